@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// Developer diagnostics: single lines led by a component tag, such as
+// "[Store] moved unreadable store aside". They name things, never their contents (no keys, tokens or bodies).
+// The user-facing log is the activity log, not this.
+namespace diag {
+
+void log(const QString& component, const QString& message);
+
+} // namespace diag

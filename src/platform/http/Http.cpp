@@ -1,0 +1,79 @@
+#include "platform/http/Http.h"
+
+#include <QBuffer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+
+#include <qcoro/qcoronetworkreply.h>
+#include <qcoro/qcorotimer.h>
+
+#include <memory>
+
+namespace http {
+
+QByteArray Response::header(const QByteArray& name) const
+{
+    for (const auto& [key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+int retryAfterSeconds(const Response& response, const RetryPolicy& policy)
+{
+    bool ok = false;
+    const int seconds = response.header("Retry-After").trimmed().toInt(&ok);
+    if (!ok || seconds < 0)
+        return std::min(policy.defaultWait, policy.maxWait);
+    return std::min(seconds, policy.maxWait);
+}
+
+Client::Client(QNetworkAccessManager* network)
+    : m_network(network)
+{
+}
+
+QCoro::Task<Response> Client::send(QNetworkRequest request, QByteArray method, QByteArray body) const
+{
+    if (request.transferTimeout() == 0)
+        request.setTransferTimeout(int(std::chrono::milliseconds(kDefaultTimeout).count()));
+    // The reply owns its upload buffer so a reply that outlives this frame never reads freed memory.
+    auto* buffer = new QBuffer;
+    buffer->setData(body);
+    buffer->open(QIODevice::ReadOnly);
+    QNetworkReply* reply = m_network->sendCustomRequest(request, method, buffer);
+    buffer->setParent(reply);
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> guard(reply, [](QNetworkReply* r) { r->deleteLater(); });
+
+    co_await reply;
+
+    // Errors below 200 are the network's and the proxy's (refused, closed, timed out); from 200 up they
+    // describe an HTTP answer, which the caller judges by its status.
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const auto error = reply->error();
+    if (!status.isValid() || (error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied))
+        throw TransportError{reply->errorString()};
+    Response response;
+    response.status = status.toInt();
+    response.headers = reply->rawHeaderPairs();
+    response.body = reply->readAll();
+    co_return response;
+}
+
+QCoro::Task<Response> Client::sendRetrying(std::function<QNetworkRequest()> makeRequest, QByteArray method,
+                                           QByteArray body, RetryPolicy policy) const
+{
+    for (int attempt = 0;; ++attempt) {
+        Response response = co_await send(makeRequest(), method, body);
+        if (response.status != 429 || attempt >= policy.maxResends)
+            co_return response;
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.start(policy.secondUnit * retryAfterSeconds(response, policy));
+        co_await timer;
+    }
+}
+
+} // namespace http

@@ -1,0 +1,151 @@
+#include "platform/text/Text.h"
+
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
+namespace text {
+
+namespace {
+
+template <typename Pred>
+QString trimWith(const QString& s, Pred keep)
+{
+    const auto* begin = s.constData();
+    qsizetype start = 0;
+    qsizetype end = s.size();
+    // Walk by code point so an astral character is never split, even though no astral character is a space.
+    while (start < end) {
+        const char32_t c = QChar::isHighSurrogate(begin[start].unicode()) && start + 1 < end
+            ? QChar::surrogateToUcs4(begin[start], begin[start + 1])
+            : begin[start].unicode();
+        if (keep(c))
+            break;
+        start += c > 0xFFFF ? 2 : 1;
+    }
+    while (end > start) {
+        const QChar last = begin[end - 1];
+        const char32_t c = last.isLowSurrogate() && end - 2 >= start
+            ? QChar::surrogateToUcs4(begin[end - 2], last)
+            : last.unicode();
+        if (keep(c))
+            break;
+        end -= c > 0xFFFF ? 2 : 1;
+    }
+    return s.mid(start, end - start);
+}
+
+} // namespace
+
+qsizetype graphemeCount(const QString& s)
+{
+    if (s.isEmpty())
+        return 0;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, s);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() != -1)
+        ++count;
+    return count;
+}
+
+QString graphemePrefix(const QString& s, qsizetype count)
+{
+    if (count <= 0)
+        return {};
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, s);
+    qsizetype end = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next == -1)
+            return s;
+        end = next;
+    }
+    return s.left(end);
+}
+
+QString prefixWithinBudget(const QString& s, qsizetype budget)
+{
+    if (s.size() <= budget)
+        return s;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, s);
+    qsizetype end = 0;
+    for (;;) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next == -1 || next > budget)
+            break;
+        end = next;
+    }
+    return s.left(end);
+}
+
+bool canonicallyEqual(const QString& a, const QString& b)
+{
+    if (a == b)
+        return true;
+    return a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
+}
+
+bool isSpace(char32_t c)
+{
+    return c == U'\t' || QChar::category(c) == QChar::Separator_Space;
+}
+
+bool isWhitespace(char32_t c)
+{
+    switch (c) {
+    case U'\n': case U'\v': case U'\f': case U'\r': case 0x85: case 0x2028: case 0x2029:
+        return true;
+    default:
+        return isSpace(c);
+    }
+}
+
+QString trimSpaces(const QString& s)
+{
+    return trimWith(s, [](char32_t c) { return !isSpace(c); });
+}
+
+QString trimWhitespace(const QString& s)
+{
+    return trimWith(s, [](char32_t c) { return !isWhitespace(c); });
+}
+
+int compareCodePoints(const QString& a, const QString& b)
+{
+    // UTF-16 order equals code-point order except that surrogates (D800–DFFF) sort below E000–FFFF.
+    // Shifting the units above the surrogate block down fixes that without decoding.
+    const auto key = [](char16_t u) -> unsigned {
+        if (u >= 0xE000)
+            return u - 0x800;
+        if (u >= 0xD800)
+            return u + 0x2000;
+        return u;
+    };
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = a.at(i).unicode();
+        const char16_t y = b.at(i).unicode();
+        if (x != y)
+            return key(x) < key(y) ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+void sortByCodePoint(QStringList& list)
+{
+    std::stable_sort(list.begin(), list.end(), codePointLess);
+}
+
+QString countedNoun(qsizetype count, const QString& singular, const QString& pluralForm)
+{
+    const QString noun = count == 1 ? singular : (pluralForm.isEmpty() ? singular + u's' : pluralForm);
+    return QString::number(count) + u' ' + noun;
+}
+
+QString joinCodes(QStringList codes)
+{
+    sortByCodePoint(codes);
+    return codes.join(QStringLiteral(", "));
+}
+
+} // namespace text

@@ -1,0 +1,44 @@
+#pragma once
+
+// Every text rule the program uses lives here, so no file re-invents one.
+//
+// Store budgets count UTF-16 code units, exactly as QString::size() does; "characters" a person sees are
+// grapheme clusters. Sameness of user texts is canonical equivalence; everything else compares exactly.
+
+#include <QString>
+#include <QStringList>
+
+namespace text {
+
+// Length as every store budget counts it: UTF-16 code units.
+inline qsizetype budgetLength(const QString& s) { return s.size(); }
+
+// User-perceived characters (extended grapheme clusters).
+qsizetype graphemeCount(const QString& s);
+// The first `count` user-perceived characters; never splits a cluster.
+QString graphemePrefix(const QString& s, qsizetype count);
+// The longest prefix of whole clusters whose UTF-16 length fits `budget`.
+QString prefixWithinBudget(const QString& s, qsizetype budget);
+
+// Equality under canonical equivalence (NFC); byte-equal texts take the fast path.
+bool canonicallyEqual(const QString& a, const QString& b);
+
+// The three trims. "Spaces" are Unicode space separators (Zs) and tab; "whitespace" adds the line breaks
+// (LF, VT, FF, CR, NEL, LS, PS). The third trim is none at all.
+QString trimSpaces(const QString& s);
+QString trimWhitespace(const QString& s);
+bool isSpace(char32_t c);
+bool isWhitespace(char32_t c);
+
+// Ordering by Unicode code point, not by UTF-16 unit (they differ once astral characters meet U+E000–U+FFFF).
+int compareCodePoints(const QString& a, const QString& b);
+inline bool codePointLess(const QString& a, const QString& b) { return compareCodePoints(a, b) < 0; }
+void sortByCodePoint(QStringList& list);
+
+// "1 locale", "0 locales", "2 locales". The plural form defaults to the singular with an "s".
+QString countedNoun(qsizetype count, const QString& singular, const QString& pluralForm = {});
+
+// Locale codes sorted by code point and joined with ", ".
+QString joinCodes(QStringList codes);
+
+} // namespace text

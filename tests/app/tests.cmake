@@ -1,0 +1,3 @@
+quorvix_add_ui_test(app_tests
+    app/MainWindowTest.cpp
+)

@@ -1,0 +1,109 @@
+#include "platform/text/Text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LengthCase {
+    const char* name;
+    const char16_t* text;
+    qsizetype units;
+    qsizetype graphemes;
+};
+
+class TextLengthTest : public ::testing::TestWithParam<LengthCase> {};
+
+TEST_P(TextLengthTest, BudgetCountsUnitsAndPeopleCountClusters)
+{
+    const QString s = QString::fromUtf16(GetParam().text);
+    EXPECT_EQ(text::budgetLength(s), GetParam().units);
+    EXPECT_EQ(text::graphemeCount(s), GetParam().graphemes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TextLengthTest, ::testing::Values(
+    LengthCase{"empty", u"", 0, 0},
+    LengthCase{"ascii", u"Quorvix", 7, 7},
+    LengthCase{"skinTone", u"\U0001F44D\U0001F3FD", 4, 1},                       // thumbs up with a skin-tone modifier
+    LengthCase{"flags", u"\U0001F1E9\U0001F1EA\U0001F1EF\U0001F1F5", 8, 2},     // two flags, DE and JP
+    LengthCase{"combining", u"e\u0301te\u0301", 5, 3},                              // combining acute accents
+    LengthCase{"thai", u"\u0E17\u0E35\u0E48", 3, 1},                           // Thai consonant with vowel and tone mark
+    LengthCase{"zwjFamily", u"\U0001F468\u200D\U0001F469\u200D\U0001F467", 8, 1},   // family joined by ZWJ
+    LengthCase{"astral", u"\U00020BB7", 2, 1}),
+    [](const auto& info) { return std::string(info.param.name); });                                // astral ideograph
+
+TEST(TextCutTest, PrefixesNeverSplitACluster)
+{
+    const QString accented = QString::fromUtf16(u"e\u0301x");
+    EXPECT_EQ(text::graphemePrefix(accented, 1), QString::fromUtf16(u"e\u0301"));
+    EXPECT_EQ(text::graphemePrefix(accented, 9), accented);
+    EXPECT_EQ(text::graphemePrefix(accented, 0), QString());
+
+    const QString thumbs = QString::fromUtf16(u"ab\U0001F44D\U0001F3FD");
+    EXPECT_EQ(text::prefixWithinBudget(thumbs, 5), QStringLiteral("ab"));
+    EXPECT_EQ(text::prefixWithinBudget(thumbs, 6), thumbs);
+    EXPECT_EQ(text::prefixWithinBudget(thumbs, 0), QString());
+}
+
+TEST(TextEqualityTest, CanonicalEquivalenceOnly)
+{
+    struct Case { const char16_t* a; const char16_t* b; bool equal; };
+    const Case cases[] = {
+        {u"caf\u00E9", u"cafe\u0301", true},   // precomposed and decomposed
+        {u"\u212B", u"\u00C5", true},          // Angstrom sign is canonically A with ring
+        {u"\uFB01", u"fi", false},             // a compatibility ligature is not the same text
+        {u"Abc", u"abc", false},
+        {u"", u"", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(text::canonicallyEqual(QString::fromUtf16(c.a), QString::fromUtf16(c.b)), c.equal)
+            << QString::fromUtf16(c.a).toStdString();
+    }
+}
+
+TEST(TextTrimTest, SpacesAndWhitespaceDiffer)
+{
+    struct Case { const char16_t* in; const char16_t* spaces; const char16_t* whitespace; };
+    const Case cases[] = {
+        {u"\t a \n", u"a \n", u"a"},
+        {u"\u00A0x\u3000", u"x", u"x"},               // no-break and ideographic spaces are spaces
+        {u"\u2028x\r\n", u"\u2028x\r\n", u"x"},       // line breaks are whitespace, not spaces
+        {u"\u200Bx\u200B", u"\u200Bx\u200B", u"\u200Bx\u200B"},  // zero-width space is a format character
+        {u"  \U0001F600  ", u"\U0001F600", u"\U0001F600"},
+        {u" \t ", u"", u""},
+    };
+    for (const Case& c : cases) {
+        const QString in = QString::fromUtf16(c.in);
+        EXPECT_EQ(text::trimSpaces(in), QString::fromUtf16(c.spaces));
+        EXPECT_EQ(text::trimWhitespace(in), QString::fromUtf16(c.whitespace));
+    }
+}
+
+TEST(TextOrderTest, CodePointOrderPutsAstralAfterPrivateUseAndFullwidth)
+{
+    const QString fullwidth = QString::fromUtf16(u"\uFF01");
+    const QString emoji = QString::fromUtf16(u"\U0001F600");
+    // UTF-16 units would order the surrogate (D83D) before FF01.
+    EXPECT_LT(QString::compare(emoji, fullwidth), 0);
+    EXPECT_LT(text::compareCodePoints(fullwidth, emoji), 0);
+    EXPECT_GT(text::compareCodePoints(emoji, QString::fromUtf16(u"\uD7FF")), 0);
+    EXPECT_EQ(text::compareCodePoints(QStringLiteral("ab"), QStringLiteral("ab")), 0);
+    EXPECT_LT(text::compareCodePoints(QStringLiteral("ab"), QStringLiteral("abc")), 0);
+
+    QStringList list{emoji, QStringLiteral("z"), fullwidth, QStringLiteral("Z")};
+    text::sortByCodePoint(list);
+    EXPECT_EQ(list, (QStringList{QStringLiteral("Z"), QStringLiteral("z"), fullwidth, emoji}));
+}
+
+TEST(TextCountTest, CountedNounsAndCodeLists)
+{
+    EXPECT_EQ(text::countedNoun(0, QStringLiteral("locale")), QStringLiteral("0 locales"));
+    EXPECT_EQ(text::countedNoun(1, QStringLiteral("locale")), QStringLiteral("1 locale"));
+    EXPECT_EQ(text::countedNoun(2, QStringLiteral("locale")), QStringLiteral("2 locales"));
+    EXPECT_EQ(text::countedNoun(3, QStringLiteral("entry"), QStringLiteral("entries")), QStringLiteral("3 entries"));
+
+    EXPECT_EQ(text::joinCodes({QStringLiteral("fr-FR"), QStringLiteral("de-DE"), QStringLiteral("en-US")}),
+              QStringLiteral("de-DE, en-US, fr-FR"));
+    EXPECT_EQ(text::joinCodes({}), QString());
+}
+
+} // namespace

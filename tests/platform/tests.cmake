@@ -1,0 +1,5 @@
+quorvix_add_core_test(platform_tests
+    platform/HttpTest.cpp
+    platform/OriginsTest.cpp
+    platform/TextTest.cpp
+)

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "platform/http/Http.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonDocument>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QRegularExpression>
+#include <QString>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace fake {
+
+struct RecordedRequest {
+    QByteArray method;
+    QString path;                              // decoded, without the query
+    QList<QPair<QString, QString>> query;      // decoded items, in the order sent
+    http::Headers headers;
+    QByteArray body;
+
+    QByteArray header(const QByteArray& name) const;  // case-insensitive, empty when absent
+    QString queryValue(const QString& key) const;
+    QJsonDocument json() const { return QJsonDocument::fromJson(body); }
+};
+
+struct Reply {
+    explicit Reply(int status = 200) : status(status) {}
+
+    int status;
+    http::Headers headers;
+    QByteArray body;
+    std::chrono::milliseconds delay{0};
+    bool hang = false;   // never answer; the connection stays open
+    bool drop = false;   // close the connection without an answer
+
+    static Reply json(int status, const QByteArray& body);
+    static Reply json(int status, const QJsonDocument& body) { return json(status, body.toJson(QJsonDocument::Compact)); }
+    static Reply text(int status, const QByteArray& body);
+    static Reply noContent() { return Reply(204); }
+    static Reply hangs() { Reply r; r.hang = true; return r; }
+    static Reply dropped() { Reply r; r.drop = true; return r; }
+    Reply& withHeader(const QByteArray& name, const QByteArray& value) { headers.append(qMakePair(name, value)); return *this; }
+    Reply& after(std::chrono::milliseconds d) { delay = d; return *this; }
+};
+
+// A small HTTP/1.1 server on 127.0.0.1 and a free port for loopback fakes of the remote services. It
+// records every request and answers from, in this order: the script of queued replies, the routes (first
+// match wins), the fallback (404 by default). Keep-alive connections and several requests per connection
+// are handled, since QNetworkAccessManager reuses connections.
+class FakeHttpServer : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<Reply(const RecordedRequest&)>;
+
+    explicit FakeHttpServer(QObject* parent = nullptr);
+    ~FakeHttpServer() override;
+
+    QString origin() const;  // "http://127.0.0.1:<port>"
+    quint16 port() const;
+
+    void route(const QByteArray& method, const QString& path, Handler handler);
+    void routePattern(const QByteArray& method, const QRegularExpression& path, Handler handler);
+    void setFallback(Handler handler);
+    void script(Reply reply);
+
+    const QList<RecordedRequest>& requests() const { return m_requests; }
+    qsizetype requestCount() const { return m_requests.size(); }
+    void clearRequests() { m_requests.clear(); }
+
+Q_SIGNALS:
+    void requestReceived(const fake::RecordedRequest& request);
+
+private:
+    struct Route {
+        QByteArray method;
+        QRegularExpression path;
+        Handler handler;
+    };
+    void onNewConnection();
+    void onReadyRead(QTcpSocket* socket);
+    Reply answer(const RecordedRequest& request);
+    static void write(QTcpSocket* socket, const Reply& reply);
+
+    QTcpServer* m_server;
+    QList<Route> m_routes;
+    Handler m_fallback;
+    std::deque<Reply> m_script;
+    QList<RecordedRequest> m_requests;
+    QHash<QTcpSocket*, QByteArray> m_buffers;
+};
+
+} // namespace fake
