@@ -1,0 +1,7 @@
+list(APPEND QUORVIX_TEST_SUPPORT_SOURCES
+    support/FakeAppStoreConnect.cpp
+    support/asc/AscApiDescription.cpp
+    support/asc/AscRequestHandler.cpp
+    support/asc/AscResourceStore.cpp
+    support/asc/AscTokenVerifier.cpp
+)
