@@ -1,0 +1,4 @@
+list(APPEND QUORVIX_CORE_SOURCES
+    clients/asc/JWTError.cpp
+    clients/asc/JWTGenerator.cpp
+)
