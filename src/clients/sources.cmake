@@ -1,5 +1,4 @@
-list(APPEND QUORVIX_CORE_SOURCES
-    clients/asc/ASCError.cpp
-    clients/asc/ASCRequests.cpp
-    clients/asc/ASCResourceReader.cpp
-)
+# The store clients and the secret store, one list per folder.
+foreach(client secrets asc play)
+    include(${CMAKE_CURRENT_LIST_DIR}/${client}/sources.cmake OPTIONAL)
+endforeach()

@@ -1,5 +1,6 @@
 list(APPEND QUORVIX_TEST_SUPPORT_SOURCES
     support/FakeAppStoreConnect.cpp
+    support/TestKeys.cpp
     support/asc/AscApiDescription.cpp
     support/asc/AscRequestHandler.cpp
     support/asc/AscResourceStore.cpp
