@@ -1,5 +1,6 @@
 #include "support/FakeAppStoreConnect.h"
 
+#include "support/TestKeys.h"
 #include "support/asc/AscApiDescription.h"
 #include "support/asc/AscRequestHandler.h"
 #include "support/asc/AscTokenVerifier.h"
@@ -15,15 +16,18 @@ namespace {
 
 QString describe(const Reply& reply)
 {
-    const QJsonObject error = QJsonDocument::fromJson(reply.body).object().value(QLatin1String("errors")).toArray()
-                                  .at(0).toObject();
-    return QStringLiteral("%1 %2: %3").arg(QString::number(reply.status), error.value(QLatin1String("code")).toString(),
-                                           error.value(QLatin1String("detail")).toString());
+    const QJsonObject error
+        = QJsonDocument::fromJson(reply.body).object().value(QLatin1String("errors")).toArray().at(0).toObject();
+    return QStringLiteral("%1 %2: %3")
+        .arg(QString::number(reply.status), error.value(QLatin1String("code")).toString(),
+             error.value(QLatin1String("detail")).toString());
 }
 
 Reply unauthorized()
 {
-    return ascErrorReply({401, QStringLiteral("NOT_AUTHORIZED"), QStringLiteral("Authentication credentials are missing or invalid."),
+    return ascErrorReply({401,
+                          QStringLiteral("NOT_AUTHORIZED"),
+                          QStringLiteral("Authentication credentials are missing or invalid."),
                           QStringLiteral("Provide a properly configured and signed bearer token, and make sure that it "
                                          "has not expired."),
                           {}});
@@ -31,11 +35,11 @@ Reply unauthorized()
 
 } // namespace
 
-FakeAppStoreConnect::FakeAppStoreConnect(const QString& keyId, const QString& issuerId, const QByteArray& keyPem,
-                                         QObject* parent)
+FakeAppStoreConnect::FakeAppStoreConnect(QObject* parent)
     : QObject(parent)
-    , m_verifier(std::make_unique<AscTokenVerifier>(keyId, issuerId, keyPem))
 {
+    const ASCCredentials accepted = credentials();
+    m_verifier = std::make_unique<AscTokenVerifier>(accepted.keyId, accepted.issuerId, testkeys::p256().publicPem);
     m_handler = std::make_unique<AscRequestHandler>(m_store, m_server.origin());
     m_server.setFallback([this](const RecordedRequest& request) { return answer(request); });
 }
@@ -48,6 +52,12 @@ FakeAppStoreConnect::~FakeAppStoreConnect()
         else
             qunsetenv("QUORVIX_ASC_ORIGIN");
     }
+}
+
+ASCCredentials FakeAppStoreConnect::credentials()
+{
+    return {QStringLiteral("2X9R4HXF34"), QStringLiteral("57246542-96fe-1a63-e053-0824d011072a"),
+            QString::fromLatin1(testkeys::p256().privatePem)};
 }
 
 void FakeAppStoreConnect::installAsOrigin()
@@ -63,11 +73,12 @@ void FakeAppStoreConnect::installAsOrigin()
 QString FakeAppStoreConnect::addApp(const QString& name, const QString& bundleId, const QString& primaryLocale,
                                     const QString& sku)
 {
-    return m_store.add(QStringLiteral("apps"), {},
-                       {{QStringLiteral("name"), name},
-                        {QStringLiteral("bundleId"), bundleId},
-                        {QStringLiteral("primaryLocale"), primaryLocale},
-                        {QStringLiteral("sku"), sku.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(sku)}})
+    return m_store
+        .add(QStringLiteral("apps"), {},
+             {{QStringLiteral("name"), name},
+              {QStringLiteral("bundleId"), bundleId},
+              {QStringLiteral("primaryLocale"), primaryLocale},
+              {QStringLiteral("sku"), sku.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(sku)}})
         .id;
 }
 
@@ -81,13 +92,15 @@ QString FakeAppStoreConnect::addVersion(const QString& appId, const QString& ver
 {
     // Seeded versions are a minute apart, in the order they were added, unless the test names the date.
     const QString created = !createdDate.isEmpty() ? createdDate
-        : QDateTime(QDate(2024, 1, 1), QTime(9, 0), QTimeZone(-7 * 3600)).addSecs(60 * ++m_versionSequence)
-              .toString(Qt::ISODate);
-    return m_store.add(QStringLiteral("appStoreVersions"), appId,
-                       {{QStringLiteral("versionString"), versionString},
-                        {QStringLiteral("appStoreState"), state},
-                        {QStringLiteral("platform"), platform},
-                        {QStringLiteral("createdDate"), created}})
+                                                   : QDateTime(QDate(2024, 1, 1), QTime(9, 0), QTimeZone(-7 * 3600))
+                                                         .addSecs(60 * ++m_versionSequence)
+                                                         .toString(Qt::ISODate);
+    return m_store
+        .add(QStringLiteral("appStoreVersions"), appId,
+             {{QStringLiteral("versionString"), versionString},
+              {QStringLiteral("appStoreState"), state},
+              {QStringLiteral("platform"), platform},
+              {QStringLiteral("createdDate"), created}})
         .id;
 }
 
@@ -115,8 +128,14 @@ void FakeAppStoreConnect::setAttributes(const QString& id, const QJsonObject& at
     }
 }
 
-void FakeAppStoreConnect::remove(const QString& id) { m_store.remove(id); }
-void FakeAppStoreConnect::addLocale(const QString& locale) { m_handler->addLocale(locale); }
+void FakeAppStoreConnect::remove(const QString& id)
+{
+    m_store.remove(id);
+}
+void FakeAppStoreConnect::addLocale(const QString& locale)
+{
+    m_handler->addLocale(locale);
+}
 
 std::optional<AscResource> FakeAppStoreConnect::resource(const QString& id) const
 {
@@ -124,7 +143,10 @@ std::optional<AscResource> FakeAppStoreConnect::resource(const QString& id) cons
     return found ? std::optional(*found) : std::nullopt;
 }
 
-QList<AscResource> FakeAppStoreConnect::apps() const { return m_store.children(QStringLiteral("apps"), {}); }
+QList<AscResource> FakeAppStoreConnect::apps() const
+{
+    return m_store.children(QStringLiteral("apps"), {});
+}
 
 QList<AscResource> FakeAppStoreConnect::appInfos(const QString& appId) const
 {
@@ -157,7 +179,10 @@ QList<RecordedRequest> FakeAppStoreConnect::requests(const QByteArray& method, c
     return out;
 }
 
-void FakeAppStoreConnect::setPageSize(int pageSize) { m_handler->setPageSize(pageSize); }
+void FakeAppStoreConnect::setPageSize(int pageSize)
+{
+    m_handler->setPageSize(pageSize);
+}
 
 void FakeAppStoreConnect::throttle(int times, std::optional<QByteArray> retryAfter)
 {
@@ -172,7 +197,8 @@ void FakeAppStoreConnect::answerNth(int n, Reply reply)
 
 void FakeAppStoreConnect::answerNth(int n, const QByteArray& method, const QString& pathPattern, Reply reply)
 {
-    m_injections.append({n, method, QRegularExpression(QRegularExpression::anchoredPattern(pathPattern)), std::move(reply)});
+    m_injections.append(
+        {n, method, QRegularExpression(QRegularExpression::anchoredPattern(pathPattern)), std::move(reply)});
 }
 
 Reply FakeAppStoreConnect::errorReply(int status, const QString& code, const QString& title, const QString& detail)
@@ -184,9 +210,10 @@ std::optional<Reply> FakeAppStoreConnect::injected(const RecordedRequest& reques
 {
     if (m_throttled > 0) {
         --m_throttled;
-        Reply reply = errorReply(429, QStringLiteral("RATE_LIMIT_EXCEEDED"), QStringLiteral("The request rate limit has been reached."),
-                                 QStringLiteral("We've received too many requests for this API. Please wait and try again "
-                                                "or slow down your request rate."));
+        Reply reply = errorReply(
+            429, QStringLiteral("RATE_LIMIT_EXCEEDED"), QStringLiteral("The request rate limit has been reached."),
+            QStringLiteral("We've received too many requests for this API. Please wait and try again "
+                           "or slow down your request rate."));
         if (m_retryAfter)
             reply.withHeader("Retry-After", *m_retryAfter);
         return reply;
@@ -212,7 +239,8 @@ Reply FakeAppStoreConnect::answer(const RecordedRequest& request)
         return *reply;
     Reply reply = judge(request);
     if (reply.status >= 300)
-        m_refusals.append(QStringLiteral("%1 %2 → %3").arg(QString::fromLatin1(request.method), request.path, describe(reply)));
+        m_refusals.append(
+            QStringLiteral("%1 %2 → %3").arg(QString::fromLatin1(request.method), request.path, describe(reply)));
     return reply;
 }
 
@@ -228,7 +256,8 @@ Reply FakeAppStoreConnect::judge(const RecordedRequest& request)
     }
     const QByteArray accept = request.header("Accept");
     if (!accept.isEmpty() && !accept.contains("application/json") && !accept.contains("*/*"))
-        return errorReply(406, QStringLiteral("NOT_ACCEPTABLE"), QStringLiteral("The requested media type is not available"),
+        return errorReply(406, QStringLiteral("NOT_ACCEPTABLE"),
+                          QStringLiteral("The requested media type is not available"),
                           QStringLiteral("The API answers only application/json"));
 
     const AscApiDescription& api = AscApiDescription::instance();
@@ -236,8 +265,10 @@ Reply FakeAppStoreConnect::judge(const RecordedRequest& request)
     bool pathKnown = false;
     const AscApiDescription::Operation* op = api.find(request.method, request.path, &id, &pathKnown);
     if (!op && pathKnown)
-        return errorReply(405, QStringLiteral("METHOD_NOT_ALLOWED"), QStringLiteral("The request method is not valid for the resource path."),
-                          QStringLiteral("The resource '%1' does not allow '%2'").arg(request.path, QString::fromLatin1(request.method)));
+        return errorReply(405, QStringLiteral("METHOD_NOT_ALLOWED"),
+                          QStringLiteral("The request method is not valid for the resource path."),
+                          QStringLiteral("The resource '%1' does not allow '%2'")
+                              .arg(request.path, QString::fromLatin1(request.method)));
     if (!op)
         return errorReply(404, QStringLiteral("NOT_FOUND"), QStringLiteral("The specified resource does not exist"),
                           QStringLiteral("The path provided does not match a defined resource type."));
@@ -245,7 +276,8 @@ Reply FakeAppStoreConnect::judge(const RecordedRequest& request)
         return ascErrorReply(*problem);
     if (!op->body.isEmpty()) {
         if (!request.header("Content-Type").startsWith("application/json"))
-            return errorReply(415, QStringLiteral("UNSUPPORTED_MEDIA_TYPE"), QStringLiteral("The request entity has an unsupported media type"),
+            return errorReply(415, QStringLiteral("UNSUPPORTED_MEDIA_TYPE"),
+                              QStringLiteral("The request entity has an unsupported media type"),
                               QStringLiteral("Send the body as application/json"));
         if (auto problem = api.checkBody(*op, request.body))
             return ascErrorReply(*problem);

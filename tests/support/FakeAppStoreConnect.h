@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clients/asc/ASCResources.h"
 #include "support/FakeHttpServer.h"
 #include "support/asc/AscResourceStore.h"
 
@@ -33,11 +34,12 @@ class AscTokenVerifier;
 class FakeAppStoreConnect : public QObject {
     Q_OBJECT
 public:
-    // Accepts tokens with this key id and issuer id, signed by the key in `keyPem` (the .p8 text or its public
-    // key).
-    FakeAppStoreConnect(const QString& keyId, const QString& issuerId, const QByteArray& keyPem,
-                        QObject* parent = nullptr);
+    // Accepts the tokens of `credentials()`: the test P-256 key with a fixed key id and issuer id.
+    explicit FakeAppStoreConnect(QObject* parent = nullptr);
     ~FakeAppStoreConnect() override;
+
+    // What a client (or the secret store) must hold to be let in.
+    static ASCCredentials credentials();
 
     QString origin() const { return m_server.origin(); }
     // Points QUORVIX_ASC_ORIGIN at this fake until it is destroyed, for code that builds its own client.
@@ -55,7 +57,7 @@ public:
     QString addVersionLocalization(const QString& versionId, const QString& locale, const QJsonObject& attributes = {});
     // Overwrites attributes of any resource, for example a version's "appStoreState".
     void setAttributes(const QString& id, const QJsonObject& attributes);
-    void remove(const QString& id);  // with everything below it
+    void remove(const QString& id); // with everything below it
     void addLocale(const QString& locale);
 
     // Inspection.
@@ -72,7 +74,7 @@ public:
     const QStringList& refusals() const { return m_refusals; }
 
     // Behaviour.
-    void setPageSize(int pageSize);  // lists answer at most this many per page (0: as many as "limit" asks)
+    void setPageSize(int pageSize); // lists answer at most this many per page (0: as many as "limit" asks)
     // The next `times` requests are answered 429, with this Retry-After header when given.
     void throttle(int times, std::optional<QByteArray> retryAfter = std::nullopt);
     // The n-th request from now (1: the next) — or the n-th that matches method and path pattern — gets `reply`

@@ -16,8 +16,8 @@ constexpr double kTokenLifetimeSeconds = 1200;
 QString makeToken(const ASCCredentials& credentials)
 {
     try {
-        const JWTGenerator generator(credentials.keyId, credentials.issuerId, credentials.privateKeyPEM,
-                                     kTokenLifetimeSeconds);
+        const JWTGenerator generator{credentials.keyId, credentials.issuerId, credentials.privateKeyPEM,
+                                     kTokenLifetimeSeconds};
         return generator.token(QDateTime::currentDateTimeUtc());
     } catch (const JWTError& e) {
         throw ASCError::jwtFailed(e.description());
@@ -44,8 +44,7 @@ QNetworkRequest makeRequest(const QUrl& url, const QByteArray& method, bool hasB
     return request;
 }
 
-template <typename T>
-std::optional<T> findLocale(const QList<T>& localizations, const QString& locale)
+template <typename T> std::optional<T> findLocale(const QList<T>& localizations, const QString& locale)
 {
     for (const T& localization : localizations) {
         if (localization.locale == locale)
@@ -86,7 +85,7 @@ QCoro::Task<QByteArray> ASCClient::send(QByteArray method, QString path, asc::Qu
     co_return co_await sendTo(std::move(method), asc::requestUrl(m_baseUrl, path, query), std::move(body));
 }
 
-QCoro::Task<QByteArray> ASCClient::send(asc::RequestSpec spec)
+QCoro::Task<QByteArray> ASCClient::send(asc::Request spec)
 {
     co_return co_await send(std::move(spec.method), std::move(spec.path), std::move(spec.query), std::move(spec.body));
 }
@@ -122,7 +121,7 @@ QUrl ASCClient::nextPageUrl(const QString& link) const
 }
 
 template <typename T>
-QCoro::Task<QList<T>> ASCClient::listAll(asc::RequestSpec first, asc::Page<T> (*read)(const QByteArray&))
+QCoro::Task<QList<T>> ASCClient::listAll(asc::Request first, asc::Page<T> (*read)(const QByteArray&))
 {
     QList<T> items;
     QUrl url = asc::requestUrl(m_baseUrl, first.path, first.query);
@@ -191,8 +190,8 @@ QCoro::Task<LocalizationUpsertResult> ASCClient::upsertAppStoreVersionLocalizati
 {
     std::optional<ASCError> duplicate;
     try {
-        const QByteArray body =
-            co_await send(asc::createAppStoreVersionLocalizationRequest(versionId, locale, attributes));
+        const QByteArray body
+            = co_await send(asc::createAppStoreVersionLocalizationRequest(versionId, locale, attributes));
         co_return LocalizationUpsertResult{asc::readCreatedAppStoreVersionLocalization(body).id, false, {}, {}};
     } catch (const ASCError& e) {
         if (!e.isDuplicate())
@@ -206,7 +205,7 @@ QCoro::Task<LocalizationUpsertResult> ASCClient::upsertAppStoreVersionLocalizati
 }
 
 QCoro::Task<std::optional<ASCAppInfoLocalization>> ASCClient::findAppInfoLocalization(QString appId, QString locale,
-                                                                                     QString preferredAppInfoId)
+                                                                                      QString preferredAppInfoId)
 {
     if (!preferredAppInfoId.isEmpty()) {
         if (auto found = findLocale(co_await listAppInfoLocalizations(preferredAppInfoId), locale))

@@ -16,6 +16,10 @@
 
 class QNetworkAccessManager;
 
+namespace asc {
+template <typename T> struct Page;
+}
+
 // The only door to the App Store Connect API for listings. Every request reads the credentials afresh and is
 // signed with a new token, so a key saved in the settings takes effect on the next request. Every failure is
 // thrown as ASCError. The client keeps no state between requests; callers keep it alive while a task runs.
@@ -56,7 +60,7 @@ public:
     // The first localization of `locale` (exact match) among the app's app infos in the service's order; the
     // app info `preferredAppInfoId`, when given, is searched first.
     QCoro::Task<std::optional<ASCAppInfoLocalization>> findAppInfoLocalization(QString appId, QString locale,
-                                                                              QString preferredAppInfoId = {});
+                                                                               QString preferredAppInfoId = {});
 
     // An empty attribute map sends nothing and succeeds.
     QCoro::Task<> updateAppInfoLocalization(QString localizationId, asc::Attributes attributes);
@@ -71,9 +75,8 @@ public:
 
 private:
     QCoro::Task<QByteArray> sendTo(QByteArray method, QUrl url, std::optional<QByteArray> body);
-    QCoro::Task<QByteArray> send(asc::RequestSpec spec);
-    template <typename T>
-    QCoro::Task<QList<T>> listAll(asc::RequestSpec first, asc::Page<T> (*read)(const QByteArray&));
+    QCoro::Task<QByteArray> send(asc::Request spec);
+    template <typename T> QCoro::Task<QList<T>> listAll(asc::Request first, asc::Page<T> (*read)(const QByteArray&));
     QUrl nextPageUrl(const QString& link) const;
 
     http::Client m_http;

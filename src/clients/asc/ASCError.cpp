@@ -20,27 +20,38 @@ ASCError::ASCError(Kind kind, int status, QString body, QString detail)
     m_what = description().toUtf8();
 }
 
-ASCError ASCError::jwtFailed(const QString& tokenError) { return ASCError(Kind::jwtFailed, 0, {}, tokenError); }
-ASCError ASCError::transport(const QString& transportError) { return ASCError(Kind::transport, 0, {}, transportError); }
-ASCError ASCError::http(int status, const QString& body) { return ASCError(Kind::http, status, body, {}); }
-ASCError ASCError::decoding(const QString& decodingError) { return ASCError(Kind::decoding, 0, {}, decodingError); }
-ASCError ASCError::missingCredentials() { return ASCError(Kind::missingCredentials, 0, {}, {}); }
+ASCError ASCError::jwtFailed(const QString& tokenError)
+{
+    return ASCError(Kind::jwtFailed, 0, {}, tokenError);
+}
+ASCError ASCError::transport(const QString& transportError)
+{
+    return ASCError(Kind::transport, 0, {}, transportError);
+}
+ASCError ASCError::http(int status, const QString& body)
+{
+    return ASCError(Kind::http, status, body, {});
+}
+ASCError ASCError::decoding(const QString& decodingError)
+{
+    return ASCError(Kind::decoding, 0, {}, decodingError);
+}
+ASCError ASCError::missingCredentials()
+{
+    return ASCError(Kind::missingCredentials, 0, {}, {});
+}
 
 QString ASCError::description() const
 {
     switch (m_kind) {
-    case Kind::jwtFailed:
-        return QCoreApplication::translate("ASCError", "JWT: %1").arg(m_detail);
-    case Kind::transport:
-        return QCoreApplication::translate("ASCError", "Network: %1").arg(m_detail);
+    case Kind::jwtFailed: return QCoreApplication::translate("ASCError", "JWT: %1").arg(m_detail);
+    case Kind::transport: return QCoreApplication::translate("ASCError", "Network: %1").arg(m_detail);
     case Kind::http:
         return QCoreApplication::translate("ASCError", "HTTP %1: %2")
             .arg(QString::number(m_status), text::graphemePrefix(m_body, kQuotedBodyCharacters));
-    case Kind::decoding:
-        return QCoreApplication::translate("ASCError", "Decoding: %1").arg(m_detail);
+    case Kind::decoding: return QCoreApplication::translate("ASCError", "Decoding: %1").arg(m_detail);
     case Kind::missingCredentials:
-        return QCoreApplication::translate("ASCError",
-                                           "App Store Connect credentials missing. Add them in Settings.");
+        return QCoreApplication::translate("ASCError", "App Store Connect credentials missing. Add them in Settings.");
     }
     return {};
 }

@@ -13,12 +13,12 @@ public:
 
     static ASCError jwtFailed(const QString& tokenError);
     static ASCError transport(const QString& transportError);
-    static ASCError http(int status, const QString& body);   // keeps the whole body
+    static ASCError http(int status, const QString& body); // keeps the whole body
     static ASCError decoding(const QString& decodingError);
     static ASCError missingCredentials();
 
     Kind kind() const { return m_kind; }
-    int status() const { return m_status; }       // http only; 0 otherwise
+    int status() const { return m_status; }        // http only; 0 otherwise
     const QString& body() const { return m_body; } // http only
     const QString& detail() const { return m_detail; }
 

@@ -12,7 +12,7 @@ QueryItems listQuery(const QString& fieldsType, const QString& fields, int limit
     return {{QStringLiteral("fields[%1]").arg(fieldsType), fields}, {QStringLiteral("limit"), QString::number(limit)}};
 }
 
-RequestSpec get(const QString& path, QueryItems query)
+Request get(const QString& path, QueryItems query)
 {
     return {"GET", path, std::move(query), std::nullopt};
 }
@@ -27,8 +27,9 @@ QJsonObject toJson(const Attributes& attributes)
 
 QJsonObject relationship(const QString& name, const QString& type, const QString& id)
 {
-    return {{name, QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("type"), type},
-                                                                       {QStringLiteral("id"), id}}}}}};
+    return {{name,
+             QJsonObject{
+                 {QStringLiteral("data"), QJsonObject{{QStringLiteral("type"), type}, {QStringLiteral("id"), id}}}}}};
 }
 
 QByteArray document(const QJsonObject& data)
@@ -36,8 +37,8 @@ QByteArray document(const QJsonObject& data)
     return QJsonDocument(QJsonObject{{QStringLiteral("data"), data}}).toJson(QJsonDocument::Compact);
 }
 
-RequestSpec createLocalization(const QString& type, const QString& parentName, const QString& parentType,
-                               const QString& parentId, const QString& locale, const Attributes& attributes)
+Request createLocalization(const QString& type, const QString& parentName, const QString& parentType,
+                           const QString& parentId, const QString& locale, const Attributes& attributes)
 {
     QJsonObject attributesJson = toJson(attributes);
     if (!attributesJson.contains(QLatin1String("locale")))
@@ -48,42 +49,42 @@ RequestSpec createLocalization(const QString& type, const QString& parentName, c
     return {"POST", u'/' + type, {}, document(data)};
 }
 
-RequestSpec updateLocalization(const QString& type, const QString& id, const Attributes& attributes)
+Request updateLocalization(const QString& type, const QString& id, const Attributes& attributes)
 {
-    const QJsonObject data{{QStringLiteral("type"), type},
-                           {QStringLiteral("id"), id},
-                           {QStringLiteral("attributes"), toJson(attributes)}};
+    const QJsonObject data{
+        {QStringLiteral("type"), type}, {QStringLiteral("id"), id}, {QStringLiteral("attributes"), toJson(attributes)}};
     return {"PATCH", u'/' + type + u'/' + id, {}, document(data)};
 }
 
 } // namespace
 
-RequestSpec listAppsRequest()
+Request listAppsRequest()
 {
-    return get(QStringLiteral("/apps"), listQuery(QStringLiteral("apps"), QStringLiteral("bundleId,name,primaryLocale,sku"), 200));
+    return get(QStringLiteral("/apps"),
+               listQuery(QStringLiteral("apps"), QStringLiteral("bundleId,name,primaryLocale,sku"), 200));
 }
 
-RequestSpec listAppInfosRequest(const QString& appId)
+Request listAppInfosRequest(const QString& appId)
 {
     return get(QStringLiteral("/apps/%1/appInfos").arg(appId),
                listQuery(QStringLiteral("appInfos"), QStringLiteral("state,appStoreState"), 20));
 }
 
-RequestSpec listAppInfoLocalizationsRequest(const QString& appInfoId)
+Request listAppInfoLocalizationsRequest(const QString& appInfoId)
 {
     return get(QStringLiteral("/appInfos/%1/appInfoLocalizations").arg(appInfoId),
                listQuery(QStringLiteral("appInfoLocalizations"),
                          QStringLiteral("locale,name,subtitle,privacyPolicyUrl"), 200));
 }
 
-RequestSpec listAppStoreVersionsRequest(const QString& appId)
+Request listAppStoreVersionsRequest(const QString& appId)
 {
     return get(QStringLiteral("/apps/%1/appStoreVersions").arg(appId),
                listQuery(QStringLiteral("appStoreVersions"),
                          QStringLiteral("platform,versionString,appStoreState,createdDate"), 20));
 }
 
-RequestSpec listAppStoreVersionLocalizationsRequest(const QString& versionId)
+Request listAppStoreVersionLocalizationsRequest(const QString& versionId)
 {
     return get(QStringLiteral("/appStoreVersions/%1/appStoreVersionLocalizations").arg(versionId),
                listQuery(QStringLiteral("appStoreVersionLocalizations"),
@@ -91,7 +92,7 @@ RequestSpec listAppStoreVersionLocalizationsRequest(const QString& versionId)
                          200));
 }
 
-RequestSpec createAppStoreVersionRequest(const QString& appId, const QString& versionString, const QString& platform)
+Request createAppStoreVersionRequest(const QString& appId, const QString& versionString, const QString& platform)
 {
     const QJsonObject data{
         {QStringLiteral("type"), QStringLiteral("appStoreVersions")},
@@ -101,36 +102,35 @@ RequestSpec createAppStoreVersionRequest(const QString& appId, const QString& ve
     return {"POST", QStringLiteral("/appStoreVersions"), {}, document(data)};
 }
 
-RequestSpec createAppInfoLocalizationRequest(const QString& appInfoId, const QString& locale,
-                                             const Attributes& attributes)
+Request createAppInfoLocalizationRequest(const QString& appInfoId, const QString& locale, const Attributes& attributes)
 {
     return createLocalization(QStringLiteral("appInfoLocalizations"), QStringLiteral("appInfo"),
                               QStringLiteral("appInfos"), appInfoId, locale, attributes);
 }
 
-RequestSpec createAppStoreVersionLocalizationRequest(const QString& versionId, const QString& locale,
-                                                     const Attributes& attributes)
+Request createAppStoreVersionLocalizationRequest(const QString& versionId, const QString& locale,
+                                                 const Attributes& attributes)
 {
     return createLocalization(QStringLiteral("appStoreVersionLocalizations"), QStringLiteral("appStoreVersion"),
                               QStringLiteral("appStoreVersions"), versionId, locale, attributes);
 }
 
-RequestSpec updateAppInfoLocalizationRequest(const QString& localizationId, const Attributes& attributes)
+Request updateAppInfoLocalizationRequest(const QString& localizationId, const Attributes& attributes)
 {
     return updateLocalization(QStringLiteral("appInfoLocalizations"), localizationId, attributes);
 }
 
-RequestSpec updateAppStoreVersionLocalizationRequest(const QString& localizationId, const Attributes& attributes)
+Request updateAppStoreVersionLocalizationRequest(const QString& localizationId, const Attributes& attributes)
 {
     return updateLocalization(QStringLiteral("appStoreVersionLocalizations"), localizationId, attributes);
 }
 
-RequestSpec deleteAppInfoLocalizationRequest(const QString& localizationId)
+Request deleteAppInfoLocalizationRequest(const QString& localizationId)
 {
     return {"DELETE", QStringLiteral("/appInfoLocalizations/") + localizationId, {}, std::nullopt};
 }
 
-RequestSpec deleteAppStoreVersionLocalizationRequest(const QString& localizationId)
+Request deleteAppStoreVersionLocalizationRequest(const QString& localizationId)
 {
     return {"DELETE", QStringLiteral("/appStoreVersionLocalizations/") + localizationId, {}, std::nullopt};
 }

@@ -14,31 +14,30 @@
 namespace asc {
 
 using QueryItems = QList<QPair<QString, QString>>;
-using Attributes = QMap<QString, QString>;  // attribute name → text; an empty text is sent as "", never null
+using Attributes = QMap<QString, QString>; // attribute name → text; an empty text is sent as "", never null
 
-struct RequestSpec {
+struct Request {
     QByteArray method;
     QString path;
     QueryItems query;
     std::optional<QByteArray> body;
 };
 
-RequestSpec listAppsRequest();
-RequestSpec listAppInfosRequest(const QString& appId);
-RequestSpec listAppInfoLocalizationsRequest(const QString& appInfoId);
-RequestSpec listAppStoreVersionsRequest(const QString& appId);
-RequestSpec listAppStoreVersionLocalizationsRequest(const QString& versionId);
+Request listAppsRequest();
+Request listAppInfosRequest(const QString& appId);
+Request listAppInfoLocalizationsRequest(const QString& appInfoId);
+Request listAppStoreVersionsRequest(const QString& appId);
+Request listAppStoreVersionLocalizationsRequest(const QString& versionId);
 
-RequestSpec createAppStoreVersionRequest(const QString& appId, const QString& versionString, const QString& platform);
+Request createAppStoreVersionRequest(const QString& appId, const QString& versionString, const QString& platform);
 // A given attribute named "locale" replaces the locale member.
-RequestSpec createAppInfoLocalizationRequest(const QString& appInfoId, const QString& locale,
-                                             const Attributes& attributes);
-RequestSpec createAppStoreVersionLocalizationRequest(const QString& versionId, const QString& locale,
-                                                     const Attributes& attributes);
-RequestSpec updateAppInfoLocalizationRequest(const QString& localizationId, const Attributes& attributes);
-RequestSpec updateAppStoreVersionLocalizationRequest(const QString& localizationId, const Attributes& attributes);
-RequestSpec deleteAppInfoLocalizationRequest(const QString& localizationId);
-RequestSpec deleteAppStoreVersionLocalizationRequest(const QString& localizationId);
+Request createAppInfoLocalizationRequest(const QString& appInfoId, const QString& locale, const Attributes& attributes);
+Request createAppStoreVersionLocalizationRequest(const QString& versionId, const QString& locale,
+                                                 const Attributes& attributes);
+Request updateAppInfoLocalizationRequest(const QString& localizationId, const Attributes& attributes);
+Request updateAppStoreVersionLocalizationRequest(const QString& localizationId, const Attributes& attributes);
+Request deleteAppInfoLocalizationRequest(const QString& localizationId);
+Request deleteAppStoreVersionLocalizationRequest(const QString& localizationId);
 
 // base + path (characters a path may not hold are percent-encoded) and the query items in the given order;
 // an empty list adds no "?".

@@ -50,7 +50,8 @@ Node readNode(const QJsonValue& value, const QString& where)
     const QJsonObject object = value.toObject();
     for (const char* member : {"id", "type"}) {
         if (!object.value(QLatin1String(member)).isString())
-            throw ASCError::decoding(QStringLiteral("%1.%2 is missing or not a text").arg(where, QLatin1String(member)));
+            throw ASCError::decoding(
+                QStringLiteral("%1.%2 is missing or not a text").arg(where, QLatin1String(member)));
     }
     if (!object.value(QLatin1String("attributes")).isObject())
         throw ASCError::decoding(QStringLiteral("%1.attributes is missing or not an object").arg(where));
@@ -74,8 +75,7 @@ QString readNextLink(const QJsonObject& document)
     return next.toString();
 }
 
-template <typename T, typename Map>
-Page<T> readList(const QByteArray& body, Map map)
+template <typename T, typename Map> Page<T> readList(const QByteArray& body, Map map)
 {
     const QJsonObject document = readDocument(body);
     const QJsonValue data = document.value(QLatin1String("data"));
@@ -90,8 +90,7 @@ Page<T> readList(const QByteArray& body, Map map)
     return page;
 }
 
-template <typename T, typename Map>
-T readSingle(const QByteArray& body, Map map)
+template <typename T, typename Map> T readSingle(const QByteArray& body, Map map)
 {
     const QJsonObject document = readDocument(body);
     const QJsonValue data = document.value(QLatin1String("data"));
@@ -145,8 +144,14 @@ ASCAppStoreVersionLocalization toVersionLocalization(const Node& n)
 
 } // namespace
 
-Page<ASCApp> readApps(const QByteArray& body) { return readList<ASCApp>(body, toApp); }
-Page<ASCAppInfo> readAppInfos(const QByteArray& body) { return readList<ASCAppInfo>(body, toAppInfo); }
+Page<ASCApp> readApps(const QByteArray& body)
+{
+    return readList<ASCApp>(body, toApp);
+}
+Page<ASCAppInfo> readAppInfos(const QByteArray& body)
+{
+    return readList<ASCAppInfo>(body, toAppInfo);
+}
 
 Page<ASCAppInfoLocalization> readAppInfoLocalizations(const QByteArray& body)
 {
@@ -180,9 +185,9 @@ ASCAppStoreVersion readCreatedAppStoreVersion(const QByteArray& body)
 
 std::optional<QDateTime> parseInternetDateTime(const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        "^([0-9]{4})-([0-9]{2})-([0-9]{2})[Tt]([0-9]{2}):([0-9]{2}):([0-9]{2})(?:\\.([0-9]+))?"
-        "(?:([Zz])|([+-])([0-9]{2}):?([0-9]{2}))$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})[Tt]([0-9]{2}):([0-9]{2}):([0-9]{2})(?:\\.([0-9]+))?"
+                       "(?:([Zz])|([+-])([0-9]{2}):?([0-9]{2}))$"));
     const QRegularExpressionMatch m = pattern.match(text);
     if (!m.hasMatch())
         return std::nullopt;

@@ -15,10 +15,9 @@
 namespace asc {
 
 // One page of a list answer, in the service's order, with the address of the next page when there is one.
-template <typename T>
-struct Page {
+template <typename T> struct Page {
     QList<T> items;
-    QString next;  // links.next, empty on the last page
+    QString next; // links.next, empty on the last page
 };
 
 Page<ASCApp> readApps(const QByteArray& body);

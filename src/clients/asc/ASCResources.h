@@ -11,9 +11,9 @@
 
 struct ASCApp {
     QString id;
-    QString bundleId;                 // empty when the service sent none
-    QString name;                     // empty when the service sent none
-    QString primaryLocale;            // "en-US" when the service sent none
+    QString bundleId;      // empty when the service sent none
+    QString name;          // empty when the service sent none
+    QString primaryLocale; // "en-US" when the service sent none
     std::optional<QString> sku;
 
     bool operator==(const ASCApp&) const = default;
@@ -21,15 +21,15 @@ struct ASCApp {
 
 struct ASCAppInfo {
     QString id;
-    std::optional<QString> state;     // "state", else the older "appStoreState"
+    std::optional<QString> state; // "state", else the older "appStoreState"
 
     bool operator==(const ASCAppInfo&) const = default;
 };
 
 struct ASCAppInfoLocalization {
     QString id;
-    QString locale;                   // empty when the service sent none
-    std::optional<QString> name;      // the listing title
+    QString locale;              // empty when the service sent none
+    std::optional<QString> name; // the listing title
     std::optional<QString> subtitle;
     std::optional<QString> privacyPolicyUrl;
 
@@ -38,19 +38,19 @@ struct ASCAppInfoLocalization {
 
 struct ASCAppStoreVersion {
     QString id;
-    QString platform;                 // empty when the service sent none
-    QString versionString;            // empty when the service sent none
-    std::optional<QString> state;     // "state", else "appStoreState"
-    std::optional<QDateTime> createdDate;  // UTC; absent when missing or not an internet date-time
+    QString platform;                     // empty when the service sent none
+    QString versionString;                // empty when the service sent none
+    std::optional<QString> state;         // "state", else "appStoreState"
+    std::optional<QDateTime> createdDate; // UTC; absent when missing or not an internet date-time
 
     bool operator==(const ASCAppStoreVersion&) const = default;
 };
 
 struct ASCAppStoreVersionLocalization {
     QString id;
-    QString locale;                   // empty when the service sent none
+    QString locale; // empty when the service sent none
     std::optional<QString> description;
-    std::optional<QString> keywords;  // the comma-separated keyword field
+    std::optional<QString> keywords; // the comma-separated keyword field
     std::optional<QString> marketingUrl;
     std::optional<QString> promotionalText;
     std::optional<QString> supportUrl;
@@ -80,8 +80,7 @@ struct ASCCredentials {
 
 namespace asc {
 
-template <typename T>
-size_t hashOptional(const std::optional<T>& value, size_t seed)
+template <typename T> size_t hashOptional(const std::optional<T>& value, size_t seed)
 {
     return value ? qHashMulti(seed, true, *value) : qHash(false, seed);
 }
@@ -115,8 +114,8 @@ inline size_t qHash(const ASCAppStoreVersion& v, size_t seed = 0)
 inline size_t qHash(const ASCAppStoreVersionLocalization& l, size_t seed = 0)
 {
     seed = qHashMulti(seed, l.id, l.locale);
-    for (const auto* field : {&l.description, &l.keywords, &l.marketingUrl, &l.promotionalText, &l.supportUrl,
-                              &l.whatsNew})
+    for (const auto* field :
+         {&l.description, &l.keywords, &l.marketingUrl, &l.promotionalText, &l.supportUrl, &l.whatsNew})
         seed = asc::hashOptional(*field, seed);
     return seed;
 }

@@ -21,8 +21,8 @@ AscProblem parameterProblem(const QString& code, const QString& title, const QSt
 
 AscProblem invalidParameter(const QString& name, const QString& detail)
 {
-    return parameterProblem(QStringLiteral("PARAMETER_ERROR.INVALID"), QStringLiteral("A parameter has an invalid value"),
-                            detail, name);
+    return parameterProblem(QStringLiteral("PARAMETER_ERROR.INVALID"),
+                            QStringLiteral("A parameter has an invalid value"), detail, name);
 }
 
 // The kind of a body problem decides its code, as the service words them.
@@ -51,8 +51,7 @@ AscProblem entityProblem(Fault fault, const QString& pointer)
                 QStringLiteral("The provided entity includes an unknown field"),
                 QStringLiteral("'%1' is not a field of this resource").arg(member),
                 QJsonObject{{QStringLiteral("pointer"), pointer}}};
-    case Fault::invalid:
-        break;
+    case Fault::invalid: break;
     }
     return {409, QStringLiteral("ENTITY_ERROR.%1.INVALID").arg(area),
             QStringLiteral("The provided entity includes a field with an invalid value"),
@@ -64,7 +63,7 @@ std::optional<AscProblem> checkValue(const QJsonValue& value, const QJsonObject&
 {
     if (value.isNull())
         return schema.value(QLatin1String("nullable")).toBool() ? std::nullopt
-                                                                 : std::optional(entityProblem(Fault::invalid, pointer));
+                                                                : std::optional(entityProblem(Fault::invalid, pointer));
     const QString type = schema.value(QLatin1String("type")).toString();
     if (type == QLatin1String("object")) {
         if (!value.isObject())
@@ -161,11 +160,13 @@ std::optional<AscProblem> AscApiDescription::checkQuery(const Operation& op,
         if (!op.query.contains(name))
             return parameterProblem(QStringLiteral("PARAMETER_ERROR.ILLEGAL"),
                                     QStringLiteral("A parameter is not allowed for this request"),
-                                    QStringLiteral("The parameter '%1' can not be used with this request").arg(name), name);
+                                    QStringLiteral("The parameter '%1' can not be used with this request").arg(name),
+                                    name);
         const QJsonObject schema = op.query.value(name).toObject();
         const QString type = schema.value(QLatin1String("type")).toString();
         if (type == QLatin1String("array")) {
-            const QJsonArray allowed = schema.value(QLatin1String("items")).toObject().value(QLatin1String("enum")).toArray();
+            const QJsonArray allowed
+                = schema.value(QLatin1String("items")).toObject().value(QLatin1String("enum")).toArray();
             for (const QString& item : value.split(u',')) {
                 if (item.isEmpty() || (!allowed.isEmpty() && !allowed.contains(item)))
                     return invalidParameter(name, QStringLiteral("'%1' is not a valid value for '%2'").arg(item, name));
@@ -175,9 +176,11 @@ std::optional<AscProblem> AscApiDescription::checkQuery(const Operation& op,
             const int number = value.toInt(&ok);
             const int maximum = schema.value(QLatin1String("maximum")).toInt(std::numeric_limits<int>::max());
             if (!ok || number < 1 || number > maximum)
-                return invalidParameter(name, QStringLiteral("'%1' is not a valid value for '%2'; the maximum is %3")
-                                                  .arg(value, name, QString::number(maximum)));
-        } else if (type == QLatin1String("boolean") && value != QLatin1String("true") && value != QLatin1String("false")) {
+                return invalidParameter(name,
+                                        QStringLiteral("'%1' is not a valid value for '%2'; the maximum is %3")
+                                            .arg(value, name, QString::number(maximum)));
+        } else if (type == QLatin1String("boolean") && value != QLatin1String("true")
+                   && value != QLatin1String("false")) {
             return invalidParameter(name, QStringLiteral("'%1' is not a valid value for '%2'").arg(value, name));
         }
     }
@@ -189,9 +192,11 @@ std::optional<AscProblem> AscApiDescription::checkBody(const Operation& op, cons
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
-        return AscProblem{400, QStringLiteral("ENTITY_UNPARSABLE"),
+        return AscProblem{400,
+                          QStringLiteral("ENTITY_UNPARSABLE"),
                           QStringLiteral("The request entity is not parsable"),
-                          QStringLiteral("The request body is not a JSON object: %1").arg(error.errorString()), {}};
+                          QStringLiteral("The request body is not a JSON object: %1").arg(error.errorString()),
+                          {}};
     return checkValue(document.object(), op.body, QString());
 }
 

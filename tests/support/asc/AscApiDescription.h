@@ -18,7 +18,7 @@ struct AscProblem {
     QString code;
     QString title;
     QString detail;
-    QJsonObject source;  // {"pointer": …} or {"parameter": …}; empty when none
+    QJsonObject source; // {"pointer": …} or {"parameter": …}; empty when none
 };
 
 // The part of App Store Connect's published OpenAPI description that the fake serves (extracted by
@@ -28,10 +28,10 @@ class AscApiDescription {
 public:
     struct Operation {
         QByteArray method;
-        QString pathTemplate;          // "/v1/apps/{id}/appInfos"
-        QRegularExpression pattern;    // the template with {id} captured
-        QJsonObject query;             // parameter name → schema
-        QJsonObject body;              // request-body schema; empty when the operation takes none
+        QString pathTemplate;       // "/v1/apps/{id}/appInfos"
+        QRegularExpression pattern; // the template with {id} captured
+        QJsonObject query;          // parameter name → schema
+        QJsonObject body;           // request-body schema; empty when the operation takes none
     };
 
     static const AscApiDescription& instance();

@@ -15,15 +15,15 @@ namespace {
 constexpr int kDefaultLimit = 50;
 
 const QStringList kKnownLocales{
-    QStringLiteral("ar-SA"), QStringLiteral("ca"),    QStringLiteral("cs"),      QStringLiteral("da"),
-    QStringLiteral("de-DE"), QStringLiteral("el"),    QStringLiteral("en-AU"),   QStringLiteral("en-CA"),
-    QStringLiteral("en-GB"), QStringLiteral("en-US"), QStringLiteral("es-ES"),   QStringLiteral("es-MX"),
-    QStringLiteral("fi"),    QStringLiteral("fr-CA"), QStringLiteral("fr-FR"),   QStringLiteral("he"),
-    QStringLiteral("hi"),    QStringLiteral("hr"),    QStringLiteral("hu"),      QStringLiteral("id"),
-    QStringLiteral("it"),    QStringLiteral("ja"),    QStringLiteral("ko"),      QStringLiteral("ms"),
-    QStringLiteral("nl-NL"), QStringLiteral("no"),    QStringLiteral("pl"),      QStringLiteral("pt-BR"),
-    QStringLiteral("pt-PT"), QStringLiteral("ro"),    QStringLiteral("ru"),      QStringLiteral("sk"),
-    QStringLiteral("sv"),    QStringLiteral("th"),    QStringLiteral("tr"),      QStringLiteral("uk"),
+    QStringLiteral("ar-SA"), QStringLiteral("ca"),      QStringLiteral("cs"),     QStringLiteral("da"),
+    QStringLiteral("de-DE"), QStringLiteral("el"),      QStringLiteral("en-AU"),  QStringLiteral("en-CA"),
+    QStringLiteral("en-GB"), QStringLiteral("en-US"),   QStringLiteral("es-ES"),  QStringLiteral("es-MX"),
+    QStringLiteral("fi"),    QStringLiteral("fr-CA"),   QStringLiteral("fr-FR"),  QStringLiteral("he"),
+    QStringLiteral("hi"),    QStringLiteral("hr"),      QStringLiteral("hu"),     QStringLiteral("id"),
+    QStringLiteral("it"),    QStringLiteral("ja"),      QStringLiteral("ko"),     QStringLiteral("ms"),
+    QStringLiteral("nl-NL"), QStringLiteral("no"),      QStringLiteral("pl"),     QStringLiteral("pt-BR"),
+    QStringLiteral("pt-PT"), QStringLiteral("ro"),      QStringLiteral("ru"),     QStringLiteral("sk"),
+    QStringLiteral("sv"),    QStringLiteral("th"),      QStringLiteral("tr"),     QStringLiteral("uk"),
     QStringLiteral("vi"),    QStringLiteral("zh-Hans"), QStringLiteral("zh-Hant")};
 
 AscProblem pointerProblem(const QString& code, const QString& title, const QString& detail, const QString& pointer)
@@ -33,20 +33,32 @@ AscProblem pointerProblem(const QString& code, const QString& title, const QStri
 
 AscProblem stateProblem(const QString& detail)
 {
-    return {409, QStringLiteral("STATE_ERROR"),
-            QStringLiteral("The request cannot be fulfilled because of the state of another resource."), detail, {}};
+    return {409,
+            QStringLiteral("STATE_ERROR"),
+            QStringLiteral("The request cannot be fulfilled because of the state of another resource."),
+            detail,
+            {}};
 }
 
 Reply notFound(const QString& type, const QString& id)
 {
-    return ascErrorReply({404, QStringLiteral("NOT_FOUND"), QStringLiteral("The specified resource does not exist"),
-                          QStringLiteral("There is no resource of type '%1' with id '%2'").arg(type, id), {}});
+    return ascErrorReply({404,
+                          QStringLiteral("NOT_FOUND"),
+                          QStringLiteral("The specified resource does not exist"),
+                          QStringLiteral("There is no resource of type '%1' with id '%2'").arg(type, id),
+                          {}});
 }
 
 QString relationshipId(const QJsonObject& data, const QString& name)
 {
-    return data.value(QLatin1String("relationships")).toObject().value(name).toObject()
-        .value(QLatin1String("data")).toObject().value(QLatin1String("id")).toString();
+    return data.value(QLatin1String("relationships"))
+        .toObject()
+        .value(name)
+        .toObject()
+        .value(QLatin1String("data"))
+        .toObject()
+        .value(QLatin1String("id"))
+        .toString();
 }
 
 QByteArray encodeQuery(const QList<QPair<QString, QString>>& query)
@@ -66,9 +78,9 @@ QString encodeCursor(int offset)
 
 std::optional<int> decodeCursor(const QString& cursor)
 {
-    const auto decoded = QByteArray::fromBase64Encoding(cursor.toLatin1(), QByteArray::Base64UrlEncoding
-                                                                             | QByteArray::AbortOnBase64DecodingErrors
-                                                                             | QByteArray::OmitTrailingEquals);
+    const auto decoded = QByteArray::fromBase64Encoding(
+        cursor.toLatin1(),
+        QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors | QByteArray::OmitTrailingEquals);
     if (!decoded)
         return std::nullopt;
     bool ok = false;
@@ -101,9 +113,12 @@ AscRequestHandler::AscRequestHandler(AscResourceStore& store, QString origin)
 
 bool AscRequestHandler::isEditableVersionState(const QString& state)
 {
-    static const QStringList editable{QStringLiteral("PREPARE_FOR_SUBMISSION"), QStringLiteral("DEVELOPER_REJECTED"),
-                                      QStringLiteral("REJECTED"), QStringLiteral("METADATA_REJECTED"),
-                                      QStringLiteral("WAITING_FOR_EXPORT_COMPLIANCE"), QStringLiteral("INVALID_BINARY"),
+    static const QStringList editable{QStringLiteral("PREPARE_FOR_SUBMISSION"),
+                                      QStringLiteral("DEVELOPER_REJECTED"),
+                                      QStringLiteral("REJECTED"),
+                                      QStringLiteral("METADATA_REJECTED"),
+                                      QStringLiteral("WAITING_FOR_EXPORT_COMPLIANCE"),
+                                      QStringLiteral("INVALID_BINARY"),
                                       QStringLiteral("DEVELOPER_REMOVED_FROM_SALE")};
     return editable.contains(state);
 }
@@ -115,7 +130,8 @@ bool AscRequestHandler::isEditableAppInfoState(const QString& state)
     return editable.contains(state);
 }
 
-Reply AscRequestHandler::handle(const AscApiDescription::Operation& op, const QString& id, const RecordedRequest& request)
+Reply AscRequestHandler::handle(const AscApiDescription::Operation& op, const QString& id,
+                                const RecordedRequest& request)
 {
     const QString type = request.path.section(u'/', 2, 2);
     const QJsonObject data = request.json().object().value(QLatin1String("data")).toObject();
@@ -130,7 +146,7 @@ Reply AscRequestHandler::handle(const AscApiDescription::Operation& op, const QS
 
 Reply AscRequestHandler::list(const QString& id, const RecordedRequest& request)
 {
-    const QStringList segments = request.path.split(u'/', Qt::SkipEmptyParts);  // v1, type[, id, child]
+    const QStringList segments = request.path.split(u'/', Qt::SkipEmptyParts); // v1, type[, id, child]
     const QString childType = segments.last();
     if (!id.isEmpty()) {
         const AscResource* parent = m_store.find(id);
@@ -140,8 +156,11 @@ Reply AscRequestHandler::list(const QString& id, const RecordedRequest& request)
     for (const auto& [name, value] : request.query) {
         static const QStringList implemented{QStringLiteral("limit"), QStringLiteral("cursor")};
         if (!implemented.contains(name) && !name.startsWith(QLatin1String("fields[")))
-            return ascErrorReply({501, QStringLiteral("NOT_IMPLEMENTED"), QStringLiteral("Not implemented"),
-                                  QStringLiteral("The fake App Store Connect does not implement '%1'").arg(name), {}});
+            return ascErrorReply({501,
+                                  QStringLiteral("NOT_IMPLEMENTED"),
+                                  QStringLiteral("Not implemented"),
+                                  QStringLiteral("The fake App Store Connect does not implement '%1'").arg(name),
+                                  {}});
     }
     const QString limitText = request.queryValue(QStringLiteral("limit"));
     const int limit = limitText.isEmpty() ? kDefaultLimit : limitText.toInt();
@@ -156,15 +175,17 @@ Reply AscRequestHandler::list(const QString& id, const RecordedRequest& request)
                                   QJsonObject{{QStringLiteral("parameter"), QStringLiteral("cursor")}}});
         offset = *decoded;
     }
-    const QStringList fields = request.queryValue(QStringLiteral("fields[%1]").arg(childType))
-                                   .split(u',', Qt::SkipEmptyParts);
+    const QStringList fields
+        = request.queryValue(QStringLiteral("fields[%1]").arg(childType)).split(u',', Qt::SkipEmptyParts);
     const QList<AscResource> all = m_store.children(childType, id);
     QJsonArray page;
     for (qsizetype i = offset; i < all.size() && i < offset + pageSize; ++i)
         page.append(m_store.render(all.at(i), m_origin, fields));
 
     const QString base = m_origin + request.path;
-    QJsonObject links{{QStringLiteral("self"), base + (request.query.isEmpty() ? QString() : u'?' + QString::fromLatin1(encodeQuery(request.query)))}};
+    QJsonObject links{
+        {QStringLiteral("self"),
+         base + (request.query.isEmpty() ? QString() : u'?' + QString::fromLatin1(encodeQuery(request.query)))}};
     if (offset + pageSize < all.size()) {
         QList<QPair<QString, QString>> next;
         next.append({QStringLiteral("cursor"), encodeCursor(offset + pageSize)});
@@ -176,8 +197,10 @@ Reply AscRequestHandler::list(const QString& id, const RecordedRequest& request)
     }
     const QJsonObject meta{{QStringLiteral("paging"),
                             QJsonObject{{QStringLiteral("total"), int(all.size())}, {QStringLiteral("limit"), limit}}}};
-    return Reply::json(200, QJsonDocument(QJsonObject{
-                                {QStringLiteral("data"), page}, {QStringLiteral("links"), links}, {QStringLiteral("meta"), meta}}));
+    return Reply::json(200,
+                       QJsonDocument(QJsonObject{{QStringLiteral("data"), page},
+                                                 {QStringLiteral("links"), links},
+                                                 {QStringLiteral("meta"), meta}}));
 }
 
 Reply AscRequestHandler::createVersion(const QJsonObject& data)
@@ -185,23 +208,25 @@ Reply AscRequestHandler::createVersion(const QJsonObject& data)
     const QString appId = relationshipId(data, QStringLiteral("app"));
     const AscResource* app = m_store.find(appId);
     if (!app || app->type != QLatin1String("apps"))
-        return ascErrorReply(pointerProblem(QStringLiteral("ENTITY_ERROR.RELATIONSHIP.INVALID"),
-                                            QStringLiteral("The provided entity includes a relationship with an invalid value"),
-                                            QStringLiteral("There is no app with id '%1'").arg(appId),
-                                            QStringLiteral("/data/relationships/app")));
+        return ascErrorReply(pointerProblem(
+            QStringLiteral("ENTITY_ERROR.RELATIONSHIP.INVALID"),
+            QStringLiteral("The provided entity includes a relationship with an invalid value"),
+            QStringLiteral("There is no app with id '%1'").arg(appId), QStringLiteral("/data/relationships/app")));
     const QJsonObject attributes = data.value(QLatin1String("attributes")).toObject();
     const QString platform = attributes.value(QLatin1String("platform")).toString();
     std::optional<AscResource> previous;
     for (const AscResource& version : m_store.children(QStringLiteral("appStoreVersions"), appId)) {
         if (version.text(QStringLiteral("platform")) != platform)
             continue;
-        if (version.text(QStringLiteral("versionString")) == attributes.value(QLatin1String("versionString")).toString())
+        if (version.text(QStringLiteral("versionString"))
+            == attributes.value(QLatin1String("versionString")).toString())
             return ascErrorReply(pointerProblem(QStringLiteral("ENTITY_ERROR.ATTRIBUTE.INVALID"),
                                                 QStringLiteral("An attribute value is invalid."),
                                                 QStringLiteral("The version number has been previously used."),
                                                 QStringLiteral("/data/attributes/versionString")));
         if (isEditableVersionState(version.text(QStringLiteral("appStoreState"))))
-            return ascErrorReply(stateProblem(QStringLiteral("You cannot create a new version of the App in the current state.")));
+            return ascErrorReply(
+                stateProblem(QStringLiteral("You cannot create a new version of the App in the current state.")));
         previous = version;
     }
     QJsonObject created = attributes;
@@ -213,7 +238,8 @@ Reply AscRequestHandler::createVersion(const QJsonObject& data)
     const QString versionId = m_store.add(QStringLiteral("appStoreVersions"), appId, created).id;
     // A new version starts with the texts of the one before it, all but its what's-new text.
     if (previous) {
-        for (const AscResource& localization : m_store.children(QStringLiteral("appStoreVersionLocalizations"), previous->id)) {
+        for (const AscResource& localization :
+             m_store.children(QStringLiteral("appStoreVersionLocalizations"), previous->id)) {
             QJsonObject copied = localization.attributes;
             copied.insert(QStringLiteral("whatsNew"), QJsonValue::Null);
             m_store.add(QStringLiteral("appStoreVersionLocalizations"), versionId, copied);
@@ -231,17 +257,17 @@ Reply AscRequestHandler::createLocalization(const QJsonObject& data)
     const QString parentId = relationshipId(data, relationship);
     const AscResource* parent = m_store.find(parentId);
     if (!parent || parent->type != parentType)
-        return ascErrorReply(pointerProblem(QStringLiteral("ENTITY_ERROR.RELATIONSHIP.INVALID"),
-                                            QStringLiteral("The provided entity includes a relationship with an invalid value"),
-                                            QStringLiteral("There is no resource of type '%1' with id '%2'").arg(parentType, parentId),
-                                            QStringLiteral("/data/relationships/") + relationship));
+        return ascErrorReply(
+            pointerProblem(QStringLiteral("ENTITY_ERROR.RELATIONSHIP.INVALID"),
+                           QStringLiteral("The provided entity includes a relationship with an invalid value"),
+                           QStringLiteral("There is no resource of type '%1' with id '%2'").arg(parentType, parentId),
+                           QStringLiteral("/data/relationships/") + relationship));
     const QJsonObject attributes = data.value(QLatin1String("attributes")).toObject();
     const QString locale = attributes.value(QLatin1String("locale")).toString();
     if (!m_locales.contains(locale))
-        return ascErrorReply(pointerProblem(QStringLiteral("ENTITY_ERROR.ATTRIBUTE.INVALID"),
-                                            QStringLiteral("An attribute value is invalid."),
-                                            QStringLiteral("'%1' is not a valid locale").arg(locale),
-                                            QStringLiteral("/data/attributes/locale")));
+        return ascErrorReply(pointerProblem(
+            QStringLiteral("ENTITY_ERROR.ATTRIBUTE.INVALID"), QStringLiteral("An attribute value is invalid."),
+            QStringLiteral("'%1' is not a valid locale").arg(locale), QStringLiteral("/data/attributes/locale")));
     if (auto problem = lockedProblem(*parent, {QStringLiteral("locale")}))
         return ascErrorReply(*problem);
     for (const AscResource& existing : m_store.children(type, parentId)) {
@@ -262,10 +288,9 @@ Reply AscRequestHandler::update(const QString& type, const QString& id, const QJ
     if (!resource || resource->type != type)
         return notFound(type, id);
     if (data.value(QLatin1String("id")).toString() != id)
-        return ascErrorReply(pointerProblem(QStringLiteral("ENTITY_ERROR.ID.INVALID"),
-                                            QStringLiteral("The provided entity id is invalid"),
-                                            QStringLiteral("The id in the body does not match the id in the path"),
-                                            QStringLiteral("/data/id")));
+        return ascErrorReply(pointerProblem(
+            QStringLiteral("ENTITY_ERROR.ID.INVALID"), QStringLiteral("The provided entity id is invalid"),
+            QStringLiteral("The id in the body does not match the id in the path"), QStringLiteral("/data/id")));
     const QJsonObject attributes = data.value(QLatin1String("attributes")).toObject();
     if (const AscResource* parent = m_store.find(resource->parentId)) {
         if (auto problem = lockedProblem(*parent, attributes.keys()))
@@ -286,7 +311,8 @@ Reply AscRequestHandler::remove(const QString& type, const QString& id)
             return ascErrorReply(*problem);
         const AscResource* app = m_store.find(parent->parentId);
         if (app && app->text(QStringLiteral("primaryLocale")) == resource->text(QStringLiteral("locale")))
-            return ascErrorReply(stateProblem(QStringLiteral("The localization of the primary language can't be deleted.")));
+            return ascErrorReply(
+                stateProblem(QStringLiteral("The localization of the primary language can't be deleted.")));
     }
     m_store.remove(id);
     return Reply::noContent();
@@ -299,20 +325,24 @@ std::optional<AscProblem> AscRequestHandler::lockedProblem(const AscResource& pa
         const bool onlyPromotion = !changed.isEmpty() && changed == QStringList{QStringLiteral("promotionalText")};
         if (onlyPromotion || isEditableVersionState(parent.text(QStringLiteral("appStoreState"))))
             return std::nullopt;
-        return stateProblem(QStringLiteral("The version '%1' is in the state '%2' and its localizations can't be changed.")
-                                .arg(parent.text(QStringLiteral("versionString")), parent.text(QStringLiteral("appStoreState"))));
+        return stateProblem(
+            QStringLiteral("The version '%1' is in the state '%2' and its localizations can't be changed.")
+                .arg(parent.text(QStringLiteral("versionString")), parent.text(QStringLiteral("appStoreState"))));
     }
     const QString state = parent.value(QStringLiteral("state")).value_or(parent.text(QStringLiteral("appStoreState")));
     if (isEditableAppInfoState(state) || isEditableVersionState(state))
         return std::nullopt;
-    return stateProblem(QStringLiteral("The app info is in the state '%1' and its localizations can't be changed.").arg(state));
+    return stateProblem(
+        QStringLiteral("The app info is in the state '%1' and its localizations can't be changed.").arg(state));
 }
 
 Reply AscRequestHandler::single(int status, const AscResource& resource) const
 {
-    const QJsonObject links{{QStringLiteral("self"), QStringLiteral("%1/v1/%2/%3").arg(m_origin, resource.type, resource.id)}};
-    return Reply::json(status, QJsonDocument(QJsonObject{{QStringLiteral("data"), m_store.render(resource, m_origin)},
-                                                         {QStringLiteral("links"), links}}));
+    const QJsonObject links{
+        {QStringLiteral("self"), QStringLiteral("%1/v1/%2/%3").arg(m_origin, resource.type, resource.id)}};
+    return Reply::json(status,
+                       QJsonDocument(QJsonObject{{QStringLiteral("data"), m_store.render(resource, m_origin)},
+                                                 {QStringLiteral("links"), links}}));
 }
 
 } // namespace fake

@@ -75,19 +75,20 @@ void AscResourceStore::remove(const QString& id)
         remove(child);
 }
 
-QJsonObject AscResourceStore::render(const AscResource& resource, const QString& origin, const QStringList& fields) const
+QJsonObject AscResourceStore::render(const AscResource& resource, const QString& origin,
+                                     const QStringList& fields) const
 {
     QJsonObject attributes;
     for (auto it = resource.attributes.begin(); it != resource.attributes.end(); ++it) {
         if (fields.isEmpty() || fields.contains(it.key()))
             attributes.insert(it.key(), it.value());
     }
-    return {{QStringLiteral("type"), resource.type},
-            {QStringLiteral("id"), resource.id},
-            {QStringLiteral("attributes"), attributes},
-            {QStringLiteral("links"),
-             QJsonObject{{QStringLiteral("self"),
-                          QStringLiteral("%1/v1/%2/%3").arg(origin, resource.type, resource.id)}}}};
+    return {
+        {QStringLiteral("type"), resource.type},
+        {QStringLiteral("id"), resource.id},
+        {QStringLiteral("attributes"), attributes},
+        {QStringLiteral("links"),
+         QJsonObject{{QStringLiteral("self"), QStringLiteral("%1/v1/%2/%3").arg(origin, resource.type, resource.id)}}}};
 }
 
 } // namespace fake

@@ -13,12 +13,12 @@ namespace fake {
 // One resource the fake App Store Connect holds. `parentId` ties an app info or a version to its app and a
 // localization to its app info or version; apps have none.
 struct AscResource {
-    QString type;            // "apps", "appInfos", "appInfoLocalizations", "appStoreVersions", …
+    QString type; // "apps", "appInfos", "appInfoLocalizations", "appStoreVersions", …
     QString id;
     QString parentId;
-    QJsonObject attributes;  // every attribute of the type; null when unset
+    QJsonObject attributes; // every attribute of the type; null when unset
 
-    std::optional<QString> value(const QString& name) const;  // nothing when null or missing
+    std::optional<QString> value(const QString& name) const; // nothing when null or missing
     QString text(const QString& name) const { return value(name).value_or(QString()); }
 };
 
@@ -29,8 +29,8 @@ public:
     AscResource& add(const QString& type, const QString& parentId, const QJsonObject& attributes);
     AscResource* find(const QString& id);
     const AscResource* find(const QString& id) const;
-    QList<AscResource> children(const QString& type, const QString& parentId) const;  // all of `type` when empty
-    void remove(const QString& id);  // with everything below it
+    QList<AscResource> children(const QString& type, const QString& parentId) const; // all of `type` when empty
+    void remove(const QString& id);                                                  // with everything below it
 
     // The resource as the service shows it: type, id, attributes (only `fields` when given) and its own link.
     QJsonObject render(const AscResource& resource, const QString& origin, const QStringList& fields = {}) const;

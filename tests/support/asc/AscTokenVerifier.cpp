@@ -1,14 +1,10 @@
 #include "support/asc/AscTokenVerifier.h"
 
+#include "support/TestKeys.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
-
-#include <openssl/bio.h>
-#include <openssl/bn.h>
-#include <openssl/ecdsa.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
 
 namespace fake {
 
@@ -22,8 +18,8 @@ constexpr qint64 kClockSkewSeconds = 60;
 bool isBase64Url(const QByteArray& part)
 {
     for (const char c : part) {
-        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'
-            || c == '_';
+        const bool ok
+            = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
         if (!ok)
             return false;
     }
@@ -35,52 +31,18 @@ QByteArray decode(const QByteArray& part)
     return QByteArray::fromBase64(part, QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
 }
 
-// ECDSA verification in OpenSSL wants the DER form; the token carries r and s as two 32-byte numbers.
-QByteArray rawSignatureToDer(const QByteArray& raw)
+bool isWholeNumber(const QJsonValue& value)
 {
-    ECDSA_SIG* sig = ECDSA_SIG_new();
-    BIGNUM* r = BN_bin2bn(reinterpret_cast<const unsigned char*>(raw.constData()), 32, nullptr);
-    BIGNUM* s = BN_bin2bn(reinterpret_cast<const unsigned char*>(raw.constData()) + 32, 32, nullptr);
-    ECDSA_SIG_set0(sig, r, s);
-    unsigned char* der = nullptr;
-    const int length = i2d_ECDSA_SIG(sig, &der);
-    QByteArray out = length > 0 ? QByteArray(reinterpret_cast<const char*>(der), length) : QByteArray();
-    OPENSSL_free(der);
-    ECDSA_SIG_free(sig);
-    return out;
+    return value.isDouble() && value.toDouble() == double(value.toInteger());
 }
 
 } // namespace
 
-struct AscTokenVerifier::Key {
-    EVP_PKEY* pkey = nullptr;
-    ~Key() { EVP_PKEY_free(pkey); }
-};
-
-AscTokenVerifier::AscTokenVerifier(QString keyId, QString issuerId, const QByteArray& keyPem)
+AscTokenVerifier::AscTokenVerifier(QString keyId, QString issuerId, QByteArray publicKeyPem)
     : m_keyId(std::move(keyId))
     , m_issuerId(std::move(issuerId))
-    , m_key(std::make_unique<Key>())
+    , m_publicKeyPem(std::move(publicKeyPem))
 {
-    BIO* bio = BIO_new_mem_buf(keyPem.constData(), int(keyPem.size()));
-    m_key->pkey = PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr);
-    if (!m_key->pkey) {
-        BIO_free(bio);
-        bio = BIO_new_mem_buf(keyPem.constData(), int(keyPem.size()));
-        m_key->pkey = PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr);
-    }
-    BIO_free(bio);
-    if (m_key->pkey && !EVP_PKEY_is_a(m_key->pkey, "EC")) {
-        EVP_PKEY_free(m_key->pkey);
-        m_key->pkey = nullptr;
-    }
-}
-
-AscTokenVerifier::~AscTokenVerifier() = default;
-
-bool AscTokenVerifier::isUsable() const
-{
-    return m_key->pkey != nullptr;
 }
 
 QString AscTokenVerifier::problem(const QByteArray& token, qint64 now) const
@@ -103,30 +65,22 @@ QString AscTokenVerifier::problem(const QByteArray& token, qint64 now) const
     if (claims.value(QLatin1String("aud")).toString() != QLatin1String("appstoreconnect-v1"))
         return QStringLiteral("aud is not appstoreconnect-v1");
     const QJsonValue exp = claims.value(QLatin1String("exp"));
-    if (!exp.isDouble() || exp.toDouble() != double(exp.toInteger()))
+    if (!isWholeNumber(exp))
         return QStringLiteral("exp is missing or not a whole number");
     if (exp.toInteger() <= now - kClockSkewSeconds)
         return QStringLiteral("the token has expired");
     if (exp.toInteger() > now + kMaxLifetimeSeconds + kClockSkewSeconds)
         return QStringLiteral("exp is more than 20 minutes away");
     const QJsonValue iat = claims.value(QLatin1String("iat"));
-    if (!iat.isUndefined() && (!iat.isDouble() || iat.toInteger() > now + kClockSkewSeconds))
+    if (!iat.isUndefined() && (!isWholeNumber(iat) || iat.toInteger() > now + kClockSkewSeconds))
         return QStringLiteral("iat is not a whole number in the past");
 
     const QByteArray signature = decode(parts[2]);
     if (signature.size() != 64)
         return QStringLiteral("the signature is not 64 raw bytes");
-    if (!m_key->pkey)
-        return QStringLiteral("the fake holds no usable key");
-    const QByteArray der = rawSignatureToDer(signature);
-    const QByteArray input = parts[0] + '.' + parts[1];
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    const bool verified = EVP_DigestVerifyInit(ctx, nullptr, EVP_sha256(), nullptr, m_key->pkey) == 1
-        && EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char*>(der.constData()), size_t(der.size()),
-                            reinterpret_cast<const unsigned char*>(input.constData()), size_t(input.size()))
-            == 1;
-    EVP_MD_CTX_free(ctx);
-    return verified ? QString() : QStringLiteral("the signature does not verify with the key");
+    if (!testkeys::verifyEs256(m_publicKeyPem, parts[0] + '.' + parts[1], signature))
+        return QStringLiteral("the signature does not verify with the key");
+    return {};
 }
 
 } // namespace fake

@@ -3,8 +3,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <memory>
-
 namespace fake {
 
 // Checks an App Store Connect bearer token the way the service does: a compact JWT whose header is
@@ -13,21 +11,15 @@ namespace fake {
 // 64-byte r‖s) by the key whose public half the verifier holds.
 class AscTokenVerifier {
 public:
-    // `keyPem` is either the private key (the .p8 text) or its public key, in PEM.
-    AscTokenVerifier(QString keyId, QString issuerId, const QByteArray& keyPem);
-    ~AscTokenVerifier();
-    AscTokenVerifier(const AscTokenVerifier&) = delete;
-    AscTokenVerifier& operator=(const AscTokenVerifier&) = delete;
+    AscTokenVerifier(QString keyId, QString issuerId, QByteArray publicKeyPem);
 
-    bool isUsable() const;  // the key read
     // Empty when the token is good; otherwise why it is not, for the fake's log.
     QString problem(const QByteArray& token, qint64 nowSecondsSinceEpoch) const;
 
 private:
-    struct Key;
     QString m_keyId;
     QString m_issuerId;
-    std::unique_ptr<Key> m_key;
+    QByteArray m_publicKeyPem;
 };
 
 } // namespace fake
