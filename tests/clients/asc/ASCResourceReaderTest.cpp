@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
 #include <QTimeZone>
 
 namespace {
@@ -35,6 +36,17 @@ TEST(ASCResourceReaderTest, AppsTakeTheirDefaults)
               (ASCApp{QStringLiteral("2"), QStringLiteral("b.id"), QStringLiteral("N"), QStringLiteral("de-DE"),
                       QStringLiteral("S")}));
     EXPECT_TRUE(page.next.isEmpty());
+}
+
+TEST(ASCResourceReaderTest, RecordsCompareAndHashOverEveryField)
+{
+    const auto page = asc::readAppStoreVersions(R"({"data":[
+        {"type":"v","id":"1","attributes":{"versionString":"1.0","createdDate":"2024-01-01T00:00:00Z"}},
+        {"type":"v","id":"1","attributes":{"versionString":"1.0","createdDate":"2024-01-01T00:00:00Z"}},
+        {"type":"v","id":"1","attributes":{"versionString":"1.0","createdDate":"2024-01-01T00:00:01Z"}}]})");
+    EXPECT_EQ(page.items[0], page.items[1]);
+    EXPECT_NE(page.items[0], page.items[2]);
+    EXPECT_EQ(QSet<ASCAppStoreVersion>(page.items.begin(), page.items.end()).size(), 2);
 }
 
 TEST(ASCResourceReaderTest, AppInfoStatePrefersStateOverAppStoreState)
