@@ -7,3 +7,11 @@ list(APPEND QUORVIX_CORE_SOURCES
 list(APPEND QUORVIX_CORE_SOURCES
     platform/http/Http.cpp
 )
+list(APPEND QUORVIX_CORE_SOURCES
+    platform/crypto/Base64.cpp
+    platform/crypto/Jwt.cpp
+    platform/crypto/PrivateKey.cpp
+    platform/crypto/Sha256.cpp
+    platform/files/DataDictionaryPlist.cpp
+    platform/files/OwnerOnlyFile.cpp
+)

@@ -3,3 +3,6 @@ quorvix_add_core_test(platform_tests
     platform/OriginsTest.cpp
     platform/TextTest.cpp
 )
+quorvix_add_core_test(platform_crypto_tests
+    platform/CryptoTest.cpp
+)

@@ -1,3 +1,9 @@
 list(APPEND QUORVIX_TEST_SUPPORT_SOURCES
+    support/FakeAppStoreConnect.cpp
     support/FakeItunes.cpp
+    support/TestKeys.cpp
+    support/asc/AscApiDescription.cpp
+    support/asc/AscRequestHandler.cpp
+    support/asc/AscResourceStore.cpp
+    support/asc/AscTokenVerifier.cpp
 )

@@ -8,6 +8,7 @@
 #include <qcoro/qcoronetworkreply.h>
 #include <qcoro/qcorotimer.h>
 
+#include <cmath>
 #include <memory>
 
 namespace http {
@@ -21,13 +22,13 @@ QByteArray Response::header(const QByteArray& name) const
     return {};
 }
 
-int retryAfterSeconds(const Response& response, const RetryPolicy& policy)
+double retryAfterSeconds(const Response& response, const RetryPolicy& policy)
 {
     bool ok = false;
-    const int seconds = response.header("Retry-After").trimmed().toInt(&ok);
-    if (!ok || seconds < 0)
+    const double seconds = response.header("Retry-After").trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(seconds) || seconds < 0)
         return std::min(policy.defaultWait, policy.maxWait);
-    return std::min(seconds, policy.maxWait);
+    return std::min(seconds, double(policy.maxWait));
 }
 
 Client::Client(QNetworkAccessManager* network)
@@ -71,7 +72,8 @@ QCoro::Task<Response> Client::sendRetrying(std::function<QNetworkRequest()> make
             co_return response;
         QTimer timer;
         timer.setSingleShot(true);
-        timer.start(policy.secondUnit * retryAfterSeconds(response, policy));
+        timer.start(std::chrono::duration_cast<std::chrono::milliseconds>(policy.secondUnit
+                                                                          * retryAfterSeconds(response, policy)));
         co_await timer;
     }
 }

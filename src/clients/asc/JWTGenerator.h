@@ -1,0 +1,23 @@
+#pragma once
+
+#include "clients/asc/JWTError.h"
+
+#include <QDateTime>
+#include <QString>
+
+// The bearer token of one App Store Connect request: a JSON Web Token signed with ES256 by the user's API
+// key. Made fresh for every request and never cached. The fields are used exactly as given, spaces and all.
+struct JWTGenerator {
+    QString keyId;          // the header's "kid"
+    QString issuerId;       // the claim "iss"
+    QString privateKeyPEM;  // the whole text of the .p8 file (a PKCS#8 P-256 private key)
+    double ttl = 1200;      // seconds; "exp" is `now` plus this
+
+    // The compact token for the instant `now`. Throws JWTError: `invalidPEM` when the text yields no P-256
+    // private key (an encrypted key included), `signingFailed` when the signature cannot be made.
+    QString token(const QDateTime& now) const;
+
+    // The two JSON texts that are signed, exposed so their exact bytes can be checked.
+    QByteArray headerJson() const;
+    QByteArray claimsJson(const QDateTime& now) const;
+};

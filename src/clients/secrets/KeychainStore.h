@@ -1,0 +1,50 @@
+#pragma once
+
+#include "clients/secrets/KeychainError.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QMutex>
+#include <QString>
+
+#include <optional>
+
+// The user's API credentials in one small file, `paths::credentialsFile()`: a binary property list of
+// entry name → bytes that only its owner may read or write. It encrypts nothing; the file's owner-only mode
+// is the whole protection.
+//
+// Every call reads (and `set` rewrites) the file: nothing is cached, so a credential saved in the settings
+// window is seen by the very next request. Calls block for the file work and may come from any thread; one
+// lock per store makes a read-change-write of `set` a single step, so concurrent writers keep each other's
+// entries.
+class KeychainStore {
+public:
+    // The entries, in their fixed order. `entryName` is each one's name in the file.
+    enum class Key { ascPrivateKey, ascKeyId, ascIssuerId, openRouterApiKey, playServiceAccountJSON };
+    static QString entryName(Key key);
+
+    // The process-wide store.
+    static KeychainStore& shared();
+
+    KeychainStore() = default;
+    KeychainStore(const KeychainStore&) = delete;
+    KeychainStore& operator=(const KeychainStore&) = delete;
+
+    // Where the file is (or would be); empty when there is no application data folder at all.
+    static QString filePath();
+
+    // True when `readValue` gives bytes, zero bytes included.
+    bool contains(Key key) const;
+    // The stored bytes. Never fails: a missing or unreadable file, or a missing entry, gives nothing.
+    std::optional<QByteArray> readValue(Key key) const;
+    // `readValue` as UTF-8 text; bytes that are not valid UTF-8 give nothing.
+    std::optional<QString> string(Key key) const;
+
+    // Stores the text's UTF-8 bytes under the key, keeping every other entry. Throws KeychainError:
+    // `encodingFailed` for text that has no UTF-8 form, `io` for any file problem. A file that cannot be
+    // read is never overwritten, and a failed write leaves the old file as it was.
+    void set(const QString& value, Key key);
+
+private:
+    mutable QMutex m_lock;
+};

@@ -1,0 +1,112 @@
+#include "clients/asc/JWTGenerator.h"
+#include "support/TestKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArrayList>
+
+namespace {
+
+QDateTime atMs(qint64 msSinceEpoch)
+{
+    return QDateTime::fromMSecsSinceEpoch(msSinceEpoch, Qt::UTC);
+}
+
+QByteArray decodeSegment(const QByteArray& segment)
+{
+    return QByteArray::fromBase64(segment, QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+}
+
+JWTGenerator generator(const QString& keyId = QStringLiteral("K1"), const QString& issuerId = QStringLiteral("I1"))
+{
+    return JWTGenerator{keyId, issuerId, QString::fromLatin1(testkeys::p256().privatePem), 1200};
+}
+
+TEST(JWTGeneratorTest, HeaderAndClaimsAreExactlyTheSignedJson)
+{
+    const QByteArrayList parts = generator().token(atMs(900)).toLatin1().split('.');
+    ASSERT_EQ(parts.size(), 3);
+    EXPECT_EQ(decodeSegment(parts[0]), R"({"alg":"ES256","kid":"K1","typ":"JWT"})");
+    EXPECT_EQ(decodeSegment(parts[1]), R"({"aud":"appstoreconnect-v1","exp":1200,"iat":0,"iss":"I1"})");
+}
+
+TEST(JWTGeneratorTest, ClaimsFollowTheirInputsUnchanged)
+{
+    struct Case {
+        const char* keyId;
+        const char* issuerId;
+        qint64 ms;
+        double ttl;
+        const char* header;
+        const char* claims;
+    };
+    const Case cases[] = {
+        // A fraction is dropped, never rounded; "exp" is truncated from the sum.
+        {"K1", "I1", 1'700'000'000'999, 1200, R"({"alg":"ES256","kid":"K1","typ":"JWT"})",
+         R"({"aud":"appstoreconnect-v1","exp":1700001200,"iat":1700000000,"iss":"I1"})"},
+        {"K", "I", 500, 0.6, R"({"alg":"ES256","kid":"K","typ":"JWT"})",
+         R"({"aud":"appstoreconnect-v1","exp":1,"iat":0,"iss":"I"})"},
+        // A solidus is escaped; surrounding spaces are kept.
+        {" K 2 ", "a/b", 0, 1200, R"({"alg":"ES256","kid":" K 2 ","typ":"JWT"})",
+         R"({"aud":"appstoreconnect-v1","exp":1200,"iat":0,"iss":"a\/b"})"},
+        {"k\"q", "i\\x", 0, 60, R"({"alg":"ES256","kid":"k\"q","typ":"JWT"})",
+         R"({"aud":"appstoreconnect-v1","exp":60,"iat":0,"iss":"i\\x"})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.claims);
+        JWTGenerator g = generator(QString::fromUtf8(c.keyId), QString::fromUtf8(c.issuerId));
+        g.ttl = c.ttl;
+        EXPECT_EQ(g.headerJson(), c.header);
+        EXPECT_EQ(g.claimsJson(atMs(c.ms)), c.claims);
+        const QByteArrayList parts = g.token(atMs(c.ms)).toLatin1().split('.');
+        ASSERT_EQ(parts.size(), 3);
+        EXPECT_EQ(decodeSegment(parts[0]), c.header);
+        EXPECT_EQ(decodeSegment(parts[1]), c.claims);
+    }
+}
+
+TEST(JWTGeneratorTest, SignatureIsRaw64BytesThatVerifyWithThePublicKey)
+{
+    // Many tokens, so r or s with leading zero bytes (about one in a hundred) are met and must stay 32 bytes.
+    for (int i = 0; i < 200; ++i) {
+        const QByteArray token = generator().token(atMs(1'700'000'000'000 + i)).toLatin1();
+        ASSERT_FALSE(token.contains('=') || token.contains('+') || token.contains('/')) << token.constData();
+        const QByteArrayList parts = token.split('.');
+        ASSERT_EQ(parts.size(), 3);
+        const QByteArray signature = decodeSegment(parts[2]);
+        ASSERT_EQ(signature.size(), 64);
+        ASSERT_TRUE(testkeys::verifyEs256(testkeys::p256().publicPem, parts[0] + '.' + parts[1], signature));
+        ASSERT_FALSE(testkeys::verifyEs256(testkeys::otherP256().publicPem, parts[0] + '.' + parts[1], signature));
+    }
+}
+
+TEST(JWTGeneratorTest, AnyTextThatIsNotAP256PrivateKeyIsAnInvalidPem)
+{
+    const QByteArray p256 = testkeys::p256().privatePem;
+    const QByteArray cases[] = {
+        QByteArray(),
+        "not a key",
+        p256.left(p256.size() / 2),
+        testkeys::p256().publicPem,
+        testkeys::p384().privatePem,
+        testkeys::rsa2048().privatePem,
+        // Encrypted: refused without a passphrase prompt (a prompt would block this test on a terminal).
+        testkeys::encryptedP256Pem(),
+        testkeys::encryptedRsaPkcs1Pem(),
+    };
+    for (const QByteArray& pem : cases) {
+        SCOPED_TRACE(pem.left(60).constData());
+        JWTGenerator g = generator();
+        g.privateKeyPEM = QString::fromLatin1(pem);
+        try {
+            g.token(atMs(0));
+            ADD_FAILURE() << "expected invalidPEM";
+        } catch (const JWTError& e) {
+            EXPECT_EQ(e, JWTError(JWTError::Kind::invalidPEM));
+            EXPECT_EQ(e.description(), QStringLiteral("Invalid .p8 PEM \u2014 check the key content."));
+        }
+    }
+    EXPECT_EQ(JWTError(JWTError::Kind::signingFailed).description(), QStringLiteral("JWT signing failed."));
+}
+
+} // namespace
