@@ -45,15 +45,15 @@ const QSet<QString>& editableStates()
     return states;
 }
 
-// "READY_FOR_REVIEW" reads "Ready For Review"; empty pieces between underscores are dropped.
+// "READY_FOR_REVIEW" reads "Ready For Review"; empty segments between underscores are dropped.
 QString words(const QString& state)
 {
-    QStringList pieces = state.toLower().split(u'_', Qt::SkipEmptyParts);
-    for (QString& piece : pieces) {
-        const qsizetype first = piece.at(0).isHighSurrogate() && piece.size() > 1 ? 2 : 1;
-        piece = piece.left(first).toUpper() + piece.mid(first);
+    QStringList segments = state.toLower().split(u'_', Qt::SkipEmptyParts);
+    for (QString& segment : segments) {
+        const qsizetype first = segment.at(0).isHighSurrogate() && segment.size() > 1 ? 2 : 1;
+        segment = segment.left(first).toUpper() + segment.mid(first);
     }
-    return pieces.join(u' ');
+    return segments.join(u' ');
 }
 
 template <typename T>

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// Writing JSON by hand where member order and escaping are part of the format (QJsonDocument sorts members and
+// Writing JSON by hand where member order and escaping belong to the format (QJsonDocument sorts members and
 // leaves forward slashes alone).
 namespace jsontext {
 

@@ -111,7 +111,7 @@ void Keyword::attachChild(Record* child)
             previous->setKeyword(nullptr);
         return;
     }
-    // Loading the history first keeps it complete; the new rank may already be part of what loads.
+    // Loading the history first keeps it complete; the new rank may already be among what loads.
     auto* rank = static_cast<KeywordRank*>(child);
     ranks();
     if (!m_ranks.contains(rank))

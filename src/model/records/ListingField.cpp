@@ -3,8 +3,13 @@
 namespace {
 
 constexpr const char* kNames[kListingFieldCount] = {
-    "title",        "subtitle",   "keywords",         "appDescription",  "promoText",       "whatsNew",
+    "title",            "subtitle",     "keywords",   "appDescription",   "promoText",       "whatsNew",
     "privacyPolicyUrl", "marketingUrl", "supportUrl", "shortDescription", "fullDescription", "videoUrl",
+};
+constexpr const char* kBaselineNames[kListingFieldCount] = {
+    "baselineTitle",      "baselineSubtitle",         "baselineKeywords",         "baselineAppDescription",
+    "baselinePromoText",  "baselineWhatsNew",         "baselinePrivacyPolicyUrl", "baselineMarketingUrl",
+    "baselineSupportUrl", "baselineShortDescription", "baselineFullDescription",  "baselineVideoUrl",
 };
 
 } // namespace
@@ -19,15 +24,24 @@ QList<ListingField> allCases()
     return all;
 }
 
+const char* storedName(ListingField field)
+{
+    return kNames[int(field)];
+}
+
+const char* storedBaselineName(ListingField field)
+{
+    return kBaselineNames[int(field)];
+}
+
 QString fieldName(ListingField field)
 {
-    return QString::fromLatin1(kNames[int(field)]);
+    return QString::fromLatin1(storedName(field));
 }
 
 QString baselineName(ListingField field)
 {
-    const QString name = fieldName(field);
-    return QStringLiteral("baseline") + name.left(1).toUpper() + name.mid(1);
+    return QString::fromLatin1(storedBaselineName(field));
 }
 
 } // namespace listingfield

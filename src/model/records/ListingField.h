@@ -28,5 +28,7 @@ QList<ListingField> allCases();
 // The stored field's name ("appDescription") and its baseline's ("baselineAppDescription").
 QString fieldName(ListingField field);
 QString baselineName(ListingField field);
+const char* storedName(ListingField field);
+const char* storedBaselineName(ListingField field);
 
 } // namespace listingfield

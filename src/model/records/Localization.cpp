@@ -6,16 +6,6 @@
 
 namespace {
 
-constexpr const char* kTextNames[kListingFieldCount] = {
-    "title",            "subtitle",     "keywords",   "appDescription",   "promoText",       "whatsNew",
-    "privacyPolicyUrl", "marketingUrl", "supportUrl", "shortDescription", "fullDescription", "videoUrl",
-};
-constexpr const char* kBaselineNames[kListingFieldCount] = {
-    "baselineTitle",        "baselineSubtitle",         "baselineKeywords",     "baselineAppDescription",
-    "baselinePromoText",    "baselineWhatsNew",         "baselinePrivacyPolicyUrl", "baselineMarketingUrl",
-    "baselineSupportUrl",   "baselineShortDescription", "baselineFullDescription",  "baselineVideoUrl",
-};
-
 struct Attribute {
     ListingField field;
     const char* name;
@@ -69,9 +59,9 @@ void Localization::visitFields(FieldVisitor& v)
 {
     v.field("locale", m_locale);
     for (int i = 0; i < kListingFieldCount; ++i)
-        v.field(kTextNames[i], m_texts[size_t(i)]);
+        v.field(listingfield::storedName(ListingField(i)), m_texts[size_t(i)]);
     for (int i = 0; i < kListingFieldCount; ++i)
-        v.field(kBaselineNames[i], m_baselines[size_t(i)]);
+        v.field(listingfield::storedBaselineName(ListingField(i)), m_baselines[size_t(i)]);
     v.field("baselineSyncedAt", m_baselineSyncedAt);
     v.field("ascVersionLocalizationId", m_ascVersionLocalizationId);
     v.field("ascInfoLocalizationId", m_ascInfoLocalizationId);
@@ -95,8 +85,8 @@ bool Localization::isFieldDirty(ListingField f) const
 
 bool Localization::isDirty() const
 {
-    for (ListingField f : listingfield::allCases()) {
-        if (isFieldDirty(f))
+    for (int i = 0; i < kListingFieldCount; ++i) {
+        if (isFieldDirty(ListingField(i)))
             return true;
     }
     return false;
