@@ -1,6 +1,7 @@
 list(APPEND QUORVIX_TEST_SUPPORT_SOURCES
     support/FakeAppStoreConnect.cpp
     support/FakeItunes.cpp
+    support/StoreFixture.cpp
     support/TestKeys.cpp
     support/asc/AscApiDescription.cpp
     support/asc/AscRequestHandler.cpp
