@@ -3,5 +3,4 @@ list(APPEND QUORVIX_CORE_SOURCES
     keywords/engine/ITunesSearchResponse.cpp
     keywords/engine/KeywordProviderError.cpp
     keywords/engine/StorefrontCountry.cpp
-    keywords/engine/TopAppSnapshot.cpp
 )

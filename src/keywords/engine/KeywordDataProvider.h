@@ -1,6 +1,6 @@
 #pragma once
 
-#include "keywords/engine/TopAppSnapshot.h"
+#include "model/records/TopAppSnapshot.h"
 
 #include <QList>
 #include <QString>
@@ -16,7 +16,7 @@ namespace keywords {
 // they are absent exactly when the search found nothing (then there is no rank and no top app either).
 struct KeywordScanResult {
     std::optional<qint64> rank;       // 1-based position of the app among all results
-    QList<TopAppSnapshot> topApps;    // the first results, at most 4
+    QList<::TopAppSnapshot> topApps;    // the first results, at most 4
     std::optional<double> popularity; // 0 to 100
     std::optional<double> difficulty; // 0 to 100
     QString source = QStringLiteral("itunes-search-heuristic");
