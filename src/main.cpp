@@ -1,4 +1,4 @@
-#include "app/MainWindow.h"
+#include "app/QuorvixApp.h"
 
 #include <QApplication>
 
@@ -8,9 +8,10 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Quorvix"));
     QApplication::setOrganizationName(QStringLiteral("Quorvix"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quorvix"));
+    QApplication::setApplicationVersion(QStringLiteral(QUORVIX_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("quorvix"));
 
-    MainWindow window;
-    window.show();
+    QuorvixApp quorvix;
+    quorvix.openMainWindow();
     return app.exec();
 }

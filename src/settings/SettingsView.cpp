@@ -1,0 +1,7 @@
+#include "settings/SettingsView.h"
+
+SettingsView::SettingsView(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("settingsView"));
+}
