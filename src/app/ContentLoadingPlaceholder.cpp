@@ -49,6 +49,7 @@ ContentLoadingPlaceholder::ContentLoadingPlaceholder(const QString& message, con
     layout->addStretch(1);
 
     m_slowTimer.setSingleShot(true);
+    m_slowTimer.setTimerType(Qt::PreciseTimer);
     m_slowTimer.setInterval(kSlowHintDelayMs);
     connect(&m_slowTimer, &QTimer::timeout, this, &ContentLoadingPlaceholder::showSlowHint);
     setMessage(message);

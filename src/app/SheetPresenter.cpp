@@ -59,7 +59,7 @@ void SheetPresenter::openNext()
     QDialog* sheet = m_current;
     connect(sheet, &QDialog::finished, this, &SheetPresenter::onFinished);
     // A sheet deleted while shown (by its owner) frees the line as well.
-    connect(sheet, &QObject::destroyed, this, &SheetPresenter::onFinished);
+    connect(sheet, &QObject::destroyed, this, &SheetPresenter::onDestroyed);
     sheet->open();
     settleDefaults(sheet);
     emit sheetOpened(sheet);
@@ -67,11 +67,20 @@ void SheetPresenter::openNext()
 
 void SheetPresenter::onFinished()
 {
-    QDialog* closed = m_current;  // null when the sheet is being destroyed
-    if (closed) {
-        disconnect(closed, nullptr, this, nullptr);
-        closed->deleteLater();
-    }
+    QDialog* closed = m_current;
+    disconnect(closed, nullptr, this, nullptr);
+    closed->deleteLater();
+    moveOn();
+}
+
+void SheetPresenter::onDestroyed()
+{
+    // Half-destroyed by now: not touched, only let go.
+    moveOn();
+}
+
+void SheetPresenter::moveOn()
+{
     m_current = nullptr;
     emit sheetClosed();
     // The next sheet opens on a later turn, once the closed one has left the screen.

@@ -35,6 +35,8 @@ signals:
 private:
     void openNext();
     void onFinished();
+    void onDestroyed();
+    void moveOn();
 
     QWidget* m_window;
     QPointer<QDialog> m_current;

@@ -4,5 +4,8 @@ quorvix_add_core_test(app_core_tests
     app/PublishedHolderTest.cpp
 )
 quorvix_add_ui_test(app_tests
+    app/DeferredContentTest.cpp
     app/MenuTest.cpp
+    app/QuorvixAppTest.cpp
+    app/SheetPresenterTest.cpp
 )
