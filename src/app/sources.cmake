@@ -1,5 +1,6 @@
 list(APPEND QUORVIX_CORE_SOURCES
     app/AppIntent.cpp
+    app/AppNavigationModel.cpp
     app/AppToolsAction.cpp
     app/AppView.cpp
     app/Notifications.cpp

@@ -1,4 +1,5 @@
 quorvix_add_core_test(app_core_tests
+    app/AppNavigationModelTest.cpp
     app/AppViewTest.cpp
     app/NotificationsTest.cpp
     app/PublishedHolderTest.cpp
