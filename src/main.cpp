@@ -1,4 +1,5 @@
 #include "app/QuorvixApp.h"
+#include "model/ModelContainer.h"
 
 #include <QApplication>
 
@@ -11,7 +12,12 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(QUORVIX_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("quorvix"));
 
-    QuorvixApp quorvix;
+    // The program never runs without its store: when none can be opened it says why and ends.
+    std::unique_ptr<ModelContainer> container = QuorvixApp::openStoreOrExplain();
+    if (!container)
+        return EXIT_FAILURE;
+
+    QuorvixApp quorvix(std::move(container));
     quorvix.openMainWindow();
     return app.exec();
 }

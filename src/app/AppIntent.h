@@ -1,8 +1,15 @@
 #pragma once
 
-#include "app/RecordId.h"
-
 #include <optional>
+
+class AppRecord;
+class Keyword;
+
+// The identity of an app or a keyword: the record object itself. The process's one model context keeps every
+// record it hands out alive for its whole life (a deleted one says so), so an identifier never dangles, and an
+// app inserted but not yet saved has one too.
+using AppId = const AppRecord*;
+using KeywordId = const Keyword*;
 
 // One cross-view request that must outlive a change of workspace: stored in the navigation model's one
 // `pendingIntent` slot until the view that owns the action is on screen and consumes it. Every case carries

@@ -1,5 +1,9 @@
 #include "app/AppNavigationModel.h"
 
+#include "model/records/AppRecord.h"
+#include "model/records/Keyword.h"
+#include "model/records/Localization.h"
+
 namespace {
 
 // Stores `value` and reports whether it changed anything.
@@ -88,19 +92,19 @@ std::optional<AppIntent> AppNavigationModel::takePendingIntent(const std::functi
     return taken;
 }
 
-void AppNavigationModel::openLocalization(std::optional<AppId> appId, const QString& locale)
+void AppNavigationModel::openLocalization(const Localization& localization)
 {
-    if (appId)
-        setSelectedAppId(appId);
+    if (const AppRecord* app = localization.app())
+        setSelectedAppId(app);
     setActiveView(AppView::markets);
-    setMarketsSelectedLocale(locale);
-    setPendingLocale(locale);
+    setMarketsSelectedLocale(localization.locale());
+    setPendingLocale(localization.locale());
 }
 
-void AppNavigationModel::openKeyword(std::optional<AppId> appId, KeywordId keywordId)
+void AppNavigationModel::openKeyword(const Keyword& keyword)
 {
-    if (appId)
-        setSelectedAppId(appId);
+    if (const AppRecord* app = keyword.app())
+        setSelectedAppId(app);
     setActiveView(AppView::research);
-    setPendingKeywordId(keywordId);
+    setPendingKeywordId(&keyword);
 }

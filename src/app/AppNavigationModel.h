@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+class Localization;
+
 // The navigation state of one main window: which app is shown and which of its workspaces is open, small
 // hand-over values between views, and the one pending cross-view intent. The root view makes one per window
 // and hands it to every view below it; views read and write it directly. It persists nothing itself.
@@ -50,10 +52,12 @@ public:
     // intent; otherwise leaves the slot as it is.
     std::optional<AppIntent> takePendingIntent(const std::function<bool(const AppIntent&)>& isMine);
 
-    // Shows a locale (`locale` of an app, `appId` when it belongs to one) in the markets workspace.
-    void openLocalization(std::optional<AppId> appId, const QString& locale);
-    // Shows a tracked keyword in the research workspace.
-    void openKeyword(std::optional<AppId> appId, KeywordId keywordId);
+    // Shows one locale of an app in the markets workspace: selects its app (when it belongs to one), opens
+    // markets, selects the locale in the rail and asks the editor to open it.
+    void openLocalization(const Localization& localization);
+    // Shows a tracked keyword in the research workspace: selects its app (when it belongs to one), opens
+    // research and leaves the keyword pending.
+    void openKeyword(const Keyword& keyword);
 
 signals:
     void selectedAppIdChanged();

@@ -3,8 +3,9 @@
 #include "app/MenuCommands.h"
 #include "app/SheetPresenter.h"
 
-MainWindow::MainWindow(UpdaterController& updater, QWidget* parent)
+MainWindow::MainWindow(ModelContext& context, UpdaterController& updater, QWidget* parent)
     : QMainWindow(parent)
+    , m_context(context)
     , m_sheets(new SheetPresenter(this))
 {
     setObjectName(QStringLiteral("mainWindow"));

@@ -3,17 +3,36 @@
 #include "app/MainWindow.h"
 #include "app/SettingsWindow.h"
 #include "app/UpdateNotice.h"
+#include "model/ModelContainer.h"
+#include "model/StoreError.h"
 #include "platform/UpdaterController.h"
 #include "platform/http/SharedNetwork.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
+#include <cstdio>
+
 namespace {
 QuorvixApp* g_instance = nullptr;
 } // namespace
 
-QuorvixApp::QuorvixApp()
+std::unique_ptr<ModelContainer> QuorvixApp::openStoreOrExplain()
+{
+    try {
+        return makeModelContainer();
+    } catch (const StoreError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Quorvix"), e.description(), QMessageBox::Ok);
+        QObject::connect(&box, &QMessageBox::finished, qApp, &QCoreApplication::quit);
+        box.show();
+        QCoreApplication::exec();
+        return nullptr;
+    }
+}
+
+QuorvixApp::QuorvixApp(std::unique_ptr<ModelContainer> container)
+    : m_container(std::move(container))
 {
     Q_ASSERT(!g_instance);
     g_instance = this;
@@ -31,6 +50,11 @@ QuorvixApp::~QuorvixApp()
     g_instance = nullptr;
 }
 
+ModelContext& QuorvixApp::modelContext() const
+{
+    return m_container->mainContext();
+}
+
 QuorvixApp* QuorvixApp::instance()
 {
     return g_instance;
@@ -38,7 +62,7 @@ QuorvixApp* QuorvixApp::instance()
 
 MainWindow* QuorvixApp::openMainWindow()
 {
-    auto* window = new MainWindow(*m_updater);
+    auto* window = new MainWindow(modelContext(), *m_updater);
     connect(window, &MainWindow::settingsRequested, this, &QuorvixApp::openSettings);
     connect(window, &MainWindow::aboutRequested, this, [this, window] { showAbout(window); });
     m_windows.append(window);
@@ -51,7 +75,7 @@ MainWindow* QuorvixApp::openMainWindow()
 void QuorvixApp::openSettings()
 {
     if (!m_settings)
-        m_settings = new SettingsWindow;
+        m_settings = new SettingsWindow(modelContext());
     m_settings->show();
     m_settings->raise();
     m_settings->activateWindow();

@@ -4,9 +4,9 @@
 
 #include <QVBoxLayout>
 
-SettingsWindow::SettingsWindow(QWidget* parent)
+SettingsWindow::SettingsWindow(ModelContext& context, QWidget* parent)
     : QWidget(parent, Qt::Window)
-    , m_view(new SettingsView(this))
+    , m_view(new SettingsView(context, this))
 {
     setObjectName(QStringLiteral("settingsWindow"));
     setWindowTitle(tr("Settings"));

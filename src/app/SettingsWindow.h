@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class ModelContext;
 class SettingsView;
 
 // The one settings window of the process, opened from the application menu or by any view that asks for the
@@ -10,7 +11,7 @@ class SettingsWindow : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY(SettingsWindow)
 public:
-    explicit SettingsWindow(QWidget* parent = nullptr);
+    explicit SettingsWindow(ModelContext& context, QWidget* parent = nullptr);
 
     SettingsView* view() const { return m_view; }
 

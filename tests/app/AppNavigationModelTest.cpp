@@ -1,4 +1,8 @@
 #include "app/AppNavigationModel.h"
+#include "model/records/AppRecord.h"
+#include "model/records/Keyword.h"
+#include "model/records/Localization.h"
+#include "support/StoreFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +10,30 @@ namespace {
 
 using Kind = AppIntent::Kind;
 
-const AppId appA{1};
-const AppId appB{2};
+class AppNavigationModelTest : public testsupport::StoreTest {
+protected:
+    AppRecord* appA = nullptr;
+    AppRecord* appB = nullptr;
+    Keyword* keyword = nullptr;
 
-TEST(AppNavigationModelTest, ANewWindowStartsOnOverviewWithNothingSelected)
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        appA = addApp("100", "Alpha");
+        appB = addApp("200", "Beta");
+        keyword = ctx().insert(std::make_unique<Keyword>(QStringLiteral("habit tracker")));
+        keyword->setApp(appB);
+    }
+    AppRecord* addApp(const char* ascId, const char* name)
+    {
+        auto* app = ctx().insert(std::make_unique<AppRecord>());
+        app->setAscId(QString::fromLatin1(ascId));
+        app->setName(QString::fromLatin1(name));
+        return app;
+    }
+};
+
+TEST_F(AppNavigationModelTest, ANewWindowStartsOnOverviewWithNothingSelected)
 {
     AppNavigationModel nav;
     EXPECT_FALSE(nav.selectedAppId());
@@ -24,22 +48,23 @@ TEST(AppNavigationModelTest, ANewWindowStartsOnOverviewWithNothingSelected)
     EXPECT_EQ(nav.requestBriefEdit(), 0);
 }
 
-TEST(AppNavigationModelTest, IntentsAreEqualBySameCaseAndIdentifier)
+TEST_F(AppNavigationModelTest, IntentsAreEqualBySameCaseAndIdentifier)
 {
     EXPECT_EQ(AppIntent::forApp(Kind::openLint, appA), AppIntent::forApp(Kind::openLint, appA));
     EXPECT_FALSE(AppIntent::forApp(Kind::openLint, appA) == AppIntent::forApp(Kind::openLint, appB));
     EXPECT_FALSE(AppIntent::forApp(Kind::openLint, appA) == AppIntent::forApp(Kind::openSnapshots, appA));
     EXPECT_EQ(AppIntent::syncFromASC(), AppIntent::syncFromASC());
-    EXPECT_EQ(AppIntent::scanKeyword(KeywordId{7}), AppIntent::scanKeyword(KeywordId{7}));
-    EXPECT_FALSE(AppIntent::scanKeyword(KeywordId{1}) == AppIntent::forApp(Kind::scanAllKeywords, appA));
-    EXPECT_EQ(AppIntent::scanKeyword(KeywordId{7}).keywordId()->row, 7);
-    EXPECT_FALSE(AppIntent::scanKeyword(KeywordId{7}).appId());
+    EXPECT_EQ(AppIntent::scanKeyword(keyword), AppIntent::scanKeyword(keyword));
+    EXPECT_EQ(AppIntent::scanKeyword(keyword).keywordId(), keyword);
+    EXPECT_FALSE(AppIntent::scanKeyword(keyword).appId());
     EXPECT_FALSE(AppIntent::syncFromASC().appId());
-    EXPECT_EQ(AppIntent::forApp(Kind::createVersion, appB).appId()->row, 2);
+    EXPECT_FALSE(AppIntent::syncFromASC().keywordId());
+    EXPECT_EQ(AppIntent::forApp(Kind::createVersion, appB).appId(), appB);
 }
 
-// The one-slot contract, step by step: what is stored, and how many change announcements each step makes.
-TEST(AppNavigationModelTest, IntentContract)
+// The one-slot contract, step by step: what is pending afterwards, and how many change announcements each step
+// makes.
+TEST_F(AppNavigationModelTest, IntentContract)
 {
     struct Step {
         const char* what;
@@ -49,20 +74,19 @@ TEST(AppNavigationModelTest, IntentContract)
     };
     const AppIntent lintA = AppIntent::forApp(Kind::openLint, appA);
     const AppIntent pushA = AppIntent::forApp(Kind::reviewAndPush, appA);
+    const AppId a = appA;
+    const AppId b = appB;
     const Step steps[] = {
         {"store", [&](auto& nav) { nav.setPendingIntent(lintA); }, lintA, 1},
         {"store an equal intent: no change", [&](auto& nav) { nav.setPendingIntent(lintA); }, lintA, 0},
         {"a new intent replaces the pending one", [&](auto& nav) { nav.setPendingIntent(pushA); }, pushA, 1},
         {"another app's consumer leaves it",
-         [&](auto& nav) { EXPECT_FALSE(nav.takePendingIntent([](const AppIntent& i) { return i.appId() == appB; })); },
+         [&](auto& nav) { EXPECT_FALSE(nav.takePendingIntent([b](const AppIntent& i) { return i.appId() == b; })); },
          pushA, 0},
         {"its consumer takes it",
-         [&](auto& nav) {
-             EXPECT_EQ(nav.takePendingIntent([](const AppIntent& i) { return i.appId() == appA; }), pushA);
-         },
+         [&](auto& nav) { EXPECT_EQ(nav.takePendingIntent([a](const AppIntent& i) { return i.appId() == a; }), pushA); },
          std::nullopt, 1},
-        {"consumed once",
-         [&](auto& nav) { EXPECT_FALSE(nav.takePendingIntent([](const AppIntent&) { return true; })); },
+        {"consumed once", [&](auto& nav) { EXPECT_FALSE(nav.takePendingIntent([](const AppIntent&) { return true; })); },
          std::nullopt, 0},
         {"sync needs no app", [&](auto& nav) { nav.setPendingIntent(AppIntent::syncFromASC()); },
          AppIntent::syncFromASC(), 1},
@@ -79,7 +103,7 @@ TEST(AppNavigationModelTest, IntentContract)
     }
 }
 
-TEST(AppNavigationModelTest, AConsumerThatClearsInsideTheAnnouncementLeavesNothingForTheNext)
+TEST_F(AppNavigationModelTest, AConsumerThatClearsInsideTheAnnouncementLeavesNothingForTheNext)
 {
     AppNavigationModel nav;
     QStringList acted;
@@ -96,7 +120,7 @@ TEST(AppNavigationModelTest, AConsumerThatClearsInsideTheAnnouncementLeavesNothi
     EXPECT_FALSE(nav.pendingIntent());
 }
 
-TEST(AppNavigationModelTest, FieldsAnnounceOnlyRealChanges)
+TEST_F(AppNavigationModelTest, FieldsAnnounceOnlyRealChanges)
 {
     AppNavigationModel nav;
     int changes = 0;
@@ -122,13 +146,41 @@ TEST(AppNavigationModelTest, FieldsAnnounceOnlyRealChanges)
     EXPECT_EQ(nav.requestBriefEdit(), 2);
 }
 
-TEST(AppNavigationModelTest, OpenKeywordShowsResearchAndLeavesTheKeywordPending)
+TEST_F(AppNavigationModelTest, OpenLocalizationSelectsItsAppAndOpensTheLocaleInMarkets)
+{
+    auto* german = ctx().insert(std::make_unique<Localization>());
+    german->setLocale(QStringLiteral("de-DE"));
+    german->setApp(appB);
+    AppNavigationModel nav;
+    nav.setSelectedAppId(appA);
+    nav.openLocalization(*german);
+    EXPECT_EQ(nav.selectedAppId(), appB);
+    EXPECT_EQ(nav.activeView(), AppView::markets);
+    EXPECT_EQ(nav.marketsSelectedLocale(), QStringLiteral("de-DE"));
+    EXPECT_EQ(nav.pendingLocale(), QStringLiteral("de-DE"));
+}
+
+TEST_F(AppNavigationModelTest, OpenLocalizationWithoutAnAppKeepsTheSelection)
+{
+    auto* orphan = ctx().insert(std::make_unique<Localization>());
+    orphan->setLocale(QStringLiteral("ja"));
+    AppNavigationModel nav;
+    nav.setSelectedAppId(appA);
+    nav.setActiveView(AppView::previews);
+    nav.openLocalization(*orphan);
+    EXPECT_EQ(nav.selectedAppId(), appA);
+    EXPECT_EQ(nav.activeView(), AppView::markets);
+    EXPECT_EQ(nav.marketsSelectedLocale(), QStringLiteral("ja"));
+    EXPECT_EQ(nav.pendingLocale(), QStringLiteral("ja"));
+}
+
+TEST_F(AppNavigationModelTest, OpenKeywordShowsResearchAndLeavesTheKeywordPending)
 {
     AppNavigationModel nav;
-    nav.openKeyword(appB, KeywordId{42});
+    nav.openKeyword(*keyword);
     EXPECT_EQ(nav.selectedAppId(), appB);
     EXPECT_EQ(nav.activeView(), AppView::research);
-    EXPECT_EQ(nav.pendingKeywordId(), KeywordId{42});
+    EXPECT_EQ(nav.pendingKeywordId(), keyword);
 }
 
 } // namespace

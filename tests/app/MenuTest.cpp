@@ -3,7 +3,7 @@
 #include "app/Notifications.h"
 #include "platform/PrefKeys.h"
 #include "platform/UpdaterController.h"
-#include "support/TempHome.h"
+#include "support/StoreFixture.h"
 #include "support/Wait.h"
 
 #include <QAction>
@@ -32,7 +32,7 @@ public slots:
     void open(const QUrl& url) { opened.append(url); }
 };
 
-class MenuTest : public testsupport::IsolatedTest {
+class MenuTest : public testsupport::StoreTest {
 protected:
     QNetworkAccessManager network;
     std::unique_ptr<UpdaterController> updater;
@@ -42,9 +42,9 @@ protected:
 
     void SetUp() override
     {
-        IsolatedTest::SetUp();
+        StoreTest::SetUp();
         updater = std::make_unique<UpdaterController>(&network, QUrl(), QStringLiteral("1.0"));
-        window = std::make_unique<MainWindow>(*updater);
+        window = std::make_unique<MainWindow>(ctx(), *updater);
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         QObject::connect(&Notifications::center(), &Notifications::posted, &observer,
                          [this](const QString& name, const QVariant& object) { posted.append({name, object}); });
@@ -53,7 +53,7 @@ protected:
     {
         window.reset();
         updater.reset();
-        IsolatedTest::TearDown();
+        StoreTest::TearDown();
     }
     QMenu* menu(const char* name) const { return window->findChild<QMenu*>(QString::fromLatin1(name)); }
     QAction* action(const QString& name) const { return window->findChild<QAction*>(name); }

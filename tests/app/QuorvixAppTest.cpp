@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 #include "app/QuorvixApp.h"
 #include "app/SettingsWindow.h"
+#include "model/ModelContainer.h"
 #include "platform/Paths.h"
 #include "platform/UpdaterController.h"
 #include "platform/http/SharedNetwork.h"
@@ -27,7 +28,7 @@ protected:
     {
         IsolatedTest::SetUp();
         qunsetenv(UpdaterController::kFeedVariable);
-        app = std::make_unique<QuorvixApp>();
+        app = std::make_unique<QuorvixApp>(makeModelContainer());
     }
     void TearDown() override
     {

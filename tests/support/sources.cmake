@@ -1,0 +1,3 @@
+list(APPEND QUORVIX_TEST_SUPPORT_SOURCES
+    support/StoreFixture.cpp
+)
