@@ -43,7 +43,8 @@ const LoadedFont& loadedFont()
                 return font;
             }
         }
-        diag::log(QStringLiteral("Symbols"), QStringLiteral("Material Icons font file not found; using the family name"));
+        diag::log(QStringLiteral("Symbols"),
+                  QStringLiteral("Material Icons font file not found; using the family name"));
         return font;
     }();
     return result;

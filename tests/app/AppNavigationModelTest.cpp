@@ -84,9 +84,12 @@ TEST_F(AppNavigationModelTest, IntentContract)
          [&](auto& nav) { EXPECT_FALSE(nav.takePendingIntent([b](const AppIntent& i) { return i.appId() == b; })); },
          pushA, 0},
         {"its consumer takes it",
-         [&](auto& nav) { EXPECT_EQ(nav.takePendingIntent([a](const AppIntent& i) { return i.appId() == a; }), pushA); },
+         [&](auto& nav) {
+             EXPECT_EQ(nav.takePendingIntent([a](const AppIntent& i) { return i.appId() == a; }), pushA);
+         },
          std::nullopt, 1},
-        {"consumed once", [&](auto& nav) { EXPECT_FALSE(nav.takePendingIntent([](const AppIntent&) { return true; })); },
+        {"consumed once",
+         [&](auto& nav) { EXPECT_FALSE(nav.takePendingIntent([](const AppIntent&) { return true; })); },
          std::nullopt, 0},
         {"sync needs no app", [&](auto& nav) { nav.setPendingIntent(AppIntent::syncFromASC()); },
          AppIntent::syncFromASC(), 1},

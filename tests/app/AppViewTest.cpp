@@ -13,10 +13,11 @@ TEST(AppViewTest, RawValuesTitlesAndShortcutDigits)
         const char* title;
         int digit;
     };
-    const Case cases[] = {{AppView::overview, "overview", "Overview", 1},    {AppView::markets, "markets", "Markets", 2},
-                          {AppView::research, "research", "Research", 3},    {AppView::releases, "releases", "Releases", 4},
-                          {AppView::previews, "previews", "Previews", 5},
-                          {AppView::performance, "performance", "Revenue", 6}};
+    const Case cases[] = {
+        {AppView::overview, "overview", "Overview", 1},   {AppView::markets, "markets", "Markets", 2},
+        {AppView::research, "research", "Research", 3},   {AppView::releases, "releases", "Releases", 4},
+        {AppView::previews, "previews", "Previews", 5},   {AppView::performance, "performance", "Revenue", 6},
+    };
     ASSERT_EQ(std::size(cases), appview::kAll.size());
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];

@@ -62,8 +62,9 @@ protected:
     {
         QStringList lines;
         for (QAction* action : menu->actions())
-            lines << (action->isSeparator() ? (action->text().isEmpty() ? QStringLiteral("--") : "[" + action->text() + "]")
-                                            : action->text());
+            lines << (action->isSeparator()
+                          ? (action->text().isEmpty() ? QStringLiteral("--") : "[" + action->text() + "]")
+                          : action->text());
         return lines;
     }
 };
@@ -86,11 +87,11 @@ TEST_F(MenuTest, TheMenuBarHoldsTheProgramsMenusInOrder)
 
 TEST_F(MenuTest, WithoutAnActiveAppOnlySearchAndHelpAreEnabled)
 {
-    EXPECT_EQ(outline(menu("goMenu")),
-              (QStringList{"[Search]", "Command Palette", "Keyboard Shortcuts", "Find App in Sidebar…", "[Workspaces]",
-                           "✓  Overview", "    Markets", "    Research", "    Releases", "    Previews",
-                           "    Revenue", "[This app]", "Push to App Store Connect…", "Activity Log", "New Keyword",
-                           "Edit App Brief"}));
+    EXPECT_EQ(
+        outline(menu("goMenu")),
+        (QStringList{"[Search]", "Command Palette", "Keyboard Shortcuts", "Find App in Sidebar…", "[Workspaces]",
+                     "✓  Overview", "    Markets", "    Research", "    Releases", "    Previews", "    Revenue",
+                     "[This app]", "Push to App Store Connect…", "Activity Log", "New Keyword", "Edit App Brief"}));
     for (const char* name : {"commandPaletteAction", "keyboardShortcutsAction", "findAppInSidebarAction",
                              "gettingStartedAction", "appStoreConnectSiteAction", "playConsoleSiteAction"})
         EXPECT_TRUE(action(name)->isEnabled()) << name;
@@ -153,7 +154,8 @@ TEST_F(MenuTest, ItemsPostTheirNotificationsWithTheirShortcuts)
         {"keyboardShortcutsAction", QKeySequence("Ctrl+/"), notify::openShortcutsSheet, {}},
         {"findAppInSidebarAction", QKeySequence("Meta+Ctrl+F"), notify::focusSidebarFilter, {}},
         {"gettingStartedAction", QKeySequence("Ctrl+Shift+/"), notify::openGettingStarted, {}},
-        {"marketsWorkspaceAction", QKeySequence("Ctrl+2"), notify::switchWorkspace, QVariant::fromValue(AppView::markets)},
+        {"marketsWorkspaceAction", QKeySequence("Ctrl+2"), notify::switchWorkspace,
+         QVariant::fromValue(AppView::markets)},
         {"performanceWorkspaceAction", QKeySequence("Ctrl+6"), notify::switchWorkspace,
          QVariant::fromValue(AppView::performance)},
         {"pushToASCAction", QKeySequence("Ctrl+Shift+P"), notify::pushToASC, {}},

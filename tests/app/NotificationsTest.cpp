@@ -34,8 +34,10 @@ TEST(NotificationsTest, EveryObserverOfTheNameGetsThePostWithItsObject)
     Notifications center;
     QList<Received> received;
     QObject rootView, sidebar, other;
-    const auto observe = [&](QObject& observer, const QString& name, const QString& label) {
-        center.observe(name, &observer, [&received, label](const QVariant& object) { received.append({label, object}); });
+    const auto observe = [&](QObject &observer, const QString &name, const QString &label) {
+        center.observe(name, &observer, [&received, label](const QVariant &object) {
+            received.append({label, object});
+        });
     };
     observe(rootView, notify::openCommandPalette, "root");
     observe(sidebar, notify::openCommandPalette, "sidebar");

@@ -1,5 +1,5 @@
 #include "app/PublishedHolder.h"
-#include "support/Wait.h"
+#include "support/StoreFixture.h"
 
 #include <QCoreApplication>
 
@@ -7,8 +7,12 @@
 
 namespace {
 
+// A service as the program's services are: built with the view's model context, announcing its changes.
 class FakeService : public QObject {
     Q_OBJECT
+public:
+    explicit FakeService(ModelContext& context) : context(context) {}
+    ModelContext& context;
 signals:
     void phaseChanged();
     void acceptedChanged(int count);
@@ -18,11 +22,11 @@ signals:
 class FakeHolder : public PublishedHolder<FakeService> {
 public:
     int builds = 0;
-    void ensureService()
+    void ensureService(ModelContext& context)
     {
-        ensureWith([this] {
+        ensureWith([this, &context] {
             ++builds;
-            return std::make_shared<FakeService>();
+            return std::make_shared<FakeService>(context);
         });
     }
 };
@@ -34,12 +38,13 @@ void settle()
         QCoreApplication::processEvents();
 }
 
-class PublishedHolderTest : public ::testing::Test {
+class PublishedHolderTest : public testsupport::StoreTest {
 protected:
     FakeHolder holder;
     int announcements = 0;
     void SetUp() override
     {
+        StoreTest::SetUp();
         QObject::connect(&holder, &PublishedHolderBase::changed, &holder, [this] { ++announcements; });
     }
 };
@@ -47,12 +52,13 @@ protected:
 TEST_F(PublishedHolderTest, BuildsOnceAndAnnouncesTheInstallOnceLater)
 {
     EXPECT_FALSE(holder.hasService());
-    holder.ensureService();
+    holder.ensureService(ctx());
     FakeService* first = holder.service();
+    EXPECT_EQ(&first->context, &ctx());
     EXPECT_EQ(announcements, 0);  // never inside the call
     settle();
     EXPECT_EQ(announcements, 1);
-    holder.ensureService();
+    holder.ensureService(ctx());
     settle();
     EXPECT_EQ(holder.builds, 1);
     EXPECT_EQ(holder.service(), first);
@@ -61,7 +67,7 @@ TEST_F(PublishedHolderTest, BuildsOnceAndAnnouncesTheInstallOnceLater)
 
 TEST_F(PublishedHolderTest, ForwardsEachChangeAnnouncementDeferred)
 {
-    holder.ensureService();
+    holder.ensureService(ctx());
     settle();
     announcements = 0;
     emit holder.service()->phaseChanged();
@@ -77,9 +83,9 @@ TEST_F(PublishedHolderTest, ForwardsEachChangeAnnouncementDeferred)
 
 TEST_F(PublishedHolderTest, ASecondInstallEndsTheFirstSubscription)
 {
-    auto first = std::make_shared<FakeService>();
+    auto first = std::make_shared<FakeService>(ctx());
     holder.install(first);
-    holder.install(std::make_shared<FakeService>());
+    holder.install(std::make_shared<FakeService>(ctx()));
     settle();
     announcements = 0;
     emit first->phaseChanged();
@@ -90,23 +96,24 @@ TEST_F(PublishedHolderTest, ASecondInstallEndsTheFirstSubscription)
     EXPECT_EQ(announcements, 1);
 }
 
-TEST(PublishedHolderLifetimeTest, ADestroyedHolderSendsNothingAndReleasesItsService)
+TEST_F(PublishedHolderTest, ADestroyedHolderSendsNothingAndReleasesItsService)
 {
-    int announcements = 0;
+    int lateAnnouncements = 0;
     QObject view;
     std::weak_ptr<FakeService> released;
     std::shared_ptr<FakeService> runningTask;  // a task that keeps the service alive past its view
     {
-        FakeHolder holder;
-        QObject::connect(&holder, &PublishedHolderBase::changed, &view, [&announcements] { ++announcements; });
-        holder.ensureService();
-        runningTask = holder.sharedService();
-        emit holder.service()->phaseChanged();  // re-announcement scheduled, holder then destroyed
-        released = holder.sharedService();
+        FakeHolder viewHolder;
+        QObject::connect(&viewHolder, &PublishedHolderBase::changed, &view,
+                         [&lateAnnouncements] { ++lateAnnouncements; });
+        viewHolder.ensureService(ctx());
+        runningTask = viewHolder.sharedService();
+        emit viewHolder.service()->phaseChanged();  // re-announcement scheduled, holder then destroyed
+        released = viewHolder.sharedService();
     }
     emit runningTask->phaseChanged();
     settle();
-    EXPECT_EQ(announcements, 0);
+    EXPECT_EQ(lateAnnouncements, 0);
     runningTask.reset();
     EXPECT_TRUE(released.expired());
 }

@@ -47,7 +47,8 @@ TEST_F(QuorvixAppTest, EachMainWindowOpensAtItsDefaultSizeWithItsOwnMenus)
     EXPECT_EQ(first->windowTitle(), QStringLiteral("Quorvix"));
     EXPECT_EQ(first->size(), QSize(1280, 800));
     EXPECT_TRUE(first->isVisible());
-    EXPECT_NE(first->findChild<QAction*>("checkForUpdatesAction"), second->findChild<QAction*>("checkForUpdatesAction"));
+    EXPECT_NE(first->findChild<QAction *>("checkForUpdatesAction"),
+              second->findChild<QAction *>("checkForUpdatesAction"));
     first->close();
     ASSERT_TRUE(waitUntil([&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

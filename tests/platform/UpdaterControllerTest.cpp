@@ -85,7 +85,8 @@ TEST_F(UpdaterControllerTest, FailuresAreReportedNotSwallowed)
     };
     const Case cases[] = {
         {fake::Reply::text(500, "down"), "Couldn't check for updates: the update feed answered HTTP 500."},
-        {fake::Reply::json(200, QByteArray("{}")), "Couldn't check for updates: the update feed names no valid version."},
+        {fake::Reply::json(200, QByteArray("{}")),
+         "Couldn't check for updates: the update feed names no valid version."},
         {fake::Reply::dropped(), nullptr},
     };
     for (const Case& c : cases) {
