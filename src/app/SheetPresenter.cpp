@@ -52,6 +52,8 @@ void SheetPresenter::markDefault(QPushButton* button)
 
 void SheetPresenter::openNext()
 {
+    if (m_current)
+        return;  // a sheet presented since this turn was queued is already up
     while (!m_queue.isEmpty() && !m_current)
         m_current = m_queue.takeFirst();
     if (!m_current)

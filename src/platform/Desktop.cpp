@@ -9,10 +9,15 @@
 
 namespace desktop {
 
-bool openWebPage(const QUrl& url)
+bool isWebAddress(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != u"https" && scheme != u"http") || url.host().isEmpty()) {
+    return url.isValid() && (scheme == u"https" || scheme == u"http") && !url.host().isEmpty();
+}
+
+bool openWebPage(const QUrl& url)
+{
+    if (!isWebAddress(url)) {
         diag::log(QStringLiteral("Desktop"), QStringLiteral("refused to open a non-web address"));
         return false;
     }

@@ -1,5 +1,7 @@
 #include "platform/UpdateFeed.h"
 
+#include "platform/Desktop.h"
+
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -44,12 +46,11 @@ std::optional<Release> parseFeed(const QByteArray& json, QString* error)
     const QJsonObject object = QJsonDocument::fromJson(json).object();
     const QString version = object.value(QLatin1String("version")).toString().trimmed();
     const QUrl page(object.value(QLatin1String("downloadPage")).toString(), QUrl::StrictMode);
-    const QString scheme = page.scheme().toLower();
     if (!parseVersion(version)) {
         *error = tr("the update feed names no valid version.");
         return std::nullopt;
     }
-    if (!page.isValid() || page.host().isEmpty() || (scheme != u"https" && scheme != u"http")) {
+    if (!desktop::isWebAddress(page)) {
         *error = tr("the update feed names no valid download page.");
         return std::nullopt;
     }

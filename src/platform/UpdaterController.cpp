@@ -1,5 +1,6 @@
 #include "platform/UpdaterController.h"
 
+#include "platform/Desktop.h"
 #include "platform/Log.h"
 #include "platform/http/Http.h"
 
@@ -47,8 +48,7 @@ QCoro::Task<update::CheckResult> UpdaterController::fetch(QNetworkAccessManager*
 {
     if (feed.isEmpty())
         co_return update::ManagedBySystem{};
-    const QString scheme = feed.scheme().toLower();
-    if (!feed.isValid() || feed.host().isEmpty() || (scheme != u"https" && scheme != u"http"))
+    if (!desktop::isWebAddress(feed))
         co_return update::CheckFailed{tr("the update feed address is not a web address.")};
     QNetworkRequest request(feed);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);

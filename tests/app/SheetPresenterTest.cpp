@@ -92,6 +92,25 @@ TEST_F(SheetPresenterTest, ButtonsAreNotDefaultUnlessMarked)
     EXPECT_TRUE(accepted);
 }
 
+TEST_F(SheetPresenterTest, ASheetPresentedRightAfterAnotherClosedOpensOnce)
+{
+    QPointer<QDialog> first = makeSheet("first");
+    sheets->present(first);
+    first->reject();
+    QPointer<QDialog> second = makeSheet("second");
+    int opened = 0;
+    QObject::connect(sheets, &SheetPresenter::sheetOpened, sheets, [&opened] { ++opened; });
+    sheets->present(second);  // before the presenter's own next turn
+    ASSERT_TRUE(waitUntil([&] { return first.isNull(); }));
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(sheets->current(), second);
+    second->accept();
+    EXPECT_TRUE(waitUntil([&] { return second.isNull(); }));
+    EXPECT_EQ(opened, 1);
+}
+
 TEST_F(SheetPresenterTest, ASheetDeletedByItsOwnerFreesTheLine)
 {
     QPointer<QDialog> first = makeSheet("first");
