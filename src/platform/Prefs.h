@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <type_traits>
+
 // The user-interface preferences, one QSettings file shared by every window. Each key is declared once in
 // platform/PrefKeys.h with its exact name, its type and its default, so no call site spells a key or repeats
 // a default.
@@ -40,7 +42,7 @@ public:
     }
 
     template <typename T>
-    void set(const pref::Key<T>& key, const T& value)
+    void set(const pref::Key<T>& key, const std::type_identity_t<T>& value)
     {
         if (get(key) == value)
             return;
@@ -57,5 +59,6 @@ private:
     void write(const QString& name, const QVariant& value);
 };
 
-// The process's preferences. Created on first use and owned by the application object.
+// The process's preferences, the object every window and menu listens to. Created on first use; it belongs
+// to the QCoreApplication.
 Prefs& prefs();
