@@ -2,9 +2,30 @@
 
 #include <QMainWindow>
 
+class ModelContext;
+class SheetPresenter;
+class UpdaterController;
+
+// One main window: its menus and its sheet presenter around the window's root view. Each window has its own
+// navigation state; all of them share the store's model context and the preferences.
 class MainWindow : public QMainWindow {
     Q_OBJECT
     Q_DISABLE_COPY(MainWindow)
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    static constexpr QSize kDefaultSize{1280, 800};
+
+    MainWindow(ModelContext& context, UpdaterController& updater, QWidget* parent = nullptr);
+
+    ModelContext& modelContext() const { return m_context; }
+    SheetPresenter& sheets() const { return *m_sheets; }
+
+signals:
+    void aboutRequested();
+    void settingsRequested();
+    // The View menu's sidebar command, for the root view, which owns the sidebar.
+    void sidebarToggleRequested();
+
+private:
+    ModelContext& m_context;
+    SheetPresenter* m_sheets;
 };

@@ -1,3 +1,12 @@
+quorvix_add_core_test(app_core_tests
+    app/AppNavigationModelTest.cpp
+    app/AppViewTest.cpp
+    app/NotificationsTest.cpp
+    app/PublishedHolderTest.cpp
+)
 quorvix_add_ui_test(app_tests
-    app/MainWindowTest.cpp
+    app/DeferredContentTest.cpp
+    app/MenuTest.cpp
+    app/QuorvixAppTest.cpp
+    app/SheetPresenterTest.cpp
 )

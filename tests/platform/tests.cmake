@@ -1,7 +1,15 @@
 quorvix_add_core_test(platform_tests
     platform/HttpTest.cpp
     platform/OriginsTest.cpp
+    platform/PrefsTest.cpp
+    platform/RelativeDateTest.cpp
+    platform/SharedUrlCacheTest.cpp
     platform/TextTest.cpp
+    platform/UpdateFeedTest.cpp
+    platform/UpdaterControllerTest.cpp
+)
+quorvix_add_ui_test(platform_ui_tests
+    platform/SymbolsTest.cpp
 )
 quorvix_add_core_test(platform_crypto_tests
     platform/CryptoTest.cpp

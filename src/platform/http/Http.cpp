@@ -40,12 +40,18 @@ QCoro::Task<Response> Client::send(QNetworkRequest request, QByteArray method, Q
 {
     if (request.transferTimeout() == 0)
         request.setTransferTimeout(int(std::chrono::milliseconds(kDefaultTimeout).count()));
-    // The reply owns its upload buffer so a reply that outlives this frame never reads freed memory.
-    auto* buffer = new QBuffer;
-    buffer->setData(body);
-    buffer->open(QIODevice::ReadOnly);
-    QNetworkReply* reply = m_network->sendCustomRequest(request, method, buffer);
-    buffer->setParent(reply);
+    QNetworkReply* reply = nullptr;
+    if (method == "GET" && body.isEmpty()) {
+        // A plain GET, not a custom verb: only GET answers go through the manager's HTTP cache.
+        reply = m_network->get(request);
+    } else {
+        // The reply owns its upload buffer so a reply that outlives this frame never reads freed memory.
+        auto* buffer = new QBuffer;
+        buffer->setData(body);
+        buffer->open(QIODevice::ReadOnly);
+        reply = m_network->sendCustomRequest(request, method, buffer);
+        buffer->setParent(reply);
+    }
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> guard(reply, [](QNetworkReply* r) { r->deleteLater(); });
 
     co_await reply;

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+#include <utility>
+
+// The in-process notifications by which menus, shortcuts and a few buttons ask whichever views are on
+// screen to act. A name is "Quorvix." and a lower-camel action; names compare as exact strings.
+namespace notify {
+
+inline const QString credentialsDidUpdate = QStringLiteral("Quorvix.credentialsDidUpdate");
+inline const QString openCommandPalette = QStringLiteral("Quorvix.openCommandPalette");
+inline const QString openShortcutsSheet = QStringLiteral("Quorvix.openShortcutsSheet");
+inline const QString switchWorkspace = QStringLiteral("Quorvix.switchWorkspace");  // object: an AppView
+inline const QString pushToASC = QStringLiteral("Quorvix.pushToASC");
+inline const QString openActivityLog = QStringLiteral("Quorvix.openActivityLog");
+inline const QString focusNewKeywordField = QStringLiteral("Quorvix.focusNewKeywordField");
+inline const QString focusNewKeywordFieldDirect = QStringLiteral("Quorvix.focusNewKeywordFieldDirect");
+inline const QString openGettingStarted = QStringLiteral("Quorvix.openGettingStarted");
+inline const QString runAppTool = QStringLiteral("Quorvix.runAppTool");  // object: an AppToolsAction raw value
+inline const QString focusSidebarFilter = QStringLiteral("Quorvix.focusSidebarFilter");
+inline const QString editAppBrief = QStringLiteral("Quorvix.editAppBrief");
+inline const QString openPlatformCapabilities = QStringLiteral("Quorvix.openPlatformCapabilities");
+
+// The object of a notification when it is exactly of type T; none for another type or no object.
+template <typename T>
+std::optional<T> objectAs(const QVariant& object)
+{
+    if (object.metaType() != QMetaType::fromType<T>())
+        return std::nullopt;
+    return object.value<T>();
+}
+
+} // namespace notify
+
+// The one notification centre of the process. Posting is synchronous on the main thread: every observer has
+// run when `post` returns. A notification nobody observes does nothing and is not kept.
+class Notifications : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY(Notifications)
+public:
+    explicit Notifications(QObject* parent = nullptr);
+
+    static Notifications& center();
+
+    void post(const QString& name, const QVariant& object = {});
+
+    // Calls `handler(object)` for every post of `name` for as long as `context` lives; an observer that is
+    // destroyed is never called again. Disconnect the returned connection to stop earlier.
+    template <typename Handler>
+    QMetaObject::Connection observe(const QString& name, QObject* context, Handler handler)
+    {
+        return connect(this, &Notifications::posted, context,
+                       [name, handler = std::move(handler)](const QString& posted, const QVariant& object) {
+                           if (posted == name)
+                               handler(object);
+                       });
+    }
+
+signals:
+    void posted(const QString& name, const QVariant& object);
+};
+
+// What a menu item without an object posts.
+void postMenuNotification(const QString& name);

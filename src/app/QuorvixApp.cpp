@@ -1,0 +1,111 @@
+#include "app/QuorvixApp.h"
+
+#include "app/MainWindow.h"
+#include "app/SettingsWindow.h"
+#include "app/UpdateNotice.h"
+#include "model/ModelContainer.h"
+#include "model/StoreError.h"
+#include "platform/UpdaterController.h"
+#include "platform/http/SharedNetwork.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <cstdio>
+
+namespace {
+QuorvixApp* g_instance = nullptr;
+} // namespace
+
+std::unique_ptr<ModelContainer> QuorvixApp::openStoreOrExplain()
+{
+    try {
+        return makeModelContainer();
+    } catch (const StoreError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Quorvix"), e.description(), QMessageBox::Ok);
+        QObject::connect(&box, &QMessageBox::finished, qApp, &QCoreApplication::quit);
+        box.show();
+        QCoreApplication::exec();
+        return nullptr;
+    }
+}
+
+QuorvixApp::QuorvixApp(std::unique_ptr<ModelContainer> container)
+    : m_container(std::move(container))
+{
+    Q_ASSERT(!g_instance);
+    g_instance = this;
+    http::installSharedUrlCache();
+    m_updater = new UpdaterController(http::sharedNetwork(), this);
+    connect(m_updater, &UpdaterController::checkFinished, this,
+            [](const update::CheckResult& result) { updatenotice::show(result); });
+}
+
+QuorvixApp::~QuorvixApp()
+{
+    for (const auto& window : std::as_const(m_windows))
+        delete window.data();
+    delete m_settings.data();
+    g_instance = nullptr;
+}
+
+ModelContext& QuorvixApp::modelContext() const
+{
+    return m_container->mainContext();
+}
+
+QuorvixApp* QuorvixApp::instance()
+{
+    return g_instance;
+}
+
+MainWindow* QuorvixApp::openMainWindow()
+{
+    auto* window = new MainWindow(modelContext(), *m_updater);
+    connect(window, &MainWindow::settingsRequested, this, &QuorvixApp::openSettings);
+    connect(window, &MainWindow::aboutRequested, this, [this, window] { showAbout(window); });
+    m_windows.append(window);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+void QuorvixApp::openSettings()
+{
+    if (!m_settings)
+        m_settings = new SettingsWindow(modelContext());
+    m_settings->show();
+    m_settings->raise();
+    m_settings->activateWindow();
+}
+
+QList<MainWindow*> QuorvixApp::mainWindows() const
+{
+    QList<MainWindow*> open;
+    for (const auto& window : m_windows) {
+        if (window)
+            open.append(window);
+    }
+    return open;
+}
+
+SettingsWindow* QuorvixApp::settingsWindow() const
+{
+    return m_settings;
+}
+
+void QuorvixApp::showAbout(QWidget* parent)
+{
+    auto* box = new QMessageBox(parent);
+    box->setObjectName(QStringLiteral("aboutBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowTitle(tr("About Quorvix"));
+    box->setTextFormat(Qt::PlainText);
+    box->setText(tr("Quorvix %1").arg(QCoreApplication::applicationVersion()));
+    box->setInformativeText(tr("Store listings, keywords, screenshots and revenue for your apps, kept on this "
+                               "computer."));
+    box->addButton(QMessageBox::Ok);
+    box->open();
+}

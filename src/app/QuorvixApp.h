@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class MainWindow;
+class ModelContainer;
+class ModelContext;
+class SettingsWindow;
+class UpdaterController;
+
+// The application object: the set-up done once per process at launch (the store, the shared HTTP cache, the
+// update controller) and the two kinds of window, main windows and the one settings window. Lives as long
+// as the program; create it once, after QApplication.
+class QuorvixApp : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY(QuorvixApp)
+public:
+    // Opens the store (moving an unreadable one aside once). When no store can be opened, writes why to
+    // the error output, shows it in a message and returns null once the user has closed the message.
+    static std::unique_ptr<ModelContainer> openStoreOrExplain();
+
+    // Takes the opened store over, then installs the shared HTTP cache and starts the update controller.
+    explicit QuorvixApp(std::unique_ptr<ModelContainer> container);
+    ~QuorvixApp() override;
+
+    static QuorvixApp* instance();
+
+    // A new main window with its own root view and navigation state, at its default size.
+    MainWindow* openMainWindow();
+    // Shows the settings window, making it on first use, and brings it forward.
+    void openSettings();
+
+    // The main-thread model context of the store, shared by every window, view and service.
+    ModelContext& modelContext() const;
+    UpdaterController& updater() const { return *m_updater; }
+    QList<MainWindow*> mainWindows() const;
+    SettingsWindow* settingsWindow() const;
+
+private:
+    void showAbout(QWidget* parent);
+
+    std::unique_ptr<ModelContainer> m_container;
+    UpdaterController* m_updater;
+    QList<QPointer<MainWindow>> m_windows;
+    QPointer<SettingsWindow> m_settings;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QWidget>
+
+class ModelContext;
+class SettingsView;
+
+// The one settings window of the process, opened from the application menu or by any view that asks for the
+// settings; opening it again brings the open one forward.
+class SettingsWindow : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY(SettingsWindow)
+public:
+    explicit SettingsWindow(ModelContext& context, QWidget* parent = nullptr);
+
+    SettingsView* view() const { return m_view; }
+
+private:
+    SettingsView* m_view;
+};

@@ -1,0 +1,3 @@
+list(APPEND QUORVIX_UI_SOURCES
+    settings/SettingsView.cpp
+)

@@ -1,0 +1,99 @@
+#include "app/MainWindow.h"
+#include "app/QuorvixApp.h"
+#include "app/SettingsWindow.h"
+#include "model/ModelContainer.h"
+#include "platform/Paths.h"
+#include "platform/UpdaterController.h"
+#include "platform/http/SharedNetwork.h"
+#include "platform/http/SharedUrlCache.h"
+#include "settings/SettingsView.h"
+#include "support/TempHome.h"
+#include "support/Wait.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QNetworkAccessManager>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::waitUntil;
+
+class QuorvixAppTest : public testsupport::IsolatedTest {
+protected:
+    void SetUp() override
+    {
+        IsolatedTest::SetUp();
+        qunsetenv(UpdaterController::kFeedVariable);
+        app = std::make_unique<QuorvixApp>(makeModelContainer());
+    }
+    void TearDown() override
+    {
+        app.reset();
+        IsolatedTest::TearDown();
+    }
+    std::unique_ptr<QuorvixApp> app;
+};
+
+TEST_F(QuorvixAppTest, EachMainWindowOpensAtItsDefaultSizeWithItsOwnMenus)
+{
+    MainWindow* first = app->openMainWindow();
+    MainWindow* second = app->openMainWindow();
+    EXPECT_NE(first, second);
+    EXPECT_EQ(app->mainWindows(), (QList<MainWindow*>{first, second}));
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("Quorvix"));
+    EXPECT_EQ(first->size(), QSize(1280, 800));
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_NE(first->findChild<QAction *>("checkForUpdatesAction"),
+              second->findChild<QAction *>("checkForUpdatesAction"));
+    first->close();
+    ASSERT_TRUE(waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return app->mainWindows().size() == 1;
+    }));
+}
+
+TEST_F(QuorvixAppTest, TheSharedCacheIsInstalledAtLaunch)
+{
+    auto* cache = qobject_cast<SharedUrlCache*>(http::sharedNetwork()->cache());
+    ASSERT_TRUE(cache);
+    EXPECT_EQ(cache->memoryCapacity(), 32 * 1024 * 1024);
+    EXPECT_EQ(cache->diskCapacity(), 256 * 1024 * 1024);
+    EXPECT_EQ(QDir(cache->directory()), QDir(paths::cacheDir() + QStringLiteral("/quorvix-shared-urlcache")));
+}
+
+TEST_F(QuorvixAppTest, TheSettingsItemOpensTheOneSettingsWindow)
+{
+    MainWindow* window = app->openMainWindow();
+    QAction* settings = window->findChild<QAction*>("settingsAction");
+    settings->trigger();
+    SettingsWindow* opened = app->settingsWindow();
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(opened->isVisible());
+    EXPECT_TRUE(opened->findChild<SettingsView*>("settingsView"));
+    settings->trigger();
+    EXPECT_EQ(app->settingsWindow(), opened);
+}
+
+TEST_F(QuorvixAppTest, ACheckWithoutAFeedSaysThePackageManagerUpdatesThisBuild)
+{
+    MainWindow* window = app->openMainWindow();
+    QAction* check = window->findChild<QAction*>("checkForUpdatesAction");
+    ASSERT_TRUE(waitUntil([&] { return check->isEnabled(); }));
+    check->trigger();
+    QMessageBox* notice = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == QStringLiteral("updateNotice") && widget->isVisible())
+                notice = qobject_cast<QMessageBox*>(widget);
+        }
+        return notice != nullptr;
+    }));
+    EXPECT_EQ(notice->text(), QStringLiteral("This build of Quorvix is updated by your system's package manager."));
+    notice->close();
+}
+
+} // namespace
