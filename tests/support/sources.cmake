@@ -1,3 +1,5 @@
 list(APPEND QUORVIX_TEST_SUPPORT_SOURCES
+    support/FakeGoogle.cpp
     support/TestKeys.cpp
+    support/google/GoogleAssertionCheck.cpp
 )
