@@ -106,15 +106,15 @@ TEST(HttpRetryAfterTest, WaitsAsTheAnswerSaysWithinBounds)
 {
     const http::RetryPolicy policy;
     struct Case { const char* header; double seconds; };
-    const Case cases[] = {{nullptr, 5},      {"3", 3},     {"0", 0},         {"-4", 5},
-                          {"soon", 5},       {"3600", 60}, {" 7 ", 7},       {"1.5", 1.5},
-                          {"inf", 5},        {"nan", 5},   {"2 seconds", 5}, {"Wed, 21 Oct 2015 07:28:00 GMT", 5}};
+    const Case cases[] = {{nullptr, 5},  {"3", 3},          {"0", 0},     {"-4", 5},  {"soon", 5},
+                          {"3600", 60},  {" 7 ", 7},        {"1.5", 1.5}, {"nan", 5}, {"inf", 5},
+                          {"Wed, 21 Oct 2015 07:28:00 GMT", 5}, {"", 5}};
     for (const Case& c : cases) {
         http::Response r;
         r.status = 429;
         if (c.header)
             r.headers.append(qMakePair(QByteArray("Retry-After"), QByteArray(c.header)));
-        EXPECT_EQ(http::retryAfterSeconds(r, policy), c.seconds) << (c.header ? c.header : "(none)");
+        EXPECT_DOUBLE_EQ(http::retryAfterSeconds(r, policy), c.seconds) << (c.header ? c.header : "(none)");
     }
 }
 

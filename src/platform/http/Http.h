@@ -49,7 +49,8 @@ struct RetryPolicy {
     std::chrono::milliseconds secondUnit{1000};
 };
 
-// The wait a 429 answer asks for, in seconds, under `policy`.
+// The wait a 429 answer asks for, in seconds, under `policy`. Retry-After may carry a fraction ("1.5"); a date
+// or any other text counts as not a number.
 double retryAfterSeconds(const Response& response, const RetryPolicy& policy);
 
 // Runs `attempt`, and runs it again after each 429 answer as `policy` says. An attempt may await other

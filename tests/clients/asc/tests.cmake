@@ -1,3 +1,10 @@
 quorvix_add_core_test(asc_token_tests
     clients/asc/JWTGeneratorTest.cpp
 )
+quorvix_add_core_test(asc_client_tests
+    clients/asc/ASCClientTest.cpp
+    clients/asc/ASCClientUpsertTest.cpp
+    clients/asc/ASCErrorTest.cpp
+    clients/asc/ASCResourceReaderTest.cpp
+    clients/asc/FakeAppStoreConnectTest.cpp
+)

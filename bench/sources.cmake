@@ -1,0 +1,1 @@
+quorvix_add_bench(store_bench StoreBench.cpp)

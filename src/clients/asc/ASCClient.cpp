@@ -1,0 +1,246 @@
+#include "clients/asc/ASCClient.h"
+
+#include "clients/asc/ASCError.h"
+#include "clients/asc/ASCResourceReader.h"
+#include "clients/asc/JWTGenerator.h"
+#include "clients/secrets/KeychainStore.h"
+#include "platform/Origins.h"
+
+#include <QDateTime>
+#include <QNetworkRequest>
+
+namespace {
+
+constexpr double kTokenLifetimeSeconds = 1200;
+
+QString makeToken(const ASCCredentials& credentials)
+{
+    try {
+        const JWTGenerator generator{credentials.keyId, credentials.issuerId, credentials.privateKeyPEM,
+                                     kTokenLifetimeSeconds};
+        return generator.token(QDateTime::currentDateTimeUtc());
+    } catch (const JWTError& e) {
+        throw ASCError::jwtFailed(e.description());
+    } catch (const std::exception& e) {
+        throw ASCError::jwtFailed(QString::fromUtf8(e.what()));
+    }
+}
+
+QNetworkRequest makeRequest(const QUrl& url, const QByteArray& method, bool hasBody, const QString& token)
+{
+    QNetworkRequest request(url);
+    request.setTransferTimeout(int(std::chrono::milliseconds(http::kDefaultTimeout).count()));
+    request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    request.setRawHeader("Accept", "application/json");
+    if (method == "GET") {
+        // A list must show what the service holds now, never an answer kept from an earlier pull.
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+        request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+        request.setRawHeader("Cache-Control", "no-store, no-cache, must-revalidate");
+        request.setRawHeader("Pragma", "no-cache");
+    }
+    if (hasBody)
+        request.setRawHeader("Content-Type", "application/json");
+    return request;
+}
+
+template <typename T> std::optional<T> findLocale(const QList<T>& localizations, const QString& locale)
+{
+    for (const T& localization : localizations) {
+        if (localization.locale == locale)
+            return localization;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+ASCClient::ASCClient(QNetworkAccessManager* network, CredentialsProvider credentials)
+    : m_http(network)
+    , m_credentials(std::move(credentials))
+    , m_baseUrl(origins::appStoreConnect() + QStringLiteral("/v1"))
+{
+}
+
+ASCClient::CredentialsProvider ASCClient::defaultCredentialsProvider()
+{
+    return []() -> std::optional<ASCCredentials> {
+        KeychainStore& store = KeychainStore::shared();
+        const auto keyId = store.string(KeychainStore::Key::ascKeyId);
+        if (!keyId)
+            return std::nullopt;
+        const auto issuerId = store.string(KeychainStore::Key::ascIssuerId);
+        if (!issuerId)
+            return std::nullopt;
+        const auto privateKey = store.string(KeychainStore::Key::ascPrivateKey);
+        if (!privateKey)
+            return std::nullopt;
+        return ASCCredentials{*keyId, *issuerId, *privateKey};
+    };
+}
+
+QCoro::Task<QByteArray> ASCClient::send(QByteArray method, QString path, asc::QueryItems query,
+                                        std::optional<QByteArray> body)
+{
+    co_return co_await sendTo(std::move(method), asc::requestUrl(m_baseUrl, path, query), std::move(body));
+}
+
+QCoro::Task<QByteArray> ASCClient::send(asc::Request spec)
+{
+    co_return co_await send(std::move(spec.method), std::move(spec.path), std::move(spec.query), std::move(spec.body));
+}
+
+QCoro::Task<QByteArray> ASCClient::sendTo(QByteArray method, QUrl url, std::optional<QByteArray> body)
+{
+    // Called again for every resend after a 429: the credentials are read and a token made each time.
+    const auto prepare = [this, &method, &url, hasBody = body.has_value()] {
+        const std::optional<ASCCredentials> credentials = m_credentials();
+        if (!credentials)
+            throw ASCError::missingCredentials();
+        return makeRequest(url, method, hasBody, makeToken(*credentials));
+    };
+    http::Response response;
+    try {
+        response = co_await m_http.sendRetrying(prepare, method, body.value_or(QByteArray()), m_retryPolicy);
+    } catch (const http::TransportError& e) {
+        throw ASCError::transport(e.description);
+    }
+    if (!response.isSuccess())
+        throw ASCError::http(response.status, QString::fromUtf8(response.body));
+    co_return response.body;
+}
+
+QUrl ASCClient::nextPageUrl(const QString& link) const
+{
+    const QUrl base(m_baseUrl);
+    const QUrl next = base.resolved(QUrl(link));
+    // The token goes wherever the link points, so a link may never lead away from the service.
+    if (!next.isValid() || next.scheme() != base.scheme() || next.host() != base.host() || next.port() != base.port())
+        throw ASCError::decoding(QStringLiteral("links.next leads away from App Store Connect"));
+    return next;
+}
+
+template <typename T>
+QCoro::Task<QList<T>> ASCClient::listAll(asc::Request first, asc::Page<T> (*read)(const QByteArray&))
+{
+    QList<T> items;
+    QUrl url = asc::requestUrl(m_baseUrl, first.path, first.query);
+    for (;;) {
+        const QByteArray body = co_await sendTo("GET", url, std::nullopt);
+        asc::Page<T> page = read(body);
+        items.append(std::move(page.items));
+        if (page.next.isEmpty())
+            co_return items;
+        url = nextPageUrl(page.next);
+    }
+}
+
+QCoro::Task<QList<ASCApp>> ASCClient::listApps()
+{
+    co_return co_await listAll(asc::listAppsRequest(), &asc::readApps);
+}
+
+QCoro::Task<QList<ASCAppInfo>> ASCClient::listAppInfos(QString appId)
+{
+    co_return co_await listAll(asc::listAppInfosRequest(appId), &asc::readAppInfos);
+}
+
+QCoro::Task<QList<ASCAppInfoLocalization>> ASCClient::listAppInfoLocalizations(QString appInfoId)
+{
+    co_return co_await listAll(asc::listAppInfoLocalizationsRequest(appInfoId), &asc::readAppInfoLocalizations);
+}
+
+QCoro::Task<QList<ASCAppStoreVersion>> ASCClient::listAppStoreVersions(QString appId)
+{
+    co_return co_await listAll(asc::listAppStoreVersionsRequest(appId), &asc::readAppStoreVersions);
+}
+
+QCoro::Task<QList<ASCAppStoreVersionLocalization>> ASCClient::listAppStoreVersionLocalizations(QString versionId)
+{
+    co_return co_await listAll(asc::listAppStoreVersionLocalizationsRequest(versionId),
+                               &asc::readAppStoreVersionLocalizations);
+}
+
+QCoro::Task<QString> ASCClient::createAppStoreVersion(QString appId, QString versionString, QString platform)
+{
+    const QByteArray body = co_await send(asc::createAppStoreVersionRequest(appId, versionString, platform));
+    co_return asc::readCreatedAppStoreVersion(body).id;
+}
+
+QCoro::Task<LocalizationUpsertResult> ASCClient::upsertAppInfoLocalization(QString appId, QString appInfoId,
+                                                                           QString locale, asc::Attributes attributes)
+{
+    std::optional<ASCError> duplicate;
+    try {
+        const QByteArray body = co_await send(asc::createAppInfoLocalizationRequest(appInfoId, locale, attributes));
+        co_return LocalizationUpsertResult{asc::readCreatedAppInfoLocalization(body).id, false, {}, {}};
+    } catch (const ASCError& e) {
+        if (!e.isDuplicate())
+            throw;
+        duplicate = e;
+    }
+    const auto existing = co_await findAppInfoLocalization(appId, locale, appInfoId);
+    if (!existing)
+        throw *duplicate;
+    co_return LocalizationUpsertResult{existing->id, true, existing, {}};
+}
+
+QCoro::Task<LocalizationUpsertResult> ASCClient::upsertAppStoreVersionLocalization(QString versionId, QString locale,
+                                                                                   asc::Attributes attributes)
+{
+    std::optional<ASCError> duplicate;
+    try {
+        const QByteArray body
+            = co_await send(asc::createAppStoreVersionLocalizationRequest(versionId, locale, attributes));
+        co_return LocalizationUpsertResult{asc::readCreatedAppStoreVersionLocalization(body).id, false, {}, {}};
+    } catch (const ASCError& e) {
+        if (!e.isDuplicate())
+            throw;
+        duplicate = e;
+    }
+    const auto existing = findLocale(co_await listAppStoreVersionLocalizations(versionId), locale);
+    if (!existing)
+        throw *duplicate;
+    co_return LocalizationUpsertResult{existing->id, true, {}, existing};
+}
+
+QCoro::Task<std::optional<ASCAppInfoLocalization>> ASCClient::findAppInfoLocalization(QString appId, QString locale,
+                                                                                      QString preferredAppInfoId)
+{
+    if (!preferredAppInfoId.isEmpty()) {
+        if (auto found = findLocale(co_await listAppInfoLocalizations(preferredAppInfoId), locale))
+            co_return found;
+    }
+    const QList<ASCAppInfo> infos = co_await listAppInfos(appId);
+    for (const ASCAppInfo& info : infos) {
+        if (info.id == preferredAppInfoId)
+            continue;
+        if (auto found = findLocale(co_await listAppInfoLocalizations(info.id), locale))
+            co_return found;
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> ASCClient::updateAppInfoLocalization(QString localizationId, asc::Attributes attributes)
+{
+    if (attributes.isEmpty())
+        co_return;
+    co_await send(asc::updateAppInfoLocalizationRequest(localizationId, attributes));
+}
+
+QCoro::Task<> ASCClient::updateAppStoreVersionLocalization(QString localizationId, asc::Attributes attributes)
+{
+    if (attributes.isEmpty())
+        co_return;
+    co_await send(asc::updateAppStoreVersionLocalizationRequest(localizationId, attributes));
+}
+
+QCoro::Task<> ASCClient::deleteAppInfoLocalization(QString localizationId)
+{
+    co_await send(asc::deleteAppInfoLocalizationRequest(localizationId));
+}
+
+QCoro::Task<> ASCClient::deleteAppStoreVersionLocalization(QString localizationId)
+{
+    co_await send(asc::deleteAppStoreVersionLocalizationRequest(localizationId));
+}

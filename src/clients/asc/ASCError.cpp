@@ -1,0 +1,64 @@
+#include "clients/asc/ASCError.h"
+
+#include "platform/text/Text.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// The error texts quote the start of the answer only; a whole HTML error page helps nobody.
+constexpr qsizetype kQuotedBodyCharacters = 500;
+
+} // namespace
+
+ASCError::ASCError(Kind kind, int status, QString body, QString detail)
+    : m_kind(kind)
+    , m_status(status)
+    , m_body(std::move(body))
+    , m_detail(std::move(detail))
+{
+    m_what = description().toUtf8();
+}
+
+ASCError ASCError::jwtFailed(const QString& tokenError)
+{
+    return ASCError(Kind::jwtFailed, 0, {}, tokenError);
+}
+ASCError ASCError::transport(const QString& transportError)
+{
+    return ASCError(Kind::transport, 0, {}, transportError);
+}
+ASCError ASCError::http(int status, const QString& body)
+{
+    return ASCError(Kind::http, status, body, {});
+}
+ASCError ASCError::decoding(const QString& decodingError)
+{
+    return ASCError(Kind::decoding, 0, {}, decodingError);
+}
+ASCError ASCError::missingCredentials()
+{
+    return ASCError(Kind::missingCredentials, 0, {}, {});
+}
+
+QString ASCError::description() const
+{
+    switch (m_kind) {
+    case Kind::jwtFailed: return QCoreApplication::translate("ASCError", "JWT: %1").arg(m_detail);
+    case Kind::transport: return QCoreApplication::translate("ASCError", "Network: %1").arg(m_detail);
+    case Kind::http:
+        return QCoreApplication::translate("ASCError", "HTTP %1: %2")
+            .arg(QString::number(m_status), text::graphemePrefix(m_body, kQuotedBodyCharacters));
+    case Kind::decoding: return QCoreApplication::translate("ASCError", "Decoding: %1").arg(m_detail);
+    case Kind::missingCredentials:
+        return QCoreApplication::translate("ASCError", "App Store Connect credentials missing. Add them in Settings.");
+    }
+    return {};
+}
+
+bool ASCError::isDuplicate() const
+{
+    return m_kind == Kind::http && m_status == 409
+        && (m_body.contains(QLatin1String("ATTRIBUTE.INVALID.DUPLICATE"))
+            || m_body.contains(QLatin1String("already exists")));
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <exception>
+
+// Every failure of the App Store Connect client. `description()` is the sentence the user sees; services put
+// it into their phase unchanged.
+class ASCError : public std::exception {
+public:
+    enum class Kind { jwtFailed, transport, http, decoding, missingCredentials };
+
+    static ASCError jwtFailed(const QString& tokenError);
+    static ASCError transport(const QString& transportError);
+    static ASCError http(int status, const QString& body); // keeps the whole body
+    static ASCError decoding(const QString& decodingError);
+    static ASCError missingCredentials();
+
+    Kind kind() const { return m_kind; }
+    int status() const { return m_status; }        // http only; 0 otherwise
+    const QString& body() const { return m_body; } // http only
+    const QString& detail() const { return m_detail; }
+
+    QString description() const;
+    const char* what() const noexcept override { return m_what.constData(); }
+
+    // The service refused a creation because the resource already exists: status 409 with one of the two
+    // markers the service writes for a duplicate in its error document.
+    bool isDuplicate() const;
+
+private:
+    ASCError(Kind kind, int status, QString body, QString detail);
+
+    Kind m_kind;
+    int m_status;
+    QString m_body;
+    QString m_detail;
+    QByteArray m_what;
+};

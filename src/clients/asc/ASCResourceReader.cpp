@@ -1,0 +1,208 @@
+#include "clients/asc/ASCResourceReader.h"
+
+#include "clients/asc/ASCError.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+namespace asc {
+
+namespace {
+
+// One resource object: its id and attributes, with `where` naming it in decoding errors.
+struct Node {
+    QString id;
+    QJsonObject attributes;
+    QString where;
+
+    // A member that is missing or null is absent; any other non-text value fails the whole document.
+    std::optional<QString> text(const char* name) const
+    {
+        const QJsonValue value = attributes.value(QLatin1String(name));
+        if (value.isUndefined() || value.isNull())
+            return std::nullopt;
+        if (!value.isString())
+            throw ASCError::decoding(QStringLiteral("%1.attributes.%2 is not a text").arg(where, QLatin1String(name)));
+        return value.toString();
+    }
+    QString textOr(const char* name, const QString& fallback) const { return text(name).value_or(fallback); }
+};
+
+QJsonObject readDocument(const QByteArray& body)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw ASCError::decoding(QStringLiteral("the answer is not JSON (%1 at offset %2)")
+                                     .arg(error.errorString(), QString::number(error.offset)));
+    if (!document.isObject())
+        throw ASCError::decoding(QStringLiteral("the answer is not a JSON object"));
+    return document.object();
+}
+
+Node readNode(const QJsonValue& value, const QString& where)
+{
+    if (!value.isObject())
+        throw ASCError::decoding(QStringLiteral("%1 is not a resource object").arg(where));
+    const QJsonObject object = value.toObject();
+    for (const char* member : {"id", "type"}) {
+        if (!object.value(QLatin1String(member)).isString())
+            throw ASCError::decoding(
+                QStringLiteral("%1.%2 is missing or not a text").arg(where, QLatin1String(member)));
+    }
+    if (!object.value(QLatin1String("attributes")).isObject())
+        throw ASCError::decoding(QStringLiteral("%1.attributes is missing or not an object").arg(where));
+    return {object.value(QLatin1String("id")).toString(), object.value(QLatin1String("attributes")).toObject(), where};
+}
+
+// The next page matters as much as the data: a link that is there but unreadable must not quietly end the
+// list, or the caller would take a partial list for the whole one.
+QString readNextLink(const QJsonObject& document)
+{
+    const QJsonValue links = document.value(QLatin1String("links"));
+    if (links.isUndefined() || links.isNull())
+        return {};
+    if (!links.isObject())
+        throw ASCError::decoding(QStringLiteral("links is not an object"));
+    const QJsonValue next = links.toObject().value(QLatin1String("next"));
+    if (next.isUndefined() || next.isNull())
+        return {};
+    if (!next.isString())
+        throw ASCError::decoding(QStringLiteral("links.next is not a text"));
+    return next.toString();
+}
+
+template <typename T, typename Map> Page<T> readList(const QByteArray& body, Map map)
+{
+    const QJsonObject document = readDocument(body);
+    const QJsonValue data = document.value(QLatin1String("data"));
+    if (!data.isArray())
+        throw ASCError::decoding(QStringLiteral("data is missing or not a list"));
+    Page<T> page;
+    const QJsonArray nodes = data.toArray();
+    page.items.reserve(nodes.size());
+    for (qsizetype i = 0; i < nodes.size(); ++i)
+        page.items.append(map(readNode(nodes.at(i), QStringLiteral("data[%1]").arg(i))));
+    page.next = readNextLink(document);
+    return page;
+}
+
+template <typename T, typename Map> T readSingle(const QByteArray& body, Map map)
+{
+    const QJsonObject document = readDocument(body);
+    const QJsonValue data = document.value(QLatin1String("data"));
+    if (data.isUndefined())
+        throw ASCError::decoding(QStringLiteral("data is missing"));
+    return map(readNode(data, QStringLiteral("data")));
+}
+
+ASCApp toApp(const Node& n)
+{
+    return {n.id, n.textOr("bundleId", {}), n.textOr("name", {}), n.textOr("primaryLocale", QStringLiteral("en-US")),
+            n.text("sku")};
+}
+
+ASCAppInfo toAppInfo(const Node& n)
+{
+    const auto appStoreState = n.text("appStoreState");
+    const auto state = n.text("state");
+    return {n.id, state ? state : appStoreState};
+}
+
+ASCAppInfoLocalization toAppInfoLocalization(const Node& n)
+{
+    return {n.id, n.textOr("locale", {}), n.text("name"), n.text("subtitle"), n.text("privacyPolicyUrl")};
+}
+
+ASCAppStoreVersion toAppStoreVersion(const Node& n)
+{
+    const auto platform = n.textOr("platform", {});
+    const auto versionString = n.textOr("versionString", {});
+    const auto appStoreState = n.text("appStoreState");
+    const auto state = n.text("state");
+    const auto created = n.text("createdDate");
+    return {n.id, platform, versionString, state ? state : appStoreState,
+            created ? parseInternetDateTime(*created) : std::nullopt};
+}
+
+ASCAppStoreVersionLocalization toVersionLocalization(const Node& n)
+{
+    ASCAppStoreVersionLocalization l;
+    l.id = n.id;
+    l.locale = n.textOr("locale", {});
+    l.description = n.text("description");
+    l.keywords = n.text("keywords");
+    l.marketingUrl = n.text("marketingUrl");
+    l.promotionalText = n.text("promotionalText");
+    l.supportUrl = n.text("supportUrl");
+    l.whatsNew = n.text("whatsNew");
+    return l;
+}
+
+} // namespace
+
+Page<ASCApp> readApps(const QByteArray& body)
+{
+    return readList<ASCApp>(body, toApp);
+}
+Page<ASCAppInfo> readAppInfos(const QByteArray& body)
+{
+    return readList<ASCAppInfo>(body, toAppInfo);
+}
+
+Page<ASCAppInfoLocalization> readAppInfoLocalizations(const QByteArray& body)
+{
+    return readList<ASCAppInfoLocalization>(body, toAppInfoLocalization);
+}
+
+Page<ASCAppStoreVersion> readAppStoreVersions(const QByteArray& body)
+{
+    return readList<ASCAppStoreVersion>(body, toAppStoreVersion);
+}
+
+Page<ASCAppStoreVersionLocalization> readAppStoreVersionLocalizations(const QByteArray& body)
+{
+    return readList<ASCAppStoreVersionLocalization>(body, toVersionLocalization);
+}
+
+ASCAppInfoLocalization readCreatedAppInfoLocalization(const QByteArray& body)
+{
+    return readSingle<ASCAppInfoLocalization>(body, toAppInfoLocalization);
+}
+
+ASCAppStoreVersionLocalization readCreatedAppStoreVersionLocalization(const QByteArray& body)
+{
+    return readSingle<ASCAppStoreVersionLocalization>(body, toVersionLocalization);
+}
+
+ASCAppStoreVersion readCreatedAppStoreVersion(const QByteArray& body)
+{
+    return readSingle<ASCAppStoreVersion>(body, toAppStoreVersion);
+}
+
+std::optional<QDateTime> parseInternetDateTime(const QString& text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})[Tt]([0-9]{2}):([0-9]{2}):([0-9]{2})(?:\\.([0-9]+))?"
+                       "(?:([Zz])|([+-])([0-9]{2}):?([0-9]{2}))$"));
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const auto number = [&m](int group) { return m.captured(group).toInt(); };
+    const QDate date(number(1), number(2), number(3));
+    const int milliseconds = m.captured(7).leftJustified(3, u'0').left(3).toInt();
+    const QTime time(number(4), number(5), number(6), milliseconds);
+    const int offsetHours = number(10);
+    const int offsetMinutes = number(11);
+    if (!date.isValid() || !time.isValid() || offsetHours > 23 || offsetMinutes > 59)
+        return std::nullopt;
+    int offsetSeconds = 0;
+    if (m.captured(8).isEmpty())
+        offsetSeconds = (m.captured(9) == u"-" ? -1 : 1) * (offsetHours * 3600 + offsetMinutes * 60);
+    return QDateTime(date, time, QTimeZone(offsetSeconds)).toUTC();
+}
+
+} // namespace asc

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "model/records/TopAppSnapshot.h"
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+namespace keywords {
+
+// What a search tells about one term in one storefront. The two estimates are both present or both absent;
+// they are absent exactly when the search found nothing (then there is no rank and no top app either).
+struct KeywordScanResult {
+    std::optional<qint64> rank;       // 1-based position of the app among all results
+    QList<::TopAppSnapshot> topApps;    // the first results, at most 4
+    std::optional<double> popularity; // 0 to 100
+    std::optional<double> difficulty; // 0 to 100
+    QString source = QStringLiteral("itunes-search-heuristic");
+};
+
+// An app found by bundle id.
+struct AppLookupResult {
+    qint64 trackId = 0;
+    std::optional<QString> iconURL;   // the 100-pixel artwork, else the 60-pixel one
+
+    friend bool operator==(const AppLookupResult&, const AppLookupResult&) = default;
+};
+
+// The engine's one seam to the public store search. Every operation sends exactly one request, never
+// retries and throws only KeywordProviderError. The provider must outlive the tasks it hands out.
+class KeywordDataProvider {
+public:
+    virtual ~KeywordDataProvider() = default;
+
+    // None when the store knows no app with that bundle id in that country; that is not an error.
+    virtual QCoro::Task<std::optional<AppLookupResult>> lookupApp(QString bundleId, QString country) const = 0;
+};
+
+} // namespace keywords

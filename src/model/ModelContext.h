@@ -1,0 +1,113 @@
+#pragma once
+
+#include "model/Query.h"
+#include "model/Record.h"
+#include "model/RecordType.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class Database;
+
+// The main-thread view of the store: one object per stored record, the pending inserts, changes and deletes,
+// and the one place that writes them (save()).
+//
+// - insert() takes ownership; the returned pointer, like every pointer handed out, stays valid for the
+//   context's life. Inserting a second record with a taken unique value (an app's ascId, a preview slot's id,
+//   a revenue cursor's compositeKey) throws StoreError::Kind::Duplicate before anything reaches the disk.
+// - remove() deletes with the cascades of the links (an app takes its localizations, keywords and glossary
+//   terms, a keyword its ranks and metrics). The deleted object stays readable and says isDeleted().
+// - fetch() sees unsaved inserts and changes and hides pending deletes. Records that grow without bound (scan
+//   history, revenue rows, AI suggestions, activity events) are read from disk through indexes when fetched;
+//   the others are all in memory from the start. Results are ordered by the sort keys, then by identity
+//   (saved records by row id, then unsaved ones in order of insertion). Unknown field names throw
+//   std::invalid_argument; a failed read throws StoreError.
+// - save() writes everything pending in one transaction. When it fails it rolls back, keeps every change
+//   pending for the next save and throws StoreError.
+// - changed() is emitted once per event-loop turn in which records were inserted, deleted or really changed.
+class ModelContext : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY(ModelContext)
+public:
+    // Reads the resident records of the store; throws StoreError when they cannot be read.
+    explicit ModelContext(Database& database, QObject* parent = nullptr);
+    ~ModelContext() override;
+
+    template <typename T>
+    T* insert(std::unique_ptr<T> record)
+    {
+        T* raw = record.get();
+        adopt(std::unique_ptr<Record>(record.release()));
+        return raw;
+    }
+
+    void remove(Record* record);
+
+    template <typename T>
+    QList<T*> fetch(const Predicate& where = {}, const QList<SortKey>& sortBy = {}, qsizetype limit = -1)
+    {
+        QList<T*> typed;
+        const QList<Record*> found = fetchRecords(T::kType, where, sortBy, limit);
+        typed.reserve(found.size());
+        for (Record* r : found)
+            typed.append(static_cast<T*>(r));
+        return typed;
+    }
+
+    template <typename T>
+    T* fetchFirst(const Predicate& where = {}, const QList<SortKey>& sortBy = {})
+    {
+        const QList<T*> found = fetch<T>(where, sortBy, 1);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+
+    QList<Record*> fetchRecords(RecordType type, const Predicate& where, const QList<SortKey>& sortBy,
+                                qsizetype limit);
+
+    void save();
+    bool hasChanges() const;
+    // How many records of a type are held in memory, deleted ones included (for tests of lazy loading).
+    qsizetype residentCount(RecordType type) const;
+
+signals:
+    void changed(RecordTypes types);
+
+private:
+    friend class Record;
+    friend class RecordLoader;
+    friend class SaveTransaction;
+    friend class Keyword;
+    friend class PreviewSlot;
+
+    struct TypeState {
+        QHash<qint64, Record*> byPk;  // every record with a row id that this context has seen
+        QList<Record*> live;          // resident types only: the live records in identity order
+        QList<Record*> inserted;      // pending inserts in order of insertion
+        QList<Record*> changed;       // saved records with pending changes
+        QList<Record*> deleted;       // saved records deleted since the last save
+    };
+
+    void adopt(std::unique_ptr<Record> record);
+    Record* own(std::unique_ptr<Record> record);
+    void recordChanged(Record* record);
+    void ensureUnique(const Record* record, const QString& value) const;
+    void noteChange(RecordType type);
+    void emitChanged();
+    QList<Record*> readRows(RecordType type, const Predicate& where, const QList<SortKey>& sortBy,
+                            qsizetype limit);
+    QByteArray readExternal(qint64 ref);
+    TypeState& state(RecordType type) { return m_types[size_t(indexOf(type))]; }
+    const TypeState& state(RecordType type) const { return m_types[size_t(indexOf(type))]; }
+
+    Database& m_db;
+    std::array<TypeState, kRecordTypeCount> m_types;
+    std::vector<std::unique_ptr<Record>> m_owned;
+    quint64 m_nextSequence = 1;
+    RecordTypes m_pendingNotice;
+    bool m_noticeQueued = false;
+};

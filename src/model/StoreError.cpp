@@ -1,0 +1,8 @@
+#include "model/StoreError.h"
+
+StoreError::StoreError(Kind kind, QString description)
+    : m_kind(kind)
+    , m_description(std::move(description))
+    , m_what(m_description.toUtf8())
+{
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <exception>
+
+// The one error type of the object store. description() is a whole sentence that can be shown to the user.
+class StoreError : public std::exception {
+public:
+    enum class Kind {
+        Unreadable,    // the file is not a database, or it is damaged
+        Incompatible,  // a database, but not one of ours or of another schema version
+        Busy,          // another connection holds the database; never a reason to move the file aside
+        InUse,         // another running copy of the program holds this data folder
+        Duplicate,     // a second record with a taken unique value
+        Failed,        // any other failure (input/output, a refused write, a full disk)
+    };
+
+    StoreError(Kind kind, QString description);
+
+    Kind kind() const { return m_kind; }
+    QString description() const { return m_description; }
+    const char* what() const noexcept override { return m_what.constData(); }
+
+    // Whether the file cannot be read as our store, which is the only reason to move it aside.
+    bool isUnusableStore() const { return m_kind == Kind::Unreadable || m_kind == Kind::Incompatible; }
+
+private:
+    Kind m_kind;
+    QString m_description;
+    QByteArray m_what;
+};

@@ -1,0 +1,78 @@
+#include "model/records/ActivityEvent.h"
+
+#include "model/FieldVisitor.h"
+
+namespace {
+
+constexpr const char* kTypes[] = {"sync", "push", "localeCreate", "localeDelete", "versionCreate", "aiBatch"};
+constexpr const char* kSeverities[] = {"info", "warning", "error"};
+
+} // namespace
+
+namespace activitytype {
+
+QList<ActivityType> allCases()
+{
+    return {ActivityType::sync,         ActivityType::push,          ActivityType::localeCreate,
+            ActivityType::localeDelete, ActivityType::versionCreate, ActivityType::aiBatch};
+}
+
+QString rawValue(ActivityType type)
+{
+    return QString::fromLatin1(kTypes[int(type)]);
+}
+
+std::optional<ActivityType> fromRaw(const QString& raw)
+{
+    for (ActivityType t : allCases()) {
+        if (rawValue(t) == raw)
+            return t;
+    }
+    return std::nullopt;
+}
+
+} // namespace activitytype
+
+namespace activityseverity {
+
+QString rawValue(ActivitySeverity severity)
+{
+    return QString::fromLatin1(kSeverities[int(severity)]);
+}
+
+} // namespace activityseverity
+
+ActivityEvent::ActivityEvent(ActivityType type, const QString& appAscId, const QString& summary,
+                             const QString& detail, ActivitySeverity severity, const QDateTime& timestamp)
+    : m_typeRaw(activitytype::rawValue(type))
+    , m_appAscId(appAscId)
+    , m_summary(summary)
+    , m_detail(detail)
+    , m_timestamp(timestamp)
+    , m_severityRaw(activityseverity::rawValue(severity))
+{
+}
+
+void ActivityEvent::visitFields(FieldVisitor& v)
+{
+    v.field("typeRaw", m_typeRaw);
+    v.field("appAscId", m_appAscId);
+    v.field("summary", m_summary);
+    v.field("detail", m_detail);
+    v.field("timestamp", m_timestamp);
+    v.field("severityRaw", m_severityRaw);
+}
+
+ActivityType ActivityEvent::activityType() const
+{
+    return activitytype::fromRaw(m_typeRaw).value_or(ActivityType::sync);
+}
+
+ActivitySeverity ActivityEvent::severity() const
+{
+    for (ActivitySeverity s : {ActivitySeverity::info, ActivitySeverity::warning, ActivitySeverity::error}) {
+        if (activityseverity::rawValue(s) == m_severityRaw)
+            return s;
+    }
+    return ActivitySeverity::info;
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "model/Record.h"
+#include "model/records/Storefront.h"
+
+#include <QDateTime>
+
+#include <optional>
+
+class GlossaryTerm;
+class Keyword;
+class Localization;
+
+// One app of the user, from App Store Connect or Google Play: the root of its listing locales, tracked
+// keywords and glossary, which are deleted with it. Its ascId (unique) is how other records name the app.
+class AppRecord final : public Record {
+public:
+    static constexpr RecordType kType = RecordType::AppRecord;
+
+    AppRecord() = default;
+    AppRecord(const QString& ascId, const QString& bundleId, const QString& name, const QString& primaryLocale,
+              const std::optional<QString>& iconURL, std::optional<qint64> itunesTrackId, Storefront store,
+              const std::optional<QString>& packageName, const QDateTime& addedAt);
+
+    RecordType type() const override { return kType; }
+    void visitFields(FieldVisitor& visitor) override;
+
+    const QString& ascId() const { return m_ascId; }
+    // Throws StoreError (Duplicate) when another app in the context already has this id.
+    void setAscId(const QString& v);
+    const QString& bundleId() const { return m_bundleId; }
+    void setBundleId(const QString& v) { assign(m_bundleId, v); }
+    const QString& name() const { return m_name; }
+    void setName(const QString& v) { assign(m_name, v); }
+    const QString& primaryLocale() const { return m_primaryLocale; }
+    void setPrimaryLocale(const QString& v) { assign(m_primaryLocale, v); }
+    const std::optional<QString>& iconURL() const { return m_iconURL; }
+    void setIconURL(const std::optional<QString>& v) { assign(m_iconURL, v); }
+    std::optional<qint64> itunesTrackId() const { return m_itunesTrackId; }
+    void setItunesTrackId(std::optional<qint64> v) { assign(m_itunesTrackId, v); }
+    const QString& storefrontRaw() const { return m_storefrontRaw; }
+    void setStorefrontRaw(const QString& v) { assign(m_storefrontRaw, v); }
+    const std::optional<QString>& packageName() const { return m_packageName; }
+    void setPackageName(const std::optional<QString>& v) { assign(m_packageName, v); }
+    const QString& appBrief() const { return m_appBrief; }
+    void setAppBrief(const QString& v) { assign(m_appBrief, v); }
+    const std::optional<QString>& editableAppInfoId() const { return m_editableAppInfoId; }
+    void setEditableAppInfoId(const std::optional<QString>& v) { assign(m_editableAppInfoId, v); }
+    const std::optional<QString>& editableVersionId() const { return m_editableVersionId; }
+    void setEditableVersionId(const std::optional<QString>& v) { assign(m_editableVersionId, v); }
+    const std::optional<QString>& pinnedVersionId() const { return m_pinnedVersionId; }
+    void setPinnedVersionId(const std::optional<QString>& v) { assign(m_pinnedVersionId, v); }
+    const std::optional<QString>& editableVersionString() const { return m_editableVersionString; }
+    void setEditableVersionString(const std::optional<QString>& v) { assign(m_editableVersionString, v); }
+    const std::optional<QString>& editableVersionState() const { return m_editableVersionState; }
+    void setEditableVersionState(const std::optional<QString>& v) { assign(m_editableVersionState, v); }
+    const std::optional<QString>& editablePlatform() const { return m_editablePlatform; }
+    void setEditablePlatform(const std::optional<QString>& v) { assign(m_editablePlatform, v); }
+    const QDateTime& addedAt() const { return m_addedAt; }
+    void setAddedAt(const QDateTime& v) { assign(m_addedAt, v); }
+
+    // The owned records, in the order they were added. A record joins by setting its app.
+    const QList<Localization*>& localizations() const { return m_localizations; }
+    const QList<Keyword*>& keywords() const { return m_keywords; }
+    const QList<GlossaryTerm*>& glossary() const { return m_glossary; }
+
+    // playStore only for exactly "playStore"; every other text reads as appStore.
+    Storefront storefront() const;
+    // Whether the listing can be changed in its store now: always for Google Play; for the App Store when no
+    // version state is known or the state is one of the editable ones.
+    bool isMetadataEditable() const;
+    // The text shown for an App Store version state.
+    static QString versionStateLabel(const std::optional<QString>& state);
+
+protected:
+    void attachChild(Record* child) override;
+    void detachChild(Record* child) override;
+    QList<Record*> ownedRecords() const override;
+    QString uniqueKey() const override { return m_ascId; }
+
+private:
+    QString m_ascId;
+    QString m_bundleId;
+    QString m_name;
+    QString m_primaryLocale = QStringLiteral("en-US");
+    std::optional<QString> m_iconURL;
+    std::optional<qint64> m_itunesTrackId;
+    QString m_storefrontRaw = QStringLiteral("appStore");
+    std::optional<QString> m_packageName;
+    QString m_appBrief;
+    std::optional<QString> m_editableAppInfoId;
+    std::optional<QString> m_editableVersionId;
+    std::optional<QString> m_pinnedVersionId;
+    std::optional<QString> m_editableVersionString;
+    std::optional<QString> m_editableVersionState;
+    std::optional<QString> m_editablePlatform;
+    QDateTime m_addedAt = QDateTime::currentDateTimeUtc();
+    QList<Localization*> m_localizations;
+    QList<Keyword*> m_keywords;
+    QList<GlossaryTerm*> m_glossary;
+};

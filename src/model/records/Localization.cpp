@@ -1,0 +1,122 @@
+#include "model/records/Localization.h"
+
+#include "model/FieldVisitor.h"
+#include "model/records/AppRecord.h"
+#include "platform/text/Text.h"
+
+namespace {
+
+struct Attribute {
+    ListingField field;
+    const char* name;
+};
+
+// In the order App Store Connect's two localization resources list them.
+constexpr Attribute kAppInfoAttributes[] = {
+    {ListingField::title, "name"},
+    {ListingField::subtitle, "subtitle"},
+    {ListingField::privacyPolicyUrl, "privacyPolicyUrl"},
+};
+constexpr Attribute kVersionAttributes[] = {
+    {ListingField::appDescription, "description"},
+    {ListingField::keywords, "keywords"},
+    {ListingField::promoText, "promotionalText"},
+    {ListingField::whatsNew, "whatsNew"},
+    {ListingField::marketingUrl, "marketingUrl"},
+    {ListingField::supportUrl, "supportUrl"},
+};
+
+template <size_t N>
+QMap<QString, QString> changed(const Localization& loc, const Attribute (&attributes)[N])
+{
+    QMap<QString, QString> map;
+    for (const Attribute& a : attributes) {
+        if (loc.isFieldDirty(a.field))
+            map.insert(QString::fromLatin1(a.name), loc.text(a.field));
+    }
+    return map;
+}
+
+} // namespace
+
+Localization::Localization(const QString& locale, const QString& title, const QString& subtitle,
+                           const QString& keywords, const QString& appDescription, const QString& promoText,
+                           const QString& whatsNew, const std::optional<QString>& ascVersionLocalizationId,
+                           const std::optional<QString>& ascInfoLocalizationId, const QDateTime& updatedAt)
+    : m_locale(locale)
+    , m_ascVersionLocalizationId(ascVersionLocalizationId)
+    , m_ascInfoLocalizationId(ascInfoLocalizationId)
+    , m_updatedAt(updatedAt)
+{
+    const QString texts[] = {title, subtitle, keywords, appDescription, promoText, whatsNew};
+    for (int i = 0; i < 6; ++i) {
+        m_texts[size_t(i)] = texts[i];
+        m_baselines[size_t(i)] = texts[i];
+    }
+}
+
+void Localization::visitFields(FieldVisitor& v)
+{
+    v.field("locale", m_locale);
+    for (int i = 0; i < kListingFieldCount; ++i)
+        v.field(listingfield::storedName(ListingField(i)), m_texts[size_t(i)]);
+    for (int i = 0; i < kListingFieldCount; ++i)
+        v.field(listingfield::storedBaselineName(ListingField(i)), m_baselines[size_t(i)]);
+    v.field("baselineSyncedAt", m_baselineSyncedAt);
+    v.field("ascVersionLocalizationId", m_ascVersionLocalizationId);
+    v.field("ascInfoLocalizationId", m_ascInfoLocalizationId);
+    v.field("updatedAt", m_updatedAt);
+}
+
+AppRecord* Localization::app() const
+{
+    return static_cast<AppRecord*>(owner());
+}
+
+void Localization::setApp(AppRecord* app)
+{
+    setOwner(app);
+}
+
+bool Localization::isFieldDirty(ListingField f) const
+{
+    return !text::canonicallyEqual(m_texts[size_t(f)], m_baselines[size_t(f)]);
+}
+
+bool Localization::isDirty() const
+{
+    for (int i = 0; i < kListingFieldCount; ++i) {
+        if (isFieldDirty(ListingField(i)))
+            return true;
+    }
+    return false;
+}
+
+bool Localization::isOutOfSyncWithPrimary() const
+{
+    const AppRecord* owner = app();
+    if (!owner || m_locale == owner->primaryLocale())
+        return false;
+    for (const Localization* other : owner->localizations()) {
+        if (other->locale() == owner->primaryLocale())
+            return other->isDirty() && !isDirty();
+    }
+    return false;
+}
+
+void Localization::markSynced()
+{
+    for (ListingField f : listingfield::allCases())
+        setBaseline(f, text(f));
+    setBaselineSyncedAt(QDateTime::currentDateTimeUtc());
+}
+
+QMap<QString, QString> Localization::changedAppInfoAttributes() const
+{
+    return changed(*this, kAppInfoAttributes);
+}
+
+QMap<QString, QString> Localization::changedVersionAttributes() const
+{
+    return changed(*this, kVersionAttributes);
+}

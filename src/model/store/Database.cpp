@@ -1,0 +1,80 @@
+#include "model/store/Database.h"
+
+#include "model/StoreError.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+namespace {
+
+// How long a statement waits for another connection before it gives up as busy.
+constexpr int kBusyTimeoutMs = 2000;
+
+StoreError::Kind kindOf(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return StoreError::Kind::Unreadable;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return StoreError::Kind::Busy;
+    default:
+        return StoreError::Kind::Failed;
+    }
+}
+
+} // namespace
+
+Database::Database(const QString& path)
+    : m_path(path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int code = sqlite3_open_v2(name.constData(), &m_db,
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (code != SQLITE_OK) {
+        const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(code));
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw StoreError(kindOf(code), message);
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+}
+
+Database::~Database()
+{
+    m_statements.clear();
+    sqlite3_close(m_db);
+}
+
+void Database::exec(const QString& sql)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    const int code = sqlite3_exec(m_db, utf8.constData(), nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK)
+        raise(m_db, code);
+}
+
+Statement& Database::statement(const QString& sql)
+{
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end())
+        it = m_statements.insert(sql, std::make_shared<Statement>(m_db, sql));
+    (*it)->reset();
+    return **it;
+}
+
+qint64 Database::lastInsertId() const
+{
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+void Database::raise(sqlite3* db, int code)
+{
+    QString message = QString::fromUtf8(sqlite3_errstr(code));
+    if (db && sqlite3_extended_errcode(db) == code)
+        message = QString::fromUtf8(sqlite3_errmsg(db));
+    throw StoreError(kindOf(code), message);
+}

@@ -1,0 +1,172 @@
+#include "model/store/RowCodec.h"
+
+#include "model/FieldVisitor.h"
+#include "model/Record.h"
+#include "model/store/Statement.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+QString encodeList(const QStringList& list)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(list)).toJson(QJsonDocument::Compact));
+}
+
+QStringList decodeList(const QString& text)
+{
+    QStringList list;
+    const QJsonArray array = QJsonDocument::fromJson(text.toUtf8()).array();
+    for (const QJsonValue& v : array)
+        list.append(v.toString());
+    return list;
+}
+
+QString uuidText(const QUuid& id)
+{
+    return id.toString(QUuid::WithoutBraces);
+}
+
+class Binder final : public FieldVisitor {
+public:
+    Binder(Statement& s, int first) : index(first), m_s(s) {}
+    int index;
+
+    void field(const char*, QString& v) override { m_s.bind(index++, v); }
+    void field(const char*, std::optional<QString>& v) override { v ? m_s.bind(index++, *v) : m_s.bindNull(index++); }
+    void field(const char*, qint64& v) override { m_s.bind(index++, v); }
+    void field(const char*, std::optional<qint64>& v) override { v ? m_s.bind(index++, *v) : m_s.bindNull(index++); }
+    void field(const char*, double& v) override { m_s.bind(index++, v); }
+    void field(const char*, std::optional<double>& v) override { v ? m_s.bind(index++, *v) : m_s.bindNull(index++); }
+    void field(const char*, bool& v) override { m_s.bind(index++, qint64(v ? 1 : 0)); }
+    void field(const char*, QDateTime& v) override { m_s.bind(index++, toMicroseconds(v)); }
+    void field(const char*, std::optional<QDateTime>& v) override
+    {
+        v ? m_s.bind(index++, toMicroseconds(*v)) : m_s.bindNull(index++);
+    }
+    void field(const char*, QStringList& v) override { m_s.bind(index++, encodeList(v)); }
+    void field(const char*, QUuid& v) override { m_s.bind(index++, uuidText(v)); }
+    void external(const char*, ExternalBytes& v) override { v.ref ? m_s.bind(index++, v.ref) : m_s.bindNull(index++); }
+
+private:
+    Statement& m_s;
+};
+
+class Reader final : public FieldVisitor {
+public:
+    Reader(const Statement& s, int first) : m_s(s), m_column(first) {}
+
+    void field(const char*, QString& v) override { v = m_s.text(m_column++); }
+    void field(const char*, std::optional<QString>& v) override { v = nullable(&Statement::text); }
+    void field(const char*, qint64& v) override { v = m_s.integer(m_column++); }
+    void field(const char*, std::optional<qint64>& v) override { v = nullable(&Statement::integer); }
+    void field(const char*, double& v) override { v = m_s.real(m_column++); }
+    void field(const char*, std::optional<double>& v) override { v = nullable(&Statement::real); }
+    void field(const char*, bool& v) override { v = m_s.integer(m_column++) != 0; }
+    void field(const char*, QDateTime& v) override { v = fromMicroseconds(m_s.integer(m_column++)); }
+    void field(const char*, std::optional<QDateTime>& v) override
+    {
+        const auto us = nullable(&Statement::integer);
+        v = us ? std::optional<QDateTime>(fromMicroseconds(*us)) : std::nullopt;
+    }
+    void field(const char*, QStringList& v) override { v = decodeList(m_s.text(m_column++)); }
+    void field(const char*, QUuid& v) override { v = QUuid::fromString(m_s.text(m_column++)); }
+    void external(const char*, ExternalBytes& v) override
+    {
+        v = ExternalBytes{};
+        v.ref = m_s.isNull(m_column) ? 0 : m_s.integer(m_column);
+        v.loaded = v.ref == 0;
+        ++m_column;
+    }
+
+private:
+    template <typename R>
+    std::optional<R> nullable(R (Statement::*get)(int) const)
+    {
+        const int c = m_column++;
+        if (m_s.isNull(c))
+            return std::nullopt;
+        return (m_s.*get)(c);
+    }
+
+    const Statement& m_s;
+    int m_column;
+};
+
+// Walks the field list up to one index and keeps that field's stored value.
+class ValueAt final : public FieldVisitor {
+public:
+    explicit ValueAt(int wanted) : m_wanted(wanted) {}
+    FieldValue value;
+
+    void field(const char*, QString& v) override { take(v); }
+    void field(const char*, std::optional<QString>& v) override { takeOptional(v); }
+    void field(const char*, qint64& v) override { take(v); }
+    void field(const char*, std::optional<qint64>& v) override { takeOptional(v); }
+    void field(const char*, double& v) override { take(v); }
+    void field(const char*, std::optional<double>& v) override { takeOptional(v); }
+    void field(const char*, bool& v) override { take(qint64(v ? 1 : 0)); }
+    void field(const char*, QDateTime& v) override { take(toMicroseconds(v)); }
+    void field(const char*, std::optional<QDateTime>& v) override
+    {
+        if (v)
+            take(toMicroseconds(*v));
+        else
+            take(FieldValue());
+    }
+    void field(const char*, QStringList& v) override
+    {
+        if (m_index == m_wanted)
+            value = encodeList(v);
+        ++m_index;
+    }
+    void field(const char*, QUuid& v) override { take(uuidText(v)); }
+    void external(const char*, ExternalBytes& v) override { take(v.ref ? FieldValue(v.ref) : FieldValue()); }
+
+private:
+    template <typename V>
+    void take(const V& v)
+    {
+        if (m_index == m_wanted)
+            value = FieldValue(v);
+        ++m_index;
+    }
+    template <typename V>
+    void takeOptional(const std::optional<V>& v)
+    {
+        if (v)
+            take(*v);
+        else
+            take(FieldValue());
+    }
+
+    int m_wanted;
+    int m_index = 0;
+};
+
+} // namespace
+
+namespace rowcodec {
+
+int bindFields(Record& record, Statement& statement, int firstIndex)
+{
+    Binder binder(statement, firstIndex);
+    record.visitFields(binder);
+    return binder.index;
+}
+
+void readFields(Record& record, const Statement& statement, int firstColumn)
+{
+    Reader reader(statement, firstColumn);
+    record.visitFields(reader);
+}
+
+FieldValue fieldValue(Record& record, int fieldIndex)
+{
+    ValueAt visitor(fieldIndex);
+    record.visitFields(visitor);
+    return visitor.value;
+}
+
+} // namespace rowcodec

@@ -1,0 +1,155 @@
+#include "model/store/SaveTransaction.h"
+
+#include "model/FieldVisitor.h"
+#include "model/ModelContext.h"
+#include "model/StoreError.h"
+#include "model/store/Database.h"
+#include "model/store/RowCodec.h"
+#include "model/store/TableSchema.h"
+
+namespace {
+
+class ExternalFinder final : public FieldVisitor {
+public:
+    ExternalBytes* found = nullptr;
+    void field(const char*, QString&) override {}
+    void field(const char*, std::optional<QString>&) override {}
+    void field(const char*, qint64&) override {}
+    void field(const char*, std::optional<qint64>&) override {}
+    void field(const char*, double&) override {}
+    void field(const char*, std::optional<double>&) override {}
+    void field(const char*, bool&) override {}
+    void field(const char*, QDateTime&) override {}
+    void field(const char*, std::optional<QDateTime>&) override {}
+    void field(const char*, QStringList&) override {}
+    void field(const char*, QUuid&) override {}
+    void external(const char*, ExternalBytes& v) override { found = &v; }
+};
+
+bool hasExternal(RecordType type)
+{
+    return type == RecordType::PreviewSlot;
+}
+
+} // namespace
+
+ExternalBytes* externalBytesOf(Record& record)
+{
+    if (!hasExternal(record.type()))
+        return nullptr;
+    ExternalFinder finder;
+    record.visitFields(finder);
+    return finder.found;
+}
+
+void SaveTransaction::run()
+{
+    m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        writeAll();
+        m_db.exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        try {
+            m_db.exec(QStringLiteral("ROLLBACK"));
+        } catch (const StoreError&) {
+            // A failed COMMIT may already have ended the transaction; nothing more to undo on disk.
+        }
+        for (auto it = m_undo.rbegin(); it != m_undo.rend(); ++it)
+            (*it)();
+        throw;
+    }
+    settle();
+}
+
+void SaveTransaction::writeAll()
+{
+    for (int i = kRecordTypeCount - 1; i >= 0; --i) {
+        const RecordType type = recordTypeAt(i);
+        for (Record* r : m_context.state(type).deleted) {
+            if (ExternalBytes* ext = externalBytesOf(*r); ext && ext->ref) {
+                Statement& drop = m_db.statement(QStringLiteral("DELETE FROM ExternalData WHERE pk = ?"));
+                drop.bind(1, ext->ref);
+                drop.step();
+            }
+            Statement& s = m_db.statement(TableSchema::of(type).deleteSql());
+            s.bind(1, r->m_pk);
+            s.step();
+        }
+    }
+    for (int i = 0; i < kRecordTypeCount; ++i) {
+        for (Record* r : m_context.state(recordTypeAt(i)).inserted)
+            writeRow(r, true);
+    }
+    for (int i = 0; i < kRecordTypeCount; ++i) {
+        for (Record* r : m_context.state(recordTypeAt(i)).changed)
+            writeRow(r, false);
+    }
+}
+
+void SaveTransaction::writeRow(Record* record, bool insert)
+{
+    if (ExternalBytes* ext = externalBytesOf(*record))
+        writeExternal(*ext);
+    const TableSchema& schema = TableSchema::of(record->type());
+    Statement& s = m_db.statement(insert ? schema.insertSql() : schema.updateSql());
+    int next = rowcodec::bindFields(*record, s, 1);
+    if (schema.hasLink()) {
+        const Record* owner = record->m_owner;
+        if (owner && owner->m_pk != 0)
+            s.bind(next++, owner->m_pk);
+        else
+            s.bindNull(next++);
+    }
+    if (!insert)
+        s.bind(next, record->m_pk);
+    s.step();
+    if (insert) {
+        record->m_pk = m_db.lastInsertId();
+        m_undo.push_back([record] { record->m_pk = 0; });
+    }
+}
+
+void SaveTransaction::writeExternal(ExternalBytes& ext)
+{
+    if (!ext.dirty)
+        return;
+    const qint64 previous = ext.ref;
+    qint64 written = 0;
+    if (ext.bytes) {
+        Statement& add = m_db.statement(QStringLiteral("INSERT INTO ExternalData (bytes) VALUES (?)"));
+        add.bind(1, *ext.bytes);
+        add.step();
+        written = m_db.lastInsertId();
+    }
+    if (previous) {
+        Statement& drop = m_db.statement(QStringLiteral("DELETE FROM ExternalData WHERE pk = ?"));
+        drop.bind(1, previous);
+        drop.step();
+    }
+    ext.ref = written;
+    m_undo.push_back([&ext, previous] { ext.ref = previous; });
+}
+
+void SaveTransaction::settle()
+{
+    for (int i = 0; i < kRecordTypeCount; ++i) {
+        auto& state = m_context.state(recordTypeAt(i));
+        for (Record* r : state.deleted)
+            state.byPk.remove(r->m_pk);
+        for (Record* r : state.inserted) {
+            r->m_state = Record::State::Saved;
+            state.byPk.insert(r->m_pk, r);
+        }
+        for (Record* r : state.changed)
+            r->m_state = Record::State::Saved;
+        for (QList<Record*>* list : {&state.inserted, &state.changed}) {
+            for (Record* r : *list) {
+                if (ExternalBytes* ext = externalBytesOf(*r))
+                    ext->dirty = false;
+            }
+        }
+        state.deleted.clear();
+        state.inserted.clear();
+        state.changed.clear();
+    }
+}

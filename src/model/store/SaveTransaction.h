@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+class Database;
+class ModelContext;
+class Record;
+struct ExternalBytes;
+
+// Writes everything a context holds pending in one transaction: deletes (owned records first), inserts (owners
+// first), then updates. On failure it rolls back and puts every in-memory mark it made back (row ids of new
+// records, references to side-table bytes), so all changes stay pending; then it rethrows.
+class SaveTransaction {
+public:
+    SaveTransaction(ModelContext& context, Database& db) : m_context(context), m_db(db) {}
+    void run();
+
+private:
+    void writeAll();
+    void writeRow(Record* record, bool insert);
+    void writeExternal(ExternalBytes& bytes);
+    void settle();
+
+    ModelContext& m_context;
+    Database& m_db;
+    std::vector<std::function<void()>> m_undo;
+};
+
+// The side-table bytes of a record, or null for types that have none.
+ExternalBytes* externalBytesOf(Record& record);

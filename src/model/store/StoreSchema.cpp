@@ -1,0 +1,119 @@
+#include "model/store/StoreSchema.h"
+
+#include "model/StoreError.h"
+#include "model/store/Database.h"
+#include "model/store/TableSchema.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+namespace storeschema {
+
+namespace {
+
+// Unique values are guarded by unique indexes; the others serve the fetches of records read on demand and
+// the lookups of what an app or a keyword owns.
+const char* const kIndexes[] = {
+    "CREATE UNIQUE INDEX AppRecord_ascId ON AppRecord (ascId)",
+    "CREATE UNIQUE INDEX PreviewSlot_id ON PreviewSlot (id)",
+    "CREATE UNIQUE INDEX RevenueSyncCursor_compositeKey ON RevenueSyncCursor (compositeKey)",
+    "CREATE INDEX Localization_app ON Localization (app)",
+    "CREATE INDEX Keyword_app ON Keyword (app)",
+    "CREATE INDEX GlossaryTerm_app ON GlossaryTerm (app)",
+    "CREATE INDEX KeywordRank_keyword ON KeywordRank (keyword, scannedAt)",
+    "CREATE INDEX KeywordMetrics_keyword ON KeywordMetrics (keyword)",
+    "CREATE INDEX AISuggestion_promptHash ON AISuggestion (promptHash)",
+    "CREATE INDEX ActivityEvent_appAscId ON ActivityEvent (appAscId, timestamp)",
+    "CREATE INDEX ActivityEvent_timestamp ON ActivityEvent (timestamp)",
+    "CREATE INDEX RevenueDay_app ON RevenueDay (appKey, sourceRaw, date)",
+    "CREATE INDEX SubscriptionEventDay_app ON SubscriptionEventDay (appKey, sourceRaw, date)",
+};
+
+QString translated(const char* text)
+{
+    return QCoreApplication::translate("StoreSchema", text);
+}
+
+qint64 scalar(Database& db, const QString& sql)
+{
+    Statement& s = db.statement(sql);
+    const qint64 value = s.step() ? s.integer(0) : 0;
+    s.reset();
+    return value;
+}
+
+void create(Database& db)
+{
+    db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        for (int i = 0; i < kRecordTypeCount; ++i)
+            db.exec(TableSchema::of(recordTypeAt(i)).createSql());
+        // Large byte fields live here, read only when a record is asked for them.
+        db.exec(QStringLiteral("CREATE TABLE ExternalData (pk INTEGER PRIMARY KEY, bytes BLOB NOT NULL)"));
+        db.exec(QStringLiteral("CREATE TABLE StoreMetadata (key TEXT PRIMARY KEY, value TEXT NOT NULL)"));
+        for (const char* sql : kIndexes)
+            db.exec(QString::fromUtf8(sql));
+        db.exec(QStringLiteral("INSERT INTO StoreMetadata (key, value) VALUES ('schemaVersion', '%1')")
+                    .arg(QString::fromLatin1(kSchemaVersion)));
+        db.exec(QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId));
+        db.exec(QStringLiteral("PRAGMA user_version = %1").arg(kUserVersion));
+        db.exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        try {
+            db.exec(QStringLiteral("ROLLBACK"));
+        } catch (const StoreError&) {
+        }
+        throw;
+    }
+}
+
+// A table that lacks a field, or has others, is not this schema.
+void checkTables(Database& db)
+{
+    Statement& version = db.statement(QStringLiteral("SELECT value FROM StoreMetadata WHERE key = 'schemaVersion'"));
+    const QString stored = version.step() ? version.text(0) : QString();
+    version.reset();
+    if (stored != QString::fromLatin1(kSchemaVersion))
+        throw StoreError(StoreError::Kind::Incompatible, translated("The store was written with another schema version."));
+    for (int i = 0; i < kRecordTypeCount; ++i) {
+        const TableSchema& schema = TableSchema::of(recordTypeAt(i));
+        QStringList expected{QStringLiteral("pk")};
+        for (const Column& c : schema.columns())
+            expected.append(c.name);
+        QStringList found;
+        Statement& info = db.statement(QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(schema.table()));
+        while (info.step())
+            found.append(info.text(0));
+        if (found != expected) {
+            throw StoreError(StoreError::Kind::Incompatible,
+                             translated("The store's table %1 does not have the fields this version expects.")
+                                 .arg(schema.table()));
+        }
+    }
+}
+
+} // namespace
+
+void prepare(Database& db)
+{
+    // The first reads of the header: a file that is not a database fails here, before anything is written.
+    const qint64 applicationId = scalar(db, QStringLiteral("PRAGMA application_id"));
+    const qint64 userVersion = scalar(db, QStringLiteral("PRAGMA user_version"));
+    const qint64 objects = scalar(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    const bool empty = applicationId == 0 && userVersion == 0 && objects == 0;
+    if (!empty && applicationId != kApplicationId)
+        throw StoreError(StoreError::Kind::Incompatible, translated("The file is a database, but not a Quorvix store."));
+    if (!empty && userVersion != kUserVersion)
+        throw StoreError(StoreError::Kind::Incompatible, translated("The store was written with another schema version."));
+
+    db.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    db.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    // With a write-ahead log, NORMAL keeps every committed transaction across a crash of the program.
+    db.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    if (empty)
+        create(db);
+    else
+        checkTables(db);
+}
+
+} // namespace storeschema

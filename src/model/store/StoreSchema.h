@@ -1,0 +1,18 @@
+#pragma once
+
+class Database;
+
+// The layout of the store file and the marks that say it is ours: the application id and schema version in
+// the SQLite header, and the schema version text in the StoreMetadata table.
+namespace storeschema {
+
+inline constexpr int kApplicationId = 0x51525658;  // "QRVX"
+inline constexpr int kUserVersion = 1;
+inline constexpr const char* kSchemaVersion = "1.0.0";
+
+// Sets up a freshly opened connection (WAL journal, foreign keys) and either lays out an empty file or checks
+// that the file is a store of this schema. Throws StoreError: Unreadable or Incompatible when the file is not
+// our store, Busy when another connection holds it, Failed for anything else.
+void prepare(Database& db);
+
+} // namespace storeschema

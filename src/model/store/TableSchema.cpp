@@ -1,0 +1,143 @@
+#include "model/store/TableSchema.h"
+
+#include "model/FieldVisitor.h"
+#include "model/Record.h"
+#include "model/records/RecordFactory.h"
+
+#include <QStringList>
+
+#include <array>
+#include <memory>
+
+namespace {
+
+class ColumnCollector final : public FieldVisitor {
+public:
+    QList<Column> columns;
+
+    void field(const char* n, QString&) override { add(n, ColumnKind::Text, false); }
+    void field(const char* n, std::optional<QString>&) override { add(n, ColumnKind::Text, true); }
+    void field(const char* n, qint64&) override { add(n, ColumnKind::Integer, false); }
+    void field(const char* n, std::optional<qint64>&) override { add(n, ColumnKind::Integer, true); }
+    void field(const char* n, double&) override { add(n, ColumnKind::Real, false); }
+    void field(const char* n, std::optional<double>&) override { add(n, ColumnKind::Real, true); }
+    void field(const char* n, bool&) override { add(n, ColumnKind::Boolean, false); }
+    void field(const char* n, QDateTime&) override { add(n, ColumnKind::DateTime, false); }
+    void field(const char* n, std::optional<QDateTime>&) override { add(n, ColumnKind::DateTime, true); }
+    void field(const char* n, QStringList&) override { add(n, ColumnKind::TextList, false); }
+    void field(const char* n, QUuid&) override { add(n, ColumnKind::Uuid, false); }
+    void external(const char* n, ExternalBytes&) override { add(n, ColumnKind::External, true); }
+
+private:
+    void add(const char* name, ColumnKind kind, bool optional)
+    {
+        columns.append(Column{QString::fromUtf8(name), kind, optional});
+    }
+};
+
+QString quoted(const QString& name)
+{
+    return u'"' + name + u'"';
+}
+
+QString declaration(const Column& c, RecordType type)
+{
+    QString sqlType;
+    switch (c.kind) {
+    case ColumnKind::Text:
+    case ColumnKind::TextList:
+    case ColumnKind::Uuid:
+        sqlType = QStringLiteral("TEXT");
+        break;
+    case ColumnKind::Real:
+        sqlType = QStringLiteral("REAL");
+        break;
+    case ColumnKind::Link: {
+        // Deleting an owner takes what it owns; the context does the same in memory, this keeps the file
+        // consistent even for rows the context never loaded.
+        const QString owner = QString::fromUtf8(recordTypeName(*ownerTypeOf(type)));
+        return quoted(c.name) + QStringLiteral(" INTEGER REFERENCES ") + quoted(owner)
+            + QStringLiteral("(pk) ON DELETE CASCADE DEFERRABLE INITIALLY DEFERRED");
+    }
+    default:
+        sqlType = QStringLiteral("INTEGER");
+        break;
+    }
+    return quoted(c.name) + u' ' + sqlType + (c.optional ? QString() : QStringLiteral(" NOT NULL"));
+}
+
+} // namespace
+
+const TableSchema& TableSchema::of(RecordType type)
+{
+    // Built on first use on the main thread, like everything else in the store.
+    static std::array<std::unique_ptr<TableSchema>, kRecordTypeCount> schemas;
+    auto& slot = schemas[size_t(indexOf(type))];
+    if (!slot)
+        slot.reset(new TableSchema(type));
+    return *slot;
+}
+
+TableSchema::TableSchema(RecordType type)
+    : m_type(type)
+    , m_table(QString::fromUtf8(recordTypeName(type)))
+{
+    ColumnCollector collector;
+    makeRecord(type)->visitFields(collector);
+    m_columns = collector.columns;
+    m_fieldCount = int(m_columns.size());
+    if (const char* link = ownerFieldOf(type))
+        m_columns.append(Column{QString::fromUtf8(link), ColumnKind::Link, true});
+}
+
+int TableSchema::columnIndex(const QString& name) const
+{
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_columns[i].name == name)
+            return i;
+    }
+    return -1;
+}
+
+QString TableSchema::columnList() const
+{
+    QStringList names;
+    for (const Column& c : m_columns)
+        names.append(quoted(c.name));
+    return names.join(QStringLiteral(", "));
+}
+
+QString TableSchema::createSql() const
+{
+    QStringList parts{QStringLiteral("pk INTEGER PRIMARY KEY")};
+    for (const Column& c : m_columns)
+        parts.append(declaration(c, m_type));
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(m_table), parts.join(QStringLiteral(", ")));
+}
+
+QString TableSchema::selectSql() const
+{
+    return QStringLiteral("SELECT pk, %1 FROM %2").arg(columnList(), quoted(m_table));
+}
+
+QString TableSchema::insertSql() const
+{
+    QStringList marks;
+    for (int i = 0; i < m_columns.size(); ++i)
+        marks.append(QStringLiteral("?"));
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(quoted(m_table), columnList(), marks.join(QStringLiteral(", ")));
+}
+
+QString TableSchema::updateSql() const
+{
+    QStringList sets;
+    for (const Column& c : m_columns)
+        sets.append(quoted(c.name) + QStringLiteral(" = ?"));
+    return QStringLiteral("UPDATE %1 SET %2 WHERE pk = ?").arg(quoted(m_table), sets.join(QStringLiteral(", ")));
+}
+
+QString TableSchema::deleteSql() const
+{
+    return QStringLiteral("DELETE FROM %1 WHERE pk = ?").arg(quoted(m_table));
+}

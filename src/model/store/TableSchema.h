@@ -1,0 +1,49 @@
+#pragma once
+
+#include "model/RecordType.h"
+
+#include <QList>
+#include <QString>
+
+// How a field is kept in its column.
+enum class ColumnKind { Text, Integer, Real, Boolean, DateTime, TextList, Uuid, External, Link };
+
+struct Column {
+    QString name;
+    ColumnKind kind = ColumnKind::Text;
+    bool optional = false;
+};
+
+// The table of one record type: its columns in schema order (named as the fields, the owner link last) behind
+// the row id column "pk", and the SQL that reads and writes one row. Built once from the record's own field
+// list, so a record declares its fields in one place.
+class TableSchema {
+public:
+    static const TableSchema& of(RecordType type);
+
+    RecordType type() const { return m_type; }
+    QString table() const { return m_table; }
+    const QList<Column>& columns() const { return m_columns; }
+    // Columns written through the record's field list; the owner link, when there is one, follows them.
+    int fieldCount() const { return m_fieldCount; }
+    bool hasLink() const { return m_columns.size() > m_fieldCount; }
+    // -1 for a name that is not a column.
+    int columnIndex(const QString& name) const;
+
+    QString createSql() const;
+    QString selectSql() const;  // "SELECT pk, <columns> FROM <table>"
+    QString insertSql() const;  // columns bound from 1 in order
+    QString updateSql() const;  // columns bound from 1 in order, then pk
+    QString deleteSql() const;  // pk bound at 1
+
+private:
+    explicit TableSchema(RecordType type);
+    QString columnList() const;
+
+    RecordType m_type;
+    QString m_table;
+    QList<Column> m_columns;
+    int m_fieldCount = 0;
+};
+
+inline constexpr const char* kPrimaryKey = "pk";

@@ -1,0 +1,344 @@
+#include "clients/asc/ASCClientFixture.h"
+#include "clients/secrets/KeychainStore.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QTimeZone>
+
+namespace {
+
+using namespace asctest;
+using Query = QList<QPair<QString, QString>>;
+
+TEST_F(ASCClientTest, EveryOperationSendsItsRequest)
+{
+    const QString app = asc.addApp(QStringLiteral("Alpha"), QStringLiteral("com.example.alpha"));
+    const QString info = asc.addAppInfo(app);
+    const QString infoLocale = asc.addAppInfoLocalization(info, QStringLiteral("en-US"), {{"name", "Alpha"}});
+    const QString infoJa = asc.addAppInfoLocalization(info, QStringLiteral("ja"), {{"name", "Alpha JA"}});
+    const QString version = asc.addVersion(app, QStringLiteral("1.0"));
+    const QString versionLocale = asc.addVersionLocalization(version, QStringLiteral("en-US"));
+    const QString versionDe = asc.addVersionLocalization(version, QStringLiteral("de-DE"));
+    const QString live = asc.addApp(QStringLiteral("Beta"), QStringLiteral("com.example.beta"));
+    asc.addVersion(live, QStringLiteral("1.0"), QStringLiteral("READY_FOR_SALE"));
+
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        QByteArray method;
+        QString path;
+        Query query;
+        QByteArray body; // JSON, compared as a document; empty: no body
+    };
+    const Case cases[] = {
+        {"listApps",
+         [&] { run(client->listApps()); },
+         "GET",
+         "/v1/apps",
+         {{"fields[apps]", "bundleId,name,primaryLocale,sku"}, {"limit", "200"}},
+         {}},
+        {"listAppInfos",
+         [&] { run(client->listAppInfos(app)); },
+         "GET",
+         "/v1/apps/" + app + "/appInfos",
+         {{"fields[appInfos]", "state,appStoreState"}, {"limit", "20"}},
+         {}},
+        {"listAppInfoLocalizations",
+         [&] { run(client->listAppInfoLocalizations(info)); },
+         "GET",
+         "/v1/appInfos/" + info + "/appInfoLocalizations",
+         {{"fields[appInfoLocalizations]", "locale,name,subtitle,privacyPolicyUrl"}, {"limit", "200"}},
+         {}},
+        {"listAppStoreVersions",
+         [&] { run(client->listAppStoreVersions(app)); },
+         "GET",
+         "/v1/apps/" + app + "/appStoreVersions",
+         {{"fields[appStoreVersions]", "platform,versionString,appStoreState,createdDate"}, {"limit", "20"}},
+         {}},
+        {"listAppStoreVersionLocalizations",
+         [&] { run(client->listAppStoreVersionLocalizations(version)); },
+         "GET",
+         "/v1/appStoreVersions/" + version + "/appStoreVersionLocalizations",
+         {{"fields[appStoreVersionLocalizations]",
+           "locale,description,keywords,marketingUrl,promotionalText,supportUrl,whatsNew"},
+          {"limit", "200"}},
+         {}},
+        {"createAppStoreVersion",
+         [&] { run(client->createAppStoreVersion(live, "1.1", "IOS")); },
+         "POST",
+         "/v1/appStoreVersions",
+         {},
+         R"({"data":{"type":"appStoreVersions","attributes":{"platform":"IOS","versionString":"1.1"},
+             "relationships":{"app":{"data":{"type":"apps","id":")"
+             + live.toUtf8() + R"("}}}}})"},
+        {"upsertAppInfoLocalization",
+         [&] {
+             run(client->upsertAppInfoLocalization(app, info, "fr-FR", {{"name", "Alpha FR"}, {"subtitle", ""}}));
+         },
+         "POST",
+         "/v1/appInfoLocalizations",
+         {},
+         R"({"data":{"type":"appInfoLocalizations","attributes":{"locale":"fr-FR","name":"Alpha FR","subtitle":""},
+             "relationships":{"appInfo":{"data":{"type":"appInfos","id":")"
+             + info.toUtf8() + R"("}}}}})"},
+        {"upsertAppStoreVersionLocalization",
+         [&] {
+             run(client->upsertAppStoreVersionLocalization(version, "fr-FR", {{"keywords", "a,b"}}));
+         },
+         "POST",
+         "/v1/appStoreVersionLocalizations",
+         {},
+         R"({"data":{"type":"appStoreVersionLocalizations","attributes":{"locale":"fr-FR","keywords":"a,b"},
+             "relationships":{"appStoreVersion":{"data":{"type":"appStoreVersions","id":")"
+             + version.toUtf8() + R"("}}}}})"},
+        {"updateAppInfoLocalization",
+         [&] {
+             run(client->updateAppInfoLocalization(infoLocale, {{"subtitle", "Fast"}}));
+         },
+         "PATCH",
+         "/v1/appInfoLocalizations/" + infoLocale,
+         {},
+         R"({"data":{"type":"appInfoLocalizations","id":")" + infoLocale.toUtf8()
+             + R"(","attributes":{"subtitle":"Fast"}}})"},
+        {"updateAppStoreVersionLocalization",
+         [&] {
+             run(client->updateAppStoreVersionLocalization(versionLocale, {{"whatsNew", ""}, {"description", "D"}}));
+         },
+         "PATCH",
+         "/v1/appStoreVersionLocalizations/" + versionLocale,
+         {},
+         R"({"data":{"type":"appStoreVersionLocalizations","id":")" + versionLocale.toUtf8()
+             + R"(","attributes":{"whatsNew":"","description":"D"}}})"},
+        {"deleteAppInfoLocalization",
+         [&] { run(client->deleteAppInfoLocalization(infoJa)); },
+         "DELETE",
+         "/v1/appInfoLocalizations/" + infoJa,
+         {},
+         {}},
+        {"deleteAppStoreVersionLocalization",
+         [&] { run(client->deleteAppStoreVersionLocalization(versionDe)); },
+         "DELETE",
+         "/v1/appStoreVersionLocalizations/" + versionDe,
+         {},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        asc.clearRequests();
+        EXPECT_NO_THROW(c.call()) << asc.refusals().join(u'\n').toStdString();
+        ASSERT_EQ(asc.requests().size(), 1);
+        const fake::RecordedRequest& r = asc.requests().front();
+        EXPECT_EQ(r.method, c.method);
+        EXPECT_EQ(r.path, c.path);
+        EXPECT_EQ(r.query, c.query);
+        EXPECT_TRUE(r.header("Authorization").startsWith("Bearer "));
+        EXPECT_EQ(r.header("Accept"), "application/json");
+        const bool get = c.method == "GET";
+        EXPECT_EQ(r.header("Cache-Control"), get ? QByteArray("no-store, no-cache, must-revalidate") : QByteArray());
+        EXPECT_EQ(r.header("Pragma"), get ? QByteArray("no-cache") : QByteArray());
+        EXPECT_EQ(r.header("Content-Type"), c.body.isEmpty() ? QByteArray() : QByteArray("application/json"));
+        if (c.body.isEmpty()) {
+            EXPECT_TRUE(r.body.isEmpty());
+        } else {
+            EXPECT_EQ(r.json(), QJsonDocument::fromJson(c.body)) << r.body.constData();
+        }
+    }
+    // The service holds what was sent.
+    EXPECT_EQ(asc.resource(infoLocale)->text("subtitle"), QStringLiteral("Fast"));
+    EXPECT_EQ(asc.resource(versionLocale)->value("whatsNew"), QString());
+    EXPECT_FALSE(asc.resource(infoJa).has_value());
+    EXPECT_EQ(asc.appInfoLocalizations(info).size(), 2); // en-US and the new fr-FR
+    EXPECT_EQ(asc.versions(live).size(), 2);
+}
+
+TEST_F(ASCClientTest, ListsReturnTheResourcesInServiceOrder)
+{
+    const QString app
+        = asc.addApp(QStringLiteral("Alpha"), QStringLiteral("com.example.alpha"), QStringLiteral("de-DE"));
+    const QString old = asc.addVersion(app, QStringLiteral("1.0"), QStringLiteral("READY_FOR_SALE"),
+                                       QStringLiteral("IOS"), QStringLiteral("2024-01-01T01:01:01-01:00"));
+    asc.addVersion(app, QStringLiteral("1.1"), QStringLiteral("PREPARE_FOR_SUBMISSION"), QStringLiteral("MAC_OS"),
+                   QStringLiteral("2024-03-01T08:00:00.5Z"));
+
+    const QList<ASCApp> apps = run(client->listApps());
+    ASSERT_EQ(apps.size(), 1);
+    EXPECT_EQ(apps[0],
+              (ASCApp{app, QStringLiteral("com.example.alpha"), QStringLiteral("Alpha"), QStringLiteral("de-DE"), {}}));
+
+    const QList<ASCAppStoreVersion> versions = run(client->listAppStoreVersions(app));
+    ASSERT_EQ(versions.size(), 2);
+    EXPECT_EQ(versions[0],
+              (ASCAppStoreVersion{old, QStringLiteral("IOS"), QStringLiteral("1.0"), QStringLiteral("READY_FOR_SALE"),
+                                  QDateTime(QDate(2024, 1, 1), QTime(2, 1, 1), QTimeZone::utc())}));
+    EXPECT_EQ(versions[1].createdDate, QDateTime(QDate(2024, 3, 1), QTime(8, 0, 0, 500), QTimeZone::utc()));
+}
+
+TEST_F(ASCClientTest, EveryListFollowsItsNextPages)
+{
+    for (int i = 0; i < 450; ++i)
+        asc.addApp(QStringLiteral("App %1").arg(i), QStringLiteral("com.example.app%1").arg(i));
+    const QList<ASCApp> apps = run(client->listApps());
+    ASSERT_EQ(apps.size(), 450);
+    for (int i = 0; i < 450; ++i)
+        ASSERT_EQ(apps[i].name, QStringLiteral("App %1").arg(i));
+    ASSERT_EQ(asc.requests().size(), 3);
+    EXPECT_TRUE(asc.requests()[0].queryValue(QStringLiteral("cursor")).isEmpty());
+    EXPECT_FALSE(asc.requests()[2].queryValue(QStringLiteral("cursor")).isEmpty());
+    EXPECT_EQ(asc.requests()[2].queryValue(QStringLiteral("limit")), QStringLiteral("200"));
+
+    // The other lists too, with pages smaller than their limit.
+    const QString app = apps[0].id;
+    QString info, version;
+    for (int i = 0; i < 5; ++i) {
+        info = asc.addAppInfo(app);
+        version = asc.addVersion(app, QStringLiteral("1.%1").arg(i), QStringLiteral("READY_FOR_SALE"));
+    }
+    const QStringList locales{"en-US", "de-DE", "fr-FR", "ja", "ko"};
+    for (const QString& locale : locales) {
+        asc.addAppInfoLocalization(info, locale, {{"name", "N"}});
+        asc.addVersionLocalization(version, locale);
+    }
+    asc.setPageSize(2);
+    asc.clearRequests();
+    EXPECT_EQ(run(client->listAppInfos(app)).size(), 5);
+    EXPECT_EQ(run(client->listAppStoreVersions(app)).size(), 5);
+    EXPECT_EQ(run(client->listAppInfoLocalizations(info)).size(), 5);
+    EXPECT_EQ(run(client->listAppStoreVersionLocalizations(version)).last().locale, QStringLiteral("ko"));
+    EXPECT_EQ(asc.requests().size(), 4 * 3);
+}
+
+TEST_F(ASCClientTest, ANextLinkLeadingAwayIsNotFollowed)
+{
+    asc.answerNth(
+        1,
+        Reply::json(
+            200,
+            QByteArray(R"({"data":[],"links":{"self":"x","next":"https://elsewhere.example/v1/apps?cursor=a"}})")));
+    EXPECT_EQ(errorText([&] { run(client->listApps()); }),
+              QStringLiteral("Decoding: links.next leads away from App Store Connect"));
+    EXPECT_EQ(asc.requests().size(), 1);
+}
+
+TEST_F(ASCClientTest, WithoutCredentialsNothingIsSent)
+{
+    credentials.reset();
+    const std::function<void()> calls[] = {
+        [&] { run(client->listApps()); },
+        [&] { run(client->listAppStoreVersionLocalizations("v")); },
+        [&] { run(client->createAppStoreVersion("a", "1.0", "IOS")); },
+        [&] { run(client->upsertAppInfoLocalization("a", "i", "de-DE", {})); },
+        [&] { run(client->findAppInfoLocalization("a", "de-DE", "i")); },
+        [&] {
+            run(client->updateAppInfoLocalization("l", {{"name", "x"}}));
+        },
+        [&] { run(client->deleteAppStoreVersionLocalization("l")); },
+    };
+    for (const auto& call : calls)
+        EXPECT_EQ(errorText(call), QStringLiteral("App Store Connect credentials missing. Add them in Settings."));
+    EXPECT_EQ(asc.requests().size(), 0);
+
+    // An update with nothing to change asks for nothing at all.
+    credentialReads = 0;
+    run(client->updateAppInfoLocalization("l", {}));
+    run(client->updateAppStoreVersionLocalization("l", {}));
+    EXPECT_EQ(credentialReads, 0);
+    EXPECT_EQ(asc.requests().size(), 0);
+}
+
+TEST_F(ASCClientTest, AKeyThatIsNotAP256KeyFailsBeforeSending)
+{
+    credentials->privateKeyPEM = QStringLiteral("-----BEGIN PRIVATE KEY-----\nnot a key\n-----END PRIVATE KEY-----\n");
+    EXPECT_EQ(errorText([&] { run(client->listApps()); }),
+              QStringLiteral("JWT: Invalid .p8 PEM \u2014 check the key content."));
+    EXPECT_EQ(asc.requests().size(), 0);
+}
+
+TEST_F(ASCClientTest, FailuresReachTheCallerAsTheirTexts)
+{
+    const QByteArray longBody(2000, 'x');
+    struct Case {
+        Reply reply;
+        QString text;
+    };
+    const Case cases[] = {
+        {Reply::text(500, longBody), QStringLiteral("HTTP 500: ") + QString(500, u'x')},
+        {Reply::json(404, QByteArray(R"({"errors":[]})")), QStringLiteral(R"(HTTP 404: {"errors":[]})")},
+        {Reply::json(200, QByteArray("<html>")),
+         QStringLiteral("Decoding: the answer is not JSON (illegal value at offset 1)")},
+        {Reply::json(200, QByteArray(R"({"data":{}})")), QStringLiteral("Decoding: data is missing or not a list")},
+    };
+    for (const Case& c : cases) {
+        asc.answerNth(1, c.reply);
+        EXPECT_EQ(errorText([&] { run(client->listApps()); }), c.text);
+    }
+    asc.answerNth(1, Reply::text(500, longBody));
+    try {
+        run(client->deleteAppInfoLocalization("l"));
+        FAIL() << "a 500 must fail";
+    } catch (const ASCError& e) {
+        EXPECT_EQ(e.body().size(), 2000);
+    }
+
+    asc.answerNth(1, Reply::dropped());
+    const QString network = errorText([&] { run(client->listApps()); });
+    EXPECT_TRUE(network.startsWith(QStringLiteral("Network: ")) && network.size() > 9) << network.toStdString();
+}
+
+TEST_F(ASCClientTest, UpdatesAndDeletesAcceptAnEmpty204)
+{
+    asc.answerNth(1, Reply::noContent());
+    asc.answerNth(2, Reply::noContent());
+    EXPECT_NO_THROW(run(client->updateAppStoreVersionLocalization("l", {{"keywords", "a"}})));
+    EXPECT_NO_THROW(run(client->deleteAppInfoLocalization("l")));
+    EXPECT_EQ(asc.requests().size(), 2);
+}
+
+TEST_F(ASCClientTest, ThrottledRequestsWaitAndAreSentAgainWithFreshCredentials)
+{
+    http::RetryPolicy policy;
+    policy.secondUnit = 10ms;
+    client->setRetryPolicy(policy);
+    asc.addApp(QStringLiteral("Alpha"), QStringLiteral("com.example.alpha"));
+    struct Case {
+        std::optional<QByteArray> retryAfter;
+        std::chrono::milliseconds atLeast;
+    };
+    const Case cases[] = {{std::nullopt, 50ms}, {"2", 20ms}, {"1.5", 15ms}, {"Wed, 21 Oct 2015 07:28:00 GMT", 50ms}};
+    for (const Case& c : cases) {
+        asc.clearRequests();
+        credentialReads = 0;
+        asc.throttle(2, c.retryAfter);
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(run(client->listApps()).size(), 1);
+        EXPECT_GE(timer.elapsed(), 2 * c.atLeast.count()) << (c.retryAfter ? c.retryAfter->constData() : "none");
+        EXPECT_EQ(asc.requests().size(), 3);
+        EXPECT_EQ(credentialReads, 3);
+    }
+}
+
+TEST_F(ASCClientTest, ThrottlingThatNeverEndsFailsAfterFiveResends)
+{
+    asc.throttle(100, "1");
+    const QString text = errorText([&] { run(client->listApps()); });
+    EXPECT_TRUE(text.startsWith(QStringLiteral(R"(HTTP 429: {"errors":[{)"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("RATE_LIMIT_EXCEEDED")));
+    EXPECT_EQ(asc.requests().size(), 6);
+}
+
+TEST_F(ASCClientTest, DefaultCredentialsComeFromTheSecretStore)
+{
+    const ASCCredentials stored = FakeAppStoreConnect::credentials();
+    KeychainStore::shared().set(stored.keyId, KeychainStore::Key::ascKeyId);
+    KeychainStore::shared().set(stored.issuerId, KeychainStore::Key::ascIssuerId);
+    ASCClient fromStore(&network);
+    EXPECT_EQ(errorText([&] { run(fromStore.listApps()); }),
+              QStringLiteral("App Store Connect credentials missing. Add them in Settings."));
+
+    // Saved after the client was made: the next request sees it.
+    KeychainStore::shared().set(stored.privateKeyPEM, KeychainStore::Key::ascPrivateKey);
+    asc.addApp(QStringLiteral("Alpha"), QStringLiteral("com.example.alpha"));
+    EXPECT_EQ(run(fromStore.listApps()).size(), 1);
+}
+
+} // namespace

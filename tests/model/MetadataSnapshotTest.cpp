@@ -1,0 +1,100 @@
+#include "model/records/Localization.h"
+#include "model/records/MetadataSnapshot.h"
+#include "support/StoreFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Payloads = QList<LocalizationSnapshotPayload>;
+
+LocalizationSnapshotPayload sample(const QString& locale)
+{
+    return {locale,
+            QStringLiteral("Say \"cheese\""),
+            QStringLiteral("Zeilen\nUmbruch\ttab"),
+            QStringLiteral("\u5199\u771F,\u0444\u043E\u0442\u043E"),
+            QStringLiteral("Back\\slash and emoji \U0001F4F7"),
+            QString(),
+            QStringLiteral("caf\u00E9"),
+            QStringLiteral("https://example.com/privacy"),
+            QString(),
+            QStringLiteral("https://example.com/support?a=1&b=2")};
+}
+
+const char* const kComplete =
+    R"({"locale":"de","title":"t","subtitle":"s","keywords":"k","appDescription":"d","promoText":"p",)"
+    R"("whatsNew":"w","privacyPolicyUrl":"u1","marketingUrl":"u2","supportUrl":"u3")";
+
+TEST(MetadataSnapshotTest, EncodingThenDecodingGivesTheSameListBack)
+{
+    const Payloads payloads{sample(QStringLiteral("de-DE")), sample(QStringLiteral("ja")), LocalizationSnapshotPayload{}};
+    EXPECT_EQ(MetadataSnapshot::payloads(MetadataSnapshot::encodePayloads(payloads)), payloads);
+    EXPECT_EQ(MetadataSnapshot::encodePayloads({}), QStringLiteral("[]"));
+    EXPECT_TRUE(MetadataSnapshot::payloads(QStringLiteral("[]")).isEmpty());
+    EXPECT_EQ(MetadataSnapshot().payloadJSON(), QStringLiteral("[]"));
+}
+
+TEST(MetadataSnapshotTest, WritesCompactMembersInOrderWithEscapedSlashesAndPlainUnicode)
+{
+    LocalizationSnapshotPayload p;
+    p.locale = QStringLiteral("fr-FR");
+    p.title = QStringLiteral("a/b");
+    p.subtitle = QStringLiteral("\u00E9t\u00E9");
+    p.keywords = QStringLiteral("\x01");
+    EXPECT_EQ(MetadataSnapshot::encodePayloads({p}),
+              QString::fromUtf8(R"([{"locale":"fr-FR","title":"a\/b","subtitle":"été","keywords":"\u0001",)"
+                                R"("appDescription":"","promoText":"","whatsNew":"","privacyPolicyUrl":"",)"
+                                R"("marketingUrl":"","supportUrl":""}])"));
+}
+
+TEST(MetadataSnapshotTest, ADamagedPayloadReadsAsNoLocalesAtAll)
+{
+    const QString complete = QString::fromUtf8(kComplete) + u'}';
+    const struct {
+        const char* name;
+        QString json;
+    } cases[] = {
+        {"empty", QString()},
+        {"object", QStringLiteral("{}")},
+        {"null", QStringLiteral("null")},
+        {"notJson", QStringLiteral("[{")},
+        {"number", QStringLiteral("[1]")},
+        {"missingWhatsNew", u'[' + complete + u',' + QString(complete).replace(QStringLiteral(R"("whatsNew":"w",)"), QString()) + u']'},
+        {"nullSubtitle", u'[' + QString(complete).replace(QStringLiteral(R"("s")"), QStringLiteral("null")) + u']'},
+        {"numberValue", u'[' + QString(complete).replace(QStringLiteral(R"("k")"), QStringLiteral("7")) + u']'},
+        {"capitalKey", u'[' + QString(complete).replace(QStringLiteral(R"("title")"), QStringLiteral(R"("Title")")) + u']'},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(MetadataSnapshot::payloads(c.json).isEmpty()) << c.name;
+
+    // An extra member is ignored on reading and not written back.
+    const Payloads withExtra = MetadataSnapshot::payloads(
+        QStringLiteral("[%1,\"fullDescription\":\"lang\"}]").arg(QString::fromUtf8(kComplete)));
+    ASSERT_EQ(withExtra.size(), 1);
+    EXPECT_EQ(withExtra.first().supportUrl, QStringLiteral("u3"));
+    EXPECT_FALSE(MetadataSnapshot::encodePayloads(withExtra).contains(QStringLiteral("fullDescription")));
+}
+
+class MetadataSnapshotStoreTest : public testsupport::StoreTest {};
+
+TEST_F(MetadataSnapshotStoreTest, ASnapshotOfLocalizationsComesBackFromTheStore)
+{
+    Localization loc(QStringLiteral("de-DE"), QStringLiteral("Fotos"), QStringLiteral("Bearbeiten"), QStringLiteral("foto"),
+                     QStringLiteral("Beschreibung"), QString(), QStringLiteral("Neu"), std::nullopt, std::nullopt,
+                     QDateTime::currentDateTimeUtc());
+    loc.setShortDescription(QStringLiteral("left out of snapshots"));
+    const Payloads payloads{LocalizationSnapshotPayload::of(loc), sample(QStringLiteral("ja"))};
+    EXPECT_EQ(payloads.first().title, QStringLiteral("Fotos"));
+    ctx().insert(std::make_unique<MetadataSnapshot>(QStringLiteral("Before launch"), QStringLiteral("123"), payloads,
+                                                   QDateTime::currentDateTimeUtc()));
+    ctx().save();
+    reopen();
+    const MetadataSnapshot* stored = ctx().fetchFirst<MetadataSnapshot>(field("appAscId") == "123");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->name(), QStringLiteral("Before launch"));
+    EXPECT_EQ(MetadataSnapshot::payloads(stored->payloadJSON()), payloads);
+    EXPECT_EQ(qHash(payloads.first()), qHash(LocalizationSnapshotPayload::of(loc)));
+}
+
+} // namespace

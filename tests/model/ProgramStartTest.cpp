@@ -1,0 +1,79 @@
+#include "platform/Paths.h"
+#include "support/TempHome.h"
+#include "support/Wait.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+namespace {
+
+using testsupport::IsolatedTest;
+using testsupport::waitUntil;
+
+// Runs the program itself on this test's data folder.
+class ProgramStartTest : public IsolatedTest {
+protected:
+    void TearDown() override
+    {
+        for (QProcess* p : {&m_first, &m_second}) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(10000);
+            }
+        }
+        IsolatedTest::TearDown();
+    }
+    void start(QProcess& process)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(env);
+        process.setProgram(QStringLiteral(QUORVIX_PROGRAM));
+        process.start();
+        ASSERT_TRUE(process.waitForStarted(10000));
+    }
+    static bool isSqliteFile(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
+    }
+
+    QProcess m_first;
+    QProcess m_second;
+};
+
+TEST_F(ProgramStartTest, MovesAGarbageStoreAsideAndASecondCopyIsTurnedAway)
+{
+    QDir().mkpath(paths::appSupportDir());
+    QFile garbage(paths::storeFile());
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(8192, 'x'));
+    garbage.close();
+
+    start(m_first);
+    const auto moved = [] {
+        return !QDir(paths::appSupportDir()).entryList({QStringLiteral("Quorvix.store.corrupt-*")}).isEmpty();
+    };
+    ASSERT_TRUE(waitUntil([&] { return moved() && isSqliteFile(paths::storeFile()); }, std::chrono::seconds(30)));
+    QByteArray firstErr;
+    ASSERT_TRUE(waitUntil([&] {
+        firstErr += m_first.readAllStandardError();
+        return firstErr.contains("Attempting one-shot store reset.");
+    }, std::chrono::seconds(30)));
+    EXPECT_EQ(firstErr.count("ModelContainer failed"), 1);
+    EXPECT_EQ(m_first.state(), QProcess::Running);
+
+    start(m_second);
+    QByteArray secondErr;
+    ASSERT_TRUE(waitUntil([&] {
+        secondErr += m_second.readAllStandardError();
+        return secondErr.contains("already running");
+    }, std::chrono::seconds(30))) << secondErr.toStdString();
+    EXPECT_TRUE(isSqliteFile(paths::storeFile()));
+    EXPECT_EQ(QDir(paths::appSupportDir()).entryList({QStringLiteral("*corrupt*")}).size(), 1);
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+#include "model/store/Database.h"
+#include "support/StoreFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::StoreTest;
+
+class StoreSchemaTest : public StoreTest {
+protected:
+    QStringList columnsOf(const QString& table)
+    {
+        QStringList names;
+        Statement& s = container().database().statement(
+            QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(table));
+        while (s.step())
+            names.append(s.text(0));
+        return names;
+    }
+    QString scalarText(const QString& sql)
+    {
+        Statement& s = container().database().statement(sql);
+        const QString value = s.step() ? s.text(0) : QString();
+        s.reset();
+        return value;
+    }
+};
+
+// The stored fields of each record type in schema order, behind the row id; owner links are stored on the
+// owned side (a localization's "app"), and collections have no column of their own.
+TEST_F(StoreSchemaTest, FourteenTablesNamedAsTheTypesWithAColumnPerStoredField)
+{
+    const struct {
+        const char* table;
+        const char* fields;
+    } tables[] = {
+        {"AppRecord", "ascId bundleId name primaryLocale iconURL itunesTrackId storefrontRaw packageName appBrief "
+                      "editableAppInfoId editableVersionId pinnedVersionId editableVersionString editableVersionState "
+                      "editablePlatform addedAt"},
+        {"Localization", "locale title subtitle keywords appDescription promoText whatsNew privacyPolicyUrl marketingUrl "
+                         "supportUrl shortDescription fullDescription videoUrl baselineTitle baselineSubtitle "
+                         "baselineKeywords baselineAppDescription baselinePromoText baselineWhatsNew "
+                         "baselinePrivacyPolicyUrl baselineMarketingUrl baselineSupportUrl baselineShortDescription "
+                         "baselineFullDescription baselineVideoUrl baselineSyncedAt ascVersionLocalizationId "
+                         "ascInfoLocalizationId updatedAt app"},
+        {"Keyword", "term country tags notes isFavorite addedAt app"},
+        {"KeywordRank", "scannedAt position topAppsJSON keyword"},
+        {"KeywordMetrics", "popularity difficulty source updatedAt keyword"},
+        {"AISuggestion", "fieldRaw locale text model promptHash accepted createdAt appAscId"},
+        {"AppSettings", "defaultOpenRouterModel defaultCountry titlePromptOverride subtitlePromptOverride "
+                        "keywordsPromptOverride descriptionPromptOverride autoScanEnabled autoScanHour lastAutoScanAt "
+                        "appleVendorNumber playEarningsBucket revenueDisplayCurrency"},
+        {"GlossaryTerm", "term modeRaw notes translationsJSON createdAt app"},
+        {"ActivityEvent", "typeRaw appAscId summary detail timestamp severityRaw"},
+        {"MetadataSnapshot", "name appAscId createdAt payloadJSON"},
+        {"PreviewSlot", "id appAscId locale orderIndex sourceImageData sourceWidth sourceHeight aiDescription headline "
+                        "subheadline backgroundHex textColorHex layoutRaw phoneOffsetY phoneOffsetX phoneScale "
+                        "headlineOffsetY headlineOffsetX headlineScale fontName createdAt updatedAt"},
+        {"RevenueDay", "date appKey sourceRaw productSku productTitle productKindRaw country currency proceeds units"},
+        {"SubscriptionEventDay", "date appKey sourceRaw productSku productTitle country newSubscriptions renewals "
+                                 "refunds cancellations billingRetries trialStarts trialConversions activeAtEndOfDay"},
+        {"RevenueSyncCursor", "compositeKey appKey sourceRaw lastSyncedThrough lastSyncAttemptAt lastError"},
+    };
+    for (const auto& t : tables) {
+        const QStringList expected = QStringList{QStringLiteral("pk")}
+            + QString::fromLatin1(t.fields).split(u' ', Qt::SkipEmptyParts);
+        EXPECT_EQ(columnsOf(QString::fromLatin1(t.table)), expected) << t.table;
+    }
+    EXPECT_EQ(scalarText(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'")), QStringLiteral("16"));
+}
+
+TEST_F(StoreSchemaTest, TheFileRecordsItsSchemaVersionAndRunsWithAWriteAheadLog)
+{
+    EXPECT_EQ(scalarText(QStringLiteral("SELECT value FROM StoreMetadata WHERE key = 'schemaVersion'")),
+              QStringLiteral("1.0.0"));
+    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("1"));
+    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
+    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA foreign_keys")), QStringLiteral("1"));
+    const QString path = container().storePath();
+    EXPECT_EQ(path, home().dataHome() + QStringLiteral("/Quorvix/Quorvix.store"));
+}
+
+} // namespace

@@ -1,0 +1,50 @@
+#include "support/StoreFixture.h"
+
+#include "model/Record.h"
+#include "model/store/Database.h"
+#include "model/store/RowCodec.h"
+#include "model/store/TableSchema.h"
+
+namespace testsupport {
+
+void StoreTest::SetUp()
+{
+    IsolatedTest::SetUp();
+    m_container = makeModelContainer();
+}
+
+void StoreTest::TearDown()
+{
+    m_container.reset();
+    IsolatedTest::TearDown();
+}
+
+void StoreTest::reopen()
+{
+    m_container.reset();
+    m_container = makeModelContainer();
+}
+
+qint64 StoreTest::storedRows(const QString& table)
+{
+    Statement& s = m_container->database().statement(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table));
+    const qint64 rows = s.step() ? s.integer(0) : -1;
+    s.reset();
+    return rows;
+}
+
+void StoreTest::exec(const QString& sql)
+{
+    m_container->database().exec(sql);
+}
+
+QList<FieldValue> storedValues(Record& record)
+{
+    QList<FieldValue> values;
+    const int count = TableSchema::of(record.type()).fieldCount();
+    for (int i = 0; i < count; ++i)
+        values.append(rowcodec::fieldValue(record, i));
+    return values;
+}
+
+} // namespace testsupport

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "support/TempHome.h"
+
+#include "model/ModelContainer.h"
+#include "model/ModelContext.h"
+#include "model/Query.h"
+
+#include <memory>
+
+class Record;
+
+namespace testsupport {
+
+// A test with its own empty store in its own temporary data folder, opened as the program opens it.
+class StoreTest : public IsolatedTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    ModelContext& ctx() { return m_container->mainContext(); }
+    ModelContainer& container() { return *m_container; }
+    // Closes the store and opens it again in a fresh context.
+    void reopen();
+    void close() { m_container.reset(); }
+    // Rows of a table as the file holds them, whatever the context has pending.
+    qint64 storedRows(const QString& table);
+    // Runs SQL on the context's own connection (temporary triggers and the like).
+    void exec(const QString& sql);
+
+private:
+    std::unique_ptr<ModelContainer> m_container;
+};
+
+// Every stored field of a record in schema order, as the store writes it.
+QList<FieldValue> storedValues(Record& record);
+
+} // namespace testsupport
