@@ -1,0 +1,5 @@
+list(APPEND QUORVIX_CORE_SOURCES
+    sync/PushFailure.cpp
+    sync/PushReport.cpp
+    sync/PushService.cpp
+)

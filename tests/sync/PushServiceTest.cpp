@@ -1,0 +1,235 @@
+#include "sync/PushServiceFixture.h"
+
+namespace {
+
+using namespace pushtest;
+
+const QString kNewVersionLine = QStringLiteral(
+    "ja: this app's current version can't be edited. Create a new version to unlock "
+    "keywords/description/promo/what's-new edits.");
+
+// A live version takes promotional text only: fr-FR and de-DE change that and go through, ja changes its
+// keywords and is refused with the service's state error.
+TEST_F(PushServiceTest, PushesWhatTheStoreTakesAndReportsTheRest)
+{
+    AppRecord* app = addAscApp(QStringLiteral("READY_FOR_SALE"));
+    Localization* fr = addAscLocale(app, QStringLiteral("fr-FR"));
+    Localization* de = addAscLocale(app, QStringLiteral("de-DE"));
+    Localization* ja = addAscLocale(app, QStringLiteral("ja"));
+    addAscLocale(app, QStringLiteral("en-US"));
+    ctx().save();
+    fr->setPromoText(QStringLiteral("Nouveau"));
+    de->setPromoText(QStringLiteral("Neu"));
+    ja->setKeywords(QStringLiteral("地図"));
+
+    run(service->push(app));
+
+    const QString message = QStringLiteral("Pushed 2 locales: de-DE, fr-FR\nFailed 1 locale:\n• ") + kNewVersionLine;
+    EXPECT_EQ(service->phase(), PushPhase(PushPhase::Error{message, true})) << describe(service->phase()).toStdString();
+    EXPECT_EQ(phases, (QStringList{"running(0, 3, \"fr-FR\")", "running(1, 3, \"de-DE\")", "running(2, 3, \"ja\")",
+                                   "running(3, 3, \"\")", describe(PushPhase::Error{message, true})}));
+    EXPECT_EQ(asc.resource(*de->ascVersionLocalizationId())->text(QStringLiteral("promotionalText")), "Neu");
+    EXPECT_EQ(asc.requests("PATCH").size(), 3) << asc.refusals().join('\n').toStdString();
+
+    reopen();
+    QStringList dirty;
+    for (Localization* loc : ctx().fetch<Localization>())
+        dirty << loc->locale() + (loc->isDirty() ? " dirty" : " clean");
+    EXPECT_EQ(dirty, (QStringList{"fr-FR clean", "de-DE clean", "ja dirty", "en-US clean"}));
+    const QList<ActivityEvent*> log = events();
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_EQ(log[0]->typeRaw(), "push");
+    EXPECT_EQ(log[0]->appAscId(), ascAppId);
+    EXPECT_EQ(log[0]->severityRaw(), "info");
+    EXPECT_EQ(log[0]->summary(), "Pushed 2 locales to ASC");
+    EXPECT_EQ(log[0]->detail(), "de-DE, fr-FR");
+    EXPECT_EQ(log[1]->typeRaw(), "push");
+    EXPECT_EQ(log[1]->severityRaw(), "error");
+    EXPECT_EQ(log[1]->summary(), "Push failed for ja");
+    EXPECT_EQ(log[1]->detail(), kNewVersionLine);
+}
+
+// App Store Connect has no localization of "it" yet: each half is created with the non-empty texts, then
+// patched with exactly the changed ones, an emptied text included.
+TEST_F(PushServiceTest, CreatesAMissingLocalizationThenSendsTheChanges)
+{
+    AppRecord* app = addAscApp();
+    Localization* it = addLocale(app, QStringLiteral("it"), QStringLiteral("Atlante vecchio"));
+    it->setSubtitle(QStringLiteral("Mappe"));
+    it->setWhatsNew(QStringLiteral("Correzioni"));
+    it->markSynced();
+    ctx().save();
+    it->setTitle(QStringLiteral("Atlante"));
+    it->setSubtitle(QString());
+    it->setKeywords(QStringLiteral("mappe,viaggio"));
+    it->setPromoText(QStringLiteral("  "));
+    it->setWhatsNew(QString());
+
+    run(service->push(app));
+
+    EXPECT_EQ(service->phase(), PushPhase(PushPhase::Done{1})) << asc.refusals().join('\n').toStdString();
+    const QList<RecordedRequest> sent = asc.requests();
+    ASSERT_EQ(trail(sent).filter(QRegularExpression("^(POST|PATCH)")).size(), 4)
+        << trail(sent).join('\n').toStdString();
+    const QList<fake::AscResource> infos = asc.appInfoLocalizations(appInfoId);
+    const QList<fake::AscResource> versions = asc.versionLocalizations(versionId);
+    ASSERT_EQ(infos.size(), 1);
+    ASSERT_EQ(versions.size(), 1);
+    EXPECT_EQ(it->ascInfoLocalizationId(), infos[0].id);
+    EXPECT_EQ(it->ascVersionLocalizationId(), versions[0].id);
+
+    struct Expected {
+        QByteArray method;
+        QString path;
+        QJsonObject attributes;
+    };
+    const Expected expected[] = {
+        {"POST", "/v1/appInfoLocalizations", {{"locale", "it"}, {"name", "Atlante"}}},
+        {"PATCH", "/v1/appInfoLocalizations/" + infos[0].id, {{"name", "Atlante"}, {"subtitle", ""}}},
+        {"POST",
+         "/v1/appStoreVersionLocalizations",
+         {{"locale", "it"}, {"keywords", "mappe,viaggio"}, {"promotionalText", "  "}}},
+        {"PATCH",
+         "/v1/appStoreVersionLocalizations/" + versions[0].id,
+         {{"keywords", "mappe,viaggio"}, {"promotionalText", "  "}, {"whatsNew", ""}}},
+    };
+    qsizetype i = 0;
+    for (const RecordedRequest& r : sent) {
+        if (r.method == "GET")
+            continue;
+        ASSERT_LT(i, std::size(expected));
+        EXPECT_EQ(r.method, expected[i].method) << i;
+        EXPECT_EQ(r.path, expected[i].path) << i;
+        EXPECT_EQ(sentAttributes(r), expected[i].attributes) << i << ": " << r.body.toStdString();
+        ++i;
+    }
+    EXPECT_FALSE(it->isDirty());
+    EXPECT_TRUE(it->baselineSyncedAt().has_value());
+    EXPECT_EQ(events().size(), 1);
+}
+
+// Whatever is typed (or filled in by AI) while a request is under way was never sent: it stays unpushed, and
+// each baseline is the text that went out.
+TEST_F(PushServiceTest, TextChangedWhileItsRequestIsUnderWayStaysUnpushed)
+{
+    AppRecord* app = addAscApp();
+    Localization* de = addAscLocale(app, QStringLiteral("de-DE"));
+    ctx().save();
+    de->setKeywords(QStringLiteral("karte,reise"));
+    QObject::connect(&asc.server(), &fake::FakeHttpServer::requestReceived, service.get(),
+                     [de](const RecordedRequest& r) {
+                         if (r.method != "PATCH")
+                             return;
+                         de->setKeywords(QStringLiteral("karte,reise,wandern"));
+                         de->setSubtitle(QStringLiteral("Vorschlag der KI"));
+                     });
+
+    run(service->push(app));
+
+    EXPECT_EQ(service->phase(), PushPhase(PushPhase::Done{1}));
+    EXPECT_EQ(asc.resource(*de->ascVersionLocalizationId())->text(QStringLiteral("keywords")), "karte,reise");
+    EXPECT_EQ(de->baseline(ListingField::keywords), "karte,reise");
+    EXPECT_EQ(de->keywords(), "karte,reise,wandern");
+    EXPECT_TRUE(de->isKeywordsDirty());
+    EXPECT_TRUE(de->isSubtitleDirty());
+    reopen();
+    Localization* stored = ctx().fetchFirst<Localization>();
+    EXPECT_EQ(stored->changedVersionAttributes(), (QMap<QString, QString>{{"keywords", "karte,reise,wandern"}}));
+    EXPECT_EQ(stored->changedAppInfoAttributes(), (QMap<QString, QString>{{"subtitle", "Vorschlag der KI"}}));
+}
+
+TEST_F(PushServiceTest, ASecondPushOfTheSameAppIsRefusedWhileTheFirstRuns)
+{
+    AppRecord* app = addAscApp();
+    Localization* de = addAscLocale(app, QStringLiteral("de-DE"));
+    ctx().save();
+    de->setKeywords(QStringLiteral("karte"));
+    const std::shared_ptr<PushService> other = makeService();
+
+    QCoro::Task<> first = service->push(app);
+    ASSERT_FALSE(first.isReady());
+    QCoro::Task<> again = service->push(app);
+    QCoro::Task<> fromElsewhere = other->pushLocale(de);
+    EXPECT_TRUE(again.isReady());
+    EXPECT_TRUE(fromElsewhere.isReady());
+    EXPECT_EQ(other->phase(), PushPhase(PushPhase::Idle{}));
+    run(std::move(first));
+
+    EXPECT_EQ(service->phase(), PushPhase(PushPhase::Done{1}));
+    EXPECT_EQ(asc.requests("PATCH").size(), 1);
+    EXPECT_EQ(events().size(), 1);
+    // Once the run is over the app can be pushed again.
+    de->setKeywords(QStringLiteral("karte,reise"));
+    run(other->pushLocale(de));
+    EXPECT_EQ(other->phase(), PushPhase(PushPhase::Done{1}));
+    EXPECT_EQ(asc.requests("PATCH").size(), 2);
+}
+
+TEST_F(PushServiceTest, ALocaleDeletedWhileItIsSentIsLeftAlone)
+{
+    AppRecord* app = addAscApp();
+    Localization* de = addAscLocale(app, QStringLiteral("de-DE"));
+    Localization* fr = addAscLocale(app, QStringLiteral("fr-FR"));
+    ctx().save();
+    de->setKeywords(QStringLiteral("karte"));
+    fr->setKeywords(QStringLiteral("carte"));
+    QObject::connect(&asc.server(), &fake::FakeHttpServer::requestReceived, service.get(),
+                     [this, de](const RecordedRequest& r) {
+                         if (r.method == "PATCH" && !de->isDeleted())
+                             ctx().remove(de);
+                     });
+
+    run(service->push(app));
+
+    EXPECT_EQ(service->phase(), PushPhase(PushPhase::Done{1}));
+    EXPECT_TRUE(de->isDeleted());
+    EXPECT_FALSE(fr->isDirty());
+    ASSERT_EQ(events().size(), 1);
+    EXPECT_EQ(events()[0]->detail(), "fr-FR");
+}
+
+// The runs that end before anything is sent, and the failures that need no answer from the store.
+TEST_F(PushServiceTest, RunsThatSendNothing)
+{
+    AppRecord* app = addAscApp();
+    Localization* clean = addAscLocale(app, QStringLiteral("de-DE"));
+    ctx().save();
+
+    run(service->push(app));
+    EXPECT_EQ(service->phase(), PushPhase(PushPhase::Done{0}));
+    run(service->pushLocale(clean));
+    EXPECT_EQ(service->phase(), PushPhase(PushPhase::Done{0}));
+    EXPECT_TRUE(events().isEmpty());
+
+    // Only a Google Play text differs: nothing to send to App Store Connect, yet the locale is pushed.
+    clean->setShortDescription(QStringLiteral("Karten"));
+    run(service->push(app));
+    EXPECT_EQ(service->phase(), PushPhase(PushPhase::Done{1}));
+    EXPECT_FALSE(clean->isDirty());
+
+    // A new locale needs an editable app info to be created under.
+    app->setEditableAppInfoId(std::nullopt);
+    Localization* ko = addLocale(app, QStringLiteral("ko"), QString());
+    ko->setTitle(QStringLiteral("아틀라스"));
+    ko->setKeywords(QStringLiteral("지도"));
+    run(service->pushLocale(ko));
+    EXPECT_EQ(service->phase(),
+              PushPhase(PushPhase::Error{"Failed 1 locale:\n• ko: No editable appInfo on ASC. Refresh from ASC so "
+                                         "Quorvix can pick the right record.",
+                                         false}));
+
+    // A locale without an app.
+    Localization* orphan = addLocale(nullptr, QStringLiteral("it"), QString());
+    orphan->setTitle(QStringLiteral("Atlante"));
+    const qsizetype logged = events().size();
+    run(service->pushLocale(orphan));
+    EXPECT_EQ(service->phase(),
+              PushPhase(PushPhase::Error{"Failed 1 locale:\n• it: This localization isn't attached to an app. "
+                                         "Refresh from ASC and try again.",
+                                         false}));
+    EXPECT_EQ(events().size(), logged);
+    EXPECT_TRUE(asc.requests("POST").isEmpty());
+    EXPECT_TRUE(asc.requests("PATCH").isEmpty());
+}
+
+} // namespace
