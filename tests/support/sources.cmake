@@ -1,5 +1,6 @@
 list(APPEND QUORVIX_TEST_SUPPORT_SOURCES
     support/FakeAppStoreConnect.cpp
+    support/FakeGoogle.cpp
     support/FakeItunes.cpp
     support/StoreFixture.cpp
     support/TestKeys.cpp
@@ -7,4 +8,5 @@ list(APPEND QUORVIX_TEST_SUPPORT_SOURCES
     support/asc/AscRequestHandler.cpp
     support/asc/AscResourceStore.cpp
     support/asc/AscTokenVerifier.cpp
+    support/google/GoogleAssertionCheck.cpp
 )

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QJsonObject>
 
-// Pieces shared by the JSON Web Tokens the program signs (App Store Connect ES256, Google RS256).
+// Building blocks shared by the JSON Web Tokens the program signs (App Store Connect ES256, Google RS256).
 namespace jwt {
 
 // Compact JSON: members in ascending key order, no white space, integral numbers as plain integers and

@@ -26,10 +26,11 @@ QString takeLibraryReason()
     return reason ? QString::fromLatin1(reason) : QString();
 }
 
+// `sentence` without its full stop; the library's reason, when it gave one, goes before the stop.
 Error failure(const QString& sentence)
 {
     const QString reason = takeLibraryReason();
-    return Error{reason.isEmpty() ? sentence : QStringLiteral("%1 (%2)").arg(sentence, reason)};
+    return Error{reason.isEmpty() ? sentence + u'.' : QStringLiteral("%1 (%2).").arg(sentence, reason)};
 }
 
 // Refuses every passphrase request. Without a callback the library would prompt on the terminal.
@@ -56,7 +57,7 @@ PrivateKey PrivateKey::fromPem(const QByteArray& pem)
     std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.constData(), int(pem.size())), &BIO_free);
     EVP_PKEY* key = bio ? PEM_read_bio_PrivateKey(bio.get(), nullptr, &refusePassphrase, nullptr) : nullptr;
     if (!key)
-        throw failure(QStringLiteral("The text holds no readable private key."));
+        throw failure(QStringLiteral("The text holds no readable private key"));
     return PrivateKey(key);
 }
 
@@ -71,7 +72,7 @@ PrivateKey PrivateKey::fromRsaPkcs1Der(const QByteArray& der)
     size_t length = size_t(der.size());
     if (!decoder || length == 0 || OSSL_DECODER_from_data(decoder.get(), &data, &length) != 1 || !key) {
         EVP_PKEY_free(key);
-        throw failure(QStringLiteral("The key data is not an RSA private key."));
+        throw failure(QStringLiteral("The key data is not an RSA private key"));
     }
     return PrivateKey(key);
 }
@@ -98,11 +99,11 @@ QByteArray PrivateKey::digestSign(const QByteArray& message) const
     size_t length = 0;
     if (!context || EVP_DigestSignInit(context.get(), nullptr, EVP_sha256(), nullptr, m_key.get()) != 1
         || EVP_DigestSign(context.get(), nullptr, &length, input, size_t(message.size())) != 1)
-        throw failure(QStringLiteral("The key cannot sign."));
+        throw failure(QStringLiteral("The key cannot sign"));
     QByteArray signature(qsizetype(length), '\0');
     if (EVP_DigestSign(context.get(), reinterpret_cast<unsigned char*>(signature.data()), &length, input,
                        size_t(message.size())) != 1)
-        throw failure(QStringLiteral("The signature could not be made."));
+        throw failure(QStringLiteral("The signature could not be made"));
     signature.truncate(qsizetype(length));
     return signature;
 }
@@ -120,7 +121,7 @@ QByteArray PrivateKey::signEs256(const QByteArray& message) const
     auto* out = reinterpret_cast<unsigned char*>(raw.data());
     if (!sig || BN_bn2binpad(ECDSA_SIG_get0_r(sig.get()), out, 32) != 32
         || BN_bn2binpad(ECDSA_SIG_get0_s(sig.get()), out + 32, 32) != 32)
-        throw failure(QStringLiteral("The signature could not be made."));
+        throw failure(QStringLiteral("The signature could not be made"));
     return raw;
 }
 

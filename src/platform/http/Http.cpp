@@ -31,6 +31,20 @@ double retryAfterSeconds(const Response& response, const RetryPolicy& policy)
     return std::min(seconds, double(policy.maxWait));
 }
 
+QCoro::Task<Response> retryingOn429(std::function<QCoro::Task<Response>()> attempt, RetryPolicy policy)
+{
+    for (int resends = 0;; ++resends) {
+        Response response = co_await attempt();
+        if (response.status != 429 || resends >= policy.maxResends)
+            co_return response;
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.start(std::chrono::duration_cast<std::chrono::milliseconds>(policy.secondUnit
+                                                                          * retryAfterSeconds(response, policy)));
+        co_await timer;
+    }
+}
+
 Client::Client(QNetworkAccessManager* network)
     : m_network(network)
 {
@@ -66,16 +80,11 @@ QCoro::Task<Response> Client::send(QNetworkRequest request, QByteArray method, Q
 QCoro::Task<Response> Client::sendRetrying(std::function<QNetworkRequest()> makeRequest, QByteArray method,
                                            QByteArray body, RetryPolicy policy) const
 {
-    for (int attempt = 0;; ++attempt) {
-        Response response = co_await send(makeRequest(), method, body);
-        if (response.status != 429 || attempt >= policy.maxResends)
-            co_return response;
-        QTimer timer;
-        timer.setSingleShot(true);
-        timer.start(std::chrono::duration_cast<std::chrono::milliseconds>(policy.secondUnit
-                                                                          * retryAfterSeconds(response, policy)));
-        co_await timer;
-    }
+    // Named, not a temporary in the co_await: g++ 12 has destroyed such a temporary's captures twice.
+    std::function<QCoro::Task<Response>()> attempt = [this, makeRequest, method, body] {
+        return send(makeRequest(), method, body);
+    };
+    co_return co_await retryingOn429(std::move(attempt), policy);
 }
 
 } // namespace http

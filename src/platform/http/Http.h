@@ -37,9 +37,10 @@ struct TransportError {
 
 constexpr std::chrono::seconds kDefaultTimeout{60};
 
-// Answers with status 429 are sent again after the Retry-After seconds; a Retry-After that is missing,
-// negative or not a number waits `defaultWait`; no wait is longer than `maxWait`. After `maxResends`
-// resends the 429 answer is returned to the caller, who turns it into its HTTP error.
+// Answers with status 429 are sent again after the Retry-After seconds (a fraction counts); a Retry-After
+// that is missing, negative or not a number (an HTTP date among them) waits `defaultWait`; no wait is
+// longer than `maxWait`. After `maxResends` resends the 429 answer is returned to the caller, who turns it
+// into its HTTP error.
 struct RetryPolicy {
     int maxResends = 5;
     int defaultWait = 5;
@@ -51,6 +52,10 @@ struct RetryPolicy {
 // The wait a 429 answer asks for, in seconds, under `policy`. Retry-After may carry a fraction ("1.5"); a date
 // or any other text counts as not a number.
 double retryAfterSeconds(const Response& response, const RetryPolicy& policy);
+
+// Runs `attempt`, and runs it again after each 429 answer as `policy` says. An attempt may await other
+// work first (a fresh token, say); whatever it throws goes to the caller unchanged.
+QCoro::Task<Response> retryingOn429(std::function<QCoro::Task<Response>()> attempt, RetryPolicy policy);
 
 class Client {
 public:

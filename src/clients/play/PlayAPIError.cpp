@@ -1,0 +1,27 @@
+#include "clients/play/PlayAPIError.h"
+
+#include "platform/text/Text.h"
+
+#include <QStringDecoder>
+
+namespace {
+constexpr qsizetype kShownBodyCharacters = 500;
+}
+
+QString PlayAPIError::description() const
+{
+    switch (m_kind) {
+    case Kind::transport: return QStringLiteral("Network: ") + m_detail;
+    case Kind::http:
+        return QStringLiteral("HTTP %1: %2").arg(m_status).arg(text::graphemePrefix(m_detail, kShownBodyCharacters));
+    case Kind::decoding: return QStringLiteral("Decoding: ") + m_detail;
+    }
+    return {};
+}
+
+PlayAPIError PlayAPIError::fromAnswer(int status, const QByteArray& body)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = decoder.decode(body);
+    return http(status, decoder.hasError() ? QString() : text);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+// A failure of the Google Play stack (the token exchange and the Android Publisher API). `description()` is
+// the text the user sees.
+class PlayAPIError {
+public:
+    enum class Kind { transport, http, decoding };
+
+    // The request never got an HTTP answer; `reason` is the transport's sentence.
+    static PlayAPIError transport(const QString& reason) { return {Kind::transport, 0, reason}; }
+    // Any status outside 200–299; `body` is the whole answer, cut only in the description.
+    static PlayAPIError http(int status, const QString& body) { return {Kind::http, status, body}; }
+    // `http` from an answer's bytes: UTF-8 text, or the empty text when they are not valid UTF-8.
+    static PlayAPIError fromAnswer(int status, const QByteArray& body);
+    // An answer (or a request body) that is not of the expected shape; `reason` is the reader's sentence.
+    static PlayAPIError decoding(const QString& reason) { return {Kind::decoding, 0, reason}; }
+
+    Kind kind() const { return m_kind; }
+    int status() const { return m_status; }
+    // The transport's or reader's sentence, or the answer's body for `http`.
+    const QString& detail() const { return m_detail; }
+    QString description() const;
+
+private:
+    PlayAPIError(Kind kind, int status, QString detail) : m_kind(kind), m_status(status), m_detail(std::move(detail)) {}
+
+    Kind m_kind;
+    int m_status;
+    QString m_detail;
+};

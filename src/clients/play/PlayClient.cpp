@@ -1,0 +1,159 @@
+#include "clients/play/PlayClient.h"
+
+#include "clients/play/PlayAPIError.h"
+#include "clients/play/PlayWire.h"
+#include "platform/Origins.h"
+
+#include <QDateTime>
+#include <QNetworkRequest>
+#include <QUrl>
+
+#include <exception>
+
+namespace {
+
+QString editPath(const QString& packageName, const QString& editId)
+{
+    return QStringLiteral("/applications/%1/edits/%2").arg(packageName, editId);
+}
+
+} // namespace
+
+PlayClient::PlayClient(http::Client http, std::shared_ptr<PlayTokenService> tokens, http::RetryPolicy retryPolicy)
+    : m_http(http)
+    , m_tokens(std::move(tokens))
+    , m_retryPolicy(retryPolicy)
+    , m_baseUrl(baseURL())
+{
+}
+
+QString PlayClient::baseURL()
+{
+    return origins::googlePlay() + QStringLiteral("/androidpublisher/v3");
+}
+
+QCoro::Task<PlayEdit> PlayClient::insertEdit(QString packageName)
+{
+    const QByteArray body = co_await send("POST", QStringLiteral("/applications/%1/edits").arg(packageName), "{}");
+    co_return playwire::readEdit(body);
+}
+
+QCoro::Task<> PlayClient::commitEdit(QString packageName, QString editId)
+{
+    co_await send("POST", editPath(packageName, editId) + QStringLiteral(":commit"));
+}
+
+QCoro::Task<> PlayClient::deleteEdit(QString packageName, QString editId)
+{
+    co_await send("DELETE", editPath(packageName, editId));
+}
+
+QCoro::Task<QList<PlayListing>> PlayClient::listListings(QString packageName, QString editId)
+{
+    const QByteArray body = co_await send("GET", editPath(packageName, editId) + QStringLiteral("/listings"));
+    co_return playwire::readListings(body);
+}
+
+QCoro::Task<PlayListing> PlayClient::updateListing(QString packageName, QString editId, PlayListing listing)
+{
+    const QByteArray body = co_await send(
+        "PUT", editPath(packageName, editId) + QStringLiteral("/listings/") + listing.language,
+        playwire::listingBody(listing));
+    co_return playwire::readEchoedListing(body, listing.language);
+}
+
+QCoro::Task<QList<PlayListing>> PlayClient::fetchListings(QString packageName)
+{
+    const PlayEdit edit = co_await insertEdit(packageName);
+    QList<PlayListing> listings;
+    std::exception_ptr failure;
+    try {
+        listings = co_await listListings(packageName, edit.id);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Reading needs no commit, and the caller need not wait for the clean-up.
+    deleteInBackground(*this, packageName, edit.id);
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return listings;
+}
+
+QCoro::Task<QList<PlayListing>> PlayClient::pushListings(QString packageName, QList<PlayListing> listings)
+{
+    if (listings.isEmpty())
+        co_return {};
+    const PlayEdit edit = co_await insertEdit(packageName);
+    QList<PlayListing> echoed;
+    std::exception_ptr failure;
+    try {
+        for (const PlayListing& listing : listings)
+            echoed.append(co_await updateListing(packageName, edit.id, listing));
+        co_await commitEdit(packageName, edit.id);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // Without a commit nothing of this edit is published, the updates that went through included.
+        try {
+            co_await deleteEdit(packageName, edit.id);
+        } catch (...) {
+        }
+        std::rethrow_exception(failure);
+    }
+    co_return echoed;
+}
+
+QCoro::Task<QByteArray> PlayClient::send(QByteArray method, QString path, std::optional<QByteArray> body)
+{
+    // Named, not a temporary in the co_await: g++ 12 has destroyed such a temporary's captures twice.
+    std::function<QCoro::Task<http::Response>()> once = [this, method, path, body] {
+        return attempt(method, path, body);
+    };
+    const http::Response response = co_await http::retryingOn429(std::move(once), m_retryPolicy);
+    if (!response.isSuccess())
+        throw PlayAPIError::fromAnswer(response.status, response.body);
+    co_return response.body;
+}
+
+QCoro::Task<http::Response> PlayClient::attempt(QByteArray method, QString path, std::optional<QByteArray> body)
+{
+    QString token = co_await m_tokens->token(QDateTime::currentDateTimeUtc());
+    http::Response response = co_await exchange(method, path, body, token);
+    if (response.status != 401)
+        co_return response;
+    // The token was refused (revoked, or the key changed): one fresh token, one more try, and that answer
+    // stands, whatever it is.
+    m_tokens->invalidate();
+    token = co_await m_tokens->token(QDateTime::currentDateTimeUtc());
+    response = co_await exchange(method, path, body, token);
+    if (!response.isSuccess())
+        throw PlayAPIError::fromAnswer(response.status, response.body);
+    co_return response;
+}
+
+QCoro::Task<http::Response> PlayClient::exchange(QByteArray method, QString path, std::optional<QByteArray> body,
+                                                 QString token)
+{
+    QNetworkRequest request(QUrl(m_baseUrl + path));
+    request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    request.setRawHeader("Accept", "application/json");
+    if (body)
+        request.setRawHeader("Content-Type", "application/json");
+    http::Response response;
+    try {
+        response = co_await m_http.send(request, method, body.value_or(QByteArray()));
+    } catch (const http::TransportError& e) {
+        throw PlayAPIError::transport(e.description);
+    }
+    co_return response;
+}
+
+QCoro::Task<> PlayClient::deleteInBackground(PlayClient client, QString packageName, QString editId)
+{
+    try {
+        co_await client.deleteEdit(packageName, editId);
+    } catch (...) {
+        // An edit left behind expires on its own; nobody is waiting to hear about it.
+    }
+}

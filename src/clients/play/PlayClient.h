@@ -1,0 +1,54 @@
+#pragma once
+
+#include "clients/play/PlayListing.h"
+#include "clients/play/PlayTokenService.h"
+#include "platform/http/Http.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// The Google Play Developer API (Android Publisher v3), as far as listings need it. Listings are read and
+// changed only inside an edit; `fetchListings` and `pushListings` open, use and close one.
+//
+// Every request carries a token from the token service; a 401 answer gets one fresh token and one more
+// try, a 429 answer waits and resends (at most `RetryPolicy::maxResends` times). Errors: PlayAPIError from
+// this client; whatever the token service throws, unchanged. The client is cheap to copy (copies share the
+// token service); the caller keeps it alive while a call runs.
+class PlayClient {
+public:
+    PlayClient(http::Client http, std::shared_ptr<PlayTokenService> tokens, http::RetryPolicy retryPolicy = {});
+
+    // <QUORVIX_PLAY_ORIGIN>/androidpublisher/v3; request paths follow it.
+    static QString baseURL();
+
+    QCoro::Task<PlayEdit> insertEdit(QString packageName);
+    QCoro::Task<> commitEdit(QString packageName, QString editId);
+    QCoro::Task<> deleteEdit(QString packageName, QString editId);
+    QCoro::Task<QList<PlayListing>> listListings(QString packageName, QString editId);
+    QCoro::Task<PlayListing> updateListing(QString packageName, QString editId, PlayListing listing);
+
+    // Opens an edit, reads every listing and throws the edit away without waiting for that (its outcome
+    // is dropped). Nothing is ever committed.
+    QCoro::Task<QList<PlayListing>> fetchListings(QString packageName);
+    // All or nothing: one edit, one update per listing in order, one commit; the listings as Google Play
+    // echoed them. On any failure after the edit opened, the edit is deleted (awaited, its own failure
+    // dropped) and the first failure is thrown. No listings: no request at all.
+    QCoro::Task<QList<PlayListing>> pushListings(QString packageName, QList<PlayListing> listings);
+
+    // The core every request goes through; the answer's body.
+    QCoro::Task<QByteArray> send(QByteArray method, QString path, std::optional<QByteArray> body = std::nullopt);
+
+private:
+    QCoro::Task<http::Response> attempt(QByteArray method, QString path, std::optional<QByteArray> body);
+    QCoro::Task<http::Response> exchange(QByteArray method, QString path, std::optional<QByteArray> body,
+                                         QString token);
+    static QCoro::Task<> deleteInBackground(PlayClient client, QString packageName, QString editId);
+
+    http::Client m_http;
+    std::shared_ptr<PlayTokenService> m_tokens;
+    http::RetryPolicy m_retryPolicy;
+    QString m_baseUrl;
+};

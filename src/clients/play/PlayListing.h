@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QHashFunctions>
+#include <QString>
+
+// One Google Play store listing: one language of one app. `video` is empty when there is none.
+struct PlayListing {
+    QString language;  // as Google Play spells it, "en-US"
+    QString title;
+    QString shortDescription;
+    QString fullDescription;
+    QString video;
+
+    bool operator==(const PlayListing&) const = default;
+};
+
+inline size_t qHash(const PlayListing& l, size_t seed = 0)
+{
+    return qHashMulti(seed, l.language, l.title, l.shortDescription, l.fullDescription, l.video);
+}
+
+// An edit of the Android Publisher API: the transaction inside which listings are read and changed.
+struct PlayEdit {
+    QString id;
+    QString expiryTimeSeconds;  // read, not used
+};

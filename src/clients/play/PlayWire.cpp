@@ -1,0 +1,113 @@
+#include "clients/play/PlayWire.h"
+
+#include "clients/play/PlayAPIError.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <optional>
+
+namespace playwire {
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("PlayClient", text);
+}
+
+QJsonObject readObject(const QByteArray& body)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw PlayAPIError::decoding(tr("The answer is not valid JSON (%1 at offset %2).")
+                                         .arg(error.errorString())
+                                         .arg(error.offset));
+    if (!document.isObject())
+        throw PlayAPIError::decoding(tr("The answer is not a JSON object."));
+    return document.object();
+}
+
+// Absent and null are both "not there"; any other kind than a string is a wrong answer.
+std::optional<QString> optionalString(const QJsonObject& object, const QString& key)
+{
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    if (!value.isString())
+        throw PlayAPIError::decoding(tr("The value of \"%1\" is not a string.").arg(key));
+    return value.toString();
+}
+
+struct ListingFields {
+    std::optional<QString> language;
+    PlayListing texts;
+};
+
+ListingFields readListing(const QJsonObject& object)
+{
+    ListingFields fields;
+    fields.language = optionalString(object, QStringLiteral("language"));
+    fields.texts.language = fields.language.value_or(QString());
+    fields.texts.title = optionalString(object, QStringLiteral("title")).value_or(QString());
+    fields.texts.shortDescription = optionalString(object, QStringLiteral("shortDescription")).value_or(QString());
+    fields.texts.fullDescription = optionalString(object, QStringLiteral("fullDescription")).value_or(QString());
+    fields.texts.video = optionalString(object, QStringLiteral("video")).value_or(QString());
+    return fields;
+}
+
+} // namespace
+
+PlayEdit readEdit(const QByteArray& body)
+{
+    const QJsonObject object = readObject(body);
+    const std::optional<QString> id = optionalString(object, QStringLiteral("id"));
+    if (!id)
+        throw PlayAPIError::decoding(tr("The key \"id\" is missing."));
+    return PlayEdit{*id, optionalString(object, QStringLiteral("expiryTimeSeconds")).value_or(QString())};
+}
+
+QList<PlayListing> readListings(const QByteArray& body)
+{
+    const QJsonObject object = readObject(body);
+    const QJsonValue value = object.value(QStringLiteral("listings"));
+    if (value.isUndefined() || value.isNull())
+        return {};
+    if (!value.isArray())
+        throw PlayAPIError::decoding(tr("The value of \"listings\" is not an array."));
+    QList<PlayListing> listings;
+    for (const QJsonValue& entry : value.toArray()) {
+        if (!entry.isObject())
+            throw PlayAPIError::decoding(tr("An entry of \"listings\" is not an object."));
+        const ListingFields fields = readListing(entry.toObject());
+        if (fields.language)
+            listings.append(fields.texts);
+    }
+    return listings;
+}
+
+PlayListing readEchoedListing(const QByteArray& body, const QString& requestedLanguage)
+{
+    const ListingFields fields = readListing(readObject(body));
+    PlayListing listing = fields.texts;
+    listing.language = fields.language.value_or(requestedLanguage);
+    return listing;
+}
+
+QByteArray listingBody(const PlayListing& listing)
+{
+    QJsonObject object{
+        {QStringLiteral("language"), listing.language},
+        {QStringLiteral("title"), listing.title},
+        {QStringLiteral("shortDescription"), listing.shortDescription},
+        {QStringLiteral("fullDescription"), listing.fullDescription},
+    };
+    if (!listing.video.isEmpty())
+        object.insert(QStringLiteral("video"), listing.video);
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+} // namespace playwire

@@ -1,0 +1,209 @@
+#include "clients/play/PlayAPIError.h"
+#include "clients/play/PlayClient.h"
+#include "clients/secrets/KeychainStore.h"
+#include "support/FakeGoogle.h"
+#include "support/TempHome.h"
+#include "support/Wait.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using fake::FakeGoogle;
+using fake::Reply;
+using testsupport::run;
+
+const QString kPackage = QStringLiteral("com.quorvix.demo");
+
+PlayListing listing(const char* language, const char* title, const char* video = "")
+{
+    return {QString::fromUtf8(language), QString::fromUtf8(title), QStringLiteral("short ") + QString::fromUtf8(title),
+            QStringLiteral("full ") + QString::fromUtf8(title), QString::fromUtf8(video)};
+}
+
+// "METHOD path-after-the-package" for each edits-API request, in the order they arrived.
+QStringList trail(const QList<fake::RecordedRequest>& requests)
+{
+    QStringList lines;
+    for (const fake::RecordedRequest& r : requests) {
+        QString path = r.path;
+        path.remove(QStringLiteral("/androidpublisher/v3/applications/") + kPackage);
+        lines << QString::fromLatin1(r.method) + u' ' + path;
+    }
+    return lines;
+}
+
+class PlayClientTest : public testsupport::IsolatedTest {
+protected:
+    void SetUp() override
+    {
+        IsolatedTest::SetUp();
+        google.installAsOrigin();
+        KeychainStore::shared().set(google.serviceAccountJson(), KeychainStore::Key::playServiceAccountJSON);
+        google.addApp(kPackage, {FakeGoogle::listing(QStringLiteral("en-US"), QStringLiteral("Demo")),
+                                 FakeGoogle::listing(QStringLiteral("de-DE"), QStringLiteral("Demo DE"))});
+        policy.secondUnit = 5ms;
+        client.emplace(http, std::make_shared<PlayTokenService>(http), policy);
+    }
+    void TearDown() override
+    {
+        // A clean-up left running must finish before the network goes away.
+        EXPECT_TRUE(testsupport::waitUntil([this] { return network.findChildren<QNetworkReply*>().isEmpty(); }));
+        IsolatedTest::TearDown();
+    }
+    // The edit id the fake hands out for the n-th edit of this test.
+    static QString editId(int n) { return QString::number(17'000'000'000LL + n); }
+    template <typename T>
+    PlayAPIError apiFailure(QCoro::Task<T>&& task)
+    {
+        try {
+            run(std::move(task));
+        } catch (const PlayAPIError& e) {
+            return e;
+        }
+        ADD_FAILURE() << "expected a PlayAPIError";
+        return PlayAPIError::decoding({});
+    }
+
+    FakeGoogle google;
+    QNetworkAccessManager network;
+    http::Client http{&network};
+    http::RetryPolicy policy;
+    std::optional<PlayClient> client;
+};
+
+TEST_F(PlayClientTest, PushOpensUpdatesInOrderAndCommits)
+{
+    const QList<PlayListing> listings{listing("fr-FR", "Démo", "https://youtu.be/x"), listing("en-US", ""),
+                                      listing("de-DE", "Demo DE 2")};
+    const QList<PlayListing> echoed = run(client->pushListings(kPackage, listings));
+
+    EXPECT_EQ(echoed, listings);
+    const QString edit = QStringLiteral("/edits/") + editId(1);
+    EXPECT_EQ(trail(google.apiRequests()),
+              (QStringList{QStringLiteral("POST /edits"), QStringLiteral("PUT ") + edit + QStringLiteral("/listings/fr-FR"),
+                           QStringLiteral("PUT ") + edit + QStringLiteral("/listings/en-US"),
+                           QStringLiteral("PUT ") + edit + QStringLiteral("/listings/de-DE"),
+                           QStringLiteral("POST ") + edit + QStringLiteral(":commit")}));
+    EXPECT_EQ(google.apiRequests().front().body, "{}");
+    const QJsonObject secondBody = google.apiRequests()[2].json().object();
+    EXPECT_EQ(secondBody.value(QStringLiteral("title")), QString());  // an empty title is sent
+    EXPECT_FALSE(secondBody.contains(QStringLiteral("video")));      // an empty video is not
+    EXPECT_EQ(google.publishedListings(kPackage).size(), 3);
+    EXPECT_EQ(google.commits(), 1);
+    EXPECT_EQ(google.openEdits(), 0);
+    EXPECT_EQ(google.tokenRequests().size(), 1);
+    EXPECT_EQ(google.refusals(), QStringList());
+}
+
+TEST_F(PlayClientTest, PushingNothingSendsNothing)
+{
+    EXPECT_TRUE(run(client->pushListings(kPackage, {})).isEmpty());
+    EXPECT_EQ(google.server().requestCount(), 0);
+}
+
+TEST_F(PlayClientTest, AFailedUpdateDeletesTheEditAndReportsTheUpdatesError)
+{
+    for (const bool deleteFails : {false, true}) {
+        SCOPED_TRACE(deleteFails ? "the delete fails too" : "the delete succeeds");
+        google.server().clearRequests();
+        const int edit = deleteFails ? 2 : 1;
+        google.answerNth(3, Reply::json(400, R"({"error":{"code":400,"message":"Title too long"}})"));
+        if (deleteFails)
+            google.answerNth(4, Reply::text(500, "down"));
+
+        const PlayAPIError error = apiFailure(client->pushListings(
+            kPackage, {listing("en-US", "A"), listing("de-DE", "B"), listing("fr-FR", "C")}));
+
+        EXPECT_EQ(error.description(), QStringLiteral(R"(HTTP 400: {"error":{"code":400,"message":"Title too long"}})"));
+        const QString path = QStringLiteral("/edits/") + editId(edit);
+        EXPECT_EQ(trail(google.apiRequests()),
+                  (QStringList{QStringLiteral("POST /edits"), QStringLiteral("PUT ") + path + QStringLiteral("/listings/en-US"),
+                               QStringLiteral("PUT ") + path + QStringLiteral("/listings/de-DE"),
+                               QStringLiteral("DELETE ") + path}));
+        EXPECT_EQ(google.commits(), 0);
+        EXPECT_EQ(google.publishedListings(kPackage).size(), 2);
+        EXPECT_EQ(google.openEdits(), deleteFails ? 1 : 0);
+    }
+}
+
+TEST_F(PlayClientTest, FetchReadsInsideAnEditAndLeavesNoneOpen)
+{
+    const QList<PlayListing> listings = run(client->fetchListings(kPackage));
+    EXPECT_EQ(listings, (QList<PlayListing>{{QStringLiteral("de-DE"), QStringLiteral("Demo DE"), {}, {}, {}},
+                                            {QStringLiteral("en-US"), QStringLiteral("Demo"), {}, {}, {}}}));
+    EXPECT_TRUE(testsupport::waitUntil([this] { return google.openEdits() == 0; }));
+    EXPECT_EQ(google.commits(), 0);
+
+    // A failed read still throws the edit away.
+    google.answerNth(2, Reply::text(503, "busy"));
+    EXPECT_EQ(apiFailure(client->fetchListings(kPackage)).description(), QStringLiteral("HTTP 503: busy"));
+    EXPECT_TRUE(testsupport::waitUntil([this] { return google.openEdits() == 0; }));
+    EXPECT_EQ(trail(google.apiRequests()).last(), QStringLiteral("DELETE /edits/") + editId(2));
+}
+
+TEST_F(PlayClientTest, A401GetsOneFreshTokenAndOneMoreTry)
+{
+    run(client->insertEdit(kPackage));
+    google.revokeTokens();
+    google.server().clearRequests();
+
+    EXPECT_EQ(run(client->insertEdit(kPackage)).id, editId(2));
+    EXPECT_EQ(google.apiRequests().size(), 2);
+    EXPECT_EQ(google.tokenRequests().size(), 1);
+    EXPECT_EQ(google.apiRequests().last().header("Authorization"), "Bearer ya29.fake-token-2");
+
+    // A second refusal is the answer.
+    google.server().clearRequests();
+    google.answerNth(1, Reply::json(401, R"({"error":{"code":401}})"));
+    google.answerNth(2, Reply::json(401, R"({"error":{"code":401,"message":"again"}})"));
+    const PlayAPIError twice = apiFailure(client->insertEdit(kPackage));
+    EXPECT_EQ(twice.status(), 401);
+    EXPECT_EQ(twice.detail(), QStringLiteral(R"({"error":{"code":401,"message":"again"}})"));
+    EXPECT_EQ(google.apiRequests().size(), 2);
+    EXPECT_EQ(google.tokenRequests().size(), 1);
+}
+
+TEST_F(PlayClientTest, TransportFailuresAreNetworkErrorsAfterA401Too)
+{
+    google.answerNth(1, Reply::dropped());
+    const PlayAPIError first = apiFailure(client->insertEdit(kPackage));
+    EXPECT_EQ(first.kind(), PlayAPIError::Kind::transport);
+    EXPECT_TRUE(first.description().startsWith(QStringLiteral("Network: ")));
+
+    google.answerNth(1, Reply::json(401, "{}"));
+    google.answerNth(2, Reply::dropped());
+    const PlayAPIError retried = apiFailure(client->insertEdit(kPackage));
+    EXPECT_EQ(retried.kind(), PlayAPIError::Kind::transport);
+    EXPECT_TRUE(retried.description().startsWith(QStringLiteral("Network: "))) << retried.description().toStdString();
+}
+
+TEST_F(PlayClientTest, A429WaitsAndResendsAtMostFiveTimes)
+{
+    google.answerNth(1, Reply::json(429, "{}").withHeader("Retry-After", "20"));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(run(client->insertEdit(kPackage)).id, editId(1));
+    EXPECT_GE(clock.elapsed(), 20 * 5);  // 20 Retry-After seconds of 5 ms each
+    EXPECT_EQ(google.apiRequests().size(), 2);
+
+    google.server().clearRequests();
+    for (int n = 1; n <= 6; ++n)
+        google.answerNth(n, Reply::json(429, R"({"error":{"code":429}})"));
+    EXPECT_EQ(apiFailure(client->insertEdit(kPackage)).description(), QStringLiteral(R"(HTTP 429: {"error":{"code":429}})"));
+    EXPECT_EQ(google.apiRequests().size(), 6);
+}
+
+TEST_F(PlayClientTest, AnAnswerOfTheWrongShapeIsADecodingError)
+{
+    google.answerNth(1, Reply::text(200, "<html>ok</html>"));
+    EXPECT_EQ(apiFailure(client->insertEdit(kPackage)).kind(), PlayAPIError::Kind::decoding);
+}
+
+} // namespace
