@@ -154,4 +154,23 @@ void mergeVersionLocalizations(ModelContext& context, AppRecord& app,
         clearVersionIdsNotIn(app, listed);
 }
 
+void mergePlayListings(ModelContext& context, AppRecord& app, const QList<PlayListing>& listings, const QDateTime& now)
+{
+    QHash<QString, Localization*> rows = rowsByLocale(app);
+    for (const PlayListing& listing : listings) {
+        if (listing.language.isEmpty())
+            continue;
+        Localization* row = rows.value(listing.language);
+        // A language sent twice lands in the one row made for it, never in a second row of the same locale.
+        if (!row)
+            row = rows.insert(listing.language, makeLocalization(context, app, listing.language, now)).value();
+        takeStoreValue(*row, ListingField::title, listing.title);
+        takeStoreValue(*row, ListingField::shortDescription, listing.shortDescription);
+        takeStoreValue(*row, ListingField::fullDescription, listing.fullDescription);
+        takeStoreValue(*row, ListingField::videoUrl, listing.video);
+        row->setBaselineSyncedAt(now);
+        row->setUpdatedAt(now);
+    }
+}
+
 } // namespace pullmerge

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clients/asc/ASCResources.h"
+#include "clients/play/PlayListing.h"
 
 #include <QDateTime>
 #include <QList>
@@ -10,7 +11,8 @@ class AppRecord;
 class Localization;
 class ModelContext;
 
-// Writes what App Store Connect returned for an app's chosen app info and version into its Localization rows.
+// Writes what a store returned for an app into its Localization rows: for App Store Connect the texts of the
+// chosen app info and version, for Google Play its listings.
 // The rule that lets the user edit offline and pull at any time: a field with an unpushed edit keeps the
 // user's text while its baseline moves to the store's text (so it stays pending against what the store now
 // holds); an untouched field follows the store. Each merge is one step without waits and saves nothing.
@@ -36,5 +38,10 @@ void mergeLocalizations(ModelContext& context, AppRecord& app, const QList<ASCAp
 void mergeVersionLocalizations(ModelContext& context, AppRecord& app,
                                const QList<ASCAppStoreVersionLocalization>& versionLocalizations, bool versionChanged,
                                const QDateTime& now);
+
+// The merge of a Google Play pull: title, short and full description and video per listing language, by the
+// same rule. Rows of languages Google Play did not send, and every App Store field, are left as they are.
+void mergePlayListings(ModelContext& context, AppRecord& app, const QList<PlayListing>& listings,
+                       const QDateTime& now);
 
 } // namespace pullmerge

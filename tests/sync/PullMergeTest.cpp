@@ -3,15 +3,11 @@
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 #include "support/StoreFixture.h"
+#include "sync/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 
 #include <QTimeZone>
-
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 
@@ -45,7 +41,8 @@ protected:
         return loc;
     }
 
-    static ASCAppInfoLocalization info(const QString& locale, std::optional<QString> name = QStringLiteral("Store name"))
+    static ASCAppInfoLocalization info(const QString& locale,
+                                       std::optional<QString> name = QStringLiteral("Store name"))
     {
         return {QStringLiteral("new-info-") + locale, locale, name, QStringLiteral("Store subtitle"),
                 QStringLiteral("https://example.com/privacy")};
@@ -55,7 +52,8 @@ protected:
                                                   std::optional<QString> description = QStringLiteral("Store text"))
     {
         return {QStringLiteral("new-ver-") + locale, locale, description, QStringLiteral("notes,lists"),
-                QStringLiteral("https://example.com"), QStringLiteral("Promo"), QStringLiteral("https://example.com/help"),
+                QStringLiteral("https://example.com"), QStringLiteral("Promo"),
+                QStringLiteral("https://example.com/help"),
                 QStringLiteral("Fixes")};
     }
 
@@ -216,6 +214,31 @@ TEST_F(PullMergeTest, APinnedVersionMergesFourTextsAndKeepsWhatTheStoreLeftOut)
     EXPECT_EQ(de->ascVersionLocalizationId(), std::nullopt);
     EXPECT_EQ(de->ascInfoLocalizationId(), "info-de-DE");
     EXPECT_EQ(en->ascVersionLocalizationId(), "new-ver-en-US");
+}
+
+TEST_F(PullMergeTest, GooglePlayListingsMergeFourFieldsAndNothingElse)
+{
+    Localization* en = row(QStringLiteral("en-US"));
+    en->setShortDescription(QStringLiteral("My short"));  // baseline empty: an unpushed edit
+    en->setFullDescription(QStringLiteral("Old full"));
+    en->setBaseline(ListingField::fullDescription, QStringLiteral("Old full"));
+    const PlayListing store{QStringLiteral("en-US"), QStringLiteral("Play title"), QStringLiteral("Store short"),
+                            QStringLiteral("Store full"), QString()};
+    const PlayListing fr{QStringLiteral("fr-FR"), QStringLiteral("Titre"), QStringLiteral("Court"),
+                         QStringLiteral("Long"), QStringLiteral("https://video")};
+
+    pullmerge::mergePlayListings(ctx(), *app, {store, fr, {QString(), QStringLiteral("x"), {}, {}, {}}, fr}, kNow);
+
+    EXPECT_EQ(en->title(), "Play title");  // the title serves both stores
+    EXPECT_EQ(en->shortDescription(), "My short");
+    EXPECT_EQ(en->baseline(ListingField::shortDescription), "Store short");
+    EXPECT_EQ(en->fullDescription(), "Store full");
+    EXPECT_EQ(en->subtitle(), "subtitle en-US");  // App Store texts and ids are not Google Play's
+    EXPECT_EQ(en->ascVersionLocalizationId(), "ver-en-US");
+    EXPECT_EQ(en->baselineSyncedAt(), kNow);
+    ASSERT_EQ(app->localizations().size(), 2);  // no row for an empty language, one row for a repeated one
+    EXPECT_EQ(find(QStringLiteral("fr-FR"))->videoUrl(), "https://video");
+    EXPECT_FALSE(find(QStringLiteral("fr-FR"))->isDirty());
 }
 
 } // namespace

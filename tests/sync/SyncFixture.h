@@ -9,6 +9,7 @@
 #include "support/StoreFixture.h"
 #include "support/Wait.h"
 #include "sync/PullGate.h"
+#include "sync/QStringPrinter.h"
 #include "sync/SyncService.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +18,6 @@
 #include <QNetworkAccessManager>
 
 #include <memory>
-#include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace synctest {
 

@@ -69,7 +69,8 @@ TEST(VersionChoiceTest, ChoosesTheNewestVersionInTheBestRankedState)
 
 TEST(VersionChoiceTest, APinnedVersionIsFoundOnlyWhileListed)
 {
-    const QList<ASCAppStoreVersion> versions{version("prep:PREPARE_FOR_SUBMISSION@2"), version("live:READY_FOR_SALE@1")};
+    const QList<ASCAppStoreVersion> versions{version("prep:PREPARE_FOR_SUBMISSION@2"),
+                                             version("live:READY_FOR_SALE@1")};
     const struct {
         std::optional<QString> pinned;
         const char* found;
