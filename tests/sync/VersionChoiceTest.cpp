@@ -11,9 +11,9 @@ using versionchoice::chooseVersion;
 using versionchoice::findPinnedVersion;
 
 // "id:STATE@day": a version in a state (none when "-") created on a day of March 2024 (undated without "@").
-ASCAppStoreVersion version(const char* spec)
+ASCAppStoreVersion version(const char* text)
 {
-    const QString s = QString::fromLatin1(spec);
+    const QString s = QString::fromLatin1(text);
     const QString id = s.section(u':', 0, 0);
     const QString rest = s.section(u':', 1);
     const QString state = rest.section(u'@', 0, 0);
