@@ -1,5 +1,10 @@
 list(APPEND QUORVIX_CORE_SOURCES
+    sync/PlaySyncService.cpp
+    sync/PullGate.cpp
+    sync/PullMerge.cpp
     sync/PushFailure.cpp
     sync/PushReport.cpp
     sync/PushService.cpp
+    sync/SyncService.cpp
+    sync/VersionChoice.cpp
 )

@@ -3,3 +3,10 @@ quorvix_add_core_test(push_service_tests
     sync/PushServicePlayTest.cpp
     sync/PushReportTest.cpp
 )
+quorvix_add_core_test(sync_tests
+    sync/PlaySyncServiceTest.cpp
+    sync/PullMergeTest.cpp
+    sync/SyncServiceRunsTest.cpp
+    sync/SyncServiceTest.cpp
+    sync/VersionChoiceTest.cpp
+)
