@@ -85,9 +85,9 @@ QCoro::Task<QByteArray> ASCClient::send(QByteArray method, QString path, asc::Qu
     co_return co_await sendTo(std::move(method), asc::requestUrl(m_baseUrl, path, query), std::move(body));
 }
 
-QCoro::Task<QByteArray> ASCClient::send(asc::Request spec)
+QCoro::Task<QByteArray> ASCClient::send(asc::Request request)
 {
-    co_return co_await send(std::move(spec.method), std::move(spec.path), std::move(spec.query), std::move(spec.body));
+    co_return co_await send(std::move(request.method), std::move(request.path), std::move(request.query), std::move(request.body));
 }
 
 QCoro::Task<QByteArray> ASCClient::sendTo(QByteArray method, QUrl url, std::optional<QByteArray> body)

@@ -75,7 +75,7 @@ public:
 
 private:
     QCoro::Task<QByteArray> sendTo(QByteArray method, QUrl url, std::optional<QByteArray> body);
-    QCoro::Task<QByteArray> send(asc::Request spec);
+    QCoro::Task<QByteArray> send(asc::Request request);
     template <typename T> QCoro::Task<QList<T>> listAll(asc::Request first, asc::Page<T> (*read)(const QByteArray&));
     QUrl nextPageUrl(const QString& link) const;
 
