@@ -11,6 +11,7 @@ list(APPEND QUORVIX_CORE_SOURCES
     platform/TextStyle.cpp
     platform/UpdateFeed.cpp
     platform/UpdaterController.cpp
+    platform/json/Json.cpp
     platform/text/Text.cpp
 )
 list(APPEND QUORVIX_CORE_SOURCES

@@ -1,5 +1,6 @@
 quorvix_add_core_test(platform_tests
     platform/HttpTest.cpp
+    platform/JsonTest.cpp
     platform/OriginsTest.cpp
     platform/PrefsTest.cpp
     platform/RelativeDateTest.cpp

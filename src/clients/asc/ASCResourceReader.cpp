@@ -1,6 +1,7 @@
 #include "clients/asc/ASCResourceReader.h"
 
 #include "clients/asc/ASCError.h"
+#include "platform/json/Json.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,15 +19,13 @@ struct Node {
     QJsonObject attributes;
     QString where;
 
-    // A member that is missing or null is absent; any other non-text value fails the whole document.
+    // A non-text value fails the whole document.
     std::optional<QString> text(const char* name) const
     {
-        const QJsonValue value = attributes.value(QLatin1String(name));
-        if (value.isUndefined() || value.isNull())
-            return std::nullopt;
-        if (!value.isString())
+        std::optional<QString> value;
+        if (!json::readOptional(attributes, QLatin1String(name), value))
             throw ASCError::decoding(QStringLiteral("%1.attributes.%2 is not a text").arg(where, QLatin1String(name)));
-        return value.toString();
+        return value;
     }
     QString textOr(const char* name, const QString& fallback) const { return text(name).value_or(fallback); }
 };
@@ -62,17 +61,13 @@ Node readNode(const QJsonValue& value, const QString& where)
 // list, or the caller would take a partial list for the whole one.
 QString readNextLink(const QJsonObject& document)
 {
-    const QJsonValue links = document.value(QLatin1String("links"));
-    if (links.isUndefined() || links.isNull())
-        return {};
-    if (!links.isObject())
+    std::optional<QJsonObject> links;
+    if (!json::readOptional(document, QStringLiteral("links"), links))
         throw ASCError::decoding(QStringLiteral("links is not an object"));
-    const QJsonValue next = links.toObject().value(QLatin1String("next"));
-    if (next.isUndefined() || next.isNull())
-        return {};
-    if (!next.isString())
+    std::optional<QString> next;
+    if (links && !json::readOptional(*links, QStringLiteral("next"), next))
         throw ASCError::decoding(QStringLiteral("links.next is not a text"));
-    return next.toString();
+    return next.value_or(QString());
 }
 
 template <typename T, typename Map> Page<T> readList(const QByteArray& body, Map map)

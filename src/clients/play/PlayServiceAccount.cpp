@@ -1,6 +1,7 @@
 #include "clients/play/PlayServiceAccount.h"
 
 #include "platform/Origins.h"
+#include "platform/json/Json.h"
 
 #include <QCoreApplication>
 #include <QHashFunctions>
@@ -32,12 +33,10 @@ QString requiredString(const QJsonObject& object, const QString& key)
 
 std::optional<QString> optionalString(const QJsonObject& object, const QString& key)
 {
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return std::nullopt;
-    if (!value.isString())
+    std::optional<QString> text;
+    if (!json::readOptional(object, key, text))
         throw ReadFailure{tr("The value of \"%1\" is not a string.").arg(key)};
-    return value.toString();
+    return text;
 }
 
 QUrl tokenEndpoint(const QJsonObject& object)

@@ -3,6 +3,7 @@
 #include "clients/play/PlayAPIError.h"
 #include "clients/play/PlayJWTGenerator.h"
 #include "clients/secrets/KeychainStore.h"
+#include "platform/json/Json.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -36,8 +37,8 @@ PlayTokenService::Cached readTokenResponse(const QByteArray& body, const QDateTi
     const double seconds = expiresIn.toDouble(std::nan(""));
     if (!expiresIn.isDouble() || std::trunc(seconds) != seconds || std::abs(seconds) > 1e12)
         throw PlayAPIError::decoding(tr("The token answer has no whole number \"expires_in\"."));
-    const QJsonValue type = object.value(QStringLiteral("token_type"));
-    if (!type.isUndefined() && !type.isNull() && !type.isString())
+    std::optional<QString> type;
+    if (!json::readOptional(object, QStringLiteral("token_type"), type))
         throw PlayAPIError::decoding(tr("The value of \"token_type\" is not a string."));
     return {token.toString(), now.addSecs(qint64(seconds))};
 }

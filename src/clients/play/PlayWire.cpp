@@ -1,6 +1,7 @@
 #include "clients/play/PlayWire.h"
 
 #include "clients/play/PlayAPIError.h"
+#include "platform/json/Json.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -31,15 +32,12 @@ QJsonObject readObject(const QByteArray& body)
     return document.object();
 }
 
-// Absent and null are both "not there"; any other kind than a string is a wrong answer.
 std::optional<QString> optionalString(const QJsonObject& object, const QString& key)
 {
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return std::nullopt;
-    if (!value.isString())
+    std::optional<QString> text;
+    if (!json::readOptional(object, key, text))
         throw PlayAPIError::decoding(tr("The value of \"%1\" is not a string.").arg(key));
-    return value.toString();
+    return text;
 }
 
 struct ListingFields {
@@ -72,14 +70,11 @@ PlayEdit readEdit(const QByteArray& body)
 
 QList<PlayListing> readListings(const QByteArray& body)
 {
-    const QJsonObject object = readObject(body);
-    const QJsonValue value = object.value(QStringLiteral("listings"));
-    if (value.isUndefined() || value.isNull())
-        return {};
-    if (!value.isArray())
+    std::optional<QJsonArray> entries;
+    if (!json::readOptional(readObject(body), QStringLiteral("listings"), entries))
         throw PlayAPIError::decoding(tr("The value of \"listings\" is not an array."));
     QList<PlayListing> listings;
-    for (const QJsonValue& entry : value.toArray()) {
+    for (const QJsonValue& entry : entries.value_or(QJsonArray())) {
         if (!entry.isObject())
             throw PlayAPIError::decoding(tr("An entry of \"listings\" is not an object."));
         const ListingFields fields = readListing(entry.toObject());

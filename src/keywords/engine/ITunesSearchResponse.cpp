@@ -1,7 +1,7 @@
 #include "keywords/engine/ITunesSearchResponse.h"
 
-#include "keywords/engine/JsonFields.h"
 #include "keywords/engine/KeywordProviderError.h"
+#include "platform/json/Json.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

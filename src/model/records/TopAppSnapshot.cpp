@@ -1,38 +1,12 @@
 #include "model/records/TopAppSnapshot.h"
 
 #include "model/records/JsonText.h"
+#include "platform/json/Json.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
-
-namespace {
-
-// An integer JSON number: a value with a fraction, or past the range of 64 bits, is not one.
-std::optional<qint64> integerOf(const QJsonValue& v)
-{
-    if (!v.isDouble())
-        return std::nullopt;
-    const qint64 a = v.toInteger(0);
-    if (a != v.toInteger(1))
-        return std::nullopt;
-    return a;
-}
-
-// Absent or null reads as none; any other type makes the element invalid.
-bool optionalText(const QJsonObject& o, const char* key, std::optional<QString>& out)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isUndefined() || v.isNull())
-        return true;
-    if (!v.isString())
-        return false;
-    out = v.toString();
-    return true;
-}
-
-} // namespace
 
 QString TopAppSnapshot::encodeList(const QList<TopAppSnapshot>& apps)
 {
@@ -60,13 +34,14 @@ QList<TopAppSnapshot> TopAppSnapshot::decodeList(const QString& json)
             return {};
         const QJsonObject o = element.toObject();
         TopAppSnapshot app;
-        const auto trackId = integerOf(o.value(QLatin1String("trackId")));
+        const QJsonValue trackId = o.value(QLatin1String("trackId"));
         const QJsonValue name = o.value(QLatin1String("name"));
-        if (!trackId || !name.isString())
+        if (!json::isInteger(trackId) || !name.isString())
             return {};
-        app.trackId = *trackId;
+        app.trackId = trackId.toInteger();
         app.name = name.toString();
-        if (!optionalText(o, "artistName", app.artistName) || !optionalText(o, "iconURL", app.iconURL))
+        if (!json::readOptional(o, QStringLiteral("artistName"), app.artistName)
+            || !json::readOptional(o, QStringLiteral("iconURL"), app.iconURL))
             return {};
         apps.append(app);
     }
