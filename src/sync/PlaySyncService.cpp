@@ -1,14 +1,12 @@
 #include "sync/PlaySyncService.h"
 
-#include "clients/play/PlayAPIError.h"
-#include "clients/play/PlayJWTError.h"
-#include "clients/play/PlayServiceAccountError.h"
 #include "model/ModelContext.h"
 #include "model/StoreError.h"
 #include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
 #include "platform/Log.h"
 #include "platform/text/Text.h"
+#include "sync/FailureText.h"
 #include "sync/PullGate.h"
 #include "sync/PullMerge.h"
 
@@ -16,24 +14,9 @@ namespace {
 
 const QString kComponent = QStringLiteral("PlaySyncService");
 
-// The text of the exception being handled: the error's own description, never a raw exception.
 QString currentErrorText()
 {
-    try {
-        throw;
-    } catch (const PlayAPIError& e) {
-        return e.description();
-    } catch (const PlayServiceAccountError& e) {
-        return e.description();
-    } catch (const PlayJWTError& e) {
-        return e.description();
-    } catch (const StoreError& e) {
-        return e.description();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
+    return failuretext::of(std::current_exception(), PlaySyncService::tr("The pull stopped on an unexpected error."));
 }
 
 } // namespace

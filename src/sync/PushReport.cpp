@@ -1,12 +1,8 @@
 #include "sync/PushReport.h"
 
 #include "clients/asc/ASCError.h"
-#include "clients/play/PlayAPIError.h"
-#include "clients/play/PlayJWTError.h"
-#include "clients/play/PlayServiceAccountError.h"
-#include "model/StoreError.h"
 #include "platform/text/Text.h"
-#include "sync/PushFailure.h"
+#include "sync/FailureText.h"
 
 #include <QCoreApplication>
 
@@ -27,31 +23,6 @@ QString locales(qsizetype count)
 }
 
 } // namespace
-
-QString errorText(const std::exception_ptr& error)
-{
-    if (!error)
-        return {};
-    try {
-        std::rethrow_exception(error);
-    } catch (const PushFailure& e) {
-        return e.description();
-    } catch (const ASCError& e) {
-        return e.description();
-    } catch (const PlayAPIError& e) {
-        return e.description();
-    } catch (const PlayServiceAccountError& e) {
-        return e.description();
-    } catch (const PlayJWTError& e) {
-        return e.description();
-    } catch (const StoreError& e) {
-        return e.description();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return {};
-}
 
 bool requiresNewVersion(const std::exception_ptr& error)
 {
@@ -74,7 +45,7 @@ QString failureMessage(const QString& locale, const std::exception_ptr& error, b
         return tr("%1: this app's current version can't be edited. Create a new version to unlock "
                   "keywords/description/promo/what's-new edits.")
             .arg(locale);
-    const QString why = errorText(error);
+    const QString why = failuretext::of(error);
     if (!why.isEmpty())
         return tr("%1: %2").arg(locale, why);
     return tr("%1: push failed but ASC returned no error text. Check credentials in Settings and retry; if it "

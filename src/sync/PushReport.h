@@ -20,9 +20,6 @@ struct LocaleFailure {
 // checked from a table.
 namespace pushreport {
 
-// The error's own description, whatever part of the program threw it; empty when it has none.
-QString errorText(const std::exception_ptr& error);
-
 // The App Store version no longer takes metadata edits: a 409 whose body carries the service's state-error
 // markers. Every other error, other 409 answers included, is false.
 bool requiresNewVersion(const std::exception_ptr& error);

@@ -7,6 +7,7 @@
 #include "model/records/Localization.h"
 #include "platform/Log.h"
 #include "platform/text/Text.h"
+#include "sync/FailureText.h"
 #include "sync/PushFailure.h"
 #include "sync/PushReport.h"
 
@@ -96,15 +97,13 @@ private:
 
 QString googlePlayFailed(const std::exception_ptr& error)
 {
-    return QCoreApplication::translate("PushService", "Google Play push failed: %1")
-        .arg(pushreport::errorText(error));
+    return QCoreApplication::translate("PushService", "Google Play push failed: %1").arg(failuretext::of(error));
 }
 
 // Per-locale failures are collected inside a run; this is for what escapes it (no memory, say).
 QString unexpectedFailure(const std::exception_ptr& error)
 {
-    const QString text = pushreport::errorText(error);
-    return text.isEmpty() ? QCoreApplication::translate("PushService", "Push failed.") : text;
+    return failuretext::of(error, QCoreApplication::translate("PushService", "Push failed."));
 }
 
 } // namespace

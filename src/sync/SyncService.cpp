@@ -1,7 +1,6 @@
 #include "sync/SyncService.h"
 
 #include "clients/asc/ASCClient.h"
-#include "clients/asc/ASCError.h"
 #include "keywords/engine/ITunesSearchProvider.h"
 #include "keywords/engine/KeywordProviderError.h"
 #include "keywords/engine/StorefrontCountry.h"
@@ -11,6 +10,7 @@
 #include "model/records/AppRecord.h"
 #include "platform/Log.h"
 #include "platform/text/Text.h"
+#include "sync/FailureText.h"
 #include "sync/PullGate.h"
 #include "sync/PullMerge.h"
 #include "sync/VersionChoice.h"
@@ -22,20 +22,9 @@ namespace {
 
 const QString kComponent = QStringLiteral("SyncService");
 
-// The text of the exception being handled: the error's own description, never a raw exception.
 QString currentErrorText()
 {
-    try {
-        throw;
-    } catch (const ASCError& e) {
-        return e.description();
-    } catch (const StoreError& e) {
-        return e.description();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
+    return failuretext::of(std::current_exception(), SyncService::tr("The pull stopped on an unexpected error."));
 }
 
 QString appGoneText()

@@ -1,4 +1,5 @@
 list(APPEND QUORVIX_CORE_SOURCES
+    sync/FailureText.cpp
     sync/PlaySyncService.cpp
     sync/PullGate.cpp
     sync/PullMerge.cpp

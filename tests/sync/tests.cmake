@@ -1,6 +1,7 @@
 quorvix_add_core_test(push_service_tests
     sync/PushServiceTest.cpp
     sync/PushServicePlayTest.cpp
+    sync/FailureTextTest.cpp
     sync/PushReportTest.cpp
 )
 quorvix_add_core_test(sync_tests

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+// What the sync and push runs show for a failure they caught, in one place so that every run words the same
+// error the same way.
+namespace failuretext {
+
+// The error's own description: for the errors of the store clients, the token services, the store and the
+// push, their description(); for any other std::exception its what(). `whenNone` when the error carries no
+// text at all (or there is no error).
+QString of(const std::exception_ptr& error, const QString& whenNone = {});
+
+} // namespace failuretext
