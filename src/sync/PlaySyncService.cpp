@@ -1,11 +1,10 @@
 #include "sync/PlaySyncService.h"
 
 #include "model/ModelContext.h"
-#include "model/StoreError.h"
 #include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
-#include "platform/Log.h"
 #include "platform/text/Text.h"
+#include "sync/ActivityLog.h"
 #include "sync/FailureText.h"
 #include "sync/PullGate.h"
 #include "sync/PullMerge.h"
@@ -84,12 +83,6 @@ void PlaySyncService::setPhase(Phase phase)
 void PlaySyncService::record(const QString& appAscId, const QString& summary, const QString& detail,
                              ActivitySeverity severity)
 {
-    m_context.insert(std::make_unique<ActivityEvent>(ActivityType::sync, appAscId, summary, detail, severity,
-                                                     QDateTime::currentDateTimeUtc()));
-    try {
-        m_context.save();
-    } catch (const StoreError& e) {
-        // The event stays pending and goes out with the next save that succeeds.
-        diag::log(kComponent, QStringLiteral("saving the activity event failed: ") + e.description());
-    }
+    activitylog::add(m_context, ActivityType::sync, appAscId, summary, detail, severity);
+    activitylog::save(m_context, kComponent);
 }

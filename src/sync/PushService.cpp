@@ -1,12 +1,12 @@
 #include "sync/PushService.h"
 
 #include "model/ModelContext.h"
-#include "model/StoreError.h"
 #include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 #include "platform/Log.h"
 #include "platform/text/Text.h"
+#include "sync/ActivityLog.h"
 #include "sync/FailureText.h"
 #include "sync/PushFailure.h"
 #include "sync/PushReport.h"
@@ -19,6 +19,8 @@
 #include <utility>
 
 namespace {
+
+const QString kComponent = QStringLiteral("PushService");
 
 using Field = ListingField;
 using FieldAttribute = std::pair<ListingField, const char*>;
@@ -127,7 +129,7 @@ QCoro::Task<> PushService::push(AppRecord* app)
     }
     const AppPushSlot slot(app);
     if (slot.refused()) {
-        diag::log(QStringLiteral("PushService"), QStringLiteral("refused a second push of app %1").arg(app->ascId()));
+        diag::log(kComponent, QStringLiteral("refused a second push of app %1").arg(app->ascId()));
         co_return;
     }
     const QList<Localization*> localizations = app->localizations();
@@ -151,7 +153,7 @@ QCoro::Task<> PushService::pushLocale(Localization* localization)
     AppRecord* const app = localization->app();
     const AppPushSlot slot(app);
     if (slot.refused()) {
-        diag::log(QStringLiteral("PushService"), QStringLiteral("refused a second push of app %1").arg(app->ascId()));
+        diag::log(kComponent, QStringLiteral("refused a second push of app %1").arg(app->ascId()));
         co_return;
     }
     const QList<Localization*> one{localization};
@@ -351,7 +353,7 @@ QCoro::Task<> PushService::pushPlay(AppRecord* app, QList<Localization*> localiz
     }
     setPhase(PushPhase::Done{total});
     recordEvent(*app, pushreport::pushedToGooglePlay(total), text::joinCodes(locales), false);
-    saveIgnoringFailure();
+    activitylog::save(m_context, kComponent);
 }
 
 void PushService::recordASCEvents(const AppRecord& app, const QStringList& pushed,
@@ -361,26 +363,13 @@ void PushService::recordASCEvents(const AppRecord& app, const QStringList& pushe
         recordEvent(app, pushreport::pushedToASC(pushed.size()), text::joinCodes(pushed), false);
     for (const LocaleFailure& failure : failures)
         recordEvent(app, pushreport::pushFailedFor(failure.locale), failure.message, true);
-    saveIgnoringFailure();
+    activitylog::save(m_context, kComponent);
 }
 
 void PushService::recordEvent(const AppRecord& app, const QString& summary, const QString& detail, bool failed)
 {
-    m_context.insert(std::make_unique<ActivityEvent>(ActivityType::push, app.ascId(), summary, detail,
-                                                     failed ? ActivitySeverity::error : ActivitySeverity::info,
-                                                     QDateTime::currentDateTimeUtc()));
-}
-
-// The events are the report of a run that is over; a store that refuses them now keeps them pending for the
-// next save, and the phase has already told the user how the run went.
-void PushService::saveIgnoringFailure()
-{
-    try {
-        m_context.save();
-    } catch (const StoreError& e) {
-        diag::log(QStringLiteral("PushService"),
-                  QStringLiteral("saving the push events failed: %1").arg(e.description()));
-    }
+    activitylog::add(m_context, ActivityType::push, app.ascId(), summary, detail,
+                     failed ? ActivitySeverity::error : ActivitySeverity::info);
 }
 
 void PushService::setPhase(PushPhase phase)

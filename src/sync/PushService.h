@@ -58,7 +58,6 @@ private:
     QCoro::Task<> pushPlay(AppRecord* app, QList<Localization*> localizations);
     void recordASCEvents(const AppRecord& app, const QStringList& pushed, const QList<LocaleFailure>& failures);
     void recordEvent(const AppRecord& app, const QString& summary, const QString& detail, bool failed);
-    void saveIgnoringFailure();
     void setPhase(PushPhase phase);
 
     ModelContext& m_context;

@@ -1,4 +1,5 @@
 list(APPEND QUORVIX_CORE_SOURCES
+    sync/ActivityLog.cpp
     sync/FailureText.cpp
     sync/PlaySyncService.cpp
     sync/PullGate.cpp

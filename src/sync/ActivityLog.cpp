@@ -1,0 +1,30 @@
+#include "sync/ActivityLog.h"
+
+#include "model/ModelContext.h"
+#include "model/StoreError.h"
+#include "model/records/ActivityEvent.h"
+#include "platform/Log.h"
+
+#include <QDateTime>
+
+#include <memory>
+
+namespace activitylog {
+
+void add(ModelContext& context, ActivityType type, const QString& appAscId, const QString& summary,
+         const QString& detail, ActivitySeverity severity)
+{
+    context.insert(std::make_unique<ActivityEvent>(type, appAscId, summary, detail, severity,
+                                                   QDateTime::currentDateTimeUtc()));
+}
+
+void save(ModelContext& context, const QString& component)
+{
+    try {
+        context.save();
+    } catch (const StoreError& e) {
+        diag::log(component, QStringLiteral("saving the activity events failed: %1").arg(e.description()));
+    }
+}
+
+} // namespace activitylog
