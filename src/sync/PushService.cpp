@@ -122,53 +122,31 @@ PushService::~PushService() = default;
 
 QCoro::Task<> PushService::push(AppRecord* app)
 {
-    const auto keepAlive = weak_from_this().lock();
     if (!app || app->isDeleted()) {
         setPhase(PushPhase::Done{0});
         co_return;
     }
-    const AppPushSlot slot(app);
-    if (slot.refused()) {
-        diag::log(kComponent, QStringLiteral("refused a second push of app %1").arg(app->ascId()));
-        co_return;
-    }
-    const QList<Localization*> localizations = app->localizations();
-    try {
-        if (app->storefront() == Storefront::playStore)
-            co_await pushPlay(app, localizations);
-        else
-            co_await pushASC(localizations);
-    } catch (...) {
-        setPhase(PushPhase::Error{unexpectedFailure(std::current_exception()), false});
-    }
+    co_await run(app, app->localizations());
 }
 
 QCoro::Task<> PushService::pushLocale(Localization* localization)
 {
-    const auto keepAlive = weak_from_this().lock();
     if (!localization || localization->isDeleted()) {
         setPhase(PushPhase::Done{0});
         co_return;
     }
-    AppRecord* const app = localization->app();
+    const QList<Localization*> one{localization};
+    co_await run(localization->app(), one);
+}
+
+QCoro::Task<> PushService::run(AppRecord* app, QList<Localization*> localizations)
+{
+    const auto keepAlive = weak_from_this().lock();
     const AppPushSlot slot(app);
     if (slot.refused()) {
         diag::log(kComponent, QStringLiteral("refused a second push of app %1").arg(app->ascId()));
         co_return;
     }
-    const QList<Localization*> one{localization};
-    try {
-        if (app && app->storefront() == Storefront::playStore)
-            co_await pushPlay(app, one);
-        else
-            co_await pushASC(one);
-    } catch (...) {
-        setPhase(PushPhase::Error{unexpectedFailure(std::current_exception()), false});
-    }
-}
-
-QCoro::Task<> PushService::pushASC(QList<Localization*> localizations)
-{
     QList<Localization*> dirty;
     for (Localization* loc : localizations) {
         if (!loc->isDeleted() && loc->isDirty())
@@ -178,6 +156,18 @@ QCoro::Task<> PushService::pushASC(QList<Localization*> localizations)
         setPhase(PushPhase::Done{0});
         co_return;
     }
+    try {
+        if (app && app->storefront() == Storefront::playStore)
+            co_await pushPlay(app, dirty);
+        else
+            co_await pushASC(dirty);
+    } catch (...) {
+        setPhase(PushPhase::Error{unexpectedFailure(std::current_exception()), false});
+    }
+}
+
+QCoro::Task<> PushService::pushASC(QList<Localization*> dirty)
+{
     const qint64 total = dirty.size();
     AppRecord* const app = dirty.first()->app();
     setPhase(PushPhase::Running{0, total, dirty.first()->locale()});
@@ -284,17 +274,8 @@ QCoro::Task<bool> PushService::pushASCLocale(Localization* loc)
     co_return true;
 }
 
-QCoro::Task<> PushService::pushPlay(AppRecord* app, QList<Localization*> localizations)
+QCoro::Task<> PushService::pushPlay(AppRecord* app, QList<Localization*> dirty)
 {
-    QList<Localization*> dirty;
-    for (Localization* loc : localizations) {
-        if (!loc->isDeleted() && loc->isDirty())
-            dirty.append(loc);
-    }
-    if (dirty.isEmpty()) {
-        setPhase(PushPhase::Done{0});
-        co_return;
-    }
     const std::optional<QString> packageName = app->packageName();
     if (!packageName || packageName->isEmpty()) {
         setPhase(PushPhase::Error{tr("Google Play push failed: this app has no package name."), false});

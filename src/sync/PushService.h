@@ -53,9 +53,12 @@ signals:
 private:
     using Texts = std::array<QString, kListingFieldCount>;
 
-    QCoro::Task<> pushASC(QList<Localization*> localizations);
+    // Holds the app's push slot, keeps the changed locales and sends them down the app's road; no app takes
+    // the App Store Connect road, which fails each locale for it.
+    QCoro::Task<> run(AppRecord* app, QList<Localization*> localizations);
+    QCoro::Task<> pushASC(QList<Localization*> dirty);
     QCoro::Task<bool> pushASCLocale(Localization* localization);
-    QCoro::Task<> pushPlay(AppRecord* app, QList<Localization*> localizations);
+    QCoro::Task<> pushPlay(AppRecord* app, QList<Localization*> dirty);
     void recordASCEvents(const AppRecord& app, const QStringList& pushed, const QList<LocaleFailure>& failures);
     void recordEvent(const AppRecord& app, const QString& summary, const QString& detail, bool failed);
     void setPhase(PushPhase phase);
