@@ -2,24 +2,17 @@
 
 #include "clients/play/PlayAPIError.h"
 #include "clients/secrets/KeychainStore.h"
-#include "model/records/ActivityEvent.h"
-#include "model/records/AppRecord.h"
-#include "model/records/Localization.h"
 #include "support/FakeGoogle.h"
-#include "support/StoreFixture.h"
-#include "support/Wait.h"
-#include "sync/QStringPrinter.h"
+#include "sync/ServiceTest.h"
 
 #include <gtest/gtest.h>
 
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 
 namespace {
 
-using namespace std::chrono_literals;
 using fake::FakeGoogle;
-using testsupport::run;
+using synctest::run;
 
 const QString kPackage = QStringLiteral("com.example.play");
 
@@ -34,11 +27,11 @@ QString phaseText(const PlaySyncService::Phase& phase)
     return QStringLiteral("error: ") + std::get<PlaySyncService::Error>(phase).text;
 }
 
-class PlaySyncServiceTest : public testsupport::StoreTest {
+class PlaySyncServiceTest : public synctest::ServiceTest {
 protected:
     void SetUp() override
     {
-        StoreTest::SetUp();
+        ServiceTest::SetUp();
         google.installAsOrigin();
         KeychainStore::shared().set(google.serviceAccountJson(), KeychainStore::Key::playServiceAccountJSON);
         service = makeService();
@@ -52,47 +45,26 @@ protected:
         // The edit a pull reads from is thrown away in the background; let that finish first.
         EXPECT_TRUE(testsupport::waitUntil([this] { return network.findChildren<QNetworkReply*>().isEmpty(); }));
         service.reset();
-        StoreTest::TearDown();
+        ServiceTest::TearDown();
     }
 
     std::shared_ptr<PlaySyncService> makeService()
     {
-        const http::Client http(&network);
-        http::RetryPolicy policy;
-        policy.secondUnit = 1ms;
-        return std::make_shared<PlaySyncService>(ctx(), PlayClient(http, std::make_shared<PlayTokenService>(http),
-                                                                   policy));
+        return std::make_shared<PlaySyncService>(ctx(), playClient());
     }
 
     AppRecord* addApp(const QString& ascId, Storefront store, const std::optional<QString>& packageName)
     {
-        auto* row = ctx().insert(std::make_unique<AppRecord>(ascId, ascId, "App " + ascId, QStringLiteral("en-US"),
-                                                             std::nullopt, std::nullopt, store, packageName,
-                                                             QDateTime::currentDateTimeUtc()));
+        AppRecord* row = insertApp(ascId, ascId, "App " + ascId, store, packageName);
         ctx().save();
         return row;
     }
 
-    Localization* locale(const QString& code) const
-    {
-        for (Localization* loc : app->localizations())
-            if (loc->locale() == code)
-                return loc;
-        return nullptr;
-    }
+    Localization* locale(const QString& code) const { return ServiceTest::locale(app, code); }
 
-    QStringList events()
-    {
-        QStringList lines;
-        for (const ActivityEvent* e : ctx().fetch<ActivityEvent>({}, {ascending("timestamp")})) {
-            EXPECT_EQ(e->typeRaw(), "sync");
-            lines.append(QStringList{e->summary(), e->detail(), e->severityRaw(), e->appAscId()}.join(" | "));
-        }
-        return lines;
-    }
+    QStringList events() { return eventLines(QStringLiteral("sync")); }
 
     FakeGoogle google;
-    QNetworkAccessManager network;
     std::shared_ptr<PlaySyncService> service;
     QStringList phases;
     AppRecord* app = nullptr;
@@ -140,10 +112,7 @@ TEST_F(PlaySyncServiceTest, AnUnpushedEditSurvivesAndUntouchedFieldsFollowTheSto
     Localization* en = locale("en-US");
     en->setShortDescription("My short text");
     en->setSubtitle("App Store subtitle");  // not the Google Play pull's field
-    auto* local = ctx().insert(std::make_unique<Localization>("fr-FR", "Notes FR", QString(), QString(), QString(),
-                                                              QString(), QString(), std::nullopt, std::nullopt,
-                                                              QDateTime::currentDateTimeUtc()));
-    local->setApp(app);
+    Localization* local = insertLocale(app, "fr-FR", "Notes FR");
     ctx().save();
     google.addApp(kPackage, {FakeGoogle::listing("en-US", "Notes 2", "Store short", "Full 2")});
 

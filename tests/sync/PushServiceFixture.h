@@ -1,29 +1,20 @@
 #pragma once
 
-#include "clients/asc/ASCClient.h"
-#include "clients/play/PlayClient.h"
-#include "clients/play/PlayTokenService.h"
 #include "clients/secrets/KeychainStore.h"
-#include "model/records/ActivityEvent.h"
-#include "model/records/AppRecord.h"
-#include "model/records/Localization.h"
 #include "support/FakeAppStoreConnect.h"
 #include "support/FakeGoogle.h"
-#include "support/StoreFixture.h"
-#include "support/Wait.h"
 #include "sync/PushService.h"
+#include "sync/ServiceTest.h"
 
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
 
 #include <memory>
 #include <ostream>
 
 namespace pushtest {
 
-using namespace std::chrono_literals;
 using fake::FakeAppStoreConnect;
 using fake::FakeGoogle;
 using fake::RecordedRequest;
@@ -59,11 +50,11 @@ inline QJsonObject sentAttributes(const RecordedRequest& request)
 
 // A store of our own, App Store Connect and Google on loopback, and a push service on both, as a holder builds
 // it. Apps and locales are seeded in the fake and in the store alike, so they start in step (clean).
-class PushServiceTest : public testsupport::StoreTest {
+class PushServiceTest : public synctest::ServiceTest {
 protected:
     void SetUp() override
     {
-        StoreTest::SetUp();
+        ServiceTest::SetUp();
         asc.installAsOrigin();
         google.installAsOrigin();
         KeychainStore::shared().set(google.serviceAccountJson(), KeychainStore::Key::playServiceAccountJSON);
@@ -74,18 +65,12 @@ protected:
     void TearDown() override
     {
         service.reset();
-        StoreTest::TearDown();
+        ServiceTest::TearDown();
     }
 
     std::shared_ptr<PushService> makeService()
     {
-        http::RetryPolicy policy;
-        policy.secondUnit = 1ms;
-        ASCClient client(&network, [] { return FakeAppStoreConnect::credentials(); });
-        client.setRetryPolicy(policy);
-        const http::Client http(&network);
-        return std::make_shared<PushService>(ctx(), client,
-                                             PlayClient(http, std::make_shared<PlayTokenService>(http), policy));
+        return std::make_shared<PushService>(ctx(), ascClient(), playClient());
     }
 
     // An App Store app with an editable app info and version (in `versionState`).
@@ -94,9 +79,8 @@ protected:
         ascAppId = asc.addApp(QStringLiteral("Atlas"), QStringLiteral("com.example.atlas"));
         appInfoId = asc.addAppInfo(ascAppId);
         versionId = asc.addVersion(ascAppId, QStringLiteral("1.0"), versionState);
-        AppRecord* app = ctx().insert(std::make_unique<AppRecord>(
-            ascAppId, QStringLiteral("com.example.atlas"), QStringLiteral("Atlas"), QStringLiteral("en-US"),
-            std::nullopt, std::nullopt, Storefront::appStore, std::nullopt, QDateTime::currentDateTimeUtc()));
+        AppRecord* app = insertApp(ascAppId, QStringLiteral("com.example.atlas"), QStringLiteral("Atlas"),
+                                   Storefront::appStore);
         app->setEditableAppInfoId(appInfoId);
         app->setEditableVersionId(versionId);
         app->setEditableVersionState(versionState);
@@ -110,28 +94,15 @@ protected:
         const QString keywords = QStringLiteral("maps,") + code;
         const QString infoId = asc.addAppInfoLocalization(appInfoId, code, {{"name", title}});
         const QString versionLocId = asc.addVersionLocalization(versionId, code, {{"keywords", keywords}});
-        return addLocale(app, code, title, keywords, versionLocId, infoId);
-    }
-
-    Localization* addLocale(AppRecord* app, const QString& code, const QString& title, const QString& keywords = {},
-                            const std::optional<QString>& versionLocId = std::nullopt,
-                            const std::optional<QString>& infoLocId = std::nullopt)
-    {
-        Localization* loc = ctx().insert(std::make_unique<Localization>(
-            code, title, QString(), keywords, QString(), QString(), QString(), versionLocId, infoLocId,
-            QDateTime::currentDateTimeUtc()));
-        loc->setApp(app);
-        return loc;
+        return insertLocale(app, code, title, keywords, versionLocId, infoId);
     }
 
     AppRecord* addPlayApp(const std::optional<QString>& packageName = kPackage)
     {
-        AppRecord* app = ctx().insert(std::make_unique<AppRecord>(
-            kPackage, kPackage, QStringLiteral("Atlas"), QStringLiteral("en-US"), std::nullopt, std::nullopt,
-            Storefront::playStore, packageName, QDateTime::currentDateTimeUtc()));
+        AppRecord* app = insertApp(kPackage, kPackage, QStringLiteral("Atlas"), Storefront::playStore, packageName);
         google.addApp(kPackage, {FakeGoogle::listing(QStringLiteral("en-US"), QStringLiteral("Atlas"),
                                                      QStringLiteral("Maps"), QStringLiteral("Offline maps"))});
-        Localization* loc = addLocale(app, QStringLiteral("en-US"), QStringLiteral("Atlas"));
+        Localization* loc = insertLocale(app, QStringLiteral("en-US"), QStringLiteral("Atlas"));
         loc->setShortDescription(QStringLiteral("Maps"));
         loc->setFullDescription(QStringLiteral("Offline maps"));
         loc->markSynced();
@@ -144,7 +115,6 @@ protected:
 
     FakeAppStoreConnect asc;
     FakeGoogle google;
-    QNetworkAccessManager network;
     std::shared_ptr<PushService> service;
     QStringList phases;
     QString ascAppId;

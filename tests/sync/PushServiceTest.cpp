@@ -54,7 +54,7 @@ TEST_F(PushServiceTest, PushesWhatTheStoreTakesAndReportsTheRest)
 TEST_F(PushServiceTest, CreatesAMissingLocalizationThenSendsTheChanges)
 {
     AppRecord* app = addAscApp();
-    Localization* it = addLocale(app, QStringLiteral("it"), QStringLiteral("Atlante vecchio"));
+    Localization* it = insertLocale(app, QStringLiteral("it"), QStringLiteral("Atlante vecchio"));
     it->setSubtitle(QStringLiteral("Mappe"));
     it->setWhatsNew(QStringLiteral("Correzioni"));
     it->markSynced();
@@ -209,7 +209,7 @@ TEST_F(PushServiceTest, RunsThatSendNothing)
 
     // A new locale needs an editable app info to be created under.
     app->setEditableAppInfoId(std::nullopt);
-    Localization* ko = addLocale(app, QStringLiteral("ko"), QString());
+    Localization* ko = insertLocale(app, QStringLiteral("ko"), QString());
     ko->setTitle(QStringLiteral("아틀라스"));
     ko->setKeywords(QStringLiteral("지도"));
     run(service->pushLocale(ko));
@@ -219,7 +219,7 @@ TEST_F(PushServiceTest, RunsThatSendNothing)
                                          false}));
 
     // A locale without an app.
-    Localization* orphan = addLocale(nullptr, QStringLiteral("it"), QString());
+    Localization* orphan = insertLocale(nullptr, QStringLiteral("it"), QString());
     orphan->setTitle(QStringLiteral("Atlante"));
     const qsizetype logged = events().size();
     run(service->pushLocale(orphan));

@@ -1,29 +1,20 @@
 #pragma once
 
-#include "clients/asc/ASCClient.h"
-#include "model/records/ActivityEvent.h"
-#include "model/records/AppRecord.h"
-#include "model/records/Localization.h"
 #include "support/FakeAppStoreConnect.h"
 #include "support/FakeItunes.h"
-#include "support/StoreFixture.h"
-#include "support/Wait.h"
 #include "sync/PullGate.h"
-#include "sync/QStringPrinter.h"
+#include "sync/ServiceTest.h"
 #include "sync/SyncService.h"
 
 #include <gtest/gtest.h>
 
 #include <QJsonObject>
-#include <QNetworkAccessManager>
 
 #include <memory>
 
 namespace synctest {
 
-using namespace std::chrono_literals;
 using fake::FakeAppStoreConnect;
-using testsupport::run;
 
 inline QString phaseText(const SyncService::Phase& phase)
 {
@@ -49,11 +40,11 @@ struct SeededApp {
 
 // An empty store, a loopback App Store Connect and iTunes look-up, and a sync service between them whose every
 // phase is written down in `phases`.
-class SyncServiceTest : public testsupport::StoreTest {
+class SyncServiceTest : public ServiceTest {
 protected:
     void SetUp() override
     {
-        StoreTest::SetUp();
+        ServiceTest::SetUp();
         asc.installAsOrigin();
         qputenv("QUORVIX_ITUNES_ORIGIN", itunes.origin().toUtf8());
         service = makeService();
@@ -65,16 +56,12 @@ protected:
     {
         service.reset();
         qunsetenv("QUORVIX_ITUNES_ORIGIN");
-        StoreTest::TearDown();
+        ServiceTest::TearDown();
     }
 
     std::shared_ptr<SyncService> makeService()
     {
-        auto client = std::make_unique<ASCClient>(&network, [] { return FakeAppStoreConnect::credentials(); });
-        http::RetryPolicy policy;
-        policy.secondUnit = 1ms;
-        client->setRetryPolicy(policy);
-        return std::make_shared<SyncService>(ctx(), std::move(client), &network);
+        return std::make_shared<SyncService>(ctx(), std::make_unique<ASCClient>(ascClient()), &network);
     }
 
     // An app with an app info and a version being prepared, each with texts in every locale.
@@ -108,43 +95,19 @@ protected:
 
     AppRecord* app(const QString& ascId) { return ctx().fetchFirst<AppRecord>(field("ascId") == ascId); }
 
-    static Localization* locale(const AppRecord* app, const QString& code)
-    {
-        for (Localization* loc : app->localizations())
-            if (loc->locale() == code)
-                return loc;
-        return nullptr;
-    }
-
     AppRecord* addPlayApp(const QString& packageName)
     {
-        auto* play = ctx().insert(std::make_unique<AppRecord>(packageName, packageName, QStringLiteral("Play app"),
-                                                              QStringLiteral("en-US"), std::nullopt, std::nullopt,
-                                                              Storefront::playStore, packageName,
-                                                              QDateTime::currentDateTimeUtc()));
-        auto* loc = ctx().insert(std::make_unique<Localization>(QStringLiteral("en-US"), QStringLiteral("Play title"),
-                                                                QString(), QString(), QString(), QString(), QString(),
-                                                                std::nullopt, std::nullopt,
-                                                                QDateTime::currentDateTimeUtc()));
-        loc->setApp(play);
+        AppRecord* play = insertApp(packageName, packageName, QStringLiteral("Play app"), Storefront::playStore,
+                                    packageName);
+        insertLocale(play, QStringLiteral("en-US"), QStringLiteral("Play title"));
         ctx().save();
         return play;
     }
 
-    // "summary | detail | severity | appAscId" of every activity event, oldest first.
-    QStringList events()
-    {
-        QStringList lines;
-        for (const ActivityEvent* e : ctx().fetch<ActivityEvent>({}, {ascending("timestamp")})) {
-            EXPECT_EQ(e->typeRaw(), "sync");
-            lines.append(QStringList{e->summary(), e->detail(), e->severityRaw(), e->appAscId()}.join(" | "));
-        }
-        return lines;
-    }
+    QStringList events() { return eventLines(QStringLiteral("sync")); }
 
     FakeAppStoreConnect asc;
     fake::FakeItunes itunes;
-    QNetworkAccessManager network;
     std::shared_ptr<SyncService> service;
     QStringList phases;
 };
