@@ -42,6 +42,8 @@ QCoro::Task<> PlaySyncService::sync(AppRecord* app)
         setPhase(Error{tr("Not a Play app or missing package name.")});
         co_return;
     }
+    // The package that was checked, not the record's field after the wait for the gate.
+    const QString packageName = *app->packageName();
     const auto keepAlive = weak_from_this().lock();
     const PullGate::Pass pass = co_await PullGate::of(m_context, Storefront::playStore).enter();
     setPhase(Running{0, 1, app->name()});
@@ -51,7 +53,7 @@ QCoro::Task<> PlaySyncService::sync(AppRecord* app)
     try {
         QList<PlayListing> listings;
         if (!app->isDeleted())
-            listings = co_await m_client.fetchListings(*app->packageName());
+            listings = co_await m_client.fetchListings(packageName);
         if (app->isDeleted()) {
             failure = goneText;
         } else {

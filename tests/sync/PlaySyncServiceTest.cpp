@@ -209,4 +209,25 @@ TEST_F(PlaySyncServiceTest, AnEmptyAnswerIsASuccessAndPullsOfTheStoreTakeTurns)
     EXPECT_EQ(second->localizations().size(), 1);
 }
 
+// The package name is checked before the pull waits for its turn; a field cleared meanwhile must not be read
+// after the wait (its text is gone by then).
+TEST_F(PlaySyncServiceTest, APullThatWaitedReadsThePackageItWasAskedFor)
+{
+    const QString package = QStringLiteral("com.example.second");
+    // A copy of its own, shared with no other field, so that clearing the field frees it.
+    AppRecord* second = addApp(package, Storefront::playStore, QString::fromUtf8(package.toUtf8()));
+    google.addApp(kPackage, {FakeGoogle::listing("en-US", "First")});
+    google.addApp(package, {FakeGoogle::listing("en-US", "Second")});
+    auto other = makeService();
+
+    QCoro::Task<> first = service->sync(app);
+    QCoro::Task<> waiting = other->sync(second);
+    second->setPackageName(std::nullopt);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return first.isReady() && waiting.isReady(); }));
+
+    EXPECT_EQ(phaseText(other->phase()), "done");
+    ASSERT_EQ(second->localizations().size(), 1);
+    EXPECT_EQ(second->localizations().first()->title(), "Second");
+}
+
 } // namespace
