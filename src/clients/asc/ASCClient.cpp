@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QNetworkRequest>
+#include <QSet>
 
 namespace {
 
@@ -125,13 +126,18 @@ QCoro::Task<QList<T>> ASCClient::listAll(asc::Request first, asc::Page<T> (*read
 {
     QList<T> items;
     QUrl url = asc::requestUrl(m_baseUrl, first.path, first.query);
+    // A next link back to a page already read would make the pull ask for ever.
+    QSet<QUrl> fetched;
     for (;;) {
+        fetched.insert(url);
         const QByteArray body = co_await sendTo("GET", url, std::nullopt);
         asc::Page<T> page = read(body);
         items.append(std::move(page.items));
         if (page.next.isEmpty())
             co_return items;
         url = nextPageUrl(page.next);
+        if (fetched.contains(url))
+            throw ASCError::decoding(QStringLiteral("links.next leads back to a page already read"));
     }
 }
 

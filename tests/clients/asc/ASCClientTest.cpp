@@ -219,6 +219,16 @@ TEST_F(ASCClientTest, ANextLinkLeadingAwayIsNotFollowed)
     EXPECT_EQ(asc.requests().size(), 1);
 }
 
+TEST_F(ASCClientTest, ANextLinkBackToAReadPageEndsTheList)
+{
+    const QByteArray loop = R"({"data":[],"links":{"self":"x","next":"/v1/apps?cursor=b"}})";
+    asc.answerNth(1, Reply::json(200, loop));
+    asc.answerNth(2, Reply::json(200, loop));
+    EXPECT_EQ(errorText([&] { run(client->listApps()); }),
+              QStringLiteral("Decoding: links.next leads back to a page already read"));
+    EXPECT_EQ(asc.requests().size(), 2);
+}
+
 TEST_F(ASCClientTest, WithoutCredentialsNothingIsSent)
 {
     credentials.reset();
