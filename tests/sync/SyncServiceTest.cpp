@@ -1,0 +1,218 @@
+#include "sync/SyncFixture.h"
+
+#include "clients/asc/ASCError.h"
+#include "model/records/GlossaryTerm.h"
+#include "model/records/Keyword.h"
+
+namespace {
+
+using namespace synctest;
+
+TEST_F(SyncServiceTest, AFullPullFillsAnEmptyStoreWithEveryAppAndLocale)
+{
+    const SeededApp alpha = seed("Alpha", "com.example.alpha", {"en-US", "de-DE"});
+    const SeededApp beta = seed("Beta", "com.example.beta", {"en-US"});
+    const SeededApp gamma = seed("Gamma", "com.example.gamma", {"ja"}, "ja");
+    itunes.addApp("com.example.alpha", "us", {11, "Alpha", "Maker", {}, QStringLiteral("https://cdn/alpha.png")});
+    itunes.addApp("com.example.gamma", "jp", {33, "Gamma", "Maker", QStringLiteral("https://cdn/gamma60.png"), {}});
+
+    run(service->syncAll());
+
+    EXPECT_EQ(phases, (QStringList{"apps", "0/3 Alpha", "1/3 Beta", "2/3 Gamma", "3/3", "done"}));
+    EXPECT_EQ(events(), QStringList{"Synced 3 apps from ASC |  | info | "});
+    ASSERT_TRUE(service->lastSyncedAt().has_value());
+    EXPECT_LE(service->lastSyncedAt()->secsTo(QDateTime::currentDateTimeUtc()), 5);
+
+    reopen();  // everything above was saved
+    ASSERT_EQ(ctx().fetch<AppRecord>().size(), 3);
+    for (const SeededApp* seeded : {&alpha, &beta, &gamma}) {
+        const AppRecord* row = app(seeded->id);
+        ASSERT_NE(row, nullptr);
+        const std::string name = row->name().toStdString();
+        EXPECT_EQ(row->storefrontRaw(), "appStore") << name;
+        EXPECT_EQ(row->editableAppInfoId(), seeded->info) << name;
+        EXPECT_EQ(row->editableVersionId(), seeded->version) << name;
+        EXPECT_EQ(row->editableVersionString(), "1.0") << name;
+        EXPECT_EQ(row->editableVersionState(), "PREPARE_FOR_SUBMISSION") << name;
+        EXPECT_EQ(row->editablePlatform(), "IOS") << name;
+        EXPECT_EQ(row->pinnedVersionId(), std::nullopt) << name;
+        ASSERT_EQ(row->localizations().size(), seeded->infoTexts.size()) << name;
+        for (const Localization* loc : row->localizations()) {
+            const QString code = loc->locale();
+            EXPECT_EQ(loc->title(), row->name() + u' ' + code);
+            EXPECT_EQ(loc->subtitle(), "Subtitle " + code);
+            EXPECT_EQ(loc->privacyPolicyUrl(), "https://example.com/privacy/" + code);
+            EXPECT_EQ(loc->appDescription(), "About " + row->name() + u' ' + code);
+            EXPECT_EQ(loc->keywords(), "notes,lists," + code);
+            EXPECT_EQ(loc->promoText(), "Promo " + code);
+            EXPECT_EQ(loc->whatsNew(), "Fixes " + code);
+            EXPECT_EQ(loc->marketingUrl(), "https://example.com/" + code);
+            EXPECT_EQ(loc->supportUrl(), "https://example.com/help");
+            EXPECT_FALSE(loc->isDirty()) << name << ' ' << code.toStdString();  // baselines hold the same texts
+            EXPECT_EQ(loc->ascInfoLocalizationId(), seeded->infoTexts.value(code));
+            EXPECT_EQ(loc->ascVersionLocalizationId(), seeded->versionTexts.value(code));
+            EXPECT_TRUE(loc->baselineSyncedAt().has_value());
+        }
+    }
+    // Icons and track ids from the storefront of each app's primary locale; Beta is not on the store yet.
+    EXPECT_EQ(app(alpha.id)->itunesTrackId(), 11);
+    EXPECT_EQ(app(alpha.id)->iconURL(), "https://cdn/alpha.png");
+    EXPECT_EQ(app(gamma.id)->itunesTrackId(), 33);
+    EXPECT_EQ(app(gamma.id)->iconURL(), "https://cdn/gamma60.png");
+    EXPECT_EQ(app(beta.id)->itunesTrackId(), std::nullopt);
+    EXPECT_EQ(app(beta.id)->iconURL(), std::nullopt);
+    ASSERT_EQ(itunes.lookups().size(), 3);
+    EXPECT_EQ(itunes.lookups()[2].queryValue("country"), "jp");
+}
+
+TEST_F(SyncServiceTest, AnUnpushedEditSurvivesAPullWhileItsBaselineMoves)
+{
+    const SeededApp alpha = seed("Alpha", "com.example.alpha", {"en-US"});
+    run(service->syncAll());
+    Localization* en = locale(app(alpha.id), "en-US");
+    en->setTitle("My new title");
+    en->setKeywords("my,keywords");
+    ctx().save();
+    asc.setAttributes(alpha.infoTexts["en-US"], {{"name", "Store title"}, {"subtitle", "Store subtitle"}});
+    asc.setAttributes(alpha.versionTexts["en-US"], {{"keywords", "my,keywords"}, {"description", "Store text"}});
+
+    run(service->refreshApp(app(alpha.id)));
+
+    EXPECT_EQ(en->title(), "My new title");  // still the user's, still unpushed against the store's text
+    EXPECT_EQ(en->baseline(ListingField::title), "Store title");
+    EXPECT_TRUE(en->isTitleDirty());
+    EXPECT_EQ(en->keywords(), "my,keywords");  // the store caught up: no longer dirty
+    EXPECT_FALSE(en->isKeywordsDirty());
+    EXPECT_EQ(en->subtitle(), "Store subtitle");  // clean fields follow the store
+    EXPECT_EQ(en->appDescription(), "Store text");
+    EXPECT_FALSE(ctx().hasChanges());
+    EXPECT_EQ(phases.mid(4), (QStringList{"0/1 Alpha", "done"}));
+    EXPECT_EQ(events().last(), "Refreshed Alpha from ASC |  | info | " + alpha.id);
+}
+
+TEST_F(SyncServiceTest, AnAppNoLongerListedGoesWithWhatItOwnsWhileGooglePlayAppsStay)
+{
+    const SeededApp alpha = seed("Alpha", "com.example.alpha", {"en-US"});
+    const SeededApp beta = seed("Beta", "com.example.beta", {"en-US", "fr-FR"});
+    run(service->syncAll());
+    AppRecord* gone = app(beta.id);
+    auto* keyword = ctx().insert(std::make_unique<Keyword>("notes"));
+    keyword->setApp(gone);
+    ctx().insert(std::make_unique<GlossaryTerm>())->setApp(gone);
+    app(alpha.id)->setAppBrief("A notes app");
+    AppRecord* play = addPlayApp("com.example.play");
+    asc.remove(beta.id);
+
+    run(service->syncAll());
+
+    EXPECT_TRUE(gone->isDeleted());
+    EXPECT_FALSE(play->isDeleted());
+    EXPECT_EQ(play->localizations().size(), 1);
+    EXPECT_EQ(app(alpha.id)->appBrief(), "A notes app");  // a listed app keeps what the user gave it
+    EXPECT_EQ(storedRows("AppRecord"), 2);
+    EXPECT_EQ(storedRows("Localization"), 2);  // Alpha's and the Play app's
+    EXPECT_EQ(storedRows("Keyword"), 0);
+    EXPECT_EQ(storedRows("GlossaryTerm"), 0);
+    EXPECT_EQ(events().last(), "Synced 1 app from ASC |  | info | ");
+}
+
+TEST_F(SyncServiceTest, TheEventCountsTheAppsPulled)
+{
+    const QString ids[] = {seed("Alpha", "com.example.alpha", {}).id, seed("Beta", "com.example.beta", {}).id};
+    addPlayApp("com.example.play");
+    const struct {
+        int removeFirst;
+        const char* summary;
+    } cases[] = {{0, "Synced 2 apps from ASC"}, {1, "Synced 1 app from ASC"}, {2, "Synced 0 apps from ASC"}};
+    for (const auto& c : cases) {
+        for (int i = 0; i < c.removeFirst; ++i)
+            asc.remove(ids[i]);
+        run(service->syncAll());
+        EXPECT_EQ(events().last(), QString::fromLatin1(c.summary) + " |  | info | ");
+    }
+    EXPECT_EQ(phases.mid(phases.size() - 3), (QStringList{"apps", "0/0", "done"}));
+    EXPECT_EQ(ctx().fetch<AppRecord>().size(), 1);  // the Play app
+}
+
+TEST_F(SyncServiceTest, TheSecondOfThreeAppsFailsAndThePullStopsThere)
+{
+    const SeededApp alpha = seed("Alpha", "com.example.alpha", {"en-US"});
+    const SeededApp beta = seed("Beta", "com.example.beta", {"en-US"});
+    const SeededApp gamma = seed("Gamma", "com.example.gamma", {"en-US"});
+    const QByteArray body = R"({"errors":[{"status":"500","code":"UNEXPECTED_ERROR","title":"Server error"}]})";
+    asc.answerNth(1, "GET", "/v1/apps/" + beta.id + "/appStoreVersions", fake::Reply::json(500, body));
+
+    run(service->syncAll());
+
+    const QString errorText = ASCError::http(500, QString::fromUtf8(body)).description();
+    EXPECT_TRUE(errorText.startsWith("HTTP 500: ")) << errorText.toStdString();
+    EXPECT_EQ(phases, (QStringList{"apps", "0/3 Alpha", "1/3 Beta", "error: " + errorText}));
+    EXPECT_EQ(events(), QStringList{"Sync failed | " + errorText + " | error | "});
+    EXPECT_EQ(service->lastSyncedAt(), std::nullopt);
+    EXPECT_TRUE(asc.requests("GET", "/v1/apps/" + gamma.id + "/.*").isEmpty());
+
+    reopen();
+    EXPECT_EQ(ctx().fetch<AppRecord>().size(), 3);  // the list itself was upserted
+    EXPECT_EQ(app(alpha.id)->localizations().size(), 1);
+    EXPECT_EQ(app(alpha.id)->editableVersionId(), alpha.version);
+    EXPECT_EQ(app(beta.id)->editableAppInfoId(), beta.info);  // its app-info step had run
+    EXPECT_EQ(app(beta.id)->editableVersionId(), std::nullopt);
+    EXPECT_TRUE(app(beta.id)->localizations().isEmpty());
+    EXPECT_TRUE(app(gamma.id)->localizations().isEmpty());
+}
+
+TEST_F(SyncServiceTest, ListingTheAppsFailsWithTheClientsText)
+{
+    asc.answerNth(1, FakeAppStoreConnect::errorReply(401, "NOT_AUTHORIZED", "Authentication credentials are missing "
+                                                     "or invalid.", "Provide a properly configured token."));
+    run(service->syncAll());
+    ASSERT_EQ(phases.size(), 2);
+    EXPECT_TRUE(phases[1].startsWith("error: HTTP 401: ")) << phases[1].toStdString();
+    EXPECT_EQ(events(), QStringList{"Sync failed | " + phases[1].mid(7) + " | error | "});
+}
+
+TEST_F(SyncServiceTest, TheIconLookUpFillsWhatIsMissingAndItsFailureChangesNothingElse)
+{
+    const SeededApp alpha = seed("Alpha", "com.example.alpha", {"en-US"}, "de-DE");
+    itunes.addApp("com.example.alpha", "de", {11, "Alpha", {}, {}, QStringLiteral("https://cdn/new.png")});
+    itunes.addApp("com.example.alpha", "de", {99, "Other", {}, {}, QStringLiteral("https://cdn/other.png")});
+    const struct {
+        const char* name;
+        std::optional<QString> icon;
+        std::optional<qint64> track;
+        bool lookUpFails;
+        int lookUps;
+        std::optional<QString> expectedIcon;
+        std::optional<qint64> expectedTrack;
+    } cases[] = {
+        {"nothing known: both filled", {}, {}, false, 1, "https://cdn/new.png", 11},
+        {"icon without track: track filled, icon replaced", "https://cdn/old.png", {}, false, 1, "https://cdn/new.png",
+         11},
+        {"track without icon: the track is never replaced", {}, 7, false, 1, "https://cdn/new.png", 7},
+        {"both known: no look-up", "https://cdn/old.png", 7, false, 0, "https://cdn/old.png", 7},
+        {"look-up fails: nothing changes", {}, {}, true, 1, {}, {}},
+    };
+    run(service->syncAll());
+    for (const auto& c : cases) {
+        AppRecord* row = app(alpha.id);
+        row->setIconURL(c.icon);
+        row->setItunesTrackId(c.track);
+        ctx().save();
+        if (c.lookUpFails)
+            itunes.failWith(503);
+        itunes.server().clearRequests();
+
+        run(service->syncAll());
+
+        EXPECT_EQ(itunes.lookups().size(), c.lookUps) << c.name;
+        EXPECT_EQ(row->iconURL(), c.expectedIcon) << c.name;
+        EXPECT_EQ(row->itunesTrackId(), c.expectedTrack) << c.name;
+        EXPECT_EQ(phases.last(), "done") << c.name;
+        EXPECT_EQ(events().last(), "Synced 1 app from ASC |  | info | ") << c.name;
+        EXPECT_EQ(locale(row, "en-US")->title(), "Alpha en-US") << c.name;
+        EXPECT_FALSE(ctx().hasChanges()) << c.name;
+        itunes.clearFailure();
+    }
+}
+
+} // namespace
