@@ -2,6 +2,7 @@
 
 #include "platform/ColorRole.h"
 
+class QPushButton;
 class QWidget;
 
 namespace tint {
@@ -9,5 +10,8 @@ namespace tint {
 // Draws the widget's text (labels, buttons, fields) in the colour of `role` and keeps it in step when the
 // application palette changes (light to dark, for example).
 void text(QWidget* widget, ColorRole role);
+
+// The filled accent look of a button that is the main way forward on its pane, kept in step with the palette.
+void prominent(QPushButton* button);
 
 } // namespace tint
