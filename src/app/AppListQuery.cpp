@@ -4,6 +4,7 @@
 #include "model/records/AppRecord.h"
 
 #include <QCollator>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -17,7 +18,12 @@ AppListQuery::AppListQuery(ModelContext& context, QObject* parent)
 
 void AppListQuery::sortByName(QList<AppRecord*>& apps)
 {
-    QCollator collator;
+    // The C locale's collation compares code units and ignores both settings below; people read names in a
+    // language, so a program started without one sorts as in English.
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    QCollator collator(locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(true);
     std::stable_sort(apps.begin(), apps.end(), [&collator](const AppRecord* a, const AppRecord* b) {

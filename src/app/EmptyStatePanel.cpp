@@ -21,10 +21,21 @@ QLabel* makeText(TextStyle style, ColorRole role, QWidget* parent)
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignHCenter);
     label->setWordWrap(true);
-    label->setMaximumWidth(kMaxTextWidth);
+    label->setFixedWidth(kMaxTextWidth);
     label->setFont(textstyle::font(style));
     tint::text(label, role);
     return label;
+}
+
+// A wrapping label gets the height its lines need only from a layout that is not aligning it, so it is centred
+// between stretches instead.
+void addCentered(QVBoxLayout* column, QWidget* widget)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(widget);
+    row->addStretch(1);
+    column->addLayout(row);
 }
 
 // A prominent button is filled with the accent colour, so its symbol takes the colour of text on the accent.
@@ -66,8 +77,8 @@ EmptyStatePanel::EmptyStatePanel(const QString& symbol, const QString& title, co
     layout->setSpacing(10);
     layout->addStretch(1);
     layout->addWidget(icon, 0, Qt::AlignHCenter);
-    layout->addWidget(m_title, 0, Qt::AlignHCenter);
-    layout->addWidget(m_description, 0, Qt::AlignHCenter);
+    addCentered(layout, m_title);
+    addCentered(layout, m_description);
     layout->addSpacing(4);
     layout->addLayout(m_buttons);
     layout->addStretch(1);

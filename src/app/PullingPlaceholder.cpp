@@ -5,9 +5,25 @@
 #include "app/Tint.h"
 #include "platform/TextStyle.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
+
+namespace {
+
+// A wrapping label gets the height its lines need only from a layout that is not aligning it, so it is centred
+// between stretches instead.
+void addCentered(QVBoxLayout* column, QWidget* widget)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(widget);
+    row->addStretch(1);
+    column->addLayout(row);
+}
+
+} // namespace
 
 PullingPlaceholder::PullingPlaceholder(const SyncStatus& status, QWidget* parent)
     : QWidget(parent)
@@ -27,7 +43,7 @@ PullingPlaceholder::PullingPlaceholder(const SyncStatus& status, QWidget* parent
     m_title->setFont(textstyle::font(TextStyle::Headline));
     m_detail->setObjectName(QStringLiteral("pullingDetailLabel"));
     m_detail->setFont(textstyle::font(TextStyle::Callout));
-    m_detail->setMaximumWidth(360);
+    m_detail->setFixedWidth(360);
     m_detail->setWordWrap(true);
     tint::text(m_detail, ColorRole::Secondary);
     for (QLabel* label : {m_title, m_detail}) {
@@ -41,7 +57,7 @@ PullingPlaceholder::PullingPlaceholder(const SyncStatus& status, QWidget* parent
     layout->addWidget(m_bar, 0, Qt::AlignHCenter);
     layout->addWidget(m_spinner, 0, Qt::AlignHCenter);
     layout->addWidget(m_title, 0, Qt::AlignHCenter);
-    layout->addWidget(m_detail, 0, Qt::AlignHCenter);
+    addCentered(layout, m_detail);
     layout->addStretch(1);
     render(status);
 }

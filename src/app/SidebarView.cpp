@@ -80,6 +80,15 @@ SidebarView::SidebarView(AppNavigationModel& nav, QWidget* parent)
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    // A sidebar list sits on the window's own background, like the header and the footer around it.
+    QPalette listPalette = m_list->palette();
+    listPalette.setColor(QPalette::Base, listPalette.color(QPalette::Window));
+    // A soft selection keeps the row's coloured badge and pills readable.
+    QColor selection = colors::color(ColorRole::Accent, listPalette);
+    selection.setAlphaF(0.22);
+    listPalette.setColor(QPalette::Highlight, selection);
+    listPalette.setColor(QPalette::HighlightedText, listPalette.color(QPalette::Text));
+    m_list->setPalette(listPalette);
     connect(m_list, &QListWidget::itemSelectionChanged, this, &SidebarView::rowSelected);
     connect(m_list, &QListWidget::customContextMenuRequested, this, &SidebarView::openRowMenu);
 
