@@ -3,6 +3,7 @@
 #include "app/AppIconThumb.h"
 #include "app/AppRowFacts.h"
 #include "app/CountPill.h"
+#include "app/ElidedLabel.h"
 #include "app/StorefrontBadge.h"
 #include "app/Tint.h"
 #include "model/records/AppRecord.h"
@@ -16,11 +17,9 @@ namespace {
 
 QLabel* oneLineLabel(const QString& text, const QString& objectName, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new ElidedLabel(text, parent);  // the store's text, never markup
     label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);  // the store's text, never markup
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    label->setMinimumWidth(0);
     return label;
 }
 

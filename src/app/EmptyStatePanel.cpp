@@ -7,7 +7,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -36,17 +35,6 @@ void addCentered(QVBoxLayout* column, QWidget* widget)
     row->addWidget(widget);
     row->addStretch(1);
     column->addLayout(row);
-}
-
-// A prominent button is filled with the accent colour, so its symbol takes the colour of text on the accent.
-QIcon onAccentIcon(const QString& symbol, const QWidget* button)
-{
-    QPixmap pixmap(QSize(32, 32) * button->devicePixelRatioF());
-    pixmap.setDevicePixelRatio(button->devicePixelRatioF());
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    symbols::paint(painter, QRectF(0, 0, 32, 32), symbol, button->palette().color(QPalette::ButtonText));
-    return QIcon(pixmap);
 }
 
 } // namespace
@@ -99,9 +87,9 @@ QPushButton* EmptyStatePanel::addButton(const QString& title, const QString& sym
     button->setObjectName(objectName);
     button->setToolTip(title);
     if (kind == ButtonKind::prominent)
-        tint::prominent(button);
-    if (!symbol.isEmpty())
-        button->setIcon(kind == ButtonKind::prominent ? onAccentIcon(symbol, button) : symbols::icon(symbol));
+        tint::prominent(button, symbol);
+    else if (!symbol.isEmpty())
+        button->setIcon(symbols::icon(symbol, ColorRole::Accent));
     // Between the two stretches, after the buttons already there.
     m_buttons->insertWidget(m_buttons->count() - 1, button);
     return button;

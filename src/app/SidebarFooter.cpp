@@ -1,6 +1,7 @@
 #include "app/SidebarFooter.h"
 
 #include "app/BusySpinner.h"
+#include "app/ElidedLabel.h"
 #include "app/FooterText.h"
 #include "app/Notifications.h"
 #include "app/Shortcuts.h"
@@ -27,7 +28,9 @@ QPushButton* borderedButton(const QString& title, const QString& symbol, bool co
     button->setIcon(symbols::icon(symbol, ColorRole::Accent));
     button->setFont(textstyle::font(compact ? TextStyle::Caption : TextStyle::Callout));
     button->setIconSize(compact ? QSize(12, 12) : QSize(16, 16));
-    if (!compact) {
+    if (compact) {
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    } else {
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         button->setMinimumHeight(28);
     }
@@ -96,7 +99,6 @@ QWidget* SidebarFooter::buildExpanded()
         auto* line = new QHBoxLayout;
         line->setContentsMargins(4, 0, 0, 0);
         addLastSyncLine(line);
-        line->addStretch(1);
         column->addLayout(line);
     }
 
@@ -132,7 +134,7 @@ QWidget* SidebarFooter::buildCollapsed()
     addSyncStatus(row, true);
     if (!m_inputs.status.isRunning())
         addLastSyncLine(row);
-    row->addStretch(1);
+    row->addStretch(0);  // the last-sync line, when there is one, takes the room first
     row->addWidget(makeAddAppMenu());
     row->addWidget(makeHelpButton(true));
     row->addWidget(makeSettingsButton(true));
@@ -205,30 +207,34 @@ void SidebarFooter::addLastSyncLine(QBoxLayout* row)
             return;
         }
         layout->addWidget(new SymbolLabel(QStringLiteral("clock"), ColorRole::Secondary, TextStyle::Caption2, line));
-        auto* text = captionLabel(tr("Never synced"), TextStyle::Caption2, ColorRole::Secondary, line);
+        auto* text = new ElidedLabel(tr("Never synced"), line);
+        text->setFont(textstyle::font(TextStyle::Caption2));
+        tint::text(text, ColorRole::Secondary);
         text->setObjectName(QStringLiteral("lastSyncLabel"));
-        layout->addWidget(text);
+        layout->addWidget(text, 1);
         line->setToolTip(tr("No App Store Connect pull recorded yet. Click Refresh to fetch your apps."));
         line->setAccessibleName(tr("Never synced. Click Refresh to fetch your apps."));
-        row->addWidget(line);
-        return;
+    } else {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QDateTime& when = *m_inputs.lastSyncedAt;
+        const bool stale = footertext::isStale(when, now);
+        if (stale) {
+            auto* clock = new SymbolLabel(QStringLiteral("clock.badge.exclamationmark"), ColorRole::Orange,
+                                          TextStyle::Caption2, line);
+            clock->setObjectName(QStringLiteral("staleSymbol"));
+            layout->addWidget(clock);
+        }
+        auto* text = new ElidedLabel(footertext::lastSyncText(when, now), line);
+        text->setFont(textstyle::font(TextStyle::Caption2));
+        tint::text(text, stale ? ColorRole::Orange : ColorRole::Secondary);
+        text->setObjectName(QStringLiteral("lastSyncLabel"));
+        layout->addWidget(text, 1);
+        line->setToolTip(footertext::lastSyncToolTip(when, stale));
+        line->setAccessibleName(footertext::lastSyncAccessibleName(when, now, stale));
     }
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    const QDateTime& when = *m_inputs.lastSyncedAt;
-    const bool stale = footertext::isStale(when, now);
-    if (stale) {
-        auto* clock = new SymbolLabel(QStringLiteral("clock.badge.exclamationmark"), ColorRole::Orange,
-                                      TextStyle::Caption2, line);
-        clock->setObjectName(QStringLiteral("staleSymbol"));
-        layout->addWidget(clock);
-    }
-    auto* text = captionLabel(footertext::lastSyncText(when, now), TextStyle::Caption2,
-                              stale ? ColorRole::Orange : ColorRole::Secondary, line);
-    text->setObjectName(QStringLiteral("lastSyncLabel"));
-    layout->addWidget(text);
-    line->setToolTip(footertext::lastSyncToolTip(when, stale));
-    line->setAccessibleName(footertext::lastSyncAccessibleName(when, now, stale));
-    row->addWidget(line);
+    // The line gives way first when the collapsed footer is short of width.
+    line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(line, 1);
 }
 
 QWidget* SidebarFooter::makeToggle()

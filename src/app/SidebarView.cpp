@@ -5,6 +5,7 @@
 #include "app/AppRowContextMenu.h"
 #include "app/Notifications.h"
 #include "app/Shortcuts.h"
+#include "app/SidebarEmptyState.h"
 #include "app/SidebarFilter.h"
 #include "app/SymbolLabel.h"
 #include "app/Tint.h"
@@ -18,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
@@ -25,16 +27,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel* wrappingCaption(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(textstyle::font(TextStyle::Caption2));
-    tint::text(label, ColorRole::Secondary);
-    return label;
-}
 
 QToolButton* plainSymbolButton(const QString& symbol, const QString& help, QWidget* parent)
 {
@@ -91,6 +83,7 @@ SidebarView::SidebarView(AppNavigationModel& nav, QWidget* parent)
     m_list->setPalette(listPalette);
     connect(m_list, &QListWidget::itemSelectionChanged, this, &SidebarView::rowSelected);
     connect(m_list, &QListWidget::customContextMenuRequested, this, &SidebarView::openRowMenu);
+    m_list->viewport()->installEventFilter(this);
 
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
@@ -206,6 +199,17 @@ QWidget* SidebarView::buildPaletteHint()
     return hint;
 }
 
+bool SidebarView::eventFilter(QObject* watched, QEvent* event)
+{
+    // A secondary click opens the row's menu without choosing the row: the menu's items say which app they
+    // act on, and the open workspace stays as it is.
+    if (watched == m_list->viewport() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
 void SidebarView::setApps(const QList<AppRecord*>& apps)
 {
     m_apps = apps;
@@ -265,56 +269,17 @@ void SidebarView::renderStatusBlock()
         m_statusBlock->deleteLater();
         m_statusBlock = nullptr;
     }
-    if (m_apps.isEmpty())
-        m_statusBlock = buildEmptyState();
-    else if (m_listed.isEmpty())
+    if (m_apps.isEmpty()) {
+        auto* empty = new SidebarEmptyState(m_hasASCCreds, m_hasPlayCreds, this);
+        connect(empty, &SidebarEmptyState::refreshRequested, this, &SidebarView::refreshRequested);
+        connect(empty, &SidebarEmptyState::addPlayAppRequested, this, &SidebarView::addPlayAppRequested);
+        connect(empty, &SidebarEmptyState::credentialSettingsRequested, this, &SidebarView::openCredentialsSettings);
+        m_statusBlock = empty;
+    } else if (m_listed.isEmpty()) {
         m_statusBlock = buildNoMatch();
+    }
     if (m_statusBlock)
         m_statusLayout->addWidget(m_statusBlock);
-}
-
-QWidget* SidebarView::buildEmptyState()
-{
-    auto* block = new QWidget(this);
-    block->setObjectName(QStringLiteral("sidebarEmptyState"));
-    auto* column = new QVBoxLayout(block);
-    column->setContentsMargins(0, 6, 0, 6);
-    column->setSpacing(8);
-    column->addWidget(wrappingCaption(tr("No apps yet — pull from a store to populate this list."), block));
-
-    const auto addButton = [&](const QString& title, const QString& symbol, const QString& name, bool prominent) {
-        auto* button = new QPushButton(symbols::icon(symbol, prominent ? ColorRole::Primary : ColorRole::Accent),
-                                       title, block);
-        button->setObjectName(name);
-        if (prominent)
-            tint::prominent(button);
-        column->addWidget(button);
-        return button;
-    };
-    if (m_hasASCCreds) {
-        auto* refresh = addButton(tr("Refresh from App Store Connect"), QStringLiteral("arrow.clockwise"),
-                                  QStringLiteral("emptyRefreshButton"), true);
-        connect(refresh, &QPushButton::clicked, this, &SidebarView::refreshRequested);
-        auto* add = addButton(tr("Add Google Play app"), QStringLiteral("plus"), QStringLiteral("emptyAddPlayAppButton"),
-                              false);
-        add->setEnabled(m_hasPlayCreds);
-        add->setToolTip(m_hasPlayCreds ? tr("Register a Google Play package using the saved service account")
-                                       : tr("Add a Google Play service account in Settings → Credentials first."));
-        connect(add, &QPushButton::clicked, this, &SidebarView::addPlayAppRequested);
-    } else if (m_hasPlayCreds) {
-        auto* add = addButton(tr("Add Google Play app"), QStringLiteral("plus"), QStringLiteral("emptyAddPlayAppButton"),
-                              true);
-        add->setToolTip(tr("Register a Google Play package using the saved service account"));
-        connect(add, &QPushButton::clicked, this, &SidebarView::addPlayAppRequested);
-        auto* asc = addButton(tr("Add App Store Connect…"), QStringLiteral("gearshape"),
-                              QStringLiteral("emptyAddAppStoreConnectButton"), false);
-        asc->setToolTip(tr("Add ASC credentials so Quorvix can also pull App Store apps."));
-        connect(asc, &QPushButton::clicked, this, &SidebarView::openCredentialsSettings);
-    } else {
-        column->addWidget(
-            wrappingCaption(tr("Connect ASC or Google Play in Settings → Credentials to populate this list."), block));
-    }
-    return block;
 }
 
 QWidget* SidebarView::buildNoMatch()

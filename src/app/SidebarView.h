@@ -42,6 +42,9 @@ signals:
     // Register a Google Play app (the four add controls ask).
     void addPlayAppRequested();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWidget* buildFilterBar();
     QWidget* buildPaletteHint();
@@ -49,7 +52,6 @@ private:
     void render();
     void renderList();
     void renderStatusBlock();
-    QWidget* buildEmptyState();
     QWidget* buildNoMatch();
     void renderFooter();
     void showSelection();

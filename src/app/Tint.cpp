@@ -1,7 +1,11 @@
 #include "app/Tint.h"
 
+#include "platform/Symbols.h"
+
 #include <QApplication>
 #include <QEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QWidget>
 
@@ -20,13 +24,23 @@ void applyText(QWidget* widget, ColorRole role)
     widget->setPalette(palette);
 }
 
-void applyProminent(QWidget* widget)
+void applyProminent(QPushButton* button, const QString& symbol)
 {
-    const QPalette app = QApplication::palette(widget);
-    QPalette palette = widget->palette();
+    const QPalette app = QApplication::palette(button);
+    QPalette palette = button->palette();
+    const QColor onAccent = app.color(QPalette::HighlightedText);
     palette.setColor(QPalette::Button, colors::color(ColorRole::Accent, app));
-    palette.setColor(QPalette::ButtonText, app.color(QPalette::HighlightedText));
-    widget->setPalette(palette);
+    palette.setColor(QPalette::ButtonText, onAccent);
+    button->setPalette(palette);
+    if (symbol.isEmpty())
+        return;
+    const qreal ratio = button->devicePixelRatioF();
+    QPixmap pixmap(QSize(32, 32) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    symbols::paint(painter, QRectF(0, 0, 32, 32), symbol, onAccent);
+    button->setIcon(QIcon(pixmap));
 }
 
 // Applies its look again whenever the application palette changes. One follower per widget and kind.
@@ -82,9 +96,9 @@ void text(QWidget* widget, ColorRole role)
     follow<TextFollower>(widget, [role](QWidget* w) { applyText(w, role); });
 }
 
-void prominent(QPushButton* button)
+void prominent(QPushButton* button, const QString& symbol)
 {
-    follow<ProminentFollower>(button, &applyProminent);
+    follow<ProminentFollower>(button, [symbol](QWidget* w) { applyProminent(static_cast<QPushButton*>(w), symbol); });
 }
 
 } // namespace tint

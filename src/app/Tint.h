@@ -2,6 +2,8 @@
 
 #include "platform/ColorRole.h"
 
+#include <QString>
+
 class QPushButton;
 class QWidget;
 
@@ -11,7 +13,8 @@ namespace tint {
 // application palette changes (light to dark, for example).
 void text(QWidget* widget, ColorRole role);
 
-// The filled accent look of a button that is the main way forward on its pane, kept in step with the palette.
-void prominent(QPushButton* button);
+// The filled accent look of a button that is the main way forward on its pane, with its symbol (if any) drawn
+// in the colour of text on the accent; kept in step with the palette.
+void prominent(QPushButton* button, const QString& symbol = {});
 
 } // namespace tint

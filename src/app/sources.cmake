@@ -27,6 +27,7 @@ list(APPEND QUORVIX_UI_SOURCES
     app/ContentLoadingPlaceholder.cpp
     app/CountPill.cpp
     app/DeferredContent.cpp
+    app/ElidedLabel.cpp
     app/EmptyStatePanel.cpp
     app/GoMenu.cpp
     app/HelpMenu.cpp
@@ -37,6 +38,7 @@ list(APPEND QUORVIX_UI_SOURCES
     app/RootView.cpp
     app/SettingsWindow.cpp
     app/SheetPresenter.cpp
+    app/SidebarEmptyState.cpp
     app/SidebarFooter.cpp
     app/SidebarView.cpp
     app/StorefrontBadge.cpp

@@ -186,6 +186,11 @@ TEST_F(SidebarViewTest, ClickingARowSelectsItsAppAndTheListFollowsTheSelection)
     nav.setSelectedAppId(alpha);
     EXPECT_EQ(list()->currentRow(), 0);
     EXPECT_TRUE(list()->item(0)->isSelected());
+    // A secondary click is for the row's menu, not a choice of app.
+    QTest::mousePress(list()->viewport(), Qt::RightButton, {}, list()->visualItemRect(list()->item(1)).center());
+    EXPECT_EQ(nav.selectedAppId(), alpha);
+    if (QWidget* menu = QApplication::activePopupWidget())
+        menu->close();
 }
 
 TEST_F(SidebarViewTest, ContextMenusPerStoreAndCopyBundleIdReplacesTheClipboard)
