@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/MenuCommands.h"
+#include "app/RootView.h"
 #include "app/SheetPresenter.h"
 
 MainWindow::MainWindow(ModelContext& context, UpdaterController& updater, QWidget* parent)
@@ -13,8 +14,10 @@ MainWindow::MainWindow(ModelContext& context, UpdaterController& updater, QWidge
     setWindowTitle(QStringLiteral("Quorvix"));
     resize(kDefaultSize);
     menus::install(this, updater);
-    // The root view takes this place.
-    auto* root = new QWidget(this);
-    root->setObjectName(QStringLiteral("rootView"));
+    auto* root = new RootView(context, this);
     setCentralWidget(root);
+    setWindowTitle(root->windowTitle());
+    connect(root, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
+    connect(root, &RootView::settingsRequested, this, &MainWindow::settingsRequested);
+    connect(this, &MainWindow::sidebarToggleRequested, root, &RootView::toggleSidebar);
 }

@@ -1,23 +1,47 @@
 list(APPEND QUORVIX_CORE_SOURCES
     app/AppIntent.cpp
+    app/AppListQuery.cpp
     app/AppNavigationModel.cpp
+    app/AppRowFacts.cpp
+    app/AppRowMenu.cpp
     app/AppToolsAction.cpp
     app/AppView.cpp
+    app/DetailRule.cpp
+    app/FooterText.cpp
     app/Notifications.cpp
+    app/PlaceholderText.cpp
+    app/PlaySyncHolder.cpp
     app/PublishedHolder.cpp
+    app/RootController.cpp
+    app/RootRequestHandler.cpp
+    app/SidebarFilter.cpp
+    app/StoreLinks.cpp
+    app/SyncStatus.cpp
 )
 list(APPEND QUORVIX_UI_SOURCES
+    app/AppIconThumb.cpp
+    app/AppRow.cpp
+    app/AppRowContextMenu.cpp
     app/BusySpinner.cpp
     app/CheckForUpdatesAction.cpp
     app/ContentLoadingPlaceholder.cpp
+    app/CountPill.cpp
     app/DeferredContent.cpp
+    app/ElidedLabel.cpp
+    app/EmptyStatePanel.cpp
     app/GoMenu.cpp
     app/HelpMenu.cpp
     app/MainWindow.cpp
     app/MenuCommands.cpp
+    app/PullingPlaceholder.cpp
     app/QuorvixApp.cpp
+    app/RootView.cpp
     app/SettingsWindow.cpp
     app/SheetPresenter.cpp
+    app/SidebarEmptyState.cpp
+    app/SidebarFooter.cpp
+    app/SidebarView.cpp
+    app/StorefrontBadge.cpp
     app/SymbolLabel.cpp
     app/Tint.cpp
     app/ToolsMenu.cpp

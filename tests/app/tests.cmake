@@ -1,12 +1,27 @@
 quorvix_add_core_test(app_core_tests
     app/AppNavigationModelTest.cpp
+    app/AppRowTest.cpp
     app/AppViewTest.cpp
+    app/DetailRuleTest.cpp
+    app/FooterTextTest.cpp
     app/NotificationsTest.cpp
+    app/PlaceholderTextTest.cpp
     app/PublishedHolderTest.cpp
+    app/RootControllerTest.cpp
+    app/RootRequestHandlerTest.cpp
+    app/SidebarFilterTest.cpp
+    app/StoreLinksTest.cpp
 )
 quorvix_add_ui_test(app_tests
     app/DeferredContentTest.cpp
     app/MenuTest.cpp
     app/QuorvixAppTest.cpp
     app/SheetPresenterTest.cpp
+    app/SidebarFooterTest.cpp
+    app/SidebarViewTest.cpp
+)
+# The whole window against the loopback services, in an executable of its own.
+quorvix_add_ui_test(root_view_tests
+    app/RootFlowTest.cpp
+    app/RootViewTest.cpp
 )

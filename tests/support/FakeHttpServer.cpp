@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
+
 namespace fake {
 
 namespace {
@@ -163,7 +165,8 @@ void FakeHttpServer::onReadyRead(QTcpSocket* socket)
     while (takeRequest(buffer, request)) {
         m_requests.append(request);
         Q_EMIT requestReceived(request);
-        const Reply reply = answer(request);
+        Reply reply = answer(request);
+        reply.delay = std::max(reply.delay, m_latency);
         if (reply.drop) {
             // Promise a body and close before it comes: the client cannot mistake this for an answer, and
             // it does not silently resend as it would after a close before the first byte.

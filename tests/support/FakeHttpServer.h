@@ -71,6 +71,8 @@ public:
     void routePattern(const QByteArray& method, const QRegularExpression& path, Handler handler);
     void setFallback(Handler handler);
     void script(Reply reply);
+    // Every answer waits at least this long, as a far-away service would (a reply's own longer delay wins).
+    void setLatency(std::chrono::milliseconds latency) { m_latency = latency; }
 
     const QList<RecordedRequest>& requests() const { return m_requests; }
     qsizetype requestCount() const { return m_requests.size(); }
@@ -96,6 +98,7 @@ private:
     std::deque<Reply> m_script;
     QList<RecordedRequest> m_requests;
     QHash<QTcpSocket*, QByteArray> m_buffers;
+    std::chrono::milliseconds m_latency{0};
 };
 
 } // namespace fake

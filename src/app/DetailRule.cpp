@@ -1,0 +1,51 @@
+#include "app/DetailRule.h"
+
+#include "model/records/AppRecord.h"
+
+#include <QCoreApplication>
+
+namespace detail {
+
+AppRecord* selectedApp(const QList<AppRecord*>& apps, std::optional<AppId> selectedAppId)
+{
+    if (!selectedAppId)
+        return nullptr;
+    for (AppRecord* app : apps) {
+        if (app == *selectedAppId)
+            return app;
+    }
+    return nullptr;
+}
+
+State state(const Inputs& inputs)
+{
+    if (!inputs.hasCredentials)
+        return State::onboarding;
+    if (selectedApp(inputs.apps, inputs.selectedAppId))
+        return State::workspace;
+    if (!inputs.apps.isEmpty())
+        return State::selectApp;
+    if (!inputs.sync)
+        return State::noAppsYet;
+    if (inputs.sync->kind == SyncStatus::Kind::error)
+        return State::pullError;
+    if (inputs.sync->isRunning())
+        return State::pulling;
+    return State::noAppsYet;
+}
+
+QString windowTitle(State state, const AppRecord* app)
+{
+    if (state == State::onboarding)
+        return QCoreApplication::translate("RootView", "Welcome to Quorvix");
+    if (state == State::workspace && app)
+        return app->name();
+    return QStringLiteral("Quorvix");
+}
+
+QString windowSubtitle(State state, AppView activeView)
+{
+    return state == State::workspace ? appview::title(activeView) : QString();
+}
+
+} // namespace detail

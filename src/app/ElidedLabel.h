@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QLabel>
+
+// A one-line plain-text label that ends in "…" when it is given less width than its text needs, so a narrow
+// sidebar shortens names instead of cutting them off mid-letter. text() stays the whole text.
+class ElidedLabel : public QLabel {
+    Q_OBJECT
+    Q_DISABLE_COPY(ElidedLabel)
+public:
+    explicit ElidedLabel(const QString& text, QWidget* parent = nullptr);
+
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};

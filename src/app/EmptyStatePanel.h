@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+
+// The standard empty-state panel: a large symbol, a title, a description under it and the action buttons
+// under that, centred in the space it is given.
+class EmptyStatePanel : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY(EmptyStatePanel)
+public:
+    EmptyStatePanel(const QString& symbol, const QString& title, const QString& description,
+                    QWidget* parent = nullptr);
+
+    // Lets the user select and copy the description (for error texts).
+    void setDescriptionSelectable(bool selectable);
+
+    enum class ButtonKind { prominent, bordered };
+    // Adds a button to the row of actions, left to right. `symbol` may be empty.
+    QPushButton* addButton(const QString& title, const QString& symbol, ButtonKind kind, const QString& objectName);
+
+    QString title() const;
+    QString description() const;
+
+private:
+    QLabel* m_title;
+    QLabel* m_description;
+    QHBoxLayout* m_buttons;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+
+class RootController;
+
+// Where the program-wide requests of menus, shortcuts and other views land in one window: an app tool, a
+// workspace switch, the brief editor, the new-keyword field, and the pull intent. Requests that need a
+// selected app are dropped without one; malformed requests are dropped without a word. Main thread only.
+class RootRequestHandler : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY(RootRequestHandler)
+public:
+    // Delay between opening the research workspace and asking it to focus its new-keyword field.
+    static constexpr int kFocusDelayMs = 180;
+
+    explicit RootRequestHandler(RootController& root, QObject* parent = nullptr);
+
+private:
+    void handleRunAppTool(const QVariant& object);
+    void handleSwitchWorkspace(const QVariant& object);
+    void handleEditAppBrief();
+    void handleFocusNewKeyword();
+    void handlePendingIntent();
+    bool hasSelectedApp() const;
+
+    RootController& m_root;
+};

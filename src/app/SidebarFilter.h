@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class AppRecord;
+
+// The sidebar's app filter: a case-insensitive substring match on an app's name or bundle id (a Google Play
+// app keeps its package name there).
+namespace sidebarfilter {
+
+// The filter bar is offered from this many apps on, counting every app, not the filtered ones.
+inline constexpr qsizetype kMinimumApps = 3;
+inline bool showsFilterBar(qsizetype appCount) { return appCount >= kMinimumApps; }
+
+// The query without leading and trailing spaces and tabs (line breaks stay), lower-cased; accents are kept.
+QString needle(const QString& query);
+
+// The apps, in their order, that match; every app for an empty needle.
+QList<AppRecord*> filteredApps(const QList<AppRecord*>& apps, const QString& query);
+
+// The no-match line, with the query as typed between straight double quotation marks.
+QString noMatchText(const QString& query);
+
+} // namespace sidebarfilter
