@@ -1,13 +1,13 @@
 #include "app/AppView.h"
 #include "app/MainWindow.h"
 #include "app/Notifications.h"
+#include "app/UrlCatcher.h"
 #include "platform/PrefKeys.h"
 #include "platform/UpdaterController.h"
 #include "support/StoreFixture.h"
 #include "support/Wait.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QMenu>
 #include <QMenuBar>
 #include <QNetworkAccessManager>
@@ -22,14 +22,6 @@ using testsupport::waitUntil;
 struct Posted {
     QString name;
     QVariant object;
-};
-
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
 };
 
 class MenuTest : public testsupport::StoreTest {
@@ -200,11 +192,9 @@ TEST_F(MenuTest, OneKeyPressPostsOnceThoughTwoMenusShowTheShortcut)
 
 TEST_F(MenuTest, HelpLinksOpenTheStoreSitesInTheBrowser)
 {
-    UrlCatcher browser;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+    apptest::UrlCatcher browser;
     action("appStoreConnectSiteAction")->trigger();
     action("playConsoleSiteAction")->trigger();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     ASSERT_EQ(browser.opened.size(), 2);
     EXPECT_EQ(browser.opened[0].host(), QStringLiteral("appstoreconnect.apple.com"));
     EXPECT_EQ(browser.opened[1].host(), QStringLiteral("play.google.com"));
@@ -229,5 +219,3 @@ TEST_F(MenuTest, CheckForUpdatesFollowsTheUpdater)
 }
 
 } // namespace
-
-#include "MenuTest.moc"

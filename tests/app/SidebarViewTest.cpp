@@ -6,6 +6,7 @@
 #include "app/Notifications.h"
 #include "app/SidebarView.h"
 #include "app/StorefrontBadge.h"
+#include "app/UrlCatcher.h"
 #include "clients/secrets/KeychainStore.h"
 #include "platform/PrefKeys.h"
 #include "support/StoreFixture.h"
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -30,14 +30,6 @@ namespace {
 using apptest::addApp;
 using apptest::addLocale;
 using testsupport::waitUntil;
-
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
 
 class SidebarViewTest : public testsupport::StoreTest {
 protected:
@@ -214,13 +206,11 @@ TEST_F(SidebarViewTest, ContextMenusPerStoreAndCopyBundleIdReplacesTheClipboard)
     EXPECT_TRUE(outline(appStoreMenu).contains("Copy iTunes track id"));
     EXPECT_EQ(outline(appStoreMenu).last(), "Refresh from App Store Connect");
     QSignalSpy refresh(sidebar.get(), &SidebarView::refreshRequested);
-    UrlCatcher browser;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+    apptest::UrlCatcher browser;
     item(appStoreMenu, "Open in App Store Connect…")->trigger();
     item(appStoreMenu, "Refresh from App Store Connect")->trigger();
     item(appStoreMenu, "Open Releases")->trigger();
     appStoreMenu->close();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     ASSERT_EQ(browser.opened.size(), 1);
     EXPECT_EQ(browser.opened[0].toString(), "https://appstoreconnect.apple.com/apps/asc-com.example.tides/distribution/info");
     EXPECT_EQ(refresh.size(), 1);
@@ -301,5 +291,3 @@ TEST_F(SidebarViewTest, TheFilterTakesTheFocusWhenAsked)
 }
 
 } // namespace
-
-#include "SidebarViewTest.moc"

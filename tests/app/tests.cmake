@@ -19,6 +19,8 @@ quorvix_add_ui_test(app_tests
     app/SheetPresenterTest.cpp
     app/SidebarFooterTest.cpp
     app/SidebarViewTest.cpp
+    app/UrlCatcher.cpp
+    app/UrlCatcher.h
 )
 # The whole window against the loopback services, in an executable of its own.
 quorvix_add_ui_test(root_view_tests
