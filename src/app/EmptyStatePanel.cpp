@@ -1,5 +1,6 @@
 #include "app/EmptyStatePanel.h"
 
+#include "app/CenteredRow.h"
 #include "app/SymbolLabel.h"
 #include "app/Tint.h"
 #include "platform/Symbols.h"
@@ -24,17 +25,6 @@ QLabel* makeText(TextStyle style, ColorRole role, QWidget* parent)
     label->setFont(textstyle::font(style));
     tint::text(label, role);
     return label;
-}
-
-// A wrapping label gets the height its lines need only from a layout that is not aligning it, so it is centred
-// between stretches instead.
-void addCentered(QVBoxLayout* column, QWidget* widget)
-{
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    row->addWidget(widget);
-    row->addStretch(1);
-    column->addLayout(row);
 }
 
 } // namespace
@@ -65,8 +55,8 @@ EmptyStatePanel::EmptyStatePanel(const QString& symbol, const QString& title, co
     layout->setSpacing(10);
     layout->addStretch(1);
     layout->addWidget(icon, 0, Qt::AlignHCenter);
-    addCentered(layout, m_title);
-    addCentered(layout, m_description);
+    centeredrow::add(layout, m_title);
+    centeredrow::add(layout, m_description);
     layout->addSpacing(4);
     layout->addLayout(m_buttons);
     layout->addStretch(1);

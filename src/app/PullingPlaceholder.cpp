@@ -1,29 +1,14 @@
 #include "app/PullingPlaceholder.h"
 
 #include "app/BusySpinner.h"
+#include "app/CenteredRow.h"
 #include "app/PlaceholderText.h"
 #include "app/Tint.h"
 #include "platform/TextStyle.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
-
-namespace {
-
-// A wrapping label gets the height its lines need only from a layout that is not aligning it, so it is centred
-// between stretches instead.
-void addCentered(QVBoxLayout* column, QWidget* widget)
-{
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    row->addWidget(widget);
-    row->addStretch(1);
-    column->addLayout(row);
-}
-
-} // namespace
 
 PullingPlaceholder::PullingPlaceholder(const SyncStatus& status, QWidget* parent)
     : QWidget(parent)
@@ -57,7 +42,7 @@ PullingPlaceholder::PullingPlaceholder(const SyncStatus& status, QWidget* parent
     layout->addWidget(m_bar, 0, Qt::AlignHCenter);
     layout->addWidget(m_spinner, 0, Qt::AlignHCenter);
     layout->addWidget(m_title, 0, Qt::AlignHCenter);
-    addCentered(layout, m_detail);
+    centeredrow::add(layout, m_detail);
     layout->addStretch(1);
     render(status);
 }

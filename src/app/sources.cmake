@@ -23,6 +23,7 @@ list(APPEND QUORVIX_UI_SOURCES
     app/AppRow.cpp
     app/AppRowContextMenu.cpp
     app/BusySpinner.cpp
+    app/CenteredRow.cpp
     app/CheckForUpdatesAction.cpp
     app/ContentLoadingPlaceholder.cpp
     app/CountPill.cpp
