@@ -2,6 +2,7 @@
 
 #include "app/AppNavigationModel.h"
 #include "app/AppRowMenu.h"
+#include "app/PlainToolTip.h"
 #include "model/records/AppRecord.h"
 #include "platform/Desktop.h"
 
@@ -20,7 +21,7 @@ AppRowContextMenu::AppRowContextMenu(AppRecord& app, AppNavigationModel& nav, QW
             continue;
         }
         QAction* action = addAction(entry.title);
-        action->setToolTip(entry.help);
+        action->setToolTip(plainToolTip(entry.help));  // may hold the app's name
         action->setStatusTip(entry.help);
         switch (entry.kind) {
         case approwmenu::Entry::Kind::openWorkspace:

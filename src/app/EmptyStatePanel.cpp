@@ -1,6 +1,7 @@
 #include "app/EmptyStatePanel.h"
 
 #include "app/CenteredRow.h"
+#include "app/PlainToolTip.h"
 #include "app/SymbolLabel.h"
 #include "app/Tint.h"
 #include "platform/Symbols.h"
@@ -73,9 +74,10 @@ void EmptyStatePanel::setDescriptionSelectable(bool selectable)
 QPushButton* EmptyStatePanel::addButton(const QString& title, const QString& symbol, ButtonKind kind,
                                         const QString& objectName)
 {
-    auto* button = new QPushButton(title, this);
+    // The title may carry an app's name: its "&" is no shortcut marker and its "<" no markup.
+    auto* button = new QPushButton(QString(title).replace(u'&', QStringLiteral("&&")), this);
     button->setObjectName(objectName);
-    button->setToolTip(title);
+    button->setToolTip(plainToolTip(title));
     if (kind == ButtonKind::prominent)
         tint::prominent(button, symbol);
     else if (!symbol.isEmpty())

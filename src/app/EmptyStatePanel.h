@@ -20,7 +20,7 @@ public:
     void setDescriptionSelectable(bool selectable);
 
     enum class ButtonKind { prominent, bordered };
-    // Adds a button to the row of actions, left to right. `symbol` may be empty.
+    // Adds a button to the row of actions, left to right; `title` shows as written. `symbol` may be empty.
     QPushButton* addButton(const QString& title, const QString& symbol, ButtonKind kind, const QString& objectName);
 
     QString title() const;

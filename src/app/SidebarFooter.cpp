@@ -4,6 +4,7 @@
 #include "app/ElidedLabel.h"
 #include "app/FooterText.h"
 #include "app/Notifications.h"
+#include "app/PlainToolTip.h"
 #include "app/Shortcuts.h"
 #include "app/SymbolLabel.h"
 #include "app/Tint.h"
@@ -178,7 +179,7 @@ void SidebarFooter::addSyncStatus(QBoxLayout* row, bool compact)
         auto* warning = new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), ColorRole::Red,
                                         TextStyle::Callout, m_content);
         warning->setObjectName(QStringLiteral("syncErrorSymbol"));
-        warning->setToolTip(status.message);
+        warning->setToolTip(plainToolTip(status.message));
         warning->setAccessibleName(status.message);
         row->addWidget(warning);
         break;

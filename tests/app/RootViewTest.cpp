@@ -3,6 +3,7 @@
 #include "app/RootController.h"
 #include "app/RootFixture.h"
 #include "app/RootView.h"
+#include "app/ShownText.h"
 #include "app/SidebarView.h"
 #include "platform/PrefKeys.h"
 #include "support/Wait.h"
@@ -122,6 +123,18 @@ TEST_F(RootViewTest, WithAppsButNoSelectionTheFirstAppIsOffered)
     EXPECT_EQ(root->controller().nav().selectedAppId(), alpha);
     EXPECT_EQ(root->controller().nav().activeView(), AppView::overview);
     EXPECT_EQ(root->shownState(), detail::State::workspace);
+}
+
+TEST_F(RootViewTest, TheOfferedAppNameShowsAsWritten)
+{
+    storeAscCredentials();
+    addApp(ctx(), "Tom & <b>Jerry</b>", "com.example.tom");
+    open();
+    root->controller().nav().setSelectedAppId(std::nullopt);
+    auto* button = shown()->findChild<QPushButton*>("openFirstAppButton");
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->text(), "Open Tom && <b>Jerry</b>");  // "&&" draws one "&" and marks no shortcut
+    EXPECT_EQ(apptest::shownToolTip(button->toolTip()), "Open Tom & <b>Jerry</b>");
 }
 
 TEST_F(RootViewTest, TheLastSelectedAppIsSelectedAgainAfterARestart)

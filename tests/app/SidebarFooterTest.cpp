@@ -1,4 +1,5 @@
 #include "app/SidebarFooter.h"
+#include "app/ShownText.h"
 #include "app/SymbolLabel.h"
 #include "platform/PrefKeys.h"
 #include "support/TempHome.h"
@@ -63,7 +64,7 @@ TEST_F(SidebarFooterTest, TheStatusFollowsThePull)
     render({SyncStatus::error(QStringLiteral("Network: timed out")), std::nullopt, true, false});
     ASSERT_TRUE(child<QPushButton>("retryButton"));
     EXPECT_EQ(child<QPushButton>("retryButton")->toolTip(), "Retry the failed sync");
-    EXPECT_EQ(child<SymbolLabel>("syncErrorSymbol")->toolTip(), "Network: timed out");
+    EXPECT_EQ(apptest::shownToolTip(child<SymbolLabel>("syncErrorSymbol")->toolTip()), "Network: timed out");
     EXPECT_EQ(child<SymbolLabel>("syncErrorSymbol")->role(), ColorRole::Red);
     EXPECT_EQ(lastSyncText(), "Never synced");
 
@@ -76,6 +77,13 @@ TEST_F(SidebarFooterTest, TheStatusFollowsThePull)
     QSignalSpy asked(footer.get(), &SidebarFooter::refreshRequested);
     QTest::mouseClick(refresh, Qt::LeftButton);
     EXPECT_EQ(asked.size(), 1);
+}
+
+TEST_F(SidebarFooterTest, AServerMessageInTheErrorTipIsNeverReadAsMarkup)
+{
+    const QString message = QStringLiteral("HTTP 500: <b>Internal</b> error <img src=\"x\"> & more");
+    render({SyncStatus::error(message), std::nullopt, true, false});
+    EXPECT_EQ(apptest::shownToolTip(child<SymbolLabel>("syncErrorSymbol")->toolTip()), message);
 }
 
 TEST_F(SidebarFooterTest, StalenessAndCredentialsShapeTheLastSyncLine)

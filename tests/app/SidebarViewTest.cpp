@@ -4,6 +4,7 @@
 #include "app/AppRow.h"
 #include "app/CountPill.h"
 #include "app/Notifications.h"
+#include "app/ShownText.h"
 #include "app/SidebarView.h"
 #include "app/StorefrontBadge.h"
 #include "app/UrlCatcher.h"
@@ -183,6 +184,16 @@ TEST_F(SidebarViewTest, ClickingARowSelectsItsAppAndTheListFollowsTheSelection)
     EXPECT_EQ(nav.selectedAppId(), alpha);
     if (QWidget* menu = QApplication::activePopupWidget())
         menu->close();
+}
+
+TEST_F(SidebarViewTest, AnAppNameInAMenuTipIsNeverReadAsMarkup)
+{
+    show({addApp(ctx(), "<b>Tides</b> <img src=x>", "com.example.tides")});
+    QMenu* menu = openMenuOnRow(0);
+    ASSERT_TRUE(menu);
+    const QString tip = item(menu, "Copy app name")->toolTip();
+    menu->close();
+    EXPECT_EQ(apptest::shownToolTip(tip), "Copy \"<b>Tides</b> <img src=x>\" to the clipboard");
 }
 
 TEST_F(SidebarViewTest, ContextMenusPerStoreAndCopyBundleIdReplacesTheClipboard)
