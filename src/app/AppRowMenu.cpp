@@ -20,16 +20,19 @@ Entry separator()
     return Entry{};
 }
 
+// Marks the texts for translation; tr() translates them where they are used.
+#define MENU_TEXT(text) QT_TRANSLATE_NOOP("AppRowContextMenu", text)
+
 Entry workspaceEntry(AppView view)
 {
     const char* help = "";
     switch (view) {
-    case AppView::overview: help = "Switch to this app and open the Overview action feed (%1)"; break;
-    case AppView::markets: help = "Switch to this app and open the per-locale listing editor (%1)"; break;
-    case AppView::research: help = "Switch to this app and open keyword research (%1)"; break;
-    case AppView::releases: help = "Switch to this app and open versions + release notes (%1)"; break;
-    case AppView::previews: help = "Switch to this app and open the screenshot generator (%1)"; break;
-    case AppView::performance: help = "Switch to this app and open revenue + installs (%1)"; break;
+    case AppView::overview: help = MENU_TEXT("Switch to this app and open the Overview action feed (%1)"); break;
+    case AppView::markets: help = MENU_TEXT("Switch to this app and open the per-locale listing editor (%1)"); break;
+    case AppView::research: help = MENU_TEXT("Switch to this app and open keyword research (%1)"); break;
+    case AppView::releases: help = MENU_TEXT("Switch to this app and open versions + release notes (%1)"); break;
+    case AppView::previews: help = MENU_TEXT("Switch to this app and open the screenshot generator (%1)"); break;
+    case AppView::performance: help = MENU_TEXT("Switch to this app and open revenue + installs (%1)"); break;
     }
     Entry entry;
     entry.kind = Entry::Kind::openWorkspace;
@@ -38,6 +41,8 @@ Entry workspaceEntry(AppView view)
     entry.workspace = view;
     return entry;
 }
+
+#undef MENU_TEXT
 
 Entry copyEntry(const QString& title, const QString& help, const QString& text)
 {
