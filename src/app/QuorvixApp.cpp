@@ -24,6 +24,7 @@ std::unique_ptr<ModelContainer> QuorvixApp::openStoreOrExplain()
     } catch (const StoreError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         QMessageBox box(QMessageBox::Critical, QStringLiteral("Quorvix"), e.description(), QMessageBox::Ok);
+        box.setTextFormat(Qt::PlainText);  // it may quote a file path and the database's own words
         QObject::connect(&box, &QMessageBox::finished, qApp, &QCoreApplication::quit);
         box.show();
         QCoreApplication::exec();
