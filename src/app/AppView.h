@@ -5,7 +5,7 @@
 #include <array>
 #include <optional>
 
-// The six workspaces of an app, in the order of their shortcuts ⌘1 to ⌘6. The raw values are stored in the
+// The six workspaces of an app, in the order of their shortcuts Ctrl+1 to Ctrl+6. The raw values are stored in the
 // preferences ("nav.activeView"): never change them.
 enum class AppView { overview, markets, research, releases, previews, performance };
 

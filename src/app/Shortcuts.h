@@ -6,7 +6,7 @@
 #include <QString>
 
 // The keyboard shortcuts of the menu commands, declared once so that menus, tooltips and the shortcuts
-// sheet agree. Ctrl stands where the Mac has ⌘, Meta where it has ⌃.
+// sheet agree.
 namespace shortcuts {
 
 inline QKeySequence commandPalette() { return QKeySequence(Qt::CTRL | Qt::Key_K); }
