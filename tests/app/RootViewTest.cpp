@@ -102,8 +102,10 @@ TEST_F(RootViewTest, APullThatFindsNoAppEndsInNoAppsYet)
 {
     storeAscCredentials();
     open();
-    ASSERT_TRUE(waitUntil([&] { return !root->controller().isRefreshing(); }));
-    EXPECT_EQ(root->shownState(), detail::State::noAppsYet);
+    // The start-up pull may not have begun when the view first shows, so wait for where it ends.
+    ASSERT_TRUE(waitUntil([&] { return root->shownState() == detail::State::noAppsYet; }));
+    EXPECT_FALSE(root->controller().isRefreshing());
+    EXPECT_EQ(asc.requests("GET", QStringLiteral("/v1/apps")).size(), 1);
     EXPECT_EQ(descriptionShown(), "Pull your apps from App Store Connect to populate this list.");
     EXPECT_EQ(buttonsShown(), QStringList{"Refresh from App Store Connect"});
 }
