@@ -29,7 +29,8 @@ State state(const Inputs& inputs)
         return State::noAppsYet;
     if (inputs.sync->kind == SyncStatus::Kind::error)
         return State::pullError;
-    if (inputs.sync->isRunning())
+    // Without the request, the turn between asking for a pull and its first phase would flash "No apps yet".
+    if (inputs.sync->isRunning() || (inputs.pullRequested && inputs.sync->kind == SyncStatus::Kind::idle))
         return State::pulling;
     return State::noAppsYet;
 }

@@ -29,6 +29,8 @@ struct Inputs {
     std::optional<AppId> selectedAppId;
     // None while the window has no App Store Connect pull service.
     std::optional<SyncStatus> sync;
+    // The window asked for a pull whose service has not reported yet (it may wait for another pull to end).
+    bool pullRequested = false;
 };
 
 // The first state whose condition holds, in the order of the enum.

@@ -68,6 +68,7 @@ detail::State RootController::detailState() const
     inputs.selectedAppId = m_nav->selectedAppId();
     if (m_sync->hasService())
         inputs.sync = syncStatus();
+    inputs.pullRequested = m_refreshing;
     return detail::state(inputs);
 }
 
@@ -204,4 +205,5 @@ void RootController::setRefreshing(bool refreshing)
         return;
     m_refreshing = refreshing;
     emit refreshingChanged();
+    emit stateChanged();
 }

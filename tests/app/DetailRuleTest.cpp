@@ -24,6 +24,7 @@ TEST(DetailRule, TheFirstStateWhoseConditionHoldsIsShown)
         std::optional<AppId> selected;
         std::optional<SyncStatus> sync;
         State expected;
+        bool pullRequested = false;
     } cases[] = {
         {false, some, &alpha, SyncStatus::idle(), State::onboarding},  // apps do not matter without credentials
         {true, some, &alpha, SyncStatus::error("x"), State::workspace},
@@ -35,10 +36,13 @@ TEST(DetailRule, TheFirstStateWhoseConditionHoldsIsShown)
         {true, {}, std::nullopt, SyncStatus::finished(), State::noAppsYet},
         {true, {}, std::nullopt, SyncStatus::idle(), State::noAppsYet},
         {true, {}, std::nullopt, none, State::noAppsYet},
+        {true, {}, std::nullopt, SyncStatus::idle(), State::pulling, true},  // asked for, not begun yet
+        {true, {}, std::nullopt, SyncStatus::error("HTTP 401"), State::pullError, true},
+        {true, {}, std::nullopt, SyncStatus::finished(), State::noAppsYet, true},
     };
     int row = 0;
     for (const auto& c : cases) {
-        detail::Inputs inputs{c.credentials, c.apps, c.selected, c.sync};
+        detail::Inputs inputs{c.credentials, c.apps, c.selected, c.sync, c.pullRequested};
         EXPECT_EQ(detail::state(inputs), c.expected) << "row " << row++;
     }
 }
