@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clients/play/PlayClient.h"
+#include "sync/PullPhase.h"
 
 #include <QObject>
 #include <QString>
@@ -26,23 +27,11 @@ class PlaySyncService : public QObject, public std::enable_shared_from_this<Play
     Q_OBJECT
     Q_DISABLE_COPY(PlaySyncService)
 public:
-    struct Idle {
-        bool operator==(const Idle&) const = default;
-    };
+    using Idle = pullphase::Idle;
     // The listings of the app named `current` are being read; always 0 of 1.
-    struct Running {
-        int done = 0;
-        int total = 0;
-        QString current;
-        bool operator==(const Running&) const = default;
-    };
-    struct Done {
-        bool operator==(const Done&) const = default;
-    };
-    struct Error {
-        QString text;
-        bool operator==(const Error&) const = default;
-    };
+    using Running = pullphase::Running;
+    using Done = pullphase::Done;
+    using Error = pullphase::Error;
     // Idle only until the first run; a run ends in Done or Error.
     using Phase = std::variant<Idle, Running, Done, Error>;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clients/asc/ASCResources.h"
+#include "sync/PullPhase.h"
 
 #include <QDateTime>
 #include <QList>
@@ -40,28 +41,15 @@ class SyncService : public QObject, public std::enable_shared_from_this<SyncServ
     Q_OBJECT
     Q_DISABLE_COPY(SyncService)
 public:
-    struct Idle {
-        bool operator==(const Idle&) const = default;
-    };
+    using Idle = pullphase::Idle;
     // A full pull is listing the apps.
     struct ListingApps {
         bool operator==(const ListingApps&) const = default;
     };
-    // Apps finished of the apps in the run; `current` names the app being pulled (empty once all are done).
-    // A one-app refresh and a version pin run as 0 of 1.
-    struct Running {
-        int done = 0;
-        int total = 0;
-        QString current;
-        bool operator==(const Running&) const = default;
-    };
-    struct Done {
-        bool operator==(const Done&) const = default;
-    };
-    struct Error {
-        QString text;
-        bool operator==(const Error&) const = default;
-    };
+    // Apps of the run; a one-app refresh and a version pin run as 0 of 1.
+    using Running = pullphase::Running;
+    using Done = pullphase::Done;
+    using Error = pullphase::Error;
     // Idle only until the first run; a run ends in Done or Error.
     using Phase = std::variant<Idle, ListingApps, Running, Done, Error>;
 
