@@ -1,8 +1,8 @@
 #include "app/MainWindow.h"
 
-#include "app/MenuCommands.h"
-#include "app/RootView.h"
-#include "app/SheetPresenter.h"
+#include "app/menus/MenuCommands.h"
+#include "app/root/views/RootView.h"
+#include "ui/content/SheetPresenter.h"
 
 MainWindow::MainWindow(ModelContext& context, UpdaterController& updater, QWidget* parent)
     : QMainWindow(parent)

@@ -2,11 +2,11 @@
 
 #include "app/MainWindow.h"
 #include "app/SettingsWindow.h"
-#include "app/UpdateNotice.h"
+#include "app/menus/UpdateNotice.h"
 #include "model/ModelContainer.h"
 #include "model/StoreError.h"
-#include "platform/UpdaterController.h"
 #include "platform/http/SharedNetwork.h"
+#include "platform/update/UpdaterController.h"
 
 #include <QApplication>
 #include <QMessageBox>

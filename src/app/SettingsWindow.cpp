@@ -1,6 +1,6 @@
 #include "app/SettingsWindow.h"
 
-#include "settings/SettingsView.h"
+#include "settings/views/SettingsView.h"
 
 #include <QVBoxLayout>
 

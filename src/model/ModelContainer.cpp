@@ -4,8 +4,8 @@
 #include "model/StoreError.h"
 #include "model/store/Database.h"
 #include "model/store/StoreSchema.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
+#include "platform/system/Log.h"
+#include "platform/system/Paths.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -6,7 +6,7 @@
 #include "model/store/RecordLoader.h"
 #include "model/store/SaveTransaction.h"
 #include "model/store/TableSchema.h"
-#include "platform/Log.h"
+#include "platform/system/Log.h"
 
 #include <QMetaObject>
 

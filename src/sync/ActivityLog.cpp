@@ -3,7 +3,7 @@
 #include "model/ModelContext.h"
 #include "model/StoreError.h"
 #include "model/records/ActivityEvent.h"
-#include "platform/Log.h"
+#include "platform/system/Log.h"
 
 #include <QDateTime>
 

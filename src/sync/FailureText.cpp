@@ -1,11 +1,11 @@
 #include "sync/FailureText.h"
 
 #include "clients/asc/ASCError.h"
+#include "clients/google/PlayJWTError.h"
+#include "clients/google/PlayServiceAccountError.h"
 #include "clients/play/PlayAPIError.h"
-#include "clients/play/PlayJWTError.h"
-#include "clients/play/PlayServiceAccountError.h"
 #include "model/StoreError.h"
-#include "sync/PushFailure.h"
+#include "sync/push/PushFailure.h"
 
 namespace failuretext {
 

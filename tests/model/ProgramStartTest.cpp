@@ -1,4 +1,4 @@
-#include "platform/Paths.h"
+#include "platform/system/Paths.h"
 #include "support/TempHome.h"
 #include "support/Wait.h"
 

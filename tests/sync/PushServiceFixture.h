@@ -3,8 +3,8 @@
 #include "clients/secrets/KeychainStore.h"
 #include "support/FakeAppStoreConnect.h"
 #include "support/FakeGoogle.h"
-#include "sync/PushService.h"
 #include "sync/ServiceTest.h"
+#include "sync/push/PushService.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "clients/asc/ASCClient.h"
+#include "clients/google/PlayTokenService.h"
 #include "clients/play/PlayClient.h"
-#include "clients/play/PlayTokenService.h"
 #include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 #include "support/FakeAppStoreConnect.h"
+#include "support/QStringPrinter.h"
 #include "support/StoreFixture.h"
 #include "support/Wait.h"
-#include "sync/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "support/FakeItunes.h"
 #include "sync/PullGate.h"
 #include "sync/ServiceTest.h"
-#include "sync/SyncService.h"
+#include "sync/pull/SyncService.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "clients/asc/ASCResourceReader.h"
 #include "clients/asc/JWTGenerator.h"
 #include "clients/secrets/KeychainStore.h"
-#include "platform/Origins.h"
+#include "platform/system/Origins.h"
 
 #include <QDateTime>
 #include <QNetworkRequest>

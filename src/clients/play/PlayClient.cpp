@@ -2,7 +2,7 @@
 
 #include "clients/play/PlayAPIError.h"
 #include "clients/play/PlayWire.h"
-#include "platform/Origins.h"
+#include "platform/system/Origins.h"
 
 #include <QDateTime>
 #include <QNetworkRequest>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "clients/google/PlayTokenService.h"
 #include "clients/play/PlayListing.h"
-#include "clients/play/PlayTokenService.h"
 #include "platform/http/Http.h"
 
 #include <QList>

@@ -1,8 +1,8 @@
 #include "clients/secrets/KeychainStore.h"
 
-#include "platform/Paths.h"
 #include "platform/files/DataDictionaryPlist.h"
 #include "platform/files/OwnerOnlyFile.h"
+#include "platform/system/Paths.h"
 
 #include <QCoreApplication>
 #include <QDir>

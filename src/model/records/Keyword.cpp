@@ -7,7 +7,7 @@
 #include "model/records/KeywordMetrics.h"
 #include "model/records/KeywordRank.h"
 #include "model/records/Localization.h"
-#include "platform/Log.h"
+#include "platform/system/Log.h"
 #include "platform/text/Text.h"
 
 Keyword::Keyword(const QString& term, const QString& country, const QStringList& tags, const QString& notes,

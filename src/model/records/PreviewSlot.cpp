@@ -2,7 +2,7 @@
 
 #include "model/ModelContext.h"
 #include "model/StoreError.h"
-#include "platform/Log.h"
+#include "platform/system/Log.h"
 
 PreviewSlot::PreviewSlot(const QString& appAscId, const QString& locale, qint64 orderIndex,
                          const std::optional<QByteArray>& sourceImageData, qint64 sourceWidth, qint64 sourceHeight)

@@ -1,7 +1,7 @@
 #include "platform/http/SharedNetwork.h"
 
-#include "platform/Paths.h"
 #include "platform/http/SharedUrlCache.h"
+#include "platform/system/Paths.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>

@@ -1,6 +1,6 @@
 #include "clients/secrets/KeychainStore.h"
-#include "platform/Paths.h"
 #include "platform/files/DataDictionaryPlist.h"
+#include "platform/system/Paths.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>

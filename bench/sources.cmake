@@ -1,1 +1,0 @@
-quorvix_add_bench(store_bench StoreBench.cpp)

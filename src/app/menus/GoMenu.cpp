@@ -1,0 +1,104 @@
+#include "app/menus/GoMenu.h"
+
+#include "nav/Notifications.h"
+#include "nav/Shortcuts.h"
+#include "platform/prefs/PrefKeys.h"
+
+#include <QAction>
+
+namespace {
+
+QAction* addCommand(QMenu* menu, const QString& title, const QKeySequence& shortcut, const QString& notification,
+                    const QString& objectName)
+{
+    QAction* action = menu->addAction(title);
+    action->setObjectName(objectName);
+    action->setShortcut(shortcut);
+    QObject::connect(action, &QAction::triggered, menu, [notification] { postMenuNotification(notification); });
+    return action;
+}
+
+} // namespace
+
+GoMenu::GoMenu(QWidget* parent)
+    : QMenu(tr("&Go"), parent)
+{
+    setObjectName(QStringLiteral("goMenu"));
+    setToolTipsVisible(true);
+
+    addSection(tr("Search"));
+    m_commandPalette = addCommand(this, tr("Command Palette"), shortcuts::commandPalette(),
+                                  notify::openCommandPalette, QStringLiteral("commandPaletteAction"));
+    m_keyboardShortcuts = addCommand(this, tr("Keyboard Shortcuts"), shortcuts::keyboardShortcuts(),
+                                     notify::openShortcutsSheet, QStringLiteral("keyboardShortcutsAction"));
+    addCommand(this, tr("Find App in Sidebar…"), shortcuts::findAppInSidebar(), notify::focusSidebarFilter,
+               QStringLiteral("findAppInSidebarAction"));
+
+    addWorkspaces();
+    addAppCommands();
+    refresh();
+    connect(&prefs(), &Prefs::changed, this, [this](const pref::KeyBase& key) {
+        if (key == pref::HasActiveApp || key == pref::ActiveView)
+            refresh();
+    });
+}
+
+QString GoMenu::workspaceTitle(AppView view, bool current)
+{
+    return (current ? QStringLiteral("✓  ") : QStringLiteral("    ")) + appview::title(view);
+}
+
+void GoMenu::addWorkspaces()
+{
+    addSection(tr("Workspaces"));
+    for (AppView view : appview::kAll) {
+        QAction* action = addAction(workspaceTitle(view, false));
+        action->setObjectName(appview::rawValue(view) + QStringLiteral("WorkspaceAction"));
+        action->setShortcut(shortcuts::workspace(view));
+        connect(action, &QAction::triggered, this,
+                [view] { Notifications::center().post(notify::switchWorkspace, QVariant::fromValue(view)); });
+        m_workspaces.append(action);
+    }
+}
+
+void GoMenu::addAppCommands()
+{
+    addSection(tr("This app"));
+    const auto add = [this](const QString& title, const QKeySequence& shortcut, const QString& notification,
+                            const QString& objectName, const QString& activeToolTip, const QString& inactiveToolTip) {
+        QAction* action = addCommand(this, title, shortcut, notification, objectName);
+        m_appCommands.append({action, activeToolTip.arg(shortcuts::label(shortcut)), inactiveToolTip});
+    };
+    add(tr("Push to App Store Connect…"), shortcuts::pushToASC(), notify::pushToASC,
+        QStringLiteral("pushToASCAction"),
+        tr("Review and push the selected app's unpushed locale edits to the store (%1)."),
+        tr("Select an app in the sidebar first — there's nothing to push without one."));
+    add(tr("Activity Log"), shortcuts::activityLog(), notify::openActivityLog, QStringLiteral("activityLogAction"),
+        tr("Open the selected app's activity log — pushes, syncs, locale changes, version creates (%1)."),
+        tr("Select an app in the sidebar first — the activity log is per-app."));
+    add(tr("New Keyword"), shortcuts::newKeyword(), notify::focusNewKeywordField, QStringLiteral("newKeywordAction"),
+        tr("Jump to Research and focus the new-keyword field (%1) — works from any workspace."),
+        tr("Select an app in the sidebar first — keywords are per-app."));
+    add(tr("Edit App Brief"), shortcuts::editAppBrief(), notify::editAppBrief, QStringLiteral("editAppBriefAction"),
+        tr("Open the App Brief editor on Overview — the brief flows into every AI generation as primary context "
+           "(%1)."),
+        tr("Select an app in the sidebar first — the brief is per-app."));
+}
+
+void GoMenu::refresh()
+{
+    const bool hasActiveApp = prefs().get(pref::HasActiveApp);
+    const AppView current = appview::fromRaw(prefs().get(pref::ActiveView)).value_or(AppView::overview);
+    for (AppView view : appview::kAll) {
+        QAction* action = m_workspaces[qsizetype(view)];
+        action->setText(workspaceTitle(view, view == current));
+        action->setEnabled(hasActiveApp);
+        action->setToolTip(hasActiveApp ? tr("Switch the selected app's workspace to %1 (%2).")
+                                              .arg(appview::title(view), shortcuts::label(shortcuts::workspace(view)))
+                                        : tr("Select an app in the sidebar first — workspaces switch per-app."));
+    }
+    for (const AppCommand& command : std::as_const(m_appCommands)) {
+        command.action->setEnabled(hasActiveApp);
+        command.action->setToolTip(hasActiveApp ? command.activeToolTip : command.inactiveToolTip);
+    }
+}

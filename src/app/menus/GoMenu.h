@@ -1,0 +1,40 @@
+#pragma once
+
+#include "nav/AppView.h"
+
+#include <QList>
+#include <QMenu>
+
+class QAction;
+
+// The Go menu: search commands, the six workspaces and the commands for the selected app. It sees no
+// window's navigation state; it follows the preferences "nav.hasActiveApp" and "nav.activeView", which the
+// root views keep current, and updates its titles, enabled states and tooltips as soon as they change.
+class GoMenu : public QMenu {
+    Q_OBJECT
+    Q_DISABLE_COPY(GoMenu)
+public:
+    explicit GoMenu(QWidget* parent = nullptr);
+
+    // Shared with the Help menu, which lists the same two commands with the same shortcuts.
+    QAction* commandPaletteAction() const { return m_commandPalette; }
+    QAction* keyboardShortcutsAction() const { return m_keyboardShortcuts; }
+
+    // "✓  Overview" for the current workspace, "    Overview" for the others.
+    static QString workspaceTitle(AppView view, bool current);
+
+private:
+    struct AppCommand {
+        QAction* action;
+        QString activeToolTip;
+        QString inactiveToolTip;
+    };
+    void addWorkspaces();
+    void addAppCommands();
+    void refresh();
+
+    QAction* m_commandPalette;
+    QAction* m_keyboardShortcuts;
+    QList<QAction*> m_workspaces;  // in AppView order
+    QList<AppCommand> m_appCommands;
+};

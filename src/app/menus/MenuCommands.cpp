@@ -1,0 +1,69 @@
+#include "app/menus/MenuCommands.h"
+
+#include "app/MainWindow.h"
+#include "app/menus/CheckForUpdatesAction.h"
+#include "app/menus/GoMenu.h"
+#include "app/menus/HelpMenu.h"
+#include "app/menus/ToolsMenu.h"
+#include "nav/Shortcuts.h"
+
+#include <QCoreApplication>
+#include <QMenuBar>
+
+namespace menus {
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("MenuCommands", text);
+}
+
+void addApplicationMenu(MainWindow* window, UpdaterController& updater)
+{
+    auto* menu = window->menuBar()->addMenu(tr("&Quorvix"));
+    menu->setObjectName(QStringLiteral("applicationMenu"));
+
+    QAction* about = menu->addAction(tr("About Quorvix"));
+    about->setObjectName(QStringLiteral("aboutAction"));
+    about->setMenuRole(QAction::AboutRole);
+    menu->addAction(new CheckForUpdatesAction(updater, menu));
+    menu->addSeparator();
+    QAction* settings = menu->addAction(tr("Settings…"));
+    settings->setObjectName(QStringLiteral("settingsAction"));
+    settings->setMenuRole(QAction::PreferencesRole);
+    settings->setShortcut(shortcuts::settings());
+    menu->addSeparator();
+    QAction* quit = menu->addAction(tr("Quit Quorvix"));
+    quit->setObjectName(QStringLiteral("quitAction"));
+    quit->setMenuRole(QAction::QuitRole);
+    quit->setShortcut(QKeySequence::Quit);
+
+    QObject::connect(about, &QAction::triggered, window, &MainWindow::aboutRequested);
+    QObject::connect(settings, &QAction::triggered, window, &MainWindow::settingsRequested);
+    QObject::connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void addViewMenu(MainWindow* window)
+{
+    auto* menu = window->menuBar()->addMenu(tr("&View"));
+    menu->setObjectName(QStringLiteral("viewMenu"));
+    QAction* sidebar = menu->addAction(tr("Toggle Sidebar"));
+    sidebar->setObjectName(QStringLiteral("toggleSidebarAction"));
+    sidebar->setShortcut(shortcuts::toggleSidebar());
+    QObject::connect(sidebar, &QAction::triggered, window, &MainWindow::sidebarToggleRequested);
+}
+
+} // namespace
+
+void install(MainWindow* window, UpdaterController& updater)
+{
+    addApplicationMenu(window, updater);
+    addViewMenu(window);
+    auto* go = new GoMenu(window);
+    window->menuBar()->addMenu(go);
+    window->menuBar()->addMenu(new ToolsMenu(window));
+    window->menuBar()->addMenu(new HelpMenu(go->commandPaletteAction(), go->keyboardShortcutsAction(), window));
+}
+
+} // namespace menus

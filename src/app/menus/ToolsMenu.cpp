@@ -1,0 +1,45 @@
+#include "app/menus/ToolsMenu.h"
+
+#include "nav/AppToolsAction.h"
+#include "nav/Notifications.h"
+#include "platform/prefs/PrefKeys.h"
+
+#include <QAction>
+
+ToolsMenu::ToolsMenu(QWidget* parent)
+    : QMenu(tr("&Tools"), parent)
+{
+    setObjectName(QStringLiteral("toolsMenu"));
+    setToolTipsVisible(true);
+    const auto addTool = [this](AppToolsAction tool) {
+        QAction* action = addAction(apptools::title(tool));
+        action->setObjectName(apptools::rawValue(tool) + QStringLiteral("ToolAction"));
+        action->setToolTip(apptools::toolTip(tool));
+        connect(action, &QAction::triggered, this,
+                [tool] { Notifications::center().post(notify::runAppTool, apptools::rawValue(tool)); });
+        m_tools.append(action);
+    };
+    addSection(tr("Locales"));
+    for (AppToolsAction tool : {AppToolsAction::compareLocales, AppToolsAction::consistencyCheck,
+                                AppToolsAction::snapshots, AppToolsAction::quickURLs})
+        addTool(tool);
+    addSection(tr("Keywords"));
+    for (AppToolsAction tool :
+         {AppToolsAction::competitors, AppToolsAction::keywordCountryScan, AppToolsAction::keywordDensity})
+        addTool(tool);
+    addSection(tr("Export"));
+    addTool(AppToolsAction::exportKeywordsCSV);
+
+    refresh();
+    connect(&prefs(), &Prefs::changed, this, [this](const pref::KeyBase& key) {
+        if (key == pref::HasActiveApp)
+            refresh();
+    });
+}
+
+void ToolsMenu::refresh()
+{
+    const bool hasActiveApp = prefs().get(pref::HasActiveApp);
+    for (QAction* action : std::as_const(m_tools))
+        action->setEnabled(hasActiveApp);
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "app/root/DetailRule.h"
+#include "nav/SyncStatus.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class AppListQuery;
+class AppNavigationModel;
+class AppRecord;
+class ModelContext;
+class PlaySyncHolder;
+class SyncHolder;
+
+// The state and the start-up work of one main window, below its widgets: the window's navigation model, its
+// two pull services, the apps of the store, which credentials exist, and the choice of what the detail column
+// shows. Keeps the selection and the open workspace in the preferences and restores them.
+//
+// One pull of both stores runs at a time per window: asking while one runs does nothing. Main thread only.
+class RootController : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY(RootController)
+public:
+    explicit RootController(ModelContext& context, QObject* parent = nullptr);
+    ~RootController() override;
+
+    ModelContext& context() const { return m_context; }
+    AppNavigationModel& nav() const { return *m_nav; }
+    const QList<AppRecord*>& apps() const;
+    AppListQuery& appList() const { return *m_apps; }
+    SyncHolder& sync() const { return *m_sync; }
+    PlaySyncHolder& playSync() const { return *m_playSync; }
+
+    bool hasCredentials() const { return m_hasCredentials; }
+    bool ascCredsCached() const { return m_ascCreds; }
+    bool playCredsCached() const { return m_playCreds; }
+    // The App Store Connect pull as the sidebar shows it; idle while there is no service.
+    SyncStatus syncStatus() const;
+    std::optional<QDateTime> lastSyncedAt() const;
+    detail::State detailState() const;
+    AppRecord* selectedApp() const;
+    bool isRefreshing() const { return m_refreshing; }
+
+    // Builds the pull services, restores the workspace and the selection, and pulls when credentials exist
+    // but the store holds no app. Safe to run on every appearance: nothing is built twice.
+    void startUp();
+    // Starts refreshAll and returns at once.
+    void startRefresh();
+    // The App Store Connect pull (with its credentials), then each Google Play app in list order (with a
+    // service account). Outcomes are in the services' phases; nothing is thrown.
+    QCoro::Task<> refreshAll();
+
+    // The remembered app ("nav.lastAppAscId") when listed, else the first app, else none.
+    void restoreSelection(const QList<AppRecord*>& apps);
+    // Selects the app and opens its overview.
+    void openApp(AppRecord* app);
+    // Re-reads which credentials are stored; the first credential leaves the no-credentials state, and an
+    // App Store Connect key starts a pull.
+    void handleCredentialsDidUpdate();
+    // Opens the settings window on its Credentials tab.
+    void openCredentialsSettings();
+
+signals:
+    // Something the detail column or the sidebar reads has changed.
+    void stateChanged();
+    void refreshingChanged();
+    void settingsRequested();
+
+private:
+    void handleAppsChanged();
+    void handleSelectionChanged();
+    void handleActiveViewChanged();
+    void writeHasActiveApp();
+    void setRefreshing(bool refreshing);
+
+    ModelContext& m_context;
+    AppNavigationModel* m_nav;
+    AppListQuery* m_apps;
+    SyncHolder* m_sync;
+    PlaySyncHolder* m_playSync;
+    bool m_hasCredentials = false;
+    bool m_ascCreds = false;
+    bool m_playCreds = false;
+    bool m_refreshing = false;
+};

@@ -1,0 +1,73 @@
+#include "app/root/RootRequestHandler.h"
+
+#include "app/root/RootController.h"
+#include "nav/AppNavigationModel.h"
+#include "nav/AppToolsAction.h"
+#include "nav/Notifications.h"
+
+#include <QTimer>
+
+RootRequestHandler::RootRequestHandler(RootController& root, QObject* parent)
+    : QObject(parent)
+    , m_root(root)
+{
+    Notifications& center = Notifications::center();
+    center.observe(notify::runAppTool, this, [this](const QVariant& object) { handleRunAppTool(object); });
+    center.observe(notify::switchWorkspace, this, [this](const QVariant& object) { handleSwitchWorkspace(object); });
+    center.observe(notify::editAppBrief, this, [this](const QVariant&) { handleEditAppBrief(); });
+    center.observe(notify::focusNewKeywordField, this, [this](const QVariant&) { handleFocusNewKeyword(); });
+    connect(&root.nav(), &AppNavigationModel::pendingIntentChanged, this, &RootRequestHandler::handlePendingIntent);
+}
+
+bool RootRequestHandler::hasSelectedApp() const
+{
+    return m_root.nav().selectedAppId().has_value();
+}
+
+void RootRequestHandler::handleRunAppTool(const QVariant& object)
+{
+    const std::optional<QString> raw = notify::objectAs<QString>(object);
+    const std::optional<AppToolsAction> tool = raw ? apptools::fromRaw(*raw) : std::nullopt;
+    if (!tool || !hasSelectedApp())
+        return;
+    AppNavigationModel& nav = m_root.nav();
+    const AppId app = *nav.selectedAppId();
+    if (const std::optional<AppView> workspace = apptools::workspaceFirst(*tool))
+        nav.setActiveView(*workspace);
+    nav.setPendingIntent(AppIntent::forApp(apptools::intentKind(*tool), app));
+}
+
+void RootRequestHandler::handleSwitchWorkspace(const QVariant& object)
+{
+    const std::optional<AppView> view = notify::objectAs<AppView>(object);
+    if (view && hasSelectedApp())
+        m_root.nav().setActiveView(*view);
+}
+
+void RootRequestHandler::handleEditAppBrief()
+{
+    if (!hasSelectedApp())
+        return;
+    m_root.nav().setActiveView(AppView::overview);
+    m_root.nav().addBriefEditRequest();
+}
+
+void RootRequestHandler::handleFocusNewKeyword()
+{
+    if (!hasSelectedApp())
+        return;
+    if (m_root.nav().activeView() == AppView::research) {
+        Notifications::center().post(notify::focusNewKeywordFieldDirect);
+        return;
+    }
+    m_root.nav().setActiveView(AppView::research);
+    // The research workspace needs a moment on screen before its field can take the focus.
+    QTimer::singleShot(kFocusDelayMs, this, [] { Notifications::center().post(notify::focusNewKeywordFieldDirect); });
+}
+
+void RootRequestHandler::handlePendingIntent()
+{
+    const auto isSync = [](const AppIntent& intent) { return intent.kind() == AppIntent::Kind::syncFromASC; };
+    if (m_root.nav().takePendingIntent(isSync))
+        m_root.startRefresh();
+}

@@ -1,0 +1,224 @@
+#include "app/root/views/RootView.h"
+
+#include "app/root/PlaceholderText.h"
+#include "app/root/RootController.h"
+#include "app/root/RootRequestHandler.h"
+#include "app/root/views/PullingPlaceholder.h"
+#include "app/sidebar/AppListQuery.h"
+#include "app/sidebar/views/SidebarView.h"
+#include "model/records/AppRecord.h"
+#include "nav/AppNavigationModel.h"
+#include "nav/holders/SyncHolder.h"
+#include "ui/widgets/EmptyStatePanel.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTimer>
+
+namespace {
+
+constexpr int kSidebarMinimumWidth = 190;
+constexpr int kSidebarDefaultWidth = 260;
+constexpr QSize kDetailMinimumSize{720, 560};
+
+} // namespace
+
+RootView::RootView(ModelContext& context, QWidget* parent)
+    : QWidget(parent)
+    , m_controller(new RootController(context, this))
+    , m_requests(new RootRequestHandler(*m_controller, this))
+    , m_split(new QSplitter(Qt::Horizontal, this))
+    , m_sidebar(new SidebarView(m_controller->nav(), m_split))
+    , m_detail(new QStackedWidget(m_split))
+    , m_workspaceSlot(new QWidget(m_detail))
+{
+    setObjectName(QStringLiteral("rootView"));
+    m_split->setObjectName(QStringLiteral("rootSplit"));
+    m_split->setChildrenCollapsible(false);
+    m_sidebar->setMinimumWidth(kSidebarMinimumWidth);
+    m_detail->setObjectName(QStringLiteral("detailColumn"));
+    m_detail->setMinimumSize(kDetailMinimumSize);
+    // The selected app's workspace goes here; until it exists the column stays empty for a selected app.
+    m_workspaceSlot->setObjectName(QStringLiteral("workspaceSlot"));
+    m_detail->addWidget(m_workspaceSlot);
+    m_split->addWidget(m_sidebar);
+    m_split->addWidget(m_detail);
+    m_split->setStretchFactor(0, 0);
+    m_split->setStretchFactor(1, 1);
+    m_split->setSizes({kSidebarDefaultWidth, kDetailMinimumSize.width()});
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_split);
+
+    AppNavigationModel& nav = m_controller->nav();
+    connect(m_controller, &RootController::stateChanged, this, &RootView::renderDetail);
+    connect(m_controller, &RootController::settingsRequested, this, &RootView::settingsRequested);
+    connect(&m_controller->appList(), &AppListQuery::contentChanged, this, &RootView::renderSidebarApps);
+    connect(&m_controller->sync(), &SyncHolder::changed, this, &RootView::renderSyncState);
+    connect(&nav, &AppNavigationModel::selectedAppIdChanged, this, &RootView::showAllColumns);
+    connect(&nav, &AppNavigationModel::activeViewChanged, this, &RootView::showAllColumns);
+    connect(m_sidebar, &SidebarView::refreshRequested, m_controller, &RootController::startRefresh);
+    connect(m_sidebar, &SidebarView::settingsRequested, this, &RootView::settingsRequested);
+
+    renderSidebarApps();
+    renderSyncState();
+    renderDetail();
+}
+
+RootView::~RootView() = default;
+
+void RootView::toggleSidebar()
+{
+    m_sidebar->setVisible(m_sidebar->isHidden());
+}
+
+void RootView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        m_controller->startUp();
+}
+
+void RootView::renderSidebarApps()
+{
+    m_sidebar->setApps(m_controller->apps());
+}
+
+void RootView::renderSyncState()
+{
+    m_sidebar->setSyncState(m_controller->syncStatus(), m_controller->lastSyncedAt());
+}
+
+void RootView::renderDetail()
+{
+    const RootController& root = *m_controller;
+    m_shown = root.detailState();
+    const AppRecord* app = root.selectedApp();
+    // Until the onboarding exists, its state looks and is titled like the no-apps state.
+    const detail::State titled = m_shown == detail::State::onboarding ? detail::State::noAppsYet : m_shown;
+    const QString subtitle = detail::windowSubtitle(titled, root.nav().activeView());
+    const QString title = detail::windowTitle(titled, app);
+    setWindowTitle(subtitle.isEmpty() ? title : tr("%1 — %2").arg(title, subtitle));
+
+    switch (m_shown) {
+    case detail::State::workspace:
+        m_detail->setCurrentWidget(m_workspaceSlot);
+        return;
+    case detail::State::pulling:
+        if (m_pulling && m_detail->currentWidget() == m_pulling) {
+            m_pulling->render(root.syncStatus());
+            return;
+        }
+        m_pulling = new PullingPlaceholder(root.syncStatus(), m_detail);
+        showPlaceholder(m_pulling, QStringLiteral("pulling"));
+        return;
+    case detail::State::pullError: {
+        const QString message = root.syncStatus().message;
+        const QString key = QStringLiteral("error:") + message;
+        if (key != m_placeholderKey || m_detail->currentWidget() != m_placeholder)
+            showPlaceholder(buildPullError(message), key);
+        return;
+    }
+    case detail::State::onboarding:
+    case detail::State::noAppsYet: {
+        // Until the onboarding exists, a window without credentials shows the no-apps state of no store.
+        const bool asc = m_shown != detail::State::onboarding && root.ascCredsCached();
+        const bool play = m_shown != detail::State::onboarding && root.playCredsCached();
+        const QString key = QStringLiteral("noApps:%1%2").arg(int(asc)).arg(int(play));
+        if (key != m_placeholderKey || m_detail->currentWidget() != m_placeholder)
+            showPlaceholder(buildNoAppsYet(asc, play), key);
+        return;
+    }
+    case detail::State::selectApp: {
+        const QList<AppRecord*>& apps = root.apps();
+        const QString key = QStringLiteral("select:%1:%2:%3")
+                                .arg(apps.size())
+                                .arg(quintptr(apps.first()))
+                                .arg(apps.first()->name());
+        if (key != m_placeholderKey || m_detail->currentWidget() != m_placeholder)
+            showPlaceholder(buildSelectApp(), key);
+        return;
+    }
+    }
+}
+
+void RootView::showPlaceholder(QWidget* page, const QString& key)
+{
+    if (m_placeholder) {
+        m_detail->removeWidget(m_placeholder);
+        m_placeholder->deleteLater();  // one of its buttons may have led here
+    }
+    m_placeholder = page;
+    m_placeholderKey = key;
+    m_detail->addWidget(page);
+    m_detail->setCurrentWidget(page);
+}
+
+QWidget* RootView::buildPullError(const QString& message)
+{
+    auto* panel = new EmptyStatePanel(QStringLiteral("exclamationmark.triangle.fill"), tr("Couldn't pull your apps"),
+                                      message, m_detail);
+    panel->setObjectName(QStringLiteral("pullErrorPlaceholder"));
+    panel->setDescriptionSelectable(true);
+    using Kind = EmptyStatePanel::ButtonKind;
+    const bool credentials = placeholder::isCredentialError(message);
+    if (credentials) {
+        auto* settings = panel->addButton(tr("Open Settings"), QStringLiteral("gearshape"), Kind::prominent,
+                                          QStringLiteral("openSettingsButton"));
+        connect(settings, &QPushButton::clicked, m_controller, &RootController::openCredentialsSettings);
+    }
+    auto* retry = panel->addButton(tr("Try again"), QString(), credentials ? Kind::bordered : Kind::prominent,
+                                   QStringLiteral("tryAgainButton"));
+    connect(retry, &QPushButton::clicked, m_controller, &RootController::startRefresh);
+    return panel;
+}
+
+QWidget* RootView::buildNoAppsYet(bool hasASCCreds, bool hasPlayCreds)
+{
+    auto* panel = new EmptyStatePanel(QStringLiteral("app.dashed"), tr("No apps yet"),
+                                      placeholder::noAppsDescription(hasASCCreds, hasPlayCreds), m_detail);
+    panel->setObjectName(QStringLiteral("noAppsPlaceholder"));
+    using Kind = EmptyStatePanel::ButtonKind;
+    if (hasASCCreds) {
+        auto* refresh = panel->addButton(tr("Refresh from App Store Connect"), QString(), Kind::prominent,
+                                         QStringLiteral("refreshFromASCButton"));
+        connect(refresh, &QPushButton::clicked, m_controller, &RootController::startRefresh);
+    } else if (hasPlayCreds) {
+        auto* settings = panel->addButton(tr("Open Settings to add a Google Play app"), QStringLiteral("gearshape"),
+                                          Kind::prominent, QStringLiteral("openSettingsButton"));
+        connect(settings, &QPushButton::clicked, m_controller, &RootController::openCredentialsSettings);
+    }
+    return panel;
+}
+
+QWidget* RootView::buildSelectApp()
+{
+    const QList<AppRecord*>& apps = m_controller->apps();
+    auto* panel = new EmptyStatePanel(QStringLiteral("app.dashed"), tr("Select an app to start editing"),
+                                      placeholder::selectAppDescription(apps.size()), m_detail);
+    panel->setObjectName(QStringLiteral("selectAppPlaceholder"));
+    using Kind = EmptyStatePanel::ButtonKind;
+    AppRecord* first = apps.first();
+    auto* open = panel->addButton(tr("Open %1").arg(first->name()), QStringLiteral("app.fill"), Kind::prominent,
+                                  QStringLiteral("openFirstAppButton"));
+    connect(open, &QPushButton::clicked, m_controller, [this, first] {
+        if (!first->isDeleted())
+            m_controller->openApp(first);
+    });
+    auto* jump = panel->addButton(placeholder::jumpButtonTitle(), QStringLiteral("command"), Kind::bordered,
+                                  QStringLiteral("jumpButton"));
+    jump->setToolTip(tr("Open the command palette to search apps, locales, keywords, and actions."));
+    connect(jump, &QPushButton::clicked, m_controller, [this] { m_controller->nav().setShowCommandPalette(true); });
+    return panel;
+}
+
+void RootView::showAllColumns()
+{
+    m_sidebar->show();
+    // Once more after the change has settled, as a workspace may hide the sidebar while it is being set up.
+    QTimer::singleShot(0, this, [this] { m_sidebar->show(); });
+}

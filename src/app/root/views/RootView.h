@@ -1,0 +1,60 @@
+#pragma once
+
+#include "app/root/DetailRule.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class ModelContext;
+class PullingPlaceholder;
+class QSplitter;
+class QStackedWidget;
+class RootController;
+class RootRequestHandler;
+class SidebarView;
+
+// The content of a main window: the app sidebar beside a detail column that shows the selected app's
+// workspace or, without one, a placeholder that says why and offers the way on. Does the window's start-up
+// work the first time it is shown (see RootController).
+class RootView : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY(RootView)
+public:
+    explicit RootView(ModelContext& context, QWidget* parent = nullptr);
+    ~RootView() override;
+
+    RootController& controller() const { return *m_controller; }
+    SidebarView* sidebar() const { return m_sidebar; }
+    // The state the detail column shows now.
+    detail::State shownState() const { return m_shown; }
+
+    // The View menu's sidebar command.
+    void toggleSidebar();
+
+signals:
+    void settingsRequested();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void renderSidebarApps();
+    void renderSyncState();
+    void renderDetail();
+    void showPlaceholder(QWidget* page, const QString& key);
+    QWidget* buildPullError(const QString& message);
+    QWidget* buildNoAppsYet(bool hasASCCreds, bool hasPlayCreds);
+    QWidget* buildSelectApp();
+    void showAllColumns();
+
+    RootController* m_controller;
+    RootRequestHandler* m_requests;
+    QSplitter* m_split;
+    SidebarView* m_sidebar;
+    QStackedWidget* m_detail;
+    QWidget* m_workspaceSlot;
+    QPointer<QWidget> m_placeholder;
+    QPointer<PullingPlaceholder> m_pulling;
+    QString m_placeholderKey;
+    detail::State m_shown = detail::State::onboarding;
+};

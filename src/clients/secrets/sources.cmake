@@ -1,4 +1,0 @@
-list(APPEND QUORVIX_CORE_SOURCES
-    clients/secrets/KeychainError.cpp
-    clients/secrets/KeychainStore.cpp
-)

@@ -1,0 +1,47 @@
+#include "nav/AppView.h"
+
+#include <QCoreApplication>
+
+namespace appview {
+
+QString rawValue(AppView view)
+{
+    switch (view) {
+    case AppView::overview: return QStringLiteral("overview");
+    case AppView::markets: return QStringLiteral("markets");
+    case AppView::research: return QStringLiteral("research");
+    case AppView::releases: return QStringLiteral("releases");
+    case AppView::previews: return QStringLiteral("previews");
+    case AppView::performance: return QStringLiteral("performance");
+    }
+    return {};
+}
+
+std::optional<AppView> fromRaw(const QString& raw)
+{
+    for (AppView view : kAll) {
+        if (rawValue(view) == raw)
+            return view;
+    }
+    return std::nullopt;
+}
+
+QString title(AppView view)
+{
+    switch (view) {
+    case AppView::overview: return QCoreApplication::translate("AppView", "Overview");
+    case AppView::markets: return QCoreApplication::translate("AppView", "Markets");
+    case AppView::research: return QCoreApplication::translate("AppView", "Research");
+    case AppView::releases: return QCoreApplication::translate("AppView", "Releases");
+    case AppView::previews: return QCoreApplication::translate("AppView", "Previews");
+    case AppView::performance: return QCoreApplication::translate("AppView", "Revenue");
+    }
+    return {};
+}
+
+int shortcutDigit(AppView view)
+{
+    return int(view) + 1;
+}
+
+} // namespace appview

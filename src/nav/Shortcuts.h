@@ -1,0 +1,35 @@
+#pragma once
+
+#include "nav/AppView.h"
+
+#include <QKeySequence>
+#include <QString>
+
+// The keyboard shortcuts of the menu commands, declared once so that menus, tooltips and the shortcuts
+// sheet agree.
+namespace shortcuts {
+
+inline QKeySequence commandPalette() { return QKeySequence(Qt::CTRL | Qt::Key_K); }
+inline QKeySequence keyboardShortcuts() { return QKeySequence(Qt::CTRL | Qt::Key_Slash); }
+inline QKeySequence gettingStarted() { return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Slash); }
+inline QKeySequence findAppInSidebar() { return QKeySequence(Qt::META | Qt::CTRL | Qt::Key_F); }
+inline QKeySequence pushToASC() { return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P); }
+inline QKeySequence activityLog() { return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L); }
+inline QKeySequence newKeyword() { return QKeySequence(Qt::CTRL | Qt::Key_N); }
+inline QKeySequence editAppBrief() { return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B); }
+inline QKeySequence toggleSidebar() { return QKeySequence(Qt::META | Qt::CTRL | Qt::Key_S); }
+inline QKeySequence settings() { return QKeySequence(Qt::CTRL | Qt::Key_Comma); }
+
+// Ctrl+1 … Ctrl+6.
+inline QKeySequence workspace(AppView view)
+{
+    return QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + appview::shortcutDigit(view)));
+}
+
+// How a shortcut is written in labels and tooltips on this desktop ("Ctrl+Shift+P").
+inline QString label(const QKeySequence& sequence)
+{
+    return sequence.toString(QKeySequence::NativeText);
+}
+
+} // namespace shortcuts

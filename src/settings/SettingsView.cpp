@@ -1,8 +1,0 @@
-#include "settings/SettingsView.h"
-
-SettingsView::SettingsView(ModelContext& context, QWidget* parent)
-    : QWidget(parent)
-    , m_context(context)
-{
-    setObjectName(QStringLiteral("settingsView"));
-}

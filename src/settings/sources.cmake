@@ -1,3 +1,0 @@
-list(APPEND QUORVIX_UI_SOURCES
-    settings/SettingsView.cpp
-)

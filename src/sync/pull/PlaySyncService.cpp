@@ -1,0 +1,90 @@
+#include "sync/pull/PlaySyncService.h"
+
+#include "model/ModelContext.h"
+#include "model/records/ActivityEvent.h"
+#include "model/records/AppRecord.h"
+#include "platform/text/Text.h"
+#include "sync/ActivityLog.h"
+#include "sync/FailureText.h"
+#include "sync/PullGate.h"
+#include "sync/pull/PullMerge.h"
+
+namespace {
+
+const QString kComponent = QStringLiteral("PlaySyncService");
+
+QString currentErrorText()
+{
+    return failuretext::of(std::current_exception(), PlaySyncService::tr("The pull stopped on an unexpected error."));
+}
+
+} // namespace
+
+PlaySyncService::PlaySyncService(ModelContext& context, PlayClient client, QObject* parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_client(std::move(client))
+{
+}
+
+PlaySyncService::~PlaySyncService() = default;
+
+void PlaySyncService::dismissError()
+{
+    if (std::holds_alternative<Error>(m_phase))
+        setPhase(Idle{});
+}
+
+QCoro::Task<> PlaySyncService::sync(AppRecord* app)
+{
+    if (!app || app->isDeleted() || app->storefront() != Storefront::playStore ||
+        app->packageName().value_or(QString()).isEmpty()) {
+        setPhase(Error{tr("Not a Play app or missing package name.")});
+        co_return;
+    }
+    // The package that was checked, not the record's field after the wait for the gate.
+    const QString packageName = *app->packageName();
+    const auto keepAlive = weak_from_this().lock();
+    const PullGate::Pass pass = co_await PullGate::of(m_context, Storefront::playStore).enter();
+    setPhase(Running{0, 1, app->name()});
+    const QString goneText = tr("The app was removed while it was being pulled.");
+    std::optional<QString> failure;
+    qsizetype count = 0;
+    try {
+        QList<PlayListing> listings;
+        if (!app->isDeleted())
+            listings = co_await m_client.fetchListings(packageName);
+        if (app->isDeleted()) {
+            failure = goneText;
+        } else {
+            count = listings.size();
+            pullmerge::mergePlayListings(m_context, *app, listings, QDateTime::currentDateTimeUtc());
+            m_context.save();
+        }
+    } catch (...) {
+        failure = currentErrorText();
+    }
+    if (failure) {
+        setPhase(Error{*failure});
+        record(app->ascId(), tr("Google Play sync failed"), *failure, ActivitySeverity::error);
+        co_return;
+    }
+    setPhase(Done{});
+    record(app->ascId(), tr("Synced %1").arg(text::countedNoun(count, tr("Google Play listing"))), QString(),
+           ActivitySeverity::info);
+}
+
+void PlaySyncService::setPhase(Phase phase)
+{
+    if (phase == m_phase)
+        return;
+    m_phase = std::move(phase);
+    emit phaseChanged();
+}
+
+void PlaySyncService::record(const QString& appAscId, const QString& summary, const QString& detail,
+                             ActivitySeverity severity)
+{
+    activitylog::add(m_context, ActivityType::sync, appAscId, summary, detail, severity);
+    activitylog::save(m_context, kComponent);
+}

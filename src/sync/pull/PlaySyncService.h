@@ -1,0 +1,58 @@
+#pragma once
+
+#include "clients/play/PlayClient.h"
+#include "sync/pull/PullPhase.h"
+
+#include <QObject>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <variant>
+
+class AppRecord;
+class ModelContext;
+enum class ActivitySeverity;
+
+// Pulls one Google Play app's store listings into its Localization rows, one row per listing language, by the
+// rule that keeps unpushed edits (sync/PullMerge.h). Every run that gets past the first check records one
+// activity event.
+//
+// Lives on the main thread; sync() never throws and its outcome is in phase() and the activity log. Google
+// Play pulls never interleave, not even between two services on the same model context: a sync asked for
+// while another runs waits for it and then runs (sync/PullGate.h); nothing is refused. A service owned by a
+// std::shared_ptr keeps itself alive until its running tasks end.
+class PlaySyncService : public QObject, public std::enable_shared_from_this<PlaySyncService> {
+    Q_OBJECT
+    Q_DISABLE_COPY(PlaySyncService)
+public:
+    using Idle = pullphase::Idle;
+    // The listings of the app named `current` are being read; always 0 of 1.
+    using Running = pullphase::Running;
+    using Done = pullphase::Done;
+    using Error = pullphase::Error;
+    // Idle only until the first run; a run ends in Done or Error.
+    using Phase = std::variant<Idle, Running, Done, Error>;
+
+    PlaySyncService(ModelContext& context, PlayClient client, QObject* parent = nullptr);
+    ~PlaySyncService() override;
+
+    const Phase& phase() const { return m_phase; }
+    // Takes an Error phase back to Idle (a banner's Dismiss); any other phase is left alone.
+    void dismissError();
+
+    // An App Store app, or one without a package name, ends in Error at once with nothing recorded.
+    QCoro::Task<> sync(AppRecord* app);
+
+signals:
+    void phaseChanged();
+
+private:
+    void setPhase(Phase phase);
+    void record(const QString& appAscId, const QString& summary, const QString& detail, ActivitySeverity severity);
+
+    ModelContext& m_context;
+    PlayClient m_client;
+    Phase m_phase;
+};

@@ -1,0 +1,176 @@
+#include "sync/pull/PullMerge.h"
+
+#include "model/ModelContext.h"
+#include "model/records/AppRecord.h"
+#include "model/records/Localization.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace pullmerge {
+
+namespace {
+
+using Value = std::optional<QString>;
+using FieldValues = QList<std::pair<ListingField, Value>>;
+
+FieldValues infoValues(const ASCAppInfoLocalization& l)
+{
+    return {{ListingField::title, l.name},
+            {ListingField::subtitle, l.subtitle},
+            {ListingField::privacyPolicyUrl, l.privacyPolicyUrl}};
+}
+
+FieldValues versionValues(const ASCAppStoreVersionLocalization& l)
+{
+    return {{ListingField::appDescription, l.description}, {ListingField::keywords, l.keywords},
+            {ListingField::promoText, l.promotionalText},  {ListingField::whatsNew, l.whatsNew},
+            {ListingField::marketingUrl, l.marketingUrl},  {ListingField::supportUrl, l.supportUrl}};
+}
+
+// The dirty test reads the baseline before it moves, so a field and its baseline are handled together.
+void takeStoreValue(Localization& row, ListingField field, const QString& storeValue)
+{
+    if (!row.isFieldDirty(field))
+        row.setText(field, storeValue);
+    row.setBaseline(field, storeValue);
+}
+
+QHash<QString, Localization*> rowsByLocale(const AppRecord& app)
+{
+    QHash<QString, Localization*> rows;
+    for (Localization* row : app.localizations()) {
+        if (!rows.contains(row->locale()))
+            rows.insert(row->locale(), row);
+    }
+    return rows;
+}
+
+template <typename T> QHash<QString, const T*> firstByLocale(const QList<T>& list)
+{
+    QHash<QString, const T*> first;
+    for (const T& item : list) {
+        if (!item.locale.isEmpty() && !first.contains(item.locale))
+            first.insert(item.locale, &item);
+    }
+    return first;
+}
+
+void clearVersionIdsNotIn(const AppRecord& app, const QSet<QString>& versionLocales)
+{
+    for (Localization* row : app.localizations()) {
+        if (!versionLocales.contains(row->locale()))
+            row->setAscVersionLocalizationId(std::nullopt);
+    }
+}
+
+} // namespace
+
+Localization* makeLocalization(ModelContext& context, AppRecord& app, const QString& locale, const QDateTime& now)
+{
+    auto* row = context.insert(std::make_unique<Localization>(locale, QString(), QString(), QString(), QString(),
+                                                              QString(), QString(), std::nullopt, std::nullopt, now));
+    row->setApp(&app);
+    return row;
+}
+
+void mergeLocalizations(ModelContext& context, AppRecord& app, const QList<ASCAppInfoLocalization>& infoLocalizations,
+                        const QList<ASCAppStoreVersionLocalization>& versionLocalizations, bool versionChanged,
+                        const QDateTime& now)
+{
+    const auto infoByLocale = firstByLocale(infoLocalizations);
+    const auto versionByLocale = firstByLocale(versionLocalizations);
+    // Store locales in order of first appearance, so new rows are made in a predictable order.
+    QStringList storeLocales;
+    for (const auto& l : infoLocalizations)
+        storeLocales.append(l.locale);
+    for (const auto& l : versionLocalizations)
+        storeLocales.append(l.locale);
+    storeLocales.removeAll(QString());
+    storeLocales.removeDuplicates();
+
+    const QList<Localization*> existing = app.localizations();
+    const QHash<QString, Localization*> rows = rowsByLocale(app);
+    for (const QString& locale : storeLocales) {
+        Localization* row = rows.value(locale);
+        if (!row)
+            row = makeLocalization(context, app, locale, now);
+        if (const ASCAppInfoLocalization* info = infoByLocale.value(locale)) {
+            for (const auto& [field, value] : infoValues(*info))
+                takeStoreValue(*row, field, value.value_or(QString()));
+            row->setAscInfoLocalizationId(info->id);
+        }
+        if (const ASCAppStoreVersionLocalization* version = versionByLocale.value(locale)) {
+            for (const auto& [field, value] : versionValues(*version))
+                takeStoreValue(*row, field, value.value_or(QString()));
+            row->setAscVersionLocalizationId(version->id);
+        } else if (versionChanged) {
+            row->setAscVersionLocalizationId(std::nullopt);
+        }
+        row->setBaselineSyncedAt(now);
+        row->setUpdatedAt(now);
+    }
+
+    for (Localization* row : existing) {
+        if (storeLocales.contains(row->locale()))
+            continue;
+        if (!infoByLocale.contains(row->locale()))
+            row->setAscInfoLocalizationId(std::nullopt);
+        if (!versionByLocale.contains(row->locale()))
+            row->setAscVersionLocalizationId(std::nullopt);
+    }
+}
+
+void mergeVersionLocalizations(ModelContext& context, AppRecord& app,
+                               const QList<ASCAppStoreVersionLocalization>& versionLocalizations, bool versionChanged,
+                               const QDateTime& now)
+{
+    QHash<QString, Localization*> rows = rowsByLocale(app);
+    QSet<QString> listed;
+    for (const ASCAppStoreVersionLocalization& version : versionLocalizations) {
+        if (version.locale.isEmpty())
+            continue;
+        listed.insert(version.locale);
+        Localization* row = rows.value(version.locale);
+        if (!row)
+            row = rows.insert(version.locale, makeLocalization(context, app, version.locale, now)).value();
+        const FieldValues values{{ListingField::appDescription, version.description},
+                                 {ListingField::keywords, version.keywords},
+                                 {ListingField::promoText, version.promotionalText},
+                                 {ListingField::whatsNew, version.whatsNew}};
+        for (const auto& [field, value] : values) {
+            if (value)
+                takeStoreValue(*row, field, *value);
+        }
+        row->setAscVersionLocalizationId(version.id);
+        row->setBaselineSyncedAt(now);
+        row->setUpdatedAt(now);
+    }
+    if (versionChanged)
+        clearVersionIdsNotIn(app, listed);
+}
+
+void mergePlayListings(ModelContext& context, AppRecord& app, const QList<PlayListing>& listings, const QDateTime& now)
+{
+    QHash<QString, Localization*> rows = rowsByLocale(app);
+    for (const PlayListing& listing : listings) {
+        if (listing.language.isEmpty())
+            continue;
+        Localization* row = rows.value(listing.language);
+        // A language sent twice lands in the one row made for it, never in a second row of the same locale.
+        if (!row)
+            row = rows.insert(listing.language, makeLocalization(context, app, listing.language, now)).value();
+        takeStoreValue(*row, ListingField::title, listing.title);
+        takeStoreValue(*row, ListingField::shortDescription, listing.shortDescription);
+        takeStoreValue(*row, ListingField::fullDescription, listing.fullDescription);
+        takeStoreValue(*row, ListingField::videoUrl, listing.video);
+        row->setBaselineSyncedAt(now);
+        row->setUpdatedAt(now);
+    }
+}
+
+} // namespace pullmerge

@@ -1,0 +1,276 @@
+#include "sync/pull/SyncService.h"
+
+#include "clients/asc/ASCClient.h"
+#include "clients/itunes/ITunesSearchProvider.h"
+#include "clients/itunes/KeywordProviderError.h"
+#include "clients/itunes/StorefrontCountry.h"
+#include "model/ModelContext.h"
+#include "model/records/ActivityEvent.h"
+#include "model/records/AppRecord.h"
+#include "platform/system/Log.h"
+#include "platform/text/Text.h"
+#include "sync/ActivityLog.h"
+#include "sync/FailureText.h"
+#include "sync/PullGate.h"
+#include "sync/pull/PullMerge.h"
+#include "sync/pull/VersionChoice.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace {
+
+const QString kComponent = QStringLiteral("SyncService");
+
+QString currentErrorText()
+{
+    return failuretext::of(std::current_exception(), SyncService::tr("The pull stopped on an unexpected error."));
+}
+
+QString appGoneText()
+{
+    return SyncService::tr("The app was removed while it was being pulled.");
+}
+
+} // namespace
+
+SyncService::SyncService(ModelContext& context, std::unique_ptr<ASCClient> client, QNetworkAccessManager* network,
+                         QObject* parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_client(std::move(client))
+    , m_icons(std::make_unique<keywords::ITunesSearchProvider>(network, 200))
+{
+}
+
+SyncService::~SyncService() = default;
+
+void SyncService::dismissError()
+{
+    if (std::holds_alternative<Error>(m_phase))
+        setPhase(Idle{});
+}
+
+QCoro::Task<> SyncService::syncAll()
+{
+    const auto keepAlive = weak_from_this().lock();
+    const PullGate::Pass pass = co_await PullGate::of(m_context, Storefront::appStore).enter();
+    setPhase(ListingApps{});
+    std::optional<QString> failure;
+    int total = 0;
+    try {
+        const QList<ASCApp> listed = co_await m_client->listApps();
+        QList<AppRecord*> rows = upsertApps(listed);
+        rows.removeIf([](const AppRecord* row) { return row->storefront() != Storefront::appStore; });
+        total = int(rows.size());
+        const auto nameAt = [&rows](int k) { return k < rows.size() ? rows[k]->name() : QString(); };
+        setPhase(Running{0, total, nameAt(0)});
+        for (int k = 0; k < total; ++k) {
+            // A row the user deleted while earlier apps were pulled has nothing left to fill.
+            if (!rows[k]->isDeleted() && co_await pullDetails(rows[k]) == Detail::pulled)
+                co_await refreshIconIfNeeded(rows[k]);
+            setPhase(Running{k + 1, total, nameAt(k + 1)});
+        }
+        m_context.save();
+    } catch (...) {
+        failure = currentErrorText();
+    }
+    if (failure) {
+        setPhase(Error{*failure});
+        record(QString(), tr("Sync failed"), *failure, ActivitySeverity::error);
+        co_return;
+    }
+    markSynced();
+    record(QString(), tr("Synced %1 from ASC").arg(text::countedNoun(total, tr("app"))), QString(),
+           ActivitySeverity::info);
+}
+
+QCoro::Task<> SyncService::refreshApp(AppRecord* app)
+{
+    if (!app || app->isDeleted() || app->storefront() == Storefront::playStore)
+        co_return;
+    const auto keepAlive = weak_from_this().lock();
+    const PullGate::Pass pass = co_await PullGate::of(m_context, Storefront::appStore).enter();
+    if (app->isDeleted())
+        co_return;
+    setPhase(Running{0, 1, app->name()});
+    std::optional<QString> failure;
+    try {
+        if (co_await pullDetails(app) == Detail::appGone)
+            failure = appGoneText();
+        else
+            m_context.save();
+    } catch (...) {
+        failure = currentErrorText();
+    }
+    if (failure) {
+        setPhase(Error{*failure});
+        record(app->ascId(), tr("Refresh failed for %1").arg(app->name()), *failure, ActivitySeverity::error);
+        co_return;
+    }
+    markSynced();
+    record(app->ascId(), tr("Refreshed %1 from ASC").arg(app->name()), QString(), ActivitySeverity::info);
+}
+
+QCoro::Task<QList<ASCAppStoreVersion>> SyncService::fetchVersions(AppRecord* app)
+{
+    const auto keepAlive = weak_from_this().lock();
+    co_return co_await m_client->listAppStoreVersions(app->ascId());
+}
+
+QCoro::Task<> SyncService::pinVersion(QString versionId, AppRecord* app)
+{
+    if (!app || app->isDeleted())
+        co_return;
+    const auto keepAlive = weak_from_this().lock();
+    const PullGate::Pass pass = co_await PullGate::of(m_context, Storefront::appStore).enter();
+    if (app->isDeleted())
+        co_return;
+    setPhase(Running{0, 1, app->name()});
+    try {
+        const QList<ASCAppStoreVersion> versions = co_await m_client->listAppStoreVersions(app->ascId());
+        const auto version = versionchoice::findPinnedVersion(versions, versionId);
+        if (!version) {
+            setPhase(Error{tr("That version is no longer in ASC. Refresh and try again.")});
+            co_return;
+        }
+        const auto texts = co_await m_client->listAppStoreVersionLocalizations(version->id);
+        if (app->isDeleted()) {
+            setPhase(Error{appGoneText()});
+            co_return;
+        }
+        const bool versionChanged = app->editableVersionId() != version->id;
+        app->setEditableVersionId(version->id);
+        app->setPinnedVersionId(version->id);
+        app->setEditableVersionString(version->versionString);
+        app->setEditableVersionState(version->state);
+        app->setEditablePlatform(version->platform);
+        pullmerge::mergeVersionLocalizations(m_context, *app, texts, versionChanged,
+                                             QDateTime::currentDateTimeUtc());
+        m_context.save();
+        setPhase(Done{});
+    } catch (...) {
+        setPhase(Error{currentErrorText()});
+    }
+}
+
+QList<AppRecord*> SyncService::upsertApps(const QList<ASCApp>& listed)
+{
+    QHash<QString, AppRecord*> byAscId;
+    for (AppRecord* row : m_context.fetch<AppRecord>()) {
+        if (row->storefront() == Storefront::appStore)
+            byAscId.insert(row->ascId(), row);
+    }
+    const QHash<QString, AppRecord*> existing = byAscId;
+    QSet<QString> listedIds;
+    QList<AppRecord*> result;
+    for (const ASCApp& app : listed) {
+        listedIds.insert(app.id);
+        AppRecord* row = byAscId.value(app.id);
+        if (row) {
+            row->setBundleId(app.bundleId);
+            row->setName(app.name);
+            row->setPrimaryLocale(app.primaryLocale);
+        } else {
+            row = m_context.insert(std::make_unique<AppRecord>(app.id, app.bundleId, app.name, app.primaryLocale,
+                                                               std::nullopt, std::nullopt, Storefront::appStore,
+                                                               std::nullopt, QDateTime::currentDateTimeUtc()));
+            byAscId.insert(app.id, row);
+        }
+        result.append(row);
+    }
+    // Only App Store apps mirror the list; Google Play apps are not App Store Connect's to remove.
+    for (AppRecord* row : existing) {
+        if (!listedIds.contains(row->ascId()))
+            m_context.remove(row);
+    }
+    return result;
+}
+
+QCoro::Task<SyncService::Detail> SyncService::pullDetails(AppRecord* app)
+{
+    if (app->storefront() == Storefront::playStore)
+        co_return Detail::pulled;
+    const QString appId = app->ascId();
+
+    const QList<ASCAppInfo> infos = co_await m_client->listAppInfos(appId);
+    if (app->isDeleted())
+        co_return Detail::appGone;
+    const std::optional<ASCAppInfo> info = versionchoice::chooseAppInfo(infos);
+    QList<ASCAppInfoLocalization> infoTexts;
+    if (info) {
+        app->setEditableAppInfoId(info->id);
+        infoTexts = co_await m_client->listAppInfoLocalizations(info->id);
+        if (app->isDeleted())
+            co_return Detail::appGone;
+    }
+
+    const QList<ASCAppStoreVersion> versions = co_await m_client->listAppStoreVersions(appId);
+    if (app->isDeleted())
+        co_return Detail::appGone;
+    std::optional<ASCAppStoreVersion> version = versionchoice::findPinnedVersion(versions, app->pinnedVersionId());
+    if (!version)
+        version = versionchoice::chooseVersion(versions);
+    QList<ASCAppStoreVersionLocalization> versionTexts;
+    if (version) {
+        versionTexts = co_await m_client->listAppStoreVersionLocalizations(version->id);
+        if (app->isDeleted())
+            co_return Detail::appGone;
+    }
+
+    // From here on nothing waits: the choice and the merge land as one step.
+    const std::optional<QString> versionId = version ? std::optional(version->id) : std::nullopt;
+    const bool versionChanged = app->editableVersionId() != versionId;
+    app->setEditableVersionId(versionId);
+    app->setEditableVersionString(version ? std::optional(version->versionString) : std::nullopt);
+    app->setEditableVersionState(version ? version->state : std::nullopt);
+    if (version)
+        app->setEditablePlatform(version->platform);
+    pullmerge::mergeLocalizations(m_context, *app, infoTexts, versionTexts, versionChanged,
+                                  QDateTime::currentDateTimeUtc());
+    co_return Detail::pulled;
+}
+
+QCoro::Task<> SyncService::refreshIconIfNeeded(AppRecord* app)
+{
+    if (app->iconURL() && app->itunesTrackId())
+        co_return;
+    const QString country = keywords::countryForLocale(app->primaryLocale());
+    std::optional<keywords::AppLookupResult> found;
+    try {
+        found = co_await m_icons->lookupApp(app->bundleId(), country);
+    } catch (const keywords::KeywordProviderError& e) {
+        // An icon is a nicety; the pull goes on without it.
+        diag::log(kComponent, QStringLiteral("icon look-up failed: ") + e.description());
+    } catch (...) {
+        diag::log(kComponent, QStringLiteral("icon look-up failed"));
+    }
+    if (!found || app->isDeleted())
+        co_return;
+    if (!app->itunesTrackId())
+        app->setItunesTrackId(found->trackId);
+    if (found->iconURL && !found->iconURL->isEmpty())
+        app->setIconURL(found->iconURL);
+}
+
+void SyncService::setPhase(Phase phase)
+{
+    if (phase == m_phase)
+        return;
+    m_phase = std::move(phase);
+    emit phaseChanged();
+}
+
+void SyncService::markSynced()
+{
+    m_lastSyncedAt = QDateTime::currentDateTimeUtc();
+    emit lastSyncedAtChanged();
+    setPhase(Done{});
+}
+
+void SyncService::record(const QString& appAscId, const QString& summary, const QString& detail,
+                         ActivitySeverity severity)
+{
+    activitylog::add(m_context, ActivityType::sync, appAscId, summary, detail, severity);
+    activitylog::save(m_context, kComponent);
+}

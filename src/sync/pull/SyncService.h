@@ -1,0 +1,96 @@
+#pragma once
+
+#include "clients/asc/ASCResources.h"
+#include "sync/pull/PullPhase.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+#include <variant>
+
+class ASCClient;
+class AppRecord;
+class ModelContext;
+class QNetworkAccessManager;
+enum class ActivitySeverity;
+
+namespace keywords {
+class ITunesSearchProvider;
+}
+
+// Pulls the user's App Store Connect apps into the store: the app list, and for each App Store app the app info
+// and version being edited with the texts of every locale (unpushed edits survive; see sync/PullMerge.h).
+// Google Play apps are never touched here.
+//
+// Lives on the main thread. Operations are tasks that never throw (except fetchVersions): their outcome is in
+// phase(), lastSyncedAt() and the activity log, and a caller may start one and drop the task. Records are
+// written only after each answer, and an app deleted while a request is in flight is left alone.
+//
+// Pulls of App Store Connect never interleave, not even between two services on the same model context (each
+// view builds its own): syncAll, refreshApp and pinVersion wait for a running pull to end and then run in the
+// order they were asked for (sync/PullGate.h). Nothing is refused; the phase changes when the run starts.
+//
+// A service owned by a std::shared_ptr (as holders own it) keeps itself alive until its running tasks end.
+class SyncService : public QObject, public std::enable_shared_from_this<SyncService> {
+    Q_OBJECT
+    Q_DISABLE_COPY(SyncService)
+public:
+    using Idle = pullphase::Idle;
+    // A full pull is listing the apps.
+    struct ListingApps {
+        bool operator==(const ListingApps&) const = default;
+    };
+    // Apps of the run; a one-app refresh and a version pin run as 0 of 1.
+    using Running = pullphase::Running;
+    using Done = pullphase::Done;
+    using Error = pullphase::Error;
+    // Idle only until the first run; a run ends in Done or Error.
+    using Phase = std::variant<Idle, ListingApps, Running, Done, Error>;
+
+    // `network` must outlive the service; it carries the iTunes look-ups of app icons.
+    SyncService(ModelContext& context, std::unique_ptr<ASCClient> client, QNetworkAccessManager* network,
+                QObject* parent = nullptr);
+    ~SyncService() override;
+
+    const Phase& phase() const { return m_phase; }
+    // The end of the last successful full pull or one-app refresh of this service; kept in memory only.
+    const std::optional<QDateTime>& lastSyncedAt() const { return m_lastSyncedAt; }
+    // Takes an Error phase back to Idle (a banner's Dismiss); any other phase is left alone.
+    void dismissError();
+
+    // Every App Store app: upserts the list (deleting App Store apps no longer listed, with what they own),
+    // then each app's details in turn, stopping at the first failure; fills missing icons and track ids.
+    QCoro::Task<> syncAll();
+    // One App Store app's details; does nothing at all for a Google Play app.
+    QCoro::Task<> refreshApp(AppRecord* app);
+    // The app's versions in App Store Connect's order, for a version picker. Throws ASCError; no phase change.
+    QCoro::Task<QList<ASCAppStoreVersion>> fetchVersions(AppRecord* app);
+    // Makes the version the app's edited one and pulls its texts. Writes no activity event.
+    QCoro::Task<> pinVersion(QString versionId, AppRecord* app);
+
+signals:
+    void phaseChanged();
+    void lastSyncedAtChanged();
+
+private:
+    enum class Detail { pulled, appGone };
+
+    QList<AppRecord*> upsertApps(const QList<ASCApp>& listed);
+    QCoro::Task<Detail> pullDetails(AppRecord* app);
+    QCoro::Task<> refreshIconIfNeeded(AppRecord* app);
+    void setPhase(Phase phase);
+    void markSynced();
+    void record(const QString& appAscId, const QString& summary, const QString& detail, ActivitySeverity severity);
+
+    ModelContext& m_context;
+    std::unique_ptr<ASCClient> m_client;
+    std::unique_ptr<keywords::ITunesSearchProvider> m_icons;
+    Phase m_phase;
+    std::optional<QDateTime> m_lastSyncedAt;
+};

@@ -1,0 +1,362 @@
+#include "sync/push/PushService.h"
+
+#include "model/ModelContext.h"
+#include "model/records/ActivityEvent.h"
+#include "model/records/AppRecord.h"
+#include "model/records/Localization.h"
+#include "platform/system/Log.h"
+#include "platform/text/Text.h"
+#include "sync/ActivityLog.h"
+#include "sync/FailureText.h"
+#include "sync/push/PushFailure.h"
+#include "sync/push/PushReport.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QSet>
+
+#include <initializer_list>
+#include <utility>
+
+namespace {
+
+const QString kComponent = QStringLiteral("PushService");
+
+using Field = ListingField;
+using FieldAttribute = std::pair<ListingField, const char*>;
+
+const std::initializer_list<FieldAttribute> kAppInfoFields = {
+    {Field::title, "name"}, {Field::subtitle, "subtitle"}, {Field::privacyPolicyUrl, "privacyPolicyUrl"}};
+const std::initializer_list<FieldAttribute> kVersionFields = {
+    {Field::appDescription, "description"}, {Field::keywords, "keywords"},   {Field::promoText, "promotionalText"},
+    {Field::whatsNew, "whatsNew"},          {Field::marketingUrl, "marketingUrl"}, {Field::supportUrl, "supportUrl"}};
+
+// What a new App Store Connect localization is created with: every non-empty text, untrimmed.
+asc::Attributes creationAttributes(const Localization& loc, std::initializer_list<FieldAttribute> fields)
+{
+    asc::Attributes attributes;
+    for (const auto& [field, name] : fields) {
+        if (!loc.text(field).isEmpty())
+            attributes.insert(QString::fromLatin1(name), loc.text(field));
+    }
+    return attributes;
+}
+
+std::array<QString, kListingFieldCount> textsOf(const Localization& loc)
+{
+    std::array<QString, kListingFieldCount> texts;
+    for (Field f : listingfield::allCases())
+        texts[size_t(f)] = loc.text(f);
+    return texts;
+}
+
+// The texts Google Play stores for a listing; the other fields of a locale are not Google Play's.
+std::optional<QString> echoedText(const PlayListing& echo, Field field)
+{
+    switch (field) {
+    case Field::title: return echo.title;
+    case Field::shortDescription: return echo.shortDescription;
+    case Field::fullDescription: return echo.fullDescription;
+    case Field::videoUrl: return echo.video;
+    default: return std::nullopt;
+    }
+}
+
+// The apps being pushed right now, by any push service: two runs on one app would send and mark the same
+// locales twice over and race each other's baselines.
+QSet<const AppRecord*>& appsBeingPushed()
+{
+    static QSet<const AppRecord*> apps;
+    return apps;
+}
+
+// Holds an app's one push slot for as long as a run lives.
+class AppPushSlot {
+public:
+    explicit AppPushSlot(const AppRecord* app)
+    {
+        if (!app)
+            return;
+        m_refused = appsBeingPushed().contains(app);
+        if (!m_refused) {
+            m_app = app;
+            appsBeingPushed().insert(app);
+        }
+    }
+    ~AppPushSlot()
+    {
+        if (m_app)
+            appsBeingPushed().remove(m_app);
+    }
+    AppPushSlot(const AppPushSlot&) = delete;
+    AppPushSlot& operator=(const AppPushSlot&) = delete;
+    bool refused() const { return m_refused; }
+
+private:
+    const AppRecord* m_app = nullptr;
+    bool m_refused = false;
+};
+
+QString googlePlayFailed(const std::exception_ptr& error)
+{
+    return QCoreApplication::translate("PushService", "Google Play push failed: %1").arg(failuretext::of(error));
+}
+
+// Per-locale failures are collected inside a run; this is for what escapes it (no memory, say).
+QString unexpectedFailure(const std::exception_ptr& error)
+{
+    return failuretext::of(error, QCoreApplication::translate("PushService", "Push failed."));
+}
+
+} // namespace
+
+PushService::PushService(ModelContext& context, ASCClient client, PlayClient playClient, QObject* parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_client(std::move(client))
+    , m_playClient(std::move(playClient))
+{
+}
+
+PushService::~PushService() = default;
+
+QCoro::Task<> PushService::push(AppRecord* app)
+{
+    if (!app || app->isDeleted()) {
+        setPhase(PushPhase::Done{0});
+        co_return;
+    }
+    co_await run(app, app->localizations());
+}
+
+QCoro::Task<> PushService::pushLocale(Localization* localization)
+{
+    if (!localization || localization->isDeleted()) {
+        setPhase(PushPhase::Done{0});
+        co_return;
+    }
+    const QList<Localization*> one{localization};
+    co_await run(localization->app(), one);
+}
+
+QCoro::Task<> PushService::run(AppRecord* app, QList<Localization*> localizations)
+{
+    const auto keepAlive = weak_from_this().lock();
+    const AppPushSlot slot(app);
+    if (slot.refused()) {
+        diag::log(kComponent, QStringLiteral("refused a second push of app %1").arg(app->ascId()));
+        co_return;
+    }
+    QList<Localization*> dirty;
+    for (Localization* loc : localizations) {
+        if (!loc->isDeleted() && loc->isDirty())
+            dirty.append(loc);
+    }
+    if (dirty.isEmpty()) {
+        setPhase(PushPhase::Done{0});
+        co_return;
+    }
+    try {
+        if (app && app->storefront() == Storefront::playStore)
+            co_await pushPlay(app, dirty);
+        else
+            co_await pushASC(dirty);
+    } catch (...) {
+        setPhase(PushPhase::Error{unexpectedFailure(std::current_exception()), false});
+    }
+}
+
+QCoro::Task<> PushService::pushASC(QList<Localization*> dirty)
+{
+    const qint64 total = dirty.size();
+    AppRecord* const app = dirty.first()->app();
+    setPhase(PushPhase::Running{0, total, dirty.first()->locale()});
+
+    QStringList pushed;
+    QList<LocaleFailure> failures;
+    for (qint64 k = 0; k < total; ++k) {
+        Localization* const loc = dirty[k];
+        const QString locale = loc->locale();
+        bool sent = false;
+        std::exception_ptr error;
+        // A locale deleted while an earlier one was being pushed has nothing left to send.
+        if (!loc->isDeleted()) {
+            try {
+                sent = co_await pushASCLocale(loc);
+            } catch (...) {
+                error = std::current_exception();
+            }
+        }
+        if (sent) {
+            pushed.append(locale);
+        } else if (error) {
+            const bool needsNewVersion = pushreport::requiresNewVersion(error);
+            failures.append({locale, pushreport::failureMessage(locale, error, needsNewVersion), needsNewVersion});
+        }
+        setPhase(PushPhase::Running{k + 1, total, k + 1 < total ? dirty[k + 1]->locale() : QString()});
+    }
+
+    if (failures.isEmpty()) {
+        setPhase(PushPhase::Done{pushed.size()});
+    } else {
+        const bool needsNewVersion
+            = std::any_of(failures.cbegin(), failures.cend(), [](const LocaleFailure& f) { return f.needsNewVersion; });
+        setPhase(PushPhase::Error{pushreport::errorSummary(pushed, failures), needsNewVersion});
+    }
+    if (app)
+        recordASCEvents(*app, pushed, failures);
+}
+
+// Sends the app-info half, then the version half, each created first when App Store Connect has no
+// localization of the locale yet; the first error ends the locale. False when the locale was deleted while a
+// request was under way.
+QCoro::Task<bool> PushService::pushASCLocale(Localization* loc)
+{
+    AppRecord* app = loc->app();
+    if (!app)
+        throw PushFailure::noApp();
+    const QString locale = loc->locale();
+    // What App Store Connect holds for each text once this locale succeeds: what was sent, or, for a text
+    // not sent, the text as it was when the halves were chosen. Not the texts at the end: an edit made
+    // while a request was under way was never sent and has to stay unpushed.
+    Texts synced = textsOf(*loc);
+
+    const asc::Attributes infoChanges = loc->changedAppInfoAttributes();
+    if (!infoChanges.isEmpty()) {
+        std::optional<QString> id = loc->ascInfoLocalizationId();
+        if (!id) {
+            const std::optional<QString> appInfoId = app->editableAppInfoId();
+            if (!appInfoId)
+                throw PushFailure::noEditableAppInfo(locale);
+            const LocalizationUpsertResult created = co_await m_client.upsertAppInfoLocalization(
+                app->ascId(), *appInfoId, locale, creationAttributes(*loc, kAppInfoFields));
+            if (loc->isDeleted())
+                co_return false;
+            loc->setAscInfoLocalizationId(created.id);
+            id = created.id;
+        }
+        co_await m_client.updateAppInfoLocalization(*id, infoChanges);
+        if (loc->isDeleted())
+            co_return false;
+    }
+
+    // The version half goes by the texts as they are now, so an edit made during the app-info half goes too.
+    app = loc->app();
+    if (!app)
+        throw PushFailure::noApp();
+    for (const auto& [field, name] : kVersionFields)
+        synced[size_t(field)] = loc->text(field);
+    const asc::Attributes versionChanges = loc->changedVersionAttributes();
+    if (!versionChanges.isEmpty()) {
+        std::optional<QString> id = loc->ascVersionLocalizationId();
+        if (!id) {
+            const std::optional<QString> versionId = app->editableVersionId();
+            if (!versionId)
+                throw PushFailure::noEditableVersion(locale);
+            const LocalizationUpsertResult created = co_await m_client.upsertAppStoreVersionLocalization(
+                *versionId, locale, creationAttributes(*loc, kVersionFields));
+            if (loc->isDeleted())
+                co_return false;
+            loc->setAscVersionLocalizationId(created.id);
+            id = created.id;
+        }
+        co_await m_client.updateAppStoreVersionLocalization(*id, versionChanges);
+        if (loc->isDeleted())
+            co_return false;
+    }
+
+    for (Field f : listingfield::allCases())
+        loc->setBaseline(f, synced[size_t(f)]);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    loc->setBaselineSyncedAt(now);
+    loc->setUpdatedAt(now);
+    m_context.save();
+    co_return true;
+}
+
+QCoro::Task<> PushService::pushPlay(AppRecord* app, QList<Localization*> dirty)
+{
+    const std::optional<QString> packageName = app->packageName();
+    if (!packageName || packageName->isEmpty()) {
+        setPhase(PushPhase::Error{tr("Google Play push failed: this app has no package name."), false});
+        co_return;
+    }
+    const qint64 total = dirty.size();
+    setPhase(PushPhase::Running{0, total, {}});
+
+    // Google Play takes whole listings, so every Google Play text of a locale goes, changed or not.
+    QList<PlayListing> listings;
+    QList<Texts> sent;
+    QStringList locales;
+    for (Localization* loc : dirty) {
+        const Texts texts = textsOf(*loc);
+        listings.append({loc->locale(), texts[size_t(Field::title)], texts[size_t(Field::shortDescription)],
+                         texts[size_t(Field::fullDescription)], texts[size_t(Field::videoUrl)]});
+        sent.append(texts);
+        locales.append(loc->locale());
+    }
+    QList<PlayListing> echoed;
+    try {
+        echoed = co_await m_playClient.pushListings(*packageName, listings);
+    } catch (...) {
+        setPhase(PushPhase::Error{googlePlayFailed(std::current_exception()), false});
+        co_return;
+    }
+
+    // A language sent twice comes back twice; the last echo of it wins.
+    QHash<QString, PlayListing> echoByLanguage;
+    for (const PlayListing& echo : echoed)
+        echoByLanguage.insert(echo.language, echo);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (qsizetype i = 0; i < dirty.size(); ++i) {
+        Localization* const loc = dirty[i];
+        if (loc->isDeleted())
+            continue;
+        const auto echo = echoByLanguage.constFind(locales[i]);
+        for (Field f : listingfield::allCases()) {
+            const QString& sentText = sent[i][size_t(f)];
+            const std::optional<QString> stored
+                = echo != echoByLanguage.cend() ? echoedText(*echo, f) : std::nullopt;
+            // Google Play's copy replaces the text only where the text is still what was sent; an edit made
+            // meanwhile stays, and stays unpushed against what Google Play now holds.
+            if (stored && text::canonicallyEqual(loc->text(f), sentText))
+                loc->setText(f, *stored);
+            loc->setBaseline(f, stored.value_or(sentText));
+        }
+        loc->setBaselineSyncedAt(now);
+        loc->setUpdatedAt(now);
+    }
+    try {
+        m_context.save();
+    } catch (...) {
+        setPhase(PushPhase::Error{googlePlayFailed(std::current_exception()), false});
+        co_return;
+    }
+    setPhase(PushPhase::Done{total});
+    recordEvent(*app, pushreport::pushedToGooglePlay(total), text::joinCodes(locales), false);
+    activitylog::save(m_context, kComponent);
+}
+
+void PushService::recordASCEvents(const AppRecord& app, const QStringList& pushed,
+                                  const QList<LocaleFailure>& failures)
+{
+    if (!pushed.isEmpty())
+        recordEvent(app, pushreport::pushedToASC(pushed.size()), text::joinCodes(pushed), false);
+    for (const LocaleFailure& failure : failures)
+        recordEvent(app, pushreport::pushFailedFor(failure.locale), failure.message, true);
+    activitylog::save(m_context, kComponent);
+}
+
+void PushService::recordEvent(const AppRecord& app, const QString& summary, const QString& detail, bool failed)
+{
+    activitylog::add(m_context, ActivityType::push, app.ascId(), summary, detail,
+                     failed ? ActivitySeverity::error : ActivitySeverity::info);
+}
+
+void PushService::setPhase(PushPhase phase)
+{
+    if (m_phase == phase)
+        return;
+    m_phase = std::move(phase);
+    emit phaseChanged();
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "clients/asc/ASCClient.h"
+#include "clients/play/PlayClient.h"
+#include "model/records/ListingField.h"
+#include "sync/push/PushPhase.h"
+
+#include <QObject>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <array>
+#include <memory>
+
+class AppRecord;
+class Localization;
+class ModelContext;
+struct LocaleFailure;
+
+// Sends the user's unpushed listing edits back to the store an app belongs to: App Store Connect locale by
+// locale (failures are collected and the run goes on), Google Play as one edit for all changed locales. The
+// outcome is the final `phase`; every run also writes push events to the activity log.
+//
+// - Main thread only. Calls return at once and run on: keep the returned task or drop it. When the service is
+//   owned by a std::shared_ptr, a run keeps it alive until it ends; otherwise its owner must.
+// - A locale's baselines become the texts that were actually sent (for Google Play, what Google Play echoed),
+//   never the texts the record holds when the answer comes back: whatever is typed or filled in while a
+//   request is under way stays unpushed, and a Google Play echo replaces only texts still equal to what was
+//   sent.
+// - One push per app at a time, across every push service in the program: a push of an app that is already
+//   being pushed is refused. It returns at once, sends nothing, and leaves this service's phase as it is.
+// - A record deleted while a request is under way is left alone; its locale counts neither as pushed nor as
+//   failed.
+class PushService : public QObject, public std::enable_shared_from_this<PushService> {
+    Q_OBJECT
+    Q_DISABLE_COPY(PushService)
+public:
+    PushService(ModelContext& context, ASCClient client, PlayClient playClient, QObject* parent = nullptr);
+    ~PushService() override;
+
+    const PushPhase& phase() const { return m_phase; }
+
+    // Pushes every locale of the app that differs from its baselines.
+    QCoro::Task<> push(AppRecord* app);
+    // Pushes one locale if it has changes. A locale without an app takes the App Store Connect road and fails
+    // there with a message that says so.
+    QCoro::Task<> pushLocale(Localization* localization);
+
+signals:
+    void phaseChanged();
+
+private:
+    using Texts = std::array<QString, kListingFieldCount>;
+
+    // Holds the app's push slot, keeps the changed locales and sends them down the app's road; no app takes
+    // the App Store Connect road, which fails each locale for it.
+    QCoro::Task<> run(AppRecord* app, QList<Localization*> localizations);
+    QCoro::Task<> pushASC(QList<Localization*> dirty);
+    QCoro::Task<bool> pushASCLocale(Localization* localization);
+    QCoro::Task<> pushPlay(AppRecord* app, QList<Localization*> dirty);
+    void recordASCEvents(const AppRecord& app, const QStringList& pushed, const QList<LocaleFailure>& failures);
+    void recordEvent(const AppRecord& app, const QString& summary, const QString& detail, bool failed);
+    void setPhase(PushPhase phase);
+
+    ModelContext& m_context;
+    ASCClient m_client;
+    PlayClient m_playClient;
+    PushPhase m_phase;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ui/content/ContentKey.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class ContentLoadingPlaceholder;
+
+// Shows a cheap loading placeholder first and builds the real content only after that placeholder has been
+// painted, and again whenever the key (what the content shows: another app, another workspace) changes.
+// The owner calls `render` with the current key, message and builder whenever its own state changes; the
+// builder is called only when the content for the current key is to be shown. A quick run of keys A, B, C
+// builds only C.
+class DeferredContent : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY(DeferredContent)
+public:
+    using Builder = std::function<QWidget*()>;
+
+    static QString slowLoadHint();
+
+    explicit DeferredContent(QWidget* parent = nullptr);
+
+    // `message`, shown under the spinner while the content waits; empty for none.
+    void render(const ContentKey& key, const QString& message, Builder builder);
+
+    QWidget* content() const { return m_content; }                    // null while the placeholder shows
+    ContentLoadingPlaceholder* placeholder() const { return m_placeholder; }  // null while the content shows
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showPlaceholder();
+    void showContent();
+    void discard(QWidget* widget);
+    void release();
+
+    std::optional<ContentKey> m_key;
+    QString m_message;
+    Builder m_builder;
+    std::optional<ContentKey> m_renderedKey;  // the key whose content was released for display
+    std::optional<ContentKey> m_taskKey;      // the key of the latest deferral
+    QList<ContentKey> m_pending;              // deferrals waiting for a painted placeholder, oldest first
+    qsizetype m_releasable = 0;               // how many of them have seen it painted
+    QPointer<QWidget> m_content;
+    QPointer<ContentLoadingPlaceholder> m_placeholder;
+};

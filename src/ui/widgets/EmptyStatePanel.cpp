@@ -1,0 +1,98 @@
+#include "ui/widgets/EmptyStatePanel.h"
+
+#include "ui/theme/Symbols.h"
+#include "ui/theme/TextStyle.h"
+#include "ui/widgets/CenteredRow.h"
+#include "ui/widgets/PlainToolTip.h"
+#include "ui/widgets/SymbolLabel.h"
+#include "ui/widgets/Tint.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kMaxTextWidth = 420;
+
+QLabel* makeText(TextStyle style, ColorRole role, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignHCenter);
+    label->setWordWrap(true);
+    label->setFixedWidth(kMaxTextWidth);
+    label->setFont(textstyle::font(style));
+    tint::text(label, role);
+    return label;
+}
+
+} // namespace
+
+EmptyStatePanel::EmptyStatePanel(const QString& symbol, const QString& title, const QString& description,
+                                 QWidget* parent)
+    : QWidget(parent)
+    , m_title(makeText(TextStyle::Title2, ColorRole::Primary, this))
+    , m_description(makeText(TextStyle::Body, ColorRole::Secondary, this))
+    , m_buttons(new QHBoxLayout)
+{
+    setObjectName(QStringLiteral("emptyStatePanel"));
+    auto* icon = new SymbolLabel(symbol, ColorRole::Secondary, TextStyle::LargeTitle, this);
+    icon->setObjectName(QStringLiteral("emptyStateSymbol"));
+    icon->setFixedSize(48, 48);
+    m_title->setObjectName(QStringLiteral("emptyStateTitleLabel"));
+    m_title->setText(title);
+    m_description->setObjectName(QStringLiteral("emptyStateDescriptionLabel"));
+    m_description->setText(description);
+    m_description->setVisible(!description.isEmpty());
+    setAccessibleName(title);
+
+    m_buttons->setSpacing(8);
+    m_buttons->addStretch(1);
+    m_buttons->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(10);
+    layout->addStretch(1);
+    layout->addWidget(icon, 0, Qt::AlignHCenter);
+    centeredrow::add(layout, m_title);
+    centeredrow::add(layout, m_description);
+    layout->addSpacing(4);
+    layout->addLayout(m_buttons);
+    layout->addStretch(1);
+}
+
+void EmptyStatePanel::setDescriptionSelectable(bool selectable)
+{
+    m_description->setTextInteractionFlags(selectable ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
+                                                      : Qt::NoTextInteraction);
+    if (selectable)
+        m_description->setCursor(Qt::IBeamCursor);
+}
+
+QPushButton* EmptyStatePanel::addButton(const QString& title, const QString& symbol, ButtonKind kind,
+                                        const QString& objectName)
+{
+    // The title may carry an app's name: its "&" is no shortcut marker and its "<" no markup.
+    auto* button = new QPushButton(QString(title).replace(u'&', QStringLiteral("&&")), this);
+    button->setObjectName(objectName);
+    button->setToolTip(plainToolTip(title));
+    if (kind == ButtonKind::prominent)
+        tint::prominent(button, symbol);
+    else if (!symbol.isEmpty())
+        button->setIcon(symbols::icon(symbol, ColorRole::Accent));
+    // Between the two stretches, after the buttons already there.
+    m_buttons->insertWidget(m_buttons->count() - 1, button);
+    return button;
+}
+
+QString EmptyStatePanel::title() const
+{
+    return m_title->text();
+}
+
+QString EmptyStatePanel::description() const
+{
+    return m_description->text();
+}

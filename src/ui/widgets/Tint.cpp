@@ -1,0 +1,104 @@
+#include "ui/widgets/Tint.h"
+
+#include "ui/theme/Symbols.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QWidget>
+
+#include <functional>
+
+namespace tint {
+
+namespace {
+
+void applyText(QWidget* widget, ColorRole role)
+{
+    QPalette palette = widget->palette();
+    const QColor colour = colors::color(role, QApplication::palette(widget));
+    for (QPalette::ColorRole part : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(part, colour);
+    widget->setPalette(palette);
+}
+
+void applyProminent(QPushButton* button, const QString& symbol)
+{
+    const QPalette app = QApplication::palette(button);
+    QPalette palette = button->palette();
+    const QColor onAccent = app.color(QPalette::HighlightedText);
+    palette.setColor(QPalette::Button, colors::color(ColorRole::Accent, app));
+    palette.setColor(QPalette::ButtonText, onAccent);
+    button->setPalette(palette);
+    if (symbol.isEmpty())
+        return;
+    const qreal ratio = button->devicePixelRatioF();
+    QPixmap pixmap(QSize(32, 32) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    symbols::paint(painter, QRectF(0, 0, 32, 32), symbol, onAccent);
+    button->setIcon(QIcon(pixmap));
+}
+
+// Applies its look again whenever the application palette changes. One follower per widget and kind.
+class Follower : public QObject {
+public:
+    using Apply = std::function<void(QWidget*)>;
+
+    Follower(QWidget* widget, Apply apply) : QObject(widget), m_apply(std::move(apply))
+    {
+        widget->installEventFilter(this);
+        m_apply(widget);
+    }
+    void setApply(Apply apply, QWidget* widget)
+    {
+        m_apply = std::move(apply);
+        m_apply(widget);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ApplicationPaletteChange)
+            m_apply(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    Apply m_apply;
+};
+
+class TextFollower : public Follower {
+    using Follower::Follower;
+};
+class ProminentFollower : public Follower {
+    using Follower::Follower;
+};
+
+template <typename Kind>
+void follow(QWidget* widget, Follower::Apply apply)
+{
+    for (QObject* child : widget->children()) {
+        if (auto* follower = dynamic_cast<Kind*>(child)) {
+            follower->setApply(std::move(apply), widget);
+            return;
+        }
+    }
+    new Kind(widget, std::move(apply));
+}
+
+} // namespace
+
+void text(QWidget* widget, ColorRole role)
+{
+    follow<TextFollower>(widget, [role](QWidget* w) { applyText(w, role); });
+}
+
+void prominent(QPushButton* button, const QString& symbol)
+{
+    follow<ProminentFollower>(button, [symbol](QWidget* w) { applyProminent(static_cast<QPushButton*>(w), symbol); });
+}
+
+} // namespace tint

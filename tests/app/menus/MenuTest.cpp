@@ -1,0 +1,221 @@
+#include "app/MainWindow.h"
+#include "nav/AppView.h"
+#include "nav/Notifications.h"
+#include "platform/prefs/PrefKeys.h"
+#include "platform/update/UpdaterController.h"
+#include "support/StoreFixture.h"
+#include "support/UrlCatcher.h"
+#include "support/Wait.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QNetworkAccessManager>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::waitUntil;
+
+struct Posted {
+    QString name;
+    QVariant object;
+};
+
+class MenuTest : public testsupport::StoreTest {
+protected:
+    QNetworkAccessManager network;
+    std::unique_ptr<UpdaterController> updater;
+    std::unique_ptr<MainWindow> window;
+    QList<Posted> posted;
+    QObject observer;
+
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        updater = std::make_unique<UpdaterController>(&network, QUrl(), QStringLiteral("1.0"));
+        window = std::make_unique<MainWindow>(ctx(), *updater);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        QObject::connect(&Notifications::center(), &Notifications::posted, &observer,
+                         [this](const QString& name, const QVariant& object) { posted.append({name, object}); });
+    }
+    void TearDown() override
+    {
+        window.reset();
+        updater.reset();
+        StoreTest::TearDown();
+    }
+    QMenu* menu(const char* name) const { return window->findChild<QMenu*>(QString::fromLatin1(name)); }
+    QAction* action(const QString& name) const { return window->findChild<QAction*>(name); }
+    // Section titles and item texts of a menu, in order; sections as "[title]", separators as "--".
+    static QStringList outline(QMenu* menu)
+    {
+        QStringList lines;
+        for (QAction* action : menu->actions())
+            lines << (action->isSeparator()
+                          ? (action->text().isEmpty() ? QStringLiteral("--") : "[" + action->text() + "]")
+                          : action->text());
+        return lines;
+    }
+};
+
+TEST_F(MenuTest, TheMenuBarHoldsTheProgramsMenusInOrder)
+{
+    QStringList titles;
+    for (QAction* action : window->menuBar()->actions())
+        titles << action->text().remove(u'&');
+    EXPECT_EQ(titles, (QStringList{"Quorvix", "View", "Go", "Tools", "Help"}));
+    EXPECT_EQ(outline(menu("applicationMenu")),
+              (QStringList{"About Quorvix", "Check for Updates…", "--", "Settings…", "--", "Quit Quorvix"}));
+    EXPECT_EQ(outline(menu("helpMenu")), (QStringList{"Getting Started", "Keyboard Shortcuts", "Command Palette", "--",
+                                                      "App Store Connect…", "Google Play Console…"}));
+    EXPECT_EQ(outline(menu("toolsMenu")),
+              (QStringList{"[Locales]", "Compare locales side-by-side", "Consistency check", "Snapshots",
+                           "Quick URLs across locales", "[Keywords]", "Competitors", "Country keyword scan",
+                           "Keyword density across listings", "[Export]", "Export keywords as CSV…"}));
+}
+
+TEST_F(MenuTest, WithoutAnActiveAppOnlySearchAndHelpAreEnabled)
+{
+    EXPECT_EQ(
+        outline(menu("goMenu")),
+        (QStringList{"[Search]", "Command Palette", "Keyboard Shortcuts", "Find App in Sidebar…", "[Workspaces]",
+                     "✓  Overview", "    Markets", "    Research", "    Releases", "    Previews", "    Revenue",
+                     "[This app]", "Push to App Store Connect…", "Activity Log", "New Keyword", "Edit App Brief"}));
+    for (const char* name : {"commandPaletteAction", "keyboardShortcutsAction", "findAppInSidebarAction",
+                             "gettingStartedAction", "appStoreConnectSiteAction", "playConsoleSiteAction"})
+        EXPECT_TRUE(action(name)->isEnabled()) << name;
+    for (QAction* item : menu("toolsMenu")->actions())
+        EXPECT_TRUE(item->isSeparator() || !item->isEnabled()) << item->text().toStdString();
+    EXPECT_FALSE(action("marketsWorkspaceAction")->isEnabled());
+    EXPECT_EQ(action("marketsWorkspaceAction")->toolTip(),
+              QStringLiteral("Select an app in the sidebar first — workspaces switch per-app."));
+    const std::pair<const char*, const char*> appCommands[] = {
+        {"pushToASCAction", "Select an app in the sidebar first — there's nothing to push without one."},
+        {"activityLogAction", "Select an app in the sidebar first — the activity log is per-app."},
+        {"newKeywordAction", "Select an app in the sidebar first — keywords are per-app."},
+        {"editAppBriefAction", "Select an app in the sidebar first — the brief is per-app."},
+    };
+    for (const auto& [name, tip] : appCommands) {
+        EXPECT_FALSE(action(name)->isEnabled()) << name;
+        EXPECT_EQ(action(name)->toolTip(), QString::fromUtf8(tip)) << name;
+    }
+}
+
+TEST_F(MenuTest, FollowsTheSelectionAndWorkspaceLive)
+{
+    prefs().set(pref::HasActiveApp, true);
+    prefs().set(pref::ActiveView, QStringLiteral("research"));
+    QStringList checked;
+    for (AppView view : appview::kAll) {
+        QAction* item = action(appview::rawValue(view) + "WorkspaceAction");
+        EXPECT_TRUE(item->isEnabled());
+        if (item->text().startsWith(u'✓'))
+            checked << item->text();
+    }
+    EXPECT_EQ(checked, QStringList{"✓  Research"});
+    EXPECT_EQ(action("performanceWorkspaceAction")->toolTip(),
+              QStringLiteral("Switch the selected app's workspace to Revenue (Ctrl+6)."));
+    EXPECT_EQ(action("pushToASCAction")->toolTip(),
+              QStringLiteral("Review and push the selected app's unpushed locale edits to the store (Ctrl+Shift+P)."));
+    EXPECT_EQ(action("newKeywordAction")->toolTip(),
+              QStringLiteral("Jump to Research and focus the new-keyword field (Ctrl+N) — works from any workspace."));
+    EXPECT_TRUE(action("snapshotsToolAction")->isEnabled());
+
+    prefs().set(pref::ActiveView, QStringLiteral("revenue"));  // not a workspace: Overview counts as current
+    EXPECT_EQ(action("overviewWorkspaceAction")->text(), QStringLiteral("✓  Overview"));
+    EXPECT_EQ(action("researchWorkspaceAction")->text(), QStringLiteral("    Research"));
+    prefs().set(pref::HasActiveApp, false);
+    EXPECT_FALSE(action("snapshotsToolAction")->isEnabled());
+    EXPECT_FALSE(action("overviewWorkspaceAction")->isEnabled());
+}
+
+TEST_F(MenuTest, ItemsPostTheirNotificationsWithTheirShortcuts)
+{
+    prefs().set(pref::HasActiveApp, true);
+    struct Case {
+        const char* action;
+        QKeySequence shortcut;
+        QString notification;
+        QVariant object;
+    };
+    const Case cases[] = {
+        {"commandPaletteAction", QKeySequence("Ctrl+K"), notify::openCommandPalette, {}},
+        {"keyboardShortcutsAction", QKeySequence("Ctrl+/"), notify::openShortcutsSheet, {}},
+        {"findAppInSidebarAction", QKeySequence("Meta+Ctrl+F"), notify::focusSidebarFilter, {}},
+        {"gettingStartedAction", QKeySequence("Ctrl+Shift+/"), notify::openGettingStarted, {}},
+        {"marketsWorkspaceAction", QKeySequence("Ctrl+2"), notify::switchWorkspace,
+         QVariant::fromValue(AppView::markets)},
+        {"performanceWorkspaceAction", QKeySequence("Ctrl+6"), notify::switchWorkspace,
+         QVariant::fromValue(AppView::performance)},
+        {"pushToASCAction", QKeySequence("Ctrl+Shift+P"), notify::pushToASC, {}},
+        {"activityLogAction", QKeySequence("Ctrl+Shift+L"), notify::openActivityLog, {}},
+        {"newKeywordAction", QKeySequence("Ctrl+N"), notify::focusNewKeywordField, {}},
+        {"editAppBriefAction", QKeySequence("Ctrl+Shift+B"), notify::editAppBrief, {}},
+        {"compareLocalesToolAction", QKeySequence(), notify::runAppTool, QStringLiteral("compareLocales")},
+        {"exportKeywordsCSVToolAction", QKeySequence(), notify::runAppTool, QStringLiteral("exportKeywordsCSV")},
+    };
+    for (const Case& c : cases) {
+        posted.clear();
+        QAction* item = action(QString::fromLatin1(c.action));
+        ASSERT_TRUE(item) << c.action;
+        EXPECT_EQ(item->shortcut(), c.shortcut) << c.action;
+        item->trigger();
+        ASSERT_EQ(posted.size(), 1) << c.action;
+        EXPECT_EQ(posted[0].name, c.notification) << c.action;
+        EXPECT_EQ(posted[0].object, c.object) << c.action;
+    }
+}
+
+TEST_F(MenuTest, OneKeyPressPostsOnceThoughTwoMenusShowTheShortcut)
+{
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QMenu* help = menu("helpMenu");
+    EXPECT_TRUE(help->actions().contains(action("commandPaletteAction")));
+    EXPECT_TRUE(menu("goMenu")->actions().contains(action("commandPaletteAction")));
+    QTest::keyClick(window.get(), Qt::Key_K, Qt::ControlModifier);
+    ASSERT_EQ(posted.size(), 1);
+    EXPECT_EQ(posted[0].name, notify::openCommandPalette);
+
+    posted.clear();
+    QTest::keyClick(window.get(), Qt::Key_2, Qt::ControlModifier);  // no active app: disabled
+    EXPECT_TRUE(posted.isEmpty());
+    prefs().set(pref::HasActiveApp, true);
+    QTest::keyClick(window.get(), Qt::Key_2, Qt::ControlModifier);
+    ASSERT_EQ(posted.size(), 1);
+    EXPECT_EQ(notify::objectAs<AppView>(posted[0].object), AppView::markets);
+}
+
+TEST_F(MenuTest, HelpLinksOpenTheStoreSitesInTheBrowser)
+{
+    apptest::UrlCatcher browser;
+    action("appStoreConnectSiteAction")->trigger();
+    action("playConsoleSiteAction")->trigger();
+    ASSERT_EQ(browser.opened.size(), 2);
+    EXPECT_EQ(browser.opened[0].host(), QStringLiteral("appstoreconnect.apple.com"));
+    EXPECT_EQ(browser.opened[1].host(), QStringLiteral("play.google.com"));
+}
+
+TEST_F(MenuTest, CheckForUpdatesFollowsTheUpdater)
+{
+    QAction* item = action("checkForUpdatesAction");
+    EXPECT_FALSE(item->isEnabled());  // before the updater reports
+    ASSERT_TRUE(waitUntil([&] { return item->isEnabled(); }));
+    std::optional<update::CheckResult> result;
+    QList<bool> enabledStates;
+    QObject::connect(updater.get(), &UpdaterController::checkFinished, &observer,
+                     [&result](const update::CheckResult& r) { result = r; });
+    QObject::connect(item, &QAction::enabledChanged, &observer,
+                     [&enabledStates](bool enabled) { enabledStates.append(enabled); });
+    item->trigger();
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(enabledStates, (QList<bool>{false, true}));  // disabled while the check ran
+    EXPECT_TRUE(std::holds_alternative<update::ManagedBySystem>(*result));
+    EXPECT_TRUE(item->isEnabled());
+}
+
+} // namespace

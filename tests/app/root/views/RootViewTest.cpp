@@ -1,0 +1,175 @@
+#include "app/RootFixture.h"
+#include "app/root/RootController.h"
+#include "app/root/views/RootView.h"
+#include "app/sidebar/views/SidebarView.h"
+#include "nav/AppNavigationModel.h"
+#include "platform/prefs/PrefKeys.h"
+#include "support/ShownText.h"
+#include "support/Wait.h"
+#include "ui/widgets/EmptyStatePanel.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using apptest::addApp;
+using testsupport::waitUntil;
+
+class RootViewTest : public apptest::RootTest {
+protected:
+    void TearDown() override
+    {
+        if (root) {
+            EXPECT_TRUE(waitUntil([&] { return !root->controller().isRefreshing(); }));
+        }
+        root.reset();
+        RootTest::TearDown();
+    }
+    RootView& open()
+    {
+        root = std::make_unique<RootView>(ctx());
+        root->resize(1000, 700);
+        root->show();
+        return *root;
+    }
+    QWidget* shown() const { return root->findChild<QStackedWidget*>("detailColumn")->currentWidget(); }
+    QStringList buttonsShown() const
+    {
+        QStringList titles;
+        for (const QPushButton* b : shown()->findChildren<QPushButton*>())
+            titles.append(b->text());
+        return titles;
+    }
+    QString descriptionShown() const { return shown()->findChild<QLabel*>("emptyStateDescriptionLabel")->text(); }
+
+    std::unique_ptr<RootView> root;
+};
+
+TEST_F(RootViewTest, AnEmptyDataFolderShowsTheNoCredentialsPlaceholder)
+{
+    open();
+    EXPECT_EQ(root->shownState(), detail::State::onboarding);
+    EXPECT_EQ(shown()->objectName(), "noAppsPlaceholder");
+    EXPECT_EQ(descriptionShown(), "Pull your apps from App Store Connect, or register a Google Play package.");
+    EXPECT_TRUE(buttonsShown().isEmpty());
+    EXPECT_EQ(root->windowTitle(), "Quorvix");
+    EXPECT_EQ(asc.requests().size(), 0);
+}
+
+TEST_F(RootViewTest, ACredentialFailureOffersTheSettingsAndTryAgainRecovers)
+{
+    storeAscCredentials();
+    seedAscApp(QStringLiteral("Alpha"), QStringLiteral("com.example.alpha"));
+    asc.answerNth(1, "GET", QStringLiteral("/v1/apps"),
+                  fake::FakeAppStoreConnect::errorReply(401, QStringLiteral("NOT_AUTHORIZED"),
+                                                        QStringLiteral("Authentication credentials are missing"),
+                                                        QStringLiteral("Bad token")));
+    open();
+    ASSERT_TRUE(waitUntil([&] { return root->shownState() == detail::State::pullError; }));
+    EXPECT_EQ(shown()->objectName(), "pullErrorPlaceholder");
+    EXPECT_TRUE(descriptionShown().startsWith("HTTP 401"));
+    EXPECT_EQ(buttonsShown(), (QStringList{"Open Settings", "Try again"}));
+
+    QSignalSpy settings(root.get(), &RootView::settingsRequested);
+    QTest::mouseClick(shown()->findChild<QPushButton*>("openSettingsButton"), Qt::LeftButton);
+    EXPECT_EQ(settings.size(), 1);
+    EXPECT_EQ(prefs().get(pref::SettingsSelectedTab), "credentials");
+
+    QTest::mouseClick(shown()->findChild<QPushButton*>("tryAgainButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return root->shownState() == detail::State::workspace; }));
+    EXPECT_EQ(root->windowTitle(), "Alpha — Overview");
+}
+
+TEST_F(RootViewTest, AnyOtherFailureOffersOnlyTryAgain)
+{
+    storeAscCredentials();
+    asc.answerNth(1, "GET", QStringLiteral("/v1/apps"),
+                  fake::FakeAppStoreConnect::errorReply(500, QStringLiteral("UNEXPECTED_ERROR"),
+                                                        QStringLiteral("An unexpected error occurred"), QString()));
+    open();
+    ASSERT_TRUE(waitUntil([&] { return root->shownState() == detail::State::pullError; }));
+    EXPECT_EQ(buttonsShown(), QStringList{"Try again"});
+}
+
+TEST_F(RootViewTest, APullThatFindsNoAppEndsInNoAppsYet)
+{
+    storeAscCredentials();
+    open();
+    // The start-up pull may not have begun when the view first shows, so wait for where it ends.
+    ASSERT_TRUE(waitUntil([&] { return root->shownState() == detail::State::noAppsYet; }));
+    EXPECT_FALSE(root->controller().isRefreshing());
+    EXPECT_EQ(asc.requests("GET", QStringLiteral("/v1/apps")).size(), 1);
+    EXPECT_EQ(descriptionShown(), "Pull your apps from App Store Connect to populate this list.");
+    EXPECT_EQ(buttonsShown(), QStringList{"Refresh from App Store Connect"});
+}
+
+TEST_F(RootViewTest, WithAppsButNoSelectionTheFirstAppIsOffered)
+{
+    storeAscCredentials();
+    addApp(ctx(), "beta", "com.example.beta");
+    AppRecord* alpha = addApp(ctx(), "Alpha", "com.example.alpha");
+    open();
+    root->controller().nav().setSelectedAppId(std::nullopt);
+    EXPECT_EQ(root->shownState(), detail::State::selectApp);
+    EXPECT_TRUE(descriptionShown().startsWith("2 apps synced. Pick one from the sidebar, jump with Ctrl+K"));
+    EXPECT_EQ(buttonsShown(), (QStringList{"Open Alpha", "Jump with Ctrl+K"}));
+    root->controller().nav().setActiveView(AppView::releases);
+    QTest::mouseClick(shown()->findChild<QPushButton*>("openFirstAppButton"), Qt::LeftButton);
+    EXPECT_EQ(root->controller().nav().selectedAppId(), alpha);
+    EXPECT_EQ(root->controller().nav().activeView(), AppView::overview);
+    EXPECT_EQ(root->shownState(), detail::State::workspace);
+}
+
+TEST_F(RootViewTest, TheOfferedAppNameShowsAsWritten)
+{
+    storeAscCredentials();
+    addApp(ctx(), "Tom & <b>Jerry</b>", "com.example.tom");
+    open();
+    root->controller().nav().setSelectedAppId(std::nullopt);
+    auto* button = shown()->findChild<QPushButton*>("openFirstAppButton");
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->text(), "Open Tom && <b>Jerry</b>");  // "&&" draws one "&" and marks no shortcut
+    EXPECT_EQ(apptest::shownToolTip(button->toolTip()), "Open Tom & <b>Jerry</b>");
+}
+
+TEST_F(RootViewTest, TheLastSelectedAppIsSelectedAgainAfterARestart)
+{
+    storeAscCredentials();
+    addApp(ctx(), "Alpha", "com.example.alpha");
+    AppRecord* beta = addApp(ctx(), "Beta", "com.example.beta");
+    ctx().save();
+    open();
+    auto* list = root->findChild<QListWidget*>("appList");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    EXPECT_EQ(root->controller().nav().selectedAppId(), beta);
+    root.reset();
+
+    reopen();  // the program starts again
+    const AppRecord* again = ctx().fetchFirst<AppRecord>(field("ascId") == QStringLiteral("asc-com.example.beta"));
+    open();
+    EXPECT_EQ(root->controller().nav().selectedAppId(), again);
+    list = root->findChild<QListWidget*>("appList");
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_EQ(root->windowTitle(), "Beta — Overview");
+}
+
+TEST_F(RootViewTest, SelectingAnAppBringsACollapsedSidebarBack)
+{
+    storeAscCredentials();
+    addApp(ctx(), "Alpha", "com.example.alpha");
+    AppRecord* beta = addApp(ctx(), "Beta", "com.example.beta");
+    open();
+    root->toggleSidebar();
+    EXPECT_TRUE(root->sidebar()->isHidden());
+    root->controller().nav().setSelectedAppId(beta);
+    EXPECT_FALSE(root->sidebar()->isHidden());
+}
+
+} // namespace

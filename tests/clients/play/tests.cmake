@@ -1,9 +1,0 @@
-quorvix_add_core_test(play_key_tests
-    clients/play/PlayServiceAccountTest.cpp
-    clients/play/PlayJWTGeneratorTest.cpp
-)
-quorvix_add_core_test(play_client_tests
-    clients/play/PlayWireTest.cpp
-    clients/play/PlayTokenServiceTest.cpp
-    clients/play/PlayClientTest.cpp
-)

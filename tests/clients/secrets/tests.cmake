@@ -1,3 +1,0 @@
-quorvix_add_core_test(secrets_tests
-    clients/secrets/KeychainStoreTest.cpp
-)

@@ -1,0 +1,97 @@
+#include "platform/http/Http.h"
+#include "platform/http/SharedNetwork.h"
+#include "platform/http/SharedUrlCache.h"
+#include "platform/system/Paths.h"
+#include "support/FakeHttpServer.h"
+#include "support/TempHome.h"
+#include "support/Wait.h"
+
+#include <QDir>
+#include <QNetworkAccessManager>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QNetworkCacheMetaData metaFor(const QUrl& url)
+{
+    QNetworkCacheMetaData meta;
+    meta.setUrl(url);
+    meta.setSaveToDisk(true);
+    meta.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(1));
+    return meta;
+}
+
+void store(SharedUrlCache& cache, const QUrl& url, const QByteArray& body)
+{
+    QIODevice* device = cache.prepare(metaFor(url));
+    ASSERT_TRUE(device);
+    device->write(body);
+    cache.insert(device);
+}
+
+QByteArray read(SharedUrlCache& cache, const QUrl& url)
+{
+    std::unique_ptr<QIODevice> device(cache.data(url));
+    return device ? device->readAll() : QByteArray();
+}
+
+TEST(SharedUrlCacheTest, IsInstalledOnceOnTheSharedNetworkWithItsCapacities)
+{
+    SharedUrlCache* cache = http::installSharedUrlCache();
+    EXPECT_EQ(http::sharedNetwork()->cache(), cache);
+    EXPECT_EQ(http::installSharedUrlCache(), cache);
+    EXPECT_EQ(cache->memoryCapacity(), 33'554'432);
+    EXPECT_EQ(cache->diskCapacity(), 268'435'456);
+    EXPECT_EQ(QDir(cache->directory()), QDir(paths::cacheDir() + QStringLiteral("/quorvix-shared-urlcache")));
+}
+
+TEST(SharedUrlCacheTest, KeepsRecentlyReadAnswersInMemoryWithinItsCapacity)
+{
+    QTemporaryDir dir;
+    SharedUrlCache cache(dir.path(), 10, 1024 * 1024);
+    const QUrl a("http://127.0.0.1/a"), b("http://127.0.0.1/b"), big("http://127.0.0.1/big");
+    store(cache, a, "aaaaaa");
+    store(cache, b, "bbbbbb");
+    store(cache, big, "0123456789abc");
+
+    EXPECT_EQ(read(cache, a), QByteArray("aaaaaa"));
+    EXPECT_TRUE(cache.isInMemory(a));
+    EXPECT_EQ(read(cache, b), QByteArray("bbbbbb"));  // 12 bytes do not fit: the older one goes
+    EXPECT_FALSE(cache.isInMemory(a));
+    EXPECT_TRUE(cache.isInMemory(b));
+    EXPECT_EQ(read(cache, big), QByteArray("0123456789abc"));  // larger than memory: disk only
+    EXPECT_FALSE(cache.isInMemory(big));
+    EXPECT_TRUE(cache.isInMemory(b));
+    EXPECT_LE(cache.memoryUsage(), 10);
+
+    store(cache, b, "BBB");  // a newer answer replaces the memory copy
+    EXPECT_FALSE(cache.isInMemory(b));
+    EXPECT_EQ(read(cache, b), QByteArray("BBB"));
+    EXPECT_TRUE(cache.remove(b));
+    EXPECT_FALSE(cache.isInMemory(b));
+    EXPECT_EQ(cache.data(b), nullptr);
+}
+
+TEST(SharedUrlCacheTest, AnswersARepeatedRequestFromTheCache)
+{
+    testsupport::TempHome home;
+    fake::FakeHttpServer server;
+    server.route("GET", "/icon.png", [](const fake::RecordedRequest&) {
+        return fake::Reply::text(200, "icon-bytes").withHeader("Cache-Control", "max-age=3600");
+    });
+    QTemporaryDir dir;
+    QNetworkAccessManager network;
+    network.setCache(new SharedUrlCache(dir.path(), SharedUrlCache::kMemoryCapacity, SharedUrlCache::kDiskCapacity));
+    http::Client client(&network);
+    for (int i = 0; i < 2; ++i) {
+        QNetworkRequest request(QUrl(server.origin() + QStringLiteral("/icon.png")));
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+        const http::Response response = testsupport::run(client.send(request, "GET"));
+        EXPECT_EQ(response.body, QByteArray("icon-bytes"));
+    }
+    EXPECT_EQ(server.requestCount(), 1);
+}
+
+} // namespace

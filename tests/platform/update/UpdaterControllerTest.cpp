@@ -1,0 +1,128 @@
+#include "platform/update/UpdaterController.h"
+#include "support/FakeHttpServer.h"
+#include "support/Wait.h"
+
+#include <QNetworkAccessManager>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+using testsupport::waitUntil;
+
+class UpdaterControllerTest : public ::testing::Test {
+protected:
+    QNetworkAccessManager network;
+    fake::FakeHttpServer server;
+    std::optional<update::CheckResult> result;
+    QList<bool> flags;
+
+    std::unique_ptr<UpdaterController> make(const QUrl& feed, const QString& version = QStringLiteral("1.3.0"))
+    {
+        auto updater = std::make_unique<UpdaterController>(&network, feed, version);
+        QObject::connect(updater.get(), &UpdaterController::checkFinished, updater.get(),
+                         [this](const update::CheckResult& r) { result = r; });
+        QObject::connect(updater.get(), &UpdaterController::canCheckForUpdatesChanged, updater.get(),
+                         [this](bool canCheck) { flags.append(canCheck); });
+        return updater;
+    }
+    QUrl feed() const { return QUrl(server.origin() + QStringLiteral("/feed.json")); }
+};
+
+TEST_F(UpdaterControllerTest, CannotCheckUntilStartedThenSaysThePackageManagerUpdatesThisBuild)
+{
+    auto updater = make(QUrl());
+    EXPECT_FALSE(updater->canCheckForUpdates());
+    updater->checkForUpdates();  // not started yet: ignored
+    ASSERT_TRUE(waitUntil([&] { return updater->canCheckForUpdates(); }));
+    EXPECT_FALSE(result);
+
+    updater->checkForUpdates();
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    EXPECT_TRUE(std::holds_alternative<update::ManagedBySystem>(*result));
+    EXPECT_EQ(flags, (QList<bool>{true, false, true}));
+}
+
+TEST_F(UpdaterControllerTest, TellsOfANewerVersionFromTheFeed)
+{
+    server.route("GET", "/feed.json", [](const fake::RecordedRequest&) {
+        return fake::Reply::json(200, QByteArray(R"({"version":"1.4.0","downloadPage":"https://example.org/get"})"));
+    });
+    auto updater = make(feed());
+    ASSERT_TRUE(waitUntil([&] { return updater->canCheckForUpdates(); }));
+    updater->checkForUpdates();
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    const auto* newer = std::get_if<update::NewerAvailable>(&*result);
+    ASSERT_TRUE(newer);
+    EXPECT_EQ(newer->latest, QStringLiteral("1.4.0"));
+    EXPECT_EQ(newer->downloadPage, QUrl("https://example.org/get"));
+    EXPECT_TRUE(updater->canCheckForUpdates());
+}
+
+TEST_F(UpdaterControllerTest, NoSecondCheckWhileOneRuns)
+{
+    server.route("GET", "/feed.json", [](const fake::RecordedRequest&) {
+        return fake::Reply::json(200, QByteArray(R"({"version":"1.3.0","downloadPage":"https://example.org/get"})"))
+            .after(std::chrono::milliseconds(300));
+    });
+    auto updater = make(feed());
+    ASSERT_TRUE(waitUntil([&] { return updater->canCheckForUpdates(); }));
+    updater->checkForUpdates();
+    EXPECT_FALSE(updater->canCheckForUpdates());
+    updater->checkForUpdates();
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    EXPECT_TRUE(std::holds_alternative<update::UpToDate>(*result));
+    EXPECT_EQ(server.requestCount(), 1);
+}
+
+TEST_F(UpdaterControllerTest, FailuresAreReportedNotSwallowed)
+{
+    struct Case {
+        fake::Reply reply;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {fake::Reply::text(500, "down"), "Couldn't check for updates: the update feed answered HTTP 500."},
+        {fake::Reply::json(200, QByteArray("{}")),
+         "Couldn't check for updates: the update feed names no valid version."},
+        {fake::Reply::dropped(), nullptr},
+    };
+    for (const Case& c : cases) {
+        server.script(c.reply);
+        auto updater = make(feed());
+        ASSERT_TRUE(waitUntil([&] { return updater->canCheckForUpdates(); }));
+        result.reset();
+        updater->checkForUpdates();
+        ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+        ASSERT_TRUE(std::holds_alternative<update::CheckFailed>(*result));
+        if (c.expected) {
+            EXPECT_EQ(update::message(*result), QString::fromUtf8(c.expected));
+        }
+        EXPECT_TRUE(updater->canCheckForUpdates());
+    }
+}
+
+TEST_F(UpdaterControllerTest, AFeedThatIsNotAWebAddressIsNeverFetched)
+{
+    auto updater = make(QUrl("file:///etc/hostname"));
+    ASSERT_TRUE(waitUntil([&] { return updater->canCheckForUpdates(); }));
+    updater->checkForUpdates();
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(update::message(*result),
+              QStringLiteral("Couldn't check for updates: the update feed address is not a web address."));
+}
+
+TEST_F(UpdaterControllerTest, AControllerDestroyedDuringACheckReportsNothing)
+{
+    server.script(fake::Reply::json(200, QByteArray("{}")).after(std::chrono::milliseconds(200)));
+    auto updater = make(feed());
+    ASSERT_TRUE(waitUntil([&] { return updater->canCheckForUpdates(); }));
+    updater->checkForUpdates();
+    updater.reset();
+    waitUntil([] { return false; }, std::chrono::milliseconds(400));
+    EXPECT_FALSE(result);
+}
+
+} // namespace
