@@ -68,12 +68,13 @@ TEST_F(ModelContextTest, OneObjectPerRecordAndEqualityIsIdentity)
 
     ActivityEvent* event = addEvent(QStringLiteral("a"), 10);
     ctx().save();
-    reopen();
+    const qint64 eventId = event->persistentId();
+    reopen();  // the earlier objects are gone with their context; a fresh context loads the row once
     const QList<ActivityEvent*> first = ctx().fetch<ActivityEvent>();
     const QList<ActivityEvent*> second = ctx().fetch<ActivityEvent>(field("appAscId") == "a");
     ASSERT_EQ(first.size(), 1);
     EXPECT_EQ(first, second);
-    EXPECT_NE(first.first(), event);
+    EXPECT_EQ(first.first()->persistentId(), eventId);
 }
 
 TEST_F(ModelContextTest, FetchSortsStablyWithIdentityLast)

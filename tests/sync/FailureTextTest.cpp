@@ -4,7 +4,6 @@
 #include "clients/google/PlayServiceAccountError.h"
 #include "clients/play/PlayAPIError.h"
 #include "model/StoreError.h"
-#include "support/QStringPrinter.h"
 #include "sync/push/PushFailure.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,6 @@
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 #include "support/FakeAppStoreConnect.h"
-#include "support/QStringPrinter.h"
 #include "support/StoreFixture.h"
 #include "support/Wait.h"
 

@@ -62,9 +62,12 @@ TEST(ASCResourceReaderTest, AppInfoStatePrefersStateOverAppStoreState)
         {R"({})", std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(asc::readAppInfos(listOf(c.attributes)).items.value(0).state, c.state) << c.attributes.constData();
-        EXPECT_EQ(asc::readAppStoreVersions(listOf(c.attributes)).items.value(0).state, c.state)
-            << c.attributes.constData();
+        const auto infos = asc::readAppInfos(listOf(c.attributes)).items;
+        const auto versions = asc::readAppStoreVersions(listOf(c.attributes)).items;
+        ASSERT_EQ(infos.size(), 1);
+        ASSERT_EQ(versions.size(), 1);
+        EXPECT_EQ(infos.front().state, c.state) << c.attributes.constData();
+        EXPECT_EQ(versions.front().state, c.state) << c.attributes.constData();
     }
 }
 

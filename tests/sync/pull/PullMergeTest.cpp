@@ -2,7 +2,6 @@
 
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
-#include "support/QStringPrinter.h"
 #include "support/StoreFixture.h"
 
 #include <gtest/gtest.h>
