@@ -50,10 +50,8 @@ ListingFields readListing(const QJsonObject& object)
     ListingFields fields;
     fields.language = optionalString(object, QStringLiteral("language"));
     fields.texts.language = fields.language.value_or(QString());
-    fields.texts.title = optionalString(object, QStringLiteral("title")).value_or(QString());
-    fields.texts.shortDescription = optionalString(object, QStringLiteral("shortDescription")).value_or(QString());
-    fields.texts.fullDescription = optionalString(object, QStringLiteral("fullDescription")).value_or(QString());
-    fields.texts.video = optionalString(object, QStringLiteral("video")).value_or(QString());
+    for (const StoreField& f : listingfield::storeFields(StoreResource::playListing))
+        *fields.texts.text(f.field) = optionalString(object, QString::fromLatin1(f.name)).value_or(QString());
     return fields;
 }
 
@@ -94,14 +92,12 @@ PlayListing readEchoedListing(const QByteArray& body, const QString& requestedLa
 
 QByteArray listingBody(const PlayListing& listing)
 {
-    QJsonObject object{
-        {QStringLiteral("language"), listing.language},
-        {QStringLiteral("title"), listing.title},
-        {QStringLiteral("shortDescription"), listing.shortDescription},
-        {QStringLiteral("fullDescription"), listing.fullDescription},
-    };
-    if (!listing.video.isEmpty())
-        object.insert(QStringLiteral("video"), listing.video);
+    QJsonObject object{{QStringLiteral("language"), listing.language}};
+    for (const StoreField& f : listingfield::storeFields(StoreResource::playListing)) {
+        const QString& text = *listing.text(f.field);
+        if (f.field != ListingField::videoUrl || !text.isEmpty())
+            object.insert(QString::fromLatin1(f.name), text);
+    }
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
