@@ -19,6 +19,13 @@ QString PlayAPIError::description() const
     return {};
 }
 
+QString PlayAPIError::cause() const
+{
+    if (m_kind == Kind::http)
+        return QStringLiteral("Google answered HTTP %1").arg(m_status);
+    return description();
+}
+
 PlayAPIError PlayAPIError::fromAnswer(int status, const QByteArray& body)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);

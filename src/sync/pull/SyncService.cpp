@@ -241,7 +241,7 @@ QCoro::Task<> SyncService::refreshIconIfNeeded(AppRecord* app)
         found = co_await m_icons->lookupApp(app->bundleId(), country);
     } catch (const keywords::KeywordProviderError& e) {
         // An icon is a nicety; the pull goes on without it.
-        diag::log(kComponent, QStringLiteral("icon look-up failed: ") + e.description());
+        diag::log(kComponent, QStringLiteral("icon look-up failed: ") + e.cause());
     } catch (...) {
         diag::log(kComponent, QStringLiteral("icon look-up failed"));
     }
