@@ -21,10 +21,9 @@ QString lockPathFor(const QString& storePath)
     return storePath + QStringLiteral(".lock");
 }
 
-QString translated(const char* text)
-{
-    return QCoreApplication::translate("ModelContainer", text);
-}
+struct ContainerText {
+    Q_DECLARE_TR_FUNCTIONS(ModelContainer)
+};
 
 // SQLite, handed a file that is not a database, may still open the write-ahead log beside it and delete that
 // log when it closes. Checking the header first keeps such a file and its companions untouched, so they are
@@ -38,7 +37,7 @@ void checkHeader(const QString& storePath)
     if (!file.open(QIODevice::ReadOnly))
         return;  // SQLite reports why it cannot be read
     if (file.size() < 100 || file.read(kMagic.size()) != kMagic)
-        throw StoreError(StoreError::Kind::Unreadable, translated("The file is not a database."));
+        throw StoreError(StoreError::Kind::Unreadable, ContainerText::tr("The file is not a database."));
 }
 
 } // namespace
@@ -65,11 +64,12 @@ std::unique_ptr<QLockFile> ModelContainer::lock(const QString& storePath)
         return lock;
     if (lock->error() == QLockFile::LockFailedError) {
         throw StoreError(StoreError::Kind::InUse,
-                         translated("Quorvix is already running with this data folder. Quit the other copy of "
-                                    "Quorvix, then start it again."));
+                         ContainerText::tr("Quorvix is already running with this data folder. Quit the other copy of "
+                                           "Quorvix, then start it again."));
     }
-    throw StoreError(StoreError::Kind::Failed,
-                     translated("Couldn't create the lock file %1.").arg(QDir::toNativeSeparators(lockPathFor(storePath))));
+    throw StoreError(
+        StoreError::Kind::Failed,
+        ContainerText::tr("Couldn't create the lock file %1.").arg(QDir::toNativeSeparators(lockPathFor(storePath))));
 }
 
 std::unique_ptr<ModelContainer> ModelContainer::open(const QString& storePath)
@@ -88,9 +88,10 @@ std::unique_ptr<ModelContainer> ModelContainer::openLocked(const QString& storeP
         container->m_context = std::make_unique<ModelContext>(*container->m_db);
     } catch (const StoreError& e) {
         if (e.kind() == StoreError::Kind::Busy) {
-            throw StoreError(e.kind(), translated("The store is busy: another program is using %1 (%2). Close that "
-                                                  "program, then start Quorvix again.")
-                                           .arg(QDir::toNativeSeparators(storePath), e.description()));
+            throw StoreError(e.kind(),
+                             ContainerText::tr("The store is busy: another program is using %1 (%2). Close that "
+                                               "program, then start Quorvix again.")
+                                 .arg(QDir::toNativeSeparators(storePath), e.description()));
         }
         throw;
     }

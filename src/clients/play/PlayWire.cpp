@@ -14,21 +14,20 @@ namespace playwire {
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("PlayClient", text);
-}
+// A reader's complaints are the client's texts.
+struct WireText {
+    Q_DECLARE_TR_FUNCTIONS(PlayClient)
+};
 
 QJsonObject readObject(const QByteArray& body)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError)
-        throw PlayAPIError::decoding(tr("The answer is not valid JSON (%1 at offset %2).")
-                                         .arg(error.errorString())
-                                         .arg(error.offset));
+        throw PlayAPIError::decoding(
+            WireText::tr("The answer is not valid JSON (%1 at offset %2).").arg(error.errorString()).arg(error.offset));
     if (!document.isObject())
-        throw PlayAPIError::decoding(tr("The answer is not a JSON object."));
+        throw PlayAPIError::decoding(WireText::tr("The answer is not a JSON object."));
     return document.object();
 }
 
@@ -36,7 +35,7 @@ std::optional<QString> optionalString(const QJsonObject& object, const QString& 
 {
     std::optional<QString> text;
     if (!json::readOptional(object, key, text))
-        throw PlayAPIError::decoding(tr("The value of \"%1\" is not a string.").arg(key));
+        throw PlayAPIError::decoding(WireText::tr("The value of \"%1\" is not a string.").arg(key));
     return text;
 }
 
@@ -62,7 +61,7 @@ PlayEdit readEdit(const QByteArray& body)
     const QJsonObject object = readObject(body);
     const std::optional<QString> id = optionalString(object, QStringLiteral("id"));
     if (!id)
-        throw PlayAPIError::decoding(tr("The key \"id\" is missing."));
+        throw PlayAPIError::decoding(WireText::tr("The key \"id\" is missing."));
     return PlayEdit{*id, optionalString(object, QStringLiteral("expiryTimeSeconds")).value_or(QString())};
 }
 
@@ -70,11 +69,11 @@ QList<PlayListing> readListings(const QByteArray& body)
 {
     std::optional<QJsonArray> entries;
     if (!json::readOptional(readObject(body), QStringLiteral("listings"), entries))
-        throw PlayAPIError::decoding(tr("The value of \"listings\" is not an array."));
+        throw PlayAPIError::decoding(WireText::tr("The value of \"listings\" is not an array."));
     QList<PlayListing> listings;
     for (const QJsonValue& entry : entries.value_or(QJsonArray())) {
         if (!entry.isObject())
-            throw PlayAPIError::decoding(tr("An entry of \"listings\" is not an object."));
+            throw PlayAPIError::decoding(WireText::tr("An entry of \"listings\" is not an object."));
         const ListingFields fields = readListing(entry.toObject());
         if (fields.language)
             listings.append(fields.texts);

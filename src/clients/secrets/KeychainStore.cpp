@@ -15,10 +15,9 @@
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("KeychainStore", text);
-}
+struct SecretText {
+    Q_DECLARE_TR_FUNCTIONS(KeychainStore)
+};
 
 enum class Loaded { absent, loaded, unreadable };
 
@@ -29,12 +28,13 @@ Loaded load(const QString& path, plistfile::DataDictionary& out, QString& why)
     if (!QFileInfo(file).exists())
         return Loaded::absent;
     if (!file.open(QIODevice::ReadOnly)) {
-        why = tr("Couldn't read %1: %2.").arg(QDir::toNativeSeparators(path), file.errorString());
+        why = SecretText::tr("Couldn't read %1: %2.").arg(QDir::toNativeSeparators(path), file.errorString());
         return Loaded::unreadable;
     }
     std::optional<plistfile::DataDictionary> dictionary = plistfile::decode(file.readAll());
     if (!dictionary) {
-        why = tr("The credentials file %1 isn't in the correct format.").arg(QDir::toNativeSeparators(path));
+        why = SecretText::tr("The credentials file %1 isn't in the correct format.")
+                  .arg(QDir::toNativeSeparators(path));
         return Loaded::unreadable;
     }
     out = std::move(*dictionary);
@@ -112,7 +112,8 @@ void KeychainStore::set(const QString& value, Key key)
 
     const QString path = filePath();
     if (path.isEmpty())
-        throw KeychainError::io(tr("There is no folder for application data: neither XDG_DATA_HOME nor HOME is set."));
+        throw KeychainError::io(
+            SecretText::tr("There is no folder for application data: neither XDG_DATA_HOME nor HOME is set."));
 
     QMutexLocker locker(&m_lock);
     plistfile::DataDictionary dictionary;
