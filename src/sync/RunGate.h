@@ -24,8 +24,8 @@ class ModelContext;
 //   older answer over the pushed texts and mark them clean, and the user's words would be gone. Every run that
 //   sends or merges an app's listing (creating locales, writing a model's drafts into the texts) takes it.
 //
-// A run that needs both takes the store's pull gate first and the app's second, and never asks for a pull
-// gate while it holds an app's; so no two runs can wait for each other.
+// A run that needs both takes the store's pull gate first and the app's second, never asks for a pull gate
+// while it holds an app's, and holds one app's gate at a time; so no two runs can wait for each other.
 //
 //     const RunGate::Pass pass = co_await RunGate::app(context, *app).enter();
 //
