@@ -64,6 +64,7 @@ QuorvixApp* QuorvixApp::instance()
 MainWindow* QuorvixApp::openMainWindow()
 {
     auto* window = new MainWindow(modelContext(), *m_updater);
+    connect(window, &MainWindow::newWindowRequested, this, &QuorvixApp::openMainWindow);
     connect(window, &MainWindow::settingsRequested, this, &QuorvixApp::openSettings);
     connect(window, &MainWindow::aboutRequested, this, [this, window] { showAbout(window); });
     m_windows.append(window);

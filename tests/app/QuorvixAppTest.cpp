@@ -1,6 +1,9 @@
 #include "app/MainWindow.h"
 #include "app/QuorvixApp.h"
 #include "app/SettingsWindow.h"
+#include "app/root/RootController.h"
+#include "app/root/views/RootView.h"
+#include "nav/AppNavigationModel.h"
 #include "model/ModelContainer.h"
 #include "platform/http/SharedNetwork.h"
 #include "platform/http/SharedUrlCache.h"
@@ -54,6 +57,29 @@ TEST_F(QuorvixAppTest, EachMainWindowOpensAtItsDefaultSizeWithItsOwnMenus)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return app->mainWindows().size() == 1;
     }));
+}
+
+TEST_F(QuorvixAppTest, NewWindowOpensAnotherWindowWithItsOwnNavigation)
+{
+    MainWindow* first = app->openMainWindow();
+    first->findChild<QAction*>("newWindowAction")->trigger();
+    ASSERT_EQ(app->mainWindows().size(), 2);
+    MainWindow* second = app->mainWindows().last();
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(&second->modelContext(), &first->modelContext());
+    RootController& firstRoot = first->findChild<RootView*>()->controller();
+    RootController& secondRoot = second->findChild<RootView*>()->controller();
+    ASSERT_NE(&firstRoot.nav(), &secondRoot.nav());
+    secondRoot.nav().setActiveView(AppView::research);
+    EXPECT_EQ(firstRoot.nav().activeView(), AppView::overview);
+
+    first->close();
+    ASSERT_TRUE(waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return app->mainWindows() == QList<MainWindow*>{second};
+    }));
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(secondRoot.nav().activeView(), AppView::research);
 }
 
 TEST_F(QuorvixAppTest, TheSharedCacheIsInstalledAtLaunch)

@@ -23,6 +23,10 @@ void addApplicationMenu(MainWindow* window, UpdaterController& updater)
     auto* menu = window->menuBar()->addMenu(MenuText::tr("&Quorvix"));
     menu->setObjectName(QStringLiteral("applicationMenu"));
 
+    QAction* newWindow = menu->addAction(MenuText::tr("New Window"));
+    newWindow->setObjectName(QStringLiteral("newWindowAction"));
+    newWindow->setShortcut(shortcuts::newWindow());
+    menu->addSeparator();
     QAction* about = menu->addAction(MenuText::tr("About Quorvix"));
     about->setObjectName(QStringLiteral("aboutAction"));
     about->setMenuRole(QAction::AboutRole);
@@ -38,6 +42,7 @@ void addApplicationMenu(MainWindow* window, UpdaterController& updater)
     quit->setMenuRole(QAction::QuitRole);
     quit->setShortcut(QKeySequence::Quit);
 
+    QObject::connect(newWindow, &QAction::triggered, window, &MainWindow::newWindowRequested);
     QObject::connect(about, &QAction::triggered, window, &MainWindow::aboutRequested);
     QObject::connect(settings, &QAction::triggered, window, &MainWindow::settingsRequested);
     QObject::connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);

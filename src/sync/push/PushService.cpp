@@ -8,6 +8,7 @@
 #include "platform/text/Text.h"
 #include "sync/ActivityLog.h"
 #include "sync/FailureText.h"
+#include "sync/RunGate.h"
 #include "sync/push/PushFailure.h"
 #include "sync/push/PushReport.h"
 
@@ -127,6 +128,10 @@ QCoro::Task<> PushService::run(AppRecord* app, QList<Localization*> localization
         diag::log(kComponent, QStringLiteral("refused a second push of app %1").arg(app->ascId()));
         co_return;
     }
+    // A pull of the app that is under way ends first, and one asked for from now on waits for this push.
+    RunGate::Pass pass;
+    if (app)
+        pass = co_await RunGate::app(m_context, *app).enter();
     QList<Localization*> dirty;
     for (Localization* loc : localizations) {
         if (!loc->isDeleted() && loc->isDirty())
