@@ -85,7 +85,7 @@ TEST_F(HttpTest, TransportFailuresThrow)
 
 TEST_F(HttpTest, HeaderValuesWithLineBreaksAreRefusedBeforeSending)
 {
-    for (const QByteArray value : {QByteArray("Bearer t\r\nX-Injected: 1"), QByteArray("Bearer t\n"), QByteArray("\rt")}) {
+    for (const QByteArray& value : {QByteArray("Bearer t\r\nX-Injected: 1"), QByteArray("Bearer t\n"), QByteArray("\rt")}) {
         QNetworkRequest req = request(QStringLiteral("/x"));
         req.setRawHeader("Authorization", value);
         try {
