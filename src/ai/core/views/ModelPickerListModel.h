@@ -19,7 +19,7 @@ public:
         SelectedRole,  // bool: the row is the current choice
     };
 
-    ModelPickerListModel(const QString& selection, QObject* parent = nullptr);
+    explicit ModelPickerListModel(const QString& selection, QObject* parent = nullptr);
 
     void setRows(const QList<OpenRouterModel>& rows);
     const QList<OpenRouterModel>& rows() const { return m_rows; }
