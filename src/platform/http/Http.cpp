@@ -1,6 +1,7 @@
 #include "platform/http/Http.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -52,6 +53,15 @@ Client::Client(QNetworkAccessManager* network)
 
 QCoro::Task<Response> Client::send(QNetworkRequest request, QByteArray method, QByteArray body) const
 {
+    for (const QByteArray& name : request.rawHeaderList()) {
+        const QByteArray value = request.rawHeader(name);
+        // The value is never quoted: it may be a credential.
+        if (value.contains('\r') || value.contains('\n'))
+            throw TransportError{QCoreApplication::translate("http::Client",
+                                                             "The request header \"%1\" contains a line break; "
+                                                             "nothing was sent.")
+                                     .arg(QString::fromLatin1(name))};
+    }
     if (request.transferTimeout() == 0)
         request.setTransferTimeout(int(std::chrono::milliseconds(kDefaultTimeout).count()));
     QNetworkReply* reply = nullptr;

@@ -61,7 +61,9 @@ class Client {
 public:
     explicit Client(QNetworkAccessManager* network);
 
-    // One exchange. A request without a transfer timeout gets kDefaultTimeout. Throws TransportError.
+    // One exchange. A request without a transfer timeout gets kDefaultTimeout. Throws TransportError, also
+    // before sending anything when a header value holds a carriage return or a line feed: such a value would
+    // end the header early and let its rest pose as headers or a request of its own.
     QCoro::Task<Response> send(QNetworkRequest request, QByteArray method, QByteArray body = {}) const;
 
     // Sends, and resends after each 429 as `policy` says. `makeRequest` is called for every attempt so a

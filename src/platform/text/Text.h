@@ -29,6 +29,17 @@ QString trimSpaces(const QString& s);
 QString trimWhitespace(const QString& s);
 bool isSpace(char32_t c);
 bool isWhitespace(char32_t c);
+// Removes from both ends every character that `set` holds (characters of the Basic Multilingual Plane).
+QString trimCharacters(const QString& s, QStringView set);
+
+// True when the text holds a control character (C0, DEL, C1) or a line or paragraph separator: text that must
+// never reach a single-line protocol field such as an HTTP header.
+bool containsControlCharacter(const QString& s);
+
+// Where a language model's JSON answer is read from: the text from the first "{" to the last "}" inclusive,
+// or the whole text when either brace is missing or the last "}" comes before the first "{". Chatter around
+// the object (and an array wrapped around one object) is left out.
+QString jsonObjectSlice(const QString& reply);
 
 // Ordering by Unicode code point, not by UTF-16 unit (they differ once astral characters meet U+E000–U+FFFF).
 int compareCodePoints(const QString& a, const QString& b);

@@ -83,6 +83,27 @@ TEST_F(HttpTest, TransportFailuresThrow)
     }
 }
 
+TEST_F(HttpTest, HeaderValuesWithLineBreaksAreRefusedBeforeSending)
+{
+    for (const QByteArray& value : {QByteArray("Bearer t\r\nX-Injected: 1"), QByteArray("Bearer t\n"), QByteArray("\rt")}) {
+        QNetworkRequest req = request(QStringLiteral("/x"));
+        req.setRawHeader("Authorization", value);
+        try {
+            run(client.send(req, "POST", "{}"));
+            ADD_FAILURE() << "a header with a line break must not be sent";
+        } catch (const http::TransportError& e) {
+            EXPECT_TRUE(e.description.contains(QStringLiteral("Authorization")));
+            EXPECT_FALSE(e.description.contains(QStringLiteral("Bearer")));  // the value may be a secret
+        }
+    }
+    EXPECT_EQ(server.requestCount(), 0);
+
+    // Other control characters are the callers' to judge; the helper refuses only what splits a header.
+    QNetworkRequest tab = request(QStringLiteral("/x"));
+    tab.setRawHeader("X-Note", "a\tb");
+    EXPECT_EQ(run(client.send(tab, "GET")).status, 404);
+}
+
 TEST_F(HttpTest, ResendsAfter429ThenGivesUp)
 {
     http::RetryPolicy policy;
