@@ -1,6 +1,6 @@
 #include "ai/core/AIService.h"
 
-#include "clients/openrouter/OpenRouterError.h"
+#include "sync/FailureText.h"
 #include "model/ModelContext.h"
 #include "model/Query.h"
 #include "model/StoreError.h"
@@ -150,15 +150,5 @@ QString AIService::cleanReply(const QString& reply)
 
 QString AIService::failureText(const std::exception_ptr& error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const OpenRouterError& e) {
-        return e.description();
-    } catch (const std::exception& e) {
-        const QString what = QString::fromUtf8(e.what());
-        if (!what.isEmpty())
-            return what;
-    } catch (...) {
-    }
-    return tr("The request to the language model failed on an unexpected error.");
+    return failuretext::of(error, tr("The request to the language model failed on an unexpected error."));
 }

@@ -17,7 +17,6 @@ OpenRouterError::OpenRouterError(Kind kind, int status, QString body, QString de
     , m_body(std::move(body))
     , m_detail(std::move(detail))
 {
-    m_what = description().toUtf8();
 }
 
 OpenRouterError OpenRouterError::transport(const QString& transportError)
@@ -62,4 +61,11 @@ QString OpenRouterError::description() const
                                            "character, so it was not sent. Enter the key again in Settings.");
     }
     return {};
+}
+
+QString OpenRouterError::cause() const
+{
+    if (m_kind == Kind::http)
+        return QStringLiteral("OpenRouter answered HTTP %1").arg(m_status);
+    return description();
 }

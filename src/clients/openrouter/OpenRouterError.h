@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system/UserFacingError.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -7,7 +9,7 @@
 
 // Every failure of the OpenRouter client. `description()` is the sentence the user sees; services put it into
 // their phase unchanged.
-class OpenRouterError : public std::exception {
+class OpenRouterError : public UserFacingError {
 public:
     enum class Kind { transport, http, decoding, missingKey, emptyResponse, unusableKey };
 
@@ -25,8 +27,9 @@ public:
     const QString& body() const { return m_body; } // http only
     const QString& detail() const { return m_detail; }
 
-    QString description() const;
-    const char* what() const noexcept override { return m_what.constData(); }
+    QString description() const override;
+    // An HTTP failure is logged by its status only: the body may quote the request.
+    QString cause() const override;
 
 private:
     OpenRouterError(Kind kind, int status, QString body, QString detail);
@@ -35,5 +38,4 @@ private:
     int m_status;
     QString m_body;
     QString m_detail;
-    QByteArray m_what;
 };
