@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -61,6 +62,83 @@ struct Watch {
     QByteArray body;
 };
 
+// One round trip, within `deadline` and `limits`.
+QCoro::Task<Response> exchange(QNetworkAccessManager* network, Limits limits, QNetworkRequest request,
+                               QByteArray method, QByteArray body, QDeadlineTimer deadline)
+{
+    if (deadline.hasExpired())
+        throw TransportError{timedOutText(limits.deadline)};
+    QNetworkReply* reply = nullptr;
+    if (method == "GET" && body.isEmpty()) {
+        // A plain GET, not a custom verb: only GET answers go through the manager's HTTP cache.
+        reply = network->get(request);
+    } else {
+        // The reply owns its upload buffer so a reply that outlives this frame never reads freed memory.
+        auto* buffer = new QBuffer;
+        buffer->setData(body);
+        buffer->open(QIODevice::ReadOnly);
+        reply = network->sendCustomRequest(request, method, buffer);
+        buffer->setParent(reply);
+    }
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> guard(reply, [](QNetworkReply* r) { r->deleteLater(); });
+
+    // The handlers belong to the reply, not to this frame: an abort resumes the frame from inside them.
+    const auto watch = std::make_shared<Watch>();
+    const qint64 limit = limits.maxAnswerBytes;
+    const auto stop = [reply, watch](Watch::Stop why) {
+        if (watch->stop != Watch::Stop::none)
+            return;
+        watch->stop = why;
+        reply->abort();
+    };
+    auto* timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, reply, [stop] { stop(Watch::Stop::deadline); });
+    timer->start(std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration()));
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit, stop] {
+        bool declared = false;
+        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&declared);
+        if (declared && length > limit)
+            stop(Watch::Stop::tooLarge);
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, watch, limit, stop] {
+        // Read as it comes, so an answer that keeps growing is stopped at the limit, not once it is whole.
+        watch->body += reply->readAll();
+        if (watch->body.size() > limit)
+            stop(Watch::Stop::tooLarge);
+    });
+
+    co_await reply;
+    timer->stop();
+
+    switch (watch->stop) {
+    case Watch::Stop::deadline: throw TransportError{timedOutText(limits.deadline)};
+    case Watch::Stop::tooLarge: throw TransportError{tooLargeText(limit)};
+    case Watch::Stop::none: break;
+    }
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const auto error = reply->error();
+    if (error == QNetworkReply::OperationCanceledError) {
+        // Nothing of ours cancelled it, so the transfer timeout did; Qt's own words ("Operation canceled")
+        // would not say so.
+        throw TransportError{
+            QCoreApplication::translate("http", "The request timed out: nothing arrived for %1 seconds.")
+                .arg(secondsText(std::chrono::milliseconds(request.transferTimeout())))};
+    }
+    // Errors below 200 are the network's and the proxy's (refused, closed, timed out); from 200 up they
+    // describe an HTTP answer, which the caller judges by its status.
+    if (!status.isValid() || (error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied))
+        throw TransportError{reply->errorString()};
+    Response response;
+    response.status = status.toInt();
+    response.headers = reply->rawHeaderPairs();
+    response.body = std::move(watch->body);
+    response.body += reply->readAll();
+    if (response.body.size() > limit)
+        throw TransportError{tooLargeText(limit)};
+    co_return response;
+}
+
 } // namespace
 
 QByteArray Response::header(const QByteArray& name) const
@@ -115,15 +193,18 @@ Client::Client(QNetworkAccessManager* network, Limits limits)
 
 QCoro::Task<Response> Client::send(QNetworkRequest request, QByteArray method, QByteArray body) const
 {
+    // Copied: nothing of the client is touched after the first wait, so a client made for one call will do.
+    QNetworkAccessManager* const network = m_network;
+    const Limits limits = m_limits;
     if (request.transferTimeout() == 0)
         request.setTransferTimeout(int(std::chrono::milliseconds(kDefaultTimeout).count()));
     // Qt would follow a redirect to any host and send our Authorization header along; redirects are ours to
     // judge.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     const QUrl origin = request.url();
-    const QDeadlineTimer deadline(m_limits.deadline);
+    const QDeadlineTimer deadline(limits.deadline);
     for (int redirects = 0;; ++redirects) {
-        Response response = co_await exchange(request, method, body, deadline);
+        Response response = co_await exchange(network, limits, request, method, body, deadline);
         const QUrl target = redirectTarget(request.url(), response);
         if (target.isEmpty() || redirects == kMaxRedirects || !sameOrigin(target, origin))
             co_return response;
@@ -135,82 +216,6 @@ QCoro::Task<Response> Client::send(QNetworkRequest request, QByteArray method, Q
         }
         request.setUrl(target);
     }
-}
-
-QCoro::Task<Response> Client::exchange(QNetworkRequest request, QByteArray method, QByteArray body,
-                                       QDeadlineTimer deadline) const
-{
-    if (deadline.hasExpired())
-        throw TransportError{timedOutText(m_limits.deadline)};
-    QNetworkReply* reply = nullptr;
-    if (method == "GET" && body.isEmpty()) {
-        // A plain GET, not a custom verb: only GET answers go through the manager's HTTP cache.
-        reply = m_network->get(request);
-    } else {
-        // The reply owns its upload buffer so a reply that outlives this frame never reads freed memory.
-        auto* buffer = new QBuffer;
-        buffer->setData(body);
-        buffer->open(QIODevice::ReadOnly);
-        reply = m_network->sendCustomRequest(request, method, buffer);
-        buffer->setParent(reply);
-    }
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> guard(reply, [](QNetworkReply* r) { r->deleteLater(); });
-
-    // The handlers belong to the reply, not to this frame: an abort resumes the frame from inside them.
-    const auto watch = std::make_shared<Watch>();
-    const qint64 limit = m_limits.maxAnswerBytes;
-    const auto stop = [reply, watch](Watch::Stop why) {
-        if (watch->stop != Watch::Stop::none)
-            return;
-        watch->stop = why;
-        reply->abort();
-    };
-    auto* timer = new QTimer(reply);
-    timer->setSingleShot(true);
-    QObject::connect(timer, &QTimer::timeout, reply, [stop] { stop(Watch::Stop::deadline); });
-    timer->start(std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration()));
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit, stop] {
-        bool declared = false;
-        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&declared);
-        if (declared && length > limit)
-            stop(Watch::Stop::tooLarge);
-    });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, watch, limit, stop] {
-        // Read as it comes, so an answer that keeps growing is stopped at the limit, not once it is whole.
-        watch->body += reply->readAll();
-        if (watch->body.size() > limit)
-            stop(Watch::Stop::tooLarge);
-    });
-
-    co_await reply;
-    timer->stop();
-
-    switch (watch->stop) {
-    case Watch::Stop::deadline: throw TransportError{timedOutText(m_limits.deadline)};
-    case Watch::Stop::tooLarge: throw TransportError{tooLargeText(limit)};
-    case Watch::Stop::none: break;
-    }
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const auto error = reply->error();
-    if (error == QNetworkReply::OperationCanceledError) {
-        // Nothing of ours cancelled it, so the transfer timeout did; Qt's own words ("Operation canceled")
-        // would not say so.
-        throw TransportError{
-            QCoreApplication::translate("http", "The request timed out: nothing arrived for %1 seconds.")
-                .arg(secondsText(std::chrono::milliseconds(request.transferTimeout())))};
-    }
-    // Errors below 200 are the network's and the proxy's (refused, closed, timed out); from 200 up they
-    // describe an HTTP answer, which the caller judges by its status.
-    if (!status.isValid() || (error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied))
-        throw TransportError{reply->errorString()};
-    Response response;
-    response.status = status.toInt();
-    response.headers = reply->rawHeaderPairs();
-    response.body = std::move(watch->body);
-    response.body += reply->readAll();
-    if (response.body.size() > limit)
-        throw TransportError{tooLargeText(limit)};
-    co_return response;
 }
 
 QCoro::Task<Response> Client::sendRetrying(std::function<QNetworkRequest()> makeRequest, QByteArray method,

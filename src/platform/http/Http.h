@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDeadlineTimer>
 #include <QList>
 #include <QNetworkRequest>
 #include <QPair>
@@ -108,9 +107,6 @@ public:
     void setLimits(const Limits& limits) { m_limits = limits; }
 
 private:
-    QCoro::Task<Response> exchange(QNetworkRequest request, QByteArray method, QByteArray body,
-                                   QDeadlineTimer deadline) const;
-
     QNetworkAccessManager* m_network;
     Limits m_limits;
 };
