@@ -2,8 +2,8 @@
 
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/SymbolLabel.h"
-#include "ui/widgets/Tint.h"
 #include "workspace/CapabilityMatrix.h"
+#include "workspace/views/StyledLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,19 +20,6 @@ constexpr qreal kRadius = 10;
 constexpr int kDotSize = 6;
 // Between columns, so neither a long summary nor a tinted cell touches the column after it.
 constexpr int kColumnGap = 12;
-
-QLabel* makeLabel(const QString& text, TextStyle style, ColorRole role, QWidget* parent,
-                  QFont::Weight weight = QFont::Normal)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = textstyle::font(style);
-    if (weight != QFont::Normal)
-        font.setWeight(weight);
-    label->setFont(font);
-    tint::text(label, role);
-    return label;
-}
 
 const std::array<Storefront, 2> kColumns{Storefront::appStore, Storefront::playStore};
 
@@ -73,7 +60,7 @@ QWidget* CapabilityTable::buildHeader(std::optional<Storefront> current, bool ro
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(12, 8, 12 - kColumnGap, 8);
     row->setSpacing(0);
-    row->addWidget(makeLabel(tr("Feature"), TextStyle::Caption, ColorRole::Secondary, header, QFont::DemiBold), 1);
+    row->addWidget(styledLabel(tr("Feature"), TextStyle::Caption, ColorRole::Secondary, header, QFont::DemiBold), 1);
     row->addSpacing(kColumnGap);
     for (const Storefront store : kColumns) {
         row->addWidget(buildStoreHeader(store, current, header));
@@ -100,13 +87,13 @@ QWidget* CapabilityTable::buildStoreHeader(Storefront store, std::optional<Store
         dot->setRadius(-1);
         dot->setFill({storeTint(store), 1});
         row->addWidget(dot);
-        auto* label = makeLabel(name, TextStyle::Caption, storeTint(store), cell, QFont::Bold);
+        auto* label = styledLabel(name, TextStyle::Caption, storeTint(store), cell, QFont::Bold);
         QFont underlined = label->font();
         underlined.setUnderline(true);
         label->setFont(underlined);
         row->addWidget(label);
     } else {
-        row->addWidget(makeLabel(name, TextStyle::Caption, ColorRole::Secondary, cell, QFont::DemiBold));
+        row->addWidget(styledLabel(name, TextStyle::Caption, ColorRole::Secondary, cell, QFont::DemiBold));
     }
     row->addStretch(1);
     return cell;
@@ -137,12 +124,12 @@ QWidget* CapabilityTable::buildRow(const Capability& capability, std::optional<S
         warning->setToolTip(tr("Not available in your active storefront."));
         firstLine->addWidget(warning, 0, Qt::AlignVCenter);
     }
-    auto* title = makeLabel(PlatformCapabilities::shownText(capability.title), TextStyle::Callout,
+    auto* title = styledLabel(PlatformCapabilities::shownText(capability.title), TextStyle::Callout,
                             ColorRole::Primary, rowBox, QFont::Medium);
     title->setObjectName(QStringLiteral("capabilityTitleLabel"));
     firstLine->addWidget(title, 1);
     feature->addLayout(firstLine);
-    auto* summary = makeLabel(PlatformCapabilities::shownText(capability.summary), TextStyle::Caption,
+    auto* summary = styledLabel(PlatformCapabilities::shownText(capability.summary), TextStyle::Caption,
                               ColorRole::Secondary, rowBox);
     summary->setObjectName(QStringLiteral("capabilitySummaryLabel"));
     summary->setWordWrap(true);
@@ -187,7 +174,7 @@ QWidget* CapabilityTable::buildSupportCell(const Support& support, Storefront st
     row->setContentsMargins(current ? 6 : 0, 2, current ? 6 : 0, 2);
     row->setSpacing(6);
     row->addWidget(new SymbolLabel(symbol, role, TextStyle::Caption, cell), 0, Qt::AlignTop);
-    auto* text = makeLabel(capabilitymatrix::supportText(support), TextStyle::Caption, role, cell);
+    auto* text = styledLabel(capabilitymatrix::supportText(support), TextStyle::Caption, role, cell);
     text->setObjectName(QStringLiteral("supportLabel"));
     text->setWordWrap(true);
     row->addWidget(text, 1);

@@ -4,7 +4,7 @@
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/SymbolLabel.h"
-#include "ui/widgets/Tint.h"
+#include "workspace/views/StyledLabel.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -18,22 +18,13 @@ namespace {
 constexpr QSize kMinimumSize{440, 280};
 constexpr int kFieldMaxWidth = 160;
 
-QLabel* makeLabel(const QString& text, TextStyle style, ColorRole role, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(textstyle::font(style));
-    tint::text(label, role);
-    return label;
-}
-
 } // namespace
 
 CreateVersionSheet::CreateVersionSheet(const EditedVersion& edited, QWidget* parent)
     : QDialog(parent)
     , m_field(new QLineEdit(this))
     , m_errorRow(new QWidget(this))
-    , m_errorLabel(makeLabel(QString(), TextStyle::Callout, ColorRole::Red, m_errorRow))
+    , m_errorLabel(styledLabel(QString(), TextStyle::Callout, ColorRole::Red, m_errorRow))
     , m_spinner(new BusySpinner(this))
     , m_createButton(new QPushButton(tr("Create"), this))
 {
@@ -43,18 +34,15 @@ CreateVersionSheet::CreateVersionSheet(const EditedVersion& edited, QWidget* par
     setMinimumSize(kMinimumSize);
     const QString platform = newversion::platformName(edited.platform);
 
-    auto* heading = makeLabel(title, TextStyle::Title2, ColorRole::Primary, this);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
-    auto* explanation = makeLabel(tr("Apple will create a fresh %1 version as an editable draft, copying metadata "
+    auto* heading = styledLabel(title, TextStyle::Title2, ColorRole::Primary, this, QFont::Bold);
+    auto* explanation = styledLabel(tr("Apple will create a fresh %1 version as an editable draft, copying metadata "
                                      "from your most recent version as a starting point.")
                                       .arg(platform),
                                   TextStyle::Callout, ColorRole::Secondary, this);
     explanation->setObjectName(QStringLiteral("explanationLabel"));
     explanation->setWordWrap(true);
 
-    auto* platformValue = makeLabel(platform, TextStyle::Body, ColorRole::Secondary, this);
+    auto* platformValue = styledLabel(platform, TextStyle::Body, ColorRole::Secondary, this);
     platformValue->setObjectName(QStringLiteral("platformLabel"));
     m_field->setObjectName(QStringLiteral("versionField"));
     m_field->setPlaceholderText(tr("1.0.1"));
@@ -103,7 +91,7 @@ CreateVersionSheet::CreateVersionSheet(const EditedVersion& edited, QWidget* par
     layout->addLayout(form);
     const QString current = edited.versionString.value_or(QString());
     if (!current.isEmpty()) {
-        auto* currentLine = makeLabel(tr("Current version: %1").arg(current), TextStyle::Caption,
+        auto* currentLine = styledLabel(tr("Current version: %1").arg(current), TextStyle::Caption,
                                       ColorRole::Secondary, this);
         currentLine->setObjectName(QStringLiteral("currentVersionLabel"));
         layout->addWidget(currentLine);

@@ -7,6 +7,7 @@
 #include "workspace/CapabilityMatrix.h"
 #include "workspace/views/CapabilityTable.h"
 #include "workspace/views/ShapeBox.h"
+#include "workspace/views/StyledLabel.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -18,19 +19,6 @@
 namespace {
 
 using PlatformCapabilities::Category;
-
-QLabel* makeLabel(const QString& text, TextStyle style, ColorRole role, QWidget* parent,
-                  QFont::Weight weight = QFont::Normal)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = textstyle::font(style);
-    if (weight != QFont::Normal)
-        font.setWeight(weight);
-    label->setFont(font);
-    tint::text(label, role);
-    return label;
-}
 
 } // namespace
 
@@ -80,10 +68,10 @@ QWidget* PlatformCapabilitiesSheet::buildHeader()
     auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("matrixHeader"));
 
-    auto* title = makeLabel(windowTitle(), TextStyle::Title2, ColorRole::Primary, header, QFont::Bold);
+    auto* title = styledLabel(windowTitle(), TextStyle::Title2, ColorRole::Primary, header, QFont::Bold);
     title->setWordWrap(true);  // at the smallest size the title shares its line with the switch
     auto* description =
-        makeLabel(capabilitymatrix::description(m_current), TextStyle::Callout, ColorRole::Secondary, header);
+        styledLabel(capabilitymatrix::description(m_current), TextStyle::Callout, ColorRole::Secondary, header);
     description->setObjectName(QStringLiteral("descriptionLabel"));
     description->setWordWrap(true);
     auto* titleBlock = new QVBoxLayout;
@@ -95,7 +83,7 @@ QWidget* PlatformCapabilitiesSheet::buildHeader()
     m_onlyDifferences->setObjectName(QStringLiteral("onlyDifferencesSwitch"));
     m_onlyDifferences->setFont(textstyle::font(TextStyle::Callout));
     m_onlyDifferences->setToolTip(tr("Hide rows where App Store and Google Play behave the same."));
-    m_hidingLabel = makeLabel(capabilitymatrix::hidingLine(capabilitymatrix::identicalRowCount()),
+    m_hidingLabel = styledLabel(capabilitymatrix::hidingLine(capabilitymatrix::identicalRowCount()),
                               TextStyle::Caption2, ColorRole::Secondary, header);
     m_hidingLabel->setObjectName(QStringLiteral("hidingLabel"));
     m_hidingLabel->hide();
@@ -134,7 +122,7 @@ QWidget* PlatformCapabilitiesSheet::buildSummaryStrip(QWidget* parent)
     count->setSpacing(6);
     count->addWidget(new SymbolLabel(QStringLiteral("rectangle.split.2x1"), ColorRole::Secondary, TextStyle::Caption,
                                      strip));
-    auto* differing = makeLabel(capabilitymatrix::differingLine(PlatformCapabilities::differing().size()),
+    auto* differing = styledLabel(capabilitymatrix::differingLine(PlatformCapabilities::differing().size()),
                                 TextStyle::Caption, ColorRole::Secondary, strip);
     differing->setObjectName(QStringLiteral("differingLabel"));
     count->addWidget(differing);
@@ -159,7 +147,7 @@ QWidget* PlatformCapabilitiesSheet::buildChip(Storefront store, QWidget* parent)
     const QString symbol =
         store == Storefront::playStore ? QStringLiteral("play.circle.fill") : QStringLiteral("apple.logo");
     row->addWidget(new SymbolLabel(symbol, tint, TextStyle::Callout, chip));
-    row->addWidget(makeLabel(capabilitymatrix::storeName(store), TextStyle::Callout, tint, chip, QFont::DemiBold));
+    row->addWidget(styledLabel(capabilitymatrix::storeName(store), TextStyle::Callout, tint, chip, QFont::DemiBold));
     if (here) {
         auto* marker = new ShapeBox(chip);
         marker->setObjectName(QStringLiteral("youAreHereMarker"));
@@ -168,7 +156,7 @@ QWidget* PlatformCapabilitiesSheet::buildChip(Storefront store, QWidget* parent)
         marker->setStroke({tint, 0.4}, 1);
         auto* markerLayout = new QHBoxLayout(marker);
         markerLayout->setContentsMargins(6, 2, 6, 2);
-        auto* text = makeLabel(tr("you're here"), TextStyle::Caption2, tint, marker, QFont::DemiBold);
+        auto* text = styledLabel(tr("you're here"), TextStyle::Caption2, tint, marker, QFont::DemiBold);
         text->setObjectName(QStringLiteral("youAreHereLabel"));
         markerLayout->addWidget(text);
         row->addWidget(marker);
@@ -180,7 +168,7 @@ QWidget* PlatformCapabilitiesSheet::buildFooter()
 {
     auto* footer = new QWidget(this);
     footer->setObjectName(QStringLiteral("matrixFooter"));
-    auto* note = makeLabel(tr("Most gaps come from store APIs and platform conventions, not Quorvix."),
+    auto* note = styledLabel(tr("Most gaps come from store APIs and platform conventions, not Quorvix."),
                            TextStyle::Caption, ColorRole::Secondary, footer);
     note->setWordWrap(true);
     auto* close = new QPushButton(tr("Close"), footer);
@@ -223,7 +211,7 @@ void PlatformCapabilitiesSheet::renderSections()
         auto* column = new QVBoxLayout(section);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(8);
-        auto* heading = makeLabel(PlatformCapabilities::shownText(PlatformCapabilities::rawValue(category)),
+        auto* heading = styledLabel(PlatformCapabilities::shownText(PlatformCapabilities::rawValue(category)),
                                   TextStyle::Headline, ColorRole::Primary, section);
         heading->setObjectName(QStringLiteral("sectionHeadingLabel"));
         column->addWidget(heading);
@@ -240,7 +228,7 @@ void PlatformCapabilitiesSheet::renderSections()
             noteRow->setSpacing(8);
             noteRow->addWidget(new SymbolLabel(QStringLiteral("equal.circle.fill"), ColorRole::Secondary,
                                                TextStyle::Caption, note));
-            auto* text = makeLabel(capabilitymatrix::collapsedNote(PlatformCapabilities::rows(category).size()),
+            auto* text = styledLabel(capabilitymatrix::collapsedNote(PlatformCapabilities::rows(category).size()),
                                    TextStyle::Caption, ColorRole::Secondary, note);
             text->setObjectName(QStringLiteral("collapsedNoteLabel"));
             text->setWordWrap(true);
