@@ -35,6 +35,8 @@ QJsonObject resultJson(const QString& bundleId, const ItunesApp& app)
 
 Reply errorReply(int status)
 {
+    if (status == 0)
+        return Reply::dropped();
     const QJsonObject error{{QStringLiteral("errorMessage"), QStringLiteral("Invalid value(s) for key(s)")}};
     return Reply::json(status, QJsonDocument(error));
 }

@@ -45,7 +45,7 @@ public:
     // The results of the search for `term` in `country`, in store order; replaces what was set before.
     void setSearchResults(const QString& term, const QString& country, const QJsonArray& results);
     // The searches for `term` (every search when `term` is empty) answer `status` with the API's error body
-    // until cleared.
+    // until cleared; a status of 0 drops the connection without an answer.
     void failSearch(const QString& term, int status) { m_searchFailures.insert(term, status); }
     void clearSearchFailures() { m_searchFailures.clear(); }
 
