@@ -1,7 +1,6 @@
 #include "keywords/engine/KeywordCoverage.h"
 
 #include "clients/itunes/StorefrontCountry.h"
-#include "keywords/engine/KeywordCountry.h"
 #include "keywords/engine/KeywordFieldOptimizer.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Keyword.h"
@@ -39,6 +38,15 @@ bool goesBefore(const OrderKeys& a, const OrderKeys& b)
     return a.popularity > b.popularity;
 }
 
+// The term lower-cased; the stored text itself (shared, not copied) when it is lower-case ASCII already.
+QString lowered(const QString& term)
+{
+    const bool plain = std::all_of(term.cbegin(), term.cend(), [](QChar c) {
+        return c.unicode() < 0x80 && !(c.unicode() >= u'A' && c.unicode() <= u'Z');
+    });
+    return plain ? term : term.toLower();
+}
+
 bool isPriority(KeywordTarget target)
 {
     return target == KeywordTarget::easyWin || target == KeywordTarget::hiddenGem
@@ -53,7 +61,7 @@ Report report(const AppRecord& app, const QString& locale)
     report.locale = locale;
     report.country = keywords::countryForLocale(locale);
     for (Keyword* keyword : app.keywords()) {
-        if (keywordcountry::matches(keyword->country(), report.country))
+        if (text::lowerEquals(keyword->country(), report.country))
             report.trackedTerms.append(keyword);
     }
     for (const Localization* localization : app.localizations()) {
@@ -67,7 +75,7 @@ Report report(const AppRecord& app, const QString& locale)
     QList<std::pair<OrderKeys, Keyword*>> missing;
     for (Keyword* keyword : report.trackedTerms) {
         // Lower-cased but not trimmed: a term stored with a stray space is not the field's entry.
-        if (report.deployedTerms.contains(keyword->term().toLower())) {
+        if (report.deployedTerms.contains(lowered(keyword->term()))) {
             ++report.deployedCount;
             continue;
         }

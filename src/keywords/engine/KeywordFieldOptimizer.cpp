@@ -1,7 +1,6 @@
 #include "keywords/engine/KeywordFieldOptimizer.h"
 
 #include "clients/itunes/StorefrontCountry.h"
-#include "keywords/engine/KeywordCountry.h"
 #include "keywords/engine/TargetLabel.h"
 #include "keywords/engine/TermOrder.h"
 #include "model/records/AppRecord.h"
@@ -63,6 +62,46 @@ bool isWordCharacter(char32_t c)
     default:
         return false;
     }
+}
+
+// Whether the term has a word and every word of it is one the title or subtitle carries. ASCII terms (nearly
+// all of them) are walked in place against the few covered words; others go through tokens().
+bool wordsCovered(const QString& term, const QSet<QString>& covered, const QStringList& coveredWords)
+{
+    const bool ascii = std::all_of(term.cbegin(), term.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii) {
+        const QSet<QString> words = KeywordFieldOptimizer::tokens(term);
+        return !words.isEmpty() && covered.contains(words);
+    }
+    const auto isAlnum = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');
+    };
+    bool anyWord = false;
+    for (qsizetype i = 0; i < term.size();) {
+        if (!isAlnum(term[i])) {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < term.size() && isAlnum(term[i]))
+            ++i;
+        const QStringView word(term.constData() + start, i - start);
+        const bool known = std::any_of(coveredWords.cbegin(), coveredWords.cend(),
+                                       [word](const QString& w) { return text::lowerEquals(word, w); });
+        if (!known)
+            return false;
+        anyWord = true;
+    }
+    return anyWord;
+}
+
+// The term without surrounding spaces and tabs; the stored text itself (shared, not copied) when it has none.
+QString trimmed(const QString& term)
+{
+    if (term.isEmpty() || (!text::isSpace(term.front().unicode()) && !text::isSpace(term.back().unicode())))
+        return term;
+    return text::trimSpaces(term);
 }
 
 } // namespace
@@ -143,7 +182,7 @@ std::optional<KeywordOptimizationPlan> plan(const AppRecord& app, const Localiza
     const QString country = keywords::countryForLocale(localization.locale());
     QList<const Keyword*> candidates;
     for (const Keyword* keyword : app.keywords()) {
-        if (keywordcountry::matches(keyword->country(), country))
+        if (text::lowerEquals(keyword->country(), country))
             candidates.append(keyword);
     }
     if (candidates.isEmpty())
@@ -152,32 +191,32 @@ std::optional<KeywordOptimizationPlan> plan(const AppRecord& app, const Localiza
     // The store indexes the words of the title and subtitle already; a term made only of those words would
     // spend the budget on nothing. A term without any word stays.
     const QSet<QString> covered = tokens(localization.title()).unite(tokens(localization.subtitle()));
+    const QStringList coveredWords(covered.cbegin(), covered.cend());
     QList<Candidate> eligible;
+    QList<const Keyword*> lowPriority;
     eligible.reserve(candidates.size());
     for (const Keyword* keyword : candidates) {
         const Candidate candidate = candidateOf(*keyword);
         if (candidate.target == KeywordTarget::lowPriority)
-            continue;
-        if (!covered.isEmpty()) {
-            const QSet<QString> words = tokens(keyword->term());
-            if (!words.isEmpty() && covered.contains(words))
-                continue;
-        }
-        eligible.append(candidate);
+            lowPriority.append(keyword);
+        else if (covered.isEmpty() || !wordsCovered(keyword->term(), covered, coveredWords))
+            eligible.append(candidate);
     }
     std::stable_sort(eligible.begin(), eligible.end(), goesBefore);
 
     KeywordOptimizationPlan plan;
-    QSet<QString> includedLower;
     QStringList includedTerms;
+    QStringList includedLower;
     qsizetype length = 0;
     for (const Candidate& candidate : eligible) {
-        const QString term = text::trimSpaces(candidate.keyword->term());
+        const QString term = trimmed(candidate.keyword->term());
         if (term.isEmpty())
             continue;
-        const QString lower = term.toLower();
-        if (includedLower.contains(lower))
-            continue;  // the same term tracked twice; the first in order speaks for both
+        // The same term tracked twice: the first in order speaks for both.
+        const bool duplicate = std::any_of(includedLower.cbegin(), includedLower.cend(),
+                                           [&term](const QString& lower) { return text::lowerEquals(term, lower); });
+        if (duplicate)
+            continue;
         const qsizetype next = includedTerms.isEmpty() ? text::budgetLength(term) : length + 1 + text::budgetLength(term);
         if (next > kBudget) {
             plan.skippedForBudget.append(candidate.keyword->term());
@@ -185,7 +224,7 @@ std::optional<KeywordOptimizationPlan> plan(const AppRecord& app, const Localiza
         }
         length = next;
         includedTerms.append(term);
-        includedLower.insert(lower);
+        includedLower.append(term.toLower());
         plan.included.append({term, candidate.favorite ? InclusionReason::favorite()
                                                        : InclusionReason::ofTarget(candidate.target)});
     }
@@ -198,16 +237,17 @@ std::optional<KeywordOptimizationPlan> plan(const AppRecord& app, const Localiza
     QSet<QString> currentLower;
     for (const QString& term : current)
         currentLower.insert(term.toLower());
-    for (const QString& term : includedTerms) {
-        if (!currentLower.contains(term.toLower()))
-            plan.added.append(term);
+    const QSet<QString> includedSet(includedLower.cbegin(), includedLower.cend());
+    for (qsizetype i = 0; i < includedTerms.size(); ++i) {
+        if (!currentLower.contains(includedLower[i]))
+            plan.added.append(includedTerms[i]);
     }
     for (const QString& term : current) {
-        if (!includedLower.contains(term.toLower()))
+        if (!includedSet.contains(term.toLower()))
             plan.dropped.append(term);
     }
-    for (const Keyword* keyword : candidates) {
-        if (keyword->target() == KeywordTarget::lowPriority && currentLower.contains(keyword->term().toLower()))
+    for (const Keyword* keyword : lowPriority) {
+        if (currentLower.contains(keyword->term().toLower()))
             plan.droppedLowPriority.append(keyword->term());
     }
     plan.budgetSlack = std::max<qsizetype>(0, kBudget - length);

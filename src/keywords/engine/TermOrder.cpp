@@ -5,19 +5,28 @@
 
 namespace termorder {
 
-int compare(const QString& a, const QString& b)
+namespace {
+
+const QCollator& collator()
 {
-    static const QCollator collator = [] {
+    static const QCollator made = [] {
         // The C locale's collation compares code units and ignores case folding; a program started without a
         // language sorts as in English.
         QLocale locale;
         if (locale.language() == QLocale::C)
             locale = QLocale(QLocale::English, QLocale::UnitedStates);
-        QCollator made(locale);
-        made.setCaseSensitivity(Qt::CaseInsensitive);
-        return made;
+        QCollator c(locale);
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
     }();
-    return collator.compare(a, b);
+    return made;
+}
+
+} // namespace
+
+int compare(const QString& a, const QString& b)
+{
+    return collator().compare(a, b);
 }
 
 } // namespace termorder

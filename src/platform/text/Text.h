@@ -23,6 +23,10 @@ QString prefixWithinBudget(const QString& s, qsizetype budget);
 // Equality under canonical equivalence (NFC); byte-equal texts take the fast path.
 bool canonicallyEqual(const QString& a, const QString& b);
 
+// Whether `s.toLower() == lowered`, without making the lower-cased copy when `s` is ASCII (lists of
+// thousands of short terms ask this of every entry).
+bool lowerEquals(QStringView s, QStringView lowered);
+
 // The three trims. "Spaces" are Unicode space separators (Zs) and tab; "whitespace" adds the line breaks
 // (LF, VT, FF, CR, NEL, LS, PS). The third trim is none at all.
 QString trimSpaces(const QString& s);
