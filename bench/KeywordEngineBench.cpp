@@ -2,6 +2,7 @@
 // decoding and estimating a 200-result search answer against parsing its bytes as JSON; the field planner and
 // the coverage report over 10,000 tracked keywords against a loop that only reads their terms; the CSV export
 // of 10,000 keywords with 1,000,000 scans against a bare SQLite read of the columns it shows.
+#include "BareSqlite.h"
 #include "RatioReporter.h"
 
 #include "clients/itunes/ITunesSearchProvider.h"
@@ -242,31 +243,14 @@ void BM_ExportCSV(benchmark::State& state)
     }
 }
 
-qint64 readColumns(sqlite3* db, const char* sql)
-{
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-    qint64 sum = 0;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-            if (sqlite3_column_type(stmt, c) == SQLITE_TEXT)
-                sum += sqlite3_column_bytes(stmt, c) + (sqlite3_column_text(stmt, c) != nullptr);
-            else
-                sum += sqlite3_column_int64(stmt, c);
-        }
-    }
-    sqlite3_finalize(stmt);
-    return sum;
-}
-
 void BM_ExportColumns_BareSqlite(benchmark::State& state)
 {
     sqlite3* db = nullptr;
     sqlite3_open_v2(QFile::encodeName(g_historyStore).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(readColumns(db, "SELECT term, country, tags, isFavorite, notes, app FROM Keyword")
-                                 + readColumns(db, "SELECT popularity, difficulty, keyword FROM KeywordMetrics")
-                                 + readColumns(db, "SELECT keyword, position, scannedAt FROM KeywordRank"));
+        benchmark::DoNotOptimize(readEveryColumn(db, "SELECT term, country, tags, isFavorite, notes, app FROM Keyword")
+                                 + readEveryColumn(db, "SELECT popularity, difficulty, keyword FROM KeywordMetrics")
+                                 + readEveryColumn(db, "SELECT keyword, position, scannedAt FROM KeywordRank"));
     }
     sqlite3_close(db);
 }

@@ -1,5 +1,7 @@
 #include "clients/itunes/KeywordEstimates.h"
 
+#include "platform/text/Text.h"
+
 #include <QRegularExpression>
 #include <QSet>
 #include <QTimeZone>
@@ -73,19 +75,7 @@ bool titleMatches(const QString& title, const QString& term)
 
 bool isExactTitleMatch(const QString& title, const QString& term)
 {
-    const QString lowered = title.toLower();
-    QString words;
-    words.reserve(lowered.size());
-    bool inRun = false;
-    for (const QChar c : lowered) {
-        if (isWordChar(c)) {
-            words.append(c);
-            inRun = false;
-        } else if (!inRun) {
-            words.append(u' ');
-            inRun = true;
-        }
-    }
+    const QString words = text::collapseRuns(title.toLower(), isWordChar);
     const QString normal = words.trimmed();  // only spaces remain outside the words
     return normal == term || normal.startsWith(term + u' ') || normal.endsWith(u' ' + term);
 }

@@ -2,6 +2,7 @@
 
 #include "clients/itunes/KeywordProviderError.h"
 #include "keywords/engine/AppScanSlots.h"
+#include "keywords/engine/Publish.h"
 #include "model/ModelContext.h"
 #include "model/StoreError.h"
 #include "model/records/AppRecord.h"
@@ -11,6 +12,7 @@
 #include "platform/system/Log.h"
 #include "sync/FailureText.h"
 
+#include <QScopedValueRollback>
 #include <QSet>
 
 #include <utility>
@@ -24,17 +26,6 @@ bool stillScanned(const Keyword* keyword, const AppRecord* app)
 {
     return !keyword->isDeleted() && keyword->app() == app;
 }
-
-class RunningFlag {
-public:
-    explicit RunningFlag(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~RunningFlag() { m_flag = false; }
-    RunningFlag(const RunningFlag&) = delete;
-    RunningFlag& operator=(const RunningFlag&) = delete;
-
-private:
-    bool& m_flag;
-};
 
 } // namespace
 
@@ -84,7 +75,7 @@ QCoro::Task<bool> KeywordScanService::scan(QList<Keyword*> keywords, AppRecord* 
         co_return false;
     }
     const auto keepAlive = weak_from_this().lock();
-    const RunningFlag running(m_running);
+    const QScopedValueRollback<bool> running(m_running, true);
     const qint64 total = keywords.size();
 
     std::optional<qint64> trackId = app->itunesTrackId();
@@ -178,16 +169,10 @@ void KeywordScanService::recordResult(Keyword* keyword, const keywords::KeywordS
 
 void KeywordScanService::setPhase(KeywordScanPhase phase)
 {
-    if (m_phase == phase)
-        return;
-    m_phase = std::move(phase);
-    emit phaseChanged();
+    publish(this, m_phase, std::move(phase), &KeywordScanService::phaseChanged);
 }
 
 void KeywordScanService::setLastFailedIds(QList<KeywordId> ids)
 {
-    if (m_lastFailedIds == ids)
-        return;
-    m_lastFailedIds = std::move(ids);
-    emit lastFailedIdsChanged();
+    publish(this, m_lastFailedIds, std::move(ids), &KeywordScanService::lastFailedIdsChanged);
 }

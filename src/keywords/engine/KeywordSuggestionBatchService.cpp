@@ -1,8 +1,10 @@
 #include "keywords/engine/KeywordSuggestionBatchService.h"
 
+#include "keywords/engine/Publish.h"
 #include "platform/text/Text.h"
 
 #include <QHash>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <utility>
@@ -12,17 +14,6 @@ namespace {
 constexpr qsizetype kShortestWord = 3;
 constexpr qsizetype kLongestWord = 25;
 constexpr qsizetype kLongestPair = 30;
-
-class RunningFlag {
-public:
-    explicit RunningFlag(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~RunningFlag() { m_flag = false; }
-    RunningFlag(const RunningFlag&) = delete;
-    RunningFlag& operator=(const RunningFlag&) = delete;
-
-private:
-    bool& m_flag;
-};
 
 bool isKeptCharacter(QChar c)
 {
@@ -59,19 +50,7 @@ const QSet<QString>& KeywordSuggestionBatchService::stopWords()
 QStringList KeywordSuggestionBatchService::candidateTerms(const QString& title)
 {
     // Everything outside a–z, 0–9 and white space separates words, accented and non-Latin letters included.
-    const QString lowered = title.toLower();
-    QString separated;
-    separated.reserve(lowered.size());
-    bool inRun = false;
-    for (const QChar c : lowered) {
-        if (isKeptCharacter(c)) {
-            separated.append(c);
-            inRun = false;
-        } else if (!inRun) {
-            separated.append(u' ');
-            inRun = true;
-        }
-    }
+    const QString separated = text::collapseRuns(title.toLower(), isKeptCharacter);
     QStringList kept;
     for (const QString& piece : separated.split(u' ', Qt::SkipEmptyParts)) {
         const qsizetype length = text::graphemeCount(piece);
@@ -102,7 +81,7 @@ QCoro::Task<bool> KeywordSuggestionBatchService::generate(QStringList seeds, QSt
     if (m_running)
         co_return false;
     const auto keepAlive = weak_from_this().lock();
-    const RunningFlag running(m_running);
+    const QScopedValueRollback<bool> running(m_running, true);
     co_await gather(std::move(seeds), std::move(country), std::move(excluding));
     co_return true;
 }
@@ -158,7 +137,7 @@ QCoro::Task<bool> KeywordSuggestionBatchService::autoDiscover(QStringList seeds,
     if (m_running)
         co_return false;
     const auto keepAlive = weak_from_this().lock();
-    const RunningFlag running(m_running);
+    const QScopedValueRollback<bool> running(m_running, true);
     m_cancelled = false;
     setAutoAccepted({});
     setAutoPhase(SuggestionAutoPhase::GatheringCandidates{});
@@ -207,32 +186,20 @@ void KeywordSuggestionBatchService::cancelAutoDiscover()
 
 void KeywordSuggestionBatchService::setPhase(SuggestionPhase phase)
 {
-    if (m_phase == phase)
-        return;
-    m_phase = std::move(phase);
-    emit phaseChanged();
+    publish(this, m_phase, std::move(phase), &KeywordSuggestionBatchService::phaseChanged);
 }
 
 void KeywordSuggestionBatchService::setAutoPhase(SuggestionAutoPhase phase)
 {
-    if (m_autoPhase == phase)
-        return;
-    m_autoPhase = std::move(phase);
-    emit autoPhaseChanged();
+    publish(this, m_autoPhase, std::move(phase), &KeywordSuggestionBatchService::autoPhaseChanged);
 }
 
 void KeywordSuggestionBatchService::setSuggestions(QList<KeywordSuggestion> suggestions)
 {
-    if (m_suggestions == suggestions)
-        return;
-    m_suggestions = std::move(suggestions);
-    emit suggestionsChanged();
+    publish(this, m_suggestions, std::move(suggestions), &KeywordSuggestionBatchService::suggestionsChanged);
 }
 
 void KeywordSuggestionBatchService::setAutoAccepted(QList<AutoAcceptedCandidate> accepted)
 {
-    if (m_autoAccepted == accepted)
-        return;
-    m_autoAccepted = std::move(accepted);
-    emit autoAcceptedChanged();
+    publish(this, m_autoAccepted, std::move(accepted), &KeywordSuggestionBatchService::autoAcceptedChanged);
 }

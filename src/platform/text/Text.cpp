@@ -157,6 +157,23 @@ void sortByCodePoint(QStringList& list)
     std::stable_sort(list.begin(), list.end(), codePointLess);
 }
 
+QString collapseRuns(const QString& s, bool (*keep)(QChar))
+{
+    QString out;
+    out.reserve(s.size());
+    bool inRun = false;
+    for (const QChar c : s) {
+        if (keep(c)) {
+            out.append(c);
+            inRun = false;
+        } else if (!inRun) {
+            out.append(u' ');
+            inRun = true;
+        }
+    }
+    return out;
+}
+
 bool lowerEquals(QStringView s, QStringView lowered)
 {
     if (s.size() == lowered.size()) {

@@ -23,6 +23,10 @@ QString prefixWithinBudget(const QString& s, qsizetype budget);
 // Equality under canonical equivalence (NFC); byte-equal texts take the fast path.
 bool canonicallyEqual(const QString& a, const QString& b);
 
+// `s` with every run of characters that `keep` refuses made one space (U+0020); kept characters stay as
+// they are. Search rules use it to cut titles into words.
+QString collapseRuns(const QString& s, bool (*keep)(QChar));
+
 // Whether `s.toLower() == lowered`, without making the lower-cased copy when `s` is ASCII (lists of
 // thousands of short terms ask this of every entry).
 bool lowerEquals(QStringView s, QStringView lowered);

@@ -74,6 +74,14 @@ TEST(TextEqualityTest, LowerEqualsIsToLowerThenEquality)
         EXPECT_EQ(text::lowerEquals(QString::fromUtf8(s), QString::fromUtf8(lowered)), equal) << s << " / " << lowered;
 }
 
+TEST(TextCollapseTest, EveryRunOfRefusedCharactersBecomesOneSpace)
+{
+    const auto latin = [](QChar c) { return c.isLetter() && c.unicode() < 0x80; };
+    EXPECT_EQ(text::collapseRuns(QStringLiteral("Photo -- Editor!"), latin), QStringLiteral("Photo Editor "));
+    EXPECT_EQ(text::collapseRuns(QStringLiteral("  a\U0001F4F7b"), latin), QStringLiteral(" a b"));
+    EXPECT_EQ(text::collapseRuns(QString(), latin), QString());
+}
+
 TEST(TextTrimTest, SpacesAndWhitespaceDiffer)
 {
     struct Case { const char16_t* in; const char16_t* spaces; const char16_t* whitespace; };
