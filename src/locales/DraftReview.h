@@ -9,6 +9,16 @@
 // How both stores' locale creation keeps the drafts under review: pure steps over the two maps.
 namespace draftreview {
 
+// The same draft for every target, and no failure: what a run without a source prepares.
+template <typename Draft>
+LocalizationResult<Draft> allAlike(const QStringList& targets, const Draft& draft)
+{
+    LocalizationResult<Draft> review;
+    for (const QString& code : targets)
+        review.drafts.insert(code, draft);
+    return review;
+}
+
 // The result of a first translation, with the source texts standing in for every target that failed, so the
 // review shows something to edit; its failure text stays in `errors`.
 template <typename Draft>

@@ -12,6 +12,7 @@
 #include "sync/FailureText.h"
 #include "sync/RunGate.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <algorithm>
@@ -21,6 +22,11 @@ using namespace localecreation;
 namespace {
 
 const QString kComponent = QStringLiteral("LocaleCreationService");
+
+QString appGone()
+{
+    return QCoreApplication::translate("LocaleCreationService", "This app no longer exists.");
+}
 
 bool hasIds(const AppRecord& app)
 {
@@ -90,12 +96,7 @@ std::optional<ListingDraft> LocaleCreationService::sourceDraft(const std::option
                                                                const AppRecord& app)
 {
     const Localization* source = locale ? app.localization(*locale) : nullptr;
-    if (!source)
-        return std::nullopt;
-    ListingDraft draft;
-    for (AIField f : aifield::allCases())
-        draft.setText(f, source->text(aifield::listingField(f)));
-    return draft;
+    return source ? std::optional<ListingDraft>(ListingDraft::of(*source)) : std::nullopt;
 }
 
 QCoro::Task<LocalizationResult<ListingDraft>> LocaleCreationService::translated(ListingDraft source,
@@ -118,7 +119,7 @@ QCoro::Task<> LocaleCreationService::translate(QStringList targets, AppRecord* a
 {
     const auto keepAlive = weak_from_this().lock();
     if (!app || app->isDeleted()) {
-        setPhase(Error{tr("This app no longer exists.")});
+        setPhase(Error{appGone()});
         co_return;
     }
     if (!hasIds(*app)) {
@@ -128,17 +129,14 @@ QCoro::Task<> LocaleCreationService::translate(QStringList targets, AppRecord* a
     }
     const std::optional<ListingDraft> source = sourceDraft(sourceLocale, *app);
     if (!source) {
-        ReadyForReview<ListingDraft> review;
         ListingDraft named;
         named.title = app->name();
-        for (const QString& code : targets)
-            review.drafts.insert(code, named);
-        setPhase(review);
+        setPhase(draftreview::allAlike(targets, named));
         co_return;
     }
     const LocalizationResult<ListingDraft> result = co_await translated(*source, *sourceLocale, targets, app, model);
     if (app->isDeleted()) {
-        setPhase(Error{tr("This app no longer exists.")});
+        setPhase(Error{appGone()});
         co_return;
     }
     setPhase(draftreview::withSourceForFailures(result, targets, *source));
@@ -156,7 +154,7 @@ QCoro::Task<> LocaleCreationService::retranslate(QStringList targets, QMap<QStri
     }
     const LocalizationResult<ListingDraft> again = co_await translated(*source, sourceLocale, targets, app, model);
     if (app->isDeleted()) {
-        setPhase(Error{tr("This app no longer exists.")});
+        setPhase(Error{appGone()});
         co_return;
     }
     setPhase(draftreview::merged(LocalizationResult<ListingDraft>{drafts, errors}, again));
@@ -166,7 +164,7 @@ QCoro::Task<> LocaleCreationService::create(QMap<QString, ListingDraft> drafts, 
 {
     const auto keepAlive = weak_from_this().lock();
     if (!app || app->isDeleted()) {
-        setPhase(Error{tr("This app no longer exists.")});
+        setPhase(Error{appGone()});
         co_return;
     }
     const QString missingIds = tr("Missing ASC ids — sync this app once more.");
@@ -182,7 +180,7 @@ QCoro::Task<> LocaleCreationService::create(QMap<QString, ListingDraft> drafts, 
     // now on waits for this run.
     const RunGate::Pass pass = co_await RunGate::app(m_context, *app).enter();
     if (app->isDeleted()) {
-        setPhase(Error{tr("This app no longer exists.")});
+        setPhase(Error{appGone()});
         co_return;
     }
     if (!hasIds(*app)) {
@@ -201,7 +199,7 @@ QCoro::Task<> LocaleCreationService::create(QMap<QString, ListingDraft> drafts, 
             if (co_await createLocale(code, draft, app, appInfoId, versionId))
                 added.append(code);
             else
-                failures.insert(code, tr("This app no longer exists."));
+                failures.insert(code, appGone());
         } catch (...) {
             failures.insert(code, failuretext::of(std::current_exception()));
         }

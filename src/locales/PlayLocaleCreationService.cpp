@@ -12,6 +12,7 @@
 #include "sync/FailureText.h"
 #include "sync/RunGate.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 using namespace localecreation;
@@ -19,6 +20,11 @@ using namespace localecreation;
 namespace {
 
 const QString kComponent = QStringLiteral("PlayLocaleCreationService");
+
+QString appGone()
+{
+    return QCoreApplication::translate("PlayLocaleCreationService", "This app no longer exists.");
+}
 
 bool isPlayApp(const AppRecord& app)
 {
@@ -69,7 +75,7 @@ QCoro::Task<> PlayLocaleCreationService::translate(QStringList targets, AppRecor
 {
     const auto keepAlive = weak_from_this().lock();
     if (!app || app->isDeleted()) {
-        setPhase(Error{tr("This app no longer exists.")});
+        setPhase(Error{appGone()});
         co_return;
     }
     if (!isPlayApp(*app)) {
@@ -78,16 +84,13 @@ QCoro::Task<> PlayLocaleCreationService::translate(QStringList targets, AppRecor
     }
     const std::optional<PlayListingDraft> source = sourceDraft(sourceLocale, *app);
     if (!source) {
-        ReadyForReview<PlayListingDraft> review;
-        for (const QString& code : targets)
-            review.drafts.insert(code, PlayListingDraft{app->name(), {}, {}, {}});
-        setPhase(review);
+        setPhase(draftreview::allAlike(targets, PlayListingDraft{app->name(), {}, {}, {}}));
         co_return;
     }
     const LocalizationResult<PlayListingDraft> result
         = co_await translated(*source, *sourceLocale, targets, app, model);
     if (app->isDeleted()) {
-        setPhase(Error{tr("This app no longer exists.")});
+        setPhase(Error{appGone()});
         co_return;
     }
     setPhase(draftreview::withSourceForFailures(result, targets, *source));
@@ -106,7 +109,7 @@ QCoro::Task<> PlayLocaleCreationService::retranslate(QStringList targets, QMap<Q
     }
     const LocalizationResult<PlayListingDraft> again = co_await translated(*source, sourceLocale, targets, app, model);
     if (app->isDeleted()) {
-        setPhase(Error{tr("This app no longer exists.")});
+        setPhase(Error{appGone()});
         co_return;
     }
     setPhase(draftreview::merged(LocalizationResult<PlayListingDraft>{drafts, errors}, again));
@@ -116,7 +119,7 @@ QCoro::Task<> PlayLocaleCreationService::create(QMap<QString, PlayListingDraft> 
 {
     const auto keepAlive = weak_from_this().lock();
     if (!app || app->isDeleted()) {
-        setPhase(Error{tr("This app no longer exists.")});
+        setPhase(Error{appGone()});
         co_return;
     }
     if (!app->packageName() || app->packageName()->isEmpty()) {
@@ -134,7 +137,7 @@ QCoro::Task<> PlayLocaleCreationService::create(QMap<QString, PlayListingDraft> 
     // A pull or push of the app that is under way ends first; one asked for from now on waits for this run.
     const RunGate::Pass pass = co_await RunGate::app(m_context, *app).enter();
     if (app->isDeleted()) {
-        setPhase(Error{tr("This app no longer exists.")});
+        setPhase(Error{appGone()});
         co_return;
     }
     QList<PlayListing> listings;

@@ -33,7 +33,7 @@ class ModelContext;
 // one chat call per unit of work (complete()), the reply parsed, what must be written written through the
 // context, and phase Done or Error{description}. Operations never throw to their callers: a failure becomes
 // the Error phase (or a per-item text) and the operation returns its empty result. A coroutine operation keeps
-// the service alive across its waits (weak_from_this().lock()) and checks its records again after each wait.
+// the service alive across its waits (weak_from_this().lock()), so it runs to its end when its view closes.
 //
 // The service never picks a model: each operation takes the model id from its caller (defaultModelId()
 // gives the one the settings name). Main thread only.
@@ -154,17 +154,15 @@ signals:
     void phaseChanged();
 
 private:
-    // One target of a translation run: its user prompt, and whether its reply could be read (the reader keeps
-    // what it read).
-    struct TargetStep {
-        std::function<QString(const QString& target)> userPrompt;
-        std::function<bool(const QString& target, const QString& reply)> accept;
-    };
-
     void saveIgnoringFailure();
-    QCoro::Task<QMap<QString, QString>> localizeEach(QStringList targets, AppRecord* app, QString model,
-                                                     double temperature, LocaleProgress onProgress, QString system,
-                                                     TargetStep step);
+    // The run both stores' localizations share: one request per target with `system` and the target's user
+    // prompt, its reply read by `parse` (nothing: unreadable). Defined where it is used.
+    template <typename Draft>
+    QCoro::Task<LocalizationResult<Draft>> localizeDrafts(QStringList targets, AppRecord* app, QString model,
+                                                          double temperature, LocaleProgress onProgress,
+                                                          QString system,
+                                                          std::function<QString(const QString& target)> userPrompt,
+                                                          std::function<std::optional<Draft>(const QString&)> parse);
     void finishLocalization(const QMap<QString, QString>& errors, qsizetype succeeded, qsizetype total);
     static QString appGone();
 

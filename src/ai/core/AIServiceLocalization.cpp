@@ -9,45 +9,37 @@
 #include "platform/text/Text.h"
 #include "sync/RunGate.h"
 
-namespace {
-
-ListingDraft draftOf(const Localization& localization)
-{
-    ListingDraft draft;
-    for (AIField field : aifield::allCases())
-        draft.setText(field, localization.text(aifield::listingField(field)));
-    return draft;
-}
-
-} // namespace
-
-QCoro::Task<QMap<QString, QString>> AIService::localizeEach(QStringList targets, AppRecord* app, QString model,
-                                                            double temperature, LocaleProgress onProgress,
-                                                            QString system, TargetStep step)
+template <typename Draft>
+QCoro::Task<LocalizationResult<Draft>> AIService::localizeDrafts(
+    QStringList targets, AppRecord* app, QString model, double temperature, LocaleProgress onProgress, QString system,
+    std::function<QString(const QString& target)> userPrompt, std::function<std::optional<Draft>(const QString&)> parse)
 {
     const auto keepAlive = weak_from_this().lock();
-    QMap<QString, QString> errors;
+    LocalizationResult<Draft> result;
     for (const QString& target : targets) {
         setPhase(Running{tr("Localizing to %1").arg(target)});
         if (onProgress)
             onProgress(target);
         if (!app || app->isDeleted()) {
-            errors.insert(target, appGone());
+            result.errors.insert(target, appGone());
             continue;
         }
         // A named request: GCC 12 mishandles a braced temporary passed by value to a coroutine in a co_await.
-        const ChatRequest request{model, system, step.userPrompt(target), 3500, true, temperature};
+        const ChatRequest request{model, system, userPrompt(target), 3500, true, temperature};
         ChatCompletion reply;
         try {
             reply = co_await complete(request);
         } catch (...) {
-            errors.insert(target, failureText(std::current_exception()));
+            result.errors.insert(target, failureText(std::current_exception()));
             continue;
         }
-        if (!step.accept(target, reply.text))
-            errors.insert(target, tr("Model returned non-JSON content"));
+        if (std::optional<Draft> draft = parse(reply.text))
+            result.drafts.insert(target, std::move(*draft));
+        else
+            result.errors.insert(target, tr("Model returned non-JSON content"));
     }
-    co_return errors;
+    finishLocalization(result.errors, result.drafts.size(), targets.size());
+    co_return result;
 }
 
 void AIService::finishLocalization(const QMap<QString, QString>& errors, qsizetype succeeded, qsizetype total)
@@ -66,22 +58,14 @@ QCoro::Task<LocalizationResult<ListingDraft>> AIService::localizeListing(Listing
                                                                          LocaleProgress onProgress)
 {
     const auto keepAlive = weak_from_this().lock();
-    LocalizationResult<ListingDraft> result;
     const QMap<QString, QString> sourceFields = source.dictionary();
-    TargetStep step{
-        [&](const QString& target) {
-            return PromptBuilder::localizationUserPrompt(sourceLocale, target, sourceFields, *app);
-        },
-        [&](const QString& target, const QString& reply) {
-            const std::optional<ListingDraft> draft = ListingDraft::parse(reply);
-            if (draft)
-                result.drafts.insert(target, *draft);
-            return draft.has_value();
-        }};
-    result.errors = co_await localizeEach(targets, app, model, temperature, std::move(onProgress),
-                                          SystemPrompts::listingLocalization(), std::move(step));
-    finishLocalization(result.errors, result.drafts.size(), targets.size());
-    co_return result;
+    std::function<QString(const QString&)> userPrompt = [&](const QString& target) {
+        return PromptBuilder::localizationUserPrompt(sourceLocale, target, sourceFields, *app);
+    };
+    std::function<std::optional<ListingDraft>(const QString&)> parse = &ListingDraft::parse;
+    co_return co_await localizeDrafts<ListingDraft>(targets, app, model, temperature, std::move(onProgress),
+                                                    SystemPrompts::listingLocalization(), std::move(userPrompt),
+                                                    std::move(parse));
 }
 
 QCoro::Task<LocalizationResult<PlayListingDraft>> AIService::localizePlayListing(PlayListingDraft source,
@@ -91,26 +75,20 @@ QCoro::Task<LocalizationResult<PlayListingDraft>> AIService::localizePlayListing
                                                                                  LocaleProgress onProgress)
 {
     const auto keepAlive = weak_from_this().lock();
-    LocalizationResult<PlayListingDraft> result;
     const QMap<QString, QString> sourceFields = source.dictionary();
-    TargetStep step{
-        [&](const QString& target) {
-            return PromptBuilder::playLocalizationUserPrompt(sourceLocale, target, sourceFields, *app);
-        },
-        [&](const QString& target, const QString& reply) {
-            std::optional<PlayListingDraft> draft = PlayListingDraft::parse(reply);
-            if (!draft)
-                return false;
-            // The address is the same in every language; a model that drops it has not changed it.
-            if (draft->videoUrl.isEmpty())
-                draft->videoUrl = source.videoUrl;
-            result.drafts.insert(target, *draft);
-            return true;
-        }};
-    result.errors = co_await localizeEach(targets, app, model, temperature, std::move(onProgress),
-                                          SystemPrompts::playListingLocalization(), std::move(step));
-    finishLocalization(result.errors, result.drafts.size(), targets.size());
-    co_return result;
+    std::function<QString(const QString&)> userPrompt = [&](const QString& target) {
+        return PromptBuilder::playLocalizationUserPrompt(sourceLocale, target, sourceFields, *app);
+    };
+    std::function<std::optional<PlayListingDraft>(const QString&)> parse = [&](const QString& reply) {
+        std::optional<PlayListingDraft> draft = PlayListingDraft::parse(reply);
+        // The address is the same in every language; a model that drops it has not changed it.
+        if (draft && draft->videoUrl.isEmpty())
+            draft->videoUrl = source.videoUrl;
+        return draft;
+    };
+    co_return co_await localizeDrafts<PlayListingDraft>(targets, app, model, temperature, std::move(onProgress),
+                                                        SystemPrompts::playListingLocalization(),
+                                                        std::move(userPrompt), std::move(parse));
 }
 
 QCoro::Task<QStringList> AIService::propagateField(AIField field, QString sourceLocale, QStringList targets,
@@ -121,7 +99,7 @@ QCoro::Task<QStringList> AIService::propagateField(AIField field, QString source
     const Localization* sourceLocalization = app && !app->isDeleted() ? app->localization(sourceLocale) : nullptr;
     if (!sourceLocalization)
         co_return {};
-    const ListingDraft source = draftOf(*sourceLocalization);
+    const ListingDraft source = ListingDraft::of(*sourceLocalization);
     const LocalizationResult<ListingDraft> result
         = co_await localizeListing(source, sourceLocale, targets, app, model, temperature, std::move(onProgress));
     if (app->isDeleted() || result.drafts.isEmpty())
