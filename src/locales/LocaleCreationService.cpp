@@ -147,7 +147,11 @@ QCoro::Task<> LocaleCreationService::retranslate(QStringList targets, QMap<QStri
                                                  QString model)
 {
     const auto keepAlive = weak_from_this().lock();
-    const std::optional<ListingDraft> source = app && !app->isDeleted() ? sourceDraft(sourceLocale, *app) : std::nullopt;
+    if (!app || app->isDeleted()) {
+        setPhase(Error{appGone()});
+        co_return;
+    }
+    const std::optional<ListingDraft> source = sourceDraft(sourceLocale, *app);
     if (!source) {
         setPhase(Error{tr("Source locale %1 has no content to translate from.").arg(sourceLocale)});
         co_return;
@@ -231,8 +235,9 @@ QCoro::Task<bool> LocaleCreationService::createLocale(QString locale, ListingDra
         = co_await m_client.upsertAppInfoLocalization(app->ascId(), appInfoId, locale, infoAttributes);
     if (app->isDeleted())
         co_return false;
-    const LocalizationUpsertResult version = co_await m_client.upsertAppStoreVersionLocalization(
-        versionId, locale, attributesOf(sent, StoreResource::ascVersionLocalization));
+    const asc::Attributes versionAttributes = attributesOf(sent, StoreResource::ascVersionLocalization);
+    const LocalizationUpsertResult version
+        = co_await m_client.upsertAppStoreVersionLocalization(versionId, locale, versionAttributes);
     if (app->isDeleted())
         co_return false;
 

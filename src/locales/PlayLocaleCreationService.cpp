@@ -101,8 +101,11 @@ QCoro::Task<> PlayLocaleCreationService::retranslate(QStringList targets, QMap<Q
                                                      QString sourceLocale, QString model)
 {
     const auto keepAlive = weak_from_this().lock();
-    const std::optional<PlayListingDraft> source
-        = app && !app->isDeleted() ? sourceDraft(sourceLocale, *app) : std::nullopt;
+    if (!app || app->isDeleted()) {
+        setPhase(Error{appGone()});
+        co_return;
+    }
+    const std::optional<PlayListingDraft> source = sourceDraft(sourceLocale, *app);
     if (!source) {
         setPhase(Error{tr("Source locale %1 has no content to translate from.").arg(sourceLocale)});
         co_return;

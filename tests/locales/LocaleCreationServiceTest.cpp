@@ -140,6 +140,18 @@ TEST_F(LocaleCreationServiceTest, AFailedTranslationIsReviewedWithTheSourceAndRe
     EXPECT_EQ(phases.last(), QStringLiteral("error: Source locale fr-FR has no content to translate from."));
 }
 
+TEST_F(LocaleCreationServiceTest, WithoutAnAIServiceItBuildsOneOnTheStoredKey)
+{
+    KeychainStore::shared().set(QStringLiteral("sk-or-v1-stored"), KeychainStore::Key::openRouterApiKey);
+    openRouter.requireKey(QStringLiteral("sk-or-v1-stored"));
+    answerFor(QStringLiteral("de-DE"), ChatAnswer(json({{"title", "Atlas DE"}})));
+    LocaleCreationService own(ctx(), ascClient());
+    run(own.translate({QStringLiteral("de-DE")}, app, QStringLiteral("en-US"), kModel));
+    const auto* ready = std::get_if<localecreation::ReadyForReview<ListingDraft>>(&own.phase());
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(ready->drafts.value(QStringLiteral("de-DE")).title, QStringLiteral("Atlas DE"));
+}
+
 TEST_F(LocaleCreationServiceTest, WithoutASourceTheDraftsHoldTheAppsNameOnly)
 {
     for (const std::optional<QString>& source : {std::optional<QString>(), std::optional<QString>(QStringLiteral("en-GB"))}) {
@@ -236,6 +248,17 @@ TEST_F(LocaleCreationServiceTest, ARetryAfterAFailedSaveKeepsOneRowForTheLocale)
     EXPECT_EQ(ctx().fetch<Localization>(field("locale") == QStringLiteral("fr-FR")).size(), 1);
     EXPECT_EQ(eventLines(QStringLiteral("localeCreate")),
               QStringList{QStringLiteral("Added 1 locale to Atlas | fr-FR | info | ") + ascAppId});
+}
+
+TEST_F(LocaleCreationServiceTest, AnAppDeletedWhileItsTranslationWaitsEndsTheRun)
+{
+    openRouter.answerChats([this](const fake::CapturedChat& chat) -> std::optional<fake::Reply> {
+        ctx().remove(app);
+        return FakeOpenRouter::chatReply(ChatAnswer(json({{"title", "Atlas"}})), chat.model);
+    });
+    run(service->translate({QStringLiteral("de-DE"), QStringLiteral("fr-FR")}, app, QStringLiteral("en-US"), kModel));
+    EXPECT_EQ(phases.last(), QStringLiteral("error: This app no longer exists."));
+    EXPECT_EQ(openRouter.chats().size(), 1);
 }
 
 TEST_F(LocaleCreationServiceTest, AnAppDeletedWhileARequestWaitsGetsNoRecord)

@@ -74,6 +74,20 @@ TEST_F(AIServiceLocalizationTest, NoTargetsAskNothingAndNoSuccessNamesOneFailure
     EXPECT_EQ(phases.last(), QStringLiteral("error: de-DE: OpenRouter API key missing. Add it in Settings."));
 }
 
+TEST_F(AIServiceLocalizationTest, AKeyRemovedWhileARunWaitsFailsTheTargetsAfterIt)
+{
+    fake.answerChats([this](const fake::CapturedChat& chat) -> std::optional<fake::Reply> {
+        key.reset();
+        return FakeOpenRouter::chatReply(ChatAnswer(json({{"title", "Atlas"}})), chat.model);
+    });
+    const auto result = run(service->localizeListing(englishDraft(), QStringLiteral("en-US"),
+                                                     {QStringLiteral("fr-FR"), QStringLiteral("ja")}, atlas, kModel,
+                                                     0.5));
+    EXPECT_EQ(result.drafts.keys(), QStringList{QStringLiteral("fr-FR")});
+    EXPECT_EQ(result.errors.value(QStringLiteral("ja")), QStringLiteral("OpenRouter API key missing. Add it in Settings."));
+    EXPECT_EQ(fake.chats().size(), 1);
+}
+
 TEST_F(AIServiceLocalizationTest, AnAppDeletedWhileARunWaitsIsAskedNothingMore)
 {
     fake.answerChats([this](const fake::CapturedChat& chat) -> std::optional<fake::Reply> {
