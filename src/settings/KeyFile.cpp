@@ -1,9 +1,10 @@
 #include "settings/KeyFile.h"
 
+#include "platform/text/Text.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
@@ -44,12 +45,11 @@ Outcome read(const QString& path)
     if (bytes.size() > kMaxBytes)
         return failure(Failure::Problem::tooLarge,
                        KeyFileText::tr("The file “%1” is larger than 1 MiB, far too large for a key file.").arg(name));
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
+    std::optional<QString> text = text::strictUtf8(bytes);
+    if (!text)
         return failure(Failure::Problem::notText,
                        KeyFileText::tr("The file “%1” couldn't be opened because it isn't UTF-8 text.").arg(name));
-    return Text{std::move(text), name};
+    return Text{std::move(*text), name};
 }
 
 QCoro::Task<Outcome> readInBackground(QString path)

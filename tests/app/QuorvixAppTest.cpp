@@ -5,17 +5,25 @@
 #include "app/root/views/RootView.h"
 #include "nav/AppNavigationModel.h"
 #include "model/ModelContainer.h"
+#include "model/ModelContext.h"
+#include "model/StoreError.h"
+#include "model/records/ActivityEvent.h"
 #include "platform/http/SharedNetwork.h"
 #include "platform/http/SharedUrlCache.h"
 #include "platform/system/Paths.h"
 #include "platform/update/UpdaterController.h"
+#include "nav/Notifications.h"
 #include "settings/views/SettingsView.h"
+#include "support/StoreFixture.h"
 #include "support/TempHome.h"
 #include "support/Wait.h"
+#include "ui/content/SheetPresenter.h"
+#include "workspace/views/PlatformCapabilitiesSheet.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 
@@ -91,6 +99,25 @@ TEST_F(QuorvixAppTest, TheSharedCacheIsInstalledAtLaunch)
     EXPECT_EQ(QDir(cache->directory()), QDir(paths::cacheDir() + QStringLiteral("/quorvix-shared-urlcache")));
 }
 
+TEST_F(QuorvixAppTest, TheCapabilityRequestShowsTheMatrixForNoStoreOnce)
+{
+    MainWindow* window = app->openMainWindow();
+    Notifications::center().post(notify::openPlatformCapabilities);
+    Notifications::center().post(notify::openPlatformCapabilities);
+    ASSERT_TRUE(waitUntil([&] { return window->sheets().current() != nullptr; }));
+    auto* sheet = qobject_cast<PlatformCapabilitiesSheet*>(window->sheets().current());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->currentStorefront(), std::nullopt);
+    EXPECT_FALSE(sheet->onlyDifferences());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->sheets().waiting(), 0);  // the second request found it open
+
+    sheet->reject();
+    ASSERT_TRUE(waitUntil([&] { return window->sheets().current() == nullptr; }));
+    Notifications::center().post(notify::openPlatformCapabilities);  // closed: the next request opens it again
+    EXPECT_TRUE(waitUntil([&] { return window->sheets().current() != nullptr; }));
+}
+
 TEST_F(QuorvixAppTest, TheSettingsItemOpensTheOneSettingsWindow)
 {
     MainWindow* window = app->openMainWindow();
@@ -120,6 +147,39 @@ TEST_F(QuorvixAppTest, ACheckWithoutAFeedSaysThePackageManagerUpdatesThisBuild)
     }));
     EXPECT_EQ(notice->text(), QStringLiteral("This build of Quorvix is updated by your system's package manager."));
     notice->close();
+}
+
+TEST_F(QuorvixAppTest, ASaveThatFindsTheStoreDamagedIsExplainedInOneMessage)
+{
+    const auto event = [] {
+        return std::make_unique<ActivityEvent>(ActivityType::sync, QString(), QStringLiteral("Synced"), QString(),
+                                               ActivitySeverity::info, QDateTime::currentDateTimeUtc());
+    };
+    app->modelContext().insert(event());
+    app->modelContext().save();
+    app.reset();  // the events are now in the file itself, and not read at the next start
+    app = std::make_unique<QuorvixApp>(makeModelContainer());
+    MainWindow* window = app->openMainWindow();
+    ASSERT_TRUE(testsupport::damageTable(paths::storeFile(), QStringLiteral("ActivityEvent")));
+
+    for (int save = 0; save < 2; ++save) {
+        app->modelContext().insert(event());
+        EXPECT_THROW(app->modelContext().save(), StoreError);
+    }
+
+    QList<QMessageBox*> shown;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QStringLiteral("storeDamagedBox") && widget->isVisible())
+            shown.append(qobject_cast<QMessageBox*>(widget));
+    }
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first()->parentWidget(), window);
+    EXPECT_EQ(shown.first()->text(), QStringLiteral("Quorvix's store is damaged, so your changes can't be saved."));
+    EXPECT_TRUE(shown.first()->informativeText().startsWith(
+        QStringLiteral("The database reported: database disk image is malformed\n\nQuit Quorvix and start it again.")))
+        << shown.first()->informativeText().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(paths::storeFile() + QStringLiteral(".damaged")));
+    shown.first()->close();
 }
 
 } // namespace

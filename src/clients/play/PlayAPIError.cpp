@@ -2,8 +2,6 @@
 
 #include "platform/text/Text.h"
 
-#include <QStringDecoder>
-
 namespace {
 constexpr qsizetype kShownBodyCharacters = 500;
 }
@@ -28,7 +26,5 @@ QString PlayAPIError::cause() const
 
 PlayAPIError PlayAPIError::fromAnswer(int status, const QByteArray& body)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = decoder.decode(body);
-    return http(status, decoder.hasError() ? QString() : text);
+    return http(status, text::strictUtf8(body).value_or(QString()));
 }

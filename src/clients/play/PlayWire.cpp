@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
 
 #include <optional>
 
@@ -98,6 +99,16 @@ QByteArray listingBody(const PlayListing& listing)
             object.insert(QString::fromLatin1(f.name), text);
     }
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QString pathSegment(const QString& value)
+{
+    // Encoding cannot help here: "%2E%2E" is ".." again by the time the request is sent.
+    if (value == QLatin1String(".") || value == QLatin1String("..")) {
+        throw PlayAPIError::decoding(
+            QCoreApplication::translate("PlayClient", "\"%1\" cannot be sent as part of a request path.").arg(value));
+    }
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
 } // namespace playwire

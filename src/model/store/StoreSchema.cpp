@@ -94,7 +94,7 @@ void checkTables(Database& db)
 
 } // namespace
 
-void prepare(Database& db)
+bool check(Database& db)
 {
     // The first reads of the header: a file that is not a database fails here, before anything is written.
     const qint64 applicationId = scalar(db, QStringLiteral("PRAGMA application_id"));
@@ -105,17 +105,30 @@ void prepare(Database& db)
         throw StoreError(StoreError::Kind::Incompatible,
                          SchemaText::tr("The file is a database, but not a Quorvix store."));
     if (!empty && userVersion != kUserVersion)
-        throw StoreError(StoreError::Kind::Incompatible,
-                         SchemaText::tr("The store was written with another schema version."));
+        throw StoreError(StoreError::Kind::Incompatible, SchemaText::tr("The store was written with another schema version."));
+    if (!empty)
+        checkTables(db);
+    return empty;
+}
 
+void checkIntegrity(Database& db)
+{
+    Statement& s = db.statement(QStringLiteral("PRAGMA quick_check(1)"));
+    const QString verdict = s.step() ? s.text(0) : QString();
+    s.reset();
+    if (verdict != QLatin1String("ok"))
+        throw StoreError(StoreError::Kind::Unreadable, SchemaText::tr("The store is damaged: %1").arg(verdict));
+}
+
+void prepare(Database& db)
+{
+    const bool empty = check(db);
     db.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     db.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
     // With a write-ahead log, NORMAL keeps every committed transaction across a crash of the program.
     db.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
     if (empty)
         create(db);
-    else
-        checkTables(db);
 }
 
 } // namespace storeschema

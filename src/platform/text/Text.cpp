@@ -1,5 +1,6 @@
 #include "platform/text/Text.h"
 
+#include <QStringDecoder>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -98,6 +99,15 @@ bool isWhitespace(char32_t c)
     default:
         return isSpace(c);
     }
+}
+
+std::optional<QString> strictUtf8(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
 }
 
 QString trimSpaces(const QString& s)

@@ -5,8 +5,11 @@
 // Store budgets count UTF-16 code units, exactly as QString::size() does; "characters" a person sees are
 // grapheme clusters. Sameness of user texts is canonical equivalence; everything else compares exactly.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace text {
 
@@ -22,6 +25,9 @@ QString prefixWithinBudget(const QString& s, qsizetype budget);
 
 // Equality under canonical equivalence (NFC); byte-equal texts take the fast path.
 bool canonicallyEqual(const QString& a, const QString& b);
+
+// Bytes read as UTF-8 only when they are valid UTF-8 throughout; nothing otherwise (never replacement marks).
+std::optional<QString> strictUtf8(const QByteArray& bytes);
 
 // The three trims. "Spaces" are Unicode space separators (Zs) and tab; "whitespace" adds the line breaks
 // (LF, VT, FF, CR, NEL, LS, PS). The third trim is none at all.

@@ -170,6 +170,9 @@ QList<AppRecord*> SyncService::upsertApps(const QList<ASCApp>& listed)
     QSet<QString> listedIds;
     QList<AppRecord*> result;
     for (const ASCApp& app : listed) {
+        // An app the list names twice is one app, pulled and counted once.
+        if (listedIds.contains(app.id))
+            continue;
         listedIds.insert(app.id);
         AppRecord* row = byAscId.value(app.id);
         if (row) {

@@ -3,6 +3,7 @@
 #include "platform/http/Http.h"
 #include "platform/http/SharedNetwork.h"
 #include "platform/system/Desktop.h"
+#include "platform/system/Log.h"
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/TextStyle.h"
 
@@ -47,13 +48,14 @@ AppIconThumb::AppIconThumb(const std::optional<QString>& urlString, const QStrin
 QCoro::Task<> AppIconThumb::load(QUrl url)
 {
     const QPointer<AppIconThumb> self(this);
-    const http::Client client(http::sharedNetwork());
+    const http::Client client(http::sharedNetwork(), http::Limits::images());
     QImage image;
     try {
         const http::Response response = co_await client.send(QNetworkRequest(url), "GET");
         if (response.isSuccess())
             image.loadFromData(response.body);
-    } catch (const http::TransportError&) {
+    } catch (const http::TransportError& e) {
+        diag::log(QStringLiteral("AppIconThumb"), QStringLiteral("icon not loaded: %1").arg(e.description));
         co_return;  // the initial stays
     }
     if (!self || image.isNull())

@@ -78,6 +78,14 @@ TEST(TextTrimTest, SpacesAndWhitespaceDiffer)
     }
 }
 
+TEST(TextUtf8Test, OnlyWholeUtf8IsText)
+{
+    EXPECT_EQ(text::strictUtf8("caf\xC3\xA9"), QStringLiteral("caf\u00E9"));
+    EXPECT_EQ(text::strictUtf8(QByteArray()), QString());
+    for (const QByteArray& bytes : {QByteArray("bad \xff\xfe"), QByteArray("cut \xC3"), QByteArray("\xED\xA0\x80")})
+        EXPECT_EQ(text::strictUtf8(bytes), std::nullopt) << bytes.toHex().constData();
+}
+
 TEST(TextOrderTest, CodePointOrderPutsAstralAfterPrivateUseAndFullwidth)
 {
     const QString fullwidth = QString::fromUtf16(u"\uFF01");
