@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "app/RootFixture.h"
 #include "app/QuorvixApp.h"
 #include "app/SettingsWindow.h"
 #include "app/root/RootController.h"
@@ -61,15 +62,6 @@ protected:
         qunsetenv("QUORVIX_ITUNES_ORIGIN");
         IsolatedTest::TearDown();
     }
-    void seed(const QString& name, const QString& bundleId)
-    {
-        const QString id = asc->addApp(name, bundleId);
-        const QString info = asc->addAppInfo(id);
-        const QString version = asc->addVersion(id, QStringLiteral("1.0"));
-        asc->addAppInfoLocalization(info, QStringLiteral("en-US"), {{"name", name}});
-        asc->addVersionLocalization(version, QStringLiteral("en-US"), {{"description", "About " + name}});
-    }
-
     std::unique_ptr<fake::FakeAppStoreConnect> asc;
     std::unique_ptr<fake::FakeGoogle> google;
     std::unique_ptr<fake::FakeItunes> itunes;
@@ -79,8 +71,8 @@ protected:
 
 TEST_F(FirstCredentialsFlowTest, TheAppStoreKeyGivenInTheSettingsFillsTheSidebar)
 {
-    seed(QStringLiteral("Tide Tables"), QStringLiteral("com.example.tides"));
-    seed(QStringLiteral("Moon Phases"), QStringLiteral("com.example.moon"));
+    apptest::seedAscApp(*asc, QStringLiteral("Tide Tables"), QStringLiteral("com.example.tides"));
+    apptest::seedAscApp(*asc, QStringLiteral("Moon Phases"), QStringLiteral("com.example.moon"));
     const ASCCredentials keys = fake::FakeAppStoreConnect::credentials();
     const QString keyFile = downloads.filePath(QStringLiteral("AuthKey_") + keys.keyId + QStringLiteral(".p8"));
     QFile file(keyFile);
