@@ -4,7 +4,6 @@
 #include "app/root/RootController.h"
 #include "app/root/RootRequestHandler.h"
 #include "app/root/views/PullingPlaceholder.h"
-#include "app/sidebar/AppListQuery.h"
 #include "app/sidebar/views/SidebarView.h"
 #include "model/records/AppRecord.h"
 #include "nav/AppNavigationModel.h"
@@ -31,7 +30,7 @@ RootView::RootView(ModelContext& context, QWidget* parent)
     , m_controller(new RootController(context, this))
     , m_requests(new RootRequestHandler(*m_controller, this))
     , m_split(new QSplitter(Qt::Horizontal, this))
-    , m_sidebar(new SidebarView(m_controller->nav(), m_split))
+    , m_sidebar(new SidebarView(m_controller->nav(), context, m_split))
     , m_detail(new QStackedWidget(m_split))
     , m_workspaceSlot(new QWidget(m_detail))
 {
@@ -57,14 +56,12 @@ RootView::RootView(ModelContext& context, QWidget* parent)
     AppNavigationModel& nav = m_controller->nav();
     connect(m_controller, &RootController::stateChanged, this, &RootView::renderDetail);
     connect(m_controller, &RootController::settingsRequested, this, &RootView::settingsRequested);
-    connect(&m_controller->appList(), &AppListQuery::contentChanged, this, &RootView::renderSidebarApps);
     connect(&m_controller->sync(), &SyncHolder::changed, this, &RootView::renderSyncState);
     connect(&nav, &AppNavigationModel::selectedAppIdChanged, this, &RootView::showAllColumns);
     connect(&nav, &AppNavigationModel::activeViewChanged, this, &RootView::showAllColumns);
     connect(m_sidebar, &SidebarView::refreshRequested, m_controller, &RootController::startRefresh);
     connect(m_sidebar, &SidebarView::settingsRequested, this, &RootView::settingsRequested);
 
-    renderSidebarApps();
     renderSyncState();
     renderDetail();
 }
@@ -81,11 +78,6 @@ void RootView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!event->spontaneous())
         m_controller->startUp();
-}
-
-void RootView::renderSidebarApps()
-{
-    m_sidebar->setApps(m_controller->apps());
 }
 
 void RootView::renderSyncState()

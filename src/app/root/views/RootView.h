@@ -38,7 +38,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void renderSidebarApps();
     void renderSyncState();
     void renderDetail();
     void showPlaceholder(QWidget* page, const QString& key);
