@@ -6,10 +6,10 @@
 
 namespace {
 
-// Draws only what lies behind a row's widget (its selection and hover), and sizes a row as its widget.
+// Draws only what lies behind a row's widget (its selection and hover), and gives every row the list's row size.
 class RowBackgroundDelegate final : public QStyledItemDelegate {
 public:
-    explicit RowBackgroundDelegate(QAbstractItemView* view) : QStyledItemDelegate(view), m_view(view) {}
+    explicit RowBackgroundDelegate(RowWidgetList* list) : QStyledItemDelegate(list), m_list(list) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -25,13 +25,11 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        if (const QWidget* row = m_view->indexWidget(index))
-            return row->sizeHint();
-        return QStyledItemDelegate::sizeHint(option, index);
+        return m_list->rowSize().isValid() ? m_list->rowSize() : QStyledItemDelegate::sizeHint(option, index);
     }
 
 private:
-    QAbstractItemView* m_view;
+    RowWidgetList* m_list;
 };
 
 } // namespace
@@ -46,13 +44,6 @@ RowWidgetList::RowWidgetList(MakeRow make, ShowRow show, QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
-void RowWidgetList::setModel(QAbstractItemModel* model)
-{
-    QListView::setModel(model);
-    if (model)
-        makeRows(0, model->rowCount(rootIndex()) - 1);
-}
-
 QWidget* RowWidgetList::rowWidget(int row) const
 {
     return model() ? indexWidget(model()->index(row, 0, rootIndex())) : nullptr;
@@ -63,11 +54,17 @@ QRect RowWidgetList::rowRect(int row) const
     return model() ? visualRect(model()->index(row, 0, rootIndex())) : QRect();
 }
 
+void RowWidgetList::doItemsLayout()
+{
+    QListView::doItemsLayout();
+    makeVisibleRows();
+}
+
 void RowWidgetList::rowsInserted(const QModelIndex& parent, int start, int end)
 {
     QListView::rowsInserted(parent, start, end);
-    if (parent == rootIndex())
-        makeRows(start, end);
+    // Rows that arrive in view get their widgets now, not on a later turn.
+    executeDelayedItemsLayout();
 }
 
 void RowWidgetList::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
@@ -75,6 +72,7 @@ void RowWidgetList::dataChanged(const QModelIndex& topLeft, const QModelIndex& b
     QListView::dataChanged(topLeft, bottomRight, roles);
     if (topLeft.parent() != rootIndex())
         return;
+    // A row not yet in view reads its data when its widget is made.
     for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
         const QModelIndex index = model()->index(row, 0, rootIndex());
         if (QWidget* widget = indexWidget(index))
@@ -82,18 +80,46 @@ void RowWidgetList::dataChanged(const QModelIndex& topLeft, const QModelIndex& b
     }
 }
 
-void RowWidgetList::reset()
+void RowWidgetList::scrollContentsBy(int dx, int dy)
 {
-    QListView::reset();  // lets go of every row widget
-    if (model())
-        makeRows(0, model()->rowCount(rootIndex()) - 1);
+    QListView::scrollContentsBy(dx, dy);
+    makeVisibleRows();
 }
 
-void RowWidgetList::makeRows(int first, int last)
+void RowWidgetList::resizeEvent(QResizeEvent* event)
 {
-    for (int row = first; row <= last; ++row) {
-        const QModelIndex index = model()->index(row, 0, rootIndex());
-        if (!indexWidget(index))
-            setIndexWidget(index, m_make(index, viewport()));
+    QListView::resizeEvent(event);
+    makeVisibleRows();
+}
+
+void RowWidgetList::makeVisibleRows()
+{
+    if (!model())
+        return;
+    const int rows = model()->rowCount(rootIndex());
+    if (rows == 0)
+        return;
+    if (!m_rowSize.isValid()) {
+        // The first widget sets the height of every row; lay out again with it before filling the view.
+        m_rowSize = makeRow(0)->sizeHint();
+        QListView::doItemsLayout();
     }
+    const QRect area = viewport()->rect();
+    const QModelIndex first = indexAt(area.topLeft());
+    const QModelIndex last = indexAt(QPoint(area.left(), area.bottom()));
+    const int from = first.isValid() ? first.row() : 0;
+    const int to = last.isValid() ? last.row() : std::min(rows - 1, from + area.height() / std::max(1, m_rowSize.height()));
+    for (int row = from; row <= to; ++row)
+        makeRow(row);
+}
+
+QWidget* RowWidgetList::makeRow(int row)
+{
+    const QModelIndex index = model()->index(row, 0, rootIndex());
+    QWidget* widget = indexWidget(index);
+    if (!widget) {
+        widget = m_make(index, viewport());
+        setIndexWidget(index, widget);
+    }
+    return widget;
 }

@@ -34,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using apptest::addApp;
@@ -367,23 +369,23 @@ TEST_F(SidebarViewTest, TypingInOneLocaleOfTwoHundredAppsTouchesOneRowAndAsksFor
     ctx().save();
     show();
     ASSERT_EQ(rowCount(), 200);
-    ASSERT_TRUE(waitUntil([&] {
-        for (int i = 0; i < rowCount(); ++i) {
-            if (!row(i)->findChild<AppIconThumb*>()->hasImage())
-                return false;
-        }
-        return true;
-    }, std::chrono::seconds(60)));
-    EXPECT_EQ(icons.requestCount(), 200);
-
     AppRecord* chosen = apps[120];
     nav.setSelectedAppId(chosen);
     QScrollBar* scroll = list()->verticalScrollBar();
     scroll->setValue(scroll->value() / 2);  // the user scrolled away from the selection
     const int scrolled = scroll->value();
+    // Rows get their widgets as they come into view: the first ones, the chosen one's, and these.
     QList<QPointer<QWidget>> rows;
     for (int i = 0; i < rowCount(); ++i)
         rows.append(row(i));
+    const qsizetype made = std::count_if(rows.cbegin(), rows.cend(), [](const QPointer<QWidget>& w) { return !w.isNull(); });
+    EXPECT_LT(made, 100);
+    ASSERT_TRUE(waitUntil([&] {
+        return std::all_of(rows.cbegin(), rows.cend(), [](const QPointer<QWidget>& w) {
+            return !w || w->findChild<AppIconThumb*>()->hasImage();
+        });
+    }));
+    EXPECT_EQ(icons.requestCount(), made);
     const QPointer<QWidget> footerContent = child<QWidget>("sidebarFooter")->findChild<QWidget*>(
         QString(), Qt::FindDirectChildrenOnly);
     ModelSignals changes(list()->model());
@@ -404,7 +406,7 @@ TEST_F(SidebarViewTest, TypingInOneLocaleOfTwoHundredAppsTouchesOneRowAndAsksFor
 
     EXPECT_EQ(changes.structural(), 0);
     for (int i = 0; i < rows.size(); ++i)
-        ASSERT_EQ(rows[i], row(i)) << "row " << i << " was rebuilt";
+        ASSERT_EQ(rows[i], row(i)) << "row " << i << " was made again, or made";
     EXPECT_TRUE(footerContent);  // the footer shows nothing of this
     EXPECT_EQ(scroll->value(), scrolled);
     EXPECT_EQ(currentRow(), chosenRow);
@@ -413,7 +415,7 @@ TEST_F(SidebarViewTest, TypingInOneLocaleOfTwoHundredAppsTouchesOneRowAndAsksFor
     // An icon request, had any been made, would have been sent before this one, on the same network manager.
     std::unique_ptr<QNetworkReply> ping(http::sharedNetwork()->get(QNetworkRequest(QUrl(icons.origin() + "/ping"))));
     ASSERT_TRUE(waitUntil([&] { return ping->isFinished(); }));
-    EXPECT_EQ(icons.requestCount(), 201);
+    EXPECT_EQ(icons.requestCount(), made + 1);
 }
 
 TEST_F(SidebarViewTest, AddingRenamingOrDeletingAnAppMovesOnlyItsRowAndTheSelectionStays)
