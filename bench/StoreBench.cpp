@@ -9,6 +9,8 @@
 #include "model/records/Localization.h"
 #include "model/records/RevenueDay.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -21,7 +23,6 @@
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <map>
 
 namespace {
 
@@ -177,27 +178,6 @@ void BM_SaveOneField_BareSqlite(benchmark::State& state)
     sqlite3_finalize(update);
     sqlite3_close(db);
 }
-
-// Keeps each benchmark's real time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void ratio(const char* what, const std::string& measured, const std::string& reference, double target)
-    {
-        if (!seconds.count(measured) || !seconds.count(reference))
-            return;
-        const double r = seconds[measured] / seconds[reference];
-        std::printf("%-64s %6.2fx  (target at most %.1fx: %s)\n", what, r, target, r <= target ? "met" : "MISSED");
-    }
-};
 
 } // namespace
 
