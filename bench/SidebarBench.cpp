@@ -62,15 +62,23 @@ void settle()
     QCoreApplication::processEvents();
 }
 
+// A window's sidebar over the store, shown.
+struct ShownSidebar {
+    ShownSidebar()
+    {
+        sidebar.resize(260, 900);
+        sidebar.show();
+        settle();
+    }
+    AppNavigationModel nav;
+    SidebarView sidebar{nav, g_world.container->mainContext()};
+};
+
 // The first edit of a clean locale, then undone: the app's pending pill appears and goes, so its row is
 // redrawn on every step.
 void BM_Keystroke_CountChanges(benchmark::State& state)
 {
-    AppNavigationModel nav;
-    SidebarView sidebar(nav, g_world.container->mainContext());
-    sidebar.resize(260, 900);
-    sidebar.show();
-    settle();
+    const ShownSidebar shown;
     Localization* loc = g_world.cleanLocales.at(kApps / 2);
     int i = 0;
     for (auto _ : state) {
@@ -82,11 +90,7 @@ void BM_Keystroke_CountChanges(benchmark::State& state)
 // Typing on in a locale that already has an edit: no count changes, so no row is touched.
 void BM_Keystroke_SameCount(benchmark::State& state)
 {
-    AppNavigationModel nav;
-    SidebarView sidebar(nav, g_world.container->mainContext());
-    sidebar.resize(260, 900);
-    sidebar.show();
-    settle();
+    const ShownSidebar shown;
     Localization* loc = g_world.editedLocales.at(kApps / 2);
     QString text = loc->subtitle();
     for (auto _ : state) {

@@ -1,10 +1,10 @@
 #include "platform/http/RemoteImages.h"
 #include "support/FakeHttpServer.h"
+#include "support/TestImages.h"
 #include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QNetworkAccessManager>
 
 namespace {
@@ -12,17 +12,6 @@ namespace {
 using fake::FakeHttpServer;
 using fake::Reply;
 using testsupport::waitUntil;
-
-QByteArray png()
-{
-    QImage image(2, 2, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 class RemoteImagesTest : public ::testing::Test {
 protected:
@@ -44,7 +33,7 @@ TEST_F(RemoteImagesTest, AnAddressIsFetchedOnceAndEveryoneWhoAsksMeanwhileShares
 {
     server.route("GET", QStringLiteral("/icon.png"), [](const fake::RecordedRequest&) {
         Reply reply(200);
-        reply.body = png();
+        reply.body = testsupport::pngBytes(2);
         return reply;
     });
     QObject first;

@@ -10,6 +10,7 @@
 #include "support/FakeHttpServer.h"
 #include "support/ShownText.h"
 #include "support/StoreFixture.h"
+#include "support/TestImages.h"
 #include "support/UrlCatcher.h"
 #include "support/Wait.h"
 #include "ui/widgets/AppIconThumb.h"
@@ -18,7 +19,6 @@
 #include "ui/widgets/StorefrontBadge.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
@@ -335,23 +335,12 @@ struct ModelSignals {
     QSignalSpy data;
 };
 
-QByteArray pngIcon()
-{
-    QImage image(8, 8, QImage::Format_ARGB32);
-    image.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 TEST_F(SidebarViewTest, TypingInOneLocaleOfTwoHundredAppsTouchesOneRowAndAsksForNoIcon)
 {
     fake::FakeHttpServer icons;
     icons.routePattern("GET", QRegularExpression(QStringLiteral("/icon/\\d+\\.png")), [](const fake::RecordedRequest&) {
         fake::Reply reply(200);
-        reply.body = pngIcon();
+        reply.body = testsupport::pngBytes();
         return reply;
     });
     icons.route("GET", QStringLiteral("/ping"), [](const fake::RecordedRequest&) { return fake::Reply::noContent(); });
