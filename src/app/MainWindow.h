@@ -20,6 +20,8 @@ public:
     SheetPresenter& sheets() const { return *m_sheets; }
 
 signals:
+    // The application menu's New Window command.
+    void newWindowRequested();
     void aboutRequested();
     void settingsRequested();
     // The View menu's sidebar command, for the root view, which owns the sidebar.

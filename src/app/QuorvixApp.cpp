@@ -9,6 +9,8 @@
 #include "platform/update/UpdaterController.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -37,6 +39,7 @@ QuorvixApp::QuorvixApp(std::unique_ptr<ModelContainer> container)
 {
     Q_ASSERT(!g_instance);
     g_instance = this;
+    m_container->setDamageListener([this](const QString& description) { explainDamagedStore(description); });
     http::installSharedUrlCache();
     m_updater = new UpdaterController(http::sharedNetwork(), this);
     connect(m_updater, &UpdaterController::checkFinished, this,
@@ -64,6 +67,7 @@ QuorvixApp* QuorvixApp::instance()
 MainWindow* QuorvixApp::openMainWindow()
 {
     auto* window = new MainWindow(modelContext(), *m_updater);
+    connect(window, &MainWindow::newWindowRequested, this, &QuorvixApp::openMainWindow);
     connect(window, &MainWindow::settingsRequested, this, &QuorvixApp::openSettings);
     connect(window, &MainWindow::aboutRequested, this, [this, window] { showAbout(window); });
     m_windows.append(window);
@@ -95,6 +99,28 @@ QList<MainWindow*> QuorvixApp::mainWindows() const
 SettingsWindow* QuorvixApp::settingsWindow() const
 {
     return m_settings;
+}
+
+void QuorvixApp::explainDamagedStore(const QString& description)
+{
+    // Every later save fails the same way; a banner per failed save would only repeat this.
+    QWidget* parent = QApplication::activeWindow();
+    if (!parent && !mainWindows().isEmpty())
+        parent = mainWindows().first();
+    auto* box = new QMessageBox(parent);
+    box->setObjectName(QStringLiteral("storeDamagedBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setIcon(QMessageBox::Critical);
+    box->setWindowTitle(tr("Quorvix"));
+    box->setTextFormat(Qt::PlainText);  // the database's own words
+    box->setText(tr("Quorvix's store is damaged, so your changes can't be saved."));
+    box->setInformativeText(
+        tr("The database reported: %1\n\nQuit Quorvix and start it again. The damaged store will be moved aside "
+           "in %2 (nothing is deleted), a new store will be made and your apps pulled again from the stores. "
+           "Changes made since the last successful save are lost.")
+            .arg(description, QDir::toNativeSeparators(QFileInfo(m_container->storePath()).absolutePath())));
+    box->addButton(QMessageBox::Ok);
+    box->open();
 }
 
 void QuorvixApp::showAbout(QWidget* parent)

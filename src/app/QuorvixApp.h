@@ -42,6 +42,8 @@ public:
 
 private:
     void showAbout(QWidget* parent);
+    // Tells the user, once, that a save found the store damaged and what the next start will do.
+    void explainDamagedStore(const QString& description);
 
     std::unique_ptr<ModelContainer> m_container;
     UpdaterController* m_updater;

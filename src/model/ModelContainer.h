@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class Database;
@@ -12,9 +13,13 @@ class QLockFile;
 // model context every window, view and service shares. It outlives every window.
 class ModelContainer {
 public:
-    // Opens or creates the store at `storePath` (creating its folder), holding the lock file beside it.
+    // Opens or creates the store at `storePath` (creating its folder), holding the lock file beside it. A lock
+    // file whose program is not running, or whose owner cannot be read (empty, garbage, a folder), is taken
+    // over. The file is judged on a read-only connection first (header, schema and, for a small store, every
+    // page), so a file that is not our store is left exactly as it was.
     // Throws StoreError: InUse when another running program holds the folder, Unreadable or Incompatible when
-    // the file is not our store, Busy when another connection holds the database, Failed otherwise.
+    // the file is not our store (or was found damaged by a save), Busy when another connection holds the
+    // database, Failed otherwise (a store or folder that cannot be written among them).
     static std::unique_ptr<ModelContainer> open(const QString& storePath);
     ~ModelContainer();
 
@@ -23,15 +28,21 @@ public:
     Database& database() { return *m_db; }
     QString storePath() const;
 
+    // Called once, the first time a save finds the store damaged, after the store has been marked so that the
+    // next start moves it aside. `description` is the database's own words.
+    void setDamageListener(std::function<void(const QString& description)> listener) { m_onDamage = std::move(listener); }
+
 private:
     friend std::unique_ptr<ModelContainer> makeModelContainer();
     ModelContainer() = default;
     static std::unique_ptr<QLockFile> lock(const QString& storePath);
+    static bool takeOverUnreadableLock(QLockFile& lock, const QString& lockPath);
     static std::unique_ptr<ModelContainer> openLocked(const QString& storePath, std::unique_ptr<QLockFile>& lock);
 
     std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<Database> m_db;
     std::unique_ptr<ModelContext> m_context;
+    std::function<void(const QString&)> m_onDamage;
 };
 
 // Opens the store in the application-support folder. A file that cannot be read as our store is moved aside
@@ -41,7 +52,8 @@ private:
 std::unique_ptr<ModelContainer> makeModelContainer();
 
 // Moves every entry of the application-support folder whose name begins with "Quorvix", or is exactly
-// "default.store", to the same name followed by ".corrupt-" and the current Unix time in seconds. The lock file
-// stays where it is, so the running program keeps its claim on the folder. Failures are ignored; nothing is
-// deleted.
+// "default.store", to the same name followed by ".corrupt-" and the current Unix time in seconds (followed by
+// "-2", "-3", … when a file already has that name). The lock file stays where it is, so the running program
+// keeps its claim on the folder, and files an earlier reset moved aside stay as they are. Failures are logged;
+// nothing is deleted.
 void resetCorruptStore();

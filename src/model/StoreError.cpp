@@ -3,6 +3,5 @@
 StoreError::StoreError(Kind kind, QString description)
     : m_kind(kind)
     , m_description(std::move(description))
-    , m_what(m_description.toUtf8())
 {
 }

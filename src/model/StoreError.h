@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QByteArray>
+#include "platform/system/UserFacingError.h"
+
 #include <QString>
 
-#include <exception>
-
 // The one error type of the object store. description() is a whole sentence that can be shown to the user.
-class StoreError : public std::exception {
+class StoreError : public UserFacingError {
 public:
     enum class Kind {
         Unreadable,    // the file is not a database, or it is damaged
@@ -21,8 +20,7 @@ public:
     StoreError(Kind kind, QString description);
 
     Kind kind() const { return m_kind; }
-    QString description() const { return m_description; }
-    const char* what() const noexcept override { return m_what.constData(); }
+    QString description() const override { return m_description; }
 
     // Whether the file cannot be read as our store, which is the only reason to move it aside.
     bool isUnusableStore() const { return m_kind == Kind::Unreadable || m_kind == Kind::Incompatible; }
@@ -30,5 +28,4 @@ public:
 private:
     Kind m_kind;
     QString m_description;
-    QByteArray m_what;
 };

@@ -6,10 +6,10 @@ namespace apptools {
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("AppToolsAction", text);
-}
+// The texts of the table below are marked in this context and translated in it where they are shown.
+struct ToolText {
+    Q_DECLARE_TR_FUNCTIONS(AppToolsAction)
+};
 
 struct Tool {
     AppToolsAction action;
@@ -20,41 +20,52 @@ struct Tool {
     std::optional<AppView> workspace;
 };
 
-// Marks the texts for translation; tr() translates them where they are shown.
-#define TOOL_TEXT(text) QT_TRANSLATE_NOOP("AppToolsAction", text)
-
 const std::array<Tool, 8> kTools{{
-    {AppToolsAction::compareLocales, "compareLocales", TOOL_TEXT("Compare locales side-by-side"),
-     TOOL_TEXT("Pick two locales and inspect every metadata field next to each other — useful before pushing "
-               "translations."),
+    {AppToolsAction::compareLocales, "compareLocales",
+     QT_TRANSLATE_NOOP("AppToolsAction", "Compare locales side-by-side"),
+     QT_TRANSLATE_NOOP("AppToolsAction",
+                       "Pick two locales and inspect every metadata field next to each other — useful before pushing "
+                       "translations."),
      AppIntent::Kind::openCompareLocales, AppView::markets},
-    {AppToolsAction::consistencyCheck, "consistencyCheck", TOOL_TEXT("Consistency check"),
-     TOOL_TEXT("Run rule-based linting across every locale to catch over-limit fields, missing required content, "
-               "and other push blockers."),
+    {AppToolsAction::consistencyCheck, "consistencyCheck", QT_TRANSLATE_NOOP("AppToolsAction", "Consistency check"),
+     QT_TRANSLATE_NOOP(
+         "AppToolsAction",
+         "Run rule-based linting across every locale to catch over-limit fields, missing required content, "
+         "and other push blockers."),
      AppIntent::Kind::openLint, std::nullopt},
-    {AppToolsAction::snapshots, "snapshots", TOOL_TEXT("Snapshots"),
-     TOOL_TEXT("Save the current metadata as a named snapshot, or restore a previous one — your safety net before a "
-               "risky push."),
+    {AppToolsAction::snapshots, "snapshots", QT_TRANSLATE_NOOP("AppToolsAction", "Snapshots"),
+     QT_TRANSLATE_NOOP(
+         "AppToolsAction",
+         "Save the current metadata as a named snapshot, or restore a previous one — your safety net before a "
+         "risky push."),
      AppIntent::Kind::openSnapshots, std::nullopt},
-    {AppToolsAction::quickURLs, "quickURLs", TOOL_TEXT("Quick URLs across locales"),
-     TOOL_TEXT("Set privacy / marketing / support URLs across every App Store locale at once instead of editing one "
-               "locale at a time."),
+    {AppToolsAction::quickURLs, "quickURLs", QT_TRANSLATE_NOOP("AppToolsAction", "Quick URLs across locales"),
+     QT_TRANSLATE_NOOP(
+         "AppToolsAction",
+         "Set privacy / marketing / support URLs across every App Store locale at once instead of editing one "
+         "locale at a time."),
      AppIntent::Kind::openBulkURLs, AppView::markets},
-    {AppToolsAction::competitors, "competitors", TOOL_TEXT("Competitors"),
-     TOOL_TEXT("See the apps ranking alongside yours for tracked keywords across markets."),
+    {AppToolsAction::competitors, "competitors", QT_TRANSLATE_NOOP("AppToolsAction", "Competitors"),
+     QT_TRANSLATE_NOOP("AppToolsAction", "See the apps ranking alongside yours for tracked keywords across markets."),
      AppIntent::Kind::openCompetitors, std::nullopt},
-    {AppToolsAction::keywordCountryScan, "keywordCountryScan", TOOL_TEXT("Country keyword scan"),
-     TOOL_TEXT("Run one keyword across every storefront country in one go to compare ranks worldwide."),
+    {AppToolsAction::keywordCountryScan, "keywordCountryScan",
+     QT_TRANSLATE_NOOP("AppToolsAction", "Country keyword scan"),
+     QT_TRANSLATE_NOOP("AppToolsAction",
+                       "Run one keyword across every storefront country in one go to compare ranks worldwide."),
      AppIntent::Kind::openCountryScan, AppView::research},
-    {AppToolsAction::keywordDensity, "keywordDensity", TOOL_TEXT("Keyword density across listings"),
-     TOOL_TEXT("See which tracked terms appear in which locales' titles, subtitles, keywords, and descriptions."),
+    {AppToolsAction::keywordDensity, "keywordDensity",
+     QT_TRANSLATE_NOOP("AppToolsAction", "Keyword density across listings"),
+     QT_TRANSLATE_NOOP(
+         "AppToolsAction",
+         "See which tracked terms appear in which locales' titles, subtitles, keywords, and descriptions."),
      AppIntent::Kind::openKeywordDensity, AppView::research},
-    {AppToolsAction::exportKeywordsCSV, "exportKeywordsCSV", TOOL_TEXT("Export keywords as CSV…"),
-     TOOL_TEXT("Save the current keyword set with ranks and metadata as a CSV — useful for spreadsheets or sharing."),
+    {AppToolsAction::exportKeywordsCSV, "exportKeywordsCSV",
+     QT_TRANSLATE_NOOP("AppToolsAction", "Export keywords as CSV…"),
+     QT_TRANSLATE_NOOP(
+         "AppToolsAction",
+         "Save the current keyword set with ranks and metadata as a CSV — useful for spreadsheets or sharing."),
      AppIntent::Kind::exportKeywordsCSV, AppView::research},
 }};
-
-#undef TOOL_TEXT
 
 const Tool& tool(AppToolsAction action)
 {
@@ -79,12 +90,12 @@ std::optional<AppToolsAction> fromRaw(const QString& raw)
 
 QString title(AppToolsAction action)
 {
-    return tr(tool(action).title);
+    return ToolText::tr(tool(action).title);
 }
 
 QString toolTip(AppToolsAction action)
 {
-    return tr(tool(action).toolTip);
+    return ToolText::tr(tool(action).toolTip);
 }
 
 AppIntent::Kind intentKind(AppToolsAction action)

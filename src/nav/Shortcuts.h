@@ -19,6 +19,8 @@ inline QKeySequence newKeyword() { return QKeySequence(Qt::CTRL | Qt::Key_N); }
 inline QKeySequence editAppBrief() { return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B); }
 inline QKeySequence toggleSidebar() { return QKeySequence(Qt::META | Qt::CTRL | Qt::Key_S); }
 inline QKeySequence settings() { return QKeySequence(Qt::CTRL | Qt::Key_Comma); }
+// Ctrl+N is New Keyword's; the shifted key is how desktops offer a new window when Ctrl+N means something else.
+inline QKeySequence newWindow() { return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N); }
 
 // Ctrl+1 … Ctrl+6.
 inline QKeySequence workspace(AppView view)

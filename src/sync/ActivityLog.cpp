@@ -23,7 +23,7 @@ void save(ModelContext& context, const QString& component)
     try {
         context.save();
     } catch (const StoreError& e) {
-        diag::log(component, QStringLiteral("saving the activity events failed: %1").arg(e.description()));
+        diag::log(component, QStringLiteral("saving the activity events failed: %1").arg(e.cause()));
     }
 }
 

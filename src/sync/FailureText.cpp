@@ -1,11 +1,6 @@
 #include "sync/FailureText.h"
 
-#include "clients/asc/ASCError.h"
-#include "clients/google/PlayJWTError.h"
-#include "clients/google/PlayServiceAccountError.h"
-#include "clients/play/PlayAPIError.h"
-#include "model/StoreError.h"
-#include "sync/push/PushFailure.h"
+#include "platform/system/UserFacingError.h"
 
 namespace failuretext {
 
@@ -15,17 +10,7 @@ QString described(const std::exception_ptr& error)
 {
     try {
         std::rethrow_exception(error);
-    } catch (const PushFailure& e) {
-        return e.description();
-    } catch (const ASCError& e) {
-        return e.description();
-    } catch (const PlayAPIError& e) {
-        return e.description();
-    } catch (const PlayServiceAccountError& e) {
-        return e.description();
-    } catch (const PlayJWTError& e) {
-        return e.description();
-    } catch (const StoreError& e) {
+    } catch (const UserFacingError& e) {
         return e.description();
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());

@@ -8,9 +8,9 @@
 // error the same way.
 namespace failuretext {
 
-// The error's own description: for the errors of the store clients, the token services, the store and the
-// push, their description(); for any other std::exception its what(). `whenNone` when the error carries no
-// text at all (or there is no error).
+// The error's own description: for every UserFacingError (the clients', the store's, the push's) its
+// description(); for any other std::exception its what(). `whenNone` when the error carries no text at all
+// (or there is no error).
 QString of(const std::exception_ptr& error, const QString& whenNone = {});
 
 } // namespace failuretext

@@ -1,18 +1,26 @@
 #include "app/MainWindow.h"
 #include "app/QuorvixApp.h"
 #include "app/SettingsWindow.h"
+#include "app/root/RootController.h"
+#include "app/root/views/RootView.h"
+#include "nav/AppNavigationModel.h"
 #include "model/ModelContainer.h"
+#include "model/ModelContext.h"
+#include "model/StoreError.h"
+#include "model/records/ActivityEvent.h"
 #include "platform/http/SharedNetwork.h"
 #include "platform/http/SharedUrlCache.h"
 #include "platform/system/Paths.h"
 #include "platform/update/UpdaterController.h"
 #include "settings/views/SettingsView.h"
+#include "support/StoreFixture.h"
 #include "support/TempHome.h"
 #include "support/Wait.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 
@@ -56,6 +64,29 @@ TEST_F(QuorvixAppTest, EachMainWindowOpensAtItsDefaultSizeWithItsOwnMenus)
     }));
 }
 
+TEST_F(QuorvixAppTest, NewWindowOpensAnotherWindowWithItsOwnNavigation)
+{
+    MainWindow* first = app->openMainWindow();
+    first->findChild<QAction*>("newWindowAction")->trigger();
+    ASSERT_EQ(app->mainWindows().size(), 2);
+    MainWindow* second = app->mainWindows().last();
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(&second->modelContext(), &first->modelContext());
+    RootController& firstRoot = first->findChild<RootView*>()->controller();
+    RootController& secondRoot = second->findChild<RootView*>()->controller();
+    ASSERT_NE(&firstRoot.nav(), &secondRoot.nav());
+    secondRoot.nav().setActiveView(AppView::research);
+    EXPECT_EQ(firstRoot.nav().activeView(), AppView::overview);
+
+    first->close();
+    ASSERT_TRUE(waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return app->mainWindows() == QList<MainWindow*>{second};
+    }));
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(secondRoot.nav().activeView(), AppView::research);
+}
+
 TEST_F(QuorvixAppTest, TheSharedCacheIsInstalledAtLaunch)
 {
     auto* cache = qobject_cast<SharedUrlCache*>(http::sharedNetwork()->cache());
@@ -94,6 +125,39 @@ TEST_F(QuorvixAppTest, ACheckWithoutAFeedSaysThePackageManagerUpdatesThisBuild)
     }));
     EXPECT_EQ(notice->text(), QStringLiteral("This build of Quorvix is updated by your system's package manager."));
     notice->close();
+}
+
+TEST_F(QuorvixAppTest, ASaveThatFindsTheStoreDamagedIsExplainedInOneMessage)
+{
+    const auto event = [] {
+        return std::make_unique<ActivityEvent>(ActivityType::sync, QString(), QStringLiteral("Synced"), QString(),
+                                               ActivitySeverity::info, QDateTime::currentDateTimeUtc());
+    };
+    app->modelContext().insert(event());
+    app->modelContext().save();
+    app.reset();  // the events are now in the file itself, and not read at the next start
+    app = std::make_unique<QuorvixApp>(makeModelContainer());
+    MainWindow* window = app->openMainWindow();
+    ASSERT_TRUE(testsupport::damageTable(paths::storeFile(), QStringLiteral("ActivityEvent")));
+
+    for (int save = 0; save < 2; ++save) {
+        app->modelContext().insert(event());
+        EXPECT_THROW(app->modelContext().save(), StoreError);
+    }
+
+    QList<QMessageBox*> shown;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QStringLiteral("storeDamagedBox") && widget->isVisible())
+            shown.append(qobject_cast<QMessageBox*>(widget));
+    }
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first()->parentWidget(), window);
+    EXPECT_EQ(shown.first()->text(), QStringLiteral("Quorvix's store is damaged, so your changes can't be saved."));
+    EXPECT_TRUE(shown.first()->informativeText().startsWith(
+        QStringLiteral("The database reported: database disk image is malformed\n\nQuit Quorvix and start it again.")))
+        << shown.first()->informativeText().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(paths::storeFile() + QStringLiteral(".damaged")));
+    shown.first()->close();
 }
 
 } // namespace

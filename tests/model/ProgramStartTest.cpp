@@ -76,4 +76,29 @@ TEST_F(ProgramStartTest, MovesAGarbageStoreAsideAndASecondCopyIsTurnedAway)
     EXPECT_EQ(QDir(paths::appSupportDir()).entryList({QStringLiteral("*corrupt*")}).size(), 1);
 }
 
+TEST_F(ProgramStartTest, ADeeplyNestedSecretFileAndAnUnreadableLockDoNotStopTheStart)
+{
+    QDir().mkpath(paths::appSupportDir());
+    const QByteArray nested = "<plist version=\"1.0\">" + QByteArray("<array>").repeated(60'000)
+        + QByteArray("</array>").repeated(60'000) + "</plist>";
+    for (const auto& [path, bytes] : {std::pair{paths::credentialsFile(), nested},
+                                      std::pair{paths::storeFile() + QStringLiteral(".lock"), QByteArray("garbage")}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    start(m_first);
+    QByteArray err;
+    ASSERT_TRUE(waitUntil([&] {
+        err += m_first.readAllStandardError();
+        return err.contains("took over the unreadable lock file") && err.contains("reads as no credentials")
+            && isSqliteFile(paths::storeFile());
+    }, std::chrono::seconds(30))) << err.toStdString();
+    EXPECT_EQ(m_first.state(), QProcess::Running);
+    QFile credentials(paths::credentialsFile());
+    ASSERT_TRUE(credentials.open(QIODevice::ReadOnly));
+    EXPECT_EQ(credentials.readAll(), nested);
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <memory>
 
 namespace fake {
 
@@ -20,6 +21,11 @@ QByteArray reasonPhrase(int status)
     case 200: return "OK";
     case 201: return "Created";
     case 204: return "No Content";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 303: return "See Other";
+    case 307: return "Temporary Redirect";
+    case 308: return "Permanent Redirect";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
     case 403: return "Forbidden";
@@ -59,6 +65,7 @@ bool takeRequest(QByteArray& buffer, RecordedRequest& out)
 
     const QUrl url(QString::fromUtf8(requestLine.value(1)));
     out.method = requestLine.value(0);
+    out.target = requestLine.value(1);
     out.path = url.path(QUrl::FullyDecoded);
     out.query = QUrlQuery(url).queryItems(QUrl::FullyDecoded);
     out.headers = headers;
@@ -204,9 +211,28 @@ void FakeHttpServer::write(QTcpSocket* socket, const Reply& reply)
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     for (const auto& [name, value] : reply.headers)
         out += name + ": " + value + "\r\n";
-    out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
+    if (reply.undeclaredLength)
+        out += "Connection: close\r\n\r\n";
+    else
+        out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
+    if (reply.drip.count() > 0) {
+        socket->write(out);
+        auto* timer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, sent, body = reply.body] {
+            if (*sent >= body.size()) {
+                timer->stop();
+                return;
+            }
+            socket->write(body.mid((*sent)++, 1));
+        });
+        timer->start(reply.drip);
+        return;
+    }
     out += reply.body;
     socket->write(out);
+    if (reply.undeclaredLength)
+        socket->disconnectFromHost();
 }
 
 } // namespace fake

@@ -22,6 +22,7 @@ namespace fake {
 
 struct RecordedRequest {
     QByteArray method;
+    QByteArray target;                         // the request target exactly as sent, query included
     QString path;                              // decoded, without the query
     QList<QPair<QString, QString>> query;      // decoded items, in the order sent
     http::Headers headers;
@@ -41,6 +42,10 @@ struct Reply {
     std::chrono::milliseconds delay{0};
     bool hang = false;   // never answer; the connection stays open
     bool drop = false;   // close the connection without an answer
+    // The head at once, then the body one byte per interval, as a server that never quite stops sending.
+    std::chrono::milliseconds drip{0};
+    // No Content-Length: the body ends when the server closes the connection, so its size shows as it streams.
+    bool undeclaredLength = false;
 
     static Reply json(int status, const QByteArray& body);
     static Reply json(int status, const QJsonDocument& body) { return json(status, body.toJson(QJsonDocument::Compact)); }
@@ -48,8 +53,11 @@ struct Reply {
     static Reply noContent() { return Reply(204); }
     static Reply hangs() { Reply r; r.hang = true; return r; }
     static Reply dropped() { Reply r; r.drop = true; return r; }
+    static Reply redirect(int status, const QByteArray& location) { return Reply(status).withHeader("Location", location); }
     Reply& withHeader(const QByteArray& name, const QByteArray& value) { headers.append(qMakePair(name, value)); return *this; }
     Reply& after(std::chrono::milliseconds d) { delay = d; return *this; }
+    Reply& dripping(std::chrono::milliseconds interval) { drip = interval; return *this; }
+    Reply& withoutLength() { undeclaredLength = true; return *this; }
 };
 
 // A small HTTP/1.1 server on 127.0.0.1 and a free port for loopback fakes of the remote services. It

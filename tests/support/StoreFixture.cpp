@@ -5,7 +5,28 @@
 #include "model/store/RowCodec.h"
 #include "model/store/TableSchema.h"
 
+#include <QFile>
+
 namespace testsupport {
+
+bool damageTable(const QString& storePath, const QString& table)
+{
+    qint64 page = 0;
+    qint64 pageSize = 0;
+    {
+        Database db(storePath, Database::Access::readOnly);
+        Statement& root = db.statement(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = '%1'").arg(table));
+        page = root.step() ? root.integer(0) : 0;
+        root.reset();
+        Statement& size = db.statement(QStringLiteral("PRAGMA page_size"));
+        pageSize = size.step() ? size.integer(0) : 0;
+        size.reset();
+    }
+    QFile file(storePath);
+    if (page <= 1 || pageSize <= 0 || !file.open(QIODevice::ReadWrite) || !file.seek((page - 1) * pageSize))
+        return false;
+    return file.write(QByteArray(pageSize, '\x5A')) == pageSize;
+}
 
 void StoreTest::SetUp()
 {

@@ -35,4 +35,8 @@ private:
 // Every stored field of a record in schema order, as the store writes it.
 QList<FieldValue> storedValues(Record& record);
 
+// Writes garbage over the first page of `table` in the closed or open store file at `storePath`, as a torn
+// write or a failing disk would leave it. False when the table has no page of its own.
+bool damageTable(const QString& storePath, const QString& table);
+
 } // namespace testsupport

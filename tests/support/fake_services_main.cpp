@@ -1,4 +1,4 @@
-// Loopback App Store Connect, Google and iTunes look-up for running the whole program by hand or under
+// Loopback App Store Connect, Google, iTunes look-up and OpenRouter for running the whole program by hand or under
 // scripts/screenshot, never for tests. Prints the environment that points the program at them, then serves
 // until it is stopped.
 //
@@ -17,6 +17,7 @@
 #include "support/FakeAppStoreConnect.h"
 #include "support/FakeGoogle.h"
 #include "support/FakeItunes.h"
+#include "support/FakeOpenRouter.h"
 
 #include <QBuffer>
 #include <QCommandLineParser>
@@ -45,6 +46,7 @@ const QList<SeedApp> kApps{
 };
 
 const QString kPlayPackage = QStringLiteral("com.example.garden.journal");
+const QString kOpenRouterKey = QStringLiteral("sk-or-v1-fake");
 
 // A soft diagonal gradient, as a stand-in app icon.
 QByteArray iconPng(QRgb colour)
@@ -121,6 +123,7 @@ void writeCredentials(const QString& folder, const fake::FakeGoogle& google)
     secrets.set(asc.issuerId, KeychainStore::Key::ascIssuerId);
     secrets.set(asc.privateKeyPEM, KeychainStore::Key::ascPrivateKey);
     secrets.set(google.serviceAccountJson(), KeychainStore::Key::playServiceAccountJSON);
+    secrets.set(kOpenRouterKey, KeychainStore::Key::openRouterApiKey);
 }
 
 void registerPlayApp(const QString& folder)
@@ -160,10 +163,16 @@ int main(int argc, char* argv[])
     fake::FakeAppStoreConnect asc;
     fake::FakeGoogle google;
     fake::FakeItunes itunes;
+    fake::FakeOpenRouter openRouter;
+    openRouter.setCatalogue(fake::FakeOpenRouter::syntheticCatalogue(300));
+    openRouter.requireKey(kOpenRouterKey);
+    fake::ChatAnswer answer(QStringLiteral("A reply from the loopback model."));
+    openRouter.setDefaultChatAnswer(answer);
     const std::chrono::milliseconds delay(parser.value(latency).toInt());
     asc.server().setLatency(delay);
     google.server().setLatency(delay);
     itunes.server().setLatency(delay);
+    openRouter.server().setLatency(delay);
     seedAppStore(asc, itunes);
     seedPlay(google);
     if (parser.isSet(refuseApps)) {
@@ -192,7 +201,8 @@ int main(int argc, char* argv[])
     out << "export QUORVIX_ASC_ORIGIN=" << asc.origin() << '\n'
         << "export QUORVIX_PLAY_ORIGIN=" << google.origin() << '\n'
         << "export QUORVIX_GOOGLE_TOKEN_URL=" << google.tokenUrl() << '\n'
-        << "export QUORVIX_ITUNES_ORIGIN=" << itunes.origin() << '\n';
+        << "export QUORVIX_ITUNES_ORIGIN=" << itunes.origin() << '\n'
+        << "export QUORVIX_OPENROUTER_ORIGIN=" << openRouter.origin() << '\n';
     out.flush();
     return app.exec();
 }

@@ -2,7 +2,7 @@
 
 #include "support/FakeAppStoreConnect.h"
 #include "support/FakeItunes.h"
-#include "sync/PullGate.h"
+#include "sync/RunGate.h"
 #include "sync/ServiceTest.h"
 #include "sync/pull/SyncService.h"
 

@@ -9,10 +9,9 @@ namespace placeholder {
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("RootPlaceholder", text);
-}
+struct PlaceholderText {
+    Q_DECLARE_TR_FUNCTIONS(RootPlaceholder)
+};
 
 bool containsAny(const QString& haystack, std::initializer_list<const char*> needles)
 {
@@ -41,19 +40,21 @@ bool hasDeterminateProgress(const SyncStatus& status)
 QString pullingTitle(const SyncStatus& status)
 {
     if (status.kind == SyncStatus::Kind::running)
-        return tr("Pulling localizations…");
-    return tr("Pulling your apps from App Store Connect…");
+        return PlaceholderText::tr("Pulling localizations…");
+    return PlaceholderText::tr("Pulling your apps from App Store Connect…");
 }
 
 QString pullingDetail(const SyncStatus& status)
 {
     if (status.kind != SyncStatus::Kind::running)
-        return tr("This usually takes a few seconds. We're listing every app on your account before fetching "
-                  "localized content.");
+        return PlaceholderText::tr(
+            "This usually takes a few seconds. We're listing every app on your account before fetching "
+            "localized content.");
     if (status.total < 1)
-        return tr("Reading metadata for every locale on every app.");
+        return PlaceholderText::tr("Reading metadata for every locale on every app.");
     // The service counts apps while it pulls their locales, so the count names apps.
-    return tr("%1 of %2 apps fetched. Hang tight — this can take a moment for accounts with many languages.")
+    return PlaceholderText::tr(
+               "%1 of %2 apps fetched. Hang tight — this can take a moment for accounts with many languages.")
         .arg(status.done)
         .arg(status.total);
 }
@@ -61,21 +62,22 @@ QString pullingDetail(const SyncStatus& status)
 QString noAppsDescription(bool hasASCCreds, bool hasPlayCreds)
 {
     if (hasASCCreds && !hasPlayCreds)
-        return tr("Pull your apps from App Store Connect to populate this list.");
+        return PlaceholderText::tr("Pull your apps from App Store Connect to populate this list.");
     if (!hasASCCreds && hasPlayCreds)
-        return tr("Add a Google Play package to populate this list, or connect App Store Connect in Settings.");
-    return tr("Pull your apps from App Store Connect, or register a Google Play package.");
+        return PlaceholderText::tr(
+            "Add a Google Play package to populate this list, or connect App Store Connect in Settings.");
+    return PlaceholderText::tr("Pull your apps from App Store Connect, or register a Google Play package.");
 }
 
 QString selectAppDescription(qsizetype appCount)
 {
-    return tr("%1 synced. Pick one from the sidebar, jump with %2, or start with the first one below.")
-        .arg(text::countedNoun(appCount, tr("app")), shortcuts::label(shortcuts::commandPalette()));
+    return PlaceholderText::tr("%1 synced. Pick one from the sidebar, jump with %2, or start with the first one below.")
+        .arg(text::countedNoun(appCount, PlaceholderText::tr("app")), shortcuts::label(shortcuts::commandPalette()));
 }
 
 QString jumpButtonTitle()
 {
-    return tr("Jump with %1").arg(shortcuts::label(shortcuts::commandPalette()));
+    return PlaceholderText::tr("Jump with %1").arg(shortcuts::label(shortcuts::commandPalette()));
 }
 
 } // namespace placeholder

@@ -13,6 +13,7 @@
 #include "platform/prefs/PrefKeys.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 
 namespace {
 
@@ -105,6 +106,11 @@ QCoro::Task<> RootController::refreshAll()
         co_return;
     setRefreshing(true);
     const QPointer<RootController> self(this);
+    // However the refresh ends, thrown out of a service included, the next one must not be refused.
+    const auto done = qScopeGuard([self] {
+        if (self)
+            self->setRefreshing(false);
+    });
     // Copies keep the services alive even if the window closes during a wait.
     const std::shared_ptr<SyncService> sync = m_sync->sharedService();
     const std::shared_ptr<PlaySyncService> play = m_playSync->sharedService();
@@ -126,7 +132,6 @@ QCoro::Task<> RootController::refreshAll()
                 co_return;
         }
     }
-    setRefreshing(false);
 }
 
 void RootController::restoreSelection(const QList<AppRecord*>& apps)

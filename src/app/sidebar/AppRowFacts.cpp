@@ -10,10 +10,9 @@ namespace approw {
 
 namespace {
 
-QString tr(const char* text, int n)
-{
-    return QCoreApplication::translate("AppRow", text, nullptr, n);
-}
+struct RowText {
+    Q_DECLARE_TR_FUNCTIONS(AppRow)
+};
 
 } // namespace
 
@@ -47,20 +46,23 @@ PendingCounts pendingCounts(const AppRecord& app)
 QString unpushedHelp(int count)
 {
     const QString text = count == 1
-        ? tr("%n locale has edits that haven't been pushed to the store yet — open this app and click Push.", count)
-        : tr("%n locales have edits that haven't been pushed to the store yet — open this app and click Push.",
-             count);
+        ? RowText::tr("%n locale has edits that haven't been pushed to the store yet — open this app and click Push.",
+                      nullptr, count)
+        : RowText::tr("%n locales have edits that haven't been pushed to the store yet — open this app and click "
+                      "Push.",
+                      nullptr, count);
     return text;
 }
 
 QString outOfSyncHelp(int count)
 {
     return count == 1
-        ? tr("%n locale hasn't been refreshed since the primary locale changed — translations may be out of sync.",
-             count)
-        : tr("%n locales haven't been refreshed since the primary locale changed — translations may be out of "
-             "sync.",
-             count);
+        ? RowText::tr("%n locale hasn't been refreshed since the primary locale changed — translations may be out "
+                      "of sync.",
+                      nullptr, count)
+        : RowText::tr("%n locales haven't been refreshed since the primary locale changed — translations may be "
+                      "out of sync.",
+                      nullptr, count);
 }
 
 QString initial(const QString& name)

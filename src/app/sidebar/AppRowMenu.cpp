@@ -10,39 +10,46 @@ namespace approwmenu {
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("AppRowContextMenu", text);
-}
+// The menu's texts share the context of the menu that shows them.
+struct RowMenuText {
+    Q_DECLARE_TR_FUNCTIONS(AppRowContextMenu)
+};
 
 Entry separator()
 {
     return Entry{};
 }
 
-// Marks the texts for translation; tr() translates them where they are used.
-#define MENU_TEXT(text) QT_TRANSLATE_NOOP("AppRowContextMenu", text)
-
 Entry workspaceEntry(AppView view)
 {
     const char* help = "";
     switch (view) {
-    case AppView::overview: help = MENU_TEXT("Switch to this app and open the Overview action feed (%1)"); break;
-    case AppView::markets: help = MENU_TEXT("Switch to this app and open the per-locale listing editor (%1)"); break;
-    case AppView::research: help = MENU_TEXT("Switch to this app and open keyword research (%1)"); break;
-    case AppView::releases: help = MENU_TEXT("Switch to this app and open versions + release notes (%1)"); break;
-    case AppView::previews: help = MENU_TEXT("Switch to this app and open the screenshot generator (%1)"); break;
-    case AppView::performance: help = MENU_TEXT("Switch to this app and open revenue + installs (%1)"); break;
+    case AppView::overview:
+        help = QT_TRANSLATE_NOOP("AppRowContextMenu", "Switch to this app and open the Overview action feed (%1)");
+        break;
+    case AppView::markets:
+        help = QT_TRANSLATE_NOOP("AppRowContextMenu", "Switch to this app and open the per-locale listing editor (%1)");
+        break;
+    case AppView::research:
+        help = QT_TRANSLATE_NOOP("AppRowContextMenu", "Switch to this app and open keyword research (%1)");
+        break;
+    case AppView::releases:
+        help = QT_TRANSLATE_NOOP("AppRowContextMenu", "Switch to this app and open versions + release notes (%1)");
+        break;
+    case AppView::previews:
+        help = QT_TRANSLATE_NOOP("AppRowContextMenu", "Switch to this app and open the screenshot generator (%1)");
+        break;
+    case AppView::performance:
+        help = QT_TRANSLATE_NOOP("AppRowContextMenu", "Switch to this app and open revenue + installs (%1)");
+        break;
     }
     Entry entry;
     entry.kind = Entry::Kind::openWorkspace;
-    entry.title = tr("Open %1").arg(appview::title(view));
-    entry.help = tr(help).arg(shortcuts::label(shortcuts::workspace(view)));
+    entry.title = RowMenuText::tr("Open %1").arg(appview::title(view));
+    entry.help = RowMenuText::tr(help).arg(shortcuts::label(shortcuts::workspace(view)));
     entry.workspace = view;
     return entry;
 }
-
-#undef MENU_TEXT
 
 Entry copyEntry(const QString& title, const QString& help, const QString& text)
 {
@@ -76,33 +83,35 @@ QList<Entry> entries(const AppRecord& app)
         list.append(workspaceEntry(view));
 
     list.append(separator());
-    list.append(copyEntry(tr("Copy app name"), tr("Copy \"%1\" to the clipboard").arg(app.name()), app.name()));
-    list.append(copyEntry(tr("Copy bundle id"), tr("Copy %1 to the clipboard").arg(app.bundleId()), app.bundleId()));
+    list.append(copyEntry(RowMenuText::tr("Copy app name"),
+                          RowMenuText::tr("Copy \"%1\" to the clipboard").arg(app.name()), app.name()));
+    list.append(copyEntry(RowMenuText::tr("Copy bundle id"),
+                          RowMenuText::tr("Copy %1 to the clipboard").arg(app.bundleId()), app.bundleId()));
     if (appStore && app.itunesTrackId()) {
-        list.append(copyEntry(tr("Copy iTunes track id"),
-                              tr("Copy the App Store track id used for rank-tracking and search"),
+        list.append(copyEntry(RowMenuText::tr("Copy iTunes track id"),
+                              RowMenuText::tr("Copy the App Store track id used for rank-tracking and search"),
                               QString::number(*app.itunesTrackId())));
     }
 
     list.append(separator());
     if (appStore) {
-        addLink(list, storelinks::appStoreConnectURL(app), tr("Open in App Store Connect…"),
-                tr("Open this app's metadata page in App Store Connect"));
-        addLink(list, storelinks::appStoreListingURL(app), tr("Open public App Store listing…"),
-                tr("Open the live App Store page users see"));
+        addLink(list, storelinks::appStoreConnectURL(app), RowMenuText::tr("Open in App Store Connect…"),
+                RowMenuText::tr("Open this app's metadata page in App Store Connect"));
+        addLink(list, storelinks::appStoreListingURL(app), RowMenuText::tr("Open public App Store listing…"),
+                RowMenuText::tr("Open the live App Store page users see"));
     } else {
-        addLink(list, storelinks::playConsoleURL(app), tr("Open in Google Play Console…"),
-                tr("Open this package in the Google Play Console"));
-        addLink(list, storelinks::playListingURL(app), tr("Open public Play Store listing…"),
-                tr("Open the live Play Store page users see"));
+        addLink(list, storelinks::playConsoleURL(app), RowMenuText::tr("Open in Google Play Console…"),
+                RowMenuText::tr("Open this package in the Google Play Console"));
+        addLink(list, storelinks::playListingURL(app), RowMenuText::tr("Open public Play Store listing…"),
+                RowMenuText::tr("Open the live Play Store page users see"));
     }
 
     list.append(separator());
     if (appStore) {
         Entry refresh;
         refresh.kind = Entry::Kind::refresh;
-        refresh.title = tr("Refresh from App Store Connect");
-        refresh.help = tr("Pull the latest versions and localizations for every app from ASC");
+        refresh.title = RowMenuText::tr("Refresh from App Store Connect");
+        refresh.help = RowMenuText::tr("Pull the latest versions and localizations for every app from ASC");
         list.append(refresh);
     }
     return list;

@@ -15,23 +15,23 @@ namespace footertext {
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("SidebarFooter", text);
-}
+struct FooterText {
+    Q_DECLARE_TR_FUNCTIONS(SidebarFooter)
+};
 
 } // namespace
 
 QString refreshHelpText(bool hasASCCreds, bool hasPlayCreds)
 {
     if (hasASCCreds && hasPlayCreds)
-        return tr("Pull the latest apps, versions, and localizations from App Store Connect, and refresh every "
-                  "registered Google Play listing");
+        return FooterText::tr(
+            "Pull the latest apps, versions, and localizations from App Store Connect, and refresh every "
+            "registered Google Play listing");
     if (hasASCCreds)
-        return tr("Pull the latest apps, versions, and localizations from App Store Connect");
+        return FooterText::tr("Pull the latest apps, versions, and localizations from App Store Connect");
     if (hasPlayCreds)
-        return tr("Refresh every registered Google Play listing");
-    return tr("Connect a store in Settings → Credentials first");
+        return FooterText::tr("Refresh every registered Google Play listing");
+    return FooterText::tr("Connect a store in Settings → Credentials first");
 }
 
 bool isStale(const QDateTime& lastSyncedAt, const QDateTime& now)
@@ -41,7 +41,7 @@ bool isStale(const QDateTime& lastSyncedAt, const QDateTime& now)
 
 QString lastSyncText(const QDateTime& lastSyncedAt, const QDateTime& now, const QLocale& locale)
 {
-    return tr("Last sync: %1").arg(reldate::abbreviated(lastSyncedAt, now, locale));
+    return FooterText::tr("Last sync: %1").arg(reldate::abbreviated(lastSyncedAt, now, locale));
 }
 
 QString pullTime(const QDateTime& when, const QLocale& locale)
@@ -59,20 +59,20 @@ QString pullTime(const QDateTime& when, const QLocale& locale)
 QString lastSyncToolTip(const QDateTime& lastSyncedAt, bool stale, const QLocale& locale)
 {
     if (stale)
-        return tr("Data may be stale — last successful ASC pull at %1. Click Refresh to pull again.")
+        return FooterText::tr("Data may be stale — last successful ASC pull at %1. Click Refresh to pull again.")
             .arg(pullTime(lastSyncedAt, locale));
-    return tr("Last successful ASC pull at %1").arg(pullTime(lastSyncedAt, locale));
+    return FooterText::tr("Last successful ASC pull at %1").arg(pullTime(lastSyncedAt, locale));
 }
 
 QString lastSyncAccessibleName(const QDateTime& lastSyncedAt, const QDateTime& now, bool stale, const QLocale& locale)
 {
     const QString text = lastSyncText(lastSyncedAt, now, locale);
-    return stale ? tr("Data may be stale. %1").arg(text) : text;
+    return stale ? FooterText::tr("Data may be stale. %1").arg(text) : text;
 }
 
 QString progressCount(int done, int total)
 {
-    return tr("%1/%2").arg(done).arg(text::countedNoun(total, tr("app")));
+    return FooterText::tr("%1/%2").arg(done).arg(text::countedNoun(total, FooterText::tr("app")));
 }
 
 } // namespace footertext

@@ -5,6 +5,7 @@
 #include "clients/asc/JWTGenerator.h"
 #include "clients/secrets/KeychainStore.h"
 #include "platform/system/Origins.h"
+#include "platform/text/Text.h"
 
 #include <QDateTime>
 #include <QNetworkRequest>
@@ -107,7 +108,7 @@ QCoro::Task<QByteArray> ASCClient::sendTo(QByteArray method, QUrl url, std::opti
         throw ASCError::transport(e.description);
     }
     if (!response.isSuccess())
-        throw ASCError::http(response.status, QString::fromUtf8(response.body));
+        throw ASCError::http(response.status, text::strictUtf8(response.body).value_or(QString()));
     co_return response.body;
 }
 
@@ -116,7 +117,7 @@ QUrl ASCClient::nextPageUrl(const QString& link) const
     const QUrl base(m_baseUrl);
     const QUrl next = base.resolved(QUrl(link));
     // The token goes wherever the link points, so a link may never lead away from the service.
-    if (!next.isValid() || next.scheme() != base.scheme() || next.host() != base.host() || next.port() != base.port())
+    if (!next.isValid() || !http::sameOrigin(next, base))
         throw ASCError::decoding(QStringLiteral("links.next leads away from App Store Connect"));
     return next;
 }
@@ -129,6 +130,11 @@ QCoro::Task<QList<T>> ASCClient::listAll(asc::Request first, asc::Page<T> (*read
     // A next link back to a page already read would make the pull ask for ever.
     QSet<QUrl> fetched;
     for (;;) {
+        // New cursors on every page would otherwise keep the pull asking for ever.
+        if (fetched.size() == m_listPageBound) {
+            throw ASCError::decoding(
+                QStringLiteral("the list did not end after %1 pages; links.next kept leading on").arg(m_listPageBound));
+        }
         fetched.insert(url);
         const QByteArray body = co_await sendTo("GET", url, std::nullopt);
         asc::Page<T> page = read(body);

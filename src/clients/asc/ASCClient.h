@@ -24,7 +24,8 @@ template <typename T> struct Page;
 // signed with a new token, so a key saved in the settings takes effect on the next request. Every failure is
 // thrown as ASCError. The client keeps no state between requests; callers keep it alive while a task runs.
 //
-// Lists follow the service's next-page links to the end, so a caller always gets the whole list.
+// Lists follow the service's next-page links to the end, so a caller always gets the whole list; a list that
+// has not ended after `listPageBound()` pages fails as a decoding error rather than pull for ever.
 class ASCClient {
 public:
     // Called at the start of every request, resends included; nothing means "no credentials stored".
@@ -38,6 +39,11 @@ public:
 
     // How 429 answers are resent; tests shorten the waits through `secondUnit`.
     void setRetryPolicy(const http::RetryPolicy& policy) { m_retryPolicy = policy; }
+    // The deadline and answer size of every request; tests shorten them.
+    void setHttpLimits(const http::Limits& limits) { m_http.setLimits(limits); }
+    static constexpr int kListPageBound = 1000;
+    int listPageBound() const { return m_listPageBound; }
+    void setListPageBound(int pages) { m_listPageBound = pages; }
     const QString& baseUrl() const { return m_baseUrl; }
 
     QCoro::Task<QList<ASCApp>> listApps();
@@ -82,5 +88,6 @@ private:
     http::Client m_http;
     CredentialsProvider m_credentials;
     http::RetryPolicy m_retryPolicy;
+    int m_listPageBound = kListPageBound;
     QString m_baseUrl;
 };

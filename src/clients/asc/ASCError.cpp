@@ -17,7 +17,6 @@ ASCError::ASCError(Kind kind, int status, QString body, QString detail)
     , m_body(std::move(body))
     , m_detail(std::move(detail))
 {
-    m_what = description().toUtf8();
 }
 
 ASCError ASCError::jwtFailed(const QString& tokenError)
@@ -54,6 +53,13 @@ QString ASCError::description() const
         return QCoreApplication::translate("ASCError", "App Store Connect credentials missing. Add them in Settings.");
     }
     return {};
+}
+
+QString ASCError::cause() const
+{
+    if (m_kind == Kind::http)
+        return QStringLiteral("App Store Connect answered HTTP %1").arg(m_status);
+    return description();
 }
 
 bool ASCError::isDuplicate() const

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+#include "platform/system/UserFacingError.h"
 
-#include <exception>
+#include <QString>
 
 // Every failure of the App Store Connect client. `description()` is the sentence the user sees; services put
 // it into their phase unchanged.
-class ASCError : public std::exception {
+class ASCError : public UserFacingError {
 public:
     enum class Kind { jwtFailed, transport, http, decoding, missingCredentials };
 
@@ -22,8 +21,9 @@ public:
     const QString& body() const { return m_body; } // http only
     const QString& detail() const { return m_detail; }
 
-    QString description() const;
-    const char* what() const noexcept override { return m_what.constData(); }
+    QString description() const override;
+    // An HTTP failure is logged by its status: the body may quote what was sent.
+    QString cause() const override;
 
     // The service refused a creation because the resource already exists: status 409 with one of the two
     // markers the service writes for a duplicate in its error document.
@@ -36,5 +36,4 @@ private:
     int m_status;
     QString m_body;
     QString m_detail;
-    QByteArray m_what;
 };

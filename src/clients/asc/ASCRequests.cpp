@@ -1,5 +1,7 @@
 #include "clients/asc/ASCRequests.h"
 
+#include "model/records/ListingField.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -10,6 +12,15 @@ namespace {
 QueryItems listQuery(const QString& fieldsType, const QString& fields, int limit)
 {
     return {{QStringLiteral("fields[%1]").arg(fieldsType), fields}, {QStringLiteral("limit"), QString::number(limit)}};
+}
+
+// A localization list asks for the locale and the listing texts the resource carries.
+QString localizationFields(StoreResource resource)
+{
+    QStringList names{QStringLiteral("locale")};
+    for (const StoreField& f : listingfield::storeFields(resource))
+        names.append(QString::fromLatin1(f.name));
+    return names.join(u',');
 }
 
 Request get(const QString& path, QueryItems query)
@@ -74,7 +85,7 @@ Request listAppInfoLocalizationsRequest(const QString& appInfoId)
 {
     return get(QStringLiteral("/appInfos/%1/appInfoLocalizations").arg(appInfoId),
                listQuery(QStringLiteral("appInfoLocalizations"),
-                         QStringLiteral("locale,name,subtitle,privacyPolicyUrl"), 200));
+                         localizationFields(StoreResource::ascAppInfoLocalization), 200));
 }
 
 Request listAppStoreVersionsRequest(const QString& appId)
@@ -88,8 +99,7 @@ Request listAppStoreVersionLocalizationsRequest(const QString& versionId)
 {
     return get(QStringLiteral("/appStoreVersions/%1/appStoreVersionLocalizations").arg(versionId),
                listQuery(QStringLiteral("appStoreVersionLocalizations"),
-                         QStringLiteral("locale,description,keywords,marketingUrl,promotionalText,supportUrl,whatsNew"),
-                         200));
+                         localizationFields(StoreResource::ascVersionLocalization), 200));
 }
 
 Request createAppStoreVersionRequest(const QString& appId, const QString& versionString, const QString& platform)

@@ -107,9 +107,20 @@ ASCAppInfo toAppInfo(const Node& n)
     return {n.id, state ? state : appStoreState};
 }
 
+// The listing texts the resource carries, each absent when the service sent none.
+template <typename Resource> void readTexts(const Node& n, StoreResource resource, Resource& into)
+{
+    for (const StoreField& f : listingfield::storeFields(resource))
+        *into.text(f.field) = n.text(f.name);
+}
+
 ASCAppInfoLocalization toAppInfoLocalization(const Node& n)
 {
-    return {n.id, n.textOr("locale", {}), n.text("name"), n.text("subtitle"), n.text("privacyPolicyUrl")};
+    ASCAppInfoLocalization l;
+    l.id = n.id;
+    l.locale = n.textOr("locale", {});
+    readTexts(n, StoreResource::ascAppInfoLocalization, l);
+    return l;
 }
 
 ASCAppStoreVersion toAppStoreVersion(const Node& n)
@@ -128,12 +139,7 @@ ASCAppStoreVersionLocalization toVersionLocalization(const Node& n)
     ASCAppStoreVersionLocalization l;
     l.id = n.id;
     l.locale = n.textOr("locale", {});
-    l.description = n.text("description");
-    l.keywords = n.text("keywords");
-    l.marketingUrl = n.text("marketingUrl");
-    l.promotionalText = n.text("promotionalText");
-    l.supportUrl = n.text("supportUrl");
-    l.whatsNew = n.text("whatsNew");
+    readTexts(n, StoreResource::ascVersionLocalization, l);
     return l;
 }
 

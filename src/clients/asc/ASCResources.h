@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/records/ListingField.h"
+
 #include <QDateTime>
 #include <QHashFunctions>
 #include <QString>
@@ -33,6 +35,11 @@ struct ASCAppInfoLocalization {
     std::optional<QString> subtitle;
     std::optional<QString> privacyPolicyUrl;
 
+    // The member that carries one of this resource's listing texts (listingfield::storeFields); null for any
+    // other field.
+    std::optional<QString>* text(ListingField field);
+    const std::optional<QString>* text(ListingField field) const;
+
     bool operator==(const ASCAppInfoLocalization&) const = default;
 };
 
@@ -55,6 +62,11 @@ struct ASCAppStoreVersionLocalization {
     std::optional<QString> promotionalText;
     std::optional<QString> supportUrl;
     std::optional<QString> whatsNew;
+
+    // The member that carries one of this resource's listing texts (listingfield::storeFields); null for any
+    // other field.
+    std::optional<QString>* text(ListingField field);
+    const std::optional<QString>* text(ListingField field) const;
 
     bool operator==(const ASCAppStoreVersionLocalization&) const = default;
 };

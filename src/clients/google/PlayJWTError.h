@@ -1,12 +1,14 @@
 #pragma once
 
+#include "platform/system/UserFacingError.h"
+
 #include <QString>
 
 #include <optional>
 
 // Why a Google token assertion could not be signed. `description()` is the text the user sees: the case's
 // sentence, then the crypto library's reason when it gave one.
-class PlayJWTError {
+class PlayJWTError : public UserFacingError {
 public:
     enum class Kind { invalidPrivateKey, signingFailed };
 
@@ -15,7 +17,7 @@ public:
 
     Kind kind() const { return m_kind; }
     const std::optional<QString>& underlying() const { return m_underlying; }
-    QString description() const;
+    QString description() const override;
 
 private:
     Kind m_kind;

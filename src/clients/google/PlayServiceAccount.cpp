@@ -11,10 +11,9 @@
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("PlayServiceAccount", text);
-}
+struct AccountText {
+    Q_DECLARE_TR_FUNCTIONS(PlayServiceAccount)
+};
 
 // The JSON reader's complaint about one member.
 struct ReadFailure {
@@ -25,9 +24,9 @@ QString requiredString(const QJsonObject& object, const QString& key)
 {
     const QJsonValue value = object.value(key);
     if (value.isUndefined())
-        throw ReadFailure{tr("The key \"%1\" is missing.").arg(key)};
+        throw ReadFailure{AccountText::tr("The key \"%1\" is missing.").arg(key)};
     if (!value.isString())
-        throw ReadFailure{tr("The value of \"%1\" is not a string.").arg(key)};
+        throw ReadFailure{AccountText::tr("The value of \"%1\" is not a string.").arg(key)};
     return value.toString();
 }
 
@@ -35,7 +34,7 @@ std::optional<QString> optionalString(const QJsonObject& object, const QString& 
 {
     std::optional<QString> text;
     if (!json::readOptional(object, key, text))
-        throw ReadFailure{tr("The value of \"%1\" is not a string.").arg(key)};
+        throw ReadFailure{AccountText::tr("The value of \"%1\" is not a string.").arg(key)};
     return text;
 }
 
@@ -63,11 +62,11 @@ PlayServiceAccount PlayServiceAccount::parse(const QString& text)
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        throw PlayServiceAccountError::decoding(tr("The text is not valid JSON (%1 at offset %2).")
+        throw PlayServiceAccountError::decoding(AccountText::tr("The text is not valid JSON (%1 at offset %2).")
                                                     .arg(parseError.errorString())
                                                     .arg(parseError.offset));
     if (!document.isObject())
-        throw PlayServiceAccountError::decoding(tr("The JSON text is not an object."));
+        throw PlayServiceAccountError::decoding(AccountText::tr("The JSON text is not an object."));
     const QJsonObject object = document.object();
     try {
         PlayServiceAccount account;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/system/UserFacingError.h"
+
 #include <QString>
 
 // A Google service-account key that is missing or cannot be used. `description()` is the text the user sees.
-class PlayServiceAccountError {
+class PlayServiceAccountError : public UserFacingError {
 public:
     enum class Kind { decoding, invalidJSON, missingFromKeychain };
 
@@ -14,7 +16,7 @@ public:
 
     Kind kind() const { return m_kind; }
     const QString& reason() const { return m_reason; }
-    QString description() const;
+    QString description() const override;
 
 private:
     PlayServiceAccountError(Kind kind, QString reason) : m_kind(kind), m_reason(std::move(reason)) {}

@@ -14,32 +14,31 @@
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("PlayTokenService", text);
-}
+struct TokenText {
+    Q_DECLARE_TR_FUNCTIONS(PlayTokenService)
+};
 
 PlayTokenService::Cached readTokenResponse(const QByteArray& body, const QDateTime& now)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError)
-        throw PlayAPIError::decoding(tr("The token answer is not valid JSON (%1 at offset %2).")
+        throw PlayAPIError::decoding(TokenText::tr("The token answer is not valid JSON (%1 at offset %2).")
                                          .arg(error.errorString())
                                          .arg(error.offset));
     if (!document.isObject())
-        throw PlayAPIError::decoding(tr("The token answer is not a JSON object."));
+        throw PlayAPIError::decoding(TokenText::tr("The token answer is not a JSON object."));
     const QJsonObject object = document.object();
     const QJsonValue token = object.value(QStringLiteral("access_token"));
     if (!token.isString())
-        throw PlayAPIError::decoding(tr("The token answer has no \"access_token\" text."));
+        throw PlayAPIError::decoding(TokenText::tr("The token answer has no \"access_token\" text."));
     const QJsonValue expiresIn = object.value(QStringLiteral("expires_in"));
     const double seconds = expiresIn.toDouble(std::nan(""));
     if (!expiresIn.isDouble() || std::trunc(seconds) != seconds || std::abs(seconds) > 1e12)
-        throw PlayAPIError::decoding(tr("The token answer has no whole number \"expires_in\"."));
+        throw PlayAPIError::decoding(TokenText::tr("The token answer has no whole number \"expires_in\"."));
     std::optional<QString> type;
     if (!json::readOptional(object, QStringLiteral("token_type"), type))
-        throw PlayAPIError::decoding(tr("The value of \"token_type\" is not a string."));
+        throw PlayAPIError::decoding(TokenText::tr("The value of \"token_type\" is not a string."));
     return {token.toString(), now.addSecs(qint64(seconds))};
 }
 

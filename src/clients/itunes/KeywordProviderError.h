@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/http/Http.h"
+#include "platform/system/UserFacingError.h"
 
 #include <QString>
 
@@ -8,7 +9,7 @@ namespace keywords {
 
 // The only error a keyword data provider throws. Its description is what callers interpolate into their
 // own messages; it never carries any part of a response body.
-class KeywordProviderError {
+class KeywordProviderError : public UserFacingError {
 public:
     enum class Kind { Transport, Decoding, Http };
 
@@ -21,7 +22,7 @@ public:
     const QString& detail() const { return m_detail; }  // the underlying error's text; empty for Http
 
     // "Network: …", "Decoding: …" or "HTTP 503".
-    QString description() const;
+    QString description() const override;
 
 private:
     KeywordProviderError(Kind kind, int status, QString detail);

@@ -2,8 +2,6 @@
 
 #include "platform/text/Text.h"
 
-#include <QStringDecoder>
-
 namespace {
 constexpr qsizetype kShownBodyCharacters = 500;
 }
@@ -19,9 +17,14 @@ QString PlayAPIError::description() const
     return {};
 }
 
+QString PlayAPIError::cause() const
+{
+    if (m_kind == Kind::http)
+        return QStringLiteral("Google answered HTTP %1").arg(m_status);
+    return description();
+}
+
 PlayAPIError PlayAPIError::fromAnswer(int status, const QByteArray& body)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = decoder.decode(body);
-    return http(status, decoder.hasError() ? QString() : text);
+    return http(status, text::strictUtf8(body).value_or(QString()));
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/system/UserFacingError.h"
+
 #include <QString>
 
 // A failure of the Google Play stack (the token exchange and the Android Publisher API). `description()` is
 // the text the user sees.
-class PlayAPIError {
+class PlayAPIError : public UserFacingError {
 public:
     enum class Kind { transport, http, decoding };
 
@@ -21,7 +23,9 @@ public:
     int status() const { return m_status; }
     // The transport's or reader's sentence, or the answer's body for `http`.
     const QString& detail() const { return m_detail; }
-    QString description() const;
+    QString description() const override;
+    // An HTTP failure is logged by its status: the body may quote what was sent.
+    QString cause() const override;
 
 private:
     PlayAPIError(Kind kind, int status, QString detail) : m_kind(kind), m_status(status), m_detail(std::move(detail)) {}

@@ -12,9 +12,14 @@
 
 namespace {
 
+QString editsPath(const QString& packageName)
+{
+    return QStringLiteral("/applications/%1/edits").arg(playwire::pathSegment(packageName));
+}
+
 QString editPath(const QString& packageName, const QString& editId)
 {
-    return QStringLiteral("/applications/%1/edits/%2").arg(packageName, editId);
+    return editsPath(packageName) + u'/' + playwire::pathSegment(editId);
 }
 
 } // namespace
@@ -34,7 +39,7 @@ QString PlayClient::baseURL()
 
 QCoro::Task<PlayEdit> PlayClient::insertEdit(QString packageName)
 {
-    const QByteArray body = co_await send("POST", QStringLiteral("/applications/%1/edits").arg(packageName), "{}");
+    const QByteArray body = co_await send("POST", editsPath(packageName), "{}");
     co_return playwire::readEdit(body);
 }
 
@@ -57,7 +62,7 @@ QCoro::Task<QList<PlayListing>> PlayClient::listListings(QString packageName, QS
 QCoro::Task<PlayListing> PlayClient::updateListing(QString packageName, QString editId, PlayListing listing)
 {
     const QByteArray body = co_await send(
-        "PUT", editPath(packageName, editId) + QStringLiteral("/listings/") + listing.language,
+        "PUT", editPath(packageName, editId) + QStringLiteral("/listings/") + playwire::pathSegment(listing.language),
         playwire::listingBody(listing));
     co_return playwire::readEchoedListing(body, listing.language);
 }

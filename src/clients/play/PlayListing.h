@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/records/ListingField.h"
+
 #include <QHashFunctions>
 #include <QString>
 
@@ -10,6 +12,10 @@ struct PlayListing {
     QString shortDescription;
     QString fullDescription;
     QString video;
+
+    // The member that carries one of a listing's texts (listingfield::storeFields); null for any other field.
+    QString* text(ListingField field);
+    const QString* text(ListingField field) const;
 
     bool operator==(const PlayListing&) const = default;
 };

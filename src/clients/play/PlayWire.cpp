@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
 
 #include <optional>
 
@@ -14,21 +15,20 @@ namespace playwire {
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("PlayClient", text);
-}
+// A reader's complaints are the client's texts.
+struct WireText {
+    Q_DECLARE_TR_FUNCTIONS(PlayClient)
+};
 
 QJsonObject readObject(const QByteArray& body)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError)
-        throw PlayAPIError::decoding(tr("The answer is not valid JSON (%1 at offset %2).")
-                                         .arg(error.errorString())
-                                         .arg(error.offset));
+        throw PlayAPIError::decoding(
+            WireText::tr("The answer is not valid JSON (%1 at offset %2).").arg(error.errorString()).arg(error.offset));
     if (!document.isObject())
-        throw PlayAPIError::decoding(tr("The answer is not a JSON object."));
+        throw PlayAPIError::decoding(WireText::tr("The answer is not a JSON object."));
     return document.object();
 }
 
@@ -36,7 +36,7 @@ std::optional<QString> optionalString(const QJsonObject& object, const QString& 
 {
     std::optional<QString> text;
     if (!json::readOptional(object, key, text))
-        throw PlayAPIError::decoding(tr("The value of \"%1\" is not a string.").arg(key));
+        throw PlayAPIError::decoding(WireText::tr("The value of \"%1\" is not a string.").arg(key));
     return text;
 }
 
@@ -50,10 +50,8 @@ ListingFields readListing(const QJsonObject& object)
     ListingFields fields;
     fields.language = optionalString(object, QStringLiteral("language"));
     fields.texts.language = fields.language.value_or(QString());
-    fields.texts.title = optionalString(object, QStringLiteral("title")).value_or(QString());
-    fields.texts.shortDescription = optionalString(object, QStringLiteral("shortDescription")).value_or(QString());
-    fields.texts.fullDescription = optionalString(object, QStringLiteral("fullDescription")).value_or(QString());
-    fields.texts.video = optionalString(object, QStringLiteral("video")).value_or(QString());
+    for (const StoreField& f : listingfield::storeFields(StoreResource::playListing))
+        *fields.texts.text(f.field) = optionalString(object, QString::fromLatin1(f.name)).value_or(QString());
     return fields;
 }
 
@@ -64,7 +62,7 @@ PlayEdit readEdit(const QByteArray& body)
     const QJsonObject object = readObject(body);
     const std::optional<QString> id = optionalString(object, QStringLiteral("id"));
     if (!id)
-        throw PlayAPIError::decoding(tr("The key \"id\" is missing."));
+        throw PlayAPIError::decoding(WireText::tr("The key \"id\" is missing."));
     return PlayEdit{*id, optionalString(object, QStringLiteral("expiryTimeSeconds")).value_or(QString())};
 }
 
@@ -72,11 +70,11 @@ QList<PlayListing> readListings(const QByteArray& body)
 {
     std::optional<QJsonArray> entries;
     if (!json::readOptional(readObject(body), QStringLiteral("listings"), entries))
-        throw PlayAPIError::decoding(tr("The value of \"listings\" is not an array."));
+        throw PlayAPIError::decoding(WireText::tr("The value of \"listings\" is not an array."));
     QList<PlayListing> listings;
     for (const QJsonValue& entry : entries.value_or(QJsonArray())) {
         if (!entry.isObject())
-            throw PlayAPIError::decoding(tr("An entry of \"listings\" is not an object."));
+            throw PlayAPIError::decoding(WireText::tr("An entry of \"listings\" is not an object."));
         const ListingFields fields = readListing(entry.toObject());
         if (fields.language)
             listings.append(fields.texts);
@@ -94,15 +92,23 @@ PlayListing readEchoedListing(const QByteArray& body, const QString& requestedLa
 
 QByteArray listingBody(const PlayListing& listing)
 {
-    QJsonObject object{
-        {QStringLiteral("language"), listing.language},
-        {QStringLiteral("title"), listing.title},
-        {QStringLiteral("shortDescription"), listing.shortDescription},
-        {QStringLiteral("fullDescription"), listing.fullDescription},
-    };
-    if (!listing.video.isEmpty())
-        object.insert(QStringLiteral("video"), listing.video);
+    QJsonObject object{{QStringLiteral("language"), listing.language}};
+    for (const StoreField& f : listingfield::storeFields(StoreResource::playListing)) {
+        const QString& text = *listing.text(f.field);
+        if (f.field != ListingField::videoUrl || !text.isEmpty())
+            object.insert(QString::fromLatin1(f.name), text);
+    }
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QString pathSegment(const QString& value)
+{
+    // Encoding cannot help here: "%2E%2E" is ".." again by the time the request is sent.
+    if (value == QLatin1String(".") || value == QLatin1String("..")) {
+        throw PlayAPIError::decoding(
+            QCoreApplication::translate("PlayClient", "\"%1\" cannot be sent as part of a request path.").arg(value));
+    }
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
 } // namespace playwire

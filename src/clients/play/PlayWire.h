@@ -18,4 +18,9 @@ PlayListing readEchoedListing(const QByteArray& body, const QString& requestedLa
 // An update's body: the four texts always (empty ones too), "video" only when there is one.
 QByteArray listingBody(const PlayListing& listing);
 
+// One path segment (a package name, an edit id, a language) percent-encoded, so that "/", "?", "#" and the
+// like stay inside it. "." and ".." cannot be a segment (the request would climb the path): they throw
+// PlayAPIError::decoding.
+QString pathSegment(const QString& value);
+
 } // namespace playwire

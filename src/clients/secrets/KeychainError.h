@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/system/UserFacingError.h"
+
 #include <QString>
 
 // A failure of the secret store. `description()` is the text the user sees.
-class KeychainError {
+class KeychainError : public UserFacingError {
 public:
     enum class Kind { io, encodingFailed };
 
@@ -13,7 +15,7 @@ public:
 
     Kind kind() const { return m_kind; }
     const QString& underlying() const { return m_underlying; }
-    QString description() const;
+    QString description() const override;
 
 private:
     KeychainError(Kind kind, QString underlying) : m_kind(kind), m_underlying(std::move(underlying)) {}

@@ -2,39 +2,49 @@
 
 #include "platform/files/DataDictionaryPlist.h"
 #include "platform/files/OwnerOnlyFile.h"
+#include "platform/system/Log.h"
 #include "platform/system/Paths.h"
+#include "platform/text/Text.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QStandardPaths>
-#include <QStringDecoder>
 #include <QStringEncoder>
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("KeychainStore", text);
-}
+struct SecretText {
+    Q_DECLARE_TR_FUNCTIONS(KeychainStore)
+};
 
 enum class Loaded { absent, loaded, unreadable };
 
-// Reads the whole dictionary; `why` explains an unreadable file.
-Loaded load(const QString& path, plistfile::DataDictionary& out, QString& why)
+// Reads the whole dictionary; `why` explains an unreadable file (for the user) and `detail` adds what only the
+// log needs. A file others may read or write is made owner-only first and the log says so.
+Loaded load(const QString& path, plistfile::DataDictionary& out, QString& why, QString& detail)
 {
-    QFile file(path);
-    if (!QFileInfo(file).exists())
+    if (!QFileInfo::exists(path))
         return Loaded::absent;
-    if (!file.open(QIODevice::ReadOnly)) {
-        why = tr("Couldn't read %1: %2.").arg(QDir::toNativeSeparators(path), file.errorString());
+    ownerfile::Read read;
+    try {
+        read = ownerfile::readOwnerOnly(path, plistfile::kMaxFileBytes);
+    } catch (const ownerfile::Error& e) {
+        why = e.description;
+        detail = e.description;
         return Loaded::unreadable;
     }
-    std::optional<plistfile::DataDictionary> dictionary = plistfile::decode(file.readAll());
+    if (read.madePrivate) {
+        diag::log(QStringLiteral("KeychainStore"),
+                  QStringLiteral("%1 could be read or written by other accounts; it was set back to owner-only (0600)")
+                      .arg(QDir::toNativeSeparators(path)));
+    }
+    std::optional<plistfile::DataDictionary> dictionary = plistfile::decode(read.bytes, &detail);
     if (!dictionary) {
-        why = tr("The credentials file %1 isn't in the correct format.").arg(QDir::toNativeSeparators(path));
+        why = SecretText::tr("The credentials file %1 isn't in the correct format.").arg(QDir::toNativeSeparators(path));
+        detail = QStringLiteral("%1 is left as it is and reads as no credentials: %2")
+                     .arg(QDir::toNativeSeparators(path), detail);
         return Loaded::unreadable;
     }
     out = std::move(*dictionary);
@@ -83,7 +93,11 @@ std::optional<QByteArray> KeychainStore::readValue(Key key) const
     QMutexLocker locker(&m_lock);
     plistfile::DataDictionary dictionary;
     QString why;
-    if (load(path, dictionary, why) != Loaded::loaded)
+    QString detail;
+    const Loaded loaded = load(path, dictionary, why, detail);
+    if (loaded == Loaded::unreadable)
+        complain(detail);
+    if (loaded != Loaded::loaded)
         return std::nullopt;
     const auto it = dictionary.constFind(entryName(key));
     if (it == dictionary.cend())
@@ -91,16 +105,21 @@ std::optional<QByteArray> KeychainStore::readValue(Key key) const
     return *it;
 }
 
+void KeychainStore::complain(const QString& detail) const
+{
+    // Every request reads the file; one line per new problem is enough.
+    if (detail == m_lastComplaint)
+        return;
+    m_lastComplaint = detail;
+    diag::log(QStringLiteral("KeychainStore"), detail);
+}
+
 std::optional<QString> KeychainStore::string(Key key) const
 {
     const std::optional<QByteArray> bytes = readValue(key);
     if (!bytes)
         return std::nullopt;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    QString text = decoder.decode(*bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
+    return text::strictUtf8(*bytes);
 }
 
 void KeychainStore::set(const QString& value, Key key)
@@ -112,13 +131,17 @@ void KeychainStore::set(const QString& value, Key key)
 
     const QString path = filePath();
     if (path.isEmpty())
-        throw KeychainError::io(tr("There is no folder for application data: neither XDG_DATA_HOME nor HOME is set."));
+        throw KeychainError::io(
+            SecretText::tr("There is no folder for application data: neither XDG_DATA_HOME nor HOME is set."));
 
     QMutexLocker locker(&m_lock);
     plistfile::DataDictionary dictionary;
     QString why;
-    if (load(path, dictionary, why) == Loaded::unreadable)
+    QString detail;
+    if (load(path, dictionary, why, detail) == Loaded::unreadable) {
+        complain(detail);
         throw KeychainError::io(why);
+    }
     dictionary.insert(entryName(key), bytes);
     try {
         ownerfile::makeFolder(QFileInfo(path).path());

@@ -11,7 +11,10 @@
 
 // The user's API credentials in one small file, `paths::credentialsFile()`: a binary property list of
 // entry name → bytes that only its owner may read or write. It encrypts nothing; the file's owner-only mode
-// is the whole protection.
+// is the whole protection, so a file others may read or write is set back to owner-only when it is read, and
+// one that belongs to another account is not used. A file that is not such a dictionary (checked without
+// recursion before the parser sees it) reads as no credentials and its bytes are left as they are; the log
+// says why, once per problem.
 //
 // Every call reads (and `set` rewrites) the file: nothing is cached, so a credential saved in the settings
 // window is seen by the very next request. Calls block for the file work and may come from any thread; one
@@ -46,5 +49,8 @@ public:
     void set(const QString& value, Key key);
 
 private:
+    void complain(const QString& detail) const;
+
     mutable QMutex m_lock;
+    mutable QString m_lastComplaint;
 };

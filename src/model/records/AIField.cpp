@@ -1,5 +1,7 @@
 #include "model/records/AIField.h"
 
+#include "model/records/AppSettings.h"
+
 namespace {
 
 constexpr const char* kRaw[] = {"title", "subtitle", "keywords", "description", "promoText", "whatsNew"};
@@ -33,6 +35,37 @@ std::optional<AIField> fromRaw(const QString& raw)
 ListingField listingField(AIField field)
 {
     return kListing[int(field)];
+}
+
+AIFieldSize sizeClass(AIField field)
+{
+    return field == AIField::description || field == AIField::whatsNew ? AIFieldSize::longText : AIFieldSize::shortText;
+}
+
+std::optional<int> fitLimit(AIField field)
+{
+    switch (field) {
+    case AIField::title: return 30;
+    case AIField::subtitle: return 30;
+    case AIField::keywords: return 100;
+    case AIField::promoText: return 170;
+    case AIField::description:
+    case AIField::whatsNew: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> promptOverride(const AppSettings& settings, AIField field)
+{
+    switch (field) {
+    case AIField::title: return settings.titlePromptOverride();
+    case AIField::subtitle: return settings.subtitlePromptOverride();
+    case AIField::keywords: return settings.keywordsPromptOverride();
+    case AIField::description: return settings.descriptionPromptOverride();
+    case AIField::promoText:
+    case AIField::whatsNew: return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 } // namespace aifield

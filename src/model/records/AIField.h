@@ -2,6 +2,8 @@
 
 #include "model/records/ListingField.h"
 
+class AppSettings;
+
 #include <QList>
 #include <QString>
 
@@ -9,6 +11,10 @@
 
 // The App Store listing fields the AI writes; the raw text is the case name.
 enum class AIField { title, subtitle, keywords, description, promoText, whatsNew };
+
+// How much text one variant of a field is: a line (title, subtitle, keywords, promotional text) or a block
+// (description, what's new). Decides the token allowance of a variant request.
+enum class AIFieldSize { shortText, longText };
 
 namespace aifield {
 
@@ -18,5 +24,12 @@ QString rawValue(AIField field);
 std::optional<AIField> fromRaw(const QString& raw);
 // The Localization text the field names (description names appDescription).
 ListingField listingField(AIField field);
+AIFieldSize sizeClass(AIField field);
+// The App Store budget a model's text for the field is fitted to (30, 30, 100, 170); none for the description
+// and what's new, which a model's reply keeps whole.
+std::optional<int> fitLimit(AIField field);
+// The user's own prompt for the field from the settings (title, subtitle, keywords, description); none for the
+// fields that have no override and when none is set.
+std::optional<QString> promptOverride(const AppSettings& settings, AIField field);
 
 } // namespace aifield

@@ -2,14 +2,45 @@
 
 namespace {
 
-constexpr const char* kNames[kListingFieldCount] = {
-    "title",            "subtitle",     "keywords",   "appDescription",   "promoText",       "whatsNew",
-    "privacyPolicyUrl", "marketingUrl", "supportUrl", "shortDescription", "fullDescription", "videoUrl",
+struct Names {
+    const char* stored;
+    const char* baseline;
+    bool isUrl;
 };
-constexpr const char* kBaselineNames[kListingFieldCount] = {
-    "baselineTitle",      "baselineSubtitle",         "baselineKeywords",         "baselineAppDescription",
-    "baselinePromoText",  "baselineWhatsNew",         "baselinePrivacyPolicyUrl", "baselineMarketingUrl",
-    "baselineSupportUrl", "baselineShortDescription", "baselineFullDescription",  "baselineVideoUrl",
+
+constexpr Names kNames[kListingFieldCount] = {
+    {"title", "baselineTitle", false},
+    {"subtitle", "baselineSubtitle", false},
+    {"keywords", "baselineKeywords", false},
+    {"appDescription", "baselineAppDescription", false},
+    {"promoText", "baselinePromoText", false},
+    {"whatsNew", "baselineWhatsNew", false},
+    {"privacyPolicyUrl", "baselinePrivacyPolicyUrl", true},
+    {"marketingUrl", "baselineMarketingUrl", true},
+    {"supportUrl", "baselineSupportUrl", true},
+    {"shortDescription", "baselineShortDescription", false},
+    {"fullDescription", "baselineFullDescription", false},
+    {"videoUrl", "baselineVideoUrl", true},
+};
+
+constexpr StoreField kAppInfoLocalization[] = {
+    {ListingField::title, "name"},
+    {ListingField::subtitle, "subtitle"},
+    {ListingField::privacyPolicyUrl, "privacyPolicyUrl"},
+};
+constexpr StoreField kVersionLocalization[] = {
+    {ListingField::appDescription, "description"},
+    {ListingField::keywords, "keywords"},
+    {ListingField::marketingUrl, "marketingUrl"},
+    {ListingField::promoText, "promotionalText"},
+    {ListingField::supportUrl, "supportUrl"},
+    {ListingField::whatsNew, "whatsNew"},
+};
+constexpr StoreField kPlayListing[] = {
+    {ListingField::title, "title"},
+    {ListingField::shortDescription, "shortDescription"},
+    {ListingField::fullDescription, "fullDescription"},
+    {ListingField::videoUrl, "video"},
 };
 
 } // namespace
@@ -26,12 +57,12 @@ QList<ListingField> allCases()
 
 const char* storedName(ListingField field)
 {
-    return kNames[int(field)];
+    return kNames[int(field)].stored;
 }
 
 const char* storedBaselineName(ListingField field)
 {
-    return kBaselineNames[int(field)];
+    return kNames[int(field)].baseline;
 }
 
 QString fieldName(ListingField field)
@@ -42,6 +73,21 @@ QString fieldName(ListingField field)
 QString baselineName(ListingField field)
 {
     return QString::fromLatin1(storedBaselineName(field));
+}
+
+bool isUrl(ListingField field)
+{
+    return kNames[int(field)].isUrl;
+}
+
+std::span<const StoreField> storeFields(StoreResource resource)
+{
+    switch (resource) {
+    case StoreResource::ascAppInfoLocalization: return kAppInfoLocalization;
+    case StoreResource::ascVersionLocalization: return kVersionLocalization;
+    case StoreResource::playListing: return kPlayListing;
+    }
+    return {};
 }
 
 } // namespace listingfield

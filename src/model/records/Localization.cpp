@@ -6,33 +6,12 @@
 
 namespace {
 
-struct Attribute {
-    ListingField field;
-    const char* name;
-};
-
-// In the order App Store Connect's two localization resources list them.
-constexpr Attribute kAppInfoAttributes[] = {
-    {ListingField::title, "name"},
-    {ListingField::subtitle, "subtitle"},
-    {ListingField::privacyPolicyUrl, "privacyPolicyUrl"},
-};
-constexpr Attribute kVersionAttributes[] = {
-    {ListingField::appDescription, "description"},
-    {ListingField::keywords, "keywords"},
-    {ListingField::promoText, "promotionalText"},
-    {ListingField::whatsNew, "whatsNew"},
-    {ListingField::marketingUrl, "marketingUrl"},
-    {ListingField::supportUrl, "supportUrl"},
-};
-
-template <size_t N>
-QMap<QString, QString> changed(const Localization& loc, const Attribute (&attributes)[N])
+QMap<QString, QString> changed(const Localization& loc, StoreResource resource)
 {
     QMap<QString, QString> map;
-    for (const Attribute& a : attributes) {
-        if (loc.isFieldDirty(a.field))
-            map.insert(QString::fromLatin1(a.name), loc.text(a.field));
+    for (const StoreField& f : listingfield::storeFields(resource)) {
+        if (loc.isFieldDirty(f.field))
+            map.insert(QString::fromLatin1(f.name), loc.text(f.field));
     }
     return map;
 }
@@ -113,10 +92,10 @@ void Localization::markSynced()
 
 QMap<QString, QString> Localization::changedAppInfoAttributes() const
 {
-    return changed(*this, kAppInfoAttributes);
+    return changed(*this, StoreResource::ascAppInfoLocalization);
 }
 
 QMap<QString, QString> Localization::changedVersionAttributes() const
 {
-    return changed(*this, kVersionAttributes);
+    return changed(*this, StoreResource::ascVersionLocalization);
 }

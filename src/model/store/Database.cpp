@@ -27,12 +27,12 @@ StoreError::Kind kindOf(int code)
 
 } // namespace
 
-Database::Database(const QString& path)
+Database::Database(const QString& path, Access access)
     : m_path(path)
 {
     const QByteArray name = QFile::encodeName(path);
-    const int code = sqlite3_open_v2(name.constData(), &m_db,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int flags = access == Access::readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const int code = sqlite3_open_v2(name.constData(), &m_db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (code != SQLITE_OK) {
         const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(code));
         sqlite3_close(m_db);
@@ -41,6 +41,8 @@ Database::Database(const QString& path)
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    if (access == Access::readOnly)
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 }
 
 Database::~Database()
@@ -69,6 +71,20 @@ Statement& Database::statement(const QString& sql)
 qint64 Database::lastInsertId() const
 {
     return sqlite3_last_insert_rowid(m_db);
+}
+
+bool Database::isReadOnly() const
+{
+    return sqlite3_db_readonly(m_db, "main") == 1;
+}
+
+void Database::reportDamage(const QString& description)
+{
+    if (m_damageReported)
+        return;
+    m_damageReported = true;
+    if (m_onDamage)
+        m_onDamage(description);
 }
 
 void Database::raise(sqlite3* db, int code)

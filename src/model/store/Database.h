@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -13,7 +14,11 @@ struct sqlite3;
 // StoreError whose kind says whether the file is unreadable, busy or failed otherwise.
 class Database {
 public:
-    explicit Database(const QString& path);
+    // `readOnly` opens an existing file only to look at it: nothing is created or written, and closing never
+    // checkpoints a write-ahead log into the file, so the file and its log stay the bytes they were.
+    enum class Access { readWrite, readOnly };
+
+    explicit Database(const QString& path, Access access = Access::readWrite);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -26,6 +31,13 @@ public:
     // The statement for `sql`, prepared on first use and reset for this one.
     Statement& statement(const QString& sql);
     qint64 lastInsertId() const;
+    // SQLite opened the file for reading only (it may not be written, though it exists).
+    bool isReadOnly() const;
+
+    // Called once, on the first damage reported: the owner records it and tells the user.
+    void setDamageHandler(std::function<void(const QString& description)> handler) { m_onDamage = std::move(handler); }
+    // A write found the file damaged (SQLite's "malformed" or "not a database").
+    void reportDamage(const QString& description);
 
     // Throws the StoreError for a SQLite result code, with the connection's message.
     [[noreturn]] static void raise(sqlite3* db, int code);
@@ -34,4 +46,6 @@ private:
     QString m_path;
     sqlite3* m_db = nullptr;
     QHash<QString, std::shared_ptr<Statement>> m_statements;
+    std::function<void(const QString&)> m_onDamage;
+    bool m_damageReported = false;
 };

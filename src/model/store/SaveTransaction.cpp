@@ -44,18 +44,25 @@ ExternalBytes* externalBytesOf(Record& record)
 
 void SaveTransaction::run()
 {
-    m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
     try {
-        writeAll();
-        m_db.exec(QStringLiteral("COMMIT"));
-    } catch (...) {
+        m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
         try {
-            m_db.exec(QStringLiteral("ROLLBACK"));
-        } catch (const StoreError&) {
-            // A failed COMMIT may already have ended the transaction; nothing more to undo on disk.
+            writeAll();
+            m_db.exec(QStringLiteral("COMMIT"));
+        } catch (...) {
+            try {
+                m_db.exec(QStringLiteral("ROLLBACK"));
+            } catch (const StoreError&) {
+                // A failed COMMIT may already have ended the transaction; nothing more to undo on disk.
+            }
+            for (auto it = m_undo.rbegin(); it != m_undo.rend(); ++it)
+                (*it)();
+            throw;
         }
-        for (auto it = m_undo.rbegin(); it != m_undo.rend(); ++it)
-            (*it)();
+    } catch (const StoreError& e) {
+        // A damaged file fails every later save as well: whoever owns it must hear of it, not only this caller.
+        if (e.kind() == StoreError::Kind::Unreadable)
+            m_db.reportDamage(e.description());
         throw;
     }
     settle();

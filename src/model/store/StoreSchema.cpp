@@ -29,10 +29,9 @@ const char* const kIndexes[] = {
     "CREATE INDEX SubscriptionEventDay_app ON SubscriptionEventDay (appKey, sourceRaw, date)",
 };
 
-QString translated(const char* text)
-{
-    return QCoreApplication::translate("StoreSchema", text);
-}
+struct SchemaText {
+    Q_DECLARE_TR_FUNCTIONS(StoreSchema)
+};
 
 qint64 scalar(Database& db, const QString& sql)
 {
@@ -74,7 +73,8 @@ void checkTables(Database& db)
     const QString stored = version.step() ? version.text(0) : QString();
     version.reset();
     if (stored != QString::fromLatin1(kSchemaVersion))
-        throw StoreError(StoreError::Kind::Incompatible, translated("The store was written with another schema version."));
+        throw StoreError(StoreError::Kind::Incompatible,
+                         SchemaText::tr("The store was written with another schema version."));
     for (int i = 0; i < kRecordTypeCount; ++i) {
         const TableSchema& schema = TableSchema::of(recordTypeAt(i));
         QStringList expected{QStringLiteral("pk")};
@@ -86,7 +86,7 @@ void checkTables(Database& db)
             found.append(info.text(0));
         if (found != expected) {
             throw StoreError(StoreError::Kind::Incompatible,
-                             translated("The store's table %1 does not have the fields this version expects.")
+                             SchemaText::tr("The store's table %1 does not have the fields this version expects.")
                                  .arg(schema.table()));
         }
     }
@@ -94,7 +94,7 @@ void checkTables(Database& db)
 
 } // namespace
 
-void prepare(Database& db)
+bool check(Database& db)
 {
     // The first reads of the header: a file that is not a database fails here, before anything is written.
     const qint64 applicationId = scalar(db, QStringLiteral("PRAGMA application_id"));
@@ -102,18 +102,33 @@ void prepare(Database& db)
     const qint64 objects = scalar(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
     const bool empty = applicationId == 0 && userVersion == 0 && objects == 0;
     if (!empty && applicationId != kApplicationId)
-        throw StoreError(StoreError::Kind::Incompatible, translated("The file is a database, but not a Quorvix store."));
+        throw StoreError(StoreError::Kind::Incompatible,
+                         SchemaText::tr("The file is a database, but not a Quorvix store."));
     if (!empty && userVersion != kUserVersion)
-        throw StoreError(StoreError::Kind::Incompatible, translated("The store was written with another schema version."));
+        throw StoreError(StoreError::Kind::Incompatible, SchemaText::tr("The store was written with another schema version."));
+    if (!empty)
+        checkTables(db);
+    return empty;
+}
 
+void checkIntegrity(Database& db)
+{
+    Statement& s = db.statement(QStringLiteral("PRAGMA quick_check(1)"));
+    const QString verdict = s.step() ? s.text(0) : QString();
+    s.reset();
+    if (verdict != QLatin1String("ok"))
+        throw StoreError(StoreError::Kind::Unreadable, SchemaText::tr("The store is damaged: %1").arg(verdict));
+}
+
+void prepare(Database& db)
+{
+    const bool empty = check(db);
     db.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     db.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
     // With a write-ahead log, NORMAL keeps every committed transaction across a crash of the program.
     db.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
     if (empty)
         create(db);
-    else
-        checkTables(db);
 }
 
 } // namespace storeschema

@@ -15,4 +15,12 @@ inline constexpr const char* kSchemaVersion = "1.0.0";
 // our store, Busy when another connection holds it, Failed for anything else.
 void prepare(Database& db);
 
+// The checks of `prepare` alone, which write nothing (a read-only connection will do): throws as `prepare`
+// does when the file is not a store of this schema; true when the file is empty.
+bool check(Database& db);
+
+// SQLite's quick check of every page: throws StoreError Unreadable, naming the first fault, when the file is
+// damaged. It reads the whole file, so callers keep it to files small enough to read at once.
+void checkIntegrity(Database& db);
+
 } // namespace storeschema

@@ -40,7 +40,60 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
+// Reads to the end, resuming after interruptions; false on a read error.
+bool readAll(int fd, QByteArray& out, qint64 maxBytes)
+{
+    char chunk[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        out.append(chunk, n);
+        if (out.size() > maxBytes) {
+            errno = EFBIG;
+            return false;
+        }
+    }
+}
+
 } // namespace
+
+Read readOwnerOnly(const QString& path, qint64 maxBytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        throw failure(QT_TRANSLATE_NOOP("ownerfile", "Couldn't read %1: %2."), path, errno);
+    // Judged on the open file, so the file checked is the file read.
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        throw failure(QT_TRANSLATE_NOOP("ownerfile", "Couldn't read %1: %2."), path, errno);
+    if (!S_ISREG(info.st_mode))
+        throw failure(QT_TRANSLATE_NOOP("ownerfile", "Couldn't read %1: %2."), path, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+    if (info.st_uid != ::geteuid()) {
+        throw Error{QCoreApplication::translate("ownerfile", "%1 belongs to another account, which could change it; "
+                                                             "it was not read.")
+                        .arg(QDir::toNativeSeparators(path))};
+    }
+    if (info.st_size > maxBytes)
+        throw failure(QT_TRANSLATE_NOOP("ownerfile", "Couldn't read %1: %2."), path, EFBIG);
+    Read read;
+    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0)
+            throw failure(QT_TRANSLATE_NOOP("ownerfile", "Couldn't make %1 private: %2."), path, errno);
+        read.madePrivate = true;
+    }
+    if (!readAll(fd, read.bytes, maxBytes))
+        throw failure(QT_TRANSLATE_NOOP("ownerfile", "Couldn't read %1: %2."), path, errno);
+    return read;
+}
 
 void makeFolder(const QString& folder)
 {

@@ -16,6 +16,18 @@ struct Error {
 // Throws Error.
 void makeFolder(const QString& folder);
 
+// A file read by readOwnerOnly. `madePrivate`: other accounts could read or write it, and it was set back to
+// mode 0600 before it was read.
+struct Read {
+    QByteArray bytes;
+    bool madePrivate = false;
+};
+
+// Reads the whole of `path`, which must exist. A regular file of this account's that others may read or write
+// is set back to 0600 first. Throws Error, reading nothing, for a file that belongs to another account, is not
+// a regular file, is larger than `maxBytes`, or cannot be made private or read.
+Read readOwnerOnly(const QString& path, qint64 maxBytes);
+
 // Replaces `path` with `bytes`: a new file beside it, mode 0600 before the first byte is written, flushed
 // to disk, then renamed over the old one. On any failure the old file is left as it was and nothing else
 // remains. The folder must exist. Throws Error.

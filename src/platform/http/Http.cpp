@@ -1,9 +1,13 @@
 #include "platform/http/Http.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QPointer>
+#include <QTimer>
+#include <QUrl>
 
 #include <qcoro/qcoronetworkreply.h>
 #include <qcoro/qcorotimer.h>
@@ -12,6 +16,130 @@
 #include <memory>
 
 namespace http {
+
+namespace {
+
+QString secondsText(std::chrono::milliseconds duration)
+{
+    return QString::number(double(duration.count()) / 1000.0);
+}
+
+QString timedOutText(std::chrono::milliseconds deadline)
+{
+    return QCoreApplication::translate("http", "The request timed out: no complete answer after %1 seconds.")
+        .arg(secondsText(deadline));
+}
+
+QString tooLargeText(qint64 limit)
+{
+    return QCoreApplication::translate("http", "The answer is larger than %1, so it was not read.")
+        .arg(QLocale().formattedDataSize(limit, 0, QLocale::DataSizeIecFormat));
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+// Where a redirect answer points, resolved against the request; empty for any other answer.
+QUrl redirectTarget(const QUrl& requested, const Response& response)
+{
+    switch (response.status) {
+    case 301: case 302: case 303: case 307: case 308: break;
+    default: return {};
+    }
+    const QByteArray location = response.header("Location");
+    if (location.isEmpty())
+        return {};
+    const QUrl target = requested.resolved(QUrl::fromEncoded(location));
+    return target.isValid() ? target : QUrl();
+}
+
+// What one exchange saw while it ran; shared with the reply's handlers, which may outlive the awaiting frame.
+struct Watch {
+    enum class Stop { none, deadline, tooLarge };
+    Stop stop = Stop::none;
+    QByteArray body;
+};
+
+// One round trip, within `deadline` and `limits`.
+QCoro::Task<Response> exchange(QNetworkAccessManager* network, Limits limits, QNetworkRequest request,
+                               QByteArray method, QByteArray body, QDeadlineTimer deadline)
+{
+    if (deadline.hasExpired())
+        throw TransportError{timedOutText(limits.deadline)};
+    QNetworkReply* reply = nullptr;
+    if (method == "GET" && body.isEmpty()) {
+        // A plain GET, not a custom verb: only GET answers go through the manager's HTTP cache.
+        reply = network->get(request);
+    } else {
+        // The reply owns its upload buffer so a reply that outlives this frame never reads freed memory.
+        auto* buffer = new QBuffer;
+        buffer->setData(body);
+        buffer->open(QIODevice::ReadOnly);
+        reply = network->sendCustomRequest(request, method, buffer);
+        buffer->setParent(reply);
+    }
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> guard(reply, [](QNetworkReply* r) { r->deleteLater(); });
+
+    // The handlers belong to the reply, not to this frame: an abort resumes the frame from inside them.
+    const auto watch = std::make_shared<Watch>();
+    const qint64 limit = limits.maxAnswerBytes;
+    const auto stop = [reply, watch](Watch::Stop why) {
+        if (watch->stop != Watch::Stop::none)
+            return;
+        watch->stop = why;
+        reply->abort();
+    };
+    auto* timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, reply, [stop] { stop(Watch::Stop::deadline); });
+    timer->start(std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration()));
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit, stop] {
+        bool declared = false;
+        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&declared);
+        if (declared && length > limit)
+            stop(Watch::Stop::tooLarge);
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, watch, limit, stop] {
+        // Read as it comes, so an answer that keeps growing is stopped at the limit, not once it is whole.
+        watch->body += reply->readAll();
+        if (watch->body.size() > limit)
+            stop(Watch::Stop::tooLarge);
+    });
+
+    co_await reply;
+    timer->stop();
+
+    switch (watch->stop) {
+    case Watch::Stop::deadline: throw TransportError{timedOutText(limits.deadline)};
+    case Watch::Stop::tooLarge: throw TransportError{tooLargeText(limit)};
+    case Watch::Stop::none: break;
+    }
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const auto error = reply->error();
+    if (error == QNetworkReply::OperationCanceledError) {
+        // Nothing of ours cancelled it, so the transfer timeout did; Qt's own words ("Operation canceled")
+        // would not say so.
+        throw TransportError{
+            QCoreApplication::translate("http", "The request timed out: nothing arrived for %1 seconds.")
+                .arg(secondsText(std::chrono::milliseconds(request.transferTimeout())))};
+    }
+    // Errors below 200 are the network's and the proxy's (refused, closed, timed out); from 200 up they
+    // describe an HTTP answer, which the caller judges by its status.
+    if (!status.isValid() || (error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied))
+        throw TransportError{reply->errorString()};
+    Response response;
+    response.status = status.toInt();
+    response.headers = reply->rawHeaderPairs();
+    response.body = std::move(watch->body);
+    response.body += reply->readAll();
+    if (response.body.size() > limit)
+        throw TransportError{tooLargeText(limit)};
+    co_return response;
+}
+
+} // namespace
 
 QByteArray Response::header(const QByteArray& name) const
 {
@@ -22,10 +150,22 @@ QByteArray Response::header(const QByteArray& name) const
     return {};
 }
 
+bool sameOrigin(const QUrl& a, const QUrl& b)
+{
+    const auto defaultPort = [](const QUrl& url) {
+        const QString scheme = url.scheme().toLower();
+        return scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1;
+    };
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(defaultPort(a)) == b.port(defaultPort(b));
+}
+
 double retryAfterSeconds(const Response& response, const RetryPolicy& policy)
 {
+    const QByteArray value = response.header("Retry-After");
     bool ok = false;
-    const double seconds = response.header("Retry-After").trimmed().toDouble(&ok);
+    // The whole value must be the number; toDouble() alone would forgive blanks around it.
+    const double seconds = value.isEmpty() || isBlank(value.front()) || isBlank(value.back()) ? 0 : value.toDouble(&ok);
     if (!ok || !std::isfinite(seconds) || seconds < 0)
         return std::min(policy.defaultWait, policy.maxWait);
     return std::min(seconds, double(policy.maxWait));
@@ -45,42 +185,46 @@ QCoro::Task<Response> retryingOn429(std::function<QCoro::Task<Response>()> attem
     }
 }
 
-Client::Client(QNetworkAccessManager* network)
+Client::Client(QNetworkAccessManager* network, Limits limits)
     : m_network(network)
+    , m_limits(limits)
 {
 }
 
 QCoro::Task<Response> Client::send(QNetworkRequest request, QByteArray method, QByteArray body) const
 {
+    for (const QByteArray& name : request.rawHeaderList()) {
+        const QByteArray value = request.rawHeader(name);
+        // The value is never quoted: it may be a credential.
+        if (value.contains('\r') || value.contains('\n'))
+            throw TransportError{QCoreApplication::translate("http::Client",
+                                                             "The request header \"%1\" contains a line break; "
+                                                             "nothing was sent.")
+                                     .arg(QString::fromLatin1(name))};
+    }
+    // Copied: nothing of the client is touched after the first wait, so a client made for one call will do.
+    QNetworkAccessManager* const network = m_network;
+    const Limits limits = m_limits;
     if (request.transferTimeout() == 0)
         request.setTransferTimeout(int(std::chrono::milliseconds(kDefaultTimeout).count()));
-    QNetworkReply* reply = nullptr;
-    if (method == "GET" && body.isEmpty()) {
-        // A plain GET, not a custom verb: only GET answers go through the manager's HTTP cache.
-        reply = m_network->get(request);
-    } else {
-        // The reply owns its upload buffer so a reply that outlives this frame never reads freed memory.
-        auto* buffer = new QBuffer;
-        buffer->setData(body);
-        buffer->open(QIODevice::ReadOnly);
-        reply = m_network->sendCustomRequest(request, method, buffer);
-        buffer->setParent(reply);
+    // Qt would follow a redirect to any host and send our Authorization header along; redirects are ours to
+    // judge.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    const QUrl origin = request.url();
+    const QDeadlineTimer deadline(limits.deadline);
+    for (int redirects = 0;; ++redirects) {
+        Response response = co_await exchange(network, limits, request, method, body, deadline);
+        const QUrl target = redirectTarget(request.url(), response);
+        if (target.isEmpty() || redirects == kMaxRedirects || !sameOrigin(target, origin))
+            co_return response;
+        const bool keepsMethod = response.status == 307 || response.status == 308
+            || (response.status != 303 && (method == "GET" || method == "HEAD"));
+        if (!keepsMethod) {
+            method = "GET";
+            body.clear();
+        }
+        request.setUrl(target);
     }
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> guard(reply, [](QNetworkReply* r) { r->deleteLater(); });
-
-    co_await reply;
-
-    // Errors below 200 are the network's and the proxy's (refused, closed, timed out); from 200 up they
-    // describe an HTTP answer, which the caller judges by its status.
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const auto error = reply->error();
-    if (!status.isValid() || (error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied))
-        throw TransportError{reply->errorString()};
-    Response response;
-    response.status = status.toInt();
-    response.headers = reply->rawHeaderPairs();
-    response.body = reply->readAll();
-    co_return response;
 }
 
 QCoro::Task<Response> Client::sendRetrying(std::function<QNetworkRequest()> makeRequest, QByteArray method,

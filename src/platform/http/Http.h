@@ -5,6 +5,7 @@
 #include <QNetworkRequest>
 #include <QPair>
 #include <QString>
+#include <QtGlobal>
 
 #include <qcoro/qcorotask.h>
 
@@ -12,9 +13,11 @@
 #include <functional>
 
 class QNetworkAccessManager;
+class QUrl;
 
-// How the program makes a request, written once: the per-request timeout, the resend after a 429 answer and
-// the split between transport failures (thrown) and HTTP answers (returned, whatever their status).
+// How the program makes a request, written once: the per-request timeouts, the bound on an answer's size, the
+// redirects it follows, the resend after a 429 answer and the split between transport failures (thrown) and
+// HTTP answers (returned, whatever their status).
 namespace http {
 
 using Headers = QList<QPair<QByteArray, QByteArray>>;
@@ -29,13 +32,35 @@ struct Response {
     bool isSuccess() const { return status >= 200 && status <= 299; }
 };
 
-// A request that never produced an HTTP answer: refused, dropped, timed out. `description` is the
-// transport's own sentence; clients put their "Network: " in front of it.
+// A request that never produced an HTTP answer: refused, dropped, timed out, or an answer too large to read.
+// `description` is a sentence (the transport's own, or ours); clients put their "Network: " in front of it.
 struct TransportError {
     QString description;
 };
 
+// The transfer timeout: a request fails when nothing arrives for this long.
 constexpr std::chrono::seconds kDefaultTimeout{60};
+// The total deadline: a request fails when its answer is not complete after this long, however steadily the
+// bytes come, so that a server dripping one byte at a time cannot hold a pull for ever.
+constexpr std::chrono::seconds kDefaultDeadline{120};
+// The largest answer body read (after decompression). A larger one is abandoned as it streams in.
+constexpr qint64 kApiAnswerLimit = 64 * 1024 * 1024;
+constexpr qint64 kImageAnswerLimit = 5 * 1024 * 1024;
+// Redirects within the request's origin followed for one request; the answer after the last is returned.
+constexpr int kMaxRedirects = 5;
+
+// The bounds of every exchange of a Client. The transfer timeout is the request's own (kDefaultTimeout when
+// it sets none) and applies besides the deadline.
+struct Limits {
+    std::chrono::milliseconds deadline = kDefaultDeadline;
+    qint64 maxAnswerBytes = kApiAnswerLimit;
+
+    // For pictures fetched from addresses that stores hand out.
+    static Limits images() { return {kDefaultDeadline, kImageAnswerLimit}; }
+};
+
+// Same scheme, host and port, a port left out counting as the scheme's default one (80, 443).
+bool sameOrigin(const QUrl& a, const QUrl& b);
 
 // Answers with status 429 are sent again after the Retry-After seconds (a fraction counts); a Retry-After
 // that is missing, negative or not a number (an HTTP date among them) waits `defaultWait`; no wait is
@@ -49,19 +74,28 @@ struct RetryPolicy {
     std::chrono::milliseconds secondUnit{1000};
 };
 
-// The wait a 429 answer asks for, in seconds, under `policy`. Retry-After may carry a fraction ("1.5"); a date
-// or any other text counts as not a number.
+// The wait a 429 answer asks for, in seconds, under `policy`. Retry-After may carry a fraction ("1.5"); a date,
+// a value with a leading or trailing blank, or any other text counts as not a number.
 double retryAfterSeconds(const Response& response, const RetryPolicy& policy);
 
 // Runs `attempt`, and runs it again after each 429 answer as `policy` says. An attempt may await other
 // work first (a fresh token, say); whatever it throws goes to the caller unchanged.
 QCoro::Task<Response> retryingOn429(std::function<QCoro::Task<Response>()> attempt, RetryPolicy policy);
 
+// Requests through one network manager under one set of Limits. Cheap to copy.
+//
+// Redirects: a redirect (301, 302, 303, 307, 308) to the request's own origin is followed, with the request's
+// headers (its Authorization among them); 303, and 301 or 302 after a method other than GET and HEAD, go on
+// as a GET without a body. A redirect to any other origin is never followed: the redirect answer itself is
+// returned, so the caller reports it as the HTTP status it is and no header of ours reaches the other host.
 class Client {
 public:
-    explicit Client(QNetworkAccessManager* network);
+    explicit Client(QNetworkAccessManager* network, Limits limits = {});
 
-    // One exchange. A request without a transfer timeout gets kDefaultTimeout. Throws TransportError.
+    // One request, redirects within its origin included, all within `limits().deadline`. A request without a
+    // transfer timeout gets kDefaultTimeout. Throws TransportError when the deadline passes or the answer grows
+    // past `limits().maxAnswerBytes`, and before sending anything when a header value holds a carriage return or
+    // a line feed: such a value would end the header early and let its rest pose as headers or a request.
     QCoro::Task<Response> send(QNetworkRequest request, QByteArray method, QByteArray body = {}) const;
 
     // Sends, and resends after each 429 as `policy` says. `makeRequest` is called for every attempt so a
@@ -70,9 +104,12 @@ public:
                                        QByteArray body, RetryPolicy policy) const;
 
     QNetworkAccessManager* network() const { return m_network; }
+    const Limits& limits() const { return m_limits; }
+    void setLimits(const Limits& limits) { m_limits = limits; }
 
 private:
     QNetworkAccessManager* m_network;
+    Limits m_limits;
 };
 
 } // namespace http

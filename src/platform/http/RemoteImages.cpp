@@ -2,6 +2,7 @@
 
 #include "platform/http/Http.h"
 #include "platform/http/SharedNetwork.h"
+#include "platform/system/Log.h"
 
 #include <QCoreApplication>
 #include <QNetworkRequest>
@@ -54,14 +55,15 @@ QCoro::Task<> RemoteImages::fetch(QUrl url)
 {
     const QPointer<RemoteImages> self(this);
     // The task's own client: it lives as long as the request, whatever happens to this object meanwhile.
-    const http::Client client(m_network);
+    const http::Client client(m_network, http::Limits::images());
     QImage image;
     try {
         const http::Response response = co_await client.send(QNetworkRequest(url), "GET");
         if (response.isSuccess())
             image.loadFromData(response.body);
-    } catch (const http::TransportError&) {
+    } catch (const http::TransportError& e) {
         // Remembered as failed below, like an error answer.
+        diag::log(QStringLiteral("RemoteImages"), QStringLiteral("image not loaded: %1").arg(e.description));
     }
     if (!self)
         co_return;

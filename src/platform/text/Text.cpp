@@ -1,5 +1,6 @@
 #include "platform/text/Text.h"
 
+#include <QStringDecoder>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -100,6 +101,15 @@ bool isWhitespace(char32_t c)
     }
 }
 
+std::optional<QString> strictUtf8(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
 QString trimSpaces(const QString& s)
 {
     return trimWith(s, [](char32_t c) { return !isSpace(c); });
@@ -108,6 +118,27 @@ QString trimSpaces(const QString& s)
 QString trimWhitespace(const QString& s)
 {
     return trimWith(s, [](char32_t c) { return !isWhitespace(c); });
+}
+
+QString trimCharacters(const QString& s, QStringView set)
+{
+    return trimWith(s, [set](char32_t c) { return c > 0xFFFF || !set.contains(QChar(char16_t(c))); });
+}
+
+bool containsControlCharacter(const QString& s)
+{
+    return std::any_of(s.cbegin(), s.cend(), [](QChar c) {
+        return c.category() == QChar::Other_Control || c.unicode() == 0x2028 || c.unicode() == 0x2029;
+    });
+}
+
+QString jsonObjectSlice(const QString& reply)
+{
+    const qsizetype first = reply.indexOf(u'{');
+    const qsizetype last = reply.lastIndexOf(u'}');
+    if (first < 0 || last < 0 || last < first)
+        return reply;
+    return reply.mid(first, last - first + 1);
 }
 
 int compareCodePoints(const QString& a, const QString& b)

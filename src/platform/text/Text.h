@@ -5,8 +5,11 @@
 // Store budgets count UTF-16 code units, exactly as QString::size() does; "characters" a person sees are
 // grapheme clusters. Sameness of user texts is canonical equivalence; everything else compares exactly.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace text {
 
@@ -23,12 +26,26 @@ QString prefixWithinBudget(const QString& s, qsizetype budget);
 // Equality under canonical equivalence (NFC); byte-equal texts take the fast path.
 bool canonicallyEqual(const QString& a, const QString& b);
 
+// Bytes read as UTF-8 only when they are valid UTF-8 throughout; nothing otherwise (never replacement marks).
+std::optional<QString> strictUtf8(const QByteArray& bytes);
+
 // The three trims. "Spaces" are Unicode space separators (Zs) and tab; "whitespace" adds the line breaks
 // (LF, VT, FF, CR, NEL, LS, PS). The third trim is none at all.
 QString trimSpaces(const QString& s);
 QString trimWhitespace(const QString& s);
 bool isSpace(char32_t c);
 bool isWhitespace(char32_t c);
+// Removes from both ends every character that `set` holds (characters of the Basic Multilingual Plane).
+QString trimCharacters(const QString& s, QStringView set);
+
+// True when the text holds a control character (C0, DEL, C1) or a line or paragraph separator: text that must
+// never reach a single-line protocol field such as an HTTP header.
+bool containsControlCharacter(const QString& s);
+
+// Where a language model's JSON answer is read from: the text from the first "{" to the last "}" inclusive,
+// or the whole text when either brace is missing or the last "}" comes before the first "{". Chatter around
+// the object (and an array wrapped around one object) is left out.
+QString jsonObjectSlice(const QString& reply);
 
 // Ordering by Unicode code point, not by UTF-16 unit (they differ once astral characters meet U+E000–U+FFFF).
 int compareCodePoints(const QString& a, const QString& b);

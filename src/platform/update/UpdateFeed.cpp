@@ -11,10 +11,9 @@ namespace update {
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("UpdateFeed", text);
-}
+struct FeedText {
+    Q_DECLARE_TR_FUNCTIONS(UpdateFeed)
+};
 
 } // namespace
 
@@ -47,11 +46,11 @@ std::optional<Release> parseFeed(const QByteArray& json, QString* error)
     const QString version = object.value(QLatin1String("version")).toString().trimmed();
     const QUrl page(object.value(QLatin1String("downloadPage")).toString(), QUrl::StrictMode);
     if (!parseVersion(version)) {
-        *error = tr("the update feed names no valid version.");
+        *error = FeedText::tr("the update feed names no valid version.");
         return std::nullopt;
     }
     if (!desktop::isWebAddress(page)) {
-        *error = tr("the update feed names no valid download page.");
+        *error = FeedText::tr("the update feed names no valid download page.");
         return std::nullopt;
     }
     return Release{version, page};
@@ -62,7 +61,7 @@ CheckResult judge(const Release& release, const QString& currentVersion)
     const auto latest = parseVersion(release.version);
     const auto current = parseVersion(currentVersion);
     if (!latest || !current)
-        return CheckFailed{tr("the version numbers cannot be compared.")};
+        return CheckFailed{FeedText::tr("the version numbers cannot be compared.")};
     if (compareVersions(*latest, *current) > 0)
         return NewerAvailable{release.version, currentVersion, release.downloadPage};
     return UpToDate{currentVersion};
@@ -73,19 +72,19 @@ QString message(const CheckResult& result)
     struct Visitor {
         QString operator()(const ManagedBySystem&) const
         {
-            return tr("This build of Quorvix is updated by your system's package manager.");
+            return FeedText::tr("This build of Quorvix is updated by your system's package manager.");
         }
         QString operator()(const UpToDate& r) const
         {
-            return tr("Quorvix %1 is the newest version.").arg(r.version);
+            return FeedText::tr("Quorvix %1 is the newest version.").arg(r.version);
         }
         QString operator()(const NewerAvailable& r) const
         {
-            return tr("Quorvix %1 is available. You have version %2.").arg(r.latest, r.current);
+            return FeedText::tr("Quorvix %1 is available. You have version %2.").arg(r.latest, r.current);
         }
         QString operator()(const CheckFailed& r) const
         {
-            return tr("Couldn't check for updates: %1").arg(r.reason);
+            return FeedText::tr("Couldn't check for updates: %1").arg(r.reason);
         }
     };
     return std::visit(Visitor{}, result);

@@ -6,7 +6,7 @@
 #include "platform/text/Text.h"
 #include "sync/ActivityLog.h"
 #include "sync/FailureText.h"
-#include "sync/PullGate.h"
+#include "sync/RunGate.h"
 #include "sync/pull/PullMerge.h"
 
 namespace {
@@ -45,12 +45,14 @@ QCoro::Task<> PlaySyncService::sync(AppRecord* app)
     // The package that was checked, not the record's field after the wait for the gate.
     const QString packageName = *app->packageName();
     const auto keepAlive = weak_from_this().lock();
-    const PullGate::Pass pass = co_await PullGate::of(m_context, Storefront::playStore).enter();
+    const RunGate::Pass pass = co_await RunGate::pulls(m_context, Storefront::playStore).enter();
     setPhase(Running{0, 1, app->name()});
     const QString goneText = tr("The app was removed while it was being pulled.");
     std::optional<QString> failure;
     qsizetype count = 0;
     try {
+        // Held until the merge: a push of this app waits for it, and it for a push (sync/RunGate.h).
+        const RunGate::Pass appPass = co_await RunGate::app(m_context, *app).enter();
         QList<PlayListing> listings;
         if (!app->isDeleted())
             listings = co_await m_client.fetchListings(packageName);

@@ -21,8 +21,9 @@ enum class ActivitySeverity;
 //
 // Lives on the main thread; sync() never throws and its outcome is in phase() and the activity log. Google
 // Play pulls never interleave, not even between two services on the same model context: a sync asked for
-// while another runs waits for it and then runs (sync/PullGate.h); nothing is refused. A service owned by a
-// std::shared_ptr keeps itself alive until its running tasks end.
+// while another runs waits for it and then runs (sync/RunGate.h); nothing is refused. Nor does a sync run
+// while a push of its app does: whichever came second waits. A service owned by a std::shared_ptr keeps
+// itself alive until its running tasks end.
 class PlaySyncService : public QObject, public std::enable_shared_from_this<PlaySyncService> {
     Q_OBJECT
     Q_DISABLE_COPY(PlaySyncService)

@@ -15,29 +15,19 @@ namespace pullmerge {
 
 namespace {
 
-using Value = std::optional<QString>;
-using FieldValues = QList<std::pair<ListingField, Value>>;
-
-FieldValues infoValues(const ASCAppInfoLocalization& l)
-{
-    return {{ListingField::title, l.name},
-            {ListingField::subtitle, l.subtitle},
-            {ListingField::privacyPolicyUrl, l.privacyPolicyUrl}};
-}
-
-FieldValues versionValues(const ASCAppStoreVersionLocalization& l)
-{
-    return {{ListingField::appDescription, l.description}, {ListingField::keywords, l.keywords},
-            {ListingField::promoText, l.promotionalText},  {ListingField::whatsNew, l.whatsNew},
-            {ListingField::marketingUrl, l.marketingUrl},  {ListingField::supportUrl, l.supportUrl}};
-}
-
 // The dirty test reads the baseline before it moves, so a field and its baseline are handled together.
 void takeStoreValue(Localization& row, ListingField field, const QString& storeValue)
 {
     if (!row.isFieldDirty(field))
         row.setText(field, storeValue);
     row.setBaseline(field, storeValue);
+}
+
+// The store's texts of one resource: an absent value is the empty text.
+template <typename Resource> void takeStoreValues(Localization& row, StoreResource resource, const Resource& store)
+{
+    for (const StoreField& f : listingfield::storeFields(resource))
+        takeStoreValue(row, f.field, store.text(f.field)->value_or(QString()));
 }
 
 QHash<QString, Localization*> rowsByLocale(const AppRecord& app)
@@ -100,13 +90,11 @@ void mergeLocalizations(ModelContext& context, AppRecord& app, const QList<ASCAp
         if (!row)
             row = makeLocalization(context, app, locale, now);
         if (const ASCAppInfoLocalization* info = infoByLocale.value(locale)) {
-            for (const auto& [field, value] : infoValues(*info))
-                takeStoreValue(*row, field, value.value_or(QString()));
+            takeStoreValues(*row, StoreResource::ascAppInfoLocalization, *info);
             row->setAscInfoLocalizationId(info->id);
         }
         if (const ASCAppStoreVersionLocalization* version = versionByLocale.value(locale)) {
-            for (const auto& [field, value] : versionValues(*version))
-                takeStoreValue(*row, field, value.value_or(QString()));
+            takeStoreValues(*row, StoreResource::ascVersionLocalization, *version);
             row->setAscVersionLocalizationId(version->id);
         } else if (versionChanged) {
             row->setAscVersionLocalizationId(std::nullopt);
@@ -138,13 +126,11 @@ void mergeVersionLocalizations(ModelContext& context, AppRecord& app,
         Localization* row = rows.value(version.locale);
         if (!row)
             row = rows.insert(version.locale, makeLocalization(context, app, version.locale, now)).value();
-        const FieldValues values{{ListingField::appDescription, version.description},
-                                 {ListingField::keywords, version.keywords},
-                                 {ListingField::promoText, version.promotionalText},
-                                 {ListingField::whatsNew, version.whatsNew}};
-        for (const auto& [field, value] : values) {
-            if (value)
-                takeStoreValue(*row, field, *value);
+        // A pin takes the version's texts but not its web addresses, and only the values the store sent.
+        for (const StoreField& f : listingfield::storeFields(StoreResource::ascVersionLocalization)) {
+            const std::optional<QString>& value = *version.text(f.field);
+            if (value && !listingfield::isUrl(f.field))
+                takeStoreValue(*row, f.field, *value);
         }
         row->setAscVersionLocalizationId(version.id);
         row->setBaselineSyncedAt(now);
@@ -164,10 +150,8 @@ void mergePlayListings(ModelContext& context, AppRecord& app, const QList<PlayLi
         // A language sent twice lands in the one row made for it, never in a second row of the same locale.
         if (!row)
             row = rows.insert(listing.language, makeLocalization(context, app, listing.language, now)).value();
-        takeStoreValue(*row, ListingField::title, listing.title);
-        takeStoreValue(*row, ListingField::shortDescription, listing.shortDescription);
-        takeStoreValue(*row, ListingField::fullDescription, listing.fullDescription);
-        takeStoreValue(*row, ListingField::videoUrl, listing.video);
+        for (const StoreField& f : listingfield::storeFields(StoreResource::playListing))
+            takeStoreValue(*row, f.field, *listing.text(f.field));
         row->setBaselineSyncedAt(now);
         row->setUpdatedAt(now);
     }

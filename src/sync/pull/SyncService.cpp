@@ -11,7 +11,7 @@
 #include "platform/text/Text.h"
 #include "sync/ActivityLog.h"
 #include "sync/FailureText.h"
-#include "sync/PullGate.h"
+#include "sync/RunGate.h"
 #include "sync/pull/PullMerge.h"
 #include "sync/pull/VersionChoice.h"
 
@@ -54,7 +54,7 @@ void SyncService::dismissError()
 QCoro::Task<> SyncService::syncAll()
 {
     const auto keepAlive = weak_from_this().lock();
-    const PullGate::Pass pass = co_await PullGate::of(m_context, Storefront::appStore).enter();
+    const RunGate::Pass pass = co_await RunGate::pulls(m_context, Storefront::appStore).enter();
     setPhase(ListingApps{});
     std::optional<QString> failure;
     int total = 0;
@@ -93,7 +93,7 @@ QCoro::Task<> SyncService::refreshApp(AppRecord* app)
     if (!app || app->isDeleted() || app->storefront() == Storefront::playStore)
         co_return;
     const auto keepAlive = weak_from_this().lock();
-    const PullGate::Pass pass = co_await PullGate::of(m_context, Storefront::appStore).enter();
+    const RunGate::Pass pass = co_await RunGate::pulls(m_context, Storefront::appStore).enter();
     if (app->isDeleted())
         co_return;
     setPhase(Running{0, 1, app->name()});
@@ -126,11 +126,16 @@ QCoro::Task<> SyncService::pinVersion(QString versionId, AppRecord* app)
     if (!app || app->isDeleted())
         co_return;
     const auto keepAlive = weak_from_this().lock();
-    const PullGate::Pass pass = co_await PullGate::of(m_context, Storefront::appStore).enter();
+    const RunGate::Pass pass = co_await RunGate::pulls(m_context, Storefront::appStore).enter();
     if (app->isDeleted())
         co_return;
     setPhase(Running{0, 1, app->name()});
     try {
+        const RunGate::Pass appPass = co_await RunGate::app(m_context, *app).enter();
+        if (app->isDeleted()) {
+            setPhase(Error{appGoneText()});
+            co_return;
+        }
         const QList<ASCAppStoreVersion> versions = co_await m_client->listAppStoreVersions(app->ascId());
         const auto version = versionchoice::findPinnedVersion(versions, versionId);
         if (!version) {
@@ -168,6 +173,9 @@ QList<AppRecord*> SyncService::upsertApps(const QList<ASCApp>& listed)
     QSet<QString> listedIds;
     QList<AppRecord*> result;
     for (const ASCApp& app : listed) {
+        // An app the list names twice is one app, pulled and counted once.
+        if (listedIds.contains(app.id))
+            continue;
         listedIds.insert(app.id);
         AppRecord* row = byAscId.value(app.id);
         if (row) {
@@ -194,6 +202,9 @@ QCoro::Task<SyncService::Detail> SyncService::pullDetails(AppRecord* app)
 {
     if (app->storefront() == Storefront::playStore)
         co_return Detail::pulled;
+    const RunGate::Pass pass = co_await RunGate::app(m_context, *app).enter();
+    if (app->isDeleted())
+        co_return Detail::appGone;
     const QString appId = app->ascId();
 
     const QList<ASCAppInfo> infos = co_await m_client->listAppInfos(appId);
@@ -244,7 +255,7 @@ QCoro::Task<> SyncService::refreshIconIfNeeded(AppRecord* app)
         found = co_await m_icons->lookupApp(app->bundleId(), country);
     } catch (const keywords::KeywordProviderError& e) {
         // An icon is a nicety; the pull goes on without it.
-        diag::log(kComponent, QStringLiteral("icon look-up failed: ") + e.description());
+        diag::log(kComponent, QStringLiteral("icon look-up failed: ") + e.cause());
     } catch (...) {
         diag::log(kComponent, QStringLiteral("icon look-up failed"));
     }

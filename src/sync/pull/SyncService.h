@@ -34,7 +34,8 @@ class ITunesSearchProvider;
 //
 // Pulls of App Store Connect never interleave, not even between two services on the same model context (each
 // view builds its own): syncAll, refreshApp and pinVersion wait for a running pull to end and then run in the
-// order they were asked for (sync/PullGate.h). Nothing is refused; the phase changes when the run starts.
+// order they were asked for (sync/RunGate.h). Nothing is refused; the phase changes when the run starts. An
+// app's texts are never read and merged while a push of that app runs: whichever came second waits.
 //
 // A service owned by a std::shared_ptr (as holders own it) keeps itself alive until its running tasks end.
 class SyncService : public QObject, public std::enable_shared_from_this<SyncService> {

@@ -5,7 +5,6 @@
 PushFailure::PushFailure(Kind kind, QString locale)
     : m_kind(kind)
     , m_locale(std::move(locale))
-    , m_what(description().toUtf8())
 {
 }
 
@@ -24,9 +23,4 @@ QString PushFailure::description() const
             "PushFailure", "This localization isn't attached to an app. Refresh from ASC and try again.");
     }
     return {};
-}
-
-const char* PushFailure::what() const noexcept
-{
-    return m_what.constData();
 }

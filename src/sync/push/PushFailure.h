@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+#include "platform/system/UserFacingError.h"
 
-#include <exception>
+#include <QString>
 
 // A locale the push service cannot send because something it needs is missing on our side. The locale
 // is not part of the description: the failure line puts it in front.
-class PushFailure : public std::exception {
+class PushFailure : public UserFacingError {
 public:
     enum class Kind { noEditableAppInfo, noEditableVersion, noApp };
 
@@ -17,13 +16,11 @@ public:
 
     Kind kind() const { return m_kind; }
     const QString& locale() const { return m_locale; }
-    QString description() const;
-    const char* what() const noexcept override;
+    QString description() const override;
 
 private:
     PushFailure(Kind kind, QString locale);
 
     Kind m_kind;
     QString m_locale;
-    QByteArray m_what;
 };

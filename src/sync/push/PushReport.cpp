@@ -12,14 +12,14 @@ namespace pushreport {
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("PushService", text);
-}
+// The report speaks in the push service's context.
+struct ReportText {
+    Q_DECLARE_TR_FUNCTIONS(PushService)
+};
 
 QString locales(qsizetype count)
 {
-    return text::countedNoun(count, tr("locale"));
+    return text::countedNoun(count, ReportText::tr("locale"));
 }
 
 } // namespace
@@ -42,14 +42,15 @@ bool requiresNewVersion(const std::exception_ptr& error)
 QString failureMessage(const QString& locale, const std::exception_ptr& error, bool needsNewVersion)
 {
     if (needsNewVersion)
-        return tr("%1: this app's current version can't be edited. Create a new version to unlock "
-                  "keywords/description/promo/what's-new edits.")
+        return ReportText::tr("%1: this app's current version can't be edited. Create a new version to unlock "
+                              "keywords/description/promo/what's-new edits.")
             .arg(locale);
     const QString why = failuretext::of(error);
     if (!why.isEmpty())
-        return tr("%1: %2").arg(locale, why);
-    return tr("%1: push failed but ASC returned no error text. Check credentials in Settings and retry; if it "
-              "persists, try a fresh refresh first so we have the latest ASC record IDs.")
+        return ReportText::tr("%1: %2").arg(locale, why);
+    return ReportText::tr(
+               "%1: push failed but ASC returned no error text. Check credentials in Settings and retry; if it "
+               "persists, try a fresh refresh first so we have the latest ASC record IDs.")
         .arg(locale);
 }
 
@@ -57,29 +58,29 @@ QString errorSummary(const QStringList& pushedLocales, QList<LocaleFailure> fail
 {
     QStringList lines;
     if (!pushedLocales.isEmpty())
-        lines << tr("Pushed %1: %2").arg(locales(pushedLocales.size()), text::joinCodes(pushedLocales));
-    lines << tr("Failed %1:").arg(locales(failures.size()));
+        lines << ReportText::tr("Pushed %1: %2").arg(locales(pushedLocales.size()), text::joinCodes(pushedLocales));
+    lines << ReportText::tr("Failed %1:").arg(locales(failures.size()));
     std::stable_sort(failures.begin(), failures.end(), [](const LocaleFailure& a, const LocaleFailure& b) {
         return text::codePointLess(a.locale, b.locale);
     });
     for (const LocaleFailure& f : failures)
-        lines << tr("• %1").arg(f.message);
+        lines << ReportText::tr("• %1").arg(f.message);
     return lines.join(u'\n');
 }
 
 QString pushedToASC(qsizetype count)
 {
-    return tr("Pushed %1 to ASC").arg(locales(count));
+    return ReportText::tr("Pushed %1 to ASC").arg(locales(count));
 }
 
 QString pushedToGooglePlay(qsizetype count)
 {
-    return tr("Pushed %1 to Google Play").arg(locales(count));
+    return ReportText::tr("Pushed %1 to Google Play").arg(locales(count));
 }
 
 QString pushFailedFor(const QString& locale)
 {
-    return tr("Push failed for %1").arg(locale);
+    return ReportText::tr("Push failed for %1").arg(locale);
 }
 
 } // namespace pushreport

@@ -8,6 +8,7 @@
 #include "platform/text/Text.h"
 #include "sync/ActivityLog.h"
 #include "sync/FailureText.h"
+#include "sync/RunGate.h"
 #include "sync/push/PushFailure.h"
 #include "sync/push/PushReport.h"
 
@@ -15,7 +16,6 @@
 #include <QHash>
 #include <QSet>
 
-#include <initializer_list>
 #include <utility>
 
 namespace {
@@ -23,21 +23,14 @@ namespace {
 const QString kComponent = QStringLiteral("PushService");
 
 using Field = ListingField;
-using FieldAttribute = std::pair<ListingField, const char*>;
-
-const std::initializer_list<FieldAttribute> kAppInfoFields = {
-    {Field::title, "name"}, {Field::subtitle, "subtitle"}, {Field::privacyPolicyUrl, "privacyPolicyUrl"}};
-const std::initializer_list<FieldAttribute> kVersionFields = {
-    {Field::appDescription, "description"}, {Field::keywords, "keywords"},   {Field::promoText, "promotionalText"},
-    {Field::whatsNew, "whatsNew"},          {Field::marketingUrl, "marketingUrl"}, {Field::supportUrl, "supportUrl"}};
 
 // What a new App Store Connect localization is created with: every non-empty text, untrimmed.
-asc::Attributes creationAttributes(const Localization& loc, std::initializer_list<FieldAttribute> fields)
+asc::Attributes creationAttributes(const Localization& loc, StoreResource resource)
 {
     asc::Attributes attributes;
-    for (const auto& [field, name] : fields) {
-        if (!loc.text(field).isEmpty())
-            attributes.insert(QString::fromLatin1(name), loc.text(field));
+    for (const StoreField& f : listingfield::storeFields(resource)) {
+        if (!loc.text(f.field).isEmpty())
+            attributes.insert(QString::fromLatin1(f.name), loc.text(f.field));
     }
     return attributes;
 }
@@ -48,18 +41,6 @@ std::array<QString, kListingFieldCount> textsOf(const Localization& loc)
     for (Field f : listingfield::allCases())
         texts[size_t(f)] = loc.text(f);
     return texts;
-}
-
-// The texts Google Play stores for a listing; the other fields of a locale are not Google Play's.
-std::optional<QString> echoedText(const PlayListing& echo, Field field)
-{
-    switch (field) {
-    case Field::title: return echo.title;
-    case Field::shortDescription: return echo.shortDescription;
-    case Field::fullDescription: return echo.fullDescription;
-    case Field::videoUrl: return echo.video;
-    default: return std::nullopt;
-    }
 }
 
 // The apps being pushed right now, by any push service: two runs on one app would send and mark the same
@@ -147,6 +128,10 @@ QCoro::Task<> PushService::run(AppRecord* app, QList<Localization*> localization
         diag::log(kComponent, QStringLiteral("refused a second push of app %1").arg(app->ascId()));
         co_return;
     }
+    // A pull of the app that is under way ends first, and one asked for from now on waits for this push.
+    RunGate::Pass pass;
+    if (app)
+        pass = co_await RunGate::app(m_context, *app).enter();
     QList<Localization*> dirty;
     for (Localization* loc : localizations) {
         if (!loc->isDeleted() && loc->isDirty())
@@ -229,7 +214,7 @@ QCoro::Task<bool> PushService::pushASCLocale(Localization* loc)
             if (!appInfoId)
                 throw PushFailure::noEditableAppInfo(locale);
             const LocalizationUpsertResult created = co_await m_client.upsertAppInfoLocalization(
-                app->ascId(), *appInfoId, locale, creationAttributes(*loc, kAppInfoFields));
+                app->ascId(), *appInfoId, locale, creationAttributes(*loc, StoreResource::ascAppInfoLocalization));
             if (loc->isDeleted())
                 co_return false;
             loc->setAscInfoLocalizationId(created.id);
@@ -244,8 +229,8 @@ QCoro::Task<bool> PushService::pushASCLocale(Localization* loc)
     app = loc->app();
     if (!app)
         throw PushFailure::noApp();
-    for (const auto& [field, name] : kVersionFields)
-        synced[size_t(field)] = loc->text(field);
+    for (const StoreField& f : listingfield::storeFields(StoreResource::ascVersionLocalization))
+        synced[size_t(f.field)] = loc->text(f.field);
     const asc::Attributes versionChanges = loc->changedVersionAttributes();
     if (!versionChanges.isEmpty()) {
         std::optional<QString> id = loc->ascVersionLocalizationId();
@@ -254,7 +239,7 @@ QCoro::Task<bool> PushService::pushASCLocale(Localization* loc)
             if (!versionId)
                 throw PushFailure::noEditableVersion(locale);
             const LocalizationUpsertResult created = co_await m_client.upsertAppStoreVersionLocalization(
-                *versionId, locale, creationAttributes(*loc, kVersionFields));
+                *versionId, locale, creationAttributes(*loc, StoreResource::ascVersionLocalization));
             if (loc->isDeleted())
                 co_return false;
             loc->setAscVersionLocalizationId(created.id);
@@ -290,8 +275,10 @@ QCoro::Task<> PushService::pushPlay(AppRecord* app, QList<Localization*> dirty)
     QStringList locales;
     for (Localization* loc : dirty) {
         const Texts texts = textsOf(*loc);
-        listings.append({loc->locale(), texts[size_t(Field::title)], texts[size_t(Field::shortDescription)],
-                         texts[size_t(Field::fullDescription)], texts[size_t(Field::videoUrl)]});
+        PlayListing listing{loc->locale(), {}, {}, {}, {}};
+        for (const StoreField& f : listingfield::storeFields(StoreResource::playListing))
+            *listing.text(f.field) = texts[size_t(f.field)];
+        listings.append(listing);
         sent.append(texts);
         locales.append(loc->locale());
     }
@@ -315,13 +302,13 @@ QCoro::Task<> PushService::pushPlay(AppRecord* app, QList<Localization*> dirty)
         const auto echo = echoByLanguage.constFind(locales[i]);
         for (Field f : listingfield::allCases()) {
             const QString& sentText = sent[i][size_t(f)];
-            const std::optional<QString> stored
-                = echo != echoByLanguage.cend() ? echoedText(*echo, f) : std::nullopt;
+            // Null for a text that is not Google Play's, or a locale it did not echo.
+            const QString* stored = echo != echoByLanguage.cend() ? echo->text(f) : nullptr;
             // Google Play's copy replaces the text only where the text is still what was sent; an edit made
             // meanwhile stays, and stays unpushed against what Google Play now holds.
             if (stored && text::canonicallyEqual(loc->text(f), sentText))
                 loc->setText(f, *stored);
-            loc->setBaseline(f, stored.value_or(sentText));
+            loc->setBaseline(f, stored ? *stored : sentText);
         }
         loc->setBaselineSyncedAt(now);
         loc->setUpdatedAt(now);

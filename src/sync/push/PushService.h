@@ -30,6 +30,8 @@ struct LocaleFailure;
 //   sent.
 // - One push per app at a time, across every push service in the program: a push of an app that is already
 //   being pushed is refused. It returns at once, sends nothing, and leaves this service's phase as it is.
+// - A push and a pull of the same app never run at once (sync/RunGate.h): a push asked for while the app is
+//   being pulled waits for the pull to end before it looks at what changed, and a pull waits for a push.
 // - A record deleted while a request is under way is left alone; its locale counts neither as pushed nor as
 //   failed.
 class PushService : public QObject, public std::enable_shared_from_this<PushService> {

@@ -25,7 +25,7 @@ QLabel* makeLabel(TextStyle style, ColorRole role, QWidget* parent)
 } // namespace
 
 ContentLoadingPlaceholder::ContentLoadingPlaceholder(const QString& message, const QString& slowLoadHint,
-                                                     QWidget* parent)
+                                                     QWidget* parent, std::chrono::milliseconds slowHintDelay)
     : QWidget(parent)
     , m_message(makeLabel(TextStyle::Callout, ColorRole::Secondary, this))
     , m_slowHint(makeLabel(TextStyle::Caption, ColorRole::Tertiary, this))
@@ -50,7 +50,7 @@ ContentLoadingPlaceholder::ContentLoadingPlaceholder(const QString& message, con
 
     m_slowTimer.setSingleShot(true);
     m_slowTimer.setTimerType(Qt::PreciseTimer);
-    m_slowTimer.setInterval(kSlowHintDelayMs);
+    m_slowTimer.setInterval(slowHintDelay);
     connect(&m_slowTimer, &QTimer::timeout, this, &ContentLoadingPlaceholder::showSlowHint);
     setMessage(message);
 }

@@ -4,6 +4,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
+
 class QLabel;
 
 // What stands in for a workspace while it is being built: a spinner, an optional message, and a hint that
@@ -12,13 +14,16 @@ class ContentLoadingPlaceholder : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY(ContentLoadingPlaceholder)
 public:
-    static constexpr int kSlowHintDelayMs = 2500;
+    static constexpr std::chrono::milliseconds kSlowHintDelay{2500};
 
-    ContentLoadingPlaceholder(const QString& message, const QString& slowLoadHint, QWidget* parent = nullptr);
+    // `slowHintDelay` is how long the wait must last on screen before the hint shows.
+    ContentLoadingPlaceholder(const QString& message, const QString& slowLoadHint, QWidget* parent = nullptr,
+                              std::chrono::milliseconds slowHintDelay = kSlowHintDelay);
 
     void setMessage(const QString& message);  // empty: no message
     QString message() const;
     bool isSlowHintShown() const;
+    std::chrono::milliseconds slowHintDelay() const { return m_slowTimer.intervalAsDuration(); }
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QNetworkAccessManager>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -68,7 +69,8 @@ TEST_F(MenuTest, TheMenuBarHoldsTheProgramsMenusInOrder)
         titles << action->text().remove(u'&');
     EXPECT_EQ(titles, (QStringList{"Quorvix", "View", "Go", "Tools", "Help"}));
     EXPECT_EQ(outline(menu("applicationMenu")),
-              (QStringList{"About Quorvix", "Check for Updates…", "--", "Settings…", "--", "Quit Quorvix"}));
+              (QStringList{"New Window", "--", "About Quorvix", "Check for Updates…", "--", "Settings…", "--",
+                           "Quit Quorvix"}));
     EXPECT_EQ(outline(menu("helpMenu")), (QStringList{"Getting Started", "Keyboard Shortcuts", "Command Palette", "--",
                                                       "App Store Connect…", "Google Play Console…"}));
     EXPECT_EQ(outline(menu("toolsMenu")),
@@ -188,6 +190,27 @@ TEST_F(MenuTest, OneKeyPressPostsOnceThoughTwoMenusShowTheShortcut)
     QTest::keyClick(window.get(), Qt::Key_2, Qt::ControlModifier);
     ASSERT_EQ(posted.size(), 1);
     EXPECT_EQ(notify::objectAs<AppView>(posted[0].object), AppView::markets);
+}
+
+TEST_F(MenuTest, NewWindowHasAShortcutOfItsOwn)
+{
+    QHash<QKeySequence, QString> taken;
+    for (QAction* item : window->findChildren<QAction*>()) {
+        if (item->shortcut().isEmpty())
+            continue;
+        EXPECT_FALSE(taken.contains(item->shortcut()))
+            << item->objectName().toStdString() << " and " << taken.value(item->shortcut()).toStdString();
+        taken.insert(item->shortcut(), item->objectName());
+    }
+    EXPECT_EQ(action("newWindowAction")->shortcut(), QKeySequence("Ctrl+Shift+N"));
+
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QSignalSpy asked(window.get(), &MainWindow::newWindowRequested);
+    QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_TRUE(posted.isEmpty());  // not New Keyword
 }
 
 TEST_F(MenuTest, HelpLinksOpenTheStoreSitesInTheBrowser)

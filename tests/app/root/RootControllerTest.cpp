@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <utility>
+
 namespace {
 
 using apptest::addApp;
@@ -144,6 +147,27 @@ TEST_F(RootControllerTest, OnePullOfBothStoresAtATimePerWindow)
     root->startRefresh();  // once the first has ended, a new one runs
     ASSERT_TRUE(waitUntil([&] { return pullEnded(*root); }));
     EXPECT_EQ(appListRequests(), 2);
+}
+
+TEST_F(RootControllerTest, ARefreshThatThrowsStillEndsSoTheNextOneRuns)
+{
+    storeAscCredentials();
+    seedAscApp(QStringLiteral("Alpha"), QStringLiteral("com.example.alpha"));
+    addApp(ctx(), "Alpha", "com.example.alpha");  // apps in the store: no pull at start
+    auto root = makeRoot();
+    root->startUp();
+    bool failNext = true;
+    QObject::connect(root->sync().service(), &SyncService::phaseChanged, &observer, [&failNext] {
+        if (std::exchange(failNext, false))
+            throw std::runtime_error("out of memory");
+    });
+
+    root->startRefresh();
+    ASSERT_TRUE(waitUntil([&] { return pullEnded(*root); }));
+    EXPECT_EQ(appListRequests(), 0);
+    root->startRefresh();
+    ASSERT_TRUE(waitUntil([&] { return pullEnded(*root) && appListRequests() == 1; }));
+    EXPECT_EQ(root->syncStatus(), SyncStatus::finished());
 }
 
 TEST_F(RootControllerTest, RefreshPullsTheAppStoreThenEachGooglePlayApp)

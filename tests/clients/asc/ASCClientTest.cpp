@@ -229,6 +229,44 @@ TEST_F(ASCClientTest, ANextLinkBackToAReadPageEndsTheList)
     EXPECT_EQ(asc.requests().size(), 2);
 }
 
+TEST_F(ASCClientTest, AListThatNeverEndsStopsAtItsBound)
+{
+    client->setListPageBound(5);
+    for (int page = 1; page <= 6; ++page) {
+        asc.answerNth(page, Reply::json(200, QByteArray(R"({"data":[],"links":{"self":"x","next":"/v1/apps?cursor=)")
+                                                 + QByteArray::number(page) + "\"}}"));
+    }
+    EXPECT_EQ(errorText([&] { run(client->listApps()); }),
+              QStringLiteral("Decoding: the list did not end after 5 pages; links.next kept leading on"));
+    EXPECT_EQ(asc.requests().size(), 5);
+    EXPECT_EQ(ASCClient::kListPageBound, 1000);
+}
+
+TEST_F(ASCClientTest, AHostileServerNeitherHoldsNorLeadsAwayTheRequest)
+{
+    fake::FakeHttpServer elsewhere;
+    client->setHttpLimits({300ms, 4096});
+    struct Case {
+        const char* name;
+        Reply reply;
+        QString text;
+    };
+    const Case cases[] = {
+        {"redirect to another origin", Reply::redirect(307, elsewhere.origin().toUtf8() + "/v1/apps"),
+         QStringLiteral("HTTP 307: ")},
+        {"one byte at a time", Reply::json(200, QByteArray(R"({"data":[]})")).dripping(100ms),
+         QStringLiteral("Network: The request timed out: no complete answer after 0.3 seconds.")},
+        {"oversized answer", Reply::json(200, QByteArray(8192, ' ')),
+         QStringLiteral("Network: The answer is larger than 4 KiB, so it was not read.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        asc.answerNth(1, c.reply);
+        EXPECT_EQ(errorText([&] { run(client->listApps()); }), c.text);
+    }
+    EXPECT_EQ(elsewhere.requestCount(), 0);
+}
+
 TEST_F(ASCClientTest, WithoutCredentialsNothingIsSent)
 {
     credentials.reset();
@@ -273,6 +311,7 @@ TEST_F(ASCClientTest, FailuresReachTheCallerAsTheirTexts)
     const Case cases[] = {
         {Reply::text(500, longBody), QStringLiteral("HTTP 500: ") + QString(500, u'x')},
         {Reply::json(404, QByteArray(R"({"errors":[]})")), QStringLiteral(R"(HTTP 404: {"errors":[]})")},
+        {Reply::text(502, QByteArray("bad \xff\xfe gateway")), QStringLiteral("HTTP 502: ")},
         {Reply::json(200, QByteArray("<html>")),
          QStringLiteral("Decoding: the answer is not JSON (illegal value at offset 1)")},
         {Reply::json(200, QByteArray(R"({"data":{}})")), QStringLiteral("Decoding: data is missing or not a list")},

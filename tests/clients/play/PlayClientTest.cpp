@@ -200,6 +200,35 @@ TEST_F(PlayClientTest, A429WaitsAndResendsAtMostFiveTimes)
     EXPECT_EQ(google.apiRequests().size(), 6);
 }
 
+TEST_F(PlayClientTest, EveryPathSegmentIsSentEncodedAndNeverClimbsThePath)
+{
+    const QString prefix = QStringLiteral("/androidpublisher/v3/applications/");
+    struct Case {
+        const char* package;
+        const char* sent;  // the package's segment exactly as it went out
+    };
+    const Case cases[] = {{"com.x#y", "com.x%23y"}, {"com.x?y=1", "com.x%3Fy%3D1"}, {"../../other", "..%2F..%2Fother"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.package);
+        google.answerNth(1, Reply::json(200, R"({"id":"e/1"})"));
+        google.answerNth(2, Reply::json(200, R"({"language":"de#DE"})"));
+        const PlayEdit edit = run(client->insertEdit(QString::fromUtf8(c.package)));
+        run(client->updateListing(QString::fromUtf8(c.package), edit.id, listing("de#DE", "T")));
+        const QList<fake::RecordedRequest> sent = google.apiRequests();
+        ASSERT_GE(sent.size(), 2);
+        const QByteArray base = prefix.toUtf8() + c.sent + "/edits";
+        EXPECT_EQ(sent[sent.size() - 2].target, base);
+        EXPECT_EQ(sent.last().target, base + "/e%2F1/listings/de%23DE");
+    }
+    google.server().clearRequests();
+    for (const char* climbing : {"..", "."}) {
+        const PlayAPIError refused = apiFailure(client->insertEdit(QString::fromLatin1(climbing)));
+        EXPECT_EQ(refused.description(),
+                  QStringLiteral("Decoding: \"%1\" cannot be sent as part of a request path.").arg(QLatin1String(climbing)));
+    }
+    EXPECT_TRUE(google.apiRequests().isEmpty());
+}
+
 TEST_F(PlayClientTest, AnAnswerOfTheWrongShapeIsADecodingError)
 {
     google.answerNth(1, Reply::text(200, "<html>ok</html>"));

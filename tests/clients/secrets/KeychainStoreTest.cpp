@@ -1,6 +1,7 @@
 #include "clients/secrets/KeychainStore.h"
 #include "platform/files/DataDictionaryPlist.h"
 #include "platform/system/Paths.h"
+#include "support/LogCapture.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +10,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <thread>
 
@@ -182,6 +185,91 @@ TEST_F(KeychainStoreTest, ADamagedFileReadsAsNothingAndIsNeverOverwritten)
         }
         EXPECT_EQ(contentsOf(KeychainStore::filePath()), c.bytes);
     }
+}
+
+// A binary property list whose top object is `depth` arrays, each holding the next: about 900 KB, and a
+// recursive reader's end.
+QByteArray nestedArrays(int depth)
+{
+    QByteArray objects;
+    QByteArray offsets;
+    const auto bigEndian = [](quint32 value) {
+        const char bytes[] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+        return QByteArray(bytes, 4);
+    };
+    for (int i = 0; i < depth; ++i) {
+        offsets += bigEndian(quint32(8 + objects.size()));
+        objects += i + 1 < depth ? char(0xA1) + bigEndian(quint32(i + 1)) : QByteArray(1, char(0xA0));
+    }
+    QByteArray trailer(6, '\0');
+    trailer += char(4);  // offset width
+    trailer += char(4);  // reference width
+    trailer += QByteArray(4, '\0') + bigEndian(quint32(depth));
+    trailer += QByteArray(8, '\0');  // the top object
+    trailer += QByteArray(4, '\0') + bigEndian(quint32(8 + objects.size()));
+    return "bplist00" + objects + offsets + trailer;
+}
+
+TEST_F(KeychainStoreTest, AFileThatIsNotAFlatDictionaryReadsAsNothingUntouchedAndTheLogSaysWhy)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* why;
+    };
+    const QByteArray deepXml = "<plist version=\"1.0\">" + QByteArray("<array>").repeated(60'000)
+        + QByteArray("</array>").repeated(60'000) + "</plist>";
+    const QByteArray valueXml = "<plist version=\"1.0\"><dict><key>ascKeyId</key>"
+        + QByteArray("<array>").repeated(50'000) + QByteArray("</array>").repeated(50'000) + "</dict></plist>";
+    const Case cases[] = {
+        {"nested binary arrays", nestedArrays(100'000), "reads as no credentials: the top level is not a dictionary"},
+        {"nested XML arrays", deepXml, "reads as no credentials: the file is not a flat dictionary of data"},
+        {"nested arrays as a value", valueXml, "reads as no credentials: the file is not a flat dictionary of data"},
+        {"a comment", "<plist><!-- x --><dict/></plist>",
+         "reads as no credentials: the file holds comments or instructions a secret store never has"},
+        {"too large", QByteArray(2 * 1024 * 1024, ' '), "credentials.plist: File too large."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeRaw(KeychainStore::filePath(), c.bytes);
+        testsupport::LogCapture log;
+        const KeychainStore fresh;  // one that has said nothing yet
+        for (const Key key : kAllKeys)
+            EXPECT_FALSE(fresh.contains(key));
+        EXPECT_EQ(contentsOf(KeychainStore::filePath()), c.bytes);
+        const QStringList lines = log.lines().filter(QRegularExpression(QStringLiteral("no credentials|Couldn't read")));
+        ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();  // once, though read five times
+        EXPECT_TRUE(lines.first().contains(QLatin1String(c.why)))
+            << lines.first().toStdString();
+    }
+    EXPECT_GT(nestedArrays(100'000).size(), 850'000);
+}
+
+TEST_F(KeychainStoreTest, AFileOthersCanReadOrWriteIsMadeOwnerOnlyWhenReadAndTheLogSaysSo)
+{
+    for (const int mode : {0644, 0620, 0666, 0604}) {
+        SCOPED_TRACE(mode);
+        writeRaw(KeychainStore::filePath(), plistfile::encodeBinary({{QStringLiteral("ascKeyId"), "K"}}));
+        ASSERT_EQ(::chmod(QFile::encodeName(KeychainStore::filePath()).constData(), mode_t(mode)), 0);
+        testsupport::LogCapture log;
+        EXPECT_EQ(store.string(Key::ascKeyId), QStringLiteral("K"));
+        EXPECT_EQ(modeOf(KeychainStore::filePath()), 0600);
+        EXPECT_EQ(log.lines().filter(QStringLiteral("set back to owner-only (0600)")).size(), 1);
+        EXPECT_EQ(store.string(Key::ascKeyId), QStringLiteral("K"));  // said once: it is private now
+        EXPECT_EQ(log.lines().filter(QStringLiteral("owner-only")).size(), 1);
+    }
+}
+
+TEST_F(KeychainStoreTest, AFileOfAnotherAccountIsNotUsed)
+{
+    writeRaw(KeychainStore::filePath(), plistfile::encodeBinary({{QStringLiteral("ascKeyId"), "K"}}));
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another account";
+    ASSERT_EQ(::chown(QFile::encodeName(KeychainStore::filePath()).constData(), 65534, 65534), 0);
+    testsupport::LogCapture log;
+    EXPECT_FALSE(store.contains(Key::ascKeyId));
+    EXPECT_EQ(log.lines().filter(QStringLiteral("belongs to another account")).size(), 1);
+    EXPECT_THROW(store.set(QStringLiteral("new"), Key::ascKeyId), KeychainError);
 }
 
 TEST_F(KeychainStoreTest, TextWithoutAUtf8FormIsRefusedBeforeTheFileIsTouched)

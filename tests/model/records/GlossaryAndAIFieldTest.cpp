@@ -1,5 +1,6 @@
 #include "model/records/AIField.h"
 #include "model/records/AISuggestion.h"
+#include "model/records/AppSettings.h"
 #include "model/records/GlossaryTerm.h"
 
 #include <gtest/gtest.h>
@@ -42,13 +43,15 @@ TEST(AIFieldTest, RawValuesNameTheListingFields)
         AIField field;
         const char* raw;
         ListingField listing;
+        AIFieldSize size;
+        std::optional<int> limit;
     } cases[] = {
-        {AIField::title, "title", ListingField::title},
-        {AIField::subtitle, "subtitle", ListingField::subtitle},
-        {AIField::keywords, "keywords", ListingField::keywords},
-        {AIField::description, "description", ListingField::appDescription},
-        {AIField::promoText, "promoText", ListingField::promoText},
-        {AIField::whatsNew, "whatsNew", ListingField::whatsNew},
+        {AIField::title, "title", ListingField::title, AIFieldSize::shortText, 30},
+        {AIField::subtitle, "subtitle", ListingField::subtitle, AIFieldSize::shortText, 30},
+        {AIField::keywords, "keywords", ListingField::keywords, AIFieldSize::shortText, 100},
+        {AIField::description, "description", ListingField::appDescription, AIFieldSize::longText, std::nullopt},
+        {AIField::promoText, "promoText", ListingField::promoText, AIFieldSize::shortText, 170},
+        {AIField::whatsNew, "whatsNew", ListingField::whatsNew, AIFieldSize::longText, std::nullopt},
     };
     QList<AIField> declared;
     for (const auto& c : cases) {
@@ -56,10 +59,28 @@ TEST(AIFieldTest, RawValuesNameTheListingFields)
         EXPECT_EQ(aifield::rawValue(c.field), QString::fromLatin1(c.raw));
         EXPECT_EQ(aifield::fromRaw(QString::fromLatin1(c.raw)), c.field);
         EXPECT_EQ(aifield::listingField(c.field), c.listing);
+        EXPECT_EQ(aifield::sizeClass(c.field), c.size) << c.raw;
+        EXPECT_EQ(aifield::fitLimit(c.field), c.limit) << c.raw;
     }
     EXPECT_EQ(aifield::allCases(), declared);
     for (const char* other : {"Description", "appDescription", "", "url"})
         EXPECT_EQ(aifield::fromRaw(QString::fromLatin1(other)), std::nullopt) << other;
+}
+
+TEST(AIFieldTest, EachOverrideComesFromItsOwnSetting)
+{
+    AppSettings settings;
+    settings.setTitlePromptOverride(QStringLiteral("T"));
+    settings.setSubtitlePromptOverride(QStringLiteral("S"));
+    settings.setKeywordsPromptOverride(QStringLiteral("K"));
+    settings.setDescriptionPromptOverride(QStringLiteral("D"));
+    EXPECT_EQ(aifield::promptOverride(settings, AIField::title), QStringLiteral("T"));
+    EXPECT_EQ(aifield::promptOverride(settings, AIField::subtitle), QStringLiteral("S"));
+    EXPECT_EQ(aifield::promptOverride(settings, AIField::keywords), QStringLiteral("K"));
+    EXPECT_EQ(aifield::promptOverride(settings, AIField::description), QStringLiteral("D"));
+    EXPECT_EQ(aifield::promptOverride(settings, AIField::promoText), std::nullopt);
+    EXPECT_EQ(aifield::promptOverride(settings, AIField::whatsNew), std::nullopt);
+    EXPECT_EQ(aifield::promptOverride(AppSettings(), AIField::title), std::nullopt);
 }
 
 TEST(AIFieldTest, NewSuggestionHoldsTheDefaults)

@@ -1,9 +1,13 @@
 #include "model/ModelContainer.h"
 #include "model/ModelContext.h"
 #include "model/StoreError.h"
+#include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
 #include "model/store/Database.h"
 #include "platform/system/Paths.h"
+#include "support/LogCapture.h"
+#include "support/OrdinaryRights.h"
+#include "support/StoreFixture.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -12,30 +16,18 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <functional>
 
 namespace {
 
 using testsupport::IsolatedTest;
-
-QStringList g_log;
-
-void captureLog(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    g_log.append(message);
-}
-
-// Collects the program's diagnostic lines for as long as it lives.
-class LogCapture {
-public:
-    LogCapture() : m_previous(qInstallMessageHandler(captureLog)) { g_log.clear(); }
-    ~LogCapture() { qInstallMessageHandler(m_previous); }
-    QStringList lines() const { return g_log; }
-
-private:
-    QtMessageHandler m_previous;
-};
+using testsupport::LogCapture;
 
 QString folder()
 {
@@ -80,7 +72,6 @@ void makeOurStore(const std::function<void(Database&)>& spoil)
 struct Unusable {
     const char* name;
     std::function<void()> prepare;
-    bool keepsBytes;  // the moved file holds exactly the bytes written
 };
 
 void PrintTo(const Unusable& c, std::ostream* os)
@@ -109,27 +100,24 @@ TEST_P(UnusableStoreTest, IsMovedAsideWithOneLogLineAndAFreshStoreOpens)
             moved = QStringLiteral("Quorvix.store.corrupt-%1").arg(t);
     }
     ASSERT_FALSE(moved.isEmpty()) << entries().join(u' ').toStdString();
-    if (GetParam().keepsBytes) {
-        EXPECT_EQ(read(moved), original);
-    }
+    // Judged without a write: the moved file holds exactly the bytes that were there.
+    EXPECT_EQ(read(moved), original);
     const QStringList lines = log.lines().filter(QStringLiteral("Attempting one-shot store reset."));
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines.first().contains(QStringLiteral("ModelContainer failed: ")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnusableStoreTest, ::testing::Values(
-    Unusable{"garbageBytes", [] { write(QStringLiteral("Quorvix.store"), kGarbage); }, true},
-    Unusable{"damagedHeader", [] { write(QStringLiteral("Quorvix.store"), kDamaged); }, true},
+    Unusable{"garbageBytes", [] { write(QStringLiteral("Quorvix.store"), kGarbage); }},
+    Unusable{"damagedHeader", [] { write(QStringLiteral("Quorvix.store"), kDamaged); }},
     Unusable{"anotherProgramsDatabase",
              [] {
                  QDir().mkpath(folder());
                  Database(paths::storeFile()).exec(QStringLiteral("CREATE TABLE Notes (body TEXT)"));
-             },
-             false},
-    Unusable{"otherSchemaVersion", [] { makeOurStore([](Database& db) { db.exec(QStringLiteral("PRAGMA user_version = 2")); }); }, false},
+             }},
+    Unusable{"otherSchemaVersion", [] { makeOurStore([](Database& db) { db.exec(QStringLiteral("PRAGMA user_version = 2")); }); }},
     Unusable{"missingField",
-             [] { makeOurStore([](Database& db) { db.exec(QStringLiteral("ALTER TABLE AppRecord DROP COLUMN appBrief")); }); },
-             false}),
+             [] { makeOurStore([](Database& db) { db.exec(QStringLiteral("ALTER TABLE AppRecord DROP COLUMN appBrief")); }); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class StoreRecoveryTest : public IsolatedTest {};
@@ -169,6 +157,7 @@ TEST_F(StoreRecoveryTest, AFolderHeldByAnotherRunningProgramIsNeverReset)
     } catch (const StoreError& e) {
         EXPECT_EQ(e.kind(), StoreError::Kind::InUse);
         EXPECT_TRUE(e.description().contains(QStringLiteral("already running"))) << e.what();
+        EXPECT_TRUE(e.description().contains(paths::storeFile() + QStringLiteral(".lock"))) << e.what();
     }
     EXPECT_EQ(read(QStringLiteral("Quorvix.store")), kGarbage);
     EXPECT_TRUE(entries().filter(QStringLiteral("corrupt")).isEmpty());
@@ -191,22 +180,215 @@ TEST_F(StoreRecoveryTest, ABusyStoreIsReportedAndNeverMoved)
     EXPECT_EQ(entries(), before);
 }
 
-TEST_F(StoreRecoveryTest, ASecondFailureEndsWithTheMessageOfTheSecondError)
+TEST_F(StoreRecoveryTest, ATakenNameMovesTheStoreToAFreeOneAndEarlierFilesStayAsTheyAre)
 {
     write(QStringLiteral("Quorvix.store"), kGarbage);
-    // Names the reset would move the store to are taken, so the store stays where it is and fails again.
+    write(QStringLiteral("Quorvix.store.corrupt-100"), "earlier");
+    write(QStringLiteral("Quorvix.store-wal.corrupt-100"), "earlier log");
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    for (qint64 t = now; t < now + 30; ++t)
-        write(QStringLiteral("Quorvix.store.corrupt-%1").arg(t), "taken");
-    try {
-        makeModelContainer();
-        FAIL() << "a store opened";
-    } catch (const StoreError& e) {
-        EXPECT_TRUE(e.description().startsWith(QStringLiteral("Quorvix: ModelContainer still failed after reset: ")))
-            << e.what();
+    QStringList taken;
+    for (qint64 t = now; t < now + 30; ++t) {
+        taken << QStringLiteral("Quorvix.store.corrupt-%1").arg(t);
+        write(taken.last(), "taken");
     }
-    EXPECT_EQ(read(QStringLiteral("Quorvix.store")), kGarbage);
+
+    auto container = makeModelContainer();
+    expectWorkingStore(*container);
+
+    for (const QString& name : std::as_const(taken))
+        EXPECT_EQ(read(name), QByteArray("taken")) << name.toStdString();
+    EXPECT_EQ(read(QStringLiteral("Quorvix.store.corrupt-100")), QByteArray("earlier"));
+    EXPECT_EQ(read(QStringLiteral("Quorvix.store-wal.corrupt-100")), QByteArray("earlier log"));
+    const QStringList moved = entries().filter(QRegularExpression(QStringLiteral("^Quorvix\\.store\\.corrupt-\\d+-\\d+$")));
+    ASSERT_EQ(moved.size(), 1) << entries().join(u' ').toStdString();
+    EXPECT_EQ(read(moved.first()), kGarbage);
+    EXPECT_EQ(entries().filter(QStringLiteral(".corrupt-")).size(), 2 + taken.size() + 1);
 }
+
+TEST_F(StoreRecoveryTest, AStaleOrUnreadableLockIsTakenOver)
+{
+    const QString lockPath = paths::storeFile() + QStringLiteral(".lock");
+    QDir().mkpath(folder());
+    // A lock as a program that has ended left it: its details, naming a process that no longer runs.
+    QByteArray deadOwner;
+    {
+        QLockFile written(lockPath);
+        ASSERT_TRUE(written.tryLock(0));
+        deadOwner = read(QStringLiteral("Quorvix.store.lock"));
+        written.unlock();
+        QProcess ended;
+        ended.start(QStringLiteral("true"));
+        ASSERT_TRUE(ended.waitForFinished(10000));
+        deadOwner.replace(0, deadOwner.indexOf('\n'), QByteArray::number(ended.processId()));
+    }
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        const char* leftBeside;  // what remains of the lock beside the store, besides the new lock
+    };
+    const Case cases[] = {
+        {"empty", [] { write(QStringLiteral("Quorvix.store.lock"), QByteArray()); }, nullptr},
+        {"garbage", [] { write(QStringLiteral("Quorvix.store.lock"), "\xff\xfe not a lock\n\n"); }, nullptr},
+        {"its program has ended", [&] { write(QStringLiteral("Quorvix.store.lock"), deadOwner); }, nullptr},
+        {"an empty folder", [&] { QDir().mkpath(lockPath); }, nullptr},
+        {"a folder with a file", [&] { QDir().mkpath(lockPath); write(QStringLiteral("Quorvix.store.lock/kept"), "x"); },
+         "Quorvix.store.lock.stale-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder()).removeRecursively();
+        c.prepare();
+        std::unique_ptr<ModelContainer> container;
+        ASSERT_NO_THROW(container = makeModelContainer());
+        expectWorkingStore(*container);
+        EXPECT_TRUE(QFileInfo(lockPath).isFile());
+        const QStringList aside = entries().filter(QStringLiteral(".lock."));
+        if (c.leftBeside) {
+            ASSERT_EQ(aside.size(), 1);
+            EXPECT_TRUE(aside.first().startsWith(QLatin1String(c.leftBeside)));
+            EXPECT_EQ(read(aside.first() + QStringLiteral("/kept")), QByteArray("x"));
+        } else {
+            EXPECT_TRUE(aside.isEmpty()) << aside.join(u' ').toStdString();
+        }
+    }
+}
+
+TEST_F(StoreRecoveryTest, AStoreThatCannotBeWrittenIsReportedAtStartAndNothingMoves)
+{
+    struct Case {
+        const char* name;
+        QString path;  // made read-only
+        int mode;
+        QString named;  // the path the message names
+    };
+    makeModelContainer().reset();
+    const Case cases[] = {
+        {"read-only file", paths::storeFile(), 0444, paths::storeFile()},
+        {"read-only folder", folder(), 0555, folder()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList before = entries();
+        ASSERT_EQ(::chmod(QFile::encodeName(c.path).constData(), mode_t(c.mode)), 0);
+        {
+            testsupport::OrdinaryRights ordinary;
+            try {
+                makeModelContainer();
+                ADD_FAILURE() << "a store that cannot be written opened";
+            } catch (const StoreError& e) {
+                EXPECT_EQ(e.kind(), StoreError::Kind::Failed);
+                EXPECT_TRUE(e.description().startsWith(QStringLiteral("Quorvix can't write its store ") + paths::storeFile()))
+                    << e.what();
+                EXPECT_TRUE(e.description().contains(c.named + QStringLiteral(" cannot be written (Permission denied)")))
+                    << e.what();
+            }
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(c.path).constData(), c.path == folder() ? 0700 : 0644), 0);
+        EXPECT_EQ(entries(), before);
+    }
+}
+
+std::unique_ptr<ActivityEvent> event(const QString& summary)
+{
+    return std::make_unique<ActivityEvent>(ActivityType::sync, QString(), summary, QString(), ActivitySeverity::info,
+                                           QDateTime::currentDateTimeUtc());
+}
+
+// Apps, which are read at start, and events, which are read only when asked for.
+void storeRecords(int count)
+{
+    auto container = makeModelContainer();
+    for (int i = 0; i < count; ++i) {
+        container->mainContext().insert(std::make_unique<AppRecord>())->setAscId(QStringLiteral("app-%1").arg(i));
+        container->mainContext().insert(event(QStringLiteral("event %1").arg(i)));
+    }
+    container->mainContext().save();
+}  // closing the last connection writes everything into the file itself
+
+TEST_F(StoreRecoveryTest, ADamagedPageIsFoundAtStartAndTheStoreMovedAside)
+{
+    storeRecords(3);
+    ASSERT_TRUE(testsupport::damageTable(paths::storeFile(), QStringLiteral("AppRecord")));
+    const QByteArray damaged = read(QStringLiteral("Quorvix.store"));
+    LogCapture log;
+
+    auto container = makeModelContainer();
+
+    expectWorkingStore(*container);
+    const QStringList moved = entries().filter(QRegularExpression(QStringLiteral("^Quorvix\\.store\\.corrupt-\\d+$")));
+    ASSERT_EQ(moved.size(), 1) << entries().join(u' ').toStdString();
+    EXPECT_EQ(read(moved.first()), damaged);
+    EXPECT_EQ(log.lines().filter(QStringLiteral("The store is damaged: ")).size(), 1) << log.lines().join(u'\n').toStdString();
+}
+
+TEST_F(StoreRecoveryTest, ASaveThatFindsTheStoreDamagedSaysSoOnceAndTheNextStartMovesItAside)
+{
+    storeRecords(3);
+    {
+        auto container = makeModelContainer();
+        QStringList heard;
+        container->setDamageListener([&heard](const QString& description) { heard << description; });
+        // Events are not read at start, so the damage is met by the save.
+        ASSERT_TRUE(testsupport::damageTable(paths::storeFile(), QStringLiteral("ActivityEvent")));
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            container->mainContext().insert(event(QStringLiteral("new")));
+            EXPECT_THROW(container->mainContext().save(), StoreError);
+        }
+        ASSERT_EQ(heard.size(), 1);
+        EXPECT_EQ(heard.first(), QStringLiteral("database disk image is malformed"));
+        EXPECT_TRUE(read(QStringLiteral("Quorvix.store.damaged")).contains("database disk image is malformed"));
+    }
+
+    // However large the store, the mark alone sends it aside.
+    LogCapture log;
+    auto container = makeModelContainer();
+    expectWorkingStore(*container);
+    const QStringList names = entries();
+    EXPECT_FALSE(names.contains(QStringLiteral("Quorvix.store.damaged")));
+    EXPECT_EQ(names.filter(QRegularExpression(QStringLiteral("^Quorvix\\.store(\\.damaged)?\\.corrupt-\\d+$"))).size(), 2)
+        << names.join(u' ').toStdString();
+    EXPECT_EQ(log.lines().filter(QStringLiteral("found damaged while Quorvix was saving")).size(), 1);
+}
+
+struct Foreign {
+    const char* name;
+    const char* sql;  // run on the file in WAL mode; what it writes stays in the log
+};
+
+void PrintTo(const Foreign& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ForeignStoreWithLogTest : public IsolatedTest, public ::testing::WithParamInterface<Foreign> {};
+
+TEST_P(ForeignStoreWithLogTest, IsMovedAsideWithTheBytesThatWereThere)
+{
+    makeModelContainer().reset();
+    {
+        Database db(paths::storeFile());
+        db.exec(QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"));
+        db.exec(QString::fromLatin1(GetParam().sql));
+        sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
+    const QByteArray file = read(QStringLiteral("Quorvix.store"));
+    const QByteArray log = read(QStringLiteral("Quorvix.store-wal"));
+    ASSERT_FALSE(log.isEmpty());
+
+    auto container = makeModelContainer();
+    expectWorkingStore(*container);
+
+    const QStringList moved = entries().filter(QRegularExpression(QStringLiteral("^Quorvix\\.store\\.corrupt-\\d+$")));
+    ASSERT_EQ(moved.size(), 1) << entries().join(u' ').toStdString();
+    const QString suffix = moved.first().mid(QStringLiteral("Quorvix.store").size());
+    EXPECT_EQ(read(moved.first()), file);
+    EXPECT_EQ(read(QStringLiteral("Quorvix.store-wal") + suffix), log);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ForeignStoreWithLogTest, ::testing::Values(
+    Foreign{"anotherProgramsDatabase", "PRAGMA application_id = 7; CREATE TABLE Notes (body TEXT); INSERT INTO Notes VALUES ('kept')"},
+    Foreign{"newerSchema", "PRAGMA user_version = 2; INSERT INTO StoreMetadata VALUES ('newer', 'yes')"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StoreRecoveryTest, AStoreThatOpensIsLeftAlone)
 {

@@ -79,8 +79,137 @@ TEST_F(HttpTest, TransportFailuresThrow)
         run(client.send(hanging, "GET"));
         FAIL() << "a hanging request must end in the timeout";
     } catch (const http::TransportError& e) {
-        EXPECT_FALSE(e.description.isEmpty());
+        EXPECT_EQ(e.description, "The request timed out: nothing arrived for 0.2 seconds.");
     }
+}
+
+TEST_F(HttpTest, HeaderValuesWithLineBreaksAreRefusedBeforeSending)
+{
+    for (const QByteArray& value : {QByteArray("Bearer t\r\nX-Injected: 1"), QByteArray("Bearer t\n"), QByteArray("\rt")}) {
+        QNetworkRequest req = request(QStringLiteral("/x"));
+        req.setRawHeader("Authorization", value);
+        try {
+            run(client.send(req, "POST", "{}"));
+            ADD_FAILURE() << "a header with a line break must not be sent";
+        } catch (const http::TransportError& e) {
+            EXPECT_TRUE(e.description.contains(QStringLiteral("Authorization")));
+            EXPECT_FALSE(e.description.contains(QStringLiteral("Bearer")));  // the value may be a secret
+        }
+    }
+    EXPECT_EQ(server.requestCount(), 0);
+
+    // Other control characters are the callers' to judge; the helper refuses only what splits a header.
+    QNetworkRequest tab = request(QStringLiteral("/x"));
+    tab.setRawHeader("X-Note", "a\tb");
+    EXPECT_EQ(run(client.send(tab, "GET")).status, 404);
+}
+
+TEST_F(HttpTest, ADrippingAnswerFailsByTheTotalDeadline)
+{
+    // One byte per 50 ms never trips the transfer timeout; only the deadline ends it.
+    client.setLimits({300ms, http::kApiAnswerLimit});
+    server.script(Reply::text(200, QByteArray(1000, 'x')).dripping(50ms));
+    try {
+        run(client.send(request(QStringLiteral("/drip")), "GET"));
+        FAIL() << "a dripping answer must end at the deadline";
+    } catch (const http::TransportError& e) {
+        EXPECT_EQ(e.description, "The request timed out: no complete answer after 0.3 seconds.");
+    }
+}
+
+TEST_F(HttpTest, AnAnswerLargerThanTheLimitIsAbandonedAsItStreams)
+{
+    client.setLimits({http::kDefaultDeadline, 4096});
+    struct Case {
+        const char* name;
+        Reply reply;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"declared too large", Reply::text(200, QByteArray(4097, 'x')), false},
+        {"too large, length undeclared", Reply::text(200, QByteArray(64 * 1024, 'x')).withoutLength(), false},
+        {"an error page too large", Reply::text(500, QByteArray(8192, 'x')), false},
+        {"exactly the limit", Reply::text(200, QByteArray(4096, 'x')), true},
+        {"the limit, length undeclared", Reply::text(200, QByteArray(4096, 'x')).withoutLength(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.script(c.reply);
+        try {
+            const http::Response response = run(client.send(request(QStringLiteral("/big")), "GET"));
+            EXPECT_TRUE(c.fits);
+            EXPECT_EQ(response.body.size(), 4096);
+        } catch (const http::TransportError& e) {
+            EXPECT_FALSE(c.fits);
+            EXPECT_EQ(e.description, "The answer is larger than 4 KiB, so it was not read.");
+        }
+    }
+    EXPECT_EQ(http::Limits::images().maxAnswerBytes, 5 * 1024 * 1024);
+    EXPECT_EQ(http::Limits().maxAnswerBytes, 64 * 1024 * 1024);
+}
+
+TEST_F(HttpTest, RedirectsAreFollowedOnlyWithinTheOrigin)
+{
+    FakeHttpServer elsewhere;
+    elsewhere.setFallback([](const fake::RecordedRequest&) { return Reply::text(200, "stolen"); });
+    server.route("GET", QStringLiteral("/here"), [](const fake::RecordedRequest& r) {
+        return Reply::text(200, "here, " + r.header("Authorization"));
+    });
+    server.route("GET", QStringLiteral("/moved"), [this](const fake::RecordedRequest&) {
+        return Reply::redirect(302, server.origin().toUtf8() + "/here");
+    });
+    server.route("POST", QStringLiteral("/form"), [](const fake::RecordedRequest&) {
+        return Reply::redirect(303, "/here");
+    });
+    server.route("POST", QStringLiteral("/again"), [](const fake::RecordedRequest&) {
+        return Reply::redirect(307, "/echo");
+    });
+    server.route("POST", QStringLiteral("/echo"), [](const fake::RecordedRequest& r) {
+        return Reply::text(201, "echo " + r.body);
+    });
+    server.route("GET", QStringLiteral("/away"), [&elsewhere](const fake::RecordedRequest&) {
+        return Reply::redirect(307, elsewhere.origin().toUtf8() + "/steal");
+    });
+    server.route("GET", QStringLiteral("/loop"), [](const fake::RecordedRequest&) { return Reply::redirect(302, "/loop"); });
+
+    const auto send = [this](const char* path, const QByteArray& method, const QByteArray& body = {}) {
+        QNetworkRequest req = request(QString::fromLatin1(path));
+        req.setRawHeader("Authorization", "Bearer secret");
+        return run(client.send(req, method, body));
+    };
+    EXPECT_EQ(send("/moved", "GET").body, "here, Bearer secret");
+    EXPECT_EQ(send("/form", "POST", "a=1").body, "here, Bearer secret");  // 303 goes on as a GET
+    const http::Response echoed = send("/again", "POST", "a=1");            // 307 keeps method and body
+    EXPECT_EQ(echoed.status, 201);
+    EXPECT_EQ(echoed.body, "echo a=1");
+
+    const http::Response away = send("/away", "GET");
+    EXPECT_EQ(away.status, 307);
+    EXPECT_EQ(elsewhere.requestCount(), 0);
+
+    server.clearRequests();
+    EXPECT_EQ(send("/loop", "GET").status, 302);
+    EXPECT_EQ(server.requestCount(), 1 + http::kMaxRedirects);
+}
+
+TEST(HttpOriginTest, AnExplicitDefaultPortIsTheSameOrigin)
+{
+    const struct {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"https://api.example.com/v1/apps", "https://api.example.com:443/v1/apps?cursor=x", true},
+        {"http://127.0.0.1:8080/v1", "http://127.0.0.1:8080/other", true},
+        {"http://example.com/", "http://example.com:80/", true},
+        {"https://API.example.com/", "https://api.example.com/", true},
+        {"https://api.example.com/", "http://api.example.com/", false},
+        {"https://api.example.com/", "https://api.example.com:8443/", false},
+        {"https://api.example.com/", "https://evil.example.com/", false},
+        {"http://127.0.0.1:8080/", "http://127.0.0.1:8081/", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(http::sameOrigin(QUrl(QString::fromLatin1(c.a)), QUrl(QString::fromLatin1(c.b))), c.same) << c.a << " " << c.b;
 }
 
 TEST_F(HttpTest, ResendsAfter429ThenGivesUp)
@@ -106,8 +235,8 @@ TEST(HttpRetryAfterTest, WaitsAsTheAnswerSaysWithinBounds)
 {
     const http::RetryPolicy policy;
     struct Case { const char* header; double seconds; };
-    const Case cases[] = {{nullptr, 5},  {"3", 3},          {"0", 0},     {"-4", 5},  {"soon", 5},
-                          {"3600", 60},  {" 7 ", 7},        {"1.5", 1.5}, {"nan", 5}, {"inf", 5},
+    const Case cases[] = {{nullptr, 5},  {"3", 3},   {"0", 0},      {"-4", 5},  {"soon", 5}, {"3600", 60},
+                          {" 7", 5},     {"\t7", 5}, {"7 ", 5},      {"1.5", 1.5}, {"nan", 5}, {"inf", 5},
                           {"Wed, 21 Oct 2015 07:28:00 GMT", 5}, {"", 5}};
     for (const Case& c : cases) {
         http::Response r;

@@ -78,6 +78,14 @@ TEST(TextTrimTest, SpacesAndWhitespaceDiffer)
     }
 }
 
+TEST(TextUtf8Test, OnlyWholeUtf8IsText)
+{
+    EXPECT_EQ(text::strictUtf8("caf\xC3\xA9"), QStringLiteral("caf\u00E9"));
+    EXPECT_EQ(text::strictUtf8(QByteArray()), QString());
+    for (const QByteArray& bytes : {QByteArray("bad \xff\xfe"), QByteArray("cut \xC3"), QByteArray("\xED\xA0\x80")})
+        EXPECT_EQ(text::strictUtf8(bytes), std::nullopt) << bytes.toHex().constData();
+}
+
 TEST(TextOrderTest, CodePointOrderPutsAstralAfterPrivateUseAndFullwidth)
 {
     const QString fullwidth = QString::fromUtf16(u"\uFF01");
@@ -104,6 +112,41 @@ TEST(TextCountTest, CountedNounsAndCodeLists)
     EXPECT_EQ(text::joinCodes({QStringLiteral("fr-FR"), QStringLiteral("de-DE"), QStringLiteral("en-US")}),
               QStringLiteral("de-DE, en-US, fr-FR"));
     EXPECT_EQ(text::joinCodes({}), QString());
+}
+
+TEST(TextSliceTest, JsonObjectSliceRunsFromTheFirstToTheLastBrace)
+{
+    struct Case { const char* in; const char* out; };
+    const Case cases[] = {
+        {"Sure! {\"a\":1} Hope that helps.", "{\"a\":1}"},
+        {"[{\"a\":{\"b\":2}}]", "{\"a\":{\"b\":2}}"},
+        {"no braces", "no braces"},
+        {"only { opening", "only { opening"},
+        {"only } closing", "only } closing"},
+        {"} backwards {", "} backwards {"},
+        {"{}", "{}"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(text::jsonObjectSlice(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST(TextTrimTest, TrimCharactersTakesRunsFromBothEnds)
+{
+    const QStringView set = u"\u2013\u2014,.;:";
+    EXPECT_EQ(text::trimCharacters(QString::fromUtf16(u",.\u2014Hello, world;:\u2013"), set), QStringLiteral("Hello, world"));
+    EXPECT_EQ(text::trimCharacters(QStringLiteral(" a. "), set), QStringLiteral(" a. "));
+    EXPECT_EQ(text::trimCharacters(QStringLiteral(",;"), set), QString());
+    EXPECT_EQ(text::trimCharacters(QString::fromUtf16(u"\U0001F600."), set), QString::fromUtf16(u"\U0001F600"));
+}
+
+TEST(TextControlTest, ControlCharactersAndLineSeparatorsAreFound)
+{
+    for (const char16_t* s : {u"a\nb", u"a\rb", u"\tab", u"a\u0001", u"a\u007F", u"a\u0085", u"a\u009F", u"a\u2028",
+                              u"a\u2029"})
+        EXPECT_TRUE(text::containsControlCharacter(QString::fromUtf16(s))) << QString::fromUtf16(s).toStdString();
+    for (const char16_t* s : {u"", u"sk-or-v1-abc", u"  spaces  ", u"\u00A0nbsp", u"\u200Bzw", u"\U0001F600"})
+        EXPECT_FALSE(text::containsControlCharacter(QString::fromUtf16(s))) << QString::fromUtf16(s).toStdString();
 }
 
 } // namespace

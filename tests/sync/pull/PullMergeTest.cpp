@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
 #include <QTimeZone>
+
+#include <algorithm>
 
 namespace {
 
@@ -238,6 +241,30 @@ TEST_F(PullMergeTest, GooglePlayListingsMergeFourFieldsAndNothingElse)
     ASSERT_EQ(app->localizations().size(), 2);  // no row for an empty language, one row for a repeated one
     EXPECT_EQ(find(QStringLiteral("fr-FR"))->videoUrl(), "https://video");
     EXPECT_FALSE(find(QStringLiteral("fr-FR"))->isDirty());
+}
+
+// A text the field table lists for a store resource has a member of its own in the client's record of it, and
+// no other field has one: a field added to the table without its member fails here rather than in a pull.
+template <typename Resource> void expectMembersFollowTheTable(StoreResource resource)
+{
+    const auto listed = listingfield::storeFields(resource);
+    Resource record;
+    QSet<const void*> members;
+    for (ListingField field : listingfield::allCases()) {
+        const bool inTable
+            = std::any_of(listed.begin(), listed.end(), [&](const StoreField& f) { return f.field == field; });
+        EXPECT_EQ(record.text(field) != nullptr, inTable) << listingfield::storedName(field);
+        if (record.text(field))
+            members.insert(record.text(field));
+    }
+    EXPECT_EQ(members.size(), qsizetype(listed.size()));
+}
+
+TEST(StoreFieldTableTest, EveryResourceHasAMemberForEachOfItsTexts)
+{
+    expectMembersFollowTheTable<ASCAppInfoLocalization>(StoreResource::ascAppInfoLocalization);
+    expectMembersFollowTheTable<ASCAppStoreVersionLocalization>(StoreResource::ascVersionLocalization);
+    expectMembersFollowTheTable<PlayListing>(StoreResource::playListing);
 }
 
 } // namespace

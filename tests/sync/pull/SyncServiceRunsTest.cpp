@@ -154,7 +154,7 @@ TEST_F(SyncServiceTest, PullsWaitForTheRunningOneEvenAcrossServices)
     EXPECT_EQ(events().mid(1), (QStringList{"Sync failed | " + failed.mid(9) + " | error | ",
                                             "Refreshed Alpha from ASC |  | info | " + alpha.id,
                                             "Synced 2 apps from ASC |  | info | "}));
-    EXPECT_FALSE(PullGate::of(ctx(), Storefront::appStore).isBusy());
+    EXPECT_FALSE(RunGate::pulls(ctx(), Storefront::appStore).isBusy());
 }
 
 TEST_F(SyncServiceTest, AFailedSaveFailsThePullAndKeepsItsChangesForTheNextSave)

@@ -4,6 +4,9 @@
 #include "model/records/GlossaryTerm.h"
 #include "model/records/Keyword.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 namespace {
 
 using namespace synctest;
@@ -158,6 +161,33 @@ TEST_F(SyncServiceTest, TheEventCountsTheAppsPulled)
     }
     EXPECT_EQ(phases.mid(phases.size() - 3), (QStringList{"apps", "0/0", "done"}));
     EXPECT_EQ(ctx().fetch<AppRecord>().size(), 1);  // the Play app
+}
+
+TEST_F(SyncServiceTest, AnAppListedTwiceIsPulledAndCountedOnce)
+{
+    seed("Alpha", "com.example.alpha", {"en-US"});
+    seed("Beta", "com.example.beta", {"en-US"});
+    seed("Gamma", "com.example.gamma", {"en-US"});
+    QJsonArray data;
+    for (const fake::AscResource& listed : asc.apps())
+        data.append(QJsonObject{{"type", "apps"}, {"id", listed.id}, {"attributes", listed.attributes}});
+    data.append(data.first());
+    asc.answerNth(1, "GET", "/v1/apps", fake::Reply::json(200, QJsonDocument(QJsonObject{{"data", data}})));
+
+    run(service->syncAll());
+
+    EXPECT_EQ(events(), QStringList{"Synced 3 apps from ASC |  | info | "});
+    EXPECT_EQ(phases, (QStringList{"apps", "0/3 Alpha", "1/3 Beta", "2/3 Gamma", "3/3", "done"}));
+    EXPECT_EQ(ctx().fetch<AppRecord>().size(), 3);
+}
+
+TEST_F(SyncServiceTest, ARedirectToAnotherOriginFailsThePullWithItsStatus)
+{
+    fake::FakeHttpServer elsewhere;
+    asc.answerNth(1, fake::Reply::redirect(307, elsewhere.origin().toUtf8() + "/v1/apps"));
+    run(service->syncAll());
+    EXPECT_EQ(phases, (QStringList{"apps", "error: HTTP 307: "}));
+    EXPECT_EQ(elsewhere.requestCount(), 0);
 }
 
 TEST_F(SyncServiceTest, TheSecondOfThreeAppsFailsAndThePullStopsThere)

@@ -2,6 +2,7 @@
 #include "ui/content/ContentLoadingPlaceholder.h"
 #include "ui/content/DeferredContent.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
 #include <QTest>
@@ -115,27 +116,34 @@ TEST_F(DeferredContentTest, KeysCompareByTypeAndValue)
     EXPECT_TRUE(ContentKey(std::pair<int, QString>(1, "x")) == ContentKey(std::pair<int, QString>(1, "x")));
 }
 
-TEST(ContentLoadingPlaceholderTest, TheSlowHintFadesInAfterTwoAndAHalfSecondsOnScreen)
+// The hint's delay is injected; the program's own is 2.5 s.
+TEST(ContentLoadingPlaceholderTest, TheSlowHintFadesInOnceTheWaitHasLastedOnScreen)
 {
-    ContentLoadingPlaceholder placeholder(QString(), DeferredContent::slowLoadHint());
+    EXPECT_EQ(ContentLoadingPlaceholder(QString(), QString()).slowHintDelay(), std::chrono::milliseconds(2500));
+    ContentLoadingPlaceholder placeholder(QString(), DeferredContent::slowLoadHint(), nullptr,
+                                          std::chrono::milliseconds(40));
     EXPECT_EQ(placeholder.accessibleName(), QStringLiteral("Loading"));
-    placeholder.show();
     QElapsedTimer clock;
     clock.start();
-    ASSERT_TRUE(waitUntil([&] { return placeholder.isSlowHintShown(); }, std::chrono::seconds(5)));
-    EXPECT_GE(clock.elapsed(), ContentLoadingPlaceholder::kSlowHintDelayMs - 50);
+    placeholder.show();
+    ASSERT_TRUE(waitUntil([&] { return placeholder.isSlowHintShown(); }));
+    EXPECT_GE(clock.elapsed(), 40);
     auto* hint = placeholder.findChild<QLabel*>(QStringLiteral("slowLoadHintLabel"));
     EXPECT_EQ(hint->text(), QStringLiteral("Still working — large catalogs can take a few seconds."));
 }
 
 TEST(ContentLoadingPlaceholderTest, APlaceholderThatLeavesEarlyNeverShowsTheHint)
 {
-    ContentLoadingPlaceholder placeholder(QStringLiteral("Loading Revenue…"), DeferredContent::slowLoadHint());
-    placeholder.show();
-    QTest::qWait(200);
-    placeholder.hide();
-    waitUntil([] { return false; }, std::chrono::milliseconds(2600));
-    EXPECT_FALSE(placeholder.isSlowHintShown());
+    const std::chrono::milliseconds delay(40);
+    ContentLoadingPlaceholder early(QStringLiteral("Loading Revenue…"), DeferredContent::slowLoadHint(), nullptr,
+                                    delay);
+    early.show();
+    early.hide();
+    // A witness shown after the first one left: once its hint is up, the first one's time has long passed.
+    ContentLoadingPlaceholder witness(QString(), DeferredContent::slowLoadHint(), nullptr, delay);
+    witness.show();
+    ASSERT_TRUE(waitUntil([&] { return witness.isSlowHintShown(); }));
+    EXPECT_FALSE(early.isSlowHintShown());
 }
 
 } // namespace

@@ -13,6 +13,9 @@ AppRowContextMenu::AppRowContextMenu(AppRecord& app, AppNavigationModel& nav, QW
 {
     setObjectName(QStringLiteral("appRowContextMenu"));
     setToolTipsVisible(true);
+    // The four groups keep their dividers even when a group is empty (a Google Play app without a package
+    // name has no store link and no refresh), so the menu reads the same for every app.
+    setSeparatorsCollapsible(false);
     const QPointer<AppNavigationModel> navigation(&nav);
     AppRecord* record = &app;
     for (const approwmenu::Entry& entry : approwmenu::entries(app)) {

@@ -31,22 +31,13 @@ SidebarEmptyState::SidebarEmptyState(bool hasASCCreds, bool hasPlayCreds, QWidge
     column->setSpacing(8);
     column->addWidget(wrappingCaption(tr("No apps yet — pull from a store to populate this list."), this));
 
-    const QString registerHelp = tr("Register a Google Play package using the saved service account");
     if (hasASCCreds) {
         auto* refresh = addButton(tr("Refresh from App Store Connect"), QStringLiteral("arrow.clockwise"),
                                   QStringLiteral("emptyRefreshButton"), true);
         connect(refresh, &QPushButton::clicked, this, &SidebarEmptyState::refreshRequested);
-        auto* add = addButton(tr("Add Google Play app"), QStringLiteral("plus"),
-                              QStringLiteral("emptyAddPlayAppButton"), false);
-        add->setEnabled(hasPlayCreds);
-        add->setToolTip(hasPlayCreds ? registerHelp
-                                     : tr("Add a Google Play service account in Settings → Credentials first."));
-        connect(add, &QPushButton::clicked, this, &SidebarEmptyState::addPlayAppRequested);
+        addPlayAppButton(false);
     } else if (hasPlayCreds) {
-        auto* add = addButton(tr("Add Google Play app"), QStringLiteral("plus"),
-                              QStringLiteral("emptyAddPlayAppButton"), true);
-        add->setToolTip(registerHelp);
-        connect(add, &QPushButton::clicked, this, &SidebarEmptyState::addPlayAppRequested);
+        addPlayAppButton(true);
         auto* asc = addButton(tr("Add App Store Connect…"), QStringLiteral("gearshape"),
                               QStringLiteral("emptyAddAppStoreConnectButton"), false);
         asc->setToolTip(tr("Add ASC credentials so Quorvix can also pull App Store apps."));
@@ -55,6 +46,17 @@ SidebarEmptyState::SidebarEmptyState(bool hasASCCreds, bool hasPlayCreds, QWidge
         column->addWidget(
             wrappingCaption(tr("Connect ASC or Google Play in Settings → Credentials to populate this list."), this));
     }
+}
+
+void SidebarEmptyState::addPlayAppButton(bool prominent)
+{
+    auto* add = addButton(tr("Add Google Play app"), QStringLiteral("plus"), QStringLiteral("emptyAddPlayAppButton"),
+                          prominent);
+    // Registering a package needs its own sheet, which is not built yet; until then the button only says what
+    // it will do.
+    add->setEnabled(false);
+    add->setToolTip(tr("Register a Google Play package using the saved service account"));
+    connect(add, &QPushButton::clicked, this, &SidebarEmptyState::addPlayAppRequested);
 }
 
 QPushButton* SidebarEmptyState::addButton(const QString& title, const QString& symbol, const QString& objectName,

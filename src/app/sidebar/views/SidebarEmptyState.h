@@ -18,6 +18,7 @@ signals:
     void credentialSettingsRequested();
 
 private:
+    void addPlayAppButton(bool prominent);
     QPushButton* addButton(const QString& title, const QString& symbol, const QString& objectName,
                                  bool prominent);
 };

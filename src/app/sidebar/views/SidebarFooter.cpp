@@ -47,6 +47,15 @@ QLabel* captionLabel(const QString& text, TextStyle style, ColorRole role, QWidg
     return label;
 }
 
+// Registering a package needs a sheet of its own, which is not built yet; until then the button and the menu
+// item only say what they will do.
+template <typename Control>
+void holdAddPlayApp(Control* control)
+{
+    control->setEnabled(false);
+    control->setToolTip(SidebarFooter::tr("Register a Google Play package using the saved service account"));
+}
+
 } // namespace
 
 SidebarFooter::SidebarFooter(QWidget* parent)
@@ -112,10 +121,7 @@ QWidget* SidebarFooter::buildExpanded()
 
     auto* add = borderedButton(tr("Add Google Play app"), QStringLiteral("plus"), false, content);
     add->setObjectName(QStringLiteral("addPlayAppButton"));
-    add->setEnabled(m_inputs.hasPlayCreds);
-    add->setToolTip(m_inputs.hasPlayCreds
-                        ? tr("Register a Google Play package using the saved service account")
-                        : tr("Add a Google Play service account in Settings → Credentials to enable this."));
+    holdAddPlayApp(add);
     add->setAccessibleName(tr("Add Google Play app"));
     connect(add, &QPushButton::clicked, this, &SidebarFooter::addPlayAppRequested);
     column->addWidget(add);
@@ -315,10 +321,7 @@ QWidget* SidebarFooter::makeAddAppMenu()
     connect(pull, &QAction::triggered, this, &SidebarFooter::refreshRequested);
     QAction* add = menu->addAction(symbols::icon(QStringLiteral("plus.app")), tr("Add Google Play app…"));
     add->setObjectName(QStringLiteral("addPlayAppAction"));
-    add->setEnabled(m_inputs.hasPlayCreds);
-    add->setToolTip(m_inputs.hasPlayCreds
-                        ? tr("Register a Google Play package using the saved service account")
-                        : tr("Add a Google Play service account in Settings → Credentials to enable this."));
+    holdAddPlayApp(add);
     connect(add, &QAction::triggered, this, &SidebarFooter::addPlayAppRequested);
     button->setMenu(menu);
     return button;

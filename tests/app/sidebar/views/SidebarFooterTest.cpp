@@ -100,12 +100,10 @@ TEST_F(SidebarFooterTest, StalenessAndCredentialsShapeTheLastSyncLine)
     render({SyncStatus::idle(), std::nullopt, false, true});
     EXPECT_FALSE(child<QWidget>("lastSyncLine"));
     EXPECT_EQ(child<QPushButton>("refreshButton")->toolTip(), "Refresh every registered Google Play listing");
-    EXPECT_TRUE(child<QPushButton>("addPlayAppButton")->isEnabled());
 
     render({SyncStatus::idle(), std::nullopt, false, false});
     EXPECT_TRUE(child<QPushButton>("refreshButton")->isEnabled());
     EXPECT_EQ(child<QPushButton>("refreshButton")->toolTip(), "Connect a store in Settings → Credentials first");
-    EXPECT_FALSE(child<QPushButton>("addPlayAppButton")->isEnabled());
 }
 
 TEST_F(SidebarFooterTest, TheCollapsedFooterIsRememberedAndKeepsOnlyIconsWhereItShould)
@@ -133,7 +131,28 @@ TEST_F(SidebarFooterTest, TheCollapsedFooterIsRememberedAndKeepsOnlyIconsWhereIt
 
     render({SyncStatus::finished(), std::nullopt, true, true});
     EXPECT_TRUE(child<QMenu>("addAppMenu")->actions()[0]->isEnabled());
-    EXPECT_TRUE(child<QMenu>("addAppMenu")->actions()[1]->isEnabled());
+}
+
+// Registering a Google Play package takes a sheet that is not there yet: with or without a service account,
+// both footers offer the command only as a disabled control that says what it will do.
+TEST_F(SidebarFooterTest, AddingAGooglePlayAppWaitsForItsSheet)
+{
+    const QString willDo = QStringLiteral("Register a Google Play package using the saved service account");
+    for (const bool hasPlayCreds : {true, false}) {
+        prefs().set(pref::SidebarFooterExpanded, true);
+        render({SyncStatus::finished(), std::nullopt, true, hasPlayCreds});
+        auto* button = child<QPushButton>("addPlayAppButton");
+        ASSERT_TRUE(button);
+        EXPECT_FALSE(button->isEnabled());
+        EXPECT_EQ(button->toolTip(), willDo);
+
+        prefs().set(pref::SidebarFooterExpanded, false);
+        render({SyncStatus::finished(), std::nullopt, true, hasPlayCreds});
+        auto* item = child<QAction>("addPlayAppAction");
+        ASSERT_TRUE(item);
+        EXPECT_FALSE(item->isEnabled());
+        EXPECT_EQ(item->toolTip(), willDo);
+    }
 }
 
 } // namespace

@@ -42,6 +42,8 @@ using apptest::addApp;
 using apptest::addLocale;
 using testsupport::waitUntil;
 
+const QString kRegisterPackage = QStringLiteral("Register a Google Play package using the saved service account");
+
 class SidebarViewTest : public testsupport::StoreTest {
 protected:
     void TearDown() override
@@ -90,11 +92,14 @@ protected:
                 return action;
         return nullptr;
     }
+    // What the open menu shows: a divider the menu hides (collapsed into another, or at the end) is left out.
     static QStringList outline(QMenu* menu)
     {
         QStringList lines;
-        for (QAction* action : menu->actions())
-            lines.append(action->isSeparator() ? QStringLiteral("---") : action->text());
+        for (QAction* action : menu->actions()) {
+            if (!menu->actionGeometry(action).isEmpty())
+                lines.append(action->isSeparator() ? QStringLiteral("---") : action->text());
+        }
         return lines;
     }
     void storeCredentials(bool asc, bool play)
@@ -214,7 +219,7 @@ TEST_F(SidebarViewTest, AnAppNameInAMenuTipIsNeverReadAsMarkup)
 TEST_F(SidebarViewTest, ContextMenusPerStoreAndCopyBundleIdReplacesTheClipboard)
 {
     AppRecord* tides = addApp(ctx(), "Tides", "com.example.tides", Storefront::appStore, 6440000001);
-    addApp(ctx(), "Garden", "com.example.garden", Storefront::playStore);
+    AppRecord* garden = addApp(ctx(), "Garden", "com.example.garden", Storefront::playStore);
     show();
     QApplication::clipboard()->setText(QStringLiteral("something else"));
 
@@ -226,6 +231,12 @@ TEST_F(SidebarViewTest, ContextMenusPerStoreAndCopyBundleIdReplacesTheClipboard)
     item(playMenu, "Copy bundle id")->trigger();
     playMenu->close();
     EXPECT_EQ(QApplication::clipboard()->text(), "com.example.garden");
+
+    garden->setPackageName(std::nullopt);  // no store link: the dividers around the empty group still show
+    playMenu = openMenuOnRow(0);
+    ASSERT_TRUE(playMenu);
+    EXPECT_EQ(outline(playMenu).mid(6), (QStringList{"---", "Copy app name", "Copy bundle id", "---", "---"}));
+    playMenu->close();
 
     QMenu* appStoreMenu = openMenuOnRow(1);
     ASSERT_TRUE(appStoreMenu);
@@ -281,16 +292,20 @@ TEST_F(SidebarViewTest, TheEmptyStateOffersWhatTheStoredCredentialsAllow)
     storeCredentials(true, false);
     Notifications::center().post(notify::credentialsDidUpdate);
     EXPECT_EQ(buttons(), (QStringList{"Refresh from App Store Connect", "Add Google Play app"}));
-    auto* add = child<QPushButton>("emptyAddPlayAppButton");
-    EXPECT_FALSE(add->isEnabled());
-    EXPECT_TRUE(add->toolTip().endsWith("first."));
     QSignalSpy refresh(sidebar.get(), &SidebarView::refreshRequested);
     QTest::mouseClick(child<QPushButton>("emptyRefreshButton"), Qt::LeftButton);
     EXPECT_EQ(refresh.size(), 1);
 
-    storeCredentials(false, true);
-    Notifications::center().post(notify::credentialsDidUpdate);
-    EXPECT_TRUE(child<QPushButton>("emptyAddPlayAppButton")->isEnabled());
+    // Registering a package takes a sheet that is not there yet: the button says what it will do, disabled,
+    // with or without a service account.
+    for (const bool play : {false, true}) {
+        storeCredentials(true, play);
+        Notifications::center().post(notify::credentialsDidUpdate);
+        auto* add = child<QPushButton>("emptyAddPlayAppButton");
+        ASSERT_TRUE(add);
+        EXPECT_FALSE(add->isEnabled());
+        EXPECT_EQ(add->toolTip(), kRegisterPackage);
+    }
 }
 
 TEST_F(SidebarViewTest, WithOnlyAGooglePlayKeyTheEmptyStateLeadsToCredentialSettings)
@@ -298,6 +313,8 @@ TEST_F(SidebarViewTest, WithOnlyAGooglePlayKeyTheEmptyStateLeadsToCredentialSett
     storeCredentials(false, true);
     prefs().set(pref::SettingsSelectedTab, QStringLiteral("ai"));
     show();
+    EXPECT_FALSE(child<QPushButton>("emptyAddPlayAppButton")->isEnabled());
+    EXPECT_EQ(child<QPushButton>("emptyAddPlayAppButton")->toolTip(), kRegisterPackage);
     QSignalSpy settings(sidebar.get(), &SidebarView::settingsRequested);
     QTest::mouseClick(child<QPushButton>("emptyAddAppStoreConnectButton"), Qt::LeftButton);
     EXPECT_EQ(settings.size(), 1);

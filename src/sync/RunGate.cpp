@@ -1,10 +1,11 @@
-#include "sync/PullGate.h"
+#include "sync/RunGate.h"
 
 #include "model/ModelContext.h"
+#include "model/records/AppRecord.h"
 
 #include <QMetaObject>
 
-PullGate::Pass& PullGate::Pass::operator=(Pass&& other) noexcept
+RunGate::Pass& RunGate::Pass::operator=(Pass&& other) noexcept
 {
     if (this != &other) {
         if (m_gate)
@@ -14,40 +15,49 @@ PullGate::Pass& PullGate::Pass::operator=(Pass&& other) noexcept
     return *this;
 }
 
-PullGate::Pass::~Pass()
+RunGate::Pass::~Pass()
 {
     if (m_gate)
         m_gate->leave();
 }
 
-bool PullGate::Turn::await_ready() const noexcept
+bool RunGate::Turn::await_ready() const noexcept
 {
     // Someone already queued keeps their place even in the instant the gate is handed over.
     return !m_gate->m_busy && m_gate->m_waiting.empty();
 }
 
-void PullGate::Turn::await_suspend(std::coroutine_handle<> waiting)
+void RunGate::Turn::await_suspend(std::coroutine_handle<> waiting)
 {
     m_gate->m_waiting.push_back(waiting);
 }
 
-PullGate::Pass PullGate::Turn::await_resume() noexcept
+RunGate::Pass RunGate::Turn::await_resume() noexcept
 {
     m_gate->m_busy = true;
     return Pass(m_gate);
 }
 
-PullGate& PullGate::of(ModelContext& context, Storefront store)
+RunGate& RunGate::pulls(ModelContext& context, Storefront store)
 {
-    const QString name = QStringLiteral("pullGate.") + storefront::rawValue(store);
-    if (auto* gate = context.findChild<PullGate*>(name, Qt::FindDirectChildrenOnly))
+    return named(context, QStringLiteral("pullGate.") + storefront::rawValue(store));
+}
+
+RunGate& RunGate::app(ModelContext& context, const AppRecord& app)
+{
+    return named(context, QStringLiteral("appGate.") + app.ascId());
+}
+
+RunGate& RunGate::named(ModelContext& context, const QString& name)
+{
+    if (auto* gate = context.findChild<RunGate*>(name, Qt::FindDirectChildrenOnly))
         return *gate;
-    auto* gate = new PullGate(&context);
+    auto* gate = new RunGate(&context);
     gate->setObjectName(name);
     return *gate;
 }
 
-void PullGate::leave()
+void RunGate::leave()
 {
     if (m_waiting.empty()) {
         m_busy = false;

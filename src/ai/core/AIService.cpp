@@ -1,0 +1,154 @@
+#include "ai/core/AIService.h"
+
+#include "sync/FailureText.h"
+#include "model/ModelContext.h"
+#include "model/Query.h"
+#include "model/StoreError.h"
+#include "model/records/AISuggestion.h"
+#include "model/records/AppSettings.h"
+#include "model/records/Localization.h"
+#include "platform/crypto/Sha256.h"
+#include "platform/text/Text.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+namespace {
+
+const QString kFallbackModel = QStringLiteral("anthropic/claude-sonnet-4.5");
+
+// Lead-ins models put before a plain answer. The caret holds at the start of the whole text only, and the dot
+// stops at every kind of line break ((*ANY)), so only a first line that ends in a colon goes.
+const QRegularExpression& leadIn(int which)
+{
+    constexpr auto options = QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
+    static const QRegularExpression patterns[] = {
+        QRegularExpression(QStringLiteral("(*ANY)^(here'?s|here is)\\b.*?:\\s*\\n+"), options),
+        QRegularExpression(QStringLiteral("(*ANY)^translation:\\s*\\n+"), options),
+        QRegularExpression(QStringLiteral("(*ANY)^release notes:\\s*\\n+"), options),
+    };
+    return patterns[which];
+}
+
+} // namespace
+
+AIService::AIService(OpenRouterClient client, ModelContext& context, QObject* parent)
+    : QObject(parent)
+    , m_client(std::move(client))
+    , m_context(context)
+{
+}
+
+AIService::~AIService() = default;
+
+void AIService::setPhase(Phase phase)
+{
+    if (phase == m_phase)
+        return;
+    m_phase = std::move(phase);
+    emit phaseChanged();
+}
+
+QCoro::Task<ChatCompletion> AIService::complete(ChatRequest request) const
+{
+    QList<ChatMessage> messages{{ChatRole::system, request.system}, {ChatRole::user, request.user}};
+    co_return co_await m_client.chat(request.model, std::move(messages), request.maxTokens, request.jsonMode,
+                                     request.temperature);
+}
+
+QCoro::Task<std::optional<ChatCompletion>> AIService::completeOrFail(ChatRequest request)
+{
+    const auto keepAlive = weak_from_this().lock();
+    try {
+        co_return co_await complete(std::move(request));
+    } catch (...) {
+        setPhase(Error{failureText(std::current_exception())});
+    }
+    co_return std::nullopt;
+}
+
+void AIService::saveIgnoringFailure()
+{
+    try {
+        m_context.save();
+    } catch (const StoreError&) {
+        // The records keep their new values and go out with the next save that succeeds.
+    }
+}
+
+void AIService::saveVariants(const QList<AIVariant>& variants, const std::optional<QString>& appAscId)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const AIVariant& variant : variants) {
+        m_context.insert(std::make_unique<AISuggestion>(variant.field, variant.locale, variant.text, variant.model,
+                                                        variant.promptHash, false, now, appAscId));
+    }
+    saveIgnoringFailure();
+}
+
+void AIService::acceptVariant(const AIVariant& variant, Localization& localization)
+{
+    localization.setText(aifield::listingField(variant.field), variant.text);
+    localization.setUpdatedAt(QDateTime::currentDateTimeUtc());
+    saveIgnoringFailure();
+
+    QList<AISuggestion*> stored;
+    try {
+        stored = m_context.fetch<AISuggestion>(field("promptHash") == variant.promptHash
+                                               && field("text") == variant.text);
+    } catch (const StoreError&) {
+        return;
+    }
+    if (stored.isEmpty())
+        return;
+    stored.front()->setAccepted(true);
+    saveIgnoringFailure();
+}
+
+void AIService::applyDraft(const ListingDraft& draft, Localization& localization, const QSet<AIField>& fields)
+{
+    for (AIField f : aifield::allCases()) {
+        if (fields.contains(f))
+            localization.setText(aifield::listingField(f), draft.text(f));
+    }
+    localization.setUpdatedAt(QDateTime::currentDateTimeUtc());
+    saveIgnoringFailure();
+}
+
+QString AIService::defaultModelId(ModelContext& context)
+{
+    const AppSettings* settings = context.fetchFirst<AppSettings>();
+    return settings ? settings->defaultOpenRouterModel() : kFallbackModel;
+}
+
+QString AIService::promptHash(const QString& system, const QString& user, const QString& model)
+{
+    const QByteArray digest = crypto::sha256((model + u'\n' + system + u'\n' + user).toUtf8());
+    return QString::fromLatin1(digest.left(8).toHex());
+}
+
+QString AIService::cleanReply(const QString& reply)
+{
+    QString text = text::trimWhitespace(reply);
+    for (int i = 0; i < 3; ++i)
+        text.remove(leadIn(i));
+
+    const QString fence = QStringLiteral("```");
+    if (text.startsWith(fence)) {
+        const qsizetype lineEnd = text.indexOf(u'\n');
+        text = lineEnd < 0 ? QString() : text.mid(lineEnd + 1);
+        if (text.endsWith(fence))
+            text.chop(fence.size());
+    }
+
+    // Quotes as whole characters: a quote that carries a combining mark is another character.
+    const QString quote = QStringLiteral("\"");
+    if (text::graphemeCount(text) >= 2 && text::graphemePrefix(text, 1) == quote && text.endsWith(quote))
+        text = text.mid(1, text.size() - 2);
+    return text::trimWhitespace(text);
+}
+
+QString AIService::failureText(const std::exception_ptr& error)
+{
+    return failuretext::of(error, tr("The request to the language model failed on an unexpected error."));
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "ai/core/AIVariant.h"
+#include "ai/core/ListingDraft.h"
+#include "clients/openrouter/OpenRouterClient.h"
+#include "model/records/AIField.h"
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <variant>
+
+class Localization;
+class ModelContext;
+
+// The one object through which listing and keyword features ask a language model for text. One per owning
+// view (held by that view's holder as a std::shared_ptr), with its own client and the view's model context.
+//
+// Every operation follows one frame: phase Running{task} with a text the user sees, a system and a user prompt,
+// one chat call per unit of work (complete()), the reply parsed, what must be written written through the
+// context, and phase Done or Error{description}. Operations never throw to their callers: a failure becomes
+// the Error phase (or a per-item text) and the operation returns its empty result. A coroutine operation keeps
+// the service alive across its waits (weak_from_this().lock()) and checks its records again after each wait.
+//
+// The service never picks a model: each operation takes the model id from its caller (defaultModelId()
+// gives the one the settings name). Main thread only.
+class AIService : public QObject, public std::enable_shared_from_this<AIService> {
+    Q_OBJECT
+    Q_DISABLE_COPY(AIService)
+public:
+    struct Running {
+        QString task;
+        bool operator==(const Running&) const = default;
+    };
+    struct Error {
+        QString text;
+        bool operator==(const Error&) const = default;
+    };
+    struct Idle {
+        bool operator==(const Idle&) const = default;
+    };
+    struct Done {
+        bool operator==(const Done&) const = default;
+    };
+    // Idle only until the first operation; no operation returns to it.
+    using Phase = std::variant<Running, Error, Idle, Done>;
+
+    // One chat call as every operation makes it: exactly two messages, the system prompt then the user prompt.
+    struct ChatRequest {
+        QString model;
+        QString system;
+        QString user;
+        int maxTokens = 0;
+        bool jsonMode = false;
+        double temperature = 0;
+    };
+
+    AIService(OpenRouterClient client, ModelContext& context, QObject* parent = nullptr);
+    ~AIService() override;
+
+    const Phase& phase() const { return m_phase; }
+    void setPhase(Phase phase);
+    OpenRouterClient& client() { return m_client; }
+    ModelContext& context() { return m_context; }
+
+    // The frame's call. complete() throws what the client throws; completeOrFail() sets the Error phase with
+    // the failure's description instead and gives nothing.
+    QCoro::Task<ChatCompletion> complete(ChatRequest request) const;
+    QCoro::Task<std::optional<ChatCompletion>> completeOrFail(ChatRequest request);
+
+    // Inserts one unaccepted AISuggestion per variant, in order, and saves once (also for an empty list). A
+    // failed save is ignored: the records stay pending for the next save. The phase is not touched.
+    void saveVariants(const QList<AIVariant>& variants, const std::optional<QString>& appAscId);
+    // Writes the variant's text into its field of `localization`, stamps updatedAt and saves; then marks the
+    // first stored suggestion with the same prompt hash and text as accepted and saves again. Save and fetch
+    // failures are ignored. The phase is not touched.
+    void acceptVariant(const AIVariant& variant, Localization& localization);
+    // Copies the draft's texts of the fields in `fields` (empty texts too) into `localization`, stamps
+    // updatedAt and saves, ignoring a failed save. The phase is not touched.
+    void applyDraft(const ListingDraft& draft, Localization& localization, const QSet<AIField>& fields);
+
+    // The model id the settings name (the first settings record's), or "anthropic/claude-sonnet-4.5" when
+    // there is no settings record.
+    static QString defaultModelId(ModelContext& context);
+    // 16 lowercase hexadecimal digits: the first 8 bytes of SHA-256 over model, system and user prompt, joined
+    // with line feeds.
+    static QString promptHash(const QString& system, const QString& user, const QString& model);
+    // A plain-text reply without its wrapping: surrounding white space, a first line that introduces the
+    // answer ("Here's the translation:"), a "Translation:" or "Release notes:" heading, a code fence and one
+    // pair of surrounding double quotes.
+    static QString cleanReply(const QString& reply);
+    // The user-facing text of a caught failure: an OpenRouterError's description, any other exception's own
+    // text, or a general sentence.
+    static QString failureText(const std::exception_ptr& error);
+
+signals:
+    void phaseChanged();
+
+private:
+    void saveIgnoringFailure();
+
+    Phase m_phase = Idle{};
+    OpenRouterClient m_client;
+    ModelContext& m_context;
+};

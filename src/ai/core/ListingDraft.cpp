@@ -1,0 +1,57 @@
+#include "ai/core/ListingDraft.h"
+
+#include "ai/core/TextFitting.h"
+#include "platform/text/Text.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+QString ListingDraft::* member(AIField field)
+{
+    switch (field) {
+    case AIField::title: return &ListingDraft::title;
+    case AIField::subtitle: return &ListingDraft::subtitle;
+    case AIField::keywords: return &ListingDraft::keywords;
+    case AIField::description: return &ListingDraft::description;
+    case AIField::promoText: return &ListingDraft::promoText;
+    case AIField::whatsNew: return &ListingDraft::whatsNew;
+    }
+    return &ListingDraft::title;
+}
+
+} // namespace
+
+const QString& ListingDraft::text(AIField field) const
+{
+    return this->*member(field);
+}
+
+void ListingDraft::setText(AIField field, const QString& value)
+{
+    this->*member(field) = value;
+}
+
+QMap<QString, QString> ListingDraft::dictionary() const
+{
+    QMap<QString, QString> out;
+    for (AIField field : aifield::allCases())
+        out.insert(aifield::rawValue(field), text(field));
+    return out;
+}
+
+std::optional<ListingDraft> ListingDraft::parse(const QString& reply)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text::jsonObjectSlice(reply).toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    ListingDraft draft;
+    for (AIField field : aifield::allCases()) {
+        const QJsonValue value = object.value(aifield::rawValue(field));
+        draft.setText(field, ai::fitToField(field, value.isString() ? value.toString() : QString()));
+    }
+    return draft;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "model/records/AIField.h"
+
+#include <QMap>
+#include <QString>
+
+#include <optional>
+
+// The six App Store texts of one locale as a model drafts or translates them.
+struct ListingDraft {
+    QString title;
+    QString subtitle;
+    QString keywords;
+    QString description;
+    QString promoText;
+    QString whatsNew;
+
+    bool operator==(const ListingDraft&) const = default;
+
+    const QString& text(AIField field) const;
+    void setText(AIField field, const QString& value);
+
+    // The texts under the keys "title", "subtitle", "keywords", "description", "promoText", "whatsNew": the
+    // source draft the localization prompts send, and the keys parse() reads.
+    QMap<QString, QString> dictionary() const;
+
+    // Reads a model's reply: the JSON object between the first "{" and the last "}" (chatter around it is
+    // ignored). Nothing when that is not one JSON object. A key that is missing or not a text reads as the
+    // empty text; title, subtitle, keywords and promotional text are fitted to their budgets, description and
+    // what's new are kept whole.
+    static std::optional<ListingDraft> parse(const QString& reply);
+};

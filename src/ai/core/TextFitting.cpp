@@ -1,0 +1,52 @@
+#include "ai/core/TextFitting.h"
+
+#include "platform/text/Text.h"
+
+#include <QSet>
+
+namespace ai {
+
+QString truncateAtWordBoundary(const QString& text, int limit)
+{
+    const QString trimmed = text::trimWhitespace(text);
+    if (text::budgetLength(trimmed) <= limit)
+        return trimmed;
+    QString cut = text::prefixWithinBudget(trimmed, limit);
+    const qsizetype space = cut.lastIndexOf(u' ');
+    // A space too near the start would throw away most of the text; then the hard cut is the lesser loss.
+    if (space >= 0 && text::graphemeCount(cut.left(space)) >= qsizetype(limit * 0.6))
+        cut.truncate(space);
+    return text::trimCharacters(text::trimWhitespace(cut), u"\u2013\u2014,.;:");
+}
+
+QString fitKeywordList(const QString& text, int limit)
+{
+    QStringList kept;
+    QSet<QString> seen;
+    qsizetype length = 0;
+    for (const QString& raw : text.split(u',', Qt::SkipEmptyParts)) {
+        const QString term = text::trimSpaces(raw);
+        if (term.isEmpty())
+            continue;
+        const QString folded = term.toLower();
+        if (seen.contains(folded))
+            continue;
+        const qsizetype next = kept.isEmpty() ? term.size() : length + 1 + term.size();
+        if (next > limit)
+            break;
+        kept.append(term);
+        seen.insert(folded);
+        length = next;
+    }
+    return kept.join(u',');
+}
+
+QString fitToField(AIField field, const QString& text)
+{
+    const std::optional<int> limit = aifield::fitLimit(field);
+    if (!limit)
+        return text;
+    return field == AIField::keywords ? fitKeywordList(text, *limit) : truncateAtWordBoundary(text, *limit);
+}
+
+} // namespace ai

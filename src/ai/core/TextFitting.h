@@ -1,0 +1,27 @@
+#pragma once
+
+#include "model/records/AIField.h"
+
+#include <QString>
+
+// How text from a language model is fitted to the App Store budgets. Limits count the characters a person
+// sees (grapheme clusters) and, as the editor and the push do, UTF-16 units: a result always holds both, and a
+// cut always falls between two clusters. (A cluster is at least one unit, so a text within the limit in units
+// is within it in clusters too.)
+namespace ai {
+
+// Trims white space and line breaks. A text within `limit` is returned as it is. A longer one is cut to the
+// limit and, when its last space leaves at least 60 % of the limit (in characters) before it, at that space;
+// the cut text is trimmed of white space and then of the characters "–—,.;:" at both ends.
+QString truncateAtWordBoundary(const QString& text, int limit);
+
+// The comma-separated terms, trimmed of spaces and tabs, empty ones and repeats (ignoring case) dropped, kept
+// in order while "term,term,…" fits `limit`; the first term that does not fit ends the list. Joined with ","
+// and no spaces.
+QString fitKeywordList(const QString& text, int limit);
+
+// The fitting of the field: word-boundary cut for title, subtitle and promotional text, keyword list for
+// keywords, nothing for description and what's new.
+QString fitToField(AIField field, const QString& text);
+
+} // namespace ai

@@ -1,0 +1,82 @@
+#include "ai/core/ListingDraft.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+TEST(ListingDraftTest, ReadsTheObjectOutOfTheChatter)
+{
+    const QString reply = QStringLiteral(
+        "Here you go:\n{\"title\":\"Notes\",\"subtitle\":\"Lists\",\"keywords\":\"notes, lists ,Notes\","
+        "\"description\":\"  Whole text  \",\"promoText\":\"Try it\",\"whatsNew\":\"Fixes\",\"extra\":1}\nEnjoy!");
+    const std::optional<ListingDraft> draft = ListingDraft::parse(reply);
+    ASSERT_TRUE(draft);
+    EXPECT_EQ(*draft, (ListingDraft{QStringLiteral("Notes"), QStringLiteral("Lists"), QStringLiteral("notes,lists"),
+                                    QStringLiteral("  Whole text  "), QStringLiteral("Try it"), QStringLiteral("Fixes")}));
+}
+
+TEST(ListingDraftTest, MissingOrNonTextKeysReadAsEmpty)
+{
+    struct Case {
+        const char* reply;
+        ListingDraft draft;
+    };
+    const Case cases[] = {
+        {"[{\"title\":\"T\"}]", {QStringLiteral("T"), {}, {}, {}, {}, {}}},  // an array around one object
+        {"{\"keywords\":42,\"subtitle\":null,\"title\":[\"x\"],\"whatsNew\":\"W\"}", {{}, {}, {}, {}, {}, QStringLiteral("W")}},
+        {"{}", {}},
+    };
+    for (const Case& c : cases) {
+        const auto draft = ListingDraft::parse(QString::fromUtf8(c.reply));
+        ASSERT_TRUE(draft) << c.reply;
+        EXPECT_EQ(*draft, c.draft) << c.reply;
+    }
+}
+
+TEST(ListingDraftTest, AnythingButOneJsonObjectIsNothing)
+{
+    for (const char* reply : {"no braces at all", "{not json}", "{\"a\":1} and then {\"b\":2}", "} {", "", "[1, 2]",
+                              "{\"title\":\"unterminated}"})
+        EXPECT_EQ(ListingDraft::parse(QString::fromUtf8(reply)), std::nullopt) << reply;
+}
+
+TEST(ListingDraftTest, ShortFieldsAreFittedAndLongOnesKeptWhole)
+{
+    ListingDraft source;
+    source.title = QStringLiteral("Quick Notes and Lists for Every Day Work");
+    source.subtitle = QString::fromUtf16(u"\U0001F389").repeated(20);  // twenty characters, forty units
+    source.keywords = QStringLiteral("notes,").repeated(5) + QStringLiteral("x").repeated(95);
+    source.description = QStringLiteral("d").repeated(5000);
+    source.promoText = QStringLiteral("p ").repeated(100);
+    source.whatsNew = QStringLiteral("w").repeated(4500);
+
+    QJsonObject object;
+    const QMap<QString, QString> dictionary = source.dictionary();
+    EXPECT_EQ(dictionary.keys(), (QStringList{"description", "keywords", "promoText", "subtitle", "title", "whatsNew"}));
+    for (auto it = dictionary.cbegin(); it != dictionary.cend(); ++it)
+        object.insert(it.key(), it.value());
+    const auto draft = ListingDraft::parse(QString::fromUtf8(QJsonDocument(object).toJson()));
+    ASSERT_TRUE(draft);
+    EXPECT_EQ(draft->title, QStringLiteral("Quick Notes and Lists for"));
+    EXPECT_EQ(draft->subtitle, QString::fromUtf16(u"\U0001F389").repeated(15));
+    EXPECT_EQ(draft->keywords, QStringLiteral("notes"));
+    EXPECT_EQ(draft->description, source.description);
+    EXPECT_EQ(draft->promoText.size(), 169);
+    EXPECT_EQ(draft->whatsNew, source.whatsNew);
+}
+
+TEST(ListingDraftTest, TextsGoByField)
+{
+    ListingDraft draft;
+    for (AIField field : aifield::allCases())
+        draft.setText(field, aifield::rawValue(field));
+    EXPECT_EQ(draft.description, QStringLiteral("description"));
+    EXPECT_EQ(draft.promoText, QStringLiteral("promoText"));
+    for (AIField field : aifield::allCases())
+        EXPECT_EQ(draft.text(field), aifield::rawValue(field));
+}
+
+} // namespace
