@@ -78,7 +78,7 @@ MainWindow* QuorvixApp::openMainWindow()
     auto* window = new MainWindow(modelContext(), *m_updater);
     window->installEventFilter(this);
     connect(window->saveFailureBanner(), &SaveFailureBanner::retryRequested, m_autosave, &Autosave::saveNow);
-    window->saveFailureBanner()->render(m_autosave->failure(), false);
+    window->saveFailureBanner()->render(m_autosave->failure(), m_closeRefused);
     connect(window, &MainWindow::newWindowRequested, this, &QuorvixApp::openMainWindow);
     connect(window, &MainWindow::settingsRequested, this, &QuorvixApp::openSettings);
     connect(window, &MainWindow::aboutRequested, this, [this, window] { showAbout(window); });

@@ -117,23 +117,6 @@ LocaleHealth::CellLook LocaleHealth::cellLook(const FieldSnapshot& s)
     return {ColorRole::Primary, false, ColorRole::Green, 0.12, ColorRole::Green, 0.35};
 }
 
-QList<ListingField> LocaleHealth::measuredFields(Storefront storefront)
-{
-    QList<ListingField> fields;
-    for (const Measured& m : tableOf(storefront))
-        fields.append(m.field);
-    return fields;
-}
-
-bool LocaleHealth::isRequired(Storefront storefront, ListingField field)
-{
-    for (const Measured& m : tableOf(storefront)) {
-        if (m.field == field)
-            return m.required;
-    }
-    return false;
-}
-
 FieldSet LocaleHealth::watchedFields(Storefront storefront)
 {
     QStringList names;

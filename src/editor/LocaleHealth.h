@@ -62,9 +62,6 @@ public:
     // "Title: 31 of 30 characters — over the limit", "Keywords: empty", …
     static QString helpText(const FieldSnapshot& snapshot);
     static CellLook cellLook(const FieldSnapshot& snapshot);
-    // The texts a store's health measures, in order.
-    static QList<ListingField> measuredFields(Storefront storefront);
-    static bool isRequired(Storefront storefront, ListingField field);
     // The stored fields of a Localization whose change can change its health: the measured texts and their
     // baselines.
     static FieldSet watchedFields(Storefront storefront);

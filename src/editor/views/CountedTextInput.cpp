@@ -25,6 +25,8 @@ CountedTextInput::CountedTextInput(const QString& label, const TextBinding& bind
     , m_fillBar(new CharacterFillBar(this))
     , m_hint(new BaselineHint(binding.baseline(), true, this))
 {
+    // As tall as its rows, in a form or a card; the multi-line editor grows the input with its text.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(6);
     auto* labelRow = new QHBoxLayout;
