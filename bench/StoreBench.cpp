@@ -11,6 +11,8 @@
 #include "BareSqlite.h"
 #include "RatioReporter.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <cstddef>
+
 // How a field is kept in its column.
 enum class ColumnKind { Text, Integer, Real, Boolean, DateTime, TextList, Uuid, External, Link };
 
@@ -29,6 +31,11 @@ public:
     bool hasLink() const { return m_columns.size() > m_fieldCount; }
     // -1 for a name that is not a column.
     int columnIndex(const QString& name) const;
+    // The field whose member lies `offset` bytes from the start of the record (as a Record); a setter uses it to
+    // name what it changed. Throws std::logic_error for a member that is not a stored field.
+    int fieldAtOffset(std::ptrdiff_t offset) const;
+    // The owner link's column, or -1 for a type without one.
+    int linkIndex() const { return hasLink() ? m_fieldCount : -1; }
 
     QString createSql() const;
     QString selectSql() const;  // "SELECT pk, <columns> FROM <table>"
@@ -43,6 +50,7 @@ private:
     RecordType m_type;
     QString m_table;
     QList<Column> m_columns;
+    QList<std::ptrdiff_t> m_offsets;  // of the fields written through the record's field list
     int m_fieldCount = 0;
 };
 
