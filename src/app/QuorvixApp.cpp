@@ -5,6 +5,7 @@
 #include "app/menus/UpdateNotice.h"
 #include "model/ModelContainer.h"
 #include "model/StoreError.h"
+#include "nav/Notifications.h"
 #include "platform/http/SharedNetwork.h"
 #include "platform/update/UpdaterController.h"
 
@@ -44,6 +45,7 @@ QuorvixApp::QuorvixApp(std::unique_ptr<ModelContainer> container)
     m_updater = new UpdaterController(http::sharedNetwork(), this);
     connect(m_updater, &UpdaterController::checkFinished, this,
             [](const update::CheckResult& result) { updatenotice::show(result); });
+    Notifications::center().observe(notify::openSettings, this, [this](const QVariant&) { openSettings(); });
 }
 
 QuorvixApp::~QuorvixApp()
