@@ -3,10 +3,10 @@
 #include "ai/core/OpenRouterModelStore.h"
 #include "clients/openrouter/OpenRouterClient.h"
 #include "settings/SettingsRecordFixture.h"
+#include "support/Shot.h"
 #include "support/Wait.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QNetworkAccessManager>
 #include <QPalette>
 #include <QTest>
@@ -85,19 +85,6 @@ inline QPalette darkPalette()
         dark.setColor(group, QPalette::Link, QColor(0x4d, 0xa3, 0xff));
     }
     return dark;
-}
-
-// Saves a picture of `widget` as it stands when QUORVIX_SHOT_DIR names a folder (for a person to look at).
-inline void shoot(QWidget* widget, const QString& name)
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-    const QImage image = widget->grab().toImage();
-    EXPECT_FALSE(image.isNull());
-    const QString dir = qEnvironmentVariable("QUORVIX_SHOT_DIR");
-    if (!dir.isEmpty() && QDir().mkpath(dir)) {
-        EXPECT_TRUE(image.save(dir + u'/' + name));
-    }
 }
 
 } // namespace settingstest

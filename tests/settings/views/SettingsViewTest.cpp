@@ -127,8 +127,8 @@ TEST_F(SettingsViewTest, EachTabRendersInTheLightAndTheDarkPalette)
         for (SettingsTab tab : settingstab::allCases()) {
             clickTab(tab);
             EXPECT_TRUE(view->tabs()->currentWidget()->isVisible());
-            settingstest::shoot(view.get(), QStringLiteral("%1-%2.png")
-                                                .arg(settingstab::rawValue(tab), dark ? "dark" : "light"));
+            testsupport::shoot(view.get(),
+                               QStringLiteral("%1-%2.png").arg(settingstab::rawValue(tab), dark ? "dark" : "light"));
         }
     }
     QApplication::setPalette(original);
