@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-// Keeps each benchmark's real time per iteration, so a program can print its ratios against a reference
-// measured in the same run.
+// Keeps each benchmark's time per iteration in seconds, whatever unit it reports in, so a program can print its
+// ratios against a reference measured in the same run.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> seconds;
@@ -17,7 +17,7 @@ public:
     {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+                seconds[run.benchmark_name()] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -27,6 +27,6 @@ public:
         if (!seconds.count(measured) || !seconds.count(reference))
             return;
         const double r = seconds[measured] / seconds[reference];
-        std::printf("%-64s %6.2fx  (target at most %.1fx: %s)\n", what, r, target, r <= target ? "met" : "MISSED");
+        std::printf("%-64s %8.4fx  (target at most %.2fx: %s)\n", what, r, target, r <= target ? "met" : "MISSED");
     }
 };

@@ -35,9 +35,11 @@ void ModelContext::adopt(std::unique_ptr<Record> record)
         throw std::invalid_argument("nothing to insert");
     if (record->m_context)
         throw std::logic_error("the record is already in a model context");
-    const QString key = record->uniqueKey();
-    if (!key.isNull())
-        ensureUnique(record.get(), key);
+    record->refuseUnstorableValues();
+    // An empty key, null or not, is checked like any other: two records without one would break the unique
+    // index at the next save.
+    if (uniqueFieldOf(record->type()))
+        ensureUnique(record.get(), record->uniqueKey());
     Record* raw = own(std::move(record));
     raw->m_context = this;
     raw->m_state = Record::State::Inserted;
@@ -45,7 +47,7 @@ void ModelContext::adopt(std::unique_ptr<Record> record)
     st.inserted.append(raw);
     if (isResident(raw->type()))
         st.live.append(raw);
-    noteChange(raw->type());
+    noteInserted(raw);
 }
 
 void ModelContext::remove(Record* record)
@@ -70,10 +72,10 @@ void ModelContext::remove(Record* record)
         remove(owned);
     if (record->m_owner)
         record->m_owner->detachChild(record);
-    noteChange(type);
+    noteDeleted(record);
 }
 
-void ModelContext::recordChanged(Record* record)
+void ModelContext::recordChanged(Record* record, int field, Record* formerOwner)
 {
     if (record->m_state == Record::State::Deleted)
         return;
@@ -81,7 +83,40 @@ void ModelContext::recordChanged(Record* record)
         record->m_state = Record::State::Changed;
         state(record->type()).changed.append(record);
     }
-    noteChange(record->type());
+    const auto found = m_pendingIndex.constFind(record);
+    if (found == m_pendingIndex.constEnd()) {
+        m_pendingIndex.insert(record, m_pending.size());
+        m_pending.append(RecordChange{record, RecordChange::Kind::changed, FieldSet::at(field), formerOwner});
+    } else if (RecordChange& pending = m_pending[*found]; pending.kind == RecordChange::Kind::changed) {
+        // The first change of the link this turn knows the owner the record had before it.
+        if (field == TableSchema::of(record->type()).linkIndex() && !pending.fields.contains(field))
+            pending.formerOwner = formerOwner;
+        pending.fields |= FieldSet::at(field);
+    }
+    queueNotice();
+}
+
+void ModelContext::noteInserted(Record* record)
+{
+    m_pendingIndex.insert(record, m_pending.size());
+    m_pending.append(RecordChange{record, RecordChange::Kind::inserted, {}, nullptr});
+    queueNotice();
+}
+
+void ModelContext::noteDeleted(Record* record)
+{
+    const auto found = m_pendingIndex.constFind(record);
+    if (found == m_pendingIndex.constEnd()) {
+        m_pendingIndex.insert(record, m_pending.size());
+        m_pending.append(RecordChange{record, RecordChange::Kind::deleted, {}, nullptr});
+    } else if (RecordChange& pending = m_pending[*found]; pending.kind == RecordChange::Kind::inserted) {
+        // No listener has seen it yet, so none needs to hear it went.
+        pending.record = nullptr;
+        m_pendingIndex.erase(found);
+    } else {
+        pending = RecordChange{record, RecordChange::Kind::deleted, {}, nullptr};
+    }
+    queueNotice();
 }
 
 void ModelContext::ensureUnique(const Record* record, const QString& value) const
@@ -89,6 +124,12 @@ void ModelContext::ensureUnique(const Record* record, const QString& value) cons
     for (const Record* other : state(record->type()).live) {
         if (other == record || other->uniqueKey() != value)
             continue;
+        if (value.isEmpty())
+            throw StoreError(StoreError::Kind::Duplicate,
+                             tr("Another %1 without a value in %2 is already in the store; a second one can't be "
+                                "stored.")
+                                 .arg(QString::fromUtf8(recordTypeName(record->type())),
+                                      QString::fromUtf8(uniqueFieldOf(record->type()))));
         switch (record->type()) {
         case RecordType::AppRecord:
             throw StoreError(StoreError::Kind::Duplicate, tr("An app with the id %1 is already in the store.").arg(value));
@@ -102,9 +143,8 @@ void ModelContext::ensureUnique(const Record* record, const QString& value) cons
     }
 }
 
-void ModelContext::noteChange(RecordType type)
+void ModelContext::queueNotice()
 {
-    m_pendingNotice.insert(type);
     if (m_noticeQueued)
         return;
     m_noticeQueued = true;
@@ -114,10 +154,20 @@ void ModelContext::noteChange(RecordType type)
 void ModelContext::emitChanged()
 {
     m_noticeQueued = false;
-    const RecordTypes types = m_pendingNotice;
-    m_pendingNotice = {};
-    if (!types.isEmpty())
-        emit changed(types);
+    QList<RecordChange> changes;
+    changes.reserve(m_pending.size());
+    for (const RecordChange& c : std::as_const(m_pending)) {
+        if (c.record)
+            changes.append(c);
+    }
+    // Cleared before anyone hears of them: a listener that writes records starts the next turn's notice.
+    m_pending.clear();
+    m_pendingIndex.clear();
+    if (changes.isEmpty())
+        return;
+    const ModelChanges notice(std::move(changes));
+    emit recordsChanged(notice);
+    emit changed(notice.types());
 }
 
 QList<Record*> ModelContext::fetchRecords(RecordType type, const Predicate& where, const QList<SortKey>& sortBy,
@@ -157,12 +207,7 @@ QList<Record*> ModelContext::fetchRecords(RecordType type, const Predicate& wher
         }
     }
     // Identity is the last key: saved records by row id, then unsaved ones in order of insertion.
-    query.sort(found, [](const Record* a, const Record* b) {
-        constexpr qint64 unsaved = std::numeric_limits<qint64>::max();
-        const qint64 ka = a->m_pk ? a->m_pk : unsaved;
-        const qint64 kb = b->m_pk ? b->m_pk : unsaved;
-        return ka != kb ? ka < kb : a->m_sequence < b->m_sequence;
-    });
+    query.sort(found, [](const Record* a, const Record* b) { return isBefore(*a, *b); });
     if (limit >= 0 && found.size() > limit)
         found.resize(limit);
     return found;
@@ -178,6 +223,14 @@ void ModelContext::save()
         diag::log(QStringLiteral("Store"), QStringLiteral("save failed: %1").arg(e.description()));
         throw StoreError(e.kind(), tr("Couldn't save your changes: %1").arg(e.description()));
     }
+}
+
+bool ModelContext::isBefore(const Record& a, const Record& b)
+{
+    constexpr qint64 unsaved = std::numeric_limits<qint64>::max();
+    const qint64 ka = a.m_pk ? a.m_pk : unsaved;
+    const qint64 kb = b.m_pk ? b.m_pk : unsaved;
+    return ka != kb ? ka < kb : a.m_sequence < b.m_sequence;
 }
 
 bool ModelContext::hasChanges() const

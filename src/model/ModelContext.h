@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/ModelChanges.h"
 #include "model/Query.h"
 #include "model/Record.h"
 #include "model/RecordType.h"
@@ -29,7 +30,16 @@ class Database;
 //   std::invalid_argument; a failed read throws StoreError.
 // - save() writes everything pending in one transaction. When it fails it rolls back, keeps every change
 //   pending for the next save and throws StoreError.
-// - changed() is emitted once per event-loop turn in which records were inserted, deleted or really changed.
+// - Changes are announced once per event-loop turn, after the turn in which they were made, whoever made them
+//   (an edit, a pull, a push, a revert, an AI write): recordsChanged() says which records were inserted, which
+//   deleted and which changed with the names of the fields that really changed, then changed() gives the same
+//   turn's types for listeners that only need those. A turn whose changes cancel out (a record inserted and
+//   deleted again) announces nothing; a save announces nothing, as it changes no value. Views listen through a
+//   RecordWatch (one type, one record, or what one record owns) or a RecordListModel, not to these directly.
+// - A value the database could not hold back exactly is refused where it is given, naming the field
+//   (StoreError::Kind::Invalid): a number that is not finite (set or inserted), an empty unique value (set). A
+//   record inserted before its unique value is set is checked against the others like any value, so two without
+//   one never reach a save together.
 class ModelContext : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(ModelContext)
@@ -71,10 +81,14 @@ public:
 
     void save();
     bool hasChanges() const;
+    // Identity order, which fetch() ends with: saved records by row id, then unsaved ones in order of insertion
+    // (a save keeps the order, as new rows get higher ids).
+    static bool isBefore(const Record& a, const Record& b);
     // How many records of a type are held in memory, deleted ones included (for tests of lazy loading).
     qsizetype residentCount(RecordType type) const;
 
 signals:
+    void recordsChanged(const ModelChanges& changes);
     void changed(RecordTypes types);
 
 private:
@@ -94,9 +108,13 @@ private:
 
     void adopt(std::unique_ptr<Record> record);
     Record* own(std::unique_ptr<Record> record);
-    void recordChanged(Record* record);
+    // `field` is the column the record changed (its owner link included); `formerOwner` the owner before a
+    // change of the link.
+    void recordChanged(Record* record, int field, Record* formerOwner = nullptr);
     void ensureUnique(const Record* record, const QString& value) const;
-    void noteChange(RecordType type);
+    void noteInserted(Record* record);
+    void noteDeleted(Record* record);
+    void queueNotice();
     void emitChanged();
     QList<Record*> readRows(RecordType type, const Predicate& where, const QList<SortKey>& sortBy,
                             qsizetype limit);
@@ -108,6 +126,8 @@ private:
     std::array<TypeState, kRecordTypeCount> m_types;
     std::vector<std::unique_ptr<Record>> m_owned;
     quint64 m_nextSequence = 1;
-    RecordTypes m_pendingNotice;
+    // This turn's changes, one entry per record; an entry whose record is null was inserted and deleted again.
+    QList<RecordChange> m_pending;
+    QHash<const Record*, qsizetype> m_pendingIndex;
     bool m_noticeQueued = false;
 };

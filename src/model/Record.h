@@ -5,6 +5,9 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+#include <type_traits>
+
 class FieldVisitor;
 class ModelContext;
 
@@ -15,8 +18,10 @@ class ModelContext;
 // then on the context owns it and hands out raw pointers that stay valid for the context's whole life, even
 // after the record is deleted (isDeleted() then says so), so code that held one across a wait can check.
 //
-// Setters change only their field and mark the record changed only when the value really differs. Links
-// (a localization's app, a rank's keyword) can be set only between records of the same context.
+// Setters change only their field and mark the record changed only when the value really differs; the context
+// then announces the change with the field's name. Links (a localization's app, a rank's keyword) can be set
+// only between records of the same context. A number that is not finite is refused (StoreError, Invalid,
+// naming the field), as the store could not give it back.
 class Record {
 public:
     virtual ~Record() = default;
@@ -44,15 +49,21 @@ protected:
     {
         if (member == value)
             return;
+        if constexpr (std::is_same_v<V, double>)
+            refuseNonFinite(&member, value);
+        else if constexpr (std::is_same_v<V, std::optional<double>>)
+            refuseNonFinite(&member, value.value_or(0.0));
         member = value;
-        markChanged();
+        markChanged(&member);
     }
-    void markChanged();
+    // Marks the record changed in the stored field at `member` (one of the members its visitFields lists).
+    void markChanged(const void* member);
 
     // Moves the record to a new owner (or none), updating both sides. Throws std::logic_error when the two
     // records do not belong to the same context or the new owner is deleted.
     void setOwner(Record* newOwner);
-    // Refuses a value that another live record of the same type already holds in its unique field.
+    // Refuses an empty value (null or not) for the unique field, and a value that another live record of the
+    // same type already holds in it.
     void checkUnique(const QString& value) const;
 
     // Owner side of the links: keep the collections in step, and list what a delete takes along.
@@ -63,6 +74,10 @@ protected:
     virtual QString uniqueKey() const { return {}; }
 
 private:
+    void refuseNonFinite(const void* member, double value) const;
+    // Refuses, as insert() does, what the setters would have refused: a number that is not finite.
+    void refuseUnstorableValues();
+
     friend class ModelContext;
     friend class RecordLoader;
     friend class SaveTransaction;

@@ -51,3 +51,13 @@ const char* ownerFieldOf(RecordType type)
         return nullptr;
     return *owner == RecordType::AppRecord ? "app" : "keyword";
 }
+
+const char* uniqueFieldOf(RecordType type)
+{
+    switch (type) {
+    case RecordType::AppRecord: return "ascId";
+    case RecordType::PreviewSlot: return "id";
+    case RecordType::RevenueSyncCursor: return "compositeKey";
+    default: return nullptr;
+    }
+}

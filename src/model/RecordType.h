@@ -39,6 +39,9 @@ bool isResident(RecordType type);
 std::optional<RecordType> ownerTypeOf(RecordType type);
 const char* ownerFieldOf(RecordType type);
 
+// The field no two records of the type may share (an app's "ascId"); null for a type without one.
+const char* uniqueFieldOf(RecordType type);
+
 // A small set of record types; the model context's change notification carries one.
 class RecordTypes {
 public:

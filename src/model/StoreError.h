@@ -13,6 +13,7 @@ public:
         Busy,          // another connection holds the database; never a reason to move the file aside
         InUse,         // another running copy of the program holds this data folder
         Duplicate,     // a second record with a taken unique value
+        Invalid,       // a value the store could not give back: a number that is not finite, an empty unique value
         Failed,        // any other failure (input/output, a refused write, a full disk)
     };
 

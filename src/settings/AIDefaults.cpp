@@ -20,14 +20,22 @@ AIDefaults::AIDefaults(ModelContext& context, KeyProbe hasKey, QObject* parent)
 
 void AIDefaults::load()
 {
-    if (const AppSettings* settings = m_context.fetchFirst<AppSettings>()) {
-        m_model = settings->defaultOpenRouterModel();
-        m_country = settings->defaultCountry();
-    } else {
+    if (!m_context.fetchFirst<AppSettings>())
         settingsrecord::ensure(m_context);
-    }
+    adoptStored();
     m_hasOpenRouterKey = m_hasKey();
     emit changed();
+}
+
+bool AIDefaults::adoptStored()
+{
+    m_loaded = true;
+    const AppSettings* settings = m_context.fetchFirst<AppSettings>();
+    if (!settings || (settings->defaultOpenRouterModel() == m_model && settings->defaultCountry() == m_country))
+        return false;
+    m_model = settings->defaultOpenRouterModel();
+    m_country = settings->defaultCountry();
+    return true;
 }
 
 void AIDefaults::refreshKeyFlag()
@@ -41,19 +49,26 @@ void AIDefaults::refreshKeyFlag()
 
 void AIDefaults::setModel(const QString& model)
 {
-    if (model == m_model)
+    // Both values are written together: the one not changed must be the stored one, never the initial value.
+    const bool adopted = !m_loaded && adoptStored();
+    if (model != m_model) {
+        m_model = model;
+        save();
+    } else if (!adopted) {
         return;
-    m_model = model;
-    save();
+    }
     emit changed();
 }
 
 void AIDefaults::setCountry(const QString& country)
 {
-    if (country == m_country)
+    const bool adopted = !m_loaded && adoptStored();
+    if (country != m_country) {
+        m_country = country;
+        save();
+    } else if (!adopted) {
         return;
-    m_country = country;
-    save();
+    }
     emit changed();
 }
 

@@ -14,8 +14,9 @@ class ModelContext;
 // features need it).
 //
 // `load` fills both values from the record without writing anything back (a missing record is created with
-// its defaults and saved); only a real change by the user is written, and then both values, in one save.
-// Main thread only.
+// its defaults and saved); only a real change by the user is written, and then both values, in one save. A
+// change that comes before the first load takes the other value from the record first, so it never writes the
+// initial values over stored ones. Main thread only.
 class AIDefaults : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(AIDefaults)
@@ -42,6 +43,8 @@ signals:
     void changed();
 
 private:
+    // Takes the model and the country from the record, when there is one; says whether either moved.
+    bool adoptStored();
     void save();
 
     ModelContext& m_context;
@@ -49,4 +52,5 @@ private:
     QString m_model;
     QString m_country;
     bool m_hasOpenRouterKey = false;
+    bool m_loaded = false;
 };

@@ -1,6 +1,7 @@
 #include "settings/AutoScanSettings.h"
 
 #include "model/ModelContext.h"
+#include "model/RecordWatch.h"
 #include "model/records/AppSettings.h"
 #include "settings/SettingsRecord.h"
 
@@ -24,43 +25,56 @@ AutoScanSettings::AutoScanSettings(ModelContext& context, Environment environmen
     , m_context(context)
     , m_environment(completed(std::move(environment)))
 {
-    connect(&m_context, &ModelContext::changed, this, [this](RecordTypes types) {
-        if (types.contains(RecordType::AppSettings))
-            emit changed();
-    });
+    // A scan that just ran moves both texts; the switch and the hour are read again only by `load`.
+    auto* watch = new RecordWatch(m_context, AppSettings::kType, fieldsOf<AppSettings>({"lastAutoScanAt"}), this);
+    connect(watch, &RecordWatch::changed, this, &AutoScanSettings::changed);
 }
 
 void AutoScanSettings::load()
 {
-    const AppSettings* settings = m_context.fetchFirst<AppSettings>();
-    if (!settings) {
+    if (!m_context.fetchFirst<AppSettings>())
         settingsrecord::ensure(m_context);
-        return;
-    }
+    if (adoptStored())
+        emit changed();
+}
+
+bool AutoScanSettings::adoptStored()
+{
+    m_loaded = true;
+    const AppSettings* settings = m_context.fetchFirst<AppSettings>();
+    if (!settings)
+        return false;
     const bool enabled = settings->autoScanEnabled();
     const int hour = int(settings->autoScanHour());
     if (enabled == m_enabled && hour == m_hour)
-        return;
+        return false;
     m_enabled = enabled;
     m_hour = hour;
-    emit changed();
+    return true;
 }
 
 void AutoScanSettings::setEnabled(bool enabled)
 {
-    if (enabled == m_enabled)
+    // Both fields are written together: the one not changed must be the stored one, never the initial value.
+    const bool adopted = !m_loaded && adoptStored();
+    if (enabled != m_enabled) {
+        m_enabled = enabled;
+        persist();
+    } else if (!adopted) {
         return;
-    m_enabled = enabled;
-    persist();
+    }
     emit changed();
 }
 
 void AutoScanSettings::setHour(int hour)
 {
-    if (hour == m_hour)
+    const bool adopted = !m_loaded && adoptStored();
+    if (hour != m_hour) {
+        m_hour = hour;
+        persist();
+    } else if (!adopted) {
         return;
-    m_hour = hour;
-    persist();
+    }
     emit changed();
 }
 

@@ -15,7 +15,8 @@ class ModelContext;
 //
 // `load` fills the switch and the hour from the record without writing anything back (a missing record is
 // created with its defaults and saved); only a real change by the user is written, and then the switch and
-// the hour both, in one save. Main thread only.
+// the hour both, in one save. A change that comes before the first load takes the other value from the record
+// first, so it never writes the initial values over stored ones. Main thread only.
 class AutoScanSettings : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(AutoScanSettings)
@@ -46,6 +47,8 @@ signals:
     void changed();
 
 private:
+    // Takes the switch and the hour from the record, when there is one; says whether either moved.
+    bool adoptStored();
     void persist();
     autoscantimes::Clock clock() const;
 
@@ -53,4 +56,5 @@ private:
     Environment m_environment;
     bool m_enabled = false;
     int m_hour = 9;
+    bool m_loaded = false;
 };

@@ -2,6 +2,7 @@
 #include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Keyword.h"
+#include "model/records/KeywordMetrics.h"
 #include "model/records/KeywordRank.h"
 #include "model/records/Localization.h"
 #include "model/records/PreviewSlot.h"
@@ -18,6 +19,7 @@
 #include <QTimeZone>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -299,6 +301,144 @@ TEST_F(ModelContextTest, ChangesAreAnnouncedOncePerEventLoopTurn)
     app->setName(QStringLiteral("Three"));
     QCoreApplication::processEvents();
     EXPECT_EQ(spy.count(), 1);
+}
+
+// Every announcement of the context, kept.
+struct Announcements {
+    explicit Announcements(ModelContext& context)
+    {
+        QObject::connect(&context, &ModelContext::recordsChanged, &receiver,
+                         [this](const ModelChanges& changes) { heard.append(changes); });
+    }
+    QObject receiver;
+    QList<ModelChanges> heard;
+};
+
+TEST_F(ModelContextTest, OneSaveOfThreeFieldsOnTwoRecordsIsOneAnnouncementNamingThem)
+{
+    AppRecord* app = addApp(QStringLiteral("a"), QStringLiteral("One"));
+    auto* loc = ctx().insert(std::make_unique<Localization>());
+    loc->setApp(app);
+    ctx().save();
+    QCoreApplication::processEvents();
+    Announcements announced(ctx());
+
+    app->setName(QStringLiteral("Two"));
+    app->setBundleId(QStringLiteral("com.example.two"));
+    app->setName(QStringLiteral("Three"));  // the same field again
+    loc->setSubtitle(QStringLiteral("Sub"));
+    ctx().save();
+    EXPECT_TRUE(announced.heard.isEmpty());  // not before the turn ends
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(announced.heard.size(), 1);
+    const ModelChanges& changes = announced.heard.first();
+    EXPECT_EQ(changes.all().size(), 2);
+    const RecordChange* appChange = changes.find(app);
+    const RecordChange* locChange = changes.find(loc);
+    ASSERT_TRUE(appChange && locChange);
+    EXPECT_EQ(appChange->kind, RecordChange::Kind::changed);
+    EXPECT_EQ(appChange->fields.names(RecordType::AppRecord), (QStringList{"bundleId", "name"}));
+    EXPECT_EQ(locChange->fields.names(RecordType::Localization), QStringList{"subtitle"});
+    EXPECT_EQ(changes.ofType(RecordType::Localization).size(), 1);
+    EXPECT_TRUE(changes.types().contains(RecordType::AppRecord));
+
+    ctx().save();  // nothing left to write, nothing to say
+    QCoreApplication::processEvents();
+    EXPECT_EQ(announced.heard.size(), 1);
+}
+
+TEST_F(ModelContextTest, ChangesOfOneRecordInOneTurnFoldIntoOne)
+{
+    AppRecord* kept = addApp(QStringLiteral("k"), QStringLiteral("Kept"));
+    AppRecord* doomed = addApp(QStringLiteral("d"), QStringLiteral("Doomed"));
+    auto* moved = ctx().insert(std::make_unique<Localization>());
+    moved->setApp(kept);
+    ctx().save();
+    QCoreApplication::processEvents();
+    Announcements announced(ctx());
+    QSignalSpy types(&ctx(), &ModelContext::changed);
+
+    // Inserted and deleted again, with what it owned: no one hears of it.
+    AppRecord* fleeting = addApp(QStringLiteral("f"), QStringLiteral("Fleeting"));
+    ctx().insert(std::make_unique<Localization>())->setApp(fleeting);
+    ctx().remove(fleeting);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(announced.heard.isEmpty());
+    EXPECT_EQ(types.count(), 0);
+
+    AppRecord* fresh = addApp(QStringLiteral("n"), QStringLiteral("New"));
+    fresh->setName(QStringLiteral("Newer"));     // inserted, then changed: inserted
+    doomed->setName(QStringLiteral("Renamed"));  // changed, then deleted: deleted
+    ctx().remove(doomed);
+    moved->setApp(fresh);                        // a new owner: the former one is named
+    moved->setTitle(QStringLiteral("Title"));
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(announced.heard.size(), 1);
+    const ModelChanges& changes = announced.heard.first();
+    EXPECT_EQ(changes.find(fresh)->kind, RecordChange::Kind::inserted);
+    EXPECT_EQ(changes.find(doomed)->kind, RecordChange::Kind::deleted);
+    EXPECT_EQ(changes.find(fleeting), nullptr);
+    const RecordChange* move = changes.find(moved);
+    EXPECT_EQ(move->fields.names(RecordType::Localization), (QStringList{"title", "app"}));
+    EXPECT_EQ(move->formerOwner, kept);
+    // Both owners find it among what they own, so a list of either can follow.
+    EXPECT_EQ(changes.ownedBy(kept, RecordType::Localization).size(), 1);
+    EXPECT_EQ(changes.ownedBy(fresh, RecordType::Localization).size(), 1);
+    EXPECT_EQ(types.count(), 1);
+}
+
+TEST_F(ModelContextTest, ValuesTheStoreCouldNotGiveBackAreRefusedNamingTheField)
+{
+    const QDateTime day = at(0);
+    const auto revenueDay = [&day](double proceeds) {
+        return std::make_unique<RevenueDay>(day, QStringLiteral("a"), RevenueSource::appStore, QStringLiteral("sku"),
+                                            QString(), RevenueDay::ProductKind::app, QStringLiteral("US"),
+                                            QStringLiteral("USD"), proceeds, 1);
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    auto* kept = ctx().insert(revenueDay(1.5));
+    auto* slot = ctx().insert(std::make_unique<PreviewSlot>(QStringLiteral("a"), QStringLiteral("en-US"), 0));
+    auto* app = addApp(QStringLiteral("a"), QStringLiteral("App"));
+    ctx().save();
+
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        StoreError::Kind kind;
+        const char* field;  // named in the description
+    } cases[] = {
+        {"NaN by setter", [&] { kept->setProceeds(nan); }, StoreError::Kind::Invalid, "proceeds"},
+        {"infinity by setter", [&] { slot->setPhoneScale(-inf); }, StoreError::Kind::Invalid, "phoneScale"},
+        {"NaN when inserted", [&] { ctx().insert(revenueDay(nan)); }, StoreError::Kind::Invalid, "proceeds"},
+        {"optional NaN when inserted",
+         [&] { ctx().insert(std::make_unique<KeywordMetrics>(nan, 10.0, QStringLiteral("s"), day)); },
+         StoreError::Kind::Invalid, "popularity"},
+        {"empty key by setter", [&] { app->setAscId(QStringLiteral("")); }, StoreError::Kind::Invalid, "ascId"},
+        {"null key by setter", [&] { app->setAscId(QString()); }, StoreError::Kind::Invalid, "ascId"},
+        {"null id by setter", [&] { slot->setId(QUuid()); }, StoreError::Kind::Invalid, "id"},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.act();
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const StoreError& e) {
+            EXPECT_EQ(e.kind(), c.kind) << c.name;
+            EXPECT_TRUE(e.description().contains(QLatin1String(c.field))) << c.name << ": " << e.description().toStdString();
+        }
+    }
+    EXPECT_FALSE(ctx().hasChanges());
+    EXPECT_EQ(kept->proceeds(), 1.5);
+
+    // A record inserted before its key is set is checked like one with an empty key: a second one is refused
+    // there, instead of breaking the unique index at every later save.
+    ctx().insert(std::make_unique<AppRecord>());
+    EXPECT_THROW(ctx().insert(std::make_unique<AppRecord>()), StoreError);
+    EXPECT_NO_THROW(ctx().save());
+    kept->setProceeds(2.5);
+    EXPECT_NO_THROW(ctx().save());
 }
 
 TEST_F(ModelContextTest, GrowingRecordsAreReadOnlyWhenFetched)

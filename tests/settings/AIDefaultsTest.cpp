@@ -45,6 +45,21 @@ TEST_F(AIDefaultsTest, LoadingWritesNothingAndEachChoiceStoresBothValues)
     EXPECT_TRUE(stored->autoScanEnabled());  // the other fields are left alone
 }
 
+TEST_F(AIDefaultsTest, AChoiceBeforeTheFirstLoadKeepsTheOtherStoredValue)
+{
+    storeSettings(QStringLiteral("openai/gpt-5"), QStringLiteral("de"));
+    AIDefaults defaults(ctx(), probe());
+    defaults.setCountry(QStringLiteral("fr"));
+    EXPECT_EQ(writes(), 1);
+    EXPECT_EQ(defaults.model(), QStringLiteral("openai/gpt-5"));
+    defaults.load();
+    EXPECT_EQ(writes(), 1);
+    reopen();
+    const AppSettings* stored = ctx().fetchFirst<AppSettings>();
+    EXPECT_EQ(stored->defaultOpenRouterModel(), QStringLiteral("openai/gpt-5"));
+    EXPECT_EQ(stored->defaultCountry(), QStringLiteral("fr"));
+}
+
 TEST_F(AIDefaultsTest, TheKeyFlagIsProbedOnLoadAndOnRequest)
 {
     AIDefaults defaults(ctx(), probe());

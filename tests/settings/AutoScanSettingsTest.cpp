@@ -70,6 +70,26 @@ TEST_F(AutoScanSettingsTest, AChangeBeforeAnyRecordExistsCreatesIt)
     EXPECT_EQ(stored->autoScanHour(), 9);
 }
 
+TEST_F(AutoScanSettingsTest, AChangeBeforeTheFirstLoadKeepsTheOtherStoredValue)
+{
+    storeSettings();  // on at 14:00
+    AutoScanSettings settings(ctx(), clock());
+    QSignalSpy changed(&settings, &AutoScanSettings::changed);
+    settings.setEnabled(true);  // already stored: nothing to write, but the hour shown moves to 14:00
+    EXPECT_EQ(writes(), 0);
+    EXPECT_EQ(settings.hour(), 14);
+    EXPECT_EQ(changed.count(), 1);
+
+    AutoScanSettings other(ctx(), clock());
+    other.setEnabled(false);
+    EXPECT_EQ(writes(), 1);
+    other.load();
+    EXPECT_EQ(writes(), 1);
+    reopen();
+    EXPECT_FALSE(ctx().fetchFirst<AppSettings>()->autoScanEnabled());
+    EXPECT_EQ(ctx().fetchFirst<AppSettings>()->autoScanHour(), 14);
+}
+
 TEST_F(AutoScanSettingsTest, AFailedSaveKeepsTheChoiceInTheRecordAndTheControls)
 {
     storeSettings();

@@ -37,7 +37,7 @@ RootController::RootController(ModelContext& context, QObject* parent)
 {
     m_hasCredentials = m_ascCreds || m_playCreds;
     connect(m_apps, &AppListQuery::appsChanged, this, &RootController::handleAppsChanged);
-    connect(m_apps, &AppListQuery::contentChanged, this, &RootController::stateChanged);
+    connect(m_apps, &AppListQuery::namesChanged, this, &RootController::stateChanged);
     connect(m_nav, &AppNavigationModel::selectedAppIdChanged, this, &RootController::handleSelectionChanged);
     connect(m_nav, &AppNavigationModel::activeViewChanged, this, &RootController::handleActiveViewChanged);
     connect(m_sync, &SyncHolder::changed, this, &RootController::stateChanged);

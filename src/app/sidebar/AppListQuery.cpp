@@ -1,9 +1,9 @@
 #include "app/sidebar/AppListQuery.h"
 
 #include "model/ModelContext.h"
+#include "model/RecordWatch.h"
 #include "model/records/AppRecord.h"
 
-#include <QCollator>
 #include <QLocale>
 
 #include <algorithm>
@@ -13,10 +13,11 @@ AppListQuery::AppListQuery(ModelContext& context, QObject* parent)
     , m_context(context)
     , m_apps(fetchSorted())
 {
-    connect(&m_context, &ModelContext::changed, this, &AppListQuery::storeChanged);
+    auto* watch = new RecordWatch(m_context, AppRecord::kType, fieldsOf<AppRecord>({"name"}), this);
+    connect(watch, &RecordWatch::changed, this, &AppListQuery::storeChanged);
 }
 
-void AppListQuery::sortByName(QList<AppRecord*>& apps)
+QCollator AppListQuery::nameCollator()
 {
     // The C locale's collation compares code units and ignores both settings below; people read names in a
     // language, so a program started without one sorts as in English.
@@ -26,6 +27,12 @@ void AppListQuery::sortByName(QList<AppRecord*>& apps)
     QCollator collator(locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(true);
+    return collator;
+}
+
+void AppListQuery::sortByName(QList<AppRecord*>& apps)
+{
+    const QCollator collator = nameCollator();
     std::stable_sort(apps.begin(), apps.end(), [&collator](const AppRecord* a, const AppRecord* b) {
         return collator.compare(a->name(), b->name()) < 0;
     });
@@ -38,14 +45,16 @@ QList<AppRecord*> AppListQuery::fetchSorted() const
     return apps;
 }
 
-void AppListQuery::storeChanged(RecordTypes types)
+void AppListQuery::storeChanged(const QList<RecordChange>& changes)
 {
-    if (!types.contains(RecordType::AppRecord) && !types.contains(RecordType::Localization))
-        return;
     QList<AppRecord*> fresh = fetchSorted();
     if (fresh != m_apps) {
         m_apps = std::move(fresh);
         emit appsChanged();
     }
-    emit contentChanged();
+    const bool renamed = std::any_of(changes.cbegin(), changes.cend(), [](const RecordChange& c) {
+        return c.kind == RecordChange::Kind::changed;
+    });
+    if (renamed)
+        emit namesChanged();
 }

@@ -18,15 +18,28 @@ struct RowText {
 
 PendingCounts pendingCounts(const AppRecord& app)
 {
+    // Localization::isOutOfSyncWithPrimary finds the primary locale again for every locale; on every edit of a
+    // locale this runs over all of its app's locales, so the primary one is read once here with the same rule:
+    // the first row of the primary locale, when it has unpushed edits, leaves every clean row of another
+    // locale behind.
     PendingCounts counts;
+    const Localization* primary = nullptr;
+    int cleanOthers = 0;
     for (const Localization* localization : app.localizations()) {
         if (localization->isDeleted())
             continue;
-        if (localization->isDirty())
+        const bool dirty = localization->isDirty();
+        if (dirty)
             ++counts.unpushed;
-        if (localization->isOutOfSyncWithPrimary())
-            ++counts.outOfSync;
+        if (localization->locale() == app.primaryLocale()) {
+            if (!primary)
+                primary = localization;
+        } else if (!dirty) {
+            ++cleanOthers;
+        }
     }
+    if (primary && primary->isDirty())
+        counts.outOfSync = cleanOthers;
     return counts;
 }
 

@@ -12,18 +12,11 @@ QString needle(const QString& query)
     return text::trimSpaces(query).toLower();
 }
 
-QList<AppRecord*> filteredApps(const QList<AppRecord*>& apps, const QString& query)
+bool matches(const AppRecord& app, const QString& needle)
 {
-    const QString wanted = needle(query);
-    if (wanted.isEmpty())
-        return apps;
-    QList<AppRecord*> matching;
-    for (AppRecord* app : apps) {
-        if (app->name().toLower().contains(wanted) || app->bundleId().toLower().contains(wanted))
-            matching.append(app);
-    }
-    return matching;
+    return needle.isEmpty() || app.name().toLower().contains(needle) || app.bundleId().toLower().contains(needle);
 }
+
 
 QString noMatchText(const QString& query)
 {

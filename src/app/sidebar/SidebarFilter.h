@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QList>
 #include <QString>
 
 class AppRecord;
@@ -16,8 +15,8 @@ inline bool showsFilterBar(qsizetype appCount) { return appCount >= kMinimumApps
 // The query without leading and trailing spaces and tabs (line breaks stay), lower-cased; accents are kept.
 QString needle(const QString& query);
 
-// The apps, in their order, that match; every app for an empty needle.
-QList<AppRecord*> filteredApps(const QList<AppRecord*>& apps, const QString& query);
+// Whether the app's name or bundle id holds the needle (made by needle()); every app holds an empty one.
+bool matches(const AppRecord& app, const QString& needle);
 
 // The no-match line, with the query as typed between straight double quotation marks.
 QString noMatchText(const QString& query);

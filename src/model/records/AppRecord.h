@@ -26,7 +26,7 @@ public:
     void visitFields(FieldVisitor& visitor) override;
 
     const QString& ascId() const { return m_ascId; }
-    // Throws StoreError (Duplicate) when another app in the context already has this id.
+    // Throws StoreError: Invalid for an empty id, Duplicate when another app in the context has it.
     void setAscId(const QString& v);
     const QString& bundleId() const { return m_bundleId; }
     void setBundleId(const QString& v) { assign(m_bundleId, v); }

@@ -46,7 +46,7 @@ void PreviewSlot::setId(const QUuid& v)
 {
     if (v == m_id)
         return;
-    checkUnique(v.toString(QUuid::WithoutBraces));
+    checkUnique(v.isNull() ? QString() : v.toString(QUuid::WithoutBraces));
     assign(m_id, v);
 }
 
@@ -70,5 +70,5 @@ void PreviewSlot::setSourceImageData(const std::optional<QByteArray>& v)
     m_image.bytes = v;
     m_image.loaded = true;
     m_image.dirty = true;
-    markChanged();
+    markChanged(&m_image);
 }

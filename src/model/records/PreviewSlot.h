@@ -24,7 +24,7 @@ public:
     void visitFields(FieldVisitor& visitor) override;
 
     const QUuid& id() const { return m_id; }
-    // Throws StoreError (Duplicate) when another slot in the context already has this id.
+    // Throws StoreError: Invalid for a null id, Duplicate when another slot in the context has it.
     void setId(const QUuid& v);
     const QString& appAscId() const { return m_appAscId; }
     void setAppAscId(const QString& v) { assign(m_appAscId, v); }
@@ -74,7 +74,7 @@ public:
     void setUpdatedAt(const QDateTime& v) { assign(m_updatedAt, v); }
 
 protected:
-    QString uniqueKey() const override { return m_id.toString(QUuid::WithoutBraces); }
+    QString uniqueKey() const override { return m_id.isNull() ? QString() : m_id.toString(QUuid::WithoutBraces); }
 
 private:
     QUuid m_id = QUuid::createUuid();

@@ -22,7 +22,7 @@ public:
     void visitFields(FieldVisitor& visitor) override;
 
     const QString& compositeKey() const { return m_compositeKey; }
-    // Throws StoreError (Duplicate) when another cursor in the context already has this key.
+    // Throws StoreError: Invalid for an empty key, Duplicate when another cursor in the context has it.
     void setCompositeKey(const QString& v);
     const QString& appKey() const { return m_appKey; }
     void setAppKey(const QString& v) { assign(m_appKey, v); }

@@ -8,31 +8,39 @@
 
 #include <array>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
+// Collects the columns and where each field sits inside the record, so that a setter, which knows only its
+// member, can name the field it changed.
 class ColumnCollector final : public FieldVisitor {
 public:
+    explicit ColumnCollector(const Record& prototype) : m_base(reinterpret_cast<const char*>(&prototype)) {}
     QList<Column> columns;
+    QList<std::ptrdiff_t> offsets;
 
-    void field(const char* n, QString&) override { add(n, ColumnKind::Text, false); }
-    void field(const char* n, std::optional<QString>&) override { add(n, ColumnKind::Text, true); }
-    void field(const char* n, qint64&) override { add(n, ColumnKind::Integer, false); }
-    void field(const char* n, std::optional<qint64>&) override { add(n, ColumnKind::Integer, true); }
-    void field(const char* n, double&) override { add(n, ColumnKind::Real, false); }
-    void field(const char* n, std::optional<double>&) override { add(n, ColumnKind::Real, true); }
-    void field(const char* n, bool&) override { add(n, ColumnKind::Boolean, false); }
-    void field(const char* n, QDateTime&) override { add(n, ColumnKind::DateTime, false); }
-    void field(const char* n, std::optional<QDateTime>&) override { add(n, ColumnKind::DateTime, true); }
-    void field(const char* n, QStringList&) override { add(n, ColumnKind::TextList, false); }
-    void field(const char* n, QUuid&) override { add(n, ColumnKind::Uuid, false); }
-    void external(const char* n, ExternalBytes&) override { add(n, ColumnKind::External, true); }
+    void field(const char* n, QString& v) override { add(n, &v, ColumnKind::Text, false); }
+    void field(const char* n, std::optional<QString>& v) override { add(n, &v, ColumnKind::Text, true); }
+    void field(const char* n, qint64& v) override { add(n, &v, ColumnKind::Integer, false); }
+    void field(const char* n, std::optional<qint64>& v) override { add(n, &v, ColumnKind::Integer, true); }
+    void field(const char* n, double& v) override { add(n, &v, ColumnKind::Real, false); }
+    void field(const char* n, std::optional<double>& v) override { add(n, &v, ColumnKind::Real, true); }
+    void field(const char* n, bool& v) override { add(n, &v, ColumnKind::Boolean, false); }
+    void field(const char* n, QDateTime& v) override { add(n, &v, ColumnKind::DateTime, false); }
+    void field(const char* n, std::optional<QDateTime>& v) override { add(n, &v, ColumnKind::DateTime, true); }
+    void field(const char* n, QStringList& v) override { add(n, &v, ColumnKind::TextList, false); }
+    void field(const char* n, QUuid& v) override { add(n, &v, ColumnKind::Uuid, false); }
+    void external(const char* n, ExternalBytes& v) override { add(n, &v, ColumnKind::External, true); }
 
 private:
-    void add(const char* name, ColumnKind kind, bool optional)
+    void add(const char* name, const void* member, ColumnKind kind, bool optional)
     {
         columns.append(Column{QString::fromUtf8(name), kind, optional});
+        offsets.append(reinterpret_cast<const char*>(member) - m_base);
     }
+
+    const char* m_base;
 };
 
 QString quoted(const QString& name)
@@ -82,12 +90,26 @@ TableSchema::TableSchema(RecordType type)
     : m_type(type)
     , m_table(QString::fromUtf8(recordTypeName(type)))
 {
-    ColumnCollector collector;
-    makeRecord(type)->visitFields(collector);
+    const std::unique_ptr<Record> prototype = makeRecord(type);
+    ColumnCollector collector(*prototype);
+    prototype->visitFields(collector);
     m_columns = collector.columns;
+    m_offsets = collector.offsets;
     m_fieldCount = int(m_columns.size());
     if (const char* link = ownerFieldOf(type))
         m_columns.append(Column{QString::fromUtf8(link), ColumnKind::Link, true});
+    // Change announcements name fields by bit in one 64-bit word.
+    if (m_columns.size() > 64)
+        throw std::logic_error("a record type has more than 64 fields");
+    prepareStatements();
+}
+
+int TableSchema::fieldAtOffset(std::ptrdiff_t offset) const
+{
+    const qsizetype index = m_offsets.indexOf(offset);
+    if (index < 0)
+        throw std::logic_error("a setter changed a member that is not one of its record's fields");
+    return int(index);
 }
 
 int TableSchema::columnIndex(const QString& name) const
@@ -115,29 +137,18 @@ QString TableSchema::createSql() const
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(m_table), parts.join(QStringLiteral(", ")));
 }
 
-QString TableSchema::selectSql() const
+void TableSchema::prepareStatements()
 {
-    return QStringLiteral("SELECT pk, %1 FROM %2").arg(columnList(), quoted(m_table));
-}
-
-QString TableSchema::insertSql() const
-{
+    const QString table = quoted(m_table);
+    const QString columns = columnList();
+    m_selectSql = QStringLiteral("SELECT pk, %1 FROM %2").arg(columns, table);
     QStringList marks;
-    for (int i = 0; i < m_columns.size(); ++i)
-        marks.append(QStringLiteral("?"));
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(quoted(m_table), columnList(), marks.join(QStringLiteral(", ")));
-}
-
-QString TableSchema::updateSql() const
-{
     QStringList sets;
-    for (const Column& c : m_columns)
+    for (const Column& c : m_columns) {
+        marks.append(QStringLiteral("?"));
         sets.append(quoted(c.name) + QStringLiteral(" = ?"));
-    return QStringLiteral("UPDATE %1 SET %2 WHERE pk = ?").arg(quoted(m_table), sets.join(QStringLiteral(", ")));
-}
-
-QString TableSchema::deleteSql() const
-{
-    return QStringLiteral("DELETE FROM %1 WHERE pk = ?").arg(quoted(m_table));
+    }
+    m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns, marks.join(QStringLiteral(", ")));
+    m_updateSql = QStringLiteral("UPDATE %1 SET %2 WHERE pk = ?").arg(table, sets.join(QStringLiteral(", ")));
+    m_deleteSql = QStringLiteral("DELETE FROM %1 WHERE pk = ?").arg(table);
 }

@@ -3,9 +3,10 @@
 #include "ai/core/OpenRouterModelStore.h"
 #include "clients/secrets/KeychainStore.h"
 #include "model/ModelContext.h"
+#include "model/RecordWatch.h"
+#include "model/records/AppSettings.h"
 #include "nav/Notifications.h"
 #include "platform/prefs/PrefKeys.h"
-#include "model/records/AppSettings.h"
 #include "settings/views/AIDefaultsView.h"
 #include "settings/views/AutoScanSettingsView.h"
 #include "settings/views/CredentialsForm.h"
@@ -67,10 +68,10 @@ SettingsView::SettingsView(ModelContext& context, OpenRouterModelStore& models, 
     });
     Notifications::center().observe(notify::credentialsDidUpdate, this,
                                     [this](const QVariant&) { refreshCredentialFlags(); });
-    connect(&m_context, &ModelContext::changed, this, [this](RecordTypes types) {
-        if (types.contains(RecordType::AppSettings))
-            updateTabLabels();
-    });
+    auto* watch = new RecordWatch(m_context, AppSettings::kType,
+                                  fieldsOf<AppSettings>({"autoScanEnabled", "appleVendorNumber", "playEarningsBucket"}),
+                                  this);
+    connect(watch, &RecordWatch::changed, this, &SettingsView::updateTabLabels);
 }
 
 SettingsTab SettingsView::currentTab() const

@@ -70,6 +70,9 @@ QCoro::Task<> SyncService::syncAll()
             if (!rows[k]->isDeleted() && co_await pullDetails(rows[k]) == Detail::pulled)
                 co_await refreshIconIfNeeded(rows[k]);
             setPhase(Running{k + 1, total, nameAt(k + 1)});
+            // App by app: one save of every app's locales at the end holds the main thread for a tenth of a
+            // second and more, and a failure saves what was pulled before it anyway.
+            m_context.save();
         }
         m_context.save();
     } catch (...) {

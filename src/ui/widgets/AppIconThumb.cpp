@@ -1,69 +1,57 @@
 #include "ui/widgets/AppIconThumb.h"
 
-#include "platform/http/Http.h"
-#include "platform/http/SharedNetwork.h"
+#include "platform/http/RemoteImages.h"
 #include "platform/system/Desktop.h"
-#include "platform/system/Log.h"
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/TextStyle.h"
 
-#include <QHash>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QUrl>
 
 namespace {
 
 constexpr qreal kRadius = 6;
 
-// Rows are rebuilt whenever the store changes; loaded icons are kept for the run so they do not flicker.
-QHash<QString, QPixmap>& loadedIcons()
-{
-    static QHash<QString, QPixmap> icons;
-    return icons;
-}
-
 } // namespace
 
 AppIconThumb::AppIconThumb(const std::optional<QString>& urlString, const QString& initial, QWidget* parent)
     : QWidget(parent)
-    , m_initial(initial)
 {
     setObjectName(QStringLiteral("appIconThumb"));
     setFixedSize(kSize, kSize);
-    if (!urlString)
-        return;
-    const QUrl url(*urlString, QUrl::StrictMode);
-    // Only web addresses are fetched: the address came from a store's answer.
-    if (!desktop::isWebAddress(url))
-        return;
-    m_image = loadedIcons().value(url.toString());
-    if (m_image.isNull())
-        load(url);
+    setSource(urlString, initial);
 }
 
-QCoro::Task<> AppIconThumb::load(QUrl url)
+void AppIconThumb::setSource(const std::optional<QString>& urlString, const QString& initial)
 {
-    const QPointer<AppIconThumb> self(this);
-    const http::Client client(http::sharedNetwork(), http::Limits::images());
-    QImage image;
-    try {
-        const http::Response response = co_await client.send(QNetworkRequest(url), "GET");
-        if (response.isSuccess())
-            image.loadFromData(response.body);
-    } catch (const http::TransportError& e) {
-        diag::log(QStringLiteral("AppIconThumb"), QStringLiteral("icon not loaded: %1").arg(e.description));
-        co_return;  // the initial stays
+    if (initial != m_initial) {
+        m_initial = initial;
+        if (m_image.isNull())
+            update();
     }
-    if (!self || image.isNull())
-        co_return;
-    m_image = QPixmap::fromImage(image);
-    loadedIcons().insert(url.toString(), m_image);
-    update();
-    emit imageLoaded();
+    if (urlString == m_url && m_request != 0)
+        return;
+    m_url = urlString;
+    const quint64 request = ++m_request;
+    const bool hadImage = !m_image.isNull();
+    m_image = QPixmap();
+    const QUrl url(urlString.value_or(QString()), QUrl::StrictMode);
+    // Only web addresses are fetched: the address came from a store's answer.
+    if (urlString && desktop::isWebAddress(url)) {
+        const QImage loaded = RemoteImages::shared().request(url, this, [this, request](const QImage& image) {
+            if (request != m_request || image.isNull())
+                return;  // the initial stays
+            m_image = QPixmap::fromImage(image);
+            update();
+            emit imageLoaded();
+        });
+        m_image = QPixmap::fromImage(loaded);
+    }
+    if (hadImage || !m_image.isNull())
+        update();
 }
 
 void AppIconThumb::paintEvent(QPaintEvent*)

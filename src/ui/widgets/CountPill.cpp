@@ -21,6 +21,17 @@ CountPill::CountPill(int count, ColorRole tint, const QString& help, QWidget* pa
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+void CountPill::setCount(int count, const QString& help)
+{
+    setToolTip(help);
+    setAccessibleName(help);
+    if (count == m_count)
+        return;
+    m_count = count;
+    updateGeometry();  // more digits, a wider pill
+    update();
+}
+
 QColor CountPill::foreground() const
 {
     return m_tint == ColorRole::Yellow ? QColor(Qt::black) : QColor(Qt::white);

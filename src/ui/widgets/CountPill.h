@@ -11,6 +11,7 @@ class CountPill : public QWidget {
 public:
     CountPill(int count, ColorRole tint, const QString& help, QWidget* parent = nullptr);
 
+    void setCount(int count, const QString& help);
     int count() const { return m_count; }
     ColorRole tint() const { return m_tint; }
     // Dark digits on yellow, white ones on every other tint.

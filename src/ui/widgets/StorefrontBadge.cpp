@@ -17,13 +17,23 @@ constexpr int kSpacing = 3;
 
 StorefrontBadge::StorefrontBadge(bool playStore, QWidget* parent)
     : QWidget(parent)
-    , m_playStore(playStore)
+    , m_playStore(!playStore)
 {
     setObjectName(QStringLiteral("storefrontBadge"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setPlayStore(playStore);
+}
+
+void StorefrontBadge::setPlayStore(bool playStore)
+{
+    if (playStore == m_playStore)
+        return;
+    m_playStore = playStore;
     const QString help = playStore ? tr("Google Play") : tr("App Store Connect");
     setToolTip(help);
     setAccessibleName(help);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    updateGeometry();
+    update();
 }
 
 QString StorefrontBadge::label() const

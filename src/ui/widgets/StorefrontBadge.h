@@ -10,6 +10,7 @@ class StorefrontBadge : public QWidget {
 public:
     explicit StorefrontBadge(bool playStore, QWidget* parent = nullptr);
 
+    void setPlayStore(bool playStore);
     bool isPlayStore() const { return m_playStore; }
     QString label() const;
     QSize sizeHint() const override;

@@ -59,12 +59,16 @@ TEST_F(RootControllerTest, AppsAreSortedByNameIgnoringCaseWithNumbersByValue)
     EXPECT_EQ(names(root->apps()), (QStringList{"Alpha", "app 9", "app 10", "beta"}));
 
     QSignalSpy listChanges(&root->appList(), &AppListQuery::appsChanged);
-    QSignalSpy contentChanges(&root->appList(), &AppListQuery::contentChanged);
-    apptest::addLocale(ctx(), root->apps().first(), QStringLiteral("en-US"));
-    ASSERT_TRUE(waitUntil([&] { return contentChanges.size() == 1; }));
-    EXPECT_EQ(listChanges.size(), 0);  // a new locale changes rows, not the list
+    QSignalSpy nameChanges(&root->appList(), &AppListQuery::namesChanged);
+    QSignalSpy stateChanges(root.get(), &RootController::stateChanged);
+    // Nothing the detail column shows: a new locale, another bundle id.
+    apptest::addLocale(ctx(), root->apps().first(), QStringLiteral("en-US"), true);
+    root->apps().first()->setBundleId(QStringLiteral("com.example.other"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(listChanges.size() + nameChanges.size() + stateChanges.size(), 0);
     root->apps().last()->setName(QStringLiteral("aardvark"));
     ASSERT_TRUE(waitUntil([&] { return listChanges.size() == 1; }));
+    EXPECT_EQ(nameChanges.size(), 1);
     EXPECT_EQ(names(root->apps()).first(), "aardvark");
 }
 

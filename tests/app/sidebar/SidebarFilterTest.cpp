@@ -26,8 +26,10 @@ protected:
     QStringList namesFor(const QString& query) const
     {
         QStringList names;
-        for (const AppRecord* app : sidebarfilter::filteredApps(apps, query))
-            names.append(app->name());
+        for (const AppRecord* app : apps) {
+            if (sidebarfilter::matches(*app, sidebarfilter::needle(query)))
+                names.append(app->name());
+        }
         return names;
     }
 

@@ -119,6 +119,32 @@ TEST_F(SyncServiceTest, AnAppNoLongerListedGoesWithWhatItOwnsWhileGooglePlayApps
     EXPECT_EQ(events().last(), "Synced 1 app from ASC |  | info | ");
 }
 
+TEST_F(SyncServiceTest, APullThatBringsNothingNewChangesNothingAViewShows)
+{
+    seed("Alpha", "com.example.alpha", {"en-US", "de-DE"});
+    seed("Beta", "com.example.beta", {"en-US"});
+    itunes.addApp("com.example.alpha", "us", {11, "Alpha", "Maker", {}, QStringLiteral("https://cdn/alpha.png")});
+    run(service->syncAll());
+    QCoreApplication::processEvents();
+    QStringList heard;  // "type:kind:fields"
+    QObject receiver;
+    QObject::connect(&ctx(), &ModelContext::recordsChanged, &receiver, [&heard](const ModelChanges& changes) {
+        for (const RecordChange& c : changes.all()) {
+            const RecordType type = c.record->type();
+            const QString kind = c.isInserted() ? QStringLiteral("inserted")
+                : c.isDeleted()                 ? QStringLiteral("deleted")
+                                                : c.fields.names(type).join(u',');
+            heard.append(QString::fromLatin1(recordTypeName(type)) + u':' + kind);
+        }
+    });
+
+    run(service->syncAll());
+    QCoreApplication::processEvents();
+    heard.removeDuplicates();
+    // Only what the pull itself records: when each locale was last synced, and its line in the activity log.
+    EXPECT_EQ(heard, (QStringList{"Localization:baselineSyncedAt,updatedAt", "ActivityEvent:inserted"}));
+}
+
 TEST_F(SyncServiceTest, TheEventCountsTheAppsPulled)
 {
     const QString ids[] = {seed("Alpha", "com.example.alpha", {}).id, seed("Beta", "com.example.beta", {}).id};

@@ -4,7 +4,6 @@
 #include "app/root/RootController.h"
 #include "app/root/RootRequestHandler.h"
 #include "app/root/views/PullingPlaceholder.h"
-#include "app/sidebar/AppListQuery.h"
 #include "app/sidebar/views/SidebarView.h"
 #include "locales/AddPlayAppFlow.h"
 #include "locales/AddPlayAppInput.h"
@@ -48,7 +47,7 @@ RootView::RootView(ModelContext& context, QWidget* parent)
     , m_controller(new RootController(context, this))
     , m_requests(new RootRequestHandler(*m_controller, this))
     , m_split(new QSplitter(Qt::Horizontal, this))
-    , m_sidebar(new SidebarView(m_controller->nav(), m_split))
+    , m_sidebar(new SidebarView(m_controller->nav(), context, m_split))
     , m_detail(new QStackedWidget(m_split))
     , m_workspaceSlot(new QWidget(m_detail))
 {
@@ -76,7 +75,6 @@ RootView::RootView(ModelContext& context, QWidget* parent)
     connect(m_controller, &RootController::settingsRequested, this, &RootView::settingsRequested);
     connect(m_requests, &RootRequestHandler::platformCapabilitiesRequested, this,
             &RootView::platformCapabilitiesRequested);
-    connect(&m_controller->appList(), &AppListQuery::contentChanged, this, &RootView::renderSidebarApps);
     connect(&m_controller->sync(), &SyncHolder::changed, this, &RootView::renderSyncState);
     connect(&nav, &AppNavigationModel::selectedAppIdChanged, this, &RootView::showAllColumns);
     connect(&nav, &AppNavigationModel::activeViewChanged, this, &RootView::showAllColumns);
@@ -84,7 +82,6 @@ RootView::RootView(ModelContext& context, QWidget* parent)
     connect(m_sidebar, &SidebarView::settingsRequested, this, &RootView::settingsRequested);
     connect(m_sidebar, &SidebarView::addPlayAppRequested, this, [this] { presentAddPlayApp(*m_controller, window()); });
 
-    renderSidebarApps();
     renderSyncState();
     renderDetail();
 }
@@ -101,11 +98,6 @@ void RootView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!event->spontaneous())
         m_controller->startUp();
-}
-
-void RootView::renderSidebarApps()
-{
-    m_sidebar->setApps(m_controller->apps());
 }
 
 void RootView::renderSyncState()

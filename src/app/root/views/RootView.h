@@ -40,7 +40,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void renderSidebarApps();
     void renderSyncState();
     void renderDetail();
     void showPlaceholder(QWidget* page, const QString& key);

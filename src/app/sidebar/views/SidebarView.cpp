@@ -1,10 +1,13 @@
 #include "app/sidebar/views/SidebarView.h"
 
+#include "app/sidebar/AppListModel.h"
 #include "app/sidebar/SidebarFilter.h"
 #include "app/sidebar/views/AppRow.h"
 #include "app/sidebar/views/AppRowContextMenu.h"
 #include "app/sidebar/views/SidebarEmptyState.h"
 #include "clients/secrets/KeychainStore.h"
+#include "model/ModelContext.h"
+#include "model/RecordWatch.h"
 #include "model/records/AppRecord.h"
 #include "nav/AppNavigationModel.h"
 #include "nav/Notifications.h"
@@ -12,6 +15,7 @@
 #include "platform/prefs/PrefKeys.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/RowWidgetList.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/Tint.h"
 
@@ -20,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -38,24 +41,27 @@ QToolButton* plainSymbolButton(const QString& symbol, const QString& help, QWidg
     return button;
 }
 
-AppRecord* appOf(const QListWidgetItem* item)
+approw::PendingCounts countsAt(const QModelIndex& index)
 {
-    return item ? reinterpret_cast<AppRecord*>(item->data(Qt::UserRole).value<quintptr>()) : nullptr;
+    return {index.data(AppListModel::UnpushedCountRole).toInt(), index.data(AppListModel::OutOfSyncCountRole).toInt()};
 }
 
 } // namespace
 
-SidebarView::SidebarView(AppNavigationModel& nav, QWidget* parent)
+SidebarView::SidebarView(AppNavigationModel& nav, ModelContext& context, QWidget* parent)
     : QWidget(parent)
     , m_nav(nav)
+    , m_context(context)
+    , m_model(new AppListModel(context, this))
     , m_filterBar(buildFilterBar())
     , m_statusLayout(new QVBoxLayout)
-    , m_list(new QListWidget(this))
+    , m_list(buildList())
     , m_paletteHint(buildPaletteHint())
     , m_footer(new SidebarFooter(this))
 {
     setObjectName(QStringLiteral("sidebarView"));
     readCredentials();
+    countApps();
 
     auto* header = new QLabel(tr("Apps"), this);
     header->setObjectName(QStringLiteral("appsSectionHeader"));
@@ -65,25 +71,6 @@ SidebarView::SidebarView(AppNavigationModel& nav, QWidget* parent)
     tint::text(header, ColorRole::Secondary);
     header->setContentsMargins(10, 8, 10, 2);
     m_statusLayout->setContentsMargins(10, 0, 10, 0);
-
-    m_list->setObjectName(QStringLiteral("appList"));
-    m_list->setAccessibleName(tr("Apps"));
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    // A sidebar list sits on the window's own background, like the header and the footer around it.
-    QPalette listPalette = m_list->palette();
-    listPalette.setColor(QPalette::Base, listPalette.color(QPalette::Window));
-    // A soft selection keeps the row's coloured badge and pills readable.
-    QColor selection = colors::color(ColorRole::Accent, listPalette);
-    selection.setAlphaF(0.22);
-    listPalette.setColor(QPalette::Highlight, selection);
-    listPalette.setColor(QPalette::HighlightedText, listPalette.color(QPalette::Text));
-    m_list->setPalette(listPalette);
-    connect(m_list, &QListWidget::itemSelectionChanged, this, &SidebarView::rowSelected);
-    connect(m_list, &QListWidget::customContextMenuRequested, this, &SidebarView::openRowMenu);
-    m_list->viewport()->installEventFilter(this);
 
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
@@ -103,18 +90,31 @@ SidebarView::SidebarView(AppNavigationModel& nav, QWidget* parent)
     connect(m_footer, &SidebarFooter::refreshRequested, this, &SidebarView::refreshRequested);
     connect(m_footer, &SidebarFooter::settingsRequested, this, &SidebarView::settingsRequested);
     connect(m_footer, &SidebarFooter::addPlayAppRequested, this, &SidebarView::addPlayAppRequested);
-    connect(&m_nav, &AppNavigationModel::selectedAppIdChanged, this, &SidebarView::showSelection);
+    connect(&m_nav, &AppNavigationModel::selectedAppIdChanged, this, [this] { showSelection(true); });
     connect(&prefs(), &Prefs::changed, this, [this](const pref::KeyBase& key) {
         if (key == pref::SidebarPaletteHintDismissed)
-            render();
+            renderChrome();
     });
+    // Only adding and deleting apps concerns the filter bar, the hint and the empty state; the rows look after
+    // themselves.
+    auto* apps = new RecordWatch(m_context, AppRecord::kType, FieldSet(), this);
+    connect(apps, &RecordWatch::changed, this, [this] {
+        countApps();
+        renderChrome();
+    });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
+        renderStatusBlock();
+        showSelection(false);  // the chosen app may be back after a change of the filter
+    });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &SidebarView::renderStatusBlock);
 
     Notifications& center = Notifications::center();
     center.observe(notify::openCommandPalette, this,
                    [](const QVariant&) { prefs().set(pref::SidebarPaletteHintDismissed, true); });
     center.observe(notify::credentialsDidUpdate, this, [this](const QVariant&) {
         readCredentials();
-        render();
+        renderStatusBlock();
+        renderFooter();
     });
     center.observe(notify::focusSidebarFilter, this, [this](const QVariant&) {
         // After the menu that asked has closed, so the focus is not taken back.
@@ -123,7 +123,9 @@ SidebarView::SidebarView(AppNavigationModel& nav, QWidget* parent)
                 m_filterField->setFocus(Qt::ShortcutFocusReason);
         });
     });
-    render();
+    renderChrome();
+    renderFooter();
+    showSelection(true);
 }
 
 QWidget* SidebarView::buildFilterBar()
@@ -149,7 +151,10 @@ QWidget* SidebarView::buildFilterBar()
     m_clearButton->setObjectName(QStringLiteral("clearFilterButton"));
     m_clearButton->setAccessibleName(tr("Clear filter"));
     connect(m_clearButton, &QToolButton::clicked, m_filterField, &QLineEdit::clear);
-    connect(m_filterField, &QLineEdit::textChanged, this, [this] { render(); });
+    connect(m_filterField, &QLineEdit::textChanged, this, [this](const QString& query) {
+        m_model->setQuery(query);
+        renderChrome();
+    });
 
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 6, 8, 6);
@@ -158,6 +163,38 @@ QWidget* SidebarView::buildFilterBar()
     row->addWidget(m_filterField, 1);
     row->addWidget(m_clearButton);
     return bar;
+}
+
+RowWidgetList* SidebarView::buildList()
+{
+    auto* list = new RowWidgetList(
+        [this](const QModelIndex& index, QWidget* parent) -> QWidget* {
+            return new AppRow(*m_model->appAt(index.row()), countsAt(index), parent);
+        },
+        [this](QWidget* row, const QModelIndex& index) {
+            static_cast<AppRow*>(row)->render(*m_model->appAt(index.row()), countsAt(index));
+        },
+        this);
+    list->setObjectName(QStringLiteral("appList"));
+    list->setAccessibleName(tr("Apps"));
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setFrameShape(QFrame::NoFrame);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    // A sidebar list sits on the window's own background, like the header and the footer around it.
+    QPalette listPalette = list->palette();
+    listPalette.setColor(QPalette::Base, listPalette.color(QPalette::Window));
+    // A soft selection keeps the row's coloured badge and pills readable.
+    QColor selection = colors::color(ColorRole::Accent, listPalette);
+    selection.setAlphaF(0.22);
+    listPalette.setColor(QPalette::Highlight, selection);
+    listPalette.setColor(QPalette::HighlightedText, listPalette.color(QPalette::Text));
+    list->setPalette(listPalette);
+    list->setModel(m_model);
+    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &SidebarView::rowSelected);
+    connect(list, &QWidget::customContextMenuRequested, this, &SidebarView::openRowMenu);
+    list->viewport()->installEventFilter(this);
+    return list;
 }
 
 QWidget* SidebarView::buildPaletteHint()
@@ -210,12 +247,6 @@ bool SidebarView::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void SidebarView::setApps(const QList<AppRecord*>& apps)
-{
-    m_apps = apps;
-    render();
-}
-
 void SidebarView::setSyncState(const SyncStatus& status, const std::optional<QDateTime>& lastSyncedAt)
 {
     m_footerInputs.status = status;
@@ -234,48 +265,42 @@ void SidebarView::readCredentials()
     m_hasPlayCreds = KeychainStore::shared().contains(KeychainStore::Key::playServiceAccountJSON);
 }
 
-void SidebarView::render()
+void SidebarView::countApps()
 {
-    m_filterBar->setVisible(sidebarfilter::showsFilterBar(m_apps.size()));
-    m_clearButton->setVisible(!m_filterField->text().isEmpty());
-    m_paletteHint->setVisible(!prefs().get(pref::SidebarPaletteHintDismissed) && !m_apps.isEmpty());
-    renderList();
-    renderStatusBlock();
-    renderFooter();
+    m_appCount = m_context.fetch<AppRecord>().size();
 }
 
-void SidebarView::renderList()
+void SidebarView::renderChrome()
 {
-    m_listed = sidebarfilter::filteredApps(m_apps, m_filterField->text());
-    m_showingSelection = true;
-    m_list->clear();
-    for (AppRecord* app : std::as_const(m_listed)) {
-        auto* item = new QListWidgetItem(m_list);
-        item->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(app)));
-        item->setData(Qt::AccessibleTextRole, app->name());
-        auto* row = new AppRow(*app, m_list);
-        item->setSizeHint(row->sizeHint());
-        m_list->setItemWidget(item, row);
-    }
-    m_showingSelection = false;
-    showSelection();
+    m_filterBar->setVisible(sidebarfilter::showsFilterBar(m_appCount));
+    m_clearButton->setVisible(!m_filterField->text().isEmpty());
+    m_paletteHint->setVisible(!prefs().get(pref::SidebarPaletteHintDismissed) && m_appCount > 0);
+    renderStatusBlock();
 }
 
 void SidebarView::renderStatusBlock()
 {
+    QString key;
+    if (m_appCount == 0)
+        key = QStringLiteral("empty:%1%2").arg(int(m_hasASCCreds)).arg(int(m_hasPlayCreds));
+    else if (m_model->rowCount() == 0)
+        key = QStringLiteral("noMatch:") + m_filterField->text();
+    if (key == m_statusKey)
+        return;
+    m_statusKey = key;
     if (m_statusBlock) {
         m_statusBlock->hide();
         m_statusBlock->setParent(nullptr);
         m_statusBlock->deleteLater();
         m_statusBlock = nullptr;
     }
-    if (m_apps.isEmpty()) {
+    if (m_appCount == 0) {
         auto* empty = new SidebarEmptyState(m_hasASCCreds, m_hasPlayCreds, this);
         connect(empty, &SidebarEmptyState::refreshRequested, this, &SidebarView::refreshRequested);
         connect(empty, &SidebarEmptyState::addPlayAppRequested, this, &SidebarView::addPlayAppRequested);
         connect(empty, &SidebarEmptyState::credentialSettingsRequested, this, &SidebarView::openCredentialsSettings);
         m_statusBlock = empty;
-    } else if (m_listed.isEmpty()) {
+    } else if (!key.isEmpty()) {
         m_statusBlock = buildNoMatch();
     }
     if (m_statusBlock)
@@ -314,20 +339,22 @@ void SidebarView::renderFooter()
     m_footer->render(m_footerInputs);
 }
 
-void SidebarView::showSelection()
+void SidebarView::showSelection(bool scroll)
 {
     if (m_showingSelection)
         return;
     m_showingSelection = true;
     const std::optional<AppId> selected = m_nav.selectedAppId();
-    m_list->clearSelection();
-    for (int i = 0; i < m_list->count(); ++i) {
-        QListWidgetItem* item = m_list->item(i);
-        if (selected && appOf(item) == *selected) {
-            m_list->setCurrentItem(item);
-            m_list->scrollToItem(item);
-            break;
-        }
+    const int row = selected ? m_model->rowOf(*selected) : -1;
+    QItemSelectionModel* selection = m_list->selectionModel();
+    if (row < 0) {
+        selection->clearSelection();
+    } else {
+        const QModelIndex index = m_model->index(row);
+        if (!selection->isSelected(index) || selection->currentIndex() != index)
+            selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        if (scroll)
+            m_list->scrollTo(index);
     }
     m_showingSelection = false;
 }
@@ -336,14 +363,15 @@ void SidebarView::rowSelected()
 {
     if (m_showingSelection)
         return;
-    const QList<QListWidgetItem*> chosen = m_list->selectedItems();
+    const QModelIndexList chosen = m_list->selectionModel()->selectedIndexes();
     if (!chosen.isEmpty())
-        m_nav.setSelectedAppId(appOf(chosen.first()));
+        m_nav.setSelectedAppId(m_model->appAt(chosen.first().row()));
 }
 
 void SidebarView::openRowMenu(const QPoint& position)
 {
-    AppRecord* app = appOf(m_list->itemAt(position));
+    const QModelIndex index = m_list->indexAt(position);
+    AppRecord* app = index.isValid() ? m_model->appAt(index.row()) : nullptr;
     if (!app || app->isDeleted())
         return;
     auto* menu = new AppRowContextMenu(*app, m_nav, this);

@@ -4,36 +4,36 @@
 #include "nav/SyncStatus.h"
 
 #include <QDateTime>
-#include <QList>
 #include <QWidget>
 
 #include <optional>
 
+class AppListModel;
 class AppNavigationModel;
 class AppRecord;
+class ModelContext;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QToolButton;
 class QVBoxLayout;
+class RowWidgetList;
 
 // The first column of a main window: every app of the store in one list (App Store and Google Play
 // together), a filter once there are three apps or more, a hint about the command palette, and the footer.
-// Choosing a row selects the app in the window's navigation model. Holds no service and no stored data: the
-// root view hands it the apps and the pull state.
+// Choosing a row selects the app in the window's navigation model. Holds no service: it lists the apps of the
+// context itself, row by row (AppListModel), so a change of one app or one locale touches that app's row
+// only, and the selection and scroll position stay; the root view hands it the pull state.
 class SidebarView : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY(SidebarView)
 public:
-    explicit SidebarView(AppNavigationModel& nav, QWidget* parent = nullptr);
+    SidebarView(AppNavigationModel& nav, ModelContext& context, QWidget* parent = nullptr);
 
-    // The apps in the order to list them; call again when they or their locales change.
-    void setApps(const QList<AppRecord*>& apps);
     void setSyncState(const SyncStatus& status, const std::optional<QDateTime>& lastSyncedAt);
 
     QString filterQuery() const;
-    // The apps whose rows are listed now.
-    const QList<AppRecord*>& listedApps() const { return m_listed; }
+    // The listed apps, row by row.
+    const AppListModel& appList() const { return *m_model; }
 
 signals:
     // Pull both stores (the footer, the add menu, the empty state and every App Store row's menu ask).
@@ -48,20 +48,23 @@ protected:
 private:
     QWidget* buildFilterBar();
     QWidget* buildPaletteHint();
+    RowWidgetList* buildList();
     void readCredentials();
-    void render();
-    void renderList();
+    void countApps();
+    void renderChrome();
     void renderStatusBlock();
     QWidget* buildNoMatch();
     void renderFooter();
-    void showSelection();
+    // Selects the navigation model's app in the list; scrolls to it only when asked.
+    void showSelection(bool scroll);
     void rowSelected();
     void openRowMenu(const QPoint& position);
     void openCredentialsSettings();
 
     AppNavigationModel& m_nav;
-    QList<AppRecord*> m_apps;
-    QList<AppRecord*> m_listed;
+    ModelContext& m_context;
+    AppListModel* m_model;
+    qsizetype m_appCount = 0;  // every app, listed or not
     SidebarFooter::Inputs m_footerInputs;
     bool m_hasASCCreds = false;
     bool m_hasPlayCreds = false;
@@ -72,7 +75,8 @@ private:
     QToolButton* m_clearButton;
     QVBoxLayout* m_statusLayout;
     QWidget* m_statusBlock = nullptr;
-    QListWidget* m_list;
+    QString m_statusKey;  // what the status block shows, so it is built again only when that changes
+    RowWidgetList* m_list;
     QWidget* m_paletteHint;
     SidebarFooter* m_footer;
 };

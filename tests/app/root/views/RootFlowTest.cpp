@@ -12,12 +12,12 @@
 #include "support/TempHome.h"
 #include "support/Wait.h"
 #include "ui/widgets/AppIconThumb.h"
+#include "ui/widgets/RowWidgetList.h"
 #include "ui/widgets/StorefrontBadge.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -131,25 +131,25 @@ TEST_F(RootFlowTest, WithCredentialsAndAnEmptyStoreTheProgramPullsOnItsOwn)
     EXPECT_TRUE(root->findChild<QLabel*>("lastSyncLabel")->text().startsWith("Last sync: "));
 
     // The sidebar lists the apps by name, each row drawn from its record.
-    auto* list = root->findChild<QListWidget*>("appList");
-    ASSERT_EQ(list->count(), 3);
+    auto* list = root->findChild<RowWidgetList*>("appList");
+    ASSERT_EQ(list->model()->rowCount(), 3);
     QStringList names;
     QStringList bundleIds;
-    for (int i = 0; i < list->count(); ++i) {
-        const QWidget* row = list->itemWidget(list->item(i));
+    for (int i = 0; i < list->model()->rowCount(); ++i) {
+        const QWidget* row = list->rowWidget(i);
         names.append(row->findChild<QLabel*>("appNameLabel")->text());
         bundleIds.append(row->findChild<QLabel*>("bundleIdLabel")->text());
         EXPECT_EQ(row->findChild<StorefrontBadge*>()->label(), "App Store");
     }
     EXPECT_EQ(names, (QStringList{"app 9", "app 10", "Tide Tables"}));
     EXPECT_EQ(bundleIds, (QStringList{"com.example.app9", "com.example.app10", "com.example.tides"}));
-    const auto* firstIcon = list->itemWidget(list->item(0))->findChild<AppIconThumb*>();
+    const auto* firstIcon = list->rowWidget(0)->findChild<AppIconThumb*>();
     EXPECT_TRUE(waitUntil([&] { return firstIcon->hasImage(); }));
-    EXPECT_FALSE(list->itemWidget(list->item(1))->findChild<AppIconThumb*>()->hasImage());  // not on the store
+    EXPECT_FALSE(list->rowWidget(1)->findChild<AppIconThumb*>()->hasImage());  // not on the store
 
     // The first app by name is open.
     EXPECT_EQ(root->shownState(), detail::State::workspace);
-    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(list->currentIndex().row(), 0);
     EXPECT_EQ(window->windowTitle(), "app 9 — Overview");
 }
 

@@ -7,9 +7,9 @@
 #include "support/ShownText.h"
 #include "support/Wait.h"
 #include "ui/widgets/EmptyStatePanel.h"
+#include "ui/widgets/RowWidgetList.h"
 
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -146,8 +146,8 @@ TEST_F(RootViewTest, TheLastSelectedAppIsSelectedAgainAfterARestart)
     AppRecord* beta = addApp(ctx(), "Beta", "com.example.beta");
     ctx().save();
     open();
-    auto* list = root->findChild<QListWidget*>("appList");
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    auto* list = root->findChild<RowWidgetList*>("appList");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(1).center());
     EXPECT_EQ(root->controller().nav().selectedAppId(), beta);
     root.reset();
 
@@ -155,8 +155,8 @@ TEST_F(RootViewTest, TheLastSelectedAppIsSelectedAgainAfterARestart)
     const AppRecord* again = ctx().fetchFirst<AppRecord>(field("ascId") == QStringLiteral("asc-com.example.beta"));
     open();
     EXPECT_EQ(root->controller().nav().selectedAppId(), again);
-    list = root->findChild<QListWidget*>("appList");
-    EXPECT_EQ(list->currentRow(), 1);
+    list = root->findChild<RowWidgetList*>("appList");
+    EXPECT_EQ(list->currentIndex().row(), 1);
     EXPECT_EQ(root->windowTitle(), "Beta — Overview");
 }
 

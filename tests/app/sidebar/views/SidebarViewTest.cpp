@@ -1,30 +1,40 @@
 #include "app/AppFixture.h"
+#include "app/sidebar/AppListModel.h"
 #include "app/sidebar/views/AppRow.h"
 #include "app/sidebar/views/SidebarView.h"
 #include "clients/secrets/KeychainStore.h"
 #include "nav/AppNavigationModel.h"
 #include "nav/Notifications.h"
+#include "platform/http/SharedNetwork.h"
 #include "platform/prefs/PrefKeys.h"
+#include "support/FakeHttpServer.h"
 #include "support/ShownText.h"
 #include "support/StoreFixture.h"
+#include "support/TestImages.h"
 #include "support/UrlCatcher.h"
 #include "support/Wait.h"
 #include "ui/widgets/AppIconThumb.h"
 #include "ui/widgets/CountPill.h"
+#include "ui/widgets/RowWidgetList.h"
 #include "ui/widgets/StorefrontBadge.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -41,31 +51,35 @@ protected:
         sidebar.reset();
         StoreTest::TearDown();
     }
-    SidebarView& show(const QList<AppRecord*>& apps)
+    SidebarView& show()
     {
-        sidebar = std::make_unique<SidebarView>(nav);
+        sidebar = std::make_unique<SidebarView>(nav, ctx());
         sidebar->resize(260, 700);
-        sidebar->setApps(apps);
         sidebar->show();
         return *sidebar;
     }
+    // Lets the store announce this turn's changes.
+    static void settle() { QCoreApplication::processEvents(); }
     template <typename T>
     T* child(const char* name) const
     {
         return sidebar->findChild<T*>(QString::fromLatin1(name));
     }
-    QListWidget* list() const { return child<QListWidget>("appList"); }
+    RowWidgetList* list() const { return child<RowWidgetList>("appList"); }
+    int rowCount() const { return list()->model()->rowCount(); }
     QStringList rowNames() const
     {
         QStringList names;
-        for (int i = 0; i < list()->count(); ++i)
-            names.append(list()->itemWidget(list()->item(i))->findChild<QLabel*>("appNameLabel")->text());
+        for (int i = 0; i < rowCount(); ++i)
+            names.append(row(i)->findChild<QLabel*>("appNameLabel")->text());
         return names;
     }
-    QWidget* row(int index) const { return list()->itemWidget(list()->item(index)); }
+    QWidget* row(int index) const { return list()->rowWidget(index); }
+    QWidget* rowOf(const AppRecord* app) const { return row(sidebar->appList().rowOf(app)); }
+    int currentRow() const { return list()->currentIndex().row(); }
     QMenu* openMenuOnRow(int index)
     {
-        const QPoint at = list()->visualItemRect(list()->item(index)).center();
+        const QPoint at = list()->rowRect(index).center();
         emit list()->customContextMenuRequested(at);
         return waitUntil([] { return QApplication::activePopupWidget() != nullptr; })
                    ? qobject_cast<QMenu*>(QApplication::activePopupWidget())
@@ -102,13 +116,13 @@ protected:
 
 TEST_F(SidebarViewTest, TheFilterAppearsFromThreeAppsAndMatchesNameOrBundleId)
 {
-    AppRecord* tides = addApp(ctx(), "Tide Tables", "com.example.tides");
-    AppRecord* ledger = addApp(ctx(), "Pocket Ledger", "com.example.ledger");
-    show({ledger, tides});
+    addApp(ctx(), "Tide Tables", "com.example.tides");
+    addApp(ctx(), "Pocket Ledger", "com.example.ledger");
+    show();
     EXPECT_TRUE(child<QWidget>("filterBar")->isHidden());
 
     AppRecord* garden = addApp(ctx(), "Garden Journal", "com.example.myapp", Storefront::playStore);
-    sidebar->setApps({garden, ledger, tides});
+    settle();
     EXPECT_FALSE(child<QWidget>("filterBar")->isHidden());
     auto* field = child<QLineEdit>("filterField");
     EXPECT_EQ(field->placeholderText(), "Filter apps");
@@ -122,7 +136,8 @@ TEST_F(SidebarViewTest, TheFilterAppearsFromThreeAppsAndMatchesNameOrBundleId)
     EXPECT_EQ(rowNames(), QStringList{"Garden Journal"});
 
     // Down to two apps: the bar goes, the filter stays in force.
-    sidebar->setApps({ledger, tides});
+    ctx().remove(garden);
+    settle();
     EXPECT_TRUE(child<QWidget>("filterBar")->isHidden());
     EXPECT_TRUE(rowNames().isEmpty());
     ASSERT_TRUE(child<QLabel>("noMatchLabel"));
@@ -131,10 +146,9 @@ TEST_F(SidebarViewTest, TheFilterAppearsFromThreeAppsAndMatchesNameOrBundleId)
 
 TEST_F(SidebarViewTest, TheNoMatchStateClears)
 {
-    QList<AppRecord*> apps;
     for (const char* name : {"Alpha", "Beta", "Gamma"})
-        apps.append(addApp(ctx(), QString::fromLatin1(name), "com.example." + QString::fromLatin1(name).toLower()));
-    show(apps);
+        addApp(ctx(), QString::fromLatin1(name), "com.example." + QString::fromLatin1(name).toLower());
+    show();
     QTest::keyClicks(child<QLineEdit>("filterField"), QStringLiteral("zzz "));
     EXPECT_TRUE(rowNames().isEmpty());
     EXPECT_EQ(child<QLabel>("noMatchLabel")->text(), "No apps match \"zzz \"");
@@ -151,41 +165,41 @@ TEST_F(SidebarViewTest, RowsShowIconNamePillsBadgeAndBundleId)
     AppRecord* tides = addApp(ctx(), "tide Tables", "com.example.tides");
     addLocale(ctx(), tides, "en-US", true);
     addLocale(ctx(), tides, "de-DE");
-    AppRecord* garden = addApp(ctx(), "Garden", "com.example.garden", Storefront::playStore);
-    show({tides, garden});
+    addApp(ctx(), "Garden", "com.example.garden", Storefront::playStore);
+    show();
 
-    QWidget* first = row(0);
-    EXPECT_EQ(first->findChild<QLabel*>("bundleIdLabel")->text(), "com.example.tides");
-    EXPECT_EQ(first->findChild<StorefrontBadge*>("storefrontBadge")->label(), "App Store");
-    EXPECT_EQ(first->findChild<AppIconThumb*>("appIconThumb")->initial(), "T");
-    auto* unpushed = first->findChild<CountPill*>("unpushedPill");
+    QWidget* tidesRow = row(1);  // by name, after "Garden"
+    EXPECT_EQ(tidesRow->findChild<QLabel*>("bundleIdLabel")->text(), "com.example.tides");
+    EXPECT_EQ(tidesRow->findChild<StorefrontBadge*>("storefrontBadge")->label(), "App Store");
+    EXPECT_EQ(tidesRow->findChild<AppIconThumb*>("appIconThumb")->initial(), "T");
+    auto* unpushed = tidesRow->findChild<CountPill*>("unpushedPill");
     ASSERT_TRUE(unpushed);
     EXPECT_EQ(unpushed->count(), 1);
     EXPECT_EQ(unpushed->foreground(), QColor(Qt::white));
     EXPECT_TRUE(unpushed->toolTip().startsWith("1 locale has edits"));
-    auto* behind = first->findChild<CountPill*>("outOfSyncPill");
+    auto* behind = tidesRow->findChild<CountPill*>("outOfSyncPill");
     ASSERT_TRUE(behind);
     EXPECT_EQ(behind->tint(), ColorRole::Yellow);
     EXPECT_EQ(behind->foreground(), QColor(Qt::black));
 
-    QWidget* second = row(1);
-    EXPECT_EQ(second->findChild<StorefrontBadge*>()->label(), "Google Play");
-    EXPECT_EQ(second->findChild<StorefrontBadge*>()->toolTip(), "Google Play");
-    EXPECT_TRUE(second->findChildren<CountPill*>().isEmpty());
+    QWidget* gardenRow = row(0);
+    EXPECT_EQ(gardenRow->findChild<StorefrontBadge*>()->label(), "Google Play");
+    EXPECT_EQ(gardenRow->findChild<StorefrontBadge*>()->toolTip(), "Google Play");
+    EXPECT_TRUE(gardenRow->findChildren<CountPill*>().isEmpty());
 }
 
 TEST_F(SidebarViewTest, ClickingARowSelectsItsAppAndTheListFollowsTheSelection)
 {
     AppRecord* alpha = addApp(ctx(), "Alpha", "com.example.alpha");
     AppRecord* beta = addApp(ctx(), "Beta", "com.example.beta");
-    show({alpha, beta});
-    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualItemRect(list()->item(1)).center());
+    show();
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->rowRect(1).center());
     EXPECT_EQ(nav.selectedAppId(), beta);
     nav.setSelectedAppId(alpha);
-    EXPECT_EQ(list()->currentRow(), 0);
-    EXPECT_TRUE(list()->item(0)->isSelected());
+    EXPECT_EQ(list()->currentIndex().row(), 0);
+    EXPECT_TRUE(list()->selectionModel()->isSelected(list()->model()->index(0, 0)));
     // A secondary click is for the row's menu, not a choice of app.
-    QTest::mousePress(list()->viewport(), Qt::RightButton, {}, list()->visualItemRect(list()->item(1)).center());
+    QTest::mousePress(list()->viewport(), Qt::RightButton, {}, list()->rowRect(1).center());
     EXPECT_EQ(nav.selectedAppId(), alpha);
     if (QWidget* menu = QApplication::activePopupWidget())
         menu->close();
@@ -193,7 +207,8 @@ TEST_F(SidebarViewTest, ClickingARowSelectsItsAppAndTheListFollowsTheSelection)
 
 TEST_F(SidebarViewTest, AnAppNameInAMenuTipIsNeverReadAsMarkup)
 {
-    show({addApp(ctx(), "<b>Tides</b> <img src=x>", "com.example.tides")});
+    addApp(ctx(), "<b>Tides</b> <img src=x>", "com.example.tides");
+    show();
     QMenu* menu = openMenuOnRow(0);
     ASSERT_TRUE(menu);
     const QString tip = item(menu, "Copy app name")->toolTip();
@@ -205,7 +220,7 @@ TEST_F(SidebarViewTest, ContextMenusPerStoreAndCopyBundleIdReplacesTheClipboard)
 {
     AppRecord* tides = addApp(ctx(), "Tides", "com.example.tides", Storefront::appStore, 6440000001);
     AppRecord* garden = addApp(ctx(), "Garden", "com.example.garden", Storefront::playStore);
-    show({garden, tides});
+    show();
     QApplication::clipboard()->setText(QStringLiteral("something else"));
 
     QMenu* playMenu = openMenuOnRow(0);
@@ -242,9 +257,10 @@ TEST_F(SidebarViewTest, ContextMenusPerStoreAndCopyBundleIdReplacesTheClipboard)
 
 TEST_F(SidebarViewTest, ThePaletteHintGoesForGoodOnceThePaletteIsOpened)
 {
-    show({});
+    show();
     EXPECT_TRUE(child<QWidget>("paletteHint")->isHidden());  // no app yet
-    sidebar->setApps({addApp(ctx(), "Alpha", "com.example.alpha")});
+    addApp(ctx(), "Alpha", "com.example.alpha");
+    settle();
     EXPECT_FALSE(child<QWidget>("paletteHint")->isHidden());
     EXPECT_EQ(child<QPushButton>("paletteHintButton")->text(), "Ctrl+K to jump anywhere");
 
@@ -257,13 +273,14 @@ TEST_F(SidebarViewTest, ThePaletteHintGoesForGoodOnceThePaletteIsOpened)
     EXPECT_EQ(posted.size(), 1);
     EXPECT_TRUE(child<QWidget>("paletteHint")->isHidden());
     EXPECT_TRUE(prefs().get(pref::SidebarPaletteHintDismissed));
-    show({addApp(ctx(), "Beta", "com.example.beta")});  // a new window
+    addApp(ctx(), "Beta", "com.example.beta");
+    show();  // a new window
     EXPECT_TRUE(child<QWidget>("paletteHint")->isHidden());
 }
 
 TEST_F(SidebarViewTest, TheEmptyStateOffersWhatTheStoredCredentialsAllow)
 {
-    show({});
+    show();
     auto buttons = [this] {
         QStringList titles;
         for (QPushButton* b : child<QWidget>("sidebarEmptyState")->findChildren<QPushButton*>())
@@ -299,7 +316,7 @@ TEST_F(SidebarViewTest, WithOnlyAGooglePlayKeyTheEmptyStateLeadsToCredentialSett
 {
     storeCredentials(false, true);
     prefs().set(pref::SettingsSelectedTab, QStringLiteral("ai"));
-    show({});
+    show();
     EXPECT_TRUE(child<QPushButton>("emptyAddPlayAppButton")->isEnabled());
     QSignalSpy settings(sidebar.get(), &SidebarView::settingsRequested);
     QTest::mouseClick(child<QPushButton>("emptyAddAppStoreConnectButton"), Qt::LeftButton);
@@ -309,16 +326,145 @@ TEST_F(SidebarViewTest, WithOnlyAGooglePlayKeyTheEmptyStateLeadsToCredentialSett
 
 TEST_F(SidebarViewTest, TheFilterTakesTheFocusWhenAsked)
 {
-    QList<AppRecord*> apps;
     for (const char* name : {"Alpha", "Beta", "Gamma"})
-        apps.append(addApp(ctx(), QString::fromLatin1(name), "com.example." + QString::fromLatin1(name).toLower()));
-    show(apps);
+        addApp(ctx(), QString::fromLatin1(name), "com.example." + QString::fromLatin1(name).toLower());
+    show();
     QApplication::setActiveWindow(sidebar.get());
     list()->setFocus();
     ASSERT_TRUE(waitUntil([&] { return list()->hasFocus(); }));
     Notifications::center().post(notify::focusSidebarFilter);
     EXPECT_FALSE(child<QLineEdit>("filterField")->hasFocus());  // on the next turn, not inside the post
     EXPECT_TRUE(waitUntil([&] { return child<QLineEdit>("filterField")->hasFocus(); }));
+}
+
+// Every structural and data signal of a model, counted.
+struct ModelSignals {
+    explicit ModelSignals(QAbstractItemModel* model)
+        : inserted(model, &QAbstractItemModel::rowsInserted)
+        , removed(model, &QAbstractItemModel::rowsRemoved)
+        , moved(model, &QAbstractItemModel::layoutChanged)
+        , reset(model, &QAbstractItemModel::modelReset)
+        , data(model, &QAbstractItemModel::dataChanged)
+    {
+    }
+    qsizetype structural() const { return inserted.size() + removed.size() + moved.size() + reset.size(); }
+    QSignalSpy inserted;
+    QSignalSpy removed;
+    QSignalSpy moved;
+    QSignalSpy reset;
+    QSignalSpy data;
+};
+
+TEST_F(SidebarViewTest, TypingInOneLocaleOfTwoHundredAppsTouchesOneRowAndAsksForNoIcon)
+{
+    fake::FakeHttpServer icons;
+    icons.routePattern("GET", QRegularExpression(QStringLiteral("/icon/\\d+\\.png")), [](const fake::RecordedRequest&) {
+        fake::Reply reply(200);
+        reply.body = testsupport::pngBytes();
+        return reply;
+    });
+    icons.route("GET", QStringLiteral("/ping"), [](const fake::RecordedRequest&) { return fake::Reply::noContent(); });
+    QList<AppRecord*> apps;
+    QList<Localization*> typedIn;
+    for (int a = 0; a < 200; ++a) {
+        const QString number = QStringLiteral("%1").arg(a, 3, 10, QChar(u'0'));
+        AppRecord* app = addApp(ctx(), "App " + number, "com.example.app" + number, Storefront::appStore, std::nullopt,
+                                icons.origin() + "/icon/" + number + ".png");
+        apps.append(app);
+        for (int l = 0; l < 40; ++l)
+            addLocale(ctx(), app, QStringLiteral("l%1").arg(l));
+        typedIn.append(app->localizations().first());
+    }
+    ctx().save();
+    show();
+    ASSERT_EQ(rowCount(), 200);
+    AppRecord* chosen = apps[120];
+    nav.setSelectedAppId(chosen);
+    QScrollBar* scroll = list()->verticalScrollBar();
+    scroll->setValue(scroll->value() / 2);  // the user scrolled away from the selection
+    const int scrolled = scroll->value();
+    // Rows get their widgets as they come into view: the first ones, the chosen one's, and these.
+    QList<QPointer<QWidget>> rows;
+    for (int i = 0; i < rowCount(); ++i)
+        rows.append(row(i));
+    const qsizetype made = std::count_if(rows.cbegin(), rows.cend(), [](const QPointer<QWidget>& w) { return !w.isNull(); });
+    EXPECT_LT(made, 100);
+    ASSERT_TRUE(waitUntil([&] {
+        return std::all_of(rows.cbegin(), rows.cend(), [](const QPointer<QWidget>& w) {
+            return !w || w->findChild<AppIconThumb*>()->hasImage();
+        });
+    }));
+    EXPECT_EQ(icons.requestCount(), made);
+    const QPointer<QWidget> footerContent = child<QWidget>("sidebarFooter")->findChild<QWidget*>(
+        QString(), Qt::FindDirectChildrenOnly);
+    ModelSignals changes(list()->model());
+
+    typedIn[120]->setSubtitle(QStringLiteral("S"));  // the first unpushed edit of the app: its pill appears
+    settle();
+    ASSERT_EQ(changes.data.size(), 1);
+    const int chosenRow = sidebar->appList().rowOf(chosen);
+    EXPECT_EQ(changes.data.first().first().toModelIndex().row(), chosenRow);
+    ASSERT_TRUE(rowOf(chosen)->findChild<CountPill*>("unpushedPill"));
+    EXPECT_EQ(rowOf(chosen)->findChild<CountPill*>("unpushedPill")->count(), 1);
+
+    typedIn[120]->setSubtitle(QStringLiteral("Su"));  // the count stays: no row is touched
+    typedIn[7]->setSubtitle(QStringLiteral("S"));     // another app's first edit: its row only
+    settle();
+    ASSERT_EQ(changes.data.size(), 2);
+    EXPECT_EQ(changes.data.last().first().toModelIndex().row(), 7);
+
+    EXPECT_EQ(changes.structural(), 0);
+    for (int i = 0; i < rows.size(); ++i)
+        ASSERT_EQ(rows[i], row(i)) << "row " << i << " was made again, or made";
+    EXPECT_TRUE(footerContent);  // the footer shows nothing of this
+    EXPECT_EQ(scroll->value(), scrolled);
+    EXPECT_EQ(currentRow(), chosenRow);
+    EXPECT_EQ(nav.selectedAppId(), chosen);
+
+    // An icon request, had any been made, would have been sent before this one, on the same network manager.
+    std::unique_ptr<QNetworkReply> ping(http::sharedNetwork()->get(QNetworkRequest(QUrl(icons.origin() + "/ping"))));
+    ASSERT_TRUE(waitUntil([&] { return ping->isFinished(); }));
+    EXPECT_EQ(icons.requestCount(), made + 1);
+}
+
+TEST_F(SidebarViewTest, AddingRenamingOrDeletingAnAppMovesOnlyItsRowAndTheSelectionStays)
+{
+    QList<AppRecord*> apps;
+    for (const char* name : {"Bravo", "Delta", "Echo", "Foxtrot", "Golf"})
+        apps.append(addApp(ctx(), QString::fromLatin1(name), "com.example." + QString::fromLatin1(name).toLower()));
+    show();
+    settle();
+    AppRecord* echo = apps[2];
+    nav.setSelectedAppId(echo);
+    QHash<AppRecord*, QPointer<QWidget>> rows;
+    for (AppRecord* app : apps)
+        rows.insert(app, rowOf(app));
+    const auto unchanged = [&] {
+        for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+            if (!it.key()->isDeleted() && (!it.value() || it.value() != rowOf(it.key())))
+                return false;
+        }
+        return true;
+    };
+
+    addApp(ctx(), "Alpha", "com.example.alpha");
+    settle();
+    EXPECT_EQ(rowNames(), (QStringList{"Alpha", "Bravo", "Delta", "Echo", "Foxtrot", "Golf"}));
+    EXPECT_TRUE(unchanged());
+    EXPECT_EQ(currentRow(), 3);
+
+    apps[4]->setName(QStringLiteral("Charlie"));
+    settle();
+    EXPECT_EQ(rowNames(), (QStringList{"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot"}));
+    EXPECT_TRUE(unchanged());  // the renamed row moved with its widget
+    EXPECT_EQ(currentRow(), 4);
+
+    ctx().remove(apps[1]);
+    settle();
+    EXPECT_EQ(rowNames(), (QStringList{"Alpha", "Bravo", "Charlie", "Echo", "Foxtrot"}));
+    EXPECT_TRUE(unchanged());
+    EXPECT_EQ(currentRow(), 3);
+    EXPECT_EQ(nav.selectedAppId(), echo);
 }
 
 } // namespace

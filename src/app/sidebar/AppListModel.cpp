@@ -1,0 +1,106 @@
+#include "app/sidebar/AppListModel.h"
+
+#include "app/sidebar/AppListQuery.h"
+#include "app/sidebar/SidebarFilter.h"
+#include "model/records/AppRecord.h"
+#include "model/records/ListingField.h"
+#include "model/records/Localization.h"
+
+namespace {
+
+// The fields an app's row shows itself.
+FieldSet rowFields()
+{
+    static const FieldSet fields = fieldsOf<AppRecord>({"name", "bundleId", "iconURL", "storefrontRaw"});
+    return fields;
+}
+
+RecordListModel::Spec appSpec()
+{
+    RecordListModel::Spec spec;
+    spec.type = AppRecord::kType;
+    spec.lessThan = [collator = AppListQuery::nameCollator()](const Record& a, const Record& b) {
+        return collator.compare(static_cast<const AppRecord&>(a).name(), static_cast<const AppRecord&>(b).name()) < 0;
+    };
+    // What a row shows, and the primary locale, which decides the out-of-sync count.
+    spec.shownFields = rowFields() | fieldsOf<AppRecord>({"primaryLocale"});
+    return spec;
+}
+
+// What the counts read of a locale: its texts, their baselines, its code and its app.
+FieldSet countedLocaleFields()
+{
+    QStringList names{QStringLiteral("locale"), QStringLiteral("app")};
+    for (ListingField field : listingfield::allCases())
+        names << QString::fromUtf8(listingfield::storedName(field))
+              << QString::fromUtf8(listingfield::storedBaselineName(field));
+    return FieldSet::of(Localization::kType, names);
+}
+
+} // namespace
+
+AppListModel::AppListModel(ModelContext& context, QObject* parent)
+    : RecordListModel(context, appSpec(), parent)
+{
+    followRelated(Localization::kType, countedLocaleFields(), [](const RecordChange& change) {
+        return QList<Record*>{change.record->owner(), change.formerOwner};
+    });
+}
+
+void AppListModel::setQuery(const QString& query)
+{
+    const QString needle = sidebarfilter::needle(query);
+    if (needle == m_needle)
+        return;
+    m_needle = needle;
+    setFilter([needle](const Record& app) { return sidebarfilter::matches(static_cast<const AppRecord&>(app), needle); });
+}
+
+AppRecord* AppListModel::appAt(int row) const
+{
+    return at<AppRecord>(row);
+}
+
+approw::PendingCounts AppListModel::counts(const AppRecord& app) const
+{
+    auto it = m_counts.constFind(&app);
+    if (it == m_counts.constEnd())
+        it = m_counts.insert(&app, approw::pendingCounts(app));
+    return *it;
+}
+
+QVariant AppListModel::data(const QModelIndex& index, int role) const
+{
+    const AppRecord* app = index.isValid() ? appAt(index.row()) : nullptr;
+    if (!app)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return app->name();
+    case UnpushedCountRole:
+        return counts(*app).unpushed;
+    case OutOfSyncCountRole:
+        return counts(*app).outOfSync;
+    default:
+        return RecordListModel::data(index, role);
+    }
+}
+
+bool AppListModel::rowNeedsUpdate(Record& record, FieldSet fields)
+{
+    const bool ownFields = fields.intersects(rowFields());
+    const auto shown = m_counts.find(&record);
+    // A row whose counts no view has asked for yet shows none: they are counted when it first is.
+    if (shown == m_counts.end())
+        return ownFields;
+    const approw::PendingCounts now = approw::pendingCounts(static_cast<const AppRecord&>(record));
+    const bool countsChanged = *shown != now;
+    *shown = now;
+    return countsChanged || ownFields;
+}
+
+void AppListModel::rowLeft(Record& record)
+{
+    m_counts.remove(&record);
+}

@@ -1,0 +1,78 @@
+#include "platform/http/RemoteImages.h"
+
+#include "platform/http/Http.h"
+#include "platform/http/SharedNetwork.h"
+#include "platform/system/Log.h"
+
+#include <QCoreApplication>
+#include <QNetworkRequest>
+
+#include <utility>
+
+RemoteImages::RemoteImages(QNetworkAccessManager* network, QObject* parent)
+    : QObject(parent)
+    , m_network(network)
+{
+}
+
+RemoteImages& RemoteImages::shared()
+{
+    static QPointer<RemoteImages> images;
+    if (!images)
+        images = new RemoteImages(http::sharedNetwork(), QCoreApplication::instance());
+    return *images;
+}
+
+QImage RemoteImages::request(const QUrl& url, QObject* receiver, std::function<void(const QImage&)> done)
+{
+    const QString key = url.toString();
+    auto it = m_entries.find(key);
+    if (it == m_entries.end()) {
+        it = m_entries.insert(key, Entry{});
+        it->waiters.append(Waiter{receiver, std::move(done)});
+        fetch(url);
+        return {};
+    }
+    switch (it->state) {
+    case State::loaded:
+        return it->image;
+    case State::loading:
+        it->waiters.append(Waiter{receiver, std::move(done)});
+        return {};
+    case State::failed:
+        return {};
+    }
+    return {};
+}
+
+bool RemoteImages::hasFailed(const QUrl& url) const
+{
+    const auto it = m_entries.constFind(url.toString());
+    return it != m_entries.constEnd() && it->state == State::failed;
+}
+
+QCoro::Task<> RemoteImages::fetch(QUrl url)
+{
+    const QPointer<RemoteImages> self(this);
+    // The task's own client: it lives as long as the request, whatever happens to this object meanwhile.
+    const http::Client client(m_network, http::Limits::images());
+    QImage image;
+    try {
+        const http::Response response = co_await client.send(QNetworkRequest(url), "GET");
+        if (response.isSuccess())
+            image.loadFromData(response.body);
+    } catch (const http::TransportError& e) {
+        // Remembered as failed below, like an error answer.
+        diag::log(QStringLiteral("RemoteImages"), QStringLiteral("image not loaded: %1").arg(e.description));
+    }
+    if (!self)
+        co_return;
+    Entry& entry = m_entries[url.toString()];
+    entry.state = image.isNull() ? State::failed : State::loaded;
+    entry.image = image;
+    const QList<Waiter> waiters = std::exchange(entry.waiters, {});
+    for (const Waiter& waiter : waiters) {
+        if (waiter.receiver)
+            waiter.done(image);
+    }
+}

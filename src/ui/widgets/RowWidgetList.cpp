@@ -1,0 +1,125 @@
+#include "ui/widgets/RowWidgetList.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// Draws only what lies behind a row's widget (its selection and hover), and gives every row the list's row size.
+class RowBackgroundDelegate final : public QStyledItemDelegate {
+public:
+    explicit RowBackgroundDelegate(RowWidgetList* list) : QStyledItemDelegate(list), m_list(list) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem background = option;
+        initStyleOption(&background, index);
+        background.text.clear();
+        background.icon = QIcon();
+        background.features &= ~(QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration);
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return m_list->rowSize().isValid() ? m_list->rowSize() : QStyledItemDelegate::sizeHint(option, index);
+    }
+
+private:
+    RowWidgetList* m_list;
+};
+
+} // namespace
+
+RowWidgetList::RowWidgetList(MakeRow make, ShowRow show, QWidget* parent)
+    : QListView(parent)
+    , m_make(std::move(make))
+    , m_show(std::move(show))
+{
+    setItemDelegate(new RowBackgroundDelegate(this));
+    setUniformItemSizes(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+QWidget* RowWidgetList::rowWidget(int row) const
+{
+    return model() ? indexWidget(model()->index(row, 0, rootIndex())) : nullptr;
+}
+
+QRect RowWidgetList::rowRect(int row) const
+{
+    return model() ? visualRect(model()->index(row, 0, rootIndex())) : QRect();
+}
+
+void RowWidgetList::doItemsLayout()
+{
+    QListView::doItemsLayout();
+    makeVisibleRows();
+}
+
+void RowWidgetList::rowsInserted(const QModelIndex& parent, int start, int end)
+{
+    QListView::rowsInserted(parent, start, end);
+    // Rows that arrive in view get their widgets now, not on a later turn.
+    executeDelayedItemsLayout();
+}
+
+void RowWidgetList::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
+    QListView::dataChanged(topLeft, bottomRight, roles);
+    if (topLeft.parent() != rootIndex())
+        return;
+    // A row not yet in view reads its data when its widget is made.
+    for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+        const QModelIndex index = model()->index(row, 0, rootIndex());
+        if (QWidget* widget = indexWidget(index))
+            m_show(widget, index);
+    }
+}
+
+void RowWidgetList::scrollContentsBy(int dx, int dy)
+{
+    QListView::scrollContentsBy(dx, dy);
+    makeVisibleRows();
+}
+
+void RowWidgetList::resizeEvent(QResizeEvent* event)
+{
+    QListView::resizeEvent(event);
+    makeVisibleRows();
+}
+
+void RowWidgetList::makeVisibleRows()
+{
+    if (!model())
+        return;
+    const int rows = model()->rowCount(rootIndex());
+    if (rows == 0)
+        return;
+    if (!m_rowSize.isValid()) {
+        // The first widget sets the height of every row; lay out again with it before filling the view.
+        m_rowSize = makeRow(0)->sizeHint();
+        QListView::doItemsLayout();
+    }
+    const QRect area = viewport()->rect();
+    const QModelIndex first = indexAt(area.topLeft());
+    const QModelIndex last = indexAt(QPoint(area.left(), area.bottom()));
+    const int from = first.isValid() ? first.row() : 0;
+    const int to = last.isValid() ? last.row() : std::min(rows - 1, from + area.height() / std::max(1, m_rowSize.height()));
+    for (int row = from; row <= to; ++row)
+        makeRow(row);
+}
+
+QWidget* RowWidgetList::makeRow(int row)
+{
+    const QModelIndex index = model()->index(row, 0, rootIndex());
+    QWidget* widget = indexWidget(index);
+    if (!widget) {
+        widget = m_make(index, viewport());
+        setIndexWidget(index, widget);
+    }
+    return widget;
+}

@@ -1,0 +1,81 @@
+#include "platform/http/RemoteImages.h"
+#include "support/FakeHttpServer.h"
+#include "support/TestImages.h"
+#include "support/Wait.h"
+
+#include <gtest/gtest.h>
+
+#include <QNetworkAccessManager>
+
+namespace {
+
+using fake::FakeHttpServer;
+using fake::Reply;
+using testsupport::waitUntil;
+
+class RemoteImagesTest : public ::testing::Test {
+protected:
+    QUrl url(const char* path) const { return QUrl(server.origin() + QLatin1String(path)); }
+    qsizetype requestsFor(const char* path) const
+    {
+        qsizetype count = 0;
+        for (const fake::RecordedRequest& r : server.requests())
+            count += r.path == QLatin1String(path) ? 1 : 0;
+        return count;
+    }
+
+    FakeHttpServer server;
+    QNetworkAccessManager network;
+    RemoteImages images{&network};
+};
+
+TEST_F(RemoteImagesTest, AnAddressIsFetchedOnceAndEveryoneWhoAsksMeanwhileShares)
+{
+    server.route("GET", QStringLiteral("/icon.png"), [](const fake::RecordedRequest&) {
+        Reply reply(200);
+        reply.body = testsupport::pngBytes(2);
+        return reply;
+    });
+    QObject first;
+    QObject second;
+    QList<QSize> delivered;
+    const auto keep = [&delivered](const QImage& image) { delivered.append(image.size()); };
+    EXPECT_TRUE(images.request(url("/icon.png"), &first, keep).isNull());
+    {
+        QObject gone;  // asks, then goes before the answer: never called
+        images.request(url("/icon.png"), &gone, [](const QImage&) { ADD_FAILURE() << "called after it went"; });
+    }
+    EXPECT_TRUE(images.request(url("/icon.png"), &second, keep).isNull());
+
+    ASSERT_TRUE(waitUntil([&] { return delivered.size() == 2; }));
+    EXPECT_EQ(delivered, (QList<QSize>{QSize(2, 2), QSize(2, 2)}));
+    EXPECT_EQ(images.request(url("/icon.png"), &first, keep).size(), QSize(2, 2));  // at once, from memory
+    EXPECT_EQ(requestsFor("/icon.png"), 1);
+}
+
+TEST_F(RemoteImagesTest, AFailedAddressIsRememberedAndNotAskedAgain)
+{
+    server.route("GET", QStringLiteral("/missing.png"), [](const fake::RecordedRequest&) { return Reply(404); });
+    server.route("GET", QStringLiteral("/junk.png"),
+                 [](const fake::RecordedRequest&) { return Reply::text(200, "not an image"); });
+    server.route("GET", QStringLiteral("/dropped.png"), [](const fake::RecordedRequest&) { return Reply::dropped(); });
+    for (const char* path : {"/missing.png", "/junk.png", "/dropped.png"}) {
+        QObject receiver;
+        int calls = 0;
+        bool gotNull = false;
+        images.request(url(path), &receiver, [&](const QImage& image) {
+            ++calls;
+            gotNull = image.isNull();
+        });
+        ASSERT_TRUE(waitUntil([&] { return calls == 1; })) << path;
+        EXPECT_TRUE(gotNull) << path;
+        EXPECT_TRUE(images.hasFailed(url(path))) << path;
+
+        EXPECT_TRUE(images.request(url(path), &receiver, [&](const QImage&) { ++calls; }).isNull()) << path;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(calls, 1) << path;
+        EXPECT_EQ(requestsFor(path), 1) << path;
+    }
+}
+
+} // namespace
