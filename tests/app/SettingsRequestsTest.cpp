@@ -16,6 +16,8 @@
 
 #include <QNetworkReply>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -63,22 +65,26 @@ protected:
 
 TEST_F(SettingsRequestsTest, TheSidebarOpensTheCredentialsTabAndASecondRequestSwitchesTheOpenWindow)
 {
-    prefs().set(pref::SettingsSelectedTab, QStringLiteral("autoScan"));
-    click("settingsButton");  // the footer's button shows the tab shown last
+    prefs().set(pref::SettingsSelectedTab, QStringLiteral("autoScan"));  // shown last time
+    ASSERT_FALSE(app->settingsWindow());
+    click("emptyAddAppStoreConnectButton");  // the sidebar's "Add App Store Connect…"
     SettingsWindow* settings = app->settingsWindow();
     ASSERT_TRUE(settings);
     EXPECT_TRUE(settings->isVisible());
-    EXPECT_EQ(shownTab(), SettingsTab::autoScan);
-
-    click("emptyAddAppStoreConnectButton");
-    EXPECT_EQ(app->settingsWindow(), settings);
     EXPECT_EQ(shownTab(), SettingsTab::credentials);
 
-    prefs().set(pref::SettingsSelectedTab, QStringLiteral("ai"));
+    QTabBar* bar = settings->view()->tabs()->tabBar();
+    const int ai = int(settingstab::allCases().indexOf(SettingsTab::ai));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(ai).center());
     EXPECT_EQ(shownTab(), SettingsTab::ai);
-    click("openSettingsButton");  // "Open Settings to add a Google Play app"
+    click("openSettingsButton");  // the detail pane's "Open Settings to add a Google Play app"
     EXPECT_EQ(app->settingsWindow(), settings);
     EXPECT_EQ(shownTab(), SettingsTab::credentials);
+
+    prefs().set(pref::SettingsSelectedTab, QStringLiteral("autoScan"));
+    click("settingsButton");  // the footer's "Open Settings" shows the tab shown last
+    EXPECT_EQ(app->settingsWindow(), settings);
+    EXPECT_EQ(shownTab(), SettingsTab::autoScan);
 }
 
 TEST_F(SettingsRequestsTest, AScreenBelowTheShellOpensTheWindowOnItsTab)
