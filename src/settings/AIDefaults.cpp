@@ -49,27 +49,14 @@ void AIDefaults::refreshKeyFlag()
 
 void AIDefaults::setModel(const QString& model)
 {
-    // Both values are written together: the one not changed must be the stored one, never the initial value.
-    const bool adopted = !m_loaded && adoptStored();
-    if (model != m_model) {
-        m_model = model;
-        save();
-    } else if (!adopted) {
-        return;
-    }
-    emit changed();
+    if (settingsrecord::applyChange(m_model, model, !m_loaded && adoptStored(), [this] { save(); }))
+        emit changed();
 }
 
 void AIDefaults::setCountry(const QString& country)
 {
-    const bool adopted = !m_loaded && adoptStored();
-    if (country != m_country) {
-        m_country = country;
-        save();
-    } else if (!adopted) {
-        return;
-    }
-    emit changed();
+    if (settingsrecord::applyChange(m_country, country, !m_loaded && adoptStored(), [this] { save(); }))
+        emit changed();
 }
 
 void AIDefaults::save()

@@ -55,27 +55,14 @@ bool AutoScanSettings::adoptStored()
 
 void AutoScanSettings::setEnabled(bool enabled)
 {
-    // Both fields are written together: the one not changed must be the stored one, never the initial value.
-    const bool adopted = !m_loaded && adoptStored();
-    if (enabled != m_enabled) {
-        m_enabled = enabled;
-        persist();
-    } else if (!adopted) {
-        return;
-    }
-    emit changed();
+    if (settingsrecord::applyChange(m_enabled, enabled, !m_loaded && adoptStored(), [this] { persist(); }))
+        emit changed();
 }
 
 void AutoScanSettings::setHour(int hour)
 {
-    const bool adopted = !m_loaded && adoptStored();
-    if (hour != m_hour) {
-        m_hour = hour;
-        persist();
-    } else if (!adopted) {
-        return;
-    }
-    emit changed();
+    if (settingsrecord::applyChange(m_hour, hour, !m_loaded && adoptStored(), [this] { persist(); }))
+        emit changed();
 }
 
 void AutoScanSettings::persist()
