@@ -47,13 +47,16 @@ QLabel* captionLabel(const QString& text, TextStyle style, ColorRole role, QWidg
     return label;
 }
 
-// Registering a package needs a sheet of its own, which is not built yet; until then the button and the menu
-// item only say what they will do.
+// Registering a package needs the stored service account; without one the button and the menu item say where
+// to add it.
 template <typename Control>
-void holdAddPlayApp(Control* control)
+void enableAddPlayApp(Control* control, bool hasPlayCreds)
 {
-    control->setEnabled(false);
-    control->setToolTip(SidebarFooter::tr("Register a Google Play package using the saved service account"));
+    control->setEnabled(hasPlayCreds);
+    control->setToolTip(hasPlayCreds
+                            ? SidebarFooter::tr("Register a Google Play package using the saved service account")
+                            : SidebarFooter::tr("Add a Google Play service account in Settings → Credentials to "
+                                                "enable this."));
 }
 
 } // namespace
@@ -121,7 +124,7 @@ QWidget* SidebarFooter::buildExpanded()
 
     auto* add = borderedButton(tr("Add Google Play app"), QStringLiteral("plus"), false, content);
     add->setObjectName(QStringLiteral("addPlayAppButton"));
-    holdAddPlayApp(add);
+    enableAddPlayApp(add, m_inputs.hasPlayCreds);
     add->setAccessibleName(tr("Add Google Play app"));
     connect(add, &QPushButton::clicked, this, &SidebarFooter::addPlayAppRequested);
     column->addWidget(add);
@@ -321,7 +324,7 @@ QWidget* SidebarFooter::makeAddAppMenu()
     connect(pull, &QAction::triggered, this, &SidebarFooter::refreshRequested);
     QAction* add = menu->addAction(symbols::icon(QStringLiteral("plus.app")), tr("Add Google Play app…"));
     add->setObjectName(QStringLiteral("addPlayAppAction"));
-    holdAddPlayApp(add);
+    enableAddPlayApp(add, m_inputs.hasPlayCreds);
     connect(add, &QAction::triggered, this, &SidebarFooter::addPlayAppRequested);
     button->setMenu(menu);
     return button;
