@@ -11,7 +11,7 @@
 #include "model/records/AppRecord.h"
 #include "model/records/Keyword.h"
 #include "model/records/Localization.h"
-#include "platform/text/LocaleName.h"
+#include "platform/text/LocaleNames.h"
 
 #include <benchmark/benchmark.h>
 
@@ -86,7 +86,7 @@ QStringList rowTexts(const AppRecord* selected)
         if (selected && app != selected)
             continue;
         for (const Localization* loc : app->localizations())
-            texts << loc->locale() << text::englishLocaleName(loc->locale());
+            texts << loc->locale() << localenames::englishName(loc->locale());
     }
     if (selected) {
         for (const Keyword* keyword : selected->keywords()) {

@@ -19,11 +19,11 @@
 #include "support/TempHome.h"
 #include "support/Wait.h"
 #include "ui/widgets/SymbolTextLabel.h"
+#include "ui/widgets/RowWidgetList.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPushButton>
@@ -83,9 +83,9 @@ TEST_F(FirstCredentialsFlowTest, TheAppStoreKeyGivenInTheSettingsFillsTheSidebar
     app = std::make_unique<QuorvixApp>(makeModelContainer());
     MainWindow* window = app->openMainWindow();
     auto* root = window->findChild<RootView*>("rootView");
-    auto* list = root->findChild<QListWidget*>("appList");
+    auto* list = root->findChild<RowWidgetList*>("appList");
     ASSERT_TRUE(root->findChild<QWidget*>("sidebarEmptyState"));
-    EXPECT_EQ(list->count(), 0);
+    EXPECT_EQ(list->model()->rowCount(), 0);
     EXPECT_TRUE(asc->requests().isEmpty());
 
     QTest::mouseClick(root->findChild<QPushButton*>("settingsButton"), Qt::LeftButton);
@@ -108,10 +108,10 @@ TEST_F(FirstCredentialsFlowTest, TheAppStoreKeyGivenInTheSettingsFillsTheSidebar
         return form->findChild<SymbolTextLabel*>("ascStatusLabel")->text() == QStringLiteral("2 apps found");
     }));
     // The saved key is announced; the window pulls with it on its own.
-    ASSERT_TRUE(waitUntil([&] { return list->count() == 2 && !root->controller().isRefreshing(); }));
+    ASSERT_TRUE(waitUntil([&] { return list->model()->rowCount() == 2 && !root->controller().isRefreshing(); }));
     QStringList names;
-    for (int i = 0; i < list->count(); ++i)
-        names.append(list->itemWidget(list->item(i))->findChild<QLabel*>("appNameLabel")->text());
+    for (int i = 0; i < list->model()->rowCount(); ++i)
+        names.append(list->rowWidget(i)->findChild<QLabel*>("appNameLabel")->text());
     EXPECT_EQ(names, (QStringList{"Moon Phases", "Tide Tables"}));
     EXPECT_EQ(KeychainStore::shared().string(KeychainStore::Key::ascPrivateKey), keys.privateKeyPEM);
     EXPECT_FALSE(root->findChild<QWidget*>("sidebarEmptyState"));
@@ -143,8 +143,8 @@ TEST_F(FirstCredentialsFlowTest, AGooglePlayAppAddedFromTheSidebarIsPulledAndSel
     ASSERT_TRUE(selected);
     EXPECT_EQ(selected->ascId(), "com.example.recipes");
     EXPECT_EQ(selected->localizations().size(), 1);
-    auto* list = root->findChild<QListWidget*>("appList");
-    ASSERT_TRUE(waitUntil([&] { return list->count() == 1 && list->currentRow() == 0; }));
+    auto* list = root->findChild<RowWidgetList*>("appList");
+    ASSERT_TRUE(waitUntil([&] { return list->model()->rowCount() == 1 && list->currentIndex().row() == 0; }));
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "ai/core/TextFitting.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
-#include "platform/text/LocaleName.h"
+#include "platform/text/LocaleNames.h"
 #include "platform/text/Text.h"
 
 #include <QRegularExpression>
@@ -74,7 +74,7 @@ QString variantsUserPrompt(AIField field, const QString& targetLocale, int count
                            const Localization& localization, const std::optional<QString>& researchCountry,
                            const KeywordResearchScope& researchScope)
 {
-    const QString targetName = text::englishLocaleName(targetLocale);
+    const QString targetName = localenames::englishName(targetLocale);
     const QString header = QStringLiteral("App name: ") + app.name() + QStringLiteral("\nBundle ID: ")
         + app.bundleId() + QStringLiteral("\nPrimary locale: ") + app.primaryLocale()
         + QStringLiteral("\nTarget locale: ") + targetLocale + QStringLiteral(" (") + targetName + u')'

@@ -3,7 +3,7 @@
 #include "ai/core/PromptBlocks.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
-#include "platform/text/LocaleName.h"
+#include "platform/text/LocaleNames.h"
 #include "platform/text/Text.h"
 
 namespace PromptBuilder {
@@ -20,7 +20,7 @@ QString orNone(const Localization* base, const QString& (Localization::*text)() 
 
 QString fullListingUserPrompt(const AppRecord& app, const QString& targetLocale, const QString& runBrief)
 {
-    const QString targetName = text::englishLocaleName(targetLocale);
+    const QString targetName = localenames::englishName(targetLocale);
     const Localization* base = app.localization(targetLocale);
     if (!base)
         base = app.localization(app.primaryLocale());
@@ -48,9 +48,9 @@ QString whatsNewTranslationUserPrompt(const QString& sourceLocale, const QString
                                       const QString& sourceText, const AppRecord& app)
 {
     const std::optional<QString> glossary = glossaryBlock(app, targetLocale);
-    const QString targetName = text::englishLocaleName(targetLocale);
+    const QString targetName = localenames::englishName(targetLocale);
     return QStringLiteral("App: ") + app.name() + blockPart(appBriefBlock(app)) + QStringLiteral("\nSource locale: ")
-        + sourceLocale + QStringLiteral(" (") + text::englishLocaleName(sourceLocale)
+        + sourceLocale + QStringLiteral(" (") + localenames::englishName(sourceLocale)
         + QStringLiteral(")\nTarget locale: ") + targetLocale + QStringLiteral(" (") + targetName + u')'
         + (glossary ? blockPart(glossary) + u'\n' : QString()) + QStringLiteral("\n\nSource \"What's New\":\n---\n")
         + sourceText + QStringLiteral("\n---\n\nTranslate and adapt the above into ") + targetName

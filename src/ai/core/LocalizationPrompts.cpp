@@ -2,7 +2,7 @@
 
 #include "ai/core/PromptBlocks.h"
 #include "model/records/AppRecord.h"
-#include "platform/text/LocaleName.h"
+#include "platform/text/LocaleNames.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -28,8 +28,8 @@ QString localesHead(const QString& sourceLocale, const QString& targetLocale, co
 {
     return QStringLiteral("App: ") + app.name() + QStringLiteral(" (") + app.bundleId() + u')'
         + blockPart(appBriefBlock(app)) + QStringLiteral("\nSource locale: ") + sourceLocale + QStringLiteral(" (")
-        + text::englishLocaleName(sourceLocale) + QStringLiteral(")\nTarget locale: ") + targetLocale
-        + QStringLiteral(" (") + text::englishLocaleName(targetLocale) + u')';
+        + localenames::englishName(sourceLocale) + QStringLiteral(")\nTarget locale: ") + targetLocale
+        + QStringLiteral(" (") + localenames::englishName(targetLocale) + u')';
 }
 
 } // namespace
@@ -41,7 +41,7 @@ QString localizationUserPrompt(const QString& sourceLocale, const QString& targe
         + sourceJson(sourceFields) + blockPart(researchBlock(app, targetLocale))
         + blockPart(glossaryBlock(app, targetLocale))
         + QStringLiteral("\n\nTranslate and culturally adapt the source draft into ")
-        + text::englishLocaleName(targetLocale)
+        + localenames::englishName(targetLocale)
         + QStringLiteral(". If target-locale keyword research is provided above, weight those native-language terms "
                          "heavily in the translated keywords field (don't just transliterate the source keywords). "
                          "Return ONE JSON object with the six keys. Nothing else.");
@@ -52,7 +52,7 @@ QString playLocalizationUserPrompt(const QString& sourceLocale, const QString& t
 {
     return localesHead(sourceLocale, targetLocale, app) + QStringLiteral("\n\nSource Play listing (JSON):\n")
         + sourceJson(sourceFields) + blockPart(glossaryBlock(app, targetLocale))
-        + QStringLiteral("\n\nTranslate and culturally adapt the source into ") + text::englishLocaleName(targetLocale)
+        + QStringLiteral("\n\nTranslate and culturally adapt the source into ") + localenames::englishName(targetLocale)
         + QStringLiteral(". Return ONE JSON object with the four keys. Nothing else.");
 }
 

@@ -2,16 +2,15 @@
 
 #include "app/palette/PaletteCommands.h"
 #include "keywords/engine/TargetLabel.h"
+#include "keywords/engine/TermOrder.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Keyword.h"
 #include "model/records/Localization.h"
 #include "nav/AppNavigationModel.h"
-#include "platform/text/LocaleName.h"
+#include "platform/text/LocaleNames.h"
 #include "platform/text/Text.h"
 
-#include <QCollator>
 #include <QHash>
-#include <QLocale>
 
 #include <algorithm>
 #include <vector>
@@ -60,18 +59,6 @@ private:
     QStringList m_words;
 };
 
-// The localized, case-insensitive order of titles. A program started without a language compares as in
-// English rather than by code unit.
-QCollator titleCollator()
-{
-    QLocale locale;
-    if (locale.language() == QLocale::C)
-        locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    QCollator collator(locale);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    return collator;
-}
-
 enum class Source { app, locale, keyword, keywordScan, command };
 
 // A row before it is kept: enough to filter and order it. The whole row is made only for the rows shown.
@@ -107,7 +94,7 @@ public:
     {
         const LocaleFacts& facts = localeFacts(loc.locale());
         if (m_match.isBlank() || facts.score > 0)
-            keep(facts.score, CommandPalette::tr("%1 — %2").arg(facts.name, app.name()), Source::locale, &loc);
+            keep(facts.score, m_localeTitle.arg(facts.name, app.name()), Source::locale, &loc);
     }
 
     void addKeyword(const Keyword& keyword)
@@ -118,7 +105,7 @@ public:
             if (keywordOffered)
                 keep(1, keyword.term(), Source::keyword, &keyword);
             if (scanOffered)
-                keep(1, scanTitle(keyword), Source::keywordScan, &keyword);
+                keep(1, m_scanTitle.arg(keyword.term()), Source::keywordScan, &keyword);
             return;
         }
         const QString term = keyword.term().toLower();
@@ -128,9 +115,11 @@ public:
                 score = std::max(score, m_match.textScore(tag.toLower()));
             keep(score, keyword.term(), Source::keyword, &keyword);
         }
-        if (scanOffered)
-            keep(m_match.rowScore({QStringLiteral("scan ") + term, term}), scanTitle(keyword), Source::keywordScan,
-                 &keyword);
+        if (scanOffered) {
+            const int score = m_match.rowScore({QStringLiteral("scan ") + term, term});
+            if (score > 0)
+                keep(score, m_scanTitle.arg(keyword.term()), Source::keywordScan, &keyword);
+        }
     }
 
     // Commands score over their title and subtitle; with a blank query they stay, after every other row.
@@ -159,19 +148,20 @@ private:
     {
         auto it = m_locales.find(code);
         if (it == m_locales.end()) {
-            const QString name = text::englishLocaleName(code);
+            const QString name = localenames::englishName(code);
             const int score = m_match.isBlank() ? 1 : m_match.rowScore({code.toLower(), name.toLower()});
             it = m_locales.insert(code, {name, score});
         }
         return *it;
     }
 
-    static QString scanTitle(const Keyword& keyword) { return CommandPalette::tr("Scan %1").arg(keyword.term()); }
-
     PaletteItem makeItem(const Candidate& row) const;
 
     Matcher m_match;
     PaletteRowSet m_offered;
+    // Looked up once per build rather than once per row.
+    const QString m_localeTitle = CommandPalette::tr("%1 — %2");
+    const QString m_scanTitle = CommandPalette::tr("Scan %1");
     std::vector<Candidate> m_rows;  // in build order
     QList<PaletteItem> m_commands;
     QHash<QString, LocaleFacts> m_locales;
@@ -181,7 +171,6 @@ PaletteResults Builder::finish()
 {
     // The stable order (score, then title, then build order) made a strict one by the build order, so only
     // the rows shown need sorting.
-    const QCollator collator = titleCollator();
     std::vector<int> order(m_rows.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = int(i);
@@ -190,7 +179,8 @@ PaletteResults Builder::finish()
         const Candidate& y = m_rows[b];
         if (x.score != y.score)
             return x.score > y.score;
-        if (const int c = collator.compare(x.title, y.title); c != 0)
+        // Titles are read like keyword terms: in the user's language, letter case ignored.
+        if (const int c = termorder::compare(x.title, y.title); c != 0)
             return c < 0;
         return a < b;
     };

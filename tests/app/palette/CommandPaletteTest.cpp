@@ -9,14 +9,7 @@ namespace {
 using apptest::addApp;
 using apptest::addLocale;
 using palettetest::addKeyword;
-
-QStringList titles(const PaletteResults& results)
-{
-    QStringList list;
-    for (const PaletteItem& item : results.items)
-        list.append(item.title);
-    return list;
-}
+using palettetest::titles;
 
 const PaletteItem* find(const PaletteResults& results, const QString& title)
 {

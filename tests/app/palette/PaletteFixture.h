@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppFixture.h"
+#include "app/palette/PaletteItem.h"
 #include "model/records/Keyword.h"
 #include "model/records/KeywordMetrics.h"
 #include "support/StoreFixture.h"
@@ -26,6 +27,15 @@ inline Keyword* addKeyword(ModelContext& ctx, AppRecord* app, const QString& ter
         keyword->setMetrics(metrics);
     }
     return keyword;
+}
+
+// The titles of the rows, in order.
+inline QStringList titles(const PaletteResults& results)
+{
+    QStringList list;
+    for (const PaletteItem& item : results.items)
+        list.append(item.title);
+    return list;
 }
 
 } // namespace palettetest

@@ -76,8 +76,32 @@ SidebarFooter::SidebarFooter(QWidget* parent)
 
 void SidebarFooter::render(const Inputs& inputs)
 {
+    // While a pull runs only its count moves, once per app: the bar and the count follow in place.
+    const bool onlyProgress = inputs.status.kind == SyncStatus::Kind::running
+        && m_inputs.status.kind == SyncStatus::Kind::running && inputs.lastSyncedAt == m_inputs.lastSyncedAt
+        && inputs.hasASCCreds == m_inputs.hasASCCreds && inputs.hasPlayCreds == m_inputs.hasPlayCreds;
     m_inputs = inputs;
+    if (onlyProgress && showProgress())
+        return;
     rebuild();
+}
+
+bool SidebarFooter::showProgress()
+{
+    auto* bar = m_content ? m_content->findChild<QProgressBar*>(QStringLiteral("syncProgressBar")) : nullptr;
+    auto* count = m_content ? m_content->findChild<QLabel*>(QStringLiteral("syncCountLabel")) : nullptr;
+    if (!bar || !count)
+        return false;
+    setProgress(bar, count);
+    return true;
+}
+
+void SidebarFooter::setProgress(QProgressBar* bar, QLabel* count) const
+{
+    const SyncStatus& status = m_inputs.status;
+    bar->setRange(0, std::max(status.total, 1));
+    bar->setValue(std::clamp(status.done, 0, std::max(status.total, 1)));
+    count->setText(footertext::progressCount(status.done, status.total));
 }
 
 void SidebarFooter::rebuild()
@@ -162,13 +186,11 @@ void SidebarFooter::addSyncStatus(QBoxLayout* row, bool compact)
         bar->setTextVisible(false);
         bar->setMaximumWidth(120);
         bar->setMaximumHeight(8);
-        bar->setRange(0, std::max(status.total, 1));
-        bar->setValue(std::clamp(status.done, 0, std::max(status.total, 1)));
         row->addWidget(bar, 1);
-        auto* count = captionLabel(footertext::progressCount(status.done, status.total), TextStyle::Caption,
-                                   ColorRole::Secondary, m_content);
+        auto* count = captionLabel(QString(), TextStyle::Caption, ColorRole::Secondary, m_content);
         count->setObjectName(QStringLiteral("syncCountLabel"));
         row->addWidget(count);
+        setProgress(bar, count);
         break;
     }
     case SyncStatus::Kind::listingApps: {

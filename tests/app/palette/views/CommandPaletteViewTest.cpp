@@ -22,15 +22,8 @@ namespace {
 
 using apptest::addApp;
 using apptest::addLocale;
+using palettetest::titles;
 using testsupport::waitUntil;
-
-QStringList titlesOf(const PaletteResults& results)
-{
-    QStringList titles;
-    for (const PaletteItem& item : results.items)
-        titles.append(item.title);
-    return titles;
-}
 
 class CommandPaletteViewTest : public testsupport::StoreTest {
 protected:
@@ -66,7 +59,7 @@ protected:
         QTest::keyClicks(search(), text);
         ASSERT_TRUE(waitUntil([&] { return !rebuilt.isEmpty(); }));
     }
-    QStringList shownTitles() const { return titlesOf(palette->results()); }
+    QStringList shownTitles() const { return titles(palette->results()); }
     // Three apps of two locales each. Nothing selected and nothing typed, they make 3 app rows, 6 locale rows
     // and 7 command rows; the first row is "French (France) — Garden".
     void seed()
@@ -97,7 +90,7 @@ TEST_F(CommandPaletteViewTest, OpensWithTheBlankQueryRowsTheFirstHighlightedAndT
     seed();
     open();
     EXPECT_EQ(palette->results().totalMatches, 16);
-    EXPECT_EQ(shownTitles(), titlesOf(CommandPalette::buildResults(apps, std::nullopt, QString())));
+    EXPECT_EQ(shownTitles(), titles(CommandPalette::buildResults(apps, std::nullopt, QString())));
     EXPECT_EQ(list()->model()->rowCount(), 16);
     EXPECT_TRUE(list()->isVisible());
     EXPECT_EQ(palette->highlightedIndex(), 0);
@@ -265,8 +258,8 @@ TEST_F(CommandPaletteViewTest, TheWindowOpensThePaletteOnRequestAndClosingItClea
     EXPECT_TRUE(rootNav.showCommandPalette());
     EXPECT_TRUE(shown->isVisible());
     // The root view's apps and selection.
-    EXPECT_EQ(titlesOf(shown->results()),
-              titlesOf(CommandPalette::buildResults(root.controller().apps(), rootNav.selectedAppId(), QString())));
+    EXPECT_EQ(titles(shown->results()),
+              titles(CommandPalette::buildResults(root.controller().apps(), rootNav.selectedAppId(), QString())));
     EXPECT_EQ(shown->results().totalMatches, 12);
 
     QTest::keyClick(shown->findChild<QLineEdit*>("searchField"), Qt::Key_Escape);

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -57,6 +58,11 @@ TEST_F(SidebarFooterTest, TheStatusFollowsThePull)
     EXPECT_EQ(child<QLabel>("syncCountLabel")->text(), "10/40 apps");
     EXPECT_FALSE(child<QWidget>("lastSyncLine"));  // hidden while a pull runs
     EXPECT_FALSE(child<QPushButton>("refreshButton"));
+    const QPointer<QProgressBar> bar = child<QProgressBar>("syncProgressBar");
+    render({SyncStatus::running(11, 40), now.addSecs(-60), true, false});
+    EXPECT_EQ(child<QProgressBar>("syncProgressBar"), bar);  // the next app moves the same bar
+    EXPECT_EQ(bar->value(), 11);
+    EXPECT_EQ(child<QLabel>("syncCountLabel")->text(), "11/40 apps");
 
     render({SyncStatus::listingApps(), std::nullopt, true, false});
     EXPECT_EQ(child<QLabel>("pullingAppsLabel")->text(), "Pulling apps…");
