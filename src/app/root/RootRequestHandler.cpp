@@ -12,6 +12,8 @@ RootRequestHandler::RootRequestHandler(RootController& root, QObject* parent)
     , m_root(root)
 {
     Notifications& center = Notifications::center();
+    center.observe(notify::openCommandPalette, this,
+                   [this](const QVariant&) { m_root.nav().setShowCommandPalette(true); });
     center.observe(notify::runAppTool, this, [this](const QVariant& object) { handleRunAppTool(object); });
     center.observe(notify::switchWorkspace, this, [this](const QVariant& object) { handleSwitchWorkspace(object); });
     center.observe(notify::editAppBrief, this, [this](const QVariant&) { handleEditAppBrief(); });

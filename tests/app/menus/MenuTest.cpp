@@ -8,6 +8,7 @@
 #include "support/Wait.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QNetworkAccessManager>
@@ -182,6 +183,9 @@ TEST_F(MenuTest, OneKeyPressPostsOnceThoughTwoMenusShowTheShortcut)
     QTest::keyClick(window.get(), Qt::Key_K, Qt::ControlModifier);
     ASSERT_EQ(posted.size(), 1);
     EXPECT_EQ(posted[0].name, notify::openCommandPalette);
+    // The window answered with the palette, which holds the keys until it closes.
+    ASSERT_TRUE(waitUntil([] { return QApplication::activeModalWidget() != nullptr; }));
+    QApplication::activeModalWidget()->close();
 
     posted.clear();
     QTest::keyClick(window.get(), Qt::Key_2, Qt::ControlModifier);  // no active app: disabled

@@ -1,5 +1,6 @@
 #include "app/root/views/RootView.h"
 
+#include "app/palette/views/CommandPalettePresenter.h"
 #include "app/root/PlaceholderText.h"
 #include "app/root/RootController.h"
 #include "app/root/RootRequestHandler.h"
@@ -81,6 +82,8 @@ RootView::RootView(ModelContext& context, QWidget* parent)
     connect(m_sidebar, &SidebarView::refreshRequested, m_controller, &RootController::startRefresh);
     connect(m_sidebar, &SidebarView::settingsRequested, this, &RootView::settingsRequested);
     connect(m_sidebar, &SidebarView::addPlayAppRequested, this, [this] { presentAddPlayApp(*m_controller, window()); });
+
+    new CommandPalettePresenter(nav, m_controller->appList(), this);
 
     renderSyncState();
     renderDetail();
