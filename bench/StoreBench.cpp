@@ -8,6 +8,8 @@
 #include "model/records/KeywordRank.h"
 #include "model/records/Localization.h"
 #include "model/records/RevenueDay.h"
+#include "BareSqlite.h"
+#include "RatioReporter.h"
 
 #include "RatioReporter.h"
 
@@ -104,25 +106,6 @@ sqlite3* openBare(const QString& path)
     return db;
 }
 
-// Reads every column of every row, as the store must.
-qint64 readAll(sqlite3* db, const char* sql)
-{
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-    qint64 bytes = 0;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-            if (sqlite3_column_type(stmt, c) == SQLITE_TEXT)
-                sqlite3_column_text(stmt, c);
-            else
-                sqlite3_column_int64(stmt, c);
-            bytes += sqlite3_column_bytes(stmt, c);
-        }
-    }
-    sqlite3_finalize(stmt);
-    return bytes;
-}
-
 void BM_OpenAndFetchAll_Store(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -137,7 +120,7 @@ void BM_OpenAndFetchAll_BareSqlite(benchmark::State& state)
 {
     for (auto _ : state) {
         sqlite3* db = openBare(g_files.plain);
-        benchmark::DoNotOptimize(readAll(db, "SELECT * FROM AppRecord") + readAll(db, "SELECT * FROM Localization"));
+        benchmark::DoNotOptimize(readEveryColumn(db, "SELECT * FROM AppRecord") + readEveryColumn(db, "SELECT * FROM Localization"));
         sqlite3_close(db);
     }
 }

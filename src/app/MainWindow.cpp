@@ -3,6 +3,7 @@
 #include "app/menus/MenuCommands.h"
 #include "app/root/views/RootView.h"
 #include "ui/content/SheetPresenter.h"
+#include "workspace/views/PlatformCapabilitiesSheet.h"
 
 MainWindow::MainWindow(ModelContext& context, UpdaterController& updater, QWidget* parent)
     : QMainWindow(parent)
@@ -20,4 +21,15 @@ MainWindow::MainWindow(ModelContext& context, UpdaterController& updater, QWidge
     connect(root, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
     connect(root, &RootView::settingsRequested, this, &MainWindow::settingsRequested);
     connect(this, &MainWindow::sidebarToggleRequested, root, &RootView::toggleSidebar);
+    connect(root, &RootView::platformCapabilitiesRequested, this, &MainWindow::showPlatformCapabilities);
+}
+
+void MainWindow::showPlatformCapabilities()
+{
+    if (m_platformCapabilities)
+        return;
+    m_platformCapabilities = new PlatformCapabilitiesSheet(std::nullopt, this);
+    // Closed is gone, even before the presenter's deferred deletion has run.
+    connect(m_platformCapabilities, &QDialog::finished, this, [this] { m_platformCapabilities = nullptr; });
+    m_sheets->present(m_platformCapabilities);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 class ModelContext;
+class PlatformCapabilitiesSheet;
 class SheetPresenter;
 class UpdaterController;
 
@@ -28,6 +30,10 @@ signals:
     void sidebarToggleRequested();
 
 private:
+    void showPlatformCapabilities();
+
     ModelContext& m_context;
     SheetPresenter* m_sheets;
+    // Shown or waiting in line; a second request meanwhile opens no second sheet.
+    QPointer<PlatformCapabilitiesSheet> m_platformCapabilities;
 };

@@ -12,10 +12,13 @@
 #include "platform/http/SharedUrlCache.h"
 #include "platform/system/Paths.h"
 #include "platform/update/UpdaterController.h"
+#include "nav/Notifications.h"
 #include "settings/views/SettingsView.h"
 #include "support/StoreFixture.h"
 #include "support/TempHome.h"
 #include "support/Wait.h"
+#include "ui/content/SheetPresenter.h"
+#include "workspace/views/PlatformCapabilitiesSheet.h"
 
 #include <QAction>
 #include <QApplication>
@@ -94,6 +97,25 @@ TEST_F(QuorvixAppTest, TheSharedCacheIsInstalledAtLaunch)
     EXPECT_EQ(cache->memoryCapacity(), 32 * 1024 * 1024);
     EXPECT_EQ(cache->diskCapacity(), 256 * 1024 * 1024);
     EXPECT_EQ(QDir(cache->directory()), QDir(paths::cacheDir() + QStringLiteral("/quorvix-shared-urlcache")));
+}
+
+TEST_F(QuorvixAppTest, TheCapabilityRequestShowsTheMatrixForNoStoreOnce)
+{
+    MainWindow* window = app->openMainWindow();
+    Notifications::center().post(notify::openPlatformCapabilities);
+    Notifications::center().post(notify::openPlatformCapabilities);
+    ASSERT_TRUE(waitUntil([&] { return window->sheets().current() != nullptr; }));
+    auto* sheet = qobject_cast<PlatformCapabilitiesSheet*>(window->sheets().current());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->currentStorefront(), std::nullopt);
+    EXPECT_FALSE(sheet->onlyDifferences());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->sheets().waiting(), 0);  // the second request found it open
+
+    sheet->reject();
+    ASSERT_TRUE(waitUntil([&] { return window->sheets().current() == nullptr; }));
+    Notifications::center().post(notify::openPlatformCapabilities);  // closed: the next request opens it again
+    EXPECT_TRUE(waitUntil([&] { return window->sheets().current() != nullptr; }));
 }
 
 TEST_F(QuorvixAppTest, TheSettingsItemOpensTheOneSettingsWindow)

@@ -33,11 +33,89 @@ QJsonObject resultJson(const QString& bundleId, const ItunesApp& app)
     return result;
 }
 
+Reply errorReply(int status)
+{
+    if (status == 0)
+        return Reply::dropped();
+    const QJsonObject error{{QStringLiteral("errorMessage"), QStringLiteral("Invalid value(s) for key(s)")}};
+    return Reply::json(status, QJsonDocument(error));
+}
+
+Reply resultsReply(const QJsonArray& results)
+{
+    const QJsonObject body{{QStringLiteral("resultCount"), results.size()}, {QStringLiteral("results"), results}};
+    // The real API labels its JSON as script; nothing may depend on the content type.
+    Reply reply(200);
+    reply.withHeader("Content-Type", "text/javascript; charset=utf-8");
+    reply.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    return reply;
+}
+
+QString countryOf(const RecordedRequest& request)
+{
+    const QString country = request.queryValue(QStringLiteral("country"));
+    return country.isEmpty() ? QStringLiteral("us") : country;
+}
+
 } // namespace
 
 FakeItunes::FakeItunes()
 {
     m_server.route("GET", QStringLiteral("/lookup"), [this](const RecordedRequest& request) { return answer(request); });
+    m_server.route("GET", QStringLiteral("/search"),
+                   [this](const RecordedRequest& request) { return answerSearch(request); });
+}
+
+void FakeItunes::setSearchResults(const QString& term, const QString& country, const QJsonArray& results)
+{
+    m_searches.insert(key(term, country), results);
+}
+
+QJsonObject FakeItunes::searchResult(qint64 trackId, const QString& trackName)
+{
+    return QJsonObject{
+        {QStringLiteral("wrapperType"), QStringLiteral("software")},
+        {QStringLiteral("kind"), QStringLiteral("software")},
+        {QStringLiteral("trackId"), trackId},
+        {QStringLiteral("trackName"), trackName},
+        {QStringLiteral("bundleId"), QStringLiteral("com.example.app%1").arg(trackId)},
+        {QStringLiteral("artistName"), QStringLiteral("Developer %1").arg(trackId)},
+        {QStringLiteral("artworkUrl60"), QStringLiteral("https://cdn.example/%1/60.png").arg(trackId)},
+        {QStringLiteral("artworkUrl100"), QStringLiteral("https://cdn.example/%1/100.png").arg(trackId)},
+        {QStringLiteral("primaryGenreName"), QStringLiteral("Productivity")},
+        {QStringLiteral("userRatingCount"), 1280},
+        {QStringLiteral("averageUserRating"), 4.5},
+        {QStringLiteral("currentVersionReleaseDate"), QStringLiteral("2024-03-01T08:00:00.000Z")},
+        {QStringLiteral("description"), QStringLiteral("An app for people who get things done.")},
+        {QStringLiteral("price"), 0.0},
+    };
+}
+
+QList<RecordedRequest> FakeItunes::searches() const
+{
+    QList<RecordedRequest> out;
+    for (const RecordedRequest& request : m_server.requests()) {
+        if (request.path == u"/search")
+            out.append(request);
+    }
+    return out;
+}
+
+Reply FakeItunes::answerSearch(const RecordedRequest& request) const
+{
+    const QString term = request.queryValue(QStringLiteral("term"));
+    if (const auto failure = m_searchFailures.constFind(term); failure != m_searchFailures.constEnd())
+        return errorReply(*failure);
+    if (const auto failure = m_searchFailures.constFind(QString()); failure != m_searchFailures.constEnd())
+        return errorReply(*failure);
+    QJsonArray results = m_searches.value(key(term, countryOf(request)));
+    bool limited = false;
+    const int limit = request.queryValue(QStringLiteral("limit")).toInt(&limited);
+    while (limited && results.size() > limit)
+        results.removeLast();
+    Reply reply = resultsReply(results);
+    reply.withHeader("Cache-Control", "public, max-age=86400");
+    return reply;
 }
 
 void FakeItunes::addApp(const QString& bundleId, const QString& country, const ItunesApp& app)
@@ -57,23 +135,13 @@ QList<RecordedRequest> FakeItunes::lookups() const
 
 Reply FakeItunes::answer(const RecordedRequest& request) const
 {
-    if (m_failure) {
-        const QJsonObject error{{QStringLiteral("errorMessage"), QStringLiteral("Invalid value(s) for key(s)")}};
-        return Reply::json(*m_failure, QJsonDocument(error));
-    }
-    QString country = request.queryValue(QStringLiteral("country"));
-    if (country.isEmpty())
-        country = QStringLiteral("us");
+    if (m_failure)
+        return errorReply(*m_failure);
     const QString bundleId = request.queryValue(QStringLiteral("bundleId"));
     QJsonArray results;
-    for (const ItunesApp& app : m_apps.value(key(bundleId, country)))
+    for (const ItunesApp& app : m_apps.value(key(bundleId, countryOf(request))))
         results.append(resultJson(bundleId, app));
-    const QJsonObject body{{QStringLiteral("resultCount"), results.size()}, {QStringLiteral("results"), results}};
-    // The real API labels its JSON as script; nothing may depend on the content type.
-    Reply reply(200);
-    reply.withHeader("Content-Type", "text/javascript; charset=utf-8");
-    reply.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
-    return reply;
+    return resultsReply(results);
 }
 
 } // namespace fake

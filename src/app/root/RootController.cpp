@@ -3,6 +3,7 @@
 #include "app/sidebar/AppListQuery.h"
 #include "clients/asc/ASCClient.h"
 #include "clients/secrets/KeychainStore.h"
+#include "keywords/engine/AutoScanScheduler.h"
 #include "model/ModelContext.h"
 #include "model/records/AppRecord.h"
 #include "nav/AppNavigationModel.h"
@@ -92,6 +93,12 @@ void RootController::startUp()
     if (m_hasCredentials && apps().isEmpty())
         startRefresh();
     writeHasActiveApp();
+
+    // Each window keeps a scheduler; the scheduler itself lets only one auto-scan run in the whole program.
+    if (!m_scheduler) {
+        m_scheduler = new AutoScanScheduler(m_context, this);
+        m_scheduler->start();
+    }
 }
 
 void RootController::startRefresh()

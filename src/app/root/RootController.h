@@ -13,6 +13,7 @@
 
 class AppListQuery;
 class AppNavigationModel;
+class AutoScanScheduler;
 class AppRecord;
 class ModelContext;
 class PlaySyncHolder;
@@ -46,9 +47,12 @@ public:
     detail::State detailState() const;
     AppRecord* selectedApp() const;
     bool isRefreshing() const { return m_refreshing; }
+    // The window's daily keyword auto-scan, made and started by the first startUp; null before it.
+    AutoScanScheduler* autoScanScheduler() const { return m_scheduler; }
 
-    // Builds the pull services, restores the workspace and the selection, and pulls when credentials exist
-    // but the store holds no app. Safe to run on every appearance: nothing is built twice.
+    // Builds the pull services, restores the workspace and the selection, pulls when credentials exist but
+    // the store holds no app, and starts the auto-scan scheduler. Safe to run on every appearance: nothing is
+    // built or started twice.
     void startUp();
     // Starts refreshAll and returns at once.
     void startRefresh();
@@ -88,4 +92,5 @@ private:
     bool m_ascCreds = false;
     bool m_playCreds = false;
     bool m_refreshing = false;
+    AutoScanScheduler* m_scheduler = nullptr;
 };

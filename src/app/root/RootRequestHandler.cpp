@@ -16,6 +16,9 @@ RootRequestHandler::RootRequestHandler(RootController& root, QObject* parent)
     center.observe(notify::switchWorkspace, this, [this](const QVariant& object) { handleSwitchWorkspace(object); });
     center.observe(notify::editAppBrief, this, [this](const QVariant&) { handleEditAppBrief(); });
     center.observe(notify::focusNewKeywordField, this, [this](const QVariant&) { handleFocusNewKeyword(); });
+    center.observe(notify::openPlatformCapabilities, this, [this](const QVariant&) {
+        QTimer::singleShot(0, this, &RootRequestHandler::platformCapabilitiesRequested);
+    });
     connect(&root.nav(), &AppNavigationModel::pendingIntentChanged, this, &RootRequestHandler::handlePendingIntent);
 }
 

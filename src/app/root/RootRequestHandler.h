@@ -5,7 +5,7 @@
 class RootController;
 
 // Where the program-wide requests of menus, shortcuts and other views land in one window: an app tool, a
-// workspace switch, the brief editor, the new-keyword field, and the pull intent. Requests that need a
+// workspace switch, the brief editor, the new-keyword field, the store capability matrix, and the pull intent. Requests that need a
 // selected app are dropped without one; malformed requests are dropped without a word. Main thread only.
 class RootRequestHandler : public QObject {
     Q_OBJECT
@@ -15,6 +15,11 @@ public:
     static constexpr int kFocusDelayMs = 180;
 
     explicit RootRequestHandler(RootController& root, QObject* parent = nullptr);
+
+signals:
+    // The window should show the store capability matrix for no app in particular. Sent on the turn after the
+    // request, so a sheet that asked for it has closed by then.
+    void platformCapabilitiesRequested();
 
 private:
     void handleRunAppTool(const QVariant& object);

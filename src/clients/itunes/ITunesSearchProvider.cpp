@@ -1,6 +1,8 @@
 #include "clients/itunes/ITunesSearchProvider.h"
 
+#include "clients/itunes/KeywordEstimates.h"
 #include "clients/itunes/KeywordProviderError.h"
+#include "clients/itunes/SearchLanguage.h"
 #include "platform/system/Origins.h"
 
 #include <QNetworkRequest>
@@ -28,20 +30,28 @@ QUrl endpoint(const QString& path, const QList<QPair<QString, QString>>& query)
     return url;
 }
 
+constexpr int kTopApps = 4;
+constexpr int kTitleLimit = 20;
+
 } // namespace
 
-ITunesSearchProvider::ITunesSearchProvider(QNetworkAccessManager* network, qint64 searchLimit)
+ITunesSearchProvider::ITunesSearchProvider(QNetworkAccessManager* network, qint64 searchLimit, Clock now)
     : m_http(network)
     , m_searchLimit(searchLimit)
+    , m_now(now ? std::move(now) : Clock(&QDateTime::currentDateTimeUtc))
 {
 }
 
-QCoro::Task<ITunesSearchResponse> ITunesSearchProvider::fetch(QString path, Query query) const
+QCoro::Task<ITunesSearchResponse> ITunesSearchProvider::fetch(QString path, Query query,
+                                                              QNetworkRequest::CacheLoadControl cache) const
 {
     QNetworkRequest request(endpoint(path, query));
     request.setRawHeader("Accept", "application/json");
     request.setRawHeader("User-Agent", kUserAgent);
     request.setTransferTimeout(int(std::chrono::milliseconds(http::kDefaultTimeout).count()));
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, cache);
+    if (cache == QNetworkRequest::AlwaysNetwork)
+        request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
 
     http::Response response;
     try {
@@ -66,6 +76,58 @@ QCoro::Task<std::optional<AppLookupResult>> ITunesSearchProvider::lookupApp(QStr
         co_return std::nullopt;
     const ITunesSearchResult& first = response.results.front();
     co_return AppLookupResult{first.trackId, first.artworkUrl100 ? first.artworkUrl100 : first.artworkUrl60};
+}
+
+QCoro::Task<KeywordScanResult> ITunesSearchProvider::scan(QString term, QString country, qint64 appTrackId) const
+{
+    Query query;
+    query.append({QStringLiteral("term"), term});
+    query.append({QStringLiteral("entity"), QStringLiteral("software")});
+    query.append({QStringLiteral("country"), country});
+    query.append({QStringLiteral("limit"), QString::number(m_searchLimit)});
+    query.append({QStringLiteral("lang"), searchLanguage(country)});
+    const ITunesSearchResponse response =
+        co_await fetch(QStringLiteral("/search"), std::move(query), QNetworkRequest::AlwaysNetwork);
+    co_return evaluateScan(term, response.results, appTrackId, m_now());
+}
+
+QCoro::Task<QStringList> ITunesSearchProvider::searchTitles(QString term, QString country) const
+{
+    Query query;
+    query.append({QStringLiteral("term"), term});
+    query.append({QStringLiteral("entity"), QStringLiteral("software")});
+    query.append({QStringLiteral("country"), country});
+    query.append({QStringLiteral("limit"), QString::number(kTitleLimit)});
+    const ITunesSearchResponse response =
+        co_await fetch(QStringLiteral("/search"), std::move(query), QNetworkRequest::AlwaysNetwork);
+    QStringList titles;
+    for (const ITunesSearchResult& result : response.results) {
+        if (titles.size() == kTitleLimit)
+            break;
+        if (result.trackName)
+            titles.append(*result.trackName);
+    }
+    co_return titles;
+}
+
+KeywordScanResult ITunesSearchProvider::evaluateScan(const QString& term, const QList<ITunesSearchResult>& results,
+                                                     qint64 appTrackId, const QDateTime& now)
+{
+    KeywordScanResult scan;
+    // The whole answer is searched, not only the leading apps; the first listing of the app counts.
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        if (results[i].trackId == appTrackId) {
+            scan.rank = i + 1;
+            break;
+        }
+    }
+    for (qsizetype i = 0; i < std::min<qsizetype>(results.size(), kTopApps); ++i) {
+        const ITunesSearchResult& r = results[i];
+        scan.topApps.append({r.trackId, r.trackName.value_or(QString()), r.artistName, r.artworkUrl60});
+    }
+    scan.popularity = estimates::popularity(term, results);
+    scan.difficulty = estimates::difficulty(term, results, now);
+    return scan;
 }
 
 } // namespace keywords

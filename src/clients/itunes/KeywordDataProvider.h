@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <qcoro/qcorotask.h>
@@ -20,6 +21,8 @@ struct KeywordScanResult {
     std::optional<double> popularity; // 0 to 100
     std::optional<double> difficulty; // 0 to 100
     QString source = QStringLiteral("itunes-search-heuristic");
+
+    friend bool operator==(const KeywordScanResult&, const KeywordScanResult&) = default;
 };
 
 // An app found by bundle id.
@@ -31,13 +34,21 @@ struct AppLookupResult {
 };
 
 // The engine's one seam to the public store search. Every operation sends exactly one request, never
-// retries and throws only KeywordProviderError. The provider must outlive the tasks it hands out.
+// retries and throws only KeywordProviderError. Operations are independent and remember nothing between
+// calls, so they may run concurrently. The provider must outlive the tasks it hands out.
 class KeywordDataProvider {
 public:
     virtual ~KeywordDataProvider() = default;
 
+    // Where the app (by its store track id) ranks for `term` in `country`, the leading apps and the two
+    // estimates. The term and the country are sent as given: no trimming, no change of case.
+    virtual QCoro::Task<KeywordScanResult> scan(QString term, QString country, qint64 appTrackId) const = 0;
+
     // None when the store knows no app with that bundle id in that country; that is not an error.
     virtual QCoro::Task<std::optional<AppLookupResult>> lookupApp(QString bundleId, QString country) const = 0;
+
+    // Up to 20 titles of the store search for `term`, in result order; results without a title are skipped.
+    virtual QCoro::Task<QStringList> searchTitles(QString term, QString country) const = 0;
 };
 
 } // namespace keywords

@@ -167,6 +167,42 @@ void sortByCodePoint(QStringList& list)
     std::stable_sort(list.begin(), list.end(), codePointLess);
 }
 
+QString collapseRuns(const QString& s, bool (*keep)(QChar))
+{
+    QString out;
+    out.reserve(s.size());
+    bool inRun = false;
+    for (const QChar c : s) {
+        if (keep(c)) {
+            out.append(c);
+            inRun = false;
+        } else if (!inRun) {
+            out.append(u' ');
+            inRun = true;
+        }
+    }
+    return out;
+}
+
+bool lowerEquals(QStringView s, QStringView lowered)
+{
+    if (s.size() == lowered.size()) {
+        qsizetype i = 0;
+        bool same = true;
+        for (; i < s.size(); ++i) {
+            const char16_t c = s[i].unicode();
+            if (c >= 0x80)
+                break;
+            same = same && (c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c) == lowered[i].unicode();
+        }
+        if (i == s.size())
+            return same;
+    } else if (std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        return false;  // lower-casing ASCII keeps the length
+    }
+    return s.toString().toLower() == lowered;
+}
+
 QString countedNoun(qsizetype count, const QString& singular, const QString& pluralForm)
 {
     const QString noun = count == 1 ? singular : (pluralForm.isEmpty() ? singular + u's' : pluralForm);

@@ -29,6 +29,14 @@ bool canonicallyEqual(const QString& a, const QString& b);
 // Bytes read as UTF-8 only when they are valid UTF-8 throughout; nothing otherwise (never replacement marks).
 std::optional<QString> strictUtf8(const QByteArray& bytes);
 
+// `s` with every run of characters that `keep` refuses made one space (U+0020); kept characters stay as
+// they are. Search rules use it to cut titles into words.
+QString collapseRuns(const QString& s, bool (*keep)(QChar));
+
+// Whether `s.toLower() == lowered`, without making the lower-cased copy when `s` is ASCII (lists of
+// thousands of short terms ask this of every entry).
+bool lowerEquals(QStringView s, QStringView lowered);
+
 // The three trims. "Spaces" are Unicode space separators (Zs) and tab; "whitespace" adds the line breaks
 // (LF, VT, FF, CR, NEL, LS, PS). The third trim is none at all.
 QString trimSpaces(const QString& s);

@@ -125,4 +125,14 @@ TEST_F(RootRequestHandlerTest, ThePullIntentIsTakenEvenWithoutASelectedApp)
     EXPECT_TRUE(nav().pendingIntent().has_value());  // left for its consumer
 }
 
+TEST_F(RootRequestHandlerTest, TheCapabilityMatrixIsAskedForOnTheNextTurnWithOrWithoutAnApp)
+{
+    int requests = 0;
+    QObject::connect(handler.get(), &RootRequestHandler::platformCapabilitiesRequested, handler.get(),
+                     [&] { requests += 1; });
+    post(notify::openPlatformCapabilities);
+    EXPECT_EQ(requests, 0);  // the sheet that posted closes first
+    ASSERT_TRUE(waitUntil([&] { return requests == 1; }));
+}
+
 } // namespace

@@ -1,18 +1,37 @@
 #include "clients/itunes/ITunesSearchProvider.h"
 #include "clients/itunes/KeywordProviderError.h"
+#include "platform/http/SharedUrlCache.h"
 #include "support/FakeItunes.h"
 #include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QNetworkAccessManager>
+#include <QTemporaryDir>
+#include <QTimeZone>
 
 namespace {
 
 using keywords::AppLookupResult;
 using keywords::ITunesSearchProvider;
 using keywords::KeywordProviderError;
+using keywords::KeywordScanResult;
 using testsupport::run;
+using Query = QList<QPair<QString, QString>>;
+
+const QDateTime kNow = QDateTime(QDate(2024, 6, 1), QTime(12, 0), QTimeZone::utc());
+
+QJsonArray resultsWithAppAt(int count, const QList<int>& appPositions, qint64 appId = 999)
+{
+    QJsonArray results;
+    for (int i = 1; i <= count; ++i) {
+        const qint64 id = appPositions.contains(i) ? appId : 1000 + i;
+        results.append(fake::FakeItunes::searchResult(id, QStringLiteral("Result %1").arg(i)));
+    }
+    return results;
+}
 
 class ITunesSearchProviderTest : public ::testing::Test {
 protected:
@@ -24,20 +43,31 @@ protected:
         return run(provider.lookupApp(bundleId, country));
     }
 
-    KeywordProviderError lookupError()
+    KeywordScanResult scan(const QString& term, const QString& country = QStringLiteral("us"), qint64 appId = 999)
+    {
+        return run(provider.scan(term, country, appId));
+    }
+
+    template <typename Call>
+    KeywordProviderError errorOf(Call call)
     {
         try {
-            lookup(QStringLiteral("com.example.notes"), QStringLiteral("us"));
+            call();
         } catch (const KeywordProviderError& error) {
             return error;
         }
-        ADD_FAILURE() << "the look-up should have failed";
+        ADD_FAILURE() << "the call should have failed";
         return KeywordProviderError::httpStatus(0);
+    }
+
+    KeywordProviderError lookupError()
+    {
+        return errorOf([this] { lookup(QStringLiteral("com.example.notes"), QStringLiteral("us")); });
     }
 
     fake::FakeItunes itunes;
     QNetworkAccessManager network;
-    ITunesSearchProvider provider{&network, 200};
+    ITunesSearchProvider provider{&network, 200, [] { return kNow; }};
 };
 
 TEST_F(ITunesSearchProviderTest, SendsOneGetWithTheBundleIdAndCountryUnchanged)
@@ -133,6 +163,137 @@ TEST_F(ITunesSearchProviderTest, NullAndUnknownMembersAreFine)
                         "\"genres\":[\"Utilities\"]}]}")));
     EXPECT_EQ(lookup(QStringLiteral("com.example.notes"), QStringLiteral("us")),
               (AppLookupResult{5, QStringLiteral("https://cdn/60.png")}));
+}
+
+TEST_F(ITunesSearchProviderTest, AScanSendsTheTermCountryLimitAndLanguageUnchanged)
+{
+    const QString term = QStringLiteral(" Photo+Editor & co ");
+    scan(term, QStringLiteral("MX"));
+    scan(QStringLiteral("notes"), QStringLiteral("zz"));
+
+    const QList<fake::RecordedRequest> searches = itunes.searches();
+    ASSERT_EQ(searches.size(), 2);
+    EXPECT_EQ(searches[0].method, "GET");
+    EXPECT_EQ(searches[0].query, (Query{{QStringLiteral("term"), term},
+                                      {QStringLiteral("entity"), QStringLiteral("software")},
+                                      {QStringLiteral("country"), QStringLiteral("MX")},
+                                      {QStringLiteral("limit"), QStringLiteral("200")},
+                                      {QStringLiteral("lang"), QStringLiteral("es_mx")}}));
+    EXPECT_EQ(searches[1].queryValue(QStringLiteral("lang")), QStringLiteral("en_us"));
+    EXPECT_EQ(searches[0].header("Accept"), "application/json");
+    EXPECT_TRUE(searches[0].header("User-Agent").startsWith("Mozilla/5.0 (Macintosh; Intel Mac OS X 14_0)"));
+}
+
+TEST_F(ITunesSearchProviderTest, TheRankIsTheAppsFirstPositionAmongAllResults)
+{
+    struct Case {
+        int count;
+        QList<int> positions;
+        std::optional<qint64> rank;
+    };
+    const Case cases[] = {
+        {40, {7, 30}, 7},
+        {200, {150}, 150},
+        {200, {200}, 200},
+        {200, {}, std::nullopt},
+        {1, {1}, 1},
+    };
+    for (const Case& c : cases) {
+        itunes.setSearchResults(QStringLiteral("notes"), QStringLiteral("us"), resultsWithAppAt(c.count, c.positions));
+        const KeywordScanResult result = scan(QStringLiteral("notes"));
+        EXPECT_EQ(result.rank, c.rank) << c.count;
+        EXPECT_EQ(result.topApps.size(), std::min(c.count, 4));
+        EXPECT_TRUE(result.popularity && result.difficulty);
+    }
+}
+
+TEST_F(ITunesSearchProviderTest, TopAppsAreTheFirstResultsAsTheStoreListsThem)
+{
+    QJsonArray results = resultsWithAppAt(3, {});
+    QJsonObject untitled = results[1].toObject();
+    untitled.remove(QStringLiteral("trackName"));
+    untitled.remove(QStringLiteral("artistName"));
+    results[1] = untitled;
+    itunes.setSearchResults(QStringLiteral("notes"), QStringLiteral("de"), results);
+
+    const KeywordScanResult result = scan(QStringLiteral("notes"), QStringLiteral("de"));
+    const QList<TopAppSnapshot> expected{
+        {1001, QStringLiteral("Result 1"), QStringLiteral("Developer 1001"), QStringLiteral("https://cdn.example/1001/60.png")},
+        {1002, QString(), std::nullopt, QStringLiteral("https://cdn.example/1002/60.png")},
+        {1003, QStringLiteral("Result 3"), QStringLiteral("Developer 1003"), QStringLiteral("https://cdn.example/1003/60.png")},
+    };
+    EXPECT_EQ(result.topApps, expected);
+    EXPECT_EQ(result.rank, std::nullopt);
+    EXPECT_EQ(result.source, QStringLiteral("itunes-search-heuristic"));
+    EXPECT_EQ(result, ITunesSearchProvider::evaluateScan(QStringLiteral("notes"),
+                                                          keywords::decodeITunesSearchResponse(
+                                                              QJsonDocument(QJsonObject{{"resultCount", 3}, {"results", results}}).toJson())
+                                                              .results,
+                                                          999, kNow));
+
+    // Nothing found: no rank, no top apps and neither estimate.
+    EXPECT_EQ(scan(QStringLiteral("nothing")), KeywordScanResult{});
+}
+
+TEST_F(ITunesSearchProviderTest, ATitleSearchListsUpToTwentyTitlesInResultOrder)
+{
+    QJsonArray results;
+    for (int i = 1; i <= 27; ++i) {
+        QJsonObject r = fake::FakeItunes::searchResult(i, QStringLiteral("Title %1").arg(i));
+        if (i == 2 || i == 5)
+            r.remove(QStringLiteral("trackName"));
+        results.append(r);
+    }
+    itunes.server().script(fake::Reply::json(200, QJsonDocument(QJsonObject{{"resultCount", 27}, {"results", results}})));
+    const QStringList titles = run(provider.searchTitles(QStringLiteral("photo"), QStringLiteral("fr")));
+    QStringList expected;
+    for (int i = 1; expected.size() < 20; ++i) {
+        if (i != 2 && i != 5)
+            expected.append(QStringLiteral("Title %1").arg(i));
+    }
+    EXPECT_EQ(titles, expected);
+    EXPECT_EQ(itunes.searches().front().query, (Query{{QStringLiteral("term"), QStringLiteral("photo")},
+                                                     {QStringLiteral("entity"), QStringLiteral("software")},
+                                                     {QStringLiteral("country"), QStringLiteral("fr")},
+                                                     {QStringLiteral("limit"), QStringLiteral("20")}}));
+}
+
+TEST_F(ITunesSearchProviderTest, SearchFailuresCarryTheirKindAndStatus)
+{
+    itunes.failSearch(QStringLiteral("blocked"), 403);
+    EXPECT_EQ(errorOf([this] { scan(QStringLiteral("blocked")); }).description(), QStringLiteral("HTTP 403"));
+    itunes.failSearch(QStringLiteral("missing"), 404);
+    const KeywordProviderError missing =
+        errorOf([this] { run(provider.searchTitles(QStringLiteral("missing"), QStringLiteral("us"))); });
+    EXPECT_EQ(missing.kind(), KeywordProviderError::Kind::Http);
+    EXPECT_EQ(missing.status(), 404);
+
+    // One result of the wrong shape spoils the whole answer; a null rating does not.
+    QJsonObject bad = fake::FakeItunes::searchResult(1, QStringLiteral("A"));
+    bad.insert(QStringLiteral("userRatingCount"), QStringLiteral("12"));
+    itunes.setSearchResults(QStringLiteral("bad"), QStringLiteral("us"), QJsonArray{fake::FakeItunes::searchResult(2, QStringLiteral("B")), bad});
+    EXPECT_EQ(errorOf([this] { scan(QStringLiteral("bad")); }).kind(), KeywordProviderError::Kind::Decoding);
+    QJsonObject unrated = fake::FakeItunes::searchResult(1, QStringLiteral("A"));
+    unrated.insert(QStringLiteral("averageUserRating"), QJsonValue::Null);
+    itunes.setSearchResults(QStringLiteral("fine"), QStringLiteral("us"), QJsonArray{unrated});
+    EXPECT_TRUE(scan(QStringLiteral("fine")).popularity);
+
+    itunes.server().script(fake::Reply::dropped());
+    EXPECT_EQ(errorOf([this] { scan(QStringLiteral("notes")); }).kind(), KeywordProviderError::Kind::Transport);
+}
+
+TEST_F(ITunesSearchProviderTest, AReScanReachesTheNetworkThoughTheAnswerIsCacheable)
+{
+    QTemporaryDir cacheDir;
+    network.setCache(new SharedUrlCache(cacheDir.path(), SharedUrlCache::kMemoryCapacity, SharedUrlCache::kDiskCapacity));
+    itunes.setSearchResults(QStringLiteral("notes"), QStringLiteral("us"), resultsWithAppAt(10, {9}));
+    EXPECT_EQ(scan(QStringLiteral("notes")).rank, 9);
+
+    itunes.setSearchResults(QStringLiteral("notes"), QStringLiteral("us"), resultsWithAppAt(10, {2}));
+    EXPECT_EQ(scan(QStringLiteral("notes")).rank, 2);
+    run(provider.searchTitles(QStringLiteral("notes"), QStringLiteral("us")));
+    run(provider.searchTitles(QStringLiteral("notes"), QStringLiteral("us")));
+    EXPECT_EQ(itunes.searches().size(), 4);
 }
 
 } // namespace

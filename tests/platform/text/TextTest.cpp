@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 struct LengthCase {
@@ -58,6 +60,26 @@ TEST(TextEqualityTest, CanonicalEquivalenceOnly)
         EXPECT_EQ(text::canonicallyEqual(QString::fromUtf16(c.a), QString::fromUtf16(c.b)), c.equal)
             << QString::fromUtf16(c.a).toStdString();
     }
+}
+
+TEST(TextEqualityTest, LowerEqualsIsToLowerThenEquality)
+{
+    const std::tuple<const char*, const char*, bool> cases[] = {
+        {"US", "us", true}, {"us", "us", true}, {"Us", "US", false}, {"u", "us", false}, {"", "", true},
+        {"A-1 b", "a-1 b", true}, {"\u00C9t\u00E9", "\u00E9t\u00E9", true}, {"\u00C9", "e", false},
+        {"\u212A", "k", true},  // the Kelvin sign lower-cases to an ASCII letter
+        {"@", "`", false},
+    };
+    for (const auto& [s, lowered, equal] : cases)
+        EXPECT_EQ(text::lowerEquals(QString::fromUtf8(s), QString::fromUtf8(lowered)), equal) << s << " / " << lowered;
+}
+
+TEST(TextCollapseTest, EveryRunOfRefusedCharactersBecomesOneSpace)
+{
+    const auto latin = [](QChar c) { return c.isLetter() && c.unicode() < 0x80; };
+    EXPECT_EQ(text::collapseRuns(QStringLiteral("Photo -- Editor!"), latin), QStringLiteral("Photo Editor "));
+    EXPECT_EQ(text::collapseRuns(QStringLiteral("  a\U0001F4F7b"), latin), QStringLiteral(" a b"));
+    EXPECT_EQ(text::collapseRuns(QString(), latin), QString());
 }
 
 TEST(TextTrimTest, SpacesAndWhitespaceDiffer)

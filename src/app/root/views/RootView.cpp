@@ -56,6 +56,8 @@ RootView::RootView(ModelContext& context, QWidget* parent)
     AppNavigationModel& nav = m_controller->nav();
     connect(m_controller, &RootController::stateChanged, this, &RootView::renderDetail);
     connect(m_controller, &RootController::settingsRequested, this, &RootView::settingsRequested);
+    connect(m_requests, &RootRequestHandler::platformCapabilitiesRequested, this,
+            &RootView::platformCapabilitiesRequested);
     connect(&m_controller->sync(), &SyncHolder::changed, this, &RootView::renderSyncState);
     connect(&nav, &AppNavigationModel::selectedAppIdChanged, this, &RootView::showAllColumns);
     connect(&nav, &AppNavigationModel::activeViewChanged, this, &RootView::showAllColumns);

@@ -33,6 +33,8 @@ public:
 
 signals:
     void settingsRequested();
+    // Show the store capability matrix with no current store (the window presents its sheets).
+    void platformCapabilitiesRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,0 +1,139 @@
+#include "keywords/engine/KeywordCoverage.h"
+
+#include "clients/itunes/StorefrontCountry.h"
+#include "keywords/engine/KeywordFieldOptimizer.h"
+#include "model/records/AppRecord.h"
+#include "model/records/Keyword.h"
+#include "model/records/KeywordMetrics.h"
+#include "model/records/Localization.h"
+#include "platform/text/Text.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace KeywordCoverage {
+
+namespace {
+
+// What the order compares, read once per keyword instead of once per comparison.
+struct OrderKeys {
+    bool favorite;
+    int preference;
+    double popularity;  // 0 without an estimate
+};
+
+OrderKeys keysOf(const Keyword& keyword)
+{
+    const KeywordMetrics* metrics = keyword.metrics();
+    return {keyword.isFavorite(), keywordtarget::preferenceRank(keyword.target()),
+            (metrics ? metrics->popularity() : std::nullopt).value_or(0)};
+}
+
+bool goesBefore(const OrderKeys& a, const OrderKeys& b)
+{
+    if (a.favorite != b.favorite)
+        return a.favorite;
+    if (a.preference != b.preference)
+        return a.preference < b.preference;
+    return a.popularity > b.popularity;
+}
+
+// The term lower-cased; the stored text itself (shared, not copied) when it is lower-case ASCII already.
+QString lowered(const QString& term)
+{
+    const bool plain = std::all_of(term.cbegin(), term.cend(), [](QChar c) {
+        return c.unicode() < 0x80 && !(c.unicode() >= u'A' && c.unicode() <= u'Z');
+    });
+    return plain ? term : term.toLower();
+}
+
+bool isPriority(KeywordTarget target)
+{
+    return target == KeywordTarget::easyWin || target == KeywordTarget::hiddenGem
+           || target == KeywordTarget::sweetSpot || target == KeywordTarget::goodTarget;
+}
+
+} // namespace
+
+Report report(const AppRecord& app, const QString& locale)
+{
+    Report report;
+    report.locale = locale;
+    report.country = keywords::countryForLocale(locale);
+    for (Keyword* keyword : app.keywords()) {
+        if (text::lowerEquals(keyword->country(), report.country))
+            report.trackedTerms.append(keyword);
+    }
+    for (const Localization* localization : app.localizations()) {
+        if (localization->locale() == locale) {
+            for (const QString& term : KeywordFieldOptimizer::fieldTerms(localization->keywords()))
+                report.deployedTerms.insert(term.toLower());
+            break;
+        }
+    }
+
+    QList<std::pair<OrderKeys, Keyword*>> missing;
+    for (Keyword* keyword : report.trackedTerms) {
+        // Lower-cased but not trimmed: a term stored with a stray space is not the field's entry.
+        if (report.deployedTerms.contains(lowered(keyword->term()))) {
+            ++report.deployedCount;
+            continue;
+        }
+        const KeywordTarget target = keyword->target();
+        if (target == KeywordTarget::lowPriority)
+            continue;
+        if (keyword->isFavorite())
+            report.missingFavorites.append(keyword);
+        else if (isPriority(target))
+            report.missingPriority.append(keyword);
+        else
+            report.missingOther.append(keyword);
+        missing.append({keysOf(*keyword), keyword});
+    }
+    std::stable_sort(missing.begin(), missing.end(),
+                     [](const auto& a, const auto& b) { return goesBefore(a.first, b.first); });
+    for (const auto& entry : missing)
+        report.allMissing.append(entry.second);
+    report.totalCount = report.trackedTerms.size();
+    return report;
+}
+
+Packed packMissing(const QString& field, const QList<Keyword*>& keywords, qsizetype limit)
+{
+    Packed packed;
+    QStringList entries = KeywordFieldOptimizer::fieldTerms(field);
+    const QString joined = entries.join(u',');
+    qsizetype characters = text::graphemeCount(joined);
+    qsizetype units = text::budgetLength(joined);
+    for (const Keyword* keyword : keywords) {
+        // Once one more comma and one character cannot fit, no later term can either.
+        if (!entries.isEmpty() && (characters + 2 > limit || units + 2 > KeywordFieldOptimizer::kBudget))
+            break;
+        const QString term = text::trimSpaces(keyword->term());
+        if (term.isEmpty())
+            continue;
+        const bool held = std::any_of(entries.cbegin(), entries.cend(), [&term](const QString& entry) {
+            return entry.compare(term, Qt::CaseInsensitive) == 0;
+        });
+        if (held)
+            continue;
+        const qsizetype separator = entries.isEmpty() ? 0 : 1;
+        const qsizetype nextCharacters = characters + separator + text::graphemeCount(term);
+        const qsizetype nextUnits = units + separator + text::budgetLength(term);
+        if (nextCharacters > limit || nextUnits > KeywordFieldOptimizer::kBudget)
+            continue;
+        entries.append(term);
+        packed.added.append(term);
+        characters = nextCharacters;
+        units = nextUnits;
+    }
+    packed.field = entries.join(u',');
+    return packed;
+}
+
+bool missingOrder(const Keyword& a, const Keyword& b)
+{
+    return goesBefore(keysOf(a), keysOf(b));
+}
+
+} // namespace KeywordCoverage

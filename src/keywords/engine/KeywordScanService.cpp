@@ -1,0 +1,178 @@
+#include "keywords/engine/KeywordScanService.h"
+
+#include "clients/itunes/KeywordProviderError.h"
+#include "keywords/engine/AppScanSlots.h"
+#include "keywords/engine/Publish.h"
+#include "model/ModelContext.h"
+#include "model/StoreError.h"
+#include "model/records/AppRecord.h"
+#include "model/records/Keyword.h"
+#include "model/records/KeywordMetrics.h"
+#include "model/records/KeywordRank.h"
+#include "platform/system/Log.h"
+#include "sync/FailureText.h"
+
+#include <QScopedValueRollback>
+#include <QSet>
+
+#include <utility>
+
+namespace {
+
+const QString kComponent = QStringLiteral("KeywordScanService");
+
+// The keyword is still there and still the app's: anything else was deleted or moved while we waited.
+bool stillScanned(const Keyword* keyword, const AppRecord* app)
+{
+    return !keyword->isDeleted() && keyword->app() == app;
+}
+
+} // namespace
+
+KeywordScanService::KeywordScanService(std::unique_ptr<keywords::KeywordDataProvider> provider, ModelContext& context,
+                                       Clock now, QObject* parent)
+    : QObject(parent)
+    , m_provider(std::move(provider))
+    , m_context(context)
+    , m_now(now ? std::move(now) : Clock(&QDateTime::currentDateTimeUtc))
+{
+}
+
+KeywordScanService::~KeywordScanService() = default;
+
+QCoro::Task<bool> KeywordScanService::scanAll(AppRecord* app)
+{
+    const QList<Keyword*> keywords = app && !app->isDeleted() ? app->keywords() : QList<Keyword*>();
+    co_return co_await scan(keywords, app);
+}
+
+QCoro::Task<bool> KeywordScanService::retryFailed(AppRecord* app)
+{
+    if (m_lastFailedIds.isEmpty() || !app || app->isDeleted())
+        co_return false;
+    const QSet<KeywordId> failed(m_lastFailedIds.cbegin(), m_lastFailedIds.cend());
+    QList<Keyword*> again;
+    for (Keyword* keyword : app->keywords()) {
+        if (failed.contains(keyword))
+            again.append(keyword);
+    }
+    if (again.isEmpty())
+        co_return false;
+    co_return co_await scan(again, app);
+}
+
+QCoro::Task<bool> KeywordScanService::scan(QList<Keyword*> keywords, AppRecord* app)
+{
+    if (m_running)
+        co_return false;
+    if (keywords.isEmpty() || !app || app->isDeleted()) {
+        setPhase(KeywordScanPhase::Done{});
+        co_return true;
+    }
+    const AppScanSlots::Slot slot(app);
+    if (slot.refused()) {
+        diag::log(kComponent, QStringLiteral("refused a second scan of app %1").arg(app->ascId()));
+        co_return false;
+    }
+    const auto keepAlive = weak_from_this().lock();
+    const QScopedValueRollback<bool> running(m_running, true);
+    const qint64 total = keywords.size();
+
+    std::optional<qint64> trackId = app->itunesTrackId();
+    if (!trackId) {
+        setPhase(KeywordScanPhase::Running{0, total, tr("Resolving app\u2026")});
+        const QString bundleId = app->bundleId();
+        // One look-up, in the first keyword's country, whatever countries the others have.
+        const QString country = keywords.front()->country();
+        std::optional<keywords::AppLookupResult> found;
+        try {
+            found = co_await m_provider->lookupApp(bundleId, country);
+        } catch (const keywords::KeywordProviderError& e) {
+            setPhase(KeywordScanPhase::Error{tr("Lookup failed: %1").arg(e.description())});
+            co_return true;
+        }
+        if (app->isDeleted()) {
+            setPhase(KeywordScanPhase::Done{});
+            co_return true;
+        }
+        if (!found) {
+            setPhase(KeywordScanPhase::Error{
+                tr("Could not find this app on iTunes (%1 in %2).").arg(bundleId, country)});
+            co_return true;
+        }
+        trackId = found->trackId;
+        app->setItunesTrackId(trackId);
+    }
+
+    setPhase(KeywordScanPhase::Running{0, total, std::nullopt});
+    qint64 stored = 0;
+    QStringList failures;
+    QList<KeywordId> failed;
+    for (qsizetype i = 0; i < keywords.size(); ++i) {
+        if (app->isDeleted())
+            break;  // its keywords went with it
+        Keyword* keyword = keywords[i];
+        if (!stillScanned(keyword, app))
+            continue;
+        const QString term = keyword->term();
+        const QString country = keyword->country();
+        setPhase(KeywordScanPhase::Running{i, total, term});
+        QString reason;
+        try {
+            const keywords::KeywordScanResult result = co_await m_provider->scan(term, country, *trackId);
+            if (stillScanned(keyword, app)) {
+                recordResult(keyword, result);
+                ++stored;
+            }
+            continue;
+        } catch (const keywords::KeywordProviderError& e) {
+            reason = e.description();
+        } catch (...) {
+            reason = failuretext::of(std::current_exception(), tr("The search failed."));
+        }
+        if (stillScanned(keyword, app)) {
+            failures.append(tr("'%1' (%2): %3").arg(term, country, reason));
+            failed.append(keyword);
+        }
+    }
+
+    try {
+        m_context.save();
+    } catch (const StoreError& e) {
+        // The results stay in the context and go with the next save that succeeds.
+        diag::log(kComponent, QStringLiteral("saving the scan results failed: %1").arg(e.description()));
+    }
+    setLastFailedIds(std::move(failed));
+    setPhase(KeywordScanPhase::Done{stored, failures});
+    co_return true;
+}
+
+void KeywordScanService::recordResult(Keyword* keyword, const keywords::KeywordScanResult& result)
+{
+    const QDateTime now = m_now();
+    auto* rank = m_context.insert(
+        std::make_unique<KeywordRank>(now, result.rank, TopAppSnapshot::encodeList(result.topApps)));
+    rank->setKeyword(keyword);
+    // A search without results says nothing about the estimates; the metrics stay as they were.
+    if (!result.popularity && !result.difficulty)
+        return;
+    KeywordMetrics* metrics = keyword->metrics();
+    if (!metrics) {
+        metrics = m_context.insert(std::make_unique<KeywordMetrics>(std::nullopt, std::nullopt, result.source, now));
+        metrics->setKeyword(keyword);
+    }
+    metrics->setPopularity(result.popularity);
+    metrics->setDifficulty(result.difficulty);
+    metrics->setSource(result.source);
+    metrics->setUpdatedAt(now);
+}
+
+void KeywordScanService::setPhase(KeywordScanPhase phase)
+{
+    publish(this, m_phase, std::move(phase), &KeywordScanService::phaseChanged);
+}
+
+void KeywordScanService::setLastFailedIds(QList<KeywordId> ids)
+{
+    publish(this, m_lastFailedIds, std::move(ids), &KeywordScanService::lastFailedIdsChanged);
+}

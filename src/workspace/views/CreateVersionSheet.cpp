@@ -1,0 +1,147 @@
+#include "workspace/views/CreateVersionSheet.h"
+
+#include "ui/content/SheetPresenter.h"
+#include "ui/theme/TextStyle.h"
+#include "ui/widgets/BusySpinner.h"
+#include "ui/widgets/SymbolLabel.h"
+#include "workspace/views/StyledLabel.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr QSize kMinimumSize{440, 280};
+constexpr int kFieldMaxWidth = 160;
+
+} // namespace
+
+CreateVersionSheet::CreateVersionSheet(const EditedVersion& edited, QWidget* parent)
+    : QDialog(parent)
+    , m_field(new QLineEdit(this))
+    , m_errorRow(new QWidget(this))
+    , m_errorLabel(styledLabel(QString(), TextStyle::Callout, ColorRole::Red, m_errorRow))
+    , m_spinner(new BusySpinner(this))
+    , m_createButton(new QPushButton(tr("Create"), this))
+{
+    setObjectName(QStringLiteral("createVersionSheet"));
+    const QString title = tr("Create new App Store version");
+    setWindowTitle(title);
+    setMinimumSize(kMinimumSize);
+    const QString platform = newversion::platformName(edited.platform);
+
+    auto* heading = styledLabel(title, TextStyle::Title2, ColorRole::Primary, this, QFont::Bold);
+    auto* explanation = styledLabel(tr("Apple will create a fresh %1 version as an editable draft, copying metadata "
+                                     "from your most recent version as a starting point.")
+                                      .arg(platform),
+                                  TextStyle::Callout, ColorRole::Secondary, this);
+    explanation->setObjectName(QStringLiteral("explanationLabel"));
+    explanation->setWordWrap(true);
+
+    auto* platformValue = styledLabel(platform, TextStyle::Body, ColorRole::Secondary, this);
+    platformValue->setObjectName(QStringLiteral("platformLabel"));
+    m_field->setObjectName(QStringLiteral("versionField"));
+    m_field->setPlaceholderText(tr("1.0.1"));
+    m_field->setMaximumWidth(kFieldMaxWidth);
+    m_field->setText(newversion::prefill(edited.versionString));
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignLeft);
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    form->addRow(tr("Platform"), platformValue);
+    form->addRow(tr("New version"), m_field);
+
+    // The presenter's failure, shown here because the sheet covers the window that would otherwise show it.
+    m_errorRow->setObjectName(QStringLiteral("createErrorRow"));
+    m_errorLabel->setObjectName(QStringLiteral("createErrorLabel"));
+    m_errorLabel->setWordWrap(true);
+    m_errorLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_errorLabel->setCursor(Qt::IBeamCursor);
+    auto* errorRow = new QHBoxLayout(m_errorRow);
+    errorRow->setContentsMargins(0, 0, 0, 0);
+    errorRow->setSpacing(6);
+    errorRow->addWidget(new SymbolLabel(QStringLiteral("xmark.octagon.fill"), ColorRole::Red, TextStyle::Callout,
+                                        m_errorRow),
+                        0, Qt::AlignTop);
+    errorRow->addWidget(m_errorLabel, 1);
+    m_errorRow->hide();
+
+    m_spinner->setObjectName(QStringLiteral("createSpinner"));
+    m_spinner->hide();
+    auto* cancel = new QPushButton(tr("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    cancel->setAutoDefault(false);
+    m_createButton->setObjectName(QStringLiteral("createButton"));
+    m_createButton->setAutoDefault(false);
+    SheetPresenter::markDefault(m_createButton);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_spinner);
+    buttons->addWidget(cancel);
+    buttons->addWidget(m_createButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setSpacing(14);
+    layout->addWidget(heading);
+    layout->addWidget(explanation);
+    layout->addLayout(form);
+    const QString current = edited.versionString.value_or(QString());
+    if (!current.isEmpty()) {
+        auto* currentLine = styledLabel(tr("Current version: %1").arg(current), TextStyle::Caption,
+                                      ColorRole::Secondary, this);
+        currentLine->setObjectName(QStringLiteral("currentVersionLabel"));
+        layout->addWidget(currentLine);
+    }
+    layout->addWidget(m_errorRow);
+    layout->addStretch(1);
+    layout->addLayout(buttons);
+
+    connect(m_field, &QLineEdit::textChanged, this, &CreateVersionSheet::renderCreateButton);
+    connect(m_createButton, &QPushButton::clicked, this, &CreateVersionSheet::create);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    renderCreateButton();
+    m_field->setFocus();
+}
+
+QString CreateVersionSheet::versionText() const
+{
+    return m_field->text();
+}
+
+QString CreateVersionSheet::error() const
+{
+    return m_errorRow->isHidden() ? QString() : m_errorLabel->text();
+}
+
+void CreateVersionSheet::setCreating(bool creating)
+{
+    m_creating = creating;
+    m_field->setReadOnly(creating);
+    m_spinner->setVisible(creating);
+    renderCreateButton();
+}
+
+void CreateVersionSheet::setError(const QString& message)
+{
+    m_errorLabel->setText(message);
+    m_errorRow->setVisible(!message.isEmpty());
+}
+
+void CreateVersionSheet::create()
+{
+    const QString typed = m_field->text();
+    if (m_creating || !newversion::canCreate(typed))
+        return;
+    setError(QString());
+    setCreating(true);
+    emit confirmed(typed);
+}
+
+void CreateVersionSheet::renderCreateButton()
+{
+    m_createButton->setEnabled(!m_creating && newversion::canCreate(m_field->text()));
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "workspace/NewVersionRule.h"
+
+#include <QDialog>
+
+class BusySpinner;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// Asks for the string of a new App Store version of an app whose edited version is locked. It only collects
+// the string: "Create" emits `confirmed` with the text exactly as typed (spaces included) and the presenter
+// trims it, sends the request and closes the sheet once App Store Connect has made the version.
+//
+// From the press of "Create" until the presenter calls `setCreating(false)` the sheet is busy: "Create" is
+// disabled, so one press sends one request. A failure the presenter reports with `setError` stays shown, with
+// the typed text, until the next press or until the sheet closes. Return acts as "Create" and Escape cancels.
+class CreateVersionSheet : public QDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY(CreateVersionSheet)
+public:
+    explicit CreateVersionSheet(const EditedVersion& edited, QWidget* parent = nullptr);
+
+    QString versionText() const;
+    bool isCreating() const { return m_creating; }
+    QString error() const;
+
+    void setCreating(bool creating);
+    // Shows the message as one red line under the fields; an empty message removes the line.
+    void setError(const QString& message);
+
+signals:
+    void confirmed(const QString& versionString);
+
+private:
+    void create();
+    void renderCreateButton();
+
+    QLineEdit* m_field;
+    QWidget* m_errorRow;
+    QLabel* m_errorLabel;
+    BusySpinner* m_spinner;
+    QPushButton* m_createButton;
+    bool m_creating = false;
+};

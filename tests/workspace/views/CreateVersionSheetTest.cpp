@@ -1,0 +1,138 @@
+#include "ui/content/SheetPresenter.h"
+#include "workspace/views/CreateVersionSheet.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CreateVersionSheetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.resize(800, 600);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    // Presented the way the program presents its sheets.
+    CreateVersionSheet& open(const EditedVersion& edited)
+    {
+        sheet = new CreateVersionSheet(edited, &window);
+        spy = std::make_unique<QSignalSpy>(sheet.data(), &CreateVersionSheet::confirmed);
+        sheets->present(sheet);
+        EXPECT_TRUE(sheet->isVisible());
+        return *sheet;
+    }
+    QLineEdit* field() const { return sheet->findChild<QLineEdit*>("versionField"); }
+    QPushButton* create() const { return sheet->findChild<QPushButton*>("createButton"); }
+    QString text(const char* name) const
+    {
+        const auto* label = sheet->findChild<QLabel*>(name);
+        return label ? label->text() : QStringLiteral("(none)");
+    }
+    void retype(const QString& typed)
+    {
+        field()->selectAll();
+        QTest::keyClick(field(), Qt::Key_Backspace);
+        QTest::keyClicks(field(), typed);
+    }
+
+    QWidget window;
+    SheetPresenter* sheets = new SheetPresenter(&window);
+    QPointer<CreateVersionSheet> sheet;
+    std::unique_ptr<QSignalSpy> spy;
+};
+
+TEST_F(CreateVersionSheetTest, OpensWithTheNextVersionAndTheEditedPlatform)
+{
+    const struct {
+        EditedVersion edited;
+        const char* field;
+        const char* platform;
+        const char* current;
+    } cases[] = {
+        {{std::nullopt, std::nullopt}, "1.1", "iOS", "(none)"},
+        {{QStringLiteral("TV_OS"), QStringLiteral("3.2.9")}, "3.2.10", "tvOS", "Current version: 3.2.9"},
+        {{QStringLiteral("WATCH_OS"), QStringLiteral("2.0")}, "2.1", "iOS", "Current version: 2.0"},
+    };
+    for (const auto& c : cases) {
+        open(c.edited);
+        EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(field()->text(), c.field);
+        EXPECT_EQ(field()->placeholderText(), "1.0.1");
+        EXPECT_EQ(text("platformLabel"), c.platform);
+        EXPECT_EQ(text("explanationLabel"), QStringLiteral("Apple will create a fresh %1 version as an editable draft, "
+                                                           "copying metadata from your most recent version as a "
+                                                           "starting point.")
+                                                .arg(c.platform));
+        EXPECT_EQ(text("currentVersionLabel"), c.current);
+        EXPECT_TRUE(create()->isEnabled());
+        sheet->reject();
+        EXPECT_FALSE(sheet->isVisible());
+    }
+}
+
+TEST_F(CreateVersionSheetTest, CreateIsEnabledOnlyForTextBeyondSpacesAndSendsItAsTyped)
+{
+    open({std::nullopt, QString()});  // pulled, but with an empty version string
+    EXPECT_EQ(field()->text(), "");
+    EXPECT_EQ(text("currentVersionLabel"), "(none)");
+    EXPECT_FALSE(create()->isEnabled());
+
+    QTest::keyClicks(field(), QStringLiteral(" \t "));
+    EXPECT_FALSE(create()->isEnabled());
+    QTest::keyClick(field(), Qt::Key_Return);  // a disabled default button does not react either
+    EXPECT_EQ(spy->count(), 0);
+
+    retype(QStringLiteral(" 1.2 "));
+    EXPECT_TRUE(create()->isEnabled());
+    QTest::keyClick(field(), Qt::Key_Return);
+    ASSERT_EQ(spy->count(), 1);
+    EXPECT_EQ(spy->at(0).at(0).toString(), " 1.2 ");  // the presenter trims
+    EXPECT_TRUE(sheet->isVisible());                  // and closes the sheet once the version exists
+}
+
+TEST_F(CreateVersionSheetTest, OnePressSendsOneRequestAndAFailureStaysShownWithTheText)
+{
+    open({QStringLiteral("IOS"), QStringLiteral("1.0")});
+    QTest::mouseClick(create(), Qt::LeftButton);
+    QTest::mouseClick(create(), Qt::LeftButton);
+    QTest::keyClick(field(), Qt::Key_Return);
+    EXPECT_EQ(spy->count(), 1);
+    EXPECT_TRUE(sheet->isCreating());
+    EXPECT_FALSE(create()->isEnabled());
+
+    const QString failure = QStringLiteral("Couldn't create version: HTTP 409: version 1.1 already exists");
+    sheet->setError(failure);
+    sheet->setCreating(false);
+    EXPECT_EQ(sheet->error(), failure);
+    EXPECT_TRUE(sheet->findChild<QWidget*>("createErrorRow")->isVisible());
+    EXPECT_EQ(field()->text(), "1.1");
+    EXPECT_TRUE(create()->isEnabled());
+
+    retype(QStringLiteral("1.2"));  // editing keeps the failure in view
+    EXPECT_EQ(sheet->error(), failure);
+    QTest::mouseClick(create(), Qt::LeftButton);
+    EXPECT_EQ(spy->count(), 2);
+    EXPECT_EQ(spy->at(1).at(0).toString(), "1.2");
+    EXPECT_EQ(sheet->error(), "");  // a new attempt clears the old failure
+}
+
+TEST_F(CreateVersionSheetTest, EscapeCancelsWithoutSending)
+{
+    open({std::nullopt, std::nullopt});
+    QSignalSpy rejected(sheet.data(), &QDialog::rejected);
+    QTest::keyClick(field(), Qt::Key_Escape);
+    EXPECT_EQ(rejected.count(), 1);
+    EXPECT_EQ(spy->count(), 0);
+    EXPECT_FALSE(sheet->isVisible());
+}
+
+} // namespace
