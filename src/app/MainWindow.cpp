@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/menus/MenuCommands.h"
+#include "app/menus/ToolsMenu.h"
 #include "app/root/views/RootView.h"
 #include "ui/content/SheetPresenter.h"
 #include "workspace/views/PlatformCapabilitiesSheet.h"
@@ -15,13 +16,15 @@ MainWindow::MainWindow(ModelContext& context, UpdaterController& updater, QWidge
     setWindowTitle(QStringLiteral("Quorvix"));
     resize(kDefaultSize);
     menus::install(this, updater);
-    auto* root = new RootView(context, this);
+    auto* root = new RootView(context, this, m_sheets);
     setCentralWidget(root);
     setWindowTitle(root->windowTitle());
     connect(root, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
     connect(root, &RootView::settingsRequested, this, &MainWindow::settingsRequested);
     connect(this, &MainWindow::sidebarToggleRequested, root, &RootView::toggleSidebar);
     connect(root, &RootView::platformCapabilitiesRequested, this, &MainWindow::showPlatformCapabilities);
+    if (auto* tools = findChild<ToolsMenu*>())
+        connect(root, &RootView::shownStorefrontChanged, tools, &ToolsMenu::setSelectedStorefront);
 }
 
 void MainWindow::showPlatformCapabilities()

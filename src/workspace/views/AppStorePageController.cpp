@@ -8,6 +8,7 @@
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 #include "nav/AppNavigationModel.h"
+#include "nav/Shortcuts.h"
 #include "nav/holders/PlaySyncHolder.h"
 #include "nav/holders/PushHolder.h"
 #include "nav/holders/SyncHolder.h"
@@ -446,6 +447,49 @@ void AppStorePageController::noteBundleIdCopied()
         return;
     m_bundleIdCopied = true;
     emit bundleIdCopiedChanged();
+}
+
+pushbar::State AppStorePageController::pushBar() const
+{
+    pushbar::Inputs in;
+    in.store = m_app ? m_app->storefront() : Storefront::appStore;
+    in.phase = pushPhase();
+    in.dirtyCount = m_dirtyCount;
+    in.justPushed = m_justPushed;
+    in.hasLocalizations = hasLocalizations();
+    in.versionLocked = isVersionLocked();
+    in.reviewAvailable = isSheetAvailable(FrameSheet::prePushReview);
+    in.pushShortcut = shortcuts::label(shortcuts::pushToASC());
+    return pushbar::state(in);
+}
+
+refreshcontrol::State AppStorePageController::refreshControl(bool compact) const
+{
+    refreshcontrol::Inputs in;
+    in.phase = pullPhase();
+    in.store = m_app ? m_app->storefront() : Storefront::appStore;
+    in.compact = compact;
+    in.hidden = m_nav.activeView() == AppView::performance;
+    in.shortcut = shortcuts::label(shortcuts::refresh());
+    return refreshcontrol::state(in);
+}
+
+std::optional<frametext::Banner> AppStorePageController::pullBanner() const
+{
+    const std::optional<SyncService::Phase> phase = pullPhase();
+    const auto* error = phase ? std::get_if<SyncService::Error>(&*phase) : nullptr;
+    if (!error)
+        return std::nullopt;
+    return frametext::pullFailure(m_app ? m_app->storefront() : Storefront::appStore, error->text);
+}
+
+std::optional<frametext::Banner> AppStorePageController::pushBanner() const
+{
+    const std::optional<PushPhase> phase = pushPhase();
+    const auto* error = phase ? std::get_if<PushPhase::Error>(&*phase) : nullptr;
+    if (!error)
+        return std::nullopt;
+    return frametext::pushFailure(error->message, error->needsNewVersion);
 }
 
 void AppStorePageController::selectWorkspace(AppView view)

@@ -5,6 +5,9 @@
 #include "sync/pull/SyncService.h"
 #include "sync/push/PushPhase.h"
 #include "workspace/FrameSheet.h"
+#include "workspace/FrameText.h"
+#include "workspace/PushBar.h"
+#include "workspace/RefreshControl.h"
 
 #include <QObject>
 #include <QSet>
@@ -114,6 +117,12 @@ public:
     // The copy button's confirmation: on now, off a moment after the last copy.
     void noteBundleIdCopied();
     bool isBundleIdCopied() const { return m_bundleIdCopied; }
+
+    // What the header's controls show now.
+    pushbar::State pushBar() const;
+    refreshcontrol::State refreshControl(bool compact) const;
+    std::optional<frametext::Banner> pullBanner() const;
+    std::optional<frametext::Banner> pushBanner() const;
 
     void selectWorkspace(AppView view);
     // A pull, push, version creation, versions load or pin of this frame is still running.
