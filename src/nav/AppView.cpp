@@ -66,7 +66,8 @@ QString description(AppView view)
         return QCoreApplication::translate("AppView",
                                            "Per-locale listing editor — title, keywords, description, push to store");
     case AppView::research:
-        return QCoreApplication::translate("AppView", "Keyword tracking — ranks, opportunities, and AI-driven discovery");
+        return QCoreApplication::translate("AppView",
+                                           "Keyword tracking — ranks, opportunities, and AI-driven discovery");
     case AppView::releases:
         return QCoreApplication::translate("AppView", "Versions & release notes — readiness checklist per locale");
     case AppView::previews:

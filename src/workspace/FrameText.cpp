@@ -114,8 +114,8 @@ Banner pullFailure(Storefront store, const QString& message)
     Banner banner;
     banner.role = ColorRole::Red;
     banner.symbol = QStringLiteral("xmark.octagon.fill");
-    banner.title =
-        store == Storefront::playStore ? Text::tr("Refresh from Google Play failed") : Text::tr("Refresh from ASC failed");
+    banner.title = store == Storefront::playStore ? Text::tr("Refresh from Google Play failed")
+                                                  : Text::tr("Refresh from ASC failed");
     banner.message = message;
     banner.messageHeight = 100;
     return banner;
@@ -125,7 +125,8 @@ Banner pushFailure(const QString& message, bool needsNewVersion)
 {
     Banner banner;
     banner.role = needsNewVersion ? ColorRole::Orange : ColorRole::Red;
-    banner.symbol = needsNewVersion ? QStringLiteral("exclamationmark.triangle.fill") : QStringLiteral("xmark.octagon.fill");
+    banner.symbol =
+        needsNewVersion ? QStringLiteral("exclamationmark.triangle.fill") : QStringLiteral("xmark.octagon.fill");
     banner.title = Text::tr("Push to ASC failed");
     banner.message = message;
     banner.messageHeight = 120;
@@ -153,7 +154,8 @@ EmptyListing emptyListing(Storefront store, const std::optional<SyncService::Pha
         }
         if (const auto* running = std::get_if<SyncService::Running>(&*phase)) {
             shown.kind = EmptyListing::Kind::pulling;
-            shown.title = Text::tr("Pulling localizations %1…").arg(pushbar::progressText(running->done, running->total));
+            shown.title =
+                Text::tr("Pulling localizations %1…").arg(pushbar::progressText(running->done, running->total));
             return shown;
         }
         if (std::holds_alternative<SyncService::ListingApps>(*phase)) {

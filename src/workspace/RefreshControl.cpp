@@ -60,8 +60,8 @@ State state(const Inputs& in)
             State s;
             s.kind = State::Kind::retry;
             s.text = in.compact ? QString() : RefreshText::tr("Retry");
-            s.toolTip =
-                RefreshText::tr("Retry the failed refresh (%1) — see banner for the underlying error.").arg(in.shortcut);
+            s.toolTip = RefreshText::tr("Retry the failed refresh (%1) — see banner for the underlying error.")
+                            .arg(in.shortcut);
             s.accessibleName = RefreshText::tr("Retry refresh");
             return s;
         }

@@ -66,7 +66,6 @@ public:
     // pulled, and takes an intent left for this app. Off screen, intents wait for it.
     void appeared();
     void disappeared();
-    bool isOnScreen() const { return m_onScreen; }
 
     void handleIntent(const std::optional<AppIntent>& intent);
     // The review-and-push step: nothing without unpushed changes (counted now); a Google Play app is pushed at

@@ -135,10 +135,9 @@ void AppStorePageView::observeWindowCommands()
     const auto forThisWindow = [this](const QVariant& object) {
         return isVisible() && notify::reachesWindow(object, window(), window()->isActiveWindow());
     };
-    static const char* const kObserving = "quorvixObservingWindowCommands";
-    if (property(kObserving).toBool())
+    if (m_observingWindowCommands)
         return;
-    setProperty(kObserving, true);
+    m_observingWindowCommands = true;
     Notifications& center = Notifications::center();
     center.observe(notify::pushToASC, this, [this, forThisWindow](const QVariant& object) {
         if (forThisWindow(object))

@@ -32,7 +32,6 @@ public:
 
     AppStorePageController& controller() const { return *m_controller; }
     FrameHeader* header() const { return m_header; }
-    DeferredContent* content() const { return m_content; }
     void setApp(AppRecord* app);
 
 protected:
@@ -59,4 +58,5 @@ private:
     QLabel* m_createVersionError;
     DeferredContent* m_content;
     QPointer<CreateVersionSheet> m_createVersionSheet;
+    bool m_observingWindowCommands = false;
 };

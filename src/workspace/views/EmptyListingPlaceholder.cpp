@@ -46,9 +46,9 @@ void EmptyListingPlaceholder::render()
         column->addStretch(1);
     } else {
         auto* panel = new EmptyStatePanel(shown.symbol, shown.title, shown.description, this);
-        panel->setObjectName(shown.kind == frametext::EmptyListing::Kind::failed ? QStringLiteral("pullFailedPanel")
-                                                                                 : QStringLiteral("noLocalizationsPanel"));
-        panel->setDescriptionSelectable(shown.kind == frametext::EmptyListing::Kind::failed);
+        const bool failed = shown.kind == frametext::EmptyListing::Kind::failed;
+        panel->setObjectName(failed ? QStringLiteral("pullFailedPanel") : QStringLiteral("noLocalizationsPanel"));
+        panel->setDescriptionSelectable(failed);
         QPushButton* pull = panel->addButton(shown.buttonTitle, QString(), EmptyStatePanel::ButtonKind::prominent,
                                              QStringLiteral("pullButton"));
         connect(pull, &QPushButton::clicked, &m_frame, &AppStorePageController::startRefresh);

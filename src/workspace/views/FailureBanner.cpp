@@ -60,6 +60,7 @@ FailureBanner::FailureBanner(const QString& retryTitle, QWidget* parent)
     text->setSpacing(3);
     text->addWidget(m_title);
     text->addWidget(m_scroll);
+    text->addStretch(1);
     auto* buttons = new QVBoxLayout;
     buttons->setSpacing(4);
     for (QPushButton* button : {m_createVersion, retry, dismiss})

@@ -16,7 +16,6 @@ class FrameHeader : public QWidget {
 public:
     explicit FrameHeader(AppStorePageController& frame, QWidget* parent = nullptr);
 
-    HeaderIdentity* identity() const { return m_identity; }
     WorkspaceSwitcher* switcher() const { return m_switcher; }
     // The toolbar form shown now.
     FrameToolbar* toolbar() const;

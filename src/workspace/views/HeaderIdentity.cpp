@@ -38,7 +38,10 @@ public:
         elide();
         updateGeometry();
     }
-    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(m_full) + 2, QLabel::sizeHint().height()}; }
+    QSize sizeHint() const override
+    {
+        return {fontMetrics().horizontalAdvance(m_full) + kSlack, QLabel::sizeHint().height()};
+    }
     QSize minimumSizeHint() const override { return {fontMetrics().horizontalAdvance(QStringLiteral("a…z")), 0}; }
 
 protected:
@@ -49,7 +52,10 @@ protected:
     }
 
 private:
-    void elide() { setText(fontMetrics().elidedText(m_full, Qt::ElideMiddle, std::max(0, width() - 2))); }
+    // Room for the rounding between measuring a text and eliding it to a width.
+    static constexpr int kSlack = 4;
+
+    void elide() { setText(fontMetrics().elidedText(m_full, Qt::ElideMiddle, contentsRect().width())); }
 
     QString m_full;
 };
@@ -114,8 +120,9 @@ HeaderIdentity::HeaderIdentity(AppStorePageController& frame, QWidget* parent)
 
     auto* nameLine = new QHBoxLayout;
     nameLine->setSpacing(8);
-    nameLine->addWidget(m_name, 1);
+    nameLine->addWidget(m_name);
     nameLine->addWidget(m_versionGroup);
+    nameLine->addStretch(1);
     auto* storeLine = new QHBoxLayout;
     storeLine->setSpacing(6);
     storeLine->addWidget(m_storeChip);
@@ -139,11 +146,6 @@ HeaderIdentity::HeaderIdentity(AppStorePageController& frame, QWidget* parent)
     connect(&m_frame.versions(), &VersionPicker::changed, this, &HeaderIdentity::renderPopover);
     render();
     renderCopied();
-}
-
-VersionsPopover* HeaderIdentity::versionsPopover() const
-{
-    return m_popover;
 }
 
 void HeaderIdentity::render()

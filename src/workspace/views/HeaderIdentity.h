@@ -21,8 +21,6 @@ class HeaderIdentity : public QWidget {
 public:
     explicit HeaderIdentity(AppStorePageController& frame, QWidget* parent = nullptr);
 
-    VersionsPopover* versionsPopover() const;
-
 private:
     void render();
     void renderCopied();

@@ -65,7 +65,8 @@ QWidget* versionRow(const ASCAppStoreVersion& version, const versionlist::Row& r
         currentRow->setSpacing(4);
         currentRow->addWidget(
             new SymbolLabel(QStringLiteral("checkmark.circle.fill"), ColorRole::Green, TextStyle::Caption, current));
-        currentRow->addWidget(styledLabel(VersionsPopover::tr("Current"), TextStyle::Caption, ColorRole::Green, current));
+        currentRow->addWidget(
+            styledLabel(VersionsPopover::tr("Current"), TextStyle::Caption, ColorRole::Green, current));
         layout->addWidget(current, 0, Qt::AlignTop);
     } else {
         auto* use = new QPushButton(VersionsPopover::tr("Use"), widget);

@@ -28,7 +28,8 @@ QString segmentedToolTip()
 {
     QStringList parts;
     const QString names[] = {
-        WorkspaceSwitcher::tr("Overview — what to do next"), WorkspaceSwitcher::tr("Markets — per-locale listing editor"),
+        WorkspaceSwitcher::tr("Overview — what to do next"),
+        WorkspaceSwitcher::tr("Markets — per-locale listing editor"),
         WorkspaceSwitcher::tr("Research — keyword tracking & opportunities"),
         WorkspaceSwitcher::tr("Releases — versions & release notes"),
         WorkspaceSwitcher::tr("Previews — App Store screenshots"),
