@@ -1,7 +1,8 @@
 // A whole App Store Connect pull of 200 apps of 40 locales each into an empty store, with a main window's views
 // listening, against the very same requests sent one after another by a bare QNetworkAccessManager loop, in one
-// run; and the longest time the main thread went without turning its event loop during the pulls. The loopback
-// services answer at once, from a thread of their own, so the main thread does only the program's work.
+// run; and the longest time the main thread went without turning its event loop during the pulls (from the
+// window's first paint on). The loopback services answer at once, from a thread of their own, so the main thread
+// does only the program's work.
 #include "app/root/RootController.h"
 #include "app/root/views/RootView.h"
 #include "clients/secrets/KeychainStore.h"
@@ -153,7 +154,8 @@ std::optional<qint64> pullIntoNewWindow(QString* error)
     QElapsedTimer elapsed;
     elapsed.start();
     root.show();  // with credentials and no app, the window pulls at once
-    StallMeter stalls;  // from the first request on
+    QCoreApplication::processEvents();  // the new window's first paint, which is not the pull's
+    StallMeter stalls;
     while (root.controller().isRefreshing())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     const qint64 took = elapsed.nsecsElapsed();

@@ -11,8 +11,6 @@
 #include "BareSqlite.h"
 #include "RatioReporter.h"
 
-#include "RatioReporter.h"
-
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>

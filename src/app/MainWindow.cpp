@@ -1,15 +1,19 @@
 #include "app/MainWindow.h"
 
+#include "app/SaveFailureBanner.h"
 #include "app/menus/MenuCommands.h"
 #include "app/menus/ToolsMenu.h"
 #include "app/root/views/RootView.h"
 #include "ui/content/SheetPresenter.h"
 #include "workspace/views/PlatformCapabilitiesSheet.h"
 
+#include <QVBoxLayout>
+
 MainWindow::MainWindow(ModelContext& context, UpdaterController& updater, QWidget* parent)
     : QMainWindow(parent)
     , m_context(context)
     , m_sheets(new SheetPresenter(this))
+    , m_saveFailure(new SaveFailureBanner(this))
 {
     setObjectName(QStringLiteral("mainWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -17,7 +21,13 @@ MainWindow::MainWindow(ModelContext& context, UpdaterController& updater, QWidge
     resize(kDefaultSize);
     menus::install(this, updater);
     auto* root = new RootView(context, this, m_sheets);
-    setCentralWidget(root);
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_saveFailure);
+    column->addWidget(root, 1);
+    setCentralWidget(central);
     setWindowTitle(root->windowTitle());
     connect(root, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
     connect(root, &RootView::settingsRequested, this, &MainWindow::settingsRequested);

@@ -5,6 +5,7 @@
 
 class ModelContext;
 class PlatformCapabilitiesSheet;
+class SaveFailureBanner;
 class SheetPresenter;
 class UpdaterController;
 
@@ -20,6 +21,8 @@ public:
 
     ModelContext& modelContext() const { return m_context; }
     SheetPresenter& sheets() const { return *m_sheets; }
+    // Above the root view, shown while the store cannot save.
+    SaveFailureBanner* saveFailureBanner() const { return m_saveFailure; }
 
 signals:
     // The application menu's New Window command.
@@ -34,6 +37,7 @@ private:
 
     ModelContext& m_context;
     SheetPresenter* m_sheets;
+    SaveFailureBanner* m_saveFailure;
     // Shown or waiting in line; a second request meanwhile opens no second sheet.
     QPointer<PlatformCapabilitiesSheet> m_platformCapabilities;
 };

@@ -1,14 +1,17 @@
 #include "app/QuorvixApp.h"
 
 #include "app/MainWindow.h"
+#include "app/SaveFailureBanner.h"
 #include "app/SettingsWindow.h"
 #include "app/menus/UpdateNotice.h"
 #include "model/ModelContainer.h"
 #include "model/StoreError.h"
+#include "nav/Autosave.h"
 #include "platform/http/SharedNetwork.h"
 #include "platform/update/UpdaterController.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -44,10 +47,16 @@ QuorvixApp::QuorvixApp(std::unique_ptr<ModelContainer> container)
     m_updater = new UpdaterController(http::sharedNetwork(), this);
     connect(m_updater, &UpdaterController::checkFinished, this,
             [](const update::CheckResult& result) { updatenotice::show(result); });
+    m_autosave = new Autosave(modelContext(), Autosave::kQuietPeriod, Autosave::kLongestDelay, this);
+    connect(m_autosave, &Autosave::failureChanged, this, &QuorvixApp::showSaveFailure);
+    connect(qApp, &QCoreApplication::aboutToQuit, m_autosave, &Autosave::saveNow);
+    // A desktop session that ends asks each program to keep its data before it is stopped.
+    connect(qApp, &QGuiApplication::commitDataRequest, m_autosave, &Autosave::saveNow);
 }
 
 QuorvixApp::~QuorvixApp()
 {
+    m_autosave->saveNow();
     for (const auto& window : std::as_const(m_windows))
         delete window.data();
     delete m_settings.data();
@@ -67,6 +76,9 @@ QuorvixApp* QuorvixApp::instance()
 MainWindow* QuorvixApp::openMainWindow()
 {
     auto* window = new MainWindow(modelContext(), *m_updater);
+    window->installEventFilter(this);
+    connect(window->saveFailureBanner(), &SaveFailureBanner::retryRequested, m_autosave, &Autosave::saveNow);
+    window->saveFailureBanner()->render(m_autosave->failure(), m_closeRefused);
     connect(window, &MainWindow::newWindowRequested, this, &QuorvixApp::openMainWindow);
     connect(window, &MainWindow::settingsRequested, this, &QuorvixApp::openSettings);
     connect(window, &MainWindow::aboutRequested, this, [this, window] { showAbout(window); });
@@ -79,8 +91,10 @@ MainWindow* QuorvixApp::openMainWindow()
 
 void QuorvixApp::openSettings()
 {
-    if (!m_settings)
+    if (!m_settings) {
         m_settings = new SettingsWindow(modelContext());
+        m_settings->installEventFilter(this);
+    }
     m_settings->show();
     m_settings->raise();
     m_settings->activateWindow();
@@ -99,6 +113,34 @@ QList<MainWindow*> QuorvixApp::mainWindows() const
 SettingsWindow* QuorvixApp::settingsWindow() const
 {
     return m_settings;
+}
+
+bool QuorvixApp::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Close || m_autosave->saveNow() || m_closeRefused || !isLastWindow(watched))
+        return QObject::eventFilter(watched, event);
+    // Quitting now would lose what the store refused; say so once, where the user is looking.
+    m_closeRefused = true;
+    event->ignore();
+    showSaveFailure();
+    return true;
+}
+
+bool QuorvixApp::isLastWindow(const QObject* window) const
+{
+    for (MainWindow* other : mainWindows()) {
+        if (other != window && other->isVisible())
+            return false;
+    }
+    return !m_settings || m_settings == window || !m_settings->isVisible();
+}
+
+void QuorvixApp::showSaveFailure()
+{
+    if (!m_autosave->failure())
+        m_closeRefused = false;
+    for (MainWindow* window : mainWindows())
+        window->saveFailureBanner()->render(m_autosave->failure(), m_closeRefused);
 }
 
 void QuorvixApp::explainDamagedStore(const QString& description)

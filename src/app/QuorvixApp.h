@@ -6,15 +6,20 @@
 
 #include <memory>
 
+class Autosave;
 class MainWindow;
 class ModelContainer;
 class ModelContext;
 class SettingsWindow;
 class UpdaterController;
 
-// The application object: the set-up done once per process at launch (the store, the shared HTTP cache, the
-// update controller) and the two kinds of window, main windows and the one settings window. Lives as long
-// as the program; create it once, after QApplication.
+// The application object: the set-up done once per process at launch (the store with its autosave, the shared
+// HTTP cache, the update controller) and the two kinds of window, main windows and the one settings window.
+// Lives as long as the program; create it once, after QApplication.
+//
+// Pending changes are saved shortly after typing stops, when a window closes and when the program quits (and
+// when this object goes, whichever comes first). When a save fails every main window says so; closing the
+// last window then keeps it open once, so the user learns that quitting now loses the changes.
 class QuorvixApp : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(QuorvixApp)
@@ -37,16 +42,25 @@ public:
     // The main-thread model context of the store, shared by every window, view and service.
     ModelContext& modelContext() const;
     UpdaterController& updater() const { return *m_updater; }
+    Autosave& autosave() const { return *m_autosave; }
     QList<MainWindow*> mainWindows() const;
     SettingsWindow* settingsWindow() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void showAbout(QWidget* parent);
+    void showSaveFailure();
+    // Whether closing `window` leaves none of ours open, which ends the program.
+    bool isLastWindow(const QObject* window) const;
     // Tells the user, once, that a save found the store damaged and what the next start will do.
     void explainDamagedStore(const QString& description);
 
     std::unique_ptr<ModelContainer> m_container;
     UpdaterController* m_updater;
+    Autosave* m_autosave;
+    bool m_closeRefused = false;  // a close was refused for the current failure; the next one goes through
     QList<QPointer<MainWindow>> m_windows;
     QPointer<SettingsWindow> m_settings;
 };

@@ -201,6 +201,7 @@ std::unique_ptr<ModelContainer> ModelContainer::openLocked(const QString& storeP
         if (container->m_db->isReadOnly())
             throw readOnlyStore(storePath, ContainerText::tr("the file is read-only"));
         storeschema::prepare(*container->m_db);
+        container->m_db->checkpointInBackground();
         container->m_context = std::make_unique<ModelContext>(*container->m_db);
     } catch (const StoreError& e) {
         if (e.kind() == StoreError::Kind::Busy) {

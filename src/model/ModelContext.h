@@ -36,9 +36,10 @@ class Database;
 //   turn's types for listeners that only need those. A turn whose changes cancel out (a record inserted and
 //   deleted again) announces nothing; a save announces nothing, as it changes no value. Views listen through a
 //   RecordWatch (one type, one record, or what one record owns) or a RecordListModel, not to these directly.
-// - A value the database could not hold back exactly is refused when it is set or inserted, naming the field
-//   (StoreError::Kind::Invalid): a number that is not finite, an empty unique value. Records with an empty
-//   unique value are checked against each other like any other value, so no save can fail on one.
+// - A value the database could not hold back exactly is refused where it is given, naming the field
+//   (StoreError::Kind::Invalid): a number that is not finite (set or inserted), an empty unique value (set). A
+//   record inserted before its unique value is set is checked against the others like any value, so two without
+//   one never reach a save together.
 class ModelContext : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(ModelContext)

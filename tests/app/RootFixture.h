@@ -5,6 +5,8 @@
 
 namespace apptest {
 
+using testsupport::seedAscApp;
+
 // The fakes of every store, for the root view's tests.
 class RootTest : public testsupport::FakeStoresTest {
 protected:

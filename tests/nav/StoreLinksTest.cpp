@@ -19,6 +19,12 @@ struct ConsoleCase {
     const char* expected;  // empty: no address
 };
 
+// Names the case in the test list by its id rather than by its bytes.
+void PrintTo(const ConsoleCase& c, std::ostream* os)
+{
+    *os << '"' << c.ascId << '"';
+}
+
 class AppStoreConnectAddress : public ::testing::TestWithParam<ConsoleCase> {};
 
 TEST_P(AppStoreConnectAddress, KeepsTheIdOneSegmentOfThePath)

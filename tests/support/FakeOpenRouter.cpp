@@ -5,6 +5,8 @@
 
 namespace fake {
 
+ChatAnswer::ChatAnswer(QString content) : content(std::move(content)) {}
+
 namespace {
 
 const QString kModels = QStringLiteral("/api/v1/models");

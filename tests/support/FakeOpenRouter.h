@@ -45,7 +45,8 @@ struct CapturedChat {
 
 // What a chat answer holds; the defaults make an ordinary one-choice answer.
 struct ChatAnswer {
-    explicit ChatAnswer(QString content = {}) : content(std::move(content)) {}
+    // Out of line: inlined into a long test, GCC 12 takes the usage list's initializer for uninitialized.
+    explicit ChatAnswer(QString content = {});
 
     QString content;
     std::optional<QString> model;  // the requested model when unset; leaveOutModel drops the key

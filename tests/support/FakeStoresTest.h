@@ -10,6 +10,17 @@
 
 namespace testsupport {
 
+// An App Store app with one version and one locale, as the pull finds it; its id.
+inline QString seedAscApp(fake::FakeAppStoreConnect& asc, const QString& name, const QString& bundleId)
+{
+    const QString id = asc.addApp(name, bundleId);
+    const QString info = asc.addAppInfo(id);
+    const QString version = asc.addVersion(id, QStringLiteral("1.0"));
+    asc.addAppInfoLocalization(info, QStringLiteral("en-US"), QJsonObject{{"name", name}});
+    asc.addVersionLocalization(version, QStringLiteral("en-US"), QJsonObject{{"description", "About " + name}});
+    return id;
+}
+
 // An empty store and loopback App Store Connect, Google and iTunes look-up that the program's own clients
 // reach (through their origin variables), with the keys they accept ready for the secret store.
 class FakeStoresTest : public StoreTest {
@@ -42,12 +53,7 @@ protected:
     // An App Store app with one version and one locale, as the pull finds it.
     QString seedAscApp(const QString& name, const QString& bundleId)
     {
-        const QString id = asc.addApp(name, bundleId);
-        const QString info = asc.addAppInfo(id);
-        const QString version = asc.addVersion(id, QStringLiteral("1.0"));
-        asc.addAppInfoLocalization(info, QStringLiteral("en-US"), QJsonObject{{"name", name}});
-        asc.addVersionLocalization(version, QStringLiteral("en-US"), QJsonObject{{"description", "About " + name}});
-        return id;
+        return testsupport::seedAscApp(asc, name, bundleId);
     }
 
     fake::FakeAppStoreConnect asc;

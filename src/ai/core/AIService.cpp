@@ -1,6 +1,6 @@
 #include "ai/core/AIService.h"
 
-#include "sync/FailureText.h"
+#include "ai/core/TextFitting.h"
 #include "model/ModelContext.h"
 #include "model/Query.h"
 #include "model/StoreError.h"
@@ -9,6 +9,7 @@
 #include "model/records/Localization.h"
 #include "platform/crypto/Sha256.h"
 #include "platform/text/Text.h"
+#include "sync/FailureText.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -141,11 +142,12 @@ QString AIService::cleanReply(const QString& reply)
             text.chop(fence.size());
     }
 
-    // Quotes as whole characters: a quote that carries a combining mark is another character.
-    const QString quote = QStringLiteral("\"");
-    if (text::graphemeCount(text) >= 2 && text::graphemePrefix(text, 1) == quote && text.endsWith(quote))
-        text = text.mid(1, text.size() - 2);
-    return text::trimWhitespace(text);
+    return text::trimWhitespace(ai::unquote(text));
+}
+
+QString AIService::appGone()
+{
+    return tr("This app no longer exists.");
 }
 
 QString AIService::failureText(const std::exception_ptr& error)

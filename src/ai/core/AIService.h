@@ -2,21 +2,27 @@
 
 #include "ai/core/AIVariant.h"
 #include "ai/core/ListingDraft.h"
+#include "ai/core/LocalizationResult.h"
+#include "ai/core/PlayListingDraft.h"
 #include "clients/openrouter/OpenRouterClient.h"
 #include "model/records/AIField.h"
 
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <variant>
 
+class AppRecord;
 class Localization;
 class ModelContext;
 
@@ -27,10 +33,14 @@ class ModelContext;
 // one chat call per unit of work (complete()), the reply parsed, what must be written written through the
 // context, and phase Done or Error{description}. Operations never throw to their callers: a failure becomes
 // the Error phase (or a per-item text) and the operation returns its empty result. A coroutine operation keeps
-// the service alive across its waits (weak_from_this().lock()) and checks its records again after each wait.
+// the service alive across its waits (weak_from_this().lock()), so it runs to its end when its view closes.
 //
 // The service never picks a model: each operation takes the model id from its caller (defaultModelId()
 // gives the one the settings name). Main thread only.
+//
+// Records may go while an operation waits for the model: an operation reads them again after every wait,
+// writes nothing into a deleted record, and asks nothing more for a deleted app (its remaining targets fail
+// with "This app no longer exists."). Writes into an app's listing take the app's run gate (sync/RunGate.h).
 class AIService : public QObject, public std::enable_shared_from_this<AIService> {
     Q_OBJECT
     Q_DISABLE_COPY(AIService)
@@ -62,6 +72,9 @@ public:
         double temperature = 0;
     };
 
+    // Called with a target locale's code just before its request.
+    using LocaleProgress = std::function<void(const QString& locale)>;
+
     AIService(OpenRouterClient client, ModelContext& context, QObject* parent = nullptr);
     ~AIService() override;
 
@@ -86,6 +99,43 @@ public:
     // updatedAt and saves, ignoring a failed save. The phase is not touched.
     void applyDraft(const ListingDraft& draft, Localization& localization, const QSet<AIField>& fields);
 
+    // `count` alternative texts for one field of `localization` (running "Generating <field> for <locale>"),
+    // stored as unaccepted suggestions of the app with one prompt hash, and returned in reply order. Empty on a
+    // failed call (phase Error) or an unusable reply (phase Done). `promptOverride` is the settings' own prompt
+    // for the field (aifield::promptOverride), if any.
+    QCoro::Task<QList<AIVariant>> generateVariants(AIField field, Localization* localization, AppRecord* app, int count,
+                                                   QString model, std::optional<QString> promptOverride);
+    // All six texts of one locale in one reply, sharing one keyword strategy (running "Drafting full listing for
+    // <locale>"). Writes nothing; nothing on a failed call or an unreadable reply (phase Error).
+    QCoro::Task<std::optional<ListingDraft>> draftListing(AppRecord* app, QString targetLocale, QString runBrief,
+                                                          QString model);
+    // The release notes translated into each target in order (running "Translating What's New → <locale>"),
+    // cleaned of the model's wrapping. The first failure ends the run ("<locale>: <why>") and keeps what was
+    // translated before it.
+    QCoro::Task<QMap<QString, QString>> translateWhatsNew(QString sourceLocale, QString sourceText,
+                                                          QStringList targets, AppRecord* app, QString model);
+    // A short English meaning per keyword term of one storefront, in one call, keyed as the model wrote the
+    // terms. Empty (phase unchanged) when no term is left after trimming; empty on failure (phase Error).
+    QCoro::Task<QMap<QString, QString>> translateKeywordsToEnglish(QStringList terms, QString country, QString model);
+
+    // The App Store listing `source` adapted into each target locale, one request per target in order (running
+    // "Localizing to <locale>"); a failed target never stops the others. Writes nothing. Ends Done, or Error
+    // with "<n> of <total> locales failed" when some failed, or "<locale>: <why>" when none succeeded.
+    QCoro::Task<LocalizationResult<ListingDraft>> localizeListing(ListingDraft source, QString sourceLocale,
+                                                                  QStringList targets, AppRecord* app, QString model,
+                                                                  double temperature, LocaleProgress onProgress = {});
+    // The Google Play twin: four texts; a reply without a video address keeps the source's.
+    QCoro::Task<LocalizationResult<PlayListingDraft>> localizePlayListing(PlayListingDraft source, QString sourceLocale,
+                                                                          QStringList targets, AppRecord* app,
+                                                                          QString model, double temperature,
+                                                                          LocaleProgress onProgress = {});
+    // Translates one field of the app's `sourceLocale` into the targets and writes only that field into each
+    // target's localization; the codes written. A target whose reply leaves the field empty while the source's
+    // is not is a failure (its text stays) and counts in the final phase. Targets the app has no localization of
+    // are skipped; an unknown source locale sends nothing and gives nothing.
+    QCoro::Task<QStringList> propagateField(AIField field, QString sourceLocale, QStringList targets, AppRecord* app,
+                                            QString model, double temperature, LocaleProgress onProgress = {});
+
     // The model id the settings name (the first settings record's), or "anthropic/claude-sonnet-4.5" when
     // there is no settings record.
     static QString defaultModelId(ModelContext& context);
@@ -105,6 +155,16 @@ signals:
 
 private:
     void saveIgnoringFailure();
+    // The run both stores' localizations share: one request per target with `system` and the target's user
+    // prompt, its reply read by `parse` (nothing: unreadable). Defined where it is used.
+    template <typename Draft>
+    QCoro::Task<LocalizationResult<Draft>> localizeDrafts(QStringList targets, AppRecord* app, QString model,
+                                                          double temperature, LocaleProgress onProgress,
+                                                          QString system,
+                                                          std::function<QString(const QString& target)> userPrompt,
+                                                          std::function<std::optional<Draft>(const QString&)> parse);
+    void finishLocalization(const QMap<QString, QString>& errors, qsizetype succeeded, qsizetype total);
+    static QString appGone();
 
     Phase m_phase = Idle{};
     OpenRouterClient m_client;

@@ -1,6 +1,7 @@
 #include "ai/core/ListingDraft.h"
 
 #include "ai/core/TextFitting.h"
+#include "model/records/Localization.h"
 #include "platform/text/Text.h"
 
 #include <QJsonDocument>
@@ -31,6 +32,14 @@ const QString& ListingDraft::text(AIField field) const
 void ListingDraft::setText(AIField field, const QString& value)
 {
     this->*member(field) = value;
+}
+
+ListingDraft ListingDraft::of(const Localization& localization)
+{
+    ListingDraft draft;
+    for (AIField field : aifield::allCases())
+        draft.setText(field, localization.text(aifield::listingField(field)));
+    return draft;
 }
 
 QMap<QString, QString> ListingDraft::dictionary() const

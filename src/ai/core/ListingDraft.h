@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class Localization;
+
 // The six App Store texts of one locale as a model drafts or translates them.
 struct ListingDraft {
     QString title;
@@ -17,6 +19,9 @@ struct ListingDraft {
     QString whatsNew;
 
     bool operator==(const ListingDraft&) const = default;
+
+    // The six texts of a localization as they are (description from appDescription).
+    static ListingDraft of(const Localization& localization);
 
     const QString& text(AIField field) const;
     void setText(AIField field, const QString& value);

@@ -41,6 +41,14 @@ QString fitKeywordList(const QString& text, int limit)
     return kept.join(u',');
 }
 
+QString unquote(const QString& text)
+{
+    const QString quote = QStringLiteral("\"");
+    if (text::graphemeCount(text) >= 2 && text::graphemePrefix(text, 1) == quote && text.endsWith(quote))
+        return text.mid(1, text.size() - 2);
+    return text;
+}
+
 QString fitToField(AIField field, const QString& text)
 {
     const std::optional<int> limit = aifield::fitLimit(field);

@@ -20,6 +20,10 @@ QString truncateAtWordBoundary(const QString& text, int limit);
 // and no spaces.
 QString fitKeywordList(const QString& text, int limit);
 
+// The text without one pair of double quotes around it, when it has at least two characters and starts and ends
+// with a quote (a quote that carries a combining mark is another character).
+QString unquote(const QString& text);
+
 // The fitting of the field: word-boundary cut for title, subtitle and promotional text, keyword list for
 // keywords, nothing for description and what's new.
 QString fitToField(AIField field, const QString& text);

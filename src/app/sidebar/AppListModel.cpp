@@ -89,11 +89,15 @@ QVariant AppListModel::data(const QModelIndex& index, int role) const
 
 bool AppListModel::rowNeedsUpdate(Record& record, FieldSet fields)
 {
+    const bool ownFields = fields.intersects(rowFields());
+    const auto shown = m_counts.find(&record);
+    // A row whose counts no view has asked for yet shows none: they are counted when it first is.
+    if (shown == m_counts.end())
+        return ownFields;
     const approw::PendingCounts now = approw::pendingCounts(static_cast<const AppRecord&>(record));
-    const auto shown = m_counts.constFind(&record);
-    const bool countsChanged = shown == m_counts.constEnd() || *shown != now;
-    m_counts.insert(&record, now);
-    return countsChanged || fields.intersects(rowFields());
+    const bool countsChanged = *shown != now;
+    *shown = now;
+    return countsChanged || ownFields;
 }
 
 void AppListModel::rowLeft(Record& record)

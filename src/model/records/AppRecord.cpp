@@ -130,6 +130,15 @@ QString AppRecord::versionStateLabel(const std::optional<QString>& state)
     return words(*state);
 }
 
+Localization* AppRecord::localization(const QString& code) const
+{
+    for (Localization* localization : m_localizations) {
+        if (localization->locale() == code)
+            return localization;
+    }
+    return nullptr;
+}
+
 void AppRecord::attachChild(Record* child)
 {
     switch (child->type()) {

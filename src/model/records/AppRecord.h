@@ -63,6 +63,8 @@ public:
     const QList<Localization*>& localizations() const { return m_localizations; }
     const QList<Keyword*>& keywords() const { return m_keywords; }
     const QList<GlossaryTerm*>& glossary() const { return m_glossary; }
+    // The first localization whose code is exactly `code`; null when there is none.
+    Localization* localization(const QString& code) const;
 
     // playStore only for exactly "playStore"; every other text reads as appStore.
     Storefront storefront() const;

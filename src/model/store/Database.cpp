@@ -1,6 +1,7 @@
 #include "model/store/Database.h"
 
 #include "model/StoreError.h"
+#include "model/store/Checkpointer.h"
 
 #include <QFile>
 
@@ -10,6 +11,8 @@ namespace {
 
 // How long a statement waits for another connection before it gives up as busy.
 constexpr int kBusyTimeoutMs = 2000;
+// Log pages after which a checkpoint is asked for: SQLite's own default for its automatic checkpoints.
+constexpr int kCheckpointPages = 1000;
 
 StoreError::Kind kindOf(int code)
 {
@@ -47,8 +50,25 @@ Database::Database(const QString& path, Access access)
 
 Database::~Database()
 {
+    m_checkpointer.reset();
     m_statements.clear();
     sqlite3_close(m_db);
+}
+
+void Database::checkpointInBackground()
+{
+    if (m_checkpointer)
+        return;
+    m_checkpointer = std::make_unique<Checkpointer>(m_path);
+    // Takes the place of SQLite's automatic checkpoints, which are a hook of the same kind.
+    sqlite3_wal_hook(m_db, &Database::onCommit, this);
+}
+
+int Database::onCommit(void* self, sqlite3*, const char*, int pages)
+{
+    if (pages >= kCheckpointPages)
+        static_cast<Database*>(self)->m_checkpointer->request();
+    return SQLITE_OK;
 }
 
 void Database::exec(const QString& sql)

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class Checkpointer;
 struct sqlite3;
 
 // One connection to the store file, with its prepared statements kept for reuse. Every failure throws
@@ -33,6 +34,10 @@ public:
     qint64 lastInsertId() const;
     // SQLite opened the file for reading only (it may not be written, though it exists).
     bool isReadOnly() const;
+    // From now on the write-ahead log is copied into the file by a Checkpointer on its own thread, once it has
+    // grown to the size SQLite itself would checkpoint at, instead of by the save that made it grow. For a
+    // connection in WAL mode.
+    void checkpointInBackground();
 
     // Called once, on the first damage reported: the owner records it and tells the user.
     void setDamageHandler(std::function<void(const QString& description)> handler) { m_onDamage = std::move(handler); }
@@ -43,8 +48,11 @@ public:
     [[noreturn]] static void raise(sqlite3* db, int code);
 
 private:
+    static int onCommit(void* self, sqlite3* db, const char* name, int pages);
+
     QString m_path;
     sqlite3* m_db = nullptr;
+    std::unique_ptr<Checkpointer> m_checkpointer;  // stopped before the connection closes, which checkpoints last
     QHash<QString, std::shared_ptr<Statement>> m_statements;
     std::function<void(const QString&)> m_onDamage;
     bool m_damageReported = false;

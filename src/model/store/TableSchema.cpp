@@ -101,6 +101,7 @@ TableSchema::TableSchema(RecordType type)
     // Change announcements name fields by bit in one 64-bit word.
     if (m_columns.size() > 64)
         throw std::logic_error("a record type has more than 64 fields");
+    prepareStatements();
 }
 
 int TableSchema::fieldAtOffset(std::ptrdiff_t offset) const
@@ -136,29 +137,18 @@ QString TableSchema::createSql() const
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(m_table), parts.join(QStringLiteral(", ")));
 }
 
-QString TableSchema::selectSql() const
+void TableSchema::prepareStatements()
 {
-    return QStringLiteral("SELECT pk, %1 FROM %2").arg(columnList(), quoted(m_table));
-}
-
-QString TableSchema::insertSql() const
-{
+    const QString table = quoted(m_table);
+    const QString columns = columnList();
+    m_selectSql = QStringLiteral("SELECT pk, %1 FROM %2").arg(columns, table);
     QStringList marks;
-    for (int i = 0; i < m_columns.size(); ++i)
-        marks.append(QStringLiteral("?"));
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(quoted(m_table), columnList(), marks.join(QStringLiteral(", ")));
-}
-
-QString TableSchema::updateSql() const
-{
     QStringList sets;
-    for (const Column& c : m_columns)
+    for (const Column& c : m_columns) {
+        marks.append(QStringLiteral("?"));
         sets.append(quoted(c.name) + QStringLiteral(" = ?"));
-    return QStringLiteral("UPDATE %1 SET %2 WHERE pk = ?").arg(quoted(m_table), sets.join(QStringLiteral(", ")));
-}
-
-QString TableSchema::deleteSql() const
-{
-    return QStringLiteral("DELETE FROM %1 WHERE pk = ?").arg(quoted(m_table));
+    }
+    m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns, marks.join(QStringLiteral(", ")));
+    m_updateSql = QStringLiteral("UPDATE %1 SET %2 WHERE pk = ?").arg(table, sets.join(QStringLiteral(", ")));
+    m_deleteSql = QStringLiteral("DELETE FROM %1 WHERE pk = ?").arg(table);
 }

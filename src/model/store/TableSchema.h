@@ -38,20 +38,26 @@ public:
     int linkIndex() const { return hasLink() ? m_fieldCount : -1; }
 
     QString createSql() const;
-    QString selectSql() const;  // "SELECT pk, <columns> FROM <table>"
-    QString insertSql() const;  // columns bound from 1 in order
-    QString updateSql() const;  // columns bound from 1 in order, then pk
-    QString deleteSql() const;  // pk bound at 1
+    // Made once: a save looks up its prepared statement by this text for every row it writes.
+    const QString& selectSql() const { return m_selectSql; }  // "SELECT pk, <columns> FROM <table>"
+    const QString& insertSql() const { return m_insertSql; }  // columns bound from 1 in order
+    const QString& updateSql() const { return m_updateSql; }  // columns bound from 1 in order, then pk
+    const QString& deleteSql() const { return m_deleteSql; }  // pk bound at 1
 
 private:
     explicit TableSchema(RecordType type);
     QString columnList() const;
+    void prepareStatements();
 
     RecordType m_type;
     QString m_table;
     QList<Column> m_columns;
     QList<std::ptrdiff_t> m_offsets;  // of the fields written through the record's field list
     int m_fieldCount = 0;
+    QString m_selectSql;
+    QString m_insertSql;
+    QString m_updateSql;
+    QString m_deleteSql;
 };
 
 inline constexpr const char* kPrimaryKey = "pk";

@@ -11,6 +11,10 @@ inline const Key<QString> LastAppAscId{"nav.lastAppAscId", QString()};
 inline const Key<QString> ActiveView{"nav.activeView", QStringLiteral("overview")};
 inline const Key<bool> HasActiveApp{"nav.hasActiveApp", false};
 
+// Counters, fill bars and other small animations change at once instead of easing. Ours, not the desktop's:
+// Qt reads no such setting from the platform.
+inline const Key<bool> ReduceMotion{"accessibility.reduceMotion", false};
+
 inline const Key<bool> GettingStartedAutoShown{"onboarding.gettingStartedAutoShown", false};
 inline const Key<QString> SettingsSelectedTab{"settings.selectedTab", QStringLiteral("credentials")};
 

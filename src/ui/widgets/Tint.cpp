@@ -31,6 +31,9 @@ void applyProminent(QPushButton* button, const QString& symbol)
     const QColor onAccent = app.color(QPalette::HighlightedText);
     palette.setColor(QPalette::Button, colors::color(ColorRole::Accent, app));
     palette.setColor(QPalette::ButtonText, onAccent);
+    // A disabled prominent button must look disabled: the ordinary disabled button, not the accent.
+    palette.setColor(QPalette::Disabled, QPalette::Button, app.color(QPalette::Disabled, QPalette::Button));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, app.color(QPalette::Disabled, QPalette::ButtonText));
     button->setPalette(palette);
     if (symbol.isEmpty())
         return;

@@ -1,7 +1,12 @@
+#include "model/records/AppRecord.h"
+#include "model/records/Localization.h"
 #include "model/store/Database.h"
 #include "support/StoreFixture.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
+
+#include <QFileInfo>
 
 namespace {
 
@@ -79,6 +84,28 @@ TEST_F(StoreSchemaTest, TheFileRecordsItsSchemaVersionAndRunsWithAWriteAheadLog)
     EXPECT_EQ(scalarText(QStringLiteral("PRAGMA foreign_keys")), QStringLiteral("1"));
     const QString path = container().storePath();
     EXPECT_EQ(path, home().dataHome() + QStringLiteral("/Quorvix/Quorvix.store"));
+}
+
+// The log is copied into the file by the store's own checkpoints once it has grown, not only when the program
+// closes (these run off the main thread, so a save never waits for them).
+TEST_F(StoreSchemaTest, AGrownWriteAheadLogReachesTheFileWhileTheStoreIsOpen)
+{
+    const QString path = container().storePath();
+    const qint64 before = QFileInfo(path).size();
+    auto app = std::make_unique<AppRecord>();
+    app->setAscId(QStringLiteral("big"));
+    AppRecord* big = ctx().insert(std::move(app));
+    const QString text(100000, u'x');
+    for (int i = 0; i < 60; ++i) {  // some 6 MB, past a thousand pages of log
+        auto* loc = ctx().insert(std::make_unique<Localization>());
+        loc->setAppDescription(text + QString::number(i));
+        loc->setApp(big);
+        ctx().save();
+    }
+    EXPECT_TRUE(testsupport::waitUntil([&] { return QFileInfo(path).size() > before + 4000000; }));
+
+    reopen();
+    EXPECT_EQ(ctx().fetch<Localization>().size(), 60);
 }
 
 } // namespace

@@ -134,9 +134,13 @@ TEST_F(HttpTest, AnAnswerLargerThanTheLimitIsAbandonedAsItStreams)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        server.script(c.reply);
+        // A route, not a script: Qt may resend a GET whose kept-alive connection the server had closed after
+        // an abandoned answer, and the resend must meet the same answer.
+        const QString path = QStringLiteral("/big/") + QString::fromLatin1(c.name).replace(' ', '-');
+        const Reply reply = c.reply;
+        server.route("GET", path, [reply](const fake::RecordedRequest&) { return reply; });
         try {
-            const http::Response response = run(client.send(request(QStringLiteral("/big")), "GET"));
+            const http::Response response = run(client.send(request(path), "GET"));
             EXPECT_TRUE(c.fits);
             EXPECT_EQ(response.body.size(), 4096);
         } catch (const http::TransportError& e) {

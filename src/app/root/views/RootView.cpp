@@ -5,6 +5,9 @@
 #include "app/root/RootRequestHandler.h"
 #include "app/root/views/PullingPlaceholder.h"
 #include "app/sidebar/views/SidebarView.h"
+#include "locales/AddPlayAppFlow.h"
+#include "locales/AddPlayAppInput.h"
+#include "locales/views/AddPlayAppSheet.h"
 #include "model/records/AppRecord.h"
 #include "nav/AppNavigationModel.h"
 #include "nav/holders/SyncHolder.h"
@@ -25,6 +28,20 @@ namespace {
 constexpr int kSidebarMinimumWidth = 190;
 constexpr int kSidebarDefaultWidth = 260;
 constexpr QSize kDetailMinimumSize{720, 560};
+
+// The sheet that registers a Google Play app; the new app is selected once it is pulled. The flow outlives
+// the sheet while an add runs.
+void presentAddPlayApp(RootController& controller, QWidget* window)
+{
+    auto flow = std::make_shared<AddPlayAppFlow>(controller.context());
+    QObject::connect(flow.get(), &AddPlayAppFlow::created, &controller,
+                     [nav = &controller.nav()](AppRecord* app) { nav->setSelectedAppId(app); });
+    auto* sheet = new AddPlayAppSheet(flow, addplayapp::googlePlayCatalogue(), window);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(sheet, &AddPlayAppSheet::credentialSettingsRequested, &controller,
+                     &RootController::openCredentialsSettings);
+    sheet->open();
+}
 
 } // namespace
 
@@ -63,6 +80,7 @@ RootView::RootView(ModelContext& context, QWidget* parent, SheetPresenter* sheet
     connect(&nav, &AppNavigationModel::activeViewChanged, this, &RootView::showAllColumns);
     connect(m_sidebar, &SidebarView::refreshRequested, m_controller, &RootController::startRefresh);
     connect(m_sidebar, &SidebarView::settingsRequested, this, &RootView::settingsRequested);
+    connect(m_sidebar, &SidebarView::addPlayAppRequested, this, [this] { presentAddPlayApp(*m_controller, window()); });
 
     renderSyncState();
     renderDetail();

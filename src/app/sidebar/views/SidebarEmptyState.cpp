@@ -35,9 +35,9 @@ SidebarEmptyState::SidebarEmptyState(bool hasASCCreds, bool hasPlayCreds, QWidge
         auto* refresh = addButton(tr("Refresh from App Store Connect"), QStringLiteral("arrow.clockwise"),
                                   QStringLiteral("emptyRefreshButton"), true);
         connect(refresh, &QPushButton::clicked, this, &SidebarEmptyState::refreshRequested);
-        addPlayAppButton(false);
+        addPlayAppButton(false, hasPlayCreds);
     } else if (hasPlayCreds) {
-        addPlayAppButton(true);
+        addPlayAppButton(true, true);
         auto* asc = addButton(tr("Add App Store Connect…"), QStringLiteral("gearshape"),
                               QStringLiteral("emptyAddAppStoreConnectButton"), false);
         asc->setToolTip(tr("Add ASC credentials so Quorvix can also pull App Store apps."));
@@ -48,14 +48,15 @@ SidebarEmptyState::SidebarEmptyState(bool hasASCCreds, bool hasPlayCreds, QWidge
     }
 }
 
-void SidebarEmptyState::addPlayAppButton(bool prominent)
+void SidebarEmptyState::addPlayAppButton(bool prominent, bool hasPlayCreds)
 {
     auto* add = addButton(tr("Add Google Play app"), QStringLiteral("plus"), QStringLiteral("emptyAddPlayAppButton"),
                           prominent);
-    // Registering a package needs its own sheet, which is not built yet; until then the button only says what
-    // it will do.
-    add->setEnabled(false);
-    add->setToolTip(tr("Register a Google Play package using the saved service account"));
+    add->setEnabled(hasPlayCreds);
+    if (!prominent) {
+        add->setToolTip(hasPlayCreds ? tr("Register a Google Play package using the saved service account")
+                                     : tr("Add a Google Play service account in Settings → Credentials first."));
+    }
     connect(add, &QPushButton::clicked, this, &SidebarEmptyState::addPlayAppRequested);
 }
 

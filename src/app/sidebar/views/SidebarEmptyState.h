@@ -18,7 +18,7 @@ signals:
     void credentialSettingsRequested();
 
 private:
-    void addPlayAppButton(bool prominent);
+    void addPlayAppButton(bool prominent, bool hasPlayCreds);
     QPushButton* addButton(const QString& title, const QString& symbol, const QString& objectName,
                                  bool prominent);
 };

@@ -47,13 +47,16 @@ QLabel* captionLabel(const QString& text, TextStyle style, ColorRole role, QWidg
     return label;
 }
 
-// Registering a package needs a sheet of its own, which is not built yet; until then the button and the menu
-// item only say what they will do.
+// Registering a package needs the stored service account; without one the button and the menu item say where
+// to add it.
 template <typename Control>
-void holdAddPlayApp(Control* control)
+void enableAddPlayApp(Control* control, bool hasPlayCreds)
 {
-    control->setEnabled(false);
-    control->setToolTip(SidebarFooter::tr("Register a Google Play package using the saved service account"));
+    control->setEnabled(hasPlayCreds);
+    control->setToolTip(hasPlayCreds
+                            ? SidebarFooter::tr("Register a Google Play package using the saved service account")
+                            : SidebarFooter::tr("Add a Google Play service account in Settings → Credentials to "
+                                                "enable this."));
 }
 
 } // namespace
@@ -73,8 +76,32 @@ SidebarFooter::SidebarFooter(QWidget* parent)
 
 void SidebarFooter::render(const Inputs& inputs)
 {
+    // While a pull runs only its count moves, once per app: the bar and the count follow in place.
+    const bool onlyProgress = inputs.status.kind == SyncStatus::Kind::running
+        && m_inputs.status.kind == SyncStatus::Kind::running && inputs.lastSyncedAt == m_inputs.lastSyncedAt
+        && inputs.hasASCCreds == m_inputs.hasASCCreds && inputs.hasPlayCreds == m_inputs.hasPlayCreds;
     m_inputs = inputs;
+    if (onlyProgress && showProgress())
+        return;
     rebuild();
+}
+
+bool SidebarFooter::showProgress()
+{
+    auto* bar = m_content ? m_content->findChild<QProgressBar*>(QStringLiteral("syncProgressBar")) : nullptr;
+    auto* count = m_content ? m_content->findChild<QLabel*>(QStringLiteral("syncCountLabel")) : nullptr;
+    if (!bar || !count)
+        return false;
+    setProgress(bar, count);
+    return true;
+}
+
+void SidebarFooter::setProgress(QProgressBar* bar, QLabel* count) const
+{
+    const SyncStatus& status = m_inputs.status;
+    bar->setRange(0, std::max(status.total, 1));
+    bar->setValue(std::clamp(status.done, 0, std::max(status.total, 1)));
+    count->setText(footertext::progressCount(status.done, status.total));
 }
 
 void SidebarFooter::rebuild()
@@ -121,7 +148,7 @@ QWidget* SidebarFooter::buildExpanded()
 
     auto* add = borderedButton(tr("Add Google Play app"), QStringLiteral("plus"), false, content);
     add->setObjectName(QStringLiteral("addPlayAppButton"));
-    holdAddPlayApp(add);
+    enableAddPlayApp(add, m_inputs.hasPlayCreds);
     add->setAccessibleName(tr("Add Google Play app"));
     connect(add, &QPushButton::clicked, this, &SidebarFooter::addPlayAppRequested);
     column->addWidget(add);
@@ -159,13 +186,11 @@ void SidebarFooter::addSyncStatus(QBoxLayout* row, bool compact)
         bar->setTextVisible(false);
         bar->setMaximumWidth(120);
         bar->setMaximumHeight(8);
-        bar->setRange(0, std::max(status.total, 1));
-        bar->setValue(std::clamp(status.done, 0, std::max(status.total, 1)));
         row->addWidget(bar, 1);
-        auto* count = captionLabel(footertext::progressCount(status.done, status.total), TextStyle::Caption,
-                                   ColorRole::Secondary, m_content);
+        auto* count = captionLabel(QString(), TextStyle::Caption, ColorRole::Secondary, m_content);
         count->setObjectName(QStringLiteral("syncCountLabel"));
         row->addWidget(count);
+        setProgress(bar, count);
         break;
     }
     case SyncStatus::Kind::listingApps: {
@@ -321,7 +346,7 @@ QWidget* SidebarFooter::makeAddAppMenu()
     connect(pull, &QAction::triggered, this, &SidebarFooter::refreshRequested);
     QAction* add = menu->addAction(symbols::icon(QStringLiteral("plus.app")), tr("Add Google Play app…"));
     add->setObjectName(QStringLiteral("addPlayAppAction"));
-    holdAddPlayApp(add);
+    enableAddPlayApp(add, m_inputs.hasPlayCreds);
     connect(add, &QAction::triggered, this, &SidebarFooter::addPlayAppRequested);
     button->setMenu(menu);
     return button;

@@ -10,13 +10,15 @@
 
 class QBoxLayout;
 class QHBoxLayout;
+class QLabel;
+class QProgressBar;
 
 // The bottom of the sidebar: what the App Store Connect pull is doing and when it last succeeded, with the
 // refresh (or retry), add, help and settings actions. Expanded it is a column of full-width buttons, collapsed
 // one row of small controls; the chevron switches and the choice is kept ("sidebar.footerExpanded").
 //
-// Holds no state of its own: `render` rebuilds it from its inputs, and a change of the preference rebuilds it
-// from the last ones.
+// Holds no state of its own: `render` rebuilds it from its inputs (a running pull's count alone is updated in
+// place), and a change of the preference rebuilds it from the last ones.
 class SidebarFooter : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY(SidebarFooter)
@@ -40,6 +42,8 @@ signals:
 
 private:
     void rebuild();
+    bool showProgress();
+    void setProgress(QProgressBar* bar, QLabel* count) const;
     QWidget* buildExpanded();
     QWidget* buildCollapsed();
     void addSyncStatus(QBoxLayout* row, bool compact);

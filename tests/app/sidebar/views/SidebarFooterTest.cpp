@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -57,6 +58,11 @@ TEST_F(SidebarFooterTest, TheStatusFollowsThePull)
     EXPECT_EQ(child<QLabel>("syncCountLabel")->text(), "10/40 apps");
     EXPECT_FALSE(child<QWidget>("lastSyncLine"));  // hidden while a pull runs
     EXPECT_FALSE(child<QPushButton>("refreshButton"));
+    const QPointer<QProgressBar> bar = child<QProgressBar>("syncProgressBar");
+    render({SyncStatus::running(11, 40), now.addSecs(-60), true, false});
+    EXPECT_EQ(child<QProgressBar>("syncProgressBar"), bar);  // the next app moves the same bar
+    EXPECT_EQ(bar->value(), 11);
+    EXPECT_EQ(child<QLabel>("syncCountLabel")->text(), "11/40 apps");
 
     render({SyncStatus::listingApps(), std::nullopt, true, false});
     EXPECT_EQ(child<QLabel>("pullingAppsLabel")->text(), "Pulling apps…");
@@ -133,26 +139,31 @@ TEST_F(SidebarFooterTest, TheCollapsedFooterIsRememberedAndKeepsOnlyIconsWhereIt
     EXPECT_TRUE(child<QMenu>("addAppMenu")->actions()[0]->isEnabled());
 }
 
-// Registering a Google Play package takes a sheet that is not there yet: with or without a service account,
-// both footers offer the command only as a disabled control that says what it will do.
-TEST_F(SidebarFooterTest, AddingAGooglePlayAppWaitsForItsSheet)
+// Both footers offer registering a Google Play package while a service account is stored, and say where to
+// add one while none is.
+TEST_F(SidebarFooterTest, AddingAGooglePlayAppNeedsAServiceAccount)
 {
     const QString willDo = QStringLiteral("Register a Google Play package using the saved service account");
+    const QString addOne = QStringLiteral("Add a Google Play service account in Settings → Credentials to enable this.");
     for (const bool hasPlayCreds : {true, false}) {
         prefs().set(pref::SidebarFooterExpanded, true);
         render({SyncStatus::finished(), std::nullopt, true, hasPlayCreds});
         auto* button = child<QPushButton>("addPlayAppButton");
         ASSERT_TRUE(button);
-        EXPECT_FALSE(button->isEnabled());
-        EXPECT_EQ(button->toolTip(), willDo);
+        EXPECT_EQ(button->isEnabled(), hasPlayCreds);
+        EXPECT_EQ(button->toolTip(), hasPlayCreds ? willDo : addOne);
 
         prefs().set(pref::SidebarFooterExpanded, false);
         render({SyncStatus::finished(), std::nullopt, true, hasPlayCreds});
         auto* item = child<QAction>("addPlayAppAction");
         ASSERT_TRUE(item);
-        EXPECT_FALSE(item->isEnabled());
-        EXPECT_EQ(item->toolTip(), willDo);
+        EXPECT_EQ(item->isEnabled(), hasPlayCreds);
+        EXPECT_EQ(item->toolTip(), hasPlayCreds ? willDo : addOne);
     }
+    render({SyncStatus::finished(), std::nullopt, true, true});
+    QSignalSpy asked(footer.get(), &SidebarFooter::addPlayAppRequested);
+    child<QAction>("addPlayAppAction")->trigger();
+    EXPECT_EQ(asked.size(), 1);
 }
 
 } // namespace

@@ -296,16 +296,20 @@ TEST_F(SidebarViewTest, TheEmptyStateOffersWhatTheStoredCredentialsAllow)
     QTest::mouseClick(child<QPushButton>("emptyRefreshButton"), Qt::LeftButton);
     EXPECT_EQ(refresh.size(), 1);
 
-    // Registering a package takes a sheet that is not there yet: the button says what it will do, disabled,
-    // with or without a service account.
+    // Registering a package needs a service account; saving one enables the button without a new window.
     for (const bool play : {false, true}) {
         storeCredentials(true, play);
         Notifications::center().post(notify::credentialsDidUpdate);
         auto* add = child<QPushButton>("emptyAddPlayAppButton");
         ASSERT_TRUE(add);
-        EXPECT_FALSE(add->isEnabled());
-        EXPECT_EQ(add->toolTip(), kRegisterPackage);
+        EXPECT_EQ(add->isEnabled(), play);
+        EXPECT_EQ(add->toolTip(),
+                  play ? kRegisterPackage
+                       : QStringLiteral("Add a Google Play service account in Settings → Credentials first."));
     }
+    QSignalSpy add(sidebar.get(), &SidebarView::addPlayAppRequested);
+    QTest::mouseClick(child<QPushButton>("emptyAddPlayAppButton"), Qt::LeftButton);
+    EXPECT_EQ(add.size(), 1);
 }
 
 TEST_F(SidebarViewTest, WithOnlyAGooglePlayKeyTheEmptyStateLeadsToCredentialSettings)
@@ -313,8 +317,7 @@ TEST_F(SidebarViewTest, WithOnlyAGooglePlayKeyTheEmptyStateLeadsToCredentialSett
     storeCredentials(false, true);
     prefs().set(pref::SettingsSelectedTab, QStringLiteral("ai"));
     show();
-    EXPECT_FALSE(child<QPushButton>("emptyAddPlayAppButton")->isEnabled());
-    EXPECT_EQ(child<QPushButton>("emptyAddPlayAppButton")->toolTip(), kRegisterPackage);
+    EXPECT_TRUE(child<QPushButton>("emptyAddPlayAppButton")->isEnabled());
     QSignalSpy settings(sidebar.get(), &SidebarView::settingsRequested);
     QTest::mouseClick(child<QPushButton>("emptyAddAppStoreConnectButton"), Qt::LeftButton);
     EXPECT_EQ(settings.size(), 1);

@@ -1,0 +1,131 @@
+// The drafting operations of AIService: field variants, whole-listing drafts, release-notes and keyword
+// translations. The frame is in AIService.cpp.
+#include "ai/core/AIService.h"
+
+#include "ai/core/FieldPrompts.h"
+#include "ai/core/GlossPrompt.h"
+#include "ai/core/ListingPrompts.h"
+#include "ai/core/SystemPrompts.h"
+#include "model/records/AppRecord.h"
+#include "model/records/Localization.h"
+#include "platform/text/Text.h"
+
+#include <algorithm>
+
+namespace {
+
+int variantTokens(AIField field, int count)
+{
+    return aifield::sizeClass(field) == AIFieldSize::longText ? std::max(1400 * count, 800)
+                                                                : std::max(80 * count, 200);
+}
+
+} // namespace
+
+QCoro::Task<QList<AIVariant>> AIService::generateVariants(AIField field, Localization* localization, AppRecord* app,
+                                                          int count, QString model,
+                                                          std::optional<QString> promptOverride)
+{
+    const auto keepAlive = weak_from_this().lock();
+    if (!localization || !app)
+        co_return {};
+    const QString locale = localization->locale();
+    setPhase(Running{tr("Generating %1 for %2").arg(aifield::rawValue(field), locale)});
+
+    const QString system = PromptBuilder::systemPrompt(field, promptOverride);
+    const QString user = PromptBuilder::variantsUserPrompt(field, locale, count, *app, *localization);
+    // A named request: GCC 12 mishandles a braced temporary passed by value to a coroutine in a co_await.
+    const ChatRequest request{model, system, user, variantTokens(field, count), false, 0.8};
+    const std::optional<ChatCompletion> reply = co_await completeOrFail(request);
+    if (!reply)
+        co_return {};
+
+    const QString hash = promptHash(system, user, model);
+    QList<AIVariant> variants;
+    for (const QString& text : PromptBuilder::parseVariants(reply->text, field)) {
+        AIVariant variant;
+        variant.text = text;
+        variant.field = field;
+        variant.locale = locale;
+        variant.model = reply->model.isEmpty() ? model : reply->model;
+        variant.promptHash = hash;
+        if (variants.isEmpty())
+            variant.tokens = reply->totalTokens;
+        variants.append(variant);
+    }
+    // Suggestions of a locale or an app deleted meanwhile would belong to nothing.
+    if (!localization->isDeleted() && !app->isDeleted())
+        saveVariants(variants, app->ascId());
+    setPhase(Done{});
+    co_return variants;
+}
+
+QCoro::Task<std::optional<ListingDraft>> AIService::draftListing(AppRecord* app, QString targetLocale,
+                                                                 QString runBrief, QString model)
+{
+    const auto keepAlive = weak_from_this().lock();
+    if (!app)
+        co_return std::nullopt;
+    setPhase(Running{tr("Drafting full listing for %1").arg(targetLocale)});
+    const QString user = PromptBuilder::fullListingUserPrompt(*app, targetLocale, runBrief);
+    const ChatRequest request{model, SystemPrompts::fullListing(), user, 3500, true, 0.6};
+    const std::optional<ChatCompletion> reply = co_await completeOrFail(request);
+    if (!reply)
+        co_return std::nullopt;
+    std::optional<ListingDraft> draft = ListingDraft::parse(reply->text);
+    if (!draft) {
+        setPhase(Error{tr("Model returned non-JSON content. Try again or switch model.")});
+        co_return std::nullopt;
+    }
+    setPhase(Done{});
+    co_return draft;
+}
+
+QCoro::Task<QMap<QString, QString>> AIService::translateWhatsNew(QString sourceLocale, QString sourceText,
+                                                                 QStringList targets, AppRecord* app, QString model)
+{
+    const auto keepAlive = weak_from_this().lock();
+    QMap<QString, QString> translations;
+    for (const QString& target : targets) {
+        if (!app || app->isDeleted()) {
+            setPhase(Error{appGone()});
+            co_return translations;
+        }
+        setPhase(Running{tr("Translating What's New → %1").arg(target)});
+        const QString user = PromptBuilder::whatsNewTranslationUserPrompt(sourceLocale, target, sourceText, *app);
+        const ChatRequest request{model, SystemPrompts::whatsNewTranslation(), user, 1500, false, 0.4};
+        try {
+            const ChatCompletion reply = co_await complete(request);
+            translations.insert(target, cleanReply(reply.text));
+        } catch (...) {
+            setPhase(Error{tr("%1: %2").arg(target, failureText(std::current_exception()))});
+            co_return translations;
+        }
+    }
+    setPhase(Done{});
+    co_return translations;
+}
+
+QCoro::Task<QMap<QString, QString>> AIService::translateKeywordsToEnglish(QStringList terms, QString country,
+                                                                          QString model)
+{
+    const auto keepAlive = weak_from_this().lock();
+    const QStringList distinct = PromptBuilder::distinctGlossTerms(terms);
+    if (distinct.isEmpty())
+        co_return {};
+    const qsizetype count = distinct.size();
+    setPhase(Running{tr("Translating %1 from %2 to English")
+                         .arg(text::countedNoun(count, tr("keyword")), country.toUpper())});
+    const QString user = PromptBuilder::keywordGlossUserPrompt(distinct, country);
+    const ChatRequest request{model, SystemPrompts::keywordGloss(), user, std::max(40 * int(count), 800), true, 0.2};
+    const std::optional<ChatCompletion> reply = co_await completeOrFail(request);
+    if (!reply)
+        co_return {};
+    std::optional<QMap<QString, QString>> glosses = PromptBuilder::parseKeywordGlosses(reply->text);
+    if (!glosses) {
+        setPhase(Error{tr("Model returned non-JSON content. Try again or switch model.")});
+        co_return {};
+    }
+    setPhase(Done{});
+    co_return *glosses;
+}

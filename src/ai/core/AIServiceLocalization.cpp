@@ -1,0 +1,132 @@
+// The listing translation operations of AIService: App Store and Google Play localization, and one field
+// propagated into other locales. The frame is in AIService.cpp.
+#include "ai/core/AIService.h"
+
+#include "ai/core/LocalizationPrompts.h"
+#include "ai/core/SystemPrompts.h"
+#include "model/records/AppRecord.h"
+#include "model/records/Localization.h"
+#include "platform/text/Text.h"
+#include "sync/RunGate.h"
+
+template <typename Draft>
+QCoro::Task<LocalizationResult<Draft>> AIService::localizeDrafts(
+    QStringList targets, AppRecord* app, QString model, double temperature, LocaleProgress onProgress, QString system,
+    std::function<QString(const QString& target)> userPrompt, std::function<std::optional<Draft>(const QString&)> parse)
+{
+    const auto keepAlive = weak_from_this().lock();
+    LocalizationResult<Draft> result;
+    for (const QString& target : targets) {
+        setPhase(Running{tr("Localizing to %1").arg(target)});
+        if (onProgress)
+            onProgress(target);
+        if (!app || app->isDeleted()) {
+            result.errors.insert(target, appGone());
+            continue;
+        }
+        // A named request: GCC 12 mishandles a braced temporary passed by value to a coroutine in a co_await.
+        const ChatRequest request{model, system, userPrompt(target), 3500, true, temperature};
+        ChatCompletion reply;
+        try {
+            reply = co_await complete(request);
+        } catch (...) {
+            result.errors.insert(target, failureText(std::current_exception()));
+            continue;
+        }
+        if (std::optional<Draft> draft = parse(reply.text))
+            result.drafts.insert(target, std::move(*draft));
+        else
+            result.errors.insert(target, tr("Model returned non-JSON content"));
+    }
+    finishLocalization(result.errors, result.drafts.size(), targets.size());
+    co_return result;
+}
+
+void AIService::finishLocalization(const QMap<QString, QString>& errors, qsizetype succeeded, qsizetype total)
+{
+    if (errors.isEmpty())
+        setPhase(Done{});
+    else if (succeeded > 0)
+        setPhase(Error{tr("%1 of %2 failed").arg(errors.size()).arg(text::countedNoun(total, tr("locale")))});
+    else
+        setPhase(Error{tr("%1: %2").arg(errors.firstKey(), errors.first())});
+}
+
+QCoro::Task<LocalizationResult<ListingDraft>> AIService::localizeListing(ListingDraft source, QString sourceLocale,
+                                                                         QStringList targets, AppRecord* app,
+                                                                         QString model, double temperature,
+                                                                         LocaleProgress onProgress)
+{
+    const auto keepAlive = weak_from_this().lock();
+    const QMap<QString, QString> sourceFields = source.dictionary();
+    std::function<QString(const QString&)> userPrompt = [&](const QString& target) {
+        return PromptBuilder::localizationUserPrompt(sourceLocale, target, sourceFields, *app);
+    };
+    std::function<std::optional<ListingDraft>(const QString&)> parse = &ListingDraft::parse;
+    co_return co_await localizeDrafts<ListingDraft>(targets, app, model, temperature, std::move(onProgress),
+                                                    SystemPrompts::listingLocalization(), std::move(userPrompt),
+                                                    std::move(parse));
+}
+
+QCoro::Task<LocalizationResult<PlayListingDraft>> AIService::localizePlayListing(PlayListingDraft source,
+                                                                                 QString sourceLocale,
+                                                                                 QStringList targets, AppRecord* app,
+                                                                                 QString model, double temperature,
+                                                                                 LocaleProgress onProgress)
+{
+    const auto keepAlive = weak_from_this().lock();
+    const QMap<QString, QString> sourceFields = source.dictionary();
+    std::function<QString(const QString&)> userPrompt = [&](const QString& target) {
+        return PromptBuilder::playLocalizationUserPrompt(sourceLocale, target, sourceFields, *app);
+    };
+    std::function<std::optional<PlayListingDraft>(const QString&)> parse = [&](const QString& reply) {
+        std::optional<PlayListingDraft> draft = PlayListingDraft::parse(reply);
+        // The address is the same in every language; a model that drops it has not changed it.
+        if (draft && draft->videoUrl.isEmpty())
+            draft->videoUrl = source.videoUrl;
+        return draft;
+    };
+    co_return co_await localizeDrafts<PlayListingDraft>(targets, app, model, temperature, std::move(onProgress),
+                                                        SystemPrompts::playListingLocalization(),
+                                                        std::move(userPrompt), std::move(parse));
+}
+
+QCoro::Task<QStringList> AIService::propagateField(AIField field, QString sourceLocale, QStringList targets,
+                                                   AppRecord* app, QString model, double temperature,
+                                                   LocaleProgress onProgress)
+{
+    const auto keepAlive = weak_from_this().lock();
+    const Localization* sourceLocalization = app && !app->isDeleted() ? app->localization(sourceLocale) : nullptr;
+    if (!sourceLocalization)
+        co_return {};
+    const ListingDraft source = ListingDraft::of(*sourceLocalization);
+    const LocalizationResult<ListingDraft> result
+        = co_await localizeListing(source, sourceLocale, targets, app, model, temperature, std::move(onProgress));
+    if (app->isDeleted() || result.drafts.isEmpty())
+        co_return {};
+
+    // Writing into the listing waits for a pull or push of the app that is under way, then looks again.
+    const RunGate::Pass pass = co_await RunGate::app(context(), *app).enter();
+    if (app->isDeleted())
+        co_return {};
+    const QString& sourceText = source.text(field);
+    QMap<QString, QString> errors = result.errors;
+    qsizetype empty = 0;
+    QStringList written;
+    for (auto it = result.drafts.cbegin(); it != result.drafts.cend(); ++it) {
+        Localization* target = app->localization(it.key());
+        if (!target)
+            continue;
+        // An answer without the field is no translation of it: the target keeps its text.
+        if (it->text(field).isEmpty() && !sourceText.isEmpty()) {
+            errors.insert(it.key(), tr("Model returned no text for %1").arg(aifield::rawValue(field)));
+            ++empty;
+            continue;
+        }
+        applyDraft(*it, *target, {field});
+        written.append(it.key());
+    }
+    if (empty > 0)
+        finishLocalization(errors, result.drafts.size() - empty, targets.size());
+    co_return written;
+}

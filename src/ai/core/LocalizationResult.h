@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+
+// What a translation run over several target locales gives: a draft per locale whose reply could be read and
+// a failure text per locale that failed. Every target is a key of exactly one of the two maps.
+template <typename Draft>
+struct LocalizationResult {
+    QMap<QString, Draft> drafts;
+    QMap<QString, QString> errors;
+
+    bool operator==(const LocalizationResult&) const = default;
+};

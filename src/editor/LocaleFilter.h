@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+class AppRecord;
+class Localization;
+
+// Which locale cards a list of an app's locales shows: one pinned locale, or every locale narrowed by a search
+// text and by the "issues only" switch. The primary locale is always shown in the full list, whatever the
+// search and the switch say.
+struct LocaleFilter {
+    std::optional<QString> pinnedLocale;  // single-locale mode: only this code, no search or switch
+    QString searchQuery;                  // as typed
+    bool needsAttentionOnly = false;
+
+    // A search (once its spaces are trimmed) or the switch narrows the full list.
+    bool isFiltering() const;
+    // The app's locales to show, in locale order; `attention` holds the codes that need attention.
+    QList<Localization*> visible(const AppRecord& app, const QSet<QString>& attention) const;
+
+    // The typed search as it is matched: spaces and tabs trimmed from its ends (line breaks stay), lower-cased.
+    static QString normalizedQuery(const QString& typed);
+    // Whether the lower-cased code or English name holds `query` (normalised) anywhere.
+    static bool matches(const QString& code, const QString& query);
+};

@@ -1,0 +1,127 @@
+#include "editor/LocaleHealth.h"
+
+#include "editor/CharacterBudget.h"
+#include "model/records/Localization.h"
+
+#include <span>
+
+namespace {
+
+struct Measured {
+    ListingField field;
+    const char* label;
+    const char* full;
+    bool required;
+};
+
+// The labels are translated where they are read.
+constexpr Measured kAppStore[] = {
+    {ListingField::title, QT_TRANSLATE_NOOP("LocaleHealth", "T"), QT_TRANSLATE_NOOP("LocaleHealth", "Title"), true},
+    {ListingField::subtitle, QT_TRANSLATE_NOOP("LocaleHealth", "S"), QT_TRANSLATE_NOOP("LocaleHealth", "Subtitle"),
+     false},
+    {ListingField::keywords, QT_TRANSLATE_NOOP("LocaleHealth", "K"), QT_TRANSLATE_NOOP("LocaleHealth", "Keywords"),
+     false},
+    {ListingField::appDescription, QT_TRANSLATE_NOOP("LocaleHealth", "D"),
+     QT_TRANSLATE_NOOP("LocaleHealth", "Description"), true},
+    {ListingField::promoText, QT_TRANSLATE_NOOP("LocaleHealth", "P"), QT_TRANSLATE_NOOP("LocaleHealth", "Promo"),
+     false},
+    {ListingField::whatsNew, QT_TRANSLATE_NOOP("LocaleHealth", "W"), QT_TRANSLATE_NOOP("LocaleHealth", "What's new"),
+     false},
+};
+
+constexpr Measured kPlayStore[] = {
+    {ListingField::title, QT_TRANSLATE_NOOP("LocaleHealth", "T"), QT_TRANSLATE_NOOP("LocaleHealth", "Title"), true},
+    {ListingField::shortDescription, QT_TRANSLATE_NOOP("LocaleHealth", "S"),
+     QT_TRANSLATE_NOOP("LocaleHealth", "Short description"), true},
+    {ListingField::fullDescription, QT_TRANSLATE_NOOP("LocaleHealth", "D"),
+     QT_TRANSLATE_NOOP("LocaleHealth", "Description"), true},
+};
+
+std::span<const Measured> tableOf(Storefront storefront)
+{
+    return storefront == Storefront::playStore ? std::span<const Measured>(kPlayStore)
+                                               : std::span<const Measured>(kAppStore);
+}
+
+} // namespace
+
+bool LocaleHealth::FieldSnapshot::isOver() const
+{
+    return budget::isOver(count, limit);
+}
+
+LocaleHealth::LocaleHealth(Storefront storefront, const Localization& localization)
+    : m_storefront(storefront)
+    , m_localization(&localization)
+{
+}
+
+QList<LocaleHealth::FieldSnapshot> LocaleHealth::fields() const
+{
+    QList<FieldSnapshot> snapshots;
+    for (const Measured& m : tableOf(m_storefront)) {
+        snapshots.append(FieldSnapshot{m.field, tr(m.label), tr(m.full), m_localization->text(m.field).size(),
+                                       budget::limit(m.field), m_localization->isFieldDirty(m.field), m.required});
+    }
+    return snapshots;
+}
+
+int LocaleHealth::emptyCount() const
+{
+    int empty = 0;
+    for (const Measured& m : tableOf(m_storefront))
+        empty += m_localization->text(m.field).isEmpty() ? 1 : 0;
+    return empty;
+}
+
+int LocaleHealth::overLimitCount() const
+{
+    int over = 0;
+    for (const Measured& m : tableOf(m_storefront))
+        over += budget::isOver(m_localization->text(m.field).size(), budget::limit(m.field)) ? 1 : 0;
+    return over;
+}
+
+bool LocaleHealth::missesRequired() const
+{
+    for (const Measured& m : tableOf(m_storefront)) {
+        if (m.required && m_localization->text(m.field).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+QString LocaleHealth::helpText(const FieldSnapshot& s)
+{
+    if (s.isOver())
+        return tr("%1: %2 of %3 characters — over the limit").arg(s.full).arg(s.count).arg(s.limit);
+    // An empty text says so, dirty or not: "unpushed changes" would only hide that it is empty.
+    if (s.isEmpty())
+        return s.isRequired ? tr("%1: empty (required)").arg(s.full) : tr("%1: empty").arg(s.full);
+    if (s.isDirty)
+        return tr("%1: %2 of %3 characters — unpushed changes").arg(s.full).arg(s.count).arg(s.limit);
+    return tr("%1: %2 of %3 characters").arg(s.full).arg(s.count).arg(s.limit);
+}
+
+LocaleHealth::CellLook LocaleHealth::cellLook(const FieldSnapshot& s)
+{
+    if (s.isOver())
+        return {ColorRole::Red, true, ColorRole::Red, 1, ColorRole::Red, 1};
+    if (s.isEmpty() && s.isRequired)
+        return {ColorRole::Red, false, ColorRole::Red, 0.1, ColorRole::Red, 0.5};
+    if (s.isEmpty())
+        return {ColorRole::Secondary, false, ColorRole::Secondary, 0.08, s.isDirty ? ColorRole::Orange : ColorRole::Green,
+                s.isDirty ? 0.5 : 0.35};
+    if (s.isDirty)
+        return {ColorRole::Orange, false, ColorRole::Orange, 0.15, ColorRole::Orange, 0.5};
+    return {ColorRole::Primary, false, ColorRole::Green, 0.12, ColorRole::Green, 0.35};
+}
+
+FieldSet LocaleHealth::watchedFields(Storefront storefront)
+{
+    QStringList names;
+    for (const Measured& m : tableOf(storefront))
+        names << QString::fromLatin1(listingfield::storedName(m.field))
+              << QString::fromLatin1(listingfield::storedBaselineName(m.field));
+    return FieldSet::of(Localization::kType, names);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "model/FieldSet.h"
+#include "model/records/ListingField.h"
+
+#include <QString>
+
+#include <functional>
+
+class Localization;
+class Record;
+
+// One editable text of one record, as a field input sees it: its value, which it writes straight into the
+// record (nothing is saved here), the baseline it is compared with, and the stored fields whose change
+// means the input must show the record again. A binding is a small value; the record must outlive it.
+class TextBinding {
+public:
+    // A listing text of a locale and its baseline; dirty as the locale's own test says (canonically equivalent
+    // texts are equal).
+    static TextBinding listingText(Localization& localization, ListingField field);
+
+    Record& record() const { return *m_record; }
+    // The text and its baseline as stored fields of the record.
+    FieldSet fields() const { return m_fields; }
+
+    QString text() const { return m_read(); }
+    // Writes the value into the record; a deleted record is left alone.
+    void setText(const QString& value) const;
+    QString baseline() const { return m_baseline(); }
+    bool isDirty() const { return m_isDirty(); }
+
+private:
+    TextBinding() = default;
+
+    Record* m_record = nullptr;
+    FieldSet m_fields;
+    std::function<QString()> m_read;
+    std::function<void(const QString&)> m_write;
+    std::function<QString()> m_baseline;
+    std::function<bool()> m_isDirty;
+};

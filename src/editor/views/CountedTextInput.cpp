@@ -1,0 +1,103 @@
+#include "editor/views/CountedTextInput.h"
+
+#include "editor/views/BaselineHint.h"
+#include "editor/views/CharacterCounter.h"
+#include "editor/views/CharacterFillBar.h"
+#include "editor/views/DirtyDot.h"
+#include "model/Record.h"
+#include "model/RecordWatch.h"
+#include "platform/text/Text.h"
+#include "ui/theme/TextStyle.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+CountedTextInput::CountedTextInput(const QString& label, const TextBinding& binding, qint64 limit,
+                                   QWidget* trailing, QWidget* parent)
+    : QWidget(parent)
+    , m_binding(binding)
+    , m_limit(limit)
+    , m_column(new QVBoxLayout(this))
+    , m_label(new QLabel(label, this))
+    , m_dot(new DirtyDot(this))
+    , m_counter(new CharacterCounter(this))
+    , m_fillBar(new CharacterFillBar(this))
+    , m_hint(new BaselineHint(binding.baseline(), true, this))
+{
+    // As tall as its rows, in a form or a card; the multi-line editor grows the input with its text.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(6);
+    auto* labelRow = new QHBoxLayout;
+    m_label->setObjectName(QStringLiteral("fieldLabel"));
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setFont(textstyle::font(TextStyle::Headline));
+    labelRow->addWidget(m_label);
+    labelRow->addWidget(m_dot, 0, Qt::AlignVCenter);
+    labelRow->addStretch(1);
+    if (trailing)
+        labelRow->addWidget(trailing, 0, Qt::AlignVCenter);
+    labelRow->addWidget(m_counter, 0, Qt::AlignVCenter);
+    m_column->addLayout(labelRow);
+    m_column->addWidget(m_fillBar);
+    m_column->addWidget(m_hint);
+    m_dot->hide();
+    m_hint->hide();
+    connect(m_hint, &BaselineHint::restoreRequested, this, &CountedTextInput::restore);
+
+    auto* watch = new RecordWatch(binding.record(), binding.fields(), this);
+    connect(watch, &RecordWatch::changed, this, [this] {
+        if (m_binding.record().isDeleted())
+            setEnabled(false);  // its card goes with it; until then nothing may be written to it
+        else
+            refresh();
+    });
+}
+
+void CountedTextInput::setEditor(QWidget* editor)
+{
+    m_column->insertWidget(1, editor);
+    refresh();
+}
+
+void CountedTextInput::editorChanged()
+{
+    if (m_showing)
+        return;
+    m_shown = editorText();
+    m_binding.setText(m_shown);
+    measure(m_shown);
+}
+
+void CountedTextInput::restore()
+{
+    m_binding.setText(m_binding.baseline());
+    refresh();
+}
+
+void CountedTextInput::refresh()
+{
+    const QString text = m_binding.text();
+    if (text != m_shown) {
+        m_shown = text;
+        m_showing = true;
+        showText(text);
+        m_showing = false;
+    }
+    measure(text);
+}
+
+void CountedTextInput::measure(const QString& text)
+{
+    const qint64 count = text::budgetLength(text);
+    m_counter->setCounts(count, m_limit, m_limit > 0 ? std::optional<qint64>(text::graphemeCount(text)) : std::nullopt);
+    m_fillBar->setCounts(count, m_limit);
+    const bool dirty = m_binding.isDirty();
+    m_hint->setBaseline(m_binding.baseline());
+    if (dirty && !m_dirty)
+        m_hint->setExpanded(false);  // shown anew: starts collapsed
+    m_dirty = dirty;
+    m_dot->setVisible(dirty);
+    m_hint->setVisible(dirty);
+}

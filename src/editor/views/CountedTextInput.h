@@ -1,0 +1,67 @@
+#pragma once
+
+#include "editor/TextBinding.h"
+
+#include <QWidget>
+
+class BaselineHint;
+class CharacterCounter;
+class CharacterFillBar;
+class DirtyDot;
+class QLabel;
+class QVBoxLayout;
+
+// What the single-line and the multi-line field inputs share: the label row (name, unpushed-changes dot, the
+// caller's controls, the counter), the editing widget, the fill bar and, while the text differs from its
+// baseline, the baseline hint with Restore.
+//
+// The input shows the record's text and writes every edit the user makes straight into the record (it never
+// saves). A change made elsewhere (a revert, a pull, an AI write) reaches it through the context's
+// announcement: the input then shows the new text, keeping the cursor where it was as far as the new text
+// allows, and leaves the editing widget alone when its text did not change; showing a text is never taken for
+// an edit, so nothing is written back. Counts are UTF-16 units against `limit` (0 or less: no counter, no bar)
+// with the visible characters beside them.
+class CountedTextInput : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY(CountedTextInput)
+public:
+    const TextBinding& binding() const { return m_binding; }
+    qint64 limit() const { return m_limit; }
+
+    QLabel* label() const { return m_label; }
+    DirtyDot* dirtyDot() const { return m_dot; }
+    CharacterCounter* counter() const { return m_counter; }
+    CharacterFillBar* fillBar() const { return m_fillBar; }
+    BaselineHint* hint() const { return m_hint; }
+
+protected:
+    // `trailing`: the caller's controls for the field, shown in the label row (may be null); the input takes it.
+    CountedTextInput(const QString& label, const TextBinding& binding, qint64 limit, QWidget* trailing,
+                     QWidget* parent);
+
+    // Puts the subclass's editing widget in its row and shows the record's text in it. Called once, at the end
+    // of the subclass's constructor.
+    void setEditor(QWidget* editor);
+    virtual QString editorText() const = 0;
+    // Replaces the editing widget's text, keeping the cursor and selection where the new text allows.
+    virtual void showText(const QString& text) = 0;
+    // The subclass's editing widget changed its text; ignored while the input itself shows a text.
+    void editorChanged();
+
+private:
+    void refresh();
+    void measure(const QString& text);
+    void restore();
+
+    TextBinding m_binding;
+    qint64 m_limit;
+    QString m_shown;  // the record's text as last shown or written: what the editing widget stands for
+    bool m_showing = false;
+    bool m_dirty = false;
+    QVBoxLayout* m_column;
+    QLabel* m_label;
+    DirtyDot* m_dot;
+    CharacterCounter* m_counter;
+    CharacterFillBar* m_fillBar;
+    BaselineHint* m_hint;
+};

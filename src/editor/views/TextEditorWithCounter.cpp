@@ -1,0 +1,118 @@
+#include "editor/views/TextEditorWithCounter.h"
+
+#include "ui/theme/ColorRole.h"
+#include "ui/theme/TextStyle.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kPadding = 6;
+constexpr qreal kRadius = 6;
+
+// The rounded frame around the editor: a 1-pixel line in the secondary colour at 30 %.
+class EditingArea : public QWidget {
+public:
+    explicit EditingArea(QWidget* parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor line = colors::color(ColorRole::Secondary, palette());
+        line.setAlphaF(float(line.alphaF() * 0.3));
+        painter.setPen(QPen(line, 1));
+        painter.setBrush(palette().color(QPalette::Base));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    }
+};
+
+// A plain-text editor as tall as its text. Shift+Return starts a new line like Return does: a line separator
+// (U+2028) in a store text would read back as something other than what the user saw.
+class GrowingTextEdit : public QTextEdit {
+public:
+    explicit GrowingTextEdit(QWidget* parent) : QTextEdit(parent)
+    {
+        setAcceptRichText(false);
+        setFrameShape(QFrame::NoFrame);
+        setTabChangesFocus(true);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        document()->setDocumentMargin(0);
+        viewport()->setAutoFillBackground(false);
+        connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+                [this] { updateGeometry(); });
+    }
+
+    QSize sizeHint() const override
+    {
+        return {QTextEdit::sizeHint().width(), int(std::ceil(document()->size().height()))};
+    }
+    QSize minimumSizeHint() const override { return {QTextEdit::minimumSizeHint().width(), fontMetrics().height()}; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool newLine = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (newLine && (event->modifiers() & Qt::ShiftModifier)) {
+            QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier, event->text(),
+                            event->isAutoRepeat(), ushort(event->count()));
+            QTextEdit::keyPressEvent(&plain);
+            event->setAccepted(plain.isAccepted());
+            return;
+        }
+        QTextEdit::keyPressEvent(event);
+    }
+};
+
+} // namespace
+
+TextEditorWithCounter::TextEditorWithCounter(const QString& label, const TextBinding& binding, qint64 limit,
+                                             int minHeight, QWidget* trailing, QWidget* parent)
+    : CountedTextInput(label, binding, limit, trailing, parent)
+    , m_area(new EditingArea(this))
+    , m_edit(new GrowingTextEdit(m_area))
+{
+    m_area->setObjectName(QStringLiteral("editingArea"));
+    m_area->setMinimumHeight(minHeight);
+    auto* padding = new QVBoxLayout(m_area);
+    padding->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    padding->addWidget(m_edit);
+    m_edit->setObjectName(QStringLiteral("textEditor"));
+    m_edit->setFont(textstyle::font(TextStyle::Body));
+    m_edit->setAccessibleName(label);
+    connect(m_edit, &QTextEdit::textChanged, this, &TextEditorWithCounter::editorChanged);
+    setEditor(m_area);
+}
+
+QString TextEditorWithCounter::editorText() const
+{
+    // toPlainText() would turn no-break spaces into plain ones and rewrite the whole text on the first edit;
+    // the raw text keeps them, and its paragraph separators are the line breaks that were typed or shown.
+    QString raw = m_edit->document()->toRawText();
+    raw.replace(QChar::ParagraphSeparator, u'\n');
+    return raw;
+}
+
+void TextEditorWithCounter::showText(const QString& text)
+{
+    QTextCursor cursor = m_edit->textCursor();
+    const int position = cursor.position();
+    const int anchor = cursor.anchor();
+    const int scrolled = m_edit->verticalScrollBar()->value();
+    m_edit->setPlainText(text);
+    const int end = m_edit->document()->characterCount() - 1;
+    cursor = m_edit->textCursor();
+    cursor.setPosition(std::min(anchor, end));
+    cursor.setPosition(std::min(position, end), QTextCursor::KeepAnchor);
+    m_edit->setTextCursor(cursor);
+    m_edit->verticalScrollBar()->setValue(scrolled);
+}

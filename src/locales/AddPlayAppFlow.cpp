@@ -1,0 +1,141 @@
+#include "locales/AddPlayAppFlow.h"
+
+#include "clients/google/PlayTokenService.h"
+#include "clients/play/PlayClient.h"
+#include "clients/secrets/KeychainStore.h"
+#include "model/ModelContext.h"
+#include "model/StoreError.h"
+#include "model/records/ActivityEvent.h"
+#include "model/records/AppRecord.h"
+#include "platform/http/SharedNetwork.h"
+#include "settings/BusyFlag.h"
+#include "sync/ActivityLog.h"
+#include "sync/FailureText.h"
+#include "sync/pull/PlaySyncService.h"
+
+#include <QDateTime>
+#include <QPointer>
+
+namespace {
+
+const QString kComponent = QStringLiteral("AddPlayApp");
+
+} // namespace
+
+AddPlayAppFlow::AddPlayAppFlow(ModelContext& context, QNetworkAccessManager* network)
+    : m_context(context)
+    , m_network(network ? network : http::sharedNetwork())
+{
+}
+
+AddPlayAppFlow::~AddPlayAppFlow() = default;
+
+bool AddPlayAppFlow::hasServiceAccount()
+{
+    return KeychainStore::shared().contains(KeychainStore::Key::playServiceAccountJSON);
+}
+
+bool AddPlayAppFlow::canAdd(const AddPlayAppInput& input) const
+{
+    const QString packageName = input.trimmed().packageName;
+    return !m_isWorking && !packageName.isEmpty() && !addplayapp::packageNameProblem(packageName) &&
+           hasServiceAccount();
+}
+
+bool AddPlayAppFlow::isRegistered(const QString& packageName)
+{
+    try {
+        // Unsaved inserts count too, so a retry after a failed save is refused like any second add.
+        return !m_context.fetch<AppRecord>(field("ascId") == packageName).isEmpty();
+    } catch (const StoreError&) {
+        // A look-up that fails must not block the add; the unique index still refuses a real duplicate.
+        return false;
+    }
+}
+
+QCoro::Task<> AddPlayAppFlow::addApp(AddPlayAppInput typed)
+{
+    const AddPlayAppInput input = typed.trimmed();
+    const QString packageName = input.packageName;
+    if (m_isWorking || packageName.isEmpty())
+        co_return;
+    const std::shared_ptr<AddPlayAppFlow> keepAlive = weak_from_this().lock();
+    const QPointer<AddPlayAppFlow> self(this);
+    const BusyFlag busy(this, [this](bool on) { setWorking(on); });
+    setError(std::nullopt);
+    // Checked before any request: the name goes into the address of every call.
+    if (const std::optional<QString> problem = addplayapp::packageNameProblem(packageName)) {
+        setError(problem);
+        co_return;
+    }
+    if (isRegistered(packageName)) {
+        setError(tr("A Play app with this package name is already registered."));
+        co_return;
+    }
+
+    const http::Client http(m_network);
+    PlayClient client(http, std::make_shared<PlayTokenService>(http));
+    PlayEdit edit;
+    std::exception_ptr failure;
+    try {
+        edit = co_await client.insertEdit(packageName);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        const QString why = failuretext::of(failure, tr("an unexpected error"));
+        setError(tr("Couldn't verify access to %1: %2").arg(packageName, why));
+        co_return;
+    }
+    // The edit opened, which is the proof of access; what reading and discarding it gives does not matter.
+    try {
+        co_await client.listListings(packageName, edit.id);
+    } catch (...) {
+    }
+    try {
+        co_await client.deleteEdit(packageName, edit.id);
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+
+    AppRecord* app = nullptr;
+    try {
+        app = m_context.insert(std::make_unique<AppRecord>(
+            packageName, packageName, input.nameOrPackage(), input.localeOrDefault(), std::nullopt, std::nullopt,
+            Storefront::playStore, packageName, QDateTime::currentDateTimeUtc()));
+        m_context.save();
+    } catch (...) {
+        setError(tr("Couldn't save: %1").arg(failuretext::of(std::current_exception(), tr("an unexpected error"))));
+        co_return;
+    }
+
+    // The token from the access check is reused; the pull reports in its own phase and log entry.
+    const auto pull = std::make_shared<PlaySyncService>(m_context, client);
+    co_await pull->sync(app);
+    if (!self)
+        co_return;
+    activitylog::add(m_context, ActivityType::sync, app->ascId(), tr("Added Google Play app %1").arg(app->name()),
+                     QString(), ActivitySeverity::info);
+    activitylog::save(m_context, kComponent);
+    if (!app->isDeleted())
+        emit created(app);
+}
+
+void AddPlayAppFlow::setError(const std::optional<QString>& error)
+{
+    if (m_error == error)
+        return;
+    m_error = error;
+    emit changed();
+}
+
+void AddPlayAppFlow::setWorking(bool working)
+{
+    if (m_isWorking == working)
+        return;
+    m_isWorking = working;
+    emit changed();
+}

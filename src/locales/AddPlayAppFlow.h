@@ -1,0 +1,57 @@
+#pragma once
+
+#include "locales/AddPlayAppInput.h"
+#include "model/records/AppRecord.h"
+
+#include <QObject>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+class ModelContext;
+class QNetworkAccessManager;
+
+// Registers a Google Play app by its package name: checks the name, refuses one already registered, proves
+// that the stored service account can open an edit on the package, creates the AppRecord, pulls its listings
+// once and logs the addition. Main thread only.
+//
+// Held by a std::shared_ptr: a running add keeps the flow alive and goes on to its end (record, pull, log and
+// `created`) even when the sheet that started it has closed. One add at a time; another asked for meanwhile
+// is ignored.
+class AddPlayAppFlow : public QObject, public std::enable_shared_from_this<AddPlayAppFlow> {
+    Q_OBJECT
+    Q_DISABLE_COPY(AddPlayAppFlow)
+public:
+    // `network`: none for the program's shared one.
+    explicit AddPlayAppFlow(ModelContext& context, QNetworkAccessManager* network = nullptr);
+    ~AddPlayAppFlow() override;
+
+    // The last failure, shown under the form until the next attempt; none while there is nothing to say.
+    const std::optional<QString>& error() const { return m_error; }
+    bool isWorking() const { return m_isWorking; }
+
+    // A Google service account is stored (reads the secret store).
+    static bool hasServiceAccount();
+    // Add may be pressed: nothing runs, an account is stored and the package name is a possible one.
+    bool canAdd(const AddPlayAppInput& input) const;
+
+    QCoro::Task<> addApp(AddPlayAppInput input);
+
+signals:
+    void changed();
+    // The new app, saved, pulled once and logged.
+    void created(AppRecord* app);
+
+private:
+    void setError(const std::optional<QString>& error);
+    void setWorking(bool working);
+    bool isRegistered(const QString& packageName);
+
+    ModelContext& m_context;
+    QNetworkAccessManager* m_network;
+    std::optional<QString> m_error;
+    bool m_isWorking = false;
+};

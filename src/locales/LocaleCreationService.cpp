@@ -1,0 +1,286 @@
+#include "locales/LocaleCreationService.h"
+
+#include "ai/core/AIService.h"
+#include "locales/DraftReview.h"
+#include "model/ModelContext.h"
+#include "model/records/ActivityEvent.h"
+#include "model/records/AppRecord.h"
+#include "model/records/Localization.h"
+#include "platform/http/SharedNetwork.h"
+#include "platform/text/Text.h"
+#include "sync/ActivityLog.h"
+#include "sync/FailureText.h"
+#include "sync/RunGate.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <algorithm>
+
+using namespace localecreation;
+
+namespace {
+
+const QString kComponent = QStringLiteral("LocaleCreationService");
+
+QString appGone()
+{
+    return QCoreApplication::translate("LocaleCreationService", "This app no longer exists.");
+}
+
+bool hasIds(const AppRecord& app)
+{
+    const auto present = [](const std::optional<QString>& id) { return id && !id->isEmpty(); };
+    return present(app.editableAppInfoId()) && present(app.editableVersionId());
+}
+
+// The first candidate that is not blank (spaces and tabs only), unchanged; "App" when none is.
+QString firstNonBlank(const QStringList& candidates)
+{
+    for (const QString& candidate : candidates) {
+        if (!text::trimSpaces(candidate).isEmpty())
+            return candidate;
+    }
+    return QStringLiteral("App");
+}
+
+const QString& draftText(const ListingDraft& draft, ListingField field)
+{
+    for (AIField f : aifield::allCases()) {
+        if (aifield::listingField(f) == field)
+            return draft.text(f);
+    }
+    static const QString none;
+    return none;
+}
+
+// The draft's texts of one App Store Connect resource that are not empty, untrimmed (addresses are no part of a
+// draft).
+asc::Attributes attributesOf(const ListingDraft& draft, StoreResource resource)
+{
+    asc::Attributes attributes;
+    for (const StoreField& f : listingfield::storeFields(resource)) {
+        if (!listingfield::isUrl(f.field) && !draftText(draft, f.field).isEmpty())
+            attributes.insert(QString::fromLatin1(f.name), draftText(draft, f.field));
+    }
+    return attributes;
+}
+
+// The texts of one resource: an adopted localization's own where it has them, else what was drafted.
+template <typename StoreCopy>
+void writeTexts(Localization& record, StoreResource resource, const ListingDraft& sent,
+                const std::optional<StoreCopy>& adopted)
+{
+    for (const StoreField& f : listingfield::storeFields(resource)) {
+        if (listingfield::isUrl(f.field))
+            continue;
+        const std::optional<QString>* stored = adopted ? adopted->text(f.field) : nullptr;
+        record.setText(f.field, stored && *stored ? **stored : draftText(sent, f.field));
+    }
+}
+
+} // namespace
+
+LocaleCreationService::LocaleCreationService(ModelContext& context, ASCClient client, std::shared_ptr<AIService> ai,
+                                             QObject* parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_client(std::move(client))
+    , m_ai(ai ? std::move(ai) : std::make_shared<AIService>(OpenRouterClient(http::sharedNetwork()), context))
+{
+}
+
+LocaleCreationService::~LocaleCreationService() = default;
+
+std::optional<ListingDraft> LocaleCreationService::sourceDraft(const std::optional<QString>& locale,
+                                                               const AppRecord& app)
+{
+    const Localization* source = locale ? app.localization(*locale) : nullptr;
+    return source ? std::optional<ListingDraft>(ListingDraft::of(*source)) : std::nullopt;
+}
+
+QCoro::Task<LocalizationResult<ListingDraft>> LocaleCreationService::translated(ListingDraft source,
+                                                                                QString sourceLocale,
+                                                                                QStringList targets, AppRecord* app,
+                                                                                QString model)
+{
+    setPhase(Translating{targets.value(0)});
+    // Held weakly: the progress of a run whose service is gone goes nowhere.
+    const QPointer<LocaleCreationService> self(this);
+    AIService::LocaleProgress progress = [self](const QString& code) {
+        if (self)
+            self->setPhase(Translating{code});
+    };
+    co_return co_await m_ai->localizeListing(source, sourceLocale, targets, app, model, 0.5, std::move(progress));
+}
+
+QCoro::Task<> LocaleCreationService::translate(QStringList targets, AppRecord* app,
+                                               std::optional<QString> sourceLocale, QString model)
+{
+    const auto keepAlive = weak_from_this().lock();
+    if (!app || app->isDeleted()) {
+        setPhase(Error{appGone()});
+        co_return;
+    }
+    if (!hasIds(*app)) {
+        setPhase(Error{tr("Missing ASC ids — sync this app once more so we have an editable appInfo and version to "
+                          "attach to.")});
+        co_return;
+    }
+    const std::optional<ListingDraft> source = sourceDraft(sourceLocale, *app);
+    if (!source) {
+        ListingDraft named;
+        named.title = app->name();
+        setPhase(draftreview::allAlike(targets, named));
+        co_return;
+    }
+    const LocalizationResult<ListingDraft> result = co_await translated(*source, *sourceLocale, targets, app, model);
+    if (app->isDeleted()) {
+        setPhase(Error{appGone()});
+        co_return;
+    }
+    setPhase(draftreview::withSourceForFailures(result, targets, *source));
+}
+
+QCoro::Task<> LocaleCreationService::retranslate(QStringList targets, QMap<QString, ListingDraft> drafts,
+                                                 QMap<QString, QString> errors, AppRecord* app, QString sourceLocale,
+                                                 QString model)
+{
+    const auto keepAlive = weak_from_this().lock();
+    if (!app || app->isDeleted()) {
+        setPhase(Error{appGone()});
+        co_return;
+    }
+    const std::optional<ListingDraft> source = sourceDraft(sourceLocale, *app);
+    if (!source) {
+        setPhase(Error{tr("Source locale %1 has no content to translate from.").arg(sourceLocale)});
+        co_return;
+    }
+    const LocalizationResult<ListingDraft> again = co_await translated(*source, sourceLocale, targets, app, model);
+    if (app->isDeleted()) {
+        setPhase(Error{appGone()});
+        co_return;
+    }
+    setPhase(draftreview::merged(LocalizationResult<ListingDraft>{drafts, errors}, again));
+}
+
+QCoro::Task<> LocaleCreationService::create(QMap<QString, ListingDraft> drafts, AppRecord* app)
+{
+    const auto keepAlive = weak_from_this().lock();
+    if (!app || app->isDeleted()) {
+        setPhase(Error{appGone()});
+        co_return;
+    }
+    const QString missingIds = tr("Missing ASC ids — sync this app once more.");
+    if (!hasIds(*app)) {
+        setPhase(Error{missingIds});
+        co_return;
+    }
+    QStringList codes = drafts.keys();
+    text::sortByCodePoint(codes);
+    if (!codes.isEmpty())
+        setPhase(Creating{codes.first()});
+    // A pull or push of the app that is under way ends first (and may have changed the ids); one asked for from
+    // now on waits for this run.
+    const RunGate::Pass pass = co_await RunGate::app(m_context, *app).enter();
+    if (app->isDeleted()) {
+        setPhase(Error{appGone()});
+        co_return;
+    }
+    if (!hasIds(*app)) {
+        setPhase(Error{missingIds});
+        co_return;
+    }
+    const QString appInfoId = *app->editableAppInfoId();
+    const QString versionId = *app->editableVersionId();
+
+    QStringList added;
+    QMap<QString, QString> failures;
+    for (const QString& code : codes) {
+        setPhase(Creating{code});
+        const ListingDraft draft = drafts.value(code);
+        try {
+            if (co_await createLocale(code, draft, app, appInfoId, versionId))
+                added.append(code);
+            else
+                failures.insert(code, appGone());
+        } catch (...) {
+            failures.insert(code, failuretext::of(std::current_exception()));
+        }
+    }
+    activitylog::save(m_context, kComponent);
+    if (!added.isEmpty())
+        recordEvent(*app, added, failures.keys());
+
+    if (failures.isEmpty()) {
+        setPhase(Done{added.size()});
+    } else if (!added.isEmpty()) {
+        setPhase(draftreview::leftToCreate(drafts, failures));
+    } else {
+        const QString why = failures.first();
+        setPhase(Error{why.isEmpty() ? tr("Locale creation failed") : tr("%1: %2").arg(failures.firstKey(), why)});
+    }
+}
+
+QCoro::Task<bool> LocaleCreationService::createLocale(QString locale, ListingDraft draft, AppRecord* app,
+                                                      QString appInfoId, QString versionId)
+{
+    if (app->isDeleted())
+        co_return false;
+    ListingDraft sent = draft;
+    sent.title = firstNonBlank({draft.title, app->name()});
+    asc::Attributes infoAttributes = attributesOf(sent, StoreResource::ascAppInfoLocalization);
+    infoAttributes.insert(QStringLiteral("name"), sent.title);
+    const LocalizationUpsertResult info
+        = co_await m_client.upsertAppInfoLocalization(app->ascId(), appInfoId, locale, infoAttributes);
+    if (app->isDeleted())
+        co_return false;
+    const asc::Attributes versionAttributes = attributesOf(sent, StoreResource::ascVersionLocalization);
+    const LocalizationUpsertResult version
+        = co_await m_client.upsertAppStoreVersionLocalization(versionId, locale, versionAttributes);
+    if (app->isDeleted())
+        co_return false;
+
+    // One row per locale: a row left by an earlier try whose save failed, or a locale the app already had, is
+    // the one that now follows the store.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    Localization* record = app->localization(locale);
+    if (!record) {
+        record = m_context.insert(std::make_unique<Localization>(locale, QString(), QString(), QString(), QString(),
+                                                                 QString(), QString(), std::nullopt, std::nullopt,
+                                                                 now));
+        record->setApp(app);
+    }
+    record->setAscInfoLocalizationId(info.id);
+    record->setAscVersionLocalizationId(version.id);
+    writeTexts(*record, StoreResource::ascAppInfoLocalization, sent, info.existingAppInfoLocalization);
+    writeTexts(*record, StoreResource::ascVersionLocalization, sent, version.existingVersionLocalization);
+    record->markSynced();
+    // No address went to the store: an address the row holds stays to be pushed.
+    for (ListingField f : listingfield::allCases()) {
+        if (listingfield::isUrl(f) && f != ListingField::videoUrl)
+            record->setBaseline(f, QString());
+    }
+    record->setUpdatedAt(now);
+    m_context.save();
+    co_return true;
+}
+
+void LocaleCreationService::recordEvent(const AppRecord& app, const QStringList& added, const QStringList& failed)
+{
+    QString detail = text::joinCodes(added);
+    if (!failed.isEmpty())
+        detail += u'\n' + tr("Failed: %1").arg(text::joinCodes(failed));
+    activitylog::add(m_context, ActivityType::localeCreate, app.ascId(),
+                     tr("Added %1 to %2").arg(text::countedNoun(added.size(), tr("locale")), app.name()), detail,
+                     ActivitySeverity::info);
+    activitylog::save(m_context, kComponent);
+}
+
+void LocaleCreationService::setPhase(Phase phase)
+{
+    if (m_phase == phase)
+        return;
+    m_phase = std::move(phase);
+    emit phaseChanged();
+}

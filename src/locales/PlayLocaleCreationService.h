@@ -1,0 +1,67 @@
+#pragma once
+
+#include "ai/core/PlayListingDraft.h"
+#include "clients/play/PlayClient.h"
+#include "locales/LocaleCreationPhase.h"
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+class AIService;
+class AppRecord;
+class ModelContext;
+
+using PlayLocaleCreationPhase = localecreation::Phase<PlayListingDraft>;
+
+// Adds store-listing languages to a Google Play app, in the same two stages as the App Store's locale creation:
+// translate() and retranslate() prepare drafts of the four Google Play texts for review; create() sends every
+// reviewed draft in one edit, all or nothing, writes what Google Play echoes back into the app's localizations
+// (one row per language: an existing one is overwritten in place) marked synced, and logs one localeCreate
+// event. A failed edit changes nothing, in the store or here.
+//
+// Operations report only through `phase`. Main thread only. When the service is owned by a std::shared_ptr a
+// run keeps it alive to its end. create() holds the app's run gate from its edit to its records; an app deleted
+// while a run waits gets no records.
+class PlayLocaleCreationService : public QObject, public std::enable_shared_from_this<PlayLocaleCreationService> {
+    Q_OBJECT
+    Q_DISABLE_COPY(PlayLocaleCreationService)
+public:
+    using Phase = PlayLocaleCreationPhase;
+
+    // Without an AI service, builds one over a new OpenRouter client on the shared network and the same context.
+    PlayLocaleCreationService(ModelContext& context, PlayClient client, std::shared_ptr<AIService> ai = nullptr,
+                              QObject* parent = nullptr);
+    ~PlayLocaleCreationService() override;
+
+    const Phase& phase() const { return m_phase; }
+
+    QCoro::Task<> translate(QStringList targets, AppRecord* app, std::optional<QString> sourceLocale, QString model);
+    QCoro::Task<> retranslate(QStringList targets, QMap<QString, PlayListingDraft> drafts,
+                              QMap<QString, QString> errors, AppRecord* app, QString sourceLocale, QString model);
+    QCoro::Task<> create(QMap<QString, PlayListingDraft> drafts, AppRecord* app);
+
+    // The app's localization of `locale` as Google Play texts (an empty full description falls back to the App
+    // Store description); nothing without a locale or such a localization.
+    static std::optional<PlayListingDraft> sourceDraft(const std::optional<QString>& locale, const AppRecord& app);
+
+signals:
+    void phaseChanged();
+
+private:
+    QCoro::Task<LocalizationResult<PlayListingDraft>> translated(PlayListingDraft source, QString sourceLocale,
+                                                                 QStringList targets, AppRecord* app, QString model);
+    void applyListing(const PlayListing& listing, AppRecord& app);
+    void setPhase(Phase phase);
+
+    ModelContext& m_context;
+    PlayClient m_client;
+    std::shared_ptr<AIService> m_ai;
+    Phase m_phase = localecreation::Idle{};
+};

@@ -1,0 +1,215 @@
+#include "locales/views/AddPlayAppSheet.h"
+
+#include "locales/AddPlayAppFlow.h"
+#include "nav/Notifications.h"
+#include "settings/CredentialLinks.h"
+#include "settings/views/CredentialFormParts.h"
+#include "settings/views/PlaySetupGuideView.h"
+#include "ui/theme/Symbols.h"
+#include "ui/theme/TextStyle.h"
+#include "ui/widgets/SymbolTextLabel.h"
+#include "ui/widgets/Tint.h"
+#include "ui/widgets/TintedPanel.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+using credentialparts::caption;
+
+AddPlayAppSheet::AddPlayAppSheet(std::shared_ptr<AddPlayAppFlow> flow, QList<addplayapp::CatalogueLocale> catalogue,
+                                 QWidget* parent)
+    : QDialog(parent)
+    , m_flow(std::move(flow))
+    , m_catalogue(std::move(catalogue))
+{
+    setObjectName(QStringLiteral("addPlayAppSheet"));
+    setWindowTitle(tr("Add a Google Play app"));
+    setWindowModality(Qt::WindowModal);
+    setMinimumSize(520, 360);
+
+    auto* title = new QLabel(tr("Add a Google Play app"), this);
+    QFont titleFont = textstyle::font(TextStyle::Title2);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    m_errorLabel = new SymbolTextLabel(QStringLiteral("xmark.octagon.fill"), QString(), ColorRole::Red,
+                                       TextStyle::Caption, this);
+    m_errorLabel->setObjectName(QStringLiteral("addPlayAppErrorLabel"));
+    m_errorLabel->setSelectable(true);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(14);
+    column->addWidget(title);
+    column->addWidget(caption(tr("Paste the package name from Google Play Console. We'll verify your service-account "
+                                 "has Publisher access, then pull existing listings."),
+                              TextStyle::Callout, ColorRole::Secondary, this));
+    column->addWidget(buildWarning());
+    column->addWidget(buildForm());
+    column->addWidget(m_errorLabel);
+    column->addStretch(1);
+    column->addWidget(buildButtons());
+
+    connect(m_flow.get(), &AddPlayAppFlow::changed, this, &AddPlayAppSheet::render);
+    connect(m_flow.get(), &AddPlayAppFlow::created, this, &QDialog::accept);
+    Notifications::center().observe(notify::credentialsDidUpdate, this, [this](const QVariant&) { render(); });
+    render();
+}
+
+AddPlayAppSheet::~AddPlayAppSheet() = default;
+
+PlaySetupGuideView* AddPlayAppSheet::setupGuide() const
+{
+    return m_setupGuide;
+}
+
+QWidget* AddPlayAppSheet::buildWarning()
+{
+    m_warning = new TintedPanel({ColorRole::Orange, 0.08, ColorRole::Orange, 0.30, 8}, this);
+    m_warning->setObjectName(QStringLiteral("noServiceAccountWarning"));
+    auto* settings = new QPushButton(tr("Open Settings → Credentials"), m_warning);
+    settings->setObjectName(QStringLiteral("openCredentialsButton"));
+    settings->setAutoDefault(false);
+    tint::prominent(settings, QStringLiteral("gearshape"));
+    auto* guide = new QPushButton(tr("How to set up"), m_warning);
+    guide->setObjectName(QStringLiteral("setupGuideButton"));
+    guide->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addWidget(settings);
+    buttons->addWidget(guide);
+    buttons->addStretch(1);
+    auto* layout = new QVBoxLayout(m_warning);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(8);
+    layout->addWidget(new SymbolTextLabel(QStringLiteral("exclamationmark.triangle.fill"),
+                                          tr("Connect a Google Play service account in Settings first."),
+                                          ColorRole::Orange, TextStyle::Callout, m_warning));
+    layout->addLayout(buttons);
+    connect(settings, &QPushButton::clicked, this, [this] {
+        emit credentialSettingsRequested();
+        reject();
+    });
+    connect(guide, &QPushButton::clicked, this, &AddPlayAppSheet::openSetupGuide);
+    return m_warning;
+}
+
+QWidget* AddPlayAppSheet::buildForm()
+{
+    auto* form = new QWidget(this);
+    m_packageField = new QLineEdit(form);
+    m_packageField->setObjectName(QStringLiteral("packageNameField"));
+    m_packageField->setPlaceholderText(QStringLiteral("com.example.myapp"));
+    m_packageField->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText | Qt::ImhPreferLowercase);
+    m_packageHint = caption(QString(), TextStyle::Caption, ColorRole::Red, form);
+    m_packageHint->setObjectName(QStringLiteral("packageNameHint"));
+    auto* find = credentialparts::linkButton(
+        tr("Find it in Play Console → All apps"), credentiallinks::playConsoleApps(),
+        tr("Opens Play Console where each app's package name is shown next to its title."), TextStyle::Caption2, form);
+    find->setObjectName(QStringLiteral("findPackageLink"));
+    auto* packageCell = new QVBoxLayout;
+    packageCell->setSpacing(2);
+    packageCell->addWidget(m_packageField);
+    packageCell->addWidget(m_packageHint);
+    packageCell->addWidget(find, 0, Qt::AlignLeft);
+
+    m_displayNameField = new QLineEdit(form);
+    m_displayNameField->setObjectName(QStringLiteral("displayNameField"));
+    m_displayNameField->setPlaceholderText(tr("Optional — shows in the sidebar"));
+    m_localePicker = new QComboBox(form);
+    m_localePicker->setObjectName(QStringLiteral("primaryLocalePicker"));
+    m_localePicker->setMaximumWidth(280);
+    m_localePicker->setToolTip(tr("The default locale for this Play listing. Quorvix uses it to fall back when a "
+                                  "translation is missing and as the source for AI translations."));
+    fillLocales();
+
+    auto* layout = new QFormLayout(form);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addRow(tr("Package name"), packageCell);
+    layout->addRow(tr("Display name"), m_displayNameField);
+    layout->addRow(tr("Primary locale"), m_localePicker);
+    connect(m_packageField, &QLineEdit::textChanged, this, &AddPlayAppSheet::render);
+    connect(m_localePicker, &QComboBox::activated, this, [this](int index) {
+        m_primaryLocale = m_localePicker->itemData(index).toString();
+        fillLocales();
+    });
+    return form;
+}
+
+QWidget* AddPlayAppSheet::buildButtons()
+{
+    auto* row = new QWidget(this);
+    auto* cancel = new QPushButton(tr("Cancel"), row);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    cancel->setAutoDefault(false);
+    m_addButton = new QPushButton(row);
+    m_addButton->setObjectName(QStringLiteral("addButton"));
+    m_addButton->setDefault(true);
+    tint::prominent(m_addButton);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addStretch(1);
+    layout->addWidget(cancel);
+    layout->addWidget(m_addButton);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_addButton, &QPushButton::clicked, this, [this] {
+        if (m_flow->canAdd(input()))
+            m_flow->addApp(input());
+    });
+    return row;
+}
+
+AddPlayAppInput AddPlayAppSheet::input() const
+{
+    return {m_packageField->text(), m_displayNameField->text(), m_primaryLocale};
+}
+
+void AddPlayAppSheet::fillLocales()
+{
+    const QSignalBlocker blocker(m_localePicker);
+    m_localePicker->clear();
+    for (const addplayapp::LocaleChoice& choice : addplayapp::localeChoices(m_primaryLocale, m_catalogue))
+        m_localePicker->addItem(choice.label, choice.code);
+    m_localePicker->setCurrentIndex(m_localePicker->findData(m_primaryLocale));
+}
+
+void AddPlayAppSheet::openSetupGuide()
+{
+    if (m_setupGuide)
+        return;
+    m_setupGuide = new PlaySetupGuideView(this);
+    m_setupGuide->setAttribute(Qt::WA_DeleteOnClose);
+    m_setupGuide->open();
+}
+
+void AddPlayAppSheet::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    render();
+}
+
+void AddPlayAppSheet::render()
+{
+    const bool account = AddPlayAppFlow::hasServiceAccount();
+    m_warning->setVisible(!account);
+    for (QWidget* field : {static_cast<QWidget*>(m_packageField), static_cast<QWidget*>(m_displayNameField),
+                           static_cast<QWidget*>(m_localePicker)})
+        field->setEnabled(account);
+    m_packageField->setToolTip(account
+                                   ? tr("Paste the package name from Google Play Console — e.g. com.acme.recipes.")
+                                   : tr("Configure a Google Play service account in Settings → Credentials before "
+                                        "adding an app."));
+    const std::optional<QString> problem = addplayapp::packageNameProblem(input().trimmed().packageName);
+    m_packageHint->setVisible(problem.has_value());
+    m_packageHint->setText(problem.value_or(QString()));
+    const std::optional<QString>& error = m_flow->error();
+    m_errorLabel->setVisible(error.has_value());
+    m_errorLabel->setText(error.value_or(QString()));
+    m_addButton->setText(m_flow->isWorking() ? tr("Adding…") : tr("Add"));
+    m_addButton->setEnabled(m_flow->canAdd(input()));
+}

@@ -1,0 +1,75 @@
+#include "model/store/Checkpointer.h"
+
+#include "platform/system/Log.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+namespace {
+
+void logFailure(sqlite3* db, int code)
+{
+    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
+    diag::log(QStringLiteral("Store"), QStringLiteral("checkpoint failed: %1").arg(message));
+}
+
+} // namespace
+
+Checkpointer::Checkpointer(const QString& path)
+    : m_path(path)
+    , m_thread([this] { run(); })
+{
+}
+
+Checkpointer::~Checkpointer()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_one();
+    m_thread.join();
+}
+
+void Checkpointer::request()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_wanted = true;
+    }
+    m_wake.notify_one();
+}
+
+void Checkpointer::run()
+{
+    sqlite3* db = nullptr;
+    for (;;) {
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_wanted || m_stopping; });
+            if (m_stopping)
+                break;
+            m_wanted = false;
+        }
+        if (!db) {
+            const QByteArray name = QFile::encodeName(m_path);
+            if (const int code = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                                                 nullptr);
+                code != SQLITE_OK) {
+                logFailure(db, code);
+                sqlite3_close(db);
+                db = nullptr;
+                continue;
+            }
+            // The main connection, closing last, takes the final checkpoint; this one leaves the log alone.
+            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            // A connection learns that the file keeps a write-ahead log only once it has read it.
+            sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        }
+        if (const int code = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            code != SQLITE_OK && code != SQLITE_BUSY)
+            logFailure(db, code);
+    }
+    sqlite3_close(db);
+}

@@ -1,0 +1,150 @@
+#include "app/MainWindow.h"
+#include "app/RootFixture.h"
+#include "app/QuorvixApp.h"
+#include "app/SettingsWindow.h"
+#include "app/root/RootController.h"
+#include "app/root/views/RootView.h"
+#include "clients/secrets/KeychainStore.h"
+#include "locales/views/AddPlayAppSheet.h"
+#include "model/records/AppRecord.h"
+#include "nav/AppNavigationModel.h"
+#include "model/ModelContainer.h"
+#include "platform/http/SharedNetwork.h"
+#include "platform/update/UpdaterController.h"
+#include "settings/views/CredentialsForm.h"
+#include "settings/views/SettingsView.h"
+#include "support/FakeAppStoreConnect.h"
+#include "support/FakeGoogle.h"
+#include "support/FakeItunes.h"
+#include "support/TempHome.h"
+#include "support/Wait.h"
+#include "ui/widgets/SymbolTextLabel.h"
+#include "ui/widgets/RowWidgetList.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::waitUntil;
+
+// A new user's first minutes: the program starts on an empty data folder with nothing stored, the user opens
+// the settings from the sidebar, gives the App Store Connect key there, and the sidebar fills.
+class FirstCredentialsFlowTest : public testsupport::IsolatedTest {
+protected:
+    void SetUp() override
+    {
+        IsolatedTest::SetUp();
+        qunsetenv(UpdaterController::kFeedVariable);
+        asc = std::make_unique<fake::FakeAppStoreConnect>();
+        google = std::make_unique<fake::FakeGoogle>();
+        itunes = std::make_unique<fake::FakeItunes>();
+        asc->installAsOrigin();
+        google->installAsOrigin();
+        qputenv("QUORVIX_ITUNES_ORIGIN", itunes->origin().toUtf8());
+    }
+    void TearDown() override
+    {
+        // A pull throws its edit away in the background; the program's requests end before the fakes go.
+        EXPECT_TRUE(waitUntil([] { return http::sharedNetwork()->findChildren<QNetworkReply*>().isEmpty(); }));
+        app.reset();
+        itunes.reset();
+        google.reset();
+        asc.reset();
+        qunsetenv("QUORVIX_ITUNES_ORIGIN");
+        IsolatedTest::TearDown();
+    }
+    std::unique_ptr<fake::FakeAppStoreConnect> asc;
+    std::unique_ptr<fake::FakeGoogle> google;
+    std::unique_ptr<fake::FakeItunes> itunes;
+    std::unique_ptr<QuorvixApp> app;
+    QTemporaryDir downloads;
+};
+
+TEST_F(FirstCredentialsFlowTest, TheAppStoreKeyGivenInTheSettingsFillsTheSidebar)
+{
+    apptest::seedAscApp(*asc, QStringLiteral("Tide Tables"), QStringLiteral("com.example.tides"));
+    apptest::seedAscApp(*asc, QStringLiteral("Moon Phases"), QStringLiteral("com.example.moon"));
+    const ASCCredentials keys = fake::FakeAppStoreConnect::credentials();
+    const QString keyFile = downloads.filePath(QStringLiteral("AuthKey_") + keys.keyId + QStringLiteral(".p8"));
+    QFile file(keyFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(keys.privateKeyPEM.toUtf8());
+    file.close();
+
+    app = std::make_unique<QuorvixApp>(makeModelContainer());
+    MainWindow* window = app->openMainWindow();
+    auto* root = window->findChild<RootView*>("rootView");
+    auto* list = root->findChild<RowWidgetList*>("appList");
+    ASSERT_TRUE(root->findChild<QWidget*>("sidebarEmptyState"));
+    EXPECT_EQ(list->model()->rowCount(), 0);
+    EXPECT_TRUE(asc->requests().isEmpty());
+
+    QTest::mouseClick(root->findChild<QPushButton*>("settingsButton"), Qt::LeftButton);
+    ASSERT_TRUE(app->settingsWindow());
+    ASSERT_TRUE(waitUntil([&] { return app->settingsWindow()->isVisible(); }));
+    CredentialsForm* form = app->settingsWindow()->view()->credentialsForm();
+    ASSERT_TRUE(form->isVisible());
+    form->setFilePicker([keyFile](KeyFileKind kind) -> QCoro::Task<QString> {
+        co_return kind == KeyFileKind::ascPrivateKey ? keyFile : QString();
+    });
+
+    QTest::keyClicks(form->findChild<QLineEdit*>("keyIdField"), keys.keyId);
+    QTest::keyClicks(form->findChild<QLineEdit*>("issuerIdField"), keys.issuerId);
+    QTest::mouseClick(form->findChild<QPushButton*>("p8FileButton"), Qt::LeftButton);
+    auto* save = form->findChild<QPushButton*>("saveASCButton");
+    ASSERT_TRUE(waitUntil([&] { return save->isEnabled(); }));
+    QTest::mouseClick(save, Qt::LeftButton);
+
+    ASSERT_TRUE(waitUntil([&] {
+        return form->findChild<SymbolTextLabel*>("ascStatusLabel")->text() == QStringLiteral("2 apps found");
+    }));
+    // The saved key is announced; the window pulls with it on its own.
+    ASSERT_TRUE(waitUntil([&] { return list->model()->rowCount() == 2 && !root->controller().isRefreshing(); }));
+    QStringList names;
+    for (int i = 0; i < list->model()->rowCount(); ++i)
+        names.append(list->rowWidget(i)->findChild<QLabel*>("appNameLabel")->text());
+    EXPECT_EQ(names, (QStringList{"Moon Phases", "Tide Tables"}));
+    EXPECT_EQ(KeychainStore::shared().string(KeychainStore::Key::ascPrivateKey), keys.privateKeyPEM);
+    EXPECT_FALSE(root->findChild<QWidget*>("sidebarEmptyState"));
+}
+
+TEST_F(FirstCredentialsFlowTest, AGooglePlayAppAddedFromTheSidebarIsPulledAndSelected)
+{
+    KeychainStore::shared().set(google->serviceAccountJson(), KeychainStore::Key::playServiceAccountJSON);
+    google->addApp(QStringLiteral("com.example.recipes"),
+                   {fake::FakeGoogle::listing(QStringLiteral("en-US"), QStringLiteral("Recipes"))});
+    app = std::make_unique<QuorvixApp>(makeModelContainer());
+    MainWindow* window = app->openMainWindow();
+    auto* root = window->findChild<RootView*>("rootView");
+    auto* add = root->findChild<QPushButton*>("emptyAddPlayAppButton");
+    ASSERT_TRUE(add);
+    ASSERT_TRUE(add->isEnabled());
+    QTest::mouseClick(add, Qt::LeftButton);
+    auto* sheet = window->findChild<AddPlayAppSheet*>("addPlayAppSheet");
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(sheet->isVisible());
+
+    QTest::keyClicks(sheet->findChild<QLineEdit*>("packageNameField"), QStringLiteral("com.example.recipes"));
+    QTest::mouseClick(sheet->findChild<QPushButton*>("addButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !window->findChild<AddPlayAppSheet*>("addPlayAppSheet");
+    }));
+    const AppRecord* selected = root->controller().selectedApp();
+    ASSERT_TRUE(selected);
+    EXPECT_EQ(selected->ascId(), "com.example.recipes");
+    EXPECT_EQ(selected->localizations().size(), 1);
+    auto* list = root->findChild<RowWidgetList*>("appList");
+    ASSERT_TRUE(waitUntil([&] { return list->model()->rowCount() == 1 && list->currentIndex().row() == 0; }));
+}
+
+} // namespace

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "model/ModelContext.h"
+#include "model/records/AppRecord.h"
+#include "model/records/Localization.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+#include <memory>
+
+// Apps with locales for the listing editor's tests: every locale starts clean, with a title and a description
+// so that it misses no required text.
+namespace editortest {
+
+inline AppRecord* addApp(ModelContext& ctx, const QString& primary, Storefront store = Storefront::appStore,
+                         const QString& ascId = QStringLiteral("app-1"))
+{
+    return ctx.insert(std::make_unique<AppRecord>(ascId, ascId + QStringLiteral(".bundle"), QStringLiteral("App"),
+                                                  primary, std::nullopt, std::nullopt, store, std::nullopt,
+                                                  QDateTime::currentDateTimeUtc()));
+}
+
+inline Localization* addLocale(ModelContext& ctx, AppRecord* app, const QString& code)
+{
+    auto* loc = ctx.insert(std::make_unique<Localization>(code, QStringLiteral("Title"), QString(), QString(),
+                                                          QStringLiteral("Description"), QString(), QString(),
+                                                          std::nullopt, std::nullopt, QDateTime::currentDateTimeUtc()));
+    loc->setShortDescription(QStringLiteral("Short"));
+    loc->setFullDescription(QStringLiteral("Full"));
+    loc->markSynced();
+    loc->setApp(app);
+    return loc;
+}
+
+inline QList<Localization*> addLocales(ModelContext& ctx, AppRecord* app, const QStringList& codes)
+{
+    QList<Localization*> added;
+    for (const QString& code : codes)
+        added.append(addLocale(ctx, app, code));
+    return added;
+}
+
+inline QStringList codesOf(const QList<Localization*>& locales)
+{
+    QStringList codes;
+    for (const Localization* loc : locales)
+        codes << loc->locale();
+    return codes;
+}
+
+} // namespace editortest

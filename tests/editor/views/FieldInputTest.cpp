@@ -1,0 +1,211 @@
+#include "editor/EditorFixture.h"
+#include "editor/views/BaselineHint.h"
+#include "editor/views/CharacterCounter.h"
+#include "editor/views/CharacterFillBar.h"
+#include "editor/views/ClampedLabel.h"
+#include "editor/views/DirtyDot.h"
+#include "editor/views/TextEditorWithCounter.h"
+#include "editor/views/TextFieldWithCounter.h"
+#include "model/RecordWatch.h"
+#include "support/StoreFixture.h"
+#include "support/Wait.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::waitUntil;
+
+class FieldInputTest : public testsupport::StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        app = editortest::addApp(ctx(), QStringLiteral("en-US"));
+        loc = editortest::addLocale(ctx(), app, QStringLiteral("de-DE"));
+        endTurn();
+    }
+    static void endTurn() { QCoreApplication::processEvents(); }
+    static int cursorOf(QTextEdit* edit) { return edit->textCursor().position(); }
+
+    AppRecord* app = nullptr;
+    Localization* loc = nullptr;
+};
+
+TEST_F(FieldInputTest, TypingWritesTheRecordAtOnceAndShowsWhatChanged)
+{
+    TextFieldWithCounter field(QStringLiteral("Title"), TextBinding::listingText(*loc, ListingField::title), 30, {});
+    field.show();
+    EXPECT_FALSE(field.dirtyDot()->isVisible());
+    EXPECT_FALSE(field.hint()->isVisible());
+
+    QLineEdit* edit = field.lineEdit();
+    edit->setFocus();
+    edit->end(false);
+    QTest::keyClicks(edit, QStringLiteral(" und mehr"));
+    EXPECT_EQ(loc->title(), QStringLiteral("Title und mehr"));  // before any event-loop turn
+    EXPECT_TRUE(field.dirtyDot()->isVisible());
+    EXPECT_TRUE(field.hint()->isVisible());
+    EXPECT_EQ(field.hint()->textLabel()->fullText(), QStringLiteral("Last synced: Title"));
+    EXPECT_EQ(field.counter()->look().text, QStringLiteral("14/30"));
+    EXPECT_EQ(field.fillBar()->count(), 14);
+
+    QTest::keyClicks(edit, QString(17, u'!'));
+    EXPECT_EQ(field.counter()->look().colour, ColorRole::Red);
+    EXPECT_EQ(loc->title().size(), 31);
+}
+
+TEST_F(FieldInputTest, AChangeFromElsewhereKeepsTheCursorAndIsNeverWrittenBack)
+{
+    // A no-break space and a CRLF line break: showing them must not rewrite them.
+    const QString stored = QString::fromUtf16(u"Erste Zeile\r\nZweite\u00A0Zeile");
+    loc->setAppDescription(stored);
+    loc->setBaseline(ListingField::appDescription, stored);
+    endTurn();
+    RecordWatch writes(*loc, fieldsOf<Localization>({"appDescription"}));
+    QSignalSpy written(&writes, &RecordWatch::changed);
+    TextEditorWithCounter editor(QStringLiteral("Description"),
+                                 TextBinding::listingText(*loc, ListingField::appDescription), 4000, 200);
+    editor.show();
+    QTextEdit* edit = editor.textEdit();
+    QTextCursor cursor = edit->textCursor();
+    cursor.setPosition(5);
+    edit->setTextCursor(cursor);
+
+    loc->setBaseline(ListingField::appDescription, QStringLiteral("Pulled"));  // the text itself is unchanged
+    endTurn();
+    EXPECT_EQ(cursorOf(edit), 5);
+    EXPECT_TRUE(editor.hint()->isVisible());
+    EXPECT_EQ(loc->appDescription(), stored);
+
+    loc->setAppDescription(QStringLiteral("KI-Text, neu"));  // an AI write
+    endTurn();
+    EXPECT_EQ(edit->toPlainText(), QStringLiteral("KI-Text, neu"));
+    EXPECT_EQ(cursorOf(edit), 5);
+    endTurn();
+    EXPECT_EQ(written.count(), 1);  // the AI's own write, nothing echoed
+    EXPECT_EQ(loc->appDescription(), QStringLiteral("KI-Text, neu"));
+
+    // Typing keeps a no-break space as it is.
+    loc->setAppDescription(QString::fromUtf16(u"50\u00A0%"));
+    endTurn();
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClicks(edit, QStringLiteral("!"));
+    EXPECT_EQ(loc->appDescription(), QString::fromUtf16(u"50\u00A0%!"));
+    QTest::keyClick(edit, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(edit, QStringLiteral("x"));
+    EXPECT_EQ(loc->appDescription(), QString::fromUtf16(u"50\u00A0%!\nx"));
+}
+
+TEST_F(FieldInputTest, RestorePutsTheBaselineBackWithItsLineBreaksAndNothingElse)
+{
+    const QString baseline = QStringLiteral("Line one\nLine two\n\nLine four");
+    loc->setBaseline(ListingField::whatsNew, baseline);
+    loc->setWhatsNew(QStringLiteral("Bug fixes"));
+    loc->setSubtitle(QStringLiteral("Also edited"));
+    endTurn();
+    TextEditorWithCounter editor(QStringLiteral("What's New"), TextBinding::listingText(*loc, ListingField::whatsNew),
+                                 4000, 120);
+    editor.show();
+    ASSERT_TRUE(editor.hint()->isVisible());
+    QPushButton* restore = editor.hint()->restoreButton();
+    EXPECT_EQ(restore->toolTip(),
+              QStringLiteral("Replace the current value with the last-synced one. Only this field is changed."));
+    QTest::mouseClick(restore, Qt::LeftButton);
+    EXPECT_EQ(loc->whatsNew(), baseline);
+    EXPECT_EQ(editor.textEdit()->toPlainText(), baseline);
+    EXPECT_EQ(loc->subtitle(), QStringLiteral("Also edited"));
+    EXPECT_FALSE(editor.hint()->isVisible());
+    EXPECT_FALSE(editor.dirtyDot()->isVisible());
+    EXPECT_GE(editor.editingArea()->height(), 120);
+}
+
+TEST_F(FieldInputTest, AnEmptyBaselineSaysSoAndRestoreClearsTheField)
+{
+    loc->setKeywords(QStringLiteral("neu,wort"));
+    endTurn();
+    TextFieldWithCounter field(QStringLiteral("Keywords (comma-separated)"),
+                               TextBinding::listingText(*loc, ListingField::keywords), 100,
+                               QStringLiteral("recipe,manager,cooking"));
+    field.show();
+    EXPECT_EQ(field.lineEdit()->placeholderText(), QStringLiteral("recipe,manager,cooking"));
+    EXPECT_EQ(field.hint()->textLabel()->fullText(), QStringLiteral("Last synced: no previous value"));
+    EXPECT_EQ(field.hint()->restoreButton()->toolTip(),
+              QString::fromUtf8("Clear this field — match the empty state from the last sync."));
+    QTest::mouseClick(field.hint()->restoreButton(), Qt::LeftButton);
+    EXPECT_EQ(loc->keywords(), QString());
+    EXPECT_EQ(field.lineEdit()->text(), QString());
+}
+
+TEST_F(FieldInputTest, ALongBaselineCanBeShownInFullFrom181Characters)
+{
+    for (const int length : {180, 181}) {
+        BaselineHint hint(QString(length, u'w') , true);
+        hint.resize(300, 200);
+        hint.show();
+        QPushButton* toggle = hint.toggleButton();
+        EXPECT_EQ(toggle->isVisible(), length == 181) << length;
+        EXPECT_EQ(hint.textLabel()->maxLines(), 3);
+        if (length == 180)
+            continue;
+        EXPECT_EQ(toggle->text(), QStringLiteral("Show full"));
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        EXPECT_EQ(toggle->text(), QStringLiteral("Collapse"));
+        EXPECT_EQ(hint.textLabel()->maxLines(), 0);
+        EXPECT_EQ(hint.textLabel()->text(), hint.textLabel()->fullText());
+    }
+
+    // Cut after the third line, with an ellipsis, whether or not there is a toggle.
+    BaselineHint lines(QStringLiteral("one\ntwo\nthree\nfour"), false);
+    lines.resize(300, 200);
+    lines.show();
+    EXPECT_FALSE(lines.toggleButton()->isVisible());
+    EXPECT_EQ(lines.restoreButton(), nullptr);
+    EXPECT_EQ(lines.textLabel()->text(), QString::fromUtf8("Last synced: one\ntwo\nthree…"));
+}
+
+TEST_F(FieldInputTest, TheHintStartsCollapsedEachTimeItComesBack)
+{
+    loc->setBaseline(ListingField::appDescription, QString(400, u'b'));
+    endTurn();
+    TextEditorWithCounter editor(QStringLiteral("Description"),
+                                 TextBinding::listingText(*loc, ListingField::appDescription), 4000, 200);
+    editor.show();
+    QTest::mouseClick(editor.hint()->toggleButton(), Qt::LeftButton);
+    EXPECT_TRUE(editor.hint()->isExpanded());
+    QTest::mouseClick(editor.hint()->restoreButton(), Qt::LeftButton);
+    EXPECT_FALSE(editor.hint()->isVisible());
+    loc->setAppDescription(QStringLiteral("Edited again"));
+    endTurn();
+    EXPECT_TRUE(editor.hint()->isVisible());
+    EXPECT_FALSE(editor.hint()->isExpanded());
+}
+
+TEST_F(FieldInputTest, WithoutABudgetOnlyTheCountsGo)
+{
+    TextFieldWithCounter field(QStringLiteral("Video URL (YouTube, optional)"),
+                               TextBinding::listingText(*loc, ListingField::videoUrl), 0, {});
+    field.show();
+    QTest::keyClicks(field.lineEdit(), QStringLiteral("https://example.com/watch"));
+    EXPECT_FALSE(field.counter()->isVisible());
+    EXPECT_FALSE(field.fillBar()->isVisible());
+    EXPECT_TRUE(field.dirtyDot()->isVisible());
+    EXPECT_TRUE(field.hint()->isVisible());
+}
+
+TEST_F(FieldInputTest, AFieldOfADeletedLocaleWritesNothing)
+{
+    TextFieldWithCounter field(QStringLiteral("Title"), TextBinding::listingText(*loc, ListingField::title), 30, {});
+    field.show();
+    ctx().remove(loc);
+    endTurn();
+    EXPECT_FALSE(field.isEnabled());
+}
+
+} // namespace

@@ -1,0 +1,279 @@
+#include "locales/LocaleCreationFixture.h"
+#include "locales/LocaleCreationService.h"
+#include "model/records/ActivityEvent.h"
+
+#include <QJsonArray>
+
+namespace {
+
+using namespace localestest;
+using fake::FakeAppStoreConnect;
+
+const QString kModel = QStringLiteral("openai/gpt-5");
+
+// An App Store app with an editable app info and version, and its en-US locale on both sides.
+class LocaleCreationServiceTest : public LocaleCreationTest {
+protected:
+    void SetUp() override
+    {
+        LocaleCreationTest::SetUp();
+        asc.installAsOrigin();
+        ascAppId = asc.addApp(QStringLiteral("Atlas"), QStringLiteral("com.example.atlas"));
+        appInfoId = asc.addAppInfo(ascAppId);
+        versionId = asc.addVersion(ascAppId, QStringLiteral("1.0"));
+        app = insertApp(ascAppId, QStringLiteral("com.example.atlas"), QStringLiteral("Atlas"), Storefront::appStore);
+        app->setEditableAppInfoId(appInfoId);
+        app->setEditableVersionId(versionId);
+        Localization* english = insertLocale(app, QStringLiteral("en-US"), QStringLiteral("Atlas"),
+                                             QStringLiteral("maps,hiking"), asc.addVersionLocalization(versionId, "en-US"),
+                                             asc.addAppInfoLocalization(appInfoId, "en-US"));
+        english->setSubtitle(QStringLiteral("Offline maps"));
+        english->setAppDescription(QStringLiteral("Maps for hikers."));
+        english->markSynced();
+        ctx().save();
+        service = makeService();
+    }
+    void TearDown() override
+    {
+        service.reset();
+        LocaleCreationTest::TearDown();
+    }
+
+    std::shared_ptr<LocaleCreationService> makeService()
+    {
+        auto made = std::make_shared<LocaleCreationService>(ctx(), ascClient(), ai);
+        QObject::connect(made.get(), &LocaleCreationService::phaseChanged, made.get(),
+                         [this, raw = made.get()] { phases << describe(raw->phase()); });
+        return made;
+    }
+
+    const localecreation::ReadyForReview<ListingDraft>& review() const
+    {
+        return std::get<localecreation::ReadyForReview<ListingDraft>>(service->phase());
+    }
+
+    static ListingDraft draft(const QString& title, const QString& keywords = {})
+    {
+        ListingDraft d;
+        d.title = title;
+        d.keywords = keywords;
+        return d;
+    }
+
+    FakeAppStoreConnect asc;
+    QString ascAppId, appInfoId, versionId;
+    AppRecord* app = nullptr;
+    std::shared_ptr<LocaleCreationService> service;
+    QStringList phases;
+};
+
+TEST_F(LocaleCreationServiceTest, TranslateReviewThenCreate)
+{
+    answerFor(QStringLiteral("de-DE"), ChatAnswer(json({{"title", "Atlas"}, {"subtitle", "Karten offline"},
+                                                        {"keywords", "karte,wandern"}, {"description", "Karten."}})));
+    answerFor(QStringLiteral("fr-FR"), ChatAnswer(json({{"title", "Atlas"}, {"keywords", "carte"}})));
+    run(service->translate({QStringLiteral("de-DE"), QStringLiteral("fr-FR")}, app, QStringLiteral("en-US"), kModel));
+    EXPECT_EQ(phases, (QStringList{QStringLiteral("translating(de-DE)"), QStringLiteral("translating(fr-FR)"),
+                                   QStringLiteral("review(de-DE, fr-FR | )")}));
+    EXPECT_EQ(openRouter.chats().front().body.value(QStringLiteral("temperature")).toDouble(), 0.5);
+    EXPECT_TRUE(openRouter.chats().front().user().contains(QStringLiteral("\"description\": \"Maps for hikers.\"")));
+
+    // The user edits a draft in the review and creates.
+    QMap<QString, ListingDraft> reviewed = review().drafts;
+    reviewed[QStringLiteral("fr-FR")].subtitle = QStringLiteral("Cartes hors ligne");
+    phases.clear();
+    // The run goes on to its end when the sheet (the service's last owner) goes.
+    QCoro::Task<> creating = service->create(reviewed, app);
+    QObject::disconnect(service.get(), nullptr, nullptr, nullptr);
+    service.reset();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return creating.isReady(); }));
+
+    const QList<fake::AscResource> infos = asc.appInfoLocalizations(appInfoId);
+    ASSERT_EQ(infos.size(), 3);
+    EXPECT_EQ(infos[1].text(QStringLiteral("locale")), QStringLiteral("de-DE"));
+    EXPECT_EQ(infos[1].text(QStringLiteral("subtitle")), QStringLiteral("Karten offline"));
+    EXPECT_EQ(infos[2].text(QStringLiteral("subtitle")), QStringLiteral("Cartes hors ligne"));
+    const QList<fake::AscResource> versions = asc.versionLocalizations(versionId);
+    ASSERT_EQ(versions.size(), 3);
+    EXPECT_EQ(versions[2].value(QStringLiteral("description")), std::nullopt);  // empty texts are not sent
+    EXPECT_EQ(versions[2].text(QStringLiteral("keywords")), QStringLiteral("carte"));
+
+    reopen();
+    const AppRecord* saved = ctx().fetchFirst<AppRecord>();
+    const Localization* german = saved->localization(QStringLiteral("de-DE"));
+    ASSERT_TRUE(german);
+    EXPECT_EQ(german->keywords(), QStringLiteral("karte,wandern"));
+    EXPECT_EQ(german->ascInfoLocalizationId(), infos[1].id);
+    EXPECT_EQ(german->ascVersionLocalizationId(), versions[1].id);
+    EXPECT_FALSE(german->isDirty());
+    EXPECT_TRUE(german->baselineSyncedAt());
+    EXPECT_EQ(eventLines(QStringLiteral("localeCreate")),
+              QStringList{QStringLiteral("Added 2 locales to Atlas | de-DE, fr-FR | info | ") + ascAppId});
+}
+
+TEST_F(LocaleCreationServiceTest, AFailedTranslationIsReviewedWithTheSourceAndRetranslatedIntoTheReview)
+{
+    int koreanAsked = 0;
+    openRouter.answerChats([&](const fake::CapturedChat& chat) -> std::optional<fake::Reply> {
+        if (chat.user().contains(QStringLiteral("Target locale: ko ")) && ++koreanAsked == 1)
+            return fake::Reply::text(503, "busy");
+        const QString title = chat.user().contains(QStringLiteral("Target locale: ja ")) ? QStringLiteral("アトラス")
+                                                                                        : QStringLiteral("아틀라스");
+        return FakeOpenRouter::chatReply(ChatAnswer(json({{"title", title}})), chat.model);
+    });
+    run(service->translate({QStringLiteral("ja"), QStringLiteral("ko")}, app, QStringLiteral("en-US"), kModel));
+    EXPECT_EQ(phases, (QStringList{QStringLiteral("translating(ja)"), QStringLiteral("translating(ko)"),
+                                   QStringLiteral("review(ja, ko | ko: HTTP 503: busy)")}));
+    const ListingDraft english{QStringLiteral("Atlas"), QStringLiteral("Offline maps"), QStringLiteral("maps,hiking"),
+                               QStringLiteral("Maps for hikers."), QString(), QString()};
+    EXPECT_EQ(review().drafts.value(QStringLiteral("ko")), english);
+    EXPECT_EQ(review().drafts.value(QStringLiteral("ja")).title, QStringLiteral("アトラス"));
+
+    QMap<QString, ListingDraft> drafts = review().drafts;
+    drafts[QStringLiteral("ja")].subtitle = QStringLiteral("edited in the review");
+    run(service->retranslate({QStringLiteral("ko")}, drafts, review().errors, app, QStringLiteral("en-US"), kModel));
+    EXPECT_EQ(phases.last(), QStringLiteral("review(ja, ko | )"));
+    EXPECT_EQ(review().drafts.value(QStringLiteral("ko")).title, QStringLiteral("아틀라스"));
+    EXPECT_EQ(review().drafts.value(QStringLiteral("ja")).subtitle, QStringLiteral("edited in the review"));
+
+    run(service->retranslate({QStringLiteral("ko")}, drafts, {}, app, QStringLiteral("fr-FR"), kModel));
+    EXPECT_EQ(phases.last(), QStringLiteral("error: Source locale fr-FR has no content to translate from."));
+}
+
+TEST_F(LocaleCreationServiceTest, WithoutAnAIServiceItBuildsOneOnTheStoredKey)
+{
+    KeychainStore::shared().set(QStringLiteral("sk-or-v1-stored"), KeychainStore::Key::openRouterApiKey);
+    openRouter.requireKey(QStringLiteral("sk-or-v1-stored"));
+    answerFor(QStringLiteral("de-DE"), ChatAnswer(json({{"title", "Atlas DE"}})));
+    LocaleCreationService own(ctx(), ascClient());
+    run(own.translate({QStringLiteral("de-DE")}, app, QStringLiteral("en-US"), kModel));
+    const auto* ready = std::get_if<localecreation::ReadyForReview<ListingDraft>>(&own.phase());
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(ready->drafts.value(QStringLiteral("de-DE")).title, QStringLiteral("Atlas DE"));
+}
+
+TEST_F(LocaleCreationServiceTest, WithoutASourceTheDraftsHoldTheAppsNameOnly)
+{
+    for (const std::optional<QString>& source : {std::optional<QString>(), std::optional<QString>(QStringLiteral("en-GB"))}) {
+        run(service->translate({QStringLiteral("de-DE"), QStringLiteral("fr-FR")}, app, source, kModel));
+        EXPECT_EQ(review().drafts, (QMap<QString, ListingDraft>{{QStringLiteral("de-DE"), draft(QStringLiteral("Atlas"))},
+                                                               {QStringLiteral("fr-FR"), draft(QStringLiteral("Atlas"))}}));
+        EXPECT_TRUE(review().errors.isEmpty());
+    }
+    EXPECT_TRUE(openRouter.chats().isEmpty());
+}
+
+TEST_F(LocaleCreationServiceTest, MissingIdsStopBeforeAnyRequest)
+{
+    app->setEditableVersionId(std::nullopt);
+    run(service->translate({QStringLiteral("de-DE")}, app, std::nullopt, kModel));
+    run(service->create({{QStringLiteral("de-DE"), draft(QStringLiteral("Atlas"))}}, app));
+    EXPECT_EQ(phases, (QStringList{QStringLiteral("error: Missing ASC ids — sync this app once more so we have an "
+                                                  "editable appInfo and version to attach to."),
+                                   QStringLiteral("error: Missing ASC ids — sync this app once more.")}));
+    EXPECT_TRUE(asc.requests().isEmpty());
+    EXPECT_TRUE(openRouter.requests().isEmpty());
+
+    app->setEditableVersionId(versionId);
+    run(service->create({}, app));
+    EXPECT_EQ(phases.last(), QStringLiteral("done(0)"));
+    EXPECT_TRUE(ctx().fetch<ActivityEvent>().isEmpty());
+}
+
+TEST_F(LocaleCreationServiceTest, AFailedLocaleReturnsToTheReviewAndTheLogNamesItApart)
+{
+    asc.answerNth(1, "POST", QStringLiteral("/v1/appInfoLocalizations"),
+                  FakeAppStoreConnect::errorReply(500, QStringLiteral("UNEXPECTED_ERROR"), QStringLiteral("Oops"),
+                                                  QStringLiteral("Try later.")));
+    const QMap<QString, ListingDraft> drafts{{QStringLiteral("fr-FR"), draft(QStringLiteral("Atlas"), "carte")},
+                                             {QStringLiteral("de-DE"), draft(QStringLiteral("   "), "karte")}};
+    run(service->create(drafts, app));
+
+    EXPECT_EQ(asc.requests("POST", QStringLiteral("/v1/appStoreVersionLocalizations")).size(), 1);  // none for de-DE
+    EXPECT_EQ(app->localization(QStringLiteral("de-DE")), nullptr);
+    ASSERT_TRUE(app->localization(QStringLiteral("fr-FR")));
+    ASSERT_TRUE(std::holds_alternative<localecreation::ReadyForReview<ListingDraft>>(service->phase()));
+    EXPECT_EQ(review().drafts, (QMap<QString, ListingDraft>{{QStringLiteral("de-DE"), drafts[QStringLiteral("de-DE")]}}));
+    EXPECT_TRUE(review().errors.value(QStringLiteral("de-DE")).startsWith(QStringLiteral("HTTP 500")));
+    EXPECT_EQ(eventLines(QStringLiteral("localeCreate")),
+              QStringList{QStringLiteral("Added 1 locale to Atlas | fr-FR\nFailed: de-DE | info | ") + ascAppId});
+
+    // When every locale fails, one failure is the message and nothing is logged.
+    asc.answerNth(1, "POST", QStringLiteral("/v1/appInfoLocalizations"),
+                  FakeAppStoreConnect::errorReply(500, QStringLiteral("UNEXPECTED_ERROR"), QStringLiteral("Oops"),
+                                                  QStringLiteral("Try later.")));
+    run(service->create({{QStringLiteral("it"), draft(QStringLiteral("Atlas"))}}, app));
+    EXPECT_TRUE(phases.last().startsWith(QStringLiteral("error: it: HTTP 500"))) << phases.last().toStdString();
+    EXPECT_EQ(ctx().fetch<ActivityEvent>().size(), 1);
+}
+
+TEST_F(LocaleCreationServiceTest, ABlankTitleBecomesTheNameAndAnExistingLocalizationIsAdopted)
+{
+    asc.addAppInfoLocalization(appInfoId, QStringLiteral("fr-FR"), {{"name", "Atlas FR"}});
+    asc.addVersionLocalization(versionId, QStringLiteral("fr-FR"), {{"keywords", "carte,rando"}});
+    ListingDraft french = draft(QStringLiteral("Atlas"), QStringLiteral("carte"));
+    french.subtitle = QStringLiteral("Cartes hors ligne");
+    french.description = QStringLiteral("Des cartes.");
+    run(service->create({{QStringLiteral("fr-FR"), french}, {QStringLiteral("de-DE"), draft(QStringLiteral(" \t"))}},
+                        app));
+    EXPECT_EQ(phases.last(), QStringLiteral("done(2)"));
+
+    const Localization* german = app->localization(QStringLiteral("de-DE"));
+    EXPECT_EQ(german->title(), QStringLiteral("Atlas"));  // the app's name stood in for the blank title
+    EXPECT_EQ(asc.appInfoLocalizations(appInfoId).last().text(QStringLiteral("name")), QStringLiteral("Atlas"));
+    const Localization* adopted = app->localization(QStringLiteral("fr-FR"));
+    EXPECT_EQ(adopted->title(), QStringLiteral("Atlas FR"));
+    EXPECT_EQ(adopted->subtitle(), QStringLiteral("Cartes hors ligne"));
+    EXPECT_EQ(adopted->keywords(), QStringLiteral("carte,rando"));
+    EXPECT_EQ(adopted->appDescription(), QStringLiteral("Des cartes."));
+    EXPECT_FALSE(adopted->isDirty());
+    // The draft's texts were not written to the adopted localization.
+    EXPECT_EQ(asc.requests("PATCH").size(), 0);
+}
+
+TEST_F(LocaleCreationServiceTest, ARetryAfterAFailedSaveKeepsOneRowForTheLocale)
+{
+    exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON Localization BEGIN SELECT RAISE(ABORT, 'disk "
+                        "says no'); END"));
+    const QMap<QString, ListingDraft> drafts{{QStringLiteral("fr-FR"), draft(QStringLiteral("Atlas"), "carte")}};
+    run(service->create(drafts, app));
+    EXPECT_TRUE(phases.last().startsWith(QStringLiteral("error: fr-FR: "))) << phases.last().toStdString();
+    EXPECT_TRUE(ctx().fetch<ActivityEvent>().isEmpty());
+
+    exec(QStringLiteral("DROP TRIGGER refuse"));
+    run(service->create(drafts, app));  // App Store Connect has the locale now: it is adopted
+    EXPECT_EQ(phases.last(), QStringLiteral("done(1)"));
+    reopen();
+    EXPECT_EQ(storedRows(QStringLiteral("Localization")), 2);
+    EXPECT_EQ(ctx().fetch<Localization>(field("locale") == QStringLiteral("fr-FR")).size(), 1);
+    EXPECT_EQ(eventLines(QStringLiteral("localeCreate")),
+              QStringList{QStringLiteral("Added 1 locale to Atlas | fr-FR | info | ") + ascAppId});
+}
+
+TEST_F(LocaleCreationServiceTest, AnAppDeletedWhileItsTranslationWaitsEndsTheRun)
+{
+    openRouter.answerChats([this](const fake::CapturedChat& chat) -> std::optional<fake::Reply> {
+        ctx().remove(app);
+        return FakeOpenRouter::chatReply(ChatAnswer(json({{"title", "Atlas"}})), chat.model);
+    });
+    run(service->translate({QStringLiteral("de-DE"), QStringLiteral("fr-FR")}, app, QStringLiteral("en-US"), kModel));
+    EXPECT_EQ(phases.last(), QStringLiteral("error: This app no longer exists."));
+    EXPECT_EQ(openRouter.chats().size(), 1);
+}
+
+TEST_F(LocaleCreationServiceTest, AnAppDeletedWhileARequestWaitsGetsNoRecord)
+{
+    QObject::connect(&asc.server(), &fake::FakeHttpServer::requestReceived, service.get(), [this] {
+        if (!app->isDeleted())
+            ctx().remove(app);
+    });
+    run(service->create({{QStringLiteral("de-DE"), draft(QStringLiteral("Atlas"))},
+                         {QStringLiteral("fr-FR"), draft(QStringLiteral("Atlas"))}},
+                        app));
+    EXPECT_EQ(phases.last(), QStringLiteral("error: de-DE: This app no longer exists."));
+    EXPECT_EQ(asc.requests().size(), 1);
+    EXPECT_TRUE(ctx().fetch<Localization>().isEmpty());
+    EXPECT_TRUE(ctx().fetch<ActivityEvent>().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+#include "locales/views/AddPlayAppSheet.h"
+
+#include "clients/secrets/KeychainStore.h"
+#include "locales/AddPlayAppFlow.h"
+#include "nav/Notifications.h"
+#include "settings/views/PlaySetupGuideView.h"
+#include "support/FakeGoogle.h"
+#include "support/StoreFixture.h"
+#include "support/Wait.h"
+#include "ui/widgets/SymbolTextLabel.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::waitUntil;
+
+const QString kPackage = QStringLiteral("com.example.recipes");
+
+class AddPlayAppSheetTest : public testsupport::StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        google.installAsOrigin();
+        google.addApp(kPackage, {fake::FakeGoogle::listing(QStringLiteral("en-US"), QStringLiteral("Recipes"))});
+        window.show();
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(waitUntil([&] { return network.findChildren<QNetworkReply*>().isEmpty(); }));
+        delete sheet.data();
+        flow.reset();
+        StoreTest::TearDown();
+    }
+    void open()
+    {
+        flow = std::make_shared<AddPlayAppFlow>(ctx(), &network);
+        QObject::connect(flow.get(), &AddPlayAppFlow::created, &window,
+                         [this](AppRecord* app) { seen.append(QStringLiteral("created ") + app->ascId()); });
+        sheet = new AddPlayAppSheet(flow, {}, &window);
+        QObject::connect(sheet, &QDialog::finished, &window, [this] { seen.append(QStringLiteral("closed")); });
+        sheet->open();
+    }
+    template <typename T>
+    T* child(const char* name) const
+    {
+        return sheet->findChild<T*>(QString::fromLatin1(name));
+    }
+    static void storeAccount(const fake::FakeGoogle& google)
+    {
+        KeychainStore::shared().set(google.serviceAccountJson(), KeychainStore::Key::playServiceAccountJSON);
+    }
+
+    fake::FakeGoogle google;
+    QNetworkAccessManager network;
+    QWidget window;
+    std::shared_ptr<AddPlayAppFlow> flow;
+    QPointer<AddPlayAppSheet> sheet;
+    QStringList seen;
+};
+
+TEST_F(AddPlayAppSheetTest, WithoutAServiceAccountItPointsToTheSettingsAndTheGuide)
+{
+    open();
+    EXPECT_TRUE(child<QWidget>("noServiceAccountWarning")->isVisible());
+    for (const char* field : {"packageNameField", "displayNameField", "primaryLocalePicker"})
+        EXPECT_FALSE(child<QWidget>(field)->isEnabled()) << field;
+    EXPECT_TRUE(child<QWidget>("findPackageLink")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>("addButton")->isEnabled());
+    EXPECT_EQ(child<QLineEdit>("packageNameField")->toolTip(),
+              "Configure a Google Play service account in Settings → Credentials before adding an app.");
+    EXPECT_EQ(child<QComboBox>("primaryLocalePicker")->currentText(), "en-US — current");
+
+    QTest::mouseClick(child<QPushButton>("setupGuideButton"), Qt::LeftButton);
+    ASSERT_TRUE(sheet->setupGuide());
+    sheet->setupGuide()->accept();
+    ASSERT_TRUE(waitUntil([&] { return !sheet->setupGuide(); }));
+
+    // Saving an account elsewhere opens the fields at once.
+    storeAccount(google);
+    Notifications::center().post(notify::credentialsDidUpdate);
+    EXPECT_FALSE(child<QWidget>("noServiceAccountWarning")->isVisible());
+    EXPECT_TRUE(child<QLineEdit>("packageNameField")->isEnabled());
+    EXPECT_EQ(child<QLineEdit>("packageNameField")->toolTip(),
+              "Paste the package name from Google Play Console — e.g. com.acme.recipes.");
+
+    QFile::remove(KeychainStore::filePath());
+    Notifications::center().post(notify::credentialsDidUpdate);
+    QSignalSpy settings(sheet.data(), &AddPlayAppSheet::credentialSettingsRequested);
+    QTest::mouseClick(child<QPushButton>("openCredentialsButton"), Qt::LeftButton);
+    EXPECT_EQ(settings.size(), 1);
+    EXPECT_EQ(seen, QStringList{"closed"});
+}
+
+TEST_F(AddPlayAppSheetTest, AddsAWellFormedPackageAndClosesOnceTheAppExists)
+{
+    storeAccount(google);
+    open();
+    auto* package = child<QLineEdit>("packageNameField");
+    QTest::keyClicks(package, QStringLiteral("com.example recipes"));
+    EXPECT_TRUE(child<QLabel>("packageNameHint")->isVisible());
+    EXPECT_FALSE(child<QPushButton>("addButton")->isEnabled());
+
+    package->clear();
+    QTest::keyClicks(package, QStringLiteral("  ") + kPackage);
+    EXPECT_FALSE(child<QLabel>("packageNameHint")->isVisible());
+    QTest::keyClicks(child<QLineEdit>("displayNameField"), QStringLiteral("Recipes"));
+    ASSERT_TRUE(child<QPushButton>("addButton")->isEnabled());
+    QTest::keyClick(package, Qt::Key_Return);
+    EXPECT_EQ(child<QPushButton>("addButton")->text(), "Adding…");
+    EXPECT_FALSE(child<QPushButton>("addButton")->isEnabled());
+
+    ASSERT_TRUE(waitUntil([&] { return seen.contains("closed"); }));
+    EXPECT_EQ(seen, (QStringList{"created com.example.recipes", "closed"}));
+    EXPECT_EQ(sheet->result(), QDialog::Accepted);
+    ASSERT_EQ(ctx().fetch<AppRecord>().size(), 1);
+    EXPECT_EQ(ctx().fetch<AppRecord>().first()->name(), "Recipes");
+}
+
+TEST_F(AddPlayAppSheetTest, AFailureStaysOnTheSheetWithWhatWasTyped)
+{
+    storeAccount(google);
+    open();
+    QTest::keyClicks(child<QLineEdit>("packageNameField"), QStringLiteral("com.example.unknown"));
+    QTest::mouseClick(child<QPushButton>("addButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return child<QPushButton>("addButton")->isEnabled(); }));
+    auto* error = child<SymbolTextLabel>("addPlayAppErrorLabel");
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_EQ(error->role(), ColorRole::Red);
+    EXPECT_TRUE(error->text().startsWith("Couldn't verify access to com.example.unknown: HTTP 404: "));
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(child<QLineEdit>("packageNameField")->text(), "com.example.unknown");
+    EXPECT_EQ(child<QPushButton>("addButton")->text(), "Add");
+    EXPECT_TRUE(seen.isEmpty());
+}
+
+} // namespace

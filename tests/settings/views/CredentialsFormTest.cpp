@@ -1,0 +1,202 @@
+#include "settings/views/CredentialsForm.h"
+
+#include "nav/Notifications.h"
+#include "platform/prefs/PrefKeys.h"
+#include "settings/CredentialsFixture.h"
+#include "settings/views/KeyFileDropBox.h"
+#include "settings/views/PlaySetupGuideView.h"
+#include "ui/widgets/SymbolTextLabel.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using settingstest::CredentialsTest;
+using testsupport::waitUntil;
+
+// The form as the settings window shows it, on loopback services, with files chosen through its own chooser
+// seam and the program's notification centre listened to.
+class CredentialsFormTest : public CredentialsTest {
+protected:
+    void TearDown() override
+    {
+        form.reset();
+        CredentialsTest::TearDown();
+    }
+    CredentialsForm& show(CredentialsForm::Options options = {})
+    {
+        form = std::make_unique<CredentialsForm>(std::move(options));
+        form->setFilePicker([this](KeyFileKind) -> QCoro::Task<QString> { co_return chosenFile; });
+        Notifications::center().observe(notify::credentialsDidUpdate, form.get(),
+                                        [this](const QVariant&) { told.append(QStringLiteral("notification")); });
+        form->resize(720, 900);
+        form->show();
+        return *form;
+    }
+    template <typename T>
+    T* child(const char* name) const
+    {
+        return form->findChild<T*>(QString::fromLatin1(name));
+    }
+    bool shown(const char* name) const
+    {
+        const auto* widget = child<QWidget>(name);
+        return widget && widget->isVisibleTo(form.get());
+    }
+    QString statusText(const char* name) const { return child<SymbolTextLabel>(name)->text(); }
+    void drop(QWidget* target, const QList<QUrl>& urls)
+    {
+        QMimeData data;
+        data.setUrls(urls);
+        const QPoint at = target->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        EXPECT_TRUE(static_cast<KeyFileDropBox*>(target)->isDropTargeted());
+        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &dropped);
+        EXPECT_FALSE(static_cast<KeyFileDropBox*>(target)->isDropTargeted());
+    }
+
+    std::unique_ptr<CredentialsForm> form;
+};
+
+TEST_F(CredentialsFormTest, ReturnInAnAppStoreFieldSavesThatSectionAndNothingElse)
+{
+    asc.addApp(QStringLiteral("Tide Tables"), QStringLiteral("com.example.tides"));
+    CredentialsForm::Options options;
+    options.onSavedAndVerified = [this] { told.append(QStringLiteral("host")); };
+    show(std::move(options));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_TRUE(waitUntil([&] { return child<QLineEdit>("keyIdField")->hasFocus(); }));
+    EXPECT_EQ(child<QLabel>("ascDisabledReasonLabel")->text(), "Add Key ID, Issuer ID, and .p8 file to verify.");
+    EXPECT_FALSE(child<QPushButton>("saveASCButton")->isEnabled());
+    EXPECT_FALSE(shown("testASCButton"));
+    EXPECT_TRUE(shown("p8DropHint"));
+    EXPECT_EQ(child<QPushButton>("p8FileButton")->text(), "Choose .p8 file…");
+
+    chosenFile = writeFile(QStringLiteral("AuthKey_ABC.p8"), fake::FakeAppStoreConnect::credentials().privateKeyPEM.toUtf8());
+    QTest::mouseClick(child<QPushButton>("p8FileButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return shown("p8FileNameLabel"); }));
+    EXPECT_EQ(child<QLabel>("p8FileNameLabel")->text(), "AuthKey_ABC.p8");
+    EXPECT_EQ(child<QPushButton>("p8FileButton")->text(), "Change .p8 file…");
+    QTest::keyClicks(child<QLineEdit>("keyIdField"), fake::FakeAppStoreConnect::credentials().keyId);
+    QTest::keyClicks(child<QLineEdit>("issuerIdField"), fake::FakeAppStoreConnect::credentials().issuerId);
+    EXPECT_TRUE(child<QPushButton>("saveASCButton")->isEnabled());
+    EXPECT_FALSE(shown("ascDisabledReasonLabel"));
+
+    // Return in another section's field saves nothing of this one.
+    QTest::keyClick(child<QLineEdit>("openRouterKeyField"), Qt::Key_Return);
+    EXPECT_TRUE(asc.requests().isEmpty());
+    EXPECT_FALSE(KeychainStore::shared().contains(KeychainStore::Key::ascKeyId));
+
+    QTest::keyClick(child<QLineEdit>("issuerIdField"), Qt::Key_Return);
+    EXPECT_EQ(child<QPushButton>("saveASCButton")->text(), "Verifying…");
+    EXPECT_FALSE(child<QPushButton>("saveASCButton")->isEnabled());
+    EXPECT_FALSE(shown("testASCButton"));
+    ASSERT_TRUE(waitUntil([&] { return child<QPushButton>("saveASCButton")->isEnabled(); }));
+    EXPECT_EQ(statusText("ascStatusLabel"), "1 app found");
+    EXPECT_EQ(child<SymbolTextLabel>("ascStatusLabel")->role(), ColorRole::Green);
+    EXPECT_EQ(told, (QStringList{"host", "notification"}));
+    EXPECT_EQ(child<QPushButton>("saveASCButton")->text(), "Save App Store Connect key");
+    EXPECT_TRUE(shown("testASCButton"));
+}
+
+TEST_F(CredentialsFormTest, ShowsTheSectionsOfTheStoreItIsFocusedOn)
+{
+    using Focus = CredentialsForm::StoreFocus;
+    struct Case {
+        std::optional<Focus> focus;
+        bool appStore;
+        const char* playTitle;  // empty: no Google Play section
+    };
+    const Case cases[] = {
+        {std::nullopt, true, "Google Play  ·  or use this instead of App Store Connect"},
+        {Focus::appStore, true, ""},
+        {Focus::googlePlay, false, "Google Play"},
+    };
+    for (const Case& c : cases) {
+        CredentialsForm::Options options;
+        options.storeFocus = c.focus;
+        show(std::move(options));
+        EXPECT_EQ(shown("ascSection"), c.appStore);
+        EXPECT_TRUE(shown("openRouterSection"));
+        EXPECT_EQ(child<QGroupBox>("openRouterSection")->title(), "OpenRouter (AI features only)");
+        const auto* play = child<QGroupBox>("playSection");
+        EXPECT_EQ(play ? play->title() : QString(), c.playTitle);
+    }
+    // The workspace tour belongs to onboarding, which is not built yet.
+    auto* tour = child<QPushButton>("gettingStartedButton");
+    EXPECT_FALSE(tour->isEnabled());
+    EXPECT_EQ(tour->toolTip(), "Open the workspace tour — what Markets, Research, Releases, Previews, and Revenue each do.");
+}
+
+TEST_F(CredentialsFormTest, ComingOnScreenShowsWhatIsStoredAndDropsUnsavedTyping)
+{
+    storeAscCredentials();
+    store(QStringLiteral("sk-or-v1-stored"), KeychainStore::Key::openRouterApiKey);
+    store(google.serviceAccountJson(), KeychainStore::Key::playServiceAccountJSON);
+    show();
+    EXPECT_EQ(child<QLineEdit>("keyIdField")->text(), fake::FakeAppStoreConnect::credentials().keyId);
+    EXPECT_TRUE(shown("p8SavedLabel"));
+    EXPECT_EQ(child<QPushButton>("p8FileButton")->text(), "Change .p8 file…");
+    EXPECT_TRUE(shown("testASCButton"));
+    EXPECT_EQ(child<QLineEdit>("openRouterKeyField")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(statusText("openRouterSavedLabel"), "Saved · not verified yet");
+    EXPECT_TRUE(shown("testOpenRouterButton"));
+    EXPECT_TRUE(shown("playSavedLabel"));
+    EXPECT_EQ(child<QPushButton>("playFileButton")->text(), "Change JSON file…");
+    EXPECT_EQ(statusText("playStatusLabel"), "Connected as " + fake::FakeGoogle::clientEmail());
+    EXPECT_TRUE(shown("testPlayButton"));
+    EXPECT_TRUE(google.tokenRequests().isEmpty());
+
+    // One character off the stored AI key: neither the saved mark nor the test is offered.
+    QTest::keyClick(child<QLineEdit>("openRouterKeyField"), Qt::Key_X);
+    EXPECT_FALSE(shown("openRouterSavedLabel"));
+    EXPECT_FALSE(shown("testOpenRouterButton"));
+
+    QTest::keyClicks(child<QLineEdit>("issuerIdField"), QStringLiteral("-typed"));
+    form->hide();
+    form->show();
+    EXPECT_EQ(child<QLineEdit>("issuerIdField")->text(), fake::FakeAppStoreConnect::credentials().issuerId);
+    EXPECT_TRUE(shown("openRouterSavedLabel"));
+}
+
+TEST_F(CredentialsFormTest, TheGooglePlaySectionTakesAFileDroppedOnItAndOpensTheSetupGuide)
+{
+    show();
+    auto* section = child<QGroupBox>("playSection");
+    const QString notes = writeFile(QStringLiteral("notes.txt"), "hello");
+    const QString key = writeFile(QStringLiteral("key.JSON"), google.serviceAccountJson().toUtf8());
+    drop(section, {QUrl::fromLocalFile(notes), QUrl::fromLocalFile(key)});
+    ASSERT_TRUE(waitUntil([&] { return shown("playStatusLabel"); }));
+    EXPECT_TRUE(statusText("playStatusLabel").startsWith("That looks like a .txt file."));
+    EXPECT_EQ(child<SymbolTextLabel>("playStatusLabel")->role(), ColorRole::Red);
+    EXPECT_EQ(child<QLabel>("playDisabledReasonLabel")->text(), "Choose a service-account JSON file to save.");
+
+    drop(section, {QUrl::fromLocalFile(key)});
+    ASSERT_TRUE(waitUntil([&] { return shown("playFileNameLabel"); }));
+    EXPECT_EQ(child<QLabel>("playFileNameLabel")->text(), "key.JSON");
+    EXPECT_FALSE(shown("playStatusLabel"));
+    EXPECT_FALSE(shown("testPlayButton"));  // not stored yet
+    QTest::mouseClick(child<QPushButton>("savePlayButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return shown("playStatusLabel") && child<QPushButton>("savePlayButton")->isEnabled(); }));
+    EXPECT_EQ(statusText("playStatusLabel"), "Connected as " + fake::FakeGoogle::clientEmail());
+    EXPECT_EQ(told, QStringList{"notification"});
+    EXPECT_TRUE(shown("testPlayButton"));
+
+    QTest::mouseClick(section->findChild<QPushButton*>("setupGuideButton"), Qt::LeftButton);
+    ASSERT_TRUE(form->setupGuide());
+    EXPECT_TRUE(form->setupGuide()->isVisible());
+    QTest::keyClick(form->setupGuide(), Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return !form->setupGuide(); }));
+}
+
+} // namespace
