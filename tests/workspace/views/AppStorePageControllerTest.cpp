@@ -264,6 +264,7 @@ TEST_F(AppStorePageControllerTest, AGooglePlayAppIsPushedAtOnceOncePerRun)
 TEST_F(AppStorePageControllerTest, ThePushNoticeLastsItsTimeAndEndsWithTheApp)
 {
     AppRecord* atlas = pulledAscApp({QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("fr-FR")});
+    EXPECT_EQ(AppStorePageController::Timings{}.pushNotice, 3500ms);  // what the program waits
     AppStorePageController::Timings timings;
     timings.pushNotice = 200ms;
     open(atlas, timings);
