@@ -1,12 +1,15 @@
 #pragma once
 
 #include "clients/secrets/KeychainStore.h"
+#include "platform/http/SharedNetwork.h"
 #include "support/FakeAppStoreConnect.h"
 #include "support/FakeGoogle.h"
 #include "support/FakeItunes.h"
 #include "support/StoreFixture.h"
 
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 
 namespace testsupport {
 
@@ -49,6 +52,10 @@ protected:
     {
         KeychainStore::shared().set(google.serviceAccountJson(), KeychainStore::Key::playServiceAccountJSON);
     }
+
+    // No request of the program's shared network is still under way (a Google Play pull throws its edit
+    // away in the background, after the pull has ended).
+    static bool sharedNetworkIdle() { return http::sharedNetwork()->findChildren<QNetworkReply*>().isEmpty(); }
 
     // An App Store app with one version and one locale, as the pull finds it.
     QString seedAscApp(const QString& name, const QString& bundleId)

@@ -33,6 +33,7 @@ protected:
         if (frame) {
             EXPECT_TRUE(waitUntil([&] { return !frame->isBusy(); }));
         }
+        EXPECT_TRUE(waitUntil(sharedNetworkIdle));
         frame.reset();
         FakeStoresTest::TearDown();
     }

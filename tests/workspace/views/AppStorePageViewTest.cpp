@@ -64,6 +64,7 @@ protected:
         for (const auto& window : windows) {
             EXPECT_TRUE(waitUntil([&] { return !window->controller().isBusy(); }));
         }
+        EXPECT_TRUE(waitUntil(sharedNetworkIdle));
         windows.clear();
         FakeStoresTest::TearDown();
     }
@@ -382,9 +383,10 @@ TEST_F(AppStorePageViewTest, AGooglePlayPullFailureShowsInTheBannerToolbarAndPla
     ASSERT_TRUE(waitUntil([&] { return pull->isVisible(); }));
     EXPECT_EQ(pull->title(), "Refresh from Google Play failed");
     EXPECT_EQ(tool<QPushButton>(window, "refreshButton")->text(), "Retry");
-    ASSERT_TRUE(waitUntil([&] { return child(window, "pullFailedPanel") != nullptr; }));
-    EXPECT_EQ(child<QLabel>(window, "emptyStateTitleLabel")->text(), "Couldn't pull localizations");
-    EXPECT_EQ(child<QPushButton>(window, "pullButton")->text(), "Try again");
+    QWidget* failed = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (failed = child(window, "pullFailedPanel")) != nullptr; }));
+    EXPECT_EQ(failed->findChild<QLabel*>("emptyStateTitleLabel")->text(), "Couldn't pull localizations");
+    EXPECT_EQ(failed->findChild<QPushButton*>("pullButton")->text(), "Try again");
 }
 
 TEST_F(AppStorePageViewTest, WorkspacesComeFromTheRegistryOrAreEmpty)
@@ -396,11 +398,16 @@ TEST_F(AppStorePageViewTest, WorkspacesComeFromTheRegistryOrAreEmpty)
     });
     Window& window = open(ascApp({}));
     // Without a locale, Overview says why: the pull the frame started on its own failed (no keys are stored).
-    ASSERT_TRUE(waitUntil([&] { return child(window, "pullFailedPanel") != nullptr; }));
-    EXPECT_EQ(child<QPushButton>(window, "pullButton")->text(), "Try again");
+    // A panel replaced is deleted later: each button is looked for in its own panel.
+    const auto pullButton = [&](const char* panel) {
+        QWidget* shown = child(window, panel);
+        return shown ? shown->findChild<QPushButton*>(QStringLiteral("pullButton")) : nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return pullButton("pullFailedPanel") != nullptr; }));
+    EXPECT_EQ(pullButton("pullFailedPanel")->text(), "Try again");
     window.controller().dismissPullError();
-    ASSERT_TRUE(waitUntil([&] { return child(window, "noLocalizationsPanel") != nullptr; }));
-    EXPECT_EQ(child<QPushButton>(window, "pullButton")->text(), "Pull from App Store Connect");
+    ASSERT_TRUE(waitUntil([&] { return pullButton("noLocalizationsPanel") != nullptr; }));
+    EXPECT_EQ(pullButton("noLocalizationsPanel")->text(), "Pull from App Store Connect");
 
     nav.setActiveView(AppView::research);
     ASSERT_TRUE(waitUntil([&] { return child(window, "researchWorkspace") != nullptr; }));
