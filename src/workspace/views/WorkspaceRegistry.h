@@ -27,9 +27,15 @@ struct WorkspaceContext {
 };
 
 // The one place the frame finds its workspaces and the sheets it does not build itself. Each feature adds its
-// own once at start-up; the frame shows an empty page for a workspace nobody added, and disables the controls
-// that lead to a sheet nobody added. The frame builds the create-version sheet and the store capability
-// matrix itself. Main thread only.
+// own to `shared()` once at start-up, in QuorvixApp's constructor, before the first window opens (a frame reads
+// which sheets exist when it is built); for example
+//     WorkspaceRegistry::shared().addWorkspace(AppView::markets, [](const WorkspaceContext& w, QWidget* parent) {
+//         return new MarketsView(w, parent);
+//     });
+// The frame shows an empty page for a workspace nobody added, and disables the controls that lead to a sheet
+// nobody added. The pre-push review is `FrameSheet::prePushReview`: the frame opens it through
+// `AppStorePageController::openPrePushReview` and the sheet's confirmation calls `confirmPrePushReview`. The
+// frame builds the create-version sheet and the store capability matrix itself. Main thread only.
 class WorkspaceRegistry {
 public:
     // Builds a workspace view for the app; the frame owns it and drops it when the workspace or the app changes.
