@@ -126,8 +126,9 @@ HeaderIdentity::HeaderIdentity(AppStorePageController& frame, QWidget* parent)
     auto* storeLine = new QHBoxLayout;
     storeLine->setSpacing(6);
     storeLine->addWidget(m_storeChip);
-    storeLine->addWidget(m_bundleId, 1);
+    storeLine->addWidget(m_bundleId);
     storeLine->addWidget(m_copy);
+    storeLine->addStretch(1);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
