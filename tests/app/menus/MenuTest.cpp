@@ -153,8 +153,11 @@ TEST_F(MenuTest, ItemsPostTheirNotificationsWithTheirShortcuts)
          QVariant::fromValue(AppView::markets)},
         {"performanceWorkspaceAction", QKeySequence("Ctrl+6"), notify::switchWorkspace,
          QVariant::fromValue(AppView::performance)},
-        {"pushToASCAction", QKeySequence("Ctrl+Shift+P"), notify::pushToASC, {}},
-        {"activityLogAction", QKeySequence("Ctrl+Shift+L"), notify::openActivityLog, {}},
+        // Commands for the app of this window carry the window.
+        {"pushToASCAction", QKeySequence("Ctrl+Shift+P"), notify::pushToASC,
+         QVariant::fromValue<QObject*>(window.get())},
+        {"activityLogAction", QKeySequence("Ctrl+Shift+L"), notify::openActivityLog,
+         QVariant::fromValue<QObject*>(window.get())},
         {"newKeywordAction", QKeySequence("Ctrl+N"), notify::focusNewKeywordField, {}},
         {"editAppBriefAction", QKeySequence("Ctrl+Shift+B"), notify::editAppBrief, {}},
         {"compareLocalesToolAction", QKeySequence(), notify::runAppTool, QStringLiteral("compareLocales")},
