@@ -149,9 +149,15 @@ LocaleSection::LocaleSection(AppRecord& app, Localization& localization, PushHol
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
     column->addWidget(m_header);
-    static_cast<QFrame*>(m_divider)->setFrameShape(QFrame::HLine);
-    static_cast<QFrame*>(m_divider)->setFrameShadow(QFrame::Plain);
-    m_divider->setObjectName(QStringLiteral("divider"));
+    auto* line = static_cast<QFrame*>(m_divider);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setObjectName(QStringLiteral("divider"));
+    QPalette faint = line->palette();
+    QColor separator = colors::color(ColorRole::Secondary, faint);
+    separator.setAlphaF(0.25f);
+    faint.setColor(QPalette::WindowText, separator);
+    line->setPalette(faint);
     column->addWidget(m_divider);
     column->addWidget(m_body);
 
@@ -202,6 +208,7 @@ LocaleSection::LocaleSection(AppRecord& app, Localization& localization, PushHol
     h.summaryTitle->setFont(textstyle::font(TextStyle::Caption));
     tint::text(h.summaryTitle, ColorRole::Secondary);
     summary->addWidget(h.summaryTitle, 1);
+    summary->addStretch(0);  // keeps the strip at the leading edge while the title is hidden
     titleBlock->addLayout(summary);
     row->addLayout(titleBlock, 1);
 
