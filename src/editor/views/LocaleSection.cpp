@@ -115,6 +115,7 @@ public:
     QToolButton* revert = nullptr;
     QPushButton* push = nullptr;
     QToolButton* remove = nullptr;
+    bool pushBlocked = false;  // the form the push button was last drawn in
 
 protected:
     void mousePressEvent(QMouseEvent* event) override { event->accept(); }
@@ -238,6 +239,7 @@ LocaleSection::LocaleSection(AppRecord& app, Localization& localization, PushHol
     h.marker->setObjectName(QStringLiteral("unpushedMarker"));
     h.marker->setFixedSize(8, 8);
     h.marker->setToolTip(tr("Unpushed changes"));
+    h.marker->setAccessibleName(tr("Unpushed changes"));
     row->addWidget(h.marker);
     h.pushSpinner = new BusySpinner(m_header);
     h.pushSpinner->setObjectName(QStringLiteral("pushSpinner"));
@@ -433,10 +435,13 @@ void LocaleSection::render()
     h.push->setEnabled(look.pushEnabled);
     h.push->setToolTip(look.pushToolTip);
     h.push->setAccessibleName(look.pushAccessibleText.isEmpty() ? look.pushText : look.pushAccessibleText);
-    showSymbol(h.push, look.pushBlocked ? QStringLiteral("exclamationmark.triangle.fill")
-                                        : QStringLiteral("icloud.and.arrow.up"),
-               look.pushBlocked ? ColorRole::Orange : ColorRole::Accent);
-    tint::text(h.push, look.pushBlocked ? ColorRole::Orange : ColorRole::Primary);
+    if (look.pushBlocked != h.pushBlocked || h.push->icon().isNull()) {
+        h.pushBlocked = look.pushBlocked;
+        showSymbol(h.push, look.pushBlocked ? QStringLiteral("exclamationmark.triangle.fill")
+                                            : QStringLiteral("icloud.and.arrow.up"),
+                   look.pushBlocked ? ColorRole::Orange : ColorRole::Accent);
+        tint::text(h.push, look.pushBlocked ? ColorRole::Orange : ColorRole::Primary);
+    }
 
     m_notice->setVisible(look.isOutOfSync);
     m_noticeText->setText(tr("Primary locale (%1) was edited after this translation. It may be out of sync — sync "

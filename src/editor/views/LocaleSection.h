@@ -29,7 +29,8 @@ class QMessageBox;
 // service's phase (a running push of any locale shows its count on every card and disables every Revert and
 // Push), and Push pushes this one locale through it (the holder builds its service on first need). The card
 // itself keeps the outcome of its own push: a failure shows in the error colour, with the push service's
-// message, until the locale is clean or pushed again. The app, the locale and the holder must outlive the card.
+// message, until the locale is clean or pushed again. The app, the locale and the holder must outlive the card;
+// the app's store is read when the card is made.
 //
 // The card listens to its locale, its app and the app's primary locale through record watches, never to the
 // whole store; typing never rebuilds it. Its editors write every keystroke into the record (nothing saves

@@ -382,11 +382,19 @@ TEST_F(LocaleSectionTest, URLRowsShowTheirRequirementChangesAndBrowserButton)
     }
     support->lineEdit()->setText(QStringLiteral("HTTPS://example.com/help"));
     EXPECT_FALSE(support->browserButton()->isVisibleTo(&card));
-    support->lineEdit()->clear();
+    QTest::mouseClick(support->hint()->restoreButton(), Qt::LeftButton);
+    EXPECT_EQ(de->supportUrl(), QString());
+    EXPECT_EQ(support->lineEdit()->text(), QString());
     endTurn();
     EXPECT_FALSE(support->dirtyDot()->isVisibleTo(&card));
     EXPECT_FALSE(support->hint()->isVisibleTo(&card));
     EXPECT_FALSE(blockDot->isVisibleTo(&card));
+
+    const URLFieldRow bare(QStringLiteral("Bare"), QStringLiteral("link"),
+                           TextBinding::listingText(*de, ListingField::marketingUrl), QString(), std::nullopt,
+                           std::nullopt);
+    EXPECT_EQ(bare.badge(), nullptr);
+    EXPECT_EQ(bare.helpSymbol(), nullptr);
 }
 
 TEST_F(LocaleSectionTest, CopyButtonsAppearWhenThePrimaryHasAnAddress)
