@@ -1,7 +1,6 @@
 #include "editor/EditorFixture.h"
 #include "editor/LocaleSectionModel.h"
 #include "editor/URLFieldRule.h"
-#include "support/StoreFixture.h"
 
 #include <QSignalSpy>
 
@@ -11,22 +10,15 @@ namespace {
 
 using Look = LocaleSectionModel::Look;
 
-class LocaleSectionModelTest : public testsupport::StoreTest {
+class LocaleSectionModelTest : public editortest::TwoLocalesTest {
 protected:
     void SetUp() override
     {
-        StoreTest::SetUp();
-        app = editortest::addApp(ctx(), QStringLiteral("en-US"));
-        en = editortest::addLocale(ctx(), app, QStringLiteral("en-US"));
-        de = editortest::addLocale(ctx(), app, QStringLiteral("de-DE"));
+        TwoLocalesTest::SetUp();
         fr = editortest::addLocale(ctx(), app, QStringLiteral("fr-FR"));
         endTurn();
     }
-    static void endTurn() { QCoreApplication::processEvents(); }
 
-    AppRecord* app = nullptr;
-    Localization* en = nullptr;
-    Localization* de = nullptr;
     Localization* fr = nullptr;
 };
 

@@ -7,7 +7,6 @@
 #include "editor/views/LocaleSection.h"
 #include "editor/views/URLFieldRow.h"
 #include "nav/holders/PushHolder.h"
-#include "support/StoreFixture.h"
 #include "support/UrlCatcher.h"
 #include "support/Wait.h"
 #include "ui/widgets/SymbolLabel.h"
@@ -34,18 +33,8 @@ const char* const kControls[] = {"primaryStar",    "outOfSyncBadge", "generateBu
                                  "fillMissingButton", "unpushedMarker", "pushProgressLabel", "pushFailureSymbol",
                                  "revertButton",   "pushButton",     "removeButton",     "outOfSyncNotice"};
 
-class LocaleSectionTest : public testsupport::StoreTest {
+class LocaleSectionTest : public editortest::TwoLocalesTest {
 protected:
-    void SetUp() override
-    {
-        StoreTest::SetUp();
-        app = editortest::addApp(ctx(), QStringLiteral("en-US"));
-        en = editortest::addLocale(ctx(), app, QStringLiteral("en-US"));
-        de = editortest::addLocale(ctx(), app, QStringLiteral("de-DE"));
-        endTurn();
-    }
-    static void endTurn() { QCoreApplication::processEvents(); }
-
     template <typename T>
     static T* child(const QWidget& parent, const char* name)
     {
@@ -66,10 +55,6 @@ protected:
         return names;
     }
 
-public:  // the table's arrangements reach them through the fixture
-    AppRecord* app = nullptr;
-    Localization* en = nullptr;
-    Localization* de = nullptr;
     PushHolder holder;
 };
 
