@@ -112,11 +112,12 @@ TEST_F(LocaleSectionPushTest, APushedLocaleTurnsClean)
     ASSERT_TRUE(shows(card, "unpushedMarker"));
 
     QTest::mouseClick(child<QPushButton>(card, "pushButton"), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return pushEnded() && !shows(card, "unpushedMarker"); }));
+    // The phase reaches the cards through the holder, a turn after the service has it.
+    ASSERT_TRUE(waitUntil(
+        [&] { return pushEnded() && !shows(card, "unpushedMarker") && !shows(card, "pushProgressLabel"); }));
 
     EXPECT_EQ(service->phase(), PushPhase(PushPhase::Done{1}));
     EXPECT_FALSE(shows(card, "revertButton"));
-    EXPECT_FALSE(shows(card, "pushProgressLabel"));
     EXPECT_FALSE(child<QPushButton>(card, "pushButton")->isEnabled());
     EXPECT_EQ(card.model().look().border, ColorRole::Secondary);
 }
