@@ -82,7 +82,8 @@ public:
     // Opens the locales missing a required text and shows only locales with issues.
     void showMissingRequired();
 
-    // Card actions.
+    // Card actions. The push holder is the editor's one push service, which every card shows and pushes through.
+    PushHolder& pushHolder() const { return *m_push; }
     PushPhase pushPhase() const;
     void pushLocalization(Localization* localization);
     // The texts of the app's store back to their baselines, then a save (a failed one is left for the next).

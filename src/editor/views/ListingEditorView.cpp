@@ -32,7 +32,7 @@ ListingEditorView::ListingEditorView(AppRecord& app, AppNavigationModel& nav, Li
 {
     setObjectName(QStringLiteral("listingEditor"));
     if (!cards)
-        cards = localecards::interimFactory();
+        cards = localecards::sectionFactory();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_scroll->setWidgetResizable(true);

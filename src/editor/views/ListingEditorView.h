@@ -26,7 +26,7 @@ class ResultBanner;
 //   has no such locale. Switching modes is the host's business: it makes a new editor, with fresh state.
 // The callbacks in ListingEditorOptions are optional; what needs a missing one is not shown. The editor
 // follows the navigation model's pending locale (it opens the card and scrolls to it), the resume flags and
-// the brief request. `cards` makes each locale's card (the interim card when none is given).
+// the brief request. `cards` makes each locale's card (the locale card, LocaleSection, when none is given).
 // The app and the navigation model must outlive the editor.
 class ListingEditorView : public QWidget {
     Q_OBJECT

@@ -1,0 +1,50 @@
+#include "editor/views/LocaleCardFactory.h"
+
+#include "editor/views/ListingEditorController.h"
+#include "editor/views/LocaleSection.h"
+#include "model/records/AppRecord.h"
+#include "model/records/Localization.h"
+
+#include <QToolButton>
+
+namespace {
+
+// Shows the controller's state on the card and hands the card's requests to the controller.
+void wire(LocaleSection* card, Localization& localization, ListingEditorController& controller)
+{
+    const auto expansion = [card, &localization, &controller] { card->setExpanded(controller.isExpanded(localization)); };
+    const auto ai = [card, &localization, &controller] {
+        const LocaleAIActions& actions = controller.ai();
+        card->setSyncingFromPrimary(actions.isSyncing(localization.locale()));
+        card->setFillingMissing(actions.isFilling(localization.locale()));
+        card->setPropagation(actions.propagatingField(), actions.propagateProgress());
+    };
+    QObject::connect(&controller, &ListingEditorController::expansionChanged, card, expansion);
+    QObject::connect(&controller, &ListingEditorController::aiChanged, card, ai);
+    expansion();
+    ai();
+
+    Localization* loc = &localization;
+    ListingEditorController* c = &controller;
+    QObject::connect(card, &LocaleSection::toggleRequested, c, [c, loc] { c->toggleExpansion(loc->locale()); });
+    QObject::connect(card, &LocaleSection::revertRequested, c, [c, loc] { c->revertLocalization(loc); });
+    QObject::connect(card, &LocaleSection::generateDraftRequested, c, [c, loc] { c->openGenerateDraft(loc); });
+    QObject::connect(card, &LocaleSection::syncFromPrimaryRequested, c, [c, loc] { c->syncFromPrimary(loc); });
+    QObject::connect(card, &LocaleSection::fillMissingRequested, c, [c, loc] { c->fillMissing(loc); });
+    QObject::connect(card, &LocaleSection::propagateRequested, c,
+                     [c, loc](AIField field) { c->propagateField(field, loc); });
+    // Removing a locale from the store comes with its own sheet; until then the trash waits, disabled.
+    if (auto* remove = card->findChild<QToolButton*>(QStringLiteral("removeButton")))
+        remove->setEnabled(false);
+}
+
+} // namespace
+
+LocaleCardFactory localecards::sectionFactory()
+{
+    return [](Localization& localization, ListingEditorController& controller, QWidget* parent) -> QWidget* {
+        auto* card = new LocaleSection(controller.app(), localization, controller.pushHolder(), parent);
+        wire(card, localization, controller);
+        return card;
+    };
+}
