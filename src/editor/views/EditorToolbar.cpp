@@ -125,6 +125,8 @@ EditorToolbar::EditorToolbar(ListingEditorController& controller, QWidget* paren
     connect(m_collapseAll, &QPushButton::clicked, &controller, &ListingEditorController::collapseAll);
     connect(&controller, &ListingEditorController::filterChanged, this, &EditorToolbar::refresh);
     connect(&controller, &ListingEditorController::expansionChanged, this, &EditorToolbar::refresh);
+    connect(&controller.visibleModel(), &QAbstractItemModel::rowsInserted, this, &EditorToolbar::refresh);
+    connect(&controller.visibleModel(), &QAbstractItemModel::rowsRemoved, this, &EditorToolbar::refresh);
     refresh();
 }
 

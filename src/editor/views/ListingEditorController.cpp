@@ -81,11 +81,14 @@ ListingEditorController::ListingEditorController(AppRecord& app, AppNavigationMo
         if (m_app.localizations().size() == m_localeCount)
             return;
         m_localeCount = m_app.localizations().size();
+        emit filterChanged();  // the total count
         if (!isPinned() && m_shown) {
             m_state.seedExpansion(m_app, true);
             emit expansionChanged();
         }
     });
+    auto* brief = new RecordWatch(app, fieldsOf<AppRecord>({"appBrief"}), this);
+    connect(brief, &RecordWatch::changed, this, &ListingEditorController::appBriefChanged);
     connect(&nav, &AppNavigationModel::pendingLocaleChanged, this, [this] {
         if (m_shown)
             revealPendingLocale();
@@ -277,13 +280,18 @@ void ListingEditorController::openGenerateDraft(Localization* localization)
 {
     if (!localization)
         return;
-    if (text::trimWhitespace(m_app.appBrief()).isEmpty()) {
+    if (!hasAppBrief()) {
         m_briefRequiredLocale = localization->locale();
         emit briefAlertChanged();
         return;
     }
     m_generateSheetLocale = localization;
     emit generateSheetChanged();
+}
+
+bool ListingEditorController::hasAppBrief() const
+{
+    return !text::trimWhitespace(m_app.appBrief()).isEmpty();
 }
 
 Localization* ListingEditorController::generateSheetLocale() const

@@ -96,6 +96,8 @@ public:
     // asks for a brief first (briefRequiredLocale).
     void openGenerateDraft(Localization* localization);
     const std::optional<QString>& briefRequiredLocale() const { return m_briefRequiredLocale; }
+    // The app has a brief (white space and line breaks aside): Generate would open the generate-listing sheet.
+    bool hasAppBrief() const;
     Localization* generateSheetLocale() const;
     void closeGenerateSheet();
     // The brief alert's buttons: to the overview's brief editor, or back.
@@ -113,12 +115,14 @@ public:
 
 signals:
     void expansionChanged();
-    // The search, the switch or the attention sets changed: the toolbar and the list follow.
+    // The search, the switch, the attention sets or the number of locales changed: the toolbar and the list
+    // follow.
     void filterChanged();
     void pushPhaseChanged();
     // The AI actions' busy state, progress or result line changed.
     void aiChanged();
     void briefAlertChanged();
+    void appBriefChanged();
     void generateSheetChanged();
     void bannersChanged();
     // Scroll the card of this locale to the top (the reveal of a pending locale).

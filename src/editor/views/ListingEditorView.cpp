@@ -66,7 +66,9 @@ void ListingEditorView::buildSingleLocale(QVBoxLayout* column, const LocaleCardF
     column->addWidget(new PlayPlatformNote(*m_controller, this));
     column->addWidget(m_result);
     if (Localization* pinned = m_controller->pinnedLocalization()) {
-        m_pinnedCard = cards(*pinned, *m_controller, this);
+        const LocaleCard card = cards(*pinned, *m_controller, this);
+        card.setExpanded(true);
+        m_pinnedCard = card.widget;
         column->addWidget(m_pinnedCard);
         return;
     }
@@ -85,6 +87,7 @@ void ListingEditorView::buildFullList(QVBoxLayout* column, const LocaleCardFacto
     column->addWidget(new PlayPlatformNote(*m_controller, this));
     column->addWidget(m_result);
     m_stack = new LocaleStack(*m_controller, cards, this);
+    m_stack->setViewport(m_scroll);
     column->addWidget(m_stack);
     m_empty = new EditorEmptyState(*m_controller, this);
     column->addWidget(m_empty);

@@ -5,6 +5,7 @@
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 
+#include <QPushButton>
 #include <QToolButton>
 
 namespace {
@@ -12,16 +13,13 @@ namespace {
 // Shows the controller's state on the card and hands the card's requests to the controller.
 void wire(LocaleSection* card, Localization& localization, ListingEditorController& controller)
 {
-    const auto expansion = [card, &localization, &controller] { card->setExpanded(controller.isExpanded(localization)); };
     const auto ai = [card, &localization, &controller] {
         const LocaleAIActions& actions = controller.ai();
         card->setSyncingFromPrimary(actions.isSyncing(localization.locale()));
         card->setFillingMissing(actions.isFilling(localization.locale()));
         card->setPropagation(actions.propagatingField(), actions.propagateProgress());
     };
-    QObject::connect(&controller, &ListingEditorController::expansionChanged, card, expansion);
     QObject::connect(&controller, &ListingEditorController::aiChanged, card, ai);
-    expansion();
     ai();
 
     Localization* loc = &localization;
@@ -33,18 +31,24 @@ void wire(LocaleSection* card, Localization& localization, ListingEditorControll
     QObject::connect(card, &LocaleSection::fillMissingRequested, c, [c, loc] { c->fillMissing(loc); });
     QObject::connect(card, &LocaleSection::propagateRequested, c,
                      [c, loc](AIField field) { c->propagateField(field, loc); });
-    // Removing a locale from the store comes with its own sheet; until then the trash waits, disabled.
+    // Removing a locale and drafting a whole listing come with their own sheets; until then their buttons wait,
+    // disabled. Without a brief, Generate stays: it asks for the brief first.
     if (auto* remove = card->findChild<QToolButton*>(QStringLiteral("removeButton")))
         remove->setEnabled(false);
+    if (auto* generate = card->findChild<QPushButton*>(QStringLiteral("generateButton"))) {
+        const auto follow = [generate, c] { generate->setEnabled(!c->hasAppBrief()); };
+        QObject::connect(c, &ListingEditorController::appBriefChanged, generate, follow);
+        follow();
+    }
 }
 
 } // namespace
 
 LocaleCardFactory localecards::sectionFactory()
 {
-    return [](Localization& localization, ListingEditorController& controller, QWidget* parent) -> QWidget* {
+    return [](Localization& localization, ListingEditorController& controller, QWidget* parent) {
         auto* card = new LocaleSection(controller.app(), localization, controller.pushHolder(), parent);
         wire(card, localization, controller);
-        return card;
+        return LocaleCard{card, [card](bool expanded) { card->setExpanded(expanded); }};
     };
 }

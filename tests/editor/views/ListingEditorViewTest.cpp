@@ -14,7 +14,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -131,6 +134,10 @@ TEST_F(ListingEditorViewTest, TheToolbarCountsFiltersAndOffersMissingRequired)
     QTest::mouseClick(missing, Qt::LeftButton);
     EXPECT_EQ(child<QLabel>("countLabel")->text(), QStringLiteral("2 / 5"));
     EXPECT_TRUE(view->controller().isExpanded(*app->localization(QStringLiteral("ja"))));
+
+    addLocale(ctx(), app, QStringLiteral("ko"));  // complete and clean: counted, not shown
+    EXPECT_TRUE(waitUntil([&] { return child<QLabel>("countLabel")->text() == QStringLiteral("2 / 6"); }))
+        << child<QLabel>("countLabel")->text().toStdString();
 }
 
 TEST_F(ListingEditorViewTest, TheOverflowControlsAreButtonsWhenWideAndOneMenuWhenNarrow)
@@ -248,6 +255,82 @@ TEST_F(ListingEditorViewTest, ASingleLocaleEditorShowsItsCardOrSaysTheLocaleIsMi
 
     show(app, {.pinnedLocale = QStringLiteral("pt-BR")});
     EXPECT_TRUE(child<QWidget>("localeNotFound"));
+}
+
+TEST_F(ListingEditorViewTest, GenerateAsksForABriefFirstAndTheLaterSheetsWaitDisabled)
+{
+    AppRecord* app = makeApp(QStringLiteral("en-US"), {"en-US", "de-DE"});
+    show(app, {.pinnedLocale = QStringLiteral("de-DE")});
+    QWidget* card = view->cardFor(QStringLiteral("de-DE"));
+    ASSERT_TRUE(card);
+    EXPECT_FALSE(card->findChild<QToolButton*>(QStringLiteral("removeButton"))->isEnabled());
+    auto* generate = card->findChild<QPushButton*>(QStringLiteral("generateButton"));
+    ASSERT_TRUE(generate);
+    QTest::mouseClick(generate, Qt::LeftButton);
+    auto* alert = view->findChild<QMessageBox*>(QStringLiteral("briefRequiredAlert"));
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(alert->text().contains(QStringLiteral("you can also press Ctrl+Shift+B from any workspace")));
+    QTest::mouseClick(alert->findChild<QPushButton*>(QStringLiteral("openBriefEditorButton")), Qt::LeftButton);
+    EXPECT_EQ(nav.activeView(), AppView::overview);
+    EXPECT_EQ(nav.requestBriefEdit(), 1);
+    EXPECT_FALSE(view->controller().briefRequiredLocale());
+
+    app->setAppBrief(QStringLiteral("Offline trail maps"));
+    EXPECT_TRUE(waitUntil([&] { return !generate->isEnabled(); })) << "the generate-listing sheet comes later";
+}
+
+// A long list as people have it: 40 locales, a few with unpushed edits, one over its budget. The pictures are
+// written where QUORVIX_SHOTS_DIR says, for a person to look at.
+TEST_F(ListingEditorViewTest, AFullListOfFortyLocalesAndOneLocaleRender)
+{
+    const QStringList codes = {"en-US", "ar-SA", "ca", "cs", "da", "de-DE", "el", "en-AU", "en-CA", "en-GB",
+                               "es-ES", "es-MX", "fi", "fr-CA", "fr-FR", "he", "hi", "hr", "hu", "id",
+                               "it", "ja", "ko", "ms", "nl-NL", "no", "pl", "pt-BR", "pt-PT", "ro",
+                               "ru", "sk", "sv", "th", "tr", "uk", "vi", "zh-Hans", "zh-Hant", "bn-BD"};
+    AppRecord* app = makeApp(QStringLiteral("en-US"), codes);
+    app->localization(QStringLiteral("ar-SA"))->setSubtitle(QStringLiteral("خرائط لكل طريق"));
+    app->localization(QStringLiteral("ja"))->setKeywords(QStringLiteral("地図,ハイキング,オフライン"));
+    app->localization(QStringLiteral("ca"))->setTitle(QStringLiteral("Atlas — mapes de senderisme sense connexió"));
+    ctx().save();
+    int bulk = 0;
+    show(app, {.onAddLocale = [] {}, .onOpenBulkURLs = [&] { ++bulk; }}, 1180);
+    view->resize(1180, 1400);
+    ASSERT_TRUE(waitUntil([&] { return view->controller().attentionCount() == 3; }));
+    EXPECT_EQ(view->stack()->cardCount(), 40);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    // The open cards near the screen show their editors; the rest wait until they are scrolled to.
+    const int open = view->stack()->openCardCount();
+    EXPECT_GE(open, 1);
+    EXPECT_LT(open, 4);
+    QScrollBar* bar = view->scrollArea()->verticalScrollBar();
+    while (bar->value() < bar->maximum()) {
+        bar->setValue(bar->value() + bar->pageStep());
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(view->stack()->openCardCount(), 4) << "the primary and the three with unpushed edits";
+    bar->setValue(0);
+    QCoreApplication::processEvents();
+    const QImage opened = view->grab().toImage();
+    view->controller().collapseAll();
+    view->resize(1180, 2600);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const QImage full = view->grab().toImage();
+    EXPECT_FALSE(full.isNull());
+
+    show(app, {.pinnedLocale = QStringLiteral("fr-FR")}, 1000);
+    view->resize(1000, 900);
+    QCoreApplication::processEvents();
+    const QImage single = view->grab().toImage();
+    EXPECT_FALSE(single.isNull());
+
+    const QString folder = qEnvironmentVariable("QUORVIX_SHOTS_DIR");
+    if (!folder.isEmpty()) {
+        full.save(folder + QStringLiteral("/full-list.png"));
+        opened.save(folder + QStringLiteral("/full-list-first-showing.png"));
+        single.save(folder + QStringLiteral("/single-locale.png"));
+    }
 }
 
 } // namespace
