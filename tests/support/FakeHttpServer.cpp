@@ -176,10 +176,10 @@ void FakeHttpServer::onReadyRead(QTcpSocket* socket)
         reply.delay = std::max(reply.delay, m_latency);
         if (reply.drop) {
             // Promise a body and close before it comes: the client cannot mistake this for an answer, and
-            // it does not silently resend as it would after a close before the first byte.
+            // it does not silently resend as it would after a close before the first byte. A graceful close,
+            // not a reset: a reset can reach the client before the bytes and make it resend after all.
             socket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\npartial");
-            socket->flush();
-            socket->abort();
+            socket->disconnectFromHost();
             return;
         }
         if (reply.hang)

@@ -4,6 +4,7 @@
 #include "platform/text/Text.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 namespace placeholder {
 
@@ -27,7 +28,10 @@ bool containsAny(const QString& haystack, std::initializer_list<const char*> nee
 bool isCredentialError(const QString& message)
 {
     const QString lower = message.toLower();
-    if (containsAny(lower, {"401", "403", "unauthor", "forbidden", ".p8", "issuer"}))
+    // The status as a number of its own: the quoted answer carries request ids and addresses whose digits
+    // would otherwise pass for one ("id": "…-4013-…" on a server error).
+    static const QRegularExpression status(QStringLiteral("(?<![0-9a-z])40[13](?![0-9a-z])"));
+    if (lower.contains(status) || containsAny(lower, {"unauthor", "forbidden", ".p8", "issuer"}))
         return true;
     return lower.contains(QLatin1String("invalid")) && containsAny(lower, {"key", "token", "jwt"});
 }

@@ -22,6 +22,9 @@ TEST(PlaceholderText, CredentialErrorsAreToldFromOtherFailures)
         {"Decoding: the response was invalid", false},
         {"Network: Connection timed out", false},
         {"HTTP 500: internal error", false},
+        {"HTTP 500: {\"errors\":[{\"id\":\"9c4013ab-2f40-4d1e-8a40-b0c1a2f3d401\",\"status\":\"500\"}]}", false},
+        {"Network: Connection refused by http://127.0.0.1:44013", false},
+        {"HTTP 403", true},
         {"", false},
     };
     for (const auto& c : cases)
