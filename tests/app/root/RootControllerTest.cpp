@@ -125,7 +125,7 @@ TEST_F(RootControllerTest, WithoutCredentialsNothingIsPulled)
     root->startUp();
     EXPECT_EQ(root->detailState(), detail::State::onboarding);
     root->startRefresh();
-    EXPECT_TRUE(pullEnded(*root));
+    EXPECT_TRUE(waitUntil([&] { return pullEnded(*root); }));
     EXPECT_EQ(asc.requests().size(), 0);
 }
 
