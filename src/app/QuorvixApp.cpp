@@ -7,6 +7,7 @@
 #include "model/ModelContainer.h"
 #include "model/StoreError.h"
 #include "nav/Autosave.h"
+#include "nav/Notifications.h"
 #include "platform/http/SharedNetwork.h"
 #include "platform/update/UpdaterController.h"
 
@@ -52,6 +53,7 @@ QuorvixApp::QuorvixApp(std::unique_ptr<ModelContainer> container)
     connect(qApp, &QCoreApplication::aboutToQuit, m_autosave, &Autosave::saveNow);
     // A desktop session that ends asks each program to keep its data before it is stopped.
     connect(qApp, &QGuiApplication::commitDataRequest, m_autosave, &Autosave::saveNow);
+    Notifications::center().observe(notify::openSettings, this, [this](const QVariant&) { openSettings(); });
 }
 
 QuorvixApp::~QuorvixApp()

@@ -9,6 +9,9 @@
 #include "model/records/AppRecord.h"
 #include "nav/AppNavigationModel.h"
 #include "model/ModelContainer.h"
+#include "onboarding/views/GettingStartedSheet.h"
+#include "onboarding/views/OnboardingView.h"
+#include "platform/prefs/PrefKeys.h"
 #include "platform/http/SharedNetwork.h"
 #include "platform/update/UpdaterController.h"
 #include "settings/views/CredentialsForm.h"
@@ -115,6 +118,57 @@ TEST_F(FirstCredentialsFlowTest, TheAppStoreKeyGivenInTheSettingsFillsTheSidebar
     EXPECT_EQ(names, (QStringList{"Moon Phases", "Tide Tables"}));
     EXPECT_EQ(KeychainStore::shared().string(KeychainStore::Key::ascPrivateKey), keys.privateKeyPEM);
     EXPECT_FALSE(root->findChild<QWidget*>("sidebarEmptyState"));
+}
+
+// The same first minutes through the onboarding: the window starts on it, the key is given in its form, the
+// window moves on to the apps and the tour comes up by itself once, and never again on a later start.
+TEST_F(FirstCredentialsFlowTest, OnboardingConnectsTheStoreAndTheTourComesUpOnce)
+{
+    apptest::seedAscApp(*asc, QStringLiteral("Tide Tables"), QStringLiteral("com.example.tides"));
+    const ASCCredentials keys = fake::FakeAppStoreConnect::credentials();
+    const QString keyFile = downloads.filePath(QStringLiteral("AuthKey.p8"));
+    QFile file(keyFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(keys.privateKeyPEM.toUtf8());
+    file.close();
+
+    app = std::make_unique<QuorvixApp>(makeModelContainer());
+    MainWindow* window = app->openMainWindow();
+    auto* root = window->findChild<RootView*>("rootView");
+    auto* onboarding = root->findChild<OnboardingView*>("onboardingView");
+    ASSERT_TRUE(onboarding);
+    EXPECT_TRUE(onboarding->isVisible());
+    EXPECT_EQ(window->windowTitle(), "Welcome to Quorvix");
+    EXPECT_FALSE(root->findChild<QWidget*>("noAppsPlaceholder"));
+
+    QTest::mouseClick(onboarding->findChild<QPushButton*>("pickAppStoreButton"), Qt::LeftButton);
+    CredentialsForm* form = onboarding->form();
+    form->setFilePicker([keyFile](KeyFileKind) -> QCoro::Task<QString> { co_return keyFile; });
+    QTest::keyClicks(form->findChild<QLineEdit*>("keyIdField"), keys.keyId);
+    QTest::keyClicks(form->findChild<QLineEdit*>("issuerIdField"), keys.issuerId);
+    QTest::mouseClick(form->findChild<QPushButton*>("p8FileButton"), Qt::LeftButton);
+    auto* save = form->findChild<QPushButton*>("saveASCButton");
+    ASSERT_TRUE(waitUntil([&] { return save->isEnabled(); }));
+    QTest::mouseClick(save, Qt::LeftButton);
+
+    auto* list = root->findChild<RowWidgetList*>("appList");
+    ASSERT_TRUE(waitUntil([&] { return list->model()->rowCount() == 1 && !root->controller().isRefreshing(); }));
+    EXPECT_NE(root->shownState(), detail::State::onboarding);
+    // One pull, although both the form's completion and the credentials announcement say a store came.
+    EXPECT_EQ(asc->requests("GET", QStringLiteral("/v1/apps")).size(), 2);  // the form's check, then the pull
+    ASSERT_TRUE(waitUntil([&] { return window->findChild<GettingStartedSheet*>("gettingStartedSheet"); }));
+    EXPECT_EQ(window->findChildren<GettingStartedSheet*>().size(), 1);
+    EXPECT_TRUE(prefs().get(pref::GettingStartedAutoShown));
+    EXPECT_FALSE(root->controller().isGettingStartedPending());
+
+    // The next start: credentials are there from the beginning, and the tour stays away.
+    app.reset();
+    app = std::make_unique<QuorvixApp>(makeModelContainer());
+    MainWindow* again = app->openMainWindow();
+    auto* nextRoot = again->findChild<RootView*>("rootView");
+    EXPECT_FALSE(nextRoot->findChild<OnboardingView*>("onboardingView"));
+    EXPECT_FALSE(nextRoot->controller().isGettingStartedPending());
+    EXPECT_FALSE(again->findChild<GettingStartedSheet*>());
 }
 
 TEST_F(FirstCredentialsFlowTest, AGooglePlayAppAddedFromTheSidebarIsPulledAndSelected)

@@ -35,6 +35,9 @@ signals:
     void settingsRequested();
     // Show the store capability matrix with no current store (the window presents its sheets).
     void platformCapabilitiesRequested();
+    // Show the tour, or the keyboard shortcuts sheet (the window presents its sheets).
+    void gettingStartedRequested();
+    void shortcutsSheetRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -45,6 +48,7 @@ private:
     void showPlaceholder(QWidget* page, const QString& key);
     QWidget* buildPullError(const QString& message);
     QWidget* buildNoAppsYet(bool hasASCCreds, bool hasPlayCreds);
+    QWidget* buildOnboarding();
     QWidget* buildSelectApp();
     void showAllColumns();
 
