@@ -65,6 +65,31 @@ protected:
         qunsetenv("QUORVIX_ITUNES_ORIGIN");
         IsolatedTest::TearDown();
     }
+    // The App Store Connect key as the user downloaded it.
+    QString writeKeyFile()
+    {
+        const QString path = downloads.filePath(QStringLiteral("AuthKey_") + fake::FakeAppStoreConnect::credentials().keyId
+                                                + QStringLiteral(".p8"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(fake::FakeAppStoreConnect::credentials().privateKeyPEM.toUtf8());
+        return path;
+    }
+    // Types the key's ids, chooses the key file and saves.
+    static void saveAscKey(CredentialsForm* form, const QString& keyFile)
+    {
+        const ASCCredentials keys = fake::FakeAppStoreConnect::credentials();
+        form->setFilePicker([keyFile](KeyFileKind kind) -> QCoro::Task<QString> {
+            co_return kind == KeyFileKind::ascPrivateKey ? keyFile : QString();
+        });
+        QTest::keyClicks(form->findChild<QLineEdit*>("keyIdField"), keys.keyId);
+        QTest::keyClicks(form->findChild<QLineEdit*>("issuerIdField"), keys.issuerId);
+        QTest::mouseClick(form->findChild<QPushButton*>("p8FileButton"), Qt::LeftButton);
+        auto* save = form->findChild<QPushButton*>("saveASCButton");
+        ASSERT_TRUE(waitUntil([&] { return save->isEnabled(); }));
+        QTest::mouseClick(save, Qt::LeftButton);
+    }
+
     std::unique_ptr<fake::FakeAppStoreConnect> asc;
     std::unique_ptr<fake::FakeGoogle> google;
     std::unique_ptr<fake::FakeItunes> itunes;
@@ -77,11 +102,7 @@ TEST_F(FirstCredentialsFlowTest, TheAppStoreKeyGivenInTheSettingsFillsTheSidebar
     apptest::seedAscApp(*asc, QStringLiteral("Tide Tables"), QStringLiteral("com.example.tides"));
     apptest::seedAscApp(*asc, QStringLiteral("Moon Phases"), QStringLiteral("com.example.moon"));
     const ASCCredentials keys = fake::FakeAppStoreConnect::credentials();
-    const QString keyFile = downloads.filePath(QStringLiteral("AuthKey_") + keys.keyId + QStringLiteral(".p8"));
-    QFile file(keyFile);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(keys.privateKeyPEM.toUtf8());
-    file.close();
+    const QString keyFile = writeKeyFile();
 
     app = std::make_unique<QuorvixApp>(makeModelContainer());
     MainWindow* window = app->openMainWindow();
@@ -96,16 +117,7 @@ TEST_F(FirstCredentialsFlowTest, TheAppStoreKeyGivenInTheSettingsFillsTheSidebar
     ASSERT_TRUE(waitUntil([&] { return app->settingsWindow()->isVisible(); }));
     CredentialsForm* form = app->settingsWindow()->view()->credentialsForm();
     ASSERT_TRUE(form->isVisible());
-    form->setFilePicker([keyFile](KeyFileKind kind) -> QCoro::Task<QString> {
-        co_return kind == KeyFileKind::ascPrivateKey ? keyFile : QString();
-    });
-
-    QTest::keyClicks(form->findChild<QLineEdit*>("keyIdField"), keys.keyId);
-    QTest::keyClicks(form->findChild<QLineEdit*>("issuerIdField"), keys.issuerId);
-    QTest::mouseClick(form->findChild<QPushButton*>("p8FileButton"), Qt::LeftButton);
-    auto* save = form->findChild<QPushButton*>("saveASCButton");
-    ASSERT_TRUE(waitUntil([&] { return save->isEnabled(); }));
-    QTest::mouseClick(save, Qt::LeftButton);
+    saveAscKey(form, keyFile);
 
     ASSERT_TRUE(waitUntil([&] {
         return form->findChild<SymbolTextLabel*>("ascStatusLabel")->text() == QStringLiteral("2 apps found");
@@ -125,12 +137,7 @@ TEST_F(FirstCredentialsFlowTest, TheAppStoreKeyGivenInTheSettingsFillsTheSidebar
 TEST_F(FirstCredentialsFlowTest, OnboardingConnectsTheStoreAndTheTourComesUpOnce)
 {
     apptest::seedAscApp(*asc, QStringLiteral("Tide Tables"), QStringLiteral("com.example.tides"));
-    const ASCCredentials keys = fake::FakeAppStoreConnect::credentials();
-    const QString keyFile = downloads.filePath(QStringLiteral("AuthKey.p8"));
-    QFile file(keyFile);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(keys.privateKeyPEM.toUtf8());
-    file.close();
+    const QString keyFile = writeKeyFile();
 
     app = std::make_unique<QuorvixApp>(makeModelContainer());
     MainWindow* window = app->openMainWindow();
@@ -142,14 +149,7 @@ TEST_F(FirstCredentialsFlowTest, OnboardingConnectsTheStoreAndTheTourComesUpOnce
     EXPECT_FALSE(root->findChild<QWidget*>("noAppsPlaceholder"));
 
     QTest::mouseClick(onboarding->findChild<QPushButton*>("pickAppStoreButton"), Qt::LeftButton);
-    CredentialsForm* form = onboarding->form();
-    form->setFilePicker([keyFile](KeyFileKind) -> QCoro::Task<QString> { co_return keyFile; });
-    QTest::keyClicks(form->findChild<QLineEdit*>("keyIdField"), keys.keyId);
-    QTest::keyClicks(form->findChild<QLineEdit*>("issuerIdField"), keys.issuerId);
-    QTest::mouseClick(form->findChild<QPushButton*>("p8FileButton"), Qt::LeftButton);
-    auto* save = form->findChild<QPushButton*>("saveASCButton");
-    ASSERT_TRUE(waitUntil([&] { return save->isEnabled(); }));
-    QTest::mouseClick(save, Qt::LeftButton);
+    saveAscKey(onboarding->form(), keyFile);
 
     auto* list = root->findChild<RowWidgetList*>("appList");
     ASSERT_TRUE(waitUntil([&] { return list->model()->rowCount() == 1 && !root->controller().isRefreshing(); }));

@@ -5,6 +5,7 @@
 #include "onboarding/views/KeyCap.h"
 #include "platform/prefs/PrefKeys.h"
 #include "ui/content/SheetPresenter.h"
+#include "ui/widgets/Divider.h"
 #include "ui/widgets/PanelButton.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/Tint.h"
@@ -24,14 +25,6 @@ namespace {
 constexpr QSize kMinimumSize{540, 420};
 constexpr QSize kIdealSize{760, 660};
 constexpr int kColumns = 2;
-
-QFrame* divider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
 
 QString key(AppView view)
 {
@@ -176,9 +169,9 @@ GettingStartedSheet::GettingStartedSheet(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(header);
-    layout->addWidget(divider(this));
+    layout->addWidget(horizontalDivider(this));
     layout->addWidget(scroll, 1);
-    layout->addWidget(divider(this));
+    layout->addWidget(horizontalDivider(this));
     layout->addLayout(footer);
 }
 

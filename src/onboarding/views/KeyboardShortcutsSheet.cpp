@@ -4,6 +4,7 @@
 #include "onboarding/views/KeyCap.h"
 #include "ui/content/SheetPresenter.h"
 #include "ui/theme/Symbols.h"
+#include "ui/widgets/Divider.h"
 #include "ui/widgets/EmptyStatePanel.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/TintedPanel.h"
@@ -26,14 +27,6 @@ namespace {
 constexpr QSize kMinimumSize{520, 420};
 constexpr QSize kIdealSize{660, 620};
 constexpr int kFilterMaxWidth = 220;
-
-QFrame* divider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
 
 QWidget* itemRow(const shortcuttable::Item& item, QWidget* parent)
 {
@@ -124,11 +117,11 @@ KeyboardShortcutsSheet::KeyboardShortcutsSheet(QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addLayout(header);
-    column->addWidget(divider(this));
+    column->addWidget(horizontalDivider(this));
     column->addWidget(note);
-    column->addWidget(divider(this));
+    column->addWidget(horizontalDivider(this));
     column->addWidget(m_area, 1);
-    column->addWidget(divider(this));
+    column->addWidget(horizontalDivider(this));
     column->addLayout(footer);
     render();
 }
@@ -189,7 +182,7 @@ QWidget* KeyboardShortcutsSheet::buildList()
         for (const shortcuttable::Item& item : group.items) {
             rows->addWidget(itemRow(item, panel));
             if (item.id != group.items.last().id)
-                rows->addWidget(divider(panel));
+                rows->addWidget(horizontalDivider(panel));
         }
         section->addWidget(panel);
         column->addLayout(section);

@@ -8,6 +8,7 @@
 #include "nav/AppNavigationModel.h"
 #include "platform/text/LocaleNames.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/Divider.h"
 #include "ui/widgets/EmptyStatePanel.h"
 #include "ui/widgets/PanelButton.h"
 #include "ui/widgets/SymbolLabel.h"
@@ -29,14 +30,6 @@ constexpr QSize kMinimumSize{600, 440};
 constexpr QSize kIdealSize{800, 620};
 constexpr int kLabelWidth = 90;
 constexpr int kTagWidth = 36;
-
-QFrame* divider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
 
 QLabel* wrapping(QLabel* label)
 {
@@ -154,10 +147,10 @@ PrePushReviewSheet::PrePushReviewSheet(AppRecord& app, AppNavigationModel& nav, 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addLayout(header);
-    column->addWidget(divider(this));
+    column->addWidget(horizontalDivider(this));
     column->addLayout(m_bannerSlot);
     column->addWidget(m_scroll, 1);
-    column->addWidget(divider(this));
+    column->addWidget(horizontalDivider(this));
     column->addLayout(footer);
 
     // Every list follows the app's locales while the sheet is open.
@@ -178,7 +171,7 @@ void PrePushReviewSheet::render()
     clear(m_bannerSlot);
     if (!m_review.overLimitFields().isEmpty()) {
         m_bannerSlot->addWidget(buildBanner());
-        m_bannerSlot->addWidget(divider(this));
+        m_bannerSlot->addWidget(horizontalDivider(this));
     }
 
     QWidget* content = nullptr;
