@@ -72,7 +72,6 @@ OnboardingView::OnboardingView(std::function<void()> onComplete, QWidget* parent
 
     auto* content = new QWidget;
     m_form = new CredentialsForm(std::move(options), content);
-    m_form->setMaximumWidth(kBlockWidth);
     m_form->hide();
 
     auto* storeStep = new QVBoxLayout;
@@ -83,14 +82,22 @@ OnboardingView::OnboardingView(std::function<void()> onComplete, QWidget* parent
     storeStep->addWidget(m_setupRow);
     storeStep->addWidget(m_form);
 
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(40, 40, 40, 40);
+    // Every block is at most 640 wide; a narrower column rather than narrower blocks, so that wrapped texts
+    // are measured at the width they are shown in.
+    auto* blocks = new QWidget(content);
+    blocks->setMaximumWidth(kBlockWidth);
+    auto* column = new QVBoxLayout(blocks);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(24);
     column->addWidget(buildHeader());
     column->addWidget(buildFeatures());
     column->addLayout(storeStep);
     column->addWidget(buildHints());
     column->addStretch(1);
+    auto* frame = new QHBoxLayout(content);
+    frame->setContentsMargins(40, 40, 40, 40);
+    frame->addWidget(blocks, 1);
+    frame->addStretch(0);
 
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("onboardingScroll"));
@@ -153,7 +160,6 @@ QWidget* OnboardingView::buildHeader()
                                           TextStyle::Body, ColorRole::Secondary, header)));
     auto* note = new TintedPanel({ColorRole::Purple, 0.08, ColorRole::Purple, 0.30, 8}, header);
     note->setObjectName(QStringLiteral("aiKeyNote"));
-    note->setMaximumWidth(kBlockWidth);
     auto* row = new QHBoxLayout(note);
     row->setContentsMargins(10, 10, 10, 10);
     row->setSpacing(10);
@@ -197,7 +203,6 @@ QWidget* OnboardingView::buildFeatures()
          QStringLiteral("chart.line.uptrend.xyaxis"), ColorRole::Purple},
     };
     auto* block = new QWidget;
-    block->setMaximumWidth(kBlockWidth);
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
@@ -239,7 +244,6 @@ QWidget* OnboardingView::buildPicker()
 {
     auto* picker = new QWidget;
     picker->setObjectName(QStringLiteral("storePicker"));
-    picker->setMaximumWidth(kBlockWidth);
     auto* column = new QVBoxLayout(picker);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
@@ -282,7 +286,6 @@ QWidget* OnboardingView::buildSetupRow()
 {
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("setupRow"));
-    row->setMaximumWidth(kBlockWidth);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
@@ -305,7 +308,6 @@ QWidget* OnboardingView::buildSetupRow()
 QWidget* OnboardingView::buildHints()
 {
     auto* block = new QWidget;
-    block->setMaximumWidth(kBlockWidth);
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
