@@ -48,12 +48,12 @@ QuorvixApp::QuorvixApp(std::unique_ptr<ModelContainer> container)
     m_updater = new UpdaterController(http::sharedNetwork(), this);
     connect(m_updater, &UpdaterController::checkFinished, this,
             [](const update::CheckResult& result) { updatenotice::show(result); });
+    Notifications::center().observe(notify::openSettings, this, [this](const QVariant&) { openSettings(); });
     m_autosave = new Autosave(modelContext(), Autosave::kQuietPeriod, Autosave::kLongestDelay, this);
     connect(m_autosave, &Autosave::failureChanged, this, &QuorvixApp::showSaveFailure);
     connect(qApp, &QCoreApplication::aboutToQuit, m_autosave, &Autosave::saveNow);
     // A desktop session that ends asks each program to keep its data before it is stopped.
     connect(qApp, &QGuiApplication::commitDataRequest, m_autosave, &Autosave::saveNow);
-    Notifications::center().observe(notify::openSettings, this, [this](const QVariant&) { openSettings(); });
 }
 
 QuorvixApp::~QuorvixApp()

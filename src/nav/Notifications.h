@@ -24,9 +24,7 @@ inline const QString runAppTool = QStringLiteral("Quorvix.runAppTool");  // obje
 inline const QString focusSidebarFilter = QStringLiteral("Quorvix.focusSidebarFilter");
 inline const QString editAppBrief = QStringLiteral("Quorvix.editAppBrief");
 inline const QString openPlatformCapabilities = QStringLiteral("Quorvix.openPlatformCapabilities");
-// The desktop's open-settings action: opens the settings window, or brings it to the front, on the tab stored
-// under "settings.selectedTab".
-inline const QString openSettings = QStringLiteral("Quorvix.openSettings");
+inline const QString openSettings = QStringLiteral("Quorvix.openSettings");  // see nav/OpenSettings.h
 
 // The object of a notification when it is exactly of type T; none for another type or no object.
 template <typename T>

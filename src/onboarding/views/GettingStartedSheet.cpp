@@ -1,9 +1,9 @@
 #include "onboarding/views/GettingStartedSheet.h"
 
 #include "nav/Notifications.h"
+#include "nav/OpenSettings.h"
 #include "nav/Shortcuts.h"
 #include "onboarding/views/KeyCap.h"
-#include "platform/prefs/PrefKeys.h"
 #include "ui/content/SheetPresenter.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/PanelButton.h"
@@ -152,7 +152,7 @@ GettingStartedSheet::GettingStartedSheet(QWidget* parent)
     auto* settings = new QPushButton(tr("Open Settings…"), this);
     settings->setObjectName(QStringLiteral("openSettingsButton"));
     settings->setAutoDefault(false);
-    connect(settings, &QPushButton::clicked, this, [] { Notifications::center().post(notify::openSettings); });
+    connect(settings, &QPushButton::clicked, this, [] { opensettings::open(); });
     auto* done = new QPushButton(tr("Got it"), this);
     done->setObjectName(QStringLiteral("gotItButton"));
     tint::prominent(done);
@@ -185,8 +185,7 @@ void GettingStartedSheet::perform(const Action& action)
     } else if (std::holds_alternative<OpenShortcuts>(action)) {
         center.post(notify::openShortcutsSheet);
     } else if (std::holds_alternative<OpenSettings>(action)) {
-        prefs().set(pref::SettingsSelectedTab, QStringLiteral("credentials"));
-        center.post(notify::openSettings);
+        opensettings::openOn(SettingsTab::credentials);
     } else {
         center.post(notify::openPlatformCapabilities);
     }
