@@ -2,6 +2,7 @@
 
 #include "app/SaveFailureBanner.h"
 #include "app/menus/MenuCommands.h"
+#include "app/menus/ToolsMenu.h"
 #include "app/root/views/RootView.h"
 #include "onboarding/views/GettingStartedSheet.h"
 #include "onboarding/views/KeyboardShortcutsSheet.h"
@@ -21,7 +22,7 @@ MainWindow::MainWindow(ModelContext& context, UpdaterController& updater, QWidge
     setWindowTitle(QStringLiteral("Quorvix"));
     resize(kDefaultSize);
     menus::install(this, updater);
-    auto* root = new RootView(context, this);
+    auto* root = new RootView(context, this, m_sheets);
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
@@ -36,6 +37,8 @@ MainWindow::MainWindow(ModelContext& context, UpdaterController& updater, QWidge
     connect(root, &RootView::platformCapabilitiesRequested, this, &MainWindow::showPlatformCapabilities);
     connect(root, &RootView::gettingStartedRequested, this, &MainWindow::showGettingStarted);
     connect(root, &RootView::shortcutsSheetRequested, this, &MainWindow::showKeyboardShortcuts);
+    if (auto* tools = findChild<ToolsMenu*>())
+        connect(root, &RootView::shownStorefrontChanged, tools, &ToolsMenu::setSelectedStorefront);
 }
 
 void MainWindow::showPlatformCapabilities()

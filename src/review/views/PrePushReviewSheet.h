@@ -31,6 +31,9 @@ class QVBoxLayout;
 // PushService::push(app, plan) so that the push sends nothing the review did not show. `onClose` runs when
 // the sheet closes any other way: Cancel, Escape, a jump into the editor (after it has written the
 // navigation model), or the window closing it. `only` narrows the review to some locales of the app.
+//
+// A window that presents its sheets through a SheetPresenter (the workspace frame, through its registry) builds
+// the sheet with the constructor instead and connects `confirmed`, which carries the same plan.
 class PrePushReviewSheet : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY(PrePushReviewSheet)
