@@ -23,6 +23,8 @@
 #include "support/Wait.h"
 #include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/RowWidgetList.h"
+#include "workspace/views/AppStorePageController.h"
+#include "workspace/views/AppStorePageView.h"
 
 #include <QFile>
 #include <QLabel>
@@ -161,7 +163,12 @@ TEST_F(FirstCredentialsFlowTest, OnboardingConnectsTheStoreAndTheTourComesUpOnce
     EXPECT_TRUE(prefs().get(pref::GettingStartedAutoShown));
     EXPECT_FALSE(root->controller().isGettingStartedPending());
 
-    // The next start: credentials are there from the beginning, and the tour stays away.
+    // The next start: credentials are there from the beginning, and the tour stays away. The frame's own pull
+    // of the shown app ends first.
+    ASSERT_TRUE(waitUntil([&] {
+        return (!root->workspaceFrame() || !root->workspaceFrame()->controller().isBusy())
+            && http::sharedNetwork()->findChildren<QNetworkReply*>().isEmpty();
+    }));
     app.reset();
     app = std::make_unique<QuorvixApp>(makeModelContainer());
     MainWindow* again = app->openMainWindow();
