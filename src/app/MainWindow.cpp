@@ -4,6 +4,8 @@
 #include "app/menus/MenuCommands.h"
 #include "app/menus/ToolsMenu.h"
 #include "app/root/views/RootView.h"
+#include "onboarding/views/GettingStartedSheet.h"
+#include "onboarding/views/KeyboardShortcutsSheet.h"
 #include "ui/content/SheetPresenter.h"
 #include "workspace/views/PlatformCapabilitiesSheet.h"
 
@@ -33,6 +35,8 @@ MainWindow::MainWindow(ModelContext& context, UpdaterController& updater, QWidge
     connect(root, &RootView::settingsRequested, this, &MainWindow::settingsRequested);
     connect(this, &MainWindow::sidebarToggleRequested, root, &RootView::toggleSidebar);
     connect(root, &RootView::platformCapabilitiesRequested, this, &MainWindow::showPlatformCapabilities);
+    connect(root, &RootView::gettingStartedRequested, this, &MainWindow::showGettingStarted);
+    connect(root, &RootView::shortcutsSheetRequested, this, &MainWindow::showKeyboardShortcuts);
     if (auto* tools = findChild<ToolsMenu*>())
         connect(root, &RootView::shownStorefrontChanged, tools, &ToolsMenu::setSelectedStorefront);
 }
@@ -45,4 +49,23 @@ void MainWindow::showPlatformCapabilities()
     // Closed is gone, even before the presenter's deferred deletion has run.
     connect(m_platformCapabilities, &QDialog::finished, this, [this] { m_platformCapabilities = nullptr; });
     m_sheets->present(m_platformCapabilities);
+}
+
+void MainWindow::showGettingStarted()
+{
+    if (m_gettingStarted)
+        return;
+    m_gettingStarted = new GettingStartedSheet(this);
+    connect(m_gettingStarted, &QDialog::finished, this, [this] { m_gettingStarted = nullptr; });
+    m_sheets->present(m_gettingStarted);
+}
+
+void MainWindow::showKeyboardShortcuts()
+{
+    // Built afresh each time, so every showing starts with an empty filter.
+    if (m_shortcuts)
+        return;
+    m_shortcuts = new KeyboardShortcutsSheet(this);
+    connect(m_shortcuts, &QDialog::finished, this, [this] { m_shortcuts = nullptr; });
+    m_sheets->present(m_shortcuts);
 }

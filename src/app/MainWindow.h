@@ -3,6 +3,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class GettingStartedSheet;
+class KeyboardShortcutsSheet;
 class ModelContext;
 class PlatformCapabilitiesSheet;
 class SaveFailureBanner;
@@ -34,10 +36,14 @@ signals:
 
 private:
     void showPlatformCapabilities();
+    void showGettingStarted();
+    void showKeyboardShortcuts();
 
     ModelContext& m_context;
     SheetPresenter* m_sheets;
     SaveFailureBanner* m_saveFailure;
     // Shown or waiting in line; a second request meanwhile opens no second sheet.
     QPointer<PlatformCapabilitiesSheet> m_platformCapabilities;
+    QPointer<GettingStartedSheet> m_gettingStarted;
+    QPointer<KeyboardShortcutsSheet> m_shortcuts;
 };

@@ -10,6 +10,9 @@
 #include "nav/Notifications.h"
 #include "platform/http/SharedNetwork.h"
 #include "platform/update/UpdaterController.h"
+#include "review/views/PrePushReviewSheet.h"
+#include "workspace/views/AppStorePageController.h"
+#include "workspace/views/WorkspaceRegistry.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,7 +23,21 @@
 #include <cstdio>
 
 namespace {
+
 QuorvixApp* g_instance = nullptr;
+
+// The sheets the workspace frame opens but does not build itself.
+void registerFrameSheets()
+{
+    // The review-and-push step: what the review confirms, exactly as it showed it, goes to the frame's push.
+    WorkspaceRegistry::shared().addSheet(FrameSheet::prePushReview, [](const WorkspaceContext& w, QWidget* parent) {
+        auto* sheet = new PrePushReviewSheet(w.app, w.nav, {}, parent);
+        QObject::connect(sheet, &PrePushReviewSheet::confirmed, &w.frame,
+                         [frame = &w.frame](const PushPlan& plan) { frame->confirmPrePushReview(plan); });
+        return sheet;
+    });
+}
+
 } // namespace
 
 std::unique_ptr<ModelContainer> QuorvixApp::openStoreOrExplain()
@@ -43,6 +60,7 @@ QuorvixApp::QuorvixApp(std::unique_ptr<ModelContainer> container)
 {
     Q_ASSERT(!g_instance);
     g_instance = this;
+    registerFrameSheets();
     m_container->setDamageListener([this](const QString& description) { explainDamagedStore(description); });
     http::installSharedUrlCache();
     m_updater = new UpdaterController(http::sharedNetwork(), this);

@@ -17,6 +17,14 @@ CredentialsController::CredentialsController(Options options, CredentialServices
 
 CredentialsController::~CredentialsController() = default;
 
+void CredentialsController::setStoreFocus(std::optional<StoreFocus> focus)
+{
+    if (m_storeFocus == focus)
+        return;
+    m_storeFocus = focus;
+    emit storeFocusChanged();
+}
+
 QString CredentialsController::playSectionTitle() const
 {
     if (m_storeFocus == StoreFocus::googlePlay)

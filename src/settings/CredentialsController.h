@@ -28,12 +28,17 @@ public:
         // the credentials are announced; not after a test, nor after saving only the OpenRouter key.
         std::function<void()> onSavedAndVerified;
         std::optional<StoreFocus> storeFocus;
+        // Fill the form from the secret store only the first time it comes on screen, so a host that hides it
+        // and shows it again (onboarding's "Switch store") keeps what the user typed.
+        bool loadOnce = false;
     };
 
     CredentialsController(Options options, CredentialServices services, QObject* parent = nullptr);
     ~CredentialsController() override;
 
     std::optional<StoreFocus> storeFocus() const { return m_storeFocus; }
+    // Shows another store's section; the three sections and what was typed in them stay.
+    void setStoreFocus(std::optional<StoreFocus> focus);
     bool showsAppStoreSection() const { return m_storeFocus != StoreFocus::googlePlay; }
     bool showsPlaySection() const { return m_storeFocus != StoreFocus::appStore; }
     QString playSectionTitle() const;
@@ -46,6 +51,9 @@ public:
     // missing or not UTF-8 text gives an empty field. Statuses and busy flags stay as they are, except that a
     // stored service account that reads shows as connected.
     void loadSavedCredentials();
+
+signals:
+    void storeFocusChanged();
 
 private:
     std::optional<StoreFocus> m_storeFocus;

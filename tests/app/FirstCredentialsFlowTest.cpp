@@ -9,6 +9,9 @@
 #include "model/records/AppRecord.h"
 #include "nav/AppNavigationModel.h"
 #include "model/ModelContainer.h"
+#include "onboarding/views/GettingStartedSheet.h"
+#include "onboarding/views/OnboardingView.h"
+#include "platform/prefs/PrefKeys.h"
 #include "platform/http/SharedNetwork.h"
 #include "platform/update/UpdaterController.h"
 #include "settings/views/CredentialsForm.h"
@@ -20,6 +23,8 @@
 #include "support/Wait.h"
 #include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/RowWidgetList.h"
+#include "workspace/views/AppStorePageController.h"
+#include "workspace/views/AppStorePageView.h"
 
 #include <QFile>
 #include <QLabel>
@@ -62,6 +67,31 @@ protected:
         qunsetenv("QUORVIX_ITUNES_ORIGIN");
         IsolatedTest::TearDown();
     }
+    // The App Store Connect key as the user downloaded it.
+    QString writeKeyFile()
+    {
+        const QString path = downloads.filePath(QStringLiteral("AuthKey_") + fake::FakeAppStoreConnect::credentials().keyId
+                                                + QStringLiteral(".p8"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(fake::FakeAppStoreConnect::credentials().privateKeyPEM.toUtf8());
+        return path;
+    }
+    // Types the key's ids, chooses the key file and saves.
+    static void saveAscKey(CredentialsForm* form, const QString& keyFile)
+    {
+        const ASCCredentials keys = fake::FakeAppStoreConnect::credentials();
+        form->setFilePicker([keyFile](KeyFileKind kind) -> QCoro::Task<QString> {
+            co_return kind == KeyFileKind::ascPrivateKey ? keyFile : QString();
+        });
+        QTest::keyClicks(form->findChild<QLineEdit*>("keyIdField"), keys.keyId);
+        QTest::keyClicks(form->findChild<QLineEdit*>("issuerIdField"), keys.issuerId);
+        QTest::mouseClick(form->findChild<QPushButton*>("p8FileButton"), Qt::LeftButton);
+        auto* save = form->findChild<QPushButton*>("saveASCButton");
+        ASSERT_TRUE(waitUntil([&] { return save->isEnabled(); }));
+        QTest::mouseClick(save, Qt::LeftButton);
+    }
+
     std::unique_ptr<fake::FakeAppStoreConnect> asc;
     std::unique_ptr<fake::FakeGoogle> google;
     std::unique_ptr<fake::FakeItunes> itunes;
@@ -74,11 +104,7 @@ TEST_F(FirstCredentialsFlowTest, TheAppStoreKeyGivenInTheSettingsFillsTheSidebar
     apptest::seedAscApp(*asc, QStringLiteral("Tide Tables"), QStringLiteral("com.example.tides"));
     apptest::seedAscApp(*asc, QStringLiteral("Moon Phases"), QStringLiteral("com.example.moon"));
     const ASCCredentials keys = fake::FakeAppStoreConnect::credentials();
-    const QString keyFile = downloads.filePath(QStringLiteral("AuthKey_") + keys.keyId + QStringLiteral(".p8"));
-    QFile file(keyFile);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(keys.privateKeyPEM.toUtf8());
-    file.close();
+    const QString keyFile = writeKeyFile();
 
     app = std::make_unique<QuorvixApp>(makeModelContainer());
     MainWindow* window = app->openMainWindow();
@@ -93,16 +119,7 @@ TEST_F(FirstCredentialsFlowTest, TheAppStoreKeyGivenInTheSettingsFillsTheSidebar
     ASSERT_TRUE(waitUntil([&] { return app->settingsWindow()->isVisible(); }));
     CredentialsForm* form = app->settingsWindow()->view()->credentialsForm();
     ASSERT_TRUE(form->isVisible());
-    form->setFilePicker([keyFile](KeyFileKind kind) -> QCoro::Task<QString> {
-        co_return kind == KeyFileKind::ascPrivateKey ? keyFile : QString();
-    });
-
-    QTest::keyClicks(form->findChild<QLineEdit*>("keyIdField"), keys.keyId);
-    QTest::keyClicks(form->findChild<QLineEdit*>("issuerIdField"), keys.issuerId);
-    QTest::mouseClick(form->findChild<QPushButton*>("p8FileButton"), Qt::LeftButton);
-    auto* save = form->findChild<QPushButton*>("saveASCButton");
-    ASSERT_TRUE(waitUntil([&] { return save->isEnabled(); }));
-    QTest::mouseClick(save, Qt::LeftButton);
+    saveAscKey(form, keyFile);
 
     ASSERT_TRUE(waitUntil([&] {
         return form->findChild<SymbolTextLabel*>("ascStatusLabel")->text() == QStringLiteral("2 apps found");
@@ -115,6 +132,50 @@ TEST_F(FirstCredentialsFlowTest, TheAppStoreKeyGivenInTheSettingsFillsTheSidebar
     EXPECT_EQ(names, (QStringList{"Moon Phases", "Tide Tables"}));
     EXPECT_EQ(KeychainStore::shared().string(KeychainStore::Key::ascPrivateKey), keys.privateKeyPEM);
     EXPECT_FALSE(root->findChild<QWidget*>("sidebarEmptyState"));
+}
+
+// The same first minutes through the onboarding: the window starts on it, the key is given in its form, the
+// window moves on to the apps and the tour comes up by itself once, and never again on a later start.
+TEST_F(FirstCredentialsFlowTest, OnboardingConnectsTheStoreAndTheTourComesUpOnce)
+{
+    apptest::seedAscApp(*asc, QStringLiteral("Tide Tables"), QStringLiteral("com.example.tides"));
+    const QString keyFile = writeKeyFile();
+
+    app = std::make_unique<QuorvixApp>(makeModelContainer());
+    MainWindow* window = app->openMainWindow();
+    auto* root = window->findChild<RootView*>("rootView");
+    auto* onboarding = root->findChild<OnboardingView*>("onboardingView");
+    ASSERT_TRUE(onboarding);
+    EXPECT_TRUE(onboarding->isVisible());
+    EXPECT_EQ(window->windowTitle(), "Welcome to Quorvix");
+    EXPECT_FALSE(root->findChild<QWidget*>("noAppsPlaceholder"));
+
+    QTest::mouseClick(onboarding->findChild<QPushButton*>("pickAppStoreButton"), Qt::LeftButton);
+    saveAscKey(onboarding->form(), keyFile);
+
+    auto* list = root->findChild<RowWidgetList*>("appList");
+    ASSERT_TRUE(waitUntil([&] { return list->model()->rowCount() == 1 && !root->controller().isRefreshing(); }));
+    EXPECT_NE(root->shownState(), detail::State::onboarding);
+    // One pull, although both the form's completion and the credentials announcement say a store came.
+    EXPECT_EQ(asc->requests("GET", QStringLiteral("/v1/apps")).size(), 2);  // the form's check, then the pull
+    ASSERT_TRUE(waitUntil([&] { return window->findChild<GettingStartedSheet*>("gettingStartedSheet"); }));
+    EXPECT_EQ(window->findChildren<GettingStartedSheet*>().size(), 1);
+    EXPECT_TRUE(prefs().get(pref::GettingStartedAutoShown));
+    EXPECT_FALSE(root->controller().isGettingStartedPending());
+
+    // The next start: credentials are there from the beginning, and the tour stays away. The frame's own pull
+    // of the shown app ends first.
+    ASSERT_TRUE(waitUntil([&] {
+        return (!root->workspaceFrame() || !root->workspaceFrame()->controller().isBusy())
+            && http::sharedNetwork()->findChildren<QNetworkReply*>().isEmpty();
+    }));
+    app.reset();
+    app = std::make_unique<QuorvixApp>(makeModelContainer());
+    MainWindow* again = app->openMainWindow();
+    auto* nextRoot = again->findChild<RootView*>("rootView");
+    EXPECT_FALSE(nextRoot->findChild<OnboardingView*>("onboardingView"));
+    EXPECT_FALSE(nextRoot->controller().isGettingStartedPending());
+    EXPECT_FALSE(again->findChild<GettingStartedSheet*>());
 }
 
 TEST_F(FirstCredentialsFlowTest, AGooglePlayAppAddedFromTheSidebarIsPulledAndSelected)

@@ -55,7 +55,7 @@ TEST_F(QuorvixAppTest, EachMainWindowOpensAtItsDefaultSizeWithItsOwnMenus)
     MainWindow* second = app->openMainWindow();
     EXPECT_NE(first, second);
     EXPECT_EQ(app->mainWindows(), (QList<MainWindow*>{first, second}));
-    EXPECT_EQ(first->windowTitle(), QStringLiteral("Quorvix"));
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("Welcome to Quorvix"));  // nothing stored yet
     EXPECT_EQ(first->size(), QSize(1280, 800));
     EXPECT_TRUE(first->isVisible());
     EXPECT_NE(first->findChild<QAction *>("checkForUpdatesAction"),

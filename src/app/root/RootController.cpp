@@ -15,6 +15,7 @@
 
 #include <QPointer>
 #include <QScopeGuard>
+#include <QTimer>
 
 namespace {
 
@@ -168,13 +169,37 @@ void RootController::handleCredentialsDidUpdate()
     const bool changed = asc != m_ascCreds || play != m_playCreds || ((asc || play) && !m_hasCredentials);
     m_ascCreds = asc;
     m_playCreds = play;
-    if ((asc || play) && !m_hasCredentials) {
-        m_hasCredentials = true;
-        if (asc)
-            startRefresh();
-    }
+    if (asc || play)
+        connectFirstStore();
     if (changed)
         emit stateChanged();
+}
+
+void RootController::finishOnboarding()
+{
+    m_ascCreds = stored(KeychainStore::Key::ascPrivateKey);
+    m_playCreds = stored(KeychainStore::Key::playServiceAccountJSON);
+    if (m_hasCredentials)
+        return;
+    connectFirstStore();
+    emit stateChanged();
+}
+
+void RootController::connectFirstStore()
+{
+    if (m_hasCredentials)
+        return;
+    m_hasCredentials = true;
+    startRefresh();
+    // The tour comes up by itself once in the program's life, whichever window saw the first credentials.
+    if (prefs().get(pref::GettingStartedAutoShown))
+        return;
+    prefs().set(pref::GettingStartedAutoShown, true);
+    m_gettingStartedPending = true;
+    QTimer::singleShot(kGettingStartedDelayMs, this, [this] {
+        m_gettingStartedPending = false;
+        emit gettingStartedRequested();
+    });
 }
 
 void RootController::openCredentialsSettings()

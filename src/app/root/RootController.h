@@ -28,6 +28,9 @@ class RootController : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(RootController)
 public:
+    // How long after the first store credentials the tour comes up by itself.
+    static constexpr int kGettingStartedDelayMs = 350;
+
     explicit RootController(ModelContext& context, QObject* parent = nullptr);
     ~RootController() override;
 
@@ -67,6 +70,11 @@ public:
     // Re-reads which credentials are stored; the first credential leaves the no-credentials state, and an
     // App Store Connect key starts a pull.
     void handleCredentialsDidUpdate();
+    // The onboarding's completion: a store was connected. Leaves the onboarding and starts the first pull; the
+    // credentials announcement that follows finds nothing more to do, so the pull starts once.
+    void finishOnboarding();
+    // The tour was scheduled to come up by itself and has not yet.
+    bool isGettingStartedPending() const { return m_gettingStartedPending; }
     // Opens the settings window on its Credentials tab.
     void openCredentialsSettings();
 
@@ -75,6 +83,8 @@ signals:
     void stateChanged();
     void refreshingChanged();
     void settingsRequested();
+    // The tour should come up, by itself once after the first store credentials.
+    void gettingStartedRequested();
 
 private:
     void handleAppsChanged();
@@ -82,6 +92,8 @@ private:
     void handleActiveViewChanged();
     void writeHasActiveApp();
     void setRefreshing(bool refreshing);
+    // Leaves the no-credentials state (once) and pulls what the stored credentials reach.
+    void connectFirstStore();
 
     ModelContext& m_context;
     AppNavigationModel* m_nav;
@@ -92,5 +104,6 @@ private:
     bool m_ascCreds = false;
     bool m_playCreds = false;
     bool m_refreshing = false;
+    bool m_gettingStartedPending = false;
     AutoScanScheduler* m_scheduler = nullptr;
 };

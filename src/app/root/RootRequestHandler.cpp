@@ -22,6 +22,8 @@ RootRequestHandler::RootRequestHandler(RootController& root, QObject* parent)
     center.observe(notify::openPlatformCapabilities, this, [this](const QVariant&) {
         QTimer::singleShot(0, this, &RootRequestHandler::platformCapabilitiesRequested);
     });
+    center.observe(notify::openGettingStarted, this, [this](const QVariant&) { emit gettingStartedRequested(); });
+    center.observe(notify::openShortcutsSheet, this, [this](const QVariant&) { emit shortcutsSheetRequested(); });
     connect(&root.nav(), &AppNavigationModel::pendingIntentChanged, this, &RootRequestHandler::handlePendingIntent);
 }
 

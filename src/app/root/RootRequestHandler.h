@@ -5,9 +5,9 @@
 class RootController;
 
 // Where the program-wide requests of menus, shortcuts and other views land in one window: the command palette,
-// an app tool, a workspace switch, the brief editor, the new-keyword field, the store capability matrix, and the
-// pull intent. Requests that need a selected app are dropped without one; malformed requests are dropped
-// without a word. Main thread only.
+// an app tool, a workspace switch, the brief editor, the new-keyword field, the store capability matrix, the
+// tour, the shortcuts sheet and the pull intent. Requests that need a selected app are dropped without one;
+// malformed requests are dropped without a word. Main thread only.
 class RootRequestHandler : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(RootRequestHandler)
@@ -21,6 +21,9 @@ signals:
     // The window should show the store capability matrix for no app in particular. Sent on the turn after the
     // request, so a sheet that asked for it has closed by then.
     void platformCapabilitiesRequested();
+    // The window should show the tour, or the keyboard shortcuts sheet.
+    void gettingStartedRequested();
+    void shortcutsSheetRequested();
 
 private:
     void handleRunAppTool(const QVariant& object);

@@ -1,6 +1,7 @@
 #include "settings/views/CredentialsForm.h"
 
 #include "nav/Notifications.h"
+#include "onboarding/views/GettingStartedSheet.h"
 #include "settings/views/AscCredentialsBox.h"
 #include "settings/views/KeyFileDialog.h"
 #include "settings/views/OpenRouterKeyBox.h"
@@ -35,25 +36,24 @@ CredentialServices formServices(const std::shared_ptr<CredentialServices::FilePi
 CredentialsForm::CredentialsForm(Options options, QWidget* parent)
     : QWidget(parent)
     , m_picker(std::make_shared<CredentialServices::FilePicker>(keyfiledialog::picker(this)))
-    , m_controller(new CredentialsController(std::move(options), formServices(m_picker), this))
+    , m_controller(new CredentialsController(options, formServices(m_picker), this))
+    , m_loadOnce(options.loadOnce)
 {
     setObjectName(QStringLiteral("credentialsForm"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
     column->addWidget(buildGettingStartedRow());
-    if (m_controller->showsAppStoreSection()) {
-        m_ascBox = new AscCredentialsBox(m_controller->appStore(), this);
-        column->addWidget(m_ascBox);
-    }
+    m_ascBox = new AscCredentialsBox(m_controller->appStore(), this);
+    column->addWidget(m_ascBox);
     m_openRouterBox = new OpenRouterKeyBox(m_controller->openRouter(), this);
     column->addWidget(m_openRouterBox);
-    if (m_controller->showsPlaySection()) {
-        m_playBox = new PlayAccountBox(m_controller->play(), m_controller->playSectionTitle(), this);
-        column->addWidget(m_playBox);
-        connect(m_playBox, &PlayAccountBox::setupGuideRequested, this, &CredentialsForm::openSetupGuide);
-    }
+    m_playBox = new PlayAccountBox(m_controller->play(), m_controller->playSectionTitle(), this);
+    column->addWidget(m_playBox);
+    connect(m_playBox, &PlayAccountBox::setupGuideRequested, this, &CredentialsForm::openSetupGuide);
     column->addStretch(1);
+    showFocusedSections();
+    connect(m_controller, &CredentialsController::storeFocusChanged, this, &CredentialsForm::showFocusedSections);
     // The App Store Connect save may store the OpenRouter field too, which the OpenRouter section shows.
     connect(&m_controller->appStore(), &AscCredentialsSection::changed, m_openRouterBox, &OpenRouterKeyBox::refresh);
 }
@@ -83,9 +83,8 @@ QWidget* CredentialsForm::buildGettingStartedRow()
     open->setFont(textstyle::font(TextStyle::Caption));
     open->setToolTip(tr("Open the workspace tour — what Markets, Research, Releases, Previews, and Revenue each do."));
     open->setAccessibleName(tr("Open Getting Started workspace tour"));
-    // The tour sheet belongs to onboarding, which is not built yet; the button says what it will do meanwhile.
-    open->setEnabled(false);
     connect(open, &QPushButton::clicked, this, &CredentialsForm::gettingStartedRequested);
+    connect(open, &QPushButton::clicked, this, &CredentialsForm::openGettingStarted);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
@@ -99,13 +98,34 @@ QWidget* CredentialsForm::buildGettingStartedRow()
 void CredentialsForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (event->spontaneous())
+    if (event->spontaneous() || (m_loadOnce && m_loaded))
         return;
+    m_loaded = true;
     m_controller->loadSavedCredentials();
-    if (m_ascBox && m_controller->appStore().keyId().isEmpty()) {
+    if (m_ascBox->isVisibleTo(this) && m_controller->appStore().keyId().isEmpty()) {
         // On the next turn, once the window that shows the form has taken the focus it wants.
         QTimer::singleShot(0, m_ascBox, [box = m_ascBox] { box->keyIdField()->setFocus(Qt::OtherFocusReason); });
     }
+}
+
+void CredentialsForm::openGettingStarted()
+{
+    // A sheet of the form's own window, over the settings window or over the onboarding.
+    if (m_gettingStarted) {
+        m_gettingStarted->raise();
+        return;
+    }
+    m_gettingStarted = new GettingStartedSheet(window());
+    m_gettingStarted->setAttribute(Qt::WA_DeleteOnClose);
+    m_gettingStarted->open();
+}
+
+void CredentialsForm::showFocusedSections()
+{
+    // Hidden, not removed: a section keeps what was typed in it while another store is shown.
+    m_ascBox->setVisible(m_controller->showsAppStoreSection());
+    m_playBox->setVisible(m_controller->showsPlaySection());
+    m_playBox->setTitle(m_controller->playSectionTitle());
 }
 
 void CredentialsForm::openSetupGuide()

@@ -9,6 +9,7 @@
 #include <memory>
 
 class AscCredentialsBox;
+class GettingStartedSheet;
 class OpenRouterKeyBox;
 class PlayAccountBox;
 class PlaySetupGuideView;
@@ -19,7 +20,8 @@ class QShowEvent;
 // picked store, which leaves out the other store's section, and a completion that runs after a store is
 // connected. All deciding is the controller's; the form shows its state and turns clicks into its calls.
 //
-// Each time the form comes on screen it reloads what the secret store holds, replacing unsaved typing. Stored
+// Each time the form comes on screen it reloads what the secret store holds, replacing unsaved typing (only the
+// first time with Options::loadOnce). The controller's store focus may change while the form lives. Stored
 // credentials are announced to the whole program with "Quorvix.credentialsDidUpdate". The form does not
 // scroll: a host that may be short puts it in a scroll area.
 class CredentialsForm : public QWidget {
@@ -39,8 +41,7 @@ public:
     PlaySetupGuideView* setupGuide() const;
 
 signals:
-    // The "Getting Started" button; the workspace tour that answers it is not built yet, so the button waits
-    // disabled.
+    // The "Getting Started" button was pressed; the form shows the tour over its own window.
     void gettingStartedRequested();
 
 protected:
@@ -49,6 +50,8 @@ protected:
 private:
     QWidget* buildGettingStartedRow();
     void openSetupGuide();
+    void showFocusedSections();
+    void openGettingStarted();
 
     std::shared_ptr<CredentialServices::FilePicker> m_picker;
     CredentialsController* m_controller;
@@ -56,4 +59,7 @@ private:
     OpenRouterKeyBox* m_openRouterBox = nullptr;
     PlayAccountBox* m_playBox = nullptr;
     QPointer<PlaySetupGuideView> m_setupGuide;
+    QPointer<GettingStartedSheet> m_gettingStarted;
+    bool m_loadOnce = false;
+    bool m_loaded = false;
 };

@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -41,6 +42,28 @@ std::array<QString, kListingFieldCount> textsOf(const Localization& loc)
     for (Field f : listingfield::allCases())
         texts[size_t(f)] = loc.text(f);
     return texts;
+}
+
+// The store's texts as far as a push knows them after sending the reviewed ones: the baselines, with each
+// reviewed text in place of its field's.
+std::array<QString, kListingFieldCount> baselinesWith(const Localization& loc, const PushPlan::Texts& reviewed)
+{
+    std::array<QString, kListingFieldCount> texts;
+    for (Field f : listingfield::allCases())
+        texts[size_t(f)] = reviewed[size_t(f)].value_or(loc.baseline(f));
+    return texts;
+}
+
+// A resource's reviewed texts under the store's names; `nonEmptyOnly` for a localization being created.
+asc::Attributes reviewedAttributes(const PushPlan::Texts& reviewed, StoreResource resource, bool nonEmptyOnly)
+{
+    asc::Attributes attributes;
+    for (const StoreField& f : listingfield::storeFields(resource)) {
+        const std::optional<QString>& text = reviewed[size_t(f.field)];
+        if (text && !(nonEmptyOnly && text->isEmpty()))
+            attributes.insert(QString::fromLatin1(f.name), *text);
+    }
+    return attributes;
 }
 
 // The apps being pushed right now, by any push service: two runs on one app would send and mark the same
@@ -110,6 +133,18 @@ QCoro::Task<> PushService::push(AppRecord* app)
     co_await run(app, app->localizations());
 }
 
+QCoro::Task<> PushService::push(AppRecord* app, PushPlan plan)
+{
+    if (!app || app->isDeleted()) {
+        setPhase(PushPhase::Done{0});
+        co_return;
+    }
+    QList<Localization*> planned;
+    for (const PushPlan::Entry& e : plan.entries)
+        planned.append(e.localization);
+    co_await run(app, planned, &plan);
+}
+
 QCoro::Task<> PushService::pushLocale(Localization* localization)
 {
     if (!localization || localization->isDeleted()) {
@@ -120,7 +155,7 @@ QCoro::Task<> PushService::pushLocale(Localization* localization)
     co_await run(localization->app(), one);
 }
 
-QCoro::Task<> PushService::run(AppRecord* app, QList<Localization*> localizations)
+QCoro::Task<> PushService::run(AppRecord* app, QList<Localization*> localizations, const PushPlan* plan)
 {
     const auto keepAlive = weak_from_this().lock();
     const AppPushSlot slot(app);
@@ -134,7 +169,13 @@ QCoro::Task<> PushService::run(AppRecord* app, QList<Localization*> localization
         pass = co_await RunGate::app(m_context, *app).enter();
     QList<Localization*> dirty;
     for (Localization* loc : localizations) {
-        if (!loc->isDeleted() && loc->isDirty())
+        if (!loc || loc->isDeleted())
+            continue;
+        // A reviewed locale goes as it was shown, even when it now matches what the store was last seen with.
+        const PushPlan::Texts* reviewed = plan ? plan->textsFor(loc) : nullptr;
+        const bool planned = reviewed && std::any_of(reviewed->cbegin(), reviewed->cend(),
+                                                     [](const std::optional<QString>& t) { return t.has_value(); });
+        if (plan ? planned : loc->isDirty())
             dirty.append(loc);
     }
     if (dirty.isEmpty()) {
@@ -143,15 +184,15 @@ QCoro::Task<> PushService::run(AppRecord* app, QList<Localization*> localization
     }
     try {
         if (app && app->storefront() == Storefront::playStore)
-            co_await pushPlay(app, dirty);
+            co_await pushPlay(app, dirty, plan);
         else
-            co_await pushASC(dirty);
+            co_await pushASC(dirty, plan);
     } catch (...) {
         setPhase(PushPhase::Error{unexpectedFailure(std::current_exception()), false});
     }
 }
 
-QCoro::Task<> PushService::pushASC(QList<Localization*> dirty)
+QCoro::Task<> PushService::pushASC(QList<Localization*> dirty, const PushPlan* plan)
 {
     const qint64 total = dirty.size();
     AppRecord* const app = dirty.first()->app();
@@ -167,7 +208,7 @@ QCoro::Task<> PushService::pushASC(QList<Localization*> dirty)
         // A locale deleted while an earlier one was being pushed has nothing left to send.
         if (!loc->isDeleted()) {
             try {
-                sent = co_await pushASCLocale(loc);
+                sent = co_await pushASCLocale(loc, plan ? plan->textsFor(loc) : nullptr);
             } catch (...) {
                 error = std::current_exception();
             }
@@ -194,8 +235,8 @@ QCoro::Task<> PushService::pushASC(QList<Localization*> dirty)
 
 // Sends the app-info half, then the version half, each created first when App Store Connect has no
 // localization of the locale yet; the first error ends the locale. False when the locale was deleted while a
-// request was under way.
-QCoro::Task<bool> PushService::pushASCLocale(Localization* loc)
+// request was under way. With `reviewed`, exactly the reviewed texts go, as they were shown.
+QCoro::Task<bool> PushService::pushASCLocale(Localization* loc, const PushPlan::Texts* reviewed)
 {
     AppRecord* app = loc->app();
     if (!app)
@@ -204,9 +245,17 @@ QCoro::Task<bool> PushService::pushASCLocale(Localization* loc)
     // What App Store Connect holds for each text once this locale succeeds: what was sent, or, for a text
     // not sent, the text as it was when the halves were chosen. Not the texts at the end: an edit made
     // while a request was under way was never sent and has to stay unpushed.
-    Texts synced = textsOf(*loc);
+    Texts synced = reviewed ? baselinesWith(*loc, *reviewed) : textsOf(*loc);
+    const auto changes = [&](StoreResource resource) {
+        return reviewed ? reviewedAttributes(*reviewed, resource, false)
+                        : resource == StoreResource::ascAppInfoLocalization ? loc->changedAppInfoAttributes()
+                                                                            : loc->changedVersionAttributes();
+    };
+    const auto creation = [&](StoreResource resource) {
+        return reviewed ? reviewedAttributes(*reviewed, resource, true) : creationAttributes(*loc, resource);
+    };
 
-    const asc::Attributes infoChanges = loc->changedAppInfoAttributes();
+    const asc::Attributes infoChanges = changes(StoreResource::ascAppInfoLocalization);
     if (!infoChanges.isEmpty()) {
         std::optional<QString> id = loc->ascInfoLocalizationId();
         if (!id) {
@@ -214,7 +263,7 @@ QCoro::Task<bool> PushService::pushASCLocale(Localization* loc)
             if (!appInfoId)
                 throw PushFailure::noEditableAppInfo(locale);
             const LocalizationUpsertResult created = co_await m_client.upsertAppInfoLocalization(
-                app->ascId(), *appInfoId, locale, creationAttributes(*loc, StoreResource::ascAppInfoLocalization));
+                app->ascId(), *appInfoId, locale, creation(StoreResource::ascAppInfoLocalization));
             if (loc->isDeleted())
                 co_return false;
             loc->setAscInfoLocalizationId(created.id);
@@ -225,13 +274,16 @@ QCoro::Task<bool> PushService::pushASCLocale(Localization* loc)
             co_return false;
     }
 
-    // The version half goes by the texts as they are now, so an edit made during the app-info half goes too.
+    // Unreviewed, the version half goes by the texts as they are now, so an edit made during the app-info half
+    // goes too.
     app = loc->app();
     if (!app)
         throw PushFailure::noApp();
-    for (const StoreField& f : listingfield::storeFields(StoreResource::ascVersionLocalization))
-        synced[size_t(f.field)] = loc->text(f.field);
-    const asc::Attributes versionChanges = loc->changedVersionAttributes();
+    if (!reviewed) {
+        for (const StoreField& f : listingfield::storeFields(StoreResource::ascVersionLocalization))
+            synced[size_t(f.field)] = loc->text(f.field);
+    }
+    const asc::Attributes versionChanges = changes(StoreResource::ascVersionLocalization);
     if (!versionChanges.isEmpty()) {
         std::optional<QString> id = loc->ascVersionLocalizationId();
         if (!id) {
@@ -239,7 +291,7 @@ QCoro::Task<bool> PushService::pushASCLocale(Localization* loc)
             if (!versionId)
                 throw PushFailure::noEditableVersion(locale);
             const LocalizationUpsertResult created = co_await m_client.upsertAppStoreVersionLocalization(
-                *versionId, locale, creationAttributes(*loc, StoreResource::ascVersionLocalization));
+                *versionId, locale, creation(StoreResource::ascVersionLocalization));
             if (loc->isDeleted())
                 co_return false;
             loc->setAscVersionLocalizationId(created.id);
@@ -259,7 +311,7 @@ QCoro::Task<bool> PushService::pushASCLocale(Localization* loc)
     co_return true;
 }
 
-QCoro::Task<> PushService::pushPlay(AppRecord* app, QList<Localization*> dirty)
+QCoro::Task<> PushService::pushPlay(AppRecord* app, QList<Localization*> dirty, const PushPlan* plan)
 {
     const std::optional<QString> packageName = app->packageName();
     if (!packageName || packageName->isEmpty()) {
@@ -269,12 +321,14 @@ QCoro::Task<> PushService::pushPlay(AppRecord* app, QList<Localization*> dirty)
     const qint64 total = dirty.size();
     setPhase(PushPhase::Running{0, total, {}});
 
-    // Google Play takes whole listings, so every Google Play text of a locale goes, changed or not.
+    // Google Play takes whole listings, so every Google Play text of a locale goes, changed or not; after a
+    // review, an unreviewed text goes as Google Play was last seen with it.
     QList<PlayListing> listings;
     QList<Texts> sent;
     QStringList locales;
     for (Localization* loc : dirty) {
-        const Texts texts = textsOf(*loc);
+        const PushPlan::Texts* reviewed = plan ? plan->textsFor(loc) : nullptr;
+        const Texts texts = reviewed ? baselinesWith(*loc, *reviewed) : textsOf(*loc);
         PlayListing listing{loc->locale(), {}, {}, {}, {}};
         for (const StoreField& f : listingfield::storeFields(StoreResource::playListing))
             *listing.text(f.field) = texts[size_t(f.field)];

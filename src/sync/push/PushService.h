@@ -4,6 +4,7 @@
 #include "clients/play/PlayClient.h"
 #include "model/records/ListingField.h"
 #include "sync/push/PushPhase.h"
+#include "sync/push/PushPlan.h"
 
 #include <QObject>
 #include <QString>
@@ -45,6 +46,9 @@ public:
 
     // Pushes every locale of the app that differs from its baselines.
     QCoro::Task<> push(AppRecord* app);
+    // Pushes what a review showed and nothing else: each planned locale's reviewed texts, as they were shown.
+    // Texts the plan leaves out keep their baselines, so they stay unpushed; a deleted locale is passed over.
+    QCoro::Task<> push(AppRecord* app, PushPlan plan);
     // Pushes one locale if it has changes. A locale without an app takes the App Store Connect road and fails
     // there with a message that says so.
     QCoro::Task<> pushLocale(Localization* localization);
@@ -57,10 +61,11 @@ private:
 
     // Holds the app's push slot, keeps the changed locales and sends them down the app's road; no app takes
     // the App Store Connect road, which fails each locale for it.
-    QCoro::Task<> run(AppRecord* app, QList<Localization*> localizations);
-    QCoro::Task<> pushASC(QList<Localization*> dirty);
-    QCoro::Task<bool> pushASCLocale(Localization* localization);
-    QCoro::Task<> pushPlay(AppRecord* app, QList<Localization*> dirty);
+    // With a plan, the planned locales take the place of the changed ones.
+    QCoro::Task<> run(AppRecord* app, QList<Localization*> localizations, const PushPlan* plan = nullptr);
+    QCoro::Task<> pushASC(QList<Localization*> dirty, const PushPlan* plan);
+    QCoro::Task<bool> pushASCLocale(Localization* localization, const PushPlan::Texts* reviewed);
+    QCoro::Task<> pushPlay(AppRecord* app, QList<Localization*> dirty, const PushPlan* plan);
     void recordASCEvents(const AppRecord& app, const QStringList& pushed, const QList<LocaleFailure>& failures);
     void recordEvent(const AppRecord& app, const QString& summary, const QString& detail, bool failed);
     void setPhase(PushPhase phase);

@@ -9,6 +9,12 @@ TintedPanel::TintedPanel(const Look& look, QWidget* parent)
 {
 }
 
+void TintedPanel::setLook(const Look& look)
+{
+    m_look = look;
+    update();
+}
+
 void TintedPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -23,6 +23,7 @@ public:
     explicit TintedPanel(const Look& look, QWidget* parent = nullptr);
 
     const Look& look() const { return m_look; }
+    void setLook(const Look& look);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

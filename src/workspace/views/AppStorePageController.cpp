@@ -212,12 +212,17 @@ void AppStorePageController::openPrePushReview()
     presentSheet(FrameSheet::prePushReview);
 }
 
-void AppStorePageController::confirmPrePushReview()
+void AppStorePageController::confirmPrePushReview(const PushPlan& plan)
 {
-    startRetryPush();
+    pushApp(plan);
 }
 
 QCoro::Task<> AppStorePageController::retryPush()
+{
+    co_await pushApp(std::nullopt);
+}
+
+QCoro::Task<> AppStorePageController::pushApp(std::optional<PushPlan> plan)
 {
     AppRecord* app = m_app;
     const std::shared_ptr<PushService> service = m_pushHolder->sharedService();
@@ -225,7 +230,10 @@ QCoro::Task<> AppStorePageController::retryPush()
         co_return;
     const QPointer<AppStorePageController> self(this);
     m_pushes.insert(app);
-    co_await service->push(app);
+    if (plan)
+        co_await service->push(app, std::move(*plan));
+    else
+        co_await service->push(app);
     if (self)
         m_pushes.remove(app);
 }

@@ -4,6 +4,7 @@
 #include "nav/AppView.h"
 #include "sync/pull/SyncService.h"
 #include "sync/push/PushPhase.h"
+#include "sync/push/PushPlan.h"
 #include "workspace/FrameSheet.h"
 #include "workspace/FrameText.h"
 #include "workspace/PushBar.h"
@@ -71,11 +72,14 @@ public:
     // The review-and-push step: nothing without unpushed changes (counted now); a Google Play app is pushed at
     // once; a locked App Store version asks for a new one; otherwise the pre-push review opens.
     void startPushFlow();
-    // The one place the pre-push review is opened from; its confirmation calls confirmPrePushReview.
+    // The one place the pre-push review is opened from; its confirmation calls confirmPrePushReview with the
+    // texts it showed, and the push sends those and nothing else.
     void openPrePushReview();
-    void confirmPrePushReview();
+    void confirmPrePushReview(const PushPlan& plan);
     // Pushes every unpushed locale of the app, without review.
     QCoro::Task<> retryPush();
+    // Without a plan, every unpushed locale of the app goes.
+    QCoro::Task<> pushApp(std::optional<PushPlan> plan);
     void startRetryPush();
     // Pulls the app from its store.
     QCoro::Task<> refresh();

@@ -129,6 +129,26 @@ TEST_F(RootControllerTest, WithoutCredentialsNothingIsPulled)
     EXPECT_EQ(asc.requests().size(), 0);
 }
 
+TEST_F(RootControllerTest, TheFirstCredentialsPullOnceAndAskForTheTourOnce)
+{
+    seedAscApp(QStringLiteral("Alpha"), QStringLiteral("com.example.alpha"));
+    auto root = makeRoot();
+    auto other = makeRoot();  // a second window, without a store yet too
+    root->startUp();
+    int tours = 0;
+    QObject::connect(root.get(), &RootController::gettingStartedRequested, &observer, [&tours] { ++tours; });
+    storeAscCredentials();
+    // The form's completion, then its announcement (which the other window hears too): one tour in all.
+    root->finishOnboarding();
+    Notifications::center().post(notify::credentialsDidUpdate);
+    EXPECT_TRUE(root->hasCredentials());
+    EXPECT_TRUE(other->hasCredentials());
+    EXPECT_TRUE(root->isGettingStartedPending());
+    EXPECT_FALSE(other->isGettingStartedPending());
+    ASSERT_TRUE(waitUntil([&] { return tours == 1 && pullEnded(*root) && pullEnded(*other); }));
+    EXPECT_TRUE(prefs().get(pref::GettingStartedAutoShown));
+}
+
 TEST_F(RootControllerTest, OnePullOfBothStoresAtATimePerWindow)
 {
     storeAscCredentials();

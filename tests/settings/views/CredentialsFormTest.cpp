@@ -130,11 +130,10 @@ TEST_F(CredentialsFormTest, ShowsTheSectionsOfTheStoreItIsFocusedOn)
         EXPECT_TRUE(shown("openRouterSection"));
         EXPECT_EQ(child<QGroupBox>("openRouterSection")->title(), "OpenRouter (AI features only)");
         const auto* play = child<QGroupBox>("playSection");
-        EXPECT_EQ(play ? play->title() : QString(), c.playTitle);
+        EXPECT_EQ(shown("playSection") ? play->title() : QString(), c.playTitle);
     }
-    // The workspace tour belongs to onboarding, which is not built yet.
     auto* tour = child<QPushButton>("gettingStartedButton");
-    EXPECT_FALSE(tour->isEnabled());
+    EXPECT_TRUE(tour->isEnabled());
     EXPECT_EQ(tour->toolTip(), "Open the workspace tour — what Markets, Research, Releases, Previews, and Revenue each do.");
 }
 

@@ -9,6 +9,7 @@
 #include "nav/holders/PlaySyncHolder.h"
 #include "nav/holders/PushHolder.h"
 #include "nav/holders/SyncHolder.h"
+#include "review/PrePushReview.h"
 #include "platform/http/SharedNetwork.h"
 #include "support/FakeStoresTest.h"
 #include "support/Wait.h"
@@ -242,6 +243,23 @@ TEST_F(AppStorePageControllerTest, ThePushFlowByStoreAndVersion)
     frame->startPushFlow();
     EXPECT_TRUE(frame->isSheetShown(FrameSheet::createVersion));
     EXPECT_FALSE(frame->isSheetShown(FrameSheet::prePushReview));
+}
+
+TEST_F(AppStorePageControllerTest, TheConfirmedReviewPushesWhatItShowed)
+{
+    AppRecord* atlas = pulledAscApp({QStringLiteral("en-US"), QStringLiteral("de-DE")});
+    open(atlas);
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    edit(atlas, 1);
+    const PushPlan plan = PrePushReview(*atlas).plan();
+    atlas->localizations()[1]->setText(ListingField::promoText, QStringLiteral("Typed after the review"));
+
+    frame->confirmPrePushReview(plan);
+    ASSERT_TRUE(waitUntil([&] { return settled() && isDone(frame->pushPhase()); }));
+    EXPECT_EQ(std::get<PushPhase::Done>(*frame->pushPhase()).count, 1);
+    ASSERT_EQ(asc.requests("PATCH").size(), 1);
+    EXPECT_TRUE(atlas->localizations()[1]->isPromoTextDirty());
+    EXPECT_FALSE(atlas->localizations()[0]->isDirty());
 }
 
 TEST_F(AppStorePageControllerTest, AGooglePlayAppIsPushedAtOnceOncePerRun)

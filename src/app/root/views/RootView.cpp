@@ -12,6 +12,7 @@
 #include "model/records/AppRecord.h"
 #include "nav/AppNavigationModel.h"
 #include "nav/holders/SyncHolder.h"
+#include "onboarding/views/OnboardingView.h"
 #include "ui/content/SheetPresenter.h"
 #include "ui/widgets/EmptyStatePanel.h"
 #include "workspace/views/AppStorePageView.h"
@@ -76,6 +77,9 @@ RootView::RootView(ModelContext& context, QWidget* parent, SheetPresenter* sheet
     connect(m_controller, &RootController::settingsRequested, this, &RootView::settingsRequested);
     connect(m_requests, &RootRequestHandler::platformCapabilitiesRequested, this,
             &RootView::platformCapabilitiesRequested);
+    connect(m_requests, &RootRequestHandler::gettingStartedRequested, this, &RootView::gettingStartedRequested);
+    connect(m_requests, &RootRequestHandler::shortcutsSheetRequested, this, &RootView::shortcutsSheetRequested);
+    connect(m_controller, &RootController::gettingStartedRequested, this, &RootView::gettingStartedRequested);
     connect(&m_controller->sync(), &SyncHolder::changed, this, &RootView::renderSyncState);
     connect(&nav, &AppNavigationModel::selectedAppIdChanged, this, &RootView::showAllColumns);
     connect(&nav, &AppNavigationModel::activeViewChanged, this, &RootView::showAllColumns);
@@ -113,10 +117,8 @@ void RootView::renderDetail()
     const RootController& root = *m_controller;
     m_shown = root.detailState();
     const AppRecord* app = root.selectedApp();
-    // Until the onboarding exists, its state looks and is titled like the no-apps state.
-    const detail::State titled = m_shown == detail::State::onboarding ? detail::State::noAppsYet : m_shown;
-    const QString subtitle = detail::windowSubtitle(titled, root.nav().activeView());
-    const QString title = detail::windowTitle(titled, app);
+    const QString subtitle = detail::windowSubtitle(m_shown, root.nav().activeView());
+    const QString title = detail::windowTitle(m_shown, app);
     setWindowTitle(subtitle.isEmpty() ? title : tr("%1 — %2").arg(title, subtitle));
 
     const std::optional<Storefront> store =
@@ -146,10 +148,12 @@ void RootView::renderDetail()
         return;
     }
     case detail::State::onboarding:
+        if (m_placeholderKey != QStringLiteral("onboarding") || m_detail->currentWidget() != m_placeholder)
+            showPlaceholder(buildOnboarding(), QStringLiteral("onboarding"));
+        return;
     case detail::State::noAppsYet: {
-        // Until the onboarding exists, a window without credentials shows the no-apps state of no store.
-        const bool asc = m_shown != detail::State::onboarding && root.ascCredsCached();
-        const bool play = m_shown != detail::State::onboarding && root.playCredsCached();
+        const bool asc = root.ascCredsCached();
+        const bool play = root.playCredsCached();
         const QString key = QStringLiteral("noApps:%1%2").arg(int(asc)).arg(int(play));
         if (key != m_placeholderKey || m_detail->currentWidget() != m_placeholder)
             showPlaceholder(buildNoAppsYet(asc, play), key);
@@ -227,6 +231,15 @@ QWidget* RootView::buildNoAppsYet(bool hasASCCreds, bool hasPlayCreds)
         connect(settings, &QPushButton::clicked, m_controller, &RootController::openCredentialsSettings);
     }
     return panel;
+}
+
+QWidget* RootView::buildOnboarding()
+{
+    // The form calls the completion once per successful save and verification.
+    return new OnboardingView([controller = QPointer<RootController>(m_controller)] {
+        if (controller)
+            controller->finishOnboarding();
+    }, m_detail);
 }
 
 QWidget* RootView::buildSelectApp()

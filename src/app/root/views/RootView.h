@@ -43,6 +43,9 @@ signals:
     void settingsRequested();
     // Show the store capability matrix with no current store (the window presents its sheets).
     void platformCapabilitiesRequested();
+    // Show the tour, or the keyboard shortcuts sheet (the window presents its sheets).
+    void gettingStartedRequested();
+    void shortcutsSheetRequested();
     // The store of the app the window shows changed (none: it shows no app), for the menu bar's tools.
     void shownStorefrontChanged(std::optional<Storefront> store);
 
@@ -55,6 +58,7 @@ private:
     void showPlaceholder(QWidget* page, const QString& key);
     QWidget* buildPullError(const QString& message);
     QWidget* buildNoAppsYet(bool hasASCCreds, bool hasPlayCreds);
+    QWidget* buildOnboarding();
     QWidget* buildSelectApp();
     void showAllColumns();
     void showWorkspace();

@@ -57,14 +57,12 @@ protected:
     std::unique_ptr<RootView> root;
 };
 
-TEST_F(RootViewTest, AnEmptyDataFolderShowsTheNoCredentialsPlaceholder)
+TEST_F(RootViewTest, AnEmptyDataFolderShowsTheOnboarding)
 {
     open();
     EXPECT_EQ(root->shownState(), detail::State::onboarding);
-    EXPECT_EQ(shown()->objectName(), "noAppsPlaceholder");
-    EXPECT_EQ(descriptionShown(), "Pull your apps from App Store Connect, or register a Google Play package.");
-    EXPECT_TRUE(buttonsShown().isEmpty());
-    EXPECT_EQ(root->windowTitle(), "Quorvix");
+    EXPECT_EQ(shown()->objectName(), "onboardingView");
+    EXPECT_EQ(root->windowTitle(), "Welcome to Quorvix");
     EXPECT_EQ(asc.requests().size(), 0);
 }
 

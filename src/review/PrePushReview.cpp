@@ -1,0 +1,201 @@
+#include "review/PrePushReview.h"
+
+#include "editor/CharacterBudget.h"
+#include "editor/LocaleFlag.h"
+#include "model/records/AppRecord.h"
+#include "model/records/Localization.h"
+#include "platform/text/LocaleNames.h"
+#include "platform/text/Text.h"
+
+#include <algorithm>
+
+namespace {
+
+using F = ListingField;
+
+QString cut(const QString& text, bool cutLong)
+{
+    if (!cutLong || text::graphemeCount(text) <= PrePushReview::kShownCharacters)
+        return text;
+    return text::graphemePrefix(text, PrePushReview::kShownCharacters) + QChar(0x2026);
+}
+
+// The primary locale first, then the rest by code.
+bool cardBefore(const PrePushReview::Card& a, const PrePushReview::Card& b)
+{
+    if (a.isPrimary != b.isPrimary)
+        return a.isPrimary;
+    return a.locale < b.locale;
+}
+
+const Localization* primaryOf(const AppRecord& app)
+{
+    for (const Localization* loc : app.localizations()) {
+        if (loc->locale() == app.primaryLocale())
+            return loc;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QString PrePushReview::Block::shownWas() const
+{
+    return cut(was, field.cutLongValues);
+}
+
+QString PrePushReview::Block::shownNow() const
+{
+    return cut(now, field.cutLongValues);
+}
+
+QList<PrePushReview::Field> PrePushReview::fields(Storefront storefront)
+{
+    const auto field = [](F f, const QString& label, bool cutLong = false) {
+        return Field{f, label, budget::limit(f), cutLong};
+    };
+    if (storefront == Storefront::playStore) {
+        return {field(F::title, tr("Title")), field(F::shortDescription, tr("Short description")),
+                field(F::fullDescription, tr("Full description"), true), field(F::videoUrl, tr("Video URL"))};
+    }
+    return {field(F::title, tr("Title")),
+            field(F::subtitle, tr("Subtitle")),
+            field(F::keywords, tr("Keywords")),
+            field(F::promoText, tr("Promo")),
+            field(F::appDescription, tr("Description"), true),
+            field(F::whatsNew, tr("What's New"), true),
+            field(F::privacyPolicyUrl, tr("Privacy Policy URL")),
+            field(F::marketingUrl, tr("Marketing URL")),
+            field(F::supportUrl, tr("Support URL"))};
+}
+
+PrePushReview::PrePushReview(const AppRecord& app, const QList<const Localization*>& only)
+    : m_storefront(app.storefront())
+    , m_primaryLocale(app.primaryLocale())
+{
+    const QList<Field> reviewed = fields(m_storefront);
+    const Localization* primary = primaryOf(app);
+    for (Localization* loc : app.localizations()) {
+        if (!only.isEmpty() && !only.contains(loc))
+            continue;
+        Card card{loc, loc->locale(), localenames::englishName(loc->locale()), localeflag::flagEmoji(loc->locale()),
+                  loc->locale() == m_primaryLocale, false, {}};
+        for (const Field& f : reviewed) {
+            if (!loc->isFieldDirty(f.field))
+                continue;
+            const QString& now = loc->text(f.field);
+            const qint64 count = text::budgetLength(now);
+            card.blocks.append({f, loc->baseline(f.field), now, count, text::graphemeCount(now),
+                                f.limit > 0 && budget::isOver(count, f.limit)});
+        }
+        // A locale whose only edits are texts this store does not take has nothing to send.
+        if (card.blocks.isEmpty())
+            continue;
+        card.outOfSync = !card.isPrimary && primary && primary->updatedAt() > loc->updatedAt();
+        m_cards.append(card);
+    }
+    std::stable_sort(m_cards.begin(), m_cards.end(), cardBefore);
+    for (const Card& card : std::as_const(m_cards)) {
+        for (const Block& block : card.blocks) {
+            if (block.overLimit)
+                m_overLimit.append({card.locale, block.field.label});
+        }
+    }
+}
+
+qsizetype PrePushReview::changedFieldCount() const
+{
+    qsizetype count = 0;
+    for (const Card& card : m_cards)
+        count += card.blocks.size();
+    return count;
+}
+
+QList<PrePushReview::OverLimitGroup> PrePushReview::overLimitByLocale() const
+{
+    QList<OverLimitGroup> groups;
+    for (const OverLimit& entry : m_overLimit) {
+        auto group = std::find_if(groups.begin(), groups.end(),
+                                  [&](const OverLimitGroup& g) { return g.locale == entry.locale; });
+        if (group == groups.end())
+            groups.append({entry.locale, {entry.field}});
+        else
+            group->fields.append(entry.field);
+    }
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const OverLimitGroup& a, const OverLimitGroup& b) { return a.locale < b.locale; });
+    return groups;
+}
+
+PushPlan PrePushReview::plan() const
+{
+    PushPlan plan;
+    for (const Card& card : m_cards) {
+        PushPlan::Entry entry{card.localization, {}};
+        for (const Block& block : card.blocks)
+            entry.texts[size_t(block.field.field)] = block.now;
+        plan.entries.append(entry);
+    }
+    return plan;
+}
+
+QString PrePushReview::storeName() const
+{
+    return m_storefront == Storefront::playStore ? tr("Google Play") : tr("App Store Connect");
+}
+
+QString PrePushReview::storeShortName() const
+{
+    return m_storefront == Storefront::playStore ? tr("Google Play") : tr("ASC");
+}
+
+QString PrePushReview::nothingToPushDescription() const
+{
+    return tr("Every synced locale already matches %1.").arg(storeShortName());
+}
+
+QString PrePushReview::title() const
+{
+    return tr("Review before pushing");
+}
+
+QString PrePushReview::intro() const
+{
+    return tr("This pushes your edits to %1 — review the diff per locale before you ship.").arg(storeName());
+}
+
+QString PrePushReview::scopeLine() const
+{
+    return tr("Scope: %1 · %2.")
+        .arg(text::countedNoun(m_cards.size(), tr("locale"), tr("locales")),
+             text::countedNoun(changedFieldCount(), tr("field"), tr("fields")));
+}
+
+QString PrePushReview::overLimitMessage() const
+{
+    return tr("%1 will reject %2 — trim them below before pushing")
+        .arg(storeName(), text::countedNoun(m_overLimit.size(), tr("field"), tr("fields")));
+}
+
+QString PrePushReview::footerNote() const
+{
+    if (m_overLimit.isEmpty())
+        return tr("Pushing sends changes directly to %1 — double-check before confirming.").arg(storeName());
+    return tr("Trim the highlighted fields before pushing — %1 rejects any value over its character limit.")
+        .arg(storeName());
+}
+
+QString PrePushReview::pushToolTip() const
+{
+    if (m_overLimit.isEmpty())
+        return tr("Send the diff above to %1").arg(storeName());
+    return tr("Trim the over-limit fields before pushing — %1 will reject them otherwise.")
+        .arg(storeShortName());
+}
+
+QString PrePushReview::outOfSyncToolTip() const
+{
+    return tr("Primary locale (%1) was edited after this translation. Consider Cancel → 'Sync from primary' before "
+              "pushing.")
+        .arg(m_primaryLocale);
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "model/records/ListingField.h"
+#include "model/records/Storefront.h"
+#include "sync/push/PushPlan.h"
+
+#include <QCoreApplication>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class AppRecord;
+class Localization;
+
+// What the pre-push review shows of an app's unpushed edits, and what the push it confirms will send: one card
+// per changed locale (the primary first, then by code), one Was/Now block per changed text that the app's
+// store takes, the texts over their store budget (which block the push) and the plan of exactly the shown
+// texts. A snapshot of the records when it is made; the sheet makes a new one whenever the locales change.
+// Main thread only.
+class PrePushReview {
+    Q_DECLARE_TR_FUNCTIONS(PrePushReview)
+public:
+    // One text a push of the store sends, as the review names and measures it.
+    struct Field {
+        ListingField field;
+        QString label;         // "Title", "Promo", "What's New", "Support URL", …; the editor's banner shows it
+        qint64 limit = 0;      // UTF-16 units; 0 for a web address, which has no budget and no counter
+        bool cutLongValues = false;
+    };
+
+    struct Block {
+        Field field;
+        QString was;           // the baseline, whole
+        QString now;           // the current text, whole: what the push sends
+        qint64 count = 0;      // UTF-16 units of `now`
+        qint64 graphemes = 0;  // visible characters of `now`
+        bool overLimit = false;
+        QString shownWas() const;  // cut after 280 characters for the long texts
+        QString shownNow() const;
+    };
+
+    struct Card {
+        Localization* localization = nullptr;
+        QString locale;
+        QString displayName;   // "German (Germany)", or the code
+        QString flag;
+        bool isPrimary = false;
+        // The primary locale was edited after this one; never for the primary itself.
+        bool outOfSync = false;
+        QList<Block> blocks;
+    };
+
+    struct OverLimit {
+        QString locale;
+        QString field;         // the field's label
+        bool operator==(const OverLimit&) const = default;
+    };
+    struct OverLimitGroup {
+        QString locale;
+        QStringList fields;    // in review order
+        bool operator==(const OverLimitGroup&) const = default;
+    };
+
+    // Characters after which a long text is cut for display.
+    static constexpr qsizetype kShownCharacters = 280;
+
+    // The texts a push of the store sends, in review order: App Store title, subtitle, keywords, promo,
+    // description, what's new and the three web addresses; Google Play title, short and full description and
+    // video address.
+    static QList<Field> fields(Storefront storefront);
+
+    // `only`: the locales to review (an editor reviewing one locale); empty for every locale of the app.
+    explicit PrePushReview(const AppRecord& app, const QList<const Localization*>& only = {});
+
+    const QList<Card>& cards() const { return m_cards; }
+    qsizetype changedFieldCount() const;
+    const QList<OverLimit>& overLimitFields() const { return m_overLimit; }
+    // Grouped per locale, the groups in ascending code order (the primary gets no special place here).
+    QList<OverLimitGroup> overLimitByLocale() const;
+    bool canPush() const { return !m_cards.isEmpty() && m_overLimit.isEmpty(); }
+    // Exactly the shown "Now" texts of every card.
+    PushPlan plan() const;
+
+    QString title() const;
+    QString intro() const;
+    QString scopeLine() const;         // "Scope: 2 locales · 3 fields."
+    QString overLimitMessage() const;  // "App Store Connect will reject 1 field — trim them below before pushing"
+    QString footerNote() const;
+    QString pushToolTip() const;
+    QString outOfSyncToolTip() const;
+    QString nothingToPushDescription() const;
+    QString storeName() const;         // "App Store Connect" or "Google Play"
+    QString storeShortName() const;    // "ASC" or "Google Play"
+
+private:
+    Storefront m_storefront;
+    QString m_primaryLocale;
+    QList<Card> m_cards;
+    QList<OverLimit> m_overLimit;
+};

@@ -1,0 +1,335 @@
+#include "review/views/PrePushReviewSheet.h"
+
+#include "editor/LocaleFlag.h"
+#include "editor/views/CharacterCounter.h"
+#include "model/RecordWatch.h"
+#include "model/records/AppRecord.h"
+#include "model/records/Localization.h"
+#include "nav/AppNavigationModel.h"
+#include "platform/text/LocaleNames.h"
+#include "ui/theme/TextStyle.h"
+#include "ui/widgets/Divider.h"
+#include "ui/widgets/EmptyStatePanel.h"
+#include "ui/widgets/PanelButton.h"
+#include "ui/widgets/SymbolLabel.h"
+#include "ui/widgets/TintedPanel.h"
+#include "ui/widgets/Tint.h"
+#include "workspace/views/StyledLabel.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr QSize kMinimumSize{600, 440};
+constexpr QSize kIdealSize{800, 620};
+constexpr int kLabelWidth = 90;
+constexpr int kTagWidth = 36;
+
+QLabel* wrapping(QLabel* label)
+{
+    label->setWordWrap(true);
+    return label;
+}
+
+void clear(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            // Out of the tree at once; deleted once the event that led here is over.
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
+
+// "Was" or "Now": the symbol, the tag and the value, "(empty)" for an empty text.
+QWidget* valueRow(const QString& symbol, ColorRole role, const QString& tag, const QString& shown, const QString& name,
+                  QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(new SymbolLabel(symbol, role, TextStyle::Caption, row), 0, Qt::AlignTop);
+    auto* tagLabel = styledLabel(tag + u':', TextStyle::Caption2, role, row, QFont::Bold);
+    tagLabel->setFixedWidth(kTagWidth);
+    layout->addWidget(tagLabel, 0, Qt::AlignTop);
+    const bool empty = shown.isEmpty();
+    auto* value = wrapping(styledLabel(empty ? QCoreApplication::translate("PrePushReviewSheet", "(empty)") : shown,
+                                       TextStyle::Callout, empty ? ColorRole::Tertiary : ColorRole::Primary, row));
+    value->setObjectName(name);
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    value->setAccessibleName(tag + QStringLiteral(": ")
+                             + (empty ? QCoreApplication::translate("PrePushReviewSheet", "empty") : shown));
+    layout->addWidget(value, 1);
+    return row;
+}
+
+} // namespace
+
+PrePushReviewSheet* PrePushReviewSheet::open(AppRecord& app, AppNavigationModel& nav, QWidget* window,
+                                             OnConfirm onConfirm, std::function<void()> onClose,
+                                             QList<const Localization*> only)
+{
+    auto* sheet = new PrePushReviewSheet(app, nav, std::move(only), window);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sheet, &PrePushReviewSheet::confirmed, sheet, [onConfirm = std::move(onConfirm)](const PushPlan& plan) {
+        if (onConfirm)
+            onConfirm(plan);
+    });
+    connect(sheet, &QDialog::rejected, sheet, [onClose = std::move(onClose)] {
+        if (onClose)
+            onClose();
+    });
+    sheet->QDialog::open();
+    return sheet;
+}
+
+PrePushReviewSheet::PrePushReviewSheet(AppRecord& app, AppNavigationModel& nav, QList<const Localization*> only,
+                                       QWidget* parent)
+    : QDialog(parent)
+    , m_app(app)
+    , m_nav(nav)
+    , m_only(std::move(only))
+    , m_review(app, m_only)
+    , m_scope(styledLabel(QString(), TextStyle::Caption, ColorRole::Secondary, this))
+    , m_bannerSlot(new QVBoxLayout)
+    , m_scroll(new QScrollArea(this))
+    , m_footer(wrapping(styledLabel(QString(), TextStyle::Caption, ColorRole::Secondary, this)))
+    , m_push(new QPushButton(this))
+{
+    setObjectName(QStringLiteral("prePushReviewSheet"));
+    setWindowModality(Qt::WindowModal);
+    setMinimumSize(kMinimumSize);
+    resize(kIdealSize);
+    setWindowTitle(m_review.title());
+
+    auto* header = new QVBoxLayout;
+    header->setContentsMargins(16, 16, 16, 16);
+    header->setSpacing(1);
+    header->addWidget(styledLabel(m_review.title(), TextStyle::Title2, ColorRole::Primary, this, QFont::Bold));
+    header->addSpacing(1);
+    header->addWidget(wrapping(styledLabel(m_review.intro(), TextStyle::Callout, ColorRole::Primary, this)));
+    m_scope->setObjectName(QStringLiteral("scopeLabel"));
+    header->addWidget(m_scope);
+
+    m_scroll->setObjectName(QStringLiteral("reviewScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_bannerSlot->setContentsMargins(0, 0, 0, 0);
+    m_bannerSlot->setSpacing(0);
+
+    auto* cancel = new QPushButton(tr("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    cancel->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_push->setObjectName(QStringLiteral("pushButton"));
+    m_push->setText(tr("Push to %1").arg(m_review.storeName()));
+    m_push->setAutoDefault(false);
+    tint::prominent(m_push);
+    connect(m_push, &QPushButton::clicked, this, &PrePushReviewSheet::confirm);
+    m_footer->setObjectName(QStringLiteral("footerNote"));
+    auto* footer = new QHBoxLayout;
+    footer->setContentsMargins(16, 16, 16, 16);
+    footer->addWidget(m_footer, 1);
+    footer->addWidget(cancel);
+    footer->addWidget(m_push);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addLayout(header);
+    column->addWidget(horizontalDivider(this));
+    column->addLayout(m_bannerSlot);
+    column->addWidget(m_scroll, 1);
+    column->addWidget(horizontalDivider(this));
+    column->addLayout(footer);
+
+    // Every list follows the app's locales while the sheet is open.
+    auto* watch = new RecordWatch(app, RecordType::Localization, FieldSet::all(), this);
+    connect(watch, &RecordWatch::changed, this, [this] {
+        if (!m_app.isDeleted())
+            m_review = PrePushReview(m_app, m_only);
+        render();
+    });
+    render();
+}
+
+PrePushReviewSheet::~PrePushReviewSheet() = default;
+
+void PrePushReviewSheet::render()
+{
+    m_scope->setText(m_review.scopeLine());
+    clear(m_bannerSlot);
+    if (!m_review.overLimitFields().isEmpty()) {
+        m_bannerSlot->addWidget(buildBanner());
+        m_bannerSlot->addWidget(horizontalDivider(this));
+    }
+
+    QWidget* content = nullptr;
+    if (m_review.cards().isEmpty()) {
+        auto* empty = new EmptyStatePanel(QStringLiteral("checkmark.seal.fill"), tr("Nothing to push"),
+                                          m_review.nothingToPushDescription());
+        empty->setObjectName(QStringLiteral("nothingToPushPanel"));
+        content = empty;
+    } else {
+        content = new QWidget;
+        auto* cards = new QVBoxLayout(content);
+        cards->setContentsMargins(16, 16, 16, 16);
+        cards->setSpacing(12);
+        for (const PrePushReview::Card& card : m_review.cards())
+            cards->addWidget(buildCard(card));
+        cards->addStretch(1);
+    }
+    m_scroll->setWidget(content);  // deletes the content before
+
+    m_footer->setText(m_review.footerNote());
+    m_push->setEnabled(m_review.canPush());
+    m_push->setToolTip(m_review.pushToolTip());
+}
+
+QWidget* PrePushReviewSheet::buildBanner()
+{
+    auto* banner = new TintedPanel({ColorRole::Red, 0.08, ColorRole::Red, 0, 0}, this);
+    banner->setObjectName(QStringLiteral("overLimitBanner"));
+    auto* row = new QHBoxLayout(banner);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(10);
+    row->addWidget(new SymbolLabel(QStringLiteral("xmark.octagon.fill"), ColorRole::Red, TextStyle::Body, banner), 0,
+                   Qt::AlignTop);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(6);
+    auto* message = wrapping(
+        styledLabel(m_review.overLimitMessage(), TextStyle::Callout, ColorRole::Primary, banner, QFont::Bold));
+    message->setObjectName(QStringLiteral("overLimitMessage"));
+    column->addWidget(message);
+    auto* rows = new QVBoxLayout;
+    rows->setSpacing(4);
+    for (const PrePushReview::OverLimitGroup& group : m_review.overLimitByLocale())
+        rows->addWidget(buildJumpRow(group));
+    column->addLayout(rows);
+    row->addLayout(column, 1);
+    return banner;
+}
+
+QWidget* PrePushReviewSheet::buildJumpRow(const PrePushReview::OverLimitGroup& group)
+{
+    auto* button = new PanelButton({ColorRole::Red, 0.10, ColorRole::Red, 0.30, 6}, std::nullopt, this);
+    button->setObjectName(QStringLiteral("jumpRow:") + group.locale);
+    button->setToolTip(tr("Open this locale in the metadata editor to trim the over-limit field(s)."));
+    TintedPanel* panel = button->face();
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(8, 4, 8, 4);
+    row->setSpacing(6);
+    row->addWidget(styledLabel(localeflag::flagEmoji(group.locale), TextStyle::Caption, ColorRole::Primary, panel));
+    row->addWidget(styledLabel(localenames::englishName(group.locale), TextStyle::Caption, ColorRole::Primary, panel,
+                               QFont::Bold));
+    QFont mono = textstyle::font(TextStyle::Caption2);
+    mono.setFamily(QStringLiteral("monospace"));
+    auto* code = styledLabel(group.locale, TextStyle::Caption2, ColorRole::Secondary, panel);
+    code->setFont(mono);
+    row->addWidget(code);
+    row->addWidget(styledLabel(QStringLiteral("\u00B7"), TextStyle::Caption, ColorRole::Secondary, panel));
+    auto* fields = styledLabel(group.fields.join(QStringLiteral(", ")), TextStyle::Caption, ColorRole::Secondary, panel);
+    fields->setObjectName(QStringLiteral("jumpFields"));
+    row->addWidget(fields);
+    row->addStretch(1);
+    row->addWidget(new SymbolLabel(QStringLiteral("arrow.up.right.square"), ColorRole::Secondary, TextStyle::Caption2,
+                                   panel));
+    connect(button, &QPushButton::clicked, this,
+            [this, locale = group.locale, list = group.fields] { openInEditor(locale, list); });
+    return button;
+}
+
+QWidget* PrePushReviewSheet::buildCard(const PrePushReview::Card& card)
+{
+    auto* panel = new TintedPanel({std::nullopt, 1.0, ColorRole::Secondary, 0.20, 10});
+    panel->setObjectName(QStringLiteral("localeCard:") + card.locale);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(6);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(6);
+    header->addWidget(styledLabel(card.flag, TextStyle::Body, ColorRole::Primary, panel));
+    header->addWidget(styledLabel(card.displayName, TextStyle::Headline, ColorRole::Primary, panel));
+    QFont mono = textstyle::font(TextStyle::Caption);
+    mono.setFamily(QStringLiteral("monospace"));
+    auto* code = styledLabel(card.locale, TextStyle::Caption, ColorRole::Secondary, panel);
+    code->setFont(mono);
+    header->addWidget(code);
+    if (card.isPrimary)
+        header->addWidget(new SymbolLabel(QStringLiteral("star.fill"), ColorRole::Yellow, TextStyle::Caption2, panel));
+    header->addStretch(1);
+    if (card.outOfSync) {
+        auto* badge = new QWidget(panel);
+        badge->setObjectName(QStringLiteral("outOfSyncBadge"));
+        badge->setToolTip(m_review.outOfSyncToolTip());
+        auto* badgeRow = new QHBoxLayout(badge);
+        badgeRow->setContentsMargins(0, 0, 0, 0);
+        badgeRow->setSpacing(4);
+        badgeRow->addWidget(new SymbolLabel(QStringLiteral("arrow.triangle.2.circlepath.circle"), ColorRole::Orange,
+                                            TextStyle::Caption, badge));
+        badgeRow->addWidget(styledLabel(tr("Out of sync"), TextStyle::Caption, ColorRole::Orange, badge));
+        header->addWidget(badge);
+    } else {
+        auto* fresh = styledLabel(tr("Fresh"), TextStyle::Caption, ColorRole::Secondary, panel);
+        fresh->setObjectName(QStringLiteral("freshBadge"));
+        fresh->setToolTip(tr("This locale's translation was updated after the primary locale was last edited."));
+        header->addWidget(fresh);
+    }
+    column->addLayout(header);
+    for (const PrePushReview::Block& block : card.blocks)
+        column->addWidget(buildBlock(block));
+    return panel;
+}
+
+QWidget* PrePushReviewSheet::buildBlock(const PrePushReview::Block& block)
+{
+    auto* panel = new TintedPanel({ColorRole::Secondary, 0.06, ColorRole::Secondary, 0, 6});
+    panel->setObjectName(QStringLiteral("fieldBlock:") + block.field.label);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(8, 8, 8, 8);
+    column->setSpacing(4);
+    auto* labelRow = new QHBoxLayout;
+    auto* label = styledLabel(block.field.label, TextStyle::Caption, ColorRole::Primary, panel, QFont::Bold);
+    label->setMinimumWidth(kLabelWidth);
+    labelRow->addWidget(label);
+    labelRow->addStretch(1);
+    // A web address has no budget, so no counter.
+    if (block.field.limit > 0) {
+        auto* counter = new CharacterCounter(block.count, block.field.limit, block.graphemes, panel);
+        counter->setObjectName(QStringLiteral("counter"));
+        labelRow->addWidget(counter);
+    }
+    column->addLayout(labelRow);
+    column->addWidget(valueRow(QStringLiteral("arrow.uturn.backward.circle.fill"), ColorRole::Red, tr("Was"),
+                               block.shownWas(), QStringLiteral("wasValue"), panel));
+    column->addWidget(valueRow(QStringLiteral("checkmark.circle.fill"), ColorRole::Green, tr("Now"),
+                               block.shownNow(), QStringLiteral("nowValue"), panel));
+    return panel;
+}
+
+void PrePushReviewSheet::openInEditor(const QString& locale, const QStringList& fields)
+{
+    m_nav.setActiveView(AppView::markets);
+    m_nav.setPendingLocale(locale);
+    m_nav.setResumePushReview(true);
+    m_nav.setResumePushReviewFields(fields);
+    reject();
+}
+
+void PrePushReviewSheet::confirm()
+{
+    if (!m_review.canPush())
+        return;
+    emit confirmed(m_review.plan());
+    accept();
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+class QFrame;
+class QWidget;
+
+// The thin horizontal rule between a sheet's header, content and footer.
+QFrame* horizontalDivider(QWidget* parent);

@@ -1,0 +1,69 @@
+#include "nav/ShortcutTable.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace shortcuttable;
+
+// "Group: item, item | Group: item".
+QString shown(const QList<Group>& groups)
+{
+    QStringList parts;
+    for (const Group& g : groups) {
+        QStringList items;
+        for (const Item& item : g.items)
+            items << item.title;
+        parts << g.title + QStringLiteral(": ") + items.join(QStringLiteral(", "));
+    }
+    return parts.join(QStringLiteral(" | "));
+}
+
+TEST(ShortcutTableTest, CapsAreWrittenInTheDesktopsNotation)
+{
+    EXPECT_EQ(caps(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Slash)), (QStringList{"Ctrl", "Shift", "/"}));
+    EXPECT_EQ(caps(QKeySequence(Qt::META | Qt::CTRL | Qt::Key_F)), (QStringList{"Meta", "Ctrl", "F"}));
+    EXPECT_EQ(caps(QKeySequence(Qt::CTRL | Qt::Key_Comma)), (QStringList{"Ctrl", ","}));
+    EXPECT_EQ(caps(QKeySequence(Qt::CTRL | Qt::Key_Plus)), (QStringList{"Ctrl", "+"}));
+    EXPECT_EQ(caps(QKeySequence(Qt::SHIFT)), (QStringList{"Shift"}));
+
+    const QList<Group>& table = allGroups();
+    ASSERT_EQ(table.size(), 4);
+    EXPECT_EQ(table[0].items.size(), 10);
+    EXPECT_EQ(table[1].items.size(), 6);
+    EXPECT_EQ(table[2].items.size(), 2);
+    EXPECT_EQ(table[3].items.size(), 4);
+    EXPECT_EQ(table[0].items[7].keys, (QStringList{"Ctrl", "Shift", "P"}));
+    EXPECT_EQ(table[3].items[1].keys, (QStringList{"Ctrl", "click"}));
+    // Built once: the same identities every time.
+    EXPECT_EQ(&allGroups(), &table);
+    EXPECT_EQ(filtered(QStringLiteral("brief"))[0].items[0].id, table[0].items[8].id);
+}
+
+TEST(ShortcutTableTest, FilterMatchesTitlesDetailsAndCapsNeverGroupTitles)
+{
+    const QString all = shown(allGroups());
+    const struct {
+        const char* query;
+        QString expected;
+    } cases[] = {
+        {"", all},
+        {" \t ", all},
+        {"PALETTE", "Global: Command palette | Command palette: Move selection"},
+        {"click", "Tables and lists: Multi-select, Range-select"},
+        {"esc", "Global: Close a sheet or dialog"},
+        {"ctrl shift", "Global: Getting Started, Activity log, Review & push, Edit app brief"},
+        {"  Ctrl Shift\t", "Global: Getting Started, Activity log, Review & push, Edit app brief"},
+        {"ctrlshift", ""},
+        {"meta ctrl", "Global: Find app in sidebar"},
+        {"global", ""},
+        {"tables", ""},
+        {" zz ", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        EXPECT_EQ(shown(filtered(QString::fromUtf8(c.query))), c.expected);
+    }
+}
+
+} // namespace

@@ -1,0 +1,174 @@
+#include "review/views/PrePushReviewSheet.h"
+
+#include "model/records/AppRecord.h"
+#include "model/records/Localization.h"
+#include "nav/AppNavigationModel.h"
+#include "support/StoreFixture.h"
+#include "support/Wait.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::waitUntil;
+
+class PrePushReviewSheetTest : public testsupport::StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        app = ctx().insert(std::make_unique<AppRecord>(QStringLiteral("1"), QStringLiteral("com.example.atlas"),
+                                                       QStringLiteral("Atlas"), QStringLiteral("en-US"), std::nullopt,
+                                                       std::nullopt, Storefront::appStore, std::nullopt,
+                                                       QDateTime::currentDateTimeUtc()));
+        en = addLocale(QStringLiteral("en-US"));
+        de = addLocale(QStringLiteral("de-DE"));
+        ctx().save();
+        window.resize(900, 700);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        for (auto signal : {&AppNavigationModel::activeViewChanged, &AppNavigationModel::pendingLocaleChanged,
+                            &AppNavigationModel::resumePushReviewChanged,
+                            &AppNavigationModel::resumePushReviewFieldsChanged,
+                            &AppNavigationModel::selectedAppIdChanged,
+                            &AppNavigationModel::marketsSelectedLocaleChanged}) {
+            QObject::connect(&nav, signal, &nav, [this, signal] { writes << signalName(signal); });
+        }
+    }
+
+    static QString signalName(void (AppNavigationModel::*signal)())
+    {
+        if (signal == &AppNavigationModel::activeViewChanged)
+            return "activeView";
+        if (signal == &AppNavigationModel::pendingLocaleChanged)
+            return "pendingLocale";
+        if (signal == &AppNavigationModel::resumePushReviewChanged)
+            return "resumePushReview";
+        if (signal == &AppNavigationModel::resumePushReviewFieldsChanged)
+            return "resumePushReviewFields";
+        return "other";
+    }
+
+    Localization* addLocale(const QString& code)
+    {
+        Localization* loc = ctx().insert(std::make_unique<Localization>(
+            code, QStringLiteral("Atlas"), QString(), QStringLiteral("maps"), QString(), QString(), QString(),
+            std::nullopt, std::nullopt, QDateTime::currentDateTimeUtc()));
+        loc->setApp(app);
+        loc->markSynced();
+        return loc;
+    }
+
+    PrePushReviewSheet* open()
+    {
+        sheet = PrePushReviewSheet::open(
+            *app, nav, &window, [this](const PushPlan& plan) { confirmed.append(plan); }, [this] { ++closed; });
+        EXPECT_TRUE(sheet->isVisible());
+        return sheet;
+    }
+    QPushButton* button(const QString& name) const { return sheet->findChild<QPushButton*>(name); }
+    QString text(const char* name) const
+    {
+        const auto* label = sheet->findChild<QLabel*>(name);
+        return label ? label->text() : QStringLiteral("(none)");
+    }
+
+    QWidget window;
+    AppNavigationModel nav;
+    AppRecord* app = nullptr;
+    Localization* en = nullptr;
+    Localization* de = nullptr;
+    QPointer<PrePushReviewSheet> sheet;
+    QList<PushPlan> confirmed;
+    int closed = 0;
+    QStringList writes;
+};
+
+TEST_F(PrePushReviewSheetTest, JumpRowWritesTheNavigationInOrderAndCloses)
+{
+    en->setTitle(QString(31, u't'));
+    en->setKeywords(QString(101, u'k'));
+    de->setPromoText(QString(171, u'p'));
+    open();
+    EXPECT_NE(sheet->findChild<QWidget*>("overLimitBanner"), nullptr);
+    EXPECT_EQ(text("overLimitMessage"), "App Store Connect will reject 3 fields — trim them below before pushing");
+    EXPECT_FALSE(button("pushButton")->isEnabled());
+    EXPECT_EQ(button("pushButton")->text(), "Push to App Store Connect");
+    ASSERT_NE(button("jumpRow:de-DE"), nullptr);
+    QPushButton* row = button("jumpRow:en-US");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->findChild<QLabel*>("jumpFields")->text(), "Title, Keywords");
+
+    QTest::mouseClick(row, Qt::LeftButton);
+
+    EXPECT_EQ(writes, (QStringList{"activeView", "pendingLocale", "resumePushReview", "resumePushReviewFields"}));
+    EXPECT_EQ(nav.activeView(), AppView::markets);
+    EXPECT_EQ(nav.pendingLocale(), QStringLiteral("en-US"));
+    EXPECT_TRUE(nav.resumePushReview());
+    EXPECT_EQ(nav.resumePushReviewFields(), (QStringList{"Title", "Keywords"}));
+    EXPECT_FALSE(nav.selectedAppId().has_value());
+    EXPECT_TRUE(waitUntil([&] { return sheet.isNull(); }));
+    EXPECT_TRUE(confirmed.isEmpty());
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(PrePushReviewSheetTest, FollowsTheLocalesAndPushesWhatIsShown)
+{
+    en->setTitle(QString(31, u't'));
+    en->setSupportUrl(QStringLiteral("https://example.com/help"));
+    open();
+    EXPECT_FALSE(button("pushButton")->isEnabled());
+    const QWidget* urlBlock = sheet->findChild<QWidget*>("fieldBlock:Support URL");
+    ASSERT_NE(urlBlock, nullptr);
+    EXPECT_EQ(urlBlock->findChild<QWidget*>("counter"), nullptr);
+    EXPECT_NE(sheet->findChild<QWidget*>("fieldBlock:Title")->findChild<QWidget*>("counter"), nullptr);
+
+    en->setTitle(QStringLiteral("Atlas Pro"));
+    ASSERT_TRUE(waitUntil([&] { return button("pushButton")->isEnabled(); }));
+    EXPECT_EQ(sheet->findChild<QWidget*>("overLimitBanner"), nullptr);
+    EXPECT_EQ(text("scopeLabel"), "Scope: 1 locale · 2 fields.");
+    EXPECT_EQ(button("pushButton")->toolTip(), "Send the diff above to App Store Connect");
+
+    QTest::mouseClick(button("pushButton"), Qt::LeftButton);
+    ASSERT_EQ(confirmed.size(), 1);
+    ASSERT_EQ(confirmed[0].entries.size(), 1);
+    const PushPlan::Texts* texts = confirmed[0].textsFor(en);
+    ASSERT_NE(texts, nullptr);
+    EXPECT_EQ((*texts)[size_t(ListingField::title)], QStringLiteral("Atlas Pro"));
+    EXPECT_EQ((*texts)[size_t(ListingField::supportUrl)], QStringLiteral("https://example.com/help"));
+    EXPECT_FALSE((*texts)[size_t(ListingField::keywords)].has_value());
+    EXPECT_TRUE(waitUntil([&] { return sheet.isNull(); }));
+    EXPECT_EQ(closed, 0);
+}
+
+TEST_F(PrePushReviewSheetTest, EscapeAndCancelCloseWithoutPushing)
+{
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "escape" : "cancel");
+        de->setKeywords(QStringLiteral("karte"));
+        open();
+        EXPECT_EQ(sheet->findChild<QLabel*>("wasValue")->text(), "maps");
+        if (escape)
+            QTest::keyClick(sheet, Qt::Key_Escape);
+        else
+            QTest::mouseClick(button("cancelButton"), Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([&] { return sheet.isNull(); }));
+    }
+    EXPECT_TRUE(confirmed.isEmpty());
+    EXPECT_EQ(closed, 2);
+    EXPECT_TRUE(writes.isEmpty());
+
+    de->setKeywords(QStringLiteral("maps"));
+    open();
+    EXPECT_NE(sheet->findChild<QWidget*>("nothingToPushPanel"), nullptr);
+    EXPECT_FALSE(button("pushButton")->isEnabled());
+    EXPECT_EQ(text("scopeLabel"), "Scope: 0 locales · 0 fields.");
+    sheet->reject();
+}
+
+} // namespace
