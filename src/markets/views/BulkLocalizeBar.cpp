@@ -55,7 +55,6 @@ BulkLocalizeBar::BulkLocalizeBar(AppRecord& app, std::shared_ptr<BulkLocalizeSer
     m_result->setTextFormat(Qt::PlainText);
     m_result->setWordWrap(true);
     m_result->setMaximumWidth(240);
-    m_result->setMaximumHeight(2 * m_result->fontMetrics().lineSpacing() + 2);
     m_result->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_result->setFont(textstyle::font(TextStyle::Caption));
     m_connect->setObjectName(QStringLiteral("connectAIButton"));
@@ -67,6 +66,7 @@ BulkLocalizeBar::BulkLocalizeBar(AppRecord& app, std::shared_ptr<BulkLocalizeSer
     column->setSpacing(2);
     column->addWidget(title);
     column->addWidget(m_status);
+    column->setAlignment(Qt::AlignVCenter);
     auto* row = new QHBoxLayout;
     row->setContentsMargins(16, 10, 16, 10);
     row->setSpacing(10);

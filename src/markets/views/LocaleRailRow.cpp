@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 // The 8-point dot in the row's status colour; its tooltip says what the colour means.
 class StatusDot : public QWidget {
 public:
@@ -52,7 +54,6 @@ LocaleRailRow::LocaleRailRow(const LocaleRailSnapshot& snapshot, bool selected, 
     m_star->setAccessibleName(tr("Primary locale"));
     m_badges->setObjectName(QStringLiteral("badgeLabel"));
     m_badges->setFont(textstyle::font(TextStyle::Caption2));
-    m_badges->setMinimumHeight(m_badges->fontMetrics().height());
     tint::text(m_badges, ColorRole::Secondary);
 
     auto* nameLine = new QHBoxLayout;
@@ -69,6 +70,7 @@ LocaleRailRow::LocaleRailRow(const LocaleRailSnapshot& snapshot, bool selected, 
     row->addWidget(m_dot, 0, Qt::AlignVCenter);
     row->addWidget(m_flag, 0, Qt::AlignVCenter);
     row->addLayout(column, 1);
+    column->setAlignment(Qt::AlignVCenter);
     // The row is one button: clicks anywhere on it reach it, and a screen reader hears one element.
     for (QWidget* child : {static_cast<QWidget*>(m_dot), static_cast<QWidget*>(m_flag),
                            static_cast<QWidget*>(m_name), static_cast<QWidget*>(m_badges)})
@@ -88,6 +90,7 @@ void LocaleRailRow::render(const LocaleRailSnapshot& snapshot, bool selected)
     m_name->setText(snapshot.displayName);
     m_star->setVisible(snapshot.isPrimary);
     m_badges->setText(snapshot.badgeSummary.value_or(QString()));
+    m_badges->setVisible(snapshot.badgeSummary.has_value());
     setToolTip(plainToolTip(snapshot.helpText));
     setAccessibleName(snapshot.accessibilityText());
     update();
@@ -100,7 +103,11 @@ QString LocaleRailRow::badgeText() const
 
 QSize LocaleRailRow::sizeHint() const
 {
-    return layout()->sizeHint();
+    // Every row of the rail is as tall as one with a badge line, so rows with and without badges line up.
+    const QMargins margins = layout()->contentsMargins();
+    const int lines = std::max(m_name->sizeHint().height(), m_star->sizeHint().height()) + 1
+        + m_badges->fontMetrics().height();
+    return {layout()->sizeHint().width(), margins.top() + std::max(lines, m_flag->sizeHint().height()) + margins.bottom()};
 }
 
 void LocaleRailRow::paintEvent(QPaintEvent*)

@@ -145,8 +145,11 @@ void MarketsView::showDetail()
     m_detail = detail;
     m_shownPin = pin;
     m_detailBuilt = true;
-    if (m_detailPane)
+    if (m_detailPane) {
+        m_detailLayout->removeWidget(m_detailPane);
+        m_detailPane->hide();
         m_detailPane->deleteLater();
+    }
     m_detailPane = buildDetail(detail, pin);
     m_detailLayout->addWidget(m_detailPane);
     m_detailPane->show();
