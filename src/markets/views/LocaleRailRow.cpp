@@ -38,7 +38,7 @@ private:
 };
 
 LocaleRailRow::LocaleRailRow(const LocaleRailSnapshot& snapshot, bool selected, QWidget* parent)
-    : QAbstractButton(parent)
+    : RailEntry(parent)
     , m_dot(new StatusDot(this))
     , m_flag(new LocaleFlagLabel(snapshot.locale, this))
     , m_name(new ElidedLabel(QString(), this))
@@ -46,8 +46,6 @@ LocaleRailRow::LocaleRailRow(const LocaleRailSnapshot& snapshot, bool selected, 
     , m_badges(new ElidedLabel(QString(), this))
 {
     setObjectName(QStringLiteral("localeRailRow"));
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
     m_name->setObjectName(QStringLiteral("localeNameLabel"));
     m_name->setFont(textstyle::font(TextStyle::Callout));
     m_star->setToolTip(tr("Primary locale — the source listing other locales fall back to."));
@@ -60,22 +58,14 @@ LocaleRailRow::LocaleRailRow(const LocaleRailSnapshot& snapshot, bool selected, 
     nameLine->setSpacing(4);
     nameLine->addWidget(m_name, 1);
     nameLine->addWidget(m_star);
-    auto* column = new QVBoxLayout;
-    column->setSpacing(1);
-    column->addLayout(nameLine);
-    column->addWidget(m_badges);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(10, 6, 10, 6);
-    row->setSpacing(8);
-    row->addWidget(m_dot, 0, Qt::AlignVCenter);
-    row->addWidget(m_flag, 0, Qt::AlignVCenter);
-    row->addLayout(column, 1);
-    column->setAlignment(Qt::AlignVCenter);
-    // The row is one button: clicks anywhere on it reach it, and a screen reader hears one element.
-    for (QWidget* child : {static_cast<QWidget*>(m_dot), static_cast<QWidget*>(m_flag),
-                           static_cast<QWidget*>(m_name), static_cast<QWidget*>(m_badges)})
-        child->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_star->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    column()->addLayout(nameLine);
+    column()->addWidget(m_badges);
+    column()->setAlignment(Qt::AlignVCenter);
+    row()->addWidget(m_dot, 0, Qt::AlignVCenter);
+    row()->addWidget(m_flag, 0, Qt::AlignVCenter);
+    row()->addLayout(column(), 1);
+    // The row is one button to a screen reader too; only the star keeps its own tooltip.
+    passClicks({m_dot, m_flag, m_name, m_badges});
     setAccessibleDescription(tr("Click to focus this market in the editor"));
     render(snapshot, selected);
 }
@@ -83,7 +73,7 @@ LocaleRailRow::LocaleRailRow(const LocaleRailSnapshot& snapshot, bool selected, 
 void LocaleRailRow::render(const LocaleRailSnapshot& snapshot, bool selected)
 {
     m_snapshot = snapshot;
-    m_selected = selected;
+    setSelected(selected);
     m_dot->setRole(snapshot.dotColor);
     m_dot->setToolTip(plainToolTip(snapshot.helpText));
     m_flag->setCode(snapshot.locale);
@@ -93,7 +83,6 @@ void LocaleRailRow::render(const LocaleRailSnapshot& snapshot, bool selected)
     m_badges->setVisible(snapshot.badgeSummary.has_value());
     setToolTip(plainToolTip(snapshot.helpText));
     setAccessibleName(snapshot.accessibilityText());
-    update();
 }
 
 QString LocaleRailRow::badgeText() const
@@ -108,14 +97,4 @@ QSize LocaleRailRow::sizeHint() const
     const int lines = std::max(m_name->sizeHint().height(), m_star->sizeHint().height()) + 1
         + m_badges->fontMetrics().height();
     return {layout()->sizeHint().width(), margins.top() + std::max(lines, m_flag->sizeHint().height()) + margins.bottom()};
-}
-
-void LocaleRailRow::paintEvent(QPaintEvent*)
-{
-    if (!m_selected && !underMouse())
-        return;
-    QPainter painter(this);
-    QColor fill = colors::color(ColorRole::Accent, palette());
-    fill.setAlphaF(m_selected ? 0.15 : 0.06);
-    painter.fillRect(rect(), fill);
 }

@@ -2,7 +2,7 @@
 
 #include "markets/LocaleRailSnapshot.h"
 
-#include <QAbstractButton>
+#include "markets/views/RailEntry.h"
 
 class ElidedLabel;
 class LocaleFlagLabel;
@@ -13,7 +13,7 @@ class StatusDot;
 // One locale of the markets rail: its status dot, flag, English name (with a star for the primary locale)
 // and badge line. Activating it only emits `clicked`; the rail decides what that selects. Reads nothing but
 // its snapshot.
-class LocaleRailRow : public QAbstractButton {
+class LocaleRailRow : public RailEntry {
     Q_OBJECT
     Q_DISABLE_COPY(LocaleRailRow)
 public:
@@ -21,17 +21,12 @@ public:
 
     void render(const LocaleRailSnapshot& snapshot, bool selected);
     const LocaleRailSnapshot& snapshot() const { return m_snapshot; }
-    bool isSelected() const { return m_selected; }
     QString badgeText() const;
 
     QSize sizeHint() const override;
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     LocaleRailSnapshot m_snapshot;
-    bool m_selected = false;
     StatusDot* m_dot;
     LocaleFlagLabel* m_flag;
     ElidedLabel* m_name;

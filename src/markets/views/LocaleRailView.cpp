@@ -3,6 +3,7 @@
 #include "markets/MarketsRules.h"
 #include "markets/views/LocaleRailListModel.h"
 #include "markets/views/LocaleRailRow.h"
+#include "markets/views/RailEntry.h"
 #include "platform/text/Text.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
@@ -16,22 +17,19 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 // The first entry of the rail: every locale at once, with the AI hint when bulk translation is at hand.
-class AllLocalesEntry : public QAbstractButton {
+class AllLocalesEntry : public RailEntry {
 public:
     explicit AllLocalesEntry(QWidget* parent)
-        : QAbstractButton(parent)
+        : RailEntry(parent)
         , m_symbol(new SymbolLabel(QStringLiteral("rectangle.3.group"), ColorRole::Secondary, TextStyle::Body, this))
         , m_hint(new SymbolLabel(QStringLiteral("sparkles"), ColorRole::Purple, TextStyle::Caption2, this))
     {
         setObjectName(QStringLiteral("allLocalesButton"));
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_Hover);
         m_symbol->setFixedWidth(18);
         auto* title = new QLabel(LocaleRailView::tr("All locales"), this);
         QFont font = textstyle::font(TextStyle::Callout);
@@ -43,48 +41,26 @@ public:
         m_hint->setObjectName(QStringLiteral("aiHintSymbol"));
         m_hint->setToolTip(
             LocaleRailView::tr("Bulk AI translate empty fields lives in this view — open All locales to use it."));
-        auto* column = new QVBoxLayout;
-        column->setSpacing(1);
-        column->addWidget(title);
-        column->addWidget(subtitle);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(10, 6, 10, 6);
-        row->setSpacing(8);
-        row->addWidget(m_symbol);
-        row->addLayout(column);
-        row->addWidget(m_hint);
-        row->addStretch(1);
-        for (QWidget* child : {static_cast<QWidget*>(m_symbol), static_cast<QWidget*>(title),
-                               static_cast<QWidget*>(subtitle)})
-            child->setAttribute(Qt::WA_TransparentForMouseEvents);
+        column()->addWidget(title);
+        column()->addWidget(subtitle);
+        row()->addWidget(m_symbol);
+        row()->addLayout(column());
+        row()->addWidget(m_hint);
+        row()->addStretch(1);
+        passClicks({m_symbol, title, subtitle});
         setAccessibleName(LocaleRailView::tr("All locales"));
     }
 
-    void setSelected(bool selected)
+    void choose(bool selected)
     {
-        m_selected = selected;
+        setSelected(selected);
         m_symbol->setRole(selected ? ColorRole::Accent : ColorRole::Secondary);
-        update();
     }
-    bool isSelected() const { return m_selected; }
     void setShowsHint(bool shows) { m_hint->setVisible(shows); }
-    QSize sizeHint() const override { return layout()->sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        if (!m_selected && !underMouse())
-            return;
-        QPainter painter(this);
-        QColor fill = colors::color(ColorRole::Accent, palette());
-        fill.setAlphaF(m_selected ? 0.15 : 0.06);
-        painter.fillRect(rect(), fill);
-    }
 
 private:
     SymbolLabel* m_symbol;
     SymbolLabel* m_hint;
-    bool m_selected = false;
 };
 
 namespace {
@@ -301,7 +277,7 @@ void LocaleRailView::setLocaleCount(int count)
 
 void LocaleRailView::setSelected(const std::optional<QString>& locale)
 {
-    m_allLocales->setSelected(!locale.has_value());
+    m_allLocales->choose(!locale.has_value());
     m_model->setSelected(locale);
 }
 

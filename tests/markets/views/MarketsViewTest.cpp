@@ -77,8 +77,9 @@ protected:
         const QImage image = view->grab().toImage();
         EXPECT_FALSE(image.isNull());
         const QString dir = qEnvironmentVariable("QUORVIX_SHOT_DIR");
-        if (!dir.isEmpty() && QDir().mkpath(dir))
+        if (!dir.isEmpty() && QDir().mkpath(dir)) {
             EXPECT_TRUE(image.save(dir + u'/' + name));
+        }
     }
     int railRows() const { return view->rail()->model().rowCount(); }
     BulkLocalizeBar* bar() const { return view->bulkBar(); }
