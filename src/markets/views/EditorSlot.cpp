@@ -22,8 +22,8 @@ bool EditorSlot::hasFactory()
     return bool(factory());
 }
 
-EditorSlot::EditorSlot(AppRecord& app, const std::optional<QString>& pinnedLocale, const Callbacks& callbacks,
-                       QWidget* parent)
+EditorSlot::EditorSlot(AppRecord& app, AppNavigationModel& nav, const std::optional<QString>& pinnedLocale,
+                       const Callbacks& callbacks, QWidget* parent)
     : QWidget(parent)
     , m_pinned(pinnedLocale)
 {
@@ -32,7 +32,7 @@ EditorSlot::EditorSlot(AppRecord& app, const std::optional<QString>& pinnedLocal
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (factory()) {
-        m_editor = factory()(app, pinnedLocale, callbacks, this);
+        m_editor = factory()(app, nav, pinnedLocale, callbacks, this);
         layout->addWidget(m_editor);
     }
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+class AppNavigationModel;
 class AppRecord;
 
 // Where the markets workspace shows the listing editor: every locale of the app, or one pinned locale. The
@@ -20,15 +21,16 @@ public:
         std::function<void()> onOpenBulkURLs;
         std::function<void()> onResumePushReview;
     };
-    using Factory = std::function<QWidget*(AppRecord& app, const std::optional<QString>& pinnedLocale,
-                                           const Callbacks& callbacks, QWidget* parent)>;
+    using Factory = std::function<QWidget*(AppRecord& app, AppNavigationModel& nav,
+                                           const std::optional<QString>& pinnedLocale, const Callbacks& callbacks,
+                                           QWidget* parent)>;
 
     // The one function through which the editor joins the workspace.
     static void setFactory(Factory factory);
     static bool hasFactory();
 
-    EditorSlot(AppRecord& app, const std::optional<QString>& pinnedLocale, const Callbacks& callbacks,
-               QWidget* parent = nullptr);
+    EditorSlot(AppRecord& app, AppNavigationModel& nav, const std::optional<QString>& pinnedLocale,
+               const Callbacks& callbacks, QWidget* parent = nullptr);
 
     const std::optional<QString>& pinnedLocale() const { return m_pinned; }
     // The editor, or null while no factory is installed.

@@ -19,6 +19,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -85,6 +86,9 @@ MarketsView::~MarketsView() = default;
 void MarketsView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // A window restored from the taskbar shows the workspace as it was; only coming on screen chooses again.
+    if (event->spontaneous())
+        return;
     if (!m_bulk) {
         auto ai = std::make_shared<AIService>(OpenRouterClient(http::sharedNetwork()), m_context);
         m_bulk = std::make_shared<BulkLocalizeService>(std::move(ai), m_context);
@@ -181,7 +185,7 @@ QWidget* MarketsView::buildDetail(Detail detail, const std::optional<QString>& p
         });
         column->addWidget(m_bar);
     }
-    m_editor = new EditorSlot(m_app, pinned, m_environment.editor, pane);
+    m_editor = new EditorSlot(m_app, m_nav, pinned, m_environment.editor, pane);
     column->addWidget(m_editor, 1);
     if (detail == Detail::pinned) {
         column->addWidget(line(QFrame::HLine, pane));

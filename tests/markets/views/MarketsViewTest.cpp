@@ -234,6 +234,24 @@ TEST_F(MarketsViewTest, FiveTargetsAskFirstAndAFailingTargetShowsAsAnError)
               QStringLiteral("1 locale with empty fields — translates from en-US."));
 }
 
+TEST_F(MarketsViewTest, EditorJoinsThroughItsFactoryWithThePinnedLocale)
+{
+    QStringList built;
+    EditorSlot::setFactory([&built](AppRecord&, AppNavigationModel&, const std::optional<QString>& pinned,
+                                    const EditorSlot::Callbacks& callbacks, QWidget* parent) -> QWidget* {
+        built << pinned.value_or(QStringLiteral("all")) + (callbacks.onAddLocale ? u'+' : u'-');
+        return new QLabel(parent);
+    });
+    addLocales({"en-US", "de-DE"});
+    show();
+    EXPECT_NE(view->editorSlot()->editor(), nullptr);
+    QTest::mouseClick(child<QWidget>(*view, "allLocalesButton"), Qt::LeftButton);
+    nav.setMarketsSelectedLocale(QStringLiteral("xx"));  // no such locale: still every locale, nothing rebuilt
+    nav.setMarketsSelectedLocale(QStringLiteral("de-DE"));
+    EditorSlot::setFactory({});
+    EXPECT_EQ(built, (QStringList{QStringLiteral("en-US+"), QStringLiteral("all+"), QStringLiteral("de-DE+")}));
+}
+
 TEST_F(MarketsViewTest, AppWithoutLocalesShowsTheEmptyState)
 {
     show();
