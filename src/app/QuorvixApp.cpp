@@ -7,6 +7,7 @@
 #include "model/ModelContainer.h"
 #include "model/StoreError.h"
 #include "nav/Autosave.h"
+#include "nav/Notifications.h"
 #include "platform/http/SharedNetwork.h"
 #include "platform/update/UpdaterController.h"
 
@@ -47,6 +48,7 @@ QuorvixApp::QuorvixApp(std::unique_ptr<ModelContainer> container)
     m_updater = new UpdaterController(http::sharedNetwork(), this);
     connect(m_updater, &UpdaterController::checkFinished, this,
             [](const update::CheckResult& result) { updatenotice::show(result); });
+    Notifications::center().observe(notify::openSettings, this, [this](const QVariant&) { openSettings(); });
     m_autosave = new Autosave(modelContext(), Autosave::kQuietPeriod, Autosave::kLongestDelay, this);
     connect(m_autosave, &Autosave::failureChanged, this, &QuorvixApp::showSaveFailure);
     connect(qApp, &QCoreApplication::aboutToQuit, m_autosave, &Autosave::saveNow);

@@ -36,7 +36,8 @@ public:
 
     // A new main window with its own root view and navigation state, at its default size.
     MainWindow* openMainWindow();
-    // Shows the settings window, making it on first use, and brings it forward.
+    // Shows the settings window, making it on first use, and brings it forward; it shows the tab stored under
+    // "settings.selectedTab". Screens below the shell ask for it with opensettings::open (nav/OpenSettings.h).
     void openSettings();
 
     // The main-thread model context of the store, shared by every window, view and service.

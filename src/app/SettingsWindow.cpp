@@ -13,5 +13,5 @@ SettingsWindow::SettingsWindow(ModelContext& context, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
-    resize(640, 480);
+    resize(kDefaultSize);
 }

@@ -24,6 +24,7 @@ inline const QString runAppTool = QStringLiteral("Quorvix.runAppTool");  // obje
 inline const QString focusSidebarFilter = QStringLiteral("Quorvix.focusSidebarFilter");
 inline const QString editAppBrief = QStringLiteral("Quorvix.editAppBrief");
 inline const QString openPlatformCapabilities = QStringLiteral("Quorvix.openPlatformCapabilities");
+inline const QString openSettings = QStringLiteral("Quorvix.openSettings");  // see nav/OpenSettings.h
 
 // The object of a notification when it is exactly of type T; none for another type or no object.
 template <typename T>

@@ -78,7 +78,7 @@ constexpr Entry kEntries[] = {
     {u"doc.fill", 0xe873},  // description
     {u"doc.on.doc", 0xe14d},  // content_copy
     {u"doc.text", 0xef42},  // article
-    {u"dollarsign.circle", 0xe263},  // monetization_on
+    {u"dollarsign.circle", 0xe227},  // attach_money
     {u"dollarsign.circle.fill", 0xe263},  // monetization_on
     {u"ellipsis.circle", 0xe5d3},  // more_horiz
     {u"ellipsis.circle.fill", 0xe5d3},  // more_horiz

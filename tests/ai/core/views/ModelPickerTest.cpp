@@ -3,13 +3,13 @@
 #include "ai/core/views/ModelPickerListModel.h"
 #include "ai/core/views/ModelPickerSheet.h"
 #include "support/FakeOpenRouter.h"
+#include "support/Shot.h"
 #include "support/ShownText.h"
 #include "support/TempHome.h"
 #include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -79,20 +79,6 @@ protected:
         list->scrollTo(index);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
     }
-    // Renders the sheet as it stands to a PNG when QUORVIX_SHOT_DIR names a folder (for a person to look at).
-    void shoot(QWidget* sheet, const QString& name)
-    {
-        // Lays out what changed since the last turn of the event loop (rows, the error line), as a screen would.
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        const QImage image = sheet->grab().toImage();
-        EXPECT_FALSE(image.isNull());
-        const QString dir = qEnvironmentVariable("QUORVIX_SHOT_DIR");
-        if (!dir.isEmpty() && QDir().mkpath(dir)) {
-            EXPECT_TRUE(image.save(dir + u'/' + name));
-        }
-    }
-
     FakeOpenRouter fake;
     QNetworkAccessManager network;
     std::optional<QString> key = QStringLiteral("sk-or-v1-test");
@@ -125,7 +111,7 @@ TEST_F(ModelPickerTest, WithoutAKeyTheSheetShowsTheErrorAndTheFallbackRows)
     EXPECT_FALSE(rows->index(1, 0).data(ModelPickerListModel::SelectedRole).toBool());
     EXPECT_EQ(rows->index(3, 0).data(ModelPickerListModel::ContextRole).toString(), QStringLiteral("1M ctx"));
     EXPECT_FALSE(rows->index(3, 0).data(ModelPickerListModel::PriceRole).isValid());
-    shoot(sheet, QStringLiteral("model-picker-fallback.png"));
+    testsupport::shoot(sheet, QStringLiteral("model-picker-fallback.png"));
 }
 
 TEST_F(ModelPickerTest, TheFirstOpeningLoadsTheCatalogueAndTheSearchFiltersIt)
@@ -155,7 +141,7 @@ TEST_F(ModelPickerTest, TheFirstOpeningLoadsTheCatalogueAndTheSearchFiltersIt)
         EXPECT_TRUE(id.startsWith(QStringLiteral("mistralai/model-0"))) << id.toStdString();
     const QAbstractItemModel* rows = child<QListView>(sheet, "modelList")->model();
     EXPECT_TRUE(rows->index(0, 0).data(ModelPickerListModel::PriceRole).toString().endsWith(QStringLiteral(" per 1M")));
-    shoot(sheet, QStringLiteral("model-picker-300-filtered.png"));
+    testsupport::shoot(sheet, QStringLiteral("model-picker-300-filtered.png"));
 
     // Refresh always fetches; the next opening within the day fetches nothing.
     fake.server().setLatency(0ms);
@@ -195,7 +181,7 @@ TEST_F(ModelPickerTest, ChoosingARowWritesItsIdAndEscapeWritesNothing)
     ASSERT_EQ(changes.count(), 1);
     EXPECT_EQ(changes.front().front().toString(), QStringLiteral("openai/gpt-5"));
     EXPECT_EQ(label->text(), QStringLiteral("GPT-5"));
-    shoot(&window, QStringLiteral("model-picker-button.png"));
+    testsupport::shoot(&window, QStringLiteral("model-picker-button.png"));
     EXPECT_EQ(apptest::shownToolTip(picker->toolTip()), QStringLiteral("Default: openai/gpt-5"));
     EXPECT_EQ(fake.modelLists().size(), 1);
 

@@ -1,0 +1,68 @@
+#include "settings/AIDefaults.h"
+
+#include "clients/secrets/KeychainStore.h"
+#include "model/ModelContext.h"
+#include "model/records/AppSettings.h"
+#include "settings/SettingsRecord.h"
+
+AIDefaults::AIDefaults(ModelContext& context, KeyProbe hasKey, QObject* parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_hasKey(hasKey ? std::move(hasKey)
+                      : [] { return KeychainStore::shared().contains(KeychainStore::Key::openRouterApiKey); })
+{
+    // Until the first load the defaults of a new record show.
+    const AppSettings defaults;
+    m_model = defaults.defaultOpenRouterModel();
+    m_country = defaults.defaultCountry();
+    m_hasOpenRouterKey = m_hasKey();
+}
+
+void AIDefaults::load()
+{
+    if (!m_context.fetchFirst<AppSettings>())
+        settingsrecord::ensure(m_context);
+    adoptStored();
+    m_hasOpenRouterKey = m_hasKey();
+    emit changed();
+}
+
+bool AIDefaults::adoptStored()
+{
+    m_loaded = true;
+    const AppSettings* settings = m_context.fetchFirst<AppSettings>();
+    if (!settings || (settings->defaultOpenRouterModel() == m_model && settings->defaultCountry() == m_country))
+        return false;
+    m_model = settings->defaultOpenRouterModel();
+    m_country = settings->defaultCountry();
+    return true;
+}
+
+void AIDefaults::refreshKeyFlag()
+{
+    const bool hasKey = m_hasKey();
+    if (hasKey == m_hasOpenRouterKey)
+        return;
+    m_hasOpenRouterKey = hasKey;
+    emit changed();
+}
+
+void AIDefaults::setModel(const QString& model)
+{
+    if (settingsrecord::applyChange(m_model, model, !m_loaded && adoptStored(), [this] { save(); }))
+        emit changed();
+}
+
+void AIDefaults::setCountry(const QString& country)
+{
+    if (settingsrecord::applyChange(m_country, country, !m_loaded && adoptStored(), [this] { save(); }))
+        emit changed();
+}
+
+void AIDefaults::save()
+{
+    AppSettings* settings = AppSettings::fetchOrCreate(m_context);
+    settings->setDefaultOpenRouterModel(m_model);
+    settings->setDefaultCountry(m_country);
+    settingsrecord::saveQuietly(m_context);
+}

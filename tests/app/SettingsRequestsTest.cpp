@@ -1,0 +1,107 @@
+#include "app/MainWindow.h"
+#include "app/QuorvixApp.h"
+#include "app/SettingsWindow.h"
+#include "app/root/RootController.h"
+#include "app/root/views/RootView.h"
+#include "clients/secrets/KeychainStore.h"
+#include "model/ModelContainer.h"
+#include "nav/OpenSettings.h"
+#include "platform/http/SharedNetwork.h"
+#include "platform/prefs/PrefKeys.h"
+#include "platform/update/UpdaterController.h"
+#include "settings/views/SettingsView.h"
+#include "support/FakeGoogle.h"
+#include "support/TempHome.h"
+#include "support/Wait.h"
+
+#include <QNetworkReply>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::waitUntil;
+
+// Only a Google Play service account is stored and no app pulled yet, so the sidebar offers to add App Store
+// Connect credentials and the detail pane to open the settings; both lead to the Credentials tab.
+class SettingsRequestsTest : public testsupport::IsolatedTest {
+protected:
+    void SetUp() override
+    {
+        IsolatedTest::SetUp();
+        qunsetenv(UpdaterController::kFeedVariable);
+        google = std::make_unique<fake::FakeGoogle>();
+        google->installAsOrigin();
+        KeychainStore::shared().set(google->serviceAccountJson(), KeychainStore::Key::playServiceAccountJSON);
+        app = std::make_unique<QuorvixApp>(makeModelContainer());
+        window = app->openMainWindow();
+        root = window->findChild<RootView*>("rootView");
+        ASSERT_TRUE(waitUntil([this] { return !root->controller().isRefreshing(); }));
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(waitUntil([] { return http::sharedNetwork()->findChildren<QNetworkReply*>().isEmpty(); }));
+        app.reset();
+        google.reset();
+        IsolatedTest::TearDown();
+    }
+    void click(const char* name)
+    {
+        auto* button = window->findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_TRUE(button) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    SettingsTab shownTab() const { return app->settingsWindow()->view()->currentTab(); }
+
+    std::unique_ptr<fake::FakeGoogle> google;
+    std::unique_ptr<QuorvixApp> app;
+    MainWindow* window = nullptr;
+    RootView* root = nullptr;
+};
+
+TEST_F(SettingsRequestsTest, TheSidebarOpensTheCredentialsTabAndASecondRequestSwitchesTheOpenWindow)
+{
+    prefs().set(pref::SettingsSelectedTab, QStringLiteral("autoScan"));  // shown last time
+    ASSERT_FALSE(app->settingsWindow());
+    click("emptyAddAppStoreConnectButton");  // the sidebar's "Add App Store Connect…"
+    SettingsWindow* settings = app->settingsWindow();
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(settings->isVisible());
+    EXPECT_EQ(shownTab(), SettingsTab::credentials);
+
+    QTabBar* bar = settings->view()->tabs()->tabBar();
+    const int ai = int(settingstab::allCases().indexOf(SettingsTab::ai));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(ai).center());
+    EXPECT_EQ(shownTab(), SettingsTab::ai);
+    click("openSettingsButton");  // the detail pane's "Open Settings to add a Google Play app"
+    EXPECT_EQ(app->settingsWindow(), settings);
+    EXPECT_EQ(shownTab(), SettingsTab::credentials);
+
+    prefs().set(pref::SettingsSelectedTab, QStringLiteral("autoScan"));
+    click("settingsButton");  // the footer's "Open Settings" shows the tab shown last
+    EXPECT_EQ(app->settingsWindow(), settings);
+    EXPECT_EQ(shownTab(), SettingsTab::autoScan);
+}
+
+TEST_F(SettingsRequestsTest, AScreenBelowTheShellOpensTheWindowOnItsTab)
+{
+    opensettings::openOn(SettingsTab::revenue);
+    SettingsWindow* settings = app->settingsWindow();
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(settings->isVisible());
+    EXPECT_EQ(shownTab(), SettingsTab::revenue);
+
+    settings->close();
+    opensettings::openOn(SettingsTab::ai);
+    EXPECT_EQ(app->settingsWindow(), settings);  // one window per process, shown again
+    EXPECT_TRUE(settings->isVisible());
+    EXPECT_EQ(shownTab(), SettingsTab::ai);
+    opensettings::open();
+    EXPECT_EQ(shownTab(), SettingsTab::ai);
+}
+
+} // namespace
