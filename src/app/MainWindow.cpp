@@ -2,6 +2,7 @@
 
 #include "app/SaveFailureBanner.h"
 #include "app/menus/MenuCommands.h"
+#include "app/menus/ToolsMenu.h"
 #include "app/root/views/RootView.h"
 #include "ui/content/SheetPresenter.h"
 #include "workspace/views/PlatformCapabilitiesSheet.h"
@@ -19,7 +20,7 @@ MainWindow::MainWindow(ModelContext& context, UpdaterController& updater, QWidge
     setWindowTitle(QStringLiteral("Quorvix"));
     resize(kDefaultSize);
     menus::install(this, updater);
-    auto* root = new RootView(context, this);
+    auto* root = new RootView(context, this, m_sheets);
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
@@ -32,6 +33,8 @@ MainWindow::MainWindow(ModelContext& context, UpdaterController& updater, QWidge
     connect(root, &RootView::settingsRequested, this, &MainWindow::settingsRequested);
     connect(this, &MainWindow::sidebarToggleRequested, root, &RootView::toggleSidebar);
     connect(root, &RootView::platformCapabilitiesRequested, this, &MainWindow::showPlatformCapabilities);
+    if (auto* tools = findChild<ToolsMenu*>())
+        connect(root, &RootView::shownStorefrontChanged, tools, &ToolsMenu::setSelectedStorefront);
 }
 
 void MainWindow::showPlatformCapabilities()

@@ -21,23 +21,22 @@ bool LocaleFilter::matches(const QString& code, const QString& query)
     return code.toLower().contains(query) || localenames::englishName(code).toLower().contains(query);
 }
 
+bool LocaleFilter::keeps(const AppRecord& app, const Localization& loc, const QSet<QString>& attention) const
+{
+    if (pinnedLocale)
+        return loc.locale() == *pinnedLocale;
+    if (loc.locale() == app.primaryLocale())
+        return true;
+    const QString query = normalizedQuery(searchQuery);
+    return (!needsAttentionOnly || attention.contains(loc.locale()))
+        && (query.isEmpty() || matches(loc.locale(), query));
+}
+
 QList<Localization*> LocaleFilter::visible(const AppRecord& app, const QSet<QString>& attention) const
 {
     QList<Localization*> shown;
-    const QList<Localization*> sorted = localeorder::sorted(app);
-    if (pinnedLocale) {
-        for (Localization* loc : sorted) {
-            if (loc->locale() == *pinnedLocale)
-                shown.append(loc);
-        }
-        return shown;
-    }
-    const QString query = normalizedQuery(searchQuery);
-    for (Localization* loc : sorted) {
-        const bool kept = loc->locale() == app.primaryLocale()
-            || ((!needsAttentionOnly || attention.contains(loc->locale()))
-                && (query.isEmpty() || matches(loc->locale(), query)));
-        if (kept)
+    for (Localization* loc : localeorder::sorted(app)) {
+        if (keeps(app, *loc, attention))
             shown.append(loc);
     }
     return shown;

@@ -21,6 +21,8 @@ struct LocaleFilter {
     bool isFiltering() const;
     // The app's locales to show, in locale order; `attention` holds the codes that need attention.
     QList<Localization*> visible(const AppRecord& app, const QSet<QString>& attention) const;
+    // Whether one locale of the app is shown, as visible() decides it.
+    bool keeps(const AppRecord& app, const Localization& localization, const QSet<QString>& attention) const;
 
     // The typed search as it is matched: spaces and tabs trimmed from its ends (line breaks stay), lower-cased.
     static QString normalizedQuery(const QString& typed);

@@ -27,3 +27,9 @@ std::optional<KeywordId> AppIntent::keywordId() const
 {
     return m_keyword;
 }
+
+bool AppIntent::appliesTo(Kind kind, Storefront store)
+{
+    const bool appStoreOnly = kind == Kind::openCompetitors || kind == Kind::openBulkURLs;
+    return !appStoreOnly || store != Storefront::playStore;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/records/Storefront.h"
+
 #include <optional>
 
 class AppRecord;
@@ -41,6 +43,11 @@ struct AppIntent {
     Kind kind() const { return m_kind; }
     std::optional<AppId> appId() const;          // none for scanKeyword and syncFromASC
     std::optional<KeywordId> keywordId() const;  // only for scanKeyword
+
+    // Competitors and quick URLs exist only for App Store apps: whatever offers an app's tools (the menu bar,
+    // the workspace's tools menu, the palette) leaves these out for a Google Play app, and their intents do
+    // nothing for one.
+    static bool appliesTo(Kind kind, Storefront store);
 
     // Same case with equal identifiers; syncFromASC equals itself.
     friend bool operator==(const AppIntent& a, const AppIntent& b)

@@ -108,4 +108,9 @@ std::optional<AppView> workspaceFirst(AppToolsAction action)
     return tool(action).workspace;
 }
 
+bool appliesTo(AppToolsAction action, Storefront store)
+{
+    return AppIntent::appliesTo(tool(action).intent, store);
+}
+
 } // namespace apptools

@@ -37,5 +37,7 @@ QString toolTip(AppToolsAction action);  // its Tools menu tooltip
 // The intent the root view stores for the tool, and the workspace it switches to first (none: stays).
 AppIntent::Kind intentKind(AppToolsAction action);
 std::optional<AppView> workspaceFirst(AppToolsAction action);
+// Whether the tool is offered for an app of that store (see AppIntent::appliesTo).
+bool appliesTo(AppToolsAction action, Storefront store);
 
 } // namespace apptools

@@ -21,5 +21,9 @@ std::optional<AppView> fromRaw(const QString& raw);
 QString title(AppView view);
 // 1 to 6: the digit of the view's shortcut.
 int shortcutDigit(AppView view);
+// The symbol name of the workspace ("house" for the overview) and its one-line description, as the workspace
+// frame's switcher and description line show them.
+QString symbol(AppView view);
+QString description(AppView view);
 
 } // namespace appview

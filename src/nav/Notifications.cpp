@@ -25,3 +25,15 @@ void postMenuNotification(const QString& name)
 {
     Notifications::center().post(name);
 }
+
+void postWindowCommand(const QString& name, QObject* window)
+{
+    Notifications::center().post(name, QVariant::fromValue(window));
+}
+
+bool notify::reachesWindow(const QVariant& object, const QObject* window, bool windowIsActive)
+{
+    if (const std::optional<QObject*> addressed = objectAs<QObject*>(object))
+        return *addressed == window;
+    return !object.isValid() && windowIsActive;
+}

@@ -35,6 +35,10 @@ std::optional<T> objectAs(const QVariant& object)
     return object.value<T>();
 }
 
+// Whether a window command (see postWindowCommand) reaches the view in `window`: it was posted for that window,
+// or for no window in particular while `window` is the active one.
+bool reachesWindow(const QVariant& object, const QObject* window, bool windowIsActive);
+
 } // namespace notify
 
 // The one notification centre of the process. Posting is synchronous on the main thread: every observer has
@@ -67,3 +71,6 @@ signals:
 
 // What a menu item without an object posts.
 void postMenuNotification(const QString& name);
+// What a menu item posts that acts on the app its own window shows (push, activity log): the window goes along
+// as the object, so the views of other windows leave it alone.
+void postWindowCommand(const QString& name, QObject* window);

@@ -22,6 +22,9 @@ inline QKeySequence settings() { return QKeySequence(Qt::CTRL | Qt::Key_Comma); 
 // Ctrl+N is New Keyword's; the shifted key is how desktops offer a new window when Ctrl+N means something else.
 inline QKeySequence newWindow() { return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N); }
 
+// The workspace frame's refresh button; the revenue workspace's own refresh takes it while that one shows.
+inline QKeySequence refresh() { return QKeySequence(Qt::CTRL | Qt::Key_R); }
+
 // Ctrl+1 … Ctrl+6.
 inline QKeySequence workspace(AppView view)
 {

@@ -1,64 +1,16 @@
 #pragma once
 
 #include "app/AppFixture.h"
-#include "clients/secrets/KeychainStore.h"
-#include "support/FakeAppStoreConnect.h"
-#include "support/FakeGoogle.h"
-#include "support/FakeItunes.h"
-#include "support/StoreFixture.h"
-
-#include <QJsonObject>
+#include "support/FakeStoresTest.h"
 
 namespace apptest {
 
-// An App Store app with one version and one locale, as the pull finds it; its id.
-inline QString seedAscApp(fake::FakeAppStoreConnect& asc, const QString& name, const QString& bundleId)
-{
-    const QString id = asc.addApp(name, bundleId);
-    const QString info = asc.addAppInfo(id);
-    const QString version = asc.addVersion(id, QStringLiteral("1.0"));
-    asc.addAppInfoLocalization(info, QStringLiteral("en-US"), QJsonObject{{"name", name}});
-    asc.addVersionLocalization(version, QStringLiteral("en-US"), QJsonObject{{"description", "About " + name}});
-    return id;
-}
+using testsupport::seedAscApp;
 
-// An empty store and loopback App Store Connect, Google and iTunes look-up that the program's own clients
-// reach (through their origin variables), with the keys they accept ready for the secret store.
-class RootTest : public testsupport::StoreTest {
+// The fakes of every store, for the root view's tests.
+class RootTest : public testsupport::FakeStoresTest {
 protected:
-    void SetUp() override
-    {
-        StoreTest::SetUp();
-        asc.installAsOrigin();
-        google.installAsOrigin();
-        qputenv("QUORVIX_ITUNES_ORIGIN", itunes.origin().toUtf8());
-    }
-    void TearDown() override
-    {
-        qunsetenv("QUORVIX_ITUNES_ORIGIN");
-        StoreTest::TearDown();
-    }
-
-    void storeAscCredentials()
-    {
-        const ASCCredentials keys = fake::FakeAppStoreConnect::credentials();
-        KeychainStore::shared().set(keys.keyId, KeychainStore::Key::ascKeyId);
-        KeychainStore::shared().set(keys.issuerId, KeychainStore::Key::ascIssuerId);
-        KeychainStore::shared().set(keys.privateKeyPEM, KeychainStore::Key::ascPrivateKey);
-    }
-    void storePlayCredentials()
-    {
-        KeychainStore::shared().set(google.serviceAccountJson(), KeychainStore::Key::playServiceAccountJSON);
-    }
-
-    // An App Store app with one version and one locale, as the pull finds it.
-    QString seedAscApp(const QString& name, const QString& bundleId) { return apptest::seedAscApp(asc, name, bundleId); }
-
     qsizetype appListRequests() const { return asc.requests("GET", QStringLiteral("/v1/apps")).size(); }
-
-    fake::FakeAppStoreConnect asc;
-    fake::FakeGoogle google;
-    fake::FakeItunes itunes;
 };
 
 } // namespace apptest

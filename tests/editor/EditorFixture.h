@@ -3,6 +3,9 @@
 #include "model/ModelContext.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
+#include "support/StoreFixture.h"
+
+#include <QCoreApplication>
 
 #include <QDateTime>
 #include <QStringList>
@@ -48,5 +51,24 @@ inline QStringList codesOf(const QList<Localization*>& locales)
         codes << loc->locale();
     return codes;
 }
+
+// An App Store app whose primary locale is en-US, with a clean en-US and de-DE, announced before each test.
+class TwoLocalesTest : public testsupport::StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        app = addApp(ctx(), QStringLiteral("en-US"));
+        en = addLocale(ctx(), app, QStringLiteral("en-US"));
+        de = addLocale(ctx(), app, QStringLiteral("de-DE"));
+        endTurn();
+    }
+    static void endTurn() { QCoreApplication::processEvents(); }
+
+public:  // tables of cases arrange them through the fixture
+    AppRecord* app = nullptr;
+    Localization* en = nullptr;
+    Localization* de = nullptr;
+};
 
 } // namespace editortest

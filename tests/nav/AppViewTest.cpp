@@ -26,7 +26,11 @@ TEST(AppViewTest, RawValuesTitlesAndShortcutDigits)
         EXPECT_EQ(appview::title(c.view), QString::fromLatin1(c.title));
         EXPECT_EQ(appview::shortcutDigit(c.view), c.digit);
         EXPECT_EQ(appview::fromRaw(QString::fromLatin1(c.raw)), c.view);
+        EXPECT_FALSE(appview::symbol(c.view).isEmpty());
+        EXPECT_FALSE(appview::description(c.view).isEmpty());
     }
+    EXPECT_EQ(appview::symbol(AppView::performance), "chart.line.uptrend.xyaxis");
+    EXPECT_EQ(appview::description(AppView::performance), "Revenue & installs — daily proceeds with push annotations");
     for (const char* other : {"revenue", "Overview", "", " overview", "overview "})
         EXPECT_FALSE(appview::fromRaw(QString::fromLatin1(other))) << other;
 }
@@ -68,6 +72,18 @@ TEST(AppToolsActionTest, RawValuesIntentsAndWorkspaces)
     }
     for (const char* other : {"snapshot", "Snapshots", "", "exportKeywordsCsv"})
         EXPECT_FALSE(apptools::fromRaw(QString::fromLatin1(other))) << other;
+}
+
+TEST(AppToolsActionTest, CompetitorsAndQuickURLsAreForAppStoreAppsOnly)
+{
+    for (AppToolsAction tool : apptools::kAll) {
+        const bool appStoreOnly = tool == AppToolsAction::competitors || tool == AppToolsAction::quickURLs;
+        EXPECT_TRUE(apptools::appliesTo(tool, Storefront::appStore));
+        EXPECT_EQ(apptools::appliesTo(tool, Storefront::playStore), !appStoreOnly)
+            << apptools::rawValue(tool).toStdString();
+    }
+    EXPECT_FALSE(AppIntent::appliesTo(AppIntent::Kind::openBulkURLs, Storefront::playStore));
+    EXPECT_TRUE(AppIntent::appliesTo(AppIntent::Kind::reviewAndPush, Storefront::playStore));
 }
 
 } // namespace

@@ -87,3 +87,24 @@ TEST(NotificationsTest, MenuPostsGoToTheProcessCenterWithoutAnObject)
 }
 
 } // namespace
+
+TEST(NotificationsTest, AWindowCommandReachesItsOwnWindowOnly)
+{
+    QObject first, second;
+    const QVariant forFirst = QVariant::fromValue<QObject*>(&first);
+    struct Case {
+        QVariant object;
+        const QObject* window;
+        bool active;
+        bool reaches;
+    };
+    const Case cases[] = {
+        {forFirst, &first, false, true},     // its window, active or not
+        {forFirst, &second, true, false},    // never another window, even the active one
+        {{}, &second, true, true},           // no window named: the active one
+        {{}, &first, false, false},
+        {QVariant::fromValue(AppView::overview), &first, true, false},  // not a window
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(notify::reachesWindow(c.object, c.window, c.active), c.reaches);
+}

@@ -6,7 +6,7 @@
 
 namespace apptest {
 
-// Stands in for the browser while it lives: every https address the program opens is kept in `opened`.
+// Stands in for the browser while it lives: every http and https address the program opens is kept in `opened`.
 class UrlCatcher : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(UrlCatcher)

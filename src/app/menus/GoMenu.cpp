@@ -5,6 +5,7 @@
 #include "platform/prefs/PrefKeys.h"
 
 #include <QAction>
+#include <QPointer>
 
 namespace {
 
@@ -15,6 +16,19 @@ QAction* addCommand(QMenu* menu, const QString& title, const QKeySequence& short
     action->setObjectName(objectName);
     action->setShortcut(shortcut);
     QObject::connect(action, &QAction::triggered, menu, [notification] { postMenuNotification(notification); });
+    return action;
+}
+
+// A command for the app this menu's window shows, posted for that window only.
+QAction* addWindowCommand(QMenu* menu, QWidget* window, const QString& title, const QKeySequence& shortcut,
+                          const QString& notification, const QString& objectName)
+{
+    QAction* action = menu->addAction(title);
+    action->setObjectName(objectName);
+    action->setShortcut(shortcut);
+    const QPointer<QWidget> target(window);
+    QObject::connect(action, &QAction::triggered, menu,
+                     [notification, target] { postWindowCommand(notification, target.data()); });
     return action;
 }
 
@@ -64,18 +78,31 @@ void GoMenu::addWorkspaces()
 void GoMenu::addAppCommands()
 {
     addSection(tr("This app"));
-    const auto add = [this](const QString& title, const QKeySequence& shortcut, const QString& notification,
-                            const QString& objectName, const QString& activeToolTip, const QString& inactiveToolTip) {
-        QAction* action = addCommand(this, title, shortcut, notification, objectName);
+    const auto keep = [this](QAction* action, const QKeySequence& shortcut, const QString& activeToolTip,
+                             const QString& inactiveToolTip) {
         m_appCommands.append({action, activeToolTip.arg(shortcuts::label(shortcut)), inactiveToolTip});
     };
-    add(tr("Push to App Store Connect…"), shortcuts::pushToASC(), notify::pushToASC,
-        QStringLiteral("pushToASCAction"),
-        tr("Review and push the selected app's unpushed locale edits to the store (%1)."),
-        tr("Select an app in the sidebar first — there's nothing to push without one."));
-    add(tr("Activity Log"), shortcuts::activityLog(), notify::openActivityLog, QStringLiteral("activityLogAction"),
-        tr("Open the selected app's activity log — pushes, syncs, locale changes, version creates (%1)."),
-        tr("Select an app in the sidebar first — the activity log is per-app."));
+    const auto add = [this, keep](const QString& title, const QKeySequence& shortcut, const QString& notification,
+                                  const QString& objectName, const QString& activeToolTip,
+                                  const QString& inactiveToolTip) {
+        keep(addCommand(this, title, shortcut, notification, objectName), shortcut, activeToolTip, inactiveToolTip);
+    };
+    // Pushing and the activity log act on the app of this menu's window, never on another window's.
+    const auto addForWindow = [this, keep](const QString& title, const QKeySequence& shortcut,
+                                           const QString& notification, const QString& objectName,
+                                           const QString& activeToolTip, const QString& inactiveToolTip) {
+        keep(addWindowCommand(this, parentWidget() ? parentWidget()->window() : nullptr, title, shortcut,
+                              notification, objectName),
+             shortcut, activeToolTip, inactiveToolTip);
+    };
+    addForWindow(tr("Push to App Store Connect…"), shortcuts::pushToASC(), notify::pushToASC,
+                 QStringLiteral("pushToASCAction"),
+                 tr("Review and push the selected app's unpushed locale edits to the store (%1)."),
+                 tr("Select an app in the sidebar first — there's nothing to push without one."));
+    addForWindow(tr("Activity Log"), shortcuts::activityLog(), notify::openActivityLog,
+                 QStringLiteral("activityLogAction"),
+                 tr("Open the selected app's activity log — pushes, syncs, locale changes, version creates (%1)."),
+                 tr("Select an app in the sidebar first — the activity log is per-app."));
     add(tr("New Keyword"), shortcuts::newKeyword(), notify::focusNewKeywordField, QStringLiteral("newKeywordAction"),
         tr("Jump to Research and focus the new-keyword field (%1) — works from any workspace."),
         tr("Select an app in the sidebar first — keywords are per-app."));

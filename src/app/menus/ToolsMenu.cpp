@@ -1,6 +1,5 @@
 #include "app/menus/ToolsMenu.h"
 
-#include "nav/AppToolsAction.h"
 #include "nav/Notifications.h"
 #include "platform/prefs/PrefKeys.h"
 
@@ -17,7 +16,7 @@ ToolsMenu::ToolsMenu(QWidget* parent)
         action->setToolTip(apptools::toolTip(tool));
         connect(action, &QAction::triggered, this,
                 [tool] { Notifications::center().post(notify::runAppTool, apptools::rawValue(tool)); });
-        m_tools.append(action);
+        m_tools.append({tool, action});
     };
     addSection(tr("Locales"));
     for (AppToolsAction tool : {AppToolsAction::compareLocales, AppToolsAction::consistencyCheck,
@@ -37,9 +36,19 @@ ToolsMenu::ToolsMenu(QWidget* parent)
     });
 }
 
+void ToolsMenu::setSelectedStorefront(std::optional<Storefront> store)
+{
+    if (store == m_store)
+        return;
+    m_store = store;
+    refresh();
+}
+
 void ToolsMenu::refresh()
 {
     const bool hasActiveApp = prefs().get(pref::HasActiveApp);
-    for (QAction* action : std::as_const(m_tools))
-        action->setEnabled(hasActiveApp);
+    for (const Tool& tool : std::as_const(m_tools)) {
+        tool.action->setEnabled(hasActiveApp);
+        tool.action->setVisible(!m_store || apptools::appliesTo(tool.tool, *m_store));
+    }
 }

@@ -1,6 +1,7 @@
 #include "app/root/RootRequestHandler.h"
 
 #include "app/root/RootController.h"
+#include "model/records/AppRecord.h"
 #include "nav/AppNavigationModel.h"
 #include "nav/AppToolsAction.h"
 #include "nav/Notifications.h"
@@ -12,6 +13,8 @@ RootRequestHandler::RootRequestHandler(RootController& root, QObject* parent)
     , m_root(root)
 {
     Notifications& center = Notifications::center();
+    center.observe(notify::openCommandPalette, this,
+                   [this](const QVariant&) { m_root.nav().setShowCommandPalette(true); });
     center.observe(notify::runAppTool, this, [this](const QVariant& object) { handleRunAppTool(object); });
     center.observe(notify::switchWorkspace, this, [this](const QVariant& object) { handleSwitchWorkspace(object); });
     center.observe(notify::editAppBrief, this, [this](const QVariant&) { handleEditAppBrief(); });
@@ -32,6 +35,9 @@ void RootRequestHandler::handleRunAppTool(const QVariant& object)
     const std::optional<QString> raw = notify::objectAs<QString>(object);
     const std::optional<AppToolsAction> tool = raw ? apptools::fromRaw(*raw) : std::nullopt;
     if (!tool || !hasSelectedApp())
+        return;
+    // The menu bar of another window may offer a tool that this window's app does not have.
+    if (const AppRecord* app = m_root.selectedApp(); app && !apptools::appliesTo(*tool, app->storefront()))
         return;
     AppNavigationModel& nav = m_root.nav();
     const AppId app = *nav.selectedAppId();

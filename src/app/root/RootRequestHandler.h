@@ -4,9 +4,10 @@
 
 class RootController;
 
-// Where the program-wide requests of menus, shortcuts and other views land in one window: an app tool, a
-// workspace switch, the brief editor, the new-keyword field, the store capability matrix, and the pull intent. Requests that need a
-// selected app are dropped without one; malformed requests are dropped without a word. Main thread only.
+// Where the program-wide requests of menus, shortcuts and other views land in one window: the command palette,
+// an app tool, a workspace switch, the brief editor, the new-keyword field, the store capability matrix, and the
+// pull intent. Requests that need a selected app are dropped without one; malformed requests are dropped
+// without a word. Main thread only.
 class RootRequestHandler : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(RootRequestHandler)

@@ -36,6 +36,7 @@ EmptyStatePanel::EmptyStatePanel(const QString& symbol, const QString& title, co
     , m_title(makeText(TextStyle::Title2, ColorRole::Primary, this))
     , m_description(makeText(TextStyle::Body, ColorRole::Secondary, this))
     , m_buttons(new QHBoxLayout)
+    , m_content(new QVBoxLayout)
 {
     setObjectName(QStringLiteral("emptyStatePanel"));
     auto* icon = new SymbolLabel(symbol, ColorRole::Secondary, TextStyle::LargeTitle, this);
@@ -58,6 +59,7 @@ EmptyStatePanel::EmptyStatePanel(const QString& symbol, const QString& title, co
     layout->addWidget(icon, 0, Qt::AlignHCenter);
     centeredrow::add(layout, m_title);
     centeredrow::add(layout, m_description);
+    layout->addLayout(m_content);
     layout->addSpacing(4);
     layout->addLayout(m_buttons);
     layout->addStretch(1);
@@ -69,6 +71,18 @@ void EmptyStatePanel::setDescriptionSelectable(bool selectable)
                                                       : Qt::NoTextInteraction);
     if (selectable)
         m_description->setCursor(Qt::IBeamCursor);
+}
+
+void EmptyStatePanel::setTitle(const QString& title)
+{
+    m_title->setText(title);
+    setAccessibleName(title);
+}
+
+void EmptyStatePanel::addContent(QWidget* content)
+{
+    content->setParent(this);
+    m_content->addWidget(content, 0, Qt::AlignHCenter);
 }
 
 QPushButton* EmptyStatePanel::addButton(const QString& title, const QString& symbol, ButtonKind kind,

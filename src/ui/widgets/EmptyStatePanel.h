@@ -6,6 +6,7 @@
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 // The standard empty-state panel: a large symbol, a title, a description under it and the action buttons
 // under that, centred in the space it is given.
@@ -18,6 +19,9 @@ public:
 
     // Lets the user select and copy the description (for error texts).
     void setDescriptionSelectable(bool selectable);
+    void setTitle(const QString& title);
+    // Shows `content` centred under the description, above the buttons; the panel takes it over.
+    void addContent(QWidget* content);
 
     enum class ButtonKind { prominent, bordered };
     // Adds a button to the row of actions, left to right; `title` shows as written. `symbol` may be empty.
@@ -30,4 +34,5 @@ private:
     QLabel* m_title;
     QLabel* m_description;
     QHBoxLayout* m_buttons;
+    QVBoxLayout* m_content;
 };

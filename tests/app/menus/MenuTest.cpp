@@ -8,6 +8,7 @@
 #include "support/Wait.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QNetworkAccessManager>
@@ -152,8 +153,11 @@ TEST_F(MenuTest, ItemsPostTheirNotificationsWithTheirShortcuts)
          QVariant::fromValue(AppView::markets)},
         {"performanceWorkspaceAction", QKeySequence("Ctrl+6"), notify::switchWorkspace,
          QVariant::fromValue(AppView::performance)},
-        {"pushToASCAction", QKeySequence("Ctrl+Shift+P"), notify::pushToASC, {}},
-        {"activityLogAction", QKeySequence("Ctrl+Shift+L"), notify::openActivityLog, {}},
+        // Commands for the app of this window carry the window.
+        {"pushToASCAction", QKeySequence("Ctrl+Shift+P"), notify::pushToASC,
+         QVariant::fromValue<QObject*>(window.get())},
+        {"activityLogAction", QKeySequence("Ctrl+Shift+L"), notify::openActivityLog,
+         QVariant::fromValue<QObject*>(window.get())},
         {"newKeywordAction", QKeySequence("Ctrl+N"), notify::focusNewKeywordField, {}},
         {"editAppBriefAction", QKeySequence("Ctrl+Shift+B"), notify::editAppBrief, {}},
         {"compareLocalesToolAction", QKeySequence(), notify::runAppTool, QStringLiteral("compareLocales")},
@@ -182,6 +186,9 @@ TEST_F(MenuTest, OneKeyPressPostsOnceThoughTwoMenusShowTheShortcut)
     QTest::keyClick(window.get(), Qt::Key_K, Qt::ControlModifier);
     ASSERT_EQ(posted.size(), 1);
     EXPECT_EQ(posted[0].name, notify::openCommandPalette);
+    // The window answered with the palette, which holds the keys until it closes.
+    ASSERT_TRUE(waitUntil([] { return QApplication::activeModalWidget() != nullptr; }));
+    QApplication::activeModalWidget()->close();
 
     posted.clear();
     QTest::keyClick(window.get(), Qt::Key_2, Qt::ControlModifier);  // no active app: disabled

@@ -70,6 +70,23 @@ TEST_F(RootRequestHandlerTest, AppToolsSwitchWhereTheyLiveAndLeaveTheirIntent)
     }
 }
 
+TEST_F(RootRequestHandlerTest, AppStoreOnlyToolsDoNothingForAGooglePlayApp)
+{
+    AppRecord* play = apptest::addApp(ctx(), "Garden", "com.example.garden", Storefront::playStore);
+    nav().setSelectedAppId(play);
+    ASSERT_TRUE(waitUntil([&] { return root->selectedApp() == play; }));
+    // Another window's menu bar, showing an App Store app, offers both.
+    for (const char* tool : {"quickURLs", "competitors"}) {
+        nav().setActiveView(AppView::overview);
+        post(notify::runAppTool, QString::fromLatin1(tool));
+        EXPECT_EQ(nav().activeView(), AppView::overview) << tool;
+        EXPECT_FALSE(nav().pendingIntent()) << tool;
+    }
+    post(notify::runAppTool, QStringLiteral("snapshots"));
+    ASSERT_TRUE(nav().pendingIntent());
+    EXPECT_EQ(nav().pendingIntent()->kind(), AppIntent::Kind::openSnapshots);
+}
+
 TEST_F(RootRequestHandlerTest, WorkspaceSwitchesNeedAnAppAndAView)
 {
     post(notify::switchWorkspace, QVariant::fromValue(AppView::releases));

@@ -1,5 +1,6 @@
 #include "app/root/views/RootView.h"
 
+#include "app/palette/views/CommandPalettePresenter.h"
 #include "app/root/PlaceholderText.h"
 #include "app/root/RootController.h"
 #include "app/root/RootRequestHandler.h"
@@ -11,7 +12,10 @@
 #include "model/records/AppRecord.h"
 #include "nav/AppNavigationModel.h"
 #include "nav/holders/SyncHolder.h"
+#include "ui/content/SheetPresenter.h"
 #include "ui/widgets/EmptyStatePanel.h"
+#include "workspace/views/AppStorePageView.h"
+#include "workspace/views/WorkspaceRegistry.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -42,14 +46,14 @@ void presentAddPlayApp(RootController& controller, QWidget* window)
 
 } // namespace
 
-RootView::RootView(ModelContext& context, QWidget* parent)
+RootView::RootView(ModelContext& context, QWidget* parent, SheetPresenter* sheets)
     : QWidget(parent)
     , m_controller(new RootController(context, this))
     , m_requests(new RootRequestHandler(*m_controller, this))
     , m_split(new QSplitter(Qt::Horizontal, this))
     , m_sidebar(new SidebarView(m_controller->nav(), context, m_split))
     , m_detail(new QStackedWidget(m_split))
-    , m_workspaceSlot(new QWidget(m_detail))
+    , m_sheets(sheets ? sheets : new SheetPresenter(this))
 {
     setObjectName(QStringLiteral("rootView"));
     m_split->setObjectName(QStringLiteral("rootSplit"));
@@ -57,9 +61,6 @@ RootView::RootView(ModelContext& context, QWidget* parent)
     m_sidebar->setMinimumWidth(kSidebarMinimumWidth);
     m_detail->setObjectName(QStringLiteral("detailColumn"));
     m_detail->setMinimumSize(kDetailMinimumSize);
-    // The selected app's workspace goes here; until it exists the column stays empty for a selected app.
-    m_workspaceSlot->setObjectName(QStringLiteral("workspaceSlot"));
-    m_detail->addWidget(m_workspaceSlot);
     m_split->addWidget(m_sidebar);
     m_split->addWidget(m_detail);
     m_split->setStretchFactor(0, 0);
@@ -81,6 +82,8 @@ RootView::RootView(ModelContext& context, QWidget* parent)
     connect(m_sidebar, &SidebarView::refreshRequested, m_controller, &RootController::startRefresh);
     connect(m_sidebar, &SidebarView::settingsRequested, this, &RootView::settingsRequested);
     connect(m_sidebar, &SidebarView::addPlayAppRequested, this, [this] { presentAddPlayApp(*m_controller, window()); });
+
+    new CommandPalettePresenter(nav, m_controller->appList(), this);
 
     renderSyncState();
     renderDetail();
@@ -116,9 +119,16 @@ void RootView::renderDetail()
     const QString title = detail::windowTitle(titled, app);
     setWindowTitle(subtitle.isEmpty() ? title : tr("%1 — %2").arg(title, subtitle));
 
+    const std::optional<Storefront> store =
+        m_shown == detail::State::workspace && app ? std::optional<Storefront>(app->storefront()) : std::nullopt;
+    if (store != m_shownStore) {
+        m_shownStore = store;
+        emit shownStorefrontChanged(store);
+    }
+
     switch (m_shown) {
     case detail::State::workspace:
-        m_detail->setCurrentWidget(m_workspaceSlot);
+        showWorkspace();
         return;
     case detail::State::pulling:
         if (m_pulling && m_detail->currentWidget() == m_pulling) {
@@ -156,6 +166,18 @@ void RootView::renderDetail()
         return;
     }
     }
+}
+
+void RootView::showWorkspace()
+{
+    // One frame for the window's life: another app is handed to the same frame, which keeps its own state.
+    if (!m_frame) {
+        m_frame = new AppStorePageView(m_controller->context(), m_controller->nav(), *m_sheets,
+                                       WorkspaceRegistry::shared(), m_detail);
+        m_detail->addWidget(m_frame);
+    }
+    m_frame->setApp(m_controller->selectedApp());
+    m_detail->setCurrentWidget(m_frame);
 }
 
 void RootView::showPlaceholder(QWidget* page, const QString& key)

@@ -1,16 +1,21 @@
 #pragma once
 
 #include "app/root/DetailRule.h"
+#include "model/records/Storefront.h"
 
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
+class AppStorePageView;
 class ModelContext;
 class PullingPlaceholder;
 class QSplitter;
 class QStackedWidget;
 class RootController;
 class RootRequestHandler;
+class SheetPresenter;
 class SidebarView;
 
 // The content of a main window: the app sidebar beside a detail column that shows the selected app's
@@ -20,13 +25,16 @@ class RootView : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY(RootView)
 public:
-    explicit RootView(ModelContext& context, QWidget* parent = nullptr);
+    // `sheets`: the window's presenter; a root view shown as a window of its own presents on its own.
+    explicit RootView(ModelContext& context, QWidget* parent = nullptr, SheetPresenter* sheets = nullptr);
     ~RootView() override;
 
     RootController& controller() const { return *m_controller; }
     SidebarView* sidebar() const { return m_sidebar; }
     // The state the detail column shows now.
     detail::State shownState() const { return m_shown; }
+    // The selected app's workspace frame; null until an app has first been shown.
+    AppStorePageView* workspaceFrame() const { return m_frame; }
 
     // The View menu's sidebar command.
     void toggleSidebar();
@@ -35,6 +43,8 @@ signals:
     void settingsRequested();
     // Show the store capability matrix with no current store (the window presents its sheets).
     void platformCapabilitiesRequested();
+    // The store of the app the window shows changed (none: it shows no app), for the menu bar's tools.
+    void shownStorefrontChanged(std::optional<Storefront> store);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -47,13 +57,16 @@ private:
     QWidget* buildNoAppsYet(bool hasASCCreds, bool hasPlayCreds);
     QWidget* buildSelectApp();
     void showAllColumns();
+    void showWorkspace();
 
     RootController* m_controller;
     RootRequestHandler* m_requests;
     QSplitter* m_split;
     SidebarView* m_sidebar;
     QStackedWidget* m_detail;
-    QWidget* m_workspaceSlot;
+    SheetPresenter* m_sheets;
+    AppStorePageView* m_frame = nullptr;
+    std::optional<Storefront> m_shownStore;
     QPointer<QWidget> m_placeholder;
     QPointer<PullingPlaceholder> m_pulling;
     QString m_placeholderKey;

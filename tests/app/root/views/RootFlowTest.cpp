@@ -2,6 +2,8 @@
 #include "app/QuorvixApp.h"
 #include "app/root/RootController.h"
 #include "app/root/views/RootView.h"
+#include "workspace/views/AppStorePageController.h"
+#include "workspace/views/AppStorePageView.h"
 #include "clients/secrets/KeychainStore.h"
 #include "model/ModelContainer.h"
 #include "nav/holders/SyncHolder.h"
@@ -151,6 +153,8 @@ TEST_F(RootFlowTest, WithCredentialsAndAnEmptyStoreTheProgramPullsOnItsOwn)
     EXPECT_EQ(root->shownState(), detail::State::workspace);
     EXPECT_EQ(list->currentIndex().row(), 0);
     EXPECT_EQ(window->windowTitle(), "app 9 — Overview");
+    // The frame may have pulled the app it was first given, before the full pull reached it.
+    EXPECT_TRUE(waitUntil([&] { return !root->workspaceFrame()->controller().isBusy(); }));
 }
 
 } // namespace

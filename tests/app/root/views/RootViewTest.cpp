@@ -2,6 +2,8 @@
 #include "app/root/RootController.h"
 #include "app/root/views/RootView.h"
 #include "app/sidebar/views/SidebarView.h"
+#include "workspace/views/AppStorePageController.h"
+#include "workspace/views/AppStorePageView.h"
 #include "nav/AppNavigationModel.h"
 #include "platform/prefs/PrefKeys.h"
 #include "support/ShownText.h"
@@ -28,6 +30,8 @@ protected:
     {
         if (root) {
             EXPECT_TRUE(waitUntil([&] { return !root->controller().isRefreshing(); }));
+            // The selected app's frame pulls an app that has no locale yet.
+            EXPECT_TRUE(waitUntil([&] { return !frameBusy(); }));
         }
         root.reset();
         RootTest::TearDown();
@@ -40,6 +44,7 @@ protected:
         return *root;
     }
     QWidget* shown() const { return root->findChild<QStackedWidget*>("detailColumn")->currentWidget(); }
+    bool frameBusy() const { return root->workspaceFrame() && root->workspaceFrame()->controller().isBusy(); }
     QStringList buttonsShown() const
     {
         QStringList titles;
@@ -149,6 +154,7 @@ TEST_F(RootViewTest, TheLastSelectedAppIsSelectedAgainAfterARestart)
     auto* list = root->findChild<RowWidgetList*>("appList");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(1).center());
     EXPECT_EQ(root->controller().nav().selectedAppId(), beta);
+    ASSERT_TRUE(waitUntil([&] { return !frameBusy(); }));
     root.reset();
 
     reopen();  // the program starts again

@@ -1,0 +1,203 @@
+// The listing editor's heavy moments against the cheapest widgets that could show the same texts, in one run:
+// the first showing of a full list of 40 open App Store cards whose texts run to 4,000 units (Thai, emoji,
+// decomposed accents) against building and showing 240 bare QPlainTextEdits holding the same texts; and
+// expanding all 80 locales of a Google Play app against the same floor for its cards' editors.
+#include "editor/views/ListingEditorController.h"
+#include "editor/views/ListingEditorView.h"
+#include "model/ModelContainer.h"
+#include "model/ModelContext.h"
+#include "model/records/AppRecord.h"
+#include "model/records/Localization.h"
+#include "nav/AppNavigationModel.h"
+#include "support/TempHome.h"
+
+#include "RatioReporter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+struct World {
+    std::unique_ptr<ModelContainer> container;
+    std::unique_ptr<AppNavigationModel> nav;
+    AppRecord* appStore = nullptr;  // 40 locales, every one with unpushed edits, so all open on first showing
+    AppRecord* play = nullptr;      // 80 locales, clean
+    int playEditorsPerCard = 0;
+} g_world;
+
+// Mixed scripts: Thai, an emoji outside the BMP, a decomposed accent.
+QString text(int length, int seed)
+{
+    static const QString words[] = {QStringLiteral("\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22"),
+                                    QString::fromUtf16(u"\U0001F4F8"), QStringLiteral("cafe\u0301"),
+                                    QStringLiteral("maps"), QStringLiteral("\u0E41\u0E1C\u0E19\u0E17\u0E35\u0E48"),
+                                    QStringLiteral("trails"), QStringLiteral("u\u0308ber")};
+    QString out;
+    for (int i = seed; out.size() < length; ++i)
+        out += words[i % 7] + u' ';
+    return out.left(length);
+}
+
+AppRecord* addApp(ModelContext& ctx, const QString& id, Storefront store, int locales)
+{
+    auto* app = ctx.insert(std::make_unique<AppRecord>(id, id + QStringLiteral(".bundle"), id, QStringLiteral("l00"),
+                                                       std::nullopt, std::nullopt, store, std::nullopt,
+                                                       QDateTime::currentDateTimeUtc()));
+    for (int l = 0; l < locales; ++l) {
+        auto* loc = ctx.insert(std::make_unique<Localization>(
+            QStringLiteral("l%1").arg(l, 2, 10, QLatin1Char('0')), text(30, l), text(30, l + 1), text(100, l + 2),
+            text(4000, l + 3), text(170, l + 4), text(4000, l + 5), std::nullopt, std::nullopt,
+            QDateTime::currentDateTimeUtc()));
+        loc->setShortDescription(text(80, l));
+        loc->setFullDescription(text(4000, l + 6));
+        loc->setApp(app);
+        loc->markSynced();
+        if (store == Storefront::appStore)
+            loc->setPromoText(text(169, l + 7));  // unpushed: the first showing opens it
+    }
+    ctx.save();
+    return app;
+}
+
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+std::unique_ptr<ListingEditorView> showEditor(AppRecord* app)
+{
+    auto view = std::make_unique<ListingEditorView>(*app, *g_world.nav);
+    view->resize(1100, 800);
+    view->show();
+    settle();
+    return view;
+}
+
+// `editors` bare plain-text editors in a scrolling column, each holding the next of `texts`, shown.
+void showBare(const QStringList& texts, int editors)
+{
+    QScrollArea area;
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    for (int i = 0; i < editors; ++i) {
+        auto* edit = new QPlainTextEdit(column);
+        edit->setPlainText(texts[i % texts.size()]);
+        layout->addWidget(edit);
+    }
+    area.setWidget(column);
+    area.setWidgetResizable(true);
+    area.resize(1100, 800);
+    area.show();
+    settle();
+}
+
+QStringList textsOf(const AppRecord& app, const QList<ListingField>& fields)
+{
+    QStringList texts;
+    for (const Localization* loc : app.localizations())
+        for (const ListingField f : fields)
+            texts << loc->text(f);
+    return texts;
+}
+
+void BM_FirstShowing40Open(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto view = showEditor(g_world.appStore);
+        state.PauseTiming();
+        view.reset();
+        settle();
+        state.ResumeTiming();
+    }
+}
+
+void BM_Bare240(benchmark::State& state)
+{
+    using F = ListingField;
+    const QStringList texts
+        = textsOf(*g_world.appStore, {F::title, F::subtitle, F::keywords, F::appDescription, F::promoText, F::whatsNew});
+    for (auto _ : state)
+        showBare(texts, 240);
+}
+
+void BM_ExpandAll80Play(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto view = showEditor(g_world.play);
+        state.ResumeTiming();
+        view->controller().expandAllVisible();
+        settle();
+        state.PauseTiming();
+        view.reset();
+        settle();
+        state.ResumeTiming();
+    }
+}
+
+void BM_BarePlayEditors(benchmark::State& state)
+{
+    using F = ListingField;
+    const QStringList texts = textsOf(*g_world.play, {F::title, F::shortDescription, F::fullDescription, F::videoUrl});
+    for (auto _ : state)
+        showBare(texts, 80 * g_world.playEditorsPerCard);
+}
+
+// How many text editors one open Google Play card holds, so its floor has as many.
+int editorsPerPlayCard()
+{
+    auto view = showEditor(g_world.play);
+    view->controller().expandAllVisible();
+    settle();
+    QWidget* card = view->cardFor(QStringLiteral("l01"));
+    return int(card->findChildren<QTextEdit*>().size() + card->findChildren<QLineEdit*>().size()
+               + card->findChildren<QPlainTextEdit*>().size());
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const testsupport::TempHome home;  // the editor reads preferences
+    g_world.container = ModelContainer::open(home.dataHome() + QStringLiteral("/Quorvix.store"));
+    g_world.nav = std::make_unique<AppNavigationModel>();
+    ModelContext& ctx = g_world.container->mainContext();
+    g_world.appStore = addApp(ctx, QStringLiteral("asc"), Storefront::appStore, 40);
+    g_world.play = addApp(ctx, QStringLiteral("play"), Storefront::playStore, 80);
+    settle();
+    g_world.playEditorsPerCard = editorsPerPlayCard();
+    std::printf("Google Play card editors: %d\n", g_world.playEditorsPerCard);
+
+    benchmark::RegisterBenchmark("Editor/FirstShowing40OpenCards", BM_FirstShowing40Open)
+        ->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("Editor/Bare240PlainTextEdits", BM_Bare240)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("Editor/ExpandAll80PlayLocales", BM_ExpandAll80Play)
+        ->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("Editor/BarePlayEditors", BM_BarePlayEditors)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    reporter.ratio("first showing of 40 open App Store cards vs 240 bare editors",
+                   "Editor/FirstShowing40OpenCards/real_time", "Editor/Bare240PlainTextEdits/real_time", 3.0);
+    reporter.ratio("expand all of 80 Google Play locales vs their bare editors", "Editor/ExpandAll80PlayLocales/real_time",
+                   "Editor/BarePlayEditors/real_time", 2.0);
+    benchmark::Shutdown();
+    g_world = {};
+    return 0;
+}

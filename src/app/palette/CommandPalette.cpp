@@ -1,0 +1,319 @@
+#include "app/palette/CommandPalette.h"
+
+#include "app/palette/PaletteCommands.h"
+#include "keywords/engine/TargetLabel.h"
+#include "keywords/engine/TermOrder.h"
+#include "model/records/AppRecord.h"
+#include "model/records/Keyword.h"
+#include "model/records/Localization.h"
+#include "nav/AppNavigationModel.h"
+#include "platform/text/LocaleNames.h"
+#include "platform/text/Text.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The normalised query, and its words when it has two or more.
+class Matcher {
+public:
+    explicit Matcher(const QString& query)
+        : m_q(CommandPalette::normalizedQuery(query))
+    {
+        const QStringList words = m_q.split(u' ', Qt::SkipEmptyParts);
+        if (words.size() >= 2)
+            m_words = words;
+    }
+
+    bool isBlank() const { return m_q.isEmpty(); }
+
+    // The score of one text that is already lower-cased.
+    int textScore(const QString& lowered) const
+    {
+        int score = 0;
+        if (lowered == m_q)
+            score = 1000;
+        else if (lowered.startsWith(m_q))
+            score = 500;
+        else if (lowered.contains(m_q))
+            score = 200;
+        if (score < 120 && !m_words.isEmpty()
+            && std::all_of(m_words.cbegin(), m_words.cend(), [&](const QString& w) { return lowered.contains(w); }))
+            score = 120;
+        return score;
+    }
+
+    int rowScore(std::initializer_list<QString> lowered) const
+    {
+        int best = 0;
+        for (const QString& text : lowered)
+            best = std::max(best, textScore(text));
+        return best;
+    }
+
+private:
+    QString m_q;
+    QStringList m_words;
+};
+
+enum class Source { app, locale, keyword, keywordScan, command };
+
+// A row before it is kept: enough to filter and order it. The whole row is made only for the rows shown.
+struct Candidate {
+    int score;
+    QString title;
+    Source source;
+    const Record* record;  // the app, localization or keyword; none for a command
+    int command;           // index into the command rows
+};
+
+// A locale's English name and its score, the same for every app that has the locale.
+struct LocaleFacts {
+    QString name;
+    int score;
+};
+
+class Builder {
+public:
+    Builder(const QString& query, const PaletteRowSet& offered)
+        : m_match(query)
+        , m_offered(offered)
+    {
+    }
+
+    void addApp(const AppRecord& app)
+    {
+        const int score = m_match.isBlank() ? 1 : m_match.rowScore({app.name().toLower(), app.bundleId().toLower()});
+        keep(score, app.name(), Source::app, &app);
+    }
+
+    void addLocale(const Localization& loc, const AppRecord& app)
+    {
+        const LocaleFacts& facts = localeFacts(loc.locale());
+        if (m_match.isBlank() || facts.score > 0)
+            keep(facts.score, m_localeTitle.arg(facts.name, app.name()), Source::locale, &loc);
+    }
+
+    void addKeyword(const Keyword& keyword)
+    {
+        const bool keywordOffered = m_offered.contains(PaletteRow::keyword);
+        const bool scanOffered = m_offered.contains(PaletteRow::keywordScan);
+        if (m_match.isBlank()) {
+            if (keywordOffered)
+                keep(1, keyword.term(), Source::keyword, &keyword);
+            if (scanOffered)
+                keep(1, m_scanTitle.arg(keyword.term()), Source::keywordScan, &keyword);
+            return;
+        }
+        const QString term = keyword.term().toLower();
+        if (keywordOffered) {
+            int score = m_match.rowScore({term, keyword.notes().toLower()});
+            for (const QString& tag : keyword.tags())
+                score = std::max(score, m_match.textScore(tag.toLower()));
+            keep(score, keyword.term(), Source::keyword, &keyword);
+        }
+        if (scanOffered) {
+            const int score = m_match.rowScore({QStringLiteral("scan ") + term, term});
+            if (score > 0)
+                keep(score, m_scanTitle.arg(keyword.term()), Source::keywordScan, &keyword);
+        }
+    }
+
+    // Commands score over their title and subtitle; with a blank query they stay, after every other row.
+    void addCommands(const QList<PaletteItem>& commands)
+    {
+        m_commands = commands;
+        for (int i = 0; i < m_commands.size(); ++i) {
+            const PaletteItem& row = m_commands.at(i);
+            const int score =
+                m_match.isBlank() ? 0 : m_match.rowScore({row.title.toLower(), row.subtitle.toLower()});
+            if (m_match.isBlank() || score > 0)
+                m_rows.push_back({score, row.title, Source::command, nullptr, i});
+        }
+    }
+
+    PaletteResults finish();
+
+private:
+    void keep(int score, const QString& title, Source source, const Record* record)
+    {
+        if (m_match.isBlank() || score > 0)
+            m_rows.push_back({score, title, source, record, -1});
+    }
+
+    const LocaleFacts& localeFacts(const QString& code)
+    {
+        auto it = m_locales.find(code);
+        if (it == m_locales.end()) {
+            const QString name = localenames::englishName(code);
+            const int score = m_match.isBlank() ? 1 : m_match.rowScore({code.toLower(), name.toLower()});
+            it = m_locales.insert(code, {name, score});
+        }
+        return *it;
+    }
+
+    PaletteItem makeItem(const Candidate& row) const;
+
+    Matcher m_match;
+    PaletteRowSet m_offered;
+    // Looked up once per build rather than once per row.
+    const QString m_localeTitle = CommandPalette::tr("%1 — %2");
+    const QString m_scanTitle = CommandPalette::tr("Scan %1");
+    std::vector<Candidate> m_rows;  // in build order
+    QList<PaletteItem> m_commands;
+    QHash<QString, LocaleFacts> m_locales;
+};
+
+PaletteResults Builder::finish()
+{
+    // The stable order (score, then title, then build order) made a strict one by the build order, so only
+    // the rows shown need sorting.
+    std::vector<int> order(m_rows.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    const auto before = [&](int a, int b) {
+        const Candidate& x = m_rows[a];
+        const Candidate& y = m_rows[b];
+        if (x.score != y.score)
+            return x.score > y.score;
+        // Titles are read like keyword terms: in the user's language, letter case ignored.
+        if (const int c = termorder::compare(x.title, y.title); c != 0)
+            return c < 0;
+        return a < b;
+    };
+    const auto shown = std::min<std::ptrdiff_t>(CommandPalette::kCap, std::ptrdiff_t(order.size()));
+    std::partial_sort(order.begin(), order.begin() + shown, order.end(), before);
+
+    PaletteResults results;
+    results.totalMatches = int(m_rows.size());
+    results.items.reserve(shown);
+    for (std::ptrdiff_t i = 0; i < shown; ++i)
+        results.items.append(makeItem(m_rows[order[i]]));
+    return results;
+}
+
+PaletteItem Builder::makeItem(const Candidate& row) const
+{
+    PaletteItem item;
+    switch (row.source) {
+    case Source::command:
+        item = m_commands.at(row.command);
+        break;
+    case Source::app: {
+        const auto* app = static_cast<const AppRecord*>(row.record);
+        item.subtitle = app->bundleId();
+        item.icon = QStringLiteral("app.fill");
+        item.kind = PaletteItem::Kind::app;
+        item.action = [app](AppNavigationModel& nav) {
+            if (app->isDeleted())
+                return;
+            nav.setSelectedAppId(app);
+            nav.setActiveView(AppView::overview);
+        };
+        break;
+    }
+    case Source::locale: {
+        const auto* loc = static_cast<const Localization*>(row.record);
+        item.subtitle = loc->isDirty() ? CommandPalette::tr("%1  ·  edits not yet pushed to store").arg(loc->locale())
+                                       : loc->locale();
+        item.icon = QStringLiteral("globe");
+        item.kind = PaletteItem::Kind::locale;
+        item.action = [loc](AppNavigationModel& nav) {
+            if (!loc->isDeleted())
+                nav.openLocalization(*loc);
+        };
+        break;
+    }
+    case Source::keyword: {
+        const auto* keyword = static_cast<const Keyword*>(row.record);
+        item.subtitle = CommandPalette::tr("%1 · %2").arg(keyword->country().toUpper(), targetLabel(keyword->target()));
+        item.icon = keyword->isFavorite() ? QStringLiteral("heart.fill") : QStringLiteral("key");
+        item.kind = PaletteItem::Kind::keyword;
+        item.action = [keyword](AppNavigationModel& nav) {
+            if (!keyword->isDeleted())
+                nav.openKeyword(*keyword);
+        };
+        break;
+    }
+    case Source::keywordScan: {
+        const auto* keyword = static_cast<const Keyword*>(row.record);
+        item.subtitle = CommandPalette::tr("%1 · refresh rank + metrics").arg(keyword->country().toUpper());
+        item.icon = QStringLiteral("arrow.clockwise.circle");
+        item.kind = PaletteItem::Kind::action;
+        item.action = [keyword](AppNavigationModel& nav) {
+            if (keyword->isDeleted())
+                return;
+            nav.openKeyword(*keyword);
+            nav.setPendingIntent(AppIntent::scanKeyword(keyword));
+        };
+        break;
+    }
+    }
+    item.id = QUuid::createUuid();
+    item.title = row.title;
+    item.score = row.score;
+    return item;
+}
+
+} // namespace
+
+PaletteResults CommandPalette::buildResults(const QList<AppRecord*>& apps, std::optional<AppId> selectedAppId,
+                                            const QString& query, const PaletteRowSet& offered)
+{
+    const AppRecord* selected = nullptr;
+    if (selectedAppId) {
+        const auto it = std::find(apps.cbegin(), apps.cend(), *selectedAppId);
+        if (it != apps.cend() && !(*it)->isDeleted())
+            selected = *it;
+    }
+
+    Builder build(query, offered);
+    if (offered.contains(PaletteRow::app)) {
+        for (const AppRecord* app : apps) {
+            if (!app->isDeleted())
+                build.addApp(*app);
+        }
+    }
+    if (offered.contains(PaletteRow::locale)) {
+        for (const AppRecord* app : apps) {
+            if (app->isDeleted() || (selected && app != selected))
+                continue;
+            for (const Localization* loc : app->localizations()) {
+                if (!loc->isDeleted())
+                    build.addLocale(*loc, *app);
+            }
+        }
+    }
+    if (selected) {
+        for (const Keyword* keyword : selected->keywords()) {
+            if (!keyword->isDeleted())
+                build.addKeyword(*keyword);
+        }
+    }
+    build.addCommands(actionItems(selected, offered));
+    return build.finish();
+}
+
+QString CommandPalette::normalizedQuery(const QString& query)
+{
+    return text::trimSpaces(query).toLower();
+}
+
+int CommandPalette::score(const QString& query, const QStringList& texts)
+{
+    const Matcher match(query);
+    if (match.isBlank())
+        return 1;
+    int best = 0;
+    for (const QString& text : texts)
+        best = std::max(best, match.textScore(text.toLower()));
+    return best;
+}
+
+QList<PaletteItem> CommandPalette::actionItems(const AppRecord* selected, const PaletteRowSet& offered)
+{
+    return PaletteCommands::items(selected, offered);
+}

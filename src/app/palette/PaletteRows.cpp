@@ -1,0 +1,86 @@
+#include "app/palette/PaletteRows.h"
+
+#include <iterator>
+
+namespace {
+
+struct Offer {
+    PaletteRow row;
+    bool offered;
+};
+
+// Which rows the palette offers today, and for a row left out, what has to exist before it can do what it
+// says. Rows that only move the window (select an app, open a workspace, go to a locale or a keyword) and the
+// pull, which the root view runs, are offered. A row whose work belongs to a workspace tool or a sheet is
+// switched on here by the change that builds its receiver; until then it is left out.
+constexpr Offer kOffers[] = {
+    {PaletteRow::app, true},
+    {PaletteRow::locale, true},
+    {PaletteRow::keyword, true},
+    {PaletteRow::keywordScan, false},       // the tracked-keywords screen, which scans a keyword
+    {PaletteRow::syncFromASC, true},
+    {PaletteRow::overview, true},
+    {PaletteRow::openMarkets, true},
+    {PaletteRow::openResearch, true},
+    {PaletteRow::openReleases, true},
+    {PaletteRow::openPreviews, true},
+    {PaletteRow::openRevenue, true},
+    {PaletteRow::addLocale, false},         // the workspace frame and its add-locale sheet
+    {PaletteRow::push, false},              // the workspace frame's review-and-push step and pre-push review
+    {PaletteRow::scanAllKeywords, false},   // the workspace frame and the tracked-keywords screen
+    {PaletteRow::bulkLocalize, false},      // the markets workspace's bulk localization
+    {PaletteRow::editAppBrief, false},      // the overview's app-brief card
+    {PaletteRow::lint, false},              // the workspace frame and the consistency lint sheet
+    {PaletteRow::competitors, false},       // the workspace frame and the competitors sheet
+    {PaletteRow::compareLocales, false},    // the workspace frame and the locale comparison sheet
+    {PaletteRow::snapshots, false},         // the workspace frame and the snapshots sheet
+    {PaletteRow::quickURLs, false},         // the workspace frame and the bulk URL sheet
+    {PaletteRow::activityLog, false},       // the workspace frame and the activity log sheet
+    {PaletteRow::countryScan, false},       // the tracked-keywords screen and the country scan sheet
+    {PaletteRow::keywordDensity, false},    // the tracked-keywords screen and the keyword density sheet
+    {PaletteRow::exportKeywordsCSV, false}, // the tracked-keywords screen, which runs the export
+    {PaletteRow::createVersion, false},     // the workspace frame, which opens the create-version sheet
+};
+
+constexpr bool inRowOrder()
+{
+    for (std::size_t i = 0; i < std::size(kOffers); ++i) {
+        if (std::size_t(kOffers[i].row) != i)
+            return false;
+    }
+    return std::size(kOffers) == PaletteRowSet::kRowCount;
+}
+static_assert(inRowOrder(), "one line per palette row, in the order of PaletteRow");
+
+} // namespace
+
+PaletteRowSet PaletteRowSet::offeredNow()
+{
+    PaletteRowSet set;
+    for (const Offer& offer : kOffers) {
+        if (offer.offered)
+            set = set.with(offer.row);
+    }
+    return set;
+}
+
+PaletteRowSet PaletteRowSet::all()
+{
+    PaletteRowSet set;
+    set.m_rows.set();
+    return set;
+}
+
+PaletteRowSet PaletteRowSet::with(PaletteRow row) const
+{
+    PaletteRowSet set = *this;
+    set.m_rows.set(std::size_t(row));
+    return set;
+}
+
+PaletteRowSet PaletteRowSet::without(PaletteRow row) const
+{
+    PaletteRowSet set = *this;
+    set.m_rows.reset(std::size_t(row));
+    return set;
+}

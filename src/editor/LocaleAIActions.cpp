@@ -1,0 +1,184 @@
+#include "editor/LocaleAIActions.h"
+
+#include "ai/core/AIService.h"
+#include "ai/core/ListingDraft.h"
+#include "model/records/AppRecord.h"
+#include "model/records/Localization.h"
+#include "platform/text/Text.h"
+#include "sync/RunGate.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kTemperature = 0.5;
+
+// "promoText" reads "Promotext": the first letter raised, the rest lowered, as the result line names a field.
+QString capitalized(const QString& raw)
+{
+    return raw.left(1).toUpper() + raw.mid(1).toLower();
+}
+
+// A translation that leaves out a field the source fills is no translation of it.
+bool dropsAText(const ListingDraft& translation, const ListingDraft& source, const QSet<AIField>& fields)
+{
+    return std::any_of(fields.cbegin(), fields.cend(), [&](AIField f) {
+        return translation.text(f).isEmpty() && !source.text(f).isEmpty();
+    });
+}
+
+} // namespace
+
+LocaleAIActions::LocaleAIActions(AppRecord& app, ServiceSource service, QObject* parent)
+    : QObject(parent)
+    , m_app(app)
+    , m_service(std::move(service))
+{
+}
+
+QString LocaleAIActions::aiModel() const
+{
+    ModelContext* context = m_app.context();
+    return context ? AIService::defaultModelId(*context) : QString();
+}
+
+QStringList LocaleAIActions::fieldNames(const QSet<AIField>& fields)
+{
+    QStringList names;
+    for (const AIField f : fields)
+        names << aifield::rawValue(f);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+Localization* LocaleAIActions::primary() const
+{
+    return m_app.localization(m_app.primaryLocale());
+}
+
+void LocaleAIActions::setResult(std::optional<Result> result)
+{
+    m_result = std::move(result);
+}
+
+QCoro::Task<> LocaleAIActions::propagateField(AIField field, Localization* source)
+{
+    const std::shared_ptr<AIService> service = m_service ? m_service() : nullptr;
+    if (!service || !source || source->isDeleted())
+        co_return;
+    AppRecord* app = &m_app;
+    const QPointer<LocaleAIActions> self(this);
+    m_propagatingField = field;
+    m_progress = tr("Translating…");
+    setResult(std::nullopt);
+    emit changed();
+
+    QStringList targets;
+    for (const Localization* loc : app->localizations()) {
+        if (loc->locale() != source->locale())
+            targets << loc->locale();
+    }
+    const auto progress = [self](const QString& code) {
+        if (!self)
+            return;
+        self->m_progress = tr("Translating → %1").arg(code);
+        emit self->changed();
+    };
+    const QStringList written
+        = co_await service->propagateField(field, source->locale(), targets, app, aiModel(), kTemperature, progress);
+    if (!self)
+        co_return;
+
+    // A target removed while the run waited is skipped, not failed.
+    const auto failed = std::count_if(targets.cbegin(), targets.cend(), [&](const QString& code) {
+        return !written.contains(code) && !app->isDeleted() && app->localization(code);
+    });
+    if (written.isEmpty()) {
+        setResult(Result{tr("Propagate failed — check AI settings."), Result::Tone::failure});
+    } else {
+        QString line = tr("%1 propagated to %2. They now have unpushed edits — review and push when ready.")
+                           .arg(capitalized(aifield::rawValue(field)), text::countedNoun(written.size(), tr("locale")));
+        if (failed > 0)
+            line += u' ' + tr("%1 failed.").arg(text::countedNoun(failed, tr("locale")));
+        setResult(Result{line, failed > 0 ? Result::Tone::partial : Result::Tone::success});
+    }
+    m_propagatingField.reset();
+    m_progress.reset();
+    emit changed();
+}
+
+QCoro::Task<> LocaleAIActions::syncFromPrimary(Localization* target)
+{
+    return translateInto(Kind::sync, target);
+}
+
+QCoro::Task<> LocaleAIActions::fillMissing(Localization* target)
+{
+    return translateInto(Kind::fill, target);
+}
+
+QCoro::Task<> LocaleAIActions::translateInto(Kind kind, Localization* target)
+{
+    if (m_app.storefront() == Storefront::playStore || !target || target->isDeleted())
+        co_return;
+    Localization* source = primary();
+    if (!source || target->locale() == source->locale())
+        co_return;
+    const std::shared_ptr<AIService> service = m_service ? m_service() : nullptr;
+    if (!service)
+        co_return;
+
+    const QString code = target->locale();
+    QSet<AIField> fields;
+    for (const AIField f : aifield::allCases()) {
+        const ListingField listing = aifield::listingField(f);
+        if (kind == Kind::sync ? source->isFieldDirty(listing) : target->text(listing).isEmpty())
+            fields.insert(f);
+    }
+    if (fields.isEmpty()) {
+        setResult(Result{kind == Kind::sync ? tr("Primary has no pending changes to sync.")
+                                            : tr("Nothing empty on %1 — already fully filled.").arg(code)});
+        emit changed();
+        co_return;
+    }
+
+    AppRecord* app = &m_app;
+    const QPointer<LocaleAIActions> self(this);
+    (kind == Kind::sync ? m_syncing : m_filling).insert(code);
+    setResult(std::nullopt);
+    emit changed();
+
+    const ListingDraft draft = ListingDraft::of(*source);
+    QStringList targets;  // appended: an initializer list here trips g++ 12's coroutine lowering
+    targets.append(code);
+    const auto translated
+        = co_await service->localizeListing(draft, source->locale(), targets, app, aiModel(), kTemperature);
+    bool wrote = false;
+    const auto answer = translated.drafts.constFind(code);
+    if (answer != translated.drafts.cend() && !dropsAText(*answer, draft, fields) && !app->isDeleted()) {
+        // Writing into the listing waits for a pull or push of the app that is under way, then looks again.
+        const RunGate::Pass pass = co_await RunGate::app(service->context(), *app).enter();
+        if (!target->isDeleted() && !app->isDeleted()) {
+            service->applyDraft(*answer, *target, fields);
+            wrote = true;
+        }
+    }
+    if (!self)
+        co_return;
+    (kind == Kind::sync ? m_syncing : m_filling).remove(code);
+    if (target->isDeleted()) {
+        emit changed();
+        co_return;
+    }
+    const QString names = fieldNames(fields).join(QLatin1String(", "));
+    if (kind == Kind::sync) {
+        setResult(wrote ? Result{tr("Synced %1 to %2. Review and push when ready.").arg(names, code)}
+                        : Result{tr("Sync failed — check AI settings."), Result::Tone::failure});
+    } else {
+        setResult(wrote ? Result{tr("Filled %1 on %2. Review and push when ready.").arg(names, code)}
+                        : Result{tr("Fill failed — check AI settings."), Result::Tone::failure});
+    }
+    emit changed();
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "model/records/AIField.h"
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AIService;
+class AppRecord;
+class Localization;
+
+// The listing editor's AI actions across an app's locales: translate one field of a locale into every other
+// locale, bring the primary's unpushed changes into one locale, and fill one locale's empty texts from the
+// primary. App Store only. Each run translates the source's six texts as one draft (the whole listing is the
+// context) and writes only the chosen fields; what it wrote stays unpushed.
+//
+// - The outcome of the last run to end is one line (result()); a run that fails for every target, or for some,
+//   says so in the failure or partial tone.
+// - A translation that answers an empty text for a field whose source holds one is no translation: that target
+//   fails and keeps its text.
+// - Busy state is per locale (and one propagated field), so several runs may go at once and one ending never
+//   clears another's.
+// - A run goes on when this object goes (the editor closed): it keeps its AI service alive, writes what it
+//   translated, and only its report is lost. A target locale removed while a run waits is skipped.
+// Main thread only; the app must stay in its context while this object lives.
+class LocaleAIActions : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY(LocaleAIActions)
+public:
+    // The editor's AI service, or none (then an action does nothing).
+    using ServiceSource = std::function<std::shared_ptr<AIService>()>;
+
+    struct Result {
+        enum class Tone { success, partial, failure };
+        QString text;
+        Tone tone = Tone::success;
+        bool operator==(const Result&) const = default;
+    };
+
+    LocaleAIActions(AppRecord& app, ServiceSource service, QObject* parent = nullptr);
+
+    std::optional<AIField> propagatingField() const { return m_propagatingField; }
+    const std::optional<QString>& propagateProgress() const { return m_progress; }
+    const std::optional<Result>& result() const { return m_result; }
+    bool isSyncing(const QString& code) const { return m_syncing.contains(code); }
+    bool isFilling(const QString& code) const { return m_filling.contains(code); }
+
+    // Translates `field` of `source` into every other locale of the app and writes it there.
+    QCoro::Task<> propagateField(AIField field, Localization* source);
+    // Writes into `target` the primary's fields that differ from their baselines, translated.
+    QCoro::Task<> syncFromPrimary(Localization* target);
+    // Writes into `target` its empty texts, translated from the primary.
+    QCoro::Task<> fillMissing(Localization* target);
+
+    // The settings' model (AIService::defaultModelId).
+    QString aiModel() const;
+    // The raw names of the fields, in ascending order.
+    static QStringList fieldNames(const QSet<AIField>& fields);
+
+signals:
+    // Any of the state above changed.
+    void changed();
+
+private:
+    enum class Kind { sync, fill };
+    QCoro::Task<> translateInto(Kind kind, Localization* target);
+    Localization* primary() const;
+    void setResult(std::optional<Result> result);
+
+    AppRecord& m_app;
+    ServiceSource m_service;
+    std::optional<AIField> m_propagatingField;
+    std::optional<QString> m_progress;
+    std::optional<Result> m_result;
+    QSet<QString> m_syncing;
+    QSet<QString> m_filling;
+};

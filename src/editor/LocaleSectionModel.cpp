@@ -1,0 +1,276 @@
+#include "editor/LocaleSectionModel.h"
+
+#include "editor/CharacterBudget.h"
+#include "editor/LocaleHealth.h"
+#include "model/RecordWatch.h"
+#include "model/records/AppRecord.h"
+#include "model/records/Localization.h"
+#include "platform/text/LocaleNames.h"
+#include "sync/push/PushService.h"
+
+#include <QPointer>
+
+#include <span>
+
+namespace {
+
+struct Budgeted {
+    ListingField field;
+    const char* label;
+};
+
+// The short labels the blocked Push names, in the order it names them (not the order of the health strip).
+constexpr Budgeted kAppStoreBudgeted[] = {
+    {ListingField::title, QT_TRANSLATE_NOOP("LocaleSectionModel", "Title")},
+    {ListingField::subtitle, QT_TRANSLATE_NOOP("LocaleSectionModel", "Subtitle")},
+    {ListingField::keywords, QT_TRANSLATE_NOOP("LocaleSectionModel", "Keywords")},
+    {ListingField::promoText, QT_TRANSLATE_NOOP("LocaleSectionModel", "Promo Text")},
+    {ListingField::appDescription, QT_TRANSLATE_NOOP("LocaleSectionModel", "Description")},
+    {ListingField::whatsNew, QT_TRANSLATE_NOOP("LocaleSectionModel", "What's New")},
+};
+
+constexpr Budgeted kPlayBudgeted[] = {
+    {ListingField::title, QT_TRANSLATE_NOOP("LocaleSectionModel", "Title")},
+    {ListingField::shortDescription, QT_TRANSLATE_NOOP("LocaleSectionModel", "Short description")},
+    {ListingField::fullDescription, QT_TRANSLATE_NOOP("LocaleSectionModel", "Description")},
+};
+
+constexpr ListingField kURLs[] = {ListingField::privacyPolicyUrl, ListingField::marketingUrl,
+                                  ListingField::supportUrl};
+
+// Never writes an empty value, so copying never clears an address.
+void copyURLs(const Localization& from, Localization& to, const QDateTime& now)
+{
+    for (ListingField field : kURLs) {
+        const QString& value = from.text(field);
+        if (!value.isEmpty() && value != to.text(field))
+            to.setText(field, value);
+    }
+    to.setUpdatedAt(now);
+}
+
+} // namespace
+
+LocaleSectionModel::LocaleSectionModel(AppRecord& app, Localization& localization, QObject* parent)
+    : QObject(parent)
+    , m_app(&app)
+    , m_localization(&localization)
+{
+    auto* own = new RecordWatch(localization, FieldSet::all(), this);
+    connect(own, &RecordWatch::changed, this, [this] {
+        if (!m_localization->isDirty())
+            m_pushFailure.reset();
+        watchPrimary();  // its own code may have become the primary's
+        announce();
+    });
+    auto* appWatch = new RecordWatch(app, fieldsOf<AppRecord>({"primaryLocale", "storefrontRaw"}), this);
+    // Locales joining or leaving the app, or changing code, move the primary and the count of other locales.
+    auto* members = new RecordWatch(app, RecordType::Localization, fieldsOf<Localization>({"locale", "app"}), this);
+    for (RecordWatch* watch : {appWatch, members})
+        connect(watch, &RecordWatch::changed, this, [this] {
+            watchPrimary();
+            announce();
+        });
+    watchPrimary();
+}
+
+void LocaleSectionModel::watchPrimary()
+{
+    Localization* primary = primaryLocalization(*m_app);
+    if (primary == m_localization || (primary && primary->isDeleted()))
+        primary = nullptr;
+    if (primary == m_watchedPrimary)
+        return;
+    delete m_primaryWatch;
+    m_primaryWatch = nullptr;
+    m_watchedPrimary = primary;
+    if (!primary)
+        return;
+    // The primary's dirtiness decides whether this translation is out of sync.
+    m_primaryWatch = new RecordWatch(*primary, FieldSet::all(), this);
+    connect(m_primaryWatch, &RecordWatch::changed, this, &LocaleSectionModel::announce);
+}
+
+void LocaleSectionModel::announce()
+{
+    emit changed();
+}
+
+void LocaleSectionModel::setPushPhase(const PushPhase& phase)
+{
+    if (phase == m_phase)
+        return;
+    m_phase = phase;
+    announce();
+}
+
+void LocaleSectionModel::setSyncingFromPrimary(bool syncing)
+{
+    if (syncing == m_syncing)
+        return;
+    m_syncing = syncing;
+    announce();
+}
+
+void LocaleSectionModel::setFillingMissing(bool filling)
+{
+    if (filling == m_filling)
+        return;
+    m_filling = filling;
+    announce();
+}
+
+void LocaleSectionModel::setPropagation(std::optional<AIField> field, std::optional<QString> progress)
+{
+    if (field == m_propagatingField && progress == m_propagateProgress)
+        return;
+    m_propagatingField = field;
+    m_propagateProgress = std::move(progress);
+    announce();
+}
+
+QString LocaleSectionModel::propagateProgressText() const
+{
+    return m_propagateProgress.value_or(tr("Translating…"));
+}
+
+bool LocaleSectionModel::isPrimary() const
+{
+    return m_localization->locale() == m_app->primaryLocale();
+}
+
+bool LocaleSectionModel::hasOtherLocales() const
+{
+    return m_app->localizations().size() > 1;
+}
+
+LocaleSectionModel::Look LocaleSectionModel::look() const
+{
+    const Localization& loc = *m_localization;
+    Look look;
+    look.storefront = m_app->storefront();
+    const bool play = look.storefront == Storefront::playStore;
+    look.code = loc.locale();
+    look.englishName = localenames::englishName(look.code);
+    look.storeName = play ? tr("Google Play") : tr("App Store Connect");
+    look.isPrimary = isPrimary();
+    look.hasOtherLocales = hasOtherLocales();
+    look.isDirty = loc.isDirty();
+    look.isOutOfSync = loc.isOutOfSyncWithPrimary();
+    if (const auto* running = std::get_if<PushPhase::Running>(&m_phase)) {
+        look.isPushRunning = true;
+        look.pushProgress = QString::number(running->done) + u'/' + QString::number(running->total);
+    }
+    look.overLimitLabels = overLimitFieldLabels(look.storefront, loc);
+    if (look.isDirty) {
+        look.border = ColorRole::Orange;
+        look.borderOpacity = 0.55;
+    } else if (look.isOutOfSync) {
+        look.border = ColorRole::Yellow;
+        look.borderOpacity = 0.5;
+    }
+    look.summaryTitle = loc.title().isEmpty() ? QStringLiteral("—") : loc.title();
+
+    look.showsAIActions = !play;
+    if (!play) {
+        if (look.isOutOfSync) {
+            look.aiAction = AIAction::sync;
+            look.aiActionBusy = m_syncing;
+        } else if (!look.isPrimary && LocaleHealth(look.storefront, loc).emptyCount() > 0) {
+            look.aiAction = AIAction::fillMissing;
+            look.aiActionBusy = m_filling;
+        }
+        look.aiActionEnabled = !m_syncing && !m_filling;
+    }
+    look.noticeSyncBusy = m_syncing;
+    look.showsRemove = !play && !look.isPrimary;
+
+    look.showsRevert = look.isDirty;
+    look.revertEnabled = !look.isPushRunning;
+    look.pushBlocked = look.isDirty && !look.overLimitLabels.isEmpty();
+    if (look.pushBlocked) {
+        const QString joined = look.overLimitLabels.join(QStringLiteral(", "));
+        const bool plural = look.overLimitLabels.size() > 1;
+        look.pushText = tr("Trim %1 to push").arg(joined);
+        look.pushToolTip = plural ? tr("Push is blocked because %1 are over the platform limit. Trim the fields in "
+                                       "this locale to enable Push.")
+                                        .arg(joined)
+                                  : tr("Push is blocked because %1 is over the platform limit. Trim the field in "
+                                       "this locale to enable Push.")
+                                        .arg(joined);
+        look.pushAccessibleText = tr("Push blocked: %1 over limit").arg(joined);
+    } else {
+        look.pushText = tr("Push");
+        look.pushEnabled = look.isDirty && !look.isPushRunning;
+        look.pushToolTip = tr("Push %1 to %2").arg(look.code, look.storeName);
+    }
+    if (m_pushFailure && look.isDirty && !look.isPushRunning)
+        look.pushFailure = m_pushFailure;
+    return look;
+}
+
+QCoro::Task<> LocaleSectionModel::push(std::shared_ptr<PushService> service)
+{
+    if (!service)
+        co_return;
+    const QPointer<LocaleSectionModel> self(this);
+    m_pushFailure.reset();
+    announce();
+    // A refused push changes no phase; only a run that announced something has an outcome here.
+    const auto ran = std::make_shared<bool>(false);
+    const QMetaObject::Connection heard =
+        connect(service.get(), &PushService::phaseChanged, service.get(), [ran] { *ran = true; });
+    co_await service->pushLocale(m_localization);
+    QObject::disconnect(heard);
+    if (!self || !*ran)
+        co_return;
+    if (const auto* error = std::get_if<PushPhase::Error>(&service->phase()); error && m_localization->isDirty())
+        m_pushFailure = error->message;
+    announce();
+}
+
+QStringList LocaleSectionModel::overLimitFieldLabels(Storefront storefront, const Localization& localization)
+{
+    const std::span<const Budgeted> table = storefront == Storefront::playStore
+                                                ? std::span<const Budgeted>(kPlayBudgeted)
+                                                : std::span<const Budgeted>(kAppStoreBudgeted);
+    QStringList labels;
+    for (const Budgeted& entry : table)
+        if (budget::isOver(localization.text(entry.field).size(), budget::limit(entry.field)))
+            labels << tr(entry.label);
+    return labels;
+}
+
+Localization* LocaleSectionModel::primaryLocalization(const AppRecord& app)
+{
+    for (Localization* loc : app.localizations())
+        if (loc->locale() == app.primaryLocale())
+            return loc;
+    return nullptr;
+}
+
+bool LocaleSectionModel::primaryHasAnyURL(const AppRecord& app)
+{
+    const Localization* primary = primaryLocalization(app);
+    if (!primary)
+        return false;
+    for (ListingField field : kURLs)
+        if (!primary->text(field).isEmpty())
+            return true;
+    return false;
+}
+
+void LocaleSectionModel::copyURLsFromPrimary(Localization& target, const Localization& primary, const QDateTime& now)
+{
+    copyURLs(primary, target, now);
+}
+
+void LocaleSectionModel::copyURLsToEveryLocale(const Localization& source, const QDateTime& now)
+{
+    const AppRecord* app = source.app();
+    if (!app)
+        return;
+    for (Localization* other : app->localizations())
+        if (other->locale() != source.locale())
+            copyURLs(source, *other, now);
+}

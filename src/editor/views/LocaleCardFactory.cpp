@@ -1,0 +1,54 @@
+#include "editor/views/LocaleCardFactory.h"
+
+#include "editor/views/ListingEditorController.h"
+#include "editor/views/LocaleSection.h"
+#include "model/records/AppRecord.h"
+#include "model/records/Localization.h"
+
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+// Shows the controller's state on the card and hands the card's requests to the controller.
+void wire(LocaleSection* card, Localization& localization, ListingEditorController& controller)
+{
+    const auto ai = [card, &localization, &controller] {
+        const LocaleAIActions& actions = controller.ai();
+        card->setSyncingFromPrimary(actions.isSyncing(localization.locale()));
+        card->setFillingMissing(actions.isFilling(localization.locale()));
+        card->setPropagation(actions.propagatingField(), actions.propagateProgress());
+    };
+    QObject::connect(&controller, &ListingEditorController::aiChanged, card, ai);
+    ai();
+
+    Localization* loc = &localization;
+    ListingEditorController* c = &controller;
+    QObject::connect(card, &LocaleSection::toggleRequested, c, [c, loc] { c->toggleExpansion(loc->locale()); });
+    QObject::connect(card, &LocaleSection::revertRequested, c, [c, loc] { c->revertLocalization(loc); });
+    QObject::connect(card, &LocaleSection::generateDraftRequested, c, [c, loc] { c->openGenerateDraft(loc); });
+    QObject::connect(card, &LocaleSection::syncFromPrimaryRequested, c, [c, loc] { c->syncFromPrimary(loc); });
+    QObject::connect(card, &LocaleSection::fillMissingRequested, c, [c, loc] { c->fillMissing(loc); });
+    QObject::connect(card, &LocaleSection::propagateRequested, c,
+                     [c, loc](AIField field) { c->propagateField(field, loc); });
+    // Removing a locale and drafting a whole listing come with their own sheets; until then their buttons wait,
+    // disabled. Without a brief, Generate stays: it asks for the brief first.
+    if (auto* remove = card->findChild<QToolButton*>(QStringLiteral("removeButton")))
+        remove->setEnabled(false);
+    if (auto* generate = card->findChild<QPushButton*>(QStringLiteral("generateButton"))) {
+        const auto follow = [generate, c] { generate->setEnabled(!c->hasAppBrief()); };
+        QObject::connect(c, &ListingEditorController::appBriefChanged, generate, follow);
+        follow();
+    }
+}
+
+} // namespace
+
+LocaleCardFactory localecards::sectionFactory()
+{
+    return [](Localization& localization, ListingEditorController& controller, QWidget* parent) {
+        auto* card = new LocaleSection(controller.app(), localization, controller.pushHolder(), parent);
+        wire(card, localization, controller);
+        return LocaleCard{card, [card](bool expanded) { card->setExpanded(expanded); }};
+    };
+}

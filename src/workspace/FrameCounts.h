@@ -1,0 +1,17 @@
+#pragma once
+
+class AppRecord;
+
+// The two counts the workspace frame keeps for its header: the app's locales with unpushed changes, and how
+// many kinds of work wait on the app's Overview.
+namespace framecounts {
+
+// The app's locales of which some text differs from its baseline; a locale counts once however many do.
+int dirtyLocales(const AppRecord& app);
+
+// 0 to 4, one for each that holds: the version is locked; some locale has unpushed changes (`dirtyCount` > 0);
+// some locale lacks a text its store requires; and, for an App Store app with unpushed changes, some locale's
+// what's new is blank.
+int overviewActionable(const AppRecord& app, bool versionLocked, int dirtyCount);
+
+} // namespace framecounts

@@ -1,0 +1,115 @@
+#include "workspace/PushBar.h"
+
+#include "platform/text/Text.h"
+
+#include <QCoreApplication>
+
+namespace pushbar {
+
+namespace {
+
+struct BarText {
+    Q_DECLARE_TR_FUNCTIONS(PushBar)
+};
+
+QString locales(qint64 count)
+{
+    return text::countedNoun(count, BarText::tr("locale"), BarText::tr("locales"));
+}
+
+State succeeded(qint64 count, const QString& store)
+{
+    State s;
+    s.kind = State::Kind::succeeded;
+    s.symbol = QStringLiteral("checkmark.circle.fill");
+    s.text = BarText::tr("Pushed %1").arg(locales(count));
+    s.toolTip = count == 1 ? BarText::tr("Sent %1 locale's changes to %2.").arg(count).arg(store)
+                           : BarText::tr("Sent %1 locales' changes to %2.").arg(count).arg(store);
+    s.accessibleName = BarText::tr("Pushed %1 to %2 successfully").arg(locales(count), store);
+    return s;
+}
+
+State button(const Inputs& in)
+{
+    const int n = in.dirtyCount;
+    State s;
+    s.symbol = QStringLiteral("icloud.and.arrow.up");
+    s.text = BarText::tr("Push %1").arg(locales(n));
+    if (in.store == Storefront::playStore) {
+        s.kind = State::Kind::pushNow;
+        s.toolTip = BarText::tr("Push %1 with unpushed changes to Google Play").arg(locales(n));
+    } else if (in.versionLocked) {
+        s.kind = State::Kind::createVersion;
+        s.symbol = QStringLiteral("lock.fill");
+        s.text = BarText::tr("Create new version to push");
+        s.toolTip = n == 1 ? BarText::tr("The current version is locked — App Store Connect won't accept metadata "
+                                         "edits. Create a new editable version to push your %1 unpushed locale "
+                                         "change.")
+                                 .arg(n)
+                           : BarText::tr("The current version is locked — App Store Connect won't accept metadata "
+                                         "edits. Create a new editable version to push your %1 unpushed locale "
+                                         "changes.")
+                                 .arg(n);
+        s.accessibleName = BarText::tr("Create a new version to unlock pushing");
+        return s;
+    } else {
+        s.kind = State::Kind::review;
+        s.toolTip = BarText::tr("Review and push %1 with unpushed changes to App Store Connect (%2)")
+                        .arg(locales(n), in.pushShortcut);
+        s.enabled = in.reviewAvailable;
+    }
+    s.accessibleName = s.text;
+    return s;
+}
+
+} // namespace
+
+State state(const Inputs& in)
+{
+    if (in.phase) {
+        if (const auto* running = std::get_if<PushPhase::Running>(&*in.phase)) {
+            State s;
+            s.kind = State::Kind::progress;
+            s.done = running->done;
+            s.total = running->total;
+            s.text = progressText(running->done, running->total);
+            s.accessibleName = BarText::tr("Pushing: %1 of %2 locales").arg(running->done).arg(running->total);
+            return s;
+        }
+        if (const auto* error = std::get_if<PushPhase::Error>(&*in.phase)) {
+            State s;
+            s.kind = State::Kind::failed;
+            s.symbol = QStringLiteral("exclamationmark.triangle.fill");
+            s.text = BarText::tr("Push failed");
+            s.toolTip = error->message;
+            s.accessibleName = s.text;
+            return s;
+        }
+    }
+    if (in.justPushed >= 1)
+        return succeeded(in.justPushed, storeName(in.store));
+    if (in.dirtyCount < 1) {
+        if (!in.hasLocalizations)
+            return {};
+        State s;
+        s.kind = State::Kind::upToDate;
+        s.symbol = QStringLiteral("checkmark.seal.fill");
+        s.text = BarText::tr("Up to date");
+        s.toolTip = BarText::tr("Every locale matches %1 — nothing pending to push.").arg(storeName(in.store));
+        s.accessibleName = BarText::tr("Up to date — no unpushed changes");
+        return s;
+    }
+    return button(in);
+}
+
+QString storeName(Storefront store)
+{
+    return store == Storefront::playStore ? BarText::tr("Google Play") : BarText::tr("App Store Connect");
+}
+
+QString progressText(qint64 done, qint64 total)
+{
+    return QStringLiteral("%1/%2").arg(done).arg(total);
+}
+
+} // namespace pushbar

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "model/records/Storefront.h"
+#include "sync/push/PushPhase.h"
+
+#include <QString>
+
+#include <optional>
+
+// What the push control at the end of the workspace toolbar shows: a push under way, a failed one, a push
+// that has just succeeded, "Up to date", or the button that sends the app's unpushed locales on (pushed at once
+// for Google Play, through the review for the App Store, or to a new version when the App Store version is
+// locked).
+namespace pushbar {
+
+struct Inputs {
+    Storefront store = Storefront::appStore;
+    std::optional<PushPhase> phase;  // none while the frame has no push service
+    int dirtyCount = 0;              // locales with unpushed changes
+    int justPushed = 0;              // locales of the push that has just succeeded; 0 once its notice is over
+    bool hasLocalizations = false;
+    bool versionLocked = false;
+    bool reviewAvailable = false;    // whether the pre-push review can be opened
+    QString pushShortcut;            // how the push command's shortcut is written ("Ctrl+Shift+P")
+};
+
+struct State {
+    enum class Kind {
+        none,           // nothing: an app without any locale and nothing pending
+        progress,       // `done` of `total` locales
+        failed,         // "Push failed", the message in the tooltip
+        succeeded,      // the success chip
+        upToDate,       // the "Up to date" chip
+        pushNow,        // Google Play: pushes at once
+        createVersion,  // App Store with a locked version: opens the create-version sheet
+        review,         // App Store: opens the pre-push review
+    };
+    Kind kind = Kind::none;
+    qint64 done = 0;
+    qint64 total = 0;
+    QString text;
+    QString symbol;
+    QString toolTip;
+    QString accessibleName;
+    bool enabled = true;
+    bool operator==(const State&) const = default;
+};
+
+// The first rule that applies: a running push, a failed one, the success notice, nothing pending, the button.
+State state(const Inputs& in);
+
+// "Google Play" for a Google Play app, "App Store Connect" for every other.
+QString storeName(Storefront store);
+// "3/7": the count of a push or a pull under way.
+QString progressText(qint64 done, qint64 total);
+
+} // namespace pushbar

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "clients/asc/ASCResources.h"
+#include "ui/theme/ColorRole.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The list of an app's App Store versions behind the header's version chip: newest first, and what each row
+// shows.
+namespace versionlist {
+
+// Whether `a` is listed before `b`: the later creation date first; a dated version before an undated one; two
+// undated ones by version string, greater first, compared as plain text ("9.0" before "10.0").
+bool sortsBefore(const ASCAppStoreVersion& a, const ASCAppStoreVersion& b);
+// Stable: versions that compare equal keep the store's order.
+QList<ASCAppStoreVersion> sorted(QList<ASCAppStoreVersion> versions);
+
+struct Row {
+    QString versionString;
+    QString platform;
+    QString stateLabel;
+    QString stateToolTip;
+    ColorRole stateRole = ColorRole::Secondary;  // green while it takes edits, blue once live, else secondary
+    std::optional<QDate> created;                // the creation day in local time
+    bool current = false;                        // the version the app edits now
+};
+Row row(const ASCAppStoreVersion& version, const std::optional<QString>& editedVersionId);
+
+} // namespace versionlist

@@ -1,0 +1,504 @@
+#include "workspace/views/AppStorePageController.h"
+
+#include "clients/asc/ASCClient.h"
+#include "model/FieldSet.h"
+#include "model/ModelContext.h"
+#include "model/RecordWatch.h"
+#include "model/records/ActivityEvent.h"
+#include "model/records/AppRecord.h"
+#include "model/records/Localization.h"
+#include "nav/AppNavigationModel.h"
+#include "nav/Shortcuts.h"
+#include "nav/holders/PlaySyncHolder.h"
+#include "nav/holders/PushHolder.h"
+#include "nav/holders/SyncHolder.h"
+#include "platform/http/SharedNetwork.h"
+#include "platform/text/Text.h"
+#include "sync/ActivityLog.h"
+#include "sync/FailureText.h"
+#include "workspace/FrameCounts.h"
+#include "workspace/FrameText.h"
+#include "workspace/NewVersionRule.h"
+#include "workspace/RefreshControl.h"
+#include "workspace/views/VersionPicker.h"
+
+#include <QPointer>
+
+namespace {
+
+const QString kComponent = QStringLiteral("AppStorePageController");
+
+// The locale fields the counts read: every text, its baseline, and the link to the app.
+FieldSet listingFields()
+{
+    static const FieldSet fields = [] {
+        QStringList names{QStringLiteral("app")};
+        for (ListingField field : listingfield::allCases())
+            names << listingfield::fieldName(field) << listingfield::baselineName(field);
+        return FieldSet::of(Localization::kType, names);
+    }();
+    return fields;
+}
+
+FieldSet headerFields()
+{
+    return fieldsOf<AppRecord>({"name", "bundleId", "storefrontRaw", "editableVersionId", "editableVersionString",
+                                "editableVersionState", "editablePlatform"});
+}
+
+} // namespace
+
+AppStorePageController::AppStorePageController(ModelContext& context, AppNavigationModel& nav, QObject* parent)
+    : AppStorePageController(context, nav, Timings{}, parent)
+{
+}
+
+AppStorePageController::AppStorePageController(ModelContext& context, AppNavigationModel& nav, Timings timings,
+                                               QObject* parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_nav(nav)
+    , m_pushHolder(new PushHolder(this))
+    , m_syncHolder(new SyncHolder(this))
+    , m_playSyncHolder(new PlaySyncHolder(this))
+    , m_versions(new VersionPicker(*m_syncHolder, this))
+{
+    m_pushNotice.setSingleShot(true);
+    m_pushNotice.setInterval(timings.pushNotice);
+    connect(&m_pushNotice, &QTimer::timeout, this, [this] {
+        m_justPushed = 0;
+        emit countsChanged();
+    });
+    m_bundleIdCopiedTimer.setSingleShot(true);
+    m_bundleIdCopiedTimer.setInterval(timings.bundleIdCopied);
+    connect(&m_bundleIdCopiedTimer, &QTimer::timeout, this, [this] {
+        m_bundleIdCopied = false;
+        emit bundleIdCopiedChanged();
+    });
+    m_availableSheets = {FrameSheet::createVersion, FrameSheet::platformCapabilities};
+
+    connect(m_syncHolder, &SyncHolder::changed, this, &AppStorePageController::pullChanged);
+    connect(m_playSyncHolder, &PlaySyncHolder::changed, this, &AppStorePageController::pullChanged);
+    connect(m_pushHolder, &PushHolder::changed, this, [this] {
+        recountOverview();
+        emit pushChanged();
+    });
+    connect(&m_nav, &AppNavigationModel::pendingIntentChanged, this, [this] {
+        if (m_onScreen)
+            handleIntent(m_nav.pendingIntent());
+    });
+}
+
+AppStorePageController::~AppStorePageController() = default;
+
+void AppStorePageController::setApp(AppRecord* app)
+{
+    if (app == m_app)
+        return;
+    m_app = app;
+    clearPushNotice();
+    m_versions->setApp(app);
+    watchApp();
+    recountDirtyLocales();
+    emit appChanged();
+}
+
+void AppStorePageController::watchApp()
+{
+    delete m_appWatch;
+    delete m_listingWatch;
+    m_appWatch = nullptr;
+    m_listingWatch = nullptr;
+    if (!m_app || m_app->isDeleted())
+        return;
+    m_appWatch = new RecordWatch(*m_app, headerFields(), this);
+    connect(m_appWatch, &RecordWatch::changed, this, [this] {
+        recountOverview();
+        emit appFieldsChanged();
+    });
+    m_listingWatch = new RecordWatch(*m_app, Localization::kType, listingFields(), this);
+    connect(m_listingWatch, &RecordWatch::changed, this, [this] {
+        recountDirtyLocales();
+        emit listingChanged();
+    });
+}
+
+void AppStorePageController::appeared()
+{
+    m_onScreen = true;
+    ensureServices();
+    recountDirtyLocales();
+    if (m_app && !m_app->isDeleted() && !hasLocalizations() && !isPulling())
+        startRefresh();
+    handleIntent(m_nav.pendingIntent());
+}
+
+void AppStorePageController::disappeared()
+{
+    m_onScreen = false;
+}
+
+void AppStorePageController::ensureServices()
+{
+    m_pushHolder->ensureService(m_context);
+    if (!m_syncHolder->hasService()) {
+        auto client = std::make_unique<ASCClient>(http::sharedNetwork());
+        m_syncHolder->install(std::make_shared<SyncService>(m_context, std::move(client), http::sharedNetwork()));
+    }
+    m_playSyncHolder->ensureService(m_context);
+    if (!m_servicesConnected) {
+        m_servicesConnected = true;
+        // Every value of the phase, not only the latest of a turn: each success starts its own notice.
+        connect(m_pushHolder->service(), &PushService::phaseChanged, this, &AppStorePageController::pushPhaseChanged);
+    }
+}
+
+void AppStorePageController::handleIntent(const std::optional<AppIntent>& intent)
+{
+    using Kind = AppIntent::Kind;
+    if (!intent || !m_app)
+        return;
+    switch (intent->kind()) {
+    case Kind::scanKeyword:
+    case Kind::openCountryScan:
+    case Kind::openKeywordDensity:
+    case Kind::exportKeywordsCSV:
+    case Kind::syncFromASC:
+        return;  // the tracked-keywords screen's and the root view's
+    default:
+        break;
+    }
+    if (intent->appId() != m_app)
+        return;  // waits for the frame of its app
+    if (intent->kind() == Kind::scanAllKeywords) {
+        // Left pending for the tracked-keywords screen that Research shows.
+        m_nav.setActiveView(AppView::research);
+        return;
+    }
+    m_nav.setPendingIntent(std::nullopt);
+    if (!AppIntent::appliesTo(intent->kind(), m_app->storefront()))
+        return;
+    switch (intent->kind()) {
+    case Kind::addLocale: presentSheet(FrameSheet::addLocale); break;
+    case Kind::openLint: presentSheet(FrameSheet::lint); break;
+    case Kind::openCompetitors: presentSheet(FrameSheet::competitors); break;
+    case Kind::openCompareLocales: presentSheet(FrameSheet::compare); break;
+    case Kind::openSnapshots: presentSheet(FrameSheet::snapshots); break;
+    case Kind::openBulkURLs: presentSheet(FrameSheet::bulkURLs); break;
+    case Kind::openActivityLog: presentSheet(FrameSheet::activityLog); break;
+    case Kind::reviewAndPush: startPushFlow(); break;
+    case Kind::createVersion: presentSheet(FrameSheet::createVersion); break;
+    default: break;
+    }
+}
+
+void AppStorePageController::startPushFlow()
+{
+    if (!m_app || m_app->isDeleted() || m_pushes.contains(m_app))
+        return;
+    // The count kept for the header may not have seen the last edit yet.
+    if (recountDirtyLocales() <= 0)
+        return;
+    if (m_app->storefront() == Storefront::playStore)
+        startRetryPush();
+    else if (isVersionLocked())
+        presentSheet(FrameSheet::createVersion);
+    else
+        openPrePushReview();
+}
+
+void AppStorePageController::openPrePushReview()
+{
+    presentSheet(FrameSheet::prePushReview);
+}
+
+void AppStorePageController::confirmPrePushReview()
+{
+    startRetryPush();
+}
+
+QCoro::Task<> AppStorePageController::retryPush()
+{
+    AppRecord* app = m_app;
+    const std::shared_ptr<PushService> service = m_pushHolder->sharedService();
+    if (!app || app->isDeleted() || !service || m_pushes.contains(app))
+        co_return;
+    const QPointer<AppStorePageController> self(this);
+    m_pushes.insert(app);
+    co_await service->push(app);
+    if (self)
+        m_pushes.remove(app);
+}
+
+void AppStorePageController::startRetryPush()
+{
+    retryPush();
+}
+
+QCoro::Task<> AppStorePageController::refresh()
+{
+    AppRecord* app = m_app;
+    if (!app || app->isDeleted() || m_pulls.contains(app))
+        co_return;
+    const bool play = app->storefront() == Storefront::playStore;
+    // A full pull of App Store Connect already pulls this app.
+    if (!play && m_fullPull)
+        co_return;
+    const QPointer<AppStorePageController> self(this);
+    m_pulls.insert(app);
+    if (play) {
+        if (const std::shared_ptr<PlaySyncService> service = m_playSyncHolder->sharedService())
+            co_await service->sync(app);
+    } else if (const std::shared_ptr<SyncService> service = m_syncHolder->sharedService()) {
+        co_await service->refreshApp(app);
+    }
+    if (self)
+        m_pulls.remove(app);
+}
+
+void AppStorePageController::startRefresh()
+{
+    refresh();
+}
+
+bool AppStorePageController::isPulling() const
+{
+    return refreshcontrol::isPulling(pullPhase());
+}
+
+bool AppStorePageController::startCreateVersion(const QString& text)
+{
+    if (m_creatingVersion || !m_app || m_app->isDeleted() || !newversion::canCreate(text))
+        return false;
+    createVersion(text);
+    return true;
+}
+
+QCoro::Task<> AppStorePageController::createVersion(QString text)
+{
+    const QString version = text::trimSpaces(text);
+    AppRecord* app = m_app;
+    if (version.isEmpty() || m_creatingVersion || !app || app->isDeleted())
+        co_return;
+    const QString appId = app->ascId();
+    const QString platform = app->editablePlatform().value_or(QStringLiteral("IOS"));
+    setCreatingVersion(true, std::nullopt);
+    const QPointer<AppStorePageController> self(this);
+    std::exception_ptr failure;
+    try {
+        ASCClient client(http::sharedNetwork());
+        co_await client.createAppStoreVersion(appId, version, platform);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        setCreatingVersion(false, frametext::createVersionFailure(failuretext::of(failure)));
+        co_return;
+    }
+    emit sheetDismissRequested(FrameSheet::createVersion);
+    activitylog::add(m_context, ActivityType::versionCreate, appId, tr("Created version %1 on ASC").arg(version),
+                     QString(), ActivitySeverity::info);
+    activitylog::save(m_context, kComponent);
+    if (const std::shared_ptr<SyncService> sync = m_syncHolder->sharedService()) {
+        m_fullPull = true;
+        co_await sync->syncAll();
+        if (!self)
+            co_return;
+        m_fullPull = false;
+    }
+    // The push that asked for a new version has its answer now; its failure no longer locks the version.
+    dismissPushError();
+    setCreatingVersion(false, std::nullopt);
+}
+
+void AppStorePageController::setCreatingVersion(bool creating, std::optional<QString> error)
+{
+    m_creatingVersion = creating;
+    m_createVersionError = std::move(error);
+    emit createVersionChanged();
+}
+
+void AppStorePageController::presentSheet(FrameSheet sheet)
+{
+    if (m_shownSheets.contains(sheet))
+        return;
+    m_shownSheets.insert(sheet);
+    emit sheetRequested(sheet);
+}
+
+void AppStorePageController::sheetClosed(FrameSheet sheet)
+{
+    m_shownSheets.remove(sheet);
+}
+
+void AppStorePageController::setAvailableSheets(const QSet<FrameSheet>& sheets)
+{
+    if (sheets == m_availableSheets)
+        return;
+    m_availableSheets = sheets;
+    emit availableSheetsChanged();
+}
+
+std::optional<PushPhase> AppStorePageController::pushPhase() const
+{
+    const PushService* service = m_pushHolder->service();
+    if (!service)
+        return std::nullopt;
+    if (m_pushErrorDismissed && std::holds_alternative<PushPhase::Error>(service->phase()))
+        return PushPhase(PushPhase::Idle{});
+    return service->phase();
+}
+
+std::optional<SyncService::Phase> AppStorePageController::pullPhase() const
+{
+    if (m_app && m_app->storefront() == Storefront::playStore) {
+        const PlaySyncService* play = m_playSyncHolder->service();
+        if (!play)
+            return std::nullopt;
+        // Its steps are a subset of the App Store Connect pull's.
+        return std::visit([](const auto& step) { return SyncService::Phase(step); }, play->phase());
+    }
+    const SyncService* sync = m_syncHolder->service();
+    return sync ? std::optional<SyncService::Phase>(sync->phase()) : std::nullopt;
+}
+
+void AppStorePageController::dismissPullError()
+{
+    if (m_app && m_app->storefront() == Storefront::playStore) {
+        if (PlaySyncService* play = m_playSyncHolder->service())
+            play->dismissError();
+    } else if (SyncService* sync = m_syncHolder->service()) {
+        sync->dismissError();
+    }
+}
+
+void AppStorePageController::dismissPushError()
+{
+    const PushService* service = m_pushHolder->service();
+    if (!service || m_pushErrorDismissed || !std::holds_alternative<PushPhase::Error>(service->phase()))
+        return;
+    // The service keeps its last outcome; the frame stops showing it until the next run changes it.
+    m_pushErrorDismissed = true;
+    recountOverview();
+    emit pushChanged();
+}
+
+bool AppStorePageController::isVersionLocked() const
+{
+    const std::optional<PushPhase> phase = pushPhase();
+    if (phase) {
+        if (const auto* error = std::get_if<PushPhase::Error>(&*phase); error && error->needsNewVersion)
+            return true;
+    }
+    return m_app && m_app->editableVersionState() && !m_app->isMetadataEditable();
+}
+
+bool AppStorePageController::hasLocalizations() const
+{
+    return m_app && !m_app->localizations().isEmpty();
+}
+
+int AppStorePageController::recountDirtyLocales()
+{
+    const int dirty = m_app ? framecounts::dirtyLocales(*m_app) : 0;
+    const bool changed = dirty != m_dirtyCount;
+    m_dirtyCount = dirty;
+    if (!recountOverview() && changed)
+        emit countsChanged();
+    return dirty;
+}
+
+bool AppStorePageController::recountOverview()
+{
+    const int count = m_app ? framecounts::overviewActionable(*m_app, isVersionLocked(), m_dirtyCount) : 0;
+    if (count == m_overviewActionable)
+        return false;
+    m_overviewActionable = count;
+    emit countsChanged();
+    return true;
+}
+
+void AppStorePageController::pushPhaseChanged()
+{
+    const PushService* service = m_pushHolder->service();
+    m_pushErrorDismissed = false;
+    if (const auto* done = std::get_if<PushPhase::Done>(&service->phase()); done && done->count >= 1) {
+        m_justPushed = int(done->count);
+        m_pushNotice.start();
+        emit countsChanged();
+    }
+}
+
+void AppStorePageController::clearPushNotice()
+{
+    m_pushNotice.stop();
+    if (m_justPushed == 0)
+        return;
+    m_justPushed = 0;
+    emit countsChanged();
+}
+
+void AppStorePageController::noteBundleIdCopied()
+{
+    m_bundleIdCopiedTimer.start();
+    if (m_bundleIdCopied)
+        return;
+    m_bundleIdCopied = true;
+    emit bundleIdCopiedChanged();
+}
+
+pushbar::State AppStorePageController::pushBar() const
+{
+    pushbar::Inputs in;
+    in.store = m_app ? m_app->storefront() : Storefront::appStore;
+    in.phase = pushPhase();
+    in.dirtyCount = m_dirtyCount;
+    in.justPushed = m_justPushed;
+    in.hasLocalizations = hasLocalizations();
+    in.versionLocked = isVersionLocked();
+    in.reviewAvailable = isSheetAvailable(FrameSheet::prePushReview);
+    in.pushShortcut = shortcuts::label(shortcuts::pushToASC());
+    return pushbar::state(in);
+}
+
+refreshcontrol::State AppStorePageController::refreshControl(bool compact) const
+{
+    refreshcontrol::Inputs in;
+    in.phase = pullPhase();
+    in.store = m_app ? m_app->storefront() : Storefront::appStore;
+    in.compact = compact;
+    in.hidden = m_nav.activeView() == AppView::performance;
+    in.shortcut = shortcuts::label(shortcuts::refresh());
+    return refreshcontrol::state(in);
+}
+
+std::optional<frametext::Banner> AppStorePageController::pullBanner() const
+{
+    const std::optional<SyncService::Phase> phase = pullPhase();
+    const auto* error = phase ? std::get_if<SyncService::Error>(&*phase) : nullptr;
+    if (!error)
+        return std::nullopt;
+    return frametext::pullFailure(m_app ? m_app->storefront() : Storefront::appStore, error->text);
+}
+
+std::optional<frametext::Banner> AppStorePageController::pushBanner() const
+{
+    const std::optional<PushPhase> phase = pushPhase();
+    const auto* error = phase ? std::get_if<PushPhase::Error>(&*phase) : nullptr;
+    if (!error)
+        return std::nullopt;
+    return frametext::pushFailure(error->message, error->needsNewVersion);
+}
+
+void AppStorePageController::selectWorkspace(AppView view)
+{
+    m_nav.setActiveView(view);
+}
+
+bool AppStorePageController::isBusy() const
+{
+    return !m_pulls.isEmpty() || !m_pushes.isEmpty() || m_fullPull || m_creatingVersion || m_versions->isFetching()
+        || m_versions->isPinning();
+}

@@ -1,0 +1,182 @@
+#pragma once
+
+#include "nav/AppIntent.h"
+#include "nav/AppView.h"
+#include "sync/pull/SyncService.h"
+#include "sync/push/PushPhase.h"
+#include "workspace/FrameSheet.h"
+#include "workspace/FrameText.h"
+#include "workspace/PushBar.h"
+#include "workspace/RefreshControl.h"
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <optional>
+
+class AppNavigationModel;
+class AppRecord;
+class ModelContext;
+class PlaySyncHolder;
+class PushHolder;
+class RecordWatch;
+class SyncHolder;
+class VersionPicker;
+
+// The logic of the workspace frame of one window, below its widgets: the app it shows, its own pull, Google Play
+// pull and push services (in holders it keeps for its whole life and uses for every app it shows), the sheets it
+// has asked for, the counts its header shows, and what it does for intents, the push command, refreshes and new
+// App Store versions. It drives the window's navigation model and holders, so it sits above them beside the
+// frame's widgets, but uses no widget: tests drive it without a display.
+//
+// A pull, a push or a version creation asked for while the same one runs for the app does nothing. Every task
+// may be started and dropped; its outcome reaches the screen through the services' phases and the signals
+// below. Main thread only.
+class AppStorePageController : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY(AppStorePageController)
+public:
+    struct Timings {
+        std::chrono::milliseconds pushNotice{3500};      // how long "Pushed N locales" stays
+        std::chrono::milliseconds bundleIdCopied{1600};  // how long the copy button says "Copied"
+    };
+
+    AppStorePageController(ModelContext& context, AppNavigationModel& nav, QObject* parent = nullptr);
+    AppStorePageController(ModelContext& context, AppNavigationModel& nav, Timings timings, QObject* parent = nullptr);
+    ~AppStorePageController() override;
+
+    ModelContext& context() const { return m_context; }
+    AppNavigationModel& nav() const { return m_nav; }
+    AppRecord* app() const { return m_app; }
+    // Shows another app in the same frame: its counts and versions are new, the push notice ends; the sheets,
+    // the services and their phases stay the frame's.
+    void setApp(AppRecord* app);
+
+    PushHolder& pushHolder() const { return *m_pushHolder; }
+    SyncHolder& syncHolder() const { return *m_syncHolder; }
+    PlaySyncHolder& playSyncHolder() const { return *m_playSyncHolder; }
+    VersionPicker& versions() const { return *m_versions; }
+
+    // Each time the frame comes on screen: builds the services it lacks, pulls an app that has never been
+    // pulled, and takes an intent left for this app. Off screen, intents wait for it.
+    void appeared();
+    void disappeared();
+
+    void handleIntent(const std::optional<AppIntent>& intent);
+    // The review-and-push step: nothing without unpushed changes (counted now); a Google Play app is pushed at
+    // once; a locked App Store version asks for a new one; otherwise the pre-push review opens.
+    void startPushFlow();
+    // The one place the pre-push review is opened from; its confirmation calls confirmPrePushReview.
+    void openPrePushReview();
+    void confirmPrePushReview();
+    // Pushes every unpushed locale of the app, without review.
+    QCoro::Task<> retryPush();
+    void startRetryPush();
+    // Pulls the app from its store.
+    QCoro::Task<> refresh();
+    void startRefresh();
+    bool isPulling() const;
+    // Creates the App Store version named by the text (spaces and tabs trimmed), logs it and pulls every app.
+    QCoro::Task<> createVersion(QString text);
+    // False when nothing starts: a blank text, or a creation already running.
+    bool startCreateVersion(const QString& text);
+    bool isCreatingVersion() const { return m_creatingVersion; }
+    const std::optional<QString>& createVersionError() const { return m_createVersionError; }
+
+    bool isSheetShown(FrameSheet sheet) const { return m_shownSheets.contains(sheet); }
+    // Asks for the sheet unless it is shown already.
+    void presentSheet(FrameSheet sheet);
+    // The view reports every sheet that has closed (or could not be opened).
+    void sheetClosed(FrameSheet sheet);
+    // Which sheets the window can open; controls that lead to another one are disabled.
+    bool isSheetAvailable(FrameSheet sheet) const { return m_availableSheets.contains(sheet); }
+    void setAvailableSheets(const QSet<FrameSheet>& sheets);
+
+    // The push service's last run as the frame shows it (a dismissed failure reads as idle); none without one.
+    std::optional<PushPhase> pushPhase() const;
+    // The pull of the app's own store (Google Play or App Store Connect); none without a service.
+    std::optional<SyncService::Phase> pullPhase() const;
+    void dismissPullError();
+    void dismissPushError();
+    // A push asked for a new version, or the edited App Store version no longer takes metadata edits.
+    bool isVersionLocked() const;
+
+    int cachedDirtyCount() const { return m_dirtyCount; }
+    int cachedOverviewActionable() const { return m_overviewActionable; }
+    int pushJustSucceededCount() const { return m_justPushed; }
+    bool hasLocalizations() const;
+    // Counts the app's unpushed locales now and keeps the count.
+    int recountDirtyLocales();
+
+    // The copy button's confirmation: on now, off a moment after the last copy.
+    void noteBundleIdCopied();
+    bool isBundleIdCopied() const { return m_bundleIdCopied; }
+
+    // What the header's controls show now.
+    pushbar::State pushBar() const;
+    refreshcontrol::State refreshControl(bool compact) const;
+    std::optional<frametext::Banner> pullBanner() const;
+    std::optional<frametext::Banner> pushBanner() const;
+
+    void selectWorkspace(AppView view);
+    // A pull, push, version creation, versions load or pin of this frame is still running.
+    bool isBusy() const;
+
+signals:
+    void appChanged();
+    // A field the header shows (name, bundle id, store, edited version) changed, or the app was deleted.
+    void appFieldsChanged();
+    // The app's locales changed in a text, a baseline, or by joining or leaving it.
+    void listingChanged();
+    void countsChanged();
+    void pullChanged();
+    void pushChanged();
+    void createVersionChanged();
+    void bundleIdCopiedChanged();
+    void sheetRequested(FrameSheet sheet);
+    // A sheet should close (the version it asked for exists).
+    void sheetDismissRequested(FrameSheet sheet);
+    void availableSheetsChanged();
+
+private:
+    void ensureServices();
+    void watchApp();
+    // Whether the count changed (and countsChanged was emitted).
+    bool recountOverview();
+    void pushPhaseChanged();
+    void clearPushNotice();
+    void setCreatingVersion(bool creating, std::optional<QString> error);
+
+    ModelContext& m_context;
+    AppNavigationModel& m_nav;
+    PushHolder* m_pushHolder;
+    SyncHolder* m_syncHolder;
+    PlaySyncHolder* m_playSyncHolder;
+    VersionPicker* m_versions;
+    AppRecord* m_app = nullptr;
+    RecordWatch* m_appWatch = nullptr;
+    RecordWatch* m_listingWatch = nullptr;
+    bool m_onScreen = false;
+    bool m_servicesConnected = false;
+
+    QSet<FrameSheet> m_shownSheets;
+    QSet<FrameSheet> m_availableSheets;
+    QSet<const AppRecord*> m_pulls;
+    QSet<const AppRecord*> m_pushes;
+    bool m_fullPull = false;
+    bool m_creatingVersion = false;
+    std::optional<QString> m_createVersionError;
+    bool m_pushErrorDismissed = false;
+
+    int m_dirtyCount = 0;
+    int m_overviewActionable = 0;
+    int m_justPushed = 0;
+    QTimer m_pushNotice;
+    bool m_bundleIdCopied = false;
+    QTimer m_bundleIdCopiedTimer;
+};

@@ -1,0 +1,241 @@
+#include "workspace/views/AppStorePageView.h"
+
+#include "model/records/AppRecord.h"
+#include "nav/AppNavigationModel.h"
+#include "nav/Notifications.h"
+#include "ui/content/ContentLoadingPlaceholder.h"
+#include "ui/content/DeferredContent.h"
+#include "ui/content/SheetPresenter.h"
+#include "ui/widgets/SymbolLabel.h"
+#include "workspace/NewVersionRule.h"
+#include "workspace/views/AppStorePageController.h"
+#include "workspace/views/CreateVersionSheet.h"
+#include "workspace/views/EmptyListingPlaceholder.h"
+#include "workspace/views/FailureBanner.h"
+#include "workspace/views/FrameHeader.h"
+#include "workspace/views/PlatformCapabilitiesSheet.h"
+#include "workspace/views/ShapeBox.h"
+#include "workspace/views/StyledLabel.h"
+#include "workspace/views/WorkspaceRegistry.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include <tuple>
+
+namespace {
+
+// What the content region shows: a workspace of an app, or the empty-listing placeholder in its place.
+using ContentIdentity = std::tuple<AppView, const AppRecord*, bool>;
+
+bool showsEmptyListing(AppView view)
+{
+    return view == AppView::overview || view == AppView::markets;
+}
+
+} // namespace
+
+AppStorePageView::AppStorePageView(ModelContext& context, AppNavigationModel& nav, SheetPresenter& sheets,
+                                   const WorkspaceRegistry& registry, QWidget* parent)
+    : QWidget(parent)
+    , m_controller(new AppStorePageController(context, nav, this))
+    , m_sheets(sheets)
+    , m_registry(registry)
+    , m_header(new FrameHeader(*m_controller, this))
+    , m_pullBanner(new FailureBanner(tr("Retry"), this))
+    , m_pushBanner(new FailureBanner(tr("Retry unpushed locales"), this))
+    , m_createVersionErrorLine(new QWidget(this))
+    , m_createVersionError(styledLabel(QString(), TextStyle::Body, ColorRole::Red, m_createVersionErrorLine))
+    , m_content(new DeferredContent(this))
+{
+    setObjectName(QStringLiteral("appStorePage"));
+    m_pullBanner->setObjectName(QStringLiteral("pullErrorBanner"));
+    m_pushBanner->setObjectName(QStringLiteral("pushErrorBanner"));
+    m_createVersionErrorLine->setObjectName(QStringLiteral("createVersionErrorLine"));
+    m_createVersionError->setObjectName(QStringLiteral("createVersionErrorLabel"));
+    m_createVersionError->setWordWrap(true);
+    m_createVersionError->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    auto* errorRow = new QHBoxLayout(m_createVersionErrorLine);
+    errorRow->setContentsMargins(16, 6, 16, 6);
+    errorRow->setSpacing(6);
+    errorRow->addWidget(new SymbolLabel(QStringLiteral("xmark.octagon.fill"), ColorRole::Red, TextStyle::Body,
+                                        m_createVersionErrorLine),
+                        0, Qt::AlignTop);
+    errorRow->addWidget(m_createVersionError, 1);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_header);
+    column->addWidget(ShapeBox::divider(this));
+    column->addWidget(m_pullBanner);
+    column->addWidget(m_pushBanner);
+    column->addWidget(m_createVersionErrorLine);
+    column->addWidget(m_content, 1);
+
+    QSet<FrameSheet> available = m_registry.sheets();
+    available << FrameSheet::createVersion << FrameSheet::platformCapabilities;
+    m_controller->setAvailableSheets(available);
+
+    AppStorePageController& frame = *m_controller;
+    connect(m_pullBanner, &FailureBanner::retryClicked, &frame, &AppStorePageController::startRefresh);
+    connect(m_pullBanner, &FailureBanner::dismissClicked, &frame, &AppStorePageController::dismissPullError);
+    connect(m_pushBanner, &FailureBanner::retryClicked, &frame, &AppStorePageController::startRetryPush);
+    connect(m_pushBanner, &FailureBanner::dismissClicked, &frame, &AppStorePageController::dismissPushError);
+    connect(m_pushBanner, &FailureBanner::createVersionClicked, this,
+            [this] { m_controller->presentSheet(FrameSheet::createVersion); });
+    for (auto signal : {&AppStorePageController::pullChanged, &AppStorePageController::pushChanged,
+                        &AppStorePageController::appChanged})
+        connect(&frame, signal, this, &AppStorePageView::renderBanners);
+    connect(&frame, &AppStorePageController::createVersionChanged, this, &AppStorePageView::renderCreateVersionError);
+    connect(&frame, &AppStorePageController::createVersionChanged, this,
+            &AppStorePageView::renderCreateVersionSheet);
+    connect(&frame, &AppStorePageController::appChanged, this, &AppStorePageView::renderContent);
+    connect(&frame, &AppStorePageController::listingChanged, this, &AppStorePageView::renderContent);
+    connect(&nav, &AppNavigationModel::activeViewChanged, this, &AppStorePageView::renderContent);
+    connect(&frame, &AppStorePageController::sheetRequested, this, &AppStorePageView::presentSheet);
+    connect(&frame, &AppStorePageController::sheetDismissRequested, this, [this](FrameSheet sheet) {
+        if (sheet == FrameSheet::createVersion && m_createVersionSheet)
+            m_createVersionSheet->accept();
+    });
+    renderBanners();
+    renderCreateVersionError();
+}
+
+AppStorePageView::~AppStorePageView() = default;
+
+void AppStorePageView::setApp(AppRecord* app)
+{
+    m_controller->setApp(app);
+}
+
+void AppStorePageView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    observeWindowCommands();
+    m_controller->appeared();
+    renderContent();
+}
+
+void AppStorePageView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (event->spontaneous())
+        return;
+    m_controller->disappeared();
+}
+
+void AppStorePageView::observeWindowCommands()
+{
+    // The menu bar's push and activity-log commands concern the app of the window they were given in.
+    const auto forThisWindow = [this](const QVariant& object) {
+        return isVisible() && notify::reachesWindow(object, window(), window()->isActiveWindow());
+    };
+    if (m_observingWindowCommands)
+        return;
+    m_observingWindowCommands = true;
+    Notifications& center = Notifications::center();
+    center.observe(notify::pushToASC, this, [this, forThisWindow](const QVariant& object) {
+        if (forThisWindow(object))
+            m_controller->startPushFlow();
+    });
+    center.observe(notify::openActivityLog, this, [this, forThisWindow](const QVariant& object) {
+        if (forThisWindow(object))
+            m_controller->presentSheet(FrameSheet::activityLog);
+    });
+}
+
+void AppStorePageView::renderBanners()
+{
+    const std::optional<frametext::Banner> pull = m_controller->pullBanner();
+    m_pullBanner->setVisible(pull.has_value());
+    if (pull)
+        m_pullBanner->render(*pull);
+    const std::optional<frametext::Banner> push = m_controller->pushBanner();
+    m_pushBanner->setVisible(push.has_value());
+    if (push)
+        m_pushBanner->render(*push);
+}
+
+void AppStorePageView::renderCreateVersionError()
+{
+    const std::optional<QString>& error = m_controller->createVersionError();
+    m_createVersionErrorLine->setVisible(error.has_value());
+    m_createVersionError->setText(error.value_or(QString()));
+}
+
+void AppStorePageView::renderContent()
+{
+    const AppRecord* app = m_controller->app();
+    const AppView view = m_controller->nav().activeView();
+    const bool placeholder = app && showsEmptyListing(view) && !m_controller->hasLocalizations();
+    m_content->render(ContentIdentity{view, app, placeholder}, tr("Loading %1…").arg(appview::title(view)),
+                      [this] { return buildContent(); });
+}
+
+QWidget* AppStorePageView::buildContent()
+{
+    AppRecord* app = m_controller->app();
+    const AppView view = m_controller->nav().activeView();
+    if (app && showsEmptyListing(view) && !m_controller->hasLocalizations())
+        return new EmptyListingPlaceholder(*m_controller, m_content);
+    if (app && !app->isDeleted()) {
+        const WorkspaceContext workspace{*app, m_controller->context(), m_controller->nav(), *m_controller};
+        if (QWidget* built = m_registry.buildWorkspace(view, workspace, m_content))
+            return built;
+    }
+    // Until its feature exists, a workspace is an empty page.
+    auto* empty = new QWidget(m_content);
+    empty->setObjectName(QStringLiteral("emptyWorkspacePage"));
+    return empty;
+}
+
+void AppStorePageView::presentSheet(FrameSheet sheet)
+{
+    AppRecord* app = m_controller->app();
+    QDialog* dialog = nullptr;
+    if (app && !app->isDeleted()) {
+        if (sheet == FrameSheet::createVersion) {
+            dialog = buildCreateVersionSheet();
+        } else if (sheet == FrameSheet::platformCapabilities) {
+            dialog = new PlatformCapabilitiesSheet(app->storefront(), window());
+        } else {
+            const WorkspaceContext workspace{*app, m_controller->context(), m_controller->nav(), *m_controller};
+            dialog = m_registry.buildSheet(sheet, workspace, window());
+        }
+    }
+    if (!dialog) {
+        m_controller->sheetClosed(sheet);  // nothing to show for it yet
+        return;
+    }
+    // Closed, or gone with its window: either way the frame may ask for it again.
+    connect(dialog, &QDialog::finished, m_controller, [this, sheet] { m_controller->sheetClosed(sheet); });
+    connect(dialog, &QObject::destroyed, m_controller, [this, sheet] { m_controller->sheetClosed(sheet); });
+    m_sheets.present(dialog);
+}
+
+QDialog* AppStorePageView::buildCreateVersionSheet()
+{
+    auto* sheet = new CreateVersionSheet(newversion::editedVersionOf(*m_controller->app()), window());
+    m_createVersionSheet = sheet;
+    connect(sheet, &CreateVersionSheet::confirmed, this, [this, sheet](const QString& typed) {
+        if (!m_controller->startCreateVersion(typed))
+            sheet->setCreating(false);
+    });
+    return sheet;
+}
+
+void AppStorePageView::renderCreateVersionSheet()
+{
+    // A failure shows in the sheet as well, which stays open for another try.
+    CreateVersionSheet* sheet = m_createVersionSheet;
+    if (!sheet || !sheet->isCreating() || m_controller->isCreatingVersion())
+        return;
+    if (const std::optional<QString>& error = m_controller->createVersionError())
+        sheet->setError(*error);
+    sheet->setCreating(false);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "workspace/FrameSheet.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class AppNavigationModel;
+class AppRecord;
+class AppStorePageController;
+class CreateVersionSheet;
+class DeferredContent;
+class FailureBanner;
+class FrameHeader;
+class ModelContext;
+class QLabel;
+class SheetPresenter;
+class WorkspaceRegistry;
+
+// The workspace frame of one window: the header with the toolbar and the switcher, the pull and push failure
+// lines and the create-version error, then the open workspace (built through the registry, one main-thread turn
+// late). The root view shows one frame and hands it each app it selects; the frame's state stays with it.
+// Presents the frame's sheets on the window's presenter and answers the push and activity-log commands of its
+// own window's menu bar.
+class AppStorePageView : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY(AppStorePageView)
+public:
+    AppStorePageView(ModelContext& context, AppNavigationModel& nav, SheetPresenter& sheets,
+                     const WorkspaceRegistry& registry, QWidget* parent = nullptr);
+    ~AppStorePageView() override;
+
+    AppStorePageController& controller() const { return *m_controller; }
+    FrameHeader* header() const { return m_header; }
+    void setApp(AppRecord* app);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void renderBanners();
+    void renderCreateVersionError();
+    void renderContent();
+    QWidget* buildContent();
+    void presentSheet(FrameSheet sheet);
+    QDialog* buildCreateVersionSheet();
+    void renderCreateVersionSheet();
+    void observeWindowCommands();
+
+    AppStorePageController* m_controller;
+    SheetPresenter& m_sheets;
+    const WorkspaceRegistry& m_registry;
+    FrameHeader* m_header;
+    FailureBanner* m_pullBanner;
+    FailureBanner* m_pushBanner;
+    QWidget* m_createVersionErrorLine;
+    QLabel* m_createVersionError;
+    DeferredContent* m_content;
+    QPointer<CreateVersionSheet> m_createVersionSheet;
+    bool m_observingWindowCommands = false;
+};

@@ -1,0 +1,58 @@
+#include "workspace/views/EmptyListingPlaceholder.h"
+
+#include "model/records/AppRecord.h"
+#include "ui/widgets/BusySpinner.h"
+#include "ui/widgets/EmptyStatePanel.h"
+#include "workspace/views/AppStorePageController.h"
+#include "workspace/views/StyledLabel.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+EmptyListingPlaceholder::EmptyListingPlaceholder(AppStorePageController& frame, QWidget* parent)
+    : QWidget(parent)
+    , m_frame(frame)
+    , m_layout(new QVBoxLayout(this))
+{
+    setObjectName(QStringLiteral("emptyListingPlaceholder"));
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    connect(&m_frame, &AppStorePageController::pullChanged, this, &EmptyListingPlaceholder::render);
+    render();
+}
+
+void EmptyListingPlaceholder::render()
+{
+    const Storefront store = m_frame.app() ? m_frame.app()->storefront() : Storefront::appStore;
+    const frametext::EmptyListing shown = frametext::emptyListing(store, m_frame.pullPhase());
+    if (m_content && shown.kind == m_shown.kind && shown.title == m_shown.title
+        && shown.description == m_shown.description) {
+        return;
+    }
+    m_shown = shown;
+    if (m_content)
+        m_content->deleteLater();  // its button may be the one that led here
+
+    if (shown.kind == frametext::EmptyListing::Kind::pulling) {
+        m_content = new QWidget(this);
+        m_content->setObjectName(QStringLiteral("pullingPlaceholder"));
+        auto* column = new QVBoxLayout(m_content);
+        column->setSpacing(12);
+        column->addStretch(1);
+        column->addWidget(new BusySpinner(m_content), 0, Qt::AlignHCenter);
+        QLabel* message = styledLabel(shown.title, TextStyle::Callout, ColorRole::Secondary, m_content);
+        message->setObjectName(QStringLiteral("pullingMessageLabel"));
+        column->addWidget(message, 0, Qt::AlignHCenter);
+        column->addStretch(1);
+    } else {
+        auto* panel = new EmptyStatePanel(shown.symbol, shown.title, shown.description, this);
+        const bool failed = shown.kind == frametext::EmptyListing::Kind::failed;
+        panel->setObjectName(failed ? QStringLiteral("pullFailedPanel") : QStringLiteral("noLocalizationsPanel"));
+        panel->setDescriptionSelectable(failed);
+        QPushButton* pull = panel->addButton(shown.buttonTitle, QString(), EmptyStatePanel::ButtonKind::prominent,
+                                             QStringLiteral("pullButton"));
+        connect(pull, &QPushButton::clicked, &m_frame, &AppStorePageController::startRefresh);
+        m_content = panel;
+    }
+    m_layout->addWidget(m_content);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "workspace/FrameText.h"
+
+#include <QWidget>
+
+class AppStorePageController;
+class QVBoxLayout;
+
+// What Overview and Markets show while the app has no locale: the failed pull with "Try again", the pull under
+// way, or the invitation to pull from the app's store. Follows the pull of the app's store live.
+class EmptyListingPlaceholder : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY(EmptyListingPlaceholder)
+public:
+    explicit EmptyListingPlaceholder(AppStorePageController& frame, QWidget* parent = nullptr);
+
+    const frametext::EmptyListing& shown() const { return m_shown; }
+
+private:
+    void render();
+
+    AppStorePageController& m_frame;
+    QVBoxLayout* m_layout;
+    QWidget* m_content = nullptr;
+    frametext::EmptyListing m_shown;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "workspace/FrameText.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class ShapeBox;
+class SymbolLabel;
+
+// One failure line under the frame's header: the symbol, the title and the service's whole message (scrolling
+// once it is taller than the banner allows), with Retry and Dismiss, and "Create new version" when the store
+// refused because the version is locked. Its buttons only announce; the frame acts.
+class FailureBanner : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY(FailureBanner)
+public:
+    // `retryTitle`: "Retry" for a pull, "Retry unpushed locales" for a push.
+    FailureBanner(const QString& retryTitle, QWidget* parent = nullptr);
+
+    void render(const frametext::Banner& banner);
+    QString title() const;
+    QString message() const;
+
+signals:
+    void retryClicked();
+    void dismissClicked();
+    void createVersionClicked();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void fitMessage();
+
+    ShapeBox* m_background;
+    SymbolLabel* m_symbol;
+    QLabel* m_title;
+    QLabel* m_message;
+    QScrollArea* m_scroll;
+    QPushButton* m_createVersion;
+    int m_messageLimit = 100;
+};

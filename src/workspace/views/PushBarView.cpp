@@ -1,0 +1,145 @@
+#include "workspace/views/PushBarView.h"
+
+#include "ui/theme/Symbols.h"
+#include "ui/widgets/BusySpinner.h"
+#include "ui/widgets/PlainToolTip.h"
+#include "ui/widgets/SymbolLabel.h"
+#include "ui/widgets/Tint.h"
+#include "workspace/views/AppStorePageController.h"
+#include "workspace/views/Chip.h"
+#include "workspace/views/ShapeBox.h"
+#include "workspace/views/StyledLabel.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kSmallSpinner = 14;
+
+// The filled orange of the button that leads to a new version, in place of the accent.
+void tintOrange(QPushButton* button)
+{
+    const QPalette app = QApplication::palette(button);
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Button, colors::color(ColorRole::Orange, app));
+    palette.setColor(QPalette::ButtonText, Qt::white);
+    button->setPalette(palette);
+}
+
+} // namespace
+
+PushBarView::PushBarView(AppStorePageController& frame, QWidget* parent)
+    : QWidget(parent)
+    , m_frame(frame)
+    , m_progress(new QWidget(this))
+    , m_spinner(new BusySpinner(m_progress))
+    , m_progressText(styledLabel(QString(), TextStyle::Caption, ColorRole::Secondary, m_progress))
+    , m_failed(new QWidget(this))
+    , m_succeeded(chip::box({ColorRole::Green, 0.16, 0.45, 1, -1, {8, 4, 8, 4}, 4}, this))
+    , m_upToDate(chip::box({ColorRole::Green, 0.12, 0.35, 1, -1, {8, 4, 8, 4}, 4}, this))
+    , m_button(new QPushButton(this))
+    , m_versionButton(new QPushButton(this))
+{
+    setObjectName(QStringLiteral("pushBar"));
+    m_progress->setObjectName(QStringLiteral("pushProgress"));
+    m_spinner->setFixedSize(kSmallSpinner, kSmallSpinner);
+    m_progressText->setObjectName(QStringLiteral("pushProgressLabel"));
+    auto* progress = new QHBoxLayout(m_progress);
+    progress->setContentsMargins(0, 0, 0, 0);
+    progress->setSpacing(6);
+    progress->addWidget(m_spinner);
+    progress->addWidget(m_progressText);
+
+    m_failed->setObjectName(QStringLiteral("pushFailedLabel"));
+    auto* failed = new QHBoxLayout(m_failed);
+    failed->setContentsMargins(0, 0, 0, 0);
+    failed->setSpacing(4);
+    failed->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), ColorRole::Red,
+                                      TextStyle::Caption, m_failed));
+    failed->addWidget(styledLabel(tr("Push failed"), TextStyle::Caption, ColorRole::Red, m_failed));
+
+    m_succeeded->setObjectName(QStringLiteral("pushSucceededChip"));
+    chip::addSymbol(m_succeeded, QStringLiteral("checkmark.circle.fill"), ColorRole::Green, TextStyle::Caption);
+    m_succeededText = chip::addText(m_succeeded, QString(), ColorRole::Green, TextStyle::Caption, QFont::DemiBold);
+    m_upToDate->setObjectName(QStringLiteral("upToDateChip"));
+    chip::addSymbol(m_upToDate, QStringLiteral("checkmark.seal.fill"), ColorRole::Green, TextStyle::Caption);
+    chip::addText(m_upToDate, tr("Up to date"), ColorRole::Green, TextStyle::Caption, QFont::DemiBold);
+    m_button->setObjectName(QStringLiteral("pushButton"));
+    m_versionButton->setObjectName(QStringLiteral("createVersionToPushButton"));
+    tintOrange(m_versionButton);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* part : {m_progress, m_failed, static_cast<QWidget*>(m_succeeded),
+                          static_cast<QWidget*>(m_upToDate), static_cast<QWidget*>(m_button),
+                          static_cast<QWidget*>(m_versionButton)})
+        layout->addWidget(part);
+
+    connect(m_button, &QPushButton::clicked, this, &PushBarView::act);
+    connect(m_versionButton, &QPushButton::clicked, this, [this] { m_frame.presentSheet(FrameSheet::createVersion); });
+    for (auto signal : {&AppStorePageController::pushChanged, &AppStorePageController::countsChanged,
+                        &AppStorePageController::listingChanged, &AppStorePageController::appChanged,
+                        &AppStorePageController::appFieldsChanged, &AppStorePageController::availableSheetsChanged})
+        connect(&m_frame, signal, this, &PushBarView::render);
+    render();
+}
+
+void PushBarView::render()
+{
+    using Kind = pushbar::State::Kind;
+    const pushbar::State state = m_frame.pushBar();
+    if (state == m_shown && !m_shown.text.isNull())
+        return;
+    m_shown = state;
+    const bool isButton = state.kind == Kind::pushNow || state.kind == Kind::review;
+    m_progress->setVisible(state.kind == Kind::progress);
+    m_failed->setVisible(state.kind == Kind::failed);
+    m_succeeded->setVisible(state.kind == Kind::succeeded);
+    m_upToDate->setVisible(state.kind == Kind::upToDate);
+    m_button->setVisible(isButton);
+    m_versionButton->setVisible(state.kind == Kind::createVersion);
+    setVisible(state.kind != Kind::none);
+
+    m_progressText->setText(state.text);
+    m_progress->setAccessibleName(state.accessibleName);
+    m_failed->setToolTip(plainToolTip(state.toolTip));
+    m_failed->setAccessibleName(state.accessibleName);
+    if (state.kind == Kind::succeeded)
+        m_succeededText->setText(state.text);
+    for (QWidget* chipped : {static_cast<QWidget*>(m_succeeded), static_cast<QWidget*>(m_upToDate)}) {
+        if (chipped->isVisibleTo(this)) {
+            chipped->setToolTip(state.toolTip);
+            chipped->setAccessibleName(state.accessibleName);
+        }
+    }
+    QPushButton* button = state.kind == Kind::createVersion ? m_versionButton : m_button;
+    if (button->isVisibleTo(this)) {
+        button->setText(state.text);
+        button->setToolTip(state.toolTip);
+        button->setAccessibleName(state.accessibleName);
+        button->setEnabled(state.enabled);
+        if (button == m_button)
+            tint::prominent(m_button, state.symbol);
+        else
+            m_versionButton->setIcon(chip::whiteSymbol(state.symbol));
+    }
+}
+
+void PushBarView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        tintOrange(m_versionButton);
+}
+
+void PushBarView::act()
+{
+    if (m_shown.kind == pushbar::State::Kind::pushNow)
+        m_frame.startRetryPush();
+    else if (m_shown.kind == pushbar::State::Kind::review)
+        m_frame.openPrePushReview();
+}

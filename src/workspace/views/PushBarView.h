@@ -1,0 +1,43 @@
+#pragma once
+
+#include "workspace/PushBar.h"
+
+#include <QWidget>
+
+class AppStorePageController;
+class BusySpinner;
+class QLabel;
+class QPushButton;
+class ShapeBox;
+class SymbolLabel;
+
+// The push control at the end of the workspace toolbar, drawn from the frame's push bar state: the count of a
+// push under way, "Push failed", the success or "Up to date" chip, or the button that pushes (Google Play),
+// opens the review (App Store) or asks for a new version (locked App Store version).
+class PushBarView : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY(PushBarView)
+public:
+    explicit PushBarView(AppStorePageController& frame, QWidget* parent = nullptr);
+
+    const pushbar::State& shown() const { return m_shown; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void render();
+    void act();
+
+    AppStorePageController& m_frame;
+    pushbar::State m_shown;
+    QWidget* m_progress;
+    BusySpinner* m_spinner;
+    QLabel* m_progressText;
+    QWidget* m_failed;
+    ShapeBox* m_succeeded;
+    QLabel* m_succeededText;
+    ShapeBox* m_upToDate;
+    QPushButton* m_button;         // pushes, or opens the review
+    QPushButton* m_versionButton;  // the version is locked: asks for a new one
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "nav/AppView.h"
+#include "workspace/FrameSheet.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <functional>
+
+class AppNavigationModel;
+class AppRecord;
+class AppStorePageController;
+class ModelContext;
+class QDialog;
+class QWidget;
+
+// What a workspace or a sheet of the frame is built with: the app it shows, the window's model context and
+// navigation, and the frame, whose controller is how a workspace asks for the frame's sheets
+// (`presentSheet`), the pre-push review (`openPrePushReview`), a pull of the app (`startRefresh`) or a new
+// version (`presentSheet(FrameSheet::createVersion)`).
+struct WorkspaceContext {
+    AppRecord& app;
+    ModelContext& context;
+    AppNavigationModel& nav;
+    AppStorePageController& frame;
+};
+
+// The one place the frame finds its workspaces and the sheets it does not build itself. Each feature adds its
+// own to `shared()` once at start-up, in QuorvixApp's constructor, before the first window opens (a frame reads
+// which sheets exist when it is built); for example
+//     WorkspaceRegistry::shared().addWorkspace(AppView::markets, [](const WorkspaceContext& w, QWidget* parent) {
+//         return new MarketsView(w, parent);
+//     });
+// The frame shows an empty page for a workspace nobody added, and disables the controls that lead to a sheet
+// nobody added. The pre-push review is `FrameSheet::prePushReview`: the frame opens it through
+// `AppStorePageController::openPrePushReview` and the sheet's confirmation calls `confirmPrePushReview`. The
+// frame builds the create-version sheet and the store capability matrix itself. Main thread only.
+class WorkspaceRegistry {
+public:
+    // Builds a workspace view for the app; the frame owns it and drops it when the workspace or the app changes.
+    using WorkspaceFactory = std::function<QWidget*(const WorkspaceContext& workspace, QWidget* parent)>;
+    // Builds a sheet for the app; the frame presents it and deletes it once it has closed.
+    using SheetFactory = std::function<QDialog*(const WorkspaceContext& workspace, QWidget* parent)>;
+
+    // The registry of the program's windows.
+    static WorkspaceRegistry& shared();
+
+    // A later registration for the same workspace or sheet replaces the earlier one.
+    void addWorkspace(AppView view, WorkspaceFactory factory);
+    void addSheet(FrameSheet sheet, SheetFactory factory);
+
+    bool hasWorkspace(AppView view) const { return m_workspaces.contains(view); }
+    bool hasSheet(FrameSheet sheet) const { return m_sheets.contains(sheet); }
+    QSet<FrameSheet> sheets() const;
+
+    // Null when nothing is registered for it.
+    QWidget* buildWorkspace(AppView view, const WorkspaceContext& workspace, QWidget* parent) const;
+    QDialog* buildSheet(FrameSheet sheet, const WorkspaceContext& workspace, QWidget* parent) const;
+
+private:
+    QHash<AppView, WorkspaceFactory> m_workspaces;
+    QHash<FrameSheet, SheetFactory> m_sheets;
+};

@@ -1,0 +1,416 @@
+#include "editor/EditorFixture.h"
+#include "editor/LocaleSectionModel.h"
+#include "editor/views/BaselineHint.h"
+#include "editor/views/CountedTextInput.h"
+#include "editor/views/DirtyDot.h"
+#include "editor/views/LocaleFieldEditors.h"
+#include "editor/views/LocaleSection.h"
+#include "editor/views/URLFieldRow.h"
+#include "nav/holders/PushHolder.h"
+#include "support/UrlCatcher.h"
+#include "support/Wait.h"
+#include "ui/widgets/SymbolLabel.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::waitUntil;
+
+// The header's controls in the order the card lays them out, and the notice of the expanded card.
+const char* const kControls[] = {"primaryStar",    "outOfSyncBadge", "generateButton",   "syncButton",
+                                 "fillMissingButton", "unpushedMarker", "pushProgressLabel", "pushFailureSymbol",
+                                 "revertButton",   "pushButton",     "removeButton",     "outOfSyncNotice"};
+
+class LocaleSectionTest : public editortest::TwoLocalesTest {
+protected:
+    template <typename T>
+    static T* child(const QWidget& parent, const char* name)
+    {
+        T* found = parent.findChild<T*>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    // The names of kControls shown on the card, and of those the enabled ones.
+    static QStringList shown(const LocaleSection& card, bool enabledOnly)
+    {
+        QStringList names;
+        for (const char* name : kControls) {
+            const QWidget* control = card.findChild<QWidget*>(QLatin1String(name));
+            if (control && control->isVisibleTo(&card) && (!enabledOnly || control->isEnabled()))
+                names << QLatin1String(name);
+        }
+        return names;
+    }
+
+    PushHolder holder;
+};
+
+TEST_F(LocaleSectionTest, ShowsEachStateWithItsControlsBorderAndTexts)
+{
+    struct Case {
+        const char* name;
+        std::function<Localization*(LocaleSectionTest&)> arrange;
+        QStringList visible;
+        QStringList enabled;
+        ColorRole border;
+        qreal borderOpacity;
+        QString pushText;
+        QString pushToolTip;
+        QString pushAccessible;
+    };
+    const auto plainPush = [](const char* store) { return QStringLiteral("Push de-DE to %1").arg(store); };
+    const Case cases[] = {
+        {"clean", [](LocaleSectionTest& t) { return t.de; },
+         {"generateButton", "fillMissingButton", "pushButton", "removeButton"},
+         {"generateButton", "fillMissingButton", "removeButton"}, ColorRole::Secondary, 0.2, "Push",
+         plainPush("App Store Connect"), "Push"},
+        {"clean with a field over its budget",
+         [](LocaleSectionTest& t) {
+             t.de->setTitle(QString(31, u't'));
+             t.de->markSynced();
+             return t.de;
+         },
+         {"generateButton", "fillMissingButton", "pushButton", "removeButton"},
+         {"generateButton", "fillMissingButton", "removeButton"}, ColorRole::Secondary, 0.2, "Push",
+         plainPush("App Store Connect"), "Push"},
+        {"dirty",
+         [](LocaleSectionTest& t) {
+             t.de->setSubtitle(QStringLiteral("Neu"));
+             return t.de;
+         },
+         {"generateButton", "fillMissingButton", "unpushedMarker", "revertButton", "pushButton", "removeButton"},
+         {"generateButton", "fillMissingButton", "unpushedMarker", "revertButton", "pushButton", "removeButton"},
+         ColorRole::Orange, 0.55, "Push", plainPush("App Store Connect"), "Push"},
+        {"dirty and over two budgets",
+         [](LocaleSectionTest& t) {
+             t.de->setKeywords(QString(101, u'k'));
+             t.de->setTitle(QString(31, u't'));
+             return t.de;
+         },
+         {"generateButton", "fillMissingButton", "unpushedMarker", "revertButton", "pushButton", "removeButton"},
+         {"generateButton", "fillMissingButton", "unpushedMarker", "revertButton", "removeButton"},
+         ColorRole::Orange, 0.55, "Trim Title, Keywords to push",
+         "Push is blocked because Title, Keywords are over the platform limit. Trim the fields in this locale to "
+         "enable Push.",
+         "Push blocked: Title, Keywords over limit"},
+        {"out of sync with the primary",
+         [](LocaleSectionTest& t) {
+             t.en->setSubtitle(QStringLiteral("New"));
+             return t.de;
+         },
+         {"outOfSyncBadge", "generateButton", "syncButton", "pushButton", "removeButton", "outOfSyncNotice"},
+         {"outOfSyncBadge", "generateButton", "syncButton", "removeButton", "outOfSyncNotice"}, ColorRole::Yellow,
+         0.5, "Push", plainPush("App Store Connect"), "Push"},
+        {"the primary itself",
+         [](LocaleSectionTest& t) {
+             t.en->setSubtitle(QString());
+             return t.en;
+         },
+         {"primaryStar", "generateButton", "pushButton"}, {"primaryStar", "generateButton"}, ColorRole::Secondary,
+         0.2, "Push", QStringLiteral("Push en-US to App Store Connect"), "Push"},
+        {"a Google Play locale",
+         [](LocaleSectionTest& t) {
+             t.app->setStorefrontRaw(QStringLiteral("playStore"));
+             t.de->setShortDescription(QStringLiteral("Kurz und neu"));
+             return t.de;
+         },
+         {"unpushedMarker", "revertButton", "pushButton"}, {"unpushedMarker", "revertButton", "pushButton"},
+         ColorRole::Orange, 0.55, "Push", plainPush("Google Play"), "Push"},
+        {"a push running",
+         [](LocaleSectionTest& t) {
+             t.de->setSubtitle(QStringLiteral("Neu"));
+             return t.de;
+         },
+         {"generateButton", "fillMissingButton", "unpushedMarker", "pushProgressLabel", "revertButton", "pushButton",
+          "removeButton"},
+         {"generateButton", "fillMissingButton", "unpushedMarker", "pushProgressLabel", "removeButton"},
+         ColorRole::Orange, 0.55, "Push", plainPush("App Store Connect"), "Push"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Localization* loc = c.arrange(*this);
+        endTurn();
+        LocaleSection card(*app, *loc, holder);
+        if (QLatin1String(c.name) == QLatin1String("a push running"))
+            card.model().setPushPhase(PushPhase::Running{2, 5, QStringLiteral("fr-FR")});
+        card.setExpanded(true);
+        card.show();
+        EXPECT_EQ(shown(card, false), c.visible);
+        EXPECT_EQ(shown(card, true), c.enabled);
+        const LocaleSectionModel::Look look = card.model().look();
+        EXPECT_EQ(look.border, c.border);
+        EXPECT_DOUBLE_EQ(look.borderOpacity, c.borderOpacity);
+        auto* push = child<QPushButton>(card, "pushButton");
+        EXPECT_EQ(push->text(), c.pushText);
+        EXPECT_EQ(push->toolTip(), c.pushToolTip);
+        EXPECT_EQ(push->accessibleName(), c.pushAccessible);
+        if (look.isPushRunning) {
+            EXPECT_EQ(child<QLabel>(card, "pushProgressLabel")->text(), QStringLiteral("2/5"));
+        }
+        if (look.isOutOfSync) {
+            EXPECT_EQ(child<QLabel>(card, "outOfSyncNoticeText")->text(),
+                      QStringLiteral("Primary locale (en-US) was edited after this translation. It may be out of sync "
+                                     "— sync to update."));
+        }
+        // Back to the clean start for the next case.
+        card.hide();
+        app->setStorefrontRaw(QStringLiteral("appStore"));
+        for (Localization* each : {en, de}) {
+            each->setTitle(QStringLiteral("Title"));
+            for (ListingField field : {ListingField::subtitle, ListingField::keywords})
+                each->setText(field, QString());
+            each->setShortDescription(QStringLiteral("Short"));
+            each->markSynced();
+        }
+        endTurn();
+    }
+}
+
+TEST_F(LocaleSectionTest, NamesTheLocaleAndItsControlsForTheReader)
+{
+    LocaleSection card(*app, *de, holder);
+    card.show();
+    EXPECT_EQ(child<QLabel>(card, "nameLabel")->text(), QStringLiteral("German (Germany)"));
+    EXPECT_EQ(child<QLabel>(card, "summaryTitleLabel")->text(), QStringLiteral("Title"));
+    EXPECT_EQ(child<QPushButton>(card, "generateButton")->accessibleName(),
+              QStringLiteral("Generate AI draft for German (Germany)"));
+    EXPECT_EQ(child<QToolButton>(card, "removeButton")->toolTip(),
+              QStringLiteral("Remove German (Germany) (de-DE) from App Store Connect"));
+    EXPECT_EQ(child<QToolButton>(card, "removeButton")->accessibleName(), QStringLiteral("Remove German (Germany)"));
+    EXPECT_EQ(child<QToolButton>(card, "revertButton")->toolTip(),
+              QStringLiteral("Discard unpushed edits in de-DE and restore the last-pushed values."));
+
+    de->setTitle(QString());
+    endTurn();
+    EXPECT_EQ(child<QLabel>(card, "summaryTitleLabel")->text(), QStringLiteral("—"));
+    card.setExpanded(true);
+    EXPECT_FALSE(child<QLabel>(card, "summaryTitleLabel")->isVisibleTo(&card));
+
+    // A code the locale data has no name for stands for itself.
+    Localization* odd = editortest::addLocale(ctx(), app, QStringLiteral("qx-QX"));
+    LocaleSection oddCard(*app, *odd, holder);
+    EXPECT_EQ(child<QLabel>(oddCard, "nameLabel")->text(), QStringLiteral("qx-QX"));
+    EXPECT_EQ(child<QToolButton>(oddCard, "removeButton")->accessibleName(), QStringLiteral("Remove qx-QX"));
+}
+
+TEST_F(LocaleSectionTest, RevertAsksFirstAndDiscardsOnce)
+{
+    de->setSubtitle(QStringLiteral("Neu"));
+    endTurn();
+    LocaleSection card(*app, *de, holder);
+    card.show();
+    QSignalSpy reverted(&card, &LocaleSection::revertRequested);
+    QSignalSpy toggled(&card, &LocaleSection::toggleRequested);
+
+    QTest::mouseClick(child<QToolButton>(card, "revertButton"), Qt::LeftButton);
+    auto* dialog = card.findChild<QMessageBox*>(QStringLiteral("revertDialog"));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(waitUntil([dialog] { return dialog->isVisible(); }));
+    EXPECT_EQ(dialog->text(), QStringLiteral("Discard unpushed edits in de-DE?"));
+    EXPECT_EQ(dialog->informativeText(),
+              QStringLiteral("This restores the last values you pushed to App Store Connect and can't be undone."));
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&card] { return !card.findChild<QMessageBox*>(QStringLiteral("revertDialog")); }));
+    EXPECT_EQ(reverted.size(), 0);
+    EXPECT_EQ(de->subtitle(), QStringLiteral("Neu"));
+
+    QTest::mouseClick(child<QToolButton>(card, "revertButton"), Qt::LeftButton);
+    dialog = card.findChild<QMessageBox*>(QStringLiteral("revertDialog"));
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(child<QPushButton>(*dialog, "discardEditsButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&card] { return !card.findChild<QMessageBox*>(QStringLiteral("revertDialog")); }));
+    EXPECT_EQ(reverted.size(), 1);
+    EXPECT_EQ(toggled.size(), 0);
+}
+
+TEST_F(LocaleSectionTest, HeaderClicksToggleAndItsControlsKeepTheirClicks)
+{
+    de->setSubtitle(QStringLiteral("Neu"));
+    endTurn();
+    LocaleSection card(*app, *de, holder);
+    card.resize(900, card.sizeHint().height());
+    card.show();
+    QSignalSpy toggled(&card, &LocaleSection::toggleRequested);
+    QSignalSpy generate(&card, &LocaleSection::generateDraftRequested);
+    QSignalSpy fill(&card, &LocaleSection::fillMissingRequested);
+    QSignalSpy remove(&card, &LocaleSection::removeRequested);
+    auto* header = child<QWidget>(card, "header");
+
+    QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(3, 3));  // the padding counts
+    QTest::mouseClick(child<QLabel>(card, "nameLabel"), Qt::LeftButton);
+    EXPECT_EQ(toggled.size(), 2);
+
+    QTest::mouseClick(child<QPushButton>(card, "generateButton"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(card, "fillMissingButton"), Qt::LeftButton);
+    QTest::mouseClick(child<QToolButton>(card, "removeButton"), Qt::LeftButton);
+    QTest::mouseClick(child<QToolButton>(card, "revertButton"), Qt::LeftButton);
+    EXPECT_EQ(generate.size(), 1);
+    EXPECT_EQ(fill.size(), 1);
+    EXPECT_EQ(remove.size(), 1);
+    EXPECT_EQ(toggled.size(), 2);
+    if (auto* dialog = card.findChild<QMessageBox*>(QStringLiteral("revertDialog")))
+        dialog->reject();
+
+    card.setExpanded(true);
+    EXPECT_EQ(child<SymbolLabel>(card, "chevron")->symbol(), QStringLiteral("chevron.down"));
+}
+
+TEST_F(LocaleSectionTest, AppStoreCardEditsSixTextsAndThreeAddresses)
+{
+    LocaleSection card(*app, *en, holder);
+    EXPECT_EQ(card.fieldEditors(), nullptr);  // built when first expanded
+    card.setExpanded(true);
+    card.show();
+    LocaleFieldEditors* editors = card.fieldEditors();
+    ASSERT_NE(editors, nullptr);
+    QStringList labels;
+    for (CountedTextInput* input : editors->inputs())
+        labels << input->label()->text() + u'/' + QString::number(input->limit());
+    EXPECT_EQ(labels, (QStringList{"Title/30", "Subtitle/30", "Keywords (comma-separated)/100",
+                                   "Promotional Text/170", "Description/4000", "What's New/4000"}));
+    ASSERT_EQ(editors->urlRows().size(), 3);
+    EXPECT_TRUE(child<QWidget>(card, "urlBlock")->isVisibleTo(&card));
+
+    // The seams: present, disabled, saying what they will do.
+    auto* optimize = child<QToolButton>(card, "autoOptimizeButton");
+    EXPECT_TRUE(optimize->isVisibleTo(&card));
+    EXPECT_FALSE(optimize->isEnabled());
+    EXPECT_EQ(optimize->toolTip(), QStringLiteral("Pack the keyword field with your best tracked terms."));
+    EXPECT_EQ(card.findChildren<QToolButton*>(QStringLiteral("autoOptimizeButton")).size(), 1);
+    auto* suggest = child<QToolButton>(card, "subtitleSuggestButton");
+    EXPECT_FALSE(suggest->isEnabled());
+    EXPECT_FALSE(suggest->toolTip().isEmpty());
+
+    // The primary of an app with other locales translates into them; one translation disables every button.
+    QSignalSpy propagate(&card, &LocaleSection::propagateRequested);
+    QToolButton* subtitle = editors->translateButton(AIField::subtitle);
+    QToolButton* title = editors->translateButton(AIField::title);
+    ASSERT_TRUE(subtitle && title);
+    EXPECT_TRUE(subtitle->isVisibleTo(&card));
+    QTest::mouseClick(subtitle, Qt::LeftButton);
+    ASSERT_EQ(propagate.size(), 1);
+    EXPECT_EQ(propagate.front().front().value<AIField>(), AIField::subtitle);
+    card.setPropagation(AIField::subtitle, QStringLiteral("Translating → de-DE"));
+    EXPECT_EQ(subtitle->text(), QStringLiteral("Translating → de-DE"));
+    EXPECT_EQ(title->text(), QStringLiteral("Translate to every locale"));
+    EXPECT_FALSE(subtitle->isEnabled());
+    EXPECT_FALSE(title->isEnabled());
+    card.setPropagation(std::nullopt, std::nullopt);
+    EXPECT_TRUE(subtitle->isEnabled());
+
+    // Not on another locale's card.
+    LocaleSection other(*app, *de, holder);
+    other.setExpanded(true);
+    EXPECT_FALSE(other.fieldEditors()->translateButton(AIField::title)->isVisibleTo(&other));
+}
+
+TEST_F(LocaleSectionTest, GooglePlayCardEditsFourTextsAndNothingElse)
+{
+    app->setStorefrontRaw(QStringLiteral("playStore"));
+    endTurn();
+    LocaleSection card(*app, *en, holder);
+    card.setExpanded(true);
+    card.show();
+    QStringList labels;
+    for (CountedTextInput* input : card.fieldEditors()->inputs())
+        labels << input->label()->text() + u'/' + QString::number(input->limit());
+    EXPECT_EQ(labels, (QStringList{"Title/30", "Short description/80", "Description/4000",
+                                   "Video URL (YouTube, optional)/0"}));
+    EXPECT_TRUE(card.fieldEditors()->urlRows().isEmpty());
+    EXPECT_EQ(card.findChild<QWidget*>(QStringLiteral("urlBlock")), nullptr);
+    for (const char* absent : {"autoOptimizeButton", "titleSuggestButton", "titleTranslateButton", "generateButton",
+                               "removeButton", "syncButton", "fillMissingButton"})
+        EXPECT_EQ(card.findChild<QWidget*>(QLatin1String(absent)), nullptr) << absent;
+}
+
+TEST_F(LocaleSectionTest, URLRowsShowTheirRequirementChangesAndBrowserButton)
+{
+    LocaleSection card(*app, *de, holder);
+    card.setExpanded(true);
+    card.show();
+    const QList<URLFieldRow*>& rows = card.fieldEditors()->urlRows();
+    ASSERT_EQ(rows.size(), 3);
+    QStringList badges;
+    for (URLFieldRow* row : rows)
+        badges << row->badge()->text() + u'/' + row->badge()->accessibleName();
+    EXPECT_EQ(badges, (QStringList{"Required/Required field", "Optional/Optional field", "Required/Required field"}));
+
+    URLFieldRow* support = rows[2];
+    auto* blockDot = child<DirtyDot>(card, "urlDirtyDot");
+    EXPECT_FALSE(support->dirtyDot()->isVisibleTo(&card));
+    EXPECT_FALSE(blockDot->isVisibleTo(&card));
+    support->lineEdit()->setFocus();
+    QTest::keyClicks(support->lineEdit(), QStringLiteral(" https://example.com/help "));
+    EXPECT_EQ(de->supportUrl(), QStringLiteral(" https://example.com/help "));  // stored as typed
+    endTurn();
+    EXPECT_TRUE(support->dirtyDot()->isVisibleTo(&card));
+    EXPECT_TRUE(support->hint()->isVisibleTo(&card));
+    EXPECT_TRUE(blockDot->isVisibleTo(&card));
+    ASSERT_TRUE(support->browserButton()->isVisibleTo(&card));
+    {
+        apptest::UrlCatcher browser;
+        QTest::mouseClick(support->browserButton(), Qt::LeftButton);
+        EXPECT_EQ(browser.opened, (QList<QUrl>{QUrl(QStringLiteral("https://example.com/help"))}));
+    }
+    support->lineEdit()->setText(QStringLiteral("HTTPS://example.com/help"));
+    EXPECT_FALSE(support->browserButton()->isVisibleTo(&card));
+    QTest::mouseClick(support->hint()->restoreButton(), Qt::LeftButton);
+    EXPECT_EQ(de->supportUrl(), QString());
+    EXPECT_EQ(support->lineEdit()->text(), QString());
+    endTurn();
+    EXPECT_FALSE(support->dirtyDot()->isVisibleTo(&card));
+    EXPECT_FALSE(support->hint()->isVisibleTo(&card));
+    EXPECT_FALSE(blockDot->isVisibleTo(&card));
+
+    const URLFieldRow bare(QStringLiteral("Bare"), QStringLiteral("link"),
+                           TextBinding::listingText(*de, ListingField::marketingUrl), QString(), std::nullopt,
+                           std::nullopt);
+    EXPECT_EQ(bare.badge(), nullptr);
+    EXPECT_EQ(bare.helpSymbol(), nullptr);
+}
+
+TEST_F(LocaleSectionTest, CopyButtonsAppearWhenThePrimaryHasAnAddress)
+{
+    LocaleSection primary(*app, *en, holder);
+    LocaleSection other(*app, *de, holder);
+    for (LocaleSection* card : {&primary, &other}) {
+        card->setExpanded(true);
+        card->show();
+    }
+    auto* copyFrom = child<QPushButton>(other, "copyFromPrimaryButton");
+    auto* copyTo = child<QPushButton>(primary, "copyToEveryLocaleButton");
+    EXPECT_FALSE(copyFrom->isVisibleTo(&other));
+    EXPECT_FALSE(copyTo->isVisibleTo(&primary));
+    EXPECT_FALSE(child<QPushButton>(primary, "copyFromPrimaryButton")->isVisibleTo(&primary));
+
+    en->setPrivacyPolicyUrl(QStringLiteral("https://example.com/privacy"));
+    endTurn();
+    ASSERT_TRUE(copyFrom->isVisibleTo(&other));
+    EXPECT_TRUE(copyTo->isVisibleTo(&primary));
+    EXPECT_FALSE(child<QPushButton>(other, "copyToEveryLocaleButton")->isVisibleTo(&other));
+    EXPECT_EQ(copyFrom->toolTip(), QStringLiteral("Copy privacy, marketing, and support URLs from English (United "
+                                                  "States) into this locale. These URLs are usually identical across "
+                                                  "every locale."));
+    const QDateTime before = de->updatedAt();
+    QTest::mouseClick(copyFrom, Qt::LeftButton);
+    EXPECT_EQ(de->privacyPolicyUrl(), QStringLiteral("https://example.com/privacy"));
+    EXPECT_GE(de->updatedAt(), before);
+    endTurn();
+    EXPECT_EQ(other.fieldEditors()->urlRows()[0]->lineEdit()->text(), QStringLiteral("https://example.com/privacy"));
+    EXPECT_TRUE(child<DirtyDot>(other, "unpushedMarker")->isVisibleTo(&other));
+}
+
+} // namespace

@@ -1,0 +1,434 @@
+#include "workspace/views/AppStorePageController.h"
+
+#include "clients/asc/ASCClient.h"
+#include "model/Query.h"
+#include "model/records/ActivityEvent.h"
+#include "model/records/AppRecord.h"
+#include "model/records/Localization.h"
+#include "nav/AppNavigationModel.h"
+#include "nav/holders/PlaySyncHolder.h"
+#include "nav/holders/PushHolder.h"
+#include "nav/holders/SyncHolder.h"
+#include "platform/http/SharedNetwork.h"
+#include "support/FakeStoresTest.h"
+#include "support/Wait.h"
+#include "workspace/views/VersionPicker.h"
+
+#include <QJsonDocument>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::waitUntil;
+
+const QString kPackage = QStringLiteral("com.example.garden");
+
+class AppStorePageControllerTest : public testsupport::FakeStoresTest {
+protected:
+    void TearDown() override
+    {
+        if (frame) {
+            EXPECT_TRUE(waitUntil([&] { return !frame->isBusy(); }));
+        }
+        EXPECT_TRUE(waitUntil(sharedNetworkIdle));
+        frame.reset();
+        FakeStoresTest::TearDown();
+    }
+
+    AppStorePageController& open(AppRecord* app, AppStorePageController::Timings timings = {})
+    {
+        frame = std::make_unique<AppStorePageController>(ctx(), nav, timings);
+        frame->setApp(app);
+        frame->appeared();
+        return *frame;
+    }
+
+    // An App Store app as a full pull leaves it, one version in `versionState` and a locale per code.
+    // The program's clients find the keys in the secret store unless `storeKeys` is false.
+    AppRecord* pulledAscApp(const QStringList& locales,
+                            const QString& versionState = QStringLiteral("PREPARE_FOR_SUBMISSION"),
+                            bool storeKeys = true)
+    {
+        if (storeKeys)
+            storeAscCredentials();
+        ascId = asc.addApp(QStringLiteral("Atlas"), QStringLiteral("com.example.atlas"));
+        const QString info = asc.addAppInfo(ascId);
+        versionId = asc.addVersion(ascId, QStringLiteral("1.0"), versionState);
+        for (const QString& locale : locales) {
+            asc.addAppInfoLocalization(info, locale, QJsonObject{{"name", "Atlas " + locale}});
+            asc.addVersionLocalization(versionId, locale, QJsonObject{{"description", "About Atlas"}});
+        }
+        auto client = std::make_unique<ASCClient>(http::sharedNetwork(),
+                                                  [] { return fake::FakeAppStoreConnect::credentials(); });
+        const auto pull = std::make_shared<SyncService>(ctx(), std::move(client), http::sharedNetwork());
+        testsupport::run(pull->syncAll());
+        AppRecord* app = ctx().fetchFirst<AppRecord>(field("ascId") == ascId);
+        EXPECT_TRUE(app);
+        asc.clearRequests();
+        return app;
+    }
+
+    // A Google Play app registered in the store but never pulled, listed on Google Play with these languages.
+    AppRecord* playApp(const QStringList& languages)
+    {
+        storePlayCredentials();
+        QList<QJsonObject> listings;
+        for (const QString& language : languages)
+            listings << fake::FakeGoogle::listing(language, "Garden " + language, QStringLiteral("Plan and plant."));
+        google.addApp(kPackage, listings);
+        return ctx().insert(std::make_unique<AppRecord>(kPackage, kPackage, QStringLiteral("Garden"),
+                                                        QStringLiteral("en-US"), std::nullopt, std::nullopt,
+                                                        Storefront::playStore, kPackage,
+                                                        QDateTime::currentDateTimeUtc()));
+    }
+
+    static void edit(AppRecord* app, int count, ListingField field = ListingField::title)
+    {
+        for (int i = 0; i < count; ++i)
+            app->localizations()[i]->setText(field, QStringLiteral("Edited %1").arg(i));
+    }
+
+    bool settled() const { return !frame->isBusy(); }
+    static bool isDone(const std::optional<PushPhase>& phase)
+    {
+        return phase && std::holds_alternative<PushPhase::Done>(*phase);
+    }
+
+    AppNavigationModel nav;
+    std::unique_ptr<AppStorePageController> frame;
+    QString ascId;
+    QString versionId;
+};
+
+TEST_F(AppStorePageControllerTest, TheFirstAppearancePullsANeverPulledAppOnce)
+{
+    AppRecord* garden = playApp({QStringLiteral("en-US"), QStringLiteral("de-DE")});
+    open(garden);
+    frame->appeared();  // shown again while the first pull runs
+    frame->startRefresh();
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    EXPECT_EQ(garden->localizations().size(), 2);
+    EXPECT_EQ(frame->cachedDirtyCount(), 0);
+    QStringList listingReads;
+    for (const fake::RecordedRequest& request : google.apiRequests()) {
+        if (request.path.endsWith(QStringLiteral("/listings")))
+            listingReads << request.path;
+    }
+    EXPECT_EQ(listingReads.size(), 1);
+
+    // Pulled once, shown again: nothing to pull.
+    frame->disappeared();
+    frame->appeared();
+    EXPECT_FALSE(frame->isBusy());
+    EXPECT_TRUE(frame->pushHolder().hasService() && frame->syncHolder().hasService()
+                && frame->playSyncHolder().hasService());
+}
+
+TEST_F(AppStorePageControllerTest, AGooglePlayPullShowsItsProgressAndFailureInThePullPhase)
+{
+    AppRecord* garden = ctx().insert(std::make_unique<AppRecord>(
+        kPackage, kPackage, QStringLiteral("Garden"), QStringLiteral("en-US"), std::nullopt, std::nullopt,
+        Storefront::playStore, kPackage, QDateTime::currentDateTimeUtc()));
+    storePlayCredentials();  // but Google Play does not know the package
+    frame = std::make_unique<AppStorePageController>(ctx(), nav);
+    frame->setApp(garden);
+    QStringList seen;
+    frame->appeared();
+    QObject::connect(frame->playSyncHolder().service(), &PlaySyncService::phaseChanged, frame.get(), [&] {
+        seen << (frame->isPulling() ? QStringLiteral("pulling") : QStringLiteral("not pulling"));
+    });
+    frame->startRefresh();  // the appearance's pull runs: no second one
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    EXPECT_EQ(seen, QStringList{"not pulling"});  // its first step came before the test listened
+    ASSERT_TRUE(frame->pullPhase());
+    ASSERT_TRUE(std::holds_alternative<SyncService::Error>(*frame->pullPhase()));
+
+    frame->dismissPullError();
+    EXPECT_TRUE(std::holds_alternative<SyncService::Idle>(*frame->pullPhase()));
+    seen.clear();
+    frame->startRefresh();
+    EXPECT_TRUE(frame->isPulling());
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    EXPECT_EQ(seen, (QStringList{"pulling", "not pulling"}));
+}
+
+TEST_F(AppStorePageControllerTest, IntentsForThisAppAreTakenOthersWait)
+{
+    using Kind = AppIntent::Kind;
+    AppRecord* atlas = pulledAscApp({QStringLiteral("en-US")});
+    AppRecord* other = ctx().insert(std::make_unique<AppRecord>(
+        QStringLiteral("other"), QStringLiteral("com.example.other"), QStringLiteral("Other"), QStringLiteral("en-US"),
+        std::nullopt, std::nullopt, Storefront::appStore, std::nullopt, QDateTime::currentDateTimeUtc()));
+    open(atlas);
+    const struct {
+        AppIntent intent;
+        std::optional<FrameSheet> sheet;  // shown afterwards
+        bool staysPending;
+        AppView view;
+    } cases[] = {
+        {AppIntent::forApp(Kind::addLocale, atlas), FrameSheet::addLocale, false, AppView::overview},
+        {AppIntent::forApp(Kind::openLint, atlas), FrameSheet::lint, false, AppView::overview},
+        {AppIntent::forApp(Kind::openCompetitors, atlas), FrameSheet::competitors, false, AppView::overview},
+        {AppIntent::forApp(Kind::openCompareLocales, atlas), FrameSheet::compare, false, AppView::overview},
+        {AppIntent::forApp(Kind::openSnapshots, atlas), FrameSheet::snapshots, false, AppView::overview},
+        {AppIntent::forApp(Kind::openBulkURLs, atlas), FrameSheet::bulkURLs, false, AppView::overview},
+        {AppIntent::forApp(Kind::openActivityLog, atlas), FrameSheet::activityLog, false, AppView::overview},
+        {AppIntent::forApp(Kind::createVersion, atlas), FrameSheet::createVersion, false, AppView::overview},
+        {AppIntent::forApp(Kind::reviewAndPush, atlas), std::nullopt, false, AppView::overview},  // nothing to push
+        {AppIntent::forApp(Kind::scanAllKeywords, atlas), std::nullopt, true, AppView::research},
+        {AppIntent::forApp(Kind::openLint, other), std::nullopt, true, AppView::overview},
+        {AppIntent::forApp(Kind::openCountryScan, atlas), std::nullopt, true, AppView::overview},
+        {AppIntent::syncFromASC(), std::nullopt, true, AppView::overview},
+    };
+    for (const auto& c : cases) {
+        const int label = int(c.intent.kind());
+        nav.setActiveView(AppView::overview);
+        nav.setPendingIntent(c.intent);
+        EXPECT_EQ(nav.pendingIntent().has_value(), c.staysPending) << label;
+        EXPECT_EQ(nav.activeView(), c.view) << label;
+        for (FrameSheet sheet : {FrameSheet::addLocale, FrameSheet::lint, FrameSheet::competitors,
+                                 FrameSheet::compare, FrameSheet::snapshots, FrameSheet::bulkURLs,
+                                 FrameSheet::activityLog, FrameSheet::createVersion, FrameSheet::prePushReview}) {
+            EXPECT_EQ(frame->isSheetShown(sheet), c.sheet == sheet) << label << " sheet " << int(sheet);
+            frame->sheetClosed(sheet);
+        }
+        nav.setPendingIntent(std::nullopt);
+    }
+
+    // Stored while the frame was off screen: taken when it comes back.
+    frame->disappeared();
+    nav.setPendingIntent(AppIntent::forApp(Kind::openSnapshots, atlas));
+    EXPECT_FALSE(frame->isSheetShown(FrameSheet::snapshots));
+    frame->appeared();
+    EXPECT_TRUE(frame->isSheetShown(FrameSheet::snapshots));
+    EXPECT_FALSE(nav.pendingIntent());
+}
+
+TEST_F(AppStorePageControllerTest, AppStoreOnlyIntentsAreTakenButOpenNothingForAGooglePlayApp)
+{
+    AppRecord* garden = playApp({QStringLiteral("en-US")});
+    open(garden);
+    for (AppIntent::Kind kind : {AppIntent::Kind::openCompetitors, AppIntent::Kind::openBulkURLs}) {
+        nav.setPendingIntent(AppIntent::forApp(kind, garden));
+        EXPECT_FALSE(nav.pendingIntent());
+    }
+    EXPECT_FALSE(frame->isSheetShown(FrameSheet::competitors));
+    EXPECT_FALSE(frame->isSheetShown(FrameSheet::bulkURLs));
+}
+
+TEST_F(AppStorePageControllerTest, ThePushFlowByStoreAndVersion)
+{
+    // Nothing unpushed: nothing at all.
+    AppRecord* atlas = pulledAscApp({QStringLiteral("en-US"), QStringLiteral("de-DE")});
+    open(atlas);
+    frame->startPushFlow();
+    EXPECT_FALSE(frame->isSheetShown(FrameSheet::prePushReview));
+    EXPECT_FALSE(frame->isSheetShown(FrameSheet::createVersion));
+
+    // An edit of this very turn counts, although the header's count has not seen it yet.
+    edit(atlas, 1);
+    EXPECT_EQ(frame->cachedDirtyCount(), 0);
+    frame->startPushFlow();
+    EXPECT_TRUE(frame->isSheetShown(FrameSheet::prePushReview));
+    EXPECT_EQ(frame->cachedDirtyCount(), 1);
+    EXPECT_TRUE(asc.requests("PATCH").isEmpty());  // the review sends, not the flow
+    frame->sheetClosed(FrameSheet::prePushReview);
+
+    // A locked version asks for a new one instead.
+    atlas->setEditableVersionState(QStringLiteral("READY_FOR_SALE"));
+    frame->startPushFlow();
+    EXPECT_TRUE(frame->isSheetShown(FrameSheet::createVersion));
+    EXPECT_FALSE(frame->isSheetShown(FrameSheet::prePushReview));
+}
+
+TEST_F(AppStorePageControllerTest, AGooglePlayAppIsPushedAtOnceOncePerRun)
+{
+    AppRecord* garden = playApp({QStringLiteral("en-US"), QStringLiteral("de-DE")});
+    open(garden);
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    edit(garden, 2);
+    nav.setPendingIntent(AppIntent::forApp(AppIntent::Kind::reviewAndPush, garden));
+    EXPECT_FALSE(nav.pendingIntent());
+    frame->startPushFlow();  // the same push runs: nothing more
+    frame->startRetryPush();
+    EXPECT_FALSE(frame->isSheetShown(FrameSheet::prePushReview));
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    EXPECT_EQ(google.commits(), 1);
+    ASSERT_TRUE(isDone(frame->pushPhase()));
+    EXPECT_EQ(std::get<PushPhase::Done>(*frame->pushPhase()).count, 2);
+    EXPECT_EQ(frame->pushJustSucceededCount(), 2);
+}
+
+TEST_F(AppStorePageControllerTest, ThePushNoticeLastsItsTimeAndEndsWithTheApp)
+{
+    AppRecord* atlas = pulledAscApp({QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("fr-FR")});
+    EXPECT_EQ(AppStorePageController::Timings{}.pushNotice, 3500ms);  // what the program waits
+    AppStorePageController::Timings timings;
+    timings.pushNotice = 200ms;
+    open(atlas, timings);
+    edit(atlas, 3, ListingField::appDescription);
+    frame->startRetryPush();
+    ASSERT_TRUE(waitUntil([&] { return isDone(frame->pushPhase()); }));
+    EXPECT_EQ(frame->pushJustSucceededCount(), 3);
+    ASSERT_TRUE(waitUntil([&] { return frame->pushJustSucceededCount() == 0; }));
+
+    // A later success shows its own count; showing another app ends the notice at once.
+    edit(atlas, 2, ListingField::promoText);
+    frame->startRetryPush();
+    ASSERT_TRUE(waitUntil([&] { return frame->pushJustSucceededCount() == 2; }));
+    frame->setApp(nullptr);
+    EXPECT_EQ(frame->pushJustSucceededCount(), 0);
+
+    // A push with nothing to send leaves the count alone.
+    frame->setApp(atlas);
+    frame->startRetryPush();
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    EXPECT_EQ(std::get<PushPhase::Done>(*frame->pushPhase()).count, 0);
+    EXPECT_EQ(frame->pushJustSucceededCount(), 0);
+}
+
+TEST_F(AppStorePageControllerTest, ANewVersionIsCreatedTrimmedLoggedAndPulledAndUnlocksThePush)
+{
+    AppRecord* atlas = pulledAscApp({QStringLiteral("en-US")}, QStringLiteral("READY_FOR_SALE"));
+    open(atlas);
+    EXPECT_TRUE(frame->isVersionLocked());
+    // The store refuses the edit of a live version: the push asks for a new version.
+    edit(atlas, 1, ListingField::appDescription);
+    frame->startRetryPush();
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    ASSERT_TRUE(frame->pushPhase() && std::holds_alternative<PushPhase::Error>(*frame->pushPhase()));
+    EXPECT_TRUE(std::get<PushPhase::Error>(*frame->pushPhase()).needsNewVersion);
+
+    frame->presentSheet(FrameSheet::createVersion);
+    QSignalSpy dismissed(frame.get(), &AppStorePageController::sheetDismissRequested);
+    asc.clearRequests();
+    EXPECT_FALSE(frame->startCreateVersion(QStringLiteral(" \t ")));  // blank: nothing, not even a request
+    EXPECT_TRUE(frame->startCreateVersion(QStringLiteral(" 2.1 ")));
+    EXPECT_FALSE(frame->startCreateVersion(QStringLiteral("2.2")));  // one creation at a time
+    EXPECT_TRUE(frame->isCreatingVersion());
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+
+    const QList<fake::RecordedRequest> posts = asc.requests("POST", QStringLiteral("/v1/appStoreVersions"));
+    ASSERT_EQ(posts.size(), 1);
+    const QJsonObject data = posts[0].json().object().value("data").toObject();
+    EXPECT_EQ(data.value("attributes").toObject().value("versionString").toString(), "2.1");
+    EXPECT_EQ(data.value("attributes").toObject().value("platform").toString(), "IOS");
+    ASSERT_EQ(dismissed.size(), 1);
+    EXPECT_EQ(dismissed[0][0].value<FrameSheet>(), FrameSheet::createVersion);
+    const ActivityEvent* event = ctx().fetchFirst<ActivityEvent>(field("typeRaw") == QStringLiteral("versionCreate"));
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->summary(), "Created version 2.1 on ASC");
+    EXPECT_EQ(event->appAscId(), ascId);
+    EXPECT_EQ(asc.requests("GET", QStringLiteral("/v1/apps")).size(), 1);  // a full pull followed
+
+    // The pull chose the new, editable version, and the push failure no longer locks it.
+    EXPECT_EQ(atlas->editableVersionString(), "2.1");
+    EXPECT_FALSE(frame->isVersionLocked());
+    EXPECT_TRUE(std::holds_alternative<PushPhase::Idle>(*frame->pushPhase()));
+    EXPECT_FALSE(frame->isCreatingVersion());
+    EXPECT_FALSE(frame->createVersionError());
+}
+
+TEST_F(AppStorePageControllerTest, AFailedCreationSaysWhyAndTheNextOneClearsIt)
+{
+    AppRecord* atlas = pulledAscApp({QStringLiteral("en-US")}, QStringLiteral("PREPARE_FOR_SUBMISSION"), false);
+    open(atlas);
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    frame->presentSheet(FrameSheet::createVersion);
+    QSignalSpy dismissed(frame.get(), &AppStorePageController::sheetDismissRequested);
+    frame->startCreateVersion(QStringLiteral("2.0"));
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    EXPECT_EQ(frame->createVersionError(),
+              "Couldn't create version: App Store Connect credentials missing. Add them in Settings.");
+    EXPECT_TRUE(dismissed.isEmpty());
+    EXPECT_TRUE(frame->isSheetShown(FrameSheet::createVersion));
+
+    // A version string the store refuses.
+    storeAscCredentials();
+    asc.answerNth(1, "POST", QStringLiteral("/v1/appStoreVersions"),
+                  fake::FakeAppStoreConnect::errorReply(409, "ENTITY_ERROR.ATTRIBUTE.INVALID", "An attribute value is "
+                                                        "invalid.", "The version string is not valid."));
+    frame->startCreateVersion(QStringLiteral("x"));
+    EXPECT_FALSE(frame->createVersionError());  // cleared as the creation starts
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    ASSERT_TRUE(frame->createVersionError());
+    EXPECT_TRUE(frame->createVersionError()->startsWith("Couldn't create version: HTTP 409: "));
+}
+
+TEST_F(AppStorePageControllerTest, TheVersionsListNewestFirstErrorsOverAnOldListAndUsePins)
+{
+    AppRecord* atlas = pulledAscApp({QStringLiteral("en-US")});
+    const QString undated = asc.addVersion(ascId, QStringLiteral("0.9"), QStringLiteral("READY_FOR_SALE"));
+    asc.setAttributes(undated, QJsonObject{{"createdDate", QJsonValue::Null}});
+    const QString newer = asc.addVersion(ascId, QStringLiteral("1.1"), QStringLiteral("PREPARE_FOR_SUBMISSION"));
+    open(atlas);
+    VersionPicker& versions = frame->versions();
+    versions.openMenu();
+    EXPECT_TRUE(versions.isMenuShown());
+    EXPECT_TRUE(versions.isFetching());
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    QStringList listed;
+    for (const ASCAppStoreVersion& v : versions.versions())
+        listed << v.versionString;
+    EXPECT_EQ(listed, (QStringList{"1.1", "1.0", "0.9"}));
+
+    // Opened again: the list is there, nothing is asked.
+    versions.closeMenu();
+    asc.clearRequests();
+    versions.openMenu();
+    EXPECT_FALSE(versions.isFetching());
+    EXPECT_TRUE(asc.requests().isEmpty());
+
+    // A failed re-fetch shows its error over the list it keeps.
+    asc.answerNth(1, fake::Reply::text(500, "down"));
+    versions.startLoad();
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    ASSERT_TRUE(versions.fetchError());
+    EXPECT_EQ(*versions.fetchError(), "HTTP 500: down");
+    EXPECT_EQ(versions.versions().size(), 3);
+
+    // "Use" closes the popover at once and makes the version the edited one.
+    versions.use(versions.versions().first());
+    EXPECT_FALSE(versions.isMenuShown());
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    EXPECT_EQ(atlas->editableVersionId(), newer);
+    EXPECT_EQ(atlas->editableVersionString(), "1.1");
+
+    // Another app's versions are no choice for the next one.
+    frame->setApp(nullptr);
+    EXPECT_TRUE(versions.versions().isEmpty());
+}
+
+TEST_F(AppStorePageControllerTest, ARefreshAskedForWhileItRunsDoesNothing)
+{
+    AppRecord* atlas = pulledAscApp({QStringLiteral("en-US")});
+    open(atlas);
+    frame->startRefresh();
+    frame->startRefresh();
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    EXPECT_EQ(asc.requests("GET", QStringLiteral("/v1/apps/[^/]+/appInfos")).size(), 1);
+    ASSERT_TRUE(frame->pullPhase());
+    EXPECT_TRUE(std::holds_alternative<SyncService::Done>(*frame->pullPhase()));
+}
+
+TEST_F(AppStorePageControllerTest, TheCountsFollowTheLocalesAndTheLock)
+{
+    AppRecord* atlas = pulledAscApp({QStringLiteral("en-US"), QStringLiteral("de-DE")});
+    open(atlas);
+    EXPECT_EQ(frame->cachedDirtyCount(), 0);
+    EXPECT_EQ(frame->cachedOverviewActionable(), 0);
+    QSignalSpy counts(frame.get(), &AppStorePageController::countsChanged);
+    edit(atlas, 2);
+    ASSERT_TRUE(waitUntil([&] { return frame->cachedDirtyCount() == 2; }));
+    // Unpushed changes, and what's new is blank while there is something to push.
+    EXPECT_EQ(frame->cachedOverviewActionable(), 2);
+    atlas->localizations()[1]->setTitle(QString());
+    atlas->setEditableVersionState(QStringLiteral("IN_REVIEW"));
+    ASSERT_TRUE(waitUntil([&] { return frame->cachedOverviewActionable() == 4; }));
+    EXPECT_FALSE(counts.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,480 @@
+#include "workspace/views/AppStorePageView.h"
+
+#include "model/Query.h"
+#include "model/records/AppRecord.h"
+#include "model/records/Localization.h"
+#include "nav/AppNavigationModel.h"
+#include "nav/Notifications.h"
+#include "nav/holders/PushHolder.h"
+#include "support/FakeStoresTest.h"
+#include "support/Wait.h"
+#include "ui/content/SheetPresenter.h"
+#include "workspace/views/AppStorePageController.h"
+#include "workspace/views/CreateVersionSheet.h"
+#include "workspace/views/FailureBanner.h"
+#include "workspace/views/FrameHeader.h"
+#include "workspace/views/FrameToolbar.h"
+#include "workspace/views/PlatformCapabilitiesSheet.h"
+#include "workspace/views/PushBarView.h"
+#include "workspace/views/VersionPicker.h"
+#include "workspace/views/VersionsPopover.h"
+#include "workspace/views/WorkspaceRegistry.h"
+#include "workspace/views/WorkspaceSwitcher.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::waitUntil;
+
+const QString kPackage = QStringLiteral("com.example.garden");
+
+// A window of the frame's own: the frame, its sheet presenter and a registry of the test's.
+struct Window {
+    Window(ModelContext& context, AppNavigationModel& nav, const WorkspaceRegistry& registry, int width)
+        : sheets(&widget)
+    {
+        frame = new AppStorePageView(context, nav, sheets, registry, &widget);
+        auto* layout = new QVBoxLayout(&widget);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(frame);
+        widget.resize(width, 700);
+    }
+    AppStorePageController& controller() const { return frame->controller(); }
+
+    QWidget widget;
+    SheetPresenter sheets;
+    AppStorePageView* frame;
+};
+
+class AppStorePageViewTest : public testsupport::FakeStoresTest {
+protected:
+    void TearDown() override
+    {
+        for (const auto& window : windows) {
+            EXPECT_TRUE(waitUntil([&] { return !window->controller().isBusy(); }));
+        }
+        EXPECT_TRUE(waitUntil(sharedNetworkIdle));
+        windows.clear();
+        FakeStoresTest::TearDown();
+    }
+
+    Window& open(AppRecord* app, int width = 1280)
+    {
+        windows.push_back(std::make_unique<Window>(ctx(), nav, registry, width));
+        Window& window = *windows.back();
+        window.frame->setApp(app);
+        window.widget.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window.widget));
+        return window;
+    }
+
+    AppRecord* ascApp(const QStringList& locales, const std::optional<QString>& versionState = std::nullopt)
+    {
+        AppRecord* app = ctx().insert(std::make_unique<AppRecord>(
+            QStringLiteral("asc-atlas"), QStringLiteral("com.example.atlas"), QStringLiteral("Atlas"),
+            QStringLiteral("en-US"), std::nullopt, std::nullopt, Storefront::appStore, std::nullopt,
+            QDateTime::currentDateTimeUtc()));
+        app->setEditableVersionState(versionState);
+        if (versionState)
+            app->setEditableVersionString(QStringLiteral("2.0"));
+        addLocales(app, locales);
+        return app;
+    }
+    AppRecord* playApp(const QStringList& locales)
+    {
+        AppRecord* app = ctx().insert(std::make_unique<AppRecord>(
+            kPackage, kPackage, QStringLiteral("Garden"), QStringLiteral("en-US"), std::nullopt, std::nullopt,
+            Storefront::playStore, kPackage, QDateTime::currentDateTimeUtc()));
+        addLocales(app, locales);
+        return app;
+    }
+    void addLocales(AppRecord* app, const QStringList& locales)
+    {
+        for (const QString& code : locales) {
+            auto* loc = ctx().insert(std::make_unique<Localization>(
+                code, "Title " + code, QString(), QString(), "About", QString(), QString(), std::nullopt,
+                std::nullopt, QDateTime::currentDateTimeUtc()));
+            loc->setApp(app);
+            loc->setShortDescription(QStringLiteral("Short"));
+            loc->setFullDescription(QStringLiteral("Full"));
+            loc->setBaseline(ListingField::shortDescription, QStringLiteral("Short"));
+            loc->setBaseline(ListingField::fullDescription, QStringLiteral("Full"));
+        }
+    }
+
+    template <typename T = QWidget>
+    static T* child(const Window& window, const char* name)
+    {
+        return window.frame->findChild<T*>(QString::fromLatin1(name));
+    }
+    // The toolbar form shown, and a control of it.
+    static FrameToolbar* toolbar(const Window& window) { return window.frame->header()->toolbar(); }
+    template <typename T = QWidget>
+    static T* tool(const Window& window, const char* name)
+    {
+        return toolbar(window)->findChild<T*>(QString::fromLatin1(name));
+    }
+    static bool shownInFrame(const QWidget* widget) { return widget && widget->isVisible(); }
+
+    AppNavigationModel nav;
+    WorkspaceRegistry registry;
+    std::vector<std::unique_ptr<Window>> windows;
+};
+
+TEST_F(AppStorePageViewTest, ToolbarAndSwitcherFollowTheWindowWidth)
+{
+    AppRecord* atlas = ascApp({QStringLiteral("en-US")});
+    nav.setActiveView(AppView::markets);
+    const struct {
+        int width;
+        const char* toolbar;
+        int switcher;  // 0 labelled, 1 symbols, 2 menu
+    } cases[] = {
+        {1280, "wideToolbar", 0},
+        {600, "compactToolbar", 1},
+        {200, "compactToolbar", 1},  // as narrow as the frame goes
+    };
+    for (const auto& c : cases) {
+        Window& window = open(atlas, c.width);
+        ASSERT_TRUE(waitUntil([&] { return toolbar(window)->objectName() == c.toolbar; })) << c.width;
+        EXPECT_EQ(window.frame->header()->switcher()->currentForm(), c.switcher) << c.width;
+        const bool compact = toolbar(window)->isCompact();
+
+        // Only the shown Refresh button answers Ctrl+R, whatever its form.
+        int withShortcut = 0;
+        for (QPushButton* refresh : window.frame->findChildren<QPushButton*>("refreshButton")) {
+            if (!refresh->shortcut().isEmpty()) {
+                ++withShortcut;
+                EXPECT_TRUE(refresh->isVisible());
+                EXPECT_EQ(refresh->shortcut(), QKeySequence(QStringLiteral("Ctrl+R")));
+            }
+        }
+        EXPECT_EQ(withShortcut, 1) << c.width;
+
+        auto* refresh = tool<QPushButton>(window, "refreshButton");
+        EXPECT_EQ(refresh->text(), compact ? "" : "Refresh");
+        EXPECT_EQ(refresh->toolTip(), compact ? "Refresh from App Store Connect (Ctrl+R)"
+                                              : "Pull the latest apps, versions, and localizations from App Store "
+                                                "Connect (Ctrl+R)");
+        EXPECT_EQ(refresh->accessibleName(), "Refresh from App Store Connect");
+        auto* activity = tool<QPushButton>(window, "activityButton");
+        EXPECT_EQ(activity->toolTip(),
+                  compact ? "Activity log — pushes, syncs, locale changes, version creates (Ctrl+Shift+L)"
+                          : "Show this app's activity log: pushes, syncs, locale changes, version creates "
+                            "(Ctrl+Shift+L)");
+        EXPECT_EQ(activity->accessibleName(), "Activity log");
+        EXPECT_FALSE(activity->isEnabled());  // the activity log sheet is not there yet
+        EXPECT_EQ(tool<QPushButton>(window, "toolsButton")->accessibleName(), "App tools menu");
+
+        const QString accessible = QStringLiteral("Workspace. Currently: Markets.");
+        const char* forms[] = {"labelledSwitcher", "iconSwitcher", "menuSwitcher"};
+        EXPECT_EQ(child(window, forms[c.switcher])->accessibleName(), accessible);
+        windows.pop_back();
+    }
+}
+
+TEST_F(AppStorePageViewTest, EverySwitcherFormWritesTheWorkspace)
+{
+    Window& window = open(ascApp({QStringLiteral("en-US")}));
+    // The frame keeps its switcher row wider than the symbol-only tabs need; a row narrower than that offers
+    // the menu button.
+    WorkspaceSwitcher row(window.controller());
+    row.resize(200, 40);
+    row.show();
+    ASSERT_EQ(row.currentForm(), 2);
+    auto* menu = row.findChild<QPushButton*>("menuSwitcher");
+    EXPECT_EQ(menu->toolTip(), "Switch workspace — What to do next — prioritized actions and at-a-glance signals");
+    EXPECT_EQ(menu->menu()->actions().size(), 6);  // all six, the current one too
+    menu->menu()->findChild<QAction*>("performanceMenuItem")->trigger();
+    EXPECT_EQ(nav.activeView(), AppView::performance);
+    EXPECT_EQ(menu->text(), "Revenue");
+    EXPECT_EQ(menu->accessibleName(), "Workspace. Currently: Revenue.");
+    // The Revenue workspace has its own refresh: no refresh control here.
+    EXPECT_FALSE(shownInFrame(tool(window, "refreshButton")));
+    EXPECT_FALSE(shownInFrame(tool(window, "refreshProgress")));
+
+    QTest::mouseClick(child<QToolButton>(window, "researchSegment"), Qt::LeftButton);  // a hidden form, same model
+    EXPECT_EQ(nav.activeView(), AppView::research);
+    EXPECT_EQ(child<QLabel>(window, "workspaceDescriptionLabel")->text(),
+              "Keyword tracking — ranks, opportunities, and AI-driven discovery");
+    EXPECT_EQ(child(window, "workspaceDescription")->accessibleName(),
+              "Keyword tracking — ranks, opportunities, and AI-driven discovery. Shortcut Ctrl+3.");
+    EXPECT_EQ(child(window, "shortcutKeyCap")->toolTip(),
+              "Press Ctrl+3 to switch back to this workspace from anywhere.");
+}
+
+TEST_F(AppStorePageViewTest, TheToolsMenuPerStore)
+{
+    const auto outline = [](QMenu* menu) {
+        QStringList lines;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                lines << QStringLiteral("--");
+            else
+                lines << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)"));
+        }
+        return lines;
+    };
+    Window& atlas = open(ascApp({QStringLiteral("en-US")}));
+    QMenu* menu = tool<QPushButton>(atlas, "toolsButton")->menu();
+    emit menu->aboutToShow();
+    EXPECT_EQ(outline(menu), (QStringList{"Compare locales side-by-side (off)", "Consistency check (off)", "--",
+                                          "Competitors (off)", "--", "Quick URLs across locales (off)", "--",
+                                          "Snapshots (off)", "--", "iOS vs Android — what differs…"}));
+    // A tool that is not there yet still says what it will do.
+    EXPECT_EQ(menu->findChild<QAction*>("snapshotsToolItem")->toolTip(),
+              "Save the current metadata as a named snapshot, or restore a previous one.");
+
+    Window& garden = open(playApp({QStringLiteral("en-US")}), 520);
+    QMenu* compact = tool<QPushButton>(garden, "toolsButton")->menu();
+    emit compact->aboutToShow();
+    EXPECT_EQ(outline(compact), (QStringList{"Compare locales side-by-side (off)", "Consistency check (off)", "--",
+                                             "Snapshots (off)", "--", "iOS vs Android — what differs…"}));
+    // In the compact menu the matrix carries no tooltip of its own.
+    QAction* matrix = compact->findChild<QAction*>("platformCapabilitiesToolItem");
+    EXPECT_EQ(matrix->toolTip(), matrix->text());
+    matrix->trigger();
+    auto* sheet = qobject_cast<PlatformCapabilitiesSheet*>(garden.sheets.current());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->currentStorefront(), Storefront::playStore);
+    sheet->reject();
+}
+
+TEST_F(AppStorePageViewTest, TheHeaderNamesTheStoreTheBundleIdAndTheVersion)
+{
+    Window& garden = open(playApp({QStringLiteral("en-US")}));
+    auto* store = child<QAbstractButton>(garden, "storeChip");
+    EXPECT_EQ(store->toolTip(), "Google Play app — 16 features differ from the other store. Click to see the matrix.");
+    EXPECT_EQ(store->accessibleName(), "Google Play app. Open iOS vs Android capability matrix.");
+    EXPECT_FALSE(shownInFrame(child(garden, "versionChip")));
+    auto* copy = child<QToolButton>(garden, "copyBundleIdButton");
+    EXPECT_EQ(copy->accessibleName(), "Copy bundle id");
+    QTest::mouseClick(copy, Qt::LeftButton);
+    EXPECT_EQ(copy->text(), "Copied");
+    EXPECT_EQ(copy->accessibleName(), "Bundle id copied to clipboard");
+    windows.clear();
+
+    AppRecord* atlas = ascApp({QStringLiteral("en-US")}, QStringLiteral("READY_FOR_SALE"));
+    atlas->setEditableVersionString(std::nullopt);
+    Window& window = open(atlas);
+    EXPECT_EQ(child<QAbstractButton>(window, "storeChip")->accessibleName(),
+              "App Store app. Open iOS vs Android capability matrix.");
+    auto* chip = child<QAbstractButton>(window, "versionChip");
+    EXPECT_EQ(child<QLabel>(window, "versionLabel")->text(), "—");
+    EXPECT_EQ(chip->accessibleName(), "App Store version: unknown · Live on the App Store. Click to change version.");
+    EXPECT_EQ(chip->toolTip(), "Version can't accept metadata edits — open Releases to create a new one");
+    auto* lock = child<QAbstractButton>(window, "versionLockButton");
+    ASSERT_TRUE(shownInFrame(lock));
+    EXPECT_EQ(lock->accessibleName(), "Version locked. Open Releases to resolve.");
+    QTest::mouseClick(lock, Qt::LeftButton);
+    EXPECT_EQ(nav.activeView(), AppView::releases);
+    EXPECT_FALSE(window.controller().versions().isMenuShown());
+
+    // An editable version: no lock, the raw state in the tooltip.
+    atlas->setEditableVersionState(QStringLiteral("PREPARE_FOR_SUBMISSION"));
+    ASSERT_TRUE(waitUntil([&] { return !lock->isVisible(); }));
+    EXPECT_EQ(chip->toolTip(), "Change the App Store version being edited (raw ASC state: PREPARE_FOR_SUBMISSION)");
+}
+
+TEST_F(AppStorePageViewTest, ThePushBarByState)
+{
+    storePlayCredentials();
+    google.addApp(kPackage, {fake::FakeGoogle::listing(QStringLiteral("en-US"), QStringLiteral("Title en-US"),
+                                                       QStringLiteral("Short"), QStringLiteral("Full"))});
+    AppRecord* garden = playApp({QStringLiteral("en-US")});
+    Window& window = open(garden);
+    auto* bar = toolbar(window)->findChild<PushBarView*>();
+    EXPECT_EQ(bar->shown().kind, pushbar::State::Kind::upToDate);
+    EXPECT_EQ(bar->shown().toolTip, "Every locale matches Google Play — nothing pending to push.");
+
+    garden->localizations()[0]->setTitle(QStringLiteral("New title"));
+    auto* push = toolbar(window)->findChild<QPushButton*>("pushButton");
+    ASSERT_TRUE(waitUntil([&] { return push->isVisible(); }));
+    EXPECT_EQ(push->text(), "Push 1 locale");
+    EXPECT_EQ(push->toolTip(), "Push 1 locale with unpushed changes to Google Play");
+    QTest::mouseClick(push, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return bar->shown().kind == pushbar::State::Kind::succeeded; }));
+    EXPECT_EQ(bar->shown().text, "Pushed 1 locale");
+    EXPECT_EQ(bar->shown().toolTip, "Sent 1 locale's changes to Google Play.");
+    EXPECT_EQ(google.commits(), 1);
+}
+
+TEST_F(AppStorePageViewTest, AnAppStorePushWaitsForTheReviewOrANewVersion)
+{
+    AppRecord* atlas = ascApp({QStringLiteral("en-US"), QStringLiteral("de-DE")}, QStringLiteral("READY_FOR_SALE"));
+    atlas->localizations()[0]->setTitle(QStringLiteral("New"));
+    atlas->localizations()[1]->setTitle(QStringLiteral("Neu"));
+    Window& window = open(atlas);
+    auto* locked = tool<QPushButton>(window, "createVersionToPushButton");
+    ASSERT_TRUE(waitUntil([&] { return locked->isVisible(); }));
+    EXPECT_EQ(locked->text(), "Create new version to push");
+    EXPECT_TRUE(locked->toolTip().endsWith("push your 2 unpushed locale changes."));
+    EXPECT_EQ(locked->accessibleName(), "Create a new version to unlock pushing");
+
+    // Without stored keys the store cannot be asked: the sheet and the frame say why, the sheet stays open.
+    QTest::mouseClick(locked, Qt::LeftButton);
+    auto* sheet = qobject_cast<CreateVersionSheet*>(window.sheets.current());
+    ASSERT_TRUE(sheet);
+    auto* field = sheet->findChild<QLineEdit*>("versionField");
+    field->setText(QStringLiteral(" 2.1 "));
+    QTest::mouseClick(sheet->findChild<QPushButton*>("createButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !sheet->isCreating(); }));
+    const QString why = "Couldn't create version: App Store Connect credentials missing. Add them in Settings.";
+    EXPECT_EQ(sheet->error(), why);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(shownInFrame(child(window, "createVersionErrorLine")));
+    EXPECT_EQ(child<QLabel>(window, "createVersionErrorLabel")->text(), why);
+    sheet->reject();
+
+    // An editable version goes through the review, which is not there yet: its button says so.
+    atlas->setEditableVersionState(QStringLiteral("PREPARE_FOR_SUBMISSION"));
+    auto* review = tool<QPushButton>(window, "pushButton");
+    ASSERT_TRUE(waitUntil([&] { return review->isVisible(); }));
+    EXPECT_EQ(review->text(), "Push 2 locales");
+    EXPECT_EQ(review->toolTip(),
+              "Review and push 2 locales with unpushed changes to App Store Connect (Ctrl+Shift+P)");
+    EXPECT_FALSE(review->isEnabled());
+}
+
+TEST_F(AppStorePageViewTest, FailureBannersShowTheServicesMessagesAndGoAway)
+{
+    storeAscCredentials();
+    AppRecord* atlas = ascApp({QStringLiteral("en-US")});
+    atlas->localizations()[0]->setAppDescription(QStringLiteral("New description"));
+    Window& window = open(atlas);
+    // App Store Connect does not know the app: both the refresh and the push fail.
+    window.controller().startRefresh();
+    window.controller().startRetryPush();
+    auto* pull = child<FailureBanner>(window, "pullErrorBanner");
+    auto* push = child<FailureBanner>(window, "pushErrorBanner");
+    ASSERT_TRUE(waitUntil([&] { return pull->isVisible() && push->isVisible(); }));
+    EXPECT_EQ(pull->title(), "Refresh from ASC failed");
+    EXPECT_EQ(push->title(), "Push to ASC failed");
+    EXPECT_FALSE(push->message().isEmpty());
+    EXPECT_FALSE(shownInFrame(push->findChild<QPushButton*>("createNewVersionButton")));
+    auto* retry = tool<QPushButton>(window, "refreshButton");
+    EXPECT_EQ(retry->text(), "Retry");
+    EXPECT_EQ(retry->accessibleName(), "Retry refresh");
+
+    QTest::mouseClick(pull->findChild<QPushButton*>("bannerDismissButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !pull->isVisible(); }));
+    EXPECT_EQ(retry->text(), "Refresh");
+    QTest::mouseClick(push->findChild<QPushButton*>("bannerDismissButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !push->isVisible(); }));
+    EXPECT_EQ(toolbar(window)->findChild<PushBarView*>()->shown().kind, pushbar::State::Kind::review);
+}
+
+TEST_F(AppStorePageViewTest, AGooglePlayPullFailureShowsInTheBannerToolbarAndPlaceholder)
+{
+    storePlayCredentials();  // Google Play does not know the package
+    Window& window = open(playApp({}));
+    auto* pull = child<FailureBanner>(window, "pullErrorBanner");
+    ASSERT_TRUE(waitUntil([&] { return pull->isVisible(); }));
+    EXPECT_EQ(pull->title(), "Refresh from Google Play failed");
+    EXPECT_EQ(tool<QPushButton>(window, "refreshButton")->text(), "Retry");
+    QWidget* failed = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (failed = child(window, "pullFailedPanel")) != nullptr; }));
+    EXPECT_EQ(failed->findChild<QLabel*>("emptyStateTitleLabel")->text(), "Couldn't pull localizations");
+    EXPECT_EQ(failed->findChild<QPushButton*>("pullButton")->text(), "Try again");
+}
+
+TEST_F(AppStorePageViewTest, WorkspacesComeFromTheRegistryOrAreEmpty)
+{
+    registry.addWorkspace(AppView::research, [](const WorkspaceContext& workspace, QWidget* parent) {
+        auto* label = new QLabel(workspace.app.name(), parent);
+        label->setObjectName(QStringLiteral("researchWorkspace"));
+        return label;
+    });
+    Window& window = open(ascApp({}));
+    // Without a locale, Overview says why: the pull the frame started on its own failed (no keys are stored).
+    // A panel replaced is deleted later: each button is looked for in its own panel.
+    const auto pullButton = [&](const char* panel) {
+        QWidget* shown = child(window, panel);
+        return shown ? shown->findChild<QPushButton*>(QStringLiteral("pullButton")) : nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return pullButton("pullFailedPanel") != nullptr; }));
+    EXPECT_EQ(pullButton("pullFailedPanel")->text(), "Try again");
+    window.controller().dismissPullError();
+    ASSERT_TRUE(waitUntil([&] { return pullButton("noLocalizationsPanel") != nullptr; }));
+    EXPECT_EQ(pullButton("noLocalizationsPanel")->text(), "Pull from App Store Connect");
+
+    nav.setActiveView(AppView::research);
+    ASSERT_TRUE(waitUntil([&] { return child(window, "researchWorkspace") != nullptr; }));
+    EXPECT_EQ(child<QLabel>(window, "researchWorkspace")->text(), "Atlas");
+    nav.setActiveView(AppView::previews);
+    ASSERT_TRUE(waitUntil([&] { return child(window, "emptyWorkspacePage") != nullptr; }));
+}
+
+TEST_F(AppStorePageViewTest, MenuCommandsActInTheirOwnWindowOnly)
+{
+    AppRecord* atlas = ascApp({QStringLiteral("en-US")});
+    atlas->localizations()[0]->setTitle(QStringLiteral("New"));
+    Window& first = open(atlas);
+    Window& second = open(atlas);
+    QSignalSpy firstAsked(&first.controller(), &AppStorePageController::sheetRequested);
+    QSignalSpy secondAsked(&second.controller(), &AppStorePageController::sheetRequested);
+    postWindowCommand(notify::pushToASC, &second.widget);
+    postWindowCommand(notify::openActivityLog, &second.widget);
+    EXPECT_TRUE(firstAsked.isEmpty());
+    ASSERT_EQ(secondAsked.size(), 2);
+    EXPECT_EQ(secondAsked[0][0].value<FrameSheet>(), FrameSheet::prePushReview);
+    EXPECT_EQ(secondAsked[1][0].value<FrameSheet>(), FrameSheet::activityLog);
+}
+
+TEST_F(AppStorePageViewTest, TheVersionsPopoverListsAndUses)
+{
+    storeAscCredentials();
+    const QString id = asc.addApp(QStringLiteral("Atlas"), QStringLiteral("com.example.atlas"));
+    asc.addAppInfo(id);
+    const QString current = asc.addVersion(id, QStringLiteral("1.0"), QStringLiteral("READY_FOR_SALE"));
+    asc.addVersion(id, QStringLiteral("1.1"), QStringLiteral("PREPARE_FOR_SUBMISSION"));
+    AppRecord* atlas = ascApp({QStringLiteral("en-US")}, QStringLiteral("READY_FOR_SALE"));
+    atlas->setAscId(id);
+    atlas->setEditableVersionId(current);
+    Window& window = open(atlas);
+    QTest::mouseClick(child<QAbstractButton>(window, "versionChip"), Qt::LeftButton);
+    VersionsPopover* popover = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        popover = window.widget.findChild<VersionsPopover*>();
+        return popover && popover->isVisible() && !popover->findChildren<QWidget*>("versionRow").isEmpty();
+    }));
+    EXPECT_EQ(popover->width(), VersionsPopover::kWidth);
+    const QList<QWidget*> rows = popover->findChildren<QWidget*>("versionRow");
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[1]->findChild<QWidget*>("currentVersionLabel"));  // 1.0, the older
+    QPushButton* use = rows[0]->findChild<QPushButton*>("useVersionButton");
+    ASSERT_TRUE(use);
+    QTest::mouseClick(use, Qt::LeftButton);
+    EXPECT_FALSE(window.controller().versions().isMenuShown());
+    ASSERT_TRUE(waitUntil([&] { return !window.controller().isBusy(); }));
+    EXPECT_EQ(atlas->editableVersionString(), "1.1");
+}
+
+TEST_F(AppStorePageViewTest, TheOverviewBadgeCountsAndJumps)
+{
+    AppRecord* atlas = ascApp({QStringLiteral("en-US")});
+    atlas->localizations()[0]->setTitle(QStringLiteral("New"));
+    nav.setActiveView(AppView::markets);
+    Window& window = open(atlas);
+    auto* badge = child<QAbstractButton>(window, "overviewBadge");
+    // Unpushed changes and a blank what's new.
+    ASSERT_TRUE(waitUntil([&] { return badge->isVisible(); }));
+    EXPECT_EQ(badge->toolTip(), "2 actionable items waiting on Overview — click to jump (Ctrl+1).");
+    EXPECT_EQ(badge->accessibleName(), "2 actions waiting on Overview. Click to switch.");
+    QTest::mouseClick(badge, Qt::LeftButton);
+    EXPECT_EQ(nav.activeView(), AppView::overview);
+    EXPECT_FALSE(badge->isVisible());
+}
+
+} // namespace
