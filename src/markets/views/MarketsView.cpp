@@ -3,6 +3,7 @@
 #include "ai/core/AIService.h"
 #include "clients/openrouter/OpenRouterClient.h"
 #include "clients/secrets/KeychainStore.h"
+#include "editor/views/ListingEditorView.h"
 #include "markets/BulkLocalizeService.h"
 #include "markets/MarketsRail.h"
 #include "markets/MarketsRules.h"
@@ -185,7 +186,10 @@ QWidget* MarketsView::buildDetail(Detail detail, const std::optional<QString>& p
         });
         column->addWidget(m_bar);
     }
-    m_editor = new EditorSlot(m_app, m_nav, pinned, m_environment.editor, pane);
+    // A new editor for each choice: switching between one locale and all of them starts it afresh.
+    ListingEditorOptions options = m_environment.editor;
+    options.pinnedLocale = pinned;
+    m_editor = new ListingEditorView(m_app, m_nav, options, pane);
     column->addWidget(m_editor, 1);
     if (detail == Detail::pinned) {
         column->addWidget(line(QFrame::HLine, pane));

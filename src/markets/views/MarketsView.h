@@ -1,6 +1,6 @@
 #pragma once
 
-#include "markets/views/EditorSlot.h"
+#include "editor/views/ListingEditorController.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -13,6 +13,7 @@ class AppNavigationModel;
 class AppRecord;
 class BulkLocalizeBar;
 class BulkLocalizeService;
+class ListingEditorView;
 class LocaleRailView;
 class MarketsRail;
 class ModelContext;
@@ -30,7 +31,7 @@ public:
     // What the frame and the window give the workspace. Empty functions leave their controls out (add locale)
     // or do nothing.
     struct Environment {
-        EditorSlot::Callbacks editor;  // onAddLocale also drives the rail's and the empty state's buttons
+        ListingEditorOptions editor;  // its callbacks; onAddLocale also drives the rail's and the empty state's buttons
         std::function<void()> openSettings;
     };
 
@@ -43,7 +44,7 @@ public:
     LocaleRailView* rail() const { return m_railView; }
     MarketsRail& railModel() const { return *m_rail; }
     BulkLocalizeBar* bulkBar() const { return m_bar; }
-    EditorSlot* editorSlot() const { return m_editor; }
+    ListingEditorView* editor() const { return m_editor; }
     bool hasOpenRouterKey() const { return m_hasKey; }
 
 protected:
@@ -68,7 +69,7 @@ private:
     Detail m_detail = Detail::noLocales;
     std::optional<QString> m_shownPin;
     QPointer<BulkLocalizeBar> m_bar;
-    QPointer<EditorSlot> m_editor;
+    QPointer<ListingEditorView> m_editor;
     std::shared_ptr<BulkLocalizeService> m_bulk;
     bool m_hasKey = false;
     bool m_detailBuilt = false;

@@ -3,6 +3,7 @@
 #include "clients/secrets/KeychainStore.h"
 #include "editor/EditorFixture.h"
 #include "markets/MarketsRail.h"
+#include "editor/views/ListingEditorView.h"
 #include "markets/views/BulkLocalizeBar.h"
 #include "markets/views/LocaleRailListModel.h"
 #include "markets/views/LocaleRailRow.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -109,7 +111,7 @@ TEST_F(MarketsViewTest, TwelveLocalesWithOnePinned)
 
     EXPECT_EQ(nav.marketsSelectedLocale(), QStringLiteral("de-DE"));
     EXPECT_EQ(view->detail(), MarketsView::Detail::pinned);
-    EXPECT_EQ(view->editorSlot()->pinnedLocale(), QStringLiteral("de-DE"));
+    EXPECT_EQ(view->editor()->controller().options().pinnedLocale, QStringLiteral("de-DE"));
     EXPECT_NE(child<QWidget>(*view, "keywordPanelSlot"), nullptr);
     EXPECT_EQ(view->bulkBar(), nullptr);
     EXPECT_EQ(railRows(), 12);
@@ -126,7 +128,7 @@ TEST_F(MarketsViewTest, TwelveLocalesWithOnePinned)
     QTest::mouseClick(row, Qt::LeftButton);
     EXPECT_EQ(nav.marketsSelectedLocale(), row->snapshot().locale);
     EXPECT_TRUE(row->isSelected());
-    EXPECT_EQ(view->editorSlot()->pinnedLocale(), row->snapshot().locale);
+    EXPECT_EQ(view->editor()->controller().options().pinnedLocale, row->snapshot().locale);
 
     // The filter narrows the rows it has, by name or code; a miss says so and clears.
     auto* filter = child<QLineEdit>(*view, "railFilterField");
@@ -175,7 +177,7 @@ TEST_F(MarketsViewTest, AddedLocaleMovesTheChoiceAndAllLocalesShowsTheBulkBar)
     EXPECT_EQ(nav.marketsSelectedLocale(), std::nullopt);
     EXPECT_EQ(view->detail(), MarketsView::Detail::allLocales);
     ASSERT_NE(bar(), nullptr);
-    EXPECT_EQ(view->editorSlot()->pinnedLocale(), std::nullopt);
+    EXPECT_EQ(view->editor()->controller().options().pinnedLocale, std::nullopt);
     // Without a key: "Connect AI", which asks for the credentials tab.
     auto* connect = child<QPushButton>(*view, "connectAIButton");
     ASSERT_TRUE(connect->isVisible());
@@ -234,22 +236,22 @@ TEST_F(MarketsViewTest, FiveTargetsAskFirstAndAFailingTargetShowsAsAnError)
               QStringLiteral("1 locale with empty fields — translates from en-US."));
 }
 
-TEST_F(MarketsViewTest, EditorJoinsThroughItsFactoryWithThePinnedLocale)
+TEST_F(MarketsViewTest, EditorFollowsTheChoiceAndIsBuiltOnlyWhenItChanges)
 {
-    QStringList built;
-    EditorSlot::setFactory([&built](AppRecord&, AppNavigationModel&, const std::optional<QString>& pinned,
-                                    const EditorSlot::Callbacks& callbacks, QWidget* parent) -> QWidget* {
-        built << pinned.value_or(QStringLiteral("all")) + (callbacks.onAddLocale ? u'+' : u'-');
-        return new QLabel(parent);
-    });
     addLocales({"en-US", "de-DE"});
     show();
-    EXPECT_NE(view->editorSlot()->editor(), nullptr);
+    QPointer<ListingEditorView> pinned = view->editor();
+    ASSERT_NE(pinned, nullptr);
+    EXPECT_EQ(pinned->controller().options().pinnedLocale, QStringLiteral("en-US"));
+    EXPECT_TRUE(static_cast<bool>(pinned->controller().options().onAddLocale));
+
     QTest::mouseClick(child<QWidget>(*view, "allLocalesButton"), Qt::LeftButton);
+    QPointer<ListingEditorView> all = view->editor();
+    EXPECT_EQ(all->controller().options().pinnedLocale, std::nullopt);
     nav.setMarketsSelectedLocale(QStringLiteral("xx"));  // no such locale: still every locale, nothing rebuilt
+    EXPECT_EQ(view->editor(), all);
     nav.setMarketsSelectedLocale(QStringLiteral("de-DE"));
-    EditorSlot::setFactory({});
-    EXPECT_EQ(built, (QStringList{QStringLiteral("en-US+"), QStringLiteral("all+"), QStringLiteral("de-DE+")}));
+    EXPECT_EQ(view->editor()->controller().options().pinnedLocale, QStringLiteral("de-DE"));
 }
 
 TEST_F(MarketsViewTest, AppWithoutLocalesShowsTheEmptyState)
