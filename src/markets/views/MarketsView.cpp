@@ -84,6 +84,16 @@ MarketsView::MarketsView(AppRecord& app, ModelContext& context, AppNavigationMod
 
 MarketsView::~MarketsView() = default;
 
+BulkLocalizeBar* MarketsView::bulkBar() const
+{
+    return m_bar;
+}
+
+ListingEditorView* MarketsView::editor() const
+{
+    return m_editor;
+}
+
 void MarketsView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);

@@ -43,8 +43,8 @@ public:
     Detail detail() const { return m_detail; }
     LocaleRailView* rail() const { return m_railView; }
     MarketsRail& railModel() const { return *m_rail; }
-    BulkLocalizeBar* bulkBar() const { return m_bar; }
-    ListingEditorView* editor() const { return m_editor; }
+    BulkLocalizeBar* bulkBar() const;
+    ListingEditorView* editor() const;
     bool hasOpenRouterKey() const { return m_hasKey; }
 
 protected:

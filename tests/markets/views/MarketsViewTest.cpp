@@ -8,6 +8,9 @@
 #include "markets/views/LocaleRailListModel.h"
 #include "markets/views/LocaleRailRow.h"
 #include "markets/views/LocaleRailView.h"
+#include "markets/views/MarketsWorkspace.h"
+#include "workspace/views/AppStorePageController.h"
+#include "workspace/views/WorkspaceRegistry.h"
 #include "nav/AppNavigationModel.h"
 #include "nav/Notifications.h"
 #include "platform/prefs/PrefKeys.h"
@@ -252,6 +255,26 @@ TEST_F(MarketsViewTest, EditorFollowsTheChoiceAndIsBuiltOnlyWhenItChanges)
     EXPECT_EQ(view->editor(), all);
     nav.setMarketsSelectedLocale(QStringLiteral("de-DE"));
     EXPECT_EQ(view->editor()->controller().options().pinnedLocale, QStringLiteral("de-DE"));
+}
+
+TEST_F(MarketsViewTest, JoinsTheFrameThroughItsRegistry)
+{
+    addLocales({"en-US"});
+    WorkspaceRegistry registry;
+    marketsworkspace::add(registry);
+    AppStorePageController frame(ctx(), nav);
+    frame.setAvailableSheets({FrameSheet::addLocale});
+    QList<FrameSheet> asked;
+    QObject::connect(&frame, &AppStorePageController::sheetRequested, [&](FrameSheet sheet) { asked << sheet; });
+
+    std::unique_ptr<QWidget> built(
+        registry.buildWorkspace(AppView::markets, WorkspaceContext{*app, ctx(), nav, frame}, nullptr));
+    ASSERT_NE(qobject_cast<MarketsView*>(built.get()), nullptr);
+    built->show();
+    QTest::mouseClick(built->findChild<QPushButton*>(QStringLiteral("addLocaleButton")), Qt::LeftButton);
+    EXPECT_EQ(asked, QList<FrameSheet>{FrameSheet::addLocale});
+    EXPECT_FALSE(static_cast<bool>(
+        static_cast<MarketsView*>(built.get())->editor()->controller().options().onOpenBulkURLs));  // not added
 }
 
 TEST_F(MarketsViewTest, AppWithoutLocalesShowsTheEmptyState)
