@@ -43,6 +43,10 @@ const QList<SeedApp> kApps{
     {"Trail Notes", "com.example.trail-notes", {"en-US", "de-DE"}, 0},
     {"app 10", "com.example.app10", {"en-US"}, qRgb(0xfb, 0x8c, 0x00)},
     {"app 9", "com.example.app9", {"en-US"}, 0},
+    // Enough locales for the markets rail to offer its filter and the bulk translation to ask first.
+    {"Atlas Phrasebook", "com.example.phrasebook",
+     {"en-US", "de-DE", "fr-FR", "es-ES", "it", "ja", "ko", "pt-BR", "nl-NL", "sv", "zh-Hans", "ru"},
+     qRgb(0x8e, 0x24, 0xaa)},
 };
 
 const QString kPlayPackage = QStringLiteral("com.example.garden.journal");

@@ -74,6 +74,10 @@ public:
 
     // Called with a target locale's code just before its request.
     using LocaleProgress = std::function<void(const QString& locale)>;
+    // Awaited with each target's readable draft as soon as it has arrived, before the next target's request, so
+    // a caller can keep each answer at once rather than only when the whole run ends.
+    template <typename Draft>
+    using DraftArrived = std::function<QCoro::Task<>(QString locale, Draft draft)>;
 
     AIService(OpenRouterClient client, ModelContext& context, QObject* parent = nullptr);
     ~AIService() override;
@@ -119,11 +123,13 @@ public:
     QCoro::Task<QMap<QString, QString>> translateKeywordsToEnglish(QStringList terms, QString country, QString model);
 
     // The App Store listing `source` adapted into each target locale, one request per target in order (running
-    // "Localizing to <locale>"); a failed target never stops the others. Writes nothing. Ends Done, or Error
-    // with "<n> of <total> locales failed" when some failed, or "<locale>: <why>" when none succeeded.
+    // "Localizing to <locale>"); a failed target never stops the others. Writes nothing itself (`onDraft` may).
+    // Ends Done, or Error with "<n> of <total> locales failed" when some failed, or "<locale>: <why>" when none
+    // succeeded.
     QCoro::Task<LocalizationResult<ListingDraft>> localizeListing(ListingDraft source, QString sourceLocale,
                                                                   QStringList targets, AppRecord* app, QString model,
-                                                                  double temperature, LocaleProgress onProgress = {});
+                                                                  double temperature, LocaleProgress onProgress = {},
+                                                                  DraftArrived<ListingDraft> onDraft = {});
     // The Google Play twin: four texts; a reply without a video address keeps the source's.
     QCoro::Task<LocalizationResult<PlayListingDraft>> localizePlayListing(PlayListingDraft source, QString sourceLocale,
                                                                           QStringList targets, AppRecord* app,
@@ -160,7 +166,7 @@ private:
     template <typename Draft>
     QCoro::Task<LocalizationResult<Draft>> localizeDrafts(QStringList targets, AppRecord* app, QString model,
                                                           double temperature, LocaleProgress onProgress,
-                                                          QString system,
+                                                          DraftArrived<Draft> onDraft, QString system,
                                                           std::function<QString(const QString& target)> userPrompt,
                                                           std::function<std::optional<Draft>(const QString&)> parse);
     void finishLocalization(const QMap<QString, QString>& errors, qsizetype succeeded, qsizetype total);

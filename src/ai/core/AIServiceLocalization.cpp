@@ -11,7 +11,8 @@
 
 template <typename Draft>
 QCoro::Task<LocalizationResult<Draft>> AIService::localizeDrafts(
-    QStringList targets, AppRecord* app, QString model, double temperature, LocaleProgress onProgress, QString system,
+    QStringList targets, AppRecord* app, QString model, double temperature, LocaleProgress onProgress,
+    DraftArrived<Draft> onDraft, QString system,
     std::function<QString(const QString& target)> userPrompt, std::function<std::optional<Draft>(const QString&)> parse)
 {
     const auto keepAlive = weak_from_this().lock();
@@ -33,10 +34,14 @@ QCoro::Task<LocalizationResult<Draft>> AIService::localizeDrafts(
             result.errors.insert(target, failureText(std::current_exception()));
             continue;
         }
-        if (std::optional<Draft> draft = parse(reply.text))
-            result.drafts.insert(target, std::move(*draft));
-        else
+        std::optional<Draft> draft = parse(reply.text);
+        if (!draft) {
             result.errors.insert(target, tr("Model returned non-JSON content"));
+            continue;
+        }
+        result.drafts.insert(target, *draft);
+        if (onDraft)
+            co_await onDraft(target, std::move(*draft));
     }
     finishLocalization(result.errors, result.drafts.size(), targets.size());
     co_return result;
@@ -55,7 +60,8 @@ void AIService::finishLocalization(const QMap<QString, QString>& errors, qsizety
 QCoro::Task<LocalizationResult<ListingDraft>> AIService::localizeListing(ListingDraft source, QString sourceLocale,
                                                                          QStringList targets, AppRecord* app,
                                                                          QString model, double temperature,
-                                                                         LocaleProgress onProgress)
+                                                                         LocaleProgress onProgress,
+                                                                         DraftArrived<ListingDraft> onDraft)
 {
     const auto keepAlive = weak_from_this().lock();
     const QMap<QString, QString> sourceFields = source.dictionary();
@@ -64,7 +70,7 @@ QCoro::Task<LocalizationResult<ListingDraft>> AIService::localizeListing(Listing
     };
     std::function<std::optional<ListingDraft>(const QString&)> parse = &ListingDraft::parse;
     co_return co_await localizeDrafts<ListingDraft>(targets, app, model, temperature, std::move(onProgress),
-                                                    SystemPrompts::listingLocalization(), std::move(userPrompt),
+                                                    std::move(onDraft), SystemPrompts::listingLocalization(), std::move(userPrompt),
                                                     std::move(parse));
 }
 
@@ -87,7 +93,7 @@ QCoro::Task<LocalizationResult<PlayListingDraft>> AIService::localizePlayListing
         return draft;
     };
     co_return co_await localizeDrafts<PlayListingDraft>(targets, app, model, temperature, std::move(onProgress),
-                                                        SystemPrompts::playListingLocalization(),
+                                                        {}, SystemPrompts::playListingLocalization(),
                                                         std::move(userPrompt), std::move(parse));
 }
 

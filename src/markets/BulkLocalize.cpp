@@ -1,0 +1,160 @@
+#include "markets/BulkLocalize.h"
+
+#include "ai/core/ListingDraft.h"
+#include "model/records/AppRecord.h"
+#include "model/records/Localization.h"
+#include "platform/text/LocaleNames.h"
+#include "platform/text/Text.h"
+
+#include <QStringList>
+
+namespace bulklocalize {
+
+QSet<AIField> emptyFields(const Localization& localization)
+{
+    QSet<AIField> empty;
+    for (AIField field : aifield::allCases()) {
+        if (localization.text(aifield::listingField(field)).isEmpty())
+            empty.insert(field);
+    }
+    return empty;
+}
+
+QList<Localization*> targets(const AppRecord& app)
+{
+    QList<Localization*> found;
+    for (Localization* loc : app.localizations()) {
+        if (loc->locale() != app.primaryLocale() && !emptyFields(*loc).isEmpty())
+            found.append(loc);
+    }
+    return found;
+}
+
+Localization* source(const AppRecord& app)
+{
+    return app.localization(app.primaryLocale());
+}
+
+bool offersConnect(const AppRecord& app, bool hasKey)
+{
+    return !hasKey && app.storefront() == Storefront::appStore;
+}
+
+bool canStart(const AppRecord& app, bool hasKey, bool running)
+{
+    return hasKey && !running && app.storefront() == Storefront::appStore && !targets(app).isEmpty();
+}
+
+Fill fillFor(const Localization& target, const ListingDraft& translation, const ListingDraft& source)
+{
+    Fill fill;
+    bool sourceHadText = false;
+    for (AIField field : emptyFields(target)) {
+        if (!translation.text(field).isEmpty())
+            fill.fields.insert(field);
+        else if (!source.text(field).isEmpty())
+            sourceHadText = true;
+    }
+    fill.answeredEmpty = fill.fields.isEmpty() && sourceHadText;
+    return fill;
+}
+
+} // namespace bulklocalize
+
+QString BulkLocalizeText::title()
+{
+    return tr("Localize from primary");
+}
+
+QString BulkLocalizeText::statusLine(const AppRecord& app, bool hasKey)
+{
+    if (app.storefront() == Storefront::playStore)
+        return tr("Available for App Store apps.");
+    if (!hasKey)
+        return tr("Add an OpenRouter key to translate primary into every other locale.");
+    const qsizetype count = bulklocalize::targets(app).size();
+    if (count == 0)
+        return tr("All locales fully filled.");
+    return tr("%1 with empty fields — translates from %2.")
+        .arg(text::countedNoun(count, tr("locale")), app.primaryLocale());
+}
+
+QString BulkLocalizeText::buttonTitle()
+{
+    return tr("Translate empty fields");
+}
+
+QString BulkLocalizeText::buttonToolTip(const AppRecord& app, bool running)
+{
+    if (running)
+        return tr("Currently translating — wait for the run to finish before starting another.");
+    if (app.storefront() == Storefront::playStore)
+        return tr("Bulk localize is App Store only. Google Play apps can edit per-locale fields directly in Markets.");
+    const qsizetype count = bulklocalize::targets(app).size();
+    if (count > 0)
+        return tr("Translate %1's listing into the %2 below and fill any empty fields. Existing content is left "
+                  "alone.")
+            .arg(app.primaryLocale(), text::countedNoun(count, tr("locale")));
+    return tr("Every non-primary locale already has all fields filled — nothing to translate.");
+}
+
+QString BulkLocalizeText::connectTitle()
+{
+    return tr("Connect AI");
+}
+
+QString BulkLocalizeText::connectToolTip()
+{
+    return tr("Add an OpenRouter key in Settings → Credentials to enable bulk localize.");
+}
+
+QString BulkLocalizeText::startingProgress()
+{
+    return tr("Localizing…");
+}
+
+QString BulkLocalizeText::progress(const QString& code, int done, int total)
+{
+    return tr("Translating to %1 (%2 of %3)…").arg(localenames::englishName(code)).arg(done).arg(total);
+}
+
+QString BulkLocalizeText::confirmTitle(int targets)
+{
+    return tr("Translate empty fields in %1 locales?").arg(targets);
+}
+
+QString BulkLocalizeText::confirmMessage(const QString& primaryCode)
+{
+    return tr("Source: %1. Targets: every locale with at least one empty ASC field. Each locale runs its own API "
+              "call against your OpenRouter model — expect a wait and a token cost for large fan-outs. Existing "
+              "content is left alone.")
+        .arg(localenames::englishName(primaryCode));
+}
+
+QString BulkLocalizeText::confirmAction(int targets)
+{
+    return tr("Translate %1").arg(text::countedNoun(targets, tr("locale")));
+}
+
+QString BulkLocalizeText::outcome(int filled, int failed, int targets)
+{
+    QString line = filled > 0
+        ? tr("Filled empty fields in %1. Review and push when ready.").arg(text::countedNoun(filled, tr("locale")))
+        : tr("No fields written — translations may have failed. Check AI settings.");
+    if (failed > 0)
+        line += u' ' + tr("%1 of %2 failed.").arg(failed).arg(text::countedNoun(targets, tr("locale")));
+    return line;
+}
+
+QString BulkLocalizeText::failureDetails(const QMap<QString, QString>& failures)
+{
+    QStringList lines;
+    for (auto it = failures.cbegin(); it != failures.cend(); ++it)
+        lines << tr("%1: %2").arg(it.key(), it.value());
+    return lines.join(u'\n');
+}
+
+QString BulkLocalizeText::emptyAnswer()
+{
+    return tr("The model answered without the empty fields' texts");
+}

@@ -1,0 +1,96 @@
+#include "markets/BulkLocalizeService.h"
+
+#include "ai/core/AIService.h"
+#include "markets/BulkLocalize.h"
+#include "markets/BulkLocalizeRuns.h"
+#include "model/records/AppRecord.h"
+#include "model/records/Localization.h"
+#include "sync/RunGate.h"
+
+BulkLocalizeService::BulkLocalizeService(std::shared_ptr<AIService> ai, ModelContext& context, QObject* parent)
+    : QObject(parent)
+    , m_ai(std::move(ai))
+    , m_context(context)
+{
+}
+
+BulkLocalizeService::~BulkLocalizeService() = default;
+
+void BulkLocalizeService::setState(State state)
+{
+    if (state == m_state)
+        return;
+    m_state = std::move(state);
+    emit stateChanged();
+}
+
+QCoro::Task<bool> BulkLocalizeService::run(AppRecord* app)
+{
+    const auto keepAlive = shared_from_this();
+    if (!m_ai || !app || app->isDeleted() || m_state.running)
+        co_return false;
+    const Localization* source = bulklocalize::source(*app);
+    const QList<Localization*> targets = bulklocalize::targets(*app);
+    if (!source || targets.isEmpty())
+        co_return false;
+    const BulkLocalizeRuns::Claim claim(*app);
+    if (claim.refused())
+        co_return false;
+
+    State running;
+    running.running = true;
+    running.total = int(targets.size());
+    setState(running);
+    m_filled = 0;
+    m_emptyAnswers.clear();
+
+    const ListingDraft sourceDraft = ListingDraft::of(*source);
+    QStringList codes;
+    for (const Localization* target : targets)
+        codes << target->locale();
+    AIService::LocaleProgress onProgress = [this](const QString& code) { reportProgress(code); };
+    AIService::DraftArrived<ListingDraft> onDraft = [this, app, sourceDraft](QString code, ListingDraft draft) {
+        return keep(app, std::move(code), std::move(draft), sourceDraft);
+    };
+    const LocalizationResult<ListingDraft> result
+        = co_await m_ai->localizeListing(sourceDraft, source->locale(), codes, app, AIService::defaultModelId(m_context),
+                                         bulklocalize::kTemperature, std::move(onProgress), std::move(onDraft));
+
+    QMap<QString, QString> failures = result.errors;
+    failures.insert(m_emptyAnswers);
+    State finished;
+    finished.result = BulkLocalizeText::outcome(m_filled, int(failures.size()), int(codes.size()));
+    finished.resultIsFailure = !failures.isEmpty();
+    finished.failures = failures;
+    setState(finished);
+    co_return true;
+}
+
+void BulkLocalizeService::reportProgress(const QString& code)
+{
+    State next = m_state;
+    next.done = std::min(next.total, next.done + 1);
+    next.progress = BulkLocalizeText::progress(code, next.done, next.total);
+    setState(next);
+}
+
+QCoro::Task<> BulkLocalizeService::keep(AppRecord* app, QString code, ListingDraft translation, ListingDraft source)
+{
+    // Writing waits for a pull or push of the app that is under way, then reads the locale again: only what is
+    // empty now is filled.
+    const RunGate::Pass pass = co_await RunGate::app(m_context, *app).enter();
+    if (app->isDeleted())
+        co_return;
+    Localization* target = app->localization(code);
+    if (!target)
+        co_return;
+    const bulklocalize::Fill fill = bulklocalize::fillFor(*target, translation, source);
+    if (fill.answeredEmpty) {
+        m_emptyAnswers.insert(code, BulkLocalizeText::emptyAnswer());
+        co_return;
+    }
+    if (fill.fields.isEmpty())
+        co_return;
+    m_ai->applyDraft(translation, *target, fill.fields);
+    ++m_filled;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "markets/LocaleRailSnapshot.h"
+
+#include <QAbstractListModel>
+#include <QList>
+
+#include <optional>
+
+// The rows the rail shows: snapshots already sorted and filtered by the workspace, and which of them is
+// chosen. A new list replaces the rows at once (the rail is rebuilt seldom, and filtered on the rows it has);
+// a new choice only asks the rows to show again.
+class LocaleRailListModel : public QAbstractListModel {
+    Q_OBJECT
+    Q_DISABLE_COPY(LocaleRailListModel)
+public:
+    explicit LocaleRailListModel(QObject* parent = nullptr);
+
+    void setRows(const QList<LocaleRailSnapshot>& rows);
+    void setSelected(const std::optional<QString>& locale);
+
+    const QList<LocaleRailSnapshot>& rows() const { return m_rows; }
+    const LocaleRailSnapshot& at(int row) const { return m_rows.at(row); }
+    bool isSelected(int row) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    QList<LocaleRailSnapshot> m_rows;
+    std::optional<QString> m_selected;
+};

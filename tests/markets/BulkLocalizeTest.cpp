@@ -1,0 +1,211 @@
+#include "markets/BulkLocalize.h"
+#include "markets/BulkLocalizeRuns.h"
+#include "markets/BulkLocalizeService.h"
+
+#include "ai/core/AIService.h"
+#include "editor/EditorFixture.h"
+#include "model/records/AppRecord.h"
+#include "model/records/Localization.h"
+#include "support/FakeOpenRouter.h"
+#include "support/PromptFixture.h"
+#include "support/StoreFixture.h"
+#include "support/Wait.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+
+using fake::ChatAnswer;
+using testsupport::PromptFixture;
+using testsupport::run;
+
+namespace {
+
+QString draftReply(const QString& prefix)
+{
+    QJsonObject o;
+    for (const char* key : {"title", "subtitle", "keywords", "description", "promoText", "whatsNew"})
+        o.insert(QLatin1String(key), prefix + u' ' + QLatin1String(key));
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+// An App Store app whose primary listing (en-US) is whole, and a bulk service on a loopback OpenRouter.
+class BulkLocalizeTest : public testsupport::StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        qputenv("QUORVIX_OPENROUTER_ORIGIN", fake.origin().toUtf8());
+        app = editortest::addApp(ctx(), QStringLiteral("en-US"));
+        PromptFixture::addLocale(ctx(), app, QStringLiteral("en-US"), QStringLiteral("Atlas"),
+                                 QStringLiteral("Notes"), QStringLiteral("notes,atlas"), QStringLiteral("Write."),
+                                 QStringLiteral("Now faster"), QStringLiteral("Fixes"));
+        ai = std::make_shared<AIService>(OpenRouterClient(&network, [] { return QStringLiteral("sk-or-v1-test"); }),
+                                         ctx());
+        service = std::make_shared<BulkLocalizeService>(ai, ctx());
+    }
+    void TearDown() override
+    {
+        service.reset();
+        ai.reset();
+        qunsetenv("QUORVIX_OPENROUTER_ORIGIN");
+        StoreTest::TearDown();
+    }
+
+    Localization* addTarget(const QString& code, const QString& title = {}, const QString& subtitle = {})
+    {
+        return PromptFixture::addLocale(ctx(), app, code, title, subtitle, QString(), QString());
+    }
+    void answerFor(const QString& code, const QString& content)
+    {
+        fake.answerChatsContaining(QStringLiteral("Target locale: ") + code + u' ', ChatAnswer(content));
+    }
+    void answerFor(const QString& code, const fake::Reply& reply)
+    {
+        fake.answerChatsContaining(QStringLiteral("Target locale: ") + code + u' ', reply);
+    }
+
+    fake::FakeOpenRouter fake;
+    QNetworkAccessManager network;
+    AppRecord* app = nullptr;
+    std::shared_ptr<AIService> ai;
+    std::shared_ptr<BulkLocalizeService> service;
+};
+
+TEST_F(BulkLocalizeTest, FillsOnlyFieldsStillEmptyAndWritesEachTargetAsItArrives)
+{
+    Localization* de = addTarget(QStringLiteral("de-DE"), QStringLiteral("Atlas DE"));
+    Localization* fr = addTarget(QStringLiteral("fr-FR"));
+    answerFor(QStringLiteral("de-DE"), draftReply(QStringLiteral("DE")));
+    answerFor(QStringLiteral("fr-FR"), draftReply(QStringLiteral("FR")));
+
+    QStringList progress;
+    QString germanWhenFrenchStarted;
+    QObject::connect(service.get(), &BulkLocalizeService::stateChanged, [&] {
+        const BulkLocalizeService::State& s = service->state();
+        if (!s.progress || (!progress.isEmpty() && progress.last() == *s.progress))
+            return;
+        progress << *s.progress;
+        if (s.done == 1)
+            de->setSubtitle(QStringLiteral("Typed during the run"));  // the user beats the model to it
+        if (s.done == 2)
+            germanWhenFrenchStarted = de->keywords();
+    });
+    ASSERT_TRUE(run(service->run(app)));
+
+    EXPECT_EQ(progress, (QStringList{QStringLiteral("Translating to German (Germany) (1 of 2)…"),
+                                     QStringLiteral("Translating to French (France) (2 of 2)…")}));
+    // German was written before French was asked for.
+    EXPECT_EQ(germanWhenFrenchStarted, QStringLiteral("DE keywords"));
+    EXPECT_EQ(de->title(), QStringLiteral("Atlas DE"));
+    EXPECT_EQ(de->subtitle(), QStringLiteral("Typed during the run"));
+    EXPECT_EQ(de->appDescription(), QStringLiteral("DE description"));
+    EXPECT_EQ(fr->title(), QStringLiteral("FR title"));
+    EXPECT_EQ(fr->whatsNew(), QStringLiteral("FR whatsNew"));
+    EXPECT_TRUE(fr->privacyPolicyUrl().isEmpty());
+
+    const BulkLocalizeService::State& s = service->state();
+    EXPECT_FALSE(s.running);
+    EXPECT_FALSE(s.resultIsFailure);
+    EXPECT_EQ(s.result, QStringLiteral("Filled empty fields in 2 locales. Review and push when ready."));
+    EXPECT_EQ(s.done, 0);
+    EXPECT_EQ(s.progress, std::nullopt);
+    ASSERT_EQ(fake.chats().size(), 2);
+    EXPECT_EQ(fake.chats()[0].model, QStringLiteral("anthropic/claude-sonnet-4.5"));
+    EXPECT_FALSE(BulkLocalizeRuns::instance().isRunning(*app));
+}
+
+TEST_F(BulkLocalizeTest, FailedAndEmptyAnswersAreCountedAsFailures)
+{
+    Localization* de = addTarget(QStringLiteral("de-DE"));
+    Localization* fr = addTarget(QStringLiteral("fr-FR"));
+    Localization* it = addTarget(QStringLiteral("it"));
+    answerFor(QStringLiteral("de-DE"), fake::Reply::json(500, QByteArray(R"({"error":{"message":"Upstream down"}})")));
+    answerFor(QStringLiteral("fr-FR"), draftReply(QStringLiteral("FR")));
+    answerFor(QStringLiteral("it"), QStringLiteral(R"({"title":"","subtitle":"","description":""})"));
+
+    ASSERT_TRUE(run(service->run(app)));
+
+    const BulkLocalizeService::State& s = service->state();
+    EXPECT_EQ(s.result, QStringLiteral("Filled empty fields in 1 locale. Review and push when ready. 2 of 3 locales "
+                                       "failed."));
+    EXPECT_TRUE(s.resultIsFailure);
+    EXPECT_EQ(s.failures.keys(), (QStringList{QStringLiteral("de-DE"), QStringLiteral("it")}));
+    EXPECT_FALSE(s.failures.value(QStringLiteral("de-DE")).isEmpty());
+    EXPECT_TRUE(de->title().isEmpty());
+    EXPECT_EQ(fr->title(), QStringLiteral("FR title"));
+    EXPECT_TRUE(it->title().isEmpty());
+    EXPECT_FALSE(it->isDirty());
+}
+
+TEST_F(BulkLocalizeTest, EveryTargetFailingWritesNothing)
+{
+    addTarget(QStringLiteral("de-DE"));
+    answerFor(QStringLiteral("de-DE"), QStringLiteral("Sorry, I can't do that."));
+
+    ASSERT_TRUE(run(service->run(app)));
+
+    EXPECT_EQ(service->state().result, QStringLiteral("No fields written — translations may have failed. Check AI "
+                                                      "settings. 1 of 1 locale failed."));
+    EXPECT_TRUE(service->state().resultIsFailure);
+    EXPECT_EQ(service->state().failures.value(QStringLiteral("de-DE")), QStringLiteral("Model returned non-JSON content"));
+}
+
+TEST_F(BulkLocalizeTest, RefusesWithoutSourceOrTargetAndASecondRunOnTheApp)
+{
+    // Every other locale is whole; a single space counts as text.
+    PromptFixture::addLocale(ctx(), app, QStringLiteral("de-DE"), QStringLiteral("T"), QStringLiteral(" "),
+                             QStringLiteral("k"), QStringLiteral("D"), QStringLiteral("P"), QStringLiteral("W"));
+    EXPECT_TRUE(bulklocalize::targets(*app).isEmpty());
+    EXPECT_FALSE(run(service->run(app)));
+    EXPECT_EQ(service->state(), BulkLocalizeService::State());
+
+    addTarget(QStringLiteral("fr-FR"));
+    {
+        const BulkLocalizeRuns::Claim elsewhere(*app);  // another window's run on the same app
+        EXPECT_FALSE(run(service->run(app)));
+    }
+    app->setPrimaryLocale(QStringLiteral("pt-BR"));  // no source: the targets are there, the run is not
+    EXPECT_EQ(bulklocalize::targets(*app).size(), 1);
+    EXPECT_FALSE(run(service->run(app)));
+    EXPECT_TRUE(fake.chats().isEmpty());
+}
+
+TEST_F(BulkLocalizeTest, TextsFollowTargetsStoreAndKey)
+{
+    addTarget(QStringLiteral("de-DE"));
+    EXPECT_EQ(BulkLocalizeText::statusLine(*app, true),
+              QStringLiteral("1 locale with empty fields — translates from en-US."));
+    EXPECT_EQ(BulkLocalizeText::buttonToolTip(*app, false),
+              QStringLiteral("Translate en-US's listing into the 1 locale below and fill any empty fields. Existing "
+                             "content is left alone."));
+    EXPECT_EQ(BulkLocalizeText::statusLine(*app, false),
+              QStringLiteral("Add an OpenRouter key to translate primary into every other locale."));
+    EXPECT_TRUE(bulklocalize::offersConnect(*app, false));
+    EXPECT_TRUE(bulklocalize::canStart(*app, true, false));
+    EXPECT_FALSE(bulklocalize::canStart(*app, true, true));
+
+    for (const char* code : {"fr-FR", "it", "ja", "es-ES"})
+        addTarget(QString::fromLatin1(code));
+    const int n = int(bulklocalize::targets(*app).size());
+    EXPECT_EQ(n, bulklocalize::kConfirmThreshold);
+    EXPECT_EQ(BulkLocalizeText::statusLine(*app, true),
+              QStringLiteral("5 locales with empty fields — translates from en-US."));
+    EXPECT_EQ(BulkLocalizeText::confirmTitle(n), QStringLiteral("Translate empty fields in 5 locales?"));
+    EXPECT_EQ(BulkLocalizeText::confirmAction(n), QStringLiteral("Translate 5 locales"));
+    EXPECT_EQ(BulkLocalizeText::confirmAction(1), QStringLiteral("Translate 1 locale"));
+    EXPECT_TRUE(BulkLocalizeText::confirmMessage(app->primaryLocale())
+                    .startsWith(QStringLiteral("Source: English (United States). Targets: every locale")));
+
+    app->setStorefrontRaw(QStringLiteral("playStore"));
+    EXPECT_EQ(BulkLocalizeText::statusLine(*app, true), QStringLiteral("Available for App Store apps."));
+    EXPECT_FALSE(bulklocalize::offersConnect(*app, false));
+    EXPECT_FALSE(bulklocalize::canStart(*app, true, false));
+    EXPECT_EQ(BulkLocalizeText::buttonToolTip(*app, false),
+              QStringLiteral("Bulk localize is App Store only. Google Play apps can edit per-locale fields directly "
+                             "in Markets."));
+}
+
+} // namespace

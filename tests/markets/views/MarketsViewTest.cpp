@@ -1,0 +1,299 @@
+#include "markets/views/MarketsView.h"
+
+#include "clients/secrets/KeychainStore.h"
+#include "editor/EditorFixture.h"
+#include "markets/MarketsRail.h"
+#include "editor/views/ListingEditorView.h"
+#include "markets/views/BulkLocalizeBar.h"
+#include "markets/views/LocaleRailListModel.h"
+#include "markets/views/LocaleRailRow.h"
+#include "markets/views/LocaleRailView.h"
+#include "markets/views/MarketsWorkspace.h"
+#include "workspace/views/AppStorePageController.h"
+#include "workspace/views/WorkspaceRegistry.h"
+#include "nav/AppNavigationModel.h"
+#include "nav/Notifications.h"
+#include "platform/prefs/PrefKeys.h"
+#include "support/FakeOpenRouter.h"
+#include "support/StoreFixture.h"
+#include "support/Wait.h"
+#include "ui/widgets/EmptyStatePanel.h"
+#include "ui/widgets/RowWidgetList.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using testsupport::waitUntil;
+
+namespace {
+
+const QStringList kTwelve{"en-US", "de-DE", "fr-FR", "es-ES", "it", "ja", "ko", "pt-BR", "nl-NL", "sv", "zh-Hans", "ru"};
+
+template <typename T>
+T* child(QWidget& parent, const char* name)
+{
+    return parent.findChild<T*>(QString::fromLatin1(name));
+}
+
+class MarketsViewTest : public testsupport::StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        qputenv("QUORVIX_OPENROUTER_ORIGIN", fake.origin().toUtf8());
+        app = editortest::addApp(ctx(), QStringLiteral("en-US"));
+    }
+    void TearDown() override
+    {
+        view.reset();
+        qunsetenv("QUORVIX_OPENROUTER_ORIGIN");
+        StoreTest::TearDown();
+    }
+
+    void show(bool withAddLocale = true)
+    {
+        MarketsView::Environment environment;
+        if (withAddLocale)
+            environment.editor.onAddLocale = [this] { ++addLocaleRequests; };
+        environment.openSettings = [this] { ++settingsRequests; };
+        view = std::make_unique<MarketsView>(*app, ctx(), nav, environment);
+        view->resize(1100, 700);
+        view->show();
+        QCoreApplication::processEvents();
+    }
+    void storeKey() { KeychainStore::shared().set(QStringLiteral("sk-or-v1-test"), KeychainStore::Key::openRouterApiKey); }
+    // Locales whose subtitle is empty: targets of the bulk translation.
+    void addLocales(const QStringList& codes) { editortest::addLocales(ctx(), app, codes); }
+    // Renders the workspace to a PNG when QUORVIX_SHOT_DIR names a folder (for a person to look at).
+    void shoot(const QString& name)
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        const QImage image = view->grab().toImage();
+        EXPECT_FALSE(image.isNull());
+        const QString dir = qEnvironmentVariable("QUORVIX_SHOT_DIR");
+        if (!dir.isEmpty() && QDir().mkpath(dir)) {
+            EXPECT_TRUE(image.save(dir + u'/' + name));
+        }
+    }
+    int railRows() const { return view->rail()->model().rowCount(); }
+    BulkLocalizeBar* bar() const { return view->bulkBar(); }
+    QLabel* resultLabel() const { return view->findChild<QLabel*>(QStringLiteral("bulkResultLabel")); }
+
+    fake::FakeOpenRouter fake;
+    AppNavigationModel nav;
+    AppRecord* app = nullptr;
+    std::unique_ptr<MarketsView> view;
+    int addLocaleRequests = 0;
+    int settingsRequests = 0;
+};
+
+QString listingReply()
+{
+    QJsonObject o;
+    for (const char* key : {"title", "subtitle", "keywords", "description", "promoText", "whatsNew"})
+        o.insert(QLatin1String(key), QStringLiteral("Übersetzt"));
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+TEST_F(MarketsViewTest, TwelveLocalesWithOnePinned)
+{
+    addLocales(kTwelve);
+    nav.setPendingLocale(QStringLiteral("de-DE"));
+    show();
+
+    EXPECT_EQ(nav.marketsSelectedLocale(), QStringLiteral("de-DE"));
+    EXPECT_EQ(view->detail(), MarketsView::Detail::pinned);
+    EXPECT_EQ(view->editor()->controller().options().pinnedLocale, QStringLiteral("de-DE"));
+    EXPECT_NE(child<QWidget>(*view, "keywordPanelSlot"), nullptr);
+    EXPECT_EQ(view->bulkBar(), nullptr);
+    EXPECT_EQ(railRows(), 12);
+    EXPECT_EQ(child<QLabel>(*view, "localeCountLabel")->text(), QStringLiteral("12"));
+    EXPECT_EQ(child<QLabel>(*view, "localeCountLabel")->toolTip(), QStringLiteral("12 localizations"));
+    EXPECT_TRUE(child<QWidget>(*view, "railFilterBar")->isVisible());
+    EXPECT_EQ(view->rail()->model().at(0).locale, QStringLiteral("en-US"));  // the primary pinned first
+    shoot(QStringLiteral("markets-12-locales-pinned.png"));
+
+    // Clicking a row chooses its locale.
+    RowWidgetList* list = view->rail()->list();
+    ASSERT_TRUE(waitUntil([&] { return list->rowWidget(1) != nullptr; }));
+    auto* row = static_cast<LocaleRailRow*>(list->rowWidget(1));
+    QTest::mouseClick(row, Qt::LeftButton);
+    EXPECT_EQ(nav.marketsSelectedLocale(), row->snapshot().locale);
+    EXPECT_TRUE(row->isSelected());
+    EXPECT_EQ(view->editor()->controller().options().pinnedLocale, row->snapshot().locale);
+
+    // The filter narrows the rows it has, by name or code; a miss says so and clears.
+    auto* filter = child<QLineEdit>(*view, "railFilterField");
+    QTest::keyClicks(filter, QStringLiteral("GERMAN"));
+    ASSERT_EQ(railRows(), 1);
+    EXPECT_EQ(view->rail()->model().at(0).locale, QStringLiteral("de-DE"));
+    filter->setText(QStringLiteral(" zzz "));
+    EXPECT_EQ(railRows(), 0);
+    EXPECT_EQ(child<QLabel>(*view, "noMatchLabel")->text(), QStringLiteral("No locales match \" zzz \""));
+    EXPECT_TRUE(child<QWidget>(*view, "noMatchRow")->isVisible());
+    QTest::mouseClick(child<QPushButton>(*view, "noMatchClearButton"), Qt::LeftButton);
+    EXPECT_EQ(railRows(), 12);
+    EXPECT_EQ(view->railModel().rebuildCount(), 1);
+}
+
+TEST_F(MarketsViewTest, SortSegmentStoresTheOrderAndRebuilds)
+{
+    prefs().set(pref::MarketsRailSort, QStringLiteral("Bogus"));
+    addLocales({"en-US", "de-DE", "fr-FR"});
+    show();
+    EXPECT_TRUE(child<QToolButton>(*view, "sortHealthButton")->isChecked());
+    EXPECT_EQ(child<QLabel>(*view, "orderCaptionLabel")->text(),
+              QStringLiteral("Order: missing fields & over-limit first → unpushed → out-of-sync → clean. Primary "
+                             "pinned."));
+    EXPECT_FALSE(child<QWidget>(*view, "railFilterBar")->isVisible());  // fewer than five
+
+    QTest::mouseClick(child<QToolButton>(*view, "sortNameButton"), Qt::LeftButton);
+    EXPECT_EQ(prefs().get(pref::MarketsRailSort), QStringLiteral("Name"));
+    EXPECT_EQ(view->railModel().sort(), RailSort::alphabetical);
+    EXPECT_EQ(view->rail()->model().at(0).locale, QStringLiteral("en-US"));
+    EXPECT_EQ(view->rail()->model().at(1).locale, QStringLiteral("fr-FR"));
+}
+
+TEST_F(MarketsViewTest, AddedLocaleMovesTheChoiceAndAllLocalesShowsTheBulkBar)
+{
+    addLocales({"en-US", "de-DE"});
+    nav.setMarketsSelectedLocale(QStringLiteral("de-DE"));
+    show();
+    EXPECT_EQ(nav.marketsSelectedLocale(), QStringLiteral("de-DE"));
+
+    editortest::addLocale(ctx(), app, QStringLiteral("fr-FR"));
+    ASSERT_TRUE(waitUntil([&] { return railRows() == 3; }));
+    EXPECT_EQ(nav.marketsSelectedLocale(), QStringLiteral("en-US"));
+
+    QTest::mouseClick(child<QWidget>(*view, "allLocalesButton"), Qt::LeftButton);
+    EXPECT_EQ(nav.marketsSelectedLocale(), std::nullopt);
+    EXPECT_EQ(view->detail(), MarketsView::Detail::allLocales);
+    ASSERT_NE(bar(), nullptr);
+    EXPECT_EQ(view->editor()->controller().options().pinnedLocale, std::nullopt);
+    // Without a key: "Connect AI", which asks for the credentials tab.
+    auto* connect = child<QPushButton>(*view, "connectAIButton");
+    ASSERT_TRUE(connect->isVisible());
+    prefs().set(pref::SettingsSelectedTab, QStringLiteral("ai"));
+    QTest::mouseClick(connect, Qt::LeftButton);
+    EXPECT_EQ(settingsRequests, 1);
+    EXPECT_EQ(prefs().get(pref::SettingsSelectedTab), QStringLiteral("credentials"));
+
+    // A key saved elsewhere reaches the bar and the rail's hint.
+    EXPECT_FALSE(child<QWidget>(*view, "aiHintSymbol")->isVisible());
+    storeKey();
+    Notifications::center().post(notify::credentialsDidUpdate);
+    EXPECT_TRUE(child<QWidget>(*view, "aiHintSymbol")->isVisible());
+    EXPECT_FALSE(connect->isVisible());
+    EXPECT_EQ(child<QLabel>(*view, "bulkStatusLabel")->text(),
+              QStringLiteral("2 locales with empty fields — translates from en-US."));
+}
+
+TEST_F(MarketsViewTest, FiveTargetsAskFirstAndAFailingTargetShowsAsAnError)
+{
+    storeKey();
+    addLocales({"en-US", "de-DE", "fr-FR", "it", "ja", "ko"});
+    show();
+    QTest::mouseClick(child<QWidget>(*view, "allLocalesButton"), Qt::LeftButton);
+    ASSERT_NE(bar(), nullptr);
+    fake.answerChatsContaining(QStringLiteral("Target locale: ja "),
+                               fake::Reply::json(500, QByteArray(R"({"error":{"message":"down"}})")));
+    fake.setDefaultChatAnswer(fake::ChatAnswer(listingReply()));
+
+    auto* translate = child<QPushButton>(*view, "translateEmptyButton");
+    ASSERT_TRUE(translate->isEnabled());
+    shoot(QStringLiteral("markets-all-locales-bulk-bar.png"));
+    QTest::mouseClick(translate, Qt::LeftButton);
+    QMessageBox* box = bar()->confirmation();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("Translate empty fields in 5 locales?"));
+    EXPECT_TRUE(fake.chats().isEmpty());
+    auto* confirm = box->findChild<QPushButton*>(QStringLiteral("confirmBulkButton"));
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(confirm->text(), QStringLiteral("Translate 5 locales"));
+    QTest::mouseClick(confirm, Qt::LeftButton);
+
+    EXPECT_FALSE(translate->isEnabled());
+    EXPECT_EQ(translate->toolTip(), QStringLiteral("Currently translating — wait for the run to finish before starting "
+                                                   "another."));
+    ASSERT_TRUE(waitUntil([&] { return resultLabel()->isVisible(); }));
+    EXPECT_EQ(resultLabel()->text(), QStringLiteral("Filled empty fields in 4 locales. Review and push when ready. 1 of "
+                                                    "5 locales failed."));
+    EXPECT_TRUE(resultLabel()->property("isFailure").toBool());
+    shoot(QStringLiteral("markets-bulk-one-failed.png"));
+    EXPECT_TRUE(resultLabel()->toolTip().contains(QStringLiteral("ja: ")));
+    EXPECT_EQ(app->localization(QStringLiteral("de-DE"))->subtitle(), QStringLiteral("Übersetzt"));
+    EXPECT_EQ(app->localization(QStringLiteral("de-DE"))->title(), QStringLiteral("Title"));
+    EXPECT_TRUE(app->localization(QStringLiteral("ja"))->subtitle().isEmpty());
+    EXPECT_EQ(child<QLabel>(*view, "bulkStatusLabel")->text(),
+              QStringLiteral("1 locale with empty fields — translates from en-US."));
+}
+
+TEST_F(MarketsViewTest, EditorFollowsTheChoiceAndIsBuiltOnlyWhenItChanges)
+{
+    addLocales({"en-US", "de-DE"});
+    show();
+    QPointer<ListingEditorView> pinned = view->editor();
+    ASSERT_NE(pinned, nullptr);
+    EXPECT_EQ(pinned->controller().options().pinnedLocale, QStringLiteral("en-US"));
+    EXPECT_TRUE(static_cast<bool>(pinned->controller().options().onAddLocale));
+
+    QTest::mouseClick(child<QWidget>(*view, "allLocalesButton"), Qt::LeftButton);
+    QPointer<ListingEditorView> all = view->editor();
+    EXPECT_EQ(all->controller().options().pinnedLocale, std::nullopt);
+    nav.setMarketsSelectedLocale(QStringLiteral("xx"));  // no such locale: still every locale, nothing rebuilt
+    EXPECT_EQ(view->editor(), all);
+    nav.setMarketsSelectedLocale(QStringLiteral("de-DE"));
+    EXPECT_EQ(view->editor()->controller().options().pinnedLocale, QStringLiteral("de-DE"));
+}
+
+TEST_F(MarketsViewTest, JoinsTheFrameThroughItsRegistry)
+{
+    addLocales({"en-US"});
+    WorkspaceRegistry registry;
+    marketsworkspace::add(registry);
+    AppStorePageController frame(ctx(), nav);
+    frame.setAvailableSheets({FrameSheet::addLocale});
+    QList<FrameSheet> asked;
+    QObject::connect(&frame, &AppStorePageController::sheetRequested, [&](FrameSheet sheet) { asked << sheet; });
+
+    std::unique_ptr<QWidget> built(
+        registry.buildWorkspace(AppView::markets, WorkspaceContext{*app, ctx(), nav, frame}, nullptr));
+    ASSERT_NE(qobject_cast<MarketsView*>(built.get()), nullptr);
+    built->show();
+    QTest::mouseClick(built->findChild<QPushButton*>(QStringLiteral("addLocaleButton")), Qt::LeftButton);
+    EXPECT_EQ(asked, QList<FrameSheet>{FrameSheet::addLocale});
+    EXPECT_FALSE(static_cast<bool>(
+        static_cast<MarketsView*>(built.get())->editor()->controller().options().onOpenBulkURLs));  // not added
+}
+
+TEST_F(MarketsViewTest, AppWithoutLocalesShowsTheEmptyState)
+{
+    show();
+    auto* empty = child<EmptyStatePanel>(*view, "noLocalesState");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->title(), QStringLiteral("No locales yet"));
+    EXPECT_EQ(empty->description(), QStringLiteral("Pull this app's locales from App Store Connect, or add one manually."));
+    EXPECT_EQ(railRows(), 0);
+    shoot(QStringLiteral("markets-empty.png"));
+    QTest::mouseClick(child<QPushButton>(*view, "emptyAddLocaleButton"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(*view, "addLocaleButton"), Qt::LeftButton);
+    EXPECT_EQ(addLocaleRequests, 2);
+
+    view.reset();
+    show(false);
+    EXPECT_EQ(child<QPushButton>(*view, "emptyAddLocaleButton"), nullptr);
+    EXPECT_EQ(child<QPushButton>(*view, "addLocaleButton"), nullptr);
+}
+
+} // namespace
