@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <utility>
 
-RecordListModel::RecordListModel(ModelContext& context, Spec spec, QObject* parent)
+RecordListModel::RecordListModel(ModelContext& context, Options options, QObject* parent)
     : QAbstractListModel(parent)
     , m_context(context)
-    , m_spec(std::move(spec))
+    , m_options(std::move(options))
 {
-    for (Record* record : m_context.fetchRecords(m_spec.type, {}, {}, -1)) {
+    for (Record* record : m_context.fetchRecords(m_options.type, {}, {}, -1)) {
         if (admits(*record))
             m_records.append(record);
     }
@@ -22,7 +22,7 @@ RecordListModel::RecordListModel(ModelContext& context, Spec spec, QObject* pare
 
 void RecordListModel::setFilter(Filter filter)
 {
-    m_spec.filter = std::move(filter);
+    m_options.filter = std::move(filter);
     QList<Record*> leaving;
     for (Record* record : std::as_const(m_records)) {
         if (!admits(*record))
@@ -31,7 +31,7 @@ void RecordListModel::setFilter(Filter filter)
     removeRecords(leaving);
     QList<Record*> entering;
     const QHash<const Record*, int>& rows = rowIndex();
-    for (Record* record : m_context.fetchRecords(m_spec.type, {}, {}, -1)) {
+    for (Record* record : m_context.fetchRecords(m_options.type, {}, {}, -1)) {
         if (!rows.contains(record) && admits(*record))
             entering.append(record);
     }
@@ -74,7 +74,7 @@ void RecordListModel::apply(const ModelChanges& changes)
     QList<Record*> changedRows;              // listed, staying; their order may have moved
     QHash<Record*, FieldSet> updates;        // listed rows to show again, with their own changed shown fields
     const QHash<const Record*, int>& rows = rowIndex();
-    for (const RecordChange& c : changes.ofType(m_spec.type)) {
+    for (const RecordChange& c : changes.ofType(m_options.type)) {
         Record* record = c.record;
         const bool listed = rows.contains(record);
         if (c.isDeleted()) {
@@ -94,7 +94,7 @@ void RecordListModel::apply(const ModelChanges& changes)
         }
         // Inserted yet already listed: the model was made in the turn of the insertion and read the record
         // then; a change later in that turn is folded into the insertion, so the whole row is shown again.
-        const FieldSet shown = c.isInserted() ? m_spec.shownFields : (c.fields & m_spec.shownFields);
+        const FieldSet shown = c.isInserted() ? m_options.shownFields : (c.fields & m_options.shownFields);
         changedRows.append(record);
         if (!shown.isEmpty())
             updates[record] |= shown;
@@ -144,15 +144,15 @@ void RecordListModel::apply(const ModelChanges& changes)
 
 bool RecordListModel::admits(const Record& record) const
 {
-    return !record.isDeleted() && (!m_spec.filter || m_spec.filter(record));
+    return !record.isDeleted() && (!m_options.filter || m_options.filter(record));
 }
 
 bool RecordListModel::inOrder(const Record& a, const Record& b) const
 {
-    if (m_spec.lessThan) {
-        if (m_spec.lessThan(a, b))
+    if (m_options.lessThan) {
+        if (m_options.lessThan(a, b))
             return true;
-        if (m_spec.lessThan(b, a))
+        if (m_options.lessThan(b, a))
             return false;
     }
     return ModelContext::isBefore(a, b);

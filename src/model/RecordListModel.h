@@ -34,17 +34,17 @@ public:
     using LessThan = std::function<bool(const Record&, const Record&)>;
     using RowsOf = std::function<QList<Record*>(const RecordChange&)>;
 
-    struct Spec {
+    struct Options {
         RecordType type = RecordType::AppRecord;
         Filter filter;                            // which records are listed; none: all of the type
         LessThan lessThan;                        // the order; none, or ties: identity order (as fetch() gives)
         FieldSet shownFields = FieldSet::all();   // a change elsewhere leaves the row as it is
     };
 
-    RecordListModel(ModelContext& context, Spec spec, QObject* parent = nullptr);
+    RecordListModel(ModelContext& context, Options options, QObject* parent = nullptr);
 
     ModelContext& context() const { return m_context; }
-    RecordType recordType() const { return m_spec.type; }
+    RecordType recordType() const { return m_options.type; }
 
     // Lists what the new filter admits, by removing and inserting only the rows that differ.
     void setFilter(Filter filter);
@@ -89,7 +89,7 @@ private:
     const QHash<const Record*, int>& rowIndex() const;
 
     ModelContext& m_context;
-    Spec m_spec;
+    Options m_options;
     QList<Related> m_related;
     QList<Record*> m_records;
     mutable QHash<const Record*, int> m_rows;  // built on demand, dropped when rows move

@@ -16,18 +16,18 @@ namespace {
 // Apps by name, rows showing the name only, and asked again when a locale's title changes.
 class AppNames : public RecordListModel {
 public:
-    explicit AppNames(ModelContext& context) : RecordListModel(context, spec())
+    explicit AppNames(ModelContext& context) : RecordListModel(context, options())
     {
         followRelated(Localization::kType, fieldsOf<Localization>({"title"}),
                       [](const RecordChange& c) { return QList<Record*>{c.record->owner()}; });
     }
-    static Spec spec()
+    static Options options()
     {
-        Spec spec;
-        spec.type = AppRecord::kType;
-        spec.lessThan = [](const Record& a, const Record& b) { return name(a) < name(b); };
-        spec.shownFields = fieldsOf<AppRecord>({"name"});
-        return spec;
+        Options options;
+        options.type = AppRecord::kType;
+        options.lessThan = [](const Record& a, const Record& b) { return name(a) < name(b); };
+        options.shownFields = fieldsOf<AppRecord>({"name"});
+        return options;
     }
     static QString name(const Record& r) { return static_cast<const AppRecord&>(r).name(); }
     QStringList names() const

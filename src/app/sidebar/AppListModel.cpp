@@ -15,16 +15,16 @@ FieldSet rowFields()
     return fields;
 }
 
-RecordListModel::Spec appSpec()
+RecordListModel::Options appListOptions()
 {
-    RecordListModel::Spec spec;
-    spec.type = AppRecord::kType;
-    spec.lessThan = [collator = AppListQuery::nameCollator()](const Record& a, const Record& b) {
+    RecordListModel::Options options;
+    options.type = AppRecord::kType;
+    options.lessThan = [collator = AppListQuery::nameCollator()](const Record& a, const Record& b) {
         return collator.compare(static_cast<const AppRecord&>(a).name(), static_cast<const AppRecord&>(b).name()) < 0;
     };
     // What a row shows, and the primary locale, which decides the out-of-sync count.
-    spec.shownFields = rowFields() | fieldsOf<AppRecord>({"primaryLocale"});
-    return spec;
+    options.shownFields = rowFields() | fieldsOf<AppRecord>({"primaryLocale"});
+    return options;
 }
 
 // What the counts read of a locale: its texts, their baselines, its code and its app.
@@ -40,7 +40,7 @@ FieldSet countedLocaleFields()
 } // namespace
 
 AppListModel::AppListModel(ModelContext& context, QObject* parent)
-    : RecordListModel(context, appSpec(), parent)
+    : RecordListModel(context, appListOptions(), parent)
 {
     followRelated(Localization::kType, countedLocaleFields(), [](const RecordChange& change) {
         return QList<Record*>{change.record->owner(), change.formerOwner};

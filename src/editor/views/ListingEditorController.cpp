@@ -55,15 +55,15 @@ ListingEditorController::ListingEditorController(AppRecord& app, AppNavigationMo
     , m_localeCount(app.localizations().size())
 {
     m_state.filter.pinnedLocale = m_options.pinnedLocale;
-    RecordListModel::Spec spec;
-    spec.type = Localization::kType;
-    spec.shownFields = fieldsOf<Localization>({"locale"});
-    spec.lessThan = [this](const Record& a, const Record& b) {
+    RecordListModel::Options listing;
+    listing.type = Localization::kType;
+    listing.shownFields = fieldsOf<Localization>({"locale"});
+    listing.lessThan = [this](const Record& a, const Record& b) {
         return localeorder::isBefore(static_cast<const Localization&>(a).locale(),
                                      static_cast<const Localization&>(b).locale(), m_app.primaryLocale());
     };
-    spec.filter = [this](const Record& r) { return admits(static_cast<const Localization&>(r)); };
-    m_visible = new RecordListModel(context(), std::move(spec), this);
+    listing.filter = [this](const Record& r) { return admits(static_cast<const Localization&>(r)); };
+    m_visible = new RecordListModel(context(), std::move(listing), this);
 
     m_ai = new LocaleAIActions(app, [holder = QPointer<AIHolder>(m_aiHolder)] {
         return holder ? holder->sharedService() : nullptr;
