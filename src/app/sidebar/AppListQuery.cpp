@@ -3,8 +3,7 @@
 #include "model/ModelContext.h"
 #include "model/RecordWatch.h"
 #include "model/records/AppRecord.h"
-
-#include <QLocale>
+#include "platform/text/Text.h"
 
 #include <algorithm>
 
@@ -19,14 +18,8 @@ AppListQuery::AppListQuery(ModelContext& context, QObject* parent)
 
 QCollator AppListQuery::nameCollator()
 {
-    // The C locale's collation compares code units and ignores both settings below; people read names in a
-    // language, so a program started without one sorts as in English.
-    QLocale locale;
-    if (locale.language() == QLocale::C)
-        locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    QCollator collator(locale);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);
+    QCollator collator = text::readingCollator();
+    collator.setNumericMode(true);  // "App 2" before "App 10"
     return collator;
 }
 

@@ -1,7 +1,8 @@
 #include "keywords/engine/TermOrder.h"
 
+#include "platform/text/Text.h"
+
 #include <QCollator>
-#include <QLocale>
 
 namespace termorder {
 
@@ -9,16 +10,7 @@ namespace {
 
 const QCollator& collator()
 {
-    static const QCollator made = [] {
-        // The C locale's collation compares code units and ignores case folding; a program started without a
-        // language sorts as in English.
-        QLocale locale;
-        if (locale.language() == QLocale::C)
-            locale = QLocale(QLocale::English, QLocale::UnitedStates);
-        QCollator c(locale);
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
+    static const QCollator made = text::readingCollator();
     return made;
 }
 

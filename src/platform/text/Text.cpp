@@ -1,5 +1,6 @@
 #include "platform/text/Text.h"
 
+#include <QLocale>
 #include <QStringDecoder>
 #include <QTextBoundaryFinder>
 
@@ -213,6 +214,16 @@ QString joinCodes(QStringList codes)
 {
     sortByCodePoint(codes);
     return codes.join(QStringLiteral(", "));
+}
+
+QCollator readingCollator()
+{
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
 }
 
 } // namespace text

@@ -6,6 +6,7 @@
 // grapheme clusters. Sameness of user texts is canonical equivalence; everything else compares exactly.
 
 #include <QByteArray>
+#include <QCollator>
 #include <QString>
 #include <QStringList>
 
@@ -54,6 +55,10 @@ bool containsControlCharacter(const QString& s);
 // or the whole text when either brace is missing or the last "}" comes before the first "{". Chatter around
 // the object (and an array wrapped around one object) is left out.
 QString jsonObjectSlice(const QString& reply);
+
+// The order people read words in, case aside: the user's language, or English for a program started without
+// one (the C locale's collation compares code units and ignores case folding).
+QCollator readingCollator();
 
 // Ordering by Unicode code point, not by UTF-16 unit (they differ once astral characters meet U+E000–U+FFFF).
 int compareCodePoints(const QString& a, const QString& b);
