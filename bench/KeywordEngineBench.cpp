@@ -1,7 +1,8 @@
 // The keyword engine against plain references measured in the same run, with the ratios printed at the end:
 // decoding and estimating a 200-result search answer against parsing its bytes as JSON; the field planner and
-// the coverage report over 10,000 tracked keywords against a loop that only reads their terms; the CSV export
-// of 10,000 keywords with 1,000,000 scans against a bare SQLite read of the columns it shows.
+// the coverage report over 10,000 tracked keywords against a loop that only reads their terms (every
+// character once); the CSV export of 10,000 keywords with 1,000,000 scans against a bare SQLite read of the
+// columns it shows.
 #include "BareSqlite.h"
 #include "RatioReporter.h"
 
@@ -140,9 +141,12 @@ Tracked g_tracked;
 void BM_ReadTerms_PlainLoop(benchmark::State& state)
 {
     for (auto _ : state) {
-        qsizetype total = 0;
-        for (const Keyword* keyword : g_tracked.app->keywords())
-            total += keyword->term().size();
+        // Every character of every term, once: the least a computation over the terms can read.
+        char16_t total = 0;
+        for (const Keyword* keyword : g_tracked.app->keywords()) {
+            for (const QChar c : keyword->term())
+                total += c.unicode();
+        }
         benchmark::DoNotOptimize(total);
     }
 }

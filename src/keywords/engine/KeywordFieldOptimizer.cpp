@@ -1,6 +1,8 @@
 #include "keywords/engine/KeywordFieldOptimizer.h"
 
 #include "clients/itunes/StorefrontCountry.h"
+#include "keywords/engine/KeywordRank.h"
+#include "keywords/engine/RankSort.h"
 #include "keywords/engine/TargetLabel.h"
 #include "keywords/engine/TermOrder.h"
 #include "model/records/AppRecord.h"
@@ -16,32 +18,31 @@
 
 namespace {
 
-// What the order of a plan compares, read once per keyword instead of once per comparison.
+// What the order of a plan compares and the packing reads, read once per keyword instead of once per
+// comparison, and kept together so neither has to visit the keyword again.
 struct Candidate {
-    const Keyword* keyword;
+    const QString* term;              // the keyword's own text
+    QStringView termText;             // the same, so that comparing and measuring it does not visit the keyword
+    keywordrank::Rank rank;           // favourite, class and popularity (−1 without an estimate, below any)
+    text::ReadingOrder::Key termKey;
     bool favorite;
     KeywordTarget target;
-    int preference;
-    double popularity;  // −1 without an estimate, below any real one
 };
 
-Candidate candidateOf(const Keyword& keyword)
+Candidate candidateOf(const Keyword& keyword, KeywordTarget target)
 {
     const KeywordMetrics* metrics = keyword.metrics();
-    const KeywordTarget target = keyword.target();
-    const std::optional<double> popularity = metrics ? metrics->popularity() : std::nullopt;
-    return {&keyword, keyword.isFavorite(), target, keywordtarget::preferenceRank(target), popularity.value_or(-1)};
+    const double popularity = (metrics ? metrics->popularity() : std::nullopt).value_or(-1);
+    const bool favorite = keyword.isFavorite();
+    return {&keyword.term(), keyword.term(), keywordrank::of(favorite, keywordtarget::preferenceRank(target), popularity),
+            text::ReadingOrder::keyOf(keyword.term()), favorite, target};
 }
 
-bool goesBefore(const Candidate& a, const Candidate& b)
+bool goesBefore(const Candidate& a, const Candidate& b, const text::ReadingOrder& order)
 {
-    if (a.favorite != b.favorite)
-        return a.favorite;
-    if (a.preference != b.preference)
-        return a.preference < b.preference;
-    if (a.popularity != b.popularity)
-        return a.popularity > b.popularity;
-    return termorder::compare(a.keyword->term(), b.keyword->term()) < 0;
+    if (a.rank != b.rank)
+        return a.rank < b.rank;
+    return order.compare(a.termText, a.termKey, b.termText, b.termKey) < 0;
 }
 
 bool isWordCharacter(char32_t c)
@@ -65,10 +66,11 @@ bool isWordCharacter(char32_t c)
 }
 
 // Whether the term has a word and every word of it is one the title or subtitle carries. ASCII terms (nearly
-// all of them) are walked in place against the few covered words; others go through tokens().
-bool wordsCovered(const QString& term, const QSet<QString>& covered, const QStringList& coveredWords)
+// all of them; a plain one is known to be ASCII) are walked in place against the few covered words; others go
+// through tokens().
+bool wordsCovered(const QString& term, bool plain, const QSet<QString>& covered, const QStringList& coveredWords)
 {
-    const bool ascii = std::all_of(term.cbegin(), term.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    const bool ascii = plain || std::all_of(term.cbegin(), term.cend(), [](QChar c) { return c.unicode() < 0x80; });
     if (!ascii) {
         const QSet<QString> words = KeywordFieldOptimizer::tokens(term);
         return !words.isEmpty() && covered.contains(words);
@@ -87,8 +89,10 @@ bool wordsCovered(const QString& term, const QSet<QString>& covered, const QStri
         while (i < term.size() && isAlnum(term[i]))
             ++i;
         const QStringView word(term.constData() + start, i - start);
-        const bool known = std::any_of(coveredWords.cbegin(), coveredWords.cend(),
-                                       [word](const QString& w) { return text::lowerEquals(word, w); });
+        // Lower-casing ASCII keeps the length, so a word of another length is never one of them.
+        const bool known = std::any_of(coveredWords.cbegin(), coveredWords.cend(), [word](const QString& w) {
+            return word.size() == w.size() && text::lowerEquals(word, w);
+        });
         if (!known)
             return false;
         anyWord = true;
@@ -96,12 +100,15 @@ bool wordsCovered(const QString& term, const QSet<QString>& covered, const QStri
     return anyWord;
 }
 
-// The term without surrounding spaces and tabs; the stored text itself (shared, not copied) when it has none.
-QString trimmed(const QString& term)
+// The term without surrounding spaces and tabs, as text::trimSpaces() cuts it; every space is a single
+// UTF-16 unit, so the ends can be walked unit by unit.
+QStringView trimmed(QStringView term)
 {
-    if (term.isEmpty() || (!text::isSpace(term.front().unicode()) && !text::isSpace(term.back().unicode())))
-        return term;
-    return text::trimSpaces(term);
+    while (!term.isEmpty() && text::isSpace(term.front().unicode()))
+        term = term.sliced(1);
+    while (!term.isEmpty() && text::isSpace(term.back().unicode()))
+        term.chop(1);
+    return term;
 }
 
 } // namespace
@@ -174,7 +181,7 @@ QStringList fieldTerms(const QString& field)
 
 bool candidateOrder(const Keyword& a, const Keyword& b)
 {
-    return goesBefore(candidateOf(a), candidateOf(b));
+    return goesBefore(candidateOf(a, a.target()), candidateOf(b, b.target()), termorder::order());
 }
 
 std::optional<KeywordOptimizationPlan> plan(const AppRecord& app, const Localization& localization)
@@ -196,37 +203,48 @@ std::optional<KeywordOptimizationPlan> plan(const AppRecord& app, const Localiza
     QList<const Keyword*> lowPriority;
     eligible.reserve(candidates.size());
     for (const Keyword* keyword : candidates) {
-        const Candidate candidate = candidateOf(*keyword);
-        if (candidate.target == KeywordTarget::lowPriority)
+        const KeywordTarget target = keyword->target();
+        if (target == KeywordTarget::lowPriority) {
             lowPriority.append(keyword);
-        else if (covered.isEmpty() || !wordsCovered(keyword->term(), covered, coveredWords))
+            continue;
+        }
+        const Candidate candidate = candidateOf(*keyword, target);
+        if (covered.isEmpty() || !wordsCovered(keyword->term(), candidate.termKey.plain, covered, coveredWords))
             eligible.append(candidate);
     }
-    std::stable_sort(eligible.begin(), eligible.end(), goesBefore);
+    const text::ReadingOrder& order = termorder::order();
+    keywordrank::sortByRank(
+        eligible,
+        [&order](const Candidate& c) { return keywordrank::SortKey{c.rank.high, c.rank.low, order.leadingNumber(c.termKey)}; },
+        [&order](const Candidate& a, const Candidate& b) { return goesBefore(a, b, order); });
 
     KeywordOptimizationPlan plan;
     QStringList includedTerms;
     QStringList includedLower;
     qsizetype length = 0;
     for (const Candidate& candidate : eligible) {
-        const QString term = trimmed(candidate.keyword->term());
+        const QStringView term = trimmed(candidate.termText);
         if (term.isEmpty())
             continue;
-        // The same term tracked twice: the first in order speaks for both.
-        const bool duplicate = std::any_of(includedLower.cbegin(), includedLower.cend(),
-                                           [&term](const QString& lower) { return text::lowerEquals(term, lower); });
+        // The same term tracked twice: the first in order speaks for both. A plain (ASCII) term keeps its
+        // length when lower-cased, so only included terms of its length can be it.
+        const bool plain = candidate.termKey.plain;
+        const bool duplicate = std::any_of(includedLower.cbegin(), includedLower.cend(), [term, plain](const QString& lower) {
+            return (!plain || term.size() == lower.size()) && text::lowerEquals(term, lower);
+        });
         if (duplicate)
             continue;
         const qsizetype next = includedTerms.isEmpty() ? text::budgetLength(term) : length + 1 + text::budgetLength(term);
         if (next > kBudget) {
-            plan.skippedForBudget.append(candidate.keyword->term());
+            plan.skippedForBudget.append(*candidate.term);
             continue;
         }
         length = next;
-        includedTerms.append(term);
-        includedLower.append(term.toLower());
-        plan.included.append({term, candidate.favorite ? InclusionReason::favorite()
-                                                       : InclusionReason::ofTarget(candidate.target)});
+        const QString included = term.size() == candidate.term->size() ? *candidate.term : term.toString();
+        includedTerms.append(included);
+        includedLower.append(included.toLower());
+        plan.included.append({included, candidate.favorite ? InclusionReason::favorite()
+                                                           : InclusionReason::ofTarget(candidate.target)});
     }
     plan.proposedField = includedTerms.join(u',');
     plan.proposedLength = length;
@@ -246,8 +264,11 @@ std::optional<KeywordOptimizationPlan> plan(const AppRecord& app, const Localiza
         if (!includedSet.contains(term.toLower()))
             plan.dropped.append(term);
     }
+    const QStringList currentLowerList(currentLower.cbegin(), currentLower.cend());
     for (const Keyword* keyword : lowPriority) {
-        if (currentLower.contains(keyword->term().toLower()))
+        const QString& term = keyword->term();
+        if (std::any_of(currentLowerList.cbegin(), currentLowerList.cend(),
+                        [&term](const QString& lower) { return text::lowerEquals(term, lower); }))
             plan.droppedLowPriority.append(keyword->term());
     }
     plan.budgetSlack = std::max<qsizetype>(0, kBudget - length);

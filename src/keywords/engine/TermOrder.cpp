@@ -2,23 +2,17 @@
 
 #include "platform/text/Text.h"
 
-#include <QCollator>
-
 namespace termorder {
 
-namespace {
-
-const QCollator& collator()
+const text::ReadingOrder& order()
 {
-    static const QCollator made = text::readingCollator();
+    static const text::ReadingOrder made(text::readingCollator());
     return made;
 }
 
-} // namespace
-
 int compare(const QString& a, const QString& b)
 {
-    return collator().compare(a, b);
+    return order().compare(a, b);
 }
 
 } // namespace termorder

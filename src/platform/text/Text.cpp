@@ -5,6 +5,9 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <array>
+#include <optional>
+#include <utility>
 
 namespace text {
 
@@ -224,6 +227,136 @@ QCollator readingCollator()
     QCollator collator(locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     return collator;
+}
+
+namespace {
+
+// The lower-cased code unit of a plain word character (ASCII letter, digit or space), 0 for any other.
+constexpr std::array<char16_t, 128> kPlainKeys = [] {
+    std::array<char16_t, 128> keys{};
+    keys[u' '] = u' ';
+    for (char16_t c = u'0'; c <= u'9'; ++c)
+        keys[c] = c;
+    for (char16_t c = u'a'; c <= u'z'; ++c) {
+        keys[c] = c;
+        keys[c - u'a' + u'A'] = c;
+    }
+    return keys;
+}();
+
+char16_t plainKey(QChar c)
+{
+    return c.unicode() < 128 ? kPlainKeys[c.unicode()] : 0;
+}
+
+// A plain character's place among the 37 in order (space, digits, letters), from 1; 0 pads a short text.
+// Twelve places in base 38 fit one 64-bit number (38^12 < 2^64), so a head holds twelve characters.
+constexpr qsizetype kHeadLength = 12;
+constexpr quint64 kHeadBase = 38;
+
+constexpr std::array<quint8, 128> kPlainPlaces = [] {
+    std::array<quint8, 128> places{};
+    quint8 next = 1;
+    for (char16_t c = 0; c < 128; ++c) {
+        if (kPlainKeys[c] != 0 && kPlainKeys[c] == c)
+            places[c] = next++;
+    }
+    for (char16_t c = u'A'; c <= u'Z'; ++c)
+        places[c] = places[c - u'A' + u'a'];
+    return places;
+}();
+
+// The order of two plain texts by their lower-cased code units; the heads (their first twelve) are equal.
+int compareTails(QStringView a, QStringView b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = kHeadLength; i < common; ++i) {
+        const char16_t ka = kPlainKeys[a[i].unicode()];
+        const char16_t kb = kPlainKeys[b[i].unicode()];
+        if (ka != kb)
+            return ka < kb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+int sign(int value)
+{
+    return (value > 0) - (value < 0);
+}
+
+// The order by lower-cased code units of two plain texts.
+int comparePlain(QStringView a, const ReadingOrder::Key& keyA, QStringView b, const ReadingOrder::Key& keyB)
+{
+    if (keyA.head != keyB.head)
+        return keyA.head < keyB.head ? -1 : 1;
+    return compareTails(a, b);
+}
+
+int comparePlain(QStringView a, QStringView b)
+{
+    return comparePlain(a, ReadingOrder::keyOf(a), b, ReadingOrder::keyOf(b));
+}
+
+// Whether the collator orders plain words as comparePlain() does: every pair of single characters (case
+// included, so a language where I and i are different letters fails), and every word of one or two
+// lower-case characters in order, which finds any two-letter contraction ("aa", "ch", "dz", "ll", "ng").
+bool ordersPlainWordsByCodeUnit(const QCollator& collator)
+{
+    QStringList singles;
+    for (char16_t c = 0; c < 128; ++c) {
+        if (kPlainKeys[c] != 0)
+            singles.append(QString(QChar(c)));
+    }
+    for (const QString& a : singles) {
+        for (const QString& b : singles) {
+            if (sign(collator.compare(a, b)) != comparePlain(a, b))
+                return false;
+        }
+    }
+    QStringList words;
+    for (const QString& a : singles) {
+        if (a.front().isUpper())
+            continue;
+        words.append(a);
+        for (const QString& b : singles) {
+            if (!b.front().isUpper())
+                words.append(a + b);
+        }
+    }
+    std::sort(words.begin(), words.end(), [](const QString& a, const QString& b) { return comparePlain(a, b) < 0; });
+    for (qsizetype i = 1; i < words.size(); ++i) {
+        if (sign(collator.compare(words[i - 1], words[i])) != comparePlain(words[i - 1], words[i]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ReadingOrder::ReadingOrder(QCollator collator)
+    : m_collator(std::move(collator))
+    , m_plainWordsDirect(ordersPlainWordsByCodeUnit(m_collator))
+{
+}
+
+ReadingOrder::Key ReadingOrder::keyOf(QStringView s)
+{
+    Key key;
+    key.plain = std::all_of(s.begin(), s.end(), [](QChar c) { return plainKey(c) != 0; });
+    if (key.plain) {
+        // Most significant first, so comparing the numbers compares the characters in order; a shorter
+        // text's zero padding sorts it before any longer one it begins.
+        for (qsizetype i = 0; i < kHeadLength; ++i)
+            key.head = key.head * kHeadBase + (i < s.size() ? kPlainPlaces[s[i].unicode()] : 0);
+    }
+    return key;
+}
+
+int ReadingOrder::compareBeyondHeads(QStringView a, const Key& keyA, QStringView b, const Key& keyB) const
+{
+    if (m_plainWordsDirect && keyA.plain && keyB.plain)
+        return comparePlain(a, keyA, b, keyB);
+    return m_collator.compare(a, b);
 }
 
 } // namespace text

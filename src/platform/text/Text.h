@@ -15,7 +15,7 @@
 namespace text {
 
 // Length as every store budget counts it: UTF-16 code units.
-inline qsizetype budgetLength(const QString& s) { return s.size(); }
+inline qsizetype budgetLength(QStringView s) { return s.size(); }
 
 // User-perceived characters (extended grapheme clusters).
 qsizetype graphemeCount(const QString& s);
@@ -59,6 +59,51 @@ QString jsonObjectSlice(const QString& reply);
 // The order people read words in, case aside: the user's language, or English for a program started without
 // one (the C locale's collation compares code units and ignores case folding).
 QCollator readingCollator();
+
+// A collator's order with a short cut for plain words. Lists of thousands of keyword terms are sorted often,
+// and nearly every term is ASCII letters, digits and spaces; where the collator's language tailors none of
+// those (no "aa" after "z", no "ch" after "h", no dotless i), two such texts compare as their lower-cased code
+// units, which is the collator's own answer at a fraction of its cost. The collator itself is asked whether
+// that holds, once; every other text goes to it.
+class ReadingOrder {
+public:
+    explicit ReadingOrder(QCollator collator);
+
+    // What the order reads of a text, made once for a text that a sort compares many times.
+    struct Key {
+        quint64 head = 0;    // the first twelve characters, case aside, as one number (plain only)
+        bool plain = false;  // letters, digits and spaces of ASCII only
+    };
+    static Key keyOf(QStringView s);
+
+    // Negative, zero or positive as `a` sorts before, with or after `b`.
+    int compare(QStringView a, QStringView b) const { return compare(a, keyOf(a), b, keyOf(b)); }
+    // The same, with the texts' keys made beforehand. Two plain texts that differ in their first twelve
+    // characters are ordered here, inline; that is most pairs a sort meets.
+    int compare(QStringView a, const Key& keyA, QStringView b, const Key& keyB) const
+    {
+        if (m_plainWordsDirect && keyA.plain && keyB.plain && keyA.head != keyB.head)
+            return keyA.head < keyB.head ? -1 : 1;
+        return compareBeyondHeads(a, keyA, b, keyB);
+    }
+
+    // A number that orders a text by its first twelve characters as compare() does: of two texts with
+    // different numbers, the smaller sorts first; with equal numbers compare() decides. None for a text the
+    // collator must see.
+    std::optional<quint64> leadingNumber(const Key& key) const
+    {
+        return m_plainWordsDirect && key.plain ? std::optional<quint64>(key.head) : std::nullopt;
+    }
+
+    // Whether plain words skip the collator in this language.
+    bool comparesPlainWordsDirectly() const { return m_plainWordsDirect; }
+
+private:
+    int compareBeyondHeads(QStringView a, const Key& keyA, QStringView b, const Key& keyB) const;
+
+    QCollator m_collator;
+    bool m_plainWordsDirect;
+};
 
 // Ordering by Unicode code point, not by UTF-16 unit (they differ once astral characters meet U+E000–U+FFFF).
 int compareCodePoints(const QString& a, const QString& b);

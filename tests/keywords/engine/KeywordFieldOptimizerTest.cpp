@@ -177,4 +177,43 @@ TEST_F(KeywordFieldOptimizerTest, TheCandidateOrderAndTheReasons)
     EXPECT_FALSE(planner::candidateOrder(*easy, *easy));
 }
 
+// The plan's order is the candidate order over a mix the fast paths must not change: terms of one rank,
+// non-ASCII and punctuated terms beside plain ones, case and space variants, long shared beginnings.
+TEST_F(KeywordFieldOptimizerTest, ThePackingOrderIsTheCandidateOrder)
+{
+    const QStringList words{"photo editor pro", "Photo editor pros", "photo editor", "\u00E9clair", "eclairs",
+                            "co-op", "coop", "zoom", "ZOOM lens", "9 lives", "photo-editor", "stra\u00DFe",
+                            "strasse", "aa", "ab", "photo editor professional", "photo editor pro max"};
+    QList<Keyword*> tracked;
+    for (int i = 0; i < 120; ++i) {
+        const QString term = QString(60, u'x') + u' ' + words[i % words.size()] + QString::number(i / words.size());
+        tracked.append(addKeyword(ctx(), app, i % 3 ? term : words[i % words.size()], QStringLiteral("us"), i % 11 == 0,
+                                  50 + (i % 4) * 5, 40));
+    }
+    std::stable_sort(tracked.begin(), tracked.end(),
+                     [](const Keyword* a, const Keyword* b) { return planner::candidateOrder(*a, *b); });
+
+    const KeywordOptimizationPlan plan = planFor(us);
+    QStringList packed = terms(plan.included);
+    packed.append(plan.skippedForBudget);
+    QStringList expected;
+    for (const Keyword* keyword : tracked)
+        expected.append(keyword->term());
+    // Included and skipped are two lists; each keeps the candidate order, and together they hold every term
+    // but the duplicates.
+    const auto inOrder = [&expected](const QStringList& list) {
+        qsizetype at = 0;
+        for (const QString& term : list) {
+            at = expected.indexOf(term, at);
+            if (at < 0)
+                return false;
+            ++at;
+        }
+        return true;
+    };
+    EXPECT_TRUE(inOrder(terms(plan.included))) << terms(plan.included).join(u'|').toStdString();
+    EXPECT_TRUE(inOrder(plan.skippedForBudget)) << plan.skippedForBudget.join(u'|').toStdString();
+    EXPECT_GT(plan.skippedForBudget.size(), 50);
+}
+
 } // namespace

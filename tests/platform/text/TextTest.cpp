@@ -1,6 +1,10 @@
 #include "platform/text/Text.h"
 
+#include <QRandomGenerator>
+
 #include <gtest/gtest.h>
+
+#include <iterator>
 
 #include <tuple>
 
@@ -169,6 +173,71 @@ TEST(TextControlTest, ControlCharactersAndLineSeparatorsAreFound)
         EXPECT_TRUE(text::containsControlCharacter(QString::fromUtf16(s))) << QString::fromUtf16(s).toStdString();
     for (const char16_t* s : {u"", u"sk-or-v1-abc", u"  spaces  ", u"\u00A0nbsp", u"\u200Bzw", u"\U0001F600"})
         EXPECT_FALSE(text::containsControlCharacter(QString::fromUtf16(s))) << QString::fromUtf16(s).toStdString();
+}
+
+int sign(int value)
+{
+    return (value > 0) - (value < 0);
+}
+
+QCollator caseInsensitive(const QLocale& locale)
+{
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
+TEST(TextReadingOrderTest, PlainWordsSkipTheCollatorAndGetItsAnswer)
+{
+    const QCollator english = caseInsensitive(QLocale(QLocale::English, QLocale::UnitedStates));
+    const text::ReadingOrder order(english);
+    ASSERT_TRUE(order.comparesPlainWordsDirectly());
+
+    const std::tuple<const char16_t*, const char16_t*, int> cases[] = {
+        {u"photo", u"PHOTO", 0},           {u"photo", u"photo editor", -1}, {u"photo editor", u"photos", -1},
+        {u"9 lives", u"a team", -1},       {u"Zebra", u"apple", 1},         {u"", u"a", -1},
+        {u"caf\u00E9", u"cafe", 1},        {u"co-op", u"coop", sign(english.compare(u"co-op", u"coop"))},
+        {u"stra\u00DFe", u"strasse", sign(english.compare(u"stra\u00DFe", u"strasse"))},
+    };
+    for (const auto& [a, b, expected] : cases) {
+        EXPECT_EQ(sign(order.compare(QStringView(a), QStringView(b))), expected)
+            << QString::fromUtf16(a).toStdString() << " / " << QString::fromUtf16(b).toStdString();
+    }
+
+    // Terms mixing plain characters with ones the collator must see agree with it everywhere.
+    const char16_t alphabet[] = u"aAbBzZ09 -'\u00E9\u00DF\u0301";
+    QRandomGenerator random(20261212);
+    const auto term = [&] {
+        QString made;
+        for (int n = random.bounded(0, 6); n > 0; --n)
+            made.append(QChar(alphabet[random.bounded(qsizetype(std::size(alphabet) - 1))]));
+        return made;
+    };
+    for (int i = 0; i < 5000; ++i) {
+        const QString a = term();
+        const QString b = term();
+        ASSERT_EQ(sign(order.compare(a, b)), sign(english.compare(a, b))) << a.toStdString() << " / " << b.toStdString();
+    }
+}
+
+TEST(TextReadingOrderTest, LanguagesThatTailorPlainLettersAlwaysAskTheCollator)
+{
+    const std::tuple<QLocale::Language, const char16_t*, const char16_t*> tailored[] = {
+        {QLocale::Danish, u"aa", u"z"},      // "aa" is the letter after z
+        {QLocale::Czech, u"ch", u"hz"},      // "ch" comes after every h
+        {QLocale::Turkish, u"I", u"i"},      // I is the capital of dotless i
+        {QLocale::Lithuanian, u"y", u"j"},   // y comes before j
+        {QLocale::Estonian, u"z", u"t"},     // z comes after s
+    };
+    for (const auto& [language, a, b] : tailored) {
+        const QCollator collator = caseInsensitive(QLocale(language));
+        const int expected = sign(collator.compare(QStringView(a), QStringView(b)));
+        if (expected == sign(QStringView(a).compare(QStringView(b), Qt::CaseInsensitive)))
+            continue;  // this machine's collation data lacks the tailoring
+        const text::ReadingOrder order(collator);
+        EXPECT_FALSE(order.comparesPlainWordsDirectly()) << QLocale::languageToString(language).toStdString();
+        EXPECT_EQ(sign(order.compare(QStringView(a), QStringView(b))), expected);
+    }
 }
 
 } // namespace
