@@ -2,6 +2,7 @@
 
 #include "clients/itunes/StorefrontCountry.h"
 #include "keywords/engine/KeywordFieldOptimizer.h"
+#include "keywords/engine/KeywordRank.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Keyword.h"
 #include "model/records/KeywordMetrics.h"
@@ -15,27 +16,12 @@ namespace KeywordCoverage {
 
 namespace {
 
-// What the order compares, read once per keyword instead of once per comparison.
-struct OrderKeys {
-    bool favorite;
-    int preference;
-    double popularity;  // 0 without an estimate
-};
-
-OrderKeys keysOf(const Keyword& keyword)
+// Favourite, class and popularity (0 without an estimate) as one rank.
+keywordrank::Rank rankOf(const Keyword& keyword)
 {
     const KeywordMetrics* metrics = keyword.metrics();
-    return {keyword.isFavorite(), keywordtarget::preferenceRank(keyword.target()),
-            (metrics ? metrics->popularity() : std::nullopt).value_or(0)};
-}
-
-bool goesBefore(const OrderKeys& a, const OrderKeys& b)
-{
-    if (a.favorite != b.favorite)
-        return a.favorite;
-    if (a.preference != b.preference)
-        return a.preference < b.preference;
-    return a.popularity > b.popularity;
+    return keywordrank::of(keyword.isFavorite(), keywordtarget::preferenceRank(keyword.target()),
+                           (metrics ? metrics->popularity() : std::nullopt).value_or(0));
 }
 
 // The term lower-cased; the stored text itself (shared, not copied) when it is lower-case ASCII already.
@@ -72,7 +58,7 @@ Report report(const AppRecord& app, const QString& locale)
         }
     }
 
-    QList<std::pair<OrderKeys, Keyword*>> missing;
+    QList<std::pair<keywordrank::Rank, Keyword*>> missing;
     for (Keyword* keyword : report.trackedTerms) {
         // Lower-cased but not trimmed: a term stored with a stray space is not the field's entry.
         if (report.deployedTerms.contains(lowered(keyword->term()))) {
@@ -88,10 +74,9 @@ Report report(const AppRecord& app, const QString& locale)
             report.missingPriority.append(keyword);
         else
             report.missingOther.append(keyword);
-        missing.append({keysOf(*keyword), keyword});
+        missing.append({rankOf(*keyword), keyword});
     }
-    std::stable_sort(missing.begin(), missing.end(),
-                     [](const auto& a, const auto& b) { return goesBefore(a.first, b.first); });
+    std::stable_sort(missing.begin(), missing.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& entry : missing)
         report.allMissing.append(entry.second);
     report.totalCount = report.trackedTerms.size();
@@ -133,7 +118,7 @@ Packed packMissing(const QString& field, const QList<Keyword*>& keywords, qsizet
 
 bool missingOrder(const Keyword& a, const Keyword& b)
 {
-    return goesBefore(keysOf(a), keysOf(b));
+    return rankOf(a) < rankOf(b);
 }
 
 } // namespace KeywordCoverage
