@@ -114,7 +114,8 @@ void ModelContext::noteDeleted(Record* record)
         pending.record = nullptr;
         m_pendingIndex.erase(found);
     } else {
-        pending = RecordChange{record, RecordChange::Kind::deleted, {}, nullptr};
+        // A record moved to another owner this turn keeps the one it left, which must hear it go too.
+        pending = RecordChange{record, RecordChange::Kind::deleted, {}, pending.formerOwner};
     }
     queueNotice();
 }

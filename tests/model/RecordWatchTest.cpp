@@ -118,6 +118,11 @@ TEST_F(RecordWatchTest, AWatchHearsItsRecordsAndFieldsOncePerTurn)
     b1->setApp(appB);  // and leaves again
     QCoreApplication::processEvents();
     EXPECT_EQ(titlesOfA->take(), QStringList{"b1:app"});
+
+    a2->setApp(appB);  // moved away and deleted in one turn: the owner it left still hears it go
+    ctx().remove(a2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(titlesOfA->take(), QStringList{"a2:deleted"});
 }
 
 TEST_F(RecordWatchTest, ATypoInAFieldNameFailsWhereTheWatchIsMade)
