@@ -100,17 +100,6 @@ bool wordsCovered(const QString& term, bool plain, const QSet<QString>& covered,
     return anyWord;
 }
 
-// The term without surrounding spaces and tabs, as text::trimSpaces() cuts it; every space is a single
-// UTF-16 unit, so the ends can be walked unit by unit.
-QStringView trimmed(QStringView term)
-{
-    while (!term.isEmpty() && text::isSpace(term.front().unicode()))
-        term = term.sliced(1);
-    while (!term.isEmpty() && text::isSpace(term.back().unicode()))
-        term.chop(1);
-    return term;
-}
-
 } // namespace
 
 QString InclusionReason::label() const
@@ -223,7 +212,7 @@ std::optional<KeywordOptimizationPlan> plan(const AppRecord& app, const Localiza
     QStringList includedLower;
     qsizetype length = 0;
     for (const Candidate& candidate : eligible) {
-        const QStringView term = trimmed(candidate.termText);
+        const QStringView term = text::trimSpaces(candidate.termText);
         if (term.isEmpty())
             continue;
         // The same term tracked twice: the first in order speaks for both. A plain (ASCII) term keeps its

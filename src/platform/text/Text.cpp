@@ -14,7 +14,7 @@ namespace text {
 namespace {
 
 template <typename Pred>
-QString trimWith(const QString& s, Pred keep)
+QStringView trimWith(QStringView s, Pred keep)
 {
     const auto* begin = s.constData();
     qsizetype start = 0;
@@ -37,7 +37,13 @@ QString trimWith(const QString& s, Pred keep)
             break;
         end -= c > 0xFFFF ? 2 : 1;
     }
-    return s.mid(start, end - start);
+    return s.sliced(start, end - start);
+}
+
+// The trimmed text, sharing the original's characters when nothing was cut.
+QString trimmedCopy(const QString& s, QStringView kept)
+{
+    return kept.size() == s.size() ? s : kept.toString();
 }
 
 } // namespace
@@ -116,17 +122,22 @@ std::optional<QString> strictUtf8(const QByteArray& bytes)
 
 QString trimSpaces(const QString& s)
 {
+    return trimmedCopy(s, trimSpaces(QStringView(s)));
+}
+
+QStringView trimSpaces(QStringView s)
+{
     return trimWith(s, [](char32_t c) { return !isSpace(c); });
 }
 
 QString trimWhitespace(const QString& s)
 {
-    return trimWith(s, [](char32_t c) { return !isWhitespace(c); });
+    return trimmedCopy(s, trimWith(s, [](char32_t c) { return !isWhitespace(c); }));
 }
 
 QString trimCharacters(const QString& s, QStringView set)
 {
-    return trimWith(s, [set](char32_t c) { return c > 0xFFFF || !set.contains(QChar(char16_t(c))); });
+    return trimmedCopy(s, trimWith(s, [set](char32_t c) { return c > 0xFFFF || !set.contains(QChar(char16_t(c))); }));
 }
 
 bool containsControlCharacter(const QString& s)

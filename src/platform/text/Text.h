@@ -41,6 +41,7 @@ bool lowerEquals(QStringView s, QStringView lowered);
 // The three trims. "Spaces" are Unicode space separators (Zs) and tab; "whitespace" adds the line breaks
 // (LF, VT, FF, CR, NEL, LS, PS). The third trim is none at all.
 QString trimSpaces(const QString& s);
+QStringView trimSpaces(QStringView s);
 QString trimWhitespace(const QString& s);
 bool isSpace(char32_t c);
 bool isWhitespace(char32_t c);
