@@ -34,12 +34,6 @@ FieldSet FieldSet::of(RecordType type, const QStringList& names)
     return set;
 }
 
-bool FieldSet::contains(RecordType type, const char* name) const
-{
-    const int index = TableSchema::of(type).columnIndex(QString::fromUtf8(name));
-    return index >= 0 && contains(index);
-}
-
 QStringList FieldSet::names(RecordType type) const
 {
     QStringList list;

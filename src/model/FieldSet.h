@@ -24,8 +24,6 @@ public:
     constexpr bool isEmpty() const { return m_bits == 0; }
     constexpr bool contains(int index) const { return (m_bits >> index) & 1u; }
     constexpr bool intersects(FieldSet other) const { return (m_bits & other.m_bits) != 0; }
-    // Whether the set holds the named field of `type`; false for a name the type does not have.
-    bool contains(RecordType type, const char* name) const;
     // The names of the fields of `type` in the set, in schema order.
     QStringList names(RecordType type) const;
 

@@ -6,8 +6,6 @@
 
 #include <optional>
 
-class QBoxLayout;
-
 // A button drawn as a tinted panel that holds whatever row or column the caller lays out in it: the cards and
 // rows of the help screens and the review's jump rows. The whole panel takes the click; the panel can take
 // another look while the pointer is over it.
@@ -19,7 +17,6 @@ public:
 
     // Where the caller puts the content; the panel's own widget is its parent.
     TintedPanel* face() const { return m_face; }
-    bool isHovered() const { return m_hovered; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
