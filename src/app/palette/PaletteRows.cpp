@@ -10,9 +10,10 @@ struct Offer {
 };
 
 // Which rows the palette offers today, and for a row left out, what has to exist before it can do what it
-// says. Rows that only move the window (select an app, open a workspace, go to a locale or a keyword) and the
-// pull, which the root view runs, are offered. A row whose work belongs to a workspace tool or a sheet is
-// switched on here by the change that builds its receiver; until then it is left out.
+// says. Rows that only move the window (select an app, open a workspace, go to a locale or a keyword), the
+// pull, which the root view runs, the push and the new version, which the workspace frame runs, and the bulk
+// localization, which Markets runs, are offered. A row whose work belongs to a tool or a sheet still to come
+// is switched on here by the change that builds its receiver; until then it is left out.
 constexpr Offer kOffers[] = {
     {PaletteRow::app, true},
     {PaletteRow::locale, true},
@@ -26,9 +27,9 @@ constexpr Offer kOffers[] = {
     {PaletteRow::openPreviews, true},
     {PaletteRow::openRevenue, true},
     {PaletteRow::addLocale, false},         // the workspace frame and its add-locale sheet
-    {PaletteRow::push, false},              // the workspace frame's review-and-push step and pre-push review
+    {PaletteRow::push, true},
     {PaletteRow::scanAllKeywords, false},   // the workspace frame and the tracked-keywords screen
-    {PaletteRow::bulkLocalize, false},      // the markets workspace's bulk localization
+    {PaletteRow::bulkLocalize, true},
     {PaletteRow::editAppBrief, false},      // the overview's app-brief card
     {PaletteRow::lint, false},              // the workspace frame and the consistency lint sheet
     {PaletteRow::competitors, false},       // the workspace frame and the competitors sheet
@@ -39,7 +40,7 @@ constexpr Offer kOffers[] = {
     {PaletteRow::countryScan, false},       // the tracked-keywords screen and the country scan sheet
     {PaletteRow::keywordDensity, false},    // the tracked-keywords screen and the keyword density sheet
     {PaletteRow::exportKeywordsCSV, false}, // the tracked-keywords screen, which runs the export
-    {PaletteRow::createVersion, false},     // the workspace frame, which opens the create-version sheet
+    {PaletteRow::createVersion, true},
 };
 
 constexpr bool inRowOrder()

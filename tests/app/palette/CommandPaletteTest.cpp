@@ -220,8 +220,12 @@ TEST_F(CommandPaletteTest, TodayThePaletteLeavesOutTheRowsWhoseScreensAreStillTo
     addLocale(ctx(), tides, "de-DE");
     addKeyword(ctx(), tides, "tide chart");
     apps = {tides};
+    // The app's push, new version and bulk localization have their screens; its tools do not yet.
     EXPECT_EQ(titles(CommandPalette::buildResults(apps, tides, "")),
-              (QStringList{"German (Germany) — Tides", "tide chart", "Tides"} + kAppFreeCommands));
+              (QStringList{"German (Germany) — Tides", "tide chart", "Tides", "Bulk localize from primary",
+                           "Create new App Store version…", "Open Markets", "Open Previews", "Open Releases",
+                           "Open Research", "Open Revenue", "Overview", "Push to App Store Connect",
+                           "Sync from App Store Connect"}));
 }
 
 TEST_F(CommandPaletteTest, RowsSayWhatTheyAreAndWhereTheyLead)
