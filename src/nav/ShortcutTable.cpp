@@ -3,6 +3,8 @@
 #include "nav/Shortcuts.h"
 #include "platform/text/Text.h"
 
+#include <QCoreApplication>
+
 namespace shortcuttable {
 namespace {
 
