@@ -15,7 +15,7 @@ public:
     static QList<Group> build();
 };
 
-// A cap that is not a key sequence: a pointer action ("click") or a key on its own.
+// The cap of a key on its own, in the desktop's notation.
 QString key(Qt::Key k)
 {
     return shortcuts::label(QKeySequence(k));
