@@ -8,6 +8,7 @@
 #include "app/palette/views/PaletteRowDelegate.h"
 #include "nav/AppNavigationModel.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/Divider.h"
 #include "ui/widgets/SymbolLabel.h"
 
 #include <QFrame>
@@ -27,14 +28,6 @@ constexpr QSize kMinimumSize{520, 360};
 constexpr QSize kIdealSize{640, 480};
 constexpr QSize kMaximumSize{720, 600};
 constexpr int kScrollMs = 120;
-
-QFrame* divider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
 
 // The result list, with a little room above the first row and below the last.
 class ResultList : public QListView {
@@ -97,9 +90,9 @@ CommandPaletteView::CommandPaletteView(const QList<AppRecord*>& apps, AppNavigat
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(searchRow);
-    layout->addWidget(divider(this));
+    layout->addWidget(horizontalDivider(this));
     layout->addWidget(m_content, 1);
-    layout->addWidget(divider(this));
+    layout->addWidget(horizontalDivider(this));
     layout->addWidget(m_footer);
 
     m_rebuildTimer->setSingleShot(true);

@@ -7,6 +7,7 @@
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/BusySpinner.h"
+#include "ui/widgets/Divider.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/PlainToolTip.h"
 #include "ui/widgets/SymbolLabel.h"
@@ -139,9 +140,7 @@ QWidget* SidebarFooter::buildExpanded()
         column->addLayout(line);
     }
 
-    auto* divider = new QFrame(content);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
+    auto* divider = horizontalDivider(content);
     column->addSpacing(2);
     column->addWidget(divider);
     column->addSpacing(2);

@@ -15,6 +15,7 @@
 #include "platform/prefs/PrefKeys.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/Divider.h"
 #include "ui/widgets/RowWidgetList.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/Tint.h"
@@ -72,9 +73,7 @@ SidebarView::SidebarView(AppNavigationModel& nav, ModelContext& context, QWidget
     header->setContentsMargins(10, 8, 10, 2);
     m_statusLayout->setContentsMargins(10, 0, 10, 0);
 
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
+    auto* divider = horizontalDivider(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
