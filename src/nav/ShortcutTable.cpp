@@ -115,7 +115,7 @@ const QList<Group>& allGroups()
 
 QList<Group> filtered(const QString& query)
 {
-    const QString needle = text::trimSpaces(query).toLower();
+    const QString needle = text::searchNeedle(query);
     if (needle.isEmpty())
         return allGroups();
     QList<Group> shown;

@@ -5,6 +5,7 @@
 #include "model/records/AppRecord.h"
 #include "model/records/ListingField.h"
 #include "model/records/Localization.h"
+#include "platform/text/Text.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ AppListModel::AppListModel(ModelContext& context, QObject* parent)
 
 void AppListModel::setQuery(const QString& query)
 {
-    const QString needle = sidebarfilter::needle(query);
+    const QString needle = text::searchNeedle(query);
     if (needle == m_needle)
         return;
     m_needle = needle;

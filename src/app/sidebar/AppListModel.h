@@ -19,7 +19,7 @@ public:
 
     explicit AppListModel(ModelContext& context, QObject* parent = nullptr);
 
-    // The sidebar filter as typed (see sidebarfilter::needle).
+    // The sidebar filter as typed (see text::searchNeedle).
     void setQuery(const QString& query);
     AppRecord* appAt(int row) const;
     approw::PendingCounts counts(const AppRecord& app) const;

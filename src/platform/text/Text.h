@@ -42,6 +42,9 @@ bool lowerEquals(QStringView s, QStringView lowered);
 // (LF, VT, FF, CR, NEL, LS, PS). The third trim is none at all.
 QString trimSpaces(const QString& s);
 QString trimWhitespace(const QString& s);
+// What every search field matches with: the query trimmed of spaces and tabs (line breaks stay), lower-cased;
+// accents are kept.
+QString searchNeedle(const QString& query);
 bool isSpace(char32_t c);
 bool isWhitespace(char32_t c);
 // Removes from both ends every character that `set` holds (characters of the Basic Multilingual Plane).
