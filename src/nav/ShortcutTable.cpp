@@ -1,5 +1,6 @@
 #include "nav/ShortcutTable.h"
 
+#include "nav/AppView.h"
 #include "nav/Shortcuts.h"
 #include "platform/text/Text.h"
 
@@ -25,6 +26,9 @@ QList<Group> Texts::build()
 {
     using namespace shortcuts;
     const QString click = tr("click");
+    const auto workspaceItem = [](AppView view, const QString& detail) {
+        return Item{0, appview::title(view), detail, caps(workspace(view))};
+    };
     const QList<Group> groups = {
         {tr("Global"),
          {{0, tr("Command palette"), tr("Jump to any app, locale, keyword, or action"), caps(commandPalette())},
@@ -48,13 +52,12 @@ QList<Group> Texts::build()
            caps(editAppBrief())},
           {0, tr("Close a sheet or dialog"), tr("Cancel / dismiss without applying"), {key(Qt::Key_Escape)}}}},
         {tr("Switch workspace"),
-         {{0, tr("Overview"), tr("Prioritized action feed — what to do next"), caps(workspace(AppView::overview))},
-          {0, tr("Markets"), tr("Per-locale editor with rail, plus bulk localize"), caps(workspace(AppView::markets))},
-          {0, tr("Research"), tr("Keyword universe, ranks, AI discovery"), caps(workspace(AppView::research))},
-          {0, tr("Releases"), tr("Version timeline, release notes, submission readiness"),
-           caps(workspace(AppView::releases))},
-          {0, tr("Previews"), tr("Screenshots, app previews, exporters"), caps(workspace(AppView::previews))},
-          {0, tr("Revenue"), tr("Daily proceeds, installs, change-attribution"), caps(workspace(AppView::performance))}}},
+         {workspaceItem(AppView::overview, tr("Prioritized action feed — what to do next")),
+          workspaceItem(AppView::markets, tr("Per-locale editor with rail, plus bulk localize")),
+          workspaceItem(AppView::research, tr("Keyword universe, ranks, AI discovery")),
+          workspaceItem(AppView::releases, tr("Version timeline, release notes, submission readiness")),
+          workspaceItem(AppView::previews, tr("Screenshots, app previews, exporters")),
+          workspaceItem(AppView::performance, tr("Daily proceeds, installs, change-attribution"))}},
         {tr("Command palette"),
          {{0, tr("Move selection"), tr("Navigate up/down in the palette results"), {key(Qt::Key_Up), key(Qt::Key_Down)}},
           {0, tr("Pick highlighted result"), tr("Navigate / execute the focused item"), {key(Qt::Key_Return)}}}},
