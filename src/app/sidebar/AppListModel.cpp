@@ -79,10 +79,6 @@ QVariant AppListModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
         return app->name();
-    case UnpushedCountRole:
-        return counts(*app).unpushed;
-    case OutOfSyncCountRole:
-        return counts(*app).outOfSync;
     default:
         return RecordListModel::data(index, role);
     }

@@ -15,8 +15,6 @@ class AppListModel : public RecordListModel {
     Q_OBJECT
     Q_DISABLE_COPY(AppListModel)
 public:
-    enum Role { UnpushedCountRole = RecordRole + 1, OutOfSyncCountRole };
-
     explicit AppListModel(ModelContext& context, QObject* parent = nullptr);
 
     // The sidebar filter as typed (see text::searchNeedle).

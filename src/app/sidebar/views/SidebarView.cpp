@@ -42,11 +42,6 @@ QToolButton* plainSymbolButton(const QString& symbol, const QString& help, QWidg
     return button;
 }
 
-approw::PendingCounts countsAt(const QModelIndex& index)
-{
-    return {index.data(AppListModel::UnpushedCountRole).toInt(), index.data(AppListModel::OutOfSyncCountRole).toInt()};
-}
-
 } // namespace
 
 SidebarView::SidebarView(AppNavigationModel& nav, ModelContext& context, QWidget* parent)
@@ -168,10 +163,12 @@ RowWidgetList* SidebarView::buildList()
 {
     auto* list = new RowWidgetList(
         [this](const QModelIndex& index, QWidget* parent) -> QWidget* {
-            return new AppRow(*m_model->appAt(index.row()), countsAt(index), parent);
+            const AppRecord& app = *m_model->appAt(index.row());
+            return new AppRow(app, m_model->counts(app), parent);
         },
         [this](QWidget* row, const QModelIndex& index) {
-            static_cast<AppRow*>(row)->render(*m_model->appAt(index.row()), countsAt(index));
+            const AppRecord& app = *m_model->appAt(index.row());
+            static_cast<AppRow*>(row)->render(app, m_model->counts(app));
         },
         this);
     list->setObjectName(QStringLiteral("appList"));
