@@ -11,8 +11,7 @@
 #include "nav/Notifications.h"
 #include "platform/http/SharedNetwork.h"
 #include "platform/update/UpdaterController.h"
-#include "review/views/PrePushReviewSheet.h"
-#include "workspace/views/AppStorePageController.h"
+#include "review/views/PrePushReviewStep.h"
 #include "workspace/views/WorkspaceRegistry.h"
 
 #include <QApplication>
@@ -26,18 +25,6 @@
 namespace {
 
 QuorvixApp* g_instance = nullptr;
-
-// The sheets the workspace frame opens but does not build itself.
-void registerFrameSheets()
-{
-    // The review-and-push step: what the review confirms, exactly as it showed it, goes to the frame's push.
-    WorkspaceRegistry::shared().addSheet(FrameSheet::prePushReview, [](const WorkspaceContext& w, QWidget* parent) {
-        auto* sheet = new PrePushReviewSheet(w.app, w.nav, {}, parent);
-        QObject::connect(sheet, &PrePushReviewSheet::confirmed, &w.frame,
-                         [frame = &w.frame](const PushPlan& plan) { frame->confirmPrePushReview(plan); });
-        return sheet;
-    });
-}
 
 } // namespace
 
@@ -61,7 +48,7 @@ QuorvixApp::QuorvixApp(std::unique_ptr<ModelContainer> container)
 {
     Q_ASSERT(!g_instance);
     g_instance = this;
-    registerFrameSheets();
+    prepushreviewstep::add(WorkspaceRegistry::shared());
     m_container->setDamageListener([this](const QString& description) { explainDamagedStore(description); });
     http::installSharedUrlCache();
     m_updater = new UpdaterController(http::sharedNetwork(), this);

@@ -25,16 +25,15 @@ AttentionSets AttentionSets::of(const AppRecord& app)
 
 QString AttentionSets::keyOf(const AppRecord& app)
 {
-    qsizetype dirty = 0, outOfSync = 0, missing = 0, over = 0;
+    qsizetype dirty = 0, missing = 0, over = 0;
     const Storefront store = app.storefront();
     for (const Localization* loc : app.localizations()) {
         const LocaleHealth health(store, *loc);
         dirty += loc->isDirty() ? 1 : 0;
-        outOfSync += loc->isOutOfSyncWithPrimary() ? 1 : 0;
         missing += health.missesRequired() ? 1 : 0;
         over += health.overLimitCount() > 0 ? 1 : 0;
     }
-    return key(app, app.localizations().size(), dirty, outOfSync, missing, over);
+    return key(app, app.localizations().size(), dirty, Localization::outOfSyncWithPrimaryCount(app), missing, over);
 }
 
 QString AttentionSets::key(const AppRecord& app, qsizetype locales, qsizetype dirty, qsizetype outOfSync,

@@ -13,7 +13,7 @@ bool LocaleFilter::isFiltering() const
 
 QString LocaleFilter::normalizedQuery(const QString& typed)
 {
-    return text::trimSpaces(typed).toLower();
+    return text::searchNeedle(typed);
 }
 
 bool LocaleFilter::matches(const QString& code, const QString& query)

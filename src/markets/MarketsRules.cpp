@@ -29,11 +29,9 @@ QList<LocaleRailSnapshot> sortedSnapshots(const AppRecord& app, RailSort sort)
 QString railSignature(const AppRecord& app, RailSort sort)
 {
     int dirty = 0;
-    int outOfSync = 0;
-    for (const Localization* loc : app.localizations()) {
+    for (const Localization* loc : app.localizations())
         dirty += loc->isDirty() ? 1 : 0;
-        outOfSync += loc->isOutOfSyncWithPrimary() ? 1 : 0;
-    }
+    const qsizetype outOfSync = Localization::outOfSyncWithPrimaryCount(app);
     return QStringList{QString::number(qHash(app.ascId())), app.primaryLocale(),
                        QString::number(app.localizations().size()), QString::number(dirty),
                        QString::number(outOfSync), railsort::rawValue(sort)}

@@ -1,7 +1,10 @@
 #include "nav/ShortcutTable.h"
 
+#include "nav/AppView.h"
 #include "nav/Shortcuts.h"
 #include "platform/text/Text.h"
+
+#include <QCoreApplication>
 
 namespace shortcuttable {
 namespace {
@@ -13,7 +16,7 @@ public:
     static QList<Group> build();
 };
 
-// A cap that is not a key sequence: a pointer action ("click") or a key on its own.
+// The cap of a key on its own, in the desktop's notation.
 QString key(Qt::Key k)
 {
     return shortcuts::label(QKeySequence(k));
@@ -23,6 +26,9 @@ QList<Group> Texts::build()
 {
     using namespace shortcuts;
     const QString click = tr("click");
+    const auto workspaceItem = [](AppView view, const QString& detail) {
+        return Item{0, appview::title(view), detail, caps(workspace(view))};
+    };
     const QList<Group> groups = {
         {tr("Global"),
          {{0, tr("Command palette"), tr("Jump to any app, locale, keyword, or action"), caps(commandPalette())},
@@ -46,13 +52,12 @@ QList<Group> Texts::build()
            caps(editAppBrief())},
           {0, tr("Close a sheet or dialog"), tr("Cancel / dismiss without applying"), {key(Qt::Key_Escape)}}}},
         {tr("Switch workspace"),
-         {{0, tr("Overview"), tr("Prioritized action feed — what to do next"), caps(workspace(AppView::overview))},
-          {0, tr("Markets"), tr("Per-locale editor with rail, plus bulk localize"), caps(workspace(AppView::markets))},
-          {0, tr("Research"), tr("Keyword universe, ranks, AI discovery"), caps(workspace(AppView::research))},
-          {0, tr("Releases"), tr("Version timeline, release notes, submission readiness"),
-           caps(workspace(AppView::releases))},
-          {0, tr("Previews"), tr("Screenshots, app previews, exporters"), caps(workspace(AppView::previews))},
-          {0, tr("Revenue"), tr("Daily proceeds, installs, change-attribution"), caps(workspace(AppView::performance))}}},
+         {workspaceItem(AppView::overview, tr("Prioritized action feed — what to do next")),
+          workspaceItem(AppView::markets, tr("Per-locale editor with rail, plus bulk localize")),
+          workspaceItem(AppView::research, tr("Keyword universe, ranks, AI discovery")),
+          workspaceItem(AppView::releases, tr("Version timeline, release notes, submission readiness")),
+          workspaceItem(AppView::previews, tr("Screenshots, app previews, exporters")),
+          workspaceItem(AppView::performance, tr("Daily proceeds, installs, change-attribution"))}},
         {tr("Command palette"),
          {{0, tr("Move selection"), tr("Navigate up/down in the palette results"), {key(Qt::Key_Up), key(Qt::Key_Down)}},
           {0, tr("Pick highlighted result"), tr("Navigate / execute the focused item"), {key(Qt::Key_Return)}}}},
@@ -113,7 +118,7 @@ const QList<Group>& allGroups()
 
 QList<Group> filtered(const QString& query)
 {
-    const QString needle = text::trimSpaces(query).toLower();
+    const QString needle = text::searchNeedle(query);
     if (needle.isEmpty())
         return allGroups();
     QList<Group> shown;

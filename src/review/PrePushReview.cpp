@@ -13,6 +13,20 @@ namespace {
 
 using F = ListingField;
 
+bool carries(StoreResource resource, ListingField field)
+{
+    const std::span<const StoreField> carried = listingfield::storeFields(resource);
+    return std::any_of(carried.begin(), carried.end(), [field](const StoreField& f) { return f.field == field; });
+}
+
+bool storeTakes(Storefront storefront, ListingField field)
+{
+    if (storefront == Storefront::playStore)
+        return carries(StoreResource::playListing, field);
+    return carries(StoreResource::ascAppInfoLocalization, field)
+        || carries(StoreResource::ascVersionLocalization, field);
+}
+
 QString cut(const QString& text, bool cutLong)
 {
     if (!cutLong || text::graphemeCount(text) <= PrePushReview::kShownCharacters)
@@ -54,19 +68,25 @@ QList<PrePushReview::Field> PrePushReview::fields(Storefront storefront)
     const auto field = [](F f, const QString& label, bool cutLong = false) {
         return Field{f, label, budget::limit(f), cutLong};
     };
-    if (storefront == Storefront::playStore) {
-        return {field(F::title, tr("Title")), field(F::shortDescription, tr("Short description")),
-                field(F::fullDescription, tr("Full description"), true), field(F::videoUrl, tr("Video URL"))};
+    const QList<Field> inReviewOrder = {field(F::title, tr("Title")),
+                                        field(F::subtitle, tr("Subtitle")),
+                                        field(F::keywords, tr("Keywords")),
+                                        field(F::promoText, tr("Promo")),
+                                        field(F::appDescription, tr("Description"), true),
+                                        field(F::whatsNew, tr("What's New"), true),
+                                        field(F::privacyPolicyUrl, tr("Privacy Policy URL")),
+                                        field(F::marketingUrl, tr("Marketing URL")),
+                                        field(F::supportUrl, tr("Support URL")),
+                                        field(F::shortDescription, tr("Short description")),
+                                        field(F::fullDescription, tr("Full description"), true),
+                                        field(F::videoUrl, tr("Video URL"))};
+    // Which texts the store takes is the store table's to say; the review only orders and names them.
+    QList<Field> taken;
+    for (const Field& f : inReviewOrder) {
+        if (storeTakes(storefront, f.field))
+            taken.append(f);
     }
-    return {field(F::title, tr("Title")),
-            field(F::subtitle, tr("Subtitle")),
-            field(F::keywords, tr("Keywords")),
-            field(F::promoText, tr("Promo")),
-            field(F::appDescription, tr("Description"), true),
-            field(F::whatsNew, tr("What's New"), true),
-            field(F::privacyPolicyUrl, tr("Privacy Policy URL")),
-            field(F::marketingUrl, tr("Marketing URL")),
-            field(F::supportUrl, tr("Support URL"))};
+    return taken;
 }
 
 PrePushReview::PrePushReview(const AppRecord& app, const QList<const Localization*>& only)

@@ -20,17 +20,14 @@ AIDefaults::AIDefaults(ModelContext& context, KeyProbe hasKey, QObject* parent)
 
 void AIDefaults::load()
 {
-    if (!m_context.fetchFirst<AppSettings>())
-        settingsrecord::ensure(m_context);
-    adoptStored();
+    adoptStored(settingsrecord::ensure(m_context));
     m_hasOpenRouterKey = m_hasKey();
     emit changed();
 }
 
-bool AIDefaults::adoptStored()
+bool AIDefaults::adoptStored(const AppSettings* settings)
 {
     m_loaded = true;
-    const AppSettings* settings = m_context.fetchFirst<AppSettings>();
     if (!settings || (settings->defaultOpenRouterModel() == m_model && settings->defaultCountry() == m_country))
         return false;
     m_model = settings->defaultOpenRouterModel();
@@ -49,13 +46,15 @@ void AIDefaults::refreshKeyFlag()
 
 void AIDefaults::setModel(const QString& model)
 {
-    if (settingsrecord::applyChange(m_model, model, !m_loaded && adoptStored(), [this] { save(); }))
+    const bool adopted = !m_loaded && adoptStored(m_context.fetchFirst<AppSettings>());
+    if (settingsrecord::applyChange(m_model, model, adopted, [this] { save(); }))
         emit changed();
 }
 
 void AIDefaults::setCountry(const QString& country)
 {
-    if (settingsrecord::applyChange(m_country, country, !m_loaded && adoptStored(), [this] { save(); }))
+    const bool adopted = !m_loaded && adoptStored(m_context.fetchFirst<AppSettings>());
+    if (settingsrecord::applyChange(m_country, country, adopted, [this] { save(); }))
         emit changed();
 }
 

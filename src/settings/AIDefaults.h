@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class AppSettings;
 class ModelContext;
 
 // The AI tab below its widgets: the default OpenRouter model and the default storefront country, kept in the
@@ -44,7 +45,7 @@ signals:
 
 private:
     // Takes the model and the country from the record, when there is one; says whether either moved.
-    bool adoptStored();
+    bool adoptStored(const AppSettings* settings);
     void save();
 
     ModelContext& m_context;

@@ -32,16 +32,13 @@ AutoScanSettings::AutoScanSettings(ModelContext& context, Environment environmen
 
 void AutoScanSettings::load()
 {
-    if (!m_context.fetchFirst<AppSettings>())
-        settingsrecord::ensure(m_context);
-    if (adoptStored())
+    if (adoptStored(settingsrecord::ensure(m_context)))
         emit changed();
 }
 
-bool AutoScanSettings::adoptStored()
+bool AutoScanSettings::adoptStored(const AppSettings* settings)
 {
     m_loaded = true;
-    const AppSettings* settings = m_context.fetchFirst<AppSettings>();
     if (!settings)
         return false;
     const bool enabled = settings->autoScanEnabled();
@@ -55,13 +52,15 @@ bool AutoScanSettings::adoptStored()
 
 void AutoScanSettings::setEnabled(bool enabled)
 {
-    if (settingsrecord::applyChange(m_enabled, enabled, !m_loaded && adoptStored(), [this] { persist(); }))
+    const bool adopted = !m_loaded && adoptStored(m_context.fetchFirst<AppSettings>());
+    if (settingsrecord::applyChange(m_enabled, enabled, adopted, [this] { persist(); }))
         emit changed();
 }
 
 void AutoScanSettings::setHour(int hour)
 {
-    if (settingsrecord::applyChange(m_hour, hour, !m_loaded && adoptStored(), [this] { persist(); }))
+    const bool adopted = !m_loaded && adoptStored(m_context.fetchFirst<AppSettings>());
+    if (settingsrecord::applyChange(m_hour, hour, adopted, [this] { persist(); }))
         emit changed();
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+class AppSettings;
 class ModelContext;
 
 // The Auto-scan tab below its widgets: the switch and the hour of the daily favourite-keyword scan, kept in
@@ -48,7 +49,7 @@ signals:
 
 private:
     // Takes the switch and the hour from the record, when there is one; says whether either moved.
-    bool adoptStored();
+    bool adoptStored(const AppSettings* settings);
     void persist();
     autoscantimes::Clock clock() const;
 

@@ -82,10 +82,10 @@ Localization* PromptFixture::addLocale(ModelContext& context, AppRecord* app, co
 
 Keyword* PromptFixture::addKeyword(ModelContext& context, AppRecord* app, const QString& term, const QString& country,
                                    bool favorite, std::optional<double> popularity, std::optional<double> difficulty,
-                                   const QList<std::optional<qint64>>& positions)
+                                   const QList<std::optional<qint64>>& positions, const QString& notes,
+                                   const QStringList& tags)
 {
-    Keyword* keyword = context.insert(std::make_unique<Keyword>(term, country, QStringList(), QString(), favorite,
-                                                                kStamp));
+    Keyword* keyword = context.insert(std::make_unique<Keyword>(term, country, tags, notes, favorite, kStamp));
     keyword->setApp(app);
     if (popularity || difficulty) {
         KeywordMetrics* metrics = context.insert(

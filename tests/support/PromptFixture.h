@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -28,7 +29,8 @@ struct PromptFixture {
     static Keyword* addKeyword(ModelContext& context, AppRecord* app, const QString& term, const QString& country,
                                bool favorite, std::optional<double> popularity = std::nullopt,
                                std::optional<double> difficulty = std::nullopt,
-                               const QList<std::optional<qint64>>& positions = {});
+                               const QList<std::optional<qint64>>& positions = {}, const QString& notes = {},
+                               const QStringList& tags = {});
     static void addGlossaryTerm(ModelContext& context, AppRecord* app, const QString& term, const QString& mode,
                                 const QString& translationsJSON = QStringLiteral("{}"));
 };

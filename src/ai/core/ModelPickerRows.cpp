@@ -19,7 +19,7 @@ const QList<OpenRouterModel>& fallbackModels()
 QList<OpenRouterModel> filteredModels(const QList<OpenRouterModel>& catalogue, const QString& query)
 {
     const QList<OpenRouterModel>& source = catalogue.isEmpty() ? fallbackModels() : catalogue;
-    const QString needle = text::trimSpaces(query).toLower();
+    const QString needle = text::searchNeedle(query);
     if (needle.isEmpty())
         return source;
     QList<OpenRouterModel> rows;

@@ -7,28 +7,24 @@
 #include <QAction>
 #include <QPointer>
 
+#include <optional>
+
 namespace {
 
+// With `window`, a command for the app that window shows, posted for that window only; without, for whichever
+// window is active.
 QAction* addCommand(QMenu* menu, const QString& title, const QKeySequence& shortcut, const QString& notification,
-                    const QString& objectName)
+                    const QString& objectName, std::optional<QPointer<QWidget>> window = std::nullopt)
 {
     QAction* action = menu->addAction(title);
     action->setObjectName(objectName);
     action->setShortcut(shortcut);
-    QObject::connect(action, &QAction::triggered, menu, [notification] { postMenuNotification(notification); });
-    return action;
-}
-
-// A command for the app this menu's window shows, posted for that window only.
-QAction* addWindowCommand(QMenu* menu, QWidget* window, const QString& title, const QKeySequence& shortcut,
-                          const QString& notification, const QString& objectName)
-{
-    QAction* action = menu->addAction(title);
-    action->setObjectName(objectName);
-    action->setShortcut(shortcut);
-    const QPointer<QWidget> target(window);
-    QObject::connect(action, &QAction::triggered, menu,
-                     [notification, target] { postWindowCommand(notification, target.data()); });
+    QObject::connect(action, &QAction::triggered, menu, [notification, window] {
+        if (window)
+            postWindowCommand(notification, window->data());
+        else
+            postMenuNotification(notification);
+    });
     return action;
 }
 
@@ -78,31 +74,20 @@ void GoMenu::addWorkspaces()
 void GoMenu::addAppCommands()
 {
     addSection(tr("This app"));
-    const auto keep = [this](QAction* action, const QKeySequence& shortcut, const QString& activeToolTip,
-                             const QString& inactiveToolTip) {
-        m_appCommands.append({action, activeToolTip.arg(shortcuts::label(shortcut)), inactiveToolTip});
-    };
-    const auto add = [this, keep](const QString& title, const QKeySequence& shortcut, const QString& notification,
-                                  const QString& objectName, const QString& activeToolTip,
-                                  const QString& inactiveToolTip) {
-        keep(addCommand(this, title, shortcut, notification, objectName), shortcut, activeToolTip, inactiveToolTip);
+    const auto add = [this](const QString& title, const QKeySequence& shortcut, const QString& notification,
+                            const QString& objectName, const QString& activeToolTip, const QString& inactiveToolTip,
+                            std::optional<QPointer<QWidget>> window = std::nullopt) {
+        m_appCommands.append({addCommand(this, title, shortcut, notification, objectName, window),
+                              activeToolTip.arg(shortcuts::label(shortcut)), inactiveToolTip});
     };
     // Pushing and the activity log act on the app of this menu's window, never on another window's.
-    const auto addForWindow = [this, keep](const QString& title, const QKeySequence& shortcut,
-                                           const QString& notification, const QString& objectName,
-                                           const QString& activeToolTip, const QString& inactiveToolTip) {
-        keep(addWindowCommand(this, parentWidget() ? parentWidget()->window() : nullptr, title, shortcut,
-                              notification, objectName),
-             shortcut, activeToolTip, inactiveToolTip);
-    };
-    addForWindow(tr("Push to App Store Connect…"), shortcuts::pushToASC(), notify::pushToASC,
-                 QStringLiteral("pushToASCAction"),
-                 tr("Review and push the selected app's unpushed locale edits to the store (%1)."),
-                 tr("Select an app in the sidebar first — there's nothing to push without one."));
-    addForWindow(tr("Activity Log"), shortcuts::activityLog(), notify::openActivityLog,
-                 QStringLiteral("activityLogAction"),
-                 tr("Open the selected app's activity log — pushes, syncs, locale changes, version creates (%1)."),
-                 tr("Select an app in the sidebar first — the activity log is per-app."));
+    const QPointer<QWidget> window(parentWidget() ? parentWidget()->window() : nullptr);
+    add(tr("Push to App Store Connect…"), shortcuts::pushToASC(), notify::pushToASC, QStringLiteral("pushToASCAction"),
+        tr("Review and push the selected app's unpushed locale edits to the store (%1)."),
+        tr("Select an app in the sidebar first — there's nothing to push without one."), window);
+    add(tr("Activity Log"), shortcuts::activityLog(), notify::openActivityLog, QStringLiteral("activityLogAction"),
+        tr("Open the selected app's activity log — pushes, syncs, locale changes, version creates (%1)."),
+        tr("Select an app in the sidebar first — the activity log is per-app."), window);
     add(tr("New Keyword"), shortcuts::newKeyword(), notify::focusNewKeywordField, QStringLiteral("newKeywordAction"),
         tr("Jump to Research and focus the new-keyword field (%1) — works from any workspace."),
         tr("Select an app in the sidebar first — keywords are per-app."));

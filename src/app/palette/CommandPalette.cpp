@@ -21,7 +21,7 @@ namespace {
 class Matcher {
 public:
     explicit Matcher(const QString& query)
-        : m_q(CommandPalette::normalizedQuery(query))
+        : m_q(text::searchNeedle(query))
     {
         const QStringList words = m_q.split(u' ', Qt::SkipEmptyParts);
         if (words.size() >= 2)
@@ -295,11 +295,6 @@ PaletteResults CommandPalette::buildResults(const QList<AppRecord*>& apps, std::
     }
     build.addCommands(actionItems(selected, offered));
     return build.finish();
-}
-
-QString CommandPalette::normalizedQuery(const QString& query)
-{
-    return text::trimSpaces(query).toLower();
 }
 
 int CommandPalette::score(const QString& query, const QStringList& texts)

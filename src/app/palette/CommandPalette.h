@@ -30,10 +30,6 @@ public:
                                        const QString& query,
                                        const PaletteRowSet& offered = PaletteRowSet::offeredNow());
 
-    // The query as rows are scored against it: spaces and tabs trimmed from both ends (line breaks kept),
-    // lower-cased.
-    static QString normalizedQuery(const QString& query);
-
     // A row's score for `query` as typed over its texts in order: 1 for a blank query, else the best of its
     // texts lower-cased: 1000 equal, 500 begins with, 200 contains, at least 120 when the query has two or
     // more words (split at U+0020 only) and the text holds each of them, 0 otherwise.

@@ -2,6 +2,7 @@
 
 #include "model/records/AppRecord.h"
 #include "nav/AppNavigationModel.h"
+#include "nav/AppView.h"
 #include "nav/Shortcuts.h"
 
 #include <optional>
@@ -33,9 +34,9 @@ public:
         m_items.append(item);
     }
 
-    void addWorkspace(PaletteRow row, AppView view, const QString& title, const QString& subtitle, const QString& icon)
+    void addWorkspace(PaletteRow row, AppView view, const QString& title, const QString& subtitle)
     {
-        add(row, title, subtitle, icon, [view](AppNavigationModel& nav) { nav.setActiveView(view); },
+        add(row, title, subtitle, appview::symbol(view), [view](AppNavigationModel& nav) { nav.setActiveView(view); },
             shortcuts::workspace(view));
     }
 
@@ -73,18 +74,17 @@ QList<PaletteItem> PaletteCommands::items(const AppRecord* selected, const Palet
     list.add(PaletteRow::syncFromASC, tr("Sync from App Store Connect"), tr("Pull apps + localizations"),
              QStringLiteral("arrow.clockwise.icloud"),
              [](AppNavigationModel& nav) { nav.setPendingIntent(AppIntent::syncFromASC()); });
-    list.addWorkspace(PaletteRow::overview, AppView::overview, tr("Overview"), tr("Action feed for the selected app"),
-                      QStringLiteral("house"));
-    list.addWorkspace(PaletteRow::openMarkets, AppView::markets, tr("Open Markets"), tr("Per-locale listing editor"),
-                      QStringLiteral("globe"));
+    list.addWorkspace(PaletteRow::overview, AppView::overview, appview::title(AppView::overview),
+                      tr("Action feed for the selected app"));
+    list.addWorkspace(PaletteRow::openMarkets, AppView::markets, tr("Open Markets"), tr("Per-locale listing editor"));
     list.addWorkspace(PaletteRow::openResearch, AppView::research, tr("Open Research"),
-                      tr("Keyword universe and competitive view"), QStringLiteral("key"));
+                      tr("Keyword universe and competitive view"));
     list.addWorkspace(PaletteRow::openReleases, AppView::releases, tr("Open Releases"),
-                      tr("Versions, release notes, submission state"), QStringLiteral("shippingbox"));
+                      tr("Versions, release notes, submission state"));
     list.addWorkspace(PaletteRow::openPreviews, AppView::previews, tr("Open Previews"),
-                      tr("Screenshot editor and exporter"), QStringLiteral("photo.on.rectangle.angled"));
+                      tr("Screenshot editor and exporter"));
     list.addWorkspace(PaletteRow::openRevenue, AppView::performance, tr("Open Revenue"),
-                      tr("Daily proceeds and installs"), QStringLiteral("chart.line.uptrend.xyaxis"));
+                      tr("Daily proceeds and installs"));
     if (!selected)
         return list.take();
 

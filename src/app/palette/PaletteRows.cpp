@@ -78,10 +78,3 @@ PaletteRowSet PaletteRowSet::with(PaletteRow row) const
     set.m_rows.set(std::size_t(row));
     return set;
 }
-
-PaletteRowSet PaletteRowSet::without(PaletteRow row) const
-{
-    PaletteRowSet set = *this;
-    set.m_rows.reset(std::size_t(row));
-    return set;
-}

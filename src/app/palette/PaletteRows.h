@@ -45,7 +45,6 @@ public:
 
     bool contains(PaletteRow row) const { return m_rows.test(std::size_t(row)); }
     PaletteRowSet with(PaletteRow row) const;
-    PaletteRowSet without(PaletteRow row) const;
 
 private:
     std::bitset<kRowCount> m_rows;

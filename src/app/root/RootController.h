@@ -67,8 +67,8 @@ public:
     void restoreSelection(const QList<AppRecord*>& apps);
     // Selects the app and opens its overview.
     void openApp(AppRecord* app);
-    // Re-reads which credentials are stored; the first credential leaves the no-credentials state, and an
-    // App Store Connect key starts a pull.
+    // Re-reads which credentials are stored; the first credentials of either store leave the no-credentials
+    // state and start a pull.
     void handleCredentialsDidUpdate();
     // The onboarding's completion: a store was connected. Leaves the onboarding and starts the first pull; the
     // credentials announcement that follows finds nothing more to do, so the pull starts once.

@@ -5,6 +5,7 @@
 #include "model/records/AppRecord.h"
 #include "model/records/ListingField.h"
 #include "model/records/Localization.h"
+#include "platform/text/Text.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ AppListModel::AppListModel(ModelContext& context, QObject* parent)
 
 void AppListModel::setQuery(const QString& query)
 {
-    const QString needle = sidebarfilter::needle(query);
+    const QString needle = text::searchNeedle(query);
     if (needle == m_needle)
         return;
     m_needle = needle;
@@ -78,10 +79,6 @@ QVariant AppListModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
         return app->name();
-    case UnpushedCountRole:
-        return counts(*app).unpushed;
-    case OutOfSyncCountRole:
-        return counts(*app).outOfSync;
     default:
         return RecordListModel::data(index, role);
     }

@@ -15,11 +15,9 @@ class AppListModel : public RecordListModel {
     Q_OBJECT
     Q_DISABLE_COPY(AppListModel)
 public:
-    enum Role { UnpushedCountRole = RecordRole + 1, OutOfSyncCountRole };
-
     explicit AppListModel(ModelContext& context, QObject* parent = nullptr);
 
-    // The sidebar filter as typed (see sidebarfilter::needle).
+    // The sidebar filter as typed (see text::searchNeedle).
     void setQuery(const QString& query);
     AppRecord* appAt(int row) const;
     approw::PendingCounts counts(const AppRecord& app) const;

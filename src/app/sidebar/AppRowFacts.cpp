@@ -18,28 +18,12 @@ struct RowText {
 
 PendingCounts pendingCounts(const AppRecord& app)
 {
-    // Localization::isOutOfSyncWithPrimary finds the primary locale again for every locale; on every edit of a
-    // locale this runs over all of its app's locales, so the primary one is read once here with the same rule:
-    // the first row of the primary locale, when it has unpushed edits, leaves every clean row of another
-    // locale behind.
     PendingCounts counts;
-    const Localization* primary = nullptr;
-    int cleanOthers = 0;
     for (const Localization* localization : app.localizations()) {
-        if (localization->isDeleted())
-            continue;
-        const bool dirty = localization->isDirty();
-        if (dirty)
+        if (localization->isDirty())
             ++counts.unpushed;
-        if (localization->locale() == app.primaryLocale()) {
-            if (!primary)
-                primary = localization;
-        } else if (!dirty) {
-            ++cleanOthers;
-        }
     }
-    if (primary && primary->isDirty())
-        counts.outOfSync = cleanOthers;
+    counts.outOfSync = int(Localization::outOfSyncWithPrimaryCount(app));
     return counts;
 }
 

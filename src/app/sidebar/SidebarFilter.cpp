@@ -1,16 +1,10 @@
 #include "app/sidebar/SidebarFilter.h"
 
 #include "model/records/AppRecord.h"
-#include "platform/text/Text.h"
 
 #include <QCoreApplication>
 
 namespace sidebarfilter {
-
-QString needle(const QString& query)
-{
-    return text::trimSpaces(query).toLower();
-}
 
 bool matches(const AppRecord& app, const QString& needle)
 {

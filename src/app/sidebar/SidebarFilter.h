@@ -12,10 +12,7 @@ namespace sidebarfilter {
 inline constexpr qsizetype kMinimumApps = 3;
 inline bool showsFilterBar(qsizetype appCount) { return appCount >= kMinimumApps; }
 
-// The query without leading and trailing spaces and tabs (line breaks stay), lower-cased; accents are kept.
-QString needle(const QString& query);
-
-// Whether the app's name or bundle id holds the needle (made by needle()); every app holds an empty one.
+// Whether the app's name or bundle id holds the needle (made by text::searchNeedle); every app holds an empty one.
 bool matches(const AppRecord& app, const QString& needle);
 
 // The no-match line, with the query as typed between straight double quotation marks.

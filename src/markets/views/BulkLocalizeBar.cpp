@@ -11,6 +11,7 @@
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/BusySpinner.h"
+#include "ui/widgets/Divider.h"
 #include "ui/widgets/PlainToolTip.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/Tint.h"
@@ -77,14 +78,11 @@ BulkLocalizeBar::BulkLocalizeBar(AppRecord& app, std::shared_ptr<BulkLocalizeSer
     row->addWidget(m_spinner);
     row->addWidget(m_connect);
     row->addWidget(m_translate);
-    auto* line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(row);
-    layout->addWidget(line);
+    layout->addWidget(horizontalDivider(this));
 
     connect(m_connect, &QPushButton::clicked, this, [this] {
         prefs().set(pref::SettingsSelectedTab, QStringLiteral("credentials"));

@@ -7,6 +7,7 @@
 #include "platform/text/Text.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/Divider.h"
 #include "ui/widgets/RowWidgetList.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/Tint.h"
@@ -65,14 +66,6 @@ private:
 
 namespace {
 
-QFrame* divider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
-
 QLabel* smallCaption(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -126,10 +119,10 @@ LocaleRailView::LocaleRailView(bool canAddLocale, QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(buildHeader());
     layout->addWidget(buildFilterBar());
-    layout->addWidget(divider(this));
+    layout->addWidget(horizontalDivider(this));
     layout->addSpacing(6);
     layout->addWidget(m_allLocales);
-    auto* entryDivider = divider(this);
+    auto* entryDivider = horizontalDivider(this);
     entryDivider->setContentsMargins(0, 4, 0, 4);
     layout->addWidget(entryDivider);
     layout->addWidget(buildNoMatch());

@@ -15,6 +15,7 @@
 #include "nav/Notifications.h"
 #include "platform/http/SharedNetwork.h"
 #include "platform/prefs/PrefKeys.h"
+#include "ui/widgets/Divider.h"
 #include "ui/widgets/EmptyStatePanel.h"
 
 #include <QFrame>
@@ -22,18 +23,6 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
-
-namespace {
-
-QFrame* line(QFrame::Shape shape, QWidget* parent)
-{
-    auto* divider = new QFrame(parent);
-    divider->setFrameShape(shape);
-    divider->setFrameShadow(QFrame::Sunken);
-    return divider;
-}
-
-} // namespace
 
 MarketsView::MarketsView(AppRecord& app, ModelContext& context, AppNavigationModel& nav, Environment environment,
                          QWidget* parent)
@@ -53,7 +42,7 @@ MarketsView::MarketsView(AppRecord& app, ModelContext& context, AppNavigationMod
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_railView);
-    layout->addWidget(line(QFrame::VLine, this));
+    layout->addWidget(verticalDivider(this));
     layout->addLayout(m_detailLayout, 1);
     m_railView->setSort(m_rail->sort());
 
@@ -202,7 +191,7 @@ QWidget* MarketsView::buildDetail(Detail detail, const std::optional<QString>& p
     m_editor = new ListingEditorView(m_app, m_nav, options, pane);
     column->addWidget(m_editor, 1);
     if (detail == Detail::pinned) {
-        column->addWidget(line(QFrame::HLine, pane));
+        column->addWidget(horizontalDivider(pane));
         // The tracked keywords of the pinned locale's storefront come here.
         auto* keywords = new QWidget(pane);
         keywords->setObjectName(QStringLiteral("keywordPanelSlot"));

@@ -83,6 +83,21 @@ bool Localization::isOutOfSyncWithPrimary() const
     return false;
 }
 
+qsizetype Localization::outOfSyncWithPrimaryCount(const AppRecord& app)
+{
+    const Localization* primary = nullptr;
+    qsizetype cleanOthers = 0;
+    for (const Localization* localization : app.localizations()) {
+        if (localization->locale() == app.primaryLocale()) {
+            if (!primary)
+                primary = localization;
+        } else if (!localization->isDirty()) {
+            ++cleanOthers;
+        }
+    }
+    return primary && primary->isDirty() ? cleanOthers : 0;
+}
+
 void Localization::markSynced()
 {
     for (ListingField f : listingfield::allCases())

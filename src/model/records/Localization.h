@@ -91,6 +91,9 @@ public:
     bool isDirty() const;
     // The app's primary locale has unpushed edits and this (other) locale has none.
     bool isOutOfSyncWithPrimary() const;
+    // How many of the app's locales are out of sync with its primary, by the same rule, reading the primary
+    // once: asking each locale finds it again each time, which adds up on every edit of a large app.
+    static qsizetype outOfSyncWithPrimaryCount(const AppRecord& app);
     // Copies all twelve texts into their baselines and stamps baselineSyncedAt; updatedAt is left alone.
     void markSynced();
     // The App Store Connect attributes whose texts differ from their baselines, with the current texts.

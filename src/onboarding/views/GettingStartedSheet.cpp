@@ -1,5 +1,6 @@
 #include "onboarding/views/GettingStartedSheet.h"
 
+#include "nav/AppView.h"
 #include "nav/Notifications.h"
 #include "nav/OpenSettings.h"
 #include "nav/Shortcuts.h"
@@ -49,31 +50,34 @@ QString GettingStartedSheet::Card::toolTip() const
 
 QList<GettingStartedSheet::Card> GettingStartedSheet::workspaceCards()
 {
+    const auto card = [](AppView view, ColorRole tint, const QString& summary, const QString& actionLabel) {
+        return Card{appview::symbol(view), tint, appview::title(view), key(view), summary, view, actionLabel};
+    };
     return {
-        {QStringLiteral("house"), ColorRole::Accent, tr("Overview"), key(AppView::overview),
-         tr("Action feed for the selected app — what's actionable right now (locked version, blocking lint errors, "
-            "missing release notes, ranks dropping)."),
-         AppView::overview, tr("Open Overview")},
-        {QStringLiteral("globe"), ColorRole::Blue, tr("Markets"), key(AppView::markets),
-         tr("Per-locale listing editor. Pick a market in the rail to focus, or use \"All locales\" for bulk "
-            "operations. AI-translate from your primary in one click."),
-         AppView::markets, tr("Open Markets")},
-        {QStringLiteral("key"), ColorRole::Teal, tr("Research"), key(AppView::research),
-         tr("Tracked keywords, AI Discover, and competitors. Track ranks per storefront, score difficulty, and find "
-            "new candidates the AI scan-verifies for you."),
-         AppView::research, tr("Open Research")},
-        {QStringLiteral("shippingbox"), ColorRole::Orange, tr("Releases"), key(AppView::releases),
-         tr("Version timeline + per-locale ship readiness. Create a new editable version when ASC locks the current "
-            "one, write release notes once and translate to every locale."),
-         AppView::releases, tr("Open Releases")},
-        {QStringLiteral("photo.on.rectangle.angled"), ColorRole::Pink, tr("Previews"), key(AppView::previews),
-         tr("Drop screenshots, let the AI describe + headline them, lay out the panels, and export App Store-ready "
-            "PNGs at every device size."),
-         AppView::previews, tr("Open Previews")},
-        {QStringLiteral("chart.line.uptrend.xyaxis"), ColorRole::Purple, tr("Revenue"), key(AppView::performance),
-         tr("Daily revenue, units, subscription summary. Optionally annotate with pushes / version creates so you "
-            "can attribute revenue moves to specific changes."),
-         AppView::performance, tr("Open Revenue")},
+        card(AppView::overview, ColorRole::Accent,
+             tr("Action feed for the selected app — what's actionable right now (locked version, blocking lint "
+                "errors, missing release notes, ranks dropping)."),
+             tr("Open Overview")),
+        card(AppView::markets, ColorRole::Blue,
+             tr("Per-locale listing editor. Pick a market in the rail to focus, or use \"All locales\" for bulk "
+                "operations. AI-translate from your primary in one click."),
+             tr("Open Markets")),
+        card(AppView::research, ColorRole::Teal,
+             tr("Tracked keywords, AI Discover, and competitors. Track ranks per storefront, score difficulty, and "
+                "find new candidates the AI scan-verifies for you."),
+             tr("Open Research")),
+        card(AppView::releases, ColorRole::Orange,
+             tr("Version timeline + per-locale ship readiness. Create a new editable version when ASC locks the "
+                "current one, write release notes once and translate to every locale."),
+             tr("Open Releases")),
+        card(AppView::previews, ColorRole::Pink,
+             tr("Drop screenshots, let the AI describe + headline them, lay out the panels, and export App "
+                "Store-ready PNGs at every device size."),
+             tr("Open Previews")),
+        card(AppView::performance, ColorRole::Purple,
+             tr("Daily revenue, units, subscription summary. Optionally annotate with pushes / version creates so "
+                "you can attribute revenue moves to specific changes."),
+             tr("Open Revenue")),
     };
 }
 

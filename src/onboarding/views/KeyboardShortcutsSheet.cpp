@@ -155,11 +155,11 @@ void KeyboardShortcutsSheet::render()
         m_area->removeWidget(old);
         old->deleteLater();
     }
-    const bool any = !shortcuttable::filtered(m_filter->text()).isEmpty();
-    m_area->addWidget(any ? buildList() : buildEmptyState());
+    const QList<shortcuttable::Group> groups = shortcuttable::filtered(m_filter->text());
+    m_area->addWidget(groups.isEmpty() ? buildEmptyState() : buildList(groups));
 }
 
-QWidget* KeyboardShortcutsSheet::buildList()
+QWidget* KeyboardShortcutsSheet::buildList(const QList<shortcuttable::Group>& groups)
 {
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("shortcutList"));
@@ -169,7 +169,7 @@ QWidget* KeyboardShortcutsSheet::buildList()
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(18);
-    for (const shortcuttable::Group& group : shortcuttable::filtered(m_filter->text())) {
+    for (const shortcuttable::Group& group : groups) {
         auto* section = new QVBoxLayout;
         section->setSpacing(8);
         auto* heading = styledLabel(group.title, TextStyle::Headline, ColorRole::Primary, content);

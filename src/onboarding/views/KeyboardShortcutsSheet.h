@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nav/ShortcutTable.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -25,7 +27,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QWidget* buildList();
+    QWidget* buildList(const QList<shortcuttable::Group>& groups);
     QWidget* buildEmptyState();
     void render();
 

@@ -135,6 +135,11 @@ QString trimWhitespace(const QString& s)
     return trimmedCopy(s, trimWith(s, [](char32_t c) { return !isWhitespace(c); }));
 }
 
+QString searchNeedle(const QString& query)
+{
+    return trimSpaces(query).toLower();
+}
+
 QString trimCharacters(const QString& s, QStringView set)
 {
     return trimmedCopy(s, trimWith(s, [set](char32_t c) { return c > 0xFFFF || !set.contains(QChar(char16_t(c))); }));

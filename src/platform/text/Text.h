@@ -43,6 +43,9 @@ bool lowerEquals(QStringView s, QStringView lowered);
 QString trimSpaces(const QString& s);
 QStringView trimSpaces(QStringView s);
 QString trimWhitespace(const QString& s);
+// What every search field matches with: the query trimmed of spaces and tabs (line breaks stay), lower-cased;
+// accents are kept.
+QString searchNeedle(const QString& query);
 bool isSpace(char32_t c);
 bool isWhitespace(char32_t c);
 // Removes from both ends every character that `set` holds (characters of the Basic Multilingual Plane).

@@ -18,7 +18,6 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -74,24 +73,6 @@ QWidget* valueRow(const QString& symbol, ColorRole role, const QString& tag, con
 }
 
 } // namespace
-
-PrePushReviewSheet* PrePushReviewSheet::open(AppRecord& app, AppNavigationModel& nav, QWidget* window,
-                                             OnConfirm onConfirm, std::function<void()> onClose,
-                                             QList<const Localization*> only)
-{
-    auto* sheet = new PrePushReviewSheet(app, nav, std::move(only), window);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    connect(sheet, &PrePushReviewSheet::confirmed, sheet, [onConfirm = std::move(onConfirm)](const PushPlan& plan) {
-        if (onConfirm)
-            onConfirm(plan);
-    });
-    connect(sheet, &QDialog::rejected, sheet, [onClose = std::move(onClose)] {
-        if (onClose)
-            onClose();
-    });
-    sheet->QDialog::open();
-    return sheet;
-}
 
 PrePushReviewSheet::PrePushReviewSheet(AppRecord& app, AppNavigationModel& nav, QList<const Localization*> only,
                                        QWidget* parent)

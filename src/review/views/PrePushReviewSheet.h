@@ -5,9 +5,6 @@
 
 #include <QDialog>
 #include <QList>
-#include <QPointer>
-
-#include <functional>
 
 class AppNavigationModel;
 class AppRecord;
@@ -22,27 +19,14 @@ class QVBoxLayout;
 // into the listing editor, and the push button, disabled while anything is over its budget. Follows the
 // app's locales while it is open. Changes no listing data and talks to no service.
 //
-// Entry point for every caller (the workspace frame's review-and-push step, the listing editor, the menus):
-//
-//   PrePushReviewSheet::open(*app, nav, window, [](const PushPlan& plan) { push(app, plan); });
-//
-// It opens the sheet window-modal over `window` (deleted once closed) and returns it. `onConfirm` runs once,
-// when "Push" is pressed, with exactly the texts on screen at that moment; hand that plan to
-// PushService::push(app, plan) so that the push sends nothing the review did not show. `onClose` runs when
-// the sheet closes any other way: Cancel, Escape, a jump into the editor (after it has written the
-// navigation model), or the window closing it. `only` narrows the review to some locales of the app.
-//
-// A window that presents its sheets through a SheetPresenter (the workspace frame, through its registry) builds
-// the sheet with the constructor instead and connects `confirmed`, which carries the same plan.
+// The workspace frame builds it through its registry and presents it. `confirmed` carries exactly the texts on
+// screen when "Push" was pressed; hand that plan to PushService::push(app, plan) so that the push sends nothing
+// the review did not show. Any other close (Cancel, Escape, a jump into the editor after it has written the
+// navigation model) rejects the dialog. `only` narrows the review to some locales of the app.
 class PrePushReviewSheet : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY(PrePushReviewSheet)
 public:
-    using OnConfirm = std::function<void(const PushPlan&)>;
-
-    static PrePushReviewSheet* open(AppRecord& app, AppNavigationModel& nav, QWidget* window, OnConfirm onConfirm,
-                                    std::function<void()> onClose = {}, QList<const Localization*> only = {});
-
     PrePushReviewSheet(AppRecord& app, AppNavigationModel& nav, QList<const Localization*> only = {},
                        QWidget* parent = nullptr);
     ~PrePushReviewSheet() override;

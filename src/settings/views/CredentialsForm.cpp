@@ -83,7 +83,6 @@ QWidget* CredentialsForm::buildGettingStartedRow()
     open->setFont(textstyle::font(TextStyle::Caption));
     open->setToolTip(tr("Open the workspace tour — what Markets, Research, Releases, Previews, and Revenue each do."));
     open->setAccessibleName(tr("Open Getting Started workspace tour"));
-    connect(open, &QPushButton::clicked, this, &CredentialsForm::gettingStartedRequested);
     connect(open, &QPushButton::clicked, this, &CredentialsForm::openGettingStarted);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);

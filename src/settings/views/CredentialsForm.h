@@ -40,10 +40,6 @@ public:
     // The Google Play setup guide while it is open.
     PlaySetupGuideView* setupGuide() const;
 
-signals:
-    // The "Getting Started" button was pressed; the form shows the tour over its own window.
-    void gettingStartedRequested();
-
 protected:
     void showEvent(QShowEvent* event) override;
 

@@ -4,6 +4,7 @@
 #include "settings/PlaySetupGuide.h"
 #include "settings/views/CredentialFormParts.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/Divider.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/Tint.h"
@@ -56,14 +57,6 @@ QLabel* markdown(const QString& text, QWidget* parent)
     return label;
 }
 
-QFrame* divider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
-
 } // namespace
 
 PlaySetupGuideView::PlaySetupGuideView(QWidget* parent)
@@ -78,9 +71,9 @@ PlaySetupGuideView::PlaySetupGuideView(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(buildHeader());
-    layout->addWidget(divider(this));
+    layout->addWidget(horizontalDivider(this));
     layout->addWidget(buildContent(), 1);
-    layout->addWidget(divider(this));
+    layout->addWidget(horizontalDivider(this));
     layout->addWidget(buildFooter());
 }
 

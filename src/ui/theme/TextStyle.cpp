@@ -1,5 +1,6 @@
 #include "ui/theme/TextStyle.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
 
 namespace textstyle {
@@ -40,6 +41,14 @@ QFont font(TextStyle style, const QFont& body)
 QFont font(TextStyle style)
 {
     return font(style, QGuiApplication::font());
+}
+
+QFont monospaced(TextStyle style)
+{
+    QFont result = font(style);
+    result.setFamilies(QFontDatabase::systemFont(QFontDatabase::FixedFont).families());
+    result.setStyleHint(QFont::Monospace);
+    return result;
 }
 
 } // namespace textstyle

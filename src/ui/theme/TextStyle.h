@@ -21,5 +21,7 @@ namespace textstyle {
 
 QFont font(TextStyle style, const QFont& body);
 QFont font(TextStyle style);  // against the application font
+// The style's size in the desktop's fixed-width family, for shortcuts and typed examples.
+QFont monospaced(TextStyle style);
 
 } // namespace textstyle

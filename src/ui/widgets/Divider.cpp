@@ -2,10 +2,24 @@
 
 #include <QFrame>
 
-QFrame* horizontalDivider(QWidget* parent)
+namespace {
+
+QFrame* divider(QFrame::Shape shape, QWidget* parent)
 {
     auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
+    line->setFrameShape(shape);
     line->setFrameShadow(QFrame::Sunken);
     return line;
+}
+
+} // namespace
+
+QFrame* horizontalDivider(QWidget* parent)
+{
+    return divider(QFrame::HLine, parent);
+}
+
+QFrame* verticalDivider(QWidget* parent)
+{
+    return divider(QFrame::VLine, parent);
 }

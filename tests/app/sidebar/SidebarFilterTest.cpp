@@ -1,5 +1,6 @@
 #include "app/sidebar/SidebarFilter.h"
 #include "model/records/AppRecord.h"
+#include "platform/text/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ protected:
     {
         QStringList names;
         for (const AppRecord* app : apps) {
-            if (sidebarfilter::matches(*app, sidebarfilter::needle(query)))
+            if (sidebarfilter::matches(*app, text::searchNeedle(query)))
                 names.append(app->name());
         }
         return names;

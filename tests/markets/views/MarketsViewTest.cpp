@@ -15,6 +15,7 @@
 #include "nav/Notifications.h"
 #include "platform/prefs/PrefKeys.h"
 #include "support/FakeOpenRouter.h"
+#include "support/Shot.h"
 #include "support/StoreFixture.h"
 #include "support/Wait.h"
 #include "ui/widgets/EmptyStatePanel.h"
@@ -22,7 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -74,18 +74,6 @@ protected:
     void storeKey() { KeychainStore::shared().set(QStringLiteral("sk-or-v1-test"), KeychainStore::Key::openRouterApiKey); }
     // Locales whose subtitle is empty: targets of the bulk translation.
     void addLocales(const QStringList& codes) { editortest::addLocales(ctx(), app, codes); }
-    // Renders the workspace to a PNG when QUORVIX_SHOT_DIR names a folder (for a person to look at).
-    void shoot(const QString& name)
-    {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        const QImage image = view->grab().toImage();
-        EXPECT_FALSE(image.isNull());
-        const QString dir = qEnvironmentVariable("QUORVIX_SHOT_DIR");
-        if (!dir.isEmpty() && QDir().mkpath(dir)) {
-            EXPECT_TRUE(image.save(dir + u'/' + name));
-        }
-    }
     int railRows() const { return view->rail()->model().rowCount(); }
     BulkLocalizeBar* bar() const { return view->bulkBar(); }
     QLabel* resultLabel() const { return view->findChild<QLabel*>(QStringLiteral("bulkResultLabel")); }
@@ -122,7 +110,7 @@ TEST_F(MarketsViewTest, TwelveLocalesWithOnePinned)
     EXPECT_EQ(child<QLabel>(*view, "localeCountLabel")->toolTip(), QStringLiteral("12 localizations"));
     EXPECT_TRUE(child<QWidget>(*view, "railFilterBar")->isVisible());
     EXPECT_EQ(view->rail()->model().at(0).locale, QStringLiteral("en-US"));  // the primary pinned first
-    shoot(QStringLiteral("markets-12-locales-pinned.png"));
+    testsupport::shoot(view.get(), QStringLiteral("markets-12-locales-pinned.png"));
 
     // Clicking a row chooses its locale.
     RowWidgetList* list = view->rail()->list();
@@ -212,7 +200,7 @@ TEST_F(MarketsViewTest, FiveTargetsAskFirstAndAFailingTargetShowsAsAnError)
 
     auto* translate = child<QPushButton>(*view, "translateEmptyButton");
     ASSERT_TRUE(translate->isEnabled());
-    shoot(QStringLiteral("markets-all-locales-bulk-bar.png"));
+    testsupport::shoot(view.get(), QStringLiteral("markets-all-locales-bulk-bar.png"));
     QTest::mouseClick(translate, Qt::LeftButton);
     QMessageBox* box = bar()->confirmation();
     ASSERT_NE(box, nullptr);
@@ -230,7 +218,7 @@ TEST_F(MarketsViewTest, FiveTargetsAskFirstAndAFailingTargetShowsAsAnError)
     EXPECT_EQ(resultLabel()->text(), QStringLiteral("Filled empty fields in 4 locales. Review and push when ready. 1 of "
                                                     "5 locales failed."));
     EXPECT_TRUE(resultLabel()->property("isFailure").toBool());
-    shoot(QStringLiteral("markets-bulk-one-failed.png"));
+    testsupport::shoot(view.get(), QStringLiteral("markets-bulk-one-failed.png"));
     EXPECT_TRUE(resultLabel()->toolTip().contains(QStringLiteral("ja: ")));
     EXPECT_EQ(app->localization(QStringLiteral("de-DE"))->subtitle(), QStringLiteral("Übersetzt"));
     EXPECT_EQ(app->localization(QStringLiteral("de-DE"))->title(), QStringLiteral("Title"));
@@ -285,7 +273,7 @@ TEST_F(MarketsViewTest, AppWithoutLocalesShowsTheEmptyState)
     EXPECT_EQ(empty->title(), QStringLiteral("No locales yet"));
     EXPECT_EQ(empty->description(), QStringLiteral("Pull this app's locales from App Store Connect, or add one manually."));
     EXPECT_EQ(railRows(), 0);
-    shoot(QStringLiteral("markets-empty.png"));
+    testsupport::shoot(view.get(), QStringLiteral("markets-empty.png"));
     QTest::mouseClick(child<QPushButton>(*view, "emptyAddLocaleButton"), Qt::LeftButton);
     QTest::mouseClick(child<QPushButton>(*view, "addLocaleButton"), Qt::LeftButton);
     EXPECT_EQ(addLocaleRequests, 2);

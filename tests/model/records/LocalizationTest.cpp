@@ -163,6 +163,10 @@ TEST_F(OutOfSyncTest, OnlyACleanLocaleBesideADirtyPrimaryIsOutOfSync)
             other->setTitle(QStringLiteral("edited"));
         const Localization* asked = c.askPrimary ? primary : other;
         EXPECT_EQ(asked->isOutOfSyncWithPrimary(), c.expected) << c.name;
+        qsizetype each = 0;
+        for (const Localization* loc : app->localizations())
+            each += loc->isOutOfSyncWithPrimary() ? 1 : 0;
+        EXPECT_EQ(Localization::outOfSyncWithPrimaryCount(*app), each) << c.name;
     }
     EXPECT_FALSE(makeClean()->isOutOfSyncWithPrimary());  // no app
 }

@@ -66,8 +66,12 @@ protected:
 
     PrePushReviewSheet* open()
     {
-        sheet = PrePushReviewSheet::open(
-            *app, nav, &window, [this](const PushPlan& plan) { confirmed.append(plan); }, [this] { ++closed; });
+        sheet = new PrePushReviewSheet(*app, nav, {}, &window);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(sheet, &PrePushReviewSheet::confirmed, sheet,
+                         [this](const PushPlan& plan) { confirmed.append(plan); });
+        QObject::connect(sheet, &QDialog::rejected, sheet, [this] { ++closed; });
+        sheet->open();
         EXPECT_TRUE(sheet->isVisible());
         return sheet;
     }

@@ -5,6 +5,7 @@
 #include "ai/core/views/ModelRowDelegate.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/BusySpinner.h"
+#include "ui/widgets/Divider.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/Tint.h"
 
@@ -38,9 +39,7 @@ ModelPickerSheet::ModelPickerSheet(const QString& selection, OpenRouterModelStor
     searchRow->setContentsMargins(16, 0, 16, 0);
     searchRow->addWidget(m_searchField);
 
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
+    auto* divider = horizontalDivider(this);
 
     // The store's words are shown as written and can be copied.
     m_errorRow->setObjectName(QStringLiteral("errorRow"));

@@ -8,6 +8,7 @@
 #include "app/palette/views/PaletteRowDelegate.h"
 #include "nav/AppNavigationModel.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/Divider.h"
 #include "ui/widgets/SymbolLabel.h"
 
 #include <QFrame>
@@ -27,14 +28,6 @@ constexpr QSize kMinimumSize{520, 360};
 constexpr QSize kIdealSize{640, 480};
 constexpr QSize kMaximumSize{720, 600};
 constexpr int kScrollMs = 120;
-
-QFrame* divider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
 
 // The result list, with a little room above the first row and below the last.
 class ResultList : public QListView {
@@ -97,9 +90,9 @@ CommandPaletteView::CommandPaletteView(const QList<AppRecord*>& apps, AppNavigat
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(searchRow);
-    layout->addWidget(divider(this));
+    layout->addWidget(horizontalDivider(this));
     layout->addWidget(m_content, 1);
-    layout->addWidget(divider(this));
+    layout->addWidget(horizontalDivider(this));
     layout->addWidget(m_footer);
 
     m_rebuildTimer->setSingleShot(true);
@@ -107,9 +100,10 @@ CommandPaletteView::CommandPaletteView(const QList<AppRecord*>& apps, AppNavigat
     m_scroll->setDuration(kScrollMs);
     m_scroll->setEasingCurve(QEasingCurve::InOutQuad);
     m_search->installEventFilter(this);
+    takeExamples();
 
     connect(m_search, &QLineEdit::textChanged, this, &CommandPaletteView::queryChanged);
-    connect(m_rebuildTimer, &QTimer::timeout, this, [this] { rebuild(m_pendingQuery); });
+    connect(m_rebuildTimer, &QTimer::timeout, this, [this] { rebuild(query()); });
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) { pick(index.row()); });
     connect(&m_nav, &AppNavigationModel::selectedAppIdChanged, this, &CommandPaletteView::selectionChanged);
 }
@@ -119,6 +113,7 @@ CommandPaletteView::~CommandPaletteView() = default;
 void CommandPaletteView::setApps(const QList<AppRecord*>& apps)
 {
     m_apps = apps;
+    takeExamples();
 }
 
 void CommandPaletteView::setRebuildDelay(std::chrono::milliseconds delay)
@@ -213,10 +208,9 @@ bool CommandPaletteView::handleKey(int key)
     }
 }
 
-void CommandPaletteView::queryChanged(const QString& query)
+void CommandPaletteView::queryChanged()
 {
     setHighlight(0);
-    m_pendingQuery = query;
     m_rebuildTimer->start();  // a pending rebuild starts over
     renderEmptyState();
 }
@@ -231,6 +225,7 @@ void CommandPaletteView::rebuild(const QString& query)
 {
     m_scroll->stop();
     m_model->setResults(CommandPalette::buildResults(m_apps, m_nav.selectedAppId(), query));
+    takeExamples();
     const PaletteResults& results = m_model->results();
     m_list->scrollToTop();
     renderEmptyState();
@@ -239,10 +234,17 @@ void CommandPaletteView::rebuild(const QString& query)
     emit resultsRebuilt();
 }
 
+// Walks every app's keywords, so a keystroke reuses the examples of the last rebuild; a rebuild takes them
+// again, as it does the rows, so the store's changes show at the same moment.
+void CommandPaletteView::takeExamples()
+{
+    m_appExample = palettetext::appExample(m_apps);
+    m_keywordExample = palettetext::keywordExample(m_apps);
+}
+
 void CommandPaletteView::renderEmptyState()
 {
-    m_empty->render(palettetext::emptyTitle(query()), palettetext::appExample(m_apps),
-                    palettetext::keywordExample(m_apps));
+    m_empty->render(palettetext::emptyTitle(query()), m_appExample, m_keywordExample);
 }
 
 void CommandPaletteView::setHighlight(int index)

@@ -58,9 +58,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void queryChanged(const QString& query);
+    void queryChanged();
     void selectionChanged();
     void rebuild(const QString& query);
+    void takeExamples();
     void renderEmptyState();
     void setHighlight(int index);
     void scrollToHighlight();
@@ -76,6 +77,7 @@ private:
     PaletteFooter* m_footer;
     QTimer* m_rebuildTimer;
     QPropertyAnimation* m_scroll;
-    QString m_pendingQuery;
+    QString m_appExample;
+    QString m_keywordExample;
     bool m_shownOnce = false;
 };

@@ -4,7 +4,6 @@
 #include "ui/widgets/EmptyStatePanel.h"
 #include "ui/widgets/Tint.h"
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -15,12 +14,7 @@ QLabel* captionLabel(const QString& text, ColorRole role, QWidget* parent, bool 
 {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
-    QFont font = textstyle::font(TextStyle::Caption);
-    if (monospaced) {
-        font.setFamilies(QFontDatabase::systemFont(QFontDatabase::FixedFont).families());
-        font.setStyleHint(QFont::Monospace);
-    }
-    label->setFont(font);
+    label->setFont(monospaced ? textstyle::monospaced(TextStyle::Caption) : textstyle::font(TextStyle::Caption));
     tint::text(label, role);
     return label;
 }

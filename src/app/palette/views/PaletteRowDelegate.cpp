@@ -6,7 +6,6 @@
 #include "ui/theme/TextStyle.h"
 
 #include <QAbstractItemView>
-#include <QFontDatabase>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -22,32 +21,33 @@ constexpr int kTagPadH = 5;  // inside the chip and the badge
 constexpr int kTagPadV = 1;
 constexpr int kBadgeSpacing = 3;
 
-struct Fonts {
+QFont semibold(QFont font)
+{
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+} // namespace
+
+struct PaletteRowDelegate::Fonts {
     QFont title = textstyle::font(TextStyle::Body);
     QFont subtitle = textstyle::font(TextStyle::Caption);
-    QFont chip = monospaced(textstyle::font(TextStyle::Caption2));
+    QFont chip = textstyle::monospaced(TextStyle::Caption2);
     QFont badge = semibold(textstyle::font(TextStyle::Caption2));
     QFont mark = textstyle::font(TextStyle::Caption2);
-
-    static QFont monospaced(QFont font)
-    {
-        font.setFamilies(QFontDatabase::systemFont(QFontDatabase::FixedFont).families());
-        font.setStyleHint(QFont::Monospace);
-        return font;
-    }
-    static QFont semibold(QFont font)
-    {
-        font.setWeight(QFont::DemiBold);
-        return font;
-    }
 };
+
+namespace {
+
+using Fonts = PaletteRowDelegate::Fonts;
 
 // Where the parts of a row go, left to right; the same for drawing and for tooltips.
 struct RowLayout {
     QRect icon, title, subtitle, chip, badge, mark;
 };
 
-RowLayout layoutRow(const QRect& rect, const PaletteItem& item, bool highlighted, const Fonts& fonts)
+RowLayout layoutRow(const QRect& rect, const PaletteItem& item, const palettetext::KindBadge& kind, bool highlighted,
+                    const Fonts& fonts)
 {
     RowLayout at;
     const QRect inner = rect.adjusted(kPadH, kPadV, -kPadH, -kPadV);
@@ -64,7 +64,6 @@ RowLayout layoutRow(const QRect& rect, const PaletteItem& item, bool highlighted
         right = at.mark.left() - kSpacing;
     }
     const QFontMetrics badge(fonts.badge);
-    const palettetext::KindBadge kind = palettetext::kindBadge(item.kind);
     const int badgeWidth = kTagPadH * 2 + badge.height() + kBadgeSpacing + badge.horizontalAdvance(kind.word);
     at.badge = centred(right - badgeWidth, badgeWidth, badge.height() + kTagPadV * 2);
     right = at.badge.left() - kSpacing;
@@ -113,10 +112,9 @@ void drawChip(QPainter& painter, const QRect& rect, const QString& shortcut, con
     painter.drawText(rect, Qt::AlignCenter, shortcut);
 }
 
-void drawBadge(QPainter& painter, const QRect& rect, PaletteItem::Kind kind, const Fonts& fonts,
+void drawBadge(QPainter& painter, const QRect& rect, const palettetext::KindBadge& badge, const Fonts& fonts,
                const QPalette& palette)
 {
-    const palettetext::KindBadge badge = palettetext::kindBadge(kind);
     const QColor tone = colors::color(badge.colour, palette);
     const QRectF capsule = QRectF(rect).adjusted(0.25, 0.25, -0.25, -0.25);
     QPainterPath path;
@@ -138,16 +136,20 @@ void drawBadge(QPainter& painter, const QRect& rect, PaletteItem::Kind kind, con
 PaletteRowDelegate::PaletteRowDelegate(const PaletteResultsModel& model, QObject* parent)
     : QStyledItemDelegate(parent)
     , m_model(model)
+    , m_fonts(std::make_unique<const Fonts>())
 {
 }
+
+PaletteRowDelegate::~PaletteRowDelegate() = default;
 
 void PaletteRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const PaletteItem& item = m_model.item(index.row());
     const bool highlighted = index.row() == m_model.highlight();
     const QPalette& palette = option.palette;
-    const Fonts fonts;
-    const RowLayout at = layoutRow(option.rect, item, highlighted, fonts);
+    const Fonts& fonts = *m_fonts;
+    const palettetext::KindBadge kind = palettetext::kindBadge(item.kind);
+    const RowLayout at = layoutRow(option.rect, item, kind, highlighted, fonts);
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -155,13 +157,13 @@ void PaletteRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         painter->fillRect(option.rect, withAlpha(colors::color(ColorRole::Accent, palette), 0.18));
     const qreal iconSize = std::min(at.icon.width(), at.icon.height());
     const QRectF icon(at.icon.center().x() - iconSize / 2 + 0.5, at.icon.top(), iconSize, iconSize);
-    symbols::paint(*painter, icon, item.icon, colors::color(palettetext::kindBadge(item.kind).colour, palette));
+    symbols::paint(*painter, icon, item.icon, colors::color(kind.colour, palette));
     drawText(*painter, at.title, fonts.title, colors::color(ColorRole::Primary, palette), item.title);
     if (!at.subtitle.isNull())
         drawText(*painter, at.subtitle, fonts.subtitle, colors::color(ColorRole::Secondary, palette), item.subtitle);
     if (item.shortcut)
         drawChip(*painter, at.chip, *item.shortcut, fonts, palette);
-    drawBadge(*painter, at.badge, item.kind, fonts, palette);
+    drawBadge(*painter, at.badge, kind, fonts, palette);
     if (highlighted)
         symbols::paint(*painter, at.mark, QStringLiteral("return"), colors::color(ColorRole::Secondary, palette));
     painter->restore();
@@ -169,8 +171,7 @@ void PaletteRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
 QSize PaletteRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
 {
-    const Fonts fonts;
-    const int height = QFontMetrics(fonts.title).height() + 1 + QFontMetrics(fonts.subtitle).height();
+    const int height = QFontMetrics(m_fonts->title).height() + 1 + QFontMetrics(m_fonts->subtitle).height();
     return {option.rect.width(), kPadV * 2 + height};
 }
 
@@ -180,10 +181,11 @@ bool PaletteRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, c
     if (event->type() != QEvent::ToolTip || !index.isValid())
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     const PaletteItem& item = m_model.item(index.row());
-    const RowLayout at = layoutRow(option.rect, item, index.row() == m_model.highlight(), Fonts());
+    const palettetext::KindBadge kind = palettetext::kindBadge(item.kind);
+    const RowLayout at = layoutRow(option.rect, item, kind, index.row() == m_model.highlight(), *m_fonts);
     QString help;
     if (at.badge.contains(event->pos()))
-        help = palettetext::kindBadge(item.kind).help;
+        help = kind.help;
     else if (item.shortcut && at.chip.contains(event->pos()))
         help = palettetext::shortcutToolTip(*item.shortcut);
     if (help.isEmpty())

@@ -2,6 +2,8 @@
 
 #include <QStyledItemDelegate>
 
+#include <memory>
+
 class PaletteResultsModel;
 
 // Draws one palette row: its icon in the colour of its kind, title and subtitle, the shortcut chip when the
@@ -11,7 +13,11 @@ class PaletteRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
     Q_DISABLE_COPY(PaletteRowDelegate)
 public:
+    // The row's fonts, made once with the delegate from the application font.
+    struct Fonts;
+
     PaletteRowDelegate(const PaletteResultsModel& model, QObject* parent = nullptr);
+    ~PaletteRowDelegate() override;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -20,4 +26,5 @@ public:
 
 private:
     const PaletteResultsModel& m_model;
+    const std::unique_ptr<const Fonts> m_fonts;
 };

@@ -7,6 +7,7 @@
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/BusySpinner.h"
+#include "ui/widgets/Divider.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/PlainToolTip.h"
 #include "ui/widgets/SymbolLabel.h"
@@ -88,11 +89,9 @@ void SidebarFooter::render(const Inputs& inputs)
 
 bool SidebarFooter::showProgress()
 {
-    auto* bar = m_content ? m_content->findChild<QProgressBar*>(QStringLiteral("syncProgressBar")) : nullptr;
-    auto* count = m_content ? m_content->findChild<QLabel*>(QStringLiteral("syncCountLabel")) : nullptr;
-    if (!bar || !count)
+    if (!m_progressBar || !m_progressCount)
         return false;
-    setProgress(bar, count);
+    setProgress(m_progressBar, m_progressCount);
     return true;
 }
 
@@ -113,6 +112,8 @@ void SidebarFooter::rebuild()
         m_content->setParent(nullptr);
         m_content->deleteLater();
     }
+    m_progressBar = nullptr;
+    m_progressCount = nullptr;
     m_content = prefs().get(pref::SidebarFooterExpanded) ? buildExpanded() : buildCollapsed();
     layout()->addWidget(m_content);
 }
@@ -139,9 +140,7 @@ QWidget* SidebarFooter::buildExpanded()
         column->addLayout(line);
     }
 
-    auto* divider = new QFrame(content);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
+    auto* divider = horizontalDivider(content);
     column->addSpacing(2);
     column->addWidget(divider);
     column->addSpacing(2);
@@ -191,6 +190,8 @@ void SidebarFooter::addSyncStatus(QBoxLayout* row, bool compact)
         count->setObjectName(QStringLiteral("syncCountLabel"));
         row->addWidget(count);
         setProgress(bar, count);
+        m_progressBar = bar;
+        m_progressCount = count;
         break;
     }
     case SyncStatus::Kind::listingApps: {

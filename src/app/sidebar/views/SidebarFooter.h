@@ -57,4 +57,7 @@ private:
 
     Inputs m_inputs;
     QPointer<QWidget> m_content;
+    // The running pull's bar and count in m_content; null while no pull runs.
+    QPointer<QProgressBar> m_progressBar;
+    QPointer<QLabel> m_progressCount;
 };

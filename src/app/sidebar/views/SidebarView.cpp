@@ -15,6 +15,7 @@
 #include "platform/prefs/PrefKeys.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/Divider.h"
 #include "ui/widgets/RowWidgetList.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/Tint.h"
@@ -39,11 +40,6 @@ QToolButton* plainSymbolButton(const QString& symbol, const QString& help, QWidg
     button->setIconSize(QSize(12, 12));
     button->setToolTip(help);
     return button;
-}
-
-approw::PendingCounts countsAt(const QModelIndex& index)
-{
-    return {index.data(AppListModel::UnpushedCountRole).toInt(), index.data(AppListModel::OutOfSyncCountRole).toInt()};
 }
 
 } // namespace
@@ -72,9 +68,7 @@ SidebarView::SidebarView(AppNavigationModel& nav, ModelContext& context, QWidget
     header->setContentsMargins(10, 8, 10, 2);
     m_statusLayout->setContentsMargins(10, 0, 10, 0);
 
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
+    auto* divider = horizontalDivider(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -169,10 +163,12 @@ RowWidgetList* SidebarView::buildList()
 {
     auto* list = new RowWidgetList(
         [this](const QModelIndex& index, QWidget* parent) -> QWidget* {
-            return new AppRow(*m_model->appAt(index.row()), countsAt(index), parent);
+            const AppRecord& app = *m_model->appAt(index.row());
+            return new AppRow(app, m_model->counts(app), parent);
         },
         [this](QWidget* row, const QModelIndex& index) {
-            static_cast<AppRow*>(row)->render(*m_model->appAt(index.row()), countsAt(index));
+            const AppRecord& app = *m_model->appAt(index.row());
+            static_cast<AppRow*>(row)->render(app, m_model->counts(app));
         },
         this);
     list->setObjectName(QStringLiteral("appList"));
