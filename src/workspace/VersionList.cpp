@@ -22,8 +22,6 @@ bool takesEdits(const QString& state)
     return probe.isMetadataEditable();
 }
 
-} // namespace
-
 bool sortsBefore(const ASCAppStoreVersion& a, const ASCAppStoreVersion& b)
 {
     if (a.createdDate && b.createdDate)
@@ -32,6 +30,8 @@ bool sortsBefore(const ASCAppStoreVersion& a, const ASCAppStoreVersion& b)
         return a.createdDate.has_value();
     return a.versionString > b.versionString;
 }
+
+} // namespace
 
 QList<ASCAppStoreVersion> sorted(QList<ASCAppStoreVersion> versions)
 {

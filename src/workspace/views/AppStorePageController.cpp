@@ -217,11 +217,6 @@ void AppStorePageController::confirmPrePushReview(const PushPlan& plan)
     pushApp(plan);
 }
 
-QCoro::Task<> AppStorePageController::retryPush()
-{
-    co_await pushApp(std::nullopt);
-}
-
 QCoro::Task<> AppStorePageController::pushApp(std::optional<PushPlan> plan)
 {
     AppRecord* app = m_app;
@@ -240,7 +235,7 @@ QCoro::Task<> AppStorePageController::pushApp(std::optional<PushPlan> plan)
 
 void AppStorePageController::startRetryPush()
 {
-    retryPush();
+    pushApp(std::nullopt);
 }
 
 QCoro::Task<> AppStorePageController::refresh()

@@ -76,10 +76,9 @@ public:
     // texts it showed, and the push sends those and nothing else.
     void openPrePushReview();
     void confirmPrePushReview(const PushPlan& plan);
-    // Pushes every unpushed locale of the app, without review.
-    QCoro::Task<> retryPush();
     // Without a plan, every unpushed locale of the app goes.
     QCoro::Task<> pushApp(std::optional<PushPlan> plan);
+    // Pushes every unpushed locale of the app, without review.
     void startRetryPush();
     // Pulls the app from its store.
     QCoro::Task<> refresh();
