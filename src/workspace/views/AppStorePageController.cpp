@@ -395,7 +395,7 @@ bool AppStorePageController::isVersionLocked() const
         if (const auto* error = std::get_if<PushPhase::Error>(&*phase); error && error->needsNewVersion)
             return true;
     }
-    return m_app && m_app->editableVersionState() && !m_app->isMetadataEditable();
+    return m_app && !m_app->isMetadataEditable();
 }
 
 bool AppStorePageController::hasLocalizations() const
