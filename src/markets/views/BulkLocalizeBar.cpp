@@ -162,7 +162,8 @@ void BulkLocalizeBar::refresh()
         return;
     const BulkLocalizeService::State& state = m_service->state();
     const bool running = isRunning();
-    m_status->setText(BulkLocalizeText::statusLine(m_app, m_hasKey));
+    const qsizetype targets = bulklocalize::targets(m_app).size();
+    m_status->setText(BulkLocalizeText::statusLine(m_app, m_hasKey, targets));
 
     m_result->setVisible(state.result.has_value());
     m_result->setText(state.result.value_or(QString()));
@@ -176,6 +177,6 @@ void BulkLocalizeBar::refresh()
     m_spinner->setVisible(!connectInstead && running);
     m_translate->setText(running ? state.progress.value_or(BulkLocalizeText::startingProgress())
                                  : BulkLocalizeText::buttonTitle());
-    m_translate->setEnabled(bulklocalize::canStart(m_app, m_hasKey, running));
-    m_translate->setToolTip(BulkLocalizeText::buttonToolTip(m_app, running));
+    m_translate->setEnabled(bulklocalize::canStart(m_app, m_hasKey, running, targets));
+    m_translate->setToolTip(BulkLocalizeText::buttonToolTip(m_app, running, targets));
 }
