@@ -78,7 +78,6 @@ MarketsView::MarketsView(AppRecord& app, ModelContext& context, AppNavigationMod
     connect(&m_nav, &AppNavigationModel::marketsSelectedLocaleChanged, this, &MarketsView::showSelection);
     Notifications::center().observe(notify::credentialsDidUpdate, this, [this](const QVariant&) { readKey(); });
 
-    readKey();
     showSelection();
 }
 
@@ -104,8 +103,9 @@ void MarketsView::showEvent(QShowEvent* event)
         auto ai = std::make_shared<AIService>(OpenRouterClient(http::sharedNetwork()), m_context);
         m_bulk = std::make_shared<BulkLocalizeService>(std::move(ai), m_context);
     }
-    ensureSelection(false);
+    // Read before the choice, so that a bar built for it starts with the key it will show.
     readKey();
+    ensureSelection(false);
     m_rail->rebuild();
     showDetail();
 }
