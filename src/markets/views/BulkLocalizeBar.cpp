@@ -8,6 +8,7 @@
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 #include "platform/prefs/PrefKeys.h"
+#include "settings/SettingsTab.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/BusySpinner.h"
@@ -87,7 +88,7 @@ BulkLocalizeBar::BulkLocalizeBar(AppRecord& app, std::shared_ptr<BulkLocalizeSer
     layout->addWidget(line);
 
     connect(m_connect, &QPushButton::clicked, this, [this] {
-        prefs().set(pref::SettingsSelectedTab, QStringLiteral("credentials"));
+        prefs().set(pref::SettingsSelectedTab, settingstab::rawValue(SettingsTab::credentials));
         emit connectRequested();
     });
     connect(m_translate, &QPushButton::clicked, this, &BulkLocalizeBar::start);
