@@ -3,7 +3,7 @@
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/PlainToolTip.h"
-#include "ui/widgets/SymbolLabel.h"
+#include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/Tint.h"
 #include "workspace/views/AppStorePageController.h"
 #include "workspace/views/Chip.h"
@@ -38,7 +38,8 @@ PushBarView::PushBarView(AppStorePageController& frame, QWidget* parent)
     , m_progress(new QWidget(this))
     , m_spinner(new BusySpinner(m_progress))
     , m_progressText(styledLabel(QString(), TextStyle::Caption, ColorRole::Secondary, m_progress))
-    , m_failed(new QWidget(this))
+    , m_failed(new SymbolTextLabel(QStringLiteral("exclamationmark.triangle.fill"), QString(), ColorRole::Red,
+                                   TextStyle::Caption, this))
     , m_succeeded(chip::box({ColorRole::Green, 0.16, 0.45, 1, -1, {8, 4, 8, 4}, 4}, this))
     , m_upToDate(chip::box({ColorRole::Green, 0.12, 0.35, 1, -1, {8, 4, 8, 4}, 4}, this))
     , m_button(new QPushButton(this))
@@ -55,26 +56,20 @@ PushBarView::PushBarView(AppStorePageController& frame, QWidget* parent)
     progress->addWidget(m_progressText);
 
     m_failed->setObjectName(QStringLiteral("pushFailedLabel"));
-    auto* failed = new QHBoxLayout(m_failed);
-    failed->setContentsMargins(0, 0, 0, 0);
-    failed->setSpacing(4);
-    failed->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), ColorRole::Red,
-                                      TextStyle::Caption, m_failed));
-    failed->addWidget(styledLabel(tr("Push failed"), TextStyle::Caption, ColorRole::Red, m_failed));
 
     m_succeeded->setObjectName(QStringLiteral("pushSucceededChip"));
     chip::addSymbol(m_succeeded, QStringLiteral("checkmark.circle.fill"), ColorRole::Green, TextStyle::Caption);
     m_succeededText = chip::addText(m_succeeded, QString(), ColorRole::Green, TextStyle::Caption, QFont::DemiBold);
     m_upToDate->setObjectName(QStringLiteral("upToDateChip"));
     chip::addSymbol(m_upToDate, QStringLiteral("checkmark.seal.fill"), ColorRole::Green, TextStyle::Caption);
-    chip::addText(m_upToDate, tr("Up to date"), ColorRole::Green, TextStyle::Caption, QFont::DemiBold);
+    m_upToDateText = chip::addText(m_upToDate, QString(), ColorRole::Green, TextStyle::Caption, QFont::DemiBold);
     m_button->setObjectName(QStringLiteral("pushButton"));
     m_versionButton->setObjectName(QStringLiteral("createVersionToPushButton"));
     tintOrange(m_versionButton);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* part : {m_progress, m_failed, static_cast<QWidget*>(m_succeeded),
+    for (QWidget* part : {m_progress, static_cast<QWidget*>(m_failed), static_cast<QWidget*>(m_succeeded),
                           static_cast<QWidget*>(m_upToDate), static_cast<QWidget*>(m_button),
                           static_cast<QWidget*>(m_versionButton)})
         layout->addWidget(part);
@@ -108,8 +103,12 @@ void PushBarView::render()
     m_progress->setAccessibleName(state.accessibleName);
     m_failed->setToolTip(plainToolTip(state.toolTip));
     m_failed->setAccessibleName(state.accessibleName);
+    if (state.kind == Kind::failed)
+        m_failed->setText(state.text);
     if (state.kind == Kind::succeeded)
         m_succeededText->setText(state.text);
+    if (state.kind == Kind::upToDate)
+        m_upToDateText->setText(state.text);
     for (QWidget* chipped : {static_cast<QWidget*>(m_succeeded), static_cast<QWidget*>(m_upToDate)}) {
         if (chipped->isVisibleTo(this)) {
             chipped->setToolTip(state.toolTip);

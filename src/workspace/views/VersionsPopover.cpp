@@ -4,6 +4,7 @@
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/SymbolLabel.h"
+#include "ui/widgets/SymbolTextLabel.h"
 #include "workspace/VersionList.h"
 #include "workspace/views/AppStorePageController.h"
 #include "workspace/views/ShapeBox.h"
@@ -58,15 +59,9 @@ QWidget* versionRow(const ASCAppStoreVersion& version, const versionlist::Row& r
     layout->setSpacing(10);
     layout->addLayout(column, 1);
     if (row.current) {
-        auto* current = new QWidget(widget);
+        auto* current = new SymbolTextLabel(QStringLiteral("checkmark.circle.fill"), VersionsPopover::tr("Current"),
+                                            ColorRole::Green, TextStyle::Caption, widget);
         current->setObjectName(QStringLiteral("currentVersionLabel"));
-        auto* currentRow = new QHBoxLayout(current);
-        currentRow->setContentsMargins(0, 0, 0, 0);
-        currentRow->setSpacing(4);
-        currentRow->addWidget(
-            new SymbolLabel(QStringLiteral("checkmark.circle.fill"), ColorRole::Green, TextStyle::Caption, current));
-        currentRow->addWidget(
-            styledLabel(VersionsPopover::tr("Current"), TextStyle::Caption, ColorRole::Green, current));
         layout->addWidget(current, 0, Qt::AlignTop);
     } else {
         auto* use = new QPushButton(VersionsPopover::tr("Use"), widget);
