@@ -46,6 +46,12 @@ FieldSet headerFields()
                                 "editableVersionState", "editablePlatform"});
 }
 
+// The frame builds these sheets itself, so they are there whatever the window registers.
+QSet<FrameSheet> ownSheets()
+{
+    return {FrameSheet::createVersion, FrameSheet::platformCapabilities};
+}
+
 } // namespace
 
 AppStorePageController::AppStorePageController(ModelContext& context, AppNavigationModel& nav, QObject* parent)
@@ -75,7 +81,7 @@ AppStorePageController::AppStorePageController(ModelContext& context, AppNavigat
         m_bundleIdCopied = false;
         emit bundleIdCopiedChanged();
     });
-    m_availableSheets = {FrameSheet::createVersion, FrameSheet::platformCapabilities};
+    m_availableSheets = ownSheets();
 
     connect(m_syncHolder, &SyncHolder::changed, this, &AppStorePageController::pullChanged);
     connect(m_playSyncHolder, &PlaySyncHolder::changed, this, &AppStorePageController::pullChanged);
@@ -338,9 +344,10 @@ void AppStorePageController::sheetClosed(FrameSheet sheet)
 
 void AppStorePageController::setAvailableSheets(const QSet<FrameSheet>& sheets)
 {
-    if (sheets == m_availableSheets)
+    const QSet<FrameSheet> available = QSet<FrameSheet>(sheets).unite(ownSheets());
+    if (available == m_availableSheets)
         return;
-    m_availableSheets = sheets;
+    m_availableSheets = available;
     emit availableSheetsChanged();
 }
 

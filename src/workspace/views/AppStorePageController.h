@@ -96,7 +96,8 @@ public:
     void presentSheet(FrameSheet sheet);
     // The view reports every sheet that has closed (or could not be opened).
     void sheetClosed(FrameSheet sheet);
-    // Which sheets the window can open; controls that lead to another one are disabled.
+    // Which sheets the window can open; controls that lead to another one are disabled. The create-version and
+    // capabilities sheets are always among them.
     bool isSheetAvailable(FrameSheet sheet) const { return m_availableSheets.contains(sheet); }
     void setAvailableSheets(const QSet<FrameSheet>& sheets);
 
