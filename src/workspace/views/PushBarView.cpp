@@ -1,14 +1,13 @@
 #include "workspace/views/PushBarView.h"
 
 #include "ui/theme/Symbols.h"
-#include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/PlainToolTip.h"
 #include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/Tint.h"
 #include "workspace/views/AppStorePageController.h"
 #include "workspace/views/Chip.h"
+#include "workspace/views/ProgressRow.h"
 #include "workspace/views/ShapeBox.h"
-#include "workspace/views/StyledLabel.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -17,8 +16,6 @@
 #include <QPushButton>
 
 namespace {
-
-constexpr int kSmallSpinner = 14;
 
 // The filled orange of the button that leads to a new version, in place of the accent.
 void tintOrange(QPushButton* button)
@@ -36,8 +33,7 @@ PushBarView::PushBarView(AppStorePageController& frame, QWidget* parent)
     : QWidget(parent)
     , m_frame(frame)
     , m_progress(new QWidget(this))
-    , m_spinner(new BusySpinner(m_progress))
-    , m_progressText(styledLabel(QString(), TextStyle::Caption, ColorRole::Secondary, m_progress))
+    , m_progressText(progressRow(m_progress, TextStyle::Caption, 6))
     , m_failed(new SymbolTextLabel(QStringLiteral("exclamationmark.triangle.fill"), QString(), ColorRole::Red,
                                    TextStyle::Caption, this))
     , m_succeeded(chip::box({ColorRole::Green, 0.16, 0.45, 1, -1, {8, 4, 8, 4}, 4}, this))
@@ -47,13 +43,7 @@ PushBarView::PushBarView(AppStorePageController& frame, QWidget* parent)
 {
     setObjectName(QStringLiteral("pushBar"));
     m_progress->setObjectName(QStringLiteral("pushProgress"));
-    m_spinner->setFixedSize(kSmallSpinner, kSmallSpinner);
     m_progressText->setObjectName(QStringLiteral("pushProgressLabel"));
-    auto* progress = new QHBoxLayout(m_progress);
-    progress->setContentsMargins(0, 0, 0, 0);
-    progress->setSpacing(6);
-    progress->addWidget(m_spinner);
-    progress->addWidget(m_progressText);
 
     m_failed->setObjectName(QStringLiteral("pushFailedLabel"));
 

@@ -5,7 +5,6 @@
 #include <QWidget>
 
 class AppStorePageController;
-class BusySpinner;
 class QLabel;
 class QPushButton;
 class ShapeBox;
@@ -32,7 +31,6 @@ private:
     AppStorePageController& m_frame;
     pushbar::State m_shown;
     QWidget* m_progress;
-    BusySpinner* m_spinner;
     QLabel* m_progressText;
     SymbolTextLabel* m_failed;
     ShapeBox* m_succeeded;

@@ -7,6 +7,7 @@
 #include "ui/widgets/SymbolTextLabel.h"
 #include "workspace/VersionList.h"
 #include "workspace/views/AppStorePageController.h"
+#include "workspace/views/ProgressRow.h"
 #include "workspace/views/ShapeBox.h"
 #include "workspace/views/StyledLabel.h"
 #include "workspace/views/VersionPicker.h"
@@ -20,8 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int kSmallSpinner = 14;
 
 QWidget* versionRow(const ASCAppStoreVersion& version, const versionlist::Row& row, VersionPicker& picker,
                     QWidget* parent)
@@ -79,7 +78,7 @@ VersionsPopover::VersionsPopover(AppStorePageController& frame, QWidget* parent)
     : QFrame(parent, Qt::Popup)
     , m_frame(frame)
     , m_refetch(new QToolButton(this))
-    , m_refetchSpinner(new BusySpinner(this))
+    , m_refetchSpinner(smallSpinner(this))
     , m_errorRow(new QWidget(this))
     , m_error(styledLabel(QString(), TextStyle::Caption, ColorRole::Red, m_errorRow))
     , m_loading(new QWidget(this))
@@ -94,7 +93,6 @@ VersionsPopover::VersionsPopover(AppStorePageController& frame, QWidget* parent)
     m_refetch->setAutoRaise(true);
     m_refetch->setIcon(symbols::icon(QStringLiteral("arrow.clockwise"), ColorRole::Accent));
     m_refetch->setToolTip(tr("Re-fetch the list from ASC"));
-    m_refetchSpinner->setFixedSize(kSmallSpinner, kSmallSpinner);
     auto* header = new QHBoxLayout;
     header->setContentsMargins(12, 12, 12, 12);
     header->addWidget(styledLabel(tr("App Store versions"), TextStyle::Headline, ColorRole::Primary, this));
@@ -116,9 +114,7 @@ VersionsPopover::VersionsPopover(AppStorePageController& frame, QWidget* parent)
     auto* loading = new QHBoxLayout(m_loading);
     loading->setContentsMargins(30, 30, 30, 30);
     loading->addStretch(1);
-    auto* spinner = new BusySpinner(m_loading);
-    spinner->setFixedSize(kSmallSpinner, kSmallSpinner);
-    loading->addWidget(spinner);
+    loading->addWidget(smallSpinner(m_loading));
     loading->addWidget(styledLabel(tr("Loading versions…"), TextStyle::Caption, ColorRole::Secondary, m_loading));
     loading->addStretch(1);
 
