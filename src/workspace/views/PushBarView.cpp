@@ -46,6 +46,7 @@ PushBarView::PushBarView(AppStorePageController& frame, QWidget* parent)
     m_progressText->setObjectName(QStringLiteral("pushProgressLabel"));
 
     m_failed->setObjectName(QStringLiteral("pushFailedLabel"));
+    m_failed->textLabel()->setWordWrap(false);  // squeezed, the toolbar clips it rather than wrap it
 
     m_succeeded->setObjectName(QStringLiteral("pushSucceededChip"));
     chip::addSymbol(m_succeeded, QStringLiteral("checkmark.circle.fill"), ColorRole::Green, TextStyle::Caption);

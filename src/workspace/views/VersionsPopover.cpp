@@ -61,6 +61,7 @@ QWidget* versionRow(const ASCAppStoreVersion& version, const versionlist::Row& r
         auto* current = new SymbolTextLabel(QStringLiteral("checkmark.circle.fill"), VersionsPopover::tr("Current"),
                                             ColorRole::Green, TextStyle::Caption, widget);
         current->setObjectName(QStringLiteral("currentVersionLabel"));
+        current->textLabel()->setWordWrap(false);  // one word beside the row, never wrapped under its mark
         layout->addWidget(current, 0, Qt::AlignTop);
     } else {
         auto* use = new QPushButton(VersionsPopover::tr("Use"), widget);
