@@ -60,9 +60,9 @@ FrameToolbar::FrameToolbar(AppStorePageController& frame, bool compact, QWidget*
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(compact ? 6 : 8);
-    for (QWidget* part : {m_progress, static_cast<QWidget*>(m_refresh), static_cast<QWidget*>(m_activity),
+    for (QWidget* control : {m_progress, static_cast<QWidget*>(m_refresh), static_cast<QWidget*>(m_activity),
                           static_cast<QWidget*>(m_tools), static_cast<QWidget*>(m_pushBar)})
-        layout->addWidget(part);
+        layout->addWidget(control);
 
     connect(m_refresh, &QPushButton::clicked, &m_frame, &AppStorePageController::startRefresh);
     connect(m_activity, &QPushButton::clicked, this, [this] { m_frame.presentSheet(FrameSheet::activityLog); });

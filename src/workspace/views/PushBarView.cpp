@@ -60,10 +60,10 @@ PushBarView::PushBarView(AppStorePageController& frame, QWidget* parent)
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* part : {m_progress, static_cast<QWidget*>(m_failed), static_cast<QWidget*>(m_succeeded),
+    for (QWidget* control : {m_progress, static_cast<QWidget*>(m_failed), static_cast<QWidget*>(m_succeeded),
                           static_cast<QWidget*>(m_upToDate), static_cast<QWidget*>(m_button),
                           static_cast<QWidget*>(m_versionButton)})
-        layout->addWidget(part);
+        layout->addWidget(control);
 
     connect(m_button, &QPushButton::clicked, this, &PushBarView::act);
     connect(m_versionButton, &QPushButton::clicked, this, [this] { m_frame.presentSheet(FrameSheet::createVersion); });
