@@ -13,6 +13,7 @@
 #include "model/records/Localization.h"
 #include "platform/text/Text.h"
 
+#include "BenchRecords.h"
 #include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -47,15 +48,11 @@ QString description(int seed)
 
 AppRecord* addApp(ModelContext& ctx, const QString& id, int locales)
 {
-    auto* app = ctx.insert(std::make_unique<AppRecord>(id, id + QStringLiteral(".bundle"), id, QStringLiteral("l0"),
-                                                       std::nullopt, std::nullopt, Storefront::appStore, std::nullopt,
-                                                       QDateTime::currentDateTimeUtc()));
+    AppRecord* app = addBenchApp(ctx, id, id + QStringLiteral(".bundle"), id, QStringLiteral("l0"));
     for (int l = 0; l < locales; ++l) {
-        auto* loc = ctx.insert(std::make_unique<Localization>(
-            QStringLiteral("l%1").arg(l), QStringLiteral("Title %1").arg(l), QStringLiteral("Subtitle"),
-            QStringLiteral("photo,editor"), description(l), QStringLiteral("Promo"), QStringLiteral("Fixes"),
-            std::nullopt, std::nullopt, QDateTime::currentDateTimeUtc()));
-        loc->setApp(app);
+        addBenchLocale(ctx, app, QStringLiteral("l%1").arg(l),
+                       {QStringLiteral("Title %1").arg(l), QStringLiteral("Subtitle"), QStringLiteral("photo,editor"),
+                        description(l), QStringLiteral("Promo"), QStringLiteral("Fixes")});
     }
     // The locale being typed in has an edit already, so its description is compared in full at each key.
     Localization* typed = app->localizations().first();
@@ -134,12 +131,8 @@ int main(int argc, char* argv[])
     std::printf("\n");
     reporter.ratio("keystroke in a 4,000-unit description: 80 locales vs 1", "Editor/KeystrokeEightyLocales/real_time",
                    "Editor/KeystrokeOneLocale/real_time", 1.5);
-    if (reporter.seconds.count("Editor/FullKeyEightyLocales/real_time")
-        && reporter.seconds.count("Editor/KeystrokeOneLocale/real_time"))
-        std::printf("%-64s %8.4fx  (no target: what a full pass would add to every key)\n",
-                    "full pass for the key at 80 locales vs a keystroke at 1",
-                    reporter.seconds["Editor/FullKeyEightyLocales/real_time"]
-                        / reporter.seconds["Editor/KeystrokeOneLocale/real_time"]);
+    reporter.note("full pass for the key at 80 locales vs a keystroke at 1", "Editor/FullKeyEightyLocales/real_time",
+                  "Editor/KeystrokeOneLocale/real_time", "what a full pass would add to every key");
     benchmark::Shutdown();
     g_world = {};
     return 0;

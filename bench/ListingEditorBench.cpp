@@ -11,6 +11,7 @@
 #include "nav/AppNavigationModel.h"
 #include "support/TempHome.h"
 
+#include "BenchRecords.h"
 #include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -50,17 +51,13 @@ QString text(int length, int seed)
 
 AppRecord* addApp(ModelContext& ctx, const QString& id, Storefront store, int locales)
 {
-    auto* app = ctx.insert(std::make_unique<AppRecord>(id, id + QStringLiteral(".bundle"), id, QStringLiteral("l00"),
-                                                       std::nullopt, std::nullopt, store, std::nullopt,
-                                                       QDateTime::currentDateTimeUtc()));
+    AppRecord* app = addBenchApp(ctx, id, id + QStringLiteral(".bundle"), id, QStringLiteral("l00"), store);
     for (int l = 0; l < locales; ++l) {
-        auto* loc = ctx.insert(std::make_unique<Localization>(
-            QStringLiteral("l%1").arg(l, 2, 10, QLatin1Char('0')), text(30, l), text(30, l + 1), text(100, l + 2),
-            text(4000, l + 3), text(170, l + 4), text(4000, l + 5), std::nullopt, std::nullopt,
-            QDateTime::currentDateTimeUtc()));
+        Localization* loc = addBenchLocale(ctx, app, QStringLiteral("l%1").arg(l, 2, 10, QLatin1Char('0')),
+                                           {text(30, l), text(30, l + 1), text(100, l + 2), text(4000, l + 3),
+                                            text(170, l + 4), text(4000, l + 5)});
         loc->setShortDescription(text(80, l));
         loc->setFullDescription(text(4000, l + 6));
-        loc->setApp(app);
         loc->markSynced();
         if (store == Storefront::appStore)
             loc->setPromoText(text(169, l + 7));  // unpushed: the first showing opens it

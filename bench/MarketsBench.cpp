@@ -9,6 +9,7 @@
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 
+#include "BenchRecords.h"
 #include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -28,17 +29,15 @@ AppRecord* g_app = nullptr;
 AppRecord* addApp(ModelContext& ctx)
 {
     const QList<LocaleCatalog::Entry>& entries = LocaleCatalog::googlePlayEntries();
-    auto* app = ctx.insert(std::make_unique<AppRecord>(QStringLiteral("bench"), QStringLiteral("bench.bundle"),
-                                                       QStringLiteral("Bench"), entries.first().code, std::nullopt,
-                                                       std::nullopt, Storefront::appStore, std::nullopt,
-                                                       QDateTime::currentDateTimeUtc()));
+    AppRecord* app = addBenchApp(ctx, QStringLiteral("bench"), QStringLiteral("bench.bundle"), QStringLiteral("Bench"),
+                                 entries.first().code);
     int i = 0;
     for (const LocaleCatalog::Entry& entry : entries) {
-        auto* loc = ctx.insert(std::make_unique<Localization>(
-            entry.code, i % 7 ? QStringLiteral("Title %1").arg(i) : QString(31, u'x'), QStringLiteral("Subtitle"),
-            i % 3 ? QStringLiteral("photo,editor") : QString(), QStringLiteral("A description."), QString(),
-            QStringLiteral("Fixes"), std::nullopt, std::nullopt, QDateTime::currentDateTimeUtc()));
-        loc->setApp(app);
+        Localization* loc = addBenchLocale(
+            ctx, app, entry.code,
+            {i % 7 ? QStringLiteral("Title %1").arg(i) : QString(31, u'x'), QStringLiteral("Subtitle"),
+             i % 3 ? QStringLiteral("photo,editor") : QString(), QStringLiteral("A description."), QString(),
+             QStringLiteral("Fixes")});
         if (i % 5 == 0)
             loc->setSubtitle(QStringLiteral("Edited"));
         ++i;

@@ -13,6 +13,8 @@
 #include "model/records/Localization.h"
 #include "platform/text/LocaleNames.h"
 
+#include "BenchRecords.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -51,15 +53,13 @@ void fill(ModelContext& ctx)
     const QList<LocaleCatalog::Entry>& locales = LocaleCatalog::appStoreEntries();
     for (int a = 0; a < kApps; ++a) {
         const QString name = words(a, 2) + QStringLiteral(" %1").arg(a);
-        auto* app = ctx.insert(std::make_unique<AppRecord>(
-            QStringLiteral("id-%1").arg(a), QStringLiteral("com.example.app%1").arg(a), name, QStringLiteral("en-US"),
-            std::nullopt, std::nullopt, Storefront::appStore, std::nullopt, QDateTime::currentDateTimeUtc()));
+        AppRecord* app = addBenchApp(ctx, QStringLiteral("id-%1").arg(a), QStringLiteral("com.example.app%1").arg(a),
+                                     name, QStringLiteral("en-US"));
         for (int l = 0; l < locales.size(); ++l) {
-            auto* loc = ctx.insert(std::make_unique<Localization>(
-                locales.at(l).code, words(a + l, 3), words(l, 2), QStringLiteral("photo,editor"),
-                QStringLiteral("A description"), QStringLiteral("Promo"), QStringLiteral("Fixes"), std::nullopt,
-                std::nullopt, QDateTime::currentDateTimeUtc()));
-            loc->setApp(app);
+            Localization* loc = addBenchLocale(ctx, app, locales.at(l).code,
+                                               {words(a + l, 3), words(l, 2), QStringLiteral("photo,editor"),
+                                                QStringLiteral("A description"), QStringLiteral("Promo"),
+                                                QStringLiteral("Fixes")});
             if ((a + l) % 9 == 0)
                 loc->setSubtitle(QStringLiteral("Edited"));
         }

@@ -5,7 +5,6 @@
 // does only the program's work.
 #include "app/root/RootController.h"
 #include "app/root/views/RootView.h"
-#include "clients/secrets/KeychainStore.h"
 #include "model/ModelContainer.h"
 #include "model/ModelContext.h"
 #include "model/records/AppRecord.h"
@@ -218,10 +217,7 @@ int main(int argc, char* argv[])
     std::printf("Seeding %d apps x %d localizations...\n", kApps, kLocalesPerApp);
     std::fflush(stdout);
     g_run.services = std::make_unique<Services>();
-    const ASCCredentials keys = fake::FakeAppStoreConnect::credentials();
-    KeychainStore::shared().set(keys.keyId, KeychainStore::Key::ascKeyId);
-    KeychainStore::shared().set(keys.issuerId, KeychainStore::Key::ascIssuerId);
-    KeychainStore::shared().set(keys.privateKeyPEM, KeychainStore::Key::ascPrivateKey);
+    testsupport::storeAscCredentials();
 
     // One pull first, to learn its requests for the bare loop.
     QString error;

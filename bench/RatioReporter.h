@@ -29,4 +29,12 @@ public:
         const double r = seconds[measured] / seconds[reference];
         std::printf("%-64s %8.4fx  (target at most %.2fx: %s)\n", what, r, target, r <= target ? "met" : "MISSED");
     }
+
+    // A ratio shown for what it tells, with no target to meet.
+    void note(const char* what, const std::string& measured, const std::string& reference, const char* why)
+    {
+        if (!seconds.count(measured) || !seconds.count(reference))
+            return;
+        std::printf("%-64s %8.4fx  (no target: %s)\n", what, seconds[measured] / seconds[reference], why);
+    }
 };

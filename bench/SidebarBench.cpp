@@ -13,6 +13,7 @@
 #include "nav/AppNavigationModel.h"
 #include "support/TempHome.h"
 
+#include "BenchRecords.h"
 #include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -37,16 +38,13 @@ struct World {
 void fill(ModelContext& ctx)
 {
     for (int a = 0; a < kApps; ++a) {
-        auto* app = ctx.insert(std::make_unique<AppRecord>(
-            QStringLiteral("id-%1").arg(a), QStringLiteral("com.example.app%1").arg(a), QStringLiteral("App %1").arg(a),
-            QStringLiteral("l0"), std::nullopt, std::nullopt, Storefront::appStore, std::nullopt,
-            QDateTime::currentDateTimeUtc()));
+        AppRecord* app = addBenchApp(ctx, QStringLiteral("id-%1").arg(a), QStringLiteral("com.example.app%1").arg(a),
+                                     QStringLiteral("App %1").arg(a), QStringLiteral("l0"));
         for (int l = 0; l < kLocalesPerApp; ++l) {
-            auto* loc = ctx.insert(std::make_unique<Localization>(
-                QStringLiteral("l%1").arg(l), QStringLiteral("Title %1").arg(l), QStringLiteral("Subtitle"),
-                QStringLiteral("photo,editor"), QStringLiteral("A description"), QStringLiteral("Promo"),
-                QStringLiteral("Fixes"), std::nullopt, std::nullopt, QDateTime::currentDateTimeUtc()));
-            loc->setApp(app);
+            addBenchLocale(ctx, app, QStringLiteral("l%1").arg(l),
+                           {QStringLiteral("Title %1").arg(l), QStringLiteral("Subtitle"),
+                            QStringLiteral("photo,editor"), QStringLiteral("A description"), QStringLiteral("Promo"),
+                            QStringLiteral("Fixes")});
         }
         g_world.cleanLocales.append(app->localizations().at(1));
         Localization* edited = app->localizations().at(2);

@@ -152,14 +152,14 @@ LocaleSectionModel::Look LocaleSectionModel::look() const
     const bool play = look.storefront == Storefront::playStore;
     look.code = loc.locale();
     look.englishName = localenames::englishName(look.code);
-    look.storeName = play ? tr("Google Play") : tr("App Store Connect");
+    look.storeName = storefront::consoleName(look.storefront);
     look.isPrimary = isPrimary();
     look.hasOtherLocales = hasOtherLocales();
     look.isDirty = loc.isDirty();
     look.isOutOfSync = loc.isOutOfSyncWithPrimary();
     if (const auto* running = std::get_if<PushPhase::Running>(&m_phase)) {
         look.isPushRunning = true;
-        look.pushProgress = QString::number(running->done) + u'/' + QString::number(running->total);
+        look.pushProgress = pushphase::progressText(running->done, running->total);
     }
     look.overLimitLabels = overLimitFieldLabels(look.storefront, loc);
     if (look.isDirty) {

@@ -42,7 +42,12 @@ bool offersConnect(const AppRecord& app, bool hasKey)
 
 bool canStart(const AppRecord& app, bool hasKey, bool running)
 {
-    return hasKey && !running && app.storefront() == Storefront::appStore && !targets(app).isEmpty();
+    return canStart(app, hasKey, running, targets(app).size());
+}
+
+bool canStart(const AppRecord& app, bool hasKey, bool running, qsizetype targetCount)
+{
+    return hasKey && !running && app.storefront() == Storefront::appStore && targetCount > 0;
 }
 
 Fill fillFor(const Localization& target, const ListingDraft& translation, const ListingDraft& source)
@@ -68,11 +73,15 @@ QString BulkLocalizeText::title()
 
 QString BulkLocalizeText::statusLine(const AppRecord& app, bool hasKey)
 {
+    return statusLine(app, hasKey, bulklocalize::targets(app).size());
+}
+
+QString BulkLocalizeText::statusLine(const AppRecord& app, bool hasKey, qsizetype count)
+{
     if (app.storefront() == Storefront::playStore)
         return tr("Available for App Store apps.");
     if (!hasKey)
         return tr("Add an OpenRouter key to translate primary into every other locale.");
-    const qsizetype count = bulklocalize::targets(app).size();
     if (count == 0)
         return tr("All locales fully filled.");
     return tr("%1 with empty fields — translates from %2.")
@@ -86,11 +95,15 @@ QString BulkLocalizeText::buttonTitle()
 
 QString BulkLocalizeText::buttonToolTip(const AppRecord& app, bool running)
 {
+    return buttonToolTip(app, running, bulklocalize::targets(app).size());
+}
+
+QString BulkLocalizeText::buttonToolTip(const AppRecord& app, bool running, qsizetype count)
+{
     if (running)
         return tr("Currently translating — wait for the run to finish before starting another.");
     if (app.storefront() == Storefront::playStore)
         return tr("Bulk localize is App Store only. Google Play apps can edit per-locale fields directly in Markets.");
-    const qsizetype count = bulklocalize::targets(app).size();
     if (count > 0)
         return tr("Translate %1's listing into the %2 below and fill any empty fields. Existing content is left "
                   "alone.")

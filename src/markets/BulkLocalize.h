@@ -30,8 +30,9 @@ QList<Localization*> targets(const AppRecord& app);
 Localization* source(const AppRecord& app);
 // Whether the action is offered as "Connect AI" (an App Store app without a key) instead of the run.
 bool offersConnect(const AppRecord& app, bool hasKey);
-// Whether the run's button may start a run now.
+// Whether the run's button may start a run now; `targetCount` is targets(app).size() when the caller has it.
 bool canStart(const AppRecord& app, bool hasKey, bool running);
+bool canStart(const AppRecord& app, bool hasKey, bool running, qsizetype targetCount);
 
 // What one arrived translation writes into its target: the texts empty now that the translation fills.
 // `answeredEmpty` is set when it writes nothing although the source has text for an empty field: the model
@@ -48,9 +49,12 @@ class BulkLocalizeText {
     Q_DECLARE_TR_FUNCTIONS(BulkLocalizeText)
 public:
     static QString title();
+    // `targetCount` as in bulklocalize::canStart.
     static QString statusLine(const AppRecord& app, bool hasKey);
+    static QString statusLine(const AppRecord& app, bool hasKey, qsizetype targetCount);
     static QString buttonTitle();
     static QString buttonToolTip(const AppRecord& app, bool running);
+    static QString buttonToolTip(const AppRecord& app, bool running, qsizetype targetCount);
     static QString connectTitle();
     static QString connectToolTip();
     static QString startingProgress();

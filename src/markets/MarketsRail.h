@@ -19,14 +19,12 @@ class MarketsRail : public QObject {
 public:
     MarketsRail(AppRecord& app, RailSort sort, QObject* parent = nullptr);
 
-    AppRecord* app() const { return m_app; }
     RailSort sort() const { return m_sort; }
     // Sorts anew when the order changes.
     void setSort(RailSort sort);
 
     // Empty until the first rebuild.
     const QList<LocaleRailSnapshot>& snapshots() const { return m_snapshots; }
-    const QString& signature() const { return m_signature; }
     int localeCount() const { return m_localeCount; }
     // How many times the rail was built (tests and the benchmark read it).
     int rebuildCount() const { return m_rebuilds; }

@@ -45,7 +45,7 @@ QList<LocaleRailSnapshot> filtered(const QList<LocaleRailSnapshot>& rows, const 
         return rows;
     QList<LocaleRailSnapshot> kept;
     for (const LocaleRailSnapshot& row : rows) {
-        if (row.locale.toLower().contains(query) || row.displayName.toLower().contains(query))
+        if (LocaleFilter::matches(row.locale, query))
             kept.append(row);
     }
     return kept;

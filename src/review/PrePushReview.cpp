@@ -161,7 +161,7 @@ PushPlan PrePushReview::plan() const
 
 QString PrePushReview::storeName() const
 {
-    return m_storefront == Storefront::playStore ? tr("Google Play") : tr("App Store Connect");
+    return storefront::consoleName(m_storefront);
 }
 
 QString PrePushReview::storeShortName() const

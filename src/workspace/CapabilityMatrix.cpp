@@ -66,11 +66,6 @@ bool unavailableHere(const Capability& capability, std::optional<Storefront> cur
     return current && support(capability, *current).kind() == Support::Kind::no;
 }
 
-QString storeName(Storefront store)
-{
-    return store == Storefront::playStore ? SheetText::tr("Google Play") : SheetText::tr("App Store");
-}
-
 QString description(std::optional<Storefront> current)
 {
     if (current == Storefront::appStore)
@@ -132,8 +127,8 @@ QString rowAccessibleName(const Capability& capability, std::optional<Storefront
 QString headerAccessibleName(Storefront store, std::optional<Storefront> current)
 {
     if (current == store)
-        return SheetText::tr("%1 — your current store").arg(storeName(store));
-    return storeName(store);
+        return SheetText::tr("%1 — your current store").arg(storefront::displayName(store));
+    return storefront::displayName(store);
 }
 
 } // namespace capabilitymatrix

@@ -35,7 +35,6 @@ bool unavailableHere(const Capability& capability, std::optional<Storefront> cur
 const Support& support(const Capability& capability, Storefront store);
 
 // Texts in the user's language.
-QString storeName(Storefront store);
 QString description(std::optional<Storefront> current);
 QString hidingLine(qsizetype identicalRows);           // "Hiding 10 identical rows — both stores behave the same"
 QString differingLine(qsizetype differingRows);         // "16 features differ between stores"

@@ -1,33 +1,11 @@
 #include "workspace/FrameCounts.h"
 
+#include "editor/LocaleHealth.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 #include "platform/text/Text.h"
 
-#include <QList>
-
 namespace framecounts {
-
-namespace {
-
-// The texts a store will not publish a locale without.
-QList<ListingField> requiredFields(Storefront store)
-{
-    if (store == Storefront::playStore)
-        return {ListingField::title, ListingField::shortDescription, ListingField::fullDescription};
-    return {ListingField::title, ListingField::appDescription};
-}
-
-bool lacksRequiredText(const Localization& localization, const QList<ListingField>& required)
-{
-    for (ListingField field : required) {
-        if (localization.text(field).isEmpty())
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 int dirtyLocales(const AppRecord& app)
 {
@@ -44,9 +22,8 @@ int overviewActionable(const AppRecord& app, bool versionLocked, int dirtyCount)
     int count = versionLocked ? 1 : 0;
     if (dirtyCount > 0)
         ++count;
-    const QList<ListingField> required = requiredFields(app.storefront());
     for (const Localization* localization : app.localizations()) {
-        if (!localization->isDeleted() && lacksRequiredText(*localization, required)) {
+        if (!localization->isDeleted() && LocaleHealth(app.storefront(), *localization).missesRequired()) {
             ++count;
             break;
         }

@@ -1,7 +1,7 @@
 #include "workspace/FrameText.h"
 
 #include "model/records/AppRecord.h"
-#include "workspace/PushBar.h"
+#include "sync/push/PushPhase.h"
 
 #include <QCoreApplication>
 
@@ -49,11 +49,6 @@ const Tool kTools[] = {
 
 } // namespace
 
-QString storeName(Storefront store)
-{
-    return store == Storefront::playStore ? Text::tr("Google Play") : Text::tr("App Store");
-}
-
 QString storeSymbol(Storefront store)
 {
     return store == Storefront::playStore ? QStringLiteral("play.circle") : QStringLiteral("apple.logo");
@@ -67,13 +62,13 @@ ColorRole storeTint(Storefront store)
 QString storeChipToolTip(Storefront store, int differingFeatures)
 {
     return Text::tr("%1 app — %2 features differ from the other store. Click to see the matrix.")
-        .arg(storeName(store))
+        .arg(storefront::displayName(store))
         .arg(differingFeatures);
 }
 
 QString storeChipAccessibleName(Storefront store)
 {
-    return Text::tr("%1 app. Open iOS vs Android capability matrix.").arg(storeName(store));
+    return Text::tr("%1 app. Open iOS vs Android capability matrix.").arg(storefront::displayName(store));
 }
 
 QString copyBundleIdToolTip(const QString& bundleId)
@@ -141,7 +136,7 @@ QString createVersionFailure(const QString& description)
 
 EmptyListing emptyListing(Storefront store, const std::optional<SyncService::Phase>& phase)
 {
-    const QString name = pushbar::storeName(store);
+    const QString name = storefront::consoleName(store);
     EmptyListing shown;
     if (phase) {
         if (const auto* error = std::get_if<SyncService::Error>(&*phase)) {
@@ -155,7 +150,7 @@ EmptyListing emptyListing(Storefront store, const std::optional<SyncService::Pha
         if (const auto* running = std::get_if<SyncService::Running>(&*phase)) {
             shown.kind = EmptyListing::Kind::pulling;
             shown.title =
-                Text::tr("Pulling localizations %1…").arg(pushbar::progressText(running->done, running->total));
+                Text::tr("Pulling localizations %1…").arg(pushphase::progressText(running->done, running->total));
             return shown;
         }
         if (std::holds_alternative<SyncService::ListingApps>(*phase)) {

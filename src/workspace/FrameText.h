@@ -17,8 +17,8 @@ class AppRecord;
 // tools menu, as pure functions of what they show, so the widgets only draw them.
 namespace frametext {
 
-// The header's store chip: "App Store" or "Google Play", with its symbol and colour.
-QString storeName(Storefront store);
+// The header's store chip (its name is storefront::displayName), and the colour the store is drawn in wherever
+// it is named.
 QString storeSymbol(Storefront store);
 ColorRole storeTint(Storefront store);
 QString storeChipToolTip(Storefront store, int differingFeatures);

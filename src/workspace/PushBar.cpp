@@ -72,7 +72,7 @@ State state(const Inputs& in)
             s.kind = State::Kind::progress;
             s.done = running->done;
             s.total = running->total;
-            s.text = progressText(running->done, running->total);
+            s.text = pushphase::progressText(running->done, running->total);
             s.accessibleName = BarText::tr("Pushing: %1 of %2 locales").arg(running->done).arg(running->total);
             return s;
         }
@@ -87,7 +87,7 @@ State state(const Inputs& in)
         }
     }
     if (in.justPushed >= 1)
-        return succeeded(in.justPushed, storeName(in.store));
+        return succeeded(in.justPushed, storefront::consoleName(in.store));
     if (in.dirtyCount < 1) {
         if (!in.hasLocalizations)
             return {};
@@ -95,21 +95,12 @@ State state(const Inputs& in)
         s.kind = State::Kind::upToDate;
         s.symbol = QStringLiteral("checkmark.seal.fill");
         s.text = BarText::tr("Up to date");
-        s.toolTip = BarText::tr("Every locale matches %1 — nothing pending to push.").arg(storeName(in.store));
+        s.toolTip = BarText::tr("Every locale matches %1 — nothing pending to push.")
+                        .arg(storefront::consoleName(in.store));
         s.accessibleName = BarText::tr("Up to date — no unpushed changes");
         return s;
     }
     return button(in);
-}
-
-QString storeName(Storefront store)
-{
-    return store == Storefront::playStore ? BarText::tr("Google Play") : BarText::tr("App Store Connect");
-}
-
-QString progressText(qint64 done, qint64 total)
-{
-    return QStringLiteral("%1/%2").arg(done).arg(total);
 }
 
 } // namespace pushbar

@@ -49,9 +49,5 @@ struct State {
 // The first rule that applies: a running push, a failed one, the success notice, nothing pending, the button.
 State state(const Inputs& in);
 
-// "Google Play" for a Google Play app, "App Store Connect" for every other.
-QString storeName(Storefront store);
-// "3/7": the count of a push or a pull under way.
-QString progressText(qint64 done, qint64 total);
 
 } // namespace pushbar

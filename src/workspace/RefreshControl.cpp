@@ -1,6 +1,6 @@
 #include "workspace/RefreshControl.h"
 
-#include "workspace/PushBar.h"
+#include "sync/push/PushPhase.h"
 
 #include <QCoreApplication>
 
@@ -51,7 +51,7 @@ State state(const Inputs& in)
             s.kind = State::Kind::progress;
             s.done = running->done;
             s.total = running->total;
-            const QString count = pushbar::progressText(running->done, running->total);
+            const QString count = pushphase::progressText(running->done, running->total);
             s.text = in.compact ? count : RefreshText::tr("Syncing %1").arg(count);
             s.accessibleName = RefreshText::tr("Syncing %1").arg(count);
             return s;

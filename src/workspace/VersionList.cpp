@@ -14,16 +14,6 @@ struct ListText {
     Q_DECLARE_TR_FUNCTIONS(AppStorePageView)
 };
 
-// The app record holds the one rule of which states take metadata edits; asked of a record in no store.
-bool takesEdits(const QString& state)
-{
-    AppRecord probe;
-    probe.setEditableVersionState(state);
-    return probe.isMetadataEditable();
-}
-
-} // namespace
-
 bool sortsBefore(const ASCAppStoreVersion& a, const ASCAppStoreVersion& b)
 {
     if (a.createdDate && b.createdDate)
@@ -32,6 +22,8 @@ bool sortsBefore(const ASCAppStoreVersion& a, const ASCAppStoreVersion& b)
         return a.createdDate.has_value();
     return a.versionString > b.versionString;
 }
+
+} // namespace
 
 QList<ASCAppStoreVersion> sorted(QList<ASCAppStoreVersion> versions)
 {
@@ -46,7 +38,7 @@ Row row(const ASCAppStoreVersion& version, const std::optional<QString>& editedV
     row.platform = version.platform;
     row.stateLabel = AppRecord::versionStateLabel(version.state);
     row.stateToolTip = version.state.value_or(ListText::tr("Unknown ASC state"));
-    if (version.state && takesEdits(*version.state))
+    if (version.state && AppRecord::isEditableState(*version.state))
         row.stateRole = ColorRole::Green;
     else if (version.state == QStringLiteral("READY_FOR_SALE"))
         row.stateRole = ColorRole::Blue;

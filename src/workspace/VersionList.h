@@ -13,10 +13,9 @@
 // shows.
 namespace versionlist {
 
-// Whether `a` is listed before `b`: the later creation date first; a dated version before an undated one; two
-// undated ones by version string, greater first, compared as plain text ("9.0" before "10.0").
-bool sortsBefore(const ASCAppStoreVersion& a, const ASCAppStoreVersion& b);
-// Stable: versions that compare equal keep the store's order.
+// The later creation date first; a dated version before an undated one; two undated ones by version string,
+// greater first, compared as plain text ("9.0" before "10.0"). Stable: versions that compare equal keep the
+// store's order.
 QList<ASCAppStoreVersion> sorted(QList<ASCAppStoreVersion> versions);
 
 struct Row {

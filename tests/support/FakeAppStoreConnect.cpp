@@ -1,5 +1,6 @@
 #include "support/FakeAppStoreConnect.h"
 
+#include "clients/secrets/KeychainStore.h"
 #include "support/TestKeys.h"
 #include "support/asc/AscApiDescription.h"
 #include "support/asc/AscRequestHandler.h"
@@ -286,3 +287,11 @@ Reply FakeAppStoreConnect::judge(const RecordedRequest& request)
 }
 
 } // namespace fake
+
+void testsupport::storeAscCredentials()
+{
+    const ASCCredentials keys = fake::FakeAppStoreConnect::credentials();
+    KeychainStore::shared().set(keys.keyId, KeychainStore::Key::ascKeyId);
+    KeychainStore::shared().set(keys.issuerId, KeychainStore::Key::ascIssuerId);
+    KeychainStore::shared().set(keys.privateKeyPEM, KeychainStore::Key::ascPrivateKey);
+}

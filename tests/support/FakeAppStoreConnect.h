@@ -110,3 +110,10 @@ private:
 };
 
 } // namespace fake
+
+namespace testsupport {
+
+// Puts the keys fake::FakeAppStoreConnect accepts into the program's secret store.
+void storeAscCredentials();
+
+} // namespace testsupport

@@ -41,13 +41,8 @@ protected:
         StoreTest::TearDown();
     }
 
-    void storeAscCredentials()
-    {
-        const ASCCredentials keys = fake::FakeAppStoreConnect::credentials();
-        KeychainStore::shared().set(keys.keyId, KeychainStore::Key::ascKeyId);
-        KeychainStore::shared().set(keys.issuerId, KeychainStore::Key::ascIssuerId);
-        KeychainStore::shared().set(keys.privateKeyPEM, KeychainStore::Key::ascPrivateKey);
-    }
+    // Derived fixtures live outside testsupport and call it unqualified.
+    static void storeAscCredentials() { testsupport::storeAscCredentials(); }
     void storePlayCredentials()
     {
         KeychainStore::shared().set(google.serviceAccountJson(), KeychainStore::Key::playServiceAccountJSON);

@@ -1,3 +1,4 @@
+#include "editor/EditorFixture.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 #include "support/StoreFixture.h"
@@ -228,33 +229,17 @@ TEST(FrameTextTest, BannersPlaceholdersAndBadge)
     EXPECT_EQ(frametext::overviewBadgeAccessibleName(1), "1 actions waiting on Overview. Click to switch.");
 }
 
-class FrameCountsTest : public testsupport::StoreTest {
-protected:
-    AppRecord* app(Storefront store)
-    {
-        const QString id = store == Storefront::playStore ? QStringLiteral("play") : QStringLiteral("asc");
-        return ctx().insert(std::make_unique<AppRecord>(id, id, id, QStringLiteral("en-US"), std::nullopt,
-                                                        std::nullopt, store, std::nullopt,
-                                                        QDateTime::currentDateTimeUtc()));
-    }
-    Localization* locale(AppRecord* owner, const QString& code)
-    {
-        auto* loc = ctx().insert(std::make_unique<Localization>(code, "Title", QString(), QString(), "About",
-                                                                QString(), QStringLiteral("Fixes"), std::nullopt,
-                                                                std::nullopt, QDateTime::currentDateTimeUtc()));
-        loc->setApp(owner);
-        loc->setShortDescription(QStringLiteral("Short"));
-        loc->setFullDescription(QStringLiteral("Full"));
-        return loc;
-    }
-};
+class FrameCountsTest : public testsupport::StoreTest {};
 
 TEST_F(FrameCountsTest, TheOverviewCountsEachKindOfWorkOnce)
 {
     for (Storefront store : {Storefront::appStore, Storefront::playStore}) {
-        AppRecord* owner = app(store);
-        Localization* first = locale(owner, QStringLiteral("en-US"));
-        Localization* second = locale(owner, QStringLiteral("de-DE"));
+        const QString id = store == Storefront::playStore ? QStringLiteral("play") : QStringLiteral("asc");
+        AppRecord* owner = editortest::addApp(ctx(), QStringLiteral("en-US"), store, id);
+        Localization* first = editortest::addLocale(ctx(), owner, QStringLiteral("en-US"));
+        Localization* second = editortest::addLocale(ctx(), owner, QStringLiteral("de-DE"));
+        first->setWhatsNew(QStringLiteral("Fixes"));  // so that only the blank one set below counts
+        second->setWhatsNew(QStringLiteral("Fixes"));
         EXPECT_EQ(framecounts::overviewActionable(*owner, false, 0), 0);
         first->setTitle(QString());
         second->setTitle(QString());  // two empty titles still count once

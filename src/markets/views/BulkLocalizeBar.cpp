@@ -8,6 +8,7 @@
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 #include "platform/prefs/PrefKeys.h"
+#include "settings/SettingsTab.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/BusySpinner.h"
@@ -85,7 +86,7 @@ BulkLocalizeBar::BulkLocalizeBar(AppRecord& app, std::shared_ptr<BulkLocalizeSer
     layout->addWidget(horizontalDivider(this));
 
     connect(m_connect, &QPushButton::clicked, this, [this] {
-        prefs().set(pref::SettingsSelectedTab, QStringLiteral("credentials"));
+        prefs().set(pref::SettingsSelectedTab, settingstab::rawValue(SettingsTab::credentials));
         emit connectRequested();
     });
     connect(m_translate, &QPushButton::clicked, this, &BulkLocalizeBar::start);
@@ -160,7 +161,8 @@ void BulkLocalizeBar::refresh()
         return;
     const BulkLocalizeService::State& state = m_service->state();
     const bool running = isRunning();
-    m_status->setText(BulkLocalizeText::statusLine(m_app, m_hasKey));
+    const qsizetype targets = bulklocalize::targets(m_app).size();
+    m_status->setText(BulkLocalizeText::statusLine(m_app, m_hasKey, targets));
 
     m_result->setVisible(state.result.has_value());
     m_result->setText(state.result.value_or(QString()));
@@ -174,6 +176,6 @@ void BulkLocalizeBar::refresh()
     m_spinner->setVisible(!connectInstead && running);
     m_translate->setText(running ? state.progress.value_or(BulkLocalizeText::startingProgress())
                                  : BulkLocalizeText::buttonTitle());
-    m_translate->setEnabled(bulklocalize::canStart(m_app, m_hasKey, running));
-    m_translate->setToolTip(BulkLocalizeText::buttonToolTip(m_app, running));
+    m_translate->setEnabled(bulklocalize::canStart(m_app, m_hasKey, running, targets));
+    m_translate->setToolTip(BulkLocalizeText::buttonToolTip(m_app, running, targets));
 }

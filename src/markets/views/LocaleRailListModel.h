@@ -19,7 +19,6 @@ public:
     void setRows(const QList<LocaleRailSnapshot>& rows);
     void setSelected(const std::optional<QString>& locale);
 
-    const QList<LocaleRailSnapshot>& rows() const { return m_rows; }
     const LocaleRailSnapshot& at(int row) const { return m_rows.at(row); }
     bool isSelected(int row) const;
 

@@ -289,11 +289,6 @@ void LocaleRailView::setShowsAIHint(bool shows)
     m_allLocales->setShowsHint(shows);
 }
 
-QString LocaleRailView::filterText() const
-{
-    return m_filterField->text();
-}
-
 void LocaleRailView::clearFilter()
 {
     m_filterField->clear();

@@ -34,7 +34,6 @@ public:
     void setSort(RailSort sort);
     void setShowsAIHint(bool shows);
 
-    QString filterText() const;
     void clearFilter();
     LocaleRailListModel& model() const { return *m_model; }
     RowWidgetList* list() const { return m_list; }

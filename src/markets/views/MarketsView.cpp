@@ -1,7 +1,5 @@
 #include "markets/views/MarketsView.h"
 
-#include "ai/core/AIService.h"
-#include "clients/openrouter/OpenRouterClient.h"
 #include "clients/secrets/KeychainStore.h"
 #include "editor/views/ListingEditorView.h"
 #include "markets/BulkLocalizeService.h"
@@ -13,7 +11,7 @@
 #include "model/records/Localization.h"
 #include "nav/AppNavigationModel.h"
 #include "nav/Notifications.h"
-#include "platform/http/SharedNetwork.h"
+#include "nav/holders/AIHolder.h"
 #include "platform/prefs/PrefKeys.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/EmptyStatePanel.h"
@@ -34,6 +32,7 @@ MarketsView::MarketsView(AppRecord& app, ModelContext& context, AppNavigationMod
     , m_rail(new MarketsRail(app, railsort::fromStored(prefs().get(pref::MarketsRailSort)), this))
     , m_railView(new LocaleRailView(bool(m_environment.editor.onAddLocale), this))
     , m_detailLayout(new QVBoxLayout)
+    , m_ai(new AIHolder(this))
 {
     setObjectName(QStringLiteral("marketsView"));
     m_detailLayout->setContentsMargins(0, 0, 0, 0);
@@ -67,7 +66,6 @@ MarketsView::MarketsView(AppRecord& app, ModelContext& context, AppNavigationMod
     connect(&m_nav, &AppNavigationModel::marketsSelectedLocaleChanged, this, &MarketsView::showSelection);
     Notifications::center().observe(notify::credentialsDidUpdate, this, [this](const QVariant&) { readKey(); });
 
-    readKey();
     showSelection();
 }
 
@@ -90,11 +88,12 @@ void MarketsView::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     if (!m_bulk) {
-        auto ai = std::make_shared<AIService>(OpenRouterClient(http::sharedNetwork()), m_context);
-        m_bulk = std::make_shared<BulkLocalizeService>(std::move(ai), m_context);
+        m_ai->ensureService(m_context);
+        m_bulk = std::make_shared<BulkLocalizeService>(m_ai->sharedService(), m_context);
     }
-    ensureSelection(false);
+    // Read before the choice, so that a bar built for it starts with the key it will show.
     readKey();
+    ensureSelection(false);
     m_rail->rebuild();
     showDetail();
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class AIHolder;
 class AppNavigationModel;
 class AppRecord;
 class BulkLocalizeBar;
@@ -65,6 +66,7 @@ private:
     MarketsRail* m_rail;
     LocaleRailView* m_railView;
     QVBoxLayout* m_detailLayout;
+    AIHolder* m_ai;
     QWidget* m_detailPane = nullptr;
     Detail m_detail = Detail::noLocales;
     std::optional<QString> m_shownPin;

@@ -116,7 +116,12 @@ bool AppRecord::isMetadataEditable() const
 {
     if (storefront() == Storefront::playStore || !m_editableVersionState)
         return true;
-    return editableStates().contains(*m_editableVersionState);
+    return isEditableState(*m_editableVersionState);
+}
+
+bool AppRecord::isEditableState(const QString& state)
+{
+    return editableStates().contains(state);
 }
 
 QString AppRecord::versionStateLabel(const std::optional<QString>& state)

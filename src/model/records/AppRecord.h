@@ -71,6 +71,8 @@ public:
     // Whether the listing can be changed in its store now: always for Google Play; for the App Store when no
     // version state is known or the state is one of the editable ones.
     bool isMetadataEditable() const;
+    // Whether an App Store version in this state takes metadata edits.
+    static bool isEditableState(const QString& state);
     // The text shown for an App Store version state.
     static QString versionStateLabel(const std::optional<QString>& state);
 

@@ -18,4 +18,9 @@ inline QString rawValue(Storefront s)
 // Exact and case-sensitive; any other text gives no value.
 std::optional<Storefront> fromRaw(const QString& raw);
 
+// "App Store" or "Google Play": the store as its apps' buyers know it.
+QString displayName(Storefront s);
+// "App Store Connect" or "Google Play": where a listing is pushed to and pulled from.
+QString consoleName(Storefront s);
+
 } // namespace storefront

@@ -31,6 +31,12 @@ struct Error {
     bool operator==(const Error&) const = default;
 };
 
+// "3/7": the count of a run under way; a pull counts the same way.
+inline QString progressText(qint64 done, qint64 total)
+{
+    return QStringLiteral("%1/%2").arg(done).arg(total);
+}
+
 } // namespace pushphase
 
 // The state of a push service's last or current run.

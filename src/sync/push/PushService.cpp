@@ -25,41 +25,32 @@ const QString kComponent = QStringLiteral("PushService");
 
 using Field = ListingField;
 
-// What a new App Store Connect localization is created with: every non-empty text, untrimmed.
-asc::Attributes creationAttributes(const Localization& loc, StoreResource resource)
-{
-    asc::Attributes attributes;
-    for (const StoreField& f : listingfield::storeFields(resource)) {
-        if (!loc.text(f.field).isEmpty())
-            attributes.insert(QString::fromLatin1(f.name), loc.text(f.field));
-    }
-    return attributes;
-}
-
-std::array<QString, kListingFieldCount> textsOf(const Localization& loc)
+// The texts a push sends of a locale: without a review, its texts as they are now; after one, what the store
+// holds once the reviewed texts are sent (the baselines, with each reviewed text in place of its field's).
+std::array<QString, kListingFieldCount> textsOf(const Localization& loc, const PushPlan::Texts* reviewed)
 {
     std::array<QString, kListingFieldCount> texts;
+    for (Field f : listingfield::allCases())
+        texts[size_t(f)] = reviewed ? (*reviewed)[size_t(f)].value_or(loc.baseline(f)) : loc.text(f);
+    return texts;
+}
+
+// Every text of the locale as it is now, each one to be sent.
+PushPlan::Texts allTextsOf(const Localization& loc)
+{
+    PushPlan::Texts texts;
     for (Field f : listingfield::allCases())
         texts[size_t(f)] = loc.text(f);
     return texts;
 }
 
-// The store's texts as far as a push knows them after sending the reviewed ones: the baselines, with each
-// reviewed text in place of its field's.
-std::array<QString, kListingFieldCount> baselinesWith(const Localization& loc, const PushPlan::Texts& reviewed)
-{
-    std::array<QString, kListingFieldCount> texts;
-    for (Field f : listingfield::allCases())
-        texts[size_t(f)] = reviewed[size_t(f)].value_or(loc.baseline(f));
-    return texts;
-}
-
-// A resource's reviewed texts under the store's names; `nonEmptyOnly` for a localization being created.
-asc::Attributes reviewedAttributes(const PushPlan::Texts& reviewed, StoreResource resource, bool nonEmptyOnly)
+// A resource's texts under the store's names; a text with no value is not sent, nor, when `nonEmptyOnly` (a
+// localization being created, which takes every non-empty text untrimmed), an empty one.
+asc::Attributes attributesOf(const PushPlan::Texts& texts, StoreResource resource, bool nonEmptyOnly)
 {
     asc::Attributes attributes;
     for (const StoreField& f : listingfield::storeFields(resource)) {
-        const std::optional<QString>& text = reviewed[size_t(f.field)];
+        const std::optional<QString>& text = texts[size_t(f.field)];
         if (text && !(nonEmptyOnly && text->isEmpty()))
             attributes.insert(QString::fromLatin1(f.name), *text);
     }
@@ -130,7 +121,10 @@ QCoro::Task<> PushService::push(AppRecord* app)
         setPhase(PushPhase::Done{0});
         co_return;
     }
-    co_await run(app, app->localizations());
+    QList<Target> targets;
+    for (Localization* loc : app->localizations())
+        targets.append({loc, nullptr});
+    co_await run(app, std::move(targets));
 }
 
 QCoro::Task<> PushService::push(AppRecord* app, PushPlan plan)
@@ -139,10 +133,10 @@ QCoro::Task<> PushService::push(AppRecord* app, PushPlan plan)
         setPhase(PushPhase::Done{0});
         co_return;
     }
-    QList<Localization*> planned;
+    QList<Target> planned;
     for (const PushPlan::Entry& e : plan.entries)
-        planned.append(e.localization);
-    co_await run(app, planned, &plan);
+        planned.append({e.localization, &e.texts});
+    co_await run(app, std::move(planned));
 }
 
 QCoro::Task<> PushService::pushLocale(Localization* localization)
@@ -151,11 +145,11 @@ QCoro::Task<> PushService::pushLocale(Localization* localization)
         setPhase(PushPhase::Done{0});
         co_return;
     }
-    const QList<Localization*> one{localization};
-    co_await run(localization->app(), one);
+    QList<Target> one{Target{localization, nullptr}};
+    co_await run(localization->app(), std::move(one));
 }
 
-QCoro::Task<> PushService::run(AppRecord* app, QList<Localization*> localizations, const PushPlan* plan)
+QCoro::Task<> PushService::run(AppRecord* app, QList<Target> targets)
 {
     const auto keepAlive = weak_from_this().lock();
     const AppPushSlot slot(app);
@@ -167,16 +161,17 @@ QCoro::Task<> PushService::run(AppRecord* app, QList<Localization*> localization
     RunGate::Pass pass;
     if (app)
         pass = co_await RunGate::app(m_context, *app).enter();
-    QList<Localization*> dirty;
-    for (Localization* loc : localizations) {
+    QList<Target> dirty;
+    for (const Target& target : targets) {
+        const Localization* loc = target.localization;
         if (!loc || loc->isDeleted())
             continue;
         // A reviewed locale goes as it was shown, even when it now matches what the store was last seen with.
-        const PushPlan::Texts* reviewed = plan ? plan->textsFor(loc) : nullptr;
+        const PushPlan::Texts* reviewed = target.reviewed;
         const bool planned = reviewed && std::any_of(reviewed->cbegin(), reviewed->cend(),
                                                      [](const std::optional<QString>& t) { return t.has_value(); });
-        if (plan ? planned : loc->isDirty())
-            dirty.append(loc);
+        if (reviewed ? planned : loc->isDirty())
+            dirty.append(target);
     }
     if (dirty.isEmpty()) {
         setPhase(PushPhase::Done{0});
@@ -184,31 +179,31 @@ QCoro::Task<> PushService::run(AppRecord* app, QList<Localization*> localization
     }
     try {
         if (app && app->storefront() == Storefront::playStore)
-            co_await pushPlay(app, dirty, plan);
+            co_await pushPlay(app, std::move(dirty));
         else
-            co_await pushASC(dirty, plan);
+            co_await pushASC(std::move(dirty));
     } catch (...) {
         setPhase(PushPhase::Error{unexpectedFailure(std::current_exception()), false});
     }
 }
 
-QCoro::Task<> PushService::pushASC(QList<Localization*> dirty, const PushPlan* plan)
+QCoro::Task<> PushService::pushASC(QList<Target> dirty)
 {
     const qint64 total = dirty.size();
-    AppRecord* const app = dirty.first()->app();
-    setPhase(PushPhase::Running{0, total, dirty.first()->locale()});
+    AppRecord* const app = dirty.first().localization->app();
+    setPhase(PushPhase::Running{0, total, dirty.first().localization->locale()});
 
     QStringList pushed;
     QList<LocaleFailure> failures;
     for (qint64 k = 0; k < total; ++k) {
-        Localization* const loc = dirty[k];
+        Localization* const loc = dirty[k].localization;
         const QString locale = loc->locale();
         bool sent = false;
         std::exception_ptr error;
         // A locale deleted while an earlier one was being pushed has nothing left to send.
         if (!loc->isDeleted()) {
             try {
-                sent = co_await pushASCLocale(loc, plan ? plan->textsFor(loc) : nullptr);
+                sent = co_await pushASCLocale(loc, dirty[k].reviewed);
             } catch (...) {
                 error = std::current_exception();
             }
@@ -219,7 +214,7 @@ QCoro::Task<> PushService::pushASC(QList<Localization*> dirty, const PushPlan* p
             const bool needsNewVersion = pushreport::requiresNewVersion(error);
             failures.append({locale, pushreport::failureMessage(locale, error, needsNewVersion), needsNewVersion});
         }
-        setPhase(PushPhase::Running{k + 1, total, k + 1 < total ? dirty[k + 1]->locale() : QString()});
+        setPhase(PushPhase::Running{k + 1, total, k + 1 < total ? dirty[k + 1].localization->locale() : QString()});
     }
 
     if (failures.isEmpty()) {
@@ -245,14 +240,14 @@ QCoro::Task<bool> PushService::pushASCLocale(Localization* loc, const PushPlan::
     // What App Store Connect holds for each text once this locale succeeds: what was sent, or, for a text
     // not sent, the text as it was when the halves were chosen. Not the texts at the end: an edit made
     // while a request was under way was never sent and has to stay unpushed.
-    Texts synced = reviewed ? baselinesWith(*loc, *reviewed) : textsOf(*loc);
+    Texts synced = textsOf(*loc, reviewed);
     const auto changes = [&](StoreResource resource) {
-        return reviewed ? reviewedAttributes(*reviewed, resource, false)
+        return reviewed ? attributesOf(*reviewed, resource, false)
                         : resource == StoreResource::ascAppInfoLocalization ? loc->changedAppInfoAttributes()
                                                                             : loc->changedVersionAttributes();
     };
     const auto creation = [&](StoreResource resource) {
-        return reviewed ? reviewedAttributes(*reviewed, resource, true) : creationAttributes(*loc, resource);
+        return attributesOf(reviewed ? *reviewed : allTextsOf(*loc), resource, true);
     };
 
     const asc::Attributes infoChanges = changes(StoreResource::ascAppInfoLocalization);
@@ -311,7 +306,7 @@ QCoro::Task<bool> PushService::pushASCLocale(Localization* loc, const PushPlan::
     co_return true;
 }
 
-QCoro::Task<> PushService::pushPlay(AppRecord* app, QList<Localization*> dirty, const PushPlan* plan)
+QCoro::Task<> PushService::pushPlay(AppRecord* app, QList<Target> dirty)
 {
     const std::optional<QString> packageName = app->packageName();
     if (!packageName || packageName->isEmpty()) {
@@ -326,9 +321,9 @@ QCoro::Task<> PushService::pushPlay(AppRecord* app, QList<Localization*> dirty, 
     QList<PlayListing> listings;
     QList<Texts> sent;
     QStringList locales;
-    for (Localization* loc : dirty) {
-        const PushPlan::Texts* reviewed = plan ? plan->textsFor(loc) : nullptr;
-        const Texts texts = reviewed ? baselinesWith(*loc, *reviewed) : textsOf(*loc);
+    for (const Target& target : dirty) {
+        const Localization* loc = target.localization;
+        const Texts texts = textsOf(*loc, target.reviewed);
         PlayListing listing{loc->locale(), {}, {}, {}, {}};
         for (const StoreField& f : listingfield::storeFields(StoreResource::playListing))
             *listing.text(f.field) = texts[size_t(f.field)];
@@ -350,7 +345,7 @@ QCoro::Task<> PushService::pushPlay(AppRecord* app, QList<Localization*> dirty, 
         echoByLanguage.insert(echo.language, echo);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (qsizetype i = 0; i < dirty.size(); ++i) {
-        Localization* const loc = dirty[i];
+        Localization* const loc = dirty[i].localization;
         if (loc->isDeleted())
             continue;
         const auto echo = echoByLanguage.constFind(locales[i]);

@@ -59,13 +59,20 @@ signals:
 private:
     using Texts = std::array<QString, kListingFieldCount>;
 
-    // Holds the app's push slot, keeps the changed locales and sends them down the app's road; no app takes
-    // the App Store Connect road, which fails each locale for it.
-    // With a plan, the planned locales take the place of the changed ones.
-    QCoro::Task<> run(AppRecord* app, QList<Localization*> localizations, const PushPlan* plan = nullptr);
-    QCoro::Task<> pushASC(QList<Localization*> dirty, const PushPlan* plan);
+    // A locale a run may send, with the texts a review showed for it; null `reviewed` when it was not
+    // reviewed. The reviewed texts belong to the plan, which outlives the run.
+    struct Target {
+        Localization* localization = nullptr;
+        const PushPlan::Texts* reviewed = nullptr;
+    };
+
+    // Holds the app's push slot, keeps the targets that have something to send (a reviewed text, or else a
+    // change) and sends them down the app's road; no app takes the App Store Connect road, which fails each
+    // locale for it.
+    QCoro::Task<> run(AppRecord* app, QList<Target> targets);
+    QCoro::Task<> pushASC(QList<Target> dirty);
     QCoro::Task<bool> pushASCLocale(Localization* localization, const PushPlan::Texts* reviewed);
-    QCoro::Task<> pushPlay(AppRecord* app, QList<Localization*> dirty, const PushPlan* plan);
+    QCoro::Task<> pushPlay(AppRecord* app, QList<Target> dirty);
     void recordASCEvents(const AppRecord& app, const QStringList& pushed, const QList<LocaleFailure>& failures);
     void recordEvent(const AppRecord& app, const QString& summary, const QString& detail, bool failed);
     void setPhase(PushPhase phase);

@@ -46,6 +46,12 @@ FieldSet headerFields()
                                 "editableVersionState", "editablePlatform"});
 }
 
+// The frame builds these sheets itself, so they are there whatever the window registers.
+QSet<FrameSheet> ownSheets()
+{
+    return {FrameSheet::createVersion, FrameSheet::platformCapabilities};
+}
+
 } // namespace
 
 AppStorePageController::AppStorePageController(ModelContext& context, AppNavigationModel& nav, QObject* parent)
@@ -75,7 +81,7 @@ AppStorePageController::AppStorePageController(ModelContext& context, AppNavigat
         m_bundleIdCopied = false;
         emit bundleIdCopiedChanged();
     });
-    m_availableSheets = {FrameSheet::createVersion, FrameSheet::platformCapabilities};
+    m_availableSheets = ownSheets();
 
     connect(m_syncHolder, &SyncHolder::changed, this, &AppStorePageController::pullChanged);
     connect(m_playSyncHolder, &PlaySyncHolder::changed, this, &AppStorePageController::pullChanged);
@@ -217,11 +223,6 @@ void AppStorePageController::confirmPrePushReview(const PushPlan& plan)
     pushApp(plan);
 }
 
-QCoro::Task<> AppStorePageController::retryPush()
-{
-    co_await pushApp(std::nullopt);
-}
-
 QCoro::Task<> AppStorePageController::pushApp(std::optional<PushPlan> plan)
 {
     AppRecord* app = m_app;
@@ -240,7 +241,7 @@ QCoro::Task<> AppStorePageController::pushApp(std::optional<PushPlan> plan)
 
 void AppStorePageController::startRetryPush()
 {
-    retryPush();
+    pushApp(std::nullopt);
 }
 
 QCoro::Task<> AppStorePageController::refresh()
@@ -343,9 +344,10 @@ void AppStorePageController::sheetClosed(FrameSheet sheet)
 
 void AppStorePageController::setAvailableSheets(const QSet<FrameSheet>& sheets)
 {
-    if (sheets == m_availableSheets)
+    const QSet<FrameSheet> available = QSet<FrameSheet>(sheets).unite(ownSheets());
+    if (available == m_availableSheets)
         return;
-    m_availableSheets = sheets;
+    m_availableSheets = available;
     emit availableSheetsChanged();
 }
 
@@ -400,7 +402,7 @@ bool AppStorePageController::isVersionLocked() const
         if (const auto* error = std::get_if<PushPhase::Error>(&*phase); error && error->needsNewVersion)
             return true;
     }
-    return m_app && m_app->editableVersionState() && !m_app->isMetadataEditable();
+    return m_app && !m_app->isMetadataEditable();
 }
 
 bool AppStorePageController::hasLocalizations() const

@@ -76,10 +76,9 @@ public:
     // texts it showed, and the push sends those and nothing else.
     void openPrePushReview();
     void confirmPrePushReview(const PushPlan& plan);
-    // Pushes every unpushed locale of the app, without review.
-    QCoro::Task<> retryPush();
     // Without a plan, every unpushed locale of the app goes.
     QCoro::Task<> pushApp(std::optional<PushPlan> plan);
+    // Pushes every unpushed locale of the app, without review.
     void startRetryPush();
     // Pulls the app from its store.
     QCoro::Task<> refresh();
@@ -97,7 +96,8 @@ public:
     void presentSheet(FrameSheet sheet);
     // The view reports every sheet that has closed (or could not be opened).
     void sheetClosed(FrameSheet sheet);
-    // Which sheets the window can open; controls that lead to another one are disabled.
+    // Which sheets the window can open; controls that lead to another one are disabled. The create-version and
+    // capabilities sheets are always among them.
     bool isSheetAvailable(FrameSheet sheet) const { return m_availableSheets.contains(sheet); }
     void setAvailableSheets(const QSet<FrameSheet>& sheets);
 

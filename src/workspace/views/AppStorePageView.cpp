@@ -75,9 +75,7 @@ AppStorePageView::AppStorePageView(ModelContext& context, AppNavigationModel& na
     column->addWidget(m_createVersionErrorLine);
     column->addWidget(m_content, 1);
 
-    QSet<FrameSheet> available = m_registry.sheets();
-    available << FrameSheet::createVersion << FrameSheet::platformCapabilities;
-    m_controller->setAvailableSheets(available);
+    m_controller->setAvailableSheets(m_registry.sheets());
 
     AppStorePageController& frame = *m_controller;
     connect(m_pullBanner, &FailureBanner::retryClicked, &frame, &AppStorePageController::startRefresh);

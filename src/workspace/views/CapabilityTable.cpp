@@ -3,6 +3,7 @@
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "workspace/CapabilityMatrix.h"
+#include "workspace/FrameText.h"
 #include "workspace/views/StyledLabel.h"
 
 #include <QHBoxLayout>
@@ -24,11 +25,6 @@ constexpr int kColumnGap = 12;
 const std::array<Storefront, 2> kColumns{Storefront::appStore, Storefront::playStore};
 
 } // namespace
-
-ColorRole storeTint(Storefront store)
-{
-    return store == Storefront::playStore ? ColorRole::Green : ColorRole::Blue;
-}
 
 CapabilityTable::CapabilityTable(const QList<Capability>& rows, std::optional<Storefront> current, QWidget* parent)
     : ShapeBox(parent)
@@ -79,15 +75,15 @@ QWidget* CapabilityTable::buildStoreHeader(Storefront store, std::optional<Store
     auto* row = new QHBoxLayout(cell);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    const QString name = capabilitymatrix::storeName(store);
+    const QString name = storefront::displayName(store);
     if (current == store) {
         auto* dot = new ShapeBox(cell);
         dot->setObjectName(QStringLiteral("currentStoreDot"));
         dot->setFixedSize(kDotSize, kDotSize);
         dot->setRadius(-1);
-        dot->setFill({storeTint(store), 1});
+        dot->setFill({frametext::storeTint(store), 1});
         row->addWidget(dot);
-        auto* label = styledLabel(name, TextStyle::Caption, storeTint(store), cell, QFont::Bold);
+        auto* label = styledLabel(name, TextStyle::Caption, frametext::storeTint(store), cell, QFont::Bold);
         QFont underlined = label->font();
         underlined.setUnderline(true);
         label->setFont(underlined);
@@ -158,13 +154,13 @@ QWidget* CapabilityTable::buildSupportCell(const Support& support, Storefront st
     cell->setFixedWidth(kStoreColumnWidth - kColumnGap);
     if (current) {
         cell->setRadius(4);
-        cell->setFill({storeTint(store), 0.08});
+        cell->setFill({frametext::storeTint(store), 0.08});
     }
 
     ColorRole role = ColorRole::Secondary;
     QString symbol = QStringLiteral("minus.circle");
     if (support.kind() == Support::Kind::yes) {
-        role = storeTint(store);
+        role = frametext::storeTint(store);
         symbol = QStringLiteral("checkmark.circle.fill");
     } else if (support.kind() == Support::Kind::partial) {
         role = ColorRole::Orange;

@@ -28,6 +28,3 @@ private:
     QWidget* buildSupportCell(const PlatformCapabilities::Support& support, Storefront store, bool current,
                               QWidget* parent);
 };
-
-// The tint the matrix draws a store in: blue for the App Store, green for Google Play.
-ColorRole storeTint(Storefront store);

@@ -29,9 +29,17 @@ void EmptyListingPlaceholder::render()
         && shown.description == m_shown.description) {
         return;
     }
+    const bool stillPulling = m_content && shown.kind == frametext::EmptyListing::Kind::pulling
+        && m_shown.kind == frametext::EmptyListing::Kind::pulling;
     m_shown = shown;
+    // Each step of a pull only changes the message; the spinner keeps turning.
+    if (stillPulling) {
+        m_pullingMessage->setText(shown.title);
+        return;
+    }
     if (m_content)
         m_content->deleteLater();  // its button may be the one that led here
+    m_pullingMessage = nullptr;
 
     if (shown.kind == frametext::EmptyListing::Kind::pulling) {
         m_content = new QWidget(this);
@@ -40,9 +48,9 @@ void EmptyListingPlaceholder::render()
         column->setSpacing(12);
         column->addStretch(1);
         column->addWidget(new BusySpinner(m_content), 0, Qt::AlignHCenter);
-        QLabel* message = styledLabel(shown.title, TextStyle::Callout, ColorRole::Secondary, m_content);
-        message->setObjectName(QStringLiteral("pullingMessageLabel"));
-        column->addWidget(message, 0, Qt::AlignHCenter);
+        m_pullingMessage = styledLabel(shown.title, TextStyle::Callout, ColorRole::Secondary, m_content);
+        m_pullingMessage->setObjectName(QStringLiteral("pullingMessageLabel"));
+        column->addWidget(m_pullingMessage, 0, Qt::AlignHCenter);
         column->addStretch(1);
     } else {
         auto* panel = new EmptyStatePanel(shown.symbol, shown.title, shown.description, this);

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class AppStorePageController;
+class QLabel;
 class QVBoxLayout;
 
 // What Overview and Markets show while the app has no locale: the failed pull with "Try again", the pull under
@@ -23,5 +24,6 @@ private:
     AppStorePageController& m_frame;
     QVBoxLayout* m_layout;
     QWidget* m_content = nullptr;
+    QLabel* m_pullingMessage = nullptr;  // in m_content while it shows a pull
     frametext::EmptyListing m_shown;
 };

@@ -4,11 +4,10 @@
 #include "nav/AppNavigationModel.h"
 #include "nav/Shortcuts.h"
 #include "ui/theme/Symbols.h"
-#include "ui/widgets/BusySpinner.h"
 #include "workspace/FrameText.h"
 #include "workspace/views/AppStorePageController.h"
+#include "workspace/views/ProgressRow.h"
 #include "workspace/views/PushBarView.h"
-#include "workspace/views/StyledLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,8 +15,6 @@
 #include <QPushButton>
 
 namespace {
-
-constexpr int kSmallSpinner = 14;
 
 QPushButton* toolbarButton(const QString& symbol, const QString& objectName, QWidget* parent)
 {
@@ -34,9 +31,7 @@ FrameToolbar::FrameToolbar(AppStorePageController& frame, bool compact, QWidget*
     , m_frame(frame)
     , m_compact(compact)
     , m_progress(new QWidget(this))
-    , m_spinner(new BusySpinner(m_progress))
-    , m_progressText(styledLabel(QString(), compact ? TextStyle::Caption2 : TextStyle::Caption, ColorRole::Secondary,
-                                 m_progress))
+    , m_progressText(progressRow(m_progress, compact ? TextStyle::Caption2 : TextStyle::Caption, compact ? 3 : 4))
     , m_refresh(toolbarButton(QStringLiteral("arrow.clockwise"), QStringLiteral("refreshButton"), this))
     , m_activity(toolbarButton(QStringLiteral("clock.arrow.circlepath"), QStringLiteral("activityButton"), this))
     , m_tools(toolbarButton(QStringLiteral("wrench.and.screwdriver"), QStringLiteral("toolsButton"), this))
@@ -46,12 +41,6 @@ FrameToolbar::FrameToolbar(AppStorePageController& frame, bool compact, QWidget*
     setObjectName(compact ? QStringLiteral("compactToolbar") : QStringLiteral("wideToolbar"));
     m_progress->setObjectName(QStringLiteral("refreshProgress"));
     m_progressText->setObjectName(QStringLiteral("refreshProgressLabel"));
-    m_spinner->setFixedSize(kSmallSpinner, kSmallSpinner);
-    auto* progress = new QHBoxLayout(m_progress);
-    progress->setContentsMargins(0, 0, 0, 0);
-    progress->setSpacing(compact ? 3 : 4);
-    progress->addWidget(m_spinner);
-    progress->addWidget(m_progressText);
 
     m_activity->setText(compact ? QString() : tr("Activity"));
     m_activity->setToolTip(
@@ -71,9 +60,9 @@ FrameToolbar::FrameToolbar(AppStorePageController& frame, bool compact, QWidget*
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(compact ? 6 : 8);
-    for (QWidget* part : {m_progress, static_cast<QWidget*>(m_refresh), static_cast<QWidget*>(m_activity),
+    for (QWidget* control : {m_progress, static_cast<QWidget*>(m_refresh), static_cast<QWidget*>(m_activity),
                           static_cast<QWidget*>(m_tools), static_cast<QWidget*>(m_pushBar)})
-        layout->addWidget(part);
+        layout->addWidget(control);
 
     connect(m_refresh, &QPushButton::clicked, &m_frame, &AppStorePageController::startRefresh);
     connect(m_activity, &QPushButton::clicked, this, [this] { m_frame.presentSheet(FrameSheet::activityLog); });

@@ -3,7 +3,6 @@
 #include <QWidget>
 
 class AppStorePageController;
-class BusySpinner;
 class PushBarView;
 class QLabel;
 class QMenu;
@@ -31,7 +30,6 @@ private:
     bool m_compact;
     bool m_current = false;
     QWidget* m_progress;
-    BusySpinner* m_spinner;
     QLabel* m_progressText;
     QPushButton* m_refresh;
     QPushButton* m_activity;

@@ -176,7 +176,7 @@ void HeaderIdentity::render()
     m_storeSymbol->setSymbol(frametext::storeSymbol(store));
     for (SymbolLabel* symbol : {m_storeSymbol, m_storeInfo})
         symbol->setRole(tintRole);
-    m_storeName->setText(frametext::storeName(store));
+    m_storeName->setText(storefront::displayName(store));
     tint::text(m_storeName, tintRole);
     m_storeChip->setToolTip(
         frametext::storeChipToolTip(store, int(PlatformCapabilities::differing().size())));

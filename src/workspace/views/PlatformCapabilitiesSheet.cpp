@@ -5,6 +5,7 @@
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/Tint.h"
 #include "workspace/CapabilityMatrix.h"
+#include "workspace/FrameText.h"
 #include "workspace/views/CapabilityTable.h"
 #include "workspace/views/ShapeBox.h"
 #include "workspace/views/StyledLabel.h"
@@ -133,7 +134,7 @@ QWidget* PlatformCapabilitiesSheet::buildSummaryStrip(QWidget* parent)
 QWidget* PlatformCapabilitiesSheet::buildChip(Storefront store, QWidget* parent)
 {
     const bool here = m_current == store;
-    const ColorRole tint = storeTint(store);
+    const ColorRole tint = frametext::storeTint(store);
     auto* chip = new ShapeBox(parent);
     chip->setObjectName(store == Storefront::playStore ? QStringLiteral("playStoreChip")
                                                        : QStringLiteral("appStoreChip"));
@@ -147,7 +148,7 @@ QWidget* PlatformCapabilitiesSheet::buildChip(Storefront store, QWidget* parent)
     const QString symbol =
         store == Storefront::playStore ? QStringLiteral("play.circle.fill") : QStringLiteral("apple.logo");
     row->addWidget(new SymbolLabel(symbol, tint, TextStyle::Callout, chip));
-    row->addWidget(styledLabel(capabilitymatrix::storeName(store), TextStyle::Callout, tint, chip, QFont::DemiBold));
+    row->addWidget(styledLabel(storefront::displayName(store), TextStyle::Callout, tint, chip, QFont::DemiBold));
     if (here) {
         auto* marker = new ShapeBox(chip);
         marker->setObjectName(QStringLiteral("youAreHereMarker"));

@@ -1,14 +1,13 @@
 #include "workspace/views/PushBarView.h"
 
 #include "ui/theme/Symbols.h"
-#include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/PlainToolTip.h"
-#include "ui/widgets/SymbolLabel.h"
+#include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/Tint.h"
 #include "workspace/views/AppStorePageController.h"
 #include "workspace/views/Chip.h"
+#include "workspace/views/ProgressRow.h"
 #include "workspace/views/ShapeBox.h"
-#include "workspace/views/StyledLabel.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -17,8 +16,6 @@
 #include <QPushButton>
 
 namespace {
-
-constexpr int kSmallSpinner = 14;
 
 // The filled orange of the button that leads to a new version, in place of the accent.
 void tintOrange(QPushButton* button)
@@ -36,9 +33,9 @@ PushBarView::PushBarView(AppStorePageController& frame, QWidget* parent)
     : QWidget(parent)
     , m_frame(frame)
     , m_progress(new QWidget(this))
-    , m_spinner(new BusySpinner(m_progress))
-    , m_progressText(styledLabel(QString(), TextStyle::Caption, ColorRole::Secondary, m_progress))
-    , m_failed(new QWidget(this))
+    , m_progressText(progressRow(m_progress, TextStyle::Caption, 6))
+    , m_failed(new SymbolTextLabel(QStringLiteral("exclamationmark.triangle.fill"), QString(), ColorRole::Red,
+                                   TextStyle::Caption, this))
     , m_succeeded(chip::box({ColorRole::Green, 0.16, 0.45, 1, -1, {8, 4, 8, 4}, 4}, this))
     , m_upToDate(chip::box({ColorRole::Green, 0.12, 0.35, 1, -1, {8, 4, 8, 4}, 4}, this))
     , m_button(new QPushButton(this))
@@ -46,38 +43,27 @@ PushBarView::PushBarView(AppStorePageController& frame, QWidget* parent)
 {
     setObjectName(QStringLiteral("pushBar"));
     m_progress->setObjectName(QStringLiteral("pushProgress"));
-    m_spinner->setFixedSize(kSmallSpinner, kSmallSpinner);
     m_progressText->setObjectName(QStringLiteral("pushProgressLabel"));
-    auto* progress = new QHBoxLayout(m_progress);
-    progress->setContentsMargins(0, 0, 0, 0);
-    progress->setSpacing(6);
-    progress->addWidget(m_spinner);
-    progress->addWidget(m_progressText);
 
     m_failed->setObjectName(QStringLiteral("pushFailedLabel"));
-    auto* failed = new QHBoxLayout(m_failed);
-    failed->setContentsMargins(0, 0, 0, 0);
-    failed->setSpacing(4);
-    failed->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), ColorRole::Red,
-                                      TextStyle::Caption, m_failed));
-    failed->addWidget(styledLabel(tr("Push failed"), TextStyle::Caption, ColorRole::Red, m_failed));
+    m_failed->textLabel()->setWordWrap(false);  // squeezed, the toolbar clips it rather than wrap it
 
     m_succeeded->setObjectName(QStringLiteral("pushSucceededChip"));
     chip::addSymbol(m_succeeded, QStringLiteral("checkmark.circle.fill"), ColorRole::Green, TextStyle::Caption);
     m_succeededText = chip::addText(m_succeeded, QString(), ColorRole::Green, TextStyle::Caption, QFont::DemiBold);
     m_upToDate->setObjectName(QStringLiteral("upToDateChip"));
     chip::addSymbol(m_upToDate, QStringLiteral("checkmark.seal.fill"), ColorRole::Green, TextStyle::Caption);
-    chip::addText(m_upToDate, tr("Up to date"), ColorRole::Green, TextStyle::Caption, QFont::DemiBold);
+    m_upToDateText = chip::addText(m_upToDate, QString(), ColorRole::Green, TextStyle::Caption, QFont::DemiBold);
     m_button->setObjectName(QStringLiteral("pushButton"));
     m_versionButton->setObjectName(QStringLiteral("createVersionToPushButton"));
     tintOrange(m_versionButton);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* part : {m_progress, m_failed, static_cast<QWidget*>(m_succeeded),
+    for (QWidget* control : {m_progress, static_cast<QWidget*>(m_failed), static_cast<QWidget*>(m_succeeded),
                           static_cast<QWidget*>(m_upToDate), static_cast<QWidget*>(m_button),
                           static_cast<QWidget*>(m_versionButton)})
-        layout->addWidget(part);
+        layout->addWidget(control);
 
     connect(m_button, &QPushButton::clicked, this, &PushBarView::act);
     connect(m_versionButton, &QPushButton::clicked, this, [this] { m_frame.presentSheet(FrameSheet::createVersion); });
@@ -108,8 +94,12 @@ void PushBarView::render()
     m_progress->setAccessibleName(state.accessibleName);
     m_failed->setToolTip(plainToolTip(state.toolTip));
     m_failed->setAccessibleName(state.accessibleName);
+    if (state.kind == Kind::failed)
+        m_failed->setText(state.text);
     if (state.kind == Kind::succeeded)
         m_succeededText->setText(state.text);
+    if (state.kind == Kind::upToDate)
+        m_upToDateText->setText(state.text);
     for (QWidget* chipped : {static_cast<QWidget*>(m_succeeded), static_cast<QWidget*>(m_upToDate)}) {
         if (chipped->isVisibleTo(this)) {
             chipped->setToolTip(state.toolTip);

@@ -5,11 +5,10 @@
 #include <QWidget>
 
 class AppStorePageController;
-class BusySpinner;
 class QLabel;
 class QPushButton;
 class ShapeBox;
-class SymbolLabel;
+class SymbolTextLabel;
 
 // The push control at the end of the workspace toolbar, drawn from the frame's push bar state: the count of a
 // push under way, "Push failed", the success or "Up to date" chip, or the button that pushes (Google Play),
@@ -32,12 +31,12 @@ private:
     AppStorePageController& m_frame;
     pushbar::State m_shown;
     QWidget* m_progress;
-    BusySpinner* m_spinner;
     QLabel* m_progressText;
-    QWidget* m_failed;
+    SymbolTextLabel* m_failed;
     ShapeBox* m_succeeded;
     QLabel* m_succeededText;
     ShapeBox* m_upToDate;
+    QLabel* m_upToDateText;
     QPushButton* m_button;         // pushes, or opens the review
     QPushButton* m_versionButton;  // the version is locked: asks for a new one
 };

@@ -4,8 +4,10 @@
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/SymbolLabel.h"
+#include "ui/widgets/SymbolTextLabel.h"
 #include "workspace/VersionList.h"
 #include "workspace/views/AppStorePageController.h"
+#include "workspace/views/ProgressRow.h"
 #include "workspace/views/ShapeBox.h"
 #include "workspace/views/StyledLabel.h"
 #include "workspace/views/VersionPicker.h"
@@ -19,8 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int kSmallSpinner = 14;
 
 QWidget* versionRow(const ASCAppStoreVersion& version, const versionlist::Row& row, VersionPicker& picker,
                     QWidget* parent)
@@ -58,15 +58,10 @@ QWidget* versionRow(const ASCAppStoreVersion& version, const versionlist::Row& r
     layout->setSpacing(10);
     layout->addLayout(column, 1);
     if (row.current) {
-        auto* current = new QWidget(widget);
+        auto* current = new SymbolTextLabel(QStringLiteral("checkmark.circle.fill"), VersionsPopover::tr("Current"),
+                                            ColorRole::Green, TextStyle::Caption, widget);
         current->setObjectName(QStringLiteral("currentVersionLabel"));
-        auto* currentRow = new QHBoxLayout(current);
-        currentRow->setContentsMargins(0, 0, 0, 0);
-        currentRow->setSpacing(4);
-        currentRow->addWidget(
-            new SymbolLabel(QStringLiteral("checkmark.circle.fill"), ColorRole::Green, TextStyle::Caption, current));
-        currentRow->addWidget(
-            styledLabel(VersionsPopover::tr("Current"), TextStyle::Caption, ColorRole::Green, current));
+        current->textLabel()->setWordWrap(false);  // one word beside the row, never wrapped under its mark
         layout->addWidget(current, 0, Qt::AlignTop);
     } else {
         auto* use = new QPushButton(VersionsPopover::tr("Use"), widget);
@@ -84,7 +79,7 @@ VersionsPopover::VersionsPopover(AppStorePageController& frame, QWidget* parent)
     : QFrame(parent, Qt::Popup)
     , m_frame(frame)
     , m_refetch(new QToolButton(this))
-    , m_refetchSpinner(new BusySpinner(this))
+    , m_refetchSpinner(smallSpinner(this))
     , m_errorRow(new QWidget(this))
     , m_error(styledLabel(QString(), TextStyle::Caption, ColorRole::Red, m_errorRow))
     , m_loading(new QWidget(this))
@@ -99,7 +94,6 @@ VersionsPopover::VersionsPopover(AppStorePageController& frame, QWidget* parent)
     m_refetch->setAutoRaise(true);
     m_refetch->setIcon(symbols::icon(QStringLiteral("arrow.clockwise"), ColorRole::Accent));
     m_refetch->setToolTip(tr("Re-fetch the list from ASC"));
-    m_refetchSpinner->setFixedSize(kSmallSpinner, kSmallSpinner);
     auto* header = new QHBoxLayout;
     header->setContentsMargins(12, 12, 12, 12);
     header->addWidget(styledLabel(tr("App Store versions"), TextStyle::Headline, ColorRole::Primary, this));
@@ -121,9 +115,7 @@ VersionsPopover::VersionsPopover(AppStorePageController& frame, QWidget* parent)
     auto* loading = new QHBoxLayout(m_loading);
     loading->setContentsMargins(30, 30, 30, 30);
     loading->addStretch(1);
-    auto* spinner = new BusySpinner(m_loading);
-    spinner->setFixedSize(kSmallSpinner, kSmallSpinner);
-    loading->addWidget(spinner);
+    loading->addWidget(smallSpinner(m_loading));
     loading->addWidget(styledLabel(tr("Loading versions…"), TextStyle::Caption, ColorRole::Secondary, m_loading));
     loading->addStretch(1);
 

@@ -50,8 +50,6 @@ public:
     void addWorkspace(AppView view, WorkspaceFactory factory);
     void addSheet(FrameSheet sheet, SheetFactory factory);
 
-    bool hasWorkspace(AppView view) const { return m_workspaces.contains(view); }
-    bool hasSheet(FrameSheet sheet) const { return m_sheets.contains(sheet); }
     QSet<FrameSheet> sheets() const;
 
     // Null when nothing is registered for it.

@@ -37,10 +37,7 @@ protected:
     void SetUp() override
     {
         PushServiceTest::SetUp();
-        const ASCCredentials keys = pushtest::FakeAppStoreConnect::credentials();
-        KeychainStore::shared().set(keys.keyId, KeychainStore::Key::ascKeyId);
-        KeychainStore::shared().set(keys.issuerId, KeychainStore::Key::ascIssuerId);
-        KeychainStore::shared().set(keys.privateKeyPEM, KeychainStore::Key::ascPrivateKey);
+        testsupport::storeAscCredentials();
         KeychainStore::shared().set(QStringLiteral("sk-or-v1-test"), KeychainStore::Key::openRouterApiKey);
         qputenv("QUORVIX_OPENROUTER_ORIGIN", openRouter.origin().toUtf8());
     }

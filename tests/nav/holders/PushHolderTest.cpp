@@ -1,6 +1,5 @@
 #include "nav/holders/PushHolder.h"
 
-#include "clients/secrets/KeychainStore.h"
 #include "sync/PushServiceFixture.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +13,7 @@ class PushHolderTest : public PushServiceTest {};
 // The holder's service reaches both stores with what the secret store holds, as a view would use it.
 TEST_F(PushHolderTest, AHeldPushServiceIsBuiltOnceAndPushesToEitherStore)
 {
-    const ASCCredentials keys = FakeAppStoreConnect::credentials();
-    KeychainStore::shared().set(keys.keyId, KeychainStore::Key::ascKeyId);
-    KeychainStore::shared().set(keys.issuerId, KeychainStore::Key::ascIssuerId);
-    KeychainStore::shared().set(keys.privateKeyPEM, KeychainStore::Key::ascPrivateKey);
+    testsupport::storeAscCredentials();
     AppRecord* ascApp = addAscApp();
     Localization* de = addAscLocale(ascApp, QStringLiteral("de-DE"));
     AppRecord* playApp = addPlayApp();

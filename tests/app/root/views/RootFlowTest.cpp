@@ -46,10 +46,7 @@ protected:
         // Slow enough that every step of the pull is on screen for a moment.
         asc->server().setLatency(20ms);
 
-        const ASCCredentials keys = fake::FakeAppStoreConnect::credentials();
-        KeychainStore::shared().set(keys.keyId, KeychainStore::Key::ascKeyId);
-        KeychainStore::shared().set(keys.issuerId, KeychainStore::Key::ascIssuerId);
-        KeychainStore::shared().set(keys.privateKeyPEM, KeychainStore::Key::ascPrivateKey);
+        testsupport::storeAscCredentials();
         KeychainStore::shared().set(google->serviceAccountJson(), KeychainStore::Key::playServiceAccountJSON);
     }
     void TearDown() override
