@@ -160,7 +160,6 @@ signals:
     void phaseChanged();
 
 private:
-    void saveIgnoringFailure();
     // The run both stores' localizations share: one request per target with `system` and the target's user
     // prompt, its reply read by `parse` (nothing: unreadable). Defined where it is used.
     template <typename Draft>
