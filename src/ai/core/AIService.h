@@ -45,6 +45,9 @@ class AIService : public QObject, public std::enable_shared_from_this<AIService>
     Q_OBJECT
     Q_DISABLE_COPY(AIService)
 public:
+    // One temperature for every translation, one locale's or a bulk run's, so that the two read alike.
+    static constexpr double kTranslationTemperature = 0.5;
+
     struct Running {
         QString task;
         bool operator==(const Running&) const = default;
