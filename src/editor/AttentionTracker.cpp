@@ -6,24 +6,6 @@
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 
-#include <array>
-
-namespace {
-
-// Each listing text with its baseline, as the stored fields a change names.
-const std::array<FieldSet, kListingFieldCount>& fieldsOfTexts()
-{
-    static const std::array<FieldSet, kListingFieldCount> sets = [] {
-        std::array<FieldSet, kListingFieldCount> made;
-        for (const ListingField f : listingfield::allCases())
-            made[size_t(f)] = fieldsOf<Localization>({listingfield::storedName(f), listingfield::storedBaselineName(f)});
-        return made;
-    }();
-    return sets;
-}
-
-} // namespace
-
 AttentionTracker::AttentionTracker(AppRecord& app, QObject* parent)
     : QObject(parent)
     , m_app(app)
@@ -65,7 +47,7 @@ void AttentionTracker::rebuild()
 void AttentionTracker::measure(const Localization& loc, Facts& facts, FieldSet changed) const
 {
     for (const ListingField f : listingfield::allCases()) {
-        if (!changed.intersects(fieldsOfTexts()[size_t(f)]))
+        if (!changed.intersects(listingfield::textAndBaseline(f)))
             continue;
         const quint16 bit = quint16(1u << int(f));
         facts.dirtyFields = loc.isFieldDirty(f) ? (facts.dirtyFields | bit) : (facts.dirtyFields & ~bit);

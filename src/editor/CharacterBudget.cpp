@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <optional>
 
 namespace budget {
 
@@ -13,16 +14,16 @@ struct CharacterCounter {
     Q_DECLARE_TR_FUNCTIONS(CharacterCounter)
 };
 
-ColorRole counterColour(qint64 count, qint64 limit)
+// The warning band the counter and the fill bar share: over the budget, past 90 % of it, past 75 % of it.
+std::optional<ColorRole> band(double ratio)
 {
-    const double r = ratio(count, limit);
-    if (count > limit)
+    if (ratio > 1)
         return ColorRole::Red;
-    if (r > 0.9)
+    if (ratio > 0.9)
         return ColorRole::Orange;
-    if (r > 0.75)
+    if (ratio > 0.75)
         return ColorRole::Yellow;
-    return ColorRole::Secondary;
+    return std::nullopt;
 }
 
 } // namespace
@@ -69,7 +70,7 @@ CounterLook counterLook(qint64 count, qint64 limit, std::optional<qint64> graphe
         return look;
     look.visible = true;
     look.text = QStringLiteral("%1/%2").arg(count).arg(limit);
-    look.colour = counterColour(count, limit);
+    look.colour = band(ratio(count, limit)).value_or(ColorRole::Secondary);
     const qint64 remaining = limit - count;
     look.toolTip = remaining < 0
         ? CharacterCounter::tr("%1 over the limit. The store counts encoded length, not visible characters — "
@@ -120,12 +121,8 @@ FillBarLook fillBarLook(qint64 count, qint64 limit)
     const double r = ratio(count, limit);
     look.fraction = std::clamp(r, 0.0, 1.0);
     // Unlike the counter, any text below the yellow band is green, so an empty field stands out as empty.
-    if (r > 1)
-        look.colour = ColorRole::Red;
-    else if (r > 0.9)
-        look.colour = ColorRole::Orange;
-    else if (r > 0.75)
-        look.colour = ColorRole::Yellow;
+    if (const std::optional<ColorRole> warning = band(r))
+        look.colour = *warning;
     else if (r > 0)
         look.colour = ColorRole::Green;
     else

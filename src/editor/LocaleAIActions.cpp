@@ -13,12 +13,29 @@
 
 namespace {
 
-constexpr double kTemperature = 0.5;
-
 // "promoText" reads "Promotext": the first letter raised, the rest lowered, as the result line names a field.
 QString capitalized(const QString& raw)
 {
     return raw.left(1).toUpper() + raw.mid(1).toLower();
+}
+
+QStringList rawNames(const QSet<AIField>& fields)
+{
+    QStringList names;
+    for (const AIField f : fields)
+        names << aifield::rawValue(f);
+    return names;
+}
+
+// The fields whose text differs from its baseline.
+QSet<AIField> pendingIn(const Localization& localization)
+{
+    QSet<AIField> pending;
+    for (const AIField f : aifield::allCases()) {
+        if (localization.isFieldDirty(aifield::listingField(f)))
+            pending.insert(f);
+    }
+    return pending;
 }
 
 // A translation that leaves out a field the source fills is no translation of it.
@@ -42,20 +59,6 @@ QString LocaleAIActions::aiModel() const
 {
     ModelContext* context = m_app.context();
     return context ? AIService::defaultModelId(*context) : QString();
-}
-
-QStringList LocaleAIActions::fieldNames(const QSet<AIField>& fields)
-{
-    QStringList names;
-    for (const AIField f : fields)
-        names << aifield::rawValue(f);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-Localization* LocaleAIActions::primary() const
-{
-    return m_app.localization(m_app.primaryLocale());
 }
 
 void LocaleAIActions::setResult(std::optional<Result> result)
@@ -86,8 +89,8 @@ QCoro::Task<> LocaleAIActions::propagateField(AIField field, Localization* sourc
         self->m_progress = tr("Translating → %1").arg(code);
         emit self->changed();
     };
-    const QStringList written
-        = co_await service->propagateField(field, source->locale(), targets, app, aiModel(), kTemperature, progress);
+    const QStringList written = co_await service->propagateField(field, source->locale(), targets, app, aiModel(),
+                                                                 AIService::kTranslationTemperature, progress);
     if (!self)
         co_return;
 
@@ -123,7 +126,7 @@ QCoro::Task<> LocaleAIActions::translateInto(Kind kind, Localization* target)
 {
     if (m_app.storefront() == Storefront::playStore || !target || target->isDeleted())
         co_return;
-    Localization* source = primary();
+    Localization* source = m_app.primaryLocalization();
     if (!source || target->locale() == source->locale())
         co_return;
     const std::shared_ptr<AIService> service = m_service ? m_service() : nullptr;
@@ -131,12 +134,7 @@ QCoro::Task<> LocaleAIActions::translateInto(Kind kind, Localization* target)
         co_return;
 
     const QString code = target->locale();
-    QSet<AIField> fields;
-    for (const AIField f : aifield::allCases()) {
-        const ListingField listing = aifield::listingField(f);
-        if (kind == Kind::sync ? source->isFieldDirty(listing) : target->text(listing).isEmpty())
-            fields.insert(f);
-    }
+    const QSet<AIField> fields = kind == Kind::sync ? pendingIn(*source) : aifield::emptyIn(*target);
     if (fields.isEmpty()) {
         setResult(Result{kind == Kind::sync ? tr("Primary has no pending changes to sync.")
                                             : tr("Nothing empty on %1 — already fully filled.").arg(code)});
@@ -153,8 +151,8 @@ QCoro::Task<> LocaleAIActions::translateInto(Kind kind, Localization* target)
     const ListingDraft draft = ListingDraft::of(*source);
     QStringList targets;  // appended: an initializer list here trips g++ 12's coroutine lowering
     targets.append(code);
-    const auto translated
-        = co_await service->localizeListing(draft, source->locale(), targets, app, aiModel(), kTemperature);
+    const auto translated = co_await service->localizeListing(draft, source->locale(), targets, app, aiModel(),
+                                                              AIService::kTranslationTemperature);
     bool wrote = false;
     const auto answer = translated.drafts.constFind(code);
     if (answer != translated.drafts.cend() && !dropsAText(*answer, draft, fields) && !app->isDeleted()) {
@@ -172,7 +170,7 @@ QCoro::Task<> LocaleAIActions::translateInto(Kind kind, Localization* target)
         emit changed();
         co_return;
     }
-    const QString names = fieldNames(fields).join(QLatin1String(", "));
+    const QString names = text::joinCodes(rawNames(fields));
     if (kind == Kind::sync) {
         setResult(wrote ? Result{tr("Synced %1 to %2. Review and push when ready.").arg(names, code)}
                         : Result{tr("Sync failed — check AI settings."), Result::Tone::failure});

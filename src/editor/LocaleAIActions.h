@@ -60,11 +60,6 @@ public:
     // Writes into `target` its empty texts, translated from the primary.
     QCoro::Task<> fillMissing(Localization* target);
 
-    // The settings' model (AIService::defaultModelId).
-    QString aiModel() const;
-    // The raw names of the fields, in ascending order.
-    static QStringList fieldNames(const QSet<AIField>& fields);
-
 signals:
     // Any of the state above changed.
     void changed();
@@ -72,7 +67,8 @@ signals:
 private:
     enum class Kind { sync, fill };
     QCoro::Task<> translateInto(Kind kind, Localization* target);
-    Localization* primary() const;
+    // The settings' model (AIService::defaultModelId).
+    QString aiModel() const;
     void setResult(std::optional<Result> result);
 
     AppRecord& m_app;

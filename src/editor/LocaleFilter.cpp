@@ -6,9 +6,15 @@
 #include "platform/text/LocaleNames.h"
 #include "platform/text/Text.h"
 
+void LocaleFilter::setSearchQuery(const QString& typed)
+{
+    m_typed = typed;
+    m_query = normalizedQuery(typed);
+}
+
 bool LocaleFilter::isFiltering() const
 {
-    return !text::trimSpaces(searchQuery).isEmpty() || needsAttentionOnly;
+    return !text::trimSpaces(m_typed).isEmpty() || needsAttentionOnly;
 }
 
 QString LocaleFilter::normalizedQuery(const QString& typed)
@@ -27,9 +33,8 @@ bool LocaleFilter::keeps(const AppRecord& app, const Localization& loc, const QS
         return loc.locale() == *pinnedLocale;
     if (loc.locale() == app.primaryLocale())
         return true;
-    const QString query = normalizedQuery(searchQuery);
     return (!needsAttentionOnly || attention.contains(loc.locale()))
-        && (query.isEmpty() || matches(loc.locale(), query));
+        && (m_query.isEmpty() || matches(loc.locale(), m_query));
 }
 
 QList<Localization*> LocaleFilter::visible(const AppRecord& app, const QSet<QString>& attention) const

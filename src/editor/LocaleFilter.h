@@ -14,8 +14,11 @@ class Localization;
 // search and the switch say.
 struct LocaleFilter {
     std::optional<QString> pinnedLocale;  // single-locale mode: only this code, no search or switch
-    QString searchQuery;                  // as typed
     bool needsAttentionOnly = false;
+
+    // The search as typed.
+    const QString& searchQuery() const { return m_typed; }
+    void setSearchQuery(const QString& typed);
 
     // A search (once its spaces are trimmed) or the switch narrows the full list.
     bool isFiltering() const;
@@ -28,4 +31,8 @@ struct LocaleFilter {
     static QString normalizedQuery(const QString& typed);
     // Whether the lower-cased code or English name holds `query` (normalised) anywhere.
     static bool matches(const QString& code, const QString& query);
+
+private:
+    QString m_typed;
+    QString m_query;  // normalised once per search, not once per row
 };

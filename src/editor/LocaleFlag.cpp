@@ -41,8 +41,12 @@ QString whiteFlag()
 
 QString flagEmoji(const QString& code)
 {
-    const QString region = regionOf(code);
-    const QList<uint> scalars = region.toUcs4();
+    return regionFlag(regionOf(code));
+}
+
+QString regionFlag(const QString& region)
+{
+    const QList<uint> scalars = region.toUpper().toUcs4();
     if (scalars.size() != 2)
         return whiteFlag();
     QString flag;

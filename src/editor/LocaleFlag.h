@@ -11,6 +11,9 @@ namespace localeflag {
 // language is never read as a region ("it" is not Italy). Two characters that are not letters are shifted
 // into the same range all the same.
 QString flagEmoji(const QString& code);
+// The two regional-indicator symbols of a two-character region ("DE" or "de"), which fonts draw as its flag;
+// the white flag for a region of another length.
+QString regionFlag(const QString& region);
 // U+1F3F3 U+FE0F.
 QString whiteFlag();
 

@@ -2,6 +2,7 @@
 
 #include "editor/CharacterBudget.h"
 #include "model/records/Localization.h"
+#include "platform/text/Text.h"
 
 #include <span>
 
@@ -60,7 +61,8 @@ QList<LocaleHealth::FieldSnapshot> LocaleHealth::fields() const
 {
     QList<FieldSnapshot> snapshots;
     for (const Measured& m : tableOf(m_storefront)) {
-        snapshots.append(FieldSnapshot{m.field, tr(m.label), tr(m.full), m_localization->text(m.field).size(),
+        const QString& value = m_localization->text(m.field);
+        snapshots.append(FieldSnapshot{m.field, tr(m.label), tr(m.full), text::budgetLength(value),
                                        budget::limit(m.field), m_localization->isFieldDirty(m.field), m.required});
     }
     return snapshots;
@@ -78,7 +80,7 @@ int LocaleHealth::overLimitCount() const
 {
     int over = 0;
     for (const Measured& m : tableOf(m_storefront))
-        over += budget::isOver(m_localization->text(m.field).size(), budget::limit(m.field)) ? 1 : 0;
+        over += budget::isOver(text::budgetLength(m_localization->text(m.field)), budget::limit(m.field)) ? 1 : 0;
     return over;
 }
 
@@ -119,9 +121,8 @@ LocaleHealth::CellLook LocaleHealth::cellLook(const FieldSnapshot& s)
 
 FieldSet LocaleHealth::watchedFields(Storefront storefront)
 {
-    QStringList names;
+    FieldSet fields;
     for (const Measured& m : tableOf(storefront))
-        names << QString::fromLatin1(listingfield::storedName(m.field))
-              << QString::fromLatin1(listingfield::storedBaselineName(m.field));
-    return FieldSet::of(Localization::kType, names);
+        fields |= listingfield::textAndBaseline(m.field);
+    return fields;
 }

@@ -46,9 +46,6 @@ public:
 
     LocaleHealth(Storefront storefront, const Localization& localization);
 
-    Storefront storefront() const { return m_storefront; }
-    const Localization& localization() const { return *m_localization; }
-
     // In store order: title, subtitle, keywords, description, promotional text, what's new (App Store); title,
     // short description, description (Google Play).
     QList<FieldSnapshot> fields() const;

@@ -43,7 +43,7 @@ bool LocaleListState::allVisibleExpanded(const QList<Localization*>& visible) co
 
 void LocaleListState::clearFilters()
 {
-    filter.searchQuery.clear();
+    filter.setSearchQuery(QString());
     filter.needsAttentionOnly = false;
 }
 

@@ -6,6 +6,7 @@
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 #include "platform/text/LocaleNames.h"
+#include "platform/text/Text.h"
 #include "sync/push/PushService.h"
 
 #include <QPointer>
@@ -60,8 +61,7 @@ LocaleSectionModel::LocaleSectionModel(AppRecord& app, Localization& localizatio
     connect(own, &RecordWatch::changed, this, [this] {
         if (!m_localization->isDirty())
             m_pushFailure.reset();
-        watchPrimary();  // its own code may have become the primary's
-        announce();
+        emit changed();
     });
     auto* appWatch = new RecordWatch(app, fieldsOf<AppRecord>({"primaryLocale", "storefrontRaw"}), this);
     // Locales joining or leaving the app, or changing code, move the primary and the count of other locales.
@@ -69,14 +69,14 @@ LocaleSectionModel::LocaleSectionModel(AppRecord& app, Localization& localizatio
     for (RecordWatch* watch : {appWatch, members})
         connect(watch, &RecordWatch::changed, this, [this] {
             watchPrimary();
-            announce();
+            emit changed();
         });
     watchPrimary();
 }
 
 void LocaleSectionModel::watchPrimary()
 {
-    Localization* primary = primaryLocalization(*m_app);
+    Localization* primary = m_app->primaryLocalization();
     if (primary == m_localization || (primary && primary->isDeleted()))
         primary = nullptr;
     if (primary == m_watchedPrimary)
@@ -86,14 +86,32 @@ void LocaleSectionModel::watchPrimary()
     m_watchedPrimary = primary;
     if (!primary)
         return;
-    // The primary's dirtiness decides whether this translation is out of sync.
-    m_primaryWatch = new RecordWatch(*primary, FieldSet::all(), this);
-    connect(m_primaryWatch, &RecordWatch::changed, this, &LocaleSectionModel::announce);
-}
-
-void LocaleSectionModel::announce()
-{
-    emit changed();
+    // A card reads two things of the primary: whether it is dirty (this translation is out of sync) and whether
+    // it has a web address to copy. Typing that changes neither must not redraw every card.
+    static const FieldSet texts = [] {
+        FieldSet fields;
+        for (ListingField field : listingfield::allCases())
+            fields |= listingfield::textAndBaseline(field);
+        return fields;
+    }();
+    static const FieldSet urls = [] {
+        FieldSet fields;
+        for (ListingField field : kURLs)
+            fields |= listingfield::textAndBaseline(field);
+        return fields;
+    }();
+    m_primaryWasDirty = primary->isDirty();
+    m_primaryWatch = new RecordWatch(*primary, texts, this);
+    connect(m_primaryWatch, &RecordWatch::changed, this, [this](const QList<RecordChange>& changes) {
+        bool heard = false;
+        for (const RecordChange& change : changes)
+            heard = heard || change.touches(urls);
+        const bool dirty = !m_watchedPrimary->isDeleted() && m_watchedPrimary->isDirty();
+        heard = heard || dirty != m_primaryWasDirty;
+        m_primaryWasDirty = dirty;
+        if (heard)
+            emit changed();
+    });
 }
 
 void LocaleSectionModel::setPushPhase(const PushPhase& phase)
@@ -101,7 +119,7 @@ void LocaleSectionModel::setPushPhase(const PushPhase& phase)
     if (phase == m_phase)
         return;
     m_phase = phase;
-    announce();
+    emit changed();
 }
 
 void LocaleSectionModel::setSyncingFromPrimary(bool syncing)
@@ -109,7 +127,7 @@ void LocaleSectionModel::setSyncingFromPrimary(bool syncing)
     if (syncing == m_syncing)
         return;
     m_syncing = syncing;
-    announce();
+    emit changed();
 }
 
 void LocaleSectionModel::setFillingMissing(bool filling)
@@ -117,7 +135,7 @@ void LocaleSectionModel::setFillingMissing(bool filling)
     if (filling == m_filling)
         return;
     m_filling = filling;
-    announce();
+    emit changed();
 }
 
 void LocaleSectionModel::setPropagation(std::optional<AIField> field, std::optional<QString> progress)
@@ -126,7 +144,7 @@ void LocaleSectionModel::setPropagation(std::optional<AIField> field, std::optio
         return;
     m_propagatingField = field;
     m_propagateProgress = std::move(progress);
-    announce();
+    emit changed();
 }
 
 QString LocaleSectionModel::propagateProgressText() const
@@ -215,7 +233,7 @@ QCoro::Task<> LocaleSectionModel::push(std::shared_ptr<PushService> service)
         co_return;
     const QPointer<LocaleSectionModel> self(this);
     m_pushFailure.reset();
-    announce();
+    emit changed();
     // A refused push changes no phase; only a run that announced something has an outcome here.
     const auto ran = std::make_shared<bool>(false);
     const QMetaObject::Connection heard =
@@ -226,7 +244,7 @@ QCoro::Task<> LocaleSectionModel::push(std::shared_ptr<PushService> service)
         co_return;
     if (const auto* error = std::get_if<PushPhase::Error>(&service->phase()); error && m_localization->isDirty())
         m_pushFailure = error->message;
-    announce();
+    emit changed();
 }
 
 QStringList LocaleSectionModel::overLimitFieldLabels(Storefront storefront, const Localization& localization)
@@ -236,22 +254,14 @@ QStringList LocaleSectionModel::overLimitFieldLabels(Storefront storefront, cons
                                                 : std::span<const Budgeted>(kAppStoreBudgeted);
     QStringList labels;
     for (const Budgeted& entry : table)
-        if (budget::isOver(localization.text(entry.field).size(), budget::limit(entry.field)))
+        if (budget::isOver(text::budgetLength(localization.text(entry.field)), budget::limit(entry.field)))
             labels << tr(entry.label);
     return labels;
 }
 
-Localization* LocaleSectionModel::primaryLocalization(const AppRecord& app)
-{
-    for (Localization* loc : app.localizations())
-        if (loc->locale() == app.primaryLocale())
-            return loc;
-    return nullptr;
-}
-
 bool LocaleSectionModel::primaryHasAnyURL(const AppRecord& app)
 {
-    const Localization* primary = primaryLocalization(app);
+    const Localization* primary = app.primaryLocalization();
     if (!primary)
         return false;
     for (ListingField field : kURLs)

@@ -81,8 +81,6 @@ public:
     std::optional<AIField> propagatingField() const { return m_propagatingField; }
     // The progress text, or "Translating…" when the list gave none.
     QString propagateProgressText() const;
-    bool isSyncingFromPrimary() const { return m_syncing; }
-    bool isFillingMissing() const { return m_filling; }
 
     Look look() const;
     // The locale is the app's primary locale; the app has more locales than this one.
@@ -98,8 +96,6 @@ public:
     // The labels of the store's texts over their budgets, in budget order: "Title", "Subtitle", "Keywords",
     // "Promo Text", "Description", "What's New" (App Store) or "Title", "Short description", "Description".
     static QStringList overLimitFieldLabels(Storefront storefront, const Localization& localization);
-    // The first of the app's locales whose code is the app's primary locale.
-    static Localization* primaryLocalization(const AppRecord& app);
     // The primary exists and one of its three web addresses is not empty (spaces count as present).
     static bool primaryHasAnyURL(const AppRecord& app);
     // Copies each non-empty address of `primary` that differs into `target` and stamps target's updatedAt.
@@ -112,12 +108,12 @@ signals:
 
 private:
     void watchPrimary();
-    void announce();
 
     AppRecord* m_app;
     Localization* m_localization;
     RecordWatch* m_primaryWatch = nullptr;
     Localization* m_watchedPrimary = nullptr;
+    bool m_primaryWasDirty = false;
     PushPhase m_phase;
     bool m_syncing = false;
     bool m_filling = false;

@@ -4,19 +4,31 @@
 
 TextBinding TextBinding::listingText(Localization& localization, ListingField field)
 {
-    TextBinding binding;
-    Localization* loc = &localization;
-    binding.m_record = loc;
-    binding.m_fields = fieldsOf<Localization>({listingfield::storedName(field), listingfield::storedBaselineName(field)});
-    binding.m_read = [loc, field] { return loc->text(field); };
-    binding.m_write = [loc, field](const QString& value) { loc->setText(field, value); };
-    binding.m_baseline = [loc, field] { return loc->baseline(field); };
-    binding.m_isDirty = [loc, field] { return loc->isFieldDirty(field); };
-    return binding;
+    return TextBinding(localization, field);
+}
+
+Record& TextBinding::record() const
+{
+    return *m_localization;
+}
+
+QString TextBinding::text() const
+{
+    return m_localization->text(m_field);
 }
 
 void TextBinding::setText(const QString& value) const
 {
-    if (!m_record->isDeleted())
-        m_write(value);
+    if (!m_localization->isDeleted())
+        m_localization->setText(m_field, value);
+}
+
+QString TextBinding::baseline() const
+{
+    return m_localization->baseline(m_field);
+}
+
+bool TextBinding::isDirty() const
+{
+    return m_localization->isFieldDirty(m_field);
 }

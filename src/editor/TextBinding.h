@@ -5,8 +5,6 @@
 
 #include <QString>
 
-#include <functional>
-
 class Localization;
 class Record;
 
@@ -19,23 +17,19 @@ public:
     // texts are equal).
     static TextBinding listingText(Localization& localization, ListingField field);
 
-    Record& record() const { return *m_record; }
+    Record& record() const;
     // The text and its baseline as stored fields of the record.
-    FieldSet fields() const { return m_fields; }
+    FieldSet fields() const { return listingfield::textAndBaseline(m_field); }
 
-    QString text() const { return m_read(); }
+    QString text() const;
     // Writes the value into the record; a deleted record is left alone.
     void setText(const QString& value) const;
-    QString baseline() const { return m_baseline(); }
-    bool isDirty() const { return m_isDirty(); }
+    QString baseline() const;
+    bool isDirty() const;
 
 private:
-    TextBinding() = default;
+    TextBinding(Localization& localization, ListingField field) : m_localization(&localization), m_field(field) {}
 
-    Record* m_record = nullptr;
-    FieldSet m_fields;
-    std::function<QString()> m_read;
-    std::function<void(const QString&)> m_write;
-    std::function<QString()> m_baseline;
-    std::function<bool()> m_isDirty;
+    Localization* m_localization;
+    ListingField m_field;
 };

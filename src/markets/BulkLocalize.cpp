@@ -10,21 +10,11 @@
 
 namespace bulklocalize {
 
-QSet<AIField> emptyFields(const Localization& localization)
-{
-    QSet<AIField> empty;
-    for (AIField field : aifield::allCases()) {
-        if (localization.text(aifield::listingField(field)).isEmpty())
-            empty.insert(field);
-    }
-    return empty;
-}
-
 QList<Localization*> targets(const AppRecord& app)
 {
     QList<Localization*> found;
     for (Localization* loc : app.localizations()) {
-        if (loc->locale() != app.primaryLocale() && !emptyFields(*loc).isEmpty())
+        if (loc->locale() != app.primaryLocale() && !aifield::emptyIn(*loc).isEmpty())
             found.append(loc);
     }
     return found;
@@ -32,7 +22,7 @@ QList<Localization*> targets(const AppRecord& app)
 
 Localization* source(const AppRecord& app)
 {
-    return app.localization(app.primaryLocale());
+    return app.primaryLocalization();
 }
 
 bool offersConnect(const AppRecord& app, bool hasKey)
@@ -54,7 +44,7 @@ Fill fillFor(const Localization& target, const ListingDraft& translation, const 
 {
     Fill fill;
     bool sourceHadText = false;
-    for (AIField field : emptyFields(target)) {
+    for (AIField field : aifield::emptyIn(target)) {
         if (!translation.text(field).isEmpty())
             fill.fields.insert(field);
         else if (!source.text(field).isEmpty())

@@ -19,10 +19,7 @@ namespace bulklocalize {
 
 // From this many targets on the run asks first.
 constexpr int kConfirmThreshold = 5;
-constexpr double kTemperature = 0.5;
 
-// The six translatable texts of `localization` that are empty now.
-QSet<AIField> emptyFields(const Localization& localization);
 // The app's locales other than the primary one with at least one empty translatable text, in stored order.
 // Computed afresh at every call: it follows every edit.
 QList<Localization*> targets(const AppRecord& app);

@@ -54,7 +54,7 @@ QCoro::Task<bool> BulkLocalizeService::run(AppRecord* app)
     };
     const LocalizationResult<ListingDraft> result
         = co_await m_ai->localizeListing(sourceDraft, source->locale(), codes, app, AIService::defaultModelId(m_context),
-                                         bulklocalize::kTemperature, std::move(onProgress), std::move(onDraft));
+                                         AIService::kTranslationTemperature, std::move(onProgress), std::move(onDraft));
 
     QMap<QString, QString> failures = result.errors;
     failures.insert(m_emptyAnswers);

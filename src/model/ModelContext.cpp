@@ -226,6 +226,14 @@ void ModelContext::save()
     }
 }
 
+void ModelContext::saveLeavingFailure()
+{
+    try {
+        save();
+    } catch (const StoreError&) {
+    }
+}
+
 bool ModelContext::isBefore(const Record& a, const Record& b)
 {
     constexpr qint64 unsaved = std::numeric_limits<qint64>::max();

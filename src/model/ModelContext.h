@@ -80,6 +80,9 @@ public:
                                 qsizetype limit);
 
     void save();
+    // For writes whose caller can do nothing better with a failure: save() has logged it, and every pending
+    // change stays in its record and goes out with the next save that succeeds.
+    void saveLeavingFailure();
     bool hasChanges() const;
     // Identity order, which fetch() ends with: saved records by row id, then unsaved ones in order of insertion
     // (a save keeps the order, as new rows get higher ids).

@@ -42,15 +42,6 @@ bool cardBefore(const PrePushReview::Card& a, const PrePushReview::Card& b)
     return a.locale < b.locale;
 }
 
-const Localization* primaryOf(const AppRecord& app)
-{
-    for (const Localization* loc : app.localizations()) {
-        if (loc->locale() == app.primaryLocale())
-            return loc;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 QString PrePushReview::Block::shownWas() const
@@ -94,7 +85,7 @@ PrePushReview::PrePushReview(const AppRecord& app, const QList<const Localizatio
     , m_primaryLocale(app.primaryLocale())
 {
     const QList<Field> reviewed = fields(m_storefront);
-    const Localization* primary = primaryOf(app);
+    const Localization* primary = app.primaryLocalization();
     for (Localization* loc : app.localizations()) {
         if (!only.isEmpty() && !only.contains(loc))
             continue;

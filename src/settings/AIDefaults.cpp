@@ -63,5 +63,5 @@ void AIDefaults::save()
     AppSettings* settings = AppSettings::fetchOrCreate(m_context);
     settings->setDefaultOpenRouterModel(m_model);
     settings->setDefaultCountry(m_country);
-    settingsrecord::saveQuietly(m_context);
+    m_context.saveLeavingFailure();
 }

@@ -61,16 +61,7 @@ std::optional<QString> AscCredentialsSection::disabledReason() const
         missing.append(tr(".p8 file"));
     if (missing.isEmpty())
         return std::nullopt;
-    return tr("Add %1 to verify.").arg(joinAsList(missing));
-}
-
-QString AscCredentialsSection::joinAsList(const QStringList& items)
-{
-    if (items.size() <= 1)
-        return items.value(0);
-    if (items.size() == 2)
-        return tr("%1 and %2").arg(items[0], items[1]);
-    return tr("%1, and %2").arg(items.mid(0, items.size() - 1).join(QStringLiteral(", ")), items.last());
+    return tr("Add %1 to verify.").arg(text::joinAsList(missing));
 }
 
 void AscCredentialsSection::load(const QString& keyId, const QString& issuerId, const QString& privateKeyPEM)

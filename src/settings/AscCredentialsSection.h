@@ -42,8 +42,6 @@ public:
     bool canSave() const;
     // What is missing, while saving is not possible and nothing runs: "Add Key ID and .p8 file to verify."
     std::optional<QString> disabledReason() const;
-    // "A", "A and B", "A, B, and C".
-    static QString joinAsList(const QStringList& items);
 
     // The stored values, replacing what the fields held; the chosen file's name is forgotten.
     void load(const QString& keyId, const QString& issuerId, const QString& privateKeyPEM);

@@ -69,7 +69,7 @@ void AutoScanSettings::persist()
     AppSettings* settings = AppSettings::fetchOrCreate(m_context);
     settings->setAutoScanEnabled(m_enabled);
     settings->setAutoScanHour(m_hour);
-    settingsrecord::saveQuietly(m_context);
+    m_context.saveLeavingFailure();
 }
 
 QString AutoScanSettings::nextRunText() const

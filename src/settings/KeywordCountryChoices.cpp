@@ -1,5 +1,7 @@
 #include "settings/KeywordCountryChoices.h"
 
+#include "editor/LocaleFlag.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -52,17 +54,6 @@ constexpr Storefront kStorefronts[] = {
     {"ua", QT_TRANSLATE_NOOP("KeywordCountryChoices", "Ukraine")},
 };
 
-// The two regional-indicator symbols of a two-letter code, which fonts draw as the country's flag.
-QString flag(const char* code)
-{
-    QString text;
-    for (const char* c = code; *c; ++c) {
-        const char32_t indicator = U'\U0001F1E6' + char32_t(*c - 'a');
-        text.append(QString::fromUcs4(&indicator, 1));
-    }
-    return text;
-}
-
 } // namespace
 
 const QList<Choice>& keywordCountryChoices()
@@ -71,7 +62,7 @@ const QList<Choice>& keywordCountryChoices()
         QList<Choice> made;
         for (const Storefront& storefront : kStorefronts) {
             made.append({QString::fromLatin1(storefront.code),
-                         flag(storefront.code) + u' '
+                         localeflag::regionFlag(QString::fromLatin1(storefront.code)) + u' '
                              + QCoreApplication::translate("KeywordCountryChoices", storefront.name)});
         }
         return made;

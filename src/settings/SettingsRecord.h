@@ -9,9 +9,6 @@ namespace settingsrecord {
 
 // The settings record, created with its defaults and saved when there is none yet.
 AppSettings* ensure(ModelContext& context);
-// Saves the context. A failure is logged and otherwise ignored: the values stay in the record in memory,
-// pending for the next save, and the controls keep what the user chose.
-void saveQuietly(ModelContext& context);
 
 // A user's change of one of the values a tab writes together, all at once, through `write`. A change that
 // comes before the tab's first load takes the tab's values from the record first, so that the ones not

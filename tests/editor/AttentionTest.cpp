@@ -14,10 +14,8 @@ using editortest::addApp;
 using editortest::addLocale;
 using editortest::addLocales;
 
-class AttentionTest : public testsupport::StoreTest {
+class AttentionTest : public editortest::EditorTest {
 protected:
-    // Lets the context announce this turn's changes.
-    static void endTurn() { QCoreApplication::processEvents(); }
     static QSet<QString> codes(std::initializer_list<const char*> list)
     {
         QSet<QString> set;

@@ -44,6 +44,16 @@ inline QList<Localization*> addLocales(ModelContext& ctx, AppRecord* app, const 
     return added;
 }
 
+// An app with these locales (clean, as addLocale makes them), saved.
+inline AppRecord* addSavedApp(ModelContext& ctx, const QString& primary, const QStringList& codes,
+                              Storefront store = Storefront::appStore)
+{
+    AppRecord* app = addApp(ctx, primary, store);
+    addLocales(ctx, app, codes);
+    ctx.save();
+    return app;
+}
+
 inline QStringList codesOf(const QList<Localization*>& locales)
 {
     QStringList codes;
@@ -52,18 +62,23 @@ inline QStringList codesOf(const QList<Localization*>& locales)
     return codes;
 }
 
+// A temporary store whose context announces a turn's changes when the test ends the turn.
+class EditorTest : public testsupport::StoreTest {
+protected:
+    static void endTurn() { QCoreApplication::processEvents(); }
+};
+
 // An App Store app whose primary locale is en-US, with a clean en-US and de-DE, announced before each test.
-class TwoLocalesTest : public testsupport::StoreTest {
+class TwoLocalesTest : public EditorTest {
 protected:
     void SetUp() override
     {
-        StoreTest::SetUp();
+        EditorTest::SetUp();
         app = addApp(ctx(), QStringLiteral("en-US"));
         en = addLocale(ctx(), app, QStringLiteral("en-US"));
         de = addLocale(ctx(), app, QStringLiteral("de-DE"));
         endTurn();
     }
-    static void endTurn() { QCoreApplication::processEvents(); }
 
 public:  // tables of cases arrange them through the fixture
     AppRecord* app = nullptr;

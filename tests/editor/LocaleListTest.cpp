@@ -53,7 +53,7 @@ TEST_F(LocaleListTest, SearchMatchesCodesAndEnglishNamesAndKeepsThePrimary)
     };
     for (const Case& c : cases) {
         LocaleFilter filter;
-        filter.searchQuery = QString::fromUtf8(c.query);
+        filter.setSearchQuery(QString::fromUtf8(c.query));
         EXPECT_EQ(codesOf(filter.visible(*app, {})), c.shown) << c.query;
         EXPECT_EQ(filter.isFiltering(), c.filtering) << c.query;
     }
@@ -68,7 +68,7 @@ TEST_F(LocaleListTest, TheIssuesSwitchAndThePinnedLocale)
     EXPECT_TRUE(filter.isFiltering());
     EXPECT_EQ(codesOf(filter.visible(*app, {})), QStringList({"en-US"}));
     EXPECT_EQ(codesOf(filter.visible(*app, {"ja"})), QStringList({"en-US", "ja"}));
-    filter.searchQuery = QStringLiteral("german");
+    filter.setSearchQuery(QStringLiteral("german"));
     EXPECT_EQ(codesOf(filter.visible(*app, {"ja", "de-DE"})), QStringList({"en-US", "de-DE"}));
 
     filter.pinnedLocale = QStringLiteral("ja");  // no search, no switch, no primary

@@ -75,7 +75,7 @@ TEST_F(LocaleSectionModelTest, CopyFromPrimaryNeverWritesAnEmptyAddressAndAlways
     de->setPrivacyPolicyUrl(QStringLiteral("https://example.de/datenschutz"));
     const QDateTime now = QDateTime::currentDateTimeUtc().addDays(1);
 
-    ASSERT_EQ(LocaleSectionModel::primaryLocalization(*app), en);
+    ASSERT_EQ(app->primaryLocalization(), en);
     EXPECT_TRUE(LocaleSectionModel::primaryHasAnyURL(*app));
     LocaleSectionModel::copyURLsFromPrimary(*de, *en, now);
     EXPECT_EQ(de->supportUrl(), QStringLiteral("https://example.com/help"));
@@ -114,11 +114,11 @@ TEST_F(LocaleSectionModelTest, NoPrimaryOrNoAddressOffersNothingToCopy)
     en->setMarketingUrl(QStringLiteral(" "));  // only a space is present
     EXPECT_TRUE(LocaleSectionModel::primaryHasAnyURL(*app));
     app->setPrimaryLocale(QStringLiteral("ja"));
-    EXPECT_EQ(LocaleSectionModel::primaryLocalization(*app), nullptr);
+    EXPECT_EQ(app->primaryLocalization(), nullptr);
     EXPECT_FALSE(LocaleSectionModel::primaryHasAnyURL(*app));
 }
 
-TEST_F(LocaleSectionModelTest, BrowserButtonDecidesOnTheTextAsTyped)
+TEST(URLFieldRuleTest, BrowserButtonDecidesOnTheTextAsTyped)
 {
     struct Case {
         QString typed;
@@ -182,6 +182,29 @@ TEST_F(LocaleSectionModelTest, FollowsThePrimaryWhereverItMoves)
     en->setTitle(QStringLiteral("Title"));
     fr->setTitle(QStringLiteral("Title"));
     endTurn();
+    EXPECT_FALSE(model.look().isOutOfSync);
+}
+
+TEST_F(LocaleSectionModelTest, TypingInTheDirtyPrimaryWakesACardOnlyForAnAddress)
+{
+    en->setTitle(QStringLiteral("New"));
+    endTurn();
+    LocaleSectionModel model(*app, *de);
+    QSignalSpy changed(&model, &LocaleSectionModel::changed);
+
+    en->setTitle(QStringLiteral("Newer"));  // still dirty: nothing the card shows moved
+    endTurn();
+    EXPECT_TRUE(changed.isEmpty());
+
+    en->setSupportUrl(QStringLiteral("https://example.com/help"));
+    endTurn();
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_TRUE(LocaleSectionModel::primaryHasAnyURL(*app));
+
+    en->setTitle(QStringLiteral("Title"));
+    en->setSupportUrl(QString());
+    endTurn();
+    EXPECT_EQ(changed.size(), 2);
     EXPECT_FALSE(model.look().isOutOfSync);
 }
 

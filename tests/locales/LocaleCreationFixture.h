@@ -63,11 +63,11 @@ protected:
 
     void answerFor(const QString& code, const ChatAnswer& answer)
     {
-        openRouter.answerChatsContaining(QStringLiteral("Target locale: ") + code + u' ', answer);
+        openRouter.answerTargetLocale(code, answer);
     }
     void answerFor(const QString& code, const fake::Reply& reply)
     {
-        openRouter.answerChatsContaining(QStringLiteral("Target locale: ") + code + u' ', reply);
+        openRouter.answerTargetLocale(code, reply);
     }
 
     FakeOpenRouter openRouter;

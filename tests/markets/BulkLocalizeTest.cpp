@@ -25,10 +25,7 @@ namespace {
 
 QString draftReply(const QString& prefix)
 {
-    QJsonObject o;
-    for (const char* key : {"title", "subtitle", "keywords", "description", "promoText", "whatsNew"})
-        o.insert(QLatin1String(key), prefix + u' ' + QLatin1String(key));
-    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+    return fake::listingDraftJson([&prefix](const QString& key) { return prefix + u' ' + key; });
 }
 
 // An App Store app whose primary listing (en-US) is whole, and a bulk service on a loopback OpenRouter.
@@ -60,11 +57,11 @@ protected:
     }
     void answerFor(const QString& code, const QString& content)
     {
-        fake.answerChatsContaining(QStringLiteral("Target locale: ") + code + u' ', ChatAnswer(content));
+        fake.answerTargetLocale(code, ChatAnswer(content));
     }
     void answerFor(const QString& code, const fake::Reply& reply)
     {
-        fake.answerChatsContaining(QStringLiteral("Target locale: ") + code + u' ', reply);
+        fake.answerTargetLocale(code, reply);
     }
 
     fake::FakeOpenRouter fake;

@@ -1,4 +1,6 @@
 #include "settings/AscCredentialsSection.h"
+
+#include "platform/text/Text.h"
 #include "settings/OpenRouterKeySection.h"
 #include "settings/CredentialsFixture.h"
 
@@ -58,9 +60,9 @@ TEST_F(AscCredentialsSectionTest, SaysWhatIsMissingUntilAllThreePartsAreThere)
         EXPECT_EQ(section().canSave(), expected.isEmpty()) << c.keyId << "|" << c.issuerId;
         EXPECT_EQ(section().disabledReason().value_or(QString()), expected) << c.keyId << "|" << c.issuerId;
     }
-    EXPECT_EQ(AscCredentialsSection::joinAsList({"A"}), "A");
-    EXPECT_EQ(AscCredentialsSection::joinAsList({"A", "B"}), "A and B");
-    EXPECT_EQ(AscCredentialsSection::joinAsList({"A", "B", "C", "D"}), "A, B, C, and D");
+    EXPECT_EQ(text::joinAsList({"A"}), "A");
+    EXPECT_EQ(text::joinAsList({"A", "B"}), "A and B");
+    EXPECT_EQ(text::joinAsList({"A", "B", "C", "D"}), "A, B, C, and D");
 }
 
 TEST_F(AscCredentialsSectionTest, SavesTrimmedKeysThenListsTheAppsAndAnnounces)

@@ -155,6 +155,16 @@ void FakeOpenRouter::answerChatsContaining(const QString& needle, const Reply& r
     });
 }
 
+void FakeOpenRouter::answerTargetLocale(const QString& code, const ChatAnswer& answer)
+{
+    answerChatsContaining(QStringLiteral("Target locale: ") + code + u' ', answer);
+}
+
+void FakeOpenRouter::answerTargetLocale(const QString& code, const Reply& reply)
+{
+    answerChatsContaining(QStringLiteral("Target locale: ") + code + u' ', reply);
+}
+
 void FakeOpenRouter::answerChats(std::function<std::optional<Reply>(const CapturedChat&)> handler)
 {
     m_routes.append(std::move(handler));
@@ -243,6 +253,14 @@ Reply FakeOpenRouter::answer(const RecordedRequest& request)
         return chatReply(*m_defaultAnswer, chat->model);
     return Reply::json(500, QJsonDocument(errorBody(500, QStringLiteral("FakeOpenRouter: no chat route matches: ")
                                                              + chat->prompt().left(200))));
+}
+
+QString listingDraftJson(const std::function<QString(const QString& key)>& textOf)
+{
+    QJsonObject draft;
+    for (const char* key : {"title", "subtitle", "keywords", "description", "promoText", "whatsNew"})
+        draft.insert(QLatin1String(key), textOf(QLatin1String(key)));
+    return QString::fromUtf8(QJsonDocument(draft).toJson(QJsonDocument::Compact));
 }
 
 } // namespace fake

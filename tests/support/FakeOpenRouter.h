@@ -83,6 +83,9 @@ public:
     // Chats whose prompt contains `needle` (case-sensitive) get `answer` (or `reply`, for statuses and delays).
     void answerChatsContaining(const QString& needle, const ChatAnswer& answer);
     void answerChatsContaining(const QString& needle, const Reply& reply);
+    // Chats whose user message names `code` as its target locale.
+    void answerTargetLocale(const QString& code, const ChatAnswer& answer);
+    void answerTargetLocale(const QString& code, const Reply& reply);
     // The most general route: the first handler that gives a reply answers.
     void answerChats(std::function<std::optional<Reply>(const CapturedChat&)> handler);
     void setDefaultChatAnswer(const ChatAnswer& answer);
@@ -105,5 +108,8 @@ private:
     QList<std::function<std::optional<Reply>(const CapturedChat&)>> m_routes;
     std::optional<ChatAnswer> m_defaultAnswer;
 };
+
+// A listing as the model drafts or translates one: the six App Store texts, each `textOf(key)`, as compact JSON.
+QString listingDraftJson(const std::function<QString(const QString& key)>& textOf);
 
 } // namespace fake

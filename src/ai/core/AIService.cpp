@@ -68,15 +68,6 @@ QCoro::Task<std::optional<ChatCompletion>> AIService::completeOrFail(ChatRequest
     co_return std::nullopt;
 }
 
-void AIService::saveIgnoringFailure()
-{
-    try {
-        m_context.save();
-    } catch (const StoreError&) {
-        // The records keep their new values and go out with the next save that succeeds.
-    }
-}
-
 void AIService::saveVariants(const QList<AIVariant>& variants, const std::optional<QString>& appAscId)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -84,14 +75,14 @@ void AIService::saveVariants(const QList<AIVariant>& variants, const std::option
         m_context.insert(std::make_unique<AISuggestion>(variant.field, variant.locale, variant.text, variant.model,
                                                         variant.promptHash, false, now, appAscId));
     }
-    saveIgnoringFailure();
+    m_context.saveLeavingFailure();
 }
 
 void AIService::acceptVariant(const AIVariant& variant, Localization& localization)
 {
     localization.setText(aifield::listingField(variant.field), variant.text);
     localization.setUpdatedAt(QDateTime::currentDateTimeUtc());
-    saveIgnoringFailure();
+    m_context.saveLeavingFailure();
 
     QList<AISuggestion*> stored;
     try {
@@ -103,7 +94,7 @@ void AIService::acceptVariant(const AIVariant& variant, Localization& localizati
     if (stored.isEmpty())
         return;
     stored.front()->setAccepted(true);
-    saveIgnoringFailure();
+    m_context.saveLeavingFailure();
 }
 
 void AIService::applyDraft(const ListingDraft& draft, Localization& localization, const QSet<AIField>& fields)
@@ -113,7 +104,7 @@ void AIService::applyDraft(const ListingDraft& draft, Localization& localization
             localization.setText(aifield::listingField(f), draft.text(f));
     }
     localization.setUpdatedAt(QDateTime::currentDateTimeUtc());
-    saveIgnoringFailure();
+    m_context.saveLeavingFailure();
 }
 
 QString AIService::defaultModelId(ModelContext& context)

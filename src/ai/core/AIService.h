@@ -45,6 +45,9 @@ class AIService : public QObject, public std::enable_shared_from_this<AIService>
     Q_OBJECT
     Q_DISABLE_COPY(AIService)
 public:
+    // One temperature for every translation, one locale's or a bulk run's, so that the two read alike.
+    static constexpr double kTranslationTemperature = 0.5;
+
     struct Running {
         QString task;
         bool operator==(const Running&) const = default;
@@ -160,7 +163,6 @@ signals:
     void phaseChanged();
 
 private:
-    void saveIgnoringFailure();
     // The run both stores' localizations share: one request per target with `system` and the target's user
     // prompt, its reply read by `parse` (nothing: unreadable). Defined where it is used.
     template <typename Draft>

@@ -31,11 +31,10 @@ RecordListModel::Options appListOptions()
 // What the counts read of a locale: its texts, their baselines, its code and its app.
 FieldSet countedLocaleFields()
 {
-    QStringList names{QStringLiteral("locale"), QStringLiteral("app")};
+    FieldSet fields = fieldsOf<Localization>({"locale", "app"});
     for (ListingField field : listingfield::allCases())
-        names << QString::fromUtf8(listingfield::storedName(field))
-              << QString::fromUtf8(listingfield::storedBaselineName(field));
-    return FieldSet::of(Localization::kType, names);
+        fields |= listingfield::textAndBaseline(field);
+    return fields;
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "editor/views/BaselineHint.h"
 
 #include "editor/BaselineHintRule.h"
+#include "editor/TextBinding.h"
 #include "editor/views/ClampedLabel.h"
+#include "editor/views/DirtyDot.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/SymbolLabel.h"
@@ -69,6 +71,16 @@ void BaselineHint::setBaseline(const QString& baseline)
         return;
     m_baseline = baseline;
     render();
+}
+
+void BaselineHint::follow(const TextBinding& binding, DirtyDot* dot)
+{
+    const bool dirty = binding.isDirty();
+    setBaseline(binding.baseline());
+    if (dirty && isHidden())
+        setExpanded(false);
+    dot->setVisible(dirty);
+    setVisible(dirty);
 }
 
 void BaselineHint::setExpanded(bool expanded)

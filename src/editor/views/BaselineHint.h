@@ -3,7 +3,9 @@
 #include <QWidget>
 
 class ClampedLabel;
+class DirtyDot;
 class QPushButton;
+class TextBinding;
 
 // Under a changed field: the value as last pulled or pushed ("Last synced: …", at most three lines until
 // "Show full" is pressed for a baseline of more than 180 characters) and, when the caller offers it, a
@@ -20,6 +22,9 @@ public:
     // A long baseline shown in full; back to collapsed each time the hint is shown anew (setExpanded(false)).
     void setExpanded(bool expanded);
     bool isExpanded() const { return m_expanded; }
+    // Shown, with the input's unpushed-changes dot, while the bound text differs from its baseline (which it
+    // shows); a hint shown anew starts collapsed.
+    void follow(const TextBinding& binding, DirtyDot* dot);
 
     ClampedLabel* textLabel() const { return m_text; }
     QPushButton* restoreButton() const { return m_restore; }  // null when not restorable

@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 
 // The "Strict count" capsule: its symbol and text in the badge colour over a faint fill of the same colour.
 class StrictCountBadge : public QWidget {

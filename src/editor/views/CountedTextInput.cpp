@@ -93,11 +93,5 @@ void CountedTextInput::measure(const QString& text)
     const qint64 count = text::budgetLength(text);
     m_counter->setCounts(count, m_limit, m_limit > 0 ? std::optional<qint64>(text::graphemeCount(text)) : std::nullopt);
     m_fillBar->setCounts(count, m_limit);
-    const bool dirty = m_binding.isDirty();
-    m_hint->setBaseline(m_binding.baseline());
-    if (dirty && !m_dirty)
-        m_hint->setExpanded(false);  // shown anew: starts collapsed
-    m_dirty = dirty;
-    m_dot->setVisible(dirty);
-    m_hint->setVisible(dirty);
+    m_hint->follow(m_binding, m_dot);
 }

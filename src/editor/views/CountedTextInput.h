@@ -57,7 +57,6 @@ private:
     qint64 m_limit;
     QString m_shown;  // the record's text as last shown or written: what the editing widget stands for
     bool m_showing = false;
-    bool m_dirty = false;
     QVBoxLayout* m_column;
     QLabel* m_label;
     DirtyDot* m_dot;

@@ -4,6 +4,7 @@
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/SymbolLabel.h"
+#include "ui/widgets/Tint.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,6 +27,7 @@ IssuesSwitch::IssuesSwitch(QWidget* parent)
     badgeFont.setBold(true);
     badgeFont.setStyleHint(QFont::Monospace);
     m_badge->setFont(badgeFont);
+    tint::text(m_badge, ColorRole::Orange);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 4, 8, 4);
     row->setSpacing(4);
@@ -59,9 +61,6 @@ void IssuesSwitch::setState(bool on, int attention)
     setPalette(palette);
     m_badge->setVisible(!on && attention >= 1);
     m_badge->setText(QStringLiteral("· %1").arg(attention));
-    QPalette badgePalette = m_badge->palette();
-    badgePalette.setColor(QPalette::WindowText, colors::color(ColorRole::Orange, this->palette()));
-    m_badge->setPalette(badgePalette);
     m_trailing->setVisible(on);
 
     if (on) {

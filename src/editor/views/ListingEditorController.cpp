@@ -5,7 +5,6 @@
 #include "model/ModelContext.h"
 #include "model/RecordListModel.h"
 #include "model/RecordWatch.h"
-#include "model/StoreError.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 #include "nav/AppNavigationModel.h"
@@ -25,20 +24,18 @@ namespace {
 // The texts a revert puts back: those the app's store keeps.
 QList<ListingField> revertedFields(Storefront store)
 {
-    using F = ListingField;
-    if (store == Storefront::playStore)
-        return {F::title, F::shortDescription, F::fullDescription, F::videoUrl};
-    return {F::title,     F::subtitle,         F::keywords,     F::appDescription, F::promoText,
-            F::whatsNew,  F::privacyPolicyUrl, F::marketingUrl, F::supportUrl};
-}
-
-void saveLeavingFailure(ModelContext& context)
-{
-    try {
-        context.save();
-    } catch (const StoreError&) {
-        // The values stay in the records and go out with the next save that succeeds.
+    QList<ListingField> fields;
+    const auto add = [&fields](StoreResource resource) {
+        for (const StoreField& stored : listingfield::storeFields(resource))
+            fields.append(stored.field);
+    };
+    if (store == Storefront::playStore) {
+        add(StoreResource::playListing);
+    } else {
+        add(StoreResource::ascAppInfoLocalization);
+        add(StoreResource::ascVersionLocalization);
     }
+    return fields;
 }
 
 } // namespace
@@ -160,11 +157,6 @@ bool ListingEditorController::hasOtherLocales(const Localization& localization) 
                        [&](const Localization* other) { return other->locale() != localization.locale(); });
 }
 
-bool ListingEditorController::isPrimary(const Localization& localization) const
-{
-    return localization.locale() == m_app.primaryLocale();
-}
-
 bool ListingEditorController::isExpanded(const Localization& localization) const
 {
     return isPinned() || m_state.expandedLocales.contains(localization.locale());
@@ -197,9 +189,9 @@ bool ListingEditorController::allVisibleExpanded() const
 
 void ListingEditorController::setSearchQuery(const QString& query)
 {
-    if (query == m_state.filter.searchQuery)
+    if (query == m_state.filter.searchQuery())
         return;
-    m_state.filter.searchQuery = query;
+    m_state.filter.setSearchQuery(query);
     refilter();
 }
 
@@ -213,7 +205,7 @@ void ListingEditorController::setNeedsAttentionOnly(bool on)
 
 void ListingEditorController::clearFilters()
 {
-    if (m_state.filter.searchQuery.isEmpty() && !m_state.filter.needsAttentionOnly)
+    if (m_state.filter.searchQuery().isEmpty() && !m_state.filter.needsAttentionOnly)
         return;
     m_state.clearFilters();
     refilter();
@@ -243,7 +235,7 @@ void ListingEditorController::showMissingRequired()
 
 PushPhase ListingEditorController::pushPhase() const
 {
-    return m_push->hasService() ? m_push->service()->phase() : PushPhase(PushPhase::Idle{});
+    return m_push->phase();
 }
 
 void ListingEditorController::pushLocalization(Localization* localization)
@@ -258,7 +250,7 @@ void ListingEditorController::revertLocalization(Localization* localization)
         return;
     for (const ListingField field : revertedFields(m_app.storefront()))
         localization->setText(field, localization->baseline(field));
-    saveLeavingFailure(context());
+    context().saveLeavingFailure();
 }
 
 void ListingEditorController::propagateField(AIField field, Localization* source)
@@ -286,7 +278,6 @@ void ListingEditorController::openGenerateDraft(Localization* localization)
         return;
     }
     m_generateSheetLocale = localization;
-    emit generateSheetChanged();
 }
 
 bool ListingEditorController::hasAppBrief() const
@@ -297,14 +288,6 @@ bool ListingEditorController::hasAppBrief() const
 Localization* ListingEditorController::generateSheetLocale() const
 {
     return m_generateSheetLocale && !m_generateSheetLocale->isDeleted() ? m_generateSheetLocale : nullptr;
-}
-
-void ListingEditorController::closeGenerateSheet()
-{
-    if (!m_generateSheetLocale)
-        return;
-    m_generateSheetLocale = nullptr;
-    emit generateSheetChanged();
 }
 
 void ListingEditorController::openBriefEditor()
@@ -327,21 +310,12 @@ bool ListingEditorController::showsResumeBanner() const
     return m_nav.resumePushReview() && m_options.onResumePushReview;
 }
 
-QString ListingEditorController::joinedFieldNames(const QStringList& names)
-{
-    if (names.size() <= 1)
-        return names.value(0);
-    if (names.size() == 2)
-        return tr("%1 and %2").arg(names[0], names[1]);
-    return tr("%1, and %2").arg(names.mid(0, names.size() - 1).join(QStringLiteral(", ")), names.last());
-}
-
 QString ListingEditorController::resumePushReviewMessage() const
 {
     const QStringList fields = m_nav.resumePushReviewFields();
     if (fields.isEmpty())
         return tr("Trim the highlighted field, then resume to push your changes.");
-    return tr("Trim %1 below the limit, then resume to push your changes.").arg(joinedFieldNames(fields));
+    return tr("Trim %1 below the limit, then resume to push your changes.").arg(text::joinAsList(fields));
 }
 
 void ListingEditorController::dismissResumeBanner()

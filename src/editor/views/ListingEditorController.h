@@ -59,7 +59,6 @@ public:
     QList<Localization*> visibleLocalizations() const;
     Localization* pinnedLocalization() const;
     bool hasOtherLocales(const Localization& localization) const;
-    bool isPrimary(const Localization& localization) const;
 
     // Open cards. A pinned card is always open and cannot be closed.
     bool isExpanded(const Localization& localization) const;
@@ -70,7 +69,7 @@ public:
     bool allVisibleExpanded() const;
 
     // The toolbar.
-    const QString& searchQuery() const { return m_state.filter.searchQuery; }
+    const QString& searchQuery() const { return m_state.filter.searchQuery(); }
     void setSearchQuery(const QString& query);
     bool needsAttentionOnly() const { return m_state.filter.needsAttentionOnly; }
     void setNeedsAttentionOnly(bool on);
@@ -99,7 +98,6 @@ public:
     // The app has a brief (white space and line breaks aside): Generate would open the generate-listing sheet.
     bool hasAppBrief() const;
     Localization* generateSheetLocale() const;
-    void closeGenerateSheet();
     // The brief alert's buttons: to the overview's brief editor, or back.
     void openBriefEditor();
     void dismissBriefAlert();
@@ -107,7 +105,6 @@ public:
     // Banners.
     bool showsResumeBanner() const;
     QString resumePushReviewMessage() const;
-    static QString joinedFieldNames(const QStringList& names);
     void dismissResumeBanner();
     void resumePushReview();
     bool showsPlayNote() const;
@@ -123,7 +120,6 @@ signals:
     void aiChanged();
     void briefAlertChanged();
     void appBriefChanged();
-    void generateSheetChanged();
     void bannersChanged();
     // Scroll the card of this locale to the top (the reveal of a pending locale).
     void scrollRequested(const QString& code);

@@ -7,12 +7,11 @@
 #include "editor/views/PlayPlatformNote.h"
 #include "editor/views/ResultBanner.h"
 #include "editor/views/ResumePushBanner.h"
+#include "editor/views/Tween.h"
 #include "model/RecordListModel.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 #include "nav/Shortcuts.h"
-#include "platform/prefs/PrefKeys.h"
-#include "platform/prefs/Prefs.h"
 #include "ui/widgets/EmptyStatePanel.h"
 #include "workspace/views/PlatformCapabilitiesSheet.h"
 
@@ -133,7 +132,7 @@ void ListingEditorView::scrollTo(const QString& code)
     m_scroll->widget()->layout()->activate();
     QScrollBar* bar = m_scroll->verticalScrollBar();
     const int target = std::min(card->mapTo(m_scroll->widget(), QPoint(0, 0)).y(), bar->maximum());
-    if (prefs().get(pref::ReduceMotion)) {
+    if (Tween::motionIsReduced()) {
         bar->setValue(target);
         return;
     }

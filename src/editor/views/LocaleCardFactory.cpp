@@ -5,9 +5,6 @@
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 
-#include <QPushButton>
-#include <QToolButton>
-
 namespace {
 
 // Shows the controller's state on the card and hands the card's requests to the controller.
@@ -33,13 +30,10 @@ void wire(LocaleSection* card, Localization& localization, ListingEditorControll
                      [c, loc](AIField field) { c->propagateField(field, loc); });
     // Removing a locale and drafting a whole listing come with their own sheets; until then their buttons wait,
     // disabled. Without a brief, Generate stays: it asks for the brief first.
-    if (auto* remove = card->findChild<QToolButton*>(QStringLiteral("removeButton")))
-        remove->setEnabled(false);
-    if (auto* generate = card->findChild<QPushButton*>(QStringLiteral("generateButton"))) {
-        const auto follow = [generate, c] { generate->setEnabled(!c->hasAppBrief()); };
-        QObject::connect(c, &ListingEditorController::appBriefChanged, generate, follow);
-        follow();
-    }
+    card->setRemoveEnabled(false);
+    const auto follow = [card, c] { card->setGenerateEnabled(!c->hasAppBrief()); };
+    QObject::connect(c, &ListingEditorController::appBriefChanged, card, follow);
+    follow();
 }
 
 } // namespace

@@ -43,23 +43,53 @@ QPushButton* smallBorderedButton(const QString& text, const QString& symbol, QWi
     return button;
 }
 
-struct AppStoreRow {
-    AIField field;
+struct InputRow {
     const char* label;
     bool multiLine;
     int minHeight;
-    const char* placeholder;
+    const char* placeholder;  // UTF-8
+};
+
+struct AppStoreRow {
+    AIField field;
+    InputRow input;
+};
+
+struct PlayRow {
+    ListingField field;
+    InputRow input;
 };
 
 constexpr AppStoreRow kAppStoreRows[] = {
-    {AIField::title, QT_TRANSLATE_NOOP("LocaleFieldEditors", "Title"), false, 0, ""},
-    {AIField::subtitle, QT_TRANSLATE_NOOP("LocaleFieldEditors", "Subtitle"), false, 0, ""},
-    {AIField::keywords, QT_TRANSLATE_NOOP("LocaleFieldEditors", "Keywords (comma-separated)"), false, 0,
-     "recipe,manager,cooking"},
-    {AIField::promoText, QT_TRANSLATE_NOOP("LocaleFieldEditors", "Promotional Text"), true, 80, ""},
-    {AIField::description, QT_TRANSLATE_NOOP("LocaleFieldEditors", "Description"), true, 200, ""},
-    {AIField::whatsNew, QT_TRANSLATE_NOOP("LocaleFieldEditors", "What's New"), true, 120, ""},
+    {AIField::title, {QT_TRANSLATE_NOOP("LocaleFieldEditors", "Title"), false, 0, ""}},
+    {AIField::subtitle, {QT_TRANSLATE_NOOP("LocaleFieldEditors", "Subtitle"), false, 0, ""}},
+    {AIField::keywords,
+     {QT_TRANSLATE_NOOP("LocaleFieldEditors", "Keywords (comma-separated)"), false, 0, "recipe,manager,cooking"}},
+    {AIField::promoText, {QT_TRANSLATE_NOOP("LocaleFieldEditors", "Promotional Text"), true, 80, ""}},
+    {AIField::description, {QT_TRANSLATE_NOOP("LocaleFieldEditors", "Description"), true, 200, ""}},
+    {AIField::whatsNew, {QT_TRANSLATE_NOOP("LocaleFieldEditors", "What's New"), true, 120, ""}},
 };
+
+// The video address has no budget: no counter, no bar, never over.
+constexpr PlayRow kPlayRows[] = {
+    {ListingField::title, {QT_TRANSLATE_NOOP("LocaleFieldEditors", "Title"), false, 0, ""}},
+    {ListingField::shortDescription, {QT_TRANSLATE_NOOP("LocaleFieldEditors", "Short description"), true, 60, ""}},
+    {ListingField::fullDescription, {QT_TRANSLATE_NOOP("LocaleFieldEditors", "Description"), true, 220, ""}},
+    {ListingField::videoUrl,
+     {QT_TRANSLATE_NOOP("LocaleFieldEditors", "Video URL (YouTube, optional)"), false, 0,
+      "https://www.youtube.com/watch?v=…"}},
+};
+
+CountedTextInput* makeInput(Localization& loc, ListingField field, const InputRow& row, QWidget* controls,
+                            QWidget* parent)
+{
+    const TextBinding binding = TextBinding::listingText(loc, field);
+    const QString label = LocaleFieldEditors::tr(row.label);
+    if (row.multiLine)
+        return new TextEditorWithCounter(label, binding, budget::limit(field), row.minHeight, controls, parent);
+    return new TextFieldWithCounter(label, binding, budget::limit(field), QString::fromUtf8(row.placeholder),
+                                    controls, parent);
+}
 
 } // namespace
 
@@ -81,47 +111,24 @@ LocaleFieldEditors::LocaleFieldEditors(LocaleSectionModel& model, QWidget* paren
 
 void LocaleFieldEditors::buildAppStore()
 {
-    Localization& loc = m_model.localization();
     for (const AppStoreRow& row : kAppStoreRows) {
         const ListingField field = aifield::listingField(row.field);
-        const TextBinding binding = TextBinding::listingText(loc, field);
-        QWidget* controls = fieldControls(row.field);
-        CountedTextInput* input = nullptr;
-        if (row.multiLine)
-            input = new TextEditorWithCounter(tr(row.label), binding, budget::limit(field), row.minHeight, controls,
-                                              this);
-        else
-            input = new TextFieldWithCounter(tr(row.label), binding, budget::limit(field),
-                                             QString::fromLatin1(row.placeholder), controls, this);
-        input->setObjectName(listingfield::fieldName(field) + QStringLiteral("Editor"));
-        m_inputs.append(input);
-        layout()->addWidget(input);
+        addInput(makeInput(m_model.localization(), field, row.input, fieldControls(row.field), this), field);
     }
     layout()->addWidget(urlBlock());
 }
 
 void LocaleFieldEditors::buildPlay()
 {
-    Localization& loc = m_model.localization();
-    const auto add = [this](CountedTextInput* input, ListingField field) {
-        input->setObjectName(listingfield::fieldName(field) + QStringLiteral("Editor"));
-        m_inputs.append(input);
-        layout()->addWidget(input);
-    };
-    add(new TextFieldWithCounter(tr("Title"), TextBinding::listingText(loc, ListingField::title), 30, QString(),
-                                 nullptr, this),
-        ListingField::title);
-    add(new TextEditorWithCounter(tr("Short description"),
-                                  TextBinding::listingText(loc, ListingField::shortDescription), 80, 60, nullptr, this),
-        ListingField::shortDescription);
-    add(new TextEditorWithCounter(tr("Description"), TextBinding::listingText(loc, ListingField::fullDescription),
-                                  4000, 220, nullptr, this),
-        ListingField::fullDescription);
-    // No budget: no counter, no bar, never over.
-    add(new TextFieldWithCounter(tr("Video URL (YouTube, optional)"),
-                                 TextBinding::listingText(loc, ListingField::videoUrl), 0,
-                                 QStringLiteral("https://www.youtube.com/watch?v=…"), nullptr, this),
-        ListingField::videoUrl);
+    for (const PlayRow& row : kPlayRows)
+        addInput(makeInput(m_model.localization(), row.field, row.input, nullptr, this), row.field);
+}
+
+void LocaleFieldEditors::addInput(CountedTextInput* input, ListingField field)
+{
+    input->setObjectName(listingfield::fieldName(field) + QStringLiteral("Editor"));
+    m_inputs.append(input);
+    layout()->addWidget(input);
 }
 
 QWidget* LocaleFieldEditors::fieldControls(AIField field)
@@ -160,7 +167,7 @@ QWidget* LocaleFieldEditors::fieldControls(AIField field)
                              "of this field. Other fields are left alone."));
     connect(translate, &QToolButton::clicked, this, [this, field] { emit propagateRequested(field); });
     row->addWidget(translate);
-    m_translate.insert(field, translate);
+    m_translate.insert(field, {translate, spinner});
     return controls;
 }
 
@@ -226,14 +233,13 @@ void LocaleFieldEditors::refresh()
     const bool others = m_model.hasOtherLocales();
     const std::optional<AIField> running = m_model.propagatingField();
     for (auto it = m_translate.cbegin(); it != m_translate.cend(); ++it) {
-        QToolButton* button = it.value();
+        QToolButton* button = it->button;
         const bool thisOne = running == it.key();
         button->setVisible(primary && others);
         button->setEnabled(!running);
         button->setText(thisOne ? m_model.propagateProgressText() : tr("Translate to every locale"));
         button->setToolButtonStyle(thisOne ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextBesideIcon);
-        if (auto* spinner = button->parentWidget()->findChild<BusySpinner*>())
-            spinner->setVisible(thisOne && primary && others);
+        it->spinner->setVisible(thisOne && primary && others);
     }
     if (!m_urlDot)
         return;
@@ -241,7 +247,7 @@ void LocaleFieldEditors::refresh()
     const bool anyURL = LocaleSectionModel::primaryHasAnyURL(m_model.app());
     m_copyFromPrimary->setVisible(!primary && anyURL);
     m_copyToEvery->setVisible(primary && others && anyURL);
-    if (const Localization* source = LocaleSectionModel::primaryLocalization(m_model.app()))
+    if (const Localization* source = m_model.app().primaryLocalization())
         m_copyFromPrimary->setToolTip(tr("Copy privacy, marketing, and support URLs from %1 into this locale. These "
                                          "URLs are usually identical across every locale.")
                                           .arg(localenames::englishName(source->locale())));
@@ -249,7 +255,7 @@ void LocaleFieldEditors::refresh()
 
 void LocaleFieldEditors::copyFromPrimary()
 {
-    if (const Localization* primary = LocaleSectionModel::primaryLocalization(m_model.app()))
+    if (const Localization* primary = m_model.app().primaryLocalization())
         LocaleSectionModel::copyURLsFromPrimary(m_model.localization(), *primary, QDateTime::currentDateTimeUtc());
 }
 

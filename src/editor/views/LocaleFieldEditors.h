@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QWidget>
 
+class BusySpinner;
 class CountedTextInput;
 class LocaleSectionModel;
 class QPushButton;
@@ -30,7 +31,7 @@ public:
 
     const QList<CountedTextInput*>& inputs() const { return m_inputs; }
     const QList<URLFieldRow*>& urlRows() const { return m_urlRows; }
-    QToolButton* translateButton(AIField field) const { return m_translate.value(field); }
+    QToolButton* translateButton(AIField field) const { return m_translate.value(field).button; }
 
 signals:
     // "Translate to every locale" beside `field` was pressed.
@@ -41,6 +42,7 @@ signals:
 private:
     void buildAppStore();
     void buildPlay();
+    void addInput(CountedTextInput* input, ListingField field);
     QWidget* fieldControls(AIField field);
     QWidget* urlBlock();
     void refresh();
@@ -50,7 +52,11 @@ private:
     LocaleSectionModel& m_model;
     QList<CountedTextInput*> m_inputs;
     QList<URLFieldRow*> m_urlRows;
-    QMap<AIField, QToolButton*> m_translate;
+    struct Translate {
+        QToolButton* button = nullptr;
+        BusySpinner* spinner = nullptr;
+    };
+    QMap<AIField, Translate> m_translate;
     DirtyDot* m_urlDot = nullptr;
     QPushButton* m_copyFromPrimary = nullptr;
     QPushButton* m_copyToEvery = nullptr;

@@ -137,7 +137,7 @@ private:
 };
 
 LocaleSection::LocaleSection(AppRecord& app, Localization& localization, PushHolder& pushHolder, QWidget* parent)
-    : QWidget(parent)
+    : TintedPanel({std::nullopt, 1.0, ColorRole::Secondary, 0.2, 12}, parent)
     , m_model(new LocaleSectionModel(app, localization, this))
     , m_pushHolder(pushHolder)
     , m_header(new Header(this))
@@ -311,16 +311,17 @@ void LocaleSection::buildBody()
     tint::text(m_noticeText, ColorRole::Secondary);
     row->addWidget(m_noticeText, 1);
     if (m_model->app().storefront() != Storefront::playStore) {
-        auto* spinner = new BusySpinner(notice);
-        spinner->setObjectName(QStringLiteral("noticeSyncSpinner"));
-        row->addWidget(spinner);
-        auto* sync = new QPushButton(notice);
-        sync->setObjectName(QStringLiteral("noticeSyncButton"));
-        sync->setFont(textstyle::font(TextStyle::Caption));
-        sync->setToolTip(tr("Translate primary's pending changes into this locale and apply only those fields."));
-        tint::prominent(sync);
-        connect(sync, &QPushButton::clicked, this, &LocaleSection::syncFromPrimaryRequested);
-        row->addWidget(sync);
+        m_noticeSpinner = new BusySpinner(notice);
+        m_noticeSpinner->setObjectName(QStringLiteral("noticeSyncSpinner"));
+        row->addWidget(m_noticeSpinner);
+        m_noticeSync = new QPushButton(notice);
+        m_noticeSync->setObjectName(QStringLiteral("noticeSyncButton"));
+        m_noticeSync->setFont(textstyle::font(TextStyle::Caption));
+        m_noticeSync->setToolTip(
+            tr("Translate primary's pending changes into this locale and apply only those fields."));
+        tint::prominent(m_noticeSync);
+        connect(m_noticeSync, &QPushButton::clicked, this, &LocaleSection::syncFromPrimaryRequested);
+        row->addWidget(m_noticeSync);
     }
     m_notice = notice;
     content->addWidget(notice);
@@ -340,6 +341,18 @@ void LocaleSection::setExpanded(bool expanded)
     render();
 }
 
+void LocaleSection::setRemoveEnabled(bool enabled)
+{
+    if (m_header->remove)
+        m_header->remove->setEnabled(enabled);
+}
+
+void LocaleSection::setGenerateEnabled(bool enabled)
+{
+    if (m_header->generate)
+        m_header->generate->setEnabled(enabled);
+}
+
 void LocaleSection::setSyncingFromPrimary(bool syncing)
 {
     m_model->setSyncingFromPrimary(syncing);
@@ -357,8 +370,7 @@ void LocaleSection::setPropagation(std::optional<AIField> field, std::optional<Q
 
 void LocaleSection::followPushPhase()
 {
-    const PushService* service = m_pushHolder.service();
-    m_model->setPushPhase(service ? service->phase() : PushPhase(PushPhase::Idle{}));
+    m_model->setPushPhase(m_pushHolder.phase());
 }
 
 void LocaleSection::push()
@@ -387,7 +399,6 @@ void LocaleSection::confirmRevert()
         if (clicked == discard)
             emit revertRequested();
     });
-    m_revertDialog = dialog;
     dialog->open();
 }
 
@@ -447,29 +458,12 @@ void LocaleSection::render()
     m_noticeText->setText(tr("Primary locale (%1) was edited after this translation. It may be out of sync — sync "
                              "to update.")
                               .arg(m_model->app().primaryLocale()));
-    if (auto* sync = m_notice->findChild<QPushButton*>(QStringLiteral("noticeSyncButton"))) {
+    if (m_noticeSync) {
         const bool busy = look.noticeSyncBusy;
-        sync->setEnabled(!busy);
-        sync->setText(busy ? tr("Syncing…") : tr("Sync from primary"));
-        m_notice->findChild<BusySpinner*>()->setVisible(busy);
+        m_noticeSync->setEnabled(!busy);
+        m_noticeSync->setText(busy ? tr("Syncing…") : tr("Sync from primary"));
+        m_noticeSpinner->setVisible(busy);
     }
-    if (look.border != m_border || look.borderOpacity != m_borderOpacity) {
-        m_border = look.border;
-        m_borderOpacity = look.borderOpacity;
-        update();
-    }
-}
-
-void LocaleSection::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath path;
-    path.addRoundedRect(box, 12, 12);
-    painter.fillPath(path, palette().color(QPalette::Base));
-    QColor border = colors::color(m_border, palette());
-    border.setAlphaF(float(border.alphaF() * m_borderOpacity));
-    painter.setPen(QPen(border, 1));
-    painter.drawPath(path);
+    if (look.border != this->look().border || look.borderOpacity != this->look().borderOpacity)
+        setLook({std::nullopt, 1.0, look.border, look.borderOpacity, 12});
 }

@@ -1,20 +1,18 @@
 #pragma once
 
 #include "model/records/AIField.h"
-#include "ui/theme/ColorRole.h"
-
-#include <QPointer>
-#include <QWidget>
+#include "ui/widgets/TintedPanel.h"
 
 #include <optional>
 
 class AppRecord;
+class BusySpinner;
 class LocaleFieldEditors;
 class LocaleSectionModel;
 class Localization;
 class PushHolder;
 class QLabel;
-class QMessageBox;
+class QPushButton;
 
 // One locale's card in the listing editor: a header that names the locale and shows its state (flag, English
 // name, primary star, out-of-sync badge, code, health strip, the title while collapsed), its AI actions
@@ -50,7 +48,7 @@ class QMessageBox;
 // - propagateRequested(AIField): "Translate to every locale" beside a field of the primary card.
 // - optimizerRequested(): "Auto-optimize" beside the keywords; its button is a disabled seam for now, so this
 //   is not emitted yet.
-class LocaleSection : public QWidget {
+class LocaleSection : public TintedPanel {
     Q_OBJECT
     Q_DISABLE_COPY(LocaleSection)
 public:
@@ -62,6 +60,9 @@ public:
 
     void setExpanded(bool expanded);
     bool isExpanded() const { return m_expanded; }
+    // Remove and Generate (App Store apps only) stay disabled while their sheets are not there yet.
+    void setRemoveEnabled(bool enabled);
+    void setGenerateEnabled(bool enabled);
     void setSyncingFromPrimary(bool syncing);
     void setFillingMissing(bool filling);
     void setPropagation(std::optional<AIField> field, std::optional<QString> progress);
@@ -79,9 +80,6 @@ signals:
     void propagateRequested(AIField field);
     void optimizerRequested();
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     class Header;
 
@@ -98,9 +96,8 @@ private:
     QWidget* m_body;
     QWidget* m_notice;
     QLabel* m_noticeText;
+    QPushButton* m_noticeSync = nullptr;  // App Store apps only
+    BusySpinner* m_noticeSpinner = nullptr;
     LocaleFieldEditors* m_fields = nullptr;
-    QPointer<QMessageBox> m_revertDialog;
     bool m_expanded = false;
-    ColorRole m_border = ColorRole::Secondary;
-    qreal m_borderOpacity = 0.2;
 };

@@ -126,12 +126,13 @@ void LocaleStack::applyExpansion()
     int y = 0;
     for (Row& row : m_rows) {
         const bool wanted = m_controller.isExpanded(*row.localization);
-        const int height = row.card.widget->sizeHint().height();
+        int height = row.card.widget->sizeHint().height();
         const bool near = !reach || (!reach->isNull() && y <= reach->bottom() && y + height >= reach->top());
         if (row.open != wanted && (!wanted || near)) {
             row.card.setExpanded(wanted);
             row.open = wanted;
+            height = row.card.widget->sizeHint().height();  // the cards below sit under its new height
         }
-        y += row.card.widget->sizeHint().height() + m_column->spacing();
+        y += height + m_column->spacing();
     }
 }

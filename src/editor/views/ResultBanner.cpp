@@ -3,11 +3,18 @@
 #include "ui/widgets/SymbolTextLabel.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QPainterPath>
+
+namespace {
+
+TintedPanel::Look washOf(ColorRole role)
+{
+    return {role, 0.08, role, 0.35, 8};
+}
+
+} // namespace
 
 ResultBanner::ResultBanner(QWidget* parent)
-    : QWidget(parent)
+    : TintedPanel(washOf(ColorRole::Green), parent)
     , m_label(new SymbolTextLabel(QString(), QString(), ColorRole::Green, TextStyle::Callout, this))
 {
     setObjectName(QStringLiteral("resultBanner"));
@@ -34,7 +41,7 @@ void ResultBanner::setResult(const std::optional<LocaleAIActions::Result>& resul
         m_label->setContent(QStringLiteral("xmark.octagon.fill"), result->text, ColorRole::Red);
         break;
     }
-    update();
+    setLook(washOf(role()));
 }
 
 QString ResultBanner::text() const
@@ -45,21 +52,4 @@ QString ResultBanner::text() const
 ColorRole ResultBanner::role() const
 {
     return m_label->role();
-}
-
-void ResultBanner::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor tone = colors::color(role(), palette());
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath path;
-    path.addRoundedRect(box, 8, 8);
-    QColor fill = tone;
-    fill.setAlphaF(0.08);
-    QColor border = tone;
-    border.setAlphaF(0.35);
-    painter.fillPath(path, fill);
-    painter.setPen(QPen(border, 1));
-    painter.drawPath(path);
 }

@@ -2,14 +2,13 @@
 
 #include "editor/LocaleAIActions.h"
 #include "ui/theme/ColorRole.h"
-
-#include <QWidget>
+#include "ui/widgets/TintedPanel.h"
 
 class SymbolTextLabel;
 
 // The outcome line of the editor's last AI action: green for success, orange when some locales failed, red
 // when the action failed. Hidden while there is no line.
-class ResultBanner : public QWidget {
+class ResultBanner : public TintedPanel {
     Q_OBJECT
     Q_DISABLE_COPY(ResultBanner)
 public:
@@ -18,9 +17,6 @@ public:
     void setResult(const std::optional<LocaleAIActions::Result>& result);
     QString text() const;
     ColorRole role() const;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     SymbolTextLabel* m_label;

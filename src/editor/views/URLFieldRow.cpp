@@ -167,13 +167,7 @@ void URLFieldRow::refresh()
 void URLFieldRow::measure()
 {
     m_browser->setVisible(urlfield::browserAddress(m_binding.text()).has_value());
-    const bool dirty = m_binding.isDirty();
-    m_hint->setBaseline(m_binding.baseline());
-    if (dirty && !m_dirty)
-        m_hint->setExpanded(false);
-    m_dirty = dirty;
-    m_dot->setVisible(dirty);
-    m_hint->setVisible(dirty);
+    m_hint->follow(m_binding, m_dot);
 }
 
 void URLFieldRow::openInBrowser()

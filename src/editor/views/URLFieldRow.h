@@ -46,7 +46,6 @@ private:
 
     TextBinding m_binding;
     bool m_showing = false;
-    bool m_dirty = false;
     QLineEdit* m_edit;
     QLabel* m_badge = nullptr;
     DirtyDot* m_dot;

@@ -1,6 +1,7 @@
 #include "model/records/AIField.h"
 
 #include "model/records/AppSettings.h"
+#include "model/records/Localization.h"
 
 namespace {
 
@@ -66,6 +67,16 @@ std::optional<QString> promptOverride(const AppSettings& settings, AIField field
     case AIField::whatsNew: return std::nullopt;
     }
     return std::nullopt;
+}
+
+QSet<AIField> emptyIn(const Localization& localization)
+{
+    QSet<AIField> empty;
+    for (AIField field : allCases()) {
+        if (localization.text(listingField(field)).isEmpty())
+            empty.insert(field);
+    }
+    return empty;
 }
 
 } // namespace aifield

@@ -65,6 +65,8 @@ public:
     const QList<GlossaryTerm*>& glossary() const { return m_glossary; }
     // The first localization whose code is exactly `code`; null when there is none.
     Localization* localization(const QString& code) const;
+    // The first localization with the primary locale's code; null when there is none.
+    Localization* primaryLocalization() const { return localization(m_primaryLocale); }
 
     // playStore only for exactly "playStore"; every other text reads as appStore.
     Storefront storefront() const;

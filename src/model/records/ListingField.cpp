@@ -1,5 +1,7 @@
 #include "model/records/ListingField.h"
 
+#include <array>
+
 namespace {
 
 struct Names {
@@ -73,6 +75,18 @@ QString fieldName(ListingField field)
 QString baselineName(ListingField field)
 {
     return QString::fromLatin1(storedBaselineName(field));
+}
+
+FieldSet textAndBaseline(ListingField field)
+{
+    // Built once: listeners ask on every keystroke, and naming fields parses the schema.
+    static const std::array<FieldSet, kListingFieldCount> sets = [] {
+        std::array<FieldSet, kListingFieldCount> made;
+        for (int i = 0; i < kListingFieldCount; ++i)
+            made[size_t(i)] = FieldSet::of(RecordType::Localization, {kNames[i].stored, kNames[i].baseline});
+        return made;
+    }();
+    return sets[size_t(field)];
 }
 
 bool isUrl(ListingField field)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/FieldSet.h"
+
 #include <QList>
 #include <QString>
 
@@ -43,6 +45,8 @@ QString fieldName(ListingField field);
 QString baselineName(ListingField field);
 const char* storedName(ListingField field);
 const char* storedBaselineName(ListingField field);
+// The stored fields of a locale that hold `field`'s text and its baseline, as a change names them.
+FieldSet textAndBaseline(ListingField field);
 // A web address rather than prose.
 bool isUrl(ListingField field);
 

@@ -13,4 +13,6 @@ public:
     // Builds the service only while the holder is empty: an App Store Connect client and a Google token
     // service and Play client on the shared network, reading the stored credentials at each request.
     void ensureService(ModelContext& context);
+    // The service's phase; idle while there is none.
+    PushPhase phase() const { return hasService() ? service()->phase() : PushPhase(PushPhase::Idle{}); }
 };

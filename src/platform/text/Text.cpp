@@ -1,5 +1,6 @@
 #include "platform/text/Text.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QStringDecoder>
 #include <QTextBoundaryFinder>
@@ -233,6 +234,16 @@ QString joinCodes(QStringList codes)
 {
     sortByCodePoint(codes);
     return codes.join(QStringLiteral(", "));
+}
+
+QString joinAsList(const QStringList& items)
+{
+    if (items.size() <= 1)
+        return items.value(0);
+    if (items.size() == 2)
+        return QCoreApplication::translate("text", "%1 and %2").arg(items[0], items[1]);
+    return QCoreApplication::translate("text", "%1, and %2")
+        .arg(items.mid(0, items.size() - 1).join(QStringLiteral(", ")), items.last());
 }
 
 QCollator readingCollator()

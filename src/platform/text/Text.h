@@ -119,5 +119,7 @@ QString countedNoun(qsizetype count, const QString& singular, const QString& plu
 
 // Locale codes sorted by code point and joined with ", ".
 QString joinCodes(QStringList codes);
+// Items as a sentence lists them, in the order given: "A", "A and B", "A, B, and C".
+QString joinAsList(const QStringList& items);
 
 } // namespace text

@@ -32,10 +32,10 @@ const QString kComponent = QStringLiteral("AppStorePageController");
 FieldSet listingFields()
 {
     static const FieldSet fields = [] {
-        QStringList names{QStringLiteral("app")};
+        FieldSet made = fieldsOf<Localization>({"app"});
         for (ListingField field : listingfield::allCases())
-            names << listingfield::fieldName(field) << listingfield::baselineName(field);
-        return FieldSet::of(Localization::kType, names);
+            made |= listingfield::textAndBaseline(field);
+        return made;
     }();
     return fields;
 }

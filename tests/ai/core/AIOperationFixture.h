@@ -61,11 +61,11 @@ protected:
     // Answers every chat whose user message names `code` as its target locale.
     void answerFor(const QString& code, const ChatAnswer& answer)
     {
-        fake.answerChatsContaining(QStringLiteral("Target locale: ") + code + u' ', answer);
+        fake.answerTargetLocale(code, answer);
     }
     void answerFor(const QString& code, const fake::Reply& reply)
     {
-        fake.answerChatsContaining(QStringLiteral("Target locale: ") + code + u' ', reply);
+        fake.answerTargetLocale(code, reply);
     }
 
     FakeOpenRouter fake;

@@ -22,12 +22,9 @@ using testsupport::waitUntil;
 // A translated listing as the model answers it: the six texts, each "<field> <suffix>" unless given.
 inline ChatAnswer draftAnswer(const QString& suffix, const QJsonObject& overrides = {})
 {
-    QJsonObject draft;
-    for (const char* key : {"title", "subtitle", "keywords", "description", "promoText", "whatsNew"})
-        draft.insert(QLatin1String(key), QLatin1String(key) + u' ' + suffix);
-    for (auto it = overrides.begin(); it != overrides.end(); ++it)
-        draft.insert(it.key(), it.value());
-    return ChatAnswer(QString::fromUtf8(QJsonDocument(draft).toJson(QJsonDocument::Compact)));
+    return ChatAnswer(fake::listingDraftJson([&](const QString& key) {
+        return overrides.contains(key) ? overrides.value(key).toString() : key + u' ' + suffix;
+    }));
 }
 
 // The editor's controller over a real store, with App Store Connect, Google and OpenRouter on loopback and
@@ -51,10 +48,7 @@ protected:
     // An App Store app with these locales (the first is the primary), clean and saved.
     AppRecord* storeApp(const QStringList& codes, Storefront store = Storefront::appStore)
     {
-        AppRecord* app = addApp(ctx(), codes.first(), store);
-        addLocales(ctx(), app, codes);
-        ctx().save();
-        return app;
+        return addSavedApp(ctx(), codes.first(), codes, store);
     }
 
     ListingEditorController& open(AppRecord* app, ListingEditorOptions options = {})
@@ -66,11 +60,11 @@ protected:
 
     void answerFor(const QString& code, const ChatAnswer& answer)
     {
-        openRouter.answerChatsContaining(QStringLiteral("Target locale: ") + code + u' ', answer);
+        openRouter.answerTargetLocale(code, answer);
     }
     void answerFor(const QString& code, const fake::Reply& reply)
     {
-        openRouter.answerChatsContaining(QStringLiteral("Target locale: ") + code + u' ', reply);
+        openRouter.answerTargetLocale(code, reply);
     }
 
     QString resultText() const { return editor->ai().result() ? editor->ai().result()->text : QString(); }

@@ -22,19 +22,16 @@ namespace {
 
 using testsupport::waitUntil;
 
-class FieldInputTest : public testsupport::StoreTest {
+// The inputs bind to the German translation.
+class FieldInputTest : public editortest::TwoLocalesTest {
 protected:
     void SetUp() override
     {
-        StoreTest::SetUp();
-        app = editortest::addApp(ctx(), QStringLiteral("en-US"));
-        loc = editortest::addLocale(ctx(), app, QStringLiteral("de-DE"));
-        endTurn();
+        TwoLocalesTest::SetUp();
+        loc = de;
     }
-    static void endTurn() { QCoreApplication::processEvents(); }
     static int cursorOf(QTextEdit* edit) { return edit->textCursor().position(); }
 
-    AppRecord* app = nullptr;
     Localization* loc = nullptr;
 };
 

@@ -8,6 +8,8 @@
 #include "editor/views/ResultBanner.h"
 #include "editor/views/ResumePushBanner.h"
 #include "nav/AppNavigationModel.h"
+#include "support/FindChild.h"
+#include "support/Shot.h"
 #include "support/StoreFixture.h"
 #include "support/Wait.h"
 
@@ -32,10 +34,7 @@ class ListingEditorViewTest : public testsupport::StoreTest {
 protected:
     AppRecord* makeApp(const QString& primary, const QStringList& codes, Storefront store = Storefront::appStore)
     {
-        AppRecord* app = addApp(ctx(), primary, store);
-        addLocales(ctx(), app, codes);
-        ctx().save();
-        return app;
+        return addSavedApp(ctx(), primary, codes, store);
     }
 
     ListingEditorView& show(AppRecord* app, ListingEditorOptions options = {}, int width = 1100)
@@ -50,9 +49,7 @@ protected:
     template <typename T>
     T* child(const char* name) const
     {
-        T* found = view->findChild<T*>(QLatin1String(name));
-        EXPECT_TRUE(found) << name;
-        return found;
+        return testsupport::child<T>(*view, name);
     }
 
     void TearDown() override
@@ -279,8 +276,7 @@ TEST_F(ListingEditorViewTest, GenerateAsksForABriefFirstAndTheLaterSheetsWaitDis
     EXPECT_TRUE(waitUntil([&] { return !generate->isEnabled(); })) << "the generate-listing sheet comes later";
 }
 
-// A long list as people have it: 40 locales, a few with unpushed edits, one over its budget. The pictures are
-// written where QUORVIX_SHOTS_DIR says, for a person to look at.
+// A long list as people have it: 40 locales, a few with unpushed edits, one over its budget.
 TEST_F(ListingEditorViewTest, AFullListOfFortyLocalesAndOneLocaleRender)
 {
     const QStringList codes = {"en-US", "ar-SA", "ca", "cs", "da", "de-DE", "el", "en-AU", "en-CA", "en-GB",
@@ -311,26 +307,17 @@ TEST_F(ListingEditorViewTest, AFullListOfFortyLocalesAndOneLocaleRender)
     EXPECT_EQ(view->stack()->openCardCount(), 4) << "the primary and the three with unpushed edits";
     bar->setValue(0);
     QCoreApplication::processEvents();
-    const QImage opened = view->grab().toImage();
+    testsupport::shoot(view.get(), QStringLiteral("full-list-first-showing.png"));
     view->controller().collapseAll();
     view->resize(1180, 2600);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    const QImage full = view->grab().toImage();
-    EXPECT_FALSE(full.isNull());
+    testsupport::shoot(view.get(), QStringLiteral("full-list.png"));
 
     show(app, {.pinnedLocale = QStringLiteral("fr-FR")}, 1000);
     view->resize(1000, 900);
     QCoreApplication::processEvents();
-    const QImage single = view->grab().toImage();
-    EXPECT_FALSE(single.isNull());
-
-    const QString folder = qEnvironmentVariable("QUORVIX_SHOTS_DIR");
-    if (!folder.isEmpty()) {
-        full.save(folder + QStringLiteral("/full-list.png"));
-        opened.save(folder + QStringLiteral("/full-list-first-showing.png"));
-        single.save(folder + QStringLiteral("/single-locale.png"));
-    }
+    testsupport::shoot(view.get(), QStringLiteral("single-locale.png"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "editor/views/LocaleSection.h"
 #include "editor/views/TextFieldWithCounter.h"
 #include "nav/holders/PushHolder.h"
+#include "support/FindChild.h"
 #include "sync/PushServiceFixture.h"
 #include "ui/widgets/SymbolLabel.h"
 
@@ -16,6 +17,7 @@
 namespace {
 
 using namespace pushtest;
+using testsupport::child;
 using testsupport::waitUntil;
 
 // A card pushing its locale through the editor's push holder against App Store Connect on loopback.
@@ -36,13 +38,6 @@ protected:
         PushServiceTest::TearDown();
     }
 
-    template <typename T>
-    static T* child(const QWidget& parent, const char* name)
-    {
-        T* found = parent.findChild<T*>(QLatin1String(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
     static bool shows(const QWidget& card, const char* name)
     {
         const QWidget* found = card.findChild<QWidget*>(QLatin1String(name));

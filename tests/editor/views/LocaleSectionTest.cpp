@@ -7,6 +7,7 @@
 #include "editor/views/LocaleSection.h"
 #include "editor/views/URLFieldRow.h"
 #include "nav/holders/PushHolder.h"
+#include "support/FindChild.h"
 #include "support/UrlCatcher.h"
 #include "support/Wait.h"
 #include "ui/widgets/SymbolLabel.h"
@@ -26,6 +27,7 @@
 
 namespace {
 
+using testsupport::child;
 using testsupport::waitUntil;
 
 // The header's controls in the order the card lays them out, and the notice of the expanded card.
@@ -35,13 +37,6 @@ const char* const kControls[] = {"primaryStar",    "outOfSyncBadge", "generateBu
 
 class LocaleSectionTest : public editortest::TwoLocalesTest {
 protected:
-    template <typename T>
-    static T* child(const QWidget& parent, const char* name)
-    {
-        T* found = parent.findChild<T*>(QLatin1String(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
 
     // The names of kControls shown on the card, and of those the enabled ones.
     static QStringList shown(const LocaleSection& card, bool enabledOnly)

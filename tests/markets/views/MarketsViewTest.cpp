@@ -88,10 +88,7 @@ protected:
 
 QString listingReply()
 {
-    QJsonObject o;
-    for (const char* key : {"title", "subtitle", "keywords", "description", "promoText", "whatsNew"})
-        o.insert(QLatin1String(key), QStringLiteral("Übersetzt"));
-    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+    return fake::listingDraftJson([](const QString&) { return QStringLiteral("Übersetzt"); });
 }
 
 TEST_F(MarketsViewTest, TwelveLocalesWithOnePinned)
