@@ -27,11 +27,13 @@ bool storeTakes(Storefront storefront, ListingField field)
         || carries(StoreResource::ascVersionLocalization, field);
 }
 
-QString cut(const QString& text, bool cutLong)
+// What the review shows of a text: the characters that draw nothing made visible, so the review shows all
+// that is sent, and a long text cut after its first characters.
+QString shown(const QString& text, bool cutLong)
 {
     if (!cutLong || text::graphemeCount(text) <= PrePushReview::kShownCharacters)
-        return text;
-    return text::graphemePrefix(text, PrePushReview::kShownCharacters) + QChar(0x2026);
+        return text::withVisibleMarkers(text);
+    return text::withVisibleMarkers(text::graphemePrefix(text, PrePushReview::kShownCharacters)) + QChar(0x2026);
 }
 
 // The primary locale first, then the rest by code.
@@ -46,12 +48,12 @@ bool cardBefore(const PrePushReview::Card& a, const PrePushReview::Card& b)
 
 QString PrePushReview::Block::shownWas() const
 {
-    return cut(was, field.cutLongValues);
+    return shown(was, field.cutLongValues);
 }
 
 QString PrePushReview::Block::shownNow() const
 {
-    return cut(now, field.cutLongValues);
+    return shown(now, field.cutLongValues);
 }
 
 QList<PrePushReview::Field> PrePushReview::fields(Storefront storefront)

@@ -35,7 +35,9 @@ public:
         qint64 count = 0;      // UTF-16 units of `now`
         qint64 graphemes = 0;  // visible characters of `now`
         bool overLimit = false;
-        QString shownWas() const;  // cut after 280 characters for the long texts
+        // The text with every character that draws nothing marked (text::withVisibleMarkers); a long text cut
+        // after 280 characters.
+        QString shownWas() const;
         QString shownNow() const;
     };
 

@@ -19,6 +19,7 @@
 #include "support/FakeAppStoreConnect.h"
 #include "support/FakeGoogle.h"
 #include "support/FakeItunes.h"
+#include "support/ShownText.h"
 #include "support/TempHome.h"
 #include "support/Wait.h"
 #include "ui/widgets/SymbolTextLabel.h"
@@ -128,7 +129,7 @@ TEST_F(FirstCredentialsFlowTest, TheAppStoreKeyGivenInTheSettingsFillsTheSidebar
     ASSERT_TRUE(waitUntil([&] { return list->model()->rowCount() == 2 && !root->controller().isRefreshing(); }));
     QStringList names;
     for (int i = 0; i < list->model()->rowCount(); ++i)
-        names.append(list->rowWidget(i)->findChild<QLabel*>("appNameLabel")->text());
+        names.append(apptest::withoutIsolates(list->rowWidget(i)->findChild<QLabel*>("appNameLabel")->text()));
     EXPECT_EQ(names, (QStringList{"Moon Phases", "Tide Tables"}));
     EXPECT_EQ(KeychainStore::shared().string(KeychainStore::Key::ascPrivateKey), keys.privateKeyPEM);
     EXPECT_FALSE(root->findChild<QWidget*>("sidebarEmptyState"));

@@ -221,3 +221,30 @@ TEST_F(PrePushReviewTest, ConfirmedPushSendsExactlyWhatTheReviewShowed)
 }
 
 } // namespace
+
+namespace {
+
+// What will be sent is what the review shows: a character that draws nothing appears as its marker, in the
+// short and the cut long texts alike, while the plan sends the text itself.
+TEST_F(PrePushReviewTest, CharactersThatDrawNothingAreShownAsMarkers)
+{
+    de->setSubtitle(QStringLiteral("Kar\u200Bten\u0007 \u202Eoffline"));
+    de->setAppDescription(QStringLiteral("\uFEFF") + QString(300, u'd'));
+    en->setPromoText(QStringLiteral("New\u2028maps\u00AD"));
+    const Review review(*app);
+
+    QMap<QString, QString> shown;
+    for (const Review::Card& card : review.cards())
+        for (const Review::Block& block : card.blocks)
+            shown.insert(card.locale + u' ' + block.field.label, block.shownNow());
+    EXPECT_EQ(shown, (QMap<QString, QString>{
+                         {"de-DE Subtitle", "Kar⟨U+200B⟩ten⟨U+0007⟩ ⟨U+202E⟩offline"},
+                         {"de-DE Description", "⟨U+FEFF⟩" + QString(279, u'd') + QChar(0x2026)},
+                         {"en-US Promo", "New⟨U+2028⟩maps⟨U+00AD⟩"},
+                     }));
+    // The markers are for the eye only: the push sends the texts themselves.
+    run(service->push(app, review.plan()));
+    EXPECT_EQ(patched().value("subtitle"), QStringLiteral("Kar\u200Bten\u0007 \u202Eoffline"));
+}
+
+} // namespace

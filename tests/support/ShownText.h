@@ -15,4 +15,10 @@ inline QString shownToolTip(const QString& tip)
     return document.toPlainText();
 }
 
+// What a person reads of a shown text: the direction isolates around the outside names in it draw nothing.
+inline QString withoutIsolates(QString shown)
+{
+    return shown.remove(QChar(0x2068)).remove(QChar(0x2069));
+}
+
 } // namespace apptest

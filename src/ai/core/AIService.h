@@ -117,7 +117,7 @@ public:
     QCoro::Task<std::optional<ListingDraft>> draftListing(AppRecord* app, QString targetLocale, QString runBrief,
                                                           QString model);
     // The release notes translated into each target in order (running "Translating What's New → <locale>"),
-    // cleaned of the model's wrapping. The first failure ends the run ("<locale>: <why>") and keeps what was
+    // cleaned and bounded (ai::draftText) and without the model's wrapping. The first failure ends the run ("<locale>: <why>") and keeps what was
     // translated before it.
     QCoro::Task<QMap<QString, QString>> translateWhatsNew(QString sourceLocale, QString sourceText,
                                                           QStringList targets, AppRecord* app, QString model);

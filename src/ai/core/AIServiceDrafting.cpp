@@ -6,6 +6,7 @@
 #include "ai/core/GlossPrompt.h"
 #include "ai/core/ListingPrompts.h"
 #include "ai/core/SystemPrompts.h"
+#include "ai/core/TextFitting.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 #include "platform/text/Text.h"
@@ -96,7 +97,7 @@ QCoro::Task<QMap<QString, QString>> AIService::translateWhatsNew(QString sourceL
         const ChatRequest request{model, SystemPrompts::whatsNewTranslation(), user, 1500, false, 0.4};
         try {
             const ChatCompletion reply = co_await complete(request);
-            translations.insert(target, cleanReply(reply.text));
+            translations.insert(target, cleanReply(ai::draftText(ListingField::whatsNew, reply.text)));
         } catch (...) {
             setPhase(Error{tr("%1: %2").arg(target, failureText(std::current_exception()))});
             co_return translations;

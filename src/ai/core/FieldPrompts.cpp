@@ -96,11 +96,13 @@ QString variantsUserPrompt(AIField field, const QString& targetLocale, int count
 
 QStringList parseVariants(const QString& reply, AIField field)
 {
-    const QString trimmed = text::trimWhitespace(reply);
+    const ListingField target = aifield::listingField(field);
+    // Cleaned as a whole first, so that a separator the model wrote between lines splits them as a line feed.
+    const QString trimmed = text::trimWhitespace(text::cleanOutsideText(reply, text::Tabs::keep));
     QStringList variants;
     if (aifield::sizeClass(field) == AIFieldSize::longText) {
         for (const QString& piece : trimmed.split(QStringLiteral("---VARIANT---"))) {
-            const QString variant = text::trimWhitespace(piece);
+            const QString variant = ai::draftText(target, text::trimWhitespace(piece));
             if (!variant.isEmpty())
                 variants << variant;
         }
@@ -108,7 +110,7 @@ QStringList parseVariants(const QString& reply, AIField field)
     }
     for (const QString& line : splitVariantLines(trimmed)) {
         // A line that fits to nothing (only punctuation, only commas) is no variant.
-        const QString fitted = ai::fitToField(field, line);
+        const QString fitted = ai::fitToField(field, ai::draftText(target, line));
         if (!fitted.isEmpty())
             variants << fitted;
     }

@@ -28,7 +28,8 @@ QString variantsUserPrompt(AIField field, const QString& targetLocale, int count
                            const KeywordResearchScope& researchScope = {});
 
 // The variants of a reply, in reply order: one per line for the short fields, fitted to the field's budget;
-// blocks between "---VARIANT---" lines for description and what's new. However many the reply holds.
+// blocks between "---VARIANT---" lines for description and what's new. However many the reply holds. Each is
+// cleaned and bounded as the field's text (ai::draftText).
 QStringList parseVariants(const QString& reply, AIField field);
 // The non-empty lines of a reply, trimmed of spaces and tabs and of list markers.
 QStringList splitVariantLines(const QString& reply);

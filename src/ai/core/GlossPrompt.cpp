@@ -1,10 +1,18 @@
 #include "ai/core/GlossPrompt.h"
 
+#include "ai/core/TextFitting.h"
 #include "platform/text/Text.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+
+namespace {
+
+// A gloss is a few words; a longer one is a runaway answer, not a meaning.
+constexpr qsizetype kGlossBound = 200;
+
+} // namespace
 
 namespace PromptBuilder {
 
@@ -48,7 +56,9 @@ std::optional<QMap<QString, QString>> parseKeywordGlosses(const QString& reply)
     for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
         if (!it.value().isString())
             return std::nullopt;
-        const QString gloss = text::trimWhitespace(it.value().toString()).toLower();
+        const QString gloss
+            = text::trimWhitespace(ai::boundedModelText(it.value().toString(), kGlossBound, text::Tabs::asSpaces))
+                  .toLower();
         if (!gloss.isEmpty())
             glosses.insert(it.key(), gloss);
     }

@@ -15,9 +15,9 @@ QStringList distinctGlossTerms(const QStringList& terms);
 
 QString keywordGlossUserPrompt(const QStringList& terms, const QString& country);
 
-// The glosses of a reply whose JSON object holds a "translations" object of texts: each value trimmed and
-// lower-cased, blank ones dropped, under the key exactly as the model wrote it. Nothing when the reply is not
-// that shape (any value that is not a text rejects the whole reply).
+// The glosses of a reply whose JSON object holds a "translations" object of texts: each value cleaned and cut
+// at 200 units (ai::boundedModelText), trimmed and lower-cased, blank ones dropped, under the key exactly as the
+// model wrote it. Nothing when the reply is not that shape (any value that is not a text rejects the whole reply).
 std::optional<QMap<QString, QString>> parseKeywordGlosses(const QString& reply);
 
 } // namespace PromptBuilder

@@ -60,7 +60,8 @@ std::optional<ListingDraft> ListingDraft::parse(const QString& reply)
     ListingDraft draft;
     for (AIField field : aifield::allCases()) {
         const QJsonValue value = object.value(aifield::rawValue(field));
-        draft.setText(field, ai::fitToField(field, value.isString() ? value.toString() : QString()));
+        const QString written = value.isString() ? value.toString() : QString();
+        draft.setText(field, ai::fitToField(field, ai::draftText(aifield::listingField(field), written)));
     }
     return draft;
 }

@@ -32,7 +32,7 @@ struct ListingDraft {
 
     // Reads a model's reply: the JSON object between the first "{" and the last "}" (chatter around it is
     // ignored). Nothing when that is not one JSON object. A key that is missing or not a text reads as the
-    // empty text; title, subtitle, keywords and promotional text are fitted to their budgets, description and
-    // what's new are kept whole.
+    // empty text. Every text is cleaned and bounded first (ai::draftText); then title, subtitle, keywords and
+    // promotional text are fitted to their budgets, and description and what's new are kept as they are.
     static std::optional<ListingDraft> parse(const QString& reply);
 };

@@ -1,5 +1,6 @@
 #include "ai/core/PlayListingDraft.h"
 
+#include "ai/core/TextFitting.h"
 #include "platform/text/Text.h"
 
 #include <QJsonDocument>
@@ -7,10 +8,11 @@
 
 namespace {
 
-QString textOf(const QJsonObject& object, const char* key)
+// The member's text, cleaned and bounded as the listing field it becomes.
+QString textOf(const QJsonObject& object, const char* key, ListingField field)
 {
     const QJsonValue value = object.value(QLatin1String(key));
-    return value.isString() ? value.toString() : QString();
+    return ai::draftText(field, value.isString() ? value.toString() : QString());
 }
 
 QString cut(const QString& text, qsizetype limit)
@@ -35,7 +37,8 @@ std::optional<PlayListingDraft> PlayListingDraft::parse(const QString& reply)
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     const QJsonObject object = document.object();
-    return PlayListingDraft{cut(textOf(object, "title"), 30), cut(textOf(object, "shortDescription"), 80),
-                            cut(textOf(object, "fullDescription"), 4000),
-                            text::trimWhitespace(textOf(object, "videoUrl"))};
+    return PlayListingDraft{cut(textOf(object, "title", ListingField::title), 30),
+                            cut(textOf(object, "shortDescription", ListingField::shortDescription), 80),
+                            cut(textOf(object, "fullDescription", ListingField::fullDescription), 4000),
+                            text::trimWhitespace(textOf(object, "videoUrl", ListingField::videoUrl))};
 }

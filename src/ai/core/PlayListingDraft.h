@@ -19,8 +19,9 @@ struct PlayListingDraft {
     QMap<QString, QString> dictionary() const;
 
     // Reads a model's reply: the JSON object between the first "{" and the last "}". Nothing when that is not
-    // one JSON object. A key that is missing or not a text reads as the empty text; title, short and full
-    // description are cut to 30, 80 and 4000 characters as a person counts them (never inside a character), and
-    // the video address is trimmed of white space.
+    // one JSON object. A key that is missing or not a text reads as the empty text; every text is cleaned and
+    // bounded as its field first (ai::draftText); title, short and full description are then cut to 30, 80 and
+    // 4000 characters as a person counts them (never inside a character), and the video address is trimmed of
+    // white space.
     static std::optional<PlayListingDraft> parse(const QString& reply);
 };

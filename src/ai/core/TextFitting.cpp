@@ -1,5 +1,6 @@
 #include "ai/core/TextFitting.h"
 
+#include "editor/CharacterBudget.h"
 #include "platform/text/Text.h"
 
 #include <QSet>
@@ -47,6 +48,22 @@ QString unquote(const QString& text)
     if (text::graphemeCount(text) >= 2 && text::graphemePrefix(text, 1) == quote && text.endsWith(quote))
         return text.mid(1, text.size() - 2);
     return text;
+}
+
+QString boundedModelText(const QString& text, qsizetype bound, text::Tabs tabs)
+{
+    const QString cleaned = text::cleanOutsideText(text, tabs);
+    // The boundary finder reads its whole text first; a cut at `bound` depends on the few characters after it.
+    return text::prefixWithinBudget(cleaned.size() > bound ? cleaned.left(bound + 16) : cleaned, bound);
+}
+
+QString draftText(ListingField field, const QString& text)
+{
+    const bool longText = field == ListingField::appDescription || field == ListingField::whatsNew
+        || field == ListingField::fullDescription;
+    const qint64 budget = budget::limit(field);
+    const qsizetype bound = kDraftBoundFactor * (budget > 0 ? budget : kAddressBudget);
+    return boundedModelText(text, bound, longText ? text::Tabs::keep : text::Tabs::asSpaces);
 }
 
 QString fitToField(AIField field, const QString& text)

@@ -94,7 +94,7 @@ public:
     {
         const LocaleFacts& facts = localeFacts(loc.locale());
         if (m_match.isBlank() || facts.score > 0)
-            keep(facts.score, m_localeTitle.arg(facts.name, app.name()), Source::locale, &loc);
+            keep(facts.score, m_localeTitle.arg(facts.name, text::isolated(app.name())), Source::locale, &loc);
     }
 
     void addKeyword(const Keyword& keyword)
@@ -253,7 +253,8 @@ PaletteItem Builder::makeItem(const Candidate& row) const
     }
     }
     item.id = QUuid::createUuid();
-    item.title = row.title;
+    // An app's name is the store's text: isolated, so no direction of its own reaches the row's other words.
+    item.title = row.source == Source::app ? text::isolated(row.title) : row.title;
     item.score = row.score;
     return item;
 }

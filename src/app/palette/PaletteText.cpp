@@ -58,7 +58,7 @@ QString emptyTitle(const QString& query)
 
 QString appExample(const QList<AppRecord*>& apps)
 {
-    return quoted(apps.isEmpty() ? PaletteText::tr("Mirtobelan") : apps.first()->name());
+    return quoted(apps.isEmpty() ? PaletteText::tr("Mirtobelan") : text::isolated(apps.first()->name()));
 }
 
 QString keywordExample(const QList<AppRecord*>& apps)

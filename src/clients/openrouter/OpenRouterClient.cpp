@@ -53,7 +53,8 @@ QString OpenRouterClient::readKey() const
     return *key;
 }
 
-QCoro::Task<QByteArray> OpenRouterClient::send(QString key, QByteArray method, QString path, QByteArray body) const
+QCoro::Task<QByteArray> OpenRouterClient::send(QString key, QByteArray method, QString path, QByteArray body,
+                                               qint64 answerLimit) const
 {
     QNetworkRequest request(QUrl(baseUrl() + u'/' + path));
     request.setTransferTimeout(int(m_timeout.count()));
@@ -63,9 +64,11 @@ QCoro::Task<QByteArray> OpenRouterClient::send(QString key, QByteArray method, Q
     request.setRawHeader("HTTP-Referer", kReferer);
     request.setRawHeader("X-Title", kTitle);
 
+    http::Client client = m_http;
+    client.setLimits({m_http.limits().deadline, answerLimit});
     http::Response response;
     try {
-        response = co_await m_http.send(request, method, body);
+        response = co_await client.send(request, method, body);
     } catch (const http::TransportError& e) {
         throw OpenRouterError::transport(e.description);
     }
@@ -79,7 +82,8 @@ QCoro::Task<ChatCompletion> OpenRouterClient::chat(QString model, QList<ChatMess
 {
     QString key = readKey();
     QByteArray body = openrouter::chatBody(model, messages, maxTokens, jsonMode, temperature);
-    const QByteArray answer = co_await send(std::move(key), "POST", QStringLiteral("chat/completions"), std::move(body));
+    const QByteArray answer = co_await send(std::move(key), "POST", QStringLiteral("chat/completions"), std::move(body),
+                                          kChatAnswerLimit);
     co_return openrouter::decodeChatResponse(answer, model);
 }
 
@@ -88,7 +92,8 @@ QCoro::Task<ChatCompletion> OpenRouterClient::chatMultimodal(QString model, QLis
 {
     QString key = readKey();
     QByteArray body = openrouter::chatMultimodalBody(model, messages, maxTokens, jsonMode, temperature);
-    const QByteArray answer = co_await send(std::move(key), "POST", QStringLiteral("chat/completions"), std::move(body));
+    const QByteArray answer = co_await send(std::move(key), "POST", QStringLiteral("chat/completions"), std::move(body),
+                                          kChatAnswerLimit);
     co_return openrouter::decodeChatResponse(answer, model);
 }
 

@@ -34,6 +34,11 @@ public:
     // The API's base address, read from the environment at every call.
     static QString baseUrl();
 
+    // The largest chat answer read. A reply of the largest token allowance the program asks for is tens of
+    // kilobytes; a larger answer is a runaway and is abandoned as it streams in ("Network: The answer is larger
+    // than 4 MiB, so it was not read.").
+    static constexpr qint64 kChatAnswerLimit = 4 * 1024 * 1024;
+
     // The transfer time-out of every request (60 seconds unless changed); tests shorten it.
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
 
@@ -49,7 +54,8 @@ public:
 private:
     // The key for one call; throws missingKey or unusableKey.
     QString readKey() const;
-    QCoro::Task<QByteArray> send(QString key, QByteArray method, QString path, QByteArray body) const;
+    QCoro::Task<QByteArray> send(QString key, QByteArray method, QString path, QByteArray body,
+                                 qint64 answerLimit = http::kApiAnswerLimit) const;
 
     http::Client m_http;
     KeyProvider m_keyProvider;

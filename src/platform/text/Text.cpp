@@ -47,6 +47,50 @@ QString trimmedCopy(const QString& s, QStringView kept)
     return kept.size() == s.size() ? s : kept.toString();
 }
 
+bool isControlCode(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+bool isNoncharacter(char32_t c)
+{
+    return (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE;
+}
+
+bool isSurrogate(char32_t c)
+{
+    return c >= 0xD800 && c <= 0xDFFF;
+}
+
+// The explicit embeddings, overrides and isolates, and the characters that close them.
+bool isDirectionControl(char32_t c)
+{
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// The characters that end a paragraph for the bidirectional algorithm: no isolate reaches past one.
+bool endsParagraph(char16_t c)
+{
+    return c == u'\n' || c == u'\r' || (c >= 0x1C && c <= 0x1E) || c == 0x85 || c == 0x2029;
+}
+
+// Calls `visit(codePoint, index, length)` for every code point of `s` in order; a surrogate without its pair
+// is visited as itself.
+template <typename Visit>
+void forEachCodePoint(QStringView s, Visit visit)
+{
+    for (qsizetype i = 0; i < s.size();) {
+        const char16_t unit = s[i].unicode();
+        if (QChar::isHighSurrogate(unit) && i + 1 < s.size() && QChar::isLowSurrogate(s[i + 1].unicode())) {
+            visit(QChar::surrogateToUcs4(unit, s[i + 1].unicode()), i, qsizetype(2));
+            i += 2;
+        } else {
+            visit(char32_t(unit), i, qsizetype(1));
+            ++i;
+        }
+    }
+}
+
 } // namespace
 
 qsizetype graphemeCount(const QString& s)
@@ -151,6 +195,100 @@ bool containsControlCharacter(const QString& s)
     return std::any_of(s.cbegin(), s.cend(), [](QChar c) {
         return c.category() == QChar::Other_Control || c.unicode() == 0x2028 || c.unicode() == 0x2029;
     });
+}
+
+QString cleanOutsideText(const QString& s, Tabs tabs)
+{
+    QString out;
+    out.reserve(s.size());
+    bool changed = false;
+    const QStringView view(s);
+    forEachCodePoint(view, [&](char32_t c, qsizetype at, qsizetype length) {
+        if (c == u'\r') {
+            changed = true;
+            // The line feed of a CR LF pair is its line break already.
+            if (at + 1 >= view.size() || view[at + 1] != u'\n')
+                out.append(u'\n');
+        } else if (c == 0x85 || c == 0x2028 || c == 0x2029) {
+            changed = true;
+            out.append(u'\n');
+        } else if (c == u'\t' && tabs == Tabs::asSpaces) {
+            changed = true;
+            out.append(u' ');
+        } else if (c != u'\n' && c != u'\t'
+                   && (isControlCode(c) || isNoncharacter(c) || isSurrogate(c) || isDirectionControl(c))) {
+            changed = true;
+        } else {
+            out.append(view.sliced(at, length));
+        }
+    });
+    return changed ? out : s;
+}
+
+QString withVisibleMarkers(const QString& s)
+{
+    const QStringView view(s);
+    const auto drawsNothing = [view](char32_t c, qsizetype at) {
+        if (c == u'\n' || c == u'\t')
+            return false;
+        if (c == u'\r')
+            return at + 1 >= view.size() || view[at + 1] != u'\n';
+        if (isControlCode(c) || isNoncharacter(c) || isSurrogate(c))
+            return true;
+        // The joiners choose the shapes of the letters or emoji around them; they are part of what reads.
+        if (c == 0x200C || c == 0x200D)
+            return false;
+        const QChar::Category category = QChar::category(c);
+        return category == QChar::Other_Format || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph;
+    };
+    QString out;
+    bool changed = false;
+    forEachCodePoint(view, [&](char32_t c, qsizetype at, qsizetype length) {
+        if (drawsNothing(c, at)) {
+            changed = true;
+            out += QChar(0x27E8) + QStringLiteral("U+") + QString::number(uint(c), 16).toUpper().rightJustified(4, u'0')
+                + QChar(0x27E9);
+        } else {
+            out.append(view.sliced(at, length));
+        }
+    });
+    return changed ? out : s;
+}
+
+QString isolated(const QString& s)
+{
+    constexpr char16_t kFirstStrongIsolate = 0x2068;
+    constexpr char16_t kPopIsolate = 0x2069;
+    QString out;
+    out.reserve(s.size() + 2);
+    out.append(QChar(kFirstStrongIsolate));
+    int open = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        const char16_t unit = c.unicode();
+        if (endsParagraph(unit)) {
+            // An isolate ends with its paragraph, so each paragraph gets a wrapper of its own.
+            out.append(QString(open + 1, QChar(kPopIsolate)));
+            out.append(c);
+            if (unit == u'\r' && i + 1 < s.size() && s[i + 1] == u'\n')
+                out.append(s[++i]);  // CR LF is one break
+            out.append(QChar(kFirstStrongIsolate));
+            open = 0;
+            continue;
+        }
+        if (unit >= 0x2066 && unit <= 0x2068) {
+            ++open;
+        } else if (unit == kPopIsolate) {
+            // A closer without an opener of its own would close the wrapper early.
+            if (open == 0)
+                continue;
+            --open;
+        }
+        out.append(c);
+    }
+    out.append(QString(open + 1, QChar(kPopIsolate)));
+    return out;
 }
 
 QString jsonObjectSlice(const QString& reply)

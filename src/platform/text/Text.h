@@ -55,6 +55,29 @@ QString trimCharacters(const QString& s, QStringView set);
 // never reach a single-line protocol field such as an HTTP header.
 bool containsControlCharacter(const QString& s);
 
+// Whether a tab of an outside text stays a tab or becomes a space (fields whose text is one line hold no tab).
+enum class Tabs { keep, asSpaces };
+
+// Text from outside (a model's reply) as a stored listing text may hold it. Every line break (CR LF, CR, NEL,
+// LS, PS) becomes a line feed; a tab stays or becomes a space as `tabs` says; every other control character (C0,
+// DEL, C1), noncharacter, unpaired surrogate and explicit direction embedding, override or isolate (U+202A to
+// U+202E, U+2066 to U+2069) is dropped. The implicit marks (LRM, RLM, ALM) and the joiners stay: scripts need
+// them. A text that holds none of these comes back as it is.
+QString cleanOutsideText(const QString& s, Tabs tabs);
+
+// Text shown as it will be sent, with every character that draws nothing made visible as "⟨U+XXXX⟩": control
+// characters other than the line feed and the tab (a carriage return before a line feed reads as the line
+// break it ends), format characters (zero-width spaces, direction marks, embeddings, overrides and isolates,
+// the soft hyphen) except the two joiners that shape letters and emoji, the line and paragraph separators,
+// noncharacters and unpaired surrogates.
+QString withVisibleMarkers(const QString& s);
+
+// Outside text (an app's name, a stored value) set among the program's own words: wrapped in a first-strong
+// isolate (U+2068 … U+2069), so its direction is its own and nothing in it can reorder what follows. Isolates
+// the text leaves open are closed inside the wrapper and a stray closer is left out, so the wrapper always
+// closes where it should.
+QString isolated(const QString& s);
+
 // Where a language model's JSON answer is read from: the text from the first "{" to the last "}" inclusive,
 // or the whole text when either brace is missing or the last "}" comes before the first "{". Chatter around
 // the object (and an array wrapped around one object) is left out.

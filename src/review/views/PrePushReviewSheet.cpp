@@ -7,6 +7,7 @@
 #include "model/records/Localization.h"
 #include "nav/AppNavigationModel.h"
 #include "platform/text/LocaleNames.h"
+#include "platform/text/Text.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/EmptyStatePanel.h"
@@ -62,13 +63,17 @@ QWidget* valueRow(const QString& symbol, ColorRole role, const QString& tag, con
     tagLabel->setFixedWidth(kTagWidth);
     layout->addWidget(tagLabel, 0, Qt::AlignTop);
     const bool empty = shown.isEmpty();
-    auto* value = wrapping(styledLabel(empty ? QCoreApplication::translate("PrePushReviewSheet", "(empty)") : shown,
-                                       TextStyle::Callout, empty ? ColorRole::Tertiary : ColorRole::Primary, row));
-    value->setObjectName(name);
-    value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    value->setAccessibleName(tag + QStringLiteral(": ")
-                             + (empty ? QCoreApplication::translate("PrePushReviewSheet", "empty") : shown));
-    layout->addWidget(value, 1);
+    // Each value in its own direction isolate: a right-to-left text, or one that ends inside an override, never
+    // reorders what is shown after it.
+    const QString value = text::isolated(shown);
+    auto* valueLabel = wrapping(
+        styledLabel(empty ? QCoreApplication::translate("PrePushReviewSheet", "(empty)") : value, TextStyle::Callout,
+                    empty ? ColorRole::Tertiary : ColorRole::Primary, row));
+    valueLabel->setObjectName(name);
+    valueLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    valueLabel->setAccessibleName(tag + QStringLiteral(": ")
+                                  + (empty ? QCoreApplication::translate("PrePushReviewSheet", "empty") : value));
+    layout->addWidget(valueLabel, 1);
     return row;
 }
 

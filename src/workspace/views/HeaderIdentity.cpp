@@ -3,6 +3,7 @@
 #include "model/records/AppRecord.h"
 #include "nav/AppNavigationModel.h"
 #include "platform/system/Desktop.h"
+#include "platform/text/Text.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/PlainToolTip.h"
@@ -154,7 +155,7 @@ void HeaderIdentity::render()
     const AppRecord* app = m_frame.app();
     if (!app)
         return;
-    m_name->setText(app->name());
+    m_name->setText(text::isolated(app->name()));
     m_name->setToolTip(plainToolTip(app->name()));
 
     const bool locked = m_frame.isVersionLocked();

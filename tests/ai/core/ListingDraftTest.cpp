@@ -1,9 +1,14 @@
+#include "ai/core/FieldPrompts.h"
+#include "ai/core/GlossPrompt.h"
 #include "ai/core/ListingDraft.h"
+#include "ai/core/PlayListingDraft.h"
 
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <functional>
 
 namespace {
 
@@ -78,5 +83,58 @@ TEST(ListingDraftTest, TextsGoByField)
     for (AIField field : aifield::allCases())
         EXPECT_EQ(draft.text(field), aifield::rawValue(field));
 }
+
+} // namespace
+
+namespace {
+
+QString compact(const QJsonObject& object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+// A text with a control, an override, an isolate closer, an escape, a noncharacter and a zero-width space
+// (which is no control: the review shows it, the cleaning keeps it).
+const QString kHostile = QStringLiteral("\u202EAt\u0000las\u2069 go\u001B\uFFFEes\u200Bon");
+const QString kCleaned = QStringLiteral("Atlas goes\u200Bon");
+
+struct ReaderCase {
+    const char* name;
+    std::function<QStringList()> read;
+    QStringList expected;
+};
+
+class ModelReplyReaderTest : public ::testing::TestWithParam<ReaderCase> {};
+
+TEST_P(ModelReplyReaderTest, KeepsOnlyCleanBoundedText)
+{
+    EXPECT_EQ(GetParam().read(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, ModelReplyReaderTest, ::testing::Values(
+    ReaderCase{"appStoreDraft", [] {
+        const auto d = ListingDraft::parse(compact({{"title", kHostile}, {"description", kHostile + "\r\n\u0007x"}}));
+        return d ? QStringList{d->title, d->description} : QStringList{};
+    }, {kCleaned, kCleaned + "\nx"}},
+    ReaderCase{"playDraft", [] {
+        const auto d = PlayListingDraft::parse(compact({{"title", kHostile}, {"shortDescription", kHostile},
+                                                         {"fullDescription", kHostile + "\t."},
+                                                         {"videoUrl", "https://v.example/\u202Ea"}}));
+        return d ? QStringList{d->title, d->shortDescription, d->fullDescription, d->videoUrl} : QStringList{};
+    }, {kCleaned, kCleaned, kCleaned + "\t.", "https://v.example/a"}},
+    // A line separator between two variants splits them as a line feed would.
+    ReaderCase{"shortVariants", [] {
+        return PromptBuilder::parseVariants(kHostile + "\u2028" + "2. Trail\tmaps", AIField::subtitle);
+    }, {kCleaned, "Trail maps"}},
+    ReaderCase{"longVariants", [] {
+        return PromptBuilder::parseVariants(kHostile + "\n---VARIANT---\n" + QString(20000, u'd'),
+                                            AIField::description);
+    }, {kCleaned, QString(16000, u'd')}},
+    ReaderCase{"glosses", [] {
+        const QJsonObject translations{{"karte", kHostile}, {"weg", QString(300, u'w')}};
+        const auto glosses = PromptBuilder::parseKeywordGlosses(compact({{"translations", translations}}));
+        return glosses ? glosses->values() : QStringList{};
+    }, {kCleaned.toLower(), QString(200, u'w')}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -9,12 +9,13 @@ namespace {
 using apptest::addApp;
 using apptest::addLocale;
 using palettetest::addKeyword;
+using palettetest::plain;
 using palettetest::titles;
 
 const PaletteItem* find(const PaletteResults& results, const QString& title)
 {
     for (const PaletteItem& item : results.items) {
-        if (item.title == title)
+        if (plain(item.title) == title)
             return &item;
     }
     return nullptr;
@@ -92,14 +93,14 @@ TEST_F(CommandPaletteTest, FindsALocaleByItsCodeOrItsEnglishName)
 
     const PaletteResults byCode = build("DE  ");
     ASSERT_FALSE(byCode.items.isEmpty());
-    EXPECT_EQ(byCode.items.first().title, "German — Tides");
+    EXPECT_EQ(plain(byCode.items.first().title), "German — Tides");
     EXPECT_EQ(byCode.items.first().score, 1000);
-    EXPECT_EQ(byCode.items.at(1).title, "German (Germany) — Tides");
+    EXPECT_EQ(plain(byCode.items.at(1).title), "German (Germany) — Tides");
     EXPECT_EQ(byCode.items.at(1).score, 500);
 
     const PaletteResults byName = build("german (germany)");
     ASSERT_FALSE(byName.items.isEmpty());
-    EXPECT_EQ(byName.items.first().title, "German (Germany) — Tides");
+    EXPECT_EQ(plain(byName.items.first().title), "German (Germany) — Tides");
     EXPECT_EQ(byName.items.first().score, 1000);
     EXPECT_EQ(byName.items.first().kind, PaletteItem::Kind::locale);
 }
@@ -153,7 +154,7 @@ TEST_F(CommandPaletteTest, CutsTheListAtEightyRowsAndCountsEveryMatch)
     const PaletteResults cut = build("");
     EXPECT_EQ(cut.items.size(), CommandPalette::kCap);
     EXPECT_EQ(cut.totalMatches, 108);
-    EXPECT_EQ(cut.items.first().title, "Cap");  // the commands, scoring 0, fall off the end
+    EXPECT_EQ(plain(cut.items.first().title), "Cap");  // the commands, scoring 0, fall off the end
     EXPECT_FALSE(find(cut, "Overview"));
 }
 
@@ -182,7 +183,7 @@ TEST_F(CommandPaletteTest, AnAppOffersOnlyTheCommandsOfItsStore)
     const auto commandTitles = [](const AppRecord* app) {
         QStringList list;
         for (const PaletteItem& item : CommandPalette::actionItems(app, PaletteRowSet::all()))
-            list.append(item.title);
+            list.append(plain(item.title));
         return list;
     };
 
@@ -228,6 +229,26 @@ TEST_F(CommandPaletteTest, TodayThePaletteLeavesOutTheRowsWhoseScreensAreStillTo
                            "Sync from App Store Connect"}));
 }
 
+// A name that ends inside a right-to-left override would turn the words after it; every row that shows it holds
+// it in an isolate.
+TEST_F(CommandPaletteTest, AnAppsNameIsIsolatedWhereverARowShowsIt)
+{
+    AppRecord* atlas = addApp(ctx(), QStringLiteral("\u202EAtlas"), "com.example.atlas");
+    addLocale(ctx(), atlas, "de-DE");
+    apps = {atlas};
+    const QString isolated = QStringLiteral("\u2068\u202EAtlas\u2069");
+
+    QStringList shown;
+    for (const PaletteItem& item : build("", atlas).items)
+        shown << item.title + QStringLiteral(" | ") + item.subtitle;
+    for (const QString& row : {isolated + QStringLiteral(" | com.example.atlas"),
+                               QStringLiteral("German (Germany) — ") + isolated + QStringLiteral(" | de-DE"),
+                               QStringLiteral("Push to App Store Connect | for ") + isolated
+                                   + QStringLiteral(" · review and ship unpushed locale edits"),
+                               QStringLiteral("Add locale… | to ") + isolated})
+        EXPECT_TRUE(shown.contains(row)) << row.toStdString();
+}
+
 TEST_F(CommandPaletteTest, RowsSayWhatTheyAreAndWhereTheyLead)
 {
     AppRecord* tides = addApp(ctx(), "Tides", "com.example.tides");
@@ -263,7 +284,7 @@ TEST_F(CommandPaletteTest, RowsSayWhatTheyAreAndWhereTheyLead)
     for (const auto& row : rows) {
         const PaletteItem* item = find(results, row.title);
         ASSERT_TRUE(item) << row.title.toStdString();
-        EXPECT_EQ(item->subtitle, row.subtitle);
+        EXPECT_EQ(plain(item->subtitle), row.subtitle);
         EXPECT_EQ(item->icon, row.icon);
         EXPECT_EQ(item->shortcut, row.shortcut);
         EXPECT_FALSE(item->id.isNull());

@@ -4,6 +4,7 @@
 #include "app/palette/PaletteItem.h"
 #include "model/records/Keyword.h"
 #include "support/PromptFixture.h"
+#include "support/ShownText.h"
 #include "support/StoreFixture.h"
 
 #include <QStringList>
@@ -18,12 +19,18 @@ inline Keyword* addKeyword(ModelContext& ctx, AppRecord* app, const QString& ter
                                                   std::nullopt, {}, notes, tags);
 }
 
-// The titles of the rows, in order.
+using apptest::withoutIsolates;
+inline QString plain(const QString& shown)
+{
+    return withoutIsolates(shown);
+}
+
+// The titles of the rows, in order, read plain.
 inline QStringList titles(const PaletteResults& results)
 {
     QStringList list;
     for (const PaletteItem& item : results.items)
-        list.append(item.title);
+        list.append(plain(item.title));
     return list;
 }
 

@@ -57,7 +57,7 @@ TEST_F(AppRowTest, AnAppStoreAppsMenu)
     const QList<approwmenu::Entry> entries = approwmenu::entries(*app);
     EXPECT_EQ(entries[0].help, "Switch to this app and open the Overview action feed (Ctrl+1)");
     EXPECT_EQ(entries[5].workspace, AppView::performance);
-    EXPECT_EQ(entries[7].help, "Copy \"Tides\" to the clipboard");
+    EXPECT_EQ(entries[7].help, "Copy \"\u2068Tides\u2069\" to the clipboard");
     EXPECT_EQ(entries[8].text, "com.example.tides");
     EXPECT_EQ(entries[8].help, "Copy com.example.tides to the clipboard");
     EXPECT_EQ(entries[9].text, "6440000001");

@@ -6,6 +6,7 @@
 
 #include <iterator>
 
+#include <string_view>
 #include <tuple>
 
 namespace {
@@ -239,5 +240,106 @@ TEST(TextReadingOrderTest, LanguagesThatTailorPlainLettersAlwaysAskTheCollator)
         EXPECT_EQ(sign(order.compare(QStringView(a), QStringView(b))), expected);
     }
 }
+
+} // namespace
+
+namespace {
+
+using namespace std::string_view_literals;
+
+QString fromView(std::u16string_view s)
+{
+    return QString::fromUtf16(s.data(), qsizetype(s.size()));
+}
+
+struct CleanCase {
+    const char* name;
+    std::u16string_view in;  // may hold NUL
+    text::Tabs tabs;
+    std::u16string_view out;
+};
+
+class CleanOutsideTextTest : public ::testing::TestWithParam<CleanCase> {};
+
+TEST_P(CleanOutsideTextTest, KeepsLinesAndDropsWhatDrawsNothing)
+{
+    EXPECT_EQ(text::cleanOutsideText(fromView(GetParam().in), GetParam().tabs), fromView(GetParam().out));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CleanOutsideTextTest, ::testing::Values(
+    CleanCase{"plain", u"Trail maps, offline.\nNo account."sv, text::Tabs::keep,
+              u"Trail maps, offline.\nNo account."sv},
+    CleanCase{"c0Controls", u"a\u0000b\u001Bc\u0007d\u0008e\u000Bf\u000Cg\u007Fh"sv, text::Tabs::keep, u"abcdefgh"sv},
+    CleanCase{"c1Controls", u"a\u0080b\u009Bc\u009Fd"sv, text::Tabs::keep, u"abcd"sv},
+    CleanCase{"lineBreaksBecomeLineFeeds", u"a\r\nb\rc\u0085d\u2028e\u2029f"sv, text::Tabs::keep,
+              u"a\nb\nc\nd\ne\nf"sv},
+    CleanCase{"tabsKept", u"a\tb"sv, text::Tabs::keep, u"a\tb"sv},
+    CleanCase{"tabsAsSpaces", u"a\tb"sv, text::Tabs::asSpaces, u"a b"sv},
+    CleanCase{"noncharacters", u"a\uFFFEb\uFFFFc\uFDD0d\U0001FFFEe"sv, text::Tabs::keep, u"abcde"sv},
+    CleanCase{"overridesAndEmbeddings", u"\u202ERTL\u202C \u202Aa\u202Bb\u202Dc\u202C"sv, text::Tabs::keep,
+              u"RTL abc"sv},
+    CleanCase{"isolates", u"\u2066a\u2069\u2067b\u2069\u2068c\u2069"sv, text::Tabs::keep, u"abc"sv},
+    // Right-to-left scripts need their implicit marks, and emoji and Persian need the joiners.
+    CleanCase{"marksAndJoinersStay", u"\u05D0\u200F1\u061C\u200E \u0645\u200C\u06CC \U0001F468\u200D\U0001F469"sv,
+              text::Tabs::keep, u"\u05D0\u200F1\u061C\u200E \u0645\u200C\u06CC \U0001F468\u200D\U0001F469"sv},
+    CleanCase{"astralKept", u"\U0001F44D\U00020BB7"sv, text::Tabs::keep, u"\U0001F44D\U00020BB7"sv}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CleanOutsideText, DropsUnpairedSurrogatesAndKeepsPairs)
+{
+    const QString lone
+        = QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b") + QChar(0xDC4D) + QStringLiteral("c");
+    EXPECT_EQ(text::cleanOutsideText(lone, text::Tabs::keep), QStringLiteral("abc"));
+    const QString paired = QStringLiteral("a\U0001F44D");
+    EXPECT_EQ(text::cleanOutsideText(paired, text::Tabs::keep), paired);
+}
+
+struct MarkerCase {
+    const char* name;
+    std::u16string_view in;
+    std::u16string_view out;
+};
+
+class VisibleMarkersTest : public ::testing::TestWithParam<MarkerCase> {};
+
+TEST_P(VisibleMarkersTest, ShowsEveryCharacterThatDrawsNothing)
+{
+    EXPECT_EQ(text::withVisibleMarkers(fromView(GetParam().in)), fromView(GetParam().out));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VisibleMarkersTest, ::testing::Values(
+    MarkerCase{"plain", u"Trail maps\n\tNo account"sv, u"Trail maps\n\tNo account"sv},
+    MarkerCase{"controls", u"a\u0000b\u001Bc\u0085d\u007F"sv, u"a⟨U+0000⟩b⟨U+001B⟩c⟨U+0085⟩d⟨U+007F⟩"sv},
+    MarkerCase{"loneCarriageReturn", u"a\r\nb\rc"sv, u"a\r\nb⟨U+000D⟩c"sv},
+    MarkerCase{"zeroWidthAndMarks", u"a\u200Bb\u200Ec\uFEFFd\u00ADe"sv, u"a⟨U+200B⟩b⟨U+200E⟩c⟨U+FEFF⟩d⟨U+00AD⟩e"sv},
+    MarkerCase{"overrides", u"\u202ERTL\u202C \u2067x\u2069"sv, u"⟨U+202E⟩RTL⟨U+202C⟩ ⟨U+2067⟩x⟨U+2069⟩"sv},
+    MarkerCase{"separatorsAndNoncharacters", u"a\u2028b\uFFFEc\U0010FFFF"sv, u"a⟨U+2028⟩b⟨U+FFFE⟩c⟨U+10FFFF⟩"sv},
+    MarkerCase{"tagCharacter", u"a\U000E0041"sv, u"a⟨U+E0041⟩"sv},
+    MarkerCase{"joinersStay", u"\U0001F468\u200D\U0001F469 \u0645\u200C\u06CC"sv,
+               u"\U0001F468\u200D\U0001F469 \u0645\u200C\u06CC"sv}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct IsolateCase {
+    const char* name;
+    const char16_t* in;
+    const char16_t* out;
+};
+
+class IsolatedTest : public ::testing::TestWithParam<IsolateCase> {};
+
+TEST_P(IsolatedTest, WrapsEachParagraphAndAlwaysCloses)
+{
+    EXPECT_EQ(text::isolated(QString::fromUtf16(GetParam().in)), QString::fromUtf16(GetParam().out));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IsolatedTest, ::testing::Values(
+    IsolateCase{"empty", u"", u"\u2068\u2069"},
+    IsolateCase{"plain", u"Atlas", u"\u2068Atlas\u2069"},
+    IsolateCase{"overrideStaysInside", u"\u202EAtlas", u"\u2068\u202EAtlas\u2069"},
+    IsolateCase{"strayCloserLeftOut", u"a\u2069b", u"\u2068ab\u2069"},
+    IsolateCase{"openIsolateClosed", u"a\u2067b", u"\u2068a\u2067b\u2069\u2069"},
+    IsolateCase{"balancedKept", u"\u2066a\u2069b", u"\u2068\u2066a\u2069b\u2069"},
+    IsolateCase{"eachParagraph", u"a\u2067b\nc\r\nd", u"\u2068a\u2067b\u2069\u2069\n\u2068c\u2069\r\n\u2068d\u2069"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

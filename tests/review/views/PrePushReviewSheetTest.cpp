@@ -3,6 +3,8 @@
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 #include "nav/AppNavigationModel.h"
+#include "platform/text/Text.h"
+#include "support/Shot.h"
 #include "support/StoreFixture.h"
 #include "support/Wait.h"
 
@@ -10,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -156,7 +159,7 @@ TEST_F(PrePushReviewSheetTest, EscapeAndCancelCloseWithoutPushing)
         SCOPED_TRACE(escape ? "escape" : "cancel");
         de->setKeywords(QStringLiteral("karte"));
         open();
-        EXPECT_EQ(sheet->findChild<QLabel*>("wasValue")->text(), "maps");
+        EXPECT_EQ(sheet->findChild<QLabel*>("wasValue")->text(), text::isolated("maps"));
         if (escape)
             QTest::keyClick(sheet, Qt::Key_Escape);
         else
@@ -173,6 +176,56 @@ TEST_F(PrePushReviewSheetTest, EscapeAndCancelCloseWithoutPushing)
     EXPECT_FALSE(button("pushButton")->isEnabled());
     EXPECT_EQ(text("scopeLabel"), "Scope: 0 locales · 0 fields.");
     sheet->reject();
+}
+
+} // namespace
+
+namespace {
+
+// Whether `following`, laid out on one line right after `shown`, still reads from left to right: each of its
+// characters drawn to the right of the one before.
+bool followerReadsLeftToRight(const QString& shown, const QString& following, const QFont& font)
+{
+    QTextLayout layout(shown + following, font);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(100000);
+    layout.endLayout();
+    for (qsizetype i = shown.size(); i + 1 < shown.size() + following.size(); ++i) {
+        if (line.cursorToX(int(i)) >= line.cursorToX(int(i + 1)))
+            return false;
+    }
+    return true;
+}
+
+// A value that ends inside a right-to-left override is shown with the override as a marker, in an isolate of its
+// own, so it can turn neither itself nor anything shown after it; what is pushed is still the text itself.
+TEST_F(PrePushReviewSheetTest, AValueNeverReordersWhatFollowsIt)
+{
+    const QString hostile = QStringLiteral("\u202EAtlas\u200B");
+    de->setTitle(hostile);
+    de->setKeywords(QStringLiteral("\u05DE\u05E4\u05D5\u05EA,\u05D8\u05D9\u05D5\u05DC 2026\u200F"));
+    open();
+    testsupport::shoot(sheet, QStringLiteral("review-hidden-characters.png"));
+    const QLabel* now = sheet->findChild<QWidget*>("fieldBlock:Title")->findChild<QLabel*>("nowValue");
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->text(), QStringLiteral("\u2068⟨U+202E⟩Atlas⟨U+200B⟩\u2069"));
+    EXPECT_EQ(now->accessibleName(), QStringLiteral("Now: \u2068⟨U+202E⟩Atlas⟨U+200B⟩\u2069"));
+
+    const QString following = QStringLiteral(" Was: Atlas");
+    EXPECT_FALSE(followerReadsLeftToRight(hostile, following, now->font()));  // what the raw text would do
+    EXPECT_TRUE(followerReadsLeftToRight(now->text(), following, now->font()));
+    // Even without its marker, the isolate alone holds the override in.
+    EXPECT_TRUE(followerReadsLeftToRight(text::isolated(hostile), following, now->font()));
+
+    QTest::mouseClick(button("pushButton"), Qt::LeftButton);
+    ASSERT_EQ(confirmed.size(), 1);
+    const PushPlan::Texts* texts = confirmed.first().textsFor(de);
+    ASSERT_NE(texts, nullptr);
+    EXPECT_EQ((*texts)[size_t(ListingField::title)], hostile);
 }
 
 } // namespace

@@ -287,6 +287,15 @@ TEST_F(AppStorePageViewTest, TheHeaderNamesTheStoreTheBundleIdAndTheVersion)
     EXPECT_EQ(chip->toolTip(), "Change the App Store version being edited (raw ASC state: PREPARE_FOR_SUBMISSION)");
 }
 
+// The name is the store's text: one that ends inside a right-to-left override is held in an isolate of its own.
+TEST_F(AppStorePageViewTest, TheHeaderShowsTheAppsNameIsolated)
+{
+    AppRecord* atlas = ascApp({QStringLiteral("en-US")});
+    atlas->setName(QStringLiteral("\u202EAtlas"));
+    Window& window = open(atlas);
+    EXPECT_EQ(child<QLabel>(window, "appNameLabel")->text(), QStringLiteral("\u2068\u202EAtlas\u2069"));
+}
+
 TEST_F(AppStorePageViewTest, ThePushBarByState)
 {
     storePlayCredentials();

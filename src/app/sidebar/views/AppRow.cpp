@@ -1,6 +1,7 @@
 #include "app/sidebar/views/AppRow.h"
 
 #include "model/records/AppRecord.h"
+#include "platform/text/Text.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/AppIconThumb.h"
 #include "ui/widgets/CountPill.h"
@@ -62,7 +63,7 @@ AppRow::AppRow(const AppRecord& app, approw::PendingCounts counts, QWidget* pare
 void AppRow::render(const AppRecord& app, approw::PendingCounts counts)
 {
     m_thumb->setSource(app.iconURL(), approw::initial(app.name()));
-    m_name->setText(app.name());
+    m_name->setText(text::isolated(app.name()));
     m_bundleId->setText(app.bundleId());
     m_badge->setPlayStore(app.storefront() == Storefront::playStore);
     renderPill(m_unpushed, counts.unpushed, true);

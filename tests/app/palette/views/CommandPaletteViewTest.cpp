@@ -238,7 +238,7 @@ TEST_F(CommandPaletteViewTest, AnEmptyListExplainsWhatCanBeFound)
     palettetest::addKeyword(ctx(), app("Ledger"), "budget tracker");
     palette->setApps(apps);
     type("zzz");
-    EXPECT_TRUE(emptyState()->helpText().contains("• App names e.g. \"Tides\"\n"));
+    EXPECT_TRUE(palettetest::plain(emptyState()->helpText()).contains("• App names e.g. \"Tides\"\n"));
     EXPECT_TRUE(emptyState()->helpText().contains("• Tracked keywords e.g. \"budget tracker\"\n"));
 }
 

@@ -11,6 +11,7 @@
 #include "support/FakeAppStoreConnect.h"
 #include "support/FakeGoogle.h"
 #include "support/FakeItunes.h"
+#include "support/ShownText.h"
 #include "support/TempHome.h"
 #include "support/Wait.h"
 #include "ui/widgets/AppIconThumb.h"
@@ -136,7 +137,7 @@ TEST_F(RootFlowTest, WithCredentialsAndAnEmptyStoreTheProgramPullsOnItsOwn)
     QStringList bundleIds;
     for (int i = 0; i < list->model()->rowCount(); ++i) {
         const QWidget* row = list->rowWidget(i);
-        names.append(row->findChild<QLabel*>("appNameLabel")->text());
+        names.append(apptest::withoutIsolates(row->findChild<QLabel*>("appNameLabel")->text()));
         bundleIds.append(row->findChild<QLabel*>("bundleIdLabel")->text());
         EXPECT_EQ(row->findChild<StorefrontBadge*>()->label(), "App Store");
     }

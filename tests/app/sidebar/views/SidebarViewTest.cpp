@@ -71,7 +71,7 @@ protected:
     {
         QStringList names;
         for (int i = 0; i < rowCount(); ++i)
-            names.append(row(i)->findChild<QLabel*>("appNameLabel")->text());
+            names.append(apptest::withoutIsolates(row(i)->findChild<QLabel*>("appNameLabel")->text()));
         return names;
     }
     QWidget* row(int index) const { return list()->rowWidget(index); }
@@ -213,7 +213,23 @@ TEST_F(SidebarViewTest, AnAppNameInAMenuTipIsNeverReadAsMarkup)
     ASSERT_TRUE(menu);
     const QString tip = item(menu, "Copy app name")->toolTip();
     menu->close();
-    EXPECT_EQ(apptest::shownToolTip(tip), "Copy \"<b>Tides</b> <img src=x>\" to the clipboard");
+    EXPECT_EQ(apptest::withoutIsolates(apptest::shownToolTip(tip)),
+              "Copy \"<b>Tides</b> <img src=x>\" to the clipboard");
+}
+
+// A name that ends inside a right-to-left override would turn what is drawn after it; the row and the menu's
+// tip hold it in an isolate of its own.
+TEST_F(SidebarViewTest, AnAppNameIsShownIsolated)
+{
+    addApp(ctx(), QStringLiteral("\u202ETides"), "com.example.tides");
+    show();
+    const QString isolated = QStringLiteral("\u2068\u202ETides\u2069");
+    EXPECT_EQ(row(0)->findChild<QLabel*>("appNameLabel")->text(), isolated);
+    QMenu* menu = openMenuOnRow(0);
+    ASSERT_TRUE(menu);
+    const QString tip = item(menu, "Copy app name")->toolTip();
+    menu->close();
+    EXPECT_EQ(apptest::shownToolTip(tip), "Copy \"" + isolated + "\" to the clipboard");
 }
 
 TEST_F(SidebarViewTest, ContextMenusPerStoreAndCopyBundleIdReplacesTheClipboard)
