@@ -18,6 +18,7 @@ int main(int argc, char* argv[])
         return EXIT_FAILURE;
 
     QuorvixApp quorvix(std::move(container));
+    quorvix.endOnTerminationSignals();
     quorvix.openMainWindow();
     return app.exec();
 }

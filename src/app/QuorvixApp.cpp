@@ -10,6 +10,8 @@
 #include "nav/Autosave.h"
 #include "nav/Notifications.h"
 #include "platform/http/SharedNetwork.h"
+#include "platform/system/Log.h"
+#include "platform/system/TerminationSignals.h"
 #include "platform/update/UpdaterController.h"
 #include "review/views/PrePushReviewStep.h"
 #include "workspace/views/WorkspaceRegistry.h"
@@ -80,6 +82,22 @@ ModelContext& QuorvixApp::modelContext() const
 QuorvixApp* QuorvixApp::instance()
 {
     return g_instance;
+}
+
+void QuorvixApp::endOnTerminationSignals()
+{
+    auto* watcher = new TerminationSignals(this);
+    connect(watcher, &TerminationSignals::received, this, [this](int signal) {
+        // The session, a service manager or a terminal wants the program gone: the pending edits are saved here,
+        // then every event loop ends, a dialog's included, and main() returns as after Quit.
+        const bool saved = m_autosave->saveNow();
+        diag::log(QStringLiteral("Quorvix"), saved ? QStringLiteral("%1 received: changes saved, quitting")
+                                                         .arg(TerminationSignals::name(signal))
+                                                   : QStringLiteral("%1 received: the changes could not be saved, "
+                                                                    "quitting")
+                                                         .arg(TerminationSignals::name(signal)));
+        QCoreApplication::exit(saved ? EXIT_SUCCESS : EXIT_FAILURE);
+    });
 }
 
 MainWindow* QuorvixApp::openMainWindow()

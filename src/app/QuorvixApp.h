@@ -34,6 +34,11 @@ public:
 
     static QuorvixApp* instance();
 
+    // From now on SIGTERM, SIGINT and SIGHUP end the program as quitting does, after saving what is pending
+    // (no window is asked, since a signal cannot be refused); it exits with 0 when the save succeeded, 1 when
+    // it failed. A second signal of the same kind ends the program at once.
+    void endOnTerminationSignals();
+
     // A new main window with its own root view and navigation state, at its default size.
     MainWindow* openMainWindow();
     // Shows the settings window, making it on first use, and brings it forward; it shows the tab stored under

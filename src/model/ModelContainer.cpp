@@ -23,8 +23,8 @@
 
 namespace {
 
-// A store no bigger than this (with its log) gets SQLite's quick check of every page at each start: a damaged
-// page is then found before the first save fails on it, at the cost of reading a small file once.
+// A store no bigger than this (with its log) gets SQLite's quick check of every page at a start after an unclean
+// exit: a damaged page is then found before the first save fails on it, at the cost of reading the file once.
 constexpr qint64 kIntegrityCheckBytes = 64 * 1024 * 1024;
 
 QString lockPathFor(const QString& storePath)
@@ -92,16 +92,19 @@ StoreError readOnlyStore(const QString& storePath, const QString& why)
 }
 
 // Judges an existing file without writing a byte: a read-only connection that never checkpoints, so a foreign
-// store and its write-ahead log are moved aside as the bytes they were.
-void checkWithoutWriting(const QString& storePath)
+// store and its write-ahead log are moved aside as the bytes they were. Reading every page costs most of a start,
+// so it is kept for a store whose last program did not close it.
+void checkWithoutWriting(const QString& storePath, bool checkPages)
 {
     if (!QFileInfo::exists(storePath))
         return;
     Database db(storePath, Database::Access::readOnly);
     storeschema::check(db);
     const qint64 size = QFileInfo(storePath).size() + QFileInfo(storePath + QStringLiteral("-wal")).size();
-    if (size <= kIntegrityCheckBytes)
+    if (checkPages && size <= kIntegrityCheckBytes) {
+        diag::log(QStringLiteral("Store"), QStringLiteral("the store was not closed when Quorvix last ended; checking it"));
         storeschema::checkIntegrity(db);
+    }
 }
 
 // Records that the store is damaged, for the next start; the record itself must not be lost to a crash.
@@ -129,19 +132,23 @@ QString ModelContainer::storePath() const
     return m_db->path();
 }
 
-std::unique_ptr<QLockFile> ModelContainer::lock(const QString& storePath)
+ModelContainer::HeldLock ModelContainer::lock(const QString& storePath)
 {
     QDir().mkpath(QFileInfo(storePath).absolutePath());
     const QString lockPath = lockPathFor(storePath);
-    auto lock = std::make_unique<QLockFile>(lockPath);
+    // A clean close removes the lock file; one that is there when it can be taken was left by a program that
+    // crashed, was killed or lost its power while it held the store.
+    const QFileInfo before(lockPath);
+    HeldLock held{std::make_unique<QLockFile>(lockPath), before.exists() || before.isSymLink()};
+    QLockFile& lock = *held.file;
     // Never judged stale by age: only a lock whose program is gone can be taken over. QLockFile takes over a
     // lock whose program is not running by itself.
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0))
-        return lock;
-    if (lock->error() == QLockFile::LockFailedError && takeOverUnreadableLock(*lock, lockPath) && lock->tryLock(0))
-        return lock;
-    if (lock->error() == QLockFile::LockFailedError) {
+    lock.setStaleLockTime(0);
+    if (lock.tryLock(0))
+        return held;
+    if (lock.error() == QLockFile::LockFailedError && takeOverUnreadableLock(lock, lockPath) && lock.tryLock(0))
+        return held;
+    if (lock.error() == QLockFile::LockFailedError) {
         throw StoreError(StoreError::Kind::InUse,
                          ContainerText::tr("Quorvix is already running with this data folder: a running copy holds the lock "
                                     "file %1. Quit the other copy of Quorvix, then start it again.")
@@ -185,18 +192,18 @@ std::unique_ptr<ModelContainer> ModelContainer::open(const QString& storePath)
     return openLocked(storePath, held);
 }
 
-std::unique_ptr<ModelContainer> ModelContainer::openLocked(const QString& storePath, std::unique_ptr<QLockFile>& lock)
+std::unique_ptr<ModelContainer> ModelContainer::openLocked(const QString& storePath, HeldLock& lock)
 {
     std::unique_ptr<ModelContainer> container(new ModelContainer);
     try {
         if (QFileInfo::exists(damageMarkFor(storePath))) {
             throw StoreError(StoreError::Kind::Unreadable,
-                             ContainerText::tr("The store was found damaged while Quorvix was saving to it."));
+                             ContainerText::tr("The store was found damaged while Quorvix was reading or saving it."));
         }
         checkHeader(storePath);
         if (const QString problem = writeProblem(storePath); !problem.isEmpty())
             throw readOnlyStore(storePath, problem);
-        checkWithoutWriting(storePath);
+        checkWithoutWriting(storePath, lock.leftBehind);
         container->m_db = std::make_unique<Database>(storePath);
         if (container->m_db->isReadOnly())
             throw readOnlyStore(storePath, ContainerText::tr("the file is read-only"));
@@ -218,7 +225,7 @@ std::unique_ptr<ModelContainer> ModelContainer::openLocked(const QString& storeP
         if (opened->m_onDamage)
             opened->m_onDamage(description);
     });
-    container->m_lock = std::move(lock);
+    container->m_lock = std::move(lock.file);
     return container;
 }
 

@@ -15,8 +15,11 @@ class ModelContainer {
 public:
     // Opens or creates the store at `storePath` (creating its folder), holding the lock file beside it. A lock
     // file whose program is not running, or whose owner cannot be read (empty, garbage, a folder), is taken
-    // over. The file is judged on a read-only connection first (header, schema and, for a small store, every
-    // page), so a file that is not our store is left exactly as it was.
+    // over. The file is judged on a read-only connection first (header and schema), so a file that is not our
+    // store is left exactly as it was. Every page of a small store is checked too, but only when the lock file
+    // was left behind: the last program to hold the store ended without closing it, which is when a page may
+    // have been left damaged. A clean close removes the lock file, so an ordinary start reads no more of the
+    // file than it needs.
     // Throws StoreError: InUse when another running program holds the folder, Unreadable or Incompatible when
     // the file is not our store (or was found damaged by a save), Busy when another connection holds the
     // database, Failed otherwise (a store or folder that cannot be written among them).
@@ -28,16 +31,22 @@ public:
     Database& database() { return *m_db; }
     QString storePath() const;
 
-    // Called once, the first time a save finds the store damaged, after the store has been marked so that the
-    // next start moves it aside. `description` is the database's own words.
+    // Called once, the first time a save or a fetch finds the store damaged, after the store has been marked so
+    // that the next start moves it aside. `description` is the database's own words.
     void setDamageListener(std::function<void(const QString& description)> listener) { m_onDamage = std::move(listener); }
 
 private:
     friend std::unique_ptr<ModelContainer> makeModelContainer();
+    // The lock file held, and whether an earlier program had left it behind (it ended without closing).
+    struct HeldLock {
+        std::unique_ptr<QLockFile> file;
+        bool leftBehind = false;
+    };
+
     ModelContainer() = default;
-    static std::unique_ptr<QLockFile> lock(const QString& storePath);
+    static HeldLock lock(const QString& storePath);
     static bool takeOverUnreadableLock(QLockFile& lock, const QString& lockPath);
-    static std::unique_ptr<ModelContainer> openLocked(const QString& storePath, std::unique_ptr<QLockFile>& lock);
+    static std::unique_ptr<ModelContainer> openLocked(const QString& storePath, HeldLock& lock);
 
     std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<Database> m_db;

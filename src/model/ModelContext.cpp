@@ -197,6 +197,10 @@ QList<Record*> ModelContext::fetchRecords(RecordType type, const Predicate& wher
                         found.append(r);
                 }
             } catch (const StoreError& e) {
+                // Pages are no longer all read at every start, so a damaged one may first be met here; the
+                // owner marks the store for the next start as it does for a save.
+                if (e.kind() == StoreError::Kind::Unreadable)
+                    m_db.reportDamage(e.description());
                 throw StoreError(e.kind(), tr("Couldn't read the store: %1").arg(e.description()));
             }
         }

@@ -1,11 +1,17 @@
+#include "model/ModelContainer.h"
+#include "model/ModelContext.h"
+#include "model/records/ActivityEvent.h"
 #include "platform/system/Paths.h"
+#include "support/StoreFixture.h"
 #include "support/TempHome.h"
 #include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 namespace {
@@ -99,6 +105,44 @@ TEST_F(ProgramStartTest, ADeeplyNestedSecretFileAndAnUnreadableLockDoNotStopTheS
     QFile credentials(paths::credentialsFile());
     ASSERT_TRUE(credentials.open(QIODevice::ReadOnly));
     EXPECT_EQ(credentials.readAll(), nested);
+}
+
+TEST_F(ProgramStartTest, AfterTheProgramIsKilledADamagedPageIsFoundAtTheNextStart)
+{
+    {
+        auto container = makeModelContainer();
+        for (int i = 0; i < 3; ++i) {
+            container->mainContext().insert(std::make_unique<ActivityEvent>(
+                ActivityType::sync, QString(), QStringLiteral("event %1").arg(i), QString(), ActivitySeverity::info,
+                QDateTime::currentDateTimeUtc()));
+        }
+        container->mainContext().save();
+    }
+    const QString lock = paths::storeFile() + QStringLiteral(".lock");
+    ASSERT_FALSE(QFileInfo::exists(lock));
+
+    start(m_first);
+    QByteArray firstErr;
+    ASSERT_TRUE(waitUntil([&] {
+        firstErr += m_first.readAllStandardError();
+        return QFileInfo::exists(lock) || m_first.state() == QProcess::NotRunning;
+    }, std::chrono::seconds(30)));
+    ASSERT_EQ(m_first.state(), QProcess::Running) << firstErr.toStdString();
+    m_first.kill();
+    ASSERT_TRUE(m_first.waitForFinished(10000));
+    // Events are not read at start: only the check of every page meets this one.
+    ASSERT_TRUE(testsupport::damageTable(paths::storeFile(), QStringLiteral("ActivityEvent")));
+
+    start(m_second);
+    QByteArray err;
+    ASSERT_TRUE(waitUntil([&] {
+        err += m_second.readAllStandardError();
+        return err.contains("Attempting one-shot store reset.") && isSqliteFile(paths::storeFile());
+    }, std::chrono::seconds(30))) << err.toStdString();
+    EXPECT_TRUE(err.contains("was not closed when Quorvix last ended")) << err.toStdString();
+    EXPECT_TRUE(err.contains("The store is damaged")) << err.toStdString();
+    EXPECT_EQ(QDir(paths::appSupportDir()).entryList({QStringLiteral("Quorvix.store.corrupt-*")}).size(), 1);
+    EXPECT_EQ(m_second.state(), QProcess::Running);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Loopback App Store Connect, Google, iTunes look-up and OpenRouter for running the whole program by hand or under
 // scripts/screenshot, never for tests. Prints the environment that points the program at them, then serves
-// until it is stopped.
+// until it is stopped. The OpenRouter fake answers each AI prompt with a plausible draft of its kind.
 //
 //   fake_services [--write-credentials DIR] [--play-app] [--latency MS] [--refuse-apps]
 //
@@ -17,6 +17,7 @@
 #include "support/FakeAppStoreConnect.h"
 #include "support/FakeGoogle.h"
 #include "support/FakeItunes.h"
+#include "support/FakeModelDrafts.h"
 #include "support/FakeOpenRouter.h"
 
 #include <QBuffer>
@@ -170,6 +171,8 @@ int main(int argc, char* argv[])
     fake::FakeOpenRouter openRouter;
     openRouter.setCatalogue(fake::FakeOpenRouter::syntheticCatalogue(300));
     openRouter.requireKey(kOpenRouterKey);
+    // Every prompt the program sends gets a draft of its kind in the asked language; anything else a sentence.
+    fake::answerEveryPromptKind(openRouter);
     fake::ChatAnswer answer(QStringLiteral("A reply from the loopback model."));
     openRouter.setDefaultChatAnswer(answer);
     const std::chrono::milliseconds delay(parser.value(latency).toInt());

@@ -18,12 +18,13 @@ void logFailure(sqlite3* db, int code)
 
 Checkpointer::Checkpointer(const QString& path)
     : m_path(path)
-    , m_thread([this] { run(); })
 {
 }
 
 Checkpointer::~Checkpointer()
 {
+    if (!m_thread.joinable())
+        return;
     {
         const std::lock_guard lock(m_mutex);
         m_stopping = true;
@@ -38,6 +39,10 @@ void Checkpointer::request()
         const std::lock_guard lock(m_mutex);
         m_wanted = true;
     }
+    // Started on the first request: most starts of the program read and write too little to need a checkpoint
+    // before they close, and a thread made and joined at each start would only delay the start and the end.
+    if (!m_thread.joinable())
+        m_thread = std::thread([this] { run(); });
     m_wake.notify_one();
 }
 

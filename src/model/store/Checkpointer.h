@@ -19,7 +19,8 @@ public:
     Checkpointer(const Checkpointer&) = delete;
     Checkpointer& operator=(const Checkpointer&) = delete;
 
-    // Asks for a checkpoint and returns at once; requests made while one runs make one more.
+    // Asks for a checkpoint and returns at once; requests made while one runs make one more. The thread starts
+    // with the first request. Called from one thread only (the connection's).
     void request();
 
 private:

@@ -41,7 +41,7 @@ public:
 
     // Called once, on the first damage reported: the owner records it and tells the user.
     void setDamageHandler(std::function<void(const QString& description)> handler) { m_onDamage = std::move(handler); }
-    // A write found the file damaged (SQLite's "malformed" or "not a database").
+    // A read or a write found the file damaged (SQLite's "malformed" or "not a database").
     void reportDamage(const QString& description);
 
     // Throws the StoreError for a SQLite result code, with the connection's message.

@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -77,6 +78,27 @@ struct Unusable {
 void PrintTo(const Unusable& c, std::ostream* os)
 {
     *os << c.name;
+}
+
+// The lock file as a program that has ended without closing the store leaves it: its details, naming a process
+// that no longer runs.
+QByteArray deadOwnerLock()
+{
+    const QString scratch = folder() + QStringLiteral("/scratch.lock");
+    QDir().mkpath(folder());
+    QByteArray owner;
+    {
+        QLockFile written(scratch);
+        if (!written.tryLock(0))
+            return {};
+        owner = read(QStringLiteral("scratch.lock"));
+    }
+    QProcess ended;
+    ended.start(QStringLiteral("true"));
+    if (!ended.waitForFinished(10000))
+        return {};
+    owner.replace(0, owner.indexOf('\n'), QByteArray::number(ended.processId()));
+    return owner;
 }
 
 const QByteArray kGarbage = QByteArray("this is not a database, only words and ").repeated(200);
@@ -208,19 +230,8 @@ TEST_F(StoreRecoveryTest, ATakenNameMovesTheStoreToAFreeOneAndEarlierFilesStayAs
 TEST_F(StoreRecoveryTest, AStaleOrUnreadableLockIsTakenOver)
 {
     const QString lockPath = paths::storeFile() + QStringLiteral(".lock");
-    QDir().mkpath(folder());
-    // A lock as a program that has ended left it: its details, naming a process that no longer runs.
-    QByteArray deadOwner;
-    {
-        QLockFile written(lockPath);
-        ASSERT_TRUE(written.tryLock(0));
-        deadOwner = read(QStringLiteral("Quorvix.store.lock"));
-        written.unlock();
-        QProcess ended;
-        ended.start(QStringLiteral("true"));
-        ASSERT_TRUE(ended.waitForFinished(10000));
-        deadOwner.replace(0, deadOwner.indexOf('\n'), QByteArray::number(ended.processId()));
-    }
+    const QByteArray deadOwner = deadOwnerLock();
+    ASSERT_FALSE(deadOwner.isEmpty());
     struct Case {
         const char* name;
         std::function<void()> prepare;
@@ -305,20 +316,59 @@ void storeRecords(int count)
     container->mainContext().save();
 }  // closing the last connection writes everything into the file itself
 
-TEST_F(StoreRecoveryTest, ADamagedPageIsFoundAtStartAndTheStoreMovedAside)
+TEST_F(StoreRecoveryTest, AfterAnUncleanExitADamagedPageIsFoundAtStartAndTheStoreMovedAside)
+{
+    const QByteArray deadOwner = deadOwnerLock();
+    ASSERT_FALSE(deadOwner.isEmpty());
+    struct Case {
+        const char* name;
+        QByteArray lock;  // what the program that held the store left of its lock
+    };
+    const Case cases[] = {{"crashed", deadOwner}, {"killed while taking the lock", QByteArray()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder()).removeRecursively();
+        storeRecords(3);
+        // Events are not read at start: only the check of every page meets this one.
+        ASSERT_TRUE(testsupport::damageTable(paths::storeFile(), QStringLiteral("ActivityEvent")));
+        write(QStringLiteral("Quorvix.store.lock"), c.lock);
+        const QByteArray damaged = read(QStringLiteral("Quorvix.store"));
+        LogCapture log;
+
+        auto container = makeModelContainer();
+
+        expectWorkingStore(*container);
+        const QStringList moved = entries().filter(QRegularExpression(QStringLiteral("^Quorvix\\.store\\.corrupt-\\d+$")));
+        ASSERT_EQ(moved.size(), 1) << entries().join(u' ').toStdString();
+        EXPECT_EQ(read(moved.first()), damaged);
+        EXPECT_EQ(log.lines().filter(QStringLiteral("The store is damaged: ")).size(), 1)
+            << log.lines().join(u'\n').toStdString();
+    }
+}
+
+TEST_F(StoreRecoveryTest, AfterACleanCloseTheFirstReadOfADamagedPageMarksTheStoreForTheNextStart)
 {
     storeRecords(3);
-    ASSERT_TRUE(testsupport::damageTable(paths::storeFile(), QStringLiteral("AppRecord")));
-    const QByteArray damaged = read(QStringLiteral("Quorvix.store"));
-    LogCapture log;
+    // A clean close takes its lock file away, so the next start does not read every page.
+    EXPECT_FALSE(QFileInfo::exists(paths::storeFile() + QStringLiteral(".lock")));
+    ASSERT_TRUE(testsupport::damageTable(paths::storeFile(), QStringLiteral("ActivityEvent")));
+    {
+        LogCapture log;
+        auto container = makeModelContainer();
+        EXPECT_TRUE(log.lines().filter(QStringLiteral("checking it")).isEmpty()) << log.lines().join(u'\n').toStdString();
+        EXPECT_EQ(container->mainContext().fetch<AppRecord>().size(), 3);
+        QStringList heard;
+        container->setDamageListener([&heard](const QString& description) { heard << description; });
+        EXPECT_THROW(container->mainContext().fetch<ActivityEvent>(), StoreError);
+        ASSERT_EQ(heard.size(), 1);
+        EXPECT_TRUE(read(QStringLiteral("Quorvix.store.damaged")).contains("malformed"));
+    }
 
     auto container = makeModelContainer();
-
     expectWorkingStore(*container);
-    const QStringList moved = entries().filter(QRegularExpression(QStringLiteral("^Quorvix\\.store\\.corrupt-\\d+$")));
-    ASSERT_EQ(moved.size(), 1) << entries().join(u' ').toStdString();
-    EXPECT_EQ(read(moved.first()), damaged);
-    EXPECT_EQ(log.lines().filter(QStringLiteral("The store is damaged: ")).size(), 1) << log.lines().join(u'\n').toStdString();
+    const QStringList names = entries();
+    EXPECT_EQ(names.filter(QRegularExpression(QStringLiteral("^Quorvix\\.store(\\.damaged)?\\.corrupt-\\d+$"))).size(), 2)
+        << names.join(u' ').toStdString();
 }
 
 TEST_F(StoreRecoveryTest, ASaveThatFindsTheStoreDamagedSaysSoOnceAndTheNextStartMovesItAside)
@@ -347,7 +397,7 @@ TEST_F(StoreRecoveryTest, ASaveThatFindsTheStoreDamagedSaysSoOnceAndTheNextStart
     EXPECT_FALSE(names.contains(QStringLiteral("Quorvix.store.damaged")));
     EXPECT_EQ(names.filter(QRegularExpression(QStringLiteral("^Quorvix\\.store(\\.damaged)?\\.corrupt-\\d+$"))).size(), 2)
         << names.join(u' ').toStdString();
-    EXPECT_EQ(log.lines().filter(QStringLiteral("found damaged while Quorvix was saving")).size(), 1);
+    EXPECT_EQ(log.lines().filter(QStringLiteral("found damaged while Quorvix was reading or saving")).size(), 1);
 }
 
 struct Foreign {
