@@ -1,7 +1,10 @@
 #include "settings/AscCredentialsSection.h"
 
 #include "clients/asc/ASCClient.h"
+#include "clients/asc/JWTGenerator.h"
 #include "clients/secrets/KeychainStore.h"
+#include "platform/crypto/PrivateKey.h"
+#include "platform/system/Log.h"
 #include "platform/text/Text.h"
 #include "settings/BusyFlag.h"
 #include "settings/KeyFile.h"
@@ -14,6 +17,24 @@ namespace {
 bool isBlank(const QString& typed)
 {
     return text::trimWhitespace(typed).isEmpty();
+}
+
+QString notAP8File()
+{
+    return AscCredentialsSection::tr("Couldn't read this as a .p8 file. Re-download the key from App Store Connect "
+                                     "(Users and Access → Integrations → API keys) and try again.");
+}
+
+// Only a key that can sign may replace the stored one: a page saved under the key's name would otherwise
+// replace a working key and make every later request fail.
+bool signsTokens(const QString& pem)
+{
+    try {
+        JWTGenerator::importPrivateKey(pem);
+        return true;
+    } catch (const JWTError&) {
+        return false;
+    }
 }
 
 } // namespace
@@ -101,8 +122,7 @@ void AscCredentialsSection::takeKeyFile(const keyfile::Outcome& outcome, bool dr
     const keyfile::Failure& failure = std::get<keyfile::Failure>(outcome);
     using Problem = keyfile::Failure::Problem;
     if (!dropped) {
-        setStatus(VerifyStatus::error(tr("Couldn't read this as a .p8 file. Re-download the key from App Store "
-                                         "Connect (Users and Access → Integrations → API keys) and try again.")));
+        setStatus(VerifyStatus::error(notAP8File()));
     } else if (failure.problem == Problem::notAFile) {
         setStatus(VerifyStatus::error(tr("Couldn't read the dropped file. Try the Choose button instead.")));
     } else if (failure.problem == Problem::wrongExtension) {
@@ -139,6 +159,11 @@ QCoro::Task<> AscCredentialsSection::saveAndVerify()
     setStatus(VerifyStatus::idle());
     if (const std::optional<QString> problem = unusableField()) {
         setStatus(VerifyStatus::error(*problem));
+        co_return;
+    }
+    if (!signsTokens(m_privateKeyPEM)) {
+        diag::log(QStringLiteral("Settings"), QStringLiteral("the .p8 text holds no P-256 private key; not stored"));
+        setStatus(VerifyStatus::error(notAP8File()));
         co_return;
     }
     const QString keyId = text::trimWhitespace(m_keyId);

@@ -3,6 +3,7 @@
 #include "platform/text/Text.h"
 #include "settings/OpenRouterKeySection.h"
 #include "settings/CredentialsFixture.h"
+#include "support/TestKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,36 @@ TEST_F(AscCredentialsSectionTest, AKeyTheStoreRefusesStaysSavedAndIsNotAnnounced
     EXPECT_EQ(stored(KeychainStore::Key::ascKeyId), "WRONGKEY01");
     EXPECT_TRUE(told.isEmpty());
     EXPECT_FALSE(stored(KeychainStore::Key::openRouterApiKey));  // an empty AI field writes nothing
+}
+
+TEST_F(AscCredentialsSectionTest, AP8ThatHoldsNoP256KeyLeavesTheStoredKeys)
+{
+    storeAscCredentials();
+    const ASCCredentials keys = fake::FakeAppStoreConnect::credentials();
+    const QByteArray notP256[] = {
+        "<!DOCTYPE html><html><head><title>Sign In</title></head><body>Apple Account</body></html>",
+        testkeys::p384().privatePem,
+        testkeys::rsa2048().privatePem,
+        testkeys::encryptedP256Pem(),
+    };
+    for (const QByteArray& p8 : notP256) {
+        SCOPED_TRACE(p8.left(40).toStdString());
+        make();
+        section().setKeyId(QStringLiteral("NEWKEY0001"));
+        section().setIssuerId(keys.issuerId);
+        chosenFile = writeFile(QStringLiteral("AuthKey_NEWKEY0001.p8"), p8);
+        run(section().pickP8File());
+        save();
+        EXPECT_EQ(section().verifyStatus(),
+                  AscCredentialsSection::VerifyStatus::error(
+                      "Couldn't read this as a .p8 file. Re-download the key from App Store Connect (Users and Access "
+                      "→ Integrations → API keys) and try again."));
+        EXPECT_EQ(stored(KeychainStore::Key::ascKeyId), keys.keyId);
+        EXPECT_EQ(stored(KeychainStore::Key::ascIssuerId), keys.issuerId);
+        EXPECT_EQ(stored(KeychainStore::Key::ascPrivateKey), keys.privateKeyPEM);
+        EXPECT_TRUE(asc.requests().isEmpty());
+        EXPECT_TRUE(told.isEmpty());
+    }
 }
 
 TEST_F(AscCredentialsSectionTest, RefusesAControlCharacterInsideAnIdAndStoresNothing)
