@@ -71,8 +71,8 @@ private:
                                                              QStringList targets, AppRecord* app, QString model);
     // Why nothing more is done for the locale (the app was deleted while a request was under way, or it already
     // has the locale as the user's own row); nothing when it was created. Throws the client's or the store's error.
-    QCoro::Task<std::optional<QString>> createLocale(QString locale, ListingDraft draft, AppRecord* app, QString appInfoId,
-                                   QString versionId);
+    QCoro::Task<std::optional<QString>> createLocale(QString locale, ListingDraft draft, AppRecord* app,
+                                                     QString appInfoId, QString versionId);
     void recordEvent(const AppRecord& app, const QStringList& added, const QStringList& failed);
     void setPhase(Phase phase);
 

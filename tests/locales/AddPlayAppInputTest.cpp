@@ -38,7 +38,8 @@ TEST(AddPlayAppInput, OffersTheCurrentLocaleFirstWhenTheCatalogueLacksIt)
     const QList<CatalogueLocale> catalogue{{QStringLiteral("en-US"), QStringLiteral("English (United States)")},
                                            {QStringLiteral("de-DE"), QStringLiteral("German")}};
     EXPECT_EQ(addplayapp::localeChoices(QStringLiteral("de-DE"), catalogue),
-              (QList<LocaleChoice>{{"en-US", "🇺🇸  English (United States) — en-US"}, {"de-DE", "🇩🇪  German — de-DE"}}));
+              (QList<LocaleChoice>{{"en-US", "🇺🇸  English (United States) — en-US"},
+                                   {"de-DE", "🇩🇪  German — de-DE"}}));
     EXPECT_EQ(addplayapp::localeChoices(QStringLiteral("xx-YY"), catalogue).first(),
               (LocaleChoice{"xx-YY", "xx-YY — current"}));
     EXPECT_EQ(addplayapp::localeChoices(QString(), catalogue).size(), 2);

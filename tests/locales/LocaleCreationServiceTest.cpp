@@ -289,7 +289,8 @@ TEST_F(LocaleCreationServiceTest, ALocaleTheAppGainedMeanwhileKeepsTheUsersTextA
     for (const fake::RecordedRequest& request : asc.requests())
         EXPECT_FALSE(request.body.contains("fr-FR")) << request.body.toStdString();
     EXPECT_EQ(eventLines(QStringLiteral("localeCreate")),
-              QStringList{QStringLiteral("Added 1 locale to Atlas | de-DE\nFailed: fr-FR, it-IT | info | ") + ascAppId});
+              QStringList{QStringLiteral("Added 1 locale to Atlas | de-DE\nFailed: fr-FR, it-IT | info | ")
+                          + ascAppId});
 }
 
 TEST_F(LocaleCreationServiceTest, AnAppDeletedWhileItsTranslationWaitsEndsTheRun)

@@ -198,7 +198,8 @@ TEST_F(CredentialsFormTest, TheOpenRouterCheckTimeKeepsUpWithTheClock)
     prefs().set(pref::OpenRouterVerifiedAt,
                 double(QDateTime::currentDateTimeUtc().addMSecs(-59'500).toMSecsSinceEpoch()) / 1000.0);
     show();
-    EXPECT_TRUE(statusText("openRouterSavedLabel").endsWith("sec. ago")) << statusText("openRouterSavedLabel").toStdString();
+    EXPECT_TRUE(statusText("openRouterSavedLabel").endsWith("sec. ago"))
+        << statusText("openRouterSavedLabel").toStdString();
     MinuteTick::shared().setInterval(20ms);
     EXPECT_TRUE(waitUntil([&] { return statusText("openRouterSavedLabel") == "Saved · verified 1 min. ago"; }))
         << statusText("openRouterSavedLabel").toStdString();
