@@ -14,6 +14,10 @@
 
 namespace {
 
+// A Key ID has 10 characters and an Issuer ID is a UUID of 36: anything longer than this is something else
+// pasted by mistake (a page, a whole key file), which would be stored and sent in every token.
+constexpr qsizetype kMaxIdLength = 64;
+
 bool isBlank(const QString& typed)
 {
     return text::trimWhitespace(typed).isEmpty();
@@ -144,6 +148,12 @@ std::optional<QString> AscCredentialsSection::unusableField() const
         return tr("The Key ID holds a line break or another control character. Paste it again without it.");
     if (text::containsControlCharacter(text::trimWhitespace(m_issuerId)))
         return tr("The Issuer ID holds a line break or another control character. Paste it again without it.");
+    if (const qsizetype length = text::trimWhitespace(m_keyId).size(); length > kMaxIdLength)
+        return tr("The Key ID is %1 characters long, but an App Store Connect Key ID has 10. Paste only the Key ID.")
+            .arg(length);
+    if (const qsizetype length = text::trimWhitespace(m_issuerId).size(); length > kMaxIdLength)
+        return tr("The Issuer ID is %1 characters long, but an Issuer ID has 36. Paste only the Issuer ID.")
+            .arg(length);
     const QString openRouterKey = m_openRouterKey ? text::trimWhitespace(m_openRouterKey()) : QString();
     if (text::containsControlCharacter(openRouterKey))
         return tr("The OpenRouter key holds a line break or another control character. Paste it again without it, "
@@ -171,9 +181,10 @@ QCoro::Task<> AscCredentialsSection::saveAndVerify()
     const QString openRouterKey = m_openRouterKey ? text::trimWhitespace(m_openRouterKey()) : QString();
     try {
         KeychainStore& store = KeychainStore::shared();
+        // The key first: the largest entry, so a refusal of its size leaves the stored ids with their key.
+        store.set(m_privateKeyPEM, KeychainStore::Key::ascPrivateKey);
         store.set(keyId, KeychainStore::Key::ascKeyId);
         store.set(issuerId, KeychainStore::Key::ascIssuerId);
-        store.set(m_privateKeyPEM, KeychainStore::Key::ascPrivateKey);
         if (!openRouterKey.isEmpty())
             store.set(openRouterKey, KeychainStore::Key::openRouterApiKey);
     } catch (const KeychainError& e) {
