@@ -3,7 +3,6 @@
 #include "platform/http/ErrorBody.h"
 #include "platform/text/Text.h"
 
-
 QString PlayAPIError::description() const
 {
     switch (m_kind) {
