@@ -1,5 +1,6 @@
 #include "locales/AddPlayAppInput.h"
 
+#include "editor/LocaleFlag.h"
 #include "keywords/engine/LocaleCatalog.h"
 #include "platform/text/Text.h"
 
@@ -56,7 +57,8 @@ QList<LocaleChoice> localeChoices(const QString& current, const QList<CatalogueL
     if (!current.isEmpty() && !listed)
         choices.append({current, AddPlayAppText::tr("%1 — current").arg(current)});
     for (const CatalogueLocale& locale : catalogue)
-        choices.append({locale.code, AddPlayAppText::tr("%1 — %2").arg(locale.englishName, locale.code)});
+        choices.append({locale.code, AddPlayAppText::tr("%1  %2 — %3")
+                                         .arg(localeflag::flagEmoji(locale.code), locale.englishName, locale.code)});
     return choices;
 }
 

@@ -40,7 +40,7 @@ struct CatalogueLocale {
 };
 
 // The picker's entries: the current value first when it is set and not in the catalogue ("xx — current"),
-// then each catalogue locale in order as "English name — code".
+// then each catalogue locale in order as its flag, two spaces and "English name — code".
 QList<LocaleChoice> localeChoices(const QString& current, const QList<CatalogueLocale>& catalogue);
 
 // The Google Play listing locales of the store catalogue, in its order.

@@ -34,6 +34,21 @@ bool hasIds(const AppRecord& app)
     return present(app.editableAppInfoId()) && present(app.editableVersionId());
 }
 
+// A row that was never in step with the store: no store ids and no baseline date, as a creation whose save
+// failed leaves it.
+bool leftByFailedSave(const Localization& row)
+{
+    const auto none = [](const std::optional<QString>& id) { return !id || id->isEmpty(); };
+    return none(row.ascInfoLocalizationId()) && none(row.ascVersionLocalizationId()) && !row.baselineSyncedAt();
+}
+
+QString alreadyThere(const QString& locale)
+{
+    return QCoreApplication::translate("LocaleCreationService",
+                                       "This app already has %1; its texts were left as they are.")
+        .arg(locale);
+}
+
 // The first candidate that is not blank (spaces and tabs only), unchanged; "App" when none is.
 QString firstNonBlank(const QStringList& candidates)
 {
@@ -200,10 +215,11 @@ QCoro::Task<> LocaleCreationService::create(QMap<QString, ListingDraft> drafts, 
         setPhase(Creating{code});
         const ListingDraft draft = drafts.value(code);
         try {
-            if (co_await createLocale(code, draft, app, appInfoId, versionId))
-                added.append(code);
+            const std::optional<QString> refused = co_await createLocale(code, draft, app, appInfoId, versionId);
+            if (refused)
+                failures.insert(code, *refused);
             else
-                failures.insert(code, appGone());
+                added.append(code);
         } catch (...) {
             failures.insert(code, failuretext::of(std::current_exception()));
         }
@@ -222,11 +238,16 @@ QCoro::Task<> LocaleCreationService::create(QMap<QString, ListingDraft> drafts, 
     }
 }
 
-QCoro::Task<bool> LocaleCreationService::createLocale(QString locale, ListingDraft draft, AppRecord* app,
-                                                      QString appInfoId, QString versionId)
+QCoro::Task<std::optional<QString>> LocaleCreationService::createLocale(QString locale, ListingDraft draft,
+                                                                        AppRecord* app, QString appInfoId,
+                                                                        QString versionId)
 {
     if (app->isDeleted())
-        co_return false;
+        co_return appGone();
+    // A locale the app gained since the drafts were made (a pull) holds the store's texts and maybe the user's
+    // edits: nothing is sent for it and nothing written over it.
+    if (const Localization* existing = app->localization(locale); existing && !leftByFailedSave(*existing))
+        co_return alreadyThere(locale);
     ListingDraft sent = draft;
     sent.title = firstNonBlank({draft.title, app->name()});
     asc::Attributes infoAttributes = attributesOf(sent, StoreResource::ascAppInfoLocalization);
@@ -234,17 +255,19 @@ QCoro::Task<bool> LocaleCreationService::createLocale(QString locale, ListingDra
     const LocalizationUpsertResult info
         = co_await m_client.upsertAppInfoLocalization(app->ascId(), appInfoId, locale, infoAttributes);
     if (app->isDeleted())
-        co_return false;
+        co_return appGone();
     const asc::Attributes versionAttributes = attributesOf(sent, StoreResource::ascVersionLocalization);
     const LocalizationUpsertResult version
         = co_await m_client.upsertAppStoreVersionLocalization(versionId, locale, versionAttributes);
     if (app->isDeleted())
-        co_return false;
+        co_return appGone();
 
-    // One row per locale: a row left by an earlier try whose save failed, or a locale the app already had, is
-    // the one that now follows the store.
+    // One row per locale: a row left by an earlier try whose save failed is the one that now follows the store;
+    // a row that appeared during the requests is the user's and stays as it is.
     const QDateTime now = QDateTime::currentDateTimeUtc();
     Localization* record = app->localization(locale);
+    if (record && !leftByFailedSave(*record))
+        co_return alreadyThere(locale);
     if (!record) {
         record = m_context.insert(std::make_unique<Localization>(locale, QString(), QString(), QString(), QString(),
                                                                  QString(), QString(), std::nullopt, std::nullopt,
@@ -262,8 +285,17 @@ QCoro::Task<bool> LocaleCreationService::createLocale(QString locale, ListingDra
             record->setBaseline(f, QString());
     }
     record->setUpdatedAt(now);
-    m_context.save();
-    co_return true;
+    try {
+        m_context.save();
+    } catch (...) {
+        // The row stays pending for the next save, but not as in step with the store: so the next try takes it
+        // up again instead of refusing the locale as one the app already has.
+        record->setAscInfoLocalizationId(std::nullopt);
+        record->setAscVersionLocalizationId(std::nullopt);
+        record->setBaselineSyncedAt(std::nullopt);
+        throw;
+    }
+    co_return std::nullopt;
 }
 
 void LocaleCreationService::recordEvent(const AppRecord& app, const QStringList& added, const QStringList& failed)

@@ -27,7 +27,8 @@ using LocaleCreationPhase = localecreation::Phase<ListingDraft>;
 //   drafts under review.
 // - create() creates each reviewed locale in App Store Connect (app-info localization, then version
 //   localization; an existing one is adopted), keeps one local Localization per locale, already in step with
-//   the store, and logs one localeCreate event. Locales that fail return to the review.
+//   the store, and logs one localeCreate event. Locales that fail return to the review, and so does a locale
+//   the app already has (a pull brought it meanwhile): its row is the user's and is left as it is.
 //
 // Operations report only through `phase`. Main thread only. When the service is owned by a std::shared_ptr a
 // run keeps it alive to its end, so a run goes on when the sheet that started it closes. create() holds the
@@ -68,10 +69,10 @@ signals:
 private:
     QCoro::Task<LocalizationResult<ListingDraft>> translated(ListingDraft source, QString sourceLocale,
                                                              QStringList targets, AppRecord* app, QString model);
-    // False when the app was deleted while a request was under way (nothing more is done for the locale);
-    // throws the client's or the store's error.
-    QCoro::Task<bool> createLocale(QString locale, ListingDraft draft, AppRecord* app, QString appInfoId,
-                                   QString versionId);
+    // Why nothing more is done for the locale (the app was deleted while a request was under way, or it already
+    // has the locale as the user's own row); nothing when it was created. Throws the client's or the store's error.
+    QCoro::Task<std::optional<QString>> createLocale(QString locale, ListingDraft draft, AppRecord* app,
+                                                     QString appInfoId, QString versionId);
     void recordEvent(const AppRecord& app, const QStringList& added, const QStringList& failed);
     void setPhase(Phase phase);
 

@@ -1,7 +1,10 @@
 #include "settings/AscCredentialsSection.h"
 
 #include "clients/asc/ASCClient.h"
+#include "clients/asc/JWTGenerator.h"
 #include "clients/secrets/KeychainStore.h"
+#include "platform/crypto/PrivateKey.h"
+#include "platform/system/Log.h"
 #include "platform/text/Text.h"
 #include "settings/BusyFlag.h"
 #include "settings/KeyFile.h"
@@ -11,9 +14,31 @@
 
 namespace {
 
+// A Key ID has 10 characters and an Issuer ID is a UUID of 36: anything longer than this is something else
+// pasted by mistake (a page, a whole key file), which would be stored and sent in every token.
+constexpr qsizetype kMaxIdLength = 64;
+
 bool isBlank(const QString& typed)
 {
     return text::trimWhitespace(typed).isEmpty();
+}
+
+QString notAP8File()
+{
+    return AscCredentialsSection::tr("Couldn't read this as a .p8 file. Re-download the key from App Store Connect "
+                                     "(Users and Access → Integrations → API keys) and try again.");
+}
+
+// Only a key that can sign may replace the stored one: a page saved under the key's name would otherwise
+// replace a working key and make every later request fail.
+bool signsTokens(const QString& pem)
+{
+    try {
+        JWTGenerator::importPrivateKey(pem);
+        return true;
+    } catch (const JWTError&) {
+        return false;
+    }
 }
 
 } // namespace
@@ -101,8 +126,7 @@ void AscCredentialsSection::takeKeyFile(const keyfile::Outcome& outcome, bool dr
     const keyfile::Failure& failure = std::get<keyfile::Failure>(outcome);
     using Problem = keyfile::Failure::Problem;
     if (!dropped) {
-        setStatus(VerifyStatus::error(tr("Couldn't read this as a .p8 file. Re-download the key from App Store "
-                                         "Connect (Users and Access → Integrations → API keys) and try again.")));
+        setStatus(VerifyStatus::error(notAP8File()));
     } else if (failure.problem == Problem::notAFile) {
         setStatus(VerifyStatus::error(tr("Couldn't read the dropped file. Try the Choose button instead.")));
     } else if (failure.problem == Problem::wrongExtension) {
@@ -124,6 +148,12 @@ std::optional<QString> AscCredentialsSection::unusableField() const
         return tr("The Key ID holds a line break or another control character. Paste it again without it.");
     if (text::containsControlCharacter(text::trimWhitespace(m_issuerId)))
         return tr("The Issuer ID holds a line break or another control character. Paste it again without it.");
+    if (const qsizetype length = text::trimWhitespace(m_keyId).size(); length > kMaxIdLength)
+        return tr("The Key ID is %1 characters long, but an App Store Connect Key ID has 10. Paste only the Key ID.")
+            .arg(length);
+    if (const qsizetype length = text::trimWhitespace(m_issuerId).size(); length > kMaxIdLength)
+        return tr("The Issuer ID is %1 characters long, but an Issuer ID has 36. Paste only the Issuer ID.")
+            .arg(length);
     const QString openRouterKey = m_openRouterKey ? text::trimWhitespace(m_openRouterKey()) : QString();
     if (text::containsControlCharacter(openRouterKey))
         return tr("The OpenRouter key holds a line break or another control character. Paste it again without it, "
@@ -141,14 +171,20 @@ QCoro::Task<> AscCredentialsSection::saveAndVerify()
         setStatus(VerifyStatus::error(*problem));
         co_return;
     }
+    if (!signsTokens(m_privateKeyPEM)) {
+        diag::log(QStringLiteral("Settings"), QStringLiteral("the .p8 text holds no P-256 private key; not stored"));
+        setStatus(VerifyStatus::error(notAP8File()));
+        co_return;
+    }
     const QString keyId = text::trimWhitespace(m_keyId);
     const QString issuerId = text::trimWhitespace(m_issuerId);
     const QString openRouterKey = m_openRouterKey ? text::trimWhitespace(m_openRouterKey()) : QString();
     try {
         KeychainStore& store = KeychainStore::shared();
+        // The key first: the largest entry, so a refusal of its size leaves the stored ids with their key.
+        store.set(m_privateKeyPEM, KeychainStore::Key::ascPrivateKey);
         store.set(keyId, KeychainStore::Key::ascKeyId);
         store.set(issuerId, KeychainStore::Key::ascIssuerId);
-        store.set(m_privateKeyPEM, KeychainStore::Key::ascPrivateKey);
         if (!openRouterKey.isEmpty())
             store.set(openRouterKey, KeychainStore::Key::openRouterApiKey);
     } catch (const KeychainError& e) {

@@ -16,7 +16,8 @@
 // user's apps. Main thread only; the flows are tasks that the form starts and does not wait for.
 //
 // The Key ID and Issuer ID are stored without white space or line breaks at their ends, and one holding a
-// control character inside is refused before anything is written. The key file is stored as read.
+// control character inside, or longer than any real one, is refused before anything is written. The key file
+// is stored as read, once it has been read as a P-256 private key.
 class AscCredentialsSection : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(AscCredentialsSection)

@@ -35,7 +35,8 @@ Outcome read(const QString& path)
         return failure(Failure::Problem::unreadable, KeyFileText::tr("“%1” isn't a file that can be read.").arg(name));
     if (info.size() > kMaxBytes)
         return failure(Failure::Problem::tooLarge,
-                       KeyFileText::tr("The file “%1” is larger than 1 MiB, far too large for a key file.").arg(name));
+                       KeyFileText::tr("The file “%1” is larger than 64 KiB, far too large for a key file.")
+                           .arg(name));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return failure(Failure::Problem::unreadable,
@@ -44,7 +45,8 @@ Outcome read(const QString& path)
     const QByteArray bytes = file.read(kMaxBytes + 1);
     if (bytes.size() > kMaxBytes)
         return failure(Failure::Problem::tooLarge,
-                       KeyFileText::tr("The file “%1” is larger than 1 MiB, far too large for a key file.").arg(name));
+                       KeyFileText::tr("The file “%1” is larger than 64 KiB, far too large for a key file.")
+                           .arg(name));
     std::optional<QString> text = text::strictUtf8(bytes);
     if (!text)
         return failure(Failure::Problem::notText,

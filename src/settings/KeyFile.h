@@ -16,7 +16,9 @@
 // or not UTF-8 is refused before its text reaches the form.
 namespace keyfile {
 
-inline constexpr qint64 kMaxBytes = 1024 * 1024;
+// A .p8 is about 250 bytes and a service-account file a few KiB; the bound is generous for both and keeps the
+// secret store, which holds them with the other credentials, well inside the size it reads.
+inline constexpr qint64 kMaxBytes = 64 * 1024;
 
 struct Text {
     QString text;

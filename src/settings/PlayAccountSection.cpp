@@ -1,8 +1,11 @@
 #include "settings/PlayAccountSection.h"
 
+#include "clients/google/PlayJWTGenerator.h"
 #include "clients/google/PlayServiceAccount.h"
 #include "clients/google/PlayTokenService.h"
 #include "clients/secrets/KeychainStore.h"
+#include "platform/crypto/PrivateKey.h"
+#include "platform/system/Log.h"
 #include "settings/BusyFlag.h"
 #include "settings/KeyFile.h"
 #include "sync/FailureText.h"
@@ -90,11 +93,18 @@ void PlayAccountSection::takeKeyFile(const keyfile::Outcome& outcome, bool dropp
 std::optional<QString> PlayAccountSection::accountEmail()
 {
     try {
-        return PlayServiceAccount::parse(m_json).clientEmail;
+        const PlayServiceAccount account = PlayServiceAccount::parse(m_json);
+        // A key that cannot sign fails here and not at Google: it never replaces a stored key that works, and
+        // no advice about Google's side is given for it.
+        PlayJWTGenerator::importPrivateKey(account.privateKeyPEM);
+        return account.clientEmail;
     } catch (const PlayServiceAccountError& e) {
         setStatus(Status::error(e.description()));
-        return std::nullopt;
+    } catch (const PlayJWTError& e) {
+        diag::log(QStringLiteral("Settings"), QStringLiteral("the service account's private_key does not parse"));
+        setStatus(Status::error(e.description()));
     }
+    return std::nullopt;
 }
 
 QCoro::Task<> PlayAccountSection::saveAndConnect()

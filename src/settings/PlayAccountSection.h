@@ -47,7 +47,8 @@ signals:
     void changed();
 
 private:
-    // The form's key read as a service account: its e-mail address, or nothing after showing why it is none.
+    // The form's key read as a service account whose private key parses: its e-mail address, or nothing after
+    // showing why it is none.
     std::optional<QString> accountEmail();
     // The token exchange with the stored key: nothing on success, else the failure's description.
     QCoro::Task<std::optional<QString>> requestToken();

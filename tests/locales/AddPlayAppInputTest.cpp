@@ -1,5 +1,7 @@
 #include "locales/AddPlayAppInput.h"
 
+#include "editor/LocaleFlag.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,12 +38,22 @@ TEST(AddPlayAppInput, OffersTheCurrentLocaleFirstWhenTheCatalogueLacksIt)
     const QList<CatalogueLocale> catalogue{{QStringLiteral("en-US"), QStringLiteral("English (United States)")},
                                            {QStringLiteral("de-DE"), QStringLiteral("German")}};
     EXPECT_EQ(addplayapp::localeChoices(QStringLiteral("de-DE"), catalogue),
-              (QList<LocaleChoice>{{"en-US", "English (United States) — en-US"}, {"de-DE", "German — de-DE"}}));
+              (QList<LocaleChoice>{{"en-US", "🇺🇸  English (United States) — en-US"},
+                                   {"de-DE", "🇩🇪  German — de-DE"}}));
     EXPECT_EQ(addplayapp::localeChoices(QStringLiteral("xx-YY"), catalogue).first(),
               (LocaleChoice{"xx-YY", "xx-YY — current"}));
     EXPECT_EQ(addplayapp::localeChoices(QString(), catalogue).size(), 2);
     EXPECT_EQ(addplayapp::localeChoices(QStringLiteral("en-US"), {}),
               (QList<LocaleChoice>{{"en-US", "en-US — current"}}));
+
+    // Every row of the store's own catalogue reads as its flag, two spaces, its name and its code.
+    const QList<CatalogueLocale> play = addplayapp::googlePlayCatalogue();
+    const QList<LocaleChoice> choices = addplayapp::localeChoices(QStringLiteral("en-US"), play);
+    ASSERT_EQ(choices.size(), play.size());
+    for (qsizetype i = 0; i < play.size(); ++i)
+        EXPECT_EQ(choices[i].label, localeflag::flagEmoji(play[i].code) + QStringLiteral("  ") + play[i].englishName
+                                        + QStringLiteral(" — ") + play[i].code);
+    EXPECT_EQ(choices.first().label, "🇺🇸  English (United States) — en-US");
 }
 
 } // namespace

@@ -250,6 +250,49 @@ TEST_F(LocaleCreationServiceTest, ARetryAfterAFailedSaveKeepsOneRowForTheLocale)
               QStringList{QStringLiteral("Added 1 locale to Atlas | fr-FR | info | ") + ascAppId});
 }
 
+TEST_F(LocaleCreationServiceTest, ALocaleTheAppGainedMeanwhileKeepsTheUsersTextAndIsRefusedByName)
+{
+    // A pull brought fr-FR in after the drafts were made, and the user has typed into it since.
+    const auto pulled = [this](const QString& code) {
+        Localization* loc = insertLocale(app, code, QStringLiteral("Atlas store"), QStringLiteral("store,words"),
+                                         QStringLiteral("ver-") + code, QStringLiteral("info-") + code);
+        loc->markSynced();
+        loc->setTitle(QStringLiteral("Mon titre"));
+        ctx().save();
+    };
+    pulled(QStringLiteral("fr-FR"));
+    // ...and it-IT arrives while the request creating it waits.
+    QObject::connect(&asc.server(), &fake::FakeHttpServer::requestReceived, service.get(),
+                     [&](const fake::RecordedRequest& request) {
+                         if (request.body.contains("\"it-IT\"") && !app->localization(QStringLiteral("it-IT")))
+                             pulled(QStringLiteral("it-IT"));
+                     });
+    const QMap<QString, ListingDraft> drafts{{QStringLiteral("de-DE"), draft(QStringLiteral("Atlas DE"))},
+                                             {QStringLiteral("fr-FR"), draft(QStringLiteral("Atlas FR"), "carte")},
+                                             {QStringLiteral("it-IT"), draft(QStringLiteral("Atlas IT"), "mappa")}};
+    run(service->create(drafts, app));
+
+    for (const QString& code : {QStringLiteral("fr-FR"), QStringLiteral("it-IT")}) {
+        SCOPED_TRACE(code.toStdString());
+        const Localization* kept = app->localization(code);
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->title(), QStringLiteral("Mon titre"));
+        EXPECT_EQ(kept->baseline(ListingField::title), QStringLiteral("Atlas store"));
+        EXPECT_EQ(kept->keywords(), QStringLiteral("store,words"));
+        EXPECT_TRUE(kept->isTitleDirty());
+        EXPECT_EQ(kept->ascInfoLocalizationId(), QStringLiteral("info-") + code);
+        EXPECT_TRUE(review().errors.value(code).contains(code)) << review().errors.value(code).toStdString();
+    }
+    EXPECT_EQ(app->localization(QStringLiteral("de-DE"))->title(), QStringLiteral("Atlas DE"));
+    EXPECT_EQ(review().drafts.keys(), (QStringList{QStringLiteral("fr-FR"), QStringLiteral("it-IT")}));
+    // Nothing was asked of the store for the locale the app already had.
+    for (const fake::RecordedRequest& request : asc.requests())
+        EXPECT_FALSE(request.body.contains("fr-FR")) << request.body.toStdString();
+    EXPECT_EQ(eventLines(QStringLiteral("localeCreate")),
+              QStringList{QStringLiteral("Added 1 locale to Atlas | de-DE\nFailed: fr-FR, it-IT | info | ")
+                          + ascAppId});
+}
+
 TEST_F(LocaleCreationServiceTest, AnAppDeletedWhileItsTranslationWaitsEndsTheRun)
 {
     openRouter.answerChats([this](const fake::CapturedChat& chat) -> std::optional<fake::Reply> {

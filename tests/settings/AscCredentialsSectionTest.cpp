@@ -3,6 +3,7 @@
 #include "platform/text/Text.h"
 #include "settings/OpenRouterKeySection.h"
 #include "settings/CredentialsFixture.h"
+#include "support/TestKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,36 @@ TEST_F(AscCredentialsSectionTest, AKeyTheStoreRefusesStaysSavedAndIsNotAnnounced
     EXPECT_FALSE(stored(KeychainStore::Key::openRouterApiKey));  // an empty AI field writes nothing
 }
 
+TEST_F(AscCredentialsSectionTest, AP8ThatHoldsNoP256KeyLeavesTheStoredKeys)
+{
+    storeAscCredentials();
+    const ASCCredentials keys = fake::FakeAppStoreConnect::credentials();
+    const QByteArray notP256[] = {
+        "<!DOCTYPE html><html><head><title>Sign In</title></head><body>Apple Account</body></html>",
+        testkeys::p384().privatePem,
+        testkeys::rsa2048().privatePem,
+        testkeys::encryptedP256Pem(),
+    };
+    for (const QByteArray& p8 : notP256) {
+        SCOPED_TRACE(p8.left(40).toStdString());
+        make();
+        section().setKeyId(QStringLiteral("NEWKEY0001"));
+        section().setIssuerId(keys.issuerId);
+        chosenFile = writeFile(QStringLiteral("AuthKey_NEWKEY0001.p8"), p8);
+        run(section().pickP8File());
+        save();
+        EXPECT_EQ(section().verifyStatus(),
+                  AscCredentialsSection::VerifyStatus::error(
+                      "Couldn't read this as a .p8 file. Re-download the key from App Store Connect (Users and Access "
+                      "→ Integrations → API keys) and try again."));
+        EXPECT_EQ(stored(KeychainStore::Key::ascKeyId), keys.keyId);
+        EXPECT_EQ(stored(KeychainStore::Key::ascIssuerId), keys.issuerId);
+        EXPECT_EQ(stored(KeychainStore::Key::ascPrivateKey), keys.privateKeyPEM);
+        EXPECT_TRUE(asc.requests().isEmpty());
+        EXPECT_TRUE(told.isEmpty());
+    }
+}
+
 TEST_F(AscCredentialsSectionTest, RefusesAControlCharacterInsideAnIdAndStoresNothing)
 {
     const ASCCredentials keys = fake::FakeAppStoreConnect::credentials();
@@ -112,6 +143,53 @@ TEST_F(AscCredentialsSectionTest, RefusesAControlCharacterInsideAnIdAndStoresNot
         EXPECT_FALSE(stored(key));
     EXPECT_TRUE(told.isEmpty());
     EXPECT_TRUE(asc.requests().isEmpty());
+}
+
+TEST_F(AscCredentialsSectionTest, IdsLongerThanAnyRealOneAreRefusedAndStoreNothing)
+{
+    const ASCCredentials keys = fake::FakeAppStoreConnect::credentials();
+    struct Case {
+        QString keyId;
+        QString issuerId;
+        const char* message;  // empty: the form lets it through to the store
+    };
+    const Case cases[] = {
+        {QString(100'000, u'K'), keys.issuerId,
+         "The Key ID is 100000 characters long, but an App Store Connect Key ID has 10. Paste only the Key ID."},
+        {keys.keyId, QStringLiteral("<html>") + QString(100'000, u'i'),
+         "The Issuer ID is 100006 characters long, but an Issuer ID has 36. Paste only the Issuer ID."},
+        {QString(65, u'K'), keys.issuerId,
+         "The Key ID is 65 characters long, but an App Store Connect Key ID has 10. Paste only the Key ID."},
+        {QString(64, u'K'), QStringLiteral("  ") + QString(64, u'i') + QStringLiteral("\n"), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        fill(c.keyId, c.issuerId);
+        save();
+        if (*c.message) {
+            EXPECT_EQ(section().verifyStatus(), AscCredentialsSection::VerifyStatus::error(c.message));
+            for (const auto key : {KeychainStore::Key::ascKeyId, KeychainStore::Key::ascIssuerId,
+                                   KeychainStore::Key::ascPrivateKey})
+                EXPECT_FALSE(stored(key));
+            EXPECT_TRUE(asc.requests().isEmpty());
+        } else {
+            EXPECT_EQ(stored(KeychainStore::Key::ascKeyId), QString(64, u'K'));
+            EXPECT_EQ(stored(KeychainStore::Key::ascIssuerId), QString(64, u'i'));
+        }
+    }
+}
+
+TEST_F(AscCredentialsSectionTest, AnHtmlErrorPageShowsAsItsStatusAndItsTitle)
+{
+    const ASCCredentials keys = fake::FakeAppStoreConnect::credentials();
+    fill(keys.keyId, keys.issuerId);
+    fake::Reply page(401);
+    page.withHeader("Content-Type", "text/html");
+    page.body = "<!DOCTYPE html><html><head><title>Unauthorized</title><script>track()</script></head><body>"
+        + QByteArray(200'000, 'x') + "</body></html>";
+    asc.server().script(page);
+    save();
+    EXPECT_EQ(section().verifyStatus(), AscCredentialsSection::VerifyStatus::error("HTTP 401: Unauthorized"));
 }
 
 TEST_F(AscCredentialsSectionTest, ASecretStoreThatCannotBeWrittenStopsTheSave)

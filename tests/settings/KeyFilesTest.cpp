@@ -84,7 +84,7 @@ TEST_F(KeyFilesTest, TakesKeyFilesAndRefusesWhatIsNoKeyFile)
         {Section::play, Via::drop, "bad.json", kNotUtf8,
          "Couldn't read JSON: The file “bad.json” couldn't be opened because it isn't UTF-8 text."},
         {Section::play, Via::drop, "huge.json", kTooLarge,
-         "Couldn't read JSON: The file “huge.json” is larger than 1 MiB, far too large for a key file."},
+         "Couldn't read JSON: The file “huge.json” is larger than 64 KiB, far too large for a key file."},
         {Section::play, Via::pick, "huge.json", kTooLarge,
          "Couldn't read this file. Make sure it's the JSON key downloaded from Google Cloud Console — not an HTML "
          "page or screenshot."},
@@ -133,6 +133,35 @@ TEST_F(KeyFilesTest, AGoodKeyFileLeavesAnEarlierAppStoreMessageButClearsTheGoogl
     chosenFile.clear();
     run(controller->appStore().pickP8File());
     EXPECT_EQ(fileName(Section::appStore), "AuthKey_C3.p8");
+}
+
+TEST_F(KeyFilesTest, AMebibyteKeyFileIsRefusedAndTheStoredKeysStay)
+{
+    storeAscCredentials();
+    store(google.serviceAccountJson(), KeychainStore::Key::playServiceAccountJSON);
+    const ASCCredentials keys = fake::FakeAppStoreConnect::credentials();
+    // Real keys padded to 1 MiB: what they hold would parse, only their size is wrong.
+    QByteArray p8 = keys.privateKeyPEM.toUtf8();
+    p8 += QByteArray(1024 * 1024 - p8.size(), '\n');
+    QByteArray json = google.serviceAccountJson().toUtf8();
+    json.insert(1, "\"padding\":\"" + QByteArray(1024 * 1024 - json.size(), 'p') + "\",");
+    make();
+    controller->loadSavedCredentials();
+    offer({Section::appStore, Via::drop, "AuthKey_BIG.p8", p8, ""});
+    offer({Section::play, Via::drop, "big.json", json, ""});
+    EXPECT_EQ(message(Section::appStore),
+              "Couldn't read this as a .p8 file. Re-download from App Store Connect and try again.");
+    EXPECT_EQ(message(Section::play),
+              "Couldn't read JSON: The file “big.json” is larger than 64 KiB, far too large for a key file.");
+    EXPECT_EQ(keyText(Section::appStore), keys.privateKeyPEM);
+    EXPECT_EQ(keyText(Section::play), google.serviceAccountJson());
+
+    // Saving now stores what the form still holds: the stored keys, which every read still finds.
+    run(controller->appStore().saveAndVerify());
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !controller->appStore().isVerifying(); }));
+    EXPECT_EQ(stored(KeychainStore::Key::ascPrivateKey), keys.privateKeyPEM);
+    EXPECT_EQ(stored(KeychainStore::Key::ascKeyId), keys.keyId);
+    EXPECT_EQ(stored(KeychainStore::Key::playServiceAccountJSON), google.serviceAccountJson());
 }
 
 TEST(KeyFileText, NamesExtensions)

@@ -1,6 +1,7 @@
 #include "settings/PlayAccountSection.h"
 
 #include "settings/CredentialsFixture.h"
+#include "support/TestKeys.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -89,6 +90,29 @@ TEST_F(PlayAccountSectionTest, TextThatIsNoServiceAccountIsNotStored)
     EXPECT_FALSE(stored(KeychainStore::Key::playServiceAccountJSON));
     EXPECT_TRUE(google.tokenRequests().isEmpty());
     EXPECT_TRUE(told.isEmpty());
+}
+
+TEST_F(PlayAccountSectionTest, AKeyFileWhosePrivateKeyDoesNotParseLeavesTheStoredKey)
+{
+    const QString working = google.serviceAccountJson();
+    store(working, KeychainStore::Key::playServiceAccountJSON);
+    const QByteArray notRsa[] = {
+        "-----BEGIN PRIVATE KEY-----\nPGh0bWw+PC9odG1sPg==\n-----END PRIVATE KEY-----\n",
+        "<!DOCTYPE html><html><body>Sign in</body></html>",
+        testkeys::p256().privatePem,  // an App Store Connect key in the wrong file
+    };
+    for (const QByteArray& pem : notRsa) {
+        SCOPED_TRACE(pem.left(40).toStdString());
+        make();
+        choose(QStringLiteral("key.json"), google.serviceAccountJson(true, pem).toUtf8());
+        save();
+        EXPECT_TRUE(section().status().message().startsWith("Couldn't parse the service account private key."))
+            << section().status().message().toStdString();
+        EXPECT_FALSE(section().status().message().contains("5–10 min"));
+        EXPECT_EQ(stored(KeychainStore::Key::playServiceAccountJSON), working);
+        EXPECT_TRUE(google.tokenRequests().isEmpty());
+        EXPECT_TRUE(told.isEmpty());
+    }
 }
 
 TEST_F(PlayAccountSectionTest, TestConnectionIsOfferedForTheStoredAccountAndReportsIt)

@@ -1,15 +1,8 @@
 #include "clients/asc/ASCError.h"
 
-#include "platform/text/Text.h"
+#include "platform/http/ErrorBody.h"
 
 #include <QCoreApplication>
-
-namespace {
-
-// The error texts quote the start of the answer only; a whole HTML error page helps nobody.
-constexpr qsizetype kQuotedBodyCharacters = 500;
-
-} // namespace
 
 ASCError::ASCError(Kind kind, int status, QString body, QString detail)
     : m_kind(kind)
@@ -47,7 +40,7 @@ QString ASCError::description() const
     case Kind::transport: return QCoreApplication::translate("ASCError", "Network: %1").arg(m_detail);
     case Kind::http:
         return QCoreApplication::translate("ASCError", "HTTP %1: %2")
-            .arg(QString::number(m_status), text::graphemePrefix(m_body, kQuotedBodyCharacters));
+            .arg(QString::number(m_status), http::quotedErrorBody(m_body));
     case Kind::decoding: return QCoreApplication::translate("ASCError", "Decoding: %1").arg(m_detail);
     case Kind::missingCredentials:
         return QCoreApplication::translate("ASCError", "App Store Connect credentials missing. Add them in Settings.");

@@ -6,6 +6,8 @@
 
 #include <QJsonObject>
 
+#include <optional>
+
 namespace {
 
 double secondsSinceEpoch(const QDateTime& instant)
@@ -41,18 +43,23 @@ QString JWTGenerator::token(const QDateTime& now) const
     const QByteArray signingInput =
         crypto::base64UrlEncode(headerJson()) + '.' + crypto::base64UrlEncode(claimsJson(now));
 
+    const crypto::PrivateKey key = importPrivateKey(privateKeyPEM);
+    try {
+        return QString::fromLatin1(signingInput + '.' + crypto::base64UrlEncode(key.signEs256(signingInput)));
+    } catch (const crypto::Error&) {
+        throw JWTError(JWTError::Kind::signingFailed);
+    }
+}
+
+crypto::PrivateKey JWTGenerator::importPrivateKey(const QString& pem)
+{
     std::optional<crypto::PrivateKey> key;
     try {
-        key.emplace(crypto::PrivateKey::fromPem(privateKeyPEM.toUtf8()));
+        key.emplace(crypto::PrivateKey::fromPem(pem.toUtf8()));
     } catch (const crypto::Error&) {
         throw JWTError(JWTError::Kind::invalidPEM);
     }
     if (!key->isP256())
         throw JWTError(JWTError::Kind::invalidPEM);
-
-    try {
-        return QString::fromLatin1(signingInput + '.' + crypto::base64UrlEncode(key->signEs256(signingInput)));
-    } catch (const crypto::Error&) {
-        throw JWTError(JWTError::Kind::signingFailed);
-    }
+    return std::move(*key);
 }

@@ -5,6 +5,10 @@
 #include <QDateTime>
 #include <QString>
 
+namespace crypto {
+class PrivateKey;
+}
+
 // The bearer token of one App Store Connect request: a JSON Web Token signed with ES256 by the user's API
 // key. Made fresh for every request and never cached. The fields are used exactly as given, spaces and all.
 struct JWTGenerator {
@@ -16,6 +20,10 @@ struct JWTGenerator {
     // The compact token for the instant `now`. Throws JWTError: `invalidPEM` when the text yields no P-256
     // private key (an encrypted key included), `signingFailed` when the signature cannot be made.
     QString token(const QDateTime& now) const;
+
+    // The P-256 private key of a .p8 text, so a key can be checked before it is stored. Throws
+    // JWTError::invalidPEM for any other text (an encrypted key, an RSA key, an HTML page included).
+    static crypto::PrivateKey importPrivateKey(const QString& pem);
 
     // The two JSON texts that are signed, exposed so their exact bytes can be checked.
     QByteArray headerJson() const;

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QHashFunctions>
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringEncoder>
@@ -38,6 +39,12 @@ std::optional<QString> optionalString(const QJsonObject& object, const QString& 
     return text;
 }
 
+bool isLoopback(const QUrl& url)
+{
+    const QString host = url.host();
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
+}
+
 QUrl tokenEndpoint(const QJsonObject& object)
 {
     const std::optional<QString> text = optionalString(object, QStringLiteral("token_uri"));
@@ -47,6 +54,10 @@ QUrl tokenEndpoint(const QJsonObject& object)
     const QUrl url(*text, QUrl::StrictMode);
     if (text->isEmpty() || !url.isValid() || url.isRelative())
         throw ReadFailure{PlayServiceAccountError::invalidJSON().description()};
+    // The signed assertion sent there is as good as the key for an hour: it never travels in clear text,
+    // except to this machine itself.
+    if (url.scheme() != QLatin1String("https") && !(url.scheme() == QLatin1String("http") && isLoopback(url)))
+        throw ReadFailure{AccountText::tr("The token address \"%1\" is not an https address.").arg(*text)};
     return url;
 }
 

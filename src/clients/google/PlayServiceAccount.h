@@ -12,7 +12,8 @@
 struct PlayServiceAccount {
     QString clientEmail;                 // "client_email": the issuer of every token assertion
     QString privateKeyPEM;               // "private_key": RSA key, PKCS#8 (or PKCS#1) PEM
-    QUrl tokenURI;                       // "token_uri", or the standard Google endpoint when absent or null
+    QUrl tokenURI;                       // "token_uri" (https, or http to this machine), or the standard Google
+                                         // endpoint when absent or null
     std::optional<QString> projectId;    // "project_id"; kept, not used
 
     // Reads the key file's text; every other key of the file is ignored. Checks shapes only: the private

@@ -1,15 +1,8 @@
 #include "clients/openrouter/OpenRouterError.h"
 
-#include "platform/text/Text.h"
+#include "platform/http/ErrorBody.h"
 
 #include <QCoreApplication>
-
-namespace {
-
-// The description quotes the start of the answer only; the error keeps all of it.
-constexpr qsizetype kQuotedBodyCharacters = 500;
-
-} // namespace
 
 OpenRouterError::OpenRouterError(Kind kind, int status, QString body, QString detail)
     : m_kind(kind)
@@ -50,7 +43,7 @@ QString OpenRouterError::description() const
     case Kind::transport: return QCoreApplication::translate("OpenRouterError", "Network: %1").arg(m_detail);
     case Kind::http:
         return QCoreApplication::translate("OpenRouterError", "HTTP %1: %2")
-            .arg(QString::number(m_status), text::graphemePrefix(m_body, kQuotedBodyCharacters));
+            .arg(QString::number(m_status), http::quotedErrorBody(m_body));
     case Kind::decoding: return QCoreApplication::translate("OpenRouterError", "Decoding: %1").arg(m_detail);
     case Kind::missingKey:
         return QCoreApplication::translate("OpenRouterError", "OpenRouter API key missing. Add it in Settings.");

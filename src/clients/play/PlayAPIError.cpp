@@ -1,17 +1,14 @@
 #include "clients/play/PlayAPIError.h"
 
+#include "platform/http/ErrorBody.h"
 #include "platform/text/Text.h"
-
-namespace {
-constexpr qsizetype kShownBodyCharacters = 500;
-}
 
 QString PlayAPIError::description() const
 {
     switch (m_kind) {
     case Kind::transport: return QStringLiteral("Network: ") + m_detail;
     case Kind::http:
-        return QStringLiteral("HTTP %1: %2").arg(m_status).arg(text::graphemePrefix(m_detail, kShownBodyCharacters));
+        return QStringLiteral("HTTP %1: %2").arg(m_status).arg(http::quotedErrorBody(m_detail));
     case Kind::decoding: return QStringLiteral("Decoding: ") + m_detail;
     }
     return {};

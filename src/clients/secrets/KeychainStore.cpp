@@ -143,9 +143,27 @@ void KeychainStore::set(const QString& value, Key key)
         throw KeychainError::io(why);
     }
     dictionary.insert(entryName(key), bytes);
+    const QByteArray encoded = plistfile::encodeBinary(dictionary);
+    // A file the next read would refuse loses every entry at once (the program then knows no credentials at
+    // all), so a write is made only when what it writes reads back as written.
+    if (encoded.size() > plistfile::kMaxFileBytes) {
+        diag::log(QStringLiteral("KeychainStore"), QStringLiteral("refused to store %1 bytes as %2: the file would "
+                                                                  "exceed the size it is read up to")
+                                                       .arg(bytes.size())
+                                                       .arg(entryName(key)));
+        throw KeychainError::io(SecretText::tr("The entry “%1” is too large to store (%2 KiB): the credentials file "
+                                               "would grow past %3 KiB, more than it is ever read up to.")
+                                    .arg(entryName(key))
+                                    .arg(bytes.size() / 1024)
+                                    .arg(plistfile::kMaxFileBytes / 1024));
+    }
+    if (plistfile::decode(encoded) != dictionary)
+        throw KeychainError::io(
+            SecretText::tr("The entry “%1” could not be stored: the credentials file would not read back as written.")
+                .arg(entryName(key)));
     try {
         ownerfile::makeFolder(QFileInfo(path).path());
-        ownerfile::replace(path, plistfile::encodeBinary(dictionary));
+        ownerfile::replace(path, encoded);
     } catch (const ownerfile::Error& e) {
         throw KeychainError::io(e.description);
     }

@@ -44,8 +44,9 @@ public:
     std::optional<QString> string(Key key) const;
 
     // Stores the text's UTF-8 bytes under the key, keeping every other entry. Throws KeychainError:
-    // `encodingFailed` for text that has no UTF-8 form, `io` for any file problem. A file that cannot be
-    // read is never overwritten, and a failed write leaves the old file as it was.
+    // `encodingFailed` for text that has no UTF-8 form, `io` for any file problem, and for a write whose file
+    // would not read back (larger than a read takes, naming the entry). A file that cannot be read is never
+    // overwritten, and a failed write leaves the old file as it was.
     void set(const QString& value, Key key);
 
 private:

@@ -2,6 +2,7 @@
 
 #include "settings/views/CredentialFormParts.h"
 #include "settings/views/SettingsPanels.h"
+#include "ui/content/MinuteTick.h"
 #include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/TintedPanel.h"
 
@@ -58,6 +59,7 @@ AutoScanSettingsView::AutoScanSettingsView(ModelContext& context, AutoScanSettin
     connect(m_hourPicker, &QComboBox::activated, m_settings,
             [this](int index) { m_settings->setHour(m_hourPicker->itemData(index).toInt()); });
     connect(m_settings, &AutoScanSettings::changed, this, &AutoScanSettingsView::render);
+    MinuteTick::follow(this, [this] { render(); });
     render();
 }
 
@@ -100,8 +102,11 @@ QWidget* AutoScanSettingsView::buildHourRow()
 void AutoScanSettingsView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         m_settings->load();
+        // "Today" and "Tomorrow" move with the clock even when nothing stored did.
+        render();
+    }
 }
 
 void AutoScanSettingsView::render()

@@ -5,7 +5,9 @@
 #include "settings/OpenRouterKeySection.h"
 #include "settings/views/CredentialActionRow.h"
 #include "settings/views/CredentialFormParts.h"
+#include "ui/content/MinuteTick.h"
 #include "ui/theme/Symbols.h"
+#include "ui/widgets/PlainToolTip.h"
 #include "ui/widgets/SymbolTextLabel.h"
 
 #include <QFormLayout>
@@ -42,6 +44,8 @@ OpenRouterKeyBox::OpenRouterKeyBox(OpenRouterKeySection& section, QWidget* paren
     connect(m_keyField, &QLineEdit::returnPressed, this, &OpenRouterKeyBox::saveFromField);
     connect(m_showKeyButton, &QToolButton::clicked, &m_section, &OpenRouterKeySection::toggleShowKey);
     connect(&m_section, &OpenRouterKeySection::changed, this, &OpenRouterKeyBox::refresh);
+    // "Saved · verified 5 min. ago" moves with the clock.
+    MinuteTick::follow(this, [this] { refresh(); });
     refresh();
 }
 
@@ -97,9 +101,6 @@ QWidget* OpenRouterKeyBox::buildActionRow()
                                        TextStyle::Caption, m_actions);
     m_savedLabel->setObjectName(QStringLiteral("openRouterSavedLabel"));
     m_actions->addAfterSave(m_savedLabel);
-    m_actions->statusLabel()->setToolTip(tr("Quorvix listed the available models with this key — the credentials "
-                                            "work. If AI later fails, it's a network, model, or quota issue, not the "
-                                            "key."));
     connect(m_actions->saveButton(), &QPushButton::clicked, &m_section, [section = &m_section] { section->save(); });
     connect(m_actions->testButton(), &QPushButton::clicked, &m_section,
             [section = &m_section] { section->testConnection(); });
@@ -146,4 +147,15 @@ void OpenRouterKeyBox::refresh()
     }
     showStatus(m_actions->statusLabel(), s.status(),
                tr("Verified just now · %1 available").arg(text::countedNoun(s.status().value(), tr("model"))));
+    // Only a success proves the key; a failed line's help is its own whole message.
+    using Kind = OpenRouterKeySection::Status::Kind;
+    switch (s.status().kind()) {
+    case Kind::ok:
+        m_actions->statusLabel()->setToolTip(tr("Quorvix listed the available models with this key — the credentials "
+                                                "work. If AI later fails, it's a network, model, or quota issue, not "
+                                                "the key."));
+        break;
+    case Kind::error: m_actions->statusLabel()->setToolTip(plainToolTip(s.status().message())); break;
+    case Kind::idle: m_actions->statusLabel()->setToolTip(QString()); break;
+    }
 }

@@ -80,6 +80,49 @@ TEST(PlayServiceAccountTest, KeyFileParseTable)
     }
 }
 
+TEST(PlayServiceAccountTest, TheTokenAddressIsHttpsOrThisMachine)
+{
+    struct Case {
+        const char* uri;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"https://oauth2.googleapis.com/token", true},
+        {"HTTPS://oauth2.example.com/token", true},
+        {"https://203.0.113.9:8443/token", true},
+        {"http://127.0.0.1:9/t", true},
+        {"http://127.45.0.3/t", true},
+        {"http://[::1]:8080/t", true},
+        {"http://localhost:9/t", true},
+        {"http://LOCALHOST/t", true},
+        {"http://oauth2.googleapis.com/token", false},
+        {"http://10.0.0.1/token", false},
+        {"http://0.0.0.0/token", false},
+        {"http://localhost.example.com/token", false},
+        {"http://127.0.0.1.example.com/token", false},
+        {"ftp://oauth2.googleapis.com/token", false},
+        {"ws://127.0.0.1/token", false},
+        {"file:///tmp/token", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.uri);
+        const QString json = QStringLiteral(R"({"client_email":"a@b","private_key":"k","token_uri":"%1"})")
+                                 .arg(QString::fromUtf8(c.uri));
+        if (c.accepted) {
+            EXPECT_EQ(PlayServiceAccount::parse(json).tokenURI, QUrl(QString::fromUtf8(c.uri)));
+            continue;
+        }
+        try {
+            PlayServiceAccount::parse(json);
+            ADD_FAILURE() << "expected a refusal";
+        } catch (const PlayServiceAccountError& e) {
+            EXPECT_EQ(e.description(), QStringLiteral("Couldn't decode service account JSON: The token address \"%1\" "
+                                                      "is not an https address.")
+                                           .arg(QString::fromUtf8(c.uri)));
+        }
+    }
+}
+
 TEST(PlayServiceAccountTest, ErrorTexts)
 {
     try {

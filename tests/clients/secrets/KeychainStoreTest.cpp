@@ -286,6 +286,35 @@ TEST_F(KeychainStoreTest, TextWithoutAUtf8FormIsRefusedBeforeTheFileIsTouched)
     EXPECT_EQ(contentsOf(KeychainStore::filePath()), before);
 }
 
+TEST_F(KeychainStoreTest, AWriteThatWouldNotReadBackIsRefusedNamingTheEntry)
+{
+    store.set(QStringLiteral("KEY123"), Key::ascKeyId);
+    store.set(QStringLiteral("-----BEGIN PRIVATE KEY-----\nabc\n-----END PRIVATE KEY-----\n"), Key::ascPrivateKey);
+    const QByteArray before = contentsOf(KeychainStore::filePath());
+    // Just under the read bound on its own, over it with the entries already there; and far over it.
+    for (const qsizetype size : {plistfile::kMaxFileBytes - 64, plistfile::kMaxFileBytes, qsizetype(4 * 1024 * 1024)}) {
+        SCOPED_TRACE(size);
+        try {
+            store.set(QString(size, u'k'), Key::playServiceAccountJSON);
+            FAIL() << "expected a refusal";
+        } catch (const KeychainError& e) {
+            EXPECT_EQ(e.kind(), KeychainError::Kind::io);
+            EXPECT_TRUE(e.description().startsWith(
+                QStringLiteral("SecretStore: The entry “playServiceAccountJSON” is too large to store")))
+                << e.description().toStdString();
+        }
+        EXPECT_EQ(contentsOf(KeychainStore::filePath()), before);
+        EXPECT_EQ(store.string(Key::ascKeyId), QStringLiteral("KEY123"));
+        EXPECT_TRUE(store.contains(Key::ascPrivateKey));
+        EXPECT_FALSE(store.contains(Key::playServiceAccountJSON));
+    }
+    // What fits is stored and reads back.
+    const QString large(256 * 1024, u'j');
+    store.set(large, Key::playServiceAccountJSON);
+    EXPECT_EQ(store.string(Key::playServiceAccountJSON), large);
+    EXPECT_EQ(store.string(Key::ascKeyId), QStringLiteral("KEY123"));
+}
+
 TEST_F(KeychainStoreTest, AFolderThatCannotBeMadeIsAClearErrorNotAFallback)
 {
     // The data folder lies below a plain file, so it can never exist.

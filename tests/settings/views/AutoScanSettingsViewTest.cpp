@@ -1,6 +1,7 @@
 #include "settings/views/AutoScanSettingsView.h"
 
 #include "settings/views/SettingsViewFixture.h"
+#include "ui/content/MinuteTick.h"
 #include "ui/widgets/SymbolTextLabel.h"
 
 #include <QCheckBox>
@@ -11,6 +12,7 @@
 
 namespace {
 
+using namespace std::chrono_literals;
 using testsupport::waitUntil;
 
 class AutoScanSettingsViewTest : public settingstest::SettingsViewTest<AutoScanSettingsView> {
@@ -86,6 +88,32 @@ TEST_F(AutoScanSettingsViewTest, TheNextRunAndLastScanLinesFollowTheSwitchAndThe
     EXPECT_TRUE(shown("lastAutoScanLabel"));
     EXPECT_FALSE(child<QComboBox>("hourPicker")->isEnabled());
     EXPECT_FALSE(ctx().fetchFirst<AppSettings>()->autoScanEnabled());
+}
+
+TEST_F(AutoScanSettingsViewTest, TheNextRunIsWordedAgainWhenTheTabIsShownAndAsTheClockMoves)
+{
+    const QTimeZone berlin("Europe/Berlin");
+    AppSettings* stored = storeSettings();  // on, at 14:00
+    stored->setLastAutoScanAt(QDateTime(QDate(2025, 1, 15), QTime(14, 5), berlin));
+    ctx().save();
+    now = QDateTime(QDate(2025, 1, 15), QTime(15, 0), berlin);
+    open();
+    EXPECT_EQ(text("nextRunLabel"), QStringLiteral("Next run: Tomorrow, 14:00 (only while Quorvix is open)"));
+
+    // The next morning nothing stored has changed, and showing the tab again words the line for the new day.
+    view->hide();
+    now = QDateTime(QDate(2025, 1, 16), QTime(10, 0), berlin);
+    view->show();
+    EXPECT_EQ(text("nextRunLabel"), QStringLiteral("Next run: Today, 14:00 (only while Quorvix is open)"));
+
+    // Left on screen past the hour, the line follows the minute tick.
+    now = QDateTime(QDate(2025, 1, 16), QTime(15, 0), berlin);
+    MinuteTick::shared().setInterval(20ms);
+    EXPECT_TRUE(waitUntil([&] {
+        return text("nextRunLabel")
+            == QStringLiteral("Next run: Today, at the next check within 15 minutes (only while Quorvix is open)");
+    })) << text("nextRunLabel").toStdString();
+    MinuteTick::shared().setInterval(1min);
 }
 
 } // namespace

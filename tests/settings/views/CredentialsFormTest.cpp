@@ -5,6 +5,7 @@
 #include "settings/CredentialsFixture.h"
 #include "settings/views/KeyFileDropBox.h"
 #include "settings/views/PlaySetupGuideView.h"
+#include "ui/content/MinuteTick.h"
 #include "ui/widgets/SymbolTextLabel.h"
 
 #include <QGroupBox>
@@ -19,6 +20,7 @@
 namespace {
 
 using settingstest::CredentialsTest;
+using namespace std::chrono_literals;
 using testsupport::waitUntil;
 
 // The form as the settings window shows it, on loopback services, with files chosen through its own chooser
@@ -166,6 +168,42 @@ TEST_F(CredentialsFormTest, ComingOnScreenShowsWhatIsStoredAndDropsUnsavedTyping
     form->show();
     EXPECT_EQ(child<QLineEdit>("issuerIdField")->text(), fake::FakeAppStoreConnect::credentials().issuerId);
     EXPECT_TRUE(shown("openRouterSavedLabel"));
+}
+
+TEST_F(CredentialsFormTest, TheOpenRouterStatusHelpFollowsTheStatus)
+{
+    openRouter.requireKey(QStringLiteral("sk-or-v1-good"));
+    show();
+    auto* status = child<SymbolTextLabel>("openRouterStatusLabel");
+    EXPECT_TRUE(status->toolTip().isEmpty());
+
+    QTest::keyClicks(child<QLineEdit>("openRouterKeyField"), QStringLiteral("sk-or-v1-bad"));
+    QTest::mouseClick(child<QPushButton>("saveOpenRouterButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return shown("openRouterStatusLabel"); }));
+    EXPECT_EQ(status->role(), ColorRole::Red);
+    EXPECT_TRUE(status->text().startsWith("HTTP 401: ")) << status->text().toStdString();
+    EXPECT_FALSE(status->toolTip().contains("credentials work")) << status->toolTip().toStdString();
+    EXPECT_TRUE(status->toolTip().contains("HTTP 401: ")) << status->toolTip().toStdString();
+
+    QTest::keyClick(child<QLineEdit>("openRouterKeyField"), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(child<QLineEdit>("openRouterKeyField"), QStringLiteral("sk-or-v1-good"));
+    QTest::mouseClick(child<QPushButton>("saveOpenRouterButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return status->role() == ColorRole::Green; }));
+    EXPECT_TRUE(status->toolTip().contains("the credentials work")) << status->toolTip().toStdString();
+}
+
+TEST_F(CredentialsFormTest, TheOpenRouterCheckTimeKeepsUpWithTheClock)
+{
+    store(QStringLiteral("sk-or-v1-stored"), KeychainStore::Key::openRouterApiKey);
+    prefs().set(pref::OpenRouterVerifiedAt,
+                double(QDateTime::currentDateTimeUtc().addMSecs(-59'500).toMSecsSinceEpoch()) / 1000.0);
+    show();
+    EXPECT_TRUE(statusText("openRouterSavedLabel").endsWith("sec. ago"))
+        << statusText("openRouterSavedLabel").toStdString();
+    MinuteTick::shared().setInterval(20ms);
+    EXPECT_TRUE(waitUntil([&] { return statusText("openRouterSavedLabel") == "Saved · verified 1 min. ago"; }))
+        << statusText("openRouterSavedLabel").toStdString();
+    MinuteTick::shared().setInterval(1min);
 }
 
 TEST_F(CredentialsFormTest, TheGooglePlaySectionTakesAFileDroppedOnItAndOpensTheSetupGuide)

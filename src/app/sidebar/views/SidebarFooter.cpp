@@ -4,6 +4,7 @@
 #include "nav/Notifications.h"
 #include "nav/Shortcuts.h"
 #include "platform/prefs/PrefKeys.h"
+#include "ui/content/MinuteTick.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/BusySpinner.h"
@@ -72,6 +73,7 @@ SidebarFooter::SidebarFooter(QWidget* parent)
         if (key == pref::SidebarFooterExpanded)
             rebuild();
     });
+    MinuteTick::follow(this, [this] { rewordLastSync(); });
     rebuild();
 }
 
@@ -114,6 +116,7 @@ void SidebarFooter::rebuild()
     }
     m_progressBar = nullptr;
     m_progressCount = nullptr;
+    m_lastSyncLine = nullptr;
     m_content = prefs().get(pref::SidebarFooterExpanded) ? buildExpanded() : buildCollapsed();
     layout()->addWidget(m_content);
 }
@@ -228,17 +231,34 @@ void SidebarFooter::addSyncStatus(QBoxLayout* row, bool compact)
 
 void SidebarFooter::addLastSyncLine(QBoxLayout* row)
 {
+    // Someone with only a Google Play key has no App Store Connect pull to speak of.
+    if (!m_inputs.lastSyncedAt && !m_inputs.hasASCCreds)
+        return;
+    m_lastSyncLine = makeLastSyncLine();
+    row->addWidget(m_lastSyncLine, 1);
+}
+
+void SidebarFooter::rewordLastSync()
+{
+    if (!m_lastSyncLine || !m_inputs.lastSyncedAt || !m_content)
+        return;
+    // Only the line is made again: a rebuild would take the buttons (and an open menu) from under the pointer.
+    QWidget* fresh = makeLastSyncLine();
+    delete m_content->layout()->replaceWidget(m_lastSyncLine, fresh);
+    m_lastSyncLine->hide();
+    m_lastSyncLine->setParent(nullptr);
+    m_lastSyncLine->deleteLater();
+    m_lastSyncLine = fresh;
+}
+
+QWidget* SidebarFooter::makeLastSyncLine()
+{
     auto* line = new QWidget(m_content);
     line->setObjectName(QStringLiteral("lastSyncLine"));
     auto* layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(3);
     if (!m_inputs.lastSyncedAt) {
-        // Someone with only a Google Play key has no App Store Connect pull to speak of.
-        if (!m_inputs.hasASCCreds) {
-            delete line;
-            return;
-        }
         layout->addWidget(new SymbolLabel(QStringLiteral("clock"), ColorRole::Secondary, TextStyle::Caption2, line));
         auto* text = new ElidedLabel(tr("Never synced"), line);
         text->setFont(textstyle::font(TextStyle::Caption2));
@@ -267,7 +287,7 @@ void SidebarFooter::addLastSyncLine(QBoxLayout* row)
     }
     // The line gives way first when the collapsed footer is short of width.
     line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->addWidget(line, 1);
+    return line;
 }
 
 QWidget* SidebarFooter::makeToggle()

@@ -18,7 +18,8 @@ class QProgressBar;
 // one row of small controls; the chevron switches and the choice is kept ("sidebar.footerExpanded").
 //
 // Holds no state of its own: `render` rebuilds it from its inputs (a running pull's count alone is updated in
-// place), and a change of the preference rebuilds it from the last ones.
+// place), and a change of the preference rebuilds it from the last ones. The last-sync line alone is worded
+// again on every minute tick while the footer is visible.
 class SidebarFooter : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY(SidebarFooter)
@@ -48,6 +49,9 @@ private:
     QWidget* buildCollapsed();
     void addSyncStatus(QBoxLayout* row, bool compact);
     void addLastSyncLine(QBoxLayout* row);
+    QWidget* makeLastSyncLine();
+    // "Last sync: 5 min. ago" worded again for the current time.
+    void rewordLastSync();
     QWidget* makeToggle();
     QWidget* makeRefreshButton(const QString& title, const QString& toolTip, const QString& objectName, bool compact,
                                bool prominent);
@@ -60,4 +64,6 @@ private:
     // The running pull's bar and count in m_content; null while no pull runs.
     QPointer<QProgressBar> m_progressBar;
     QPointer<QLabel> m_progressCount;
+    // The last-sync line in m_content; null while none is shown.
+    QPointer<QWidget> m_lastSyncLine;
 };

@@ -2,6 +2,8 @@
 #include "platform/prefs/PrefKeys.h"
 #include "support/ShownText.h"
 #include "support/TempHome.h"
+#include "support/Wait.h"
+#include "ui/content/MinuteTick.h"
 #include "ui/widgets/SymbolLabel.h"
 
 #include <QLabel>
@@ -16,6 +18,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 class SidebarFooterTest : public testsupport::IsolatedTest {
 protected:
@@ -110,6 +114,24 @@ TEST_F(SidebarFooterTest, StalenessAndCredentialsShapeTheLastSyncLine)
     render({SyncStatus::idle(), std::nullopt, false, false});
     EXPECT_TRUE(child<QPushButton>("refreshButton")->isEnabled());
     EXPECT_EQ(child<QPushButton>("refreshButton")->toolTip(), "Connect a store in Settings → Credentials first");
+}
+
+TEST_F(SidebarFooterTest, TheLastSyncLineKeepsUpWithTheClock)
+{
+    MinuteTick::shared().setInterval(20ms);
+    for (const bool expanded : {true, false}) {
+        SCOPED_TRACE(expanded ? "expanded" : "collapsed");
+        prefs().set(pref::SidebarFooterExpanded, expanded);
+        render({SyncStatus::finished(), QDateTime::currentDateTimeUtc().addMSecs(-59'500), true, false});
+        EXPECT_TRUE(lastSyncText().endsWith("sec. ago")) << lastSyncText().toStdString();
+        const QPointer<QPushButton> refresh = child<QPushButton>("refreshButton");
+        EXPECT_TRUE(testsupport::waitUntil([&] { return lastSyncText() == "Last sync: 1 min. ago"; }))
+            << lastSyncText().toStdString();
+        EXPECT_EQ(child<QWidget>("lastSyncLine")->accessibleName(), "Last sync: 1 min. ago");
+        EXPECT_EQ(footer->findChildren<QWidget*>("lastSyncLine").size(), 1);
+        EXPECT_EQ(child<QPushButton>("refreshButton"), refresh);  // the buttons stay under the pointer
+    }
+    MinuteTick::shared().setInterval(1min);
 }
 
 TEST_F(SidebarFooterTest, TheCollapsedFooterIsRememberedAndKeepsOnlyIconsWhereItShould)

@@ -1,0 +1,107 @@
+#include "platform/http/ErrorBody.h"
+
+#include "platform/text/Text.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+namespace http {
+
+namespace {
+
+constexpr qsizetype kQuotedBodyCharacters = 500;
+// An HTML summary is one line, short enough for a status line.
+constexpr qsizetype kHtmlSummaryCharacters = 160;
+// Pages larger than this are summarised from their start only: the title and the first text come early.
+constexpr qsizetype kHtmlScanCharacters = 64 * 1024;
+
+QString oneLine(const QString& text)
+{
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    return QString(text).replace(space, QStringLiteral(" ")).trimmed();
+}
+
+QString shortened(const QString& line)
+{
+    if (text::graphemeCount(line) <= kHtmlSummaryCharacters)
+        return line;
+    return text::graphemePrefix(line, kHtmlSummaryCharacters - 1) + QChar(0x2026);
+}
+
+// Tags dropped and the usual character references read; enough for a title or an error page's first words.
+QString visibleText(QString html)
+{
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>?"));
+    html.replace(tag, QStringLiteral(" "));
+    static const QRegularExpression reference(QStringLiteral("&(#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6}|[a-zA-Z]+);"));
+    QString plain;
+    qsizetype last = 0;
+    for (auto it = reference.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        plain += QStringView(html).mid(last, m.capturedStart() - last);
+        last = m.capturedEnd();
+        const QString name = m.captured(1);
+        char32_t code = 0;
+        if (name.startsWith(QLatin1String("#x"), Qt::CaseInsensitive))
+            code = name.mid(2).toUInt(nullptr, 16);
+        else if (name.startsWith(u'#'))
+            code = name.mid(1).toUInt();
+        else if (name == QLatin1String("amp"))
+            code = u'&';
+        else if (name == QLatin1String("lt"))
+            code = u'<';
+        else if (name == QLatin1String("gt"))
+            code = u'>';
+        else if (name == QLatin1String("quot"))
+            code = u'"';
+        else if (name == QLatin1String("apos"))
+            code = u'\'';
+        else if (name == QLatin1String("nbsp"))
+            code = u' ';
+        // An unknown name, a control character or no character at all stays as it was written.
+        if (code >= 0x20 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF) && !(code >= 0x7F && code < 0xA0))
+            plain += QString::fromUcs4(&code, 1);
+        else
+            plain += m.captured(0);
+    }
+    plain += QStringView(html).mid(last);
+    return plain;
+}
+
+QString htmlSummary(const QString& page)
+{
+    const QString start = page.left(kHtmlScanCharacters);
+    static const QRegularExpression title(QStringLiteral("<title[^>]*>(.*?)</title"),
+                                          QRegularExpression::CaseInsensitiveOption
+                                              | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch titled = title.match(start);
+    QString summary;
+    if (titled.hasMatch())
+        summary = oneLine(visibleText(titled.captured(1)));
+    if (summary.isEmpty()) {
+        // Scripts and styles are no text a person reads.
+        static const QRegularExpression hidden(QStringLiteral("<(script|style|head)\\b.*?</\\1\\s*>"),
+                                               QRegularExpression::CaseInsensitiveOption
+                                                   | QRegularExpression::DotMatchesEverythingOption);
+        summary = oneLine(visibleText(QString(start).remove(hidden)));
+    }
+    if (summary.isEmpty())
+        return QCoreApplication::translate("HttpErrorBody", "(an HTML page)");
+    return shortened(summary);
+}
+
+} // namespace
+
+bool looksLikeHtml(const QString& body)
+{
+    static const QRegularExpression opening(QStringLiteral("^\\s*<(!doctype\\s+html|html|head|body)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return opening.match(QStringView(body).left(1024)).hasMatch();
+}
+
+QString quotedErrorBody(const QString& body)
+{
+    return looksLikeHtml(body) ? htmlSummary(body) : text::graphemePrefix(body, kQuotedBodyCharacters);
+}
+
+} // namespace http

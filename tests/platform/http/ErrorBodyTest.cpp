@@ -1,0 +1,48 @@
+#include "platform/http/ErrorBody.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ErrorBodyTest, JsonAndPlainBodiesAreQuotedAsTheyAreAndHtmlPagesAsOneLine)
+{
+    struct Case {
+        const char* name;
+        QString body;
+        QString quoted;
+    };
+    const QString longJson = QStringLiteral("{\"errors\":[{\"detail\":\"") + QString(600, u'x');
+    const Case cases[] = {
+        {"JSON", QStringLiteral(R"({"errors":[{"status":"401","code":"NOT_AUTHORIZED"}]})"),
+         QStringLiteral(R"({"errors":[{"status":"401","code":"NOT_AUTHORIZED"}]})")},
+        {"long JSON", longJson, longJson.left(500)},
+        {"plain text", QStringLiteral("upstream connect error\n<b>not markup</b>"),
+         QStringLiteral("upstream connect error\n<b>not markup</b>")},
+        {"empty", QString(), QString()},
+        {"a page's title",
+         QStringLiteral("\n  <!DOCTYPE html>\n<html><head><title>401 &amp; Unauthorized\n</title>"
+                        "<style>body{color:red}</style></head><body><h1>Sorry</h1>") + QString(100'000, u'z')
+             + QStringLiteral("</body></html>"),
+         QStringLiteral("401 & Unauthorized")},
+        {"no title: the visible text",
+         QStringLiteral("<HTML><head><script>var secret = 1;</script></head><BODY>\n<h1>502 Bad Gateway</h1>\n"
+                        "<hr><center>nginx</center></BODY></HTML>"),
+         QStringLiteral("502 Bad Gateway nginx")},
+        {"a long text is cut",
+         QStringLiteral("<body><p>") + QString(400, u'w') + QStringLiteral("</p></body>"),
+         QString(159, u'w') + QChar(0x2026)},
+        {"nothing to read", QStringLiteral("<html><head><title> </title></head><body><img src=x></body></html>"),
+         QStringLiteral("(an HTML page)")},
+        {"references that are no text stay as written",
+         QStringLiteral("<html><title>a&#0;b&#x1B;c&bogus;d&#x1F600;</title></html>"),
+         QStringLiteral("a&#0;b&#x1B;c&bogus;d") + QString::fromUcs4(U"\U0001F600")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(http::quotedErrorBody(c.body), c.quoted);
+    }
+    EXPECT_FALSE(http::looksLikeHtml(QStringLiteral("Server said <html> is fine")));
+    EXPECT_TRUE(http::looksLikeHtml(QStringLiteral("<!doctype HTML><p>x")));
+}
+
+} // namespace
