@@ -1,7 +1,6 @@
 #include "keywords/engine/AutoScanScheduler.h"
 
 #include "clients/itunes/ITunesSearchProvider.h"
-#include "keywords/engine/AppScanSlots.h"
 #include "keywords/engine/KeywordScanService.h"
 #include "model/ModelContext.h"
 #include "model/StoreError.h"
@@ -16,8 +15,6 @@
 
 #include <QPointer>
 #include <QTimer>
-
-#include <qcoro/qcorosignal.h>
 
 namespace {
 
@@ -109,22 +106,15 @@ QCoro::Task<> runAutoScan(ModelContext& context, AutoScanScheduler::Environment 
                 favorites.append(keyword);
         }
         for (Keyword* keyword : favorites) {
-            // Each keyword in a run of its own, so the service saves after every one.
-            bool ran = false;
-            while (!ran) {
-                if (app->isDeleted() || !stillFavorite(keyword, app))
-                    break;
-                if (AppScanSlots::instance().isBusy(app)) {
-                    co_await qCoro(&AppScanSlots::instance(), &AppScanSlots::released);
-                    continue;
-                }
-                // Named, not braced in the await: g++ 12 cannot take the braced list there.
-                QList<Keyword*> one;
-                one.append(keyword);
-                ran = co_await service->scan(std::move(one), app);
-            }
-            if (!ran)
+            if (app->isDeleted() || !stillFavorite(keyword, app))
                 continue;
+            // Each keyword in a run of its own, so the service saves after every one. A scan of the app by
+            // someone else (the keywords screen, say) is waited for inside the service.
+            QList<Keyword*> one;  // named, not braced in the await: g++ 12 cannot take the braced list there
+            one.append(keyword);
+            co_await service->scan(std::move(one), app);
+            if (!stillFavorite(keyword, app))
+                continue;  // gone while it waited
             // The app's track id could not be found: its other favourites would fail the same way today.
             if (std::holds_alternative<KeywordScanPhase::Error>(service->phase()))
                 break;

@@ -281,29 +281,49 @@ QCoro::Task<> scanAndMark(std::shared_ptr<KeywordScanService> service, AppRecord
     *ended = true;
 }
 
-TEST_F(KeywordScanServiceTest, OneScanOfAnAppAtATimeAcrossTheProgram)
+TEST_F(KeywordScanServiceTest, ScansAskedForDuringARunWaitTheirTurnAcrossTheProgram)
 {
     AppRecord* app = addApp(ctx(), QStringLiteral("Notes"), 999);
     AppRecord* other = addApp(ctx(), QStringLiteral("Other"), 777);
-    addKeyword(ctx(), app, QStringLiteral("notes"));
+    Keyword* notes = addKeyword(ctx(), app, QStringLiteral("notes"));
     addKeyword(ctx(), other, QStringLiteral("other"));
     itunes.server().setLatency(std::chrono::milliseconds(50));
     auto second = makeService();
+    QList<Phase> secondPhases;
+    QObject::connect(second.get(), &KeywordScanService::phaseChanged, &observer,
+                     [&] { secondPhases.append(second->phase()); });
+
+    // Each search for the term comes after the one before it was stored: the scans never overlap.
+    int notesSearches = 0;
+    QObject::connect(&itunes.server(), &fake::FakeHttpServer::requestReceived, &observer,
+                     [&](const fake::RecordedRequest& r) {
+                         if (r.queryValue(QStringLiteral("term")) == u"notes") {
+                             EXPECT_EQ(notes->ranks().size(), notesSearches++);
+                         }
+                     });
 
     bool firstEnded = false;
     auto first = scanAndMark(service, app, &firstEnded);
     EXPECT_TRUE(AppScanSlots::instance().isBusy(app));
-    // The same service, or any other, asked to scan the same app: refused, nothing changes.
-    phases.clear();
-    EXPECT_FALSE(run(service->scanAll(app)));
-    EXPECT_FALSE(run(service->scanAll(other)));  // this service is busy with the first app
-    EXPECT_FALSE(run(second->scanAll(app)));
-    EXPECT_EQ(second->phase(), Phase(Phase::Idle{}));
-    // Another app in another service is fine.
-    EXPECT_TRUE(run(second->scanAll(other)));
-    ASSERT_TRUE(waitUntil([&] { return firstEnded; }));
+    // The same app again in this service, another app in this service, the same app in another service:
+    // each waits, none is lost, and no two scans of one app overlap.
+    bool againEnded = false;
+    bool otherEnded = false;
+    bool elsewhereEnded = false;
+    auto again = scanAndMark(service, app, &againEnded);
+    auto otherApp = scanAndMark(service, other, &otherEnded);
+    auto elsewhere = scanAndMark(second, app, &elsewhereEnded);
+    EXPECT_EQ(secondPhases, (QList<Phase>{Phase::Running{0, 1, QStringLiteral("Waiting for another scan of this app\u2026")}}));
+    EXPECT_EQ(itunes.searches().size(), 0);  // the first request is still on its way
+    ASSERT_TRUE(waitUntil([&] { return firstEnded && againEnded && otherEnded && elsewhereEnded; }));
     EXPECT_FALSE(AppScanSlots::instance().isBusy(app));
-    EXPECT_EQ(searchedTerms(), (QStringList{"notes/us", "other/us"}));
+    EXPECT_FALSE(service->isRunning());
+    EXPECT_FALSE(second->isRunning());
+    // This service ran its requests in the order they were asked for: the other app came last.
+    EXPECT_EQ(searchedTerms(), (QStringList{"notes/us", "notes/us", "notes/us", "other/us"}));
+    EXPECT_EQ(notes->ranks().size(), 3);
+    EXPECT_EQ(service->phase(), Phase(Phase::Done{1, {}}));
+    EXPECT_EQ(secondPhases.last(), Phase(Phase::Done{1, {}}));
 }
 
 TEST_F(KeywordScanServiceTest, ARunGoesOnWhenItsOwnerLetsGo)
