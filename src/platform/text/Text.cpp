@@ -83,7 +83,10 @@ QString prefixWithinBudget(const QString& s, qsizetype budget)
 {
     if (s.size() <= budget)
         return s;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, s);
+    // A boundary depends on what comes before it and on the one character after it, so the text up to one
+    // whole character past the budget finds the same boundaries as the whole text, however long that is.
+    const QString head = s.left(std::max<qsizetype>(budget, 0) + 2);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, head);
     qsizetype end = 0;
     for (;;) {
         const qsizetype next = finder.toNextBoundary();
@@ -91,7 +94,7 @@ QString prefixWithinBudget(const QString& s, qsizetype budget)
             break;
         end = next;
     }
-    return s.left(end);
+    return head.left(end);
 }
 
 bool canonicallyEqual(const QString& a, const QString& b)

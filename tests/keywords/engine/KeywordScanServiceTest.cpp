@@ -326,6 +326,38 @@ TEST_F(KeywordScanServiceTest, ScansAskedForDuringARunWaitTheirTurnAcrossTheProg
     EXPECT_EQ(secondPhases.last(), Phase(Phase::Done{1, {}}));
 }
 
+TEST_F(KeywordScanServiceTest, AHostileAnswersTextsAreStoredCutToASaneLength)
+{
+    AppRecord* app = addApp(ctx(), QStringLiteral("Notes"), 999);
+    Keyword* keyword = addKeyword(ctx(), app, QStringLiteral("notes"));
+    // Megabytes of name and developer, with a letter and its combining mark astride the cut, and an artwork
+    // address as long.
+    const QString name = QString(254, u'n') + QStringLiteral("e\u0301") + QString(2'000'000, u'x');
+    const QString developer = QString(3'000'000, u'\u00E9');
+    const QString address = QStringLiteral("https://cdn.example/") + QString(1'000'000, u'a');
+    QJsonObject hostile = fake::FakeItunes::searchResult(999, name);
+    hostile.insert(QStringLiteral("artistName"), developer);
+    hostile.insert(QStringLiteral("artworkUrl60"), address);
+    itunes.setSearchResults(QStringLiteral("notes"), QStringLiteral("us"),
+                            QJsonArray{hostile, fake::FakeItunes::searchResult(5, QStringLiteral("Fine"))});
+
+    EXPECT_TRUE(run(service->scanAll(app)));
+    EXPECT_EQ(service->phase(), Phase(Phase::Done{1, {}}));
+    reopen();
+    keyword = ctx().fetchFirst<Keyword>();
+    ASSERT_EQ(keyword->ranks().size(), 1);
+    const KeywordRank* rank = keyword->ranks().front();
+    EXPECT_EQ(rank->position(), 1);
+    EXPECT_LT(rank->topAppsJSON().size(), 2000);
+    const QList<TopAppSnapshot> top = rank->topApps();
+    ASSERT_EQ(top.size(), 2);
+    EXPECT_EQ(top[0].name, QString(254, u'n'));  // the accented letter is not split from its mark
+    EXPECT_EQ(top[0].artistName, QString(255, u'\u00E9'));
+    EXPECT_EQ(top[0].iconURL, std::nullopt);
+    EXPECT_EQ(top[1].name, QStringLiteral("Fine"));
+    EXPECT_EQ(top[1].iconURL, QStringLiteral("https://cdn.example/5/60.png"));
+}
+
 TEST_F(KeywordScanServiceTest, ARunGoesOnWhenItsOwnerLetsGo)
 {
     AppRecord* app = addApp(ctx(), QStringLiteral("Notes"), 999);
