@@ -16,6 +16,9 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 const QString kComponent = QStringLiteral("AutoScanScheduler");
@@ -65,11 +68,30 @@ bool stillFavorite(const Keyword* keyword, const AppRecord* app)
     return !keyword->isDeleted() && keyword->app() == app && keyword->isFavorite();
 }
 
-QString summary(qsizetype scanned, qsizetype apps)
+// What a run did: favourites whose scan was stored, favourites whose search failed (with the first cause), and
+// the apps that had favourites to scan.
+struct Tally {
+    qsizetype stored = 0;
+    qsizetype failed = 0;
+    qsizetype apps = 0;
+    QString firstCause;
+
+    void fail(qsizetype count, const QString& cause)
+    {
+        failed += count;
+        if (firstCause.isEmpty())
+            firstCause = cause;
+    }
+};
+
+QString summary(const Tally& tally)
 {
-    return QCoreApplication::translate("AutoScanScheduler", "Auto-scan ran: %1 across %2")
-        .arg(text::countedNoun(scanned, QCoreApplication::translate("AutoScanScheduler", "favorite keyword")),
-             text::countedNoun(apps, QCoreApplication::translate("AutoScanScheduler", "app")));
+    const QString stored = text::countedNoun(tally.stored, QCoreApplication::translate("AutoScanScheduler", "favorite keyword"));
+    const QString apps = text::countedNoun(tally.apps, QCoreApplication::translate("AutoScanScheduler", "app"));
+    if (tally.failed == 0)
+        return QCoreApplication::translate("AutoScanScheduler", "Auto-scan ran: %1 across %2").arg(stored, apps);
+    return QCoreApplication::translate("AutoScanScheduler", "Auto-scan ran: %1 stored and %2 failed across %3")
+        .arg(stored, QString::number(tally.failed), apps);
 }
 
 void saveQuietly(ModelContext& context)
@@ -96,7 +118,7 @@ QCoro::Task<> runAutoScan(ModelContext& context, AutoScanScheduler::Environment 
     } catch (const StoreError& e) {
         diag::log(kComponent, QStringLiteral("reading the apps failed: %1").arg(e.description()));
     }
-    qsizetype scanned = 0;
+    Tally tally;
     for (AppRecord* app : apps) {
         if (app->isDeleted())
             continue;
@@ -105,7 +127,9 @@ QCoro::Task<> runAutoScan(ModelContext& context, AutoScanScheduler::Environment 
             if (keyword->isFavorite())
                 favorites.append(keyword);
         }
-        for (Keyword* keyword : favorites) {
+        bool counted = false;
+        for (qsizetype i = 0; i < favorites.size(); ++i) {
+            Keyword* keyword = favorites[i];
             if (app->isDeleted() || !stillFavorite(keyword, app))
                 continue;
             // Each keyword in a run of its own, so the service saves after every one. A scan of the app by
@@ -115,10 +139,20 @@ QCoro::Task<> runAutoScan(ModelContext& context, AutoScanScheduler::Environment 
             co_await service->scan(std::move(one), app);
             if (!stillFavorite(keyword, app))
                 continue;  // gone while it waited
-            // The app's track id could not be found: its other favourites would fail the same way today.
-            if (std::holds_alternative<KeywordScanPhase::Error>(service->phase()))
+            if (!std::exchange(counted, true))
+                ++tally.apps;
+            if (const auto* error = std::get_if<KeywordScanPhase::Error>(&service->phase())) {
+                // The app's track id could not be found: its other favourites would fail the same way today.
+                const auto left = std::count_if(favorites.cbegin() + i, favorites.cend(),
+                                                [app](const Keyword* k) { return stillFavorite(k, app); });
+                tally.fail(left, error->text);
                 break;
-            ++scanned;
+            }
+            if (const auto* done = std::get_if<KeywordScanPhase::Done>(&service->phase())) {
+                tally.stored += done->count;
+                if (!done->failures.isEmpty())
+                    tally.fail(done->failures.size(), done->failures.front());
+            }
         }
     }
 
@@ -130,12 +164,25 @@ QCoro::Task<> runAutoScan(ModelContext& context, AutoScanScheduler::Environment 
             settings = nullptr;
         }
     }
-    if (settings)
+    // A run in which every search failed (offline, refused) has not done the day's scan: the next check tries
+    // again.
+    const bool nothingStored = tally.failed > 0 && tally.stored == 0;
+    if (settings && !nothingStored)
         settings->setLastAutoScanAt(environment.now());
     saveQuietly(context);
-    if (scanned > 0) {
-        context.insert(std::make_unique<ActivityEvent>(ActivityType::sync, QString(), summary(scanned, apps.size()),
-                                                       QString(), ActivitySeverity::info, environment.now()));
+    if (tally.failed > 0) {
+        diag::log(kComponent, QStringLiteral("%1 of %2 favourite searches failed%3; first: %4")
+                                  .arg(tally.failed)
+                                  .arg(tally.failed + tally.stored)
+                                  .arg(nothingStored ? QStringLiteral(", the day stays open") : QString(), tally.firstCause));
+    }
+    if (tally.stored + tally.failed > 0) {
+        const QString detail = tally.failed > 0
+            ? QCoreApplication::translate("AutoScanScheduler", "First failure: %1").arg(tally.firstCause)
+            : QString();
+        context.insert(std::make_unique<ActivityEvent>(
+            ActivityType::sync, QString(), summary(tally), detail,
+            tally.failed > 0 ? ActivitySeverity::warning : ActivitySeverity::info, environment.now()));
         activitylog::save(context, kComponent);
     }
     if (origin)
