@@ -1,8 +1,8 @@
 // The keyword engine against plain references measured in the same run, with the ratios printed at the end:
 // decoding and estimating a 200-result search answer against parsing its bytes as JSON; the field planner and
 // the coverage report over 10,000 tracked keywords (half of the country's terms accented, as real ones in most
-// languages are) against a loop that lower-cases every term; the CSV export of 10,000 keywords with 1,000,000 scans against a bare SQLite read of the
-// columns it shows.
+// languages are) against a loop that lower-cases every term; the CSV export of 10,000 keywords with 1,000,000
+// scans against a bare SQLite read of the columns it shows.
 #include "BareSqlite.h"
 #include "RatioReporter.h"
 

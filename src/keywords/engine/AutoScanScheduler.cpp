@@ -86,7 +86,8 @@ struct Tally {
 
 QString summary(const Tally& tally)
 {
-    const QString stored = text::countedNoun(tally.stored, QCoreApplication::translate("AutoScanScheduler", "favorite keyword"));
+    const QString stored =
+        text::countedNoun(tally.stored, QCoreApplication::translate("AutoScanScheduler", "favorite keyword"));
     const QString apps = text::countedNoun(tally.apps, QCoreApplication::translate("AutoScanScheduler", "app"));
     if (tally.failed == 0)
         return QCoreApplication::translate("AutoScanScheduler", "Auto-scan ran: %1 across %2").arg(stored, apps);
@@ -171,10 +172,11 @@ QCoro::Task<> runAutoScan(ModelContext& context, AutoScanScheduler::Environment 
         settings->setLastAutoScanAt(environment.now());
     saveQuietly(context);
     if (tally.failed > 0) {
+        const QString dayLeftOpen = nothingStored ? QStringLiteral(", the day stays open") : QString();
         diag::log(kComponent, QStringLiteral("%1 of %2 favourite searches failed%3; first: %4")
                                   .arg(tally.failed)
                                   .arg(tally.failed + tally.stored)
-                                  .arg(nothingStored ? QStringLiteral(", the day stays open") : QString(), tally.firstCause));
+                                  .arg(dayLeftOpen, tally.firstCause));
     }
     if (tally.stored + tally.failed > 0) {
         const QString detail = tally.failed > 0

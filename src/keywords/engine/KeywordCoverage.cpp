@@ -106,7 +106,8 @@ Report report(const AppRecord& app, const QString& locale)
         missing.append({rankOf(*keyword, target), keyword});
     }
     // Ranks tie often; the radix sort keeps tied keywords in the app's order without comparing them.
-    keywordrank::sortByRank(missing, [](const Missing& m) { return keywordrank::SortKey{m.rank.high, m.rank.low, {}}; });
+    keywordrank::sortByRank(missing,
+                            [](const Missing& m) { return keywordrank::SortKey{m.rank.high, m.rank.low, {}}; });
     report.allMissing.reserve(missing.size());
     for (const Missing& entry : missing)
         report.allMissing.append(entry.keyword);

@@ -415,7 +415,8 @@ bool readsAsBase(const QCollator& collator, QChar c, QChar b, const QList<QChar>
     for (qsizetype i = 1; i < singles.size(); ++i) {
         const QChar lower = singles[i - 1];
         const QChar higher = singles[i];
-        if (collator.compare(word(c, lower), word(b, higher)) >= 0 || collator.compare(word(b, lower), word(c, higher)) >= 0)
+        if (collator.compare(word(c, lower), word(b, higher)) >= 0
+            || collator.compare(word(b, lower), word(c, higher)) >= 0)
             return false;
     }
     for (const QChar x : singles) {

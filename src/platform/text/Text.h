@@ -111,7 +111,10 @@ public:
     // Whether plain words skip the collator in this language.
     bool comparesPlainWordsDirectly() const { return m_plainWordsDirect; }
     // Whether this accented letter is read as its base letter, skipping the collator.
-    bool foldsLetter(QChar c) const { return c.unicode() >= 0x80 && c.unicode() < kFoldedEnd && m_places[c.unicode()] != 0; }
+    bool foldsLetter(QChar c) const
+    {
+        return c.unicode() >= 0x80 && c.unicode() < kFoldedEnd && m_places[c.unicode()] != 0;
+    }
 
 private:
     // Accented letters considered: Latin-1 and Latin Extended-A, which most European languages write with,

@@ -80,9 +80,10 @@ protected:
     const ActivityEvent* newestEvent()
     {
         const QList<ActivityEvent*> all = events();
-        const auto newest = std::max_element(all.cbegin(), all.cend(), [](const ActivityEvent* a, const ActivityEvent* b) {
-            return a->persistentId() < b->persistentId();
-        });
+        const auto newest = std::max_element(all.cbegin(), all.cend(),
+                                             [](const ActivityEvent* a, const ActivityEvent* b) {
+                                                 return a->persistentId() < b->persistentId();
+                                             });
         return newest == all.cend() ? nullptr : *newest;
     }
     QStringList searched() const
@@ -153,7 +154,8 @@ TEST_F(AutoScanSchedulerTest, ARunScansEveryFavouriteOnceAndLogsOneLine)
     EXPECT_EQ(record->lastAutoScanAt(), now);
     const QList<ActivityEvent*> logged = events();
     ASSERT_EQ(logged.size(), 1);
-    EXPECT_EQ(logged[0]->summary(), QStringLiteral("Auto-scan ran: 2 favorite keywords stored and 1 failed across 1 app"));
+    EXPECT_EQ(logged[0]->summary(),
+              QStringLiteral("Auto-scan ran: 2 favorite keywords stored and 1 failed across 1 app"));
     EXPECT_EQ(logged[0]->typeRaw(), QStringLiteral("sync"));
     EXPECT_EQ(logged[0]->severityRaw(), QStringLiteral("warning"));
     EXPECT_EQ(logged[0]->appAscId(), QString());
@@ -210,7 +212,8 @@ TEST_F(AutoScanSchedulerTest, ARunInWhichEverySearchFailedWarnsAndLeavesTheDayOp
         EXPECT_EQ(record->lastAutoScanAt(), std::nullopt) << name;
         ASSERT_EQ(events().size(), runs) << name;
         const ActivityEvent* latest = newestEvent();
-        EXPECT_EQ(latest->summary(), QStringLiteral("Auto-scan ran: 0 favorite keywords stored and 3 failed across 3 apps"))
+        EXPECT_EQ(latest->summary(),
+                  QStringLiteral("Auto-scan ran: 0 favorite keywords stored and 3 failed across 3 apps"))
             << name;
         EXPECT_EQ(latest->severityRaw(), QStringLiteral("warning")) << name;
         EXPECT_TRUE(latest->detail().startsWith(QStringLiteral("First failure: 'one' (us): "))) << name;
@@ -282,7 +285,8 @@ TEST_F(AutoScanSchedulerTest, AnAppWhoseTrackIdCannotBeFoundIsSkippedForTheDay)
     EXPECT_EQ(searched(), (QStringList{"third", "fourth"}));
     EXPECT_EQ(found->itunesTrackId(), 555);
     ASSERT_EQ(events().size(), 1);
-    EXPECT_EQ(events()[0]->summary(), QStringLiteral("Auto-scan ran: 2 favorite keywords stored and 2 failed across 2 apps"));
+    EXPECT_EQ(events()[0]->summary(),
+              QStringLiteral("Auto-scan ran: 2 favorite keywords stored and 2 failed across 2 apps"));
     EXPECT_EQ(events()[0]->detail(),
               QStringLiteral("First failure: Could not find this app on iTunes (com.example.lost in us)."));
 }

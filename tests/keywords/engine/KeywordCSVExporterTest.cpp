@@ -145,7 +145,8 @@ TEST_F(KeywordCSVExporterTest, TextThatASpreadsheetWouldRunIsReadBackAsText)
     };
     const Case cases[] = {
         {QStringLiteral("=HYPERLINK(\"http://evil.example\",\"x\")"), QStringLiteral("+1+2"), {"@SUM(A1)", "b"},
-         QStringLiteral("'=HYPERLINK(\"http://evil.example\",\"x\")"), QStringLiteral("'+1+2"), QStringLiteral("'@SUM(A1)|b")},
+         QStringLiteral("'=HYPERLINK(\"http://evil.example\",\"x\")"), QStringLiteral("'+1+2"),
+         QStringLiteral("'@SUM(A1)|b")},
         {QStringLiteral("-2+3"), QStringLiteral("\tcmd"), {"-x"}, QStringLiteral("'-2+3"), QStringLiteral("'\tcmd"),
          QStringLiteral("'-x")},
         {QStringLiteral("\r=1"), QString::fromUtf8("a\0b\x1B[31mc", 9), {"ok"}, QStringLiteral("'\r=1"),
