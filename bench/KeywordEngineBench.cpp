@@ -1,8 +1,8 @@
 // The keyword engine against plain references measured in the same run, with the ratios printed at the end:
 // decoding and estimating a 200-result search answer against parsing its bytes as JSON; the field planner and
-// the coverage report over 10,000 tracked keywords against a loop that only reads their terms (every
-// character once); the CSV export of 10,000 keywords with 1,000,000 scans against a bare SQLite read of the
-// columns it shows.
+// the coverage report over 10,000 tracked keywords (half of the country's terms accented, as real ones in most
+// languages are) against a loop that lower-cases every term; the CSV export of 10,000 keywords with 1,000,000
+// scans against a bare SQLite read of the columns it shows.
 #include "BareSqlite.h"
 #include "RatioReporter.h"
 
@@ -55,6 +55,22 @@ const QStringList& words()
         return made;  // 100 words
     }();
     return list;
+}
+
+// The word with its first vowel accented ("phöto", "vídeo", "éditor"): a term the plain-word short cuts
+// cannot take.
+QString accented(const QString& word)
+{
+    static const QString vowels = QStringLiteral("aeiou");
+    static const QString marked = QString::fromUtf8("\u00E1\u00E9\u00ED\u00F6\u00FC");
+    QString made = word;
+    for (QChar& c : made) {
+        if (const qsizetype v = vowels.indexOf(c); v >= 0) {
+            c = marked[v];
+            break;
+        }
+    }
+    return made;
 }
 
 QString sentence(int seed, int length)
@@ -118,11 +134,13 @@ struct Tracked {
     Localization* locale = nullptr;
 };
 
-// 10,000 keywords of one app, half in the US storefront, most of them scanned, a few favourites.
+// 10,000 keywords of one app, half in the US storefront (half of those accented), most of them scanned, a few
+// favourites.
 void track(ModelContext& ctx, AppRecord* app)
 {
     for (int i = 0; i < kKeywords; ++i) {
-        const QString term = words()[i % 100] + u' ' + words()[(i / 100) % 100];
+        const QString first = words()[i % 100];
+        const QString term = (i % 4 == 1 ? accented(first) : first) + u' ' + words()[(i / 100) % 100];
         auto* keyword = ctx.insert(std::make_unique<Keyword>(term, i % 2 ? QStringLiteral("us") : QStringLiteral("de")));
         keyword->setApp(app);
         keyword->setIsFavorite(i % 97 == 0);
@@ -138,14 +156,15 @@ void track(ModelContext& ctx, AppRecord* app)
 
 Tracked g_tracked;
 
-void BM_ReadTerms_PlainLoop(benchmark::State& state)
+void BM_LowerTerms_PlainLoop(benchmark::State& state)
 {
     for (auto _ : state) {
-        // Every character of every term, once: the least a computation over the terms can read.
-        char16_t total = 0;
+        // Every term lower-cased once: about the least a comparison of terms ignoring case must do.
+        qsizetype total = 0;
         for (const Keyword* keyword : g_tracked.app->keywords()) {
-            for (const QChar c : keyword->term())
-                total += c.unicode();
+            const QString lowered = keyword->term().toLower();
+            benchmark::DoNotOptimize(lowered.constData());
+            total += lowered.size();
         }
         benchmark::DoNotOptimize(total);
     }
@@ -286,7 +305,7 @@ int main(int argc, char* argv[])
     using benchmark::RegisterBenchmark;
     RegisterBenchmark("Answer/QJsonDocument", BM_ParseAnswer_QJsonDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
     RegisterBenchmark("Answer/DecodeAndEstimate", BM_DecodeAndEstimate)->Unit(benchmark::kMillisecond)->UseRealTime();
-    RegisterBenchmark("Keywords/ReadTerms", BM_ReadTerms_PlainLoop)->Unit(benchmark::kMicrosecond)->UseRealTime();
+    RegisterBenchmark("Keywords/LowerTerms", BM_LowerTerms_PlainLoop)->Unit(benchmark::kMicrosecond)->UseRealTime();
     RegisterBenchmark("Keywords/SortCountryTerms", BM_SortCountryTerms)->Unit(benchmark::kMicrosecond)->UseRealTime();
     RegisterBenchmark("Keywords/Planner", BM_Planner)->Unit(benchmark::kMicrosecond)->UseRealTime();
     RegisterBenchmark("Keywords/Coverage", BM_Coverage)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -299,10 +318,10 @@ int main(int argc, char* argv[])
     std::printf("\n");
     reporter.ratio("decode + estimate a 200-result answer vs QJsonDocument", "Answer/DecodeAndEstimate/real_time",
                    "Answer/QJsonDocument/real_time", 3.0);
-    reporter.ratio("plan the keyword field (10,000 keywords) vs reading the terms", "Keywords/Planner/real_time",
-                   "Keywords/ReadTerms/real_time", 10.0);
-    reporter.ratio("coverage report + packing (10,000 keywords) vs reading the terms", "Keywords/Coverage/real_time",
-                   "Keywords/ReadTerms/real_time", 10.0);
+    reporter.ratio("plan the keyword field (10,000 keywords) vs lower-casing the terms", "Keywords/Planner/real_time",
+                   "Keywords/LowerTerms/real_time", 10.0);
+    reporter.ratio("coverage report + packing (10,000 keywords) vs lower-casing the terms",
+                   "Keywords/Coverage/real_time", "Keywords/LowerTerms/real_time", 10.0);
     reporter.ratio("CSV of 10,000 keywords with 1,000,000 scans vs bare column read", "CSV/Export/real_time",
                    "CSV/BareSqlite/real_time", 3.0);
     std::printf("\nFor context (no target): against sorting the country's 5,000 terms in reading order\n");

@@ -4,6 +4,7 @@
 #include "clients/itunes/KeywordProviderError.h"
 #include "clients/itunes/SearchLanguage.h"
 #include "platform/system/Origins.h"
+#include "platform/text/Text.h"
 
 #include <QNetworkRequest>
 #include <QUrl>
@@ -32,6 +33,27 @@ QUrl endpoint(const QString& path, const QList<QPair<QString, QString>>& query)
 
 constexpr int kTopApps = 4;
 constexpr int kTitleLimit = 20;
+
+// Store names and developers run to a few dozen characters. An answer's longer text (a broken or hostile one
+// sent megabytes) is cut between characters, so what a scan keeps stays small; a longer artwork address is
+// dropped, since a cut one would lead nowhere.
+constexpr qsizetype kLongestName = 255;
+constexpr qsizetype kLongestAddress = 2048;
+
+QString boundedName(const QString& name)
+{
+    return text::prefixWithinBudget(name, kLongestName);
+}
+
+std::optional<QString> boundedName(const std::optional<QString>& name)
+{
+    return name ? std::optional<QString>(boundedName(*name)) : std::nullopt;
+}
+
+std::optional<QString> boundedAddress(const std::optional<QString>& address)
+{
+    return address && address->size() <= kLongestAddress ? address : std::nullopt;
+}
 
 } // namespace
 
@@ -105,7 +127,7 @@ QCoro::Task<QStringList> ITunesSearchProvider::searchTitles(QString term, QStrin
         if (titles.size() == kTitleLimit)
             break;
         if (result.trackName)
-            titles.append(*result.trackName);
+            titles.append(boundedName(*result.trackName));
     }
     co_return titles;
 }
@@ -123,7 +145,8 @@ KeywordScanResult ITunesSearchProvider::evaluateScan(const QString& term, const 
     }
     for (qsizetype i = 0; i < std::min<qsizetype>(results.size(), kTopApps); ++i) {
         const ITunesSearchResult& r = results[i];
-        scan.topApps.append({r.trackId, r.trackName.value_or(QString()), r.artistName, r.artworkUrl60});
+        scan.topApps.append({r.trackId, boundedName(r.trackName.value_or(QString())), boundedName(r.artistName),
+                             boundedAddress(r.artworkUrl60)});
     }
     scan.popularity = estimates::popularity(term, results);
     scan.difficulty = estimates::difficulty(term, results, now);

@@ -7,7 +7,8 @@ class AppRecord;
 
 // Which apps are being scanned right now, by any keyword scan service in the program (the keywords screen's,
 // a sheet's, the daily auto-scan's). Two scans of one app would look its track id up twice and interleave
-// their progress; a scan of an app that is already being scanned is refused instead. Main thread only.
+// their progress; a scan of an app that is already being scanned waits for `released` instead. Main thread
+// only.
 class AppScanSlots : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(AppScanSlots)

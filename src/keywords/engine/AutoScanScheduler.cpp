@@ -1,7 +1,6 @@
 #include "keywords/engine/AutoScanScheduler.h"
 
 #include "clients/itunes/ITunesSearchProvider.h"
-#include "keywords/engine/AppScanSlots.h"
 #include "keywords/engine/KeywordScanService.h"
 #include "model/ModelContext.h"
 #include "model/StoreError.h"
@@ -17,7 +16,8 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <qcoro/qcorosignal.h>
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -68,11 +68,31 @@ bool stillFavorite(const Keyword* keyword, const AppRecord* app)
     return !keyword->isDeleted() && keyword->app() == app && keyword->isFavorite();
 }
 
-QString summary(qsizetype scanned, qsizetype apps)
+// What a run did: favourites whose scan was stored, favourites whose search failed (with the first cause), and
+// the apps that had favourites to scan.
+struct Tally {
+    qsizetype stored = 0;
+    qsizetype failed = 0;
+    qsizetype apps = 0;
+    QString firstCause;
+
+    void fail(qsizetype count, const QString& cause)
+    {
+        failed += count;
+        if (firstCause.isEmpty())
+            firstCause = cause;
+    }
+};
+
+QString summary(const Tally& tally)
 {
-    return QCoreApplication::translate("AutoScanScheduler", "Auto-scan ran: %1 across %2")
-        .arg(text::countedNoun(scanned, QCoreApplication::translate("AutoScanScheduler", "favorite keyword")),
-             text::countedNoun(apps, QCoreApplication::translate("AutoScanScheduler", "app")));
+    const QString stored =
+        text::countedNoun(tally.stored, QCoreApplication::translate("AutoScanScheduler", "favorite keyword"));
+    const QString apps = text::countedNoun(tally.apps, QCoreApplication::translate("AutoScanScheduler", "app"));
+    if (tally.failed == 0)
+        return QCoreApplication::translate("AutoScanScheduler", "Auto-scan ran: %1 across %2").arg(stored, apps);
+    return QCoreApplication::translate("AutoScanScheduler", "Auto-scan ran: %1 stored and %2 failed across %3")
+        .arg(stored, QString::number(tally.failed), apps);
 }
 
 void saveQuietly(ModelContext& context)
@@ -99,7 +119,7 @@ QCoro::Task<> runAutoScan(ModelContext& context, AutoScanScheduler::Environment 
     } catch (const StoreError& e) {
         diag::log(kComponent, QStringLiteral("reading the apps failed: %1").arg(e.description()));
     }
-    qsizetype scanned = 0;
+    Tally tally;
     for (AppRecord* app : apps) {
         if (app->isDeleted())
             continue;
@@ -108,27 +128,32 @@ QCoro::Task<> runAutoScan(ModelContext& context, AutoScanScheduler::Environment 
             if (keyword->isFavorite())
                 favorites.append(keyword);
         }
-        for (Keyword* keyword : favorites) {
-            // Each keyword in a run of its own, so the service saves after every one.
-            bool ran = false;
-            while (!ran) {
-                if (app->isDeleted() || !stillFavorite(keyword, app))
-                    break;
-                if (AppScanSlots::instance().isBusy(app)) {
-                    co_await qCoro(&AppScanSlots::instance(), &AppScanSlots::released);
-                    continue;
-                }
-                // Named, not braced in the await: g++ 12 cannot take the braced list there.
-                QList<Keyword*> one;
-                one.append(keyword);
-                ran = co_await service->scan(std::move(one), app);
-            }
-            if (!ran)
+        bool counted = false;
+        for (qsizetype i = 0; i < favorites.size(); ++i) {
+            Keyword* keyword = favorites[i];
+            if (app->isDeleted() || !stillFavorite(keyword, app))
                 continue;
-            // The app's track id could not be found: its other favourites would fail the same way today.
-            if (std::holds_alternative<KeywordScanPhase::Error>(service->phase()))
+            // Each keyword in a run of its own, so the service saves after every one. A scan of the app by
+            // someone else (the keywords screen, say) is waited for inside the service.
+            QList<Keyword*> one;  // named, not braced in the await: g++ 12 cannot take the braced list there
+            one.append(keyword);
+            co_await service->scan(std::move(one), app);
+            if (!stillFavorite(keyword, app))
+                continue;  // gone while it waited
+            if (!std::exchange(counted, true))
+                ++tally.apps;
+            if (const auto* error = std::get_if<KeywordScanPhase::Error>(&service->phase())) {
+                // The app's track id could not be found: its other favourites would fail the same way today.
+                const auto left = std::count_if(favorites.cbegin() + i, favorites.cend(),
+                                                [app](const Keyword* k) { return stillFavorite(k, app); });
+                tally.fail(left, error->text);
                 break;
-            ++scanned;
+            }
+            if (const auto* done = std::get_if<KeywordScanPhase::Done>(&service->phase())) {
+                tally.stored += done->count;
+                if (!done->failures.isEmpty())
+                    tally.fail(done->failures.size(), done->failures.front());
+            }
         }
     }
 
@@ -140,12 +165,26 @@ QCoro::Task<> runAutoScan(ModelContext& context, AutoScanScheduler::Environment 
             settings = nullptr;
         }
     }
-    if (settings)
+    // A run in which every search failed (offline, refused) has not done the day's scan: the next check tries
+    // again.
+    const bool nothingStored = tally.failed > 0 && tally.stored == 0;
+    if (settings && !nothingStored)
         settings->setLastAutoScanAt(environment.now());
     saveQuietly(context);
-    if (scanned > 0) {
-        context.insert(std::make_unique<ActivityEvent>(ActivityType::sync, QString(), summary(scanned, apps.size()),
-                                                       QString(), ActivitySeverity::info, environment.now()));
+    if (tally.failed > 0) {
+        const QString dayLeftOpen = nothingStored ? QStringLiteral(", the day stays open") : QString();
+        diag::log(kComponent, QStringLiteral("%1 of %2 favourite searches failed%3; first: %4")
+                                  .arg(tally.failed)
+                                  .arg(tally.failed + tally.stored)
+                                  .arg(dayLeftOpen, tally.firstCause));
+    }
+    if (tally.stored + tally.failed > 0) {
+        const QString detail = tally.failed > 0
+            ? QCoreApplication::translate("AutoScanScheduler", "First failure: %1").arg(tally.firstCause)
+            : QString();
+        context.insert(std::make_unique<ActivityEvent>(
+            ActivityType::sync, QString(), summary(tally), detail,
+            tally.failed > 0 ? ActivitySeverity::warning : ActivitySeverity::info, environment.now()));
         activitylog::save(context, kComponent);
     }
     if (origin)

@@ -25,7 +25,9 @@ public:
 // Scans the user's favourite keywords once a day without being asked: at start and every 900 seconds it
 // checks whether auto-scan is on, the local clock has reached the chosen hour and no auto-scan ran on the
 // current calendar day; then it scans every favourite keyword of every app, marks the day done
-// (AppSettings::lastAutoScanAt) and writes one line to the activity log. A missed day is not made up.
+// (AppSettings::lastAutoScanAt) and writes one line to the activity log: the favourites stored and failed
+// across the apps that have any, a warning with the first cause when any failed. A run in which every search
+// failed leaves the day open for the next check. A missed day is not made up.
 //
 // - Every main window makes one, but runs are one at a time in the whole program and never overlap
 //   themselves: a check that comes while any run is active does nothing.

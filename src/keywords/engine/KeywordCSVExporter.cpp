@@ -79,6 +79,19 @@ std::optional<Source> sourceListing(const AppRecord& app)
     return std::nullopt;
 }
 
+// A text the user typed, made inert for a spreadsheet: one that starts as a formula would ("=", "+", "-", "@",
+// a tab or a carriage return) is read as text behind a single quote, and NUL and ESC, which no cell should
+// carry to a terminal or a parser, are dropped.
+QString inertText(QString value)
+{
+    value.remove(QChar(u'\0'));
+    value.remove(QChar(u'\x1B'));
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (!value.isEmpty() && formulaStarts.contains(value.front()))
+        value.prepend(u'\'');
+    return value;
+}
+
 QList<const Keyword*> rowOrder(const AppRecord& app)
 {
     QList<const Keyword*> rows(app.keywords().cbegin(), app.keywords().cend());
@@ -102,11 +115,11 @@ QString row(const Keyword& keyword, const std::optional<Source>& source)
         scannedAt = scan->scannedAt().toUTC().toString(Qt::ISODate);
     }
     QStringList cells = {
-        keyword.term(),
-        keyword.country(),
-        keyword.tags().join(u'|'),
+        inertText(keyword.term()),
+        inertText(keyword.country()),
+        inertText(keyword.tags().join(u'|')),
         yesNo(keyword.isFavorite()),
-        keyword.notes(),
+        inertText(keyword.notes()),
         targetLabel(keyword.target()),
         wholeNumber(metrics ? metrics->popularity() : std::nullopt),
         wholeNumber(metrics ? metrics->difficulty() : std::nullopt),

@@ -15,8 +15,10 @@ class KeywordCSVExporter {
     Q_DECLARE_TR_FUNCTIONS(KeywordCSVExporter)
 public:
     // The whole file: the header line, then one line per keyword (favourites first, then by term as the
-    // user's language sorts, ignoring case), each line ended by a line feed. A keyword's latest scan is read
-    // on its own, without the rest of its history or any scan's top apps.
+    // user's language sorts, ignoring case), each line ended by a line feed. A term, country, tags or notes
+    // cell that a spreadsheet would run as a formula is written behind a single quote; NUL and ESC are
+    // dropped. A keyword's latest scan is read on its own, without the rest of its history or any scan's top
+    // apps.
     static QString makeCSV(const AppRecord& app);
 
     // "<app name>-keywords-<yyyy-MM-dd>.csv" for `today`, with "/" and control characters made "-" so the

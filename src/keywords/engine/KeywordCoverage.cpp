@@ -3,6 +3,7 @@
 #include "clients/itunes/StorefrontCountry.h"
 #include "keywords/engine/KeywordFieldOptimizer.h"
 #include "keywords/engine/KeywordRank.h"
+#include "keywords/engine/RankSort.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Keyword.h"
 #include "model/records/KeywordMetrics.h"
@@ -10,19 +11,37 @@
 #include "platform/text/Text.h"
 
 #include <algorithm>
-#include <utility>
+#include <array>
 
 namespace KeywordCoverage {
 
 namespace {
 
 // Favourite, class and popularity (0 without an estimate) as one rank.
-keywordrank::Rank rankOf(const Keyword& keyword)
+keywordrank::Rank rankOf(const Keyword& keyword, KeywordTarget target)
 {
     const KeywordMetrics* metrics = keyword.metrics();
-    return keywordrank::of(keyword.isFavorite(), keywordtarget::preferenceRank(keyword.target()),
+    return keywordrank::of(keyword.isFavorite(), keywordtarget::preferenceRank(target),
                            (metrics ? metrics->popularity() : std::nullopt).value_or(0));
 }
+
+// The lengths of a field's entries, so that a term of no such length is known missing without hashing it.
+class LengthSet {
+public:
+    void insert(qsizetype length)
+    {
+        if (length < kShort)
+            m_short[std::size_t(length)] = true;
+        else
+            m_long = true;
+    }
+    bool mayHold(qsizetype length) const { return length < kShort ? m_short[std::size_t(length)] : m_long; }
+
+private:
+    static constexpr qsizetype kShort = 128;
+    std::array<bool, kShort> m_short{};
+    bool m_long = false;
+};
 
 // The term lower-cased; the stored text itself (shared, not copied) when it is lower-case ASCII already.
 QString lowered(const QString& term)
@@ -50,18 +69,28 @@ Report report(const AppRecord& app, const QString& locale)
         if (text::lowerEquals(keyword->country(), report.country))
             report.trackedTerms.append(keyword);
     }
+    LengthSet deployedLengths;
     for (const Localization* localization : app.localizations()) {
         if (localization->locale() == locale) {
-            for (const QString& term : KeywordFieldOptimizer::fieldTerms(localization->keywords()))
-                report.deployedTerms.insert(term.toLower());
+            for (const QString& term : KeywordFieldOptimizer::fieldTerms(localization->keywords())) {
+                const QString lower = term.toLower();
+                deployedLengths.insert(lower.size());
+                report.deployedTerms.insert(lower);
+            }
             break;
         }
     }
 
-    QList<std::pair<keywordrank::Rank, Keyword*>> missing;
+    struct Missing {
+        keywordrank::Rank rank;
+        Keyword* keyword;
+    };
+    QList<Missing> missing;
+    missing.reserve(report.trackedTerms.size());
     for (Keyword* keyword : report.trackedTerms) {
         // Lower-cased but not trimmed: a term stored with a stray space is not the field's entry.
-        if (report.deployedTerms.contains(lowered(keyword->term()))) {
+        const QString lower = lowered(keyword->term());
+        if (deployedLengths.mayHold(lower.size()) && report.deployedTerms.contains(lower)) {
             ++report.deployedCount;
             continue;
         }
@@ -74,11 +103,14 @@ Report report(const AppRecord& app, const QString& locale)
             report.missingPriority.append(keyword);
         else
             report.missingOther.append(keyword);
-        missing.append({rankOf(*keyword), keyword});
+        missing.append({rankOf(*keyword, target), keyword});
     }
-    std::stable_sort(missing.begin(), missing.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& entry : missing)
-        report.allMissing.append(entry.second);
+    // Ranks tie often; the radix sort keeps tied keywords in the app's order without comparing them.
+    keywordrank::sortByRank(missing,
+                            [](const Missing& m) { return keywordrank::SortKey{m.rank.high, m.rank.low, {}}; });
+    report.allMissing.reserve(missing.size());
+    for (const Missing& entry : missing)
+        report.allMissing.append(entry.keyword);
     report.totalCount = report.trackedTerms.size();
     return report;
 }
@@ -97,15 +129,18 @@ Packed packMissing(const QString& field, const QList<Keyword*>& keywords, qsizet
         const QString term = text::trimSpaces(keyword->term());
         if (term.isEmpty())
             continue;
+        // A term that cannot fit is passed over before anything costlier than its length is asked.
+        const qsizetype separator = entries.isEmpty() ? 0 : 1;
+        const qsizetype nextUnits = units + separator + text::budgetLength(term);
+        if (nextUnits > KeywordFieldOptimizer::kBudget)
+            continue;
         const bool held = std::any_of(entries.cbegin(), entries.cend(), [&term](const QString& entry) {
             return entry.compare(term, Qt::CaseInsensitive) == 0;
         });
         if (held)
             continue;
-        const qsizetype separator = entries.isEmpty() ? 0 : 1;
         const qsizetype nextCharacters = characters + separator + text::graphemeCount(term);
-        const qsizetype nextUnits = units + separator + text::budgetLength(term);
-        if (nextCharacters > limit || nextUnits > KeywordFieldOptimizer::kBudget)
+        if (nextCharacters > limit)
             continue;
         entries.append(term);
         packed.added.append(term);
@@ -118,7 +153,7 @@ Packed packMissing(const QString& field, const QList<Keyword*>& keywords, qsizet
 
 bool missingOrder(const Keyword& a, const Keyword& b)
 {
-    return rankOf(a) < rankOf(b);
+    return rankOf(a, a.target()) < rankOf(b, b.target());
 }
 
 } // namespace KeywordCoverage

@@ -29,13 +29,26 @@ struct Candidate {
     KeywordTarget target;
 };
 
-Candidate candidateOf(const Keyword& keyword, KeywordTarget target)
+Candidate candidateOf(const Keyword& keyword, KeywordTarget target, const text::ReadingOrder& order)
 {
     const KeywordMetrics* metrics = keyword.metrics();
     const double popularity = (metrics ? metrics->popularity() : std::nullopt).value_or(-1);
     const bool favorite = keyword.isFavorite();
     return {&keyword.term(), keyword.term(), keywordrank::of(favorite, keywordtarget::preferenceRank(target), popularity),
-            text::ReadingOrder::keyOf(keyword.term()), favorite, target};
+            order.keyOf(keyword.term()), favorite, target};
+}
+
+// The text lower-cased; the same characters, shared rather than copied, when they are lower-case already.
+QString loweredText(const QString& whole, QStringView part)
+{
+    return part.size() == whole.size() ? whole.toLower() : part.toString().toLower();
+}
+
+// Whether `lower` is among `lowered` (lower-cased texts), comparing lengths first.
+bool holdsLowered(const QStringList& lowered, QStringView lower)
+{
+    return std::any_of(lowered.cbegin(), lowered.cend(),
+                       [lower](const QString& l) { return l.size() == lower.size() && QStringView(l) == lower; });
 }
 
 bool goesBefore(const Candidate& a, const Candidate& b, const text::ReadingOrder& order)
@@ -65,15 +78,49 @@ bool isWordCharacter(char32_t c)
     }
 }
 
-// Whether the term has a word and every word of it is one the title or subtitle carries. ASCII terms (nearly
-// all of them; a plain one is known to be ASCII) are walked in place against the few covered words; others go
-// through tokens().
-bool wordsCovered(const QString& term, bool plain, const QSet<QString>& covered, const QStringList& coveredWords)
+// The words of a lower-cased text as tokens() cuts them, one at a time, until `word` returns false; whether
+// every call returned true.
+template <typename OnWord>
+bool forEachWord(const QString& lowered, OnWord word)
+{
+    qsizetype start = -1;
+    qsizetype i = 0;
+    while (i <= lowered.size()) {
+        char32_t c = 0;
+        qsizetype width = 1;
+        if (i < lowered.size()) {
+            c = lowered.at(i).unicode();
+            if (QChar::isHighSurrogate(c) && i + 1 < lowered.size() && lowered.at(i + 1).isLowSurrogate()) {
+                c = QChar::surrogateToUcs4(lowered.at(i), lowered.at(i + 1));
+                width = 2;
+            }
+        }
+        const bool inWord = i < lowered.size() && isWordCharacter(c);
+        if (inWord && start < 0)
+            start = i;
+        if (!inWord && start >= 0) {
+            if (!word(QStringView(lowered).sliced(start, i - start)))
+                return false;
+            start = -1;
+        }
+        i += width;
+    }
+    return true;
+}
+
+// Whether the term has a word and every word of it is one the title or subtitle carries. ASCII terms (a plain
+// one is known to be ASCII) are walked in place; others are lower-cased once (no copy when they are lower-case
+// already) and walked; no set of words is made either way.
+bool wordsCovered(const QString& term, bool plain, const QStringList& coveredWords)
 {
     const bool ascii = plain || std::all_of(term.cbegin(), term.cend(), [](QChar c) { return c.unicode() < 0x80; });
     if (!ascii) {
-        const QSet<QString> words = KeywordFieldOptimizer::tokens(term);
-        return !words.isEmpty() && covered.contains(words);
+        bool anyWord = false;
+        const bool allCovered = forEachWord(term.toLower(), [&](QStringView word) {
+            anyWord = true;
+            return holdsLowered(coveredWords, word);
+        });
+        return anyWord && allCovered;
     }
     const auto isAlnum = [](QChar c) {
         const char16_t u = c.unicode();
@@ -131,29 +178,11 @@ namespace KeywordFieldOptimizer {
 
 QSet<QString> tokens(const QString& text)
 {
-    const QString lowered = text.toLower();
     QSet<QString> words;
-    qsizetype start = -1;
-    qsizetype i = 0;
-    while (i <= lowered.size()) {
-        char32_t c = 0;
-        qsizetype width = 1;
-        if (i < lowered.size()) {
-            c = lowered.at(i).unicode();
-            if (QChar::isHighSurrogate(c) && i + 1 < lowered.size() && lowered.at(i + 1).isLowSurrogate()) {
-                c = QChar::surrogateToUcs4(lowered.at(i), lowered.at(i + 1));
-                width = 2;
-            }
-        }
-        const bool word = i < lowered.size() && isWordCharacter(c);
-        if (word && start < 0)
-            start = i;
-        if (!word && start >= 0) {
-            words.insert(lowered.mid(start, i - start));
-            start = -1;
-        }
-        i += width;
-    }
+    forEachWord(text.toLower(), [&words](QStringView word) {
+        words.insert(word.toString());
+        return true;
+    });
     return words;
 }
 
@@ -170,7 +199,8 @@ QStringList fieldTerms(const QString& field)
 
 bool candidateOrder(const Keyword& a, const Keyword& b)
 {
-    return goesBefore(candidateOf(a, a.target()), candidateOf(b, b.target()), termorder::order());
+    const text::ReadingOrder& order = termorder::order();
+    return goesBefore(candidateOf(a, a.target(), order), candidateOf(b, b.target(), order), order);
 }
 
 std::optional<KeywordOptimizationPlan> plan(const AppRecord& app, const Localization& localization)
@@ -188,6 +218,7 @@ std::optional<KeywordOptimizationPlan> plan(const AppRecord& app, const Localiza
     // spend the budget on nothing. A term without any word stays.
     const QSet<QString> covered = tokens(localization.title()).unite(tokens(localization.subtitle()));
     const QStringList coveredWords(covered.cbegin(), covered.cend());
+    const text::ReadingOrder& order = termorder::order();
     QList<Candidate> eligible;
     QList<const Keyword*> lowPriority;
     eligible.reserve(candidates.size());
@@ -197,11 +228,10 @@ std::optional<KeywordOptimizationPlan> plan(const AppRecord& app, const Localiza
             lowPriority.append(keyword);
             continue;
         }
-        const Candidate candidate = candidateOf(*keyword, target);
-        if (covered.isEmpty() || !wordsCovered(keyword->term(), candidate.termKey.plain, covered, coveredWords))
+        const Candidate candidate = candidateOf(*keyword, target, order);
+        if (covered.isEmpty() || !wordsCovered(keyword->term(), candidate.termKey.plain, coveredWords))
             eligible.append(candidate);
     }
-    const text::ReadingOrder& order = termorder::order();
     keywordrank::sortByRank(
         eligible,
         [&order](const Candidate& c) { return keywordrank::SortKey{c.rank.high, c.rank.low, order.leadingNumber(c.termKey)}; },
@@ -216,11 +246,12 @@ std::optional<KeywordOptimizationPlan> plan(const AppRecord& app, const Localiza
         if (term.isEmpty())
             continue;
         // The same term tracked twice: the first in order speaks for both. A plain (ASCII) term keeps its
-        // length when lower-cased, so only included terms of its length can be it.
-        const bool plain = candidate.termKey.plain;
-        const bool duplicate = std::any_of(includedLower.cbegin(), includedLower.cend(), [term, plain](const QString& lower) {
-            return (!plain || term.size() == lower.size()) && text::lowerEquals(term, lower);
-        });
+        // length when lower-cased, so only included terms of its length can be it; another is lower-cased once.
+        const bool duplicate = candidate.termKey.plain
+            ? std::any_of(includedLower.cbegin(), includedLower.cend(), [term](const QString& lower) {
+                  return term.size() == lower.size() && text::lowerEquals(term, lower);
+              })
+            : holdsLowered(includedLower, loweredText(*candidate.term, term));
         if (duplicate)
             continue;
         const qsizetype next = includedTerms.isEmpty() ? text::budgetLength(term) : length + 1 + text::budgetLength(term);
@@ -256,9 +287,12 @@ std::optional<KeywordOptimizationPlan> plan(const AppRecord& app, const Localiza
     const QStringList currentLowerList(currentLower.cbegin(), currentLower.cend());
     for (const Keyword* keyword : lowPriority) {
         const QString& term = keyword->term();
-        if (std::any_of(currentLowerList.cbegin(), currentLowerList.cend(),
-                        [&term](const QString& lower) { return text::lowerEquals(term, lower); }))
-            plan.droppedLowPriority.append(keyword->term());
+        const bool ascii = std::all_of(term.cbegin(), term.cend(), [](QChar c) { return c.unicode() < 0x80; });
+        const bool held = ascii ? std::any_of(currentLowerList.cbegin(), currentLowerList.cend(),
+                                              [&term](const QString& lower) { return text::lowerEquals(term, lower); })
+                                : holdsLowered(currentLowerList, term.toLower());
+        if (held)
+            plan.droppedLowPriority.append(term);
     }
     plan.budgetSlack = std::max<qsizetype>(0, kBudget - length);
     return plan;

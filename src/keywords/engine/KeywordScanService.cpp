@@ -12,8 +12,14 @@
 #include "platform/system/Log.h"
 #include "sync/FailureText.h"
 
-#include <QScopedValueRollback>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
+
+#include <qcoro/qcorosignal.h>
+
+#include <algorithm>
+#include <optional>
 
 #include <utility>
 
@@ -63,27 +69,52 @@ QCoro::Task<bool> KeywordScanService::retryFailed(AppRecord* app)
 
 QCoro::Task<bool> KeywordScanService::scan(QList<Keyword*> keywords, AppRecord* app)
 {
-    if (m_running)
-        co_return false;
-    if (keywords.isEmpty() || !app || app->isDeleted()) {
-        setPhase(KeywordScanPhase::Done{});
-        co_return true;
-    }
-    const AppScanSlots::Slot slot(app);
-    if (slot.refused()) {
-        diag::log(kComponent, QStringLiteral("refused a second scan of app %1").arg(app->ascId()));
-        co_return false;
-    }
     const auto keepAlive = weak_from_this().lock();
-    const QScopedValueRollback<bool> running(m_running, true);
+    const QPointer<KeywordScanService> self(this);
+    // Requests queue in the order they were made: whoever resumes first after a run ends takes the turn, the
+    // others wait for the end of that one.
+    while (m_running) {
+        co_await qCoro(this, &KeywordScanService::turnFreed);
+        if (!self)
+            co_return false;
+    }
+    m_running = true;
+    const auto turn = qScopeGuard([this, self] {
+        if (!self)
+            return;
+        m_running = false;
+        QMetaObject::invokeMethod(this, &KeywordScanService::turnFreed, Qt::QueuedConnection);
+    });
+
     const qint64 total = keywords.size();
+    std::optional<AppScanSlots::Slot> slot;
+    for (bool announced = false;;) {
+        if (keywords.isEmpty() || !app || app->isDeleted()) {
+            setPhase(KeywordScanPhase::Done{});
+            co_return true;
+        }
+        slot.emplace(app);
+        if (!slot->refused())
+            break;
+        slot.reset();
+        if (!announced) {
+            diag::log(kComponent, QStringLiteral("a scan of app %1 waits for another scan of it").arg(app->ascId()));
+            setPhase(KeywordScanPhase::Running{0, total, tr("Waiting for another scan of this app\u2026")});
+            announced = true;
+        }
+        co_await qCoro(&AppScanSlots::instance(), &AppScanSlots::released);
+        if (!self)
+            co_return false;
+    }
 
     std::optional<qint64> trackId = app->itunesTrackId();
     if (!trackId) {
         setPhase(KeywordScanPhase::Running{0, total, tr("Resolving app\u2026")});
         const QString bundleId = app->bundleId();
         // One look-up, in the first keyword's country, whatever countries the others have.
-        const QString country = keywords.front()->country();
+        const auto first = std::find_if(keywords.cbegin(), keywords.cend(),
+                                        [app](const Keyword* k) { return stillScanned(k, app); });
+        const QString country = (first != keywords.cend() ? *first : keywords.front())->country();
         std::optional<keywords::AppLookupResult> found;
         try {
             found = co_await m_provider->lookupApp(bundleId, country);

@@ -28,8 +28,9 @@ using KeywordId = const Keyword*;
 // - Main thread only. Calls return at once and run on; keep the task or drop it. When the service is owned
 //   by a std::shared_ptr a run keeps it alive to its end, so a run goes on when the screen that started it
 //   goes away; otherwise its owner must keep it.
-// - One run at a time: a scan asked for while this service runs, or while any service of the program scans
-//   the same app (AppScanSlots), is refused: it returns false at once and changes nothing.
+// - One run at a time, and one scan of an app in the whole program (AppScanSlots): a scan asked for while
+//   this service runs waits its turn and runs after the runs asked for before it; one asked for while another
+//   service scans the same app waits for that scan to end, its phase saying so meanwhile.
 // - Keywords are scanned one at a time, each in its own country; a failure is recorded (its line ends with
 //   the error's own description, "HTTP 403", "Network: …") and the run goes on. One save per run.
 // - The app and its keywords are held only by identity across every wait and checked again afterwards: a
@@ -52,18 +53,21 @@ public:
     bool isRunning() const { return m_running; }
     const keywords::KeywordDataProvider& provider() const { return *m_provider; }
 
-    // Scans the given keywords of `app`, in order. An empty list ends `done` (0) at once, with no request and
-    // no save. Returns false when the scan was refused (see above), true once the run has ended.
+    // Scans the given keywords of `app`, in order, once its turn has come (see above). An empty list ends
+    // `done` (0) on its turn, with no request and no save. Returns true once the run has ended; false only when
+    // the service was destroyed while the request waited.
     QCoro::Task<bool> scan(QList<Keyword*> keywords, AppRecord* app);
     // scan() of the app's keywords in the app's order.
     QCoro::Task<bool> scanAll(AppRecord* app);
     // scan() of the app's keywords that failed last time; nothing at all (phase kept) when none of them is
-    // left. Returns false when there was nothing to retry or the scan was refused.
+    // left. Returns false when there was nothing to retry.
     QCoro::Task<bool> retryFailed(AppRecord* app);
 
 signals:
     void phaseChanged();
     void lastFailedIdsChanged();
+    // A run ended and the next request waiting for this service may start (emitted on a later turn).
+    void turnFreed();
 
 private:
     void recordResult(Keyword* keyword, const keywords::KeywordScanResult& result);

@@ -82,11 +82,12 @@ QCoro::Task<bool> KeywordSuggestionBatchService::generate(QStringList seeds, QSt
         co_return false;
     const auto keepAlive = weak_from_this().lock();
     const QScopedValueRollback<bool> running(m_running, true);
-    co_await gather(std::move(seeds), std::move(country), std::move(excluding));
+    co_await gather(std::move(seeds), std::move(country), std::move(excluding), false);
     co_return true;
 }
 
-QCoro::Task<> KeywordSuggestionBatchService::gather(QStringList seeds, QString country, QSet<QString> excluding)
+QCoro::Task<> KeywordSuggestionBatchService::gather(QStringList seeds, QString country, QSet<QString> excluding,
+                                                     bool stoppable)
 {
     if (seeds.isEmpty()) {
         setPhase(SuggestionPhase::Done{0});
@@ -97,6 +98,8 @@ QCoro::Task<> KeywordSuggestionBatchService::gather(QStringList seeds, QString c
     setPhase(SuggestionPhase::Running{0, total, std::nullopt});
     QHash<QString, QSet<QString>> seedsByTerm;
     for (qsizetype i = 0; i < seeds.size(); ++i) {
+        if (stoppable && m_cancelled)
+            break;
         const QString seed = seeds[i];
         setPhase(SuggestionPhase::Running{i, total, seed});
         QStringList titles;
@@ -105,6 +108,8 @@ QCoro::Task<> KeywordSuggestionBatchService::gather(QStringList seeds, QString c
         } catch (...) {
             continue;  // the seed contributes nothing
         }
+        if (stoppable && m_cancelled)
+            break;  // came after the cancel: not kept
         const QString seedLower = seed.toLower();
         for (const QString& title : titles) {
             for (const QString& term : candidateTerms(title)) {
@@ -141,7 +146,7 @@ QCoro::Task<bool> KeywordSuggestionBatchService::autoDiscover(QStringList seeds,
     m_cancelled = false;
     setAutoAccepted({});
     setAutoPhase(SuggestionAutoPhase::GatheringCandidates{});
-    co_await gather(std::move(seeds), country, std::move(excluding));
+    co_await gather(std::move(seeds), country, std::move(excluding), true);
     if (m_cancelled) {
         setAutoPhase(SuggestionAutoPhase::Cancelled{0, 0});
         co_return true;

@@ -141,8 +141,8 @@ public:
     // accepted, the candidates run out or cancelAutoDiscover() is called.
     QCoro::Task<bool> autoDiscover(QStringList seeds, QString country, QSet<QString> excluding, qint64 trackId,
                                    KeywordTarget minTarget, qint64 targetCount);
-    // Stops the automatic run between steps: after gathering, before the next candidate. A scan under way
-    // when it comes is not kept.
+    // Stops the automatic run before its next request, whether a title search or a candidate's scan. An
+    // answer that comes after it is not kept; suggestions gathered before it stay published.
     void cancelAutoDiscover();
 
     // The candidates of one app title (in no meaningful order): its words of 3 to 25 characters outside the
@@ -159,7 +159,8 @@ signals:
     void autoAcceptedChanged();
 
 private:
-    QCoro::Task<> gather(QStringList seeds, QString country, QSet<QString> excluding);
+    // `stoppable`: an automatic run's gathering, which cancelAutoDiscover() ends early.
+    QCoro::Task<> gather(QStringList seeds, QString country, QSet<QString> excluding, bool stoppable);
     void setPhase(SuggestionPhase phase);
     void setAutoPhase(SuggestionAutoPhase phase);
     void setSuggestions(QList<KeywordSuggestion> suggestions);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,14 @@ struct SortKey {
     quint64 rankLow = 0;
     std::optional<quint64> sub;
 };
+
+namespace detail {
+// The `less` of a sort by ranks alone: items of one rank keep their order, which the radix sort already gives.
+struct KeepOrder {
+    template <typename T>
+    bool operator()(const T&, const T&) const { return false; }
+};
+} // namespace detail
 
 // Sorts `items` by their keys, and items the keys do not tell apart by `less`; stable. Keyword lists are
 // ranked by favourite, class and popularity, where real estimates tie often: a radix sort puts the ranks in
@@ -64,26 +73,31 @@ void sortByRank(QList<T>& items, KeyOf keyOf, Less less)
     for (int shift = 0; shift < 64; shift += 8)
         radixPass([shift](const Entry& e) { return (e.rankHigh >> shift) & 0xFF; });
 
-    const auto byLess = [&source, &less](const Entry& a, const Entry& b) {
-        return less(source[a.position], source[b.position]);
-    };
-    const auto sameRank = [](const Entry& a, const Entry& b) { return a.rankHigh == b.rankHigh && a.rankLow == b.rankLow; };
-    for (auto run = entries.begin(); run != entries.end();) {
-        const auto end = std::find_if(run, entries.end(), [&](const Entry& e) { return !sameRank(e, *run); });
-        if (std::all_of(run, end, [](const Entry& e) { return e.hasSub; })) {
-            std::sort(run, end, [](const Entry& a, const Entry& b) {
-                return a.sub != b.sub ? a.sub < b.sub : a.position < b.position;
-            });
-            for (auto tie = run; tie != end;) {
-                const auto tieEnd = std::find_if(tie, end, [sub = tie->sub](const Entry& e) { return e.sub != sub; });
-                if (tieEnd - tie > 1)
-                    std::stable_sort(tie, tieEnd, byLess);
-                tie = tieEnd;
+    if constexpr (!std::is_same_v<Less, detail::KeepOrder>) {
+        const auto byLess = [&source, &less](const Entry& a, const Entry& b) {
+            return less(source[a.position], source[b.position]);
+        };
+        const auto sameRank = [](const Entry& a, const Entry& b) {
+            return a.rankHigh == b.rankHigh && a.rankLow == b.rankLow;
+        };
+        for (auto run = entries.begin(); run != entries.end();) {
+            const auto end = std::find_if(run, entries.end(), [&](const Entry& e) { return !sameRank(e, *run); });
+            if (std::all_of(run, end, [](const Entry& e) { return e.hasSub; })) {
+                std::sort(run, end, [](const Entry& a, const Entry& b) {
+                    return a.sub != b.sub ? a.sub < b.sub : a.position < b.position;
+                });
+                for (auto tie = run; tie != end;) {
+                    const auto tieEnd =
+                        std::find_if(tie, end, [sub = tie->sub](const Entry& e) { return e.sub != sub; });
+                    if (tieEnd - tie > 1)
+                        std::stable_sort(tie, tieEnd, byLess);
+                    tie = tieEnd;
+                }
+            } else if (end - run > 1) {
+                std::stable_sort(run, end, byLess);
             }
-        } else if (end - run > 1) {
-            std::stable_sort(run, end, byLess);
+            run = end;
         }
-        run = end;
     }
 
     QList<T> sorted;
@@ -91,6 +105,13 @@ void sortByRank(QList<T>& items, KeyOf keyOf, Less less)
     for (const Entry& entry : entries)
         sorted.append(std::move(items[entry.position]));
     items = std::move(sorted);
+}
+
+// Sorts `items` by their ranks alone (`sub` unread); items of one rank keep their order.
+template <typename T, typename KeyOf>
+void sortByRank(QList<T>& items, KeyOf keyOf)
+{
+    sortByRank(items, keyOf, detail::KeepOrder());
 }
 
 } // namespace keywordrank

@@ -97,6 +97,10 @@ qsizetype graphemeCount(const QString& s)
 {
     if (s.isEmpty())
         return 0;
+    // Below U+0300, where the first combining mark is, every character from the space on is a cluster of its
+    // own (only CR LF join); most keyword terms and titles are such text.
+    if (std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x300; }))
+        return s.size();
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, s);
     qsizetype count = 0;
     while (finder.toNextBoundary() != -1)
@@ -123,7 +127,10 @@ QString prefixWithinBudget(const QString& s, qsizetype budget)
 {
     if (s.size() <= budget)
         return s;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, s);
+    // A boundary depends on what comes before it and on the one character after it, so the text up to one
+    // whole character past the budget finds the same boundaries as the whole text, however long that is.
+    const QString head = s.left(std::max<qsizetype>(budget, 0) + 2);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, head);
     qsizetype end = 0;
     for (;;) {
         const qsizetype next = finder.toNextBoundary();
@@ -131,7 +138,7 @@ QString prefixWithinBudget(const QString& s, qsizetype budget)
             break;
         end = next;
     }
-    return s.left(end);
+    return head.left(end);
 }
 
 bool canonicallyEqual(const QString& a, const QString& b)
@@ -409,11 +416,6 @@ constexpr std::array<char16_t, 128> kPlainKeys = [] {
     return keys;
 }();
 
-char16_t plainKey(QChar c)
-{
-    return c.unicode() < 128 ? kPlainKeys[c.unicode()] : 0;
-}
-
 // A plain character's place among the 37 in order (space, digits, letters), from 1; 0 pads a short text.
 // Twelve places in base 38 fit one 64-bit number (38^12 < 2^64), so a head holds twelve characters.
 constexpr qsizetype kHeadLength = 12;
@@ -457,9 +459,32 @@ int comparePlain(QStringView a, const ReadingOrder::Key& keyA, QStringView b, co
     return compareTails(a, b);
 }
 
+quint64 plainHead(QStringView s)
+{
+    quint64 head = 0;
+    for (qsizetype i = 0; i < kHeadLength; ++i)
+        head = head * kHeadBase + (i < s.size() ? kPlainPlaces[s[i].unicode()] : 0);
+    return head;
+}
+
 int comparePlain(QStringView a, QStringView b)
 {
-    return comparePlain(a, ReadingOrder::keyOf(a), b, ReadingOrder::keyOf(b));
+    ReadingOrder::Key keyA;
+    ReadingOrder::Key keyB;
+    keyA.head = plainHead(a);
+    keyB.head = plainHead(b);
+    return comparePlain(a, keyA, b, keyB);
+}
+
+// The plain characters a folded letter is checked against, in their order: space, digits, letters.
+QList<QChar> plainSingles()
+{
+    QList<QChar> singles;
+    for (char16_t c = 0; c < 128; ++c) {
+        if (kPlainKeys[c] == c)
+            singles.append(QChar(c));
+    }
+    return singles;
 }
 
 // Whether the collator orders plain words as comparePlain() does: every pair of single characters (case
@@ -496,31 +521,116 @@ bool ordersPlainWordsByCodeUnit(const QCollator& collator)
     return true;
 }
 
+// The lower-case ASCII letter an accented letter is written on ("e" for "É"), when it is one such letter with
+// marks only; 0 otherwise ("æ", "ø", "ß", "ł" and "đ" have no base letter).
+char16_t baseLetter(char16_t c)
+{
+    const QString decomposed = QString(QChar(c)).normalized(QString::NormalizationForm_D);
+    if (decomposed.size() < 2 || decomposed.front().unicode() >= 128 || !decomposed.front().isLetter())
+        return 0;
+    const bool marksOnly = std::all_of(decomposed.cbegin() + 1, decomposed.cend(),
+                                       [](QChar m) { return m.category() == QChar::Mark_NonSpacing; });
+    return marksOnly ? kPlainKeys[decomposed.front().unicode()] : 0;
+}
+
+// Whether the collator weighs the accented letter `c` as its base letter `b` first, whatever plain character
+// stands beside it: against every other plain character alone, and in two-character words where the other
+// character must decide ("éa" before "eb", "xé" between "xd" and "xf"), which also finds a contraction or an
+// expansion that involves the letter.
+bool readsAsBase(const QCollator& collator, QChar c, QChar b, const QList<QChar>& singles)
+{
+    const auto word = [](QChar x, QChar y) {
+        QString made(2, Qt::Uninitialized);
+        made[0] = x;
+        made[1] = y;
+        return made;
+    };
+    const qsizetype at = singles.indexOf(b);
+    for (qsizetype i = 0; i < singles.size(); ++i) {
+        if (i != at && sign(collator.compare(QString(c), QString(singles[i]))) != (i < at ? 1 : -1))
+            return false;
+    }
+    for (qsizetype i = 1; i < singles.size(); ++i) {
+        const QChar lower = singles[i - 1];
+        const QChar higher = singles[i];
+        if (collator.compare(word(c, lower), word(b, higher)) >= 0
+            || collator.compare(word(b, lower), word(c, higher)) >= 0)
+            return false;
+    }
+    for (const QChar x : singles) {
+        if (at + 1 < singles.size() && collator.compare(word(x, c), word(x, singles[at + 1])) >= 0)
+            return false;
+        if (at > 0 && collator.compare(word(x, c), word(x, singles[at - 1])) <= 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 ReadingOrder::ReadingOrder(QCollator collator)
     : m_collator(std::move(collator))
     , m_plainWordsDirect(ordersPlainWordsByCodeUnit(m_collator))
 {
+    for (char16_t c = 0; c < 128; ++c)
+        m_places[c] = kPlainPlaces[c];
+    if (!m_plainWordsDirect)
+        return;
+    const QList<QChar> singles = plainSingles();
+    for (char16_t c = 0xC0; c < kFoldedEnd; ++c) {
+        const char16_t base = baseLetter(c);
+        if (base != 0 && readsAsBase(m_collator, QChar(c), QChar(base), singles))
+            m_places[c] = kPlainPlaces[base];
+    }
 }
 
-ReadingOrder::Key ReadingOrder::keyOf(QStringView s)
+ReadingOrder::Key ReadingOrder::keyOf(QStringView s) const
 {
     Key key;
-    key.plain = std::all_of(s.begin(), s.end(), [](QChar c) { return plainKey(c) != 0; });
-    if (key.plain) {
-        // Most significant first, so comparing the numbers compares the characters in order; a shorter
-        // text's zero padding sorts it before any longer one it begins.
-        for (qsizetype i = 0; i < kHeadLength; ++i)
-            key.head = key.head * kHeadBase + (i < s.size() ? kPlainPlaces[s[i].unicode()] : 0);
+    key.plain = true;
+    key.folded = true;
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u >= 128) {
+            key.plain = false;
+            if (u >= kFoldedEnd || m_places[u] == 0) {
+                key.folded = false;
+                return key;
+            }
+        } else if (kPlainKeys[u] == 0) {
+            key.plain = false;
+            key.folded = false;
+            return key;
+        }
     }
+    // Most significant first, so comparing the numbers compares the characters in order; a shorter text's zero
+    // padding sorts it before any longer one it begins.
+    for (qsizetype i = 0; i < kHeadLength; ++i)
+        key.head = key.head * kHeadBase + (i < s.size() ? m_places[s[i].unicode()] : 0);
     return key;
+}
+
+int ReadingOrder::compareFoldedTails(QStringView a, QStringView b) const
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = kHeadLength; i < common; ++i) {
+        const quint8 pa = m_places[a[i].unicode()];
+        const quint8 pb = m_places[b[i].unicode()];
+        if (pa != pb)
+            return pa < pb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 int ReadingOrder::compareBeyondHeads(QStringView a, const Key& keyA, QStringView b, const Key& keyB) const
 {
     if (m_plainWordsDirect && keyA.plain && keyB.plain)
         return comparePlain(a, keyA, b, keyB);
+    if (m_plainWordsDirect && keyA.folded && keyB.folded) {
+        // The base letters decide where they differ; texts alike but for their marks are the collator's.
+        if (const int byBase = compareFoldedTails(a, b); byBase != 0)
+            return byBase;
+    }
     return m_collator.compare(a, b);
 }
 

@@ -11,6 +11,9 @@
 
 #include <QNetworkAccessManager>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 using namespace enginetest;
@@ -74,6 +77,15 @@ protected:
     }
     bool runEnded() const { return !AutoScanScheduler::isRunActive(); }
     QList<ActivityEvent*> events() { return ctx().fetch<ActivityEvent>(); }
+    const ActivityEvent* newestEvent()
+    {
+        const QList<ActivityEvent*> all = events();
+        const auto newest = std::max_element(all.cbegin(), all.cend(),
+                                             [](const ActivityEvent* a, const ActivityEvent* b) {
+                                                 return a->persistentId() < b->persistentId();
+                                             });
+        return newest == all.cend() ? nullptr : *newest;
+    }
     QStringList searched() const
     {
         QStringList out;
@@ -131,20 +143,23 @@ TEST_F(AutoScanSchedulerTest, ARunScansEveryFavouriteOnceAndLogsOneLine)
     addKeyword(ctx(), notes, QStringLiteral("plain"));
     addApp(ctx(), QStringLiteral("Quiet"), 777);
     ctx().save();
-    itunes.failSearch(QStringLiteral("beta"), 500);  // a failed search still counts
+    itunes.failSearch(QStringLiteral("beta"), 500);
 
-    // Launched at 14:00 with the hour at 9: the run starts at once, without waiting for the timer.
+    // Launched at 14:00 with the hour at 9: the run starts at once, without waiting for the timer. One search
+    // failed: the line says so as a warning with its cause, and the day is done with what was stored. The
+    // app without favourites is not counted.
     scheduler().start();
     ASSERT_TRUE(waitUntil([&] { return finished == 1; }));
     EXPECT_EQ(searched(), (QStringList{"alpha", "beta", "gamma"}));
     EXPECT_EQ(record->lastAutoScanAt(), now);
     const QList<ActivityEvent*> logged = events();
     ASSERT_EQ(logged.size(), 1);
-    EXPECT_EQ(logged[0]->summary(), QStringLiteral("Auto-scan ran: 3 favorite keywords across 2 apps"));
+    EXPECT_EQ(logged[0]->summary(),
+              QStringLiteral("Auto-scan ran: 2 favorite keywords stored and 1 failed across 1 app"));
     EXPECT_EQ(logged[0]->typeRaw(), QStringLiteral("sync"));
-    EXPECT_EQ(logged[0]->severityRaw(), QStringLiteral("info"));
+    EXPECT_EQ(logged[0]->severityRaw(), QStringLiteral("warning"));
     EXPECT_EQ(logged[0]->appAscId(), QString());
-    EXPECT_EQ(logged[0]->detail(), QString());
+    EXPECT_EQ(logged[0]->detail(), QStringLiteral("First failure: 'beta' (us): HTTP 500"));
     EXPECT_EQ(logged[0]->timestamp(), now);
     EXPECT_FALSE(ctx().hasChanges());
 
@@ -155,9 +170,65 @@ TEST_F(AutoScanSchedulerTest, ARunScansEveryFavouriteOnceAndLogsOneLine)
     fires.front()();
     EXPECT_EQ(finished, 1);
     now = local(9, 0, 2);
+    itunes.clearSearchFailures();
     fires.front()();
     ASSERT_TRUE(waitUntil([&] { return finished == 2; }));
-    EXPECT_EQ(events().size(), 2);
+    ASSERT_EQ(events().size(), 2);
+    EXPECT_EQ(newestEvent()->summary(), QStringLiteral("Auto-scan ran: 3 favorite keywords across 1 app"));
+    EXPECT_EQ(newestEvent()->severityRaw(), QStringLiteral("info"));
+    EXPECT_EQ(newestEvent()->detail(), QString());
+}
+
+TEST_F(AutoScanSchedulerTest, ARunInWhichEverySearchFailedWarnsAndLeavesTheDayOpen)
+{
+    const auto refused = [](fake::FakeItunes& f) { f.failSearch(QString(), 403); };
+    const auto garbage = [](fake::FakeItunes& f) {
+        for (int i = 0; i < 3; ++i)
+            f.server().script(fake::Reply::text(200, "<html>Service Unavailable</html>"));
+    };
+    const auto nothing = [](fake::FakeItunes& f) { f.failSearch(QString(), 0); };
+    const std::pair<const char*, std::function<void(fake::FakeItunes&)>> answers[] = {
+        {"HTTP 403", refused}, {"garbage", garbage}, {"nothing", nothing}};
+    AppSettings* record = settings(true);
+    qint64 trackId = 100;
+    for (const char* name : {"One", "Two", "Three"}) {
+        AppRecord* app = addApp(ctx(), QString::fromLatin1(name), ++trackId);
+        addKeyword(ctx(), app, QString::fromLatin1(name).toLower(), QStringLiteral("us"), true);
+    }
+    addApp(ctx(), QStringLiteral("Quiet"), 777);
+    ctx().save();
+
+    AutoScanScheduler& daily = scheduler();
+    int runs = 0;
+    for (const auto& [name, answer] : answers) {
+        itunes.clearSearchFailures();
+        answer(itunes);
+        if (runs == 0)
+            daily.start();
+        else
+            fires.front()();  // the next check the same day
+        ASSERT_TRUE(waitUntil([&] { return finished == runs + 1; })) << name;
+        ++runs;
+        EXPECT_EQ(record->lastAutoScanAt(), std::nullopt) << name;
+        ASSERT_EQ(events().size(), runs) << name;
+        const ActivityEvent* latest = newestEvent();
+        EXPECT_EQ(latest->summary(),
+                  QStringLiteral("Auto-scan ran: 0 favorite keywords stored and 3 failed across 3 apps"))
+            << name;
+        EXPECT_EQ(latest->severityRaw(), QStringLiteral("warning")) << name;
+        EXPECT_TRUE(latest->detail().startsWith(QStringLiteral("First failure: 'one' (us): "))) << name;
+        if (runs == 1) {
+            EXPECT_EQ(latest->detail(), QStringLiteral("First failure: 'one' (us): HTTP 403"));
+        }
+        EXPECT_EQ(storedRows(QStringLiteral("KeywordRank")), 0) << name;
+    }
+
+    // The store answers again: the next check does the day's scan and marks it.
+    itunes.clearSearchFailures();
+    fires.front()();
+    ASSERT_TRUE(waitUntil([&] { return finished == runs + 1; }));
+    EXPECT_EQ(record->lastAutoScanAt(), now);
+    EXPECT_EQ(storedRows(QStringLiteral("KeywordRank")), 3);
 }
 
 TEST_F(AutoScanSchedulerTest, TheSummaryCountsInTheSingularAndNothingScannedLogsNothing)
@@ -214,7 +285,10 @@ TEST_F(AutoScanSchedulerTest, AnAppWhoseTrackIdCannotBeFoundIsSkippedForTheDay)
     EXPECT_EQ(searched(), (QStringList{"third", "fourth"}));
     EXPECT_EQ(found->itunesTrackId(), 555);
     ASSERT_EQ(events().size(), 1);
-    EXPECT_EQ(events()[0]->summary(), QStringLiteral("Auto-scan ran: 2 favorite keywords across 2 apps"));
+    EXPECT_EQ(events()[0]->summary(),
+              QStringLiteral("Auto-scan ran: 2 favorite keywords stored and 2 failed across 2 apps"));
+    EXPECT_EQ(events()[0]->detail(),
+              QStringLiteral("First failure: Could not find this app on iTunes (com.example.lost in us)."));
 }
 
 TEST_F(AutoScanSchedulerTest, OneRunInTheWholeProgramWhateverTheWindows)

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 using namespace enginetest;
@@ -96,6 +99,83 @@ TEST_F(KeywordCSVExporterTest, CellsAreQuotedOnlyWhenTheyMustBe)
     };
     for (const auto& [value, written] : cases)
         EXPECT_EQ(KeywordCSVExporter::cell(QString::fromUtf8(value)), QString::fromUtf8(written)) << value;
+}
+
+// The records of a CSV text as a spreadsheet reads them: fields split at commas, records at line feeds, a
+// quoted field taken whole with its doubled quotes made one.
+QList<QStringList> readCsv(const QString& csv)
+{
+    QList<QStringList> records{{}};
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < csv.size(); ++i) {
+        const QChar c = csv[i];
+        if (quoted) {
+            if (c == u'"' && i + 1 < csv.size() && csv[i + 1] == u'"')
+                field += csv[++i];
+            else if (c == u'"')
+                quoted = false;
+            else
+                field += c;
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u',' || c == u'\n') {
+            records.last().append(std::exchange(field, QString()));
+            if (c == u'\n')
+                records.append(QStringList());
+        } else {
+            field += c;
+        }
+    }
+    if (records.last().isEmpty())
+        records.removeLast();
+    return records;
+}
+
+TEST_F(KeywordCSVExporterTest, TextThatASpreadsheetWouldRunIsReadBackAsText)
+{
+    AppRecord* app = addApp(ctx(), QStringLiteral("Lens"));
+    struct Case {
+        QString term;
+        QString notes;
+        QStringList tags;
+        QString termRead;
+        QString notesRead;
+        QString tagsRead;
+    };
+    const Case cases[] = {
+        {QStringLiteral("=HYPERLINK(\"http://evil.example\",\"x\")"), QStringLiteral("+1+2"), {"@SUM(A1)", "b"},
+         QStringLiteral("'=HYPERLINK(\"http://evil.example\",\"x\")"), QStringLiteral("'+1+2"),
+         QStringLiteral("'@SUM(A1)|b")},
+        {QStringLiteral("-2+3"), QStringLiteral("\tcmd"), {"-x"}, QStringLiteral("'-2+3"), QStringLiteral("'\tcmd"),
+         QStringLiteral("'-x")},
+        {QStringLiteral("\r=1"), QString::fromUtf8("a\0b\x1B[31mc", 9), {"ok"}, QStringLiteral("'\r=1"),
+         QStringLiteral("ab[31mc"), QStringLiteral("ok")},
+        {QString::fromUtf8("\0=evil", 6), QStringLiteral("a=b, c-d"), {}, QStringLiteral("'=evil"),
+         QStringLiteral("a=b, c-d"), QString()},
+        {QStringLiteral("photo editor"), QString(), {}, QStringLiteral("photo editor"), QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        Keyword* keyword = addKeyword(ctx(), app, c.term);
+        keyword->setNotes(c.notes);
+        keyword->setTags(c.tags);
+    }
+    ctx().save();
+
+    const QString csv = KeywordCSVExporter::makeCSV(*app);
+    EXPECT_FALSE(csv.contains(QChar(u'\0')));
+    EXPECT_FALSE(csv.contains(QChar(u'\x1B')));
+    const QList<QStringList> records = readCsv(csv);
+    ASSERT_EQ(records.size(), qsizetype(std::size(cases)) + 1);
+    for (const Case& c : cases) {
+        const auto found = std::find_if(records.cbegin() + 1, records.cend(),
+                                        [&c](const QStringList& r) { return r.value(0) == c.termRead; });
+        ASSERT_NE(found, records.cend()) << c.termRead.toStdString();
+        ASSERT_EQ(found->size(), 14);
+        EXPECT_EQ((*found)[2], c.tagsRead) << c.termRead.toStdString();
+        EXPECT_EQ((*found)[4], c.notesRead) << c.termRead.toStdString();
+        EXPECT_EQ((*found)[1], QStringLiteral("us"));
+    }
 }
 
 TEST_F(KeywordCSVExporterTest, TheSuggestedNameIsOnePlainFileName)

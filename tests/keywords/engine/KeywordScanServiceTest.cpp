@@ -281,29 +281,82 @@ QCoro::Task<> scanAndMark(std::shared_ptr<KeywordScanService> service, AppRecord
     *ended = true;
 }
 
-TEST_F(KeywordScanServiceTest, OneScanOfAnAppAtATimeAcrossTheProgram)
+TEST_F(KeywordScanServiceTest, ScansAskedForDuringARunWaitTheirTurnAcrossTheProgram)
 {
     AppRecord* app = addApp(ctx(), QStringLiteral("Notes"), 999);
     AppRecord* other = addApp(ctx(), QStringLiteral("Other"), 777);
-    addKeyword(ctx(), app, QStringLiteral("notes"));
+    Keyword* notes = addKeyword(ctx(), app, QStringLiteral("notes"));
     addKeyword(ctx(), other, QStringLiteral("other"));
     itunes.server().setLatency(std::chrono::milliseconds(50));
     auto second = makeService();
+    QList<Phase> secondPhases;
+    QObject::connect(second.get(), &KeywordScanService::phaseChanged, &observer,
+                     [&] { secondPhases.append(second->phase()); });
+
+    // Each search for the term comes after the one before it was stored: the scans never overlap.
+    int notesSearches = 0;
+    QObject::connect(&itunes.server(), &fake::FakeHttpServer::requestReceived, &observer,
+                     [&](const fake::RecordedRequest& r) {
+                         if (r.queryValue(QStringLiteral("term")) == u"notes") {
+                             EXPECT_EQ(notes->ranks().size(), notesSearches++);
+                         }
+                     });
 
     bool firstEnded = false;
     auto first = scanAndMark(service, app, &firstEnded);
     EXPECT_TRUE(AppScanSlots::instance().isBusy(app));
-    // The same service, or any other, asked to scan the same app: refused, nothing changes.
-    phases.clear();
-    EXPECT_FALSE(run(service->scanAll(app)));
-    EXPECT_FALSE(run(service->scanAll(other)));  // this service is busy with the first app
-    EXPECT_FALSE(run(second->scanAll(app)));
-    EXPECT_EQ(second->phase(), Phase(Phase::Idle{}));
-    // Another app in another service is fine.
-    EXPECT_TRUE(run(second->scanAll(other)));
-    ASSERT_TRUE(waitUntil([&] { return firstEnded; }));
+    // The same app again in this service, another app in this service, the same app in another service:
+    // each waits, none is lost, and no two scans of one app overlap.
+    bool againEnded = false;
+    bool otherEnded = false;
+    bool elsewhereEnded = false;
+    auto again = scanAndMark(service, app, &againEnded);
+    auto otherApp = scanAndMark(service, other, &otherEnded);
+    auto elsewhere = scanAndMark(second, app, &elsewhereEnded);
+    const QString waiting = QStringLiteral("Waiting for another scan of this app\u2026");
+    EXPECT_EQ(secondPhases, (QList<Phase>{Phase::Running{0, 1, waiting}}));
+    EXPECT_EQ(itunes.searches().size(), 0);  // the first request is still on its way
+    ASSERT_TRUE(waitUntil([&] { return firstEnded && againEnded && otherEnded && elsewhereEnded; }));
     EXPECT_FALSE(AppScanSlots::instance().isBusy(app));
-    EXPECT_EQ(searchedTerms(), (QStringList{"notes/us", "other/us"}));
+    EXPECT_FALSE(service->isRunning());
+    EXPECT_FALSE(second->isRunning());
+    // This service ran its requests in the order they were asked for: the other app came last.
+    EXPECT_EQ(searchedTerms(), (QStringList{"notes/us", "notes/us", "notes/us", "other/us"}));
+    EXPECT_EQ(notes->ranks().size(), 3);
+    EXPECT_EQ(service->phase(), Phase(Phase::Done{1, {}}));
+    EXPECT_EQ(secondPhases.last(), Phase(Phase::Done{1, {}}));
+}
+
+TEST_F(KeywordScanServiceTest, AHostileAnswersTextsAreStoredCutToASaneLength)
+{
+    AppRecord* app = addApp(ctx(), QStringLiteral("Notes"), 999);
+    Keyword* keyword = addKeyword(ctx(), app, QStringLiteral("notes"));
+    // Megabytes of name and developer, with a letter and its combining mark astride the cut, and an artwork
+    // address as long.
+    const QString name = QString(254, u'n') + QStringLiteral("e\u0301") + QString(2'000'000, u'x');
+    const QString developer = QString(3'000'000, u'\u00E9');
+    const QString address = QStringLiteral("https://cdn.example/") + QString(1'000'000, u'a');
+    QJsonObject hostile = fake::FakeItunes::searchResult(999, name);
+    hostile.insert(QStringLiteral("artistName"), developer);
+    hostile.insert(QStringLiteral("artworkUrl60"), address);
+    itunes.setSearchResults(QStringLiteral("notes"), QStringLiteral("us"),
+                            QJsonArray{hostile, fake::FakeItunes::searchResult(5, QStringLiteral("Fine"))});
+
+    EXPECT_TRUE(run(service->scanAll(app)));
+    EXPECT_EQ(service->phase(), Phase(Phase::Done{1, {}}));
+    reopen();
+    keyword = ctx().fetchFirst<Keyword>();
+    ASSERT_EQ(keyword->ranks().size(), 1);
+    const KeywordRank* rank = keyword->ranks().front();
+    EXPECT_EQ(rank->position(), 1);
+    EXPECT_LT(rank->topAppsJSON().size(), 2000);
+    const QList<TopAppSnapshot> top = rank->topApps();
+    ASSERT_EQ(top.size(), 2);
+    EXPECT_EQ(top[0].name, QString(254, u'n'));  // the accented letter is not split from its mark
+    EXPECT_EQ(top[0].artistName, QString(255, u'\u00E9'));
+    EXPECT_EQ(top[0].iconURL, std::nullopt);
+    EXPECT_EQ(top[1].name, QStringLiteral("Fine"));
+    EXPECT_EQ(top[1].iconURL, QStringLiteral("https://cdn.example/5/60.png"));
 }
 
 TEST_F(KeywordScanServiceTest, ARunGoesOnWhenItsOwnerLetsGo)

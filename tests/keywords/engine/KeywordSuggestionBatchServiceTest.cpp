@@ -236,4 +236,26 @@ TEST_F(KeywordSuggestionBatchServiceTest, CancellingStopsBeforeTheNextCandidateA
     EXPECT_EQ(acceptedTerms(), (QStringList{"alpha", "bravo"}));  // charlie's answer came after the cancel
 }
 
+TEST_F(KeywordSuggestionBatchServiceTest, CancellingWhileGatheringSendsNoFurtherSearch)
+{
+    const QStringList seeds{"first", "second", "third", "fourth"};
+    for (const QString& seed : seeds)
+        itunes.setSearchResults(seed, QStringLiteral("us"), titles({seed + QStringLiteral(" Planner")}));
+    qsizetype atCancel = -1;
+    QObject::connect(&itunes.server(), &fake::FakeHttpServer::requestReceived, &observer,
+                     [this, &atCancel](const fake::RecordedRequest& r) {
+                         if (r.queryValue(QStringLiteral("term")) == u"second") {
+                             service->cancelAutoDiscover();
+                             atCancel = itunes.server().requestCount();
+                         }
+                     });
+    EXPECT_TRUE(run(service->autoDiscover(seeds, QStringLiteral("us"), {}, 999, KeywordTarget::unknown, 10)));
+    ASSERT_EQ(atCancel, 2);
+    EXPECT_EQ(itunes.server().requestCount(), atCancel);  // neither the other seeds nor any candidate
+    EXPECT_EQ(service->autoPhase(), AutoPhase(AutoPhase::Cancelled{0, 0}));
+    // The first seed's words stay suggested; the answer that came after the cancel is not kept.
+    EXPECT_EQ(asSet(suggestedTerms()), (QSet<QString>{"planner", "first planner"}));
+    EXPECT_EQ(service->phase(), Phase(Phase::Done{2}));
+}
+
 } // namespace

@@ -35,7 +35,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextLengthTest, ::testing::Values(
     LengthCase{"combining", u"e\u0301te\u0301", 5, 3},                              // combining acute accents
     LengthCase{"thai", u"\u0E17\u0E35\u0E48", 3, 1},                           // Thai consonant with vowel and tone mark
     LengthCase{"zwjFamily", u"\U0001F468\u200D\U0001F469\u200D\U0001F467", 8, 1},   // family joined by ZWJ
-    LengthCase{"astral", u"\U00020BB7", 2, 1}),
+    LengthCase{"astral", u"\U00020BB7", 2, 1},
+    LengthCase{"latin", u"Caf\u00E9 \u00A9\u00AD\u0219\u02B0", 9, 9},                 // below the combining marks
+    LengthCase{"lineEnds", u"a\r\nb\n", 5, 4}),                                          // CR LF is one
     [](const auto& info) { return std::string(info.param.name); });                                // astral ideograph
 
 TEST(TextCutTest, PrefixesNeverSplitACluster)
@@ -238,6 +240,75 @@ TEST(TextReadingOrderTest, LanguagesThatTailorPlainLettersAlwaysAskTheCollator)
         const text::ReadingOrder order(collator);
         EXPECT_FALSE(order.comparesPlainWordsDirectly()) << QLocale::languageToString(language).toStdString();
         EXPECT_EQ(sign(order.compare(QStringView(a), QStringView(b))), expected);
+    }
+}
+
+// Random terms of plain and accented letters, and pairs that differ only by a mark or by case, ordered by the
+// reading order of each language against its collator; the short cuts (heads, leading numbers) included.
+TEST(TextReadingOrderTest, AccentedAndPlainTermsAgreeWithTheCollatorInEveryLanguage)
+{
+    const char16_t plain[] = u"abcdeghilnorsuyzAEIOUZ09  ";
+    const char16_t accented[] = u"\u00E9\u00E8\u00EA\u00EB\u00E1\u00E0\u00E2\u00E4\u00E5\u00E3\u00E7\u00F1\u00F6\u00F3"
+                                u"\u00F4\u00F5\u00FC\u00FA\u00ED\u00EE\u00FD\u00C9\u00C4\u00D6\u00DC\u00C5"
+                                u"\u010D\u0161\u017E\u0159\u011B\u016F\u0105\u0119\u0117\u012F\u0173\u016B\u011F"
+                                u"\u015F\u0131\u0130\u00E6\u00F8\u00DF\u0142\u0219\u021B\u010C\u0160\u017D";
+    const QString marks = QStringLiteral("aeiou");  // letters a pair swaps for a marked form
+    QRandomGenerator random(20261213);
+    const auto pick = [&random](const char16_t* from, qsizetype size) { return QChar(from[random.bounded(size)]); };
+    const auto term = [&] {
+        QString made;
+        for (int n = random.bounded(0, 16); n > 0; --n) {
+            made.append(random.bounded(3) == 0 ? pick(accented, qsizetype(std::size(accented) - 1))
+                                               : pick(plain, qsizetype(std::size(plain) - 1)));
+        }
+        return made;
+    };
+    // The same term with one letter given a mark or changed in case: alike for the heads, so the collator's
+    // lower levels decide.
+    const auto sibling = [&](QString made) {
+        if (made.isEmpty())
+            return made;
+        const qsizetype at = random.bounded(made.size());
+        if (random.bounded(2) == 0)
+            made[at] = made[at].isUpper() ? made[at].toLower() : made[at].toUpper();
+        else if (marks.contains(made[at]))
+            made[at] = QString(made[at]).append(QChar(0x301)).normalized(QString::NormalizationForm_C).front();
+        return made;
+    };
+
+    const QLocale before;
+    const char* languages[] = {"en_US", "de_DE", "fr_FR", "sv_SE", "es_ES", "da_DK", "cs_CZ", "tr_TR",
+                               "lt_LT", "et_EE", "pl_PL", "hr_HR"};
+    for (const char* name : languages) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        const QCollator collator = text::readingCollator();
+        const text::ReadingOrder order(collator);
+        for (int i = 0; i < 4000; ++i) {
+            const QString a = term();
+            const QString b = i % 2 ? sibling(a) : term();
+            const int expected = sign(collator.compare(a, b));
+            const text::ReadingOrder::Key keyA = order.keyOf(a);
+            const text::ReadingOrder::Key keyB = order.keyOf(b);
+            ASSERT_EQ(sign(order.compare(a, keyA, b, keyB)), expected)
+                << name << ": " << a.toStdString() << " / " << b.toStdString();
+            const std::optional<quint64> numberA = order.leadingNumber(keyA);
+            const std::optional<quint64> numberB = order.leadingNumber(keyB);
+            if (numberA && numberB && *numberA != *numberB) {
+                ASSERT_EQ(*numberA < *numberB ? -1 : 1, expected)
+                    << name << ": " << a.toStdString() << " / " << b.toStdString();
+            }
+        }
+    }
+    QLocale::setDefault(before);
+
+    // The short cut is taken where the language allows it, and not where a mark makes another letter.
+    const text::ReadingOrder german(caseInsensitive(QLocale(QLocale::German, QLocale::Germany)));
+    EXPECT_TRUE(german.foldsLetter(QChar(0xE4)));  // "ä" is an "a"
+    EXPECT_TRUE(german.foldsLetter(QChar(0xC9)));  // "É" is an "e"
+    EXPECT_FALSE(german.foldsLetter(QChar(0xDF)));  // "ß" is two letters
+    const QCollator swedish = caseInsensitive(QLocale(QLocale::Swedish, QLocale::Sweden));
+    if (swedish.compare(u"\u00E4", u"z") > 0) {  // this machine's collation data has the tailoring
+        EXPECT_FALSE(text::ReadingOrder(swedish).foldsLetter(QChar(0xE4)));
     }
 }
 
