@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clients/play/PlayClient.h"
+#include "sync/AppPhases.h"
 #include "sync/pull/PullPhase.h"
 
 #include <QObject>
@@ -39,9 +40,13 @@ public:
     PlaySyncService(ModelContext& context, PlayClient client, QObject* parent = nullptr);
     ~PlaySyncService() override;
 
+    // The last run's, whichever app it pulled.
     const Phase& phase() const { return m_phase; }
+    // The last run on the app (by its ascId); idle when none.
+    Phase phaseOf(const QString& appAscId) const { return m_appPhases.of(appAscId); }
     // Takes an Error phase back to Idle (a banner's Dismiss); any other phase is left alone.
     void dismissError();
+    void dismissError(const QString& appAscId);
 
     // An App Store app, or one without a package name, ends in Error at once with nothing recorded.
     QCoro::Task<> sync(AppRecord* app);
@@ -50,10 +55,11 @@ signals:
     void phaseChanged();
 
 private:
-    void setPhase(Phase phase);
+    void setPhase(Phase phase, const QString& appAscId);
     void record(const QString& appAscId, const QString& summary, const QString& detail, ActivitySeverity severity);
 
     ModelContext& m_context;
     PlayClient m_client;
     Phase m_phase;
+    AppPhases<Phase, Error> m_appPhases;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clients/asc/ASCResources.h"
+#include "sync/AppPhases.h"
 #include "sync/pull/PullPhase.h"
 
 #include <QDateTime>
@@ -59,11 +60,16 @@ public:
                 QObject* parent = nullptr);
     ~SyncService() override;
 
+    // The last run's, whichever app it pulled.
     const Phase& phase() const { return m_phase; }
+    // What the app (by its ascId) shows: the last refresh or pin of that app, or a newer full pull.
+    Phase phaseOf(const QString& appAscId) const { return m_appPhases.of(appAscId); }
     // The end of the last successful full pull or one-app refresh of this service; kept in memory only.
     const std::optional<QDateTime>& lastSyncedAt() const { return m_lastSyncedAt; }
     // Takes an Error phase back to Idle (a banner's Dismiss); any other phase is left alone.
     void dismissError();
+    // Takes the failure the app shows back to idle, the full pull's included (it is every app's).
+    void dismissError(const QString& appAscId);
 
     // Every App Store app: upserts the list (deleting App Store apps no longer listed, with what they own),
     // then each app's details in turn, stopping at the first failure; fills missing icons and track ids.
@@ -85,13 +91,15 @@ private:
     QList<AppRecord*> upsertApps(const QList<ASCApp>& listed);
     QCoro::Task<Detail> pullDetails(AppRecord* app);
     QCoro::Task<> refreshIconIfNeeded(AppRecord* app);
-    void setPhase(Phase phase);
-    void markSynced();
+    // `appAscId` is the app of a one-app run; empty for a full pull.
+    void setPhase(Phase phase, const QString& appAscId);
+    void markSynced(const QString& appAscId);
     void record(const QString& appAscId, const QString& summary, const QString& detail, ActivitySeverity severity);
 
     ModelContext& m_context;
     std::unique_ptr<ASCClient> m_client;
     std::unique_ptr<keywords::ITunesSearchProvider> m_icons;
     Phase m_phase;
+    AppPhases<Phase, Error> m_appPhases;
     std::optional<QDateTime> m_lastSyncedAt;
 };

@@ -3,6 +3,7 @@
 #include "clients/asc/ASCClient.h"
 #include "clients/play/PlayClient.h"
 #include "model/records/ListingField.h"
+#include "sync/AppPhases.h"
 #include "sync/push/PushPhase.h"
 #include "sync/push/PushPlan.h"
 
@@ -21,7 +22,7 @@ struct LocaleFailure;
 
 // Sends the user's unpushed listing edits back to the store an app belongs to: App Store Connect locale by
 // locale (failures are collected and the run goes on), Google Play as one edit for all changed locales. The
-// outcome is the final `phase`; every run also writes push events to the activity log.
+// outcome is the final `phase`, and each app's in `phaseOf`; every run also writes push events to the activity log.
 //
 // - Main thread only. Calls return at once and run on: keep the returned task or drop it. When the service is
 //   owned by a std::shared_ptr, a run keeps it alive until it ends; otherwise its owner must.
@@ -42,7 +43,12 @@ public:
     PushService(ModelContext& context, ASCClient client, PlayClient playClient, QObject* parent = nullptr);
     ~PushService() override;
 
+    // The last run's, whichever app it pushed.
     const PushPhase& phase() const { return m_phase; }
+    // The last run on the app (by its ascId); idle when none.
+    PushPhase phaseOf(const QString& appAscId) const { return m_appPhases.of(appAscId); }
+    // Whether any push service is pushing the app now.
+    static bool isPushing(const AppRecord* app);
 
     // Pushes every locale of the app that differs from its baselines.
     QCoro::Task<> push(AppRecord* app);
@@ -54,7 +60,9 @@ public:
     QCoro::Task<> pushLocale(Localization* localization);
 
 signals:
+    // Emitted for every new value; `appAscId` names the app of the run (empty for a locale without one).
     void phaseChanged();
+    void appPhaseChanged(const QString& appAscId);
 
 private:
     using Texts = std::array<QString, kListingFieldCount>;
@@ -70,15 +78,16 @@ private:
     // change) and sends them down the app's road; no app takes the App Store Connect road, which fails each
     // locale for it.
     QCoro::Task<> run(AppRecord* app, QList<Target> targets);
-    QCoro::Task<> pushASC(QList<Target> dirty);
+    QCoro::Task<> pushASC(QString appAscId, QList<Target> dirty);
     QCoro::Task<bool> pushASCLocale(Localization* localization, const PushPlan::Texts* reviewed);
     QCoro::Task<> pushPlay(AppRecord* app, QList<Target> dirty);
     void recordASCEvents(const AppRecord& app, const QStringList& pushed, const QList<LocaleFailure>& failures);
     void recordEvent(const AppRecord& app, const QString& summary, const QString& detail, bool failed);
-    void setPhase(PushPhase phase);
+    void setPhase(const QString& appAscId, PushPhase phase);
 
     ModelContext& m_context;
     ASCClient m_client;
     PlayClient m_playClient;
     PushPhase m_phase;
+    AppPhases<PushPhase, PushPhase::Error> m_appPhases;
 };
