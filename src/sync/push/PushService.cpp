@@ -195,7 +195,7 @@ QCoro::Task<> PushService::pushASC(QString appId, QList<Target> dirty)
     AppRecord* const app = dirty.first().localization->app();
     setPhase(appId, PushPhase::Running{0, total, dirty.first().localization->locale()});
 
-    QStringList pushed;
+    PushedEvent pushed;
     QList<LocaleFailure> failures;
     for (qint64 k = 0; k < total; ++k) {
         Localization* const loc = dirty[k].localization;
@@ -205,14 +205,12 @@ QCoro::Task<> PushService::pushASC(QString appId, QList<Target> dirty)
         // A locale deleted while an earlier one was being pushed has nothing left to send.
         if (!loc->isDeleted()) {
             try {
-                sent = co_await pushASCLocale(loc, dirty[k].reviewed);
+                sent = co_await pushASCLocale(loc, dirty[k].reviewed, pushed);
             } catch (...) {
                 error = std::current_exception();
             }
         }
-        if (sent) {
-            pushed.append(locale);
-        } else if (error) {
+        if (!sent && error) {
             const bool needsNewVersion = pushreport::requiresNewVersion(error);
             failures.append({locale, pushreport::failureMessage(locale, error, needsNewVersion), needsNewVersion});
         }
@@ -221,20 +219,21 @@ QCoro::Task<> PushService::pushASC(QString appId, QList<Target> dirty)
     }
 
     if (failures.isEmpty()) {
-        setPhase(appId, PushPhase::Done{pushed.size()});
+        setPhase(appId, PushPhase::Done{pushed.locales.size()});
     } else {
         const bool needsNewVersion
             = std::any_of(failures.cbegin(), failures.cend(), [](const LocaleFailure& f) { return f.needsNewVersion; });
-        setPhase(appId, PushPhase::Error{pushreport::errorSummary(pushed, failures), needsNewVersion});
+        setPhase(appId, PushPhase::Error{pushreport::errorSummary(pushed.locales, failures), needsNewVersion});
     }
     if (app)
-        recordASCEvents(*app, pushed, failures);
+        recordASCFailures(*app, failures);
 }
 
 // Sends the app-info half, then the version half, each created first when App Store Connect has no
 // localization of the locale yet; the first error ends the locale. False when the locale was deleted while a
 // request was under way. With `reviewed`, exactly the reviewed texts go, as they were shown.
-QCoro::Task<bool> PushService::pushASCLocale(Localization* loc, const PushPlan::Texts* reviewed)
+QCoro::Task<bool> PushService::pushASCLocale(Localization* loc, const PushPlan::Texts* reviewed,
+                                             PushedEvent& pushed)
 {
     AppRecord* app = loc->app();
     if (!app)
@@ -305,6 +304,8 @@ QCoro::Task<bool> PushService::pushASCLocale(Localization* loc, const PushPlan::
     const QDateTime now = QDateTime::currentDateTimeUtc();
     loc->setBaselineSyncedAt(now);
     loc->setUpdatedAt(now);
+    // The locale is live in the store now: the log says so in the same save as its baselines.
+    notePushed(pushed, *app, locale);
     m_context.save();
     co_return true;
 }
@@ -366,6 +367,8 @@ QCoro::Task<> PushService::pushPlay(AppRecord* app, QList<Target> dirty)
         loc->setBaselineSyncedAt(now);
         loc->setUpdatedAt(now);
     }
+    // Google Play has committed every locale: the event goes in the same save as the baselines.
+    recordEvent(*app, pushreport::pushedToGooglePlay(total), text::joinCodes(locales), false);
     try {
         m_context.save();
     } catch (...) {
@@ -373,17 +376,28 @@ QCoro::Task<> PushService::pushPlay(AppRecord* app, QList<Target> dirty)
         co_return;
     }
     setPhase(appId, PushPhase::Done{total});
-    recordEvent(*app, pushreport::pushedToGooglePlay(total), text::joinCodes(locales), false);
-    activitylog::save(m_context, kComponent);
 }
 
-void PushService::recordASCEvents(const AppRecord& app, const QStringList& pushed,
-                                  const QList<LocaleFailure>& failures)
+void PushService::notePushed(PushedEvent& pushed, const AppRecord& app, const QString& locale)
 {
-    if (!pushed.isEmpty())
-        recordEvent(app, pushreport::pushedToASC(pushed.size()), text::joinCodes(pushed), false);
+    pushed.locales.append(locale);
+    const QString summary = pushreport::pushedToASC(pushed.locales.size());
+    const QString detail = text::joinCodes(pushed.locales);
+    // Cleared from the log while the run went on: the run starts a new one.
+    if (!pushed.event || pushed.event->isDeleted()) {
+        pushed.event = activitylog::add(m_context, ActivityType::push, app.ascId(), summary, detail,
+                                        ActivitySeverity::info);
+        return;
+    }
+    pushed.event->setSummary(summary);
+    pushed.event->setDetail(detail);
+}
+
+void PushService::recordASCFailures(const AppRecord& app, const QList<LocaleFailure>& failures)
+{
     for (const LocaleFailure& failure : failures)
         recordEvent(app, pushreport::pushFailedFor(failure.locale), failure.message, true);
+    // The successes were saved with their baselines; this also saves one whose save failed then.
     activitylog::save(m_context, kComponent);
 }
 

@@ -15,13 +15,16 @@
 #include <array>
 #include <memory>
 
+class ActivityEvent;
 class AppRecord;
 class Localization;
 class ModelContext;
 struct LocaleFailure;
 
 // Sends the user's unpushed listing edits back to the store an app belongs to: App Store Connect locale by
-// locale (failures are collected and the run goes on), Google Play as one edit for all changed locales. The
+// locale (failures are collected and the run goes on), Google Play as one edit for all changed locales. A run's
+// successes are one push event of the activity log, written in the same save as the baselines of each locale
+// that went live, so a run killed midway still names every locale the store took. The
 // outcome is the final `phase`, and each app's in `phaseOf`; every run also writes push events to the activity log.
 //
 // - Main thread only. Calls return at once and run on: keep the returned task or drop it. When the service is
@@ -79,9 +82,16 @@ private:
     // locale for it.
     QCoro::Task<> run(AppRecord* app, QList<Target> targets);
     QCoro::Task<> pushASC(QString appAscId, QList<Target> dirty);
-    QCoro::Task<bool> pushASCLocale(Localization* localization, const PushPlan::Texts* reviewed);
+    // The run's one event of locales pushed to App Store Connect, made at the first and named anew at each.
+    struct PushedEvent {
+        ActivityEvent* event = nullptr;
+        QStringList locales;
+    };
+    QCoro::Task<bool> pushASCLocale(Localization* localization, const PushPlan::Texts* reviewed,
+                                    PushedEvent& pushed);
+    void notePushed(PushedEvent& pushed, const AppRecord& app, const QString& locale);
     QCoro::Task<> pushPlay(AppRecord* app, QList<Target> dirty);
-    void recordASCEvents(const AppRecord& app, const QStringList& pushed, const QList<LocaleFailure>& failures);
+    void recordASCFailures(const AppRecord& app, const QList<LocaleFailure>& failures);
     void recordEvent(const AppRecord& app, const QString& summary, const QString& detail, bool failed);
     void setPhase(const QString& appAscId, PushPhase phase);
 
