@@ -29,14 +29,6 @@ PlaySyncService::PlaySyncService(ModelContext& context, PlayClient client, QObje
 
 PlaySyncService::~PlaySyncService() = default;
 
-void PlaySyncService::dismissError()
-{
-    if (std::holds_alternative<Error>(m_phase)) {
-        m_phase = Idle{};
-        emit phaseChanged();
-    }
-}
-
 void PlaySyncService::dismissError(const QString& appAscId)
 {
     if (m_appPhases.dismissError(appAscId))

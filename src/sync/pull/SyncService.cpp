@@ -45,14 +45,6 @@ SyncService::SyncService(ModelContext& context, std::unique_ptr<ASCClient> clien
 
 SyncService::~SyncService() = default;
 
-void SyncService::dismissError()
-{
-    if (std::holds_alternative<Error>(m_phase)) {
-        m_phase = Idle{};
-        emit phaseChanged();
-    }
-}
-
 void SyncService::dismissError(const QString& appAscId)
 {
     if (m_appPhases.dismissError(appAscId))

@@ -30,8 +30,9 @@ class ITunesSearchProvider;
 // Google Play apps are never touched here.
 //
 // Lives on the main thread. Operations are tasks that never throw (except fetchVersions): their outcome is in
-// phase(), lastSyncedAt() and the activity log, and a caller may start one and drop the task. Records are
-// written only after each answer, and an app deleted while a request is in flight is left alone.
+// phase(), each app's in phaseOf(), lastSyncedAt() and the activity log, and a caller may start one and drop the
+// task. Records are written only after each answer, and an app deleted while a request is in flight is left
+// alone.
 //
 // Pulls of App Store Connect never interleave, not even between two services on the same model context (each
 // view builds its own): syncAll, refreshApp and pinVersion wait for a running pull to end and then run in the
@@ -66,9 +67,8 @@ public:
     Phase phaseOf(const QString& appAscId) const { return m_appPhases.of(appAscId); }
     // The end of the last successful full pull or one-app refresh of this service; kept in memory only.
     const std::optional<QDateTime>& lastSyncedAt() const { return m_lastSyncedAt; }
-    // Takes an Error phase back to Idle (a banner's Dismiss); any other phase is left alone.
-    void dismissError();
-    // Takes the failure the app shows back to idle, the full pull's included (it is every app's).
+    // Takes the failure the app shows back to idle (a banner's Dismiss), the full pull's included (it is every
+    // app's); any other phase is left alone.
     void dismissError(const QString& appAscId);
 
     // Every App Store app: upserts the list (deleting App Store apps no longer listed, with what they own),

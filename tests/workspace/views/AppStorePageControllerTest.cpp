@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -523,25 +525,36 @@ TEST_F(AppStorePageControllerTest, AReviewConfirmedDuringAPushOfTheAppWaitsAndTh
     AppRecord* atlas = pulledAscApp({QStringLiteral("en-US")});
     open(atlas);
     ASSERT_TRUE(waitUntil([&] { return settled(); }));
-    edit(atlas, 1);
-    const PushPlan plan = PrePushReview(*atlas).plan();
-    // The push under way: the store takes its time, then refuses it.
-    asc.answerNth(1, "PATCH", QStringLiteral(".*"),
-                  fake::FakeAppStoreConnect::errorReply(409, "STATE_ERROR", "Busy.", "Try again.").after(300ms));
-    frame->startRetryPush();
-    ASSERT_TRUE(waitUntil([&] { return asc.requests("PATCH").size() == 1; }));
+    // The push under way is this frame's own retry, or one of another window (a card's Push in another editor).
+    PushHolder otherWindow;
+    otherWindow.ensureService(ctx());
+    const std::function<void()> pushesUnderWay[] = {
+        [&] { frame->startRetryPush(); },
+        [&] { otherWindow.service()->push(atlas); },
+    };
+    int round = 0;
+    for (const auto& startPush : pushesUnderWay) {
+        ++round;
+        asc.clearRequests();
+        edit(atlas, 1, round == 1 ? ListingField::title : ListingField::subtitle);
+        const PushPlan plan = PrePushReview(*atlas).plan();
+        // The store takes its time with the push under way, then refuses it.
+        asc.answerNth(1, "PATCH", QStringLiteral(".*"),
+                      fake::FakeAppStoreConnect::errorReply(409, "STATE_ERROR", "Busy.", "Try again.").after(300ms));
+        startPush();
+        ASSERT_TRUE(waitUntil([&] { return asc.requests("PATCH").size() == 1; })) << round;
 
-    frame->confirmPrePushReview(plan);
-    // Not dropped: the app reads as being pushed, and nothing more goes out until the first push has ended.
-    EXPECT_TRUE(std::holds_alternative<PushPhase::Running>(*frame->pushPhase()));
-    EXPECT_TRUE(frame->isBusy());
-    ASSERT_TRUE(waitUntil([&] { return settled(); }));
-    ASSERT_EQ(asc.requests("PATCH").size(), 2);
-    ASSERT_TRUE(isDone(frame->pushPhase()));
-    EXPECT_EQ(std::get<PushPhase::Done>(*frame->pushPhase()).count, 1);
-    EXPECT_FALSE(atlas->localizations()[0]->isDirty());
-    EXPECT_EQ(asc.requests("PATCH")[1].json().object()["data"].toObject()["attributes"].toObject()["name"].toString(),
-              "Edited 0");
+        frame->confirmPrePushReview(plan);
+        // Not dropped: the app reads as being pushed, and nothing more goes out until the first push has ended.
+        EXPECT_TRUE(std::holds_alternative<PushPhase::Running>(*frame->pushPhase())) << round;
+        EXPECT_TRUE(frame->isBusy()) << round;
+        ASSERT_TRUE(waitUntil([&] { return settled() && asc.requests("PATCH").size() == 2; })) << round;
+        ASSERT_TRUE(isDone(frame->pushPhase())) << round;
+        EXPECT_EQ(std::get<PushPhase::Done>(*frame->pushPhase()).count, 1) << round;
+        EXPECT_FALSE(atlas->localizations()[0]->isDirty()) << round;
+        const QJsonObject sent = asc.requests("PATCH")[1].json().object()["data"].toObject()["attributes"].toObject();
+        EXPECT_EQ(sent[round == 1 ? "name" : "subtitle"].toString(), "Edited 0") << round;
+    }
 }
 
 TEST_F(AppStorePageControllerTest, ASecondCreateDuringTheFullPullWaitsItsTurnAndIsAnswered)
