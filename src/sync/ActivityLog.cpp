@@ -11,11 +11,11 @@
 
 namespace activitylog {
 
-void add(ModelContext& context, ActivityType type, const QString& appAscId, const QString& summary,
-         const QString& detail, ActivitySeverity severity)
+ActivityEvent* add(ModelContext& context, ActivityType type, const QString& appAscId, const QString& summary,
+                   const QString& detail, ActivitySeverity severity)
 {
-    context.insert(std::make_unique<ActivityEvent>(type, appAscId, summary, detail, severity,
-                                                   QDateTime::currentDateTimeUtc()));
+    return context.insert(std::make_unique<ActivityEvent>(type, appAscId, summary, detail, severity,
+                                                          QDateTime::currentDateTimeUtc()));
 }
 
 void save(ModelContext& context, const QString& component)

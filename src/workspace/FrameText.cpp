@@ -186,6 +186,14 @@ QString overviewBadgeAccessibleName(int count)
     return Text::tr("%1 actions waiting on Overview. Click to switch.").arg(count);
 }
 
+QString notAvailableYet(const QString& feature)
+{
+    QString name = feature.trimmed();
+    if (name.endsWith(QChar(0x2026)))
+        name.chop(1);
+    return Text::tr("%1 is not available yet.").arg(name.trimmed());
+}
+
 QList<ToolsItem> toolsMenu(Storefront store, bool compact, const std::function<bool(FrameSheet)>& available)
 {
     const bool appStore = store != Storefront::playStore;
@@ -208,9 +216,11 @@ QList<ToolsItem> toolsMenu(Storefront store, bool compact, const std::function<b
         item.symbol = QString::fromLatin1(tool.symbol);
         item.objectName = QString::fromLatin1(tool.objectName);
         item.enabled = available(tool.sheet);
-        // The compact menu keeps only the first two tooltips; a tool not ready yet always says what it will do.
+        // The compact menu keeps only the first two tooltips; a tool not ready yet always says so.
         const bool keepsToolTip = !compact || tool.sheet == FrameSheet::compare || tool.sheet == FrameSheet::lint;
-        if (keepsToolTip || !item.enabled)
+        if (!item.enabled)
+            item.toolTip = notAvailableYet(item.title);
+        else if (keepsToolTip)
             item.toolTip = Text::tr(tool.toolTip);
         items.append(item);
     }

@@ -68,8 +68,12 @@ QString overviewBadgeText(int count);
 QString overviewBadgeToolTip(int count, const QString& overviewShortcut);
 QString overviewBadgeAccessibleName(int count);
 
+// The tooltip of a command whose feature does not exist yet, wherever the command appears (menu bar, tools
+// menus, toolbar): "Activity log is not available yet." A trailing ellipsis of the title is dropped.
+QString notAvailableYet(const QString& feature);
+
 // The app tools menu, in order; a divider has no sheet. A tool whose sheet cannot be opened yet is listed
-// disabled, with its tooltip in both toolbar forms.
+// disabled, its tooltip saying that it is not available yet.
 struct ToolsItem {
     bool divider = false;
     FrameSheet sheet = FrameSheet::compare;

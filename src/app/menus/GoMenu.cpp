@@ -3,6 +3,8 @@
 #include "nav/Notifications.h"
 #include "nav/Shortcuts.h"
 #include "platform/prefs/PrefKeys.h"
+#include "workspace/FrameText.h"
+#include "workspace/views/WorkspaceRegistry.h"
 
 #include <QAction>
 #include <QPointer>
@@ -76,25 +78,34 @@ void GoMenu::addAppCommands()
     addSection(tr("This app"));
     const auto add = [this](const QString& title, const QKeySequence& shortcut, const QString& notification,
                             const QString& objectName, const QString& activeToolTip, const QString& inactiveToolTip,
-                            std::optional<QPointer<QWidget>> window = std::nullopt) {
+                            std::function<bool()> exists, std::optional<QPointer<QWidget>> window = std::nullopt) {
         m_appCommands.append({addCommand(this, title, shortcut, notification, objectName, window),
-                              activeToolTip.arg(shortcuts::label(shortcut)), inactiveToolTip});
+                              activeToolTip.arg(shortcuts::label(shortcut)), inactiveToolTip, std::move(exists)});
+    };
+    const auto always = [] { return true; };
+    const auto offered = [](AppIntent::Kind kind) {
+        return [kind] { return WorkspaceRegistry::shared().offers(kind); };
+    };
+    // The new-keyword field is Research's and the brief editor the Overview's.
+    const auto workspace = [](AppView view) {
+        return [view] { return WorkspaceRegistry::shared().hasWorkspace(view); };
     };
     // Pushing and the activity log act on the app of this menu's window, never on another window's.
     const QPointer<QWidget> window(parentWidget() ? parentWidget()->window() : nullptr);
     add(tr("Push to App Store Connect…"), shortcuts::pushToASC(), notify::pushToASC, QStringLiteral("pushToASCAction"),
         tr("Review and push the selected app's unpushed locale edits to the store (%1)."),
-        tr("Select an app in the sidebar first — there's nothing to push without one."), window);
+        tr("Select an app in the sidebar first — there's nothing to push without one."), always, window);
     add(tr("Activity Log"), shortcuts::activityLog(), notify::openActivityLog, QStringLiteral("activityLogAction"),
         tr("Open the selected app's activity log — pushes, syncs, locale changes, version creates (%1)."),
-        tr("Select an app in the sidebar first — the activity log is per-app."), window);
+        tr("Select an app in the sidebar first — the activity log is per-app."),
+        offered(AppIntent::Kind::openActivityLog), window);
     add(tr("New Keyword"), shortcuts::newKeyword(), notify::focusNewKeywordField, QStringLiteral("newKeywordAction"),
         tr("Jump to Research and focus the new-keyword field (%1) — works from any workspace."),
-        tr("Select an app in the sidebar first — keywords are per-app."));
+        tr("Select an app in the sidebar first — keywords are per-app."), workspace(AppView::research));
     add(tr("Edit App Brief"), shortcuts::editAppBrief(), notify::editAppBrief, QStringLiteral("editAppBriefAction"),
         tr("Open the App Brief editor on Overview — the brief flows into every AI generation as primary context "
            "(%1)."),
-        tr("Select an app in the sidebar first — the brief is per-app."));
+        tr("Select an app in the sidebar first — the brief is per-app."), workspace(AppView::overview));
 }
 
 void GoMenu::refresh()
@@ -110,7 +121,10 @@ void GoMenu::refresh()
                                         : tr("Select an app in the sidebar first — workspaces switch per-app."));
     }
     for (const AppCommand& command : std::as_const(m_appCommands)) {
-        command.action->setEnabled(hasActiveApp);
-        command.action->setToolTip(hasActiveApp ? command.activeToolTip : command.inactiveToolTip);
+        const bool exists = command.exists();
+        command.action->setEnabled(hasActiveApp && exists);
+        command.action->setToolTip(!exists        ? frametext::notAvailableYet(command.action->text())
+                                   : hasActiveApp ? command.activeToolTip
+                                                  : command.inactiveToolTip);
     }
 }

@@ -5,11 +5,14 @@
 #include <QList>
 #include <QMenu>
 
+#include <functional>
+
 class QAction;
 
 // The Go menu: search commands, the six workspaces and the commands for the selected app. It sees no
 // window's navigation state; it follows the preferences "nav.hasActiveApp" and "nav.activeView", which the
-// root views keep current, and updates its titles, enabled states and tooltips as soon as they change.
+// root views keep current, and updates its titles, enabled states and tooltips as soon as they change. A command
+// whose screen or sheet the program does not have yet (WorkspaceRegistry) stays disabled and says so.
 class GoMenu : public QMenu {
     Q_OBJECT
     Q_DISABLE_COPY(GoMenu)
@@ -28,6 +31,7 @@ private:
         QAction* action;
         QString activeToolTip;
         QString inactiveToolTip;
+        std::function<bool()> exists;  // whether what the command opens is there
     };
     void addWorkspaces();
     void addAppCommands();

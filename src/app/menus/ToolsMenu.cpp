@@ -2,6 +2,8 @@
 
 #include "nav/Notifications.h"
 #include "platform/prefs/PrefKeys.h"
+#include "workspace/FrameText.h"
+#include "workspace/views/WorkspaceRegistry.h"
 
 #include <QAction>
 
@@ -48,7 +50,10 @@ void ToolsMenu::refresh()
 {
     const bool hasActiveApp = prefs().get(pref::HasActiveApp);
     for (const Tool& tool : std::as_const(m_tools)) {
-        tool.action->setEnabled(hasActiveApp);
+        const bool exists = WorkspaceRegistry::shared().offers(apptools::intentKind(tool.tool));
+        tool.action->setEnabled(hasActiveApp && exists);
+        tool.action->setToolTip(exists ? apptools::toolTip(tool.tool)
+                                       : frametext::notAvailableYet(tool.action->text()));
         tool.action->setVisible(!m_store || apptools::appliesTo(tool.tool, *m_store));
     }
 }

@@ -10,8 +10,9 @@
 class QAction;
 
 // The Tools menu: the eight per-app tools in three sections. Each posts "Quorvix.runAppTool" with the tool's
-// raw value; all of them are disabled while "nav.hasActiveApp" is false. The tools that exist only for App
-// Store apps are hidden while the window shows a Google Play app.
+// raw value; all of them are disabled while "nav.hasActiveApp" is false, and a tool whose sheet or screen the
+// program does not have yet (WorkspaceRegistry) is disabled with a tooltip saying so. The tools that exist only
+// for App Store apps are hidden while the window shows a Google Play app.
 class ToolsMenu : public QMenu {
     Q_OBJECT
     Q_DISABLE_COPY(ToolsMenu)

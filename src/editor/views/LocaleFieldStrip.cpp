@@ -4,7 +4,6 @@
 #include "model/records/Localization.h"
 #include "ui/theme/TextStyle.h"
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QPainter>
 
@@ -16,8 +15,7 @@ public:
     explicit HealthCell(QWidget* parent) : QWidget(parent)
     {
         setFixedSize(kSide, kSide);
-        QFont letterFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        letterFont.setPointSizeF(textstyle::font(TextStyle::Caption2).pointSizeF());
+        QFont letterFont = textstyle::monospaced(TextStyle::Caption2);
         letterFont.setBold(true);
         setFont(letterFont);
     }

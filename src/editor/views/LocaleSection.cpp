@@ -16,7 +16,6 @@
 #include "ui/widgets/Tint.h"
 #include "ui/widgets/TintedPanel.h"
 
-#include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -194,9 +193,7 @@ LocaleSection::LocaleSection(AppRecord& app, Localization& localization, PushHol
     auto* code = new QLabel(localization.locale(), m_header);
     code->setObjectName(QStringLiteral("codeLabel"));
     code->setTextFormat(Qt::PlainText);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSizeF(textstyle::font(TextStyle::Caption2).pointSizeF());
-    code->setFont(mono);
+    code->setFont(textstyle::monospaced(TextStyle::Caption2));
     tint::text(code, ColorRole::Secondary);
     titleLine->addWidget(code);
     titleLine->addStretch(1);

@@ -7,11 +7,11 @@
 #include "model/RecordWatch.h"
 #include "platform/system/Desktop.h"
 #include "ui/theme/Symbols.h"
+#include "ui/theme/TextStyle.h"
 #include "ui/widgets/PlainToolTip.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/Tint.h"
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -120,7 +120,7 @@ URLFieldRow::URLFieldRow(const QString& label, const QString& systemImage, const
 
     m_edit->setObjectName(QStringLiteral("urlField"));
     m_edit->setPlaceholderText(placeholder);
-    m_edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_edit->setFont(textstyle::monospaced(m_edit->font()));
     m_edit->setAccessibleName(label);
     column->addWidget(m_edit);
     column->addWidget(m_hint);

@@ -20,8 +20,9 @@ namespace activityseverity {
 QString rawValue(ActivitySeverity severity);
 } // namespace activityseverity
 
-// One entry of the user-visible activity log. Written once when an operation finishes and never changed;
-// names its app by ascId only, so it stays when the app is deleted.
+// One entry of the user-visible activity log, written when an operation finishes (a push run's names each locale
+// as it goes live, until the run ends) and never changed after; names its app by ascId only, so it stays when the
+// app is deleted.
 class ActivityEvent final : public Record {
 public:
     static constexpr RecordType kType = RecordType::ActivityEvent;

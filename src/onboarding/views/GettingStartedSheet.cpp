@@ -10,7 +10,7 @@
 #include "ui/widgets/PanelButton.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/Tint.h"
-#include "workspace/views/StyledLabel.h"
+#include "ui/widgets/StyledLabel.h"
 
 #include <QCoreApplication>
 #include <QFrame>

@@ -1,7 +1,7 @@
 #include "onboarding/views/KeyCap.h"
 
 #include "ui/widgets/TintedPanel.h"
-#include "workspace/views/StyledLabel.h"
+#include "ui/widgets/StyledLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,10 +13,7 @@ QWidget* make(const QString& text, TextStyle style, QWidget* parent, bool compac
     auto* plate = new TintedPanel({ColorRole::Secondary, 0.12, ColorRole::Secondary, 0.35, 4}, parent);
     plate->setObjectName(QStringLiteral("keyCap"));
     auto* label = styledLabel(text, style, ColorRole::Primary, plate, QFont::DemiBold);
-    QFont font = label->font();
-    font.setFamily(QStringLiteral("monospace"));
-    font.setStyleHint(QFont::Monospace);
-    label->setFont(font);
+    label->setFont(textstyle::monospaced(label->font()));
     auto* layout = new QHBoxLayout(plate);
     layout->setContentsMargins(6, compact ? 1 : 2, 6, compact ? 1 : 2);
     layout->addWidget(label);

@@ -8,7 +8,7 @@
 #include "ui/widgets/EmptyStatePanel.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/TintedPanel.h"
-#include "workspace/views/StyledLabel.h"
+#include "ui/widgets/StyledLabel.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

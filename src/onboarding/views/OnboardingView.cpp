@@ -6,7 +6,7 @@
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/PanelButton.h"
 #include "ui/widgets/SymbolLabel.h"
-#include "workspace/views/StyledLabel.h"
+#include "ui/widgets/StyledLabel.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>

@@ -15,7 +15,7 @@
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/TintedPanel.h"
 #include "ui/widgets/Tint.h"
-#include "workspace/views/StyledLabel.h"
+#include "ui/widgets/StyledLabel.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -218,10 +218,8 @@ QWidget* PrePushReviewSheet::buildJumpRow(const PrePushReview::OverLimitGroup& g
     row->addWidget(styledLabel(localeflag::flagEmoji(group.locale), TextStyle::Caption, ColorRole::Primary, panel));
     row->addWidget(styledLabel(localenames::englishName(group.locale), TextStyle::Caption, ColorRole::Primary, panel,
                                QFont::Bold));
-    QFont mono = textstyle::font(TextStyle::Caption2);
-    mono.setFamily(QStringLiteral("monospace"));
     auto* code = styledLabel(group.locale, TextStyle::Caption2, ColorRole::Secondary, panel);
-    code->setFont(mono);
+    code->setFont(textstyle::monospaced(TextStyle::Caption2));
     row->addWidget(code);
     row->addWidget(styledLabel(QStringLiteral("\u00B7"), TextStyle::Caption, ColorRole::Secondary, panel));
     auto* fields = styledLabel(group.fields.join(QStringLiteral(", ")), TextStyle::Caption, ColorRole::Secondary, panel);
@@ -246,10 +244,8 @@ QWidget* PrePushReviewSheet::buildCard(const PrePushReview::Card& card)
     header->setSpacing(6);
     header->addWidget(styledLabel(card.flag, TextStyle::Body, ColorRole::Primary, panel));
     header->addWidget(styledLabel(card.displayName, TextStyle::Headline, ColorRole::Primary, panel));
-    QFont mono = textstyle::font(TextStyle::Caption);
-    mono.setFamily(QStringLiteral("monospace"));
     auto* code = styledLabel(card.locale, TextStyle::Caption, ColorRole::Secondary, panel);
-    code->setFont(mono);
+    code->setFont(textstyle::monospaced(TextStyle::Caption));
     header->addWidget(code);
     if (card.isPrimary)
         header->addWidget(new SymbolLabel(QStringLiteral("star.fill"), ColorRole::Yellow, TextStyle::Caption2, panel));

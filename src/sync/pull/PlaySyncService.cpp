@@ -29,24 +29,26 @@ PlaySyncService::PlaySyncService(ModelContext& context, PlayClient client, QObje
 
 PlaySyncService::~PlaySyncService() = default;
 
-void PlaySyncService::dismissError()
+void PlaySyncService::dismissError(const QString& appAscId)
 {
-    if (std::holds_alternative<Error>(m_phase))
-        setPhase(Idle{});
+    if (m_appPhases.dismissError(appAscId))
+        emit phaseChanged();
 }
 
 QCoro::Task<> PlaySyncService::sync(AppRecord* app)
 {
+    // A refused app still shows why; a missing one has nowhere to show it but the last run's phase.
+    const QString appId = app ? app->ascId() : QString();
     if (!app || app->isDeleted() || app->storefront() != Storefront::playStore ||
         app->packageName().value_or(QString()).isEmpty()) {
-        setPhase(Error{tr("Not a Play app or missing package name.")});
+        setPhase(Error{tr("Not a Play app or missing package name.")}, appId);
         co_return;
     }
     // The package that was checked, not the record's field after the wait for the gate.
     const QString packageName = *app->packageName();
     const auto keepAlive = weak_from_this().lock();
     const RunGate::Pass pass = co_await RunGate::pulls(m_context, Storefront::playStore).enter();
-    setPhase(Running{0, 1, app->name()});
+    setPhase(Running{0, 1, app->name()}, appId);
     const QString goneText = tr("The app was removed while it was being pulled.");
     std::optional<QString> failure;
     qsizetype count = 0;
@@ -67,18 +69,22 @@ QCoro::Task<> PlaySyncService::sync(AppRecord* app)
         failure = currentErrorText();
     }
     if (failure) {
-        setPhase(Error{*failure});
+        setPhase(Error{*failure}, appId);
         record(app->ascId(), tr("Google Play sync failed"), *failure, ActivitySeverity::error);
         co_return;
     }
-    setPhase(Done{});
+    setPhase(Done{}, appId);
     record(app->ascId(), tr("Synced %1").arg(text::countedNoun(count, tr("Google Play listing"))), QString(),
            ActivitySeverity::info);
 }
 
-void PlaySyncService::setPhase(Phase phase)
+void PlaySyncService::setPhase(Phase phase, const QString& appAscId)
 {
-    if (phase == m_phase)
+    // No app has no entry of its own: an empty id would be read as a run over every app.
+    const bool appChanged = !appAscId.isEmpty() && m_appPhases.of(appAscId) != phase;
+    if (!appAscId.isEmpty())
+        m_appPhases.set(appAscId, phase);
+    if (phase == m_phase && !appChanged)
         return;
     m_phase = std::move(phase);
     emit phaseChanged();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clients/play/PlayClient.h"
+#include "sync/AppPhases.h"
 #include "sync/pull/PullPhase.h"
 
 #include <QObject>
@@ -19,7 +20,7 @@ enum class ActivitySeverity;
 // rule that keeps unpushed edits (sync/PullMerge.h). Every run that gets past the first check records one
 // activity event.
 //
-// Lives on the main thread; sync() never throws and its outcome is in phase() and the activity log. Google
+// Lives on the main thread; sync() never throws and its outcome is in phaseOf(its app) and the activity log. Google
 // Play pulls never interleave, not even between two services on the same model context: a sync asked for
 // while another runs waits for it and then runs (sync/RunGate.h); nothing is refused. Nor does a sync run
 // while a push of its app does: whichever came second waits. A service owned by a std::shared_ptr keeps
@@ -39,9 +40,12 @@ public:
     PlaySyncService(ModelContext& context, PlayClient client, QObject* parent = nullptr);
     ~PlaySyncService() override;
 
+    // The last run's, whichever app it pulled.
     const Phase& phase() const { return m_phase; }
-    // Takes an Error phase back to Idle (a banner's Dismiss); any other phase is left alone.
-    void dismissError();
+    // The last run on the app (by its ascId); idle when none.
+    Phase phaseOf(const QString& appAscId) const { return m_appPhases.of(appAscId); }
+    // Takes the app's failure back to idle (a banner's Dismiss); any other phase is left alone.
+    void dismissError(const QString& appAscId);
 
     // An App Store app, or one without a package name, ends in Error at once with nothing recorded.
     QCoro::Task<> sync(AppRecord* app);
@@ -50,10 +54,11 @@ signals:
     void phaseChanged();
 
 private:
-    void setPhase(Phase phase);
+    void setPhase(Phase phase, const QString& appAscId);
     void record(const QString& appAscId, const QString& summary, const QString& detail, ActivitySeverity severity);
 
     ModelContext& m_context;
     PlayClient m_client;
     Phase m_phase;
+    AppPhases<Phase, Error> m_appPhases;
 };

@@ -45,17 +45,17 @@ SyncService::SyncService(ModelContext& context, std::unique_ptr<ASCClient> clien
 
 SyncService::~SyncService() = default;
 
-void SyncService::dismissError()
+void SyncService::dismissError(const QString& appAscId)
 {
-    if (std::holds_alternative<Error>(m_phase))
-        setPhase(Idle{});
+    if (m_appPhases.dismissError(appAscId))
+        emit phaseChanged();
 }
 
 QCoro::Task<> SyncService::syncAll()
 {
     const auto keepAlive = weak_from_this().lock();
     const RunGate::Pass pass = co_await RunGate::pulls(m_context, Storefront::appStore).enter();
-    setPhase(ListingApps{});
+    setPhase(ListingApps{}, QString());
     std::optional<QString> failure;
     int total = 0;
     try {
@@ -64,12 +64,12 @@ QCoro::Task<> SyncService::syncAll()
         rows.removeIf([](const AppRecord* row) { return row->storefront() != Storefront::appStore; });
         total = int(rows.size());
         const auto nameAt = [&rows](int k) { return k < rows.size() ? rows[k]->name() : QString(); };
-        setPhase(Running{0, total, nameAt(0)});
+        setPhase(Running{0, total, nameAt(0)}, QString());
         for (int k = 0; k < total; ++k) {
             // A row the user deleted while earlier apps were pulled has nothing left to fill.
             if (!rows[k]->isDeleted() && co_await pullDetails(rows[k]) == Detail::pulled)
                 co_await refreshIconIfNeeded(rows[k]);
-            setPhase(Running{k + 1, total, nameAt(k + 1)});
+            setPhase(Running{k + 1, total, nameAt(k + 1)}, QString());
             // App by app: one save of every app's locales at the end holds the main thread for a tenth of a
             // second and more, and a failure saves what was pulled before it anyway.
             m_context.save();
@@ -79,11 +79,11 @@ QCoro::Task<> SyncService::syncAll()
         failure = currentErrorText();
     }
     if (failure) {
-        setPhase(Error{*failure});
+        setPhase(Error{*failure}, QString());
         record(QString(), tr("Sync failed"), *failure, ActivitySeverity::error);
         co_return;
     }
-    markSynced();
+    markSynced(QString());
     record(QString(), tr("Synced %1 from ASC").arg(text::countedNoun(total, tr("app"))), QString(),
            ActivitySeverity::info);
 }
@@ -92,11 +92,12 @@ QCoro::Task<> SyncService::refreshApp(AppRecord* app)
 {
     if (!app || app->isDeleted() || app->storefront() == Storefront::playStore)
         co_return;
+    const QString appId = app->ascId();
     const auto keepAlive = weak_from_this().lock();
     const RunGate::Pass pass = co_await RunGate::pulls(m_context, Storefront::appStore).enter();
     if (app->isDeleted())
         co_return;
-    setPhase(Running{0, 1, app->name()});
+    setPhase(Running{0, 1, app->name()}, appId);
     std::optional<QString> failure;
     try {
         if (co_await pullDetails(app) == Detail::appGone)
@@ -107,11 +108,11 @@ QCoro::Task<> SyncService::refreshApp(AppRecord* app)
         failure = currentErrorText();
     }
     if (failure) {
-        setPhase(Error{*failure});
+        setPhase(Error{*failure}, appId);
         record(app->ascId(), tr("Refresh failed for %1").arg(app->name()), *failure, ActivitySeverity::error);
         co_return;
     }
-    markSynced();
+    markSynced(appId);
     record(app->ascId(), tr("Refreshed %1 from ASC").arg(app->name()), QString(), ActivitySeverity::info);
 }
 
@@ -125,26 +126,27 @@ QCoro::Task<> SyncService::pinVersion(QString versionId, AppRecord* app)
 {
     if (!app || app->isDeleted())
         co_return;
+    const QString appId = app->ascId();
     const auto keepAlive = weak_from_this().lock();
     const RunGate::Pass pass = co_await RunGate::pulls(m_context, Storefront::appStore).enter();
     if (app->isDeleted())
         co_return;
-    setPhase(Running{0, 1, app->name()});
+    setPhase(Running{0, 1, app->name()}, appId);
     try {
         const RunGate::Pass appPass = co_await RunGate::app(m_context, *app).enter();
         if (app->isDeleted()) {
-            setPhase(Error{appGoneText()});
+            setPhase(Error{appGoneText()}, appId);
             co_return;
         }
         const QList<ASCAppStoreVersion> versions = co_await m_client->listAppStoreVersions(app->ascId());
         const auto version = versionchoice::findPinnedVersion(versions, versionId);
         if (!version) {
-            setPhase(Error{tr("That version is no longer in ASC. Refresh and try again.")});
+            setPhase(Error{tr("That version is no longer in ASC. Refresh and try again.")}, appId);
             co_return;
         }
         const auto texts = co_await m_client->listAppStoreVersionLocalizations(version->id);
         if (app->isDeleted()) {
-            setPhase(Error{appGoneText()});
+            setPhase(Error{appGoneText()}, appId);
             co_return;
         }
         const bool versionChanged = app->editableVersionId() != version->id;
@@ -156,9 +158,9 @@ QCoro::Task<> SyncService::pinVersion(QString versionId, AppRecord* app)
         pullmerge::mergeVersionLocalizations(m_context, *app, texts, versionChanged,
                                              QDateTime::currentDateTimeUtc());
         m_context.save();
-        setPhase(Done{});
+        setPhase(Done{}, appId);
     } catch (...) {
-        setPhase(Error{currentErrorText()});
+        setPhase(Error{currentErrorText()}, appId);
     }
 }
 
@@ -267,19 +269,21 @@ QCoro::Task<> SyncService::refreshIconIfNeeded(AppRecord* app)
         app->setIconURL(found->iconURL);
 }
 
-void SyncService::setPhase(Phase phase)
+void SyncService::setPhase(Phase phase, const QString& appAscId)
 {
-    if (phase == m_phase)
+    const bool appChanged = m_appPhases.of(appAscId) != phase;
+    m_appPhases.set(appAscId, phase);
+    if (phase == m_phase && !appChanged)
         return;
     m_phase = std::move(phase);
     emit phaseChanged();
 }
 
-void SyncService::markSynced()
+void SyncService::markSynced(const QString& appAscId)
 {
     m_lastSyncedAt = QDateTime::currentDateTimeUtc();
     emit lastSyncedAtChanged();
-    setPhase(Done{});
+    setPhase(Done{}, appAscId);
 }
 
 void SyncService::record(const QString& appAscId, const QString& summary, const QString& detail,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clients/asc/ASCResources.h"
+#include "sync/AppPhases.h"
 #include "sync/pull/PullPhase.h"
 
 #include <QDateTime>
@@ -29,8 +30,9 @@ class ITunesSearchProvider;
 // Google Play apps are never touched here.
 //
 // Lives on the main thread. Operations are tasks that never throw (except fetchVersions): their outcome is in
-// phase(), lastSyncedAt() and the activity log, and a caller may start one and drop the task. Records are
-// written only after each answer, and an app deleted while a request is in flight is left alone.
+// phase(), each app's in phaseOf(), lastSyncedAt() and the activity log, and a caller may start one and drop the
+// task. Records are written only after each answer, and an app deleted while a request is in flight is left
+// alone.
 //
 // Pulls of App Store Connect never interleave, not even between two services on the same model context (each
 // view builds its own): syncAll, refreshApp and pinVersion wait for a running pull to end and then run in the
@@ -59,11 +61,15 @@ public:
                 QObject* parent = nullptr);
     ~SyncService() override;
 
+    // The last run's, whichever app it pulled.
     const Phase& phase() const { return m_phase; }
+    // What the app (by its ascId) shows: the last refresh or pin of that app, or a newer full pull.
+    Phase phaseOf(const QString& appAscId) const { return m_appPhases.of(appAscId); }
     // The end of the last successful full pull or one-app refresh of this service; kept in memory only.
     const std::optional<QDateTime>& lastSyncedAt() const { return m_lastSyncedAt; }
-    // Takes an Error phase back to Idle (a banner's Dismiss); any other phase is left alone.
-    void dismissError();
+    // Takes the failure the app shows back to idle (a banner's Dismiss), the full pull's included (it is every
+    // app's); any other phase is left alone.
+    void dismissError(const QString& appAscId);
 
     // Every App Store app: upserts the list (deleting App Store apps no longer listed, with what they own),
     // then each app's details in turn, stopping at the first failure; fills missing icons and track ids.
@@ -85,13 +91,15 @@ private:
     QList<AppRecord*> upsertApps(const QList<ASCApp>& listed);
     QCoro::Task<Detail> pullDetails(AppRecord* app);
     QCoro::Task<> refreshIconIfNeeded(AppRecord* app);
-    void setPhase(Phase phase);
-    void markSynced();
+    // `appAscId` is the app of a one-app run; empty for a full pull.
+    void setPhase(Phase phase, const QString& appAscId);
+    void markSynced(const QString& appAscId);
     void record(const QString& appAscId, const QString& summary, const QString& detail, ActivitySeverity severity);
 
     ModelContext& m_context;
     std::unique_ptr<ASCClient> m_client;
     std::unique_ptr<keywords::ITunesSearchProvider> m_icons;
     Phase m_phase;
+    AppPhases<Phase, Error> m_appPhases;
     std::optional<QDateTime> m_lastSyncedAt;
 };

@@ -118,7 +118,7 @@ PushService::~PushService() = default;
 QCoro::Task<> PushService::push(AppRecord* app)
 {
     if (!app || app->isDeleted()) {
-        setPhase(PushPhase::Done{0});
+        setPhase(app ? app->ascId() : QString(), PushPhase::Done{0});
         co_return;
     }
     QList<Target> targets;
@@ -130,7 +130,7 @@ QCoro::Task<> PushService::push(AppRecord* app)
 QCoro::Task<> PushService::push(AppRecord* app, PushPlan plan)
 {
     if (!app || app->isDeleted()) {
-        setPhase(PushPhase::Done{0});
+        setPhase(app ? app->ascId() : QString(), PushPhase::Done{0});
         co_return;
     }
     QList<Target> planned;
@@ -142,7 +142,8 @@ QCoro::Task<> PushService::push(AppRecord* app, PushPlan plan)
 QCoro::Task<> PushService::pushLocale(Localization* localization)
 {
     if (!localization || localization->isDeleted()) {
-        setPhase(PushPhase::Done{0});
+        const AppRecord* app = localization ? localization->app() : nullptr;
+        setPhase(app ? app->ascId() : QString(), PushPhase::Done{0});
         co_return;
     }
     QList<Target> one{Target{localization, nullptr}};
@@ -152,6 +153,7 @@ QCoro::Task<> PushService::pushLocale(Localization* localization)
 QCoro::Task<> PushService::run(AppRecord* app, QList<Target> targets)
 {
     const auto keepAlive = weak_from_this().lock();
+    const QString appId = app ? app->ascId() : QString();
     const AppPushSlot slot(app);
     if (slot.refused()) {
         diag::log(kComponent, QStringLiteral("refused a second push of app %1").arg(app->ascId()));
@@ -174,26 +176,26 @@ QCoro::Task<> PushService::run(AppRecord* app, QList<Target> targets)
             dirty.append(target);
     }
     if (dirty.isEmpty()) {
-        setPhase(PushPhase::Done{0});
+        setPhase(appId, PushPhase::Done{0});
         co_return;
     }
     try {
         if (app && app->storefront() == Storefront::playStore)
             co_await pushPlay(app, std::move(dirty));
         else
-            co_await pushASC(std::move(dirty));
+            co_await pushASC(appId, std::move(dirty));
     } catch (...) {
-        setPhase(PushPhase::Error{unexpectedFailure(std::current_exception()), false});
+        setPhase(appId, PushPhase::Error{unexpectedFailure(std::current_exception()), false});
     }
 }
 
-QCoro::Task<> PushService::pushASC(QList<Target> dirty)
+QCoro::Task<> PushService::pushASC(QString appId, QList<Target> dirty)
 {
     const qint64 total = dirty.size();
     AppRecord* const app = dirty.first().localization->app();
-    setPhase(PushPhase::Running{0, total, dirty.first().localization->locale()});
+    setPhase(appId, PushPhase::Running{0, total, dirty.first().localization->locale()});
 
-    QStringList pushed;
+    PushedEvent pushed;
     QList<LocaleFailure> failures;
     for (qint64 k = 0; k < total; ++k) {
         Localization* const loc = dirty[k].localization;
@@ -203,35 +205,35 @@ QCoro::Task<> PushService::pushASC(QList<Target> dirty)
         // A locale deleted while an earlier one was being pushed has nothing left to send.
         if (!loc->isDeleted()) {
             try {
-                sent = co_await pushASCLocale(loc, dirty[k].reviewed);
+                sent = co_await pushASCLocale(loc, dirty[k].reviewed, pushed);
             } catch (...) {
                 error = std::current_exception();
             }
         }
-        if (sent) {
-            pushed.append(locale);
-        } else if (error) {
+        if (!sent && error) {
             const bool needsNewVersion = pushreport::requiresNewVersion(error);
             failures.append({locale, pushreport::failureMessage(locale, error, needsNewVersion), needsNewVersion});
         }
-        setPhase(PushPhase::Running{k + 1, total, k + 1 < total ? dirty[k + 1].localization->locale() : QString()});
+        const QString next = k + 1 < total ? dirty[k + 1].localization->locale() : QString();
+        setPhase(appId, PushPhase::Running{k + 1, total, next});
     }
 
     if (failures.isEmpty()) {
-        setPhase(PushPhase::Done{pushed.size()});
+        setPhase(appId, PushPhase::Done{pushed.locales.size()});
     } else {
         const bool needsNewVersion
             = std::any_of(failures.cbegin(), failures.cend(), [](const LocaleFailure& f) { return f.needsNewVersion; });
-        setPhase(PushPhase::Error{pushreport::errorSummary(pushed, failures), needsNewVersion});
+        setPhase(appId, PushPhase::Error{pushreport::errorSummary(pushed.locales, failures), needsNewVersion});
     }
     if (app)
-        recordASCEvents(*app, pushed, failures);
+        recordASCFailures(*app, failures);
 }
 
 // Sends the app-info half, then the version half, each created first when App Store Connect has no
 // localization of the locale yet; the first error ends the locale. False when the locale was deleted while a
 // request was under way. With `reviewed`, exactly the reviewed texts go, as they were shown.
-QCoro::Task<bool> PushService::pushASCLocale(Localization* loc, const PushPlan::Texts* reviewed)
+QCoro::Task<bool> PushService::pushASCLocale(Localization* loc, const PushPlan::Texts* reviewed,
+                                             PushedEvent& pushed)
 {
     AppRecord* app = loc->app();
     if (!app)
@@ -302,19 +304,22 @@ QCoro::Task<bool> PushService::pushASCLocale(Localization* loc, const PushPlan::
     const QDateTime now = QDateTime::currentDateTimeUtc();
     loc->setBaselineSyncedAt(now);
     loc->setUpdatedAt(now);
+    // The locale is live in the store now: the log says so in the same save as its baselines.
+    notePushed(pushed, *app, locale);
     m_context.save();
     co_return true;
 }
 
 QCoro::Task<> PushService::pushPlay(AppRecord* app, QList<Target> dirty)
 {
+    const QString appId = app->ascId();
     const std::optional<QString> packageName = app->packageName();
     if (!packageName || packageName->isEmpty()) {
-        setPhase(PushPhase::Error{tr("Google Play push failed: this app has no package name."), false});
+        setPhase(appId, PushPhase::Error{tr("Google Play push failed: this app has no package name."), false});
         co_return;
     }
     const qint64 total = dirty.size();
-    setPhase(PushPhase::Running{0, total, {}});
+    setPhase(appId, PushPhase::Running{0, total, {}});
 
     // Google Play takes whole listings, so every Google Play text of a locale goes, changed or not; after a
     // review, an unreviewed text goes as Google Play was last seen with it.
@@ -335,7 +340,7 @@ QCoro::Task<> PushService::pushPlay(AppRecord* app, QList<Target> dirty)
     try {
         echoed = co_await m_playClient.pushListings(*packageName, listings);
     } catch (...) {
-        setPhase(PushPhase::Error{googlePlayFailed(std::current_exception()), false});
+        setPhase(appId, PushPhase::Error{googlePlayFailed(std::current_exception()), false});
         co_return;
     }
 
@@ -362,24 +367,37 @@ QCoro::Task<> PushService::pushPlay(AppRecord* app, QList<Target> dirty)
         loc->setBaselineSyncedAt(now);
         loc->setUpdatedAt(now);
     }
+    // Google Play has committed every locale: the event goes in the same save as the baselines.
+    recordEvent(*app, pushreport::pushedToGooglePlay(total), text::joinCodes(locales), false);
     try {
         m_context.save();
     } catch (...) {
-        setPhase(PushPhase::Error{googlePlayFailed(std::current_exception()), false});
+        setPhase(appId, PushPhase::Error{googlePlayFailed(std::current_exception()), false});
         co_return;
     }
-    setPhase(PushPhase::Done{total});
-    recordEvent(*app, pushreport::pushedToGooglePlay(total), text::joinCodes(locales), false);
-    activitylog::save(m_context, kComponent);
+    setPhase(appId, PushPhase::Done{total});
 }
 
-void PushService::recordASCEvents(const AppRecord& app, const QStringList& pushed,
-                                  const QList<LocaleFailure>& failures)
+void PushService::notePushed(PushedEvent& pushed, const AppRecord& app, const QString& locale)
 {
-    if (!pushed.isEmpty())
-        recordEvent(app, pushreport::pushedToASC(pushed.size()), text::joinCodes(pushed), false);
+    pushed.locales.append(locale);
+    const QString summary = pushreport::pushedToASC(pushed.locales.size());
+    const QString detail = text::joinCodes(pushed.locales);
+    // Cleared from the log while the run went on: the run starts a new one.
+    if (!pushed.event || pushed.event->isDeleted()) {
+        pushed.event = activitylog::add(m_context, ActivityType::push, app.ascId(), summary, detail,
+                                        ActivitySeverity::info);
+        return;
+    }
+    pushed.event->setSummary(summary);
+    pushed.event->setDetail(detail);
+}
+
+void PushService::recordASCFailures(const AppRecord& app, const QList<LocaleFailure>& failures)
+{
     for (const LocaleFailure& failure : failures)
         recordEvent(app, pushreport::pushFailedFor(failure.locale), failure.message, true);
+    // The successes were saved with their baselines; this also saves one whose save failed then.
     activitylog::save(m_context, kComponent);
 }
 
@@ -389,10 +407,21 @@ void PushService::recordEvent(const AppRecord& app, const QString& summary, cons
                      failed ? ActivitySeverity::error : ActivitySeverity::info);
 }
 
-void PushService::setPhase(PushPhase phase)
+bool PushService::isPushing(const AppRecord* app)
 {
-    if (m_phase == phase)
-        return;
-    m_phase = std::move(phase);
-    emit phaseChanged();
+    return app && appsBeingPushed().contains(app);
+}
+
+void PushService::setPhase(const QString& appAscId, PushPhase phase)
+{
+    // Each app's phase is kept even when the last run's looks the same: another app may have run in between.
+    const bool appChanged = m_appPhases.of(appAscId) != phase;
+    if (!appAscId.isEmpty())
+        m_appPhases.set(appAscId, phase);
+    if (m_phase != phase) {
+        m_phase = std::move(phase);
+        emit phaseChanged();
+    }
+    if (appChanged)
+        emit appPhaseChanged(appAscId);
 }

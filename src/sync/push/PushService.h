@@ -3,6 +3,7 @@
 #include "clients/asc/ASCClient.h"
 #include "clients/play/PlayClient.h"
 #include "model/records/ListingField.h"
+#include "sync/AppPhases.h"
 #include "sync/push/PushPhase.h"
 #include "sync/push/PushPlan.h"
 
@@ -14,14 +15,17 @@
 #include <array>
 #include <memory>
 
+class ActivityEvent;
 class AppRecord;
 class Localization;
 class ModelContext;
 struct LocaleFailure;
 
 // Sends the user's unpushed listing edits back to the store an app belongs to: App Store Connect locale by
-// locale (failures are collected and the run goes on), Google Play as one edit for all changed locales. The
-// outcome is the final `phase`; every run also writes push events to the activity log.
+// locale (failures are collected and the run goes on), Google Play as one edit for all changed locales. A run's
+// successes are one push event of the activity log, written in the same save as the baselines of each locale
+// that went live, so a run killed midway still names every locale the store took. The
+// outcome is the final `phase`, and each app's in `phaseOf`; every run also writes push events to the activity log.
 //
 // - Main thread only. Calls return at once and run on: keep the returned task or drop it. When the service is
 //   owned by a std::shared_ptr, a run keeps it alive until it ends; otherwise its owner must.
@@ -42,7 +46,12 @@ public:
     PushService(ModelContext& context, ASCClient client, PlayClient playClient, QObject* parent = nullptr);
     ~PushService() override;
 
+    // The last run's, whichever app it pushed.
     const PushPhase& phase() const { return m_phase; }
+    // The last run on the app (by its ascId); idle when none.
+    PushPhase phaseOf(const QString& appAscId) const { return m_appPhases.of(appAscId); }
+    // Whether any push service is pushing the app now.
+    static bool isPushing(const AppRecord* app);
 
     // Pushes every locale of the app that differs from its baselines.
     QCoro::Task<> push(AppRecord* app);
@@ -54,7 +63,9 @@ public:
     QCoro::Task<> pushLocale(Localization* localization);
 
 signals:
+    // Emitted for every new value; `appAscId` names the app of the run (empty for a locale without one).
     void phaseChanged();
+    void appPhaseChanged(const QString& appAscId);
 
 private:
     using Texts = std::array<QString, kListingFieldCount>;
@@ -70,15 +81,23 @@ private:
     // change) and sends them down the app's road; no app takes the App Store Connect road, which fails each
     // locale for it.
     QCoro::Task<> run(AppRecord* app, QList<Target> targets);
-    QCoro::Task<> pushASC(QList<Target> dirty);
-    QCoro::Task<bool> pushASCLocale(Localization* localization, const PushPlan::Texts* reviewed);
+    QCoro::Task<> pushASC(QString appAscId, QList<Target> dirty);
+    // The run's one event of locales pushed to App Store Connect, made at the first and named anew at each.
+    struct PushedEvent {
+        ActivityEvent* event = nullptr;
+        QStringList locales;
+    };
+    QCoro::Task<bool> pushASCLocale(Localization* localization, const PushPlan::Texts* reviewed,
+                                    PushedEvent& pushed);
+    void notePushed(PushedEvent& pushed, const AppRecord& app, const QString& locale);
     QCoro::Task<> pushPlay(AppRecord* app, QList<Target> dirty);
-    void recordASCEvents(const AppRecord& app, const QStringList& pushed, const QList<LocaleFailure>& failures);
+    void recordASCFailures(const AppRecord& app, const QList<LocaleFailure>& failures);
     void recordEvent(const AppRecord& app, const QString& summary, const QString& detail, bool failed);
-    void setPhase(PushPhase phase);
+    void setPhase(const QString& appAscId, PushPhase phase);
 
     ModelContext& m_context;
     ASCClient m_client;
     PlayClient m_playClient;
     PushPhase m_phase;
+    AppPhases<PushPhase, PushPhase::Error> m_appPhases;
 };

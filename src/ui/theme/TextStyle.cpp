@@ -43,12 +43,21 @@ QFont font(TextStyle style)
     return font(style, QGuiApplication::font());
 }
 
+QFont monospaced(QFont font)
+{
+    font.setFamilies(QFontDatabase::systemFont(QFontDatabase::FixedFont).families());
+    font.setStyleHint(QFont::Monospace);
+    return font;
+}
+
+QFont monospaced(TextStyle style, const QFont& body)
+{
+    return monospaced(font(style, body));
+}
+
 QFont monospaced(TextStyle style)
 {
-    QFont result = font(style);
-    result.setFamilies(QFontDatabase::systemFont(QFontDatabase::FixedFont).families());
-    result.setStyleHint(QFont::Monospace);
-    return result;
+    return monospaced(font(style));
 }
 
 } // namespace textstyle

@@ -3,8 +3,8 @@
 #include "clients/asc/ASCClient.h"
 #include "model/FieldSet.h"
 #include "model/ModelContext.h"
+#include "model/Query.h"
 #include "model/RecordWatch.h"
-#include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 #include "nav/AppNavigationModel.h"
@@ -13,20 +13,16 @@
 #include "nav/holders/PushHolder.h"
 #include "nav/holders/SyncHolder.h"
 #include "platform/http/SharedNetwork.h"
-#include "platform/text/Text.h"
-#include "sync/ActivityLog.h"
-#include "sync/FailureText.h"
 #include "workspace/FrameCounts.h"
 #include "workspace/FrameText.h"
-#include "workspace/NewVersionRule.h"
 #include "workspace/RefreshControl.h"
+#include "workspace/views/PushFlow.h"
+#include "workspace/views/VersionCreation.h"
 #include "workspace/views/VersionPicker.h"
 
 #include <QPointer>
 
 namespace {
-
-const QString kComponent = QStringLiteral("AppStorePageController");
 
 // The locale fields the counts read: every text, its baseline, and the link to the app.
 FieldSet listingFields()
@@ -68,13 +64,9 @@ AppStorePageController::AppStorePageController(ModelContext& context, AppNavigat
     , m_syncHolder(new SyncHolder(this))
     , m_playSyncHolder(new PlaySyncHolder(this))
     , m_versions(new VersionPicker(*m_syncHolder, this))
+    , m_pushFlow(new PushFlow(context, *m_pushHolder, timings.pushNotice, this))
+    , m_creation(new VersionCreation(context, *m_syncHolder, this))
 {
-    m_pushNotice.setSingleShot(true);
-    m_pushNotice.setInterval(timings.pushNotice);
-    connect(&m_pushNotice, &QTimer::timeout, this, [this] {
-        m_justPushed = 0;
-        emit countsChanged();
-    });
     m_bundleIdCopiedTimer.setSingleShot(true);
     m_bundleIdCopiedTimer.setInterval(timings.bundleIdCopied);
     connect(&m_bundleIdCopiedTimer, &QTimer::timeout, this, [this] {
@@ -89,6 +81,26 @@ AppStorePageController::AppStorePageController(ModelContext& context, AppNavigat
         recountOverview();
         emit pushChanged();
     });
+    connect(m_pushFlow, &PushFlow::changed, this, [this](const QString& appAscId) {
+        if (!isShown(appAscId))
+            return;
+        recountOverview();
+        emit pushChanged();
+    });
+    connect(m_pushFlow, &PushFlow::noticeChanged, this, &AppStorePageController::countsChanged);
+    connect(m_creation, &VersionCreation::changed, this, [this](const QString& appAscId) {
+        if (isShown(appAscId))
+            emit createVersionChanged();
+    });
+    connect(m_creation, &VersionCreation::created, this, [this](const QString& appAscId) {
+        if (isShown(appAscId))
+            emit sheetDismissRequested(FrameSheet::createVersion);
+    });
+    // The push that asked for a new version has its answer now; its failure no longer locks the version.
+    connect(m_creation, &VersionCreation::pulled, this, [this](const QString& appAscId) {
+        if (AppRecord* app = m_context.fetchFirst<AppRecord>(field("ascId") == appAscId))
+            m_pushFlow->dismissError(app);
+    });
     connect(&m_nav, &AppNavigationModel::pendingIntentChanged, this, [this] {
         if (m_onScreen)
             handleIntent(m_nav.pendingIntent());
@@ -102,7 +114,7 @@ void AppStorePageController::setApp(AppRecord* app)
     if (app == m_app)
         return;
     m_app = app;
-    clearPushNotice();
+    m_pushFlow->setApp(app);
     m_versions->setApp(app);
     watchApp();
     recountDirtyLocales();
@@ -154,8 +166,7 @@ void AppStorePageController::ensureServices()
     m_playSyncHolder->ensureService(m_context);
     if (!m_servicesConnected) {
         m_servicesConnected = true;
-        // Every value of the phase, not only the latest of a turn: each success starts its own notice.
-        connect(m_pushHolder->service(), &PushService::phaseChanged, this, &AppStorePageController::pushPhaseChanged);
+        m_pushFlow->serviceInstalled();
     }
 }
 
@@ -200,7 +211,7 @@ void AppStorePageController::handleIntent(const std::optional<AppIntent>& intent
 
 void AppStorePageController::startPushFlow()
 {
-    if (!m_app || m_app->isDeleted() || m_pushes.contains(m_app))
+    if (!m_app || m_app->isDeleted() || m_pushFlow->isPushing(m_app))
         return;
     // The count kept for the header may not have seen the last edit yet.
     if (recountDirtyLocales() <= 0)
@@ -220,28 +231,17 @@ void AppStorePageController::openPrePushReview()
 
 void AppStorePageController::confirmPrePushReview(const PushPlan& plan)
 {
-    pushApp(plan);
+    m_pushFlow->startPush(m_app, plan);
 }
 
 QCoro::Task<> AppStorePageController::pushApp(std::optional<PushPlan> plan)
 {
-    AppRecord* app = m_app;
-    const std::shared_ptr<PushService> service = m_pushHolder->sharedService();
-    if (!app || app->isDeleted() || !service || m_pushes.contains(app))
-        co_return;
-    const QPointer<AppStorePageController> self(this);
-    m_pushes.insert(app);
-    if (plan)
-        co_await service->push(app, std::move(*plan));
-    else
-        co_await service->push(app);
-    if (self)
-        m_pushes.remove(app);
+    co_await m_pushFlow->push(m_app, std::move(plan));
 }
 
 void AppStorePageController::startRetryPush()
 {
-    pushApp(std::nullopt);
+    m_pushFlow->startPush(m_app, std::nullopt);
 }
 
 QCoro::Task<> AppStorePageController::refresh()
@@ -251,7 +251,7 @@ QCoro::Task<> AppStorePageController::refresh()
         co_return;
     const bool play = app->storefront() == Storefront::playStore;
     // A full pull of App Store Connect already pulls this app.
-    if (!play && m_fullPull)
+    if (!play && m_creation->isFullPulling())
         co_return;
     const QPointer<AppStorePageController> self(this);
     m_pulls.insert(app);
@@ -277,56 +277,17 @@ bool AppStorePageController::isPulling() const
 
 bool AppStorePageController::startCreateVersion(const QString& text)
 {
-    if (m_creatingVersion || !m_app || m_app->isDeleted() || !newversion::canCreate(text))
-        return false;
-    createVersion(text);
-    return true;
+    return m_creation->start(m_app, text);
 }
 
-QCoro::Task<> AppStorePageController::createVersion(QString text)
+bool AppStorePageController::isCreatingVersion() const
 {
-    const QString version = text::trimSpaces(text);
-    AppRecord* app = m_app;
-    if (version.isEmpty() || m_creatingVersion || !app || app->isDeleted())
-        co_return;
-    const QString appId = app->ascId();
-    const QString platform = app->editablePlatform().value_or(QStringLiteral("IOS"));
-    setCreatingVersion(true, std::nullopt);
-    const QPointer<AppStorePageController> self(this);
-    std::exception_ptr failure;
-    try {
-        ASCClient client(http::sharedNetwork());
-        co_await client.createAppStoreVersion(appId, version, platform);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (failure) {
-        setCreatingVersion(false, frametext::createVersionFailure(failuretext::of(failure)));
-        co_return;
-    }
-    emit sheetDismissRequested(FrameSheet::createVersion);
-    activitylog::add(m_context, ActivityType::versionCreate, appId, tr("Created version %1 on ASC").arg(version),
-                     QString(), ActivitySeverity::info);
-    activitylog::save(m_context, kComponent);
-    if (const std::shared_ptr<SyncService> sync = m_syncHolder->sharedService()) {
-        m_fullPull = true;
-        co_await sync->syncAll();
-        if (!self)
-            co_return;
-        m_fullPull = false;
-    }
-    // The push that asked for a new version has its answer now; its failure no longer locks the version.
-    dismissPushError();
-    setCreatingVersion(false, std::nullopt);
+    return m_creation->isCreating(m_app);
 }
 
-void AppStorePageController::setCreatingVersion(bool creating, std::optional<QString> error)
+std::optional<QString> AppStorePageController::createVersionError() const
 {
-    m_creatingVersion = creating;
-    m_createVersionError = std::move(error);
-    emit createVersionChanged();
+    return m_creation->error(m_app);
 }
 
 void AppStorePageController::presentSheet(FrameSheet sheet)
@@ -353,56 +314,47 @@ void AppStorePageController::setAvailableSheets(const QSet<FrameSheet>& sheets)
 
 std::optional<PushPhase> AppStorePageController::pushPhase() const
 {
-    const PushService* service = m_pushHolder->service();
-    if (!service)
-        return std::nullopt;
-    if (m_pushErrorDismissed && std::holds_alternative<PushPhase::Error>(service->phase()))
-        return PushPhase(PushPhase::Idle{});
-    return service->phase();
+    return m_pushFlow->phase(m_app);
 }
 
 std::optional<SyncService::Phase> AppStorePageController::pullPhase() const
 {
+    const QString appId = m_app ? m_app->ascId() : QString();
     if (m_app && m_app->storefront() == Storefront::playStore) {
         const PlaySyncService* play = m_playSyncHolder->service();
         if (!play)
             return std::nullopt;
         // Its steps are a subset of the App Store Connect pull's.
-        return std::visit([](const auto& step) { return SyncService::Phase(step); }, play->phase());
+        return std::visit([](const auto& step) { return SyncService::Phase(step); }, play->phaseOf(appId));
     }
     const SyncService* sync = m_syncHolder->service();
-    return sync ? std::optional<SyncService::Phase>(sync->phase()) : std::nullopt;
+    if (!sync)
+        return std::nullopt;
+    // Without an app, only a full pull has anything to show.
+    return sync->phaseOf(appId);
 }
 
 void AppStorePageController::dismissPullError()
 {
-    if (m_app && m_app->storefront() == Storefront::playStore) {
+    if (!m_app)
+        return;
+    if (m_app->storefront() == Storefront::playStore) {
         if (PlaySyncService* play = m_playSyncHolder->service())
-            play->dismissError();
+            play->dismissError(m_app->ascId());
     } else if (SyncService* sync = m_syncHolder->service()) {
-        sync->dismissError();
+        sync->dismissError(m_app->ascId());
     }
 }
 
 void AppStorePageController::dismissPushError()
 {
-    const PushService* service = m_pushHolder->service();
-    if (!service || m_pushErrorDismissed || !std::holds_alternative<PushPhase::Error>(service->phase()))
-        return;
-    // The service keeps its last outcome; the frame stops showing it until the next run changes it.
-    m_pushErrorDismissed = true;
-    recountOverview();
-    emit pushChanged();
+    if (m_app)
+        m_pushFlow->dismissError(m_app);
 }
 
 bool AppStorePageController::isVersionLocked() const
 {
-    const std::optional<PushPhase> phase = pushPhase();
-    if (phase) {
-        if (const auto* error = std::get_if<PushPhase::Error>(&*phase); error && error->needsNewVersion)
-            return true;
-    }
-    return m_app && !m_app->isMetadataEditable();
+    return m_app && (m_pushFlow->needsNewVersion(m_app) || !m_app->isMetadataEditable());
 }
 
 bool AppStorePageController::hasLocalizations() const
@@ -430,24 +382,14 @@ bool AppStorePageController::recountOverview()
     return true;
 }
 
-void AppStorePageController::pushPhaseChanged()
+int AppStorePageController::pushJustSucceededCount() const
 {
-    const PushService* service = m_pushHolder->service();
-    m_pushErrorDismissed = false;
-    if (const auto* done = std::get_if<PushPhase::Done>(&service->phase()); done && done->count >= 1) {
-        m_justPushed = int(done->count);
-        m_pushNotice.start();
-        emit countsChanged();
-    }
+    return m_pushFlow->justPushed();
 }
 
-void AppStorePageController::clearPushNotice()
+bool AppStorePageController::isShown(const QString& appAscId) const
 {
-    m_pushNotice.stop();
-    if (m_justPushed == 0)
-        return;
-    m_justPushed = 0;
-    emit countsChanged();
+    return m_app && m_app->ascId() == appAscId;
 }
 
 void AppStorePageController::noteBundleIdCopied()
@@ -465,7 +407,7 @@ pushbar::State AppStorePageController::pushBar() const
     in.store = m_app ? m_app->storefront() : Storefront::appStore;
     in.phase = pushPhase();
     in.dirtyCount = m_dirtyCount;
-    in.justPushed = m_justPushed;
+    in.justPushed = m_pushFlow->justPushed();
     in.hasLocalizations = hasLocalizations();
     in.versionLocked = isVersionLocked();
     in.reviewAvailable = isSheetAvailable(FrameSheet::prePushReview);
@@ -509,6 +451,6 @@ void AppStorePageController::selectWorkspace(AppView view)
 
 bool AppStorePageController::isBusy() const
 {
-    return !m_pulls.isEmpty() || !m_pushes.isEmpty() || m_fullPull || m_creatingVersion || m_versions->isFetching()
+    return !m_pulls.isEmpty() || m_pushFlow->isBusy() || m_creation->isBusy() || m_versions->isFetching()
         || m_versions->isPinning();
 }

@@ -24,20 +24,23 @@ class AppNavigationModel;
 class AppRecord;
 class ModelContext;
 class PlaySyncHolder;
+class PushFlow;
 class PushHolder;
 class RecordWatch;
 class SyncHolder;
+class VersionCreation;
 class VersionPicker;
 
 // The logic of the workspace frame of one window, below its widgets: the app it shows, its own pull, Google Play
 // pull and push services (in holders it keeps for its whole life and uses for every app it shows), the sheets it
-// has asked for, the counts its header shows, and what it does for intents, the push command, refreshes and new
-// App Store versions. It drives the window's navigation model and holders, so it sits above them beside the
-// frame's widgets, but uses no widget: tests drive it without a display.
+// has asked for, the counts its header shows, and what it does for intents and refreshes. Pushes go through its
+// PushFlow and new App Store versions through its VersionCreation. It drives the window's navigation model and
+// holders, so it sits above them beside the frame's widgets, but uses no widget: tests drive it without a display.
 //
-// A pull, a push or a version creation asked for while the same one runs for the app does nothing. Every task
-// may be started and dropped; its outcome reaches the screen through the services' phases and the signals
-// below. Main thread only.
+// Every outcome (a pull's, a push's, a creation's, a lock, a notice) is kept per app and shown only with its own
+// app. A refresh or an unreviewed push asked for while the same one runs for the app does nothing; a reviewed
+// push and a creation wait their turn. Every task may be started and dropped; its outcome reaches the screen
+// through the services' phases and the signals below. Main thread only.
 class AppStorePageController : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(AppStorePageController)
@@ -54,14 +57,16 @@ public:
     ModelContext& context() const { return m_context; }
     AppNavigationModel& nav() const { return m_nav; }
     AppRecord* app() const { return m_app; }
-    // Shows another app in the same frame: its counts and versions are new, the push notice ends; the sheets,
-    // the services and their phases stay the frame's.
+    // Shows another app in the same frame: its counts, versions and outcomes are its own, the push notice ends;
+    // the sheets and the services stay the frame's.
     void setApp(AppRecord* app);
 
     PushHolder& pushHolder() const { return *m_pushHolder; }
     SyncHolder& syncHolder() const { return *m_syncHolder; }
     PlaySyncHolder& playSyncHolder() const { return *m_playSyncHolder; }
     VersionPicker& versions() const { return *m_versions; }
+    PushFlow& pushFlow() const { return *m_pushFlow; }
+    VersionCreation& versionCreation() const { return *m_creation; }
 
     // Each time the frame comes on screen: builds the services it lacks, pulls an app that has never been
     // pulled, and takes an intent left for this app. Off screen, intents wait for it.
@@ -73,7 +78,7 @@ public:
     // once; a locked App Store version asks for a new one; otherwise the pre-push review opens.
     void startPushFlow();
     // The one place the pre-push review is opened from; its confirmation calls confirmPrePushReview with the
-    // texts it showed, and the push sends those and nothing else.
+    // texts it showed, and the push sends those and nothing else, after any push of the app under way.
     void openPrePushReview();
     void confirmPrePushReview(const PushPlan& plan);
     // Without a plan, every unpushed locale of the app goes.
@@ -84,12 +89,11 @@ public:
     QCoro::Task<> refresh();
     void startRefresh();
     bool isPulling() const;
-    // Creates the App Store version named by the text (spaces and tabs trimmed), logs it and pulls every app.
-    QCoro::Task<> createVersion(QString text);
-    // False when nothing starts: a blank text, or a creation already running.
+    // Creates the App Store version named by the text (spaces and tabs trimmed), logs it and pulls every app;
+    // after the app's creation under way, if one runs. False when nothing is asked: a blank text, or no app.
     bool startCreateVersion(const QString& text);
-    bool isCreatingVersion() const { return m_creatingVersion; }
-    const std::optional<QString>& createVersionError() const { return m_createVersionError; }
+    bool isCreatingVersion() const;
+    std::optional<QString> createVersionError() const;
 
     bool isSheetShown(FrameSheet sheet) const { return m_shownSheets.contains(sheet); }
     // Asks for the sheet unless it is shown already.
@@ -101,9 +105,10 @@ public:
     bool isSheetAvailable(FrameSheet sheet) const { return m_availableSheets.contains(sheet); }
     void setAvailableSheets(const QSet<FrameSheet>& sheets);
 
-    // The push service's last run as the frame shows it (a dismissed failure reads as idle); none without one.
+    // The app's last push as the frame shows it (a dismissed failure reads as idle); none without a service.
     std::optional<PushPhase> pushPhase() const;
-    // The pull of the app's own store (Google Play or App Store Connect); none without a service.
+    // The app's last pull from its own store (Google Play or App Store Connect), or a newer full pull of App
+    // Store Connect; none without a service.
     std::optional<SyncService::Phase> pullPhase() const;
     void dismissPullError();
     void dismissPushError();
@@ -112,7 +117,7 @@ public:
 
     int cachedDirtyCount() const { return m_dirtyCount; }
     int cachedOverviewActionable() const { return m_overviewActionable; }
-    int pushJustSucceededCount() const { return m_justPushed; }
+    int pushJustSucceededCount() const;
     bool hasLocalizations() const;
     // Counts the app's unpushed locales now and keeps the count.
     int recountDirtyLocales();
@@ -152,9 +157,7 @@ private:
     void watchApp();
     // Whether the count changed (and countsChanged was emitted).
     bool recountOverview();
-    void pushPhaseChanged();
-    void clearPushNotice();
-    void setCreatingVersion(bool creating, std::optional<QString> error);
+    bool isShown(const QString& appAscId) const;
 
     ModelContext& m_context;
     AppNavigationModel& m_nav;
@@ -162,6 +165,8 @@ private:
     SyncHolder* m_syncHolder;
     PlaySyncHolder* m_playSyncHolder;
     VersionPicker* m_versions;
+    PushFlow* m_pushFlow;
+    VersionCreation* m_creation;
     AppRecord* m_app = nullptr;
     RecordWatch* m_appWatch = nullptr;
     RecordWatch* m_listingWatch = nullptr;
@@ -171,16 +176,9 @@ private:
     QSet<FrameSheet> m_shownSheets;
     QSet<FrameSheet> m_availableSheets;
     QSet<const AppRecord*> m_pulls;
-    QSet<const AppRecord*> m_pushes;
-    bool m_fullPull = false;
-    bool m_creatingVersion = false;
-    std::optional<QString> m_createVersionError;
-    bool m_pushErrorDismissed = false;
 
     int m_dirtyCount = 0;
     int m_overviewActionable = 0;
-    int m_justPushed = 0;
-    QTimer m_pushNotice;
     bool m_bundleIdCopied = false;
     QTimer m_bundleIdCopiedTimer;
 };

@@ -15,7 +15,7 @@
 #include "workspace/views/FrameHeader.h"
 #include "workspace/views/PlatformCapabilitiesSheet.h"
 #include "workspace/views/ShapeBox.h"
-#include "workspace/views/StyledLabel.h"
+#include "ui/widgets/StyledLabel.h"
 #include "workspace/views/WorkspaceRegistry.h"
 
 #include <QHBoxLayout>

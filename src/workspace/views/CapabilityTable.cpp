@@ -4,7 +4,7 @@
 #include "ui/widgets/SymbolLabel.h"
 #include "workspace/CapabilityMatrix.h"
 #include "workspace/FrameText.h"
-#include "workspace/views/StyledLabel.h"
+#include "ui/widgets/StyledLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

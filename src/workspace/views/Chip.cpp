@@ -3,7 +3,7 @@
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "workspace/views/ShapeBox.h"
-#include "workspace/views/StyledLabel.h"
+#include "ui/widgets/StyledLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/SymbolLabel.h"
-#include "workspace/views/StyledLabel.h"
+#include "ui/widgets/StyledLabel.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

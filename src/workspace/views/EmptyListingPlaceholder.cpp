@@ -4,7 +4,7 @@
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/EmptyStatePanel.h"
 #include "workspace/views/AppStorePageController.h"
-#include "workspace/views/StyledLabel.h"
+#include "ui/widgets/StyledLabel.h"
 
 #include <QLabel>
 #include <QPushButton>

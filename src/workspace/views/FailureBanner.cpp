@@ -3,7 +3,7 @@
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/Tint.h"
 #include "workspace/views/ShapeBox.h"
-#include "workspace/views/StyledLabel.h"
+#include "ui/widgets/StyledLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

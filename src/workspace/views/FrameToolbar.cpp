@@ -43,11 +43,11 @@ FrameToolbar::FrameToolbar(AppStorePageController& frame, bool compact, QWidget*
     m_progressText->setObjectName(QStringLiteral("refreshProgressLabel"));
 
     m_activity->setText(compact ? QString() : tr("Activity"));
-    m_activity->setToolTip(
-        compact ? tr("Activity log — pushes, syncs, locale changes, version creates (%1)")
-                      .arg(shortcuts::label(shortcuts::activityLog()))
-                : tr("Show this app's activity log: pushes, syncs, locale changes, version creates (%1)")
-                      .arg(shortcuts::label(shortcuts::activityLog())));
+    const QString activityShortcut = shortcuts::label(shortcuts::activityLog());
+    m_activityToolTip
+        = compact ? tr("Activity log — pushes, syncs, locale changes, version creates (%1)").arg(activityShortcut)
+                  : tr("Show this app's activity log: pushes, syncs, locale changes, version creates (%1)")
+                        .arg(activityShortcut);
     m_activity->setAccessibleName(tr("Activity log"));
     m_tools->setText(compact ? QString() : tr("Tools"));
     m_tools->setToolTip(compact ? tr("Tools — compare locales, consistency check, snapshots, and more")
@@ -102,8 +102,10 @@ void FrameToolbar::renderRefresh()
 
 void FrameToolbar::renderTools()
 {
-    // The activity log sheet comes with the activity log; until then the button says what it will open.
-    m_activity->setEnabled(m_frame.isSheetAvailable(FrameSheet::activityLog));
+    // The activity log sheet comes with the activity log; until then the button says it is not there yet.
+    const bool available = m_frame.isSheetAvailable(FrameSheet::activityLog);
+    m_activity->setEnabled(available);
+    m_activity->setToolTip(available ? m_activityToolTip : frametext::notAvailableYet(tr("Activity log")));
 }
 
 void FrameToolbar::fillToolsMenu()

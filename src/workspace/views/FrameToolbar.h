@@ -33,6 +33,7 @@ private:
     QLabel* m_progressText;
     QPushButton* m_refresh;
     QPushButton* m_activity;
+    QString m_activityToolTip;
     QPushButton* m_tools;
     QMenu* m_toolsMenu;
     PushBarView* m_pushBar;

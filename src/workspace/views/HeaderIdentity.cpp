@@ -14,7 +14,7 @@
 #include "workspace/views/AppStorePageController.h"
 #include "workspace/views/Chip.h"
 #include "workspace/views/ShapeBox.h"
-#include "workspace/views/StyledLabel.h"
+#include "ui/widgets/StyledLabel.h"
 #include "workspace/views/VersionPicker.h"
 #include "workspace/views/VersionsPopover.h"
 
@@ -91,9 +91,7 @@ HeaderIdentity::HeaderIdentity(AppStorePageController& frame, QWidget* parent)
     m_name->setFont(title);
 
     m_versionChip->setObjectName(QStringLiteral("versionChip"));
-    QFont mono = m_version->font();
-    mono.setFamily(QStringLiteral("monospace"));
-    m_version->setFont(mono);
+    m_version->setFont(textstyle::monospaced(m_version->font()));
     m_version->setObjectName(QStringLiteral("versionLabel"));
     m_versionState->setObjectName(QStringLiteral("versionStateLabel"));
     chip::addSymbol(m_versionChip->box(), QStringLiteral("chevron.down"), ColorRole::Secondary, TextStyle::Caption2);

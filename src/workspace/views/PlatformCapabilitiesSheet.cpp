@@ -8,7 +8,7 @@
 #include "workspace/FrameText.h"
 #include "workspace/views/CapabilityTable.h"
 #include "workspace/views/ShapeBox.h"
-#include "workspace/views/StyledLabel.h"
+#include "ui/widgets/StyledLabel.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "workspace/views/ProgressRow.h"
 
 #include "ui/widgets/BusySpinner.h"
-#include "workspace/views/StyledLabel.h"
+#include "ui/widgets/StyledLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

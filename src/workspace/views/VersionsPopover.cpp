@@ -9,7 +9,7 @@
 #include "workspace/views/AppStorePageController.h"
 #include "workspace/views/ProgressRow.h"
 #include "workspace/views/ShapeBox.h"
-#include "workspace/views/StyledLabel.h"
+#include "ui/widgets/StyledLabel.h"
 #include "workspace/views/VersionPicker.h"
 
 #include <QHBoxLayout>
@@ -31,9 +31,7 @@ QWidget* versionRow(const ASCAppStoreVersion& version, const versionlist::Row& r
     title->setSpacing(6);
     title->addWidget(styledLabel(row.versionString, TextStyle::Body, ColorRole::Primary, widget, QFont::Bold));
     QLabel* platform = styledLabel(row.platform, TextStyle::Caption2, ColorRole::Secondary, widget);
-    QFont mono = platform->font();
-    mono.setFamily(QStringLiteral("monospace"));
-    platform->setFont(mono);
+    platform->setFont(textstyle::monospaced(platform->font()));
     title->addWidget(platform);
     title->addStretch(1);
     auto* state = new QHBoxLayout;

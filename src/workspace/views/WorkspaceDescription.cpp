@@ -5,7 +5,7 @@
 #include "ui/widgets/SymbolLabel.h"
 #include "workspace/views/Chip.h"
 #include "workspace/views/ShapeBox.h"
-#include "workspace/views/StyledLabel.h"
+#include "ui/widgets/StyledLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,9 +21,7 @@ WorkspaceDescription::WorkspaceDescription(AppNavigationModel& nav, QWidget* par
     setObjectName(QStringLiteral("workspaceDescription"));
     m_description->setObjectName(QStringLiteral("workspaceDescriptionLabel"));
     m_keyCap->setObjectName(QStringLiteral("shortcutKeyCap"));
-    QFont mono = m_shortcut->font();
-    mono.setFamily(QStringLiteral("monospace"));
-    m_shortcut->setFont(mono);
+    m_shortcut->setFont(textstyle::monospaced(m_shortcut->font()));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);

@@ -24,6 +24,30 @@ QSet<FrameSheet> WorkspaceRegistry::sheets() const
     return kinds;
 }
 
+bool WorkspaceRegistry::offers(AppIntent::Kind kind) const
+{
+    using Kind = AppIntent::Kind;
+    switch (kind) {
+    case Kind::addLocale: return m_sheets.contains(FrameSheet::addLocale);
+    case Kind::openLint: return m_sheets.contains(FrameSheet::lint);
+    case Kind::openCompetitors: return m_sheets.contains(FrameSheet::competitors);
+    case Kind::openCompareLocales: return m_sheets.contains(FrameSheet::compare);
+    case Kind::openSnapshots: return m_sheets.contains(FrameSheet::snapshots);
+    case Kind::openBulkURLs: return m_sheets.contains(FrameSheet::bulkURLs);
+    case Kind::openActivityLog: return m_sheets.contains(FrameSheet::activityLog);
+    case Kind::scanAllKeywords:
+    case Kind::scanKeyword:
+    case Kind::openCountryScan:
+    case Kind::openKeywordDensity:
+    case Kind::exportKeywordsCSV: return m_workspaces.contains(AppView::research);
+    // The frame pushes (a Google Play app without review) and creates versions itself; the root view pulls.
+    case Kind::reviewAndPush:
+    case Kind::createVersion:
+    case Kind::syncFromASC: return true;
+    }
+    return false;
+}
+
 QWidget* WorkspaceRegistry::buildWorkspace(AppView view, const WorkspaceContext& workspace, QWidget* parent) const
 {
     const auto found = m_workspaces.constFind(view);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "nav/AppIntent.h"
 #include "nav/AppView.h"
 #include "workspace/FrameSheet.h"
 
@@ -51,6 +52,11 @@ public:
     void addSheet(FrameSheet sheet, SheetFactory factory);
 
     QSet<FrameSheet> sheets() const;
+    bool hasWorkspace(AppView view) const { return m_workspaces.contains(view); }
+    // Whether what the intent asks for exists: its sheet, or the screen that takes it (the tracked-keywords
+    // screen of Research takes the keyword tools). A command whose intent is not offered is disabled wherever it
+    // appears, with a tooltip saying it is not available yet.
+    bool offers(AppIntent::Kind kind) const;
 
     // Null when nothing is registered for it.
     QWidget* buildWorkspace(AppView view, const WorkspaceContext& workspace, QWidget* parent) const;

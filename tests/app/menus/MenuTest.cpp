@@ -6,6 +6,7 @@
 #include "support/StoreFixture.h"
 #include "support/UrlCatcher.h"
 #include "support/Wait.h"
+#include "workspace/views/WorkspaceRegistry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,10 +34,12 @@ protected:
     std::unique_ptr<MainWindow> window;
     QList<Posted> posted;
     QObject observer;
+    WorkspaceRegistry registered;  // what the program had registered before the test
 
     void SetUp() override
     {
         StoreTest::SetUp();
+        registered = WorkspaceRegistry::shared();
         updater = std::make_unique<UpdaterController>(&network, QUrl(), QStringLiteral("1.0"));
         window = std::make_unique<MainWindow>(ctx(), *updater);
         window->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -47,7 +50,18 @@ protected:
     {
         window.reset();
         updater.reset();
+        WorkspaceRegistry::shared() = registered;
         StoreTest::TearDown();
+    }
+    // Makes the screens and sheets the menu commands lead to exist, as the features that build them would.
+    static void registerEveryReceiver()
+    {
+        WorkspaceRegistry& registry = WorkspaceRegistry::shared();
+        for (AppView view : {AppView::overview, AppView::research})
+            registry.addWorkspace(view, [](const WorkspaceContext&, QWidget*) { return nullptr; });
+        for (FrameSheet sheet : {FrameSheet::activityLog, FrameSheet::compare, FrameSheet::lint, FrameSheet::snapshots,
+                                 FrameSheet::bulkURLs, FrameSheet::competitors})
+            registry.addSheet(sheet, [](const WorkspaceContext&, QWidget*) { return nullptr; });
     }
     QMenu* menu(const char* name) const { return window->findChild<QMenu*>(QString::fromLatin1(name)); }
     QAction* action(const QString& name) const { return window->findChild<QAction*>(name); }
@@ -82,6 +96,9 @@ TEST_F(MenuTest, TheMenuBarHoldsTheProgramsMenusInOrder)
 
 TEST_F(MenuTest, WithoutAnActiveAppOnlySearchAndHelpAreEnabled)
 {
+    registerEveryReceiver();
+    prefs().set(pref::HasActiveApp, true);  // the menus read the registry again as the selection changes
+    prefs().set(pref::HasActiveApp, false);
     EXPECT_EQ(
         outline(menu("goMenu")),
         (QStringList{"[Search]", "Command Palette", "Keyboard Shortcuts", "Find App in Sidebar…", "[Workspaces]",
@@ -109,6 +126,7 @@ TEST_F(MenuTest, WithoutAnActiveAppOnlySearchAndHelpAreEnabled)
 
 TEST_F(MenuTest, FollowsTheSelectionAndWorkspaceLive)
 {
+    registerEveryReceiver();
     prefs().set(pref::HasActiveApp, true);
     prefs().set(pref::ActiveView, QStringLiteral("research"));
     QStringList checked;
@@ -137,6 +155,7 @@ TEST_F(MenuTest, FollowsTheSelectionAndWorkspaceLive)
 
 TEST_F(MenuTest, ItemsPostTheirNotificationsWithTheirShortcuts)
 {
+    registerEveryReceiver();
     prefs().set(pref::HasActiveApp, true);
     struct Case {
         const char* action;
@@ -173,6 +192,49 @@ TEST_F(MenuTest, ItemsPostTheirNotificationsWithTheirShortcuts)
         EXPECT_EQ(posted[0].name, c.notification) << c.action;
         EXPECT_EQ(posted[0].object, c.object) << c.action;
     }
+}
+
+TEST_F(MenuTest, ACommandWhoseScreenIsNotThereYetIsDisabledAndSaysSo)
+{
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    prefs().set(pref::HasActiveApp, true);
+    const struct {
+        const char* action;
+        const char* toolTip;
+        QKeySequence shortcut;  // none for the tools
+    } seams[] = {
+        {"activityLogAction", "Activity Log is not available yet.", QKeySequence("Ctrl+Shift+L")},
+        {"newKeywordAction", "New Keyword is not available yet.", QKeySequence("Ctrl+N")},
+        {"editAppBriefAction", "Edit App Brief is not available yet.", QKeySequence("Ctrl+Shift+B")},
+        {"compareLocalesToolAction", "Compare locales side-by-side is not available yet.", {}},
+        {"consistencyCheckToolAction", "Consistency check is not available yet.", {}},
+        {"snapshotsToolAction", "Snapshots is not available yet.", {}},
+        {"quickURLsToolAction", "Quick URLs across locales is not available yet.", {}},
+        {"competitorsToolAction", "Competitors is not available yet.", {}},
+        {"keywordCountryScanToolAction", "Country keyword scan is not available yet.", {}},
+        {"keywordDensityToolAction", "Keyword density across listings is not available yet.", {}},
+        {"exportKeywordsCSVToolAction", "Export keywords as CSV is not available yet.", {}},
+    };
+    for (const auto& seam : seams) {
+        QAction* item = action(QString::fromLatin1(seam.action));
+        ASSERT_TRUE(item) << seam.action;
+        EXPECT_FALSE(item->isEnabled()) << seam.action;
+        EXPECT_EQ(item->toolTip(), QString::fromUtf8(seam.toolTip)) << seam.action;
+        // Neither its key nor the menu item does anything.
+        posted.clear();
+        if (!seam.shortcut.isEmpty())
+            QTest::keySequence(window.get(), seam.shortcut);
+        item->trigger();
+        EXPECT_TRUE(posted.isEmpty()) << seam.action;
+    }
+    // The push has its screen: it stays as it was.
+    EXPECT_TRUE(action("pushToASCAction")->isEnabled());
+    posted.clear();
+    QTest::keySequence(window.get(), QKeySequence("Ctrl+Shift+P"));
+    ASSERT_EQ(posted.size(), 1);
+    EXPECT_EQ(posted[0].name, notify::pushToASC);
 }
 
 TEST_F(MenuTest, OneKeyPressPostsOnceThoughTwoMenusShowTheShortcut)

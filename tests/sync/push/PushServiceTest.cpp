@@ -1,5 +1,8 @@
 #include "sync/PushServiceFixture.h"
 
+#include "model/store/Database.h"
+#include "model/store/Statement.h"
+
 namespace {
 
 using namespace pushtest;
@@ -47,6 +50,42 @@ TEST_F(PushServiceTest, PushesWhatTheStoreTakesAndReportsTheRest)
     EXPECT_EQ(log[1]->severityRaw(), "error");
     EXPECT_EQ(log[1]->summary(), "Push failed for ja");
     EXPECT_EQ(log[1]->detail(), kNewVersionLine);
+}
+
+// The store takes each locale as it is sent, so the log names each one as it goes live: a run cut short while a
+// later locale waits for its answer leaves an event that names every locale already pushed.
+TEST_F(PushServiceTest, EachPushedLocaleIsLoggedInTheSaveOfItsBaselines)
+{
+    AppRecord* app = addAscApp();
+    QList<Localization*> locales;
+    for (const QString& code : {QStringLiteral("de-DE"), QStringLiteral("en-US"), QStringLiteral("fr-FR")})
+        locales << addAscLocale(app, code);
+    ctx().save();
+    for (Localization* loc : locales)
+        loc->setTitle(loc->locale() + QStringLiteral(" neu"));
+    // fr-FR's answer takes its time.
+    asc.answerNth(3, "PATCH", QStringLiteral(".*"), Reply::json(200, QByteArray("{}")).after(std::chrono::seconds(3)));
+    const auto storedPushEvents = [this] {
+        Statement& rows = container().database().statement(
+            QStringLiteral("SELECT summary, detail FROM ActivityEvent WHERE typeRaw = 'push'"));
+        QStringList lines;
+        while (rows.step())
+            lines << rows.text(0) + QStringLiteral(" | ") + rows.text(1);
+        return lines;
+    };
+
+    auto push = service->push(app);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return asc.requests("PATCH").size() == 3; }));
+    // The file holds it while fr-FR's request is still under way.
+    EXPECT_TRUE(std::holds_alternative<PushPhase::Running>(service->phase()));
+    EXPECT_EQ(storedPushEvents(), QStringList{"Pushed 2 locales to ASC | de-DE, en-US"});
+
+    run(std::move(push));
+    EXPECT_EQ(service->phase(), PushPhase(PushPhase::Done{3})) << describe(service->phase()).toStdString();
+    EXPECT_EQ(storedPushEvents(), QStringList{"Pushed 3 locales to ASC | de-DE, en-US, fr-FR"});
+    reopen();
+    EXPECT_EQ(eventLines(QStringLiteral("push")),
+              QStringList{"Pushed 3 locales to ASC | de-DE, en-US, fr-FR | info | " + ascAppId});
 }
 
 // App Store Connect has no localization of "it" yet: each half is created with the non-empty texts, then

@@ -13,12 +13,16 @@
 #include "platform/http/SharedNetwork.h"
 #include "support/FakeStoresTest.h"
 #include "support/Wait.h"
+#include "workspace/views/PushFlow.h"
+#include "workspace/views/VersionCreation.h"
 #include "workspace/views/VersionPicker.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -55,21 +59,34 @@ protected:
     {
         if (storeKeys)
             storeAscCredentials();
-        ascId = asc.addApp(QStringLiteral("Atlas"), QStringLiteral("com.example.atlas"));
-        const QString info = asc.addAppInfo(ascId);
-        versionId = asc.addVersion(ascId, QStringLiteral("1.0"), versionState);
+        ascId = listAscApp(QStringLiteral("Atlas"), locales, versionState);
+        pullAscApps();
+        AppRecord* app = ctx().fetchFirst<AppRecord>(field("ascId") == ascId);
+        EXPECT_TRUE(app);
+        return app;
+    }
+
+    // Lists an app in App Store Connect with one version in `versionState` and a locale per code; its id.
+    QString listAscApp(const QString& name, const QStringList& locales, const QString& versionState)
+    {
+        const QString id = asc.addApp(name, "com.example." + name.toLower());
+        const QString info = asc.addAppInfo(id);
+        versionId = asc.addVersion(id, QStringLiteral("1.0"), versionState);
         for (const QString& locale : locales) {
-            asc.addAppInfoLocalization(info, locale, QJsonObject{{"name", "Atlas " + locale}});
-            asc.addVersionLocalization(versionId, locale, QJsonObject{{"description", "About Atlas"}});
+            asc.addAppInfoLocalization(info, locale, QJsonObject{{"name", name + " " + locale}});
+            asc.addVersionLocalization(versionId, locale, QJsonObject{{"description", "About " + name}});
         }
+        return id;
+    }
+
+    // A full pull, as the program's first one leaves the store.
+    void pullAscApps()
+    {
         auto client = std::make_unique<ASCClient>(http::sharedNetwork(),
                                                   [] { return fake::FakeAppStoreConnect::credentials(); });
         const auto pull = std::make_shared<SyncService>(ctx(), std::move(client), http::sharedNetwork());
         testsupport::run(pull->syncAll());
-        AppRecord* app = ctx().fetchFirst<AppRecord>(field("ascId") == ascId);
-        EXPECT_TRUE(app);
         asc.clearRequests();
-        return app;
     }
 
     // A Google Play app registered in the store but never pulled, listed on Google Play with these languages.
@@ -325,7 +342,6 @@ TEST_F(AppStorePageControllerTest, ANewVersionIsCreatedTrimmedLoggedAndPulledAnd
     asc.clearRequests();
     EXPECT_FALSE(frame->startCreateVersion(QStringLiteral(" \t ")));  // blank: nothing, not even a request
     EXPECT_TRUE(frame->startCreateVersion(QStringLiteral(" 2.1 ")));
-    EXPECT_FALSE(frame->startCreateVersion(QStringLiteral("2.2")));  // one creation at a time
     EXPECT_TRUE(frame->isCreatingVersion());
     ASSERT_TRUE(waitUntil([&] { return settled(); }));
 
@@ -447,6 +463,125 @@ TEST_F(AppStorePageControllerTest, TheCountsFollowTheLocalesAndTheLock)
     atlas->setEditableVersionState(QStringLiteral("IN_REVIEW"));
     ASSERT_TRUE(waitUntil([&] { return frame->cachedOverviewActionable() == 4; }));
     EXPECT_FALSE(counts.isEmpty());
+}
+
+TEST_F(AppStorePageControllerTest, OneAppsOutcomesNeverShowOnAnother)
+{
+    storeAscCredentials();
+    const QString atlasId = listAscApp(QStringLiteral("Atlas"), {QStringLiteral("en-US")}, "READY_FOR_SALE");
+    const QString birchId = listAscApp(QStringLiteral("Birch"), {QStringLiteral("en-US")}, "PREPARE_FOR_SUBMISSION");
+    pullAscApps();
+    AppRecord* atlas = ctx().fetchFirst<AppRecord>(field("ascId") == atlasId);
+    AppRecord* birch = ctx().fetchFirst<AppRecord>(field("ascId") == birchId);
+    ASSERT_TRUE(atlas && birch);
+    open(atlas);
+
+    // Atlas: a push the store refuses for its live version, a failed refresh and a failed creation.
+    edit(atlas, 1, ListingField::appDescription);
+    frame->startRetryPush();
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    asc.answerNth(1, fake::Reply::text(500, "down"));
+    frame->startRefresh();
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    asc.answerNth(1, "POST", QStringLiteral("/v1/appStoreVersions"),
+                  fake::FakeAppStoreConnect::errorReply(409, "ENTITY_ERROR.ATTRIBUTE.INVALID",
+                                                        "An attribute value is invalid.", "Not a version string."));
+    frame->startCreateVersion(QStringLiteral("x"));
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    ASSERT_TRUE(frame->pushBanner() && frame->pushBanner()->offersNewVersion);
+    ASSERT_TRUE(frame->pullBanner());
+    ASSERT_TRUE(frame->createVersionError());
+
+    // Birch shows none of it: unlocked, no banner, and its push command opens the review.
+    frame->setApp(birch);
+    EXPECT_FALSE(frame->isVersionLocked());
+    EXPECT_FALSE(frame->pushBanner());
+    EXPECT_FALSE(frame->pullBanner());
+    EXPECT_FALSE(frame->createVersionError());
+    EXPECT_TRUE(std::holds_alternative<PushPhase::Idle>(*frame->pushPhase()));
+    edit(birch, 1);
+    nav.setPendingIntent(AppIntent::forApp(AppIntent::Kind::reviewAndPush, birch));
+    EXPECT_TRUE(frame->isSheetShown(FrameSheet::prePushReview));
+    EXPECT_FALSE(frame->isSheetShown(FrameSheet::createVersion));
+    frame->confirmPrePushReview(PrePushReview(*birch).plan());
+    ASSERT_TRUE(waitUntil([&] { return settled() && isDone(frame->pushPhase()); }));
+    EXPECT_EQ(frame->pushJustSucceededCount(), 1);
+
+    // Birch's success hides nothing of Atlas's, and its notice stays with Birch.
+    frame->setApp(atlas);
+    EXPECT_TRUE(frame->isVersionLocked());
+    ASSERT_TRUE(frame->pushBanner());
+    EXPECT_TRUE(frame->pushBanner()->offersNewVersion);
+    EXPECT_TRUE(frame->pullBanner());
+    EXPECT_TRUE(frame->createVersionError());
+    EXPECT_EQ(frame->pushJustSucceededCount(), 0);
+    // A dismissal is Atlas's alone.
+    frame->dismissPullError();
+    EXPECT_FALSE(frame->pullBanner());
+}
+
+TEST_F(AppStorePageControllerTest, AReviewConfirmedDuringAPushOfTheAppWaitsAndThenSendsWhatItShowed)
+{
+    AppRecord* atlas = pulledAscApp({QStringLiteral("en-US")});
+    open(atlas);
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    // The push under way is this frame's own retry, or one of another window (a card's Push in another editor).
+    PushHolder otherWindow;
+    otherWindow.ensureService(ctx());
+    const std::function<void()> pushesUnderWay[] = {
+        [&] { frame->startRetryPush(); },
+        [&] { otherWindow.service()->push(atlas); },
+    };
+    int round = 0;
+    for (const auto& startPush : pushesUnderWay) {
+        ++round;
+        asc.clearRequests();
+        edit(atlas, 1, round == 1 ? ListingField::title : ListingField::subtitle);
+        const PushPlan plan = PrePushReview(*atlas).plan();
+        // The store takes its time with the push under way, then refuses it.
+        asc.answerNth(1, "PATCH", QStringLiteral(".*"),
+                      fake::FakeAppStoreConnect::errorReply(409, "STATE_ERROR", "Busy.", "Try again.").after(300ms));
+        startPush();
+        ASSERT_TRUE(waitUntil([&] { return asc.requests("PATCH").size() == 1; })) << round;
+
+        frame->confirmPrePushReview(plan);
+        // Not dropped: the app reads as being pushed, and nothing more goes out until the first push has ended.
+        EXPECT_TRUE(std::holds_alternative<PushPhase::Running>(*frame->pushPhase())) << round;
+        EXPECT_TRUE(frame->isBusy()) << round;
+        ASSERT_TRUE(waitUntil([&] { return settled() && asc.requests("PATCH").size() == 2; })) << round;
+        ASSERT_TRUE(isDone(frame->pushPhase())) << round;
+        EXPECT_EQ(std::get<PushPhase::Done>(*frame->pushPhase()).count, 1) << round;
+        EXPECT_FALSE(atlas->localizations()[0]->isDirty()) << round;
+        const QJsonObject sent = asc.requests("PATCH")[1].json().object()["data"].toObject()["attributes"].toObject();
+        EXPECT_EQ(sent[round == 1 ? "name" : "subtitle"].toString(), "Edited 0") << round;
+    }
+}
+
+TEST_F(AppStorePageControllerTest, ASecondCreateDuringTheFullPullWaitsItsTurnAndIsAnswered)
+{
+    AppRecord* atlas = pulledAscApp({QStringLiteral("en-US")}, QStringLiteral("READY_FOR_SALE"));
+    open(atlas);
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    frame->presentSheet(FrameSheet::createVersion);
+    std::optional<bool> second;
+    QObject::connect(frame->syncHolder().service(), &SyncService::phaseChanged, frame.get(), [&] {
+        if (!second && std::holds_alternative<SyncService::ListingApps>(frame->syncHolder().service()->phase()))
+            second = frame->startCreateVersion(QStringLiteral("2.2"));
+    });
+    ASSERT_TRUE(frame->startCreateVersion(QStringLiteral("2.1")));
+    ASSERT_TRUE(waitUntil([&] { return second.has_value(); }));
+    EXPECT_TRUE(*second);
+    EXPECT_TRUE(frame->isCreatingVersion());
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+
+    // Both were sent, in turn; the store's answer to the second is shown where it was asked.
+    const QList<fake::RecordedRequest> posts = asc.requests("POST", QStringLiteral("/v1/appStoreVersions"));
+    ASSERT_EQ(posts.size(), 2);
+    EXPECT_EQ(posts[1].json().object()["data"].toObject()["attributes"].toObject()["versionString"].toString(), "2.2");
+    EXPECT_EQ(atlas->editableVersionString(), "2.1");
+    ASSERT_TRUE(frame->createVersionError());
+    EXPECT_TRUE(frame->createVersionError()->startsWith("Couldn't create version: "));
+    EXPECT_FALSE(frame->isCreatingVersion());
 }
 
 } // namespace

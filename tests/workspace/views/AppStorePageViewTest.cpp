@@ -169,12 +169,10 @@ TEST_F(AppStorePageViewTest, ToolbarAndSwitcherFollowTheWindowWidth)
                                                 "Connect (Ctrl+R)");
         EXPECT_EQ(refresh->accessibleName(), "Refresh from App Store Connect");
         auto* activity = tool<QPushButton>(window, "activityButton");
-        EXPECT_EQ(activity->toolTip(),
-                  compact ? "Activity log — pushes, syncs, locale changes, version creates (Ctrl+Shift+L)"
-                          : "Show this app's activity log: pushes, syncs, locale changes, version creates "
-                            "(Ctrl+Shift+L)");
+        // The activity log sheet is not there yet, and the button says so.
+        EXPECT_EQ(activity->toolTip(), "Activity log is not available yet.");
         EXPECT_EQ(activity->accessibleName(), "Activity log");
-        EXPECT_FALSE(activity->isEnabled());  // the activity log sheet is not there yet
+        EXPECT_FALSE(activity->isEnabled());
         EXPECT_EQ(tool<QPushButton>(window, "toolsButton")->accessibleName(), "App tools menu");
 
         const QString accessible = QStringLiteral("Workspace. Currently: Markets.");
@@ -232,15 +230,23 @@ TEST_F(AppStorePageViewTest, TheToolsMenuPerStore)
     EXPECT_EQ(outline(menu), (QStringList{"Compare locales side-by-side (off)", "Consistency check (off)", "--",
                                           "Competitors (off)", "--", "Quick URLs across locales (off)", "--",
                                           "Snapshots (off)", "--", "iOS vs Android — what differs…"}));
-    // A tool that is not there yet still says what it will do.
-    EXPECT_EQ(menu->findChild<QAction*>("snapshotsToolItem")->toolTip(),
-              "Save the current metadata as a named snapshot, or restore a previous one.");
+    // A tool that is not there yet says so, in both forms of the menu.
+    const std::pair<const char*, const char*> seams[] = {
+        {"compareToolItem", "Compare locales side-by-side is not available yet."},
+        {"lintToolItem", "Consistency check is not available yet."},
+        {"competitorsToolItem", "Competitors is not available yet."},
+        {"bulkURLsToolItem", "Quick URLs across locales is not available yet."},
+        {"snapshotsToolItem", "Snapshots is not available yet."},
+    };
+    for (const auto& [name, tip] : seams)
+        EXPECT_EQ(menu->findChild<QAction*>(name)->toolTip(), QString::fromUtf8(tip)) << name;
 
     Window& garden = open(playApp({QStringLiteral("en-US")}), 520);
     QMenu* compact = tool<QPushButton>(garden, "toolsButton")->menu();
     emit compact->aboutToShow();
     EXPECT_EQ(outline(compact), (QStringList{"Compare locales side-by-side (off)", "Consistency check (off)", "--",
                                              "Snapshots (off)", "--", "iOS vs Android — what differs…"}));
+    EXPECT_EQ(compact->findChild<QAction*>("snapshotsToolItem")->toolTip(), "Snapshots is not available yet.");
     // In the compact menu the matrix carries no tooltip of its own.
     QAction* matrix = compact->findChild<QAction*>("platformCapabilitiesToolItem");
     EXPECT_EQ(matrix->toolTip(), matrix->text());
@@ -439,6 +445,32 @@ TEST_F(AppStorePageViewTest, MenuCommandsActInTheirOwnWindowOnly)
     ASSERT_EQ(secondAsked.size(), 2);
     EXPECT_EQ(secondAsked[0][0].value<FrameSheet>(), FrameSheet::prePushReview);
     EXPECT_EQ(secondAsked[1][0].value<FrameSheet>(), FrameSheet::activityLog);
+}
+
+TEST_F(AppStorePageViewTest, TheActivityButtonSaysWhatItOpensOnceTheLogExists)
+{
+    registry.addSheet(FrameSheet::activityLog, [](const WorkspaceContext&, QWidget*) { return nullptr; });
+    Window& wide = open(ascApp({QStringLiteral("en-US")}));
+    auto* activity = tool<QPushButton>(wide, "activityButton");
+    EXPECT_TRUE(activity->isEnabled());
+    EXPECT_EQ(activity->toolTip(),
+              "Show this app's activity log: pushes, syncs, locale changes, version creates (Ctrl+Shift+L)");
+}
+
+TEST_F(AppStorePageViewTest, AnotherAppShowsNoneOfTheFirstAppsFailures)
+{
+    AppRecord* atlas = ascApp({QStringLiteral("en-US")});
+    AppRecord* garden = playApp({QStringLiteral("en-US")});
+    Window& window = open(atlas);
+    // Never pulled, so App Store Connect has nowhere to take the texts: the push fails for Atlas.
+    atlas->localizations()[0]->setTitle(QStringLiteral("New"));
+    window.controller().startRetryPush();
+    ASSERT_TRUE(waitUntil([&] { return shownInFrame(child(window, "pushErrorBanner")); }));
+
+    window.frame->setApp(garden);
+    EXPECT_FALSE(shownInFrame(child(window, "pushErrorBanner")));
+    window.frame->setApp(atlas);
+    EXPECT_TRUE(shownInFrame(child(window, "pushErrorBanner")));
 }
 
 TEST_F(AppStorePageViewTest, TheVersionsPopoverListsAndUses)

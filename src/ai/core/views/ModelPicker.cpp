@@ -8,7 +8,6 @@
 #include "ui/widgets/PlainToolTip.h"
 #include "ui/widgets/SymbolLabel.h"
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -27,10 +26,8 @@ ModelPicker::ModelPicker(const QString& selection, const QString& labelPrefix, O
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 
-    QFont labelFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    labelFont.setPointSizeF(textstyle::font(TextStyle::Caption).pointSizeF());
     m_label->setObjectName(QStringLiteral("modelNameLabel"));
-    m_label->setFont(labelFont);
+    m_label->setFont(textstyle::monospaced(TextStyle::Caption));
     m_label->setTextFormat(Qt::PlainText);
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
 

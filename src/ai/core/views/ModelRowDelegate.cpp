@@ -6,7 +6,6 @@
 #include "ui/theme/TextStyle.h"
 
 #include <QAbstractItemView>
-#include <QFontDatabase>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -25,13 +24,6 @@ QFont nameFont(const QFont& base)
     return font;
 }
 
-QFont monospaced(TextStyle style, const QFont& base)
-{
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSizeF(textstyle::font(style, base).pointSizeF());
-    return font;
-}
-
 QFont captionFont(const QFont& base)
 {
     return textstyle::font(TextStyle::Caption, base);
@@ -44,7 +36,7 @@ struct RowLayout {
     RowLayout(const QRect& row, const QFont& base, const QModelIndex& index)
     {
         const QFontMetrics nameMetrics(nameFont(base));
-        const QFontMetrics idMetrics(monospaced(TextStyle::Caption, base));
+        const QFontMetrics idMetrics(textstyle::monospaced(TextStyle::Caption, base));
         const QRect inner = row.adjusted(kInsetX, kInsetY, -kInsetX, -kInsetY - 1);
         int right = inner.right();
         if (index.data(ModelPickerListModel::SelectedRole).toBool()) {
@@ -54,7 +46,7 @@ struct RowLayout {
         }
         const QString priceText = index.data(ModelPickerListModel::PriceRole).toString();
         if (!priceText.isEmpty()) {
-            const QFontMetrics metrics(monospaced(TextStyle::Caption2, base));
+            const QFontMetrics metrics(textstyle::monospaced(TextStyle::Caption2, base));
             const int width = metrics.horizontalAdvance(priceText);
             price = QRect(right - width + 1, inner.top(), width, nameMetrics.height());
             right = price.left() - kItemGap;
@@ -80,7 +72,7 @@ ModelRowDelegate::ModelRowDelegate(QObject* parent)
 QSize ModelRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
 {
     const int lines = QFontMetrics(nameFont(option.font)).height() + kLineGap
-        + QFontMetrics(monospaced(TextStyle::Caption, option.font)).height();
+        + QFontMetrics(textstyle::monospaced(TextStyle::Caption, option.font)).height();
     return {320, kInsetY + lines + kInsetY + 1};
 }
 
@@ -109,7 +101,7 @@ void ModelRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QFont name = nameFont(option.font);
     const int firstBaseline = baseline(layout.name, name);
     drawElided(layout.name, name, colors::color(ColorRole::Primary, palette), index.data(Qt::DisplayRole).toString());
-    drawElided(layout.id, monospaced(TextStyle::Caption, option.font), secondary,
+    drawElided(layout.id, textstyle::monospaced(TextStyle::Caption, option.font), secondary,
                index.data(ModelPickerListModel::IdRole).toString());
     if (!layout.context.isNull()) {
         painter->setFont(captionFont(option.font));
@@ -117,7 +109,7 @@ void ModelRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         painter->drawText(layout.context.left(), firstBaseline, index.data(ModelPickerListModel::ContextRole).toString());
     }
     if (!layout.price.isNull()) {
-        painter->setFont(monospaced(TextStyle::Caption2, option.font));
+        painter->setFont(textstyle::monospaced(TextStyle::Caption2, option.font));
         painter->setPen(secondary);
         painter->drawText(layout.price.left(), firstBaseline, index.data(ModelPickerListModel::PriceRole).toString());
     }

@@ -9,7 +9,7 @@
 class QLabel;
 class QWidget;
 
-// A plain-text label in a text style, weight and colour role, for the sheets of this folder. Text is never
+// A plain-text label in a text style, weight and colour role, for sheets, banners and rows. Text is never
 // read as markup, since some of it (a failure from the store) comes from outside.
 QLabel* styledLabel(const QString& text, TextStyle style, ColorRole role, QWidget* parent,
                     QFont::Weight weight = QFont::Normal);

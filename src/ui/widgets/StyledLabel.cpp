@@ -1,4 +1,4 @@
-#include "workspace/views/StyledLabel.h"
+#include "ui/widgets/StyledLabel.h"
 
 #include "ui/widgets/Tint.h"
 

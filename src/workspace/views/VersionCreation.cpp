@@ -1,0 +1,120 @@
+#include "workspace/views/VersionCreation.h"
+
+#include "clients/asc/ASCClient.h"
+#include "model/ModelContext.h"
+#include "model/records/ActivityEvent.h"
+#include "model/records/AppRecord.h"
+#include "nav/holders/SyncHolder.h"
+#include "platform/http/SharedNetwork.h"
+#include "platform/system/Log.h"
+#include "platform/text/Text.h"
+#include "sync/ActivityLog.h"
+#include "sync/FailureText.h"
+#include "workspace/FrameText.h"
+#include "workspace/NewVersionRule.h"
+
+#include <QPointer>
+
+#include <utility>
+
+namespace {
+
+const QString kComponent = QStringLiteral("VersionCreation");
+
+} // namespace
+
+VersionCreation::VersionCreation(ModelContext& context, SyncHolder& sync, QObject* parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_sync(sync)
+{
+}
+
+VersionCreation::~VersionCreation() = default;
+
+bool VersionCreation::start(AppRecord* app, const QString& text)
+{
+    if (!app || app->isDeleted() || !newversion::canCreate(text))
+        return false;
+    const QString appId = app->ascId();
+    AppState& state = m_apps[appId];
+    if (state.running) {
+        // Its turn comes when the running one (and its full pull) ends; a later ask replaces an earlier waiting one.
+        diag::log(kComponent, QStringLiteral("a new version of app %1 waits for the creation under way").arg(appId));
+        state.queued = Queued{app, text};
+        state.error.reset();
+        emit changed(appId);
+        return true;
+    }
+    create(app, text::trimSpaces(text));
+    return true;
+}
+
+QCoro::Task<> VersionCreation::create(AppRecord* app, QString version)
+{
+    const QString appId = app->ascId();
+    const QString platform = app->editablePlatform().value_or(QStringLiteral("IOS"));
+    AppState& state = m_apps[appId];
+    state.running = true;
+    state.error.reset();
+    emit changed(appId);
+    const QPointer<VersionCreation> self(this);
+    std::exception_ptr failure;
+    try {
+        ASCClient client(http::sharedNetwork());
+        co_await client.createAppStoreVersion(appId, version, platform);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        finish(appId, frametext::createVersionFailure(failuretext::of(failure)));
+        co_return;
+    }
+    emit created(appId);
+    activitylog::add(m_context, ActivityType::versionCreate, appId, tr("Created version %1 on ASC").arg(version),
+                     QString(), ActivitySeverity::info);
+    activitylog::save(m_context, kComponent);
+    if (const std::shared_ptr<SyncService> sync = m_sync.sharedService()) {
+        ++m_fullPulls;
+        co_await sync->syncAll();
+        if (!self)
+            co_return;
+        --m_fullPulls;
+    }
+    emit pulled(appId);
+    finish(appId, std::nullopt);
+}
+
+void VersionCreation::finish(const QString& appAscId, std::optional<QString> error)
+{
+    AppState& state = m_apps[appAscId];
+    state.running = false;
+    state.error = std::move(error);
+    const std::optional<Queued> next = std::exchange(state.queued, std::nullopt);
+    // The waiting one starts before anyone hears of the end, so the app never reads as idle in between.
+    if (next && next->app && !next->app->isDeleted() && newversion::canCreate(next->text))
+        create(next->app, text::trimSpaces(next->text));
+    else
+        emit changed(appAscId);
+}
+
+bool VersionCreation::isCreating(const AppRecord* app) const
+{
+    return app && m_apps.value(app->ascId()).running;
+}
+
+std::optional<QString> VersionCreation::error(const AppRecord* app) const
+{
+    return app ? m_apps.value(app->ascId()).error : std::nullopt;
+}
+
+bool VersionCreation::isBusy() const
+{
+    for (const AppState& state : m_apps) {
+        if (state.running)
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class AppRecord;
+class ModelContext;
+class SyncHolder;
+
+// New App Store versions, asked for from the workspace frame's create-version sheet, each app's state kept under
+// its id: whether a creation of the app runs (its request, then the full pull that brings the new version in)
+// and the failure of its last one, which shows only with that app.
+//
+// A creation asked for while one of the same app runs waits its turn and then runs, so a second "Create"
+// during the full pull is answered like the first. Main thread only; uses no widget.
+class VersionCreation : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY(VersionCreation)
+public:
+    VersionCreation(ModelContext& context, SyncHolder& sync, QObject* parent = nullptr);
+    ~VersionCreation() override;
+
+    // Creates the version named by the text (spaces and tabs trimmed), logs it and pulls every app. False when
+    // nothing is asked: a blank text or no app.
+    bool start(AppRecord* app, const QString& text);
+
+    bool isCreating(const AppRecord* app) const;
+    std::optional<QString> error(const AppRecord* app) const;
+    // The full pull after a creation runs: it pulls every App Store app.
+    bool isFullPulling() const { return m_fullPulls > 0; }
+    bool isBusy() const;
+
+signals:
+    void changed(const QString& appAscId);
+    // App Store Connect made the version: the sheet that asked for it may close.
+    void created(const QString& appAscId);
+    // The full pull after the creation ended: the app's edited version is the new one.
+    void pulled(const QString& appAscId);
+
+private:
+    struct Queued {
+        AppRecord* app = nullptr;
+        QString text;
+    };
+    struct AppState {
+        bool running = false;
+        std::optional<Queued> queued;
+        std::optional<QString> error;
+    };
+
+    QCoro::Task<> create(AppRecord* app, QString version);
+    void finish(const QString& appAscId, std::optional<QString> error);
+
+    ModelContext& m_context;
+    SyncHolder& m_sync;
+    QHash<QString, AppState> m_apps;
+    int m_fullPulls = 0;
+};
