@@ -2,6 +2,7 @@
 
 #include "ai/core/AIService.h"
 #include "locales/DraftReview.h"
+#include "locales/ExistingLocale.h"
 #include "model/ModelContext.h"
 #include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
@@ -32,14 +33,6 @@ bool hasIds(const AppRecord& app)
 {
     const auto present = [](const std::optional<QString>& id) { return id && !id->isEmpty(); };
     return present(app.editableAppInfoId()) && present(app.editableVersionId());
-}
-
-// A row that was never in step with the store: no store ids and no baseline date, as a creation whose save
-// failed leaves it.
-bool leftByFailedSave(const Localization& row)
-{
-    const auto none = [](const std::optional<QString>& id) { return !id || id->isEmpty(); };
-    return none(row.ascInfoLocalizationId()) && none(row.ascVersionLocalizationId()) && !row.baselineSyncedAt();
 }
 
 QString alreadyThere(const QString& locale)
@@ -246,7 +239,7 @@ QCoro::Task<std::optional<QString>> LocaleCreationService::createLocale(QString 
         co_return appGone();
     // A locale the app gained since the drafts were made (a pull) holds the store's texts and maybe the user's
     // edits: nothing is sent for it and nothing written over it.
-    if (const Localization* existing = app->localization(locale); existing && !leftByFailedSave(*existing))
+    if (isKeptRow(*app, locale))
         co_return alreadyThere(locale);
     ListingDraft sent = draft;
     sent.title = firstNonBlank({draft.title, app->name()});
@@ -264,10 +257,10 @@ QCoro::Task<std::optional<QString>> LocaleCreationService::createLocale(QString 
 
     // One row per locale: a row left by an earlier try whose save failed is the one that now follows the store;
     // a row that appeared during the requests is the user's and stays as it is.
+    if (isKeptRow(*app, locale))
+        co_return alreadyThere(locale);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     Localization* record = app->localization(locale);
-    if (record && !leftByFailedSave(*record))
-        co_return alreadyThere(locale);
     if (!record) {
         record = m_context.insert(std::make_unique<Localization>(locale, QString(), QString(), QString(), QString(),
                                                                  QString(), QString(), std::nullopt, std::nullopt,
@@ -290,9 +283,7 @@ QCoro::Task<std::optional<QString>> LocaleCreationService::createLocale(QString 
     } catch (...) {
         // The row stays pending for the next save, but not as in step with the store: so the next try takes it
         // up again instead of refusing the locale as one the app already has.
-        record->setAscInfoLocalizationId(std::nullopt);
-        record->setAscVersionLocalizationId(std::nullopt);
-        record->setBaselineSyncedAt(std::nullopt);
+        unmarkCreated(*record);
         throw;
     }
     co_return std::nullopt;

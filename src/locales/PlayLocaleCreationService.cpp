@@ -2,6 +2,7 @@
 
 #include "ai/core/AIService.h"
 #include "locales/DraftReview.h"
+#include "locales/ExistingLocale.h"
 #include "model/ModelContext.h"
 #include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
@@ -24,6 +25,25 @@ const QString kComponent = QStringLiteral("PlayLocaleCreationService");
 QString appGone()
 {
     return QCoreApplication::translate("PlayLocaleCreationService", "This app no longer exists.");
+}
+
+// Nothing was sent for a language the app already had when the edit began.
+QString alreadyThere(const QString& language)
+{
+    return QCoreApplication::translate(
+               "PlayLocaleCreationService",
+               "This app already has %1; nothing was sent for it, and its texts were left as they are.")
+        .arg(language);
+}
+
+// The app gained the language while the edit ran: Google Play has the draft by then, the row here is the user's.
+QString gainedMeanwhile(const QString& language)
+{
+    return QCoreApplication::translate(
+               "PlayLocaleCreationService",
+               "This app gained %1 while the edit ran; Google Play now holds the draft, and the texts here were "
+               "left as they are.")
+        .arg(language);
 }
 
 bool isPlayApp(const AppRecord& app)
@@ -143,8 +163,15 @@ QCoro::Task<> PlayLocaleCreationService::create(QMap<QString, PlayListingDraft> 
         setPhase(Error{appGone()});
         co_return;
     }
+    // A language the app gained since the drafts were made (a pull) holds the live listing and maybe the user's
+    // edits: nothing is sent for it, and nothing written over it.
+    QMap<QString, QString> failures;
     QList<PlayListing> listings;
     for (const QString& code : codes) {
+        if (isKeptRow(*app, code)) {
+            failures.insert(code, alreadyThere(code));
+            continue;
+        }
         const PlayListingDraft& draft = drafts[code];
         listings.append({code, draft.title, draft.shortDescription, draft.fullDescription, draft.videoUrl});
     }
@@ -157,27 +184,57 @@ QCoro::Task<> PlayLocaleCreationService::create(QMap<QString, PlayListingDraft> 
     }
 
     // Google Play holds the listings now, whatever happens here; an app deleted meanwhile has no rows to fill.
-    if (!app->isDeleted()) {
+    QStringList added;
+    if (app->isDeleted()) {
         for (const PlayListing& listing : echoed)
-            applyListing(listing, *app);
+            added.append(listing.language);
+    } else {
+        // Decided before any row is written, so a row written here is never taken for one the user had.
+        QList<const PlayListing*> taken;
+        for (const PlayListing& listing : echoed) {
+            if (isKeptRow(*app, listing.language))
+                failures.insert(listing.language, gainedMeanwhile(listing.language));
+            else
+                taken.append(&listing);
+        }
+        QList<Localization*> written;
+        for (const PlayListing* listing : taken) {
+            written.append(applyListing(*listing, *app));
+            added.append(listing->language);
+        }
         try {
             m_context.save();
         } catch (...) {
+            for (Localization* row : written)
+                unmarkCreated(*row);
             setPhase(Error{failuretext::of(std::current_exception(), tr("Locale creation failed"))});
             co_return;
         }
     }
-    QStringList languages;
-    for (const PlayListing& listing : echoed)
-        languages.append(listing.language);
-    activitylog::add(m_context, ActivityType::localeCreate, app->ascId(),
-                     tr("Added %1").arg(text::countedNoun(echoed.size(), tr("Google Play locale"))),
-                     languages.join(QStringLiteral(", ")), ActivitySeverity::info);
-    activitylog::save(m_context, kComponent);
-    setPhase(Done{echoed.size()});
+    if (!added.isEmpty())
+        recordEvent(*app, added, failures.keys());
+
+    if (failures.isEmpty()) {
+        setPhase(Done{added.size()});
+    } else if (!added.isEmpty()) {
+        setPhase(draftreview::leftToCreate(drafts, failures));
+    } else {
+        setPhase(Error{tr("%1: %2").arg(failures.firstKey(), failures.first())});
+    }
 }
 
-void PlayLocaleCreationService::applyListing(const PlayListing& listing, AppRecord& app)
+void PlayLocaleCreationService::recordEvent(const AppRecord& app, const QStringList& added, const QStringList& failed)
+{
+    QString detail = text::joinCodes(added);
+    if (!failed.isEmpty())
+        detail += u'\n' + tr("Failed: %1").arg(text::joinCodes(failed));
+    activitylog::add(m_context, ActivityType::localeCreate, app.ascId(),
+                     tr("Added %1").arg(text::countedNoun(added.size(), tr("Google Play locale"))), detail,
+                     ActivitySeverity::info);
+    activitylog::save(m_context, kComponent);
+}
+
+Localization* PlayLocaleCreationService::applyListing(const PlayListing& listing, AppRecord& app)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     Localization* record = app.localization(listing.language);
@@ -191,6 +248,7 @@ void PlayLocaleCreationService::applyListing(const PlayListing& listing, AppReco
         record->setText(f.field, *listing.text(f.field));
     record->markSynced();
     record->setUpdatedAt(now);
+    return record;
 }
 
 void PlayLocaleCreationService::setPhase(Phase phase)

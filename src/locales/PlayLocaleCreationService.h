@@ -16,6 +16,7 @@
 
 class AIService;
 class AppRecord;
+class Localization;
 class ModelContext;
 
 using PlayLocaleCreationPhase = localecreation::Phase<PlayListingDraft>;
@@ -23,8 +24,10 @@ using PlayLocaleCreationPhase = localecreation::Phase<PlayListingDraft>;
 // Adds store-listing languages to a Google Play app, in the same two stages as the App Store's locale creation:
 // translate() and retranslate() prepare drafts of the four Google Play texts for review; create() sends every
 // reviewed draft in one edit, all or nothing, writes what Google Play echoes back into the app's localizations
-// (one row per language: an existing one is overwritten in place) marked synced, and logs one localeCreate
-// event. A failed edit changes nothing, in the store or here.
+// (one row per language; only a row left by a failed save is taken up) marked synced, and logs one localeCreate
+// event. A failed edit changes nothing, in the store or here. A language the app already has (a pull brought
+// it meanwhile) is not sent and its row is left as it is; if it arrives while the edit runs, its row is still
+// left as it is. Either way the language returns to the review with a message naming it.
 //
 // Operations report only through `phase`. Main thread only. When the service is owned by a std::shared_ptr a
 // run keeps it alive to its end. create() holds the app's run gate from its edit to its records; an app deleted
@@ -57,7 +60,9 @@ signals:
 private:
     QCoro::Task<LocalizationResult<PlayListingDraft>> translated(PlayListingDraft source, QString sourceLocale,
                                                                  QStringList targets, AppRecord* app, QString model);
-    void applyListing(const PlayListing& listing, AppRecord& app);
+    // The app's row of the listing's language, made when missing, with Google Play's texts marked synced.
+    Localization* applyListing(const PlayListing& listing, AppRecord& app);
+    void recordEvent(const AppRecord& app, const QStringList& added, const QStringList& failed);
     void setPhase(Phase phase);
 
     ModelContext& m_context;

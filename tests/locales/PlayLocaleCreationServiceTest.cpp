@@ -2,6 +2,8 @@
 #include "locales/PlayLocaleCreationService.h"
 #include "model/records/ActivityEvent.h"
 #include "support/FakeGoogle.h"
+#include "support/Wait.h"
+#include "sync/RunGate.h"
 
 namespace {
 
@@ -49,6 +51,17 @@ protected:
     QStringList phases;
 };
 
+// The listing languages sent in PUTs, in order.
+QStringList updatedLanguages(const FakeGoogle& google)
+{
+    QStringList updated;
+    for (const fake::RecordedRequest& request : google.apiRequests()) {
+        if (request.method == "PUT" || request.method == "PATCH")
+            updated << request.path.section(u'/', -1);
+    }
+    return updated;
+}
+
 TEST_F(PlayLocaleCreationServiceTest, TranslateReviewThenCreateOneEdit)
 {
     answerFor(QStringLiteral("ja"), ChatAnswer(json({{"title", "アトラス"}, {"shortDescription", "地図"},
@@ -72,12 +85,8 @@ TEST_F(PlayLocaleCreationServiceTest, TranslateReviewThenCreateOneEdit)
     run(service->create(review().drafts, app));
     EXPECT_EQ(phases, (QStringList{QStringLiteral("creating(ja)"), QStringLiteral("done(2)")}));
     EXPECT_EQ(google.commits(), 1);
-    QStringList updated;
-    for (const fake::RecordedRequest& request : google.apiRequests()) {
-        if (request.method == "PUT" || request.method == "PATCH")
-            updated << request.path.section(u'/', -1);
-    }
-    EXPECT_EQ(updated, (QStringList{QStringLiteral("ja"), QStringLiteral("ko")}));  // one edit, in code order
+    // One edit, in code order.
+    EXPECT_EQ(updatedLanguages(google), (QStringList{QStringLiteral("ja"), QStringLiteral("ko")}));
 
     reopen();
     const AppRecord* saved = ctx().fetchFirst<AppRecord>();
@@ -127,7 +136,8 @@ TEST_F(PlayLocaleCreationServiceTest, AFailedCommitChangesNothingHere)
     EXPECT_TRUE(ctx().fetch<ActivityEvent>().isEmpty());
 }
 
-TEST_F(PlayLocaleCreationServiceTest, ALanguageTheAppHasIsOverwrittenInPlace)
+// A row that was never in step with Google Play (no baseline date, as a failed save leaves it) is taken up.
+TEST_F(PlayLocaleCreationServiceTest, ARowNeverInStepWithTheStoreIsOverwrittenInPlace)
 {
     Localization* german = insertLocale(app, QStringLiteral("de-DE"), QStringLiteral("Alt"));
     german->setShortDescription(QStringLiteral("unpushed"));
@@ -142,6 +152,103 @@ TEST_F(PlayLocaleCreationServiceTest, ALanguageTheAppHasIsOverwrittenInPlace)
     EXPECT_EQ(german->shortDescription(), QStringLiteral("Karten"));
     EXPECT_EQ(german->videoUrl(), QString());  // an empty address is sent, and kept, as empty
     EXPECT_FALSE(german->isDirty());
+}
+
+TEST_F(PlayLocaleCreationServiceTest, ARetryAfterAFailedSaveKeepsOneRowForTheLanguage)
+{
+    exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON Localization BEGIN SELECT RAISE(ABORT, 'disk "
+                        "says no'); END"));
+    const QMap<QString, PlayListingDraft> drafts{
+        {QStringLiteral("de-DE"), PlayListingDraft{QStringLiteral("Atlas"), QStringLiteral("Karten"), {}, {}}}};
+    run(service->create(drafts, app));
+    EXPECT_TRUE(phases.last().startsWith(QStringLiteral("error: "))) << phases.last().toStdString();
+    EXPECT_EQ(google.commits(), 1);
+
+    exec(QStringLiteral("DROP TRIGGER refuse"));
+    run(service->create(drafts, app));
+    EXPECT_EQ(phases.last(), QStringLiteral("done(1)"));
+    EXPECT_EQ(updatedLanguages(google), (QStringList{QStringLiteral("de-DE"), QStringLiteral("de-DE")}));
+    reopen();
+    EXPECT_EQ(storedRows(QStringLiteral("Localization")), 2);
+    const Localization* german = ctx().fetchFirst<AppRecord>()->localization(QStringLiteral("de-DE"));
+    ASSERT_TRUE(german);
+    EXPECT_EQ(german->shortDescription(), QStringLiteral("Karten"));
+    EXPECT_FALSE(german->isDirty());
+    EXPECT_EQ(eventLines(QStringLiteral("localeCreate")),
+              QStringList{QStringLiteral("Added 1 Google Play locale | de-DE | info | ") + kPackage});
+}
+
+TEST_F(PlayLocaleCreationServiceTest, ALanguageTheAppHasKeepsTheUsersTextAndIsRefusedByName)
+{
+    // A pull brought the language in after the drafts were made, and the user has typed into it since.
+    const auto pulled = [this](const QString& code) {
+        Localization* row = insertLocale(app, code, QStringLiteral("Atlas store"));
+        row->setShortDescription(QStringLiteral("Store words"));
+        row->markSynced();
+        row->setTitle(QStringLiteral("Mon titre"));
+        ctx().save();
+    };
+    pulled(QStringLiteral("fr-FR"));
+    // it-IT arrives while the run waits for a pull of the app to end, pt-BR while its listing is being sent.
+    std::optional<RunGate::Pass> pull;
+    const auto holdGate = [&]() -> QCoro::Task<> { pull.emplace(co_await RunGate::app(ctx(), *app).enter()); };
+    run(holdGate());
+    QObject::connect(&google.server(), &fake::FakeHttpServer::requestReceived, service.get(),
+                     [&](const fake::RecordedRequest& request) {
+                         if (request.path.endsWith(QStringLiteral("/listings/pt-BR"))
+                             && !app->localization(QStringLiteral("pt-BR")))
+                             pulled(QStringLiteral("pt-BR"));
+                     });
+    QMap<QString, PlayListingDraft> drafts;
+    for (const QString& code : {QStringLiteral("de-DE"), QStringLiteral("fr-FR"), QStringLiteral("it-IT"),
+                                QStringLiteral("pt-BR")})
+        drafts.insert(code, PlayListingDraft{QStringLiteral("Atlas ") + code, QStringLiteral("Draft"), {}, {}});
+    QCoro::Task<> creating = service->create(drafts, app);
+    pulled(QStringLiteral("it-IT"));
+    pull.reset();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return creating.isReady(); }));
+
+    for (const QString& code : {QStringLiteral("fr-FR"), QStringLiteral("it-IT"), QStringLiteral("pt-BR")}) {
+        SCOPED_TRACE(code.toStdString());
+        const Localization* kept = app->localization(code);
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->title(), QStringLiteral("Mon titre"));
+        EXPECT_EQ(kept->baseline(ListingField::title), QStringLiteral("Atlas store"));
+        EXPECT_EQ(kept->shortDescription(), QStringLiteral("Store words"));
+        EXPECT_TRUE(kept->isTitleDirty());
+    }
+    const QString notSent = QStringLiteral("This app already has %1; nothing was sent for it, and its texts were "
+                                           "left as they are.");
+    EXPECT_EQ(review().errors,
+              (QMap<QString, QString>{{QStringLiteral("fr-FR"), notSent.arg(QStringLiteral("fr-FR"))},
+                                      {QStringLiteral("it-IT"), notSent.arg(QStringLiteral("it-IT"))},
+                                      {QStringLiteral("pt-BR"),
+                                       QStringLiteral("This app gained pt-BR while the edit ran; Google Play now "
+                                                      "holds the draft, and the texts here were left as they are.")}}));
+    EXPECT_EQ(review().drafts.value(QStringLiteral("fr-FR")), drafts.value(QStringLiteral("fr-FR")));
+    // No listing update reached Google Play for the languages the app had when the edit began.
+    EXPECT_EQ(updatedLanguages(google), (QStringList{QStringLiteral("de-DE"), QStringLiteral("pt-BR")}));
+    EXPECT_EQ(google.commits(), 1);
+    EXPECT_FALSE(app->localization(QStringLiteral("de-DE"))->isDirty());
+    reopen();
+    EXPECT_TRUE(ctx().fetchFirst<AppRecord>()->localization(QStringLiteral("fr-FR"))->isTitleDirty());
+    EXPECT_EQ(eventLines(QStringLiteral("localeCreate")),
+              QStringList{QStringLiteral("Added 1 Google Play locale | de-DE\nFailed: fr-FR, it-IT, pt-BR | info | ")
+                          + kPackage});
+}
+
+TEST_F(PlayLocaleCreationServiceTest, EveryLanguageRefusedSendsNothing)
+{
+    Localization* french = insertLocale(app, QStringLiteral("fr-FR"), QStringLiteral("Atlas store"));
+    french->markSynced();
+    french->setTitle(QStringLiteral("Mon titre"));
+    ctx().save();
+    run(service->create({{QStringLiteral("fr-FR"), PlayListingDraft{QStringLiteral("Atlas FR"), {}, {}, {}}}}, app));
+    EXPECT_EQ(phases.last(), QStringLiteral("error: fr-FR: This app already has fr-FR; nothing was sent for it, and "
+                                            "its texts were left as they are."));
+    EXPECT_TRUE(google.apiRequests().isEmpty());
+    EXPECT_EQ(french->title(), QStringLiteral("Mon titre"));
+    EXPECT_TRUE(ctx().fetch<ActivityEvent>().isEmpty());
 }
 
 TEST_F(PlayLocaleCreationServiceTest, AnAppDeletedWhileTheEditRunsGetsNoRecords)
