@@ -1,5 +1,6 @@
 #include "editor/views/TextEditorWithCounter.h"
 
+#include "editor/StoredLineBreaks.h"
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/TextStyle.h"
 
@@ -93,13 +94,22 @@ TextEditorWithCounter::TextEditorWithCounter(const QString& label, const TextBin
     setEditor(m_area);
 }
 
-QString TextEditorWithCounter::editorText() const
+QString TextEditorWithCounter::displayedText() const
 {
-    // toPlainText() would turn no-break spaces into plain ones and rewrite the whole text on the first edit;
-    // the raw text keeps them, and its paragraph separators are the line breaks that were typed or shown.
+    // toPlainText() would turn no-break spaces into plain ones; the raw text keeps them, and its paragraph
+    // separators are the line breaks that were typed or shown.
     QString raw = m_edit->document()->toRawText();
     raw.replace(QChar::ParagraphSeparator, u'\n');
     return raw;
+}
+
+QString TextEditorWithCounter::editedText(const QString& stored)
+{
+    // The editor shows every stored line break as "\n"; only the span the user changed leaves the store's text.
+    const QString now = displayedText();
+    const QString edited = storedlinebreaks::applyEdit(stored, m_displayed, now);
+    m_displayed = now;
+    return edited;
 }
 
 void TextEditorWithCounter::showText(const QString& text)
@@ -109,6 +119,7 @@ void TextEditorWithCounter::showText(const QString& text)
     const int anchor = cursor.anchor();
     const int scrolled = m_edit->verticalScrollBar()->value();
     m_edit->setPlainText(text);
+    m_displayed = displayedText();
     const int end = m_edit->document()->characterCount() - 1;
     cursor = m_edit->textCursor();
     cursor.setPosition(std::min(anchor, end));
