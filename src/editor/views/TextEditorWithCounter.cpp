@@ -1,11 +1,13 @@
 #include "editor/views/TextEditorWithCounter.h"
 
 #include "editor/StoredLineBreaks.h"
+#include "editor/WrapRule.h"
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/TextStyle.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextCursor>
@@ -47,6 +49,10 @@ public:
         setFrameShape(QFrame::NoFrame);
         setTabChangesFocus(true);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        // As tall as its text, it never scrolls; a scroll bar shown while the height catches up would narrow the
+        // text and lay the whole document out again, twice, which a long text pays for in seconds.
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         document()->setDocumentMargin(0);
         viewport()->setAutoFillBackground(false);
         connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
@@ -59,7 +65,24 @@ public:
     }
     QSize minimumSizeHint() const override { return {QTextEdit::minimumSizeHint().width(), fontMetrics().height()}; }
 
+    // Word wrapping unless the text has a stretch without a break opportunity (see WrapRule).
+    void wrapFor(const QString& text)
+    {
+        const auto mode = wraprule::needsWrapAnywhere(text) ? QTextOption::WrapAnywhere
+                                                            : QTextOption::WrapAtWordBoundaryOrAnywhere;
+        if (wordWrapMode() != mode)
+            setWordWrapMode(mode);
+    }
+
 protected:
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        // Decided before the paste is laid out, which is where a long unbroken paste would hang.
+        if (source->hasText() && wraprule::needsWrapAnywhere(source->text()))
+            setWordWrapMode(QTextOption::WrapAnywhere);
+        QTextEdit::insertFromMimeData(source);
+    }
+
     void keyPressEvent(QKeyEvent* event) override
     {
         const bool newLine = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -109,6 +132,7 @@ QString TextEditorWithCounter::editedText(const QString& stored)
     const QString now = displayedText();
     const QString edited = storedlinebreaks::applyEdit(stored, m_displayed, now);
     m_displayed = now;
+    static_cast<GrowingTextEdit*>(m_edit)->wrapFor(now);
     return edited;
 }
 
@@ -118,6 +142,7 @@ void TextEditorWithCounter::showText(const QString& text)
     const int position = cursor.position();
     const int anchor = cursor.anchor();
     const int scrolled = m_edit->verticalScrollBar()->value();
+    static_cast<GrowingTextEdit*>(m_edit)->wrapFor(text);
     m_edit->setPlainText(text);
     m_displayed = displayedText();
     const int end = m_edit->document()->characterCount() - 1;

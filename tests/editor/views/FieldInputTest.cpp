@@ -11,6 +11,9 @@
 #include "support/Wait.h"
 
 #include <QLineEdit>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTextLayout>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -148,6 +151,31 @@ TEST_F(FieldInputTest, TypingKeepsTheStoredLineBreaksEverywhereButWhereTheUserTy
         endTurn();
         EXPECT_FALSE(editor.dirtyDot()->isVisible());
     }
+}
+
+TEST_F(FieldInputTest, ATextWithoutBreakOpportunitiesWrapsAnywhereAndOthersAtWords)
+{
+    const QString unbroken(200'000, u'x');
+    loc->setAppDescription(unbroken);
+    loc->markSynced();
+    endTurn();
+    TextEditorWithCounter editor(QStringLiteral("Description"),
+                                 TextBinding::listingText(*loc, ListingField::appDescription), 4000, 200);
+    editor.resize(600, 400);
+    editor.show();
+    QTextEdit* edit = editor.textEdit();
+    EXPECT_EQ(edit->wordWrapMode(), QTextOption::WrapAnywhere);
+    EXPECT_GT(edit->document()->firstBlock().layout()->lineCount(), 100) << "laid out in many lines, not one";
+
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("Short words"));
+    EXPECT_EQ(edit->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+
+    // A paste is looked at before it is laid out.
+    QGuiApplication::clipboard()->setText(unbroken);
+    edit->paste();
+    EXPECT_EQ(edit->wordWrapMode(), QTextOption::WrapAnywhere);
+    EXPECT_EQ(loc->appDescription(), QStringLiteral("Short words") + unbroken);
 }
 
 TEST_F(FieldInputTest, RestorePutsTheBaselineBackWithItsLineBreaksAndNothingElse)
