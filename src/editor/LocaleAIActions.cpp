@@ -2,6 +2,7 @@
 
 #include "ai/core/AIService.h"
 #include "ai/core/ListingDraft.h"
+#include "editor/CharacterBudget.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 #include "platform/system/Log.h"
@@ -110,7 +111,16 @@ QCoro::Task<> LocaleAIActions::propagateField(AIField field, Localization* sourc
                            .arg(capitalized(aifield::rawValue(field)), text::countedNoun(written.size(), tr("locale")));
         if (failed > 0)
             line += u' ' + tr("%1 failed.").arg(text::countedNoun(failed, tr("locale")));
-        setResult(Result{line, failed > 0 ? Result::Tone::partial : Result::Tone::success});
+        // Named by locale: the one field went into each.
+        QStringList over;
+        for (const QString& code : written) {
+            const Localization* target = app->isDeleted() ? nullptr : app->localization(code);
+            if (target && !budget::fieldsOver(*target, {aifield::listingField(field)}).isEmpty())
+                over << code;
+        }
+        if (!over.isEmpty())
+            line += u' ' + overBudgetLine(over);
+        setResult(Result{line, failed > 0 || !over.isEmpty() ? Result::Tone::partial : Result::Tone::success});
     }
     m_propagatingField.reset();
     m_progress.reset();
@@ -169,9 +179,10 @@ QCoro::Task<> LocaleAIActions::translateInto(Kind kind, Localization* target)
     const auto answer = translated.drafts.constFind(code);
     if (answer != translated.drafts.cend() && dropsAText(*answer, draft, fields)) {
         cause = tr("The model answered without the texts asked for.");
-        diag::log(QStringLiteral("AI"), QStringLiteral("%1 of %2 with model %3 failed: the answer left out a text asked for")
-                                            .arg(kind == Kind::sync ? QStringLiteral("Sync") : QStringLiteral("Fill"),
-                                                 code, model));
+        const QString action = kind == Kind::sync ? QStringLiteral("Sync") : QStringLiteral("Fill");
+        diag::log(QStringLiteral("AI"),
+                  QStringLiteral("%1 of %2 with model %3 failed: the answer left out a text asked for")
+                      .arg(action, code, model));
     } else if (answer != translated.drafts.cend() && !app->isDeleted()) {
         // Writing into the listing waits for a pull or push of the app that is under way, then looks again.
         const RunGate::Pass pass = co_await RunGate::app(service->context(), *app).enter();
@@ -201,8 +212,13 @@ LocaleAIActions::Written LocaleAIActions::write(AIService& service, const Listin
         else
             written.kept.insert(it.key());
     }
-    if (!written.fields.isEmpty())
-        service.applyDraft(answer, target, written.fields);
+    if (written.fields.isEmpty())
+        return written;
+    service.applyDraft(answer, target, written.fields);
+    for (const AIField f : std::as_const(written.fields)) {
+        if (!budget::fieldsOver(target, {aifield::listingField(f)}).isEmpty())
+            written.overBudget.insert(f);
+    }
     return written;
 }
 
@@ -218,7 +234,14 @@ LocaleAIActions::Result LocaleAIActions::writtenResult(Kind kind, const QString&
                                       : tr("Filled %1 on %2. Review and push when ready.").arg(names, code);
     if (!written.kept.isEmpty())
         line += u' ' + tr("Your edits to %1 made during the run were kept.").arg(kept);
-    return Result{line};
+    if (written.overBudget.isEmpty())
+        return Result{line};
+    return Result{line + u' ' + overBudgetLine(rawNames(written.overBudget)), Result::Tone::partial};
+}
+
+QString LocaleAIActions::overBudgetLine(const QStringList& names)
+{
+    return tr("%1 over their limit: %2.").arg(text::countedNoun(names.size(), tr("field")), text::joinCodes(names));
 }
 
 LocaleAIActions::Result LocaleAIActions::failedResult(Kind kind, const QString& cause)

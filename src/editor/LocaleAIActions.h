@@ -28,6 +28,7 @@ class Localization;
 //   says so in the failure or partial tone.
 // - A translation that answers an empty text for a field whose source holds one is no translation: that target
 //   fails and keeps its text. A failure line adds the service's description of the cause.
+// - A text stored longer than its budget is named in the result line, which then takes the partial tone.
 // - Which fields a Sync or Fill writes is decided when the answer comes: a field the user changed during the
 //   wait keeps what was typed, and the result line names it.
 // - Busy state is per locale (and one propagated field), so several runs may go at once and one ending never
@@ -74,6 +75,7 @@ private:
     struct Written {
         QSet<AIField> fields;
         QSet<AIField> kept;
+        QSet<AIField> overBudget;  // written, and longer than the store takes
     };
     QCoro::Task<> translateInto(Kind kind, Localization* target);
     // Writes the answer into each field whose text is still what it was when the run started.
@@ -82,6 +84,8 @@ private:
     static Result writtenResult(Kind kind, const QString& code, const Written& written);
     // `cause`: the service's description of the failure, when it gave one.
     static Result failedResult(Kind kind, const QString& cause);
+    // "2 fields over their limit: description, title." naming what was stored over its budget.
+    static QString overBudgetLine(const QStringList& names);
     // The settings' model (AIService::defaultModelId).
     QString aiModel() const;
     void setResult(std::optional<Result> result);

@@ -161,3 +161,9 @@ QString BulkLocalizeText::emptyAnswer()
 {
     return tr("The model answered without the empty fields' texts");
 }
+
+QString BulkLocalizeText::overBudget(QStringList fields)
+{
+    fields.sort();
+    return tr("%1 over their limit: %2.").arg(text::countedNoun(fields.size(), tr("field")), fields.join(u", "));
+}

@@ -67,4 +67,7 @@ public:
     // One line per failed locale: "de-DE: HTTP 500 …".
     static QString failureDetails(const QMap<QString, QString>& failures);
     static QString emptyAnswer();
+    // "2 fields over their limit: de-DE description, fr-FR title." for texts stored over their budget, each named
+    // by its locale and field.
+    static QString overBudget(QStringList fields);
 };

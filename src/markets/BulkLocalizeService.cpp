@@ -1,6 +1,7 @@
 #include "markets/BulkLocalizeService.h"
 
 #include "ai/core/AIService.h"
+#include "editor/CharacterBudget.h"
 #include "markets/BulkLocalize.h"
 #include "markets/BulkLocalizeRuns.h"
 #include "model/records/AppRecord.h"
@@ -43,6 +44,7 @@ QCoro::Task<bool> BulkLocalizeService::run(AppRecord* app)
     setState(running);
     m_filled = 0;
     m_emptyAnswers.clear();
+    m_overBudget.clear();
 
     const ListingDraft sourceDraft = ListingDraft::of(*source);
     QStringList codes;
@@ -60,7 +62,10 @@ QCoro::Task<bool> BulkLocalizeService::run(AppRecord* app)
     failures.insert(m_emptyAnswers);
     State finished;
     finished.result = BulkLocalizeText::outcome(m_filled, int(failures.size()), int(codes.size()));
+    if (!m_overBudget.isEmpty())
+        *finished.result += u' ' + BulkLocalizeText::overBudget(m_overBudget);
     finished.resultIsFailure = !failures.isEmpty();
+    finished.resultIsWarning = !m_overBudget.isEmpty();
     finished.failures = failures;
     setState(finished);
     co_return true;
@@ -93,4 +98,8 @@ QCoro::Task<> BulkLocalizeService::keep(AppRecord* app, QString code, ListingDra
         co_return;
     m_ai->applyDraft(translation, *target, fill.fields);
     ++m_filled;
+    for (const AIField f : std::as_const(fill.fields)) {
+        if (!budget::fieldsOver(*target, {aifield::listingField(f)}).isEmpty())
+            m_overBudget << code + u' ' + aifield::rawValue(f);
+    }
 }

@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
@@ -19,7 +20,8 @@ class ModelContext;
 // request per locale in turn through the AI service. Each locale's texts are written the moment its
 // translation arrives (under the app's run gate), and only into texts that are empty at that moment: what the
 // user typed during the run stays, and a closed window or a later failure loses nothing already translated.
-// One run per app in the whole program (BulkLocalizeRuns).
+// One run per app in the whole program (BulkLocalizeRuns). A text stored longer than its budget is named in the
+// result line, in the warning style when nothing failed.
 //
 // Held by the markets workspace as a std::shared_ptr; a run keeps the service alive, so it ends and writes its
 // results even when the workspace goes away. Main thread only.
@@ -31,6 +33,7 @@ public:
         bool running = false;
         std::optional<QString> result;     // the last finished run's line
         bool resultIsFailure = false;      // some target failed: the line reads as an error
+        bool resultIsWarning = false;      // nothing failed, but a text was stored over its budget
         QMap<QString, QString> failures;   // per locale code, of the last finished run
         std::optional<QString> progress;   // none until the first target starts
         int total = 0;
@@ -62,4 +65,5 @@ private:
     State m_state;
     int m_filled = 0;
     QMap<QString, QString> m_emptyAnswers;
+    QStringList m_overBudget;  // "de-DE description", one per text stored over its budget
 };

@@ -137,6 +137,27 @@ TEST_F(BulkLocalizeTest, FailedAndEmptyAnswersAreCountedAsFailures)
     EXPECT_FALSE(it->isDirty());
 }
 
+TEST_F(BulkLocalizeTest, TextsStoredOverTheirBudgetAreNamedAndTheLineIsAWarning)
+{
+    Localization* de = addTarget(QStringLiteral("de-DE"));
+    addTarget(QStringLiteral("fr-FR"), QStringLiteral("Atlas FR"));
+    answerFor(QStringLiteral("de-DE"), fake::listingDraftJson([](const QString& key) {
+        return key == QLatin1String("description") ? QString(5000, u'd')
+             : key == QLatin1String("whatsNew")    ? QString(4001, u'w')
+                                                   : key;
+    }));
+    answerFor(QStringLiteral("fr-FR"), draftReply(QStringLiteral("FR")));
+
+    ASSERT_TRUE(run(service->run(app)));
+
+    const BulkLocalizeService::State& s = service->state();
+    EXPECT_EQ(s.result, QStringLiteral("Filled empty fields in 2 locales. Review and push when ready. 2 fields over "
+                                       "their limit: de-DE description, de-DE whatsNew."));
+    EXPECT_TRUE(s.resultIsWarning);
+    EXPECT_FALSE(s.resultIsFailure);
+    EXPECT_EQ(de->appDescription().size(), 5000) << "stored as it came; the reply's bound is the AI core's";
+}
+
 TEST_F(BulkLocalizeTest, EveryTargetFailingWritesNothing)
 {
     addTarget(QStringLiteral("de-DE"));

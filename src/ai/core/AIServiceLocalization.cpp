@@ -36,7 +36,8 @@ QCoro::Task<LocalizationResult<Draft>> AIService::localizeDrafts(
         }
         std::optional<Draft> draft = parse(reply.text);
         if (!draft) {
-            logFailure(tr("Localizing to %1").arg(target), model, QStringLiteral("the reply was not a readable listing"));
+            logFailure(tr("Localizing to %1").arg(target), model,
+                       QStringLiteral("the reply was not a readable listing"));
             result.errors.insert(target, tr("Model returned non-JSON content"));
             continue;
         }

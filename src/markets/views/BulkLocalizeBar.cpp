@@ -167,8 +167,11 @@ void BulkLocalizeBar::refresh()
     m_result->setVisible(state.result.has_value());
     m_result->setText(state.result.value_or(QString()));
     m_result->setToolTip(plainToolTip(BulkLocalizeText::failureDetails(state.failures)));
-    tint::text(m_result, state.resultIsFailure ? ColorRole::Red : ColorRole::Green);
+    tint::text(m_result, state.resultIsFailure ? ColorRole::Red
+                         : state.resultIsWarning ? ColorRole::Orange
+                                                 : ColorRole::Green);
     m_result->setProperty("isFailure", state.resultIsFailure);
+    m_result->setProperty("isWarning", state.resultIsWarning && !state.resultIsFailure);
 
     const bool connectInstead = bulklocalize::offersConnect(m_app, m_hasKey);
     m_connect->setVisible(connectInstead);

@@ -240,6 +240,61 @@ TEST_F(AIActionsTest, TheEditorShowsWhyAPropagateFailed)
     testsupport::shoot(&view, QStringLiteral("propagate-failed.png"));
 }
 
+// A model that writes past the store's budgets: what was stored over its budget is named, in the warning tone.
+TEST_F(AIActionsTest, TextsStoredOverTheirBudgetAreNamedOnTheResultLine)
+{
+    // The shorter fields are fitted to their budgets by the AI core; the description and what's new are not.
+    const QString longDescription(5000, u'd');
+    const QString longWhatsNew(4001, u'w');
+    struct Case {
+        const char* name;
+        std::function<void(ListingEditorController&, AppRecord*)> start;
+        QString line;
+    };
+    const Case cases[] = {
+        {"sync",
+         [](ListingEditorController& e, AppRecord* app) {
+             Localization* en = app->localization(QStringLiteral("en-US"));
+             en->setTitle(QStringLiteral("Atlas Trails"));
+             en->setAppDescription(QStringLiteral("Every trail, offline."));
+             en->setSubtitle(QStringLiteral("Maps"));
+             e.syncFromPrimary(app->localization(QStringLiteral("de-DE")));
+         },
+         QStringLiteral("Synced description, subtitle, title to de-DE. Review and push when ready. 1 field over "
+                        "their limit: description.")},
+        {"fill",
+         [](ListingEditorController& e, AppRecord* app) { e.fillMissing(app->localization(QStringLiteral("de-DE"))); },
+         QStringLiteral("Filled keywords, promoText, subtitle, whatsNew on de-DE. Review and push when ready. 1 field "
+                        "over their limit: whatsNew.")},
+        {"propagate",
+         [](ListingEditorController& e, AppRecord* app) {
+             Localization* en = app->localization(QStringLiteral("en-US"));
+             en->setAppDescription(QStringLiteral("Every trail, offline."));
+             e.propagateField(AIField::description, en);
+         },
+         QStringLiteral("Description propagated to 2 locales. They now have unpushed edits — review and push when "
+                        "ready. 2 fields over their limit: de-DE, fr-FR.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppRecord* app = storeApp({"en-US", "de-DE", "fr-FR"});
+        const QJsonObject overlong{{"description", longDescription}, {"whatsNew", longWhatsNew}};
+        answerFor(QStringLiteral("de-DE"), draftAnswer(QStringLiteral("de"), overlong));
+        answerFor(QStringLiteral("fr-FR"), draftAnswer(QStringLiteral("fr"), overlong));
+        ListingEditorController& e = open(app);
+
+        c.start(e, app);
+        const auto result = waitForResult();
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->text, c.line);
+        EXPECT_EQ(result->tone, Tone::partial);
+
+        editor.reset();
+        ctx().remove(app);
+        ctx().save();
+    }
+}
+
 TEST_F(AIActionsTest, WithoutAKeyEveryActionGivesItsFailureLineAndChangesNothing)
 {
     KeychainStore::shared().set(QString(), KeychainStore::Key::openRouterApiKey);  // an empty key is no key
@@ -252,8 +307,10 @@ TEST_F(AIActionsTest, WithoutAKeyEveryActionGivesItsFailureLineAndChangesNothing
     const QList<QPair<std::function<void()>, QString>> runs = {
         {[&] { e.propagateField(AIField::title, en); },
          "Propagate failed — check AI settings. de-DE: OpenRouter API key missing. Add it in Settings."},
-        {[&] { e.syncFromPrimary(de); }, "Sync failed — check AI settings. OpenRouter API key missing. Add it in Settings."},
-        {[&] { e.fillMissing(de); }, "Fill failed — check AI settings. OpenRouter API key missing. Add it in Settings."},
+        {[&] { e.syncFromPrimary(de); },
+         "Sync failed — check AI settings. OpenRouter API key missing. Add it in Settings."},
+        {[&] { e.fillMissing(de); },
+         "Fill failed — check AI settings. OpenRouter API key missing. Add it in Settings."},
     };
     for (const auto& [start, line] : runs) {
         start();
