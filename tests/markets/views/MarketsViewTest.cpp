@@ -256,6 +256,24 @@ TEST_F(MarketsViewTest, StopShowsWhileTheRunGoesAndEndsItAfterTheLocaleUnderWay)
     EXPECT_EQ(fake.chats().size(), 1);
 }
 
+TEST_F(MarketsViewTest, ATextStoredOverItsBudgetLeavesAWarningNotASuccess)
+{
+    storeKey();
+    addLocales({"en-US", "de-DE"});
+    show();
+    QTest::mouseClick(child<QWidget>(*view, "allLocalesButton"), Qt::LeftButton);
+    fake.setDefaultChatAnswer(fake::ChatAnswer(fake::listingDraftJson([](const QString& key) {
+        return key == QLatin1String("whatsNew") ? QString(4001, u'w') : QStringLiteral("Übersetzt");
+    })));
+
+    QTest::mouseClick(child<QPushButton>(*view, "translateEmptyButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return resultLabel()->isVisible(); }));
+    EXPECT_EQ(resultLabel()->text(), QStringLiteral("Filled empty fields in 1 locale. Review and push when ready. 1 field "
+                                                    "over their limit: de-DE whatsNew."));
+    EXPECT_TRUE(resultLabel()->property("isWarning").toBool());
+    EXPECT_FALSE(resultLabel()->property("isFailure").toBool());
+}
+
 TEST_F(MarketsViewTest, EditorFollowsTheChoiceAndIsBuiltOnlyWhenItChanges)
 {
     addLocales({"en-US", "de-DE"});
