@@ -1,7 +1,9 @@
 // The listing editor's heavy moments against the cheapest widgets that could show the same texts, in one run:
 // the first showing of a full list of 40 open App Store cards whose texts run to 4,000 units (Thai, emoji,
 // decomposed accents) against building and showing 240 bare QPlainTextEdits holding the same texts; and
-// expanding all 80 locales of a Google Play app against the same floor for its cards' editors.
+// expanding all 80 locales of a Google Play app against the same floor for its cards' editors; and opening a
+// locale whose description is one paste of 1 MB without a break opportunity against a bare QPlainTextEdit given
+// the same text.
 #include "editor/views/ListingEditorController.h"
 #include "editor/views/ListingEditorView.h"
 #include "model/ModelContainer.h"
@@ -33,6 +35,7 @@ struct World {
     std::unique_ptr<AppNavigationModel> nav;
     AppRecord* appStore = nullptr;  // 40 locales, every one with unpushed edits, so all open on first showing
     AppRecord* play = nullptr;      // 80 locales, clean
+    AppRecord* unbroken = nullptr;  // one locale whose description is 1 MB of letters without a break
     int playEditorsPerCard = 0;
 } g_world;
 
@@ -119,6 +122,46 @@ void BM_FirstShowing40Open(benchmark::State& state)
     }
 }
 
+// One paste of 1 MB with no space or other break opportunity in it.
+QString unbrokenText()
+{
+    QString out(1 << 20, Qt::Uninitialized);
+    for (qsizetype i = 0; i < out.size(); ++i)
+        out[i] = QChar(u'a' + int(i % 26));
+    return out;
+}
+
+void BM_OpenUnbrokenLocale(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto view = std::make_unique<ListingEditorView>(*g_world.unbroken, *g_world.nav,
+                                                        ListingEditorOptions{.pinnedLocale = QStringLiteral("l00")});
+        view->resize(1100, 800);
+        view->show();
+        settle();
+        state.PauseTiming();
+        view.reset();
+        settle();
+        state.ResumeTiming();
+    }
+}
+
+// The reference as Qt ships it; with `anywhere`, the same editor told to wrap anywhere, which spares it the
+// word-boundary search that makes the shipped one quadratic on such a text: the floor beside the reference.
+void BM_UnbrokenInBarePlainTextEdit(benchmark::State& state, bool anywhere)
+{
+    const QString text = g_world.unbroken->localizations().first()->appDescription();
+    for (auto _ : state) {
+        QPlainTextEdit edit;
+        if (anywhere)
+            edit.setWordWrapMode(QTextOption::WrapAnywhere);
+        edit.resize(1100, 800);
+        edit.setPlainText(text);
+        edit.show();
+        settle();
+    }
+}
+
 void BM_Bare240(benchmark::State& state)
 {
     using F = ListingField;
@@ -175,6 +218,9 @@ int main(int argc, char* argv[])
     ModelContext& ctx = g_world.container->mainContext();
     g_world.appStore = addApp(ctx, QStringLiteral("asc"), Storefront::appStore, 40);
     g_world.play = addApp(ctx, QStringLiteral("play"), Storefront::playStore, 80);
+    g_world.unbroken = addApp(ctx, QStringLiteral("unbroken"), Storefront::appStore, 1);
+    g_world.unbroken->localizations().first()->setAppDescription(unbrokenText());
+    ctx.save();
     settle();
     g_world.playEditorsPerCard = editorsPerPlayCard();
     std::printf("Google Play card editors: %d\n", g_world.playEditorsPerCard);
@@ -186,6 +232,14 @@ int main(int argc, char* argv[])
         ->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("Editor/BarePlayEditors", BM_BarePlayEditors)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+    benchmark::RegisterBenchmark("Editor/OpenLocaleWith1MBUnbrokenDescription", BM_OpenUnbrokenLocale)
+        ->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("Editor/1MBUnbrokenInBarePlainTextEdit", BM_UnbrokenInBarePlainTextEdit, false)
+        ->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("Editor/1MBUnbrokenInBarePlainTextEditWrappingAnywhere",
+                                 BM_UnbrokenInBarePlainTextEdit, true)
+        ->Unit(benchmark::kMillisecond)->UseRealTime();
+
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -194,6 +248,13 @@ int main(int argc, char* argv[])
                    "Editor/FirstShowing40OpenCards/real_time", "Editor/Bare240PlainTextEdits/real_time", 3.0);
     reporter.ratio("expand all of 80 Google Play locales vs their bare editors", "Editor/ExpandAll80PlayLocales/real_time",
                    "Editor/BarePlayEditors/real_time", 2.0);
+    reporter.ratio("a locale opened with a 1 MB unbroken description vs a bare editor given it",
+                   "Editor/OpenLocaleWith1MBUnbrokenDescription/real_time",
+                   "Editor/1MBUnbrokenInBarePlainTextEdit/real_time", 3.0);
+    reporter.note("the same locale vs a bare editor told to wrap anywhere",
+                  "Editor/OpenLocaleWith1MBUnbrokenDescription/real_time",
+                  "Editor/1MBUnbrokenInBarePlainTextEditWrappingAnywhere/real_time",
+                  "the shipped editor is itself quadratic on such a text; this is the floor");
     benchmark::Shutdown();
     g_world = {};
     return 0;

@@ -1,5 +1,8 @@
 #include "editor/CharacterBudget.h"
 
+#include "model/records/Localization.h"
+#include "platform/text/Text.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -56,6 +59,16 @@ qint64 limit(ListingField field)
 bool isOver(qint64 count, qint64 limit)
 {
     return limit > 0 && count > limit;
+}
+
+QList<ListingField> fieldsOver(const Localization& localization, const QList<ListingField>& fields)
+{
+    QList<ListingField> over;
+    for (const ListingField field : fields) {
+        if (isOver(text::budgetLength(localization.text(field)), limit(field)))
+            over.append(field);
+    }
+    return over;
 }
 
 double ratio(qint64 count, qint64 limit)

@@ -3,9 +3,12 @@
 #include "model/records/ListingField.h"
 #include "ui/theme/ColorRole.h"
 
+#include <QList>
 #include <QString>
 
 #include <optional>
+
+class Localization;
 
 // How a text measures against its store budget, and how the counter and the fill bar beside a field show it.
 // Every count here is the text's length in UTF-16 code units (the strict count, as the stores count); a
@@ -17,6 +20,8 @@ namespace budget {
 // 4000, Google Play's short description 80 and full description 4000; the web addresses have none (0).
 qint64 limit(ListingField field);
 bool isOver(qint64 count, qint64 limit);
+// Those of `fields` whose text in `localization` is longer than its budget, in the order given.
+QList<ListingField> fieldsOver(const Localization& localization, const QList<ListingField>& fields);
 // count / limit; only meaningful with a positive budget.
 double ratio(qint64 count, qint64 limit);
 

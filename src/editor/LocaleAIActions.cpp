@@ -2,8 +2,10 @@
 
 #include "ai/core/AIService.h"
 #include "ai/core/ListingDraft.h"
+#include "editor/CharacterBudget.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
+#include "platform/system/Log.h"
 #include "platform/text/Text.h"
 #include "sync/RunGate.h"
 
@@ -99,13 +101,26 @@ QCoro::Task<> LocaleAIActions::propagateField(AIField field, Localization* sourc
         return !written.contains(code) && !app->isDeleted() && app->localization(code);
     });
     if (written.isEmpty()) {
-        setResult(Result{tr("Propagate failed — check AI settings."), Result::Tone::failure});
+        // Read at once: the service's phase still holds this run's outcome ("<locale>: <why>").
+        const auto* error = std::get_if<AIService::Error>(&service->phase());
+        setResult(Result{error ? tr("Propagate failed — check AI settings. %1").arg(error->text)
+                               : tr("Propagate failed — check AI settings."),
+                         Result::Tone::failure});
     } else {
         QString line = tr("%1 propagated to %2. They now have unpushed edits — review and push when ready.")
                            .arg(capitalized(aifield::rawValue(field)), text::countedNoun(written.size(), tr("locale")));
         if (failed > 0)
             line += u' ' + tr("%1 failed.").arg(text::countedNoun(failed, tr("locale")));
-        setResult(Result{line, failed > 0 ? Result::Tone::partial : Result::Tone::success});
+        // Named by locale: the one field went into each.
+        QStringList over;
+        for (const QString& code : written) {
+            const Localization* target = app->isDeleted() ? nullptr : app->localization(code);
+            if (target && !budget::fieldsOver(*target, {aifield::listingField(field)}).isEmpty())
+                over << code;
+        }
+        if (!over.isEmpty())
+            line += u' ' + overBudgetLine(over);
+        setResult(Result{line, failed > 0 || !over.isEmpty() ? Result::Tone::partial : Result::Tone::success});
     }
     m_propagatingField.reset();
     m_progress.reset();
@@ -141,6 +156,11 @@ QCoro::Task<> LocaleAIActions::translateInto(Kind kind, Localization* target)
         emit changed();
         co_return;
     }
+    // What the target held when the run started: a field that differs from it when the answer comes was typed
+    // into meanwhile, and what the user typed is never replaced.
+    QMap<AIField, QString> started;
+    for (const AIField f : fields)
+        started.insert(f, target->text(aifield::listingField(f)));
 
     AppRecord* app = &m_app;
     const QPointer<LocaleAIActions> self(this);
@@ -149,19 +169,25 @@ QCoro::Task<> LocaleAIActions::translateInto(Kind kind, Localization* target)
     emit changed();
 
     const ListingDraft draft = ListingDraft::of(*source);
+    const QString model = aiModel();
     QStringList targets;  // appended: an initializer list here trips g++ 12's coroutine lowering
     targets.append(code);
-    const auto translated = co_await service->localizeListing(draft, source->locale(), targets, app, aiModel(),
+    const auto translated = co_await service->localizeListing(draft, source->locale(), targets, app, model,
                                                               AIService::kTranslationTemperature);
-    bool wrote = false;
+    std::optional<Written> written;
+    QString cause = translated.errors.value(code);
     const auto answer = translated.drafts.constFind(code);
-    if (answer != translated.drafts.cend() && !dropsAText(*answer, draft, fields) && !app->isDeleted()) {
+    if (answer != translated.drafts.cend() && dropsAText(*answer, draft, fields)) {
+        cause = tr("The model answered without the texts asked for.");
+        const QString action = kind == Kind::sync ? QStringLiteral("Sync") : QStringLiteral("Fill");
+        diag::log(QStringLiteral("AI"),
+                  QStringLiteral("%1 of %2 with model %3 failed: the answer left out a text asked for")
+                      .arg(action, code, model));
+    } else if (answer != translated.drafts.cend() && !app->isDeleted()) {
         // Writing into the listing waits for a pull or push of the app that is under way, then looks again.
         const RunGate::Pass pass = co_await RunGate::app(service->context(), *app).enter();
-        if (!target->isDeleted() && !app->isDeleted()) {
-            service->applyDraft(*answer, *target, fields);
-            wrote = true;
-        }
+        if (!target->isDeleted() && !app->isDeleted())
+            written = write(*service, *answer, *target, started);
     }
     if (!self)
         co_return;
@@ -170,13 +196,62 @@ QCoro::Task<> LocaleAIActions::translateInto(Kind kind, Localization* target)
         emit changed();
         co_return;
     }
-    const QString names = text::joinCodes(rawNames(fields));
-    if (kind == Kind::sync) {
-        setResult(wrote ? Result{tr("Synced %1 to %2. Review and push when ready.").arg(names, code)}
-                        : Result{tr("Sync failed — check AI settings."), Result::Tone::failure});
-    } else {
-        setResult(wrote ? Result{tr("Filled %1 on %2. Review and push when ready.").arg(names, code)}
-                        : Result{tr("Fill failed — check AI settings."), Result::Tone::failure});
-    }
+    setResult(written ? writtenResult(kind, code, *written) : failedResult(kind, cause));
     emit changed();
+}
+
+LocaleAIActions::Written LocaleAIActions::write(AIService& service, const ListingDraft& answer, Localization& target,
+                                                const QMap<AIField, QString>& started)
+{
+    // Decided now, after the wait: a field the user changed since the run started stays as typed (for Fill that
+    // is every field no longer empty, since each started empty).
+    Written written;
+    for (auto it = started.cbegin(); it != started.cend(); ++it) {
+        if (target.text(aifield::listingField(it.key())) == it.value())
+            written.fields.insert(it.key());
+        else
+            written.kept.insert(it.key());
+    }
+    if (written.fields.isEmpty())
+        return written;
+    service.applyDraft(answer, target, written.fields);
+    for (const AIField f : std::as_const(written.fields)) {
+        if (!budget::fieldsOver(target, {aifield::listingField(f)}).isEmpty())
+            written.overBudget.insert(f);
+    }
+    return written;
+}
+
+LocaleAIActions::Result LocaleAIActions::writtenResult(Kind kind, const QString& code, const Written& written)
+{
+    const QString kept = text::joinCodes(rawNames(written.kept));
+    if (written.fields.isEmpty()) {
+        return Result{kind == Kind::sync ? tr("Nothing synced to %1: your edits to %2 were kept.").arg(code, kept)
+                                         : tr("Nothing filled on %1: your edits to %2 were kept.").arg(code, kept)};
+    }
+    const QString names = text::joinCodes(rawNames(written.fields));
+    QString line = kind == Kind::sync ? tr("Synced %1 to %2. Review and push when ready.").arg(names, code)
+                                      : tr("Filled %1 on %2. Review and push when ready.").arg(names, code);
+    if (!written.kept.isEmpty())
+        line += u' ' + tr("Your edits to %1 made during the run were kept.").arg(kept);
+    if (written.overBudget.isEmpty())
+        return Result{line};
+    return Result{line + u' ' + overBudgetLine(rawNames(written.overBudget)), Result::Tone::partial};
+}
+
+QString LocaleAIActions::overBudgetLine(const QStringList& names)
+{
+    return tr("%1 over their limit: %2.").arg(text::countedNoun(names.size(), tr("field")), text::joinCodes(names));
+}
+
+LocaleAIActions::Result LocaleAIActions::failedResult(Kind kind, const QString& cause)
+{
+    if (kind == Kind::sync) {
+        return Result{cause.isEmpty() ? tr("Sync failed — check AI settings.")
+                                      : tr("Sync failed — check AI settings. %1").arg(cause),
+                      Result::Tone::failure};
+    }
+    return Result{cause.isEmpty() ? tr("Fill failed — check AI settings.")
+                                  : tr("Fill failed — check AI settings. %1").arg(cause),
+                  Result::Tone::failure};
 }

@@ -2,6 +2,7 @@
 
 #include "model/records/AIField.h"
 
+#include <QMap>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -15,6 +16,7 @@
 
 class AIService;
 class AppRecord;
+struct ListingDraft;
 class Localization;
 
 // The listing editor's AI actions across an app's locales: translate one field of a locale into every other
@@ -25,7 +27,10 @@ class Localization;
 // - The outcome of the last run to end is one line (result()); a run that fails for every target, or for some,
 //   says so in the failure or partial tone.
 // - A translation that answers an empty text for a field whose source holds one is no translation: that target
-//   fails and keeps its text.
+//   fails and keeps its text. A failure line adds the service's description of the cause.
+// - A text stored longer than its budget is named in the result line, which then takes the partial tone.
+// - Which fields a Sync or Fill writes is decided when the answer comes: a field the user changed during the
+//   wait keeps what was typed, and the result line names it.
 // - Busy state is per locale (and one propagated field), so several runs may go at once and one ending never
 //   clears another's.
 // - A run goes on when this object goes (the editor closed): it keeps its AI service alive, writes what it
@@ -66,7 +71,21 @@ signals:
 
 private:
     enum class Kind { sync, fill };
+    // The fields a Sync or Fill wrote into its target, and those it left because the user typed into them.
+    struct Written {
+        QSet<AIField> fields;
+        QSet<AIField> kept;
+        QSet<AIField> overBudget;  // written, and longer than the store takes
+    };
     QCoro::Task<> translateInto(Kind kind, Localization* target);
+    // Writes the answer into each field whose text is still what it was when the run started.
+    static Written write(AIService& service, const ListingDraft& answer, Localization& target,
+                         const QMap<AIField, QString>& started);
+    static Result writtenResult(Kind kind, const QString& code, const Written& written);
+    // `cause`: the service's description of the failure, when it gave one.
+    static Result failedResult(Kind kind, const QString& cause);
+    // "2 fields over their limit: description, title." naming what was stored over its budget.
+    static QString overBudgetLine(const QStringList& names);
     // The settings' model (AIService::defaultModelId).
     QString aiModel() const;
     void setResult(std::optional<Result> result);

@@ -161,3 +161,29 @@ QString BulkLocalizeText::emptyAnswer()
 {
     return tr("The model answered without the empty fields' texts");
 }
+
+QString BulkLocalizeText::overBudget(QStringList fields)
+{
+    fields.sort();
+    return tr("%1 over their limit: %2.").arg(text::countedNoun(fields.size(), tr("field")), fields.join(u", "));
+}
+
+QString BulkLocalizeText::stopped(int asked, int targets)
+{
+    return tr("Stopped after %1 of %2.").arg(asked).arg(text::countedNoun(targets, tr("locale")));
+}
+
+QString BulkLocalizeText::stopTitle()
+{
+    return tr("Stop", "verb, button");
+}
+
+QString BulkLocalizeText::stoppingTitle()
+{
+    return tr("Stopping…");
+}
+
+QString BulkLocalizeText::stopToolTip()
+{
+    return tr("Stop after the locale being translated now. What has been translated stays written.");
+}

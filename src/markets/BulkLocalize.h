@@ -67,4 +67,12 @@ public:
     // One line per failed locale: "de-DE: HTTP 500 …".
     static QString failureDetails(const QMap<QString, QString>& failures);
     static QString emptyAnswer();
+    // "Stopped after 2 of 5 locales." for a run ended by Stop.
+    static QString stopped(int asked, int targets);
+    static QString stopTitle();
+    static QString stoppingTitle();
+    static QString stopToolTip();
+    // "2 fields over their limit: de-DE description, fr-FR title." for texts stored over their budget, each named
+    // by its locale and field.
+    static QString overBudget(QStringList fields);
 };

@@ -1,6 +1,7 @@
 #include "markets/BulkLocalizeService.h"
 
 #include "ai/core/AIService.h"
+#include "editor/CharacterBudget.h"
 #include "markets/BulkLocalize.h"
 #include "markets/BulkLocalizeRuns.h"
 #include "model/records/AppRecord.h"
@@ -43,8 +44,12 @@ QCoro::Task<bool> BulkLocalizeService::run(AppRecord* app)
     setState(running);
     m_filled = 0;
     m_emptyAnswers.clear();
+    m_overBudget.clear();
+    m_stopRequested = false;
 
     const ListingDraft sourceDraft = ListingDraft::of(*source);
+    const QString sourceLocale = source->locale();
+    const QString model = AIService::defaultModelId(m_context);
     QStringList codes;
     for (const Localization* target : targets)
         codes << target->locale();
@@ -52,18 +57,42 @@ QCoro::Task<bool> BulkLocalizeService::run(AppRecord* app)
     AIService::DraftArrived<ListingDraft> onDraft = [this, app, sourceDraft](QString code, ListingDraft draft) {
         return keep(app, std::move(code), std::move(draft), sourceDraft);
     };
-    const LocalizationResult<ListingDraft> result
-        = co_await m_ai->localizeListing(sourceDraft, source->locale(), codes, app, AIService::defaultModelId(m_context),
-                                         AIService::kTranslationTemperature, std::move(onProgress), std::move(onDraft));
+    // One target at a time, so that Stop takes effect between two of them.
+    QMap<QString, QString> failures;
+    int asked = 0;
+    for (const QString& code : std::as_const(codes)) {
+        if (m_stopRequested)
+            break;
+        QStringList one;  // appended: an initializer list here trips g++ 12's coroutine lowering
+        one.append(code);
+        const LocalizationResult<ListingDraft> result = co_await m_ai->localizeListing(
+            sourceDraft, sourceLocale, one, app, model, AIService::kTranslationTemperature, onProgress, onDraft);
+        failures.insert(result.errors);
+        ++asked;
+    }
 
-    QMap<QString, QString> failures = result.errors;
     failures.insert(m_emptyAnswers);
     State finished;
-    finished.result = BulkLocalizeText::outcome(m_filled, int(failures.size()), int(codes.size()));
+    finished.result = BulkLocalizeText::outcome(m_filled, int(failures.size()), asked);
+    if (asked < codes.size())
+        *finished.result += u' ' + BulkLocalizeText::stopped(asked, int(codes.size()));
+    if (!m_overBudget.isEmpty())
+        *finished.result += u' ' + BulkLocalizeText::overBudget(m_overBudget);
     finished.resultIsFailure = !failures.isEmpty();
+    finished.resultIsWarning = !m_overBudget.isEmpty();
     finished.failures = failures;
     setState(finished);
     co_return true;
+}
+
+void BulkLocalizeService::stop()
+{
+    if (!m_state.running || m_stopRequested)
+        return;
+    m_stopRequested = true;
+    State next = m_state;
+    next.stopping = true;
+    setState(next);
 }
 
 void BulkLocalizeService::reportProgress(const QString& code)
@@ -93,4 +122,8 @@ QCoro::Task<> BulkLocalizeService::keep(AppRecord* app, QString code, ListingDra
         co_return;
     m_ai->applyDraft(translation, *target, fill.fields);
     ++m_filled;
+    for (const AIField f : std::as_const(fill.fields)) {
+        if (!budget::fieldsOver(*target, {aifield::listingField(f)}).isEmpty())
+            m_overBudget << code + u' ' + aifield::rawValue(f);
+    }
 }

@@ -137,6 +137,56 @@ TEST_F(BulkLocalizeTest, FailedAndEmptyAnswersAreCountedAsFailures)
     EXPECT_FALSE(it->isDirty());
 }
 
+TEST_F(BulkLocalizeTest, TextsStoredOverTheirBudgetAreNamedAndTheLineIsAWarning)
+{
+    Localization* de = addTarget(QStringLiteral("de-DE"));
+    addTarget(QStringLiteral("fr-FR"), QStringLiteral("Atlas FR"));
+    answerFor(QStringLiteral("de-DE"), fake::listingDraftJson([](const QString& key) {
+        return key == QLatin1String("description") ? QString(5000, u'd')
+             : key == QLatin1String("whatsNew")    ? QString(4001, u'w')
+                                                   : key;
+    }));
+    answerFor(QStringLiteral("fr-FR"), draftReply(QStringLiteral("FR")));
+
+    ASSERT_TRUE(run(service->run(app)));
+
+    const BulkLocalizeService::State& s = service->state();
+    EXPECT_EQ(s.result, QStringLiteral("Filled empty fields in 2 locales. Review and push when ready. 2 fields over "
+                                       "their limit: de-DE description, de-DE whatsNew."));
+    EXPECT_TRUE(s.resultIsWarning);
+    EXPECT_FALSE(s.resultIsFailure);
+    EXPECT_EQ(de->appDescription().size(), 5000) << "stored as it came; the reply's bound is the AI core's";
+}
+
+// A slow service: Stop while the first locale waits for its answer ends the run when that answer is written.
+TEST_F(BulkLocalizeTest, StopEndsTheRunAfterTheTargetUnderWayAndKeepsItsTranslation)
+{
+    Localization* de = addTarget(QStringLiteral("de-DE"));
+    Localization* fr = addTarget(QStringLiteral("fr-FR"));
+    addTarget(QStringLiteral("it"));
+    answerFor(QStringLiteral("de-DE"), fake::FakeOpenRouter::chatReply(ChatAnswer(draftReply(QStringLiteral("DE"))))
+                                           .after(std::chrono::milliseconds(300)));
+    fake.setDefaultChatAnswer(ChatAnswer(draftReply(QStringLiteral("other"))));
+    service->stop();  // nothing runs yet: nothing to stop
+    QObject::connect(service.get(), &BulkLocalizeService::stateChanged, [&] {
+        if (service->state().done == 1 && !service->state().stopping)
+            service->stop();
+    });
+
+    ASSERT_TRUE(run(service->run(app)));
+
+    const BulkLocalizeService::State& s = service->state();
+    EXPECT_FALSE(s.running);
+    EXPECT_FALSE(s.stopping);
+    EXPECT_EQ(s.result, QStringLiteral("Filled empty fields in 1 locale. Review and push when ready. Stopped after 1 "
+                                       "of 3 locales."));
+    EXPECT_FALSE(s.resultIsFailure);
+    EXPECT_EQ(de->subtitle(), QStringLiteral("DE subtitle")) << "what arrived is written";
+    EXPECT_TRUE(fr->subtitle().isEmpty());
+    EXPECT_EQ(fake.chats().size(), 1) << "no later locale was asked for";
+    EXPECT_FALSE(BulkLocalizeRuns::instance().isRunning(*app));
+}
+
 TEST_F(BulkLocalizeTest, EveryTargetFailingWritesNothing)
 {
     addTarget(QStringLiteral("de-DE"));

@@ -8,6 +8,8 @@
 #include "model/records/AppSettings.h"
 #include "model/records/Localization.h"
 #include "platform/crypto/Sha256.h"
+#include "platform/system/Log.h"
+#include "platform/system/UserFacingError.h"
 #include "platform/text/Text.h"
 #include "sync/FailureText.h"
 
@@ -52,9 +54,19 @@ void AIService::setPhase(Phase phase)
 
 QCoro::Task<ChatCompletion> AIService::complete(ChatRequest request) const
 {
+    // The task is read before the wait: another operation of this service may change the phase meanwhile.
+    const auto* running = std::get_if<Running>(&m_phase);
+    const QString task = running ? running->task : QStringLiteral("A chat request");
     QList<ChatMessage> messages{{ChatRole::system, request.system}, {ChatRole::user, request.user}};
-    co_return co_await m_client.chat(request.model, std::move(messages), request.maxTokens, request.jsonMode,
-                                     request.temperature);
+    std::exception_ptr failure;
+    try {
+        co_return co_await m_client.chat(request.model, std::move(messages), request.maxTokens, request.jsonMode,
+                                         request.temperature);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    logFailure(task, request.model, causeOf(failure));
+    std::rethrow_exception(failure);
 }
 
 QCoro::Task<std::optional<ChatCompletion>> AIService::completeOrFail(ChatRequest request)
@@ -134,6 +146,25 @@ QString AIService::cleanReply(const QString& reply)
     }
 
     return text::trimWhitespace(ai::unquote(text));
+}
+
+void AIService::logFailure(const QString& task, const QString& model, const QString& cause)
+{
+    diag::log(QStringLiteral("AI"), QStringLiteral("%1 with model %2 failed: %3").arg(task, model, cause));
+}
+
+QString AIService::causeOf(const std::exception_ptr& error)
+{
+    // The log takes an error's cause, never its description: a description may quote an answer's body.
+    try {
+        std::rethrow_exception(error);
+    } catch (const UserFacingError& e) {
+        return e.cause();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("an unknown error");
 }
 
 QString AIService::appGone()

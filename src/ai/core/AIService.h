@@ -172,6 +172,10 @@ private:
                                                           std::function<QString(const QString& target)> userPrompt,
                                                           std::function<std::optional<Draft>(const QString&)> parse);
     void finishLocalization(const QMap<QString, QString>& errors, qsizetype succeeded, qsizetype total);
+    // One developer log line per failed operation: the task (which names its locale), the model and the cause,
+    // never a key or an answer's body.
+    static void logFailure(const QString& task, const QString& model, const QString& cause);
+    static QString causeOf(const std::exception_ptr& error);
     static QString appGone();
 
     Phase m_phase = Idle{};

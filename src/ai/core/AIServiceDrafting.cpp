@@ -75,6 +75,8 @@ QCoro::Task<std::optional<ListingDraft>> AIService::draftListing(AppRecord* app,
         co_return std::nullopt;
     std::optional<ListingDraft> draft = ListingDraft::parse(reply->text);
     if (!draft) {
+        logFailure(tr("Drafting full listing for %1").arg(targetLocale), model,
+                   QStringLiteral("the reply was not a readable listing"));
         setPhase(Error{tr("Model returned non-JSON content. Try again or switch model.")});
         co_return std::nullopt;
     }
@@ -124,6 +126,8 @@ QCoro::Task<QMap<QString, QString>> AIService::translateKeywordsToEnglish(QStrin
         co_return {};
     std::optional<QMap<QString, QString>> glosses = PromptBuilder::parseKeywordGlosses(reply->text);
     if (!glosses) {
+        logFailure(QStringLiteral("Translating keywords of %1").arg(country.toUpper()), model,
+                   QStringLiteral("the reply was not readable glosses"));
         setPhase(Error{tr("Model returned non-JSON content. Try again or switch model.")});
         co_return {};
     }

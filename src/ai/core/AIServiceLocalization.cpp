@@ -36,6 +36,8 @@ QCoro::Task<LocalizationResult<Draft>> AIService::localizeDrafts(
         }
         std::optional<Draft> draft = parse(reply.text);
         if (!draft) {
+            logFailure(tr("Localizing to %1").arg(target), model,
+                       QStringLiteral("the reply was not a readable listing"));
             result.errors.insert(target, tr("Model returned non-JSON content"));
             continue;
         }
@@ -125,6 +127,8 @@ QCoro::Task<QStringList> AIService::propagateField(AIField field, QString source
             continue;
         // An answer without the field is no translation of it: the target keeps its text.
         if (it->text(field).isEmpty() && !sourceText.isEmpty()) {
+            logFailure(tr("Localizing to %1").arg(it.key()), model,
+                       QStringLiteral("the reply had no text for %1").arg(aifield::rawValue(field)));
             errors.insert(it.key(), tr("Model returned no text for %1").arg(aifield::rawValue(field)));
             ++empty;
             continue;

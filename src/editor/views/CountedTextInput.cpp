@@ -65,7 +65,7 @@ void CountedTextInput::editorChanged()
 {
     if (m_showing)
         return;
-    m_shown = editorText();
+    m_shown = editedText(m_shown);
     m_binding.setText(m_shown);
     measure(m_shown);
 }

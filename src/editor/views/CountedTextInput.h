@@ -42,7 +42,8 @@ protected:
     // Puts the subclass's editing widget in its row and shows the record's text in it. Called once, at the end
     // of the subclass's constructor.
     void setEditor(QWidget* editor);
-    virtual QString editorText() const = 0;
+    // The record's text after the user's edit in the editing widget; `stored` is the text it showed until then.
+    virtual QString editedText(const QString& stored) = 0;
     // Replaces the editing widget's text, keeping the cursor and selection where the new text allows.
     virtual void showText(const QString& text) = 0;
     // The subclass's editing widget changed its text; ignored while the input itself shows a text.

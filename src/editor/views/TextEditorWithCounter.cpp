@@ -1,10 +1,13 @@
 #include "editor/views/TextEditorWithCounter.h"
 
+#include "editor/StoredLineBreaks.h"
+#include "editor/WrapRule.h"
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/TextStyle.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextCursor>
@@ -46,6 +49,10 @@ public:
         setFrameShape(QFrame::NoFrame);
         setTabChangesFocus(true);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        // As tall as its text, it never scrolls; a scroll bar shown while the height catches up would narrow the
+        // text and lay the whole document out again, twice, which a long text pays for in seconds.
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         document()->setDocumentMargin(0);
         viewport()->setAutoFillBackground(false);
         connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
@@ -58,7 +65,24 @@ public:
     }
     QSize minimumSizeHint() const override { return {QTextEdit::minimumSizeHint().width(), fontMetrics().height()}; }
 
+    // Word wrapping unless the text has a stretch without a break opportunity (see WrapRule).
+    void wrapFor(const QString& text)
+    {
+        const auto mode = wraprule::needsWrapAnywhere(text) ? QTextOption::WrapAnywhere
+                                                            : QTextOption::WrapAtWordBoundaryOrAnywhere;
+        if (wordWrapMode() != mode)
+            setWordWrapMode(mode);
+    }
+
 protected:
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        // Decided before the paste is laid out, which is where a long unbroken paste would hang.
+        if (source->hasText() && wraprule::needsWrapAnywhere(source->text()))
+            setWordWrapMode(QTextOption::WrapAnywhere);
+        QTextEdit::insertFromMimeData(source);
+    }
+
     void keyPressEvent(QKeyEvent* event) override
     {
         const bool newLine = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -93,13 +117,23 @@ TextEditorWithCounter::TextEditorWithCounter(const QString& label, const TextBin
     setEditor(m_area);
 }
 
-QString TextEditorWithCounter::editorText() const
+QString TextEditorWithCounter::displayedText() const
 {
-    // toPlainText() would turn no-break spaces into plain ones and rewrite the whole text on the first edit;
-    // the raw text keeps them, and its paragraph separators are the line breaks that were typed or shown.
+    // toPlainText() would turn no-break spaces into plain ones; the raw text keeps them, and its paragraph
+    // separators are the line breaks that were typed or shown.
     QString raw = m_edit->document()->toRawText();
     raw.replace(QChar::ParagraphSeparator, u'\n');
     return raw;
+}
+
+QString TextEditorWithCounter::editedText(const QString& stored)
+{
+    // The editor shows every stored line break as "\n"; only the span the user changed leaves the store's text.
+    const QString now = displayedText();
+    const QString edited = storedlinebreaks::applyEdit(stored, m_displayed, now);
+    m_displayed = now;
+    static_cast<GrowingTextEdit*>(m_edit)->wrapFor(now);
+    return edited;
 }
 
 void TextEditorWithCounter::showText(const QString& text)
@@ -108,7 +142,9 @@ void TextEditorWithCounter::showText(const QString& text)
     const int position = cursor.position();
     const int anchor = cursor.anchor();
     const int scrolled = m_edit->verticalScrollBar()->value();
+    static_cast<GrowingTextEdit*>(m_edit)->wrapFor(text);
     m_edit->setPlainText(text);
+    m_displayed = displayedText();
     const int end = m_edit->document()->characterCount() - 1;
     cursor = m_edit->textCursor();
     cursor.setPosition(std::min(anchor, end));

@@ -18,10 +18,13 @@ public:
     QWidget* editingArea() const { return m_area; }
 
 protected:
-    QString editorText() const override;
+    QString editedText(const QString& stored) override;
     void showText(const QString& text) override;
 
 private:
+    QString displayedText() const;
+
     QWidget* m_area;
     QTextEdit* m_edit;
+    QString m_displayed;  // the editor's text when it last stood for the record's text
 };

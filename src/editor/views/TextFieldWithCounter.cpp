@@ -18,7 +18,7 @@ TextFieldWithCounter::TextFieldWithCounter(const QString& label, const TextBindi
     setEditor(m_edit);
 }
 
-QString TextFieldWithCounter::editorText() const
+QString TextFieldWithCounter::editedText(const QString&)
 {
     return m_edit->text();
 }

@@ -16,7 +16,7 @@ public:
     QLineEdit* lineEdit() const { return m_edit; }
 
 protected:
-    QString editorText() const override;
+    QString editedText(const QString& stored) override;
     void showText(const QString& text) override;
 
 private:

@@ -36,6 +36,7 @@ BulkLocalizeBar::BulkLocalizeBar(AppRecord& app, std::shared_ptr<BulkLocalizeSer
     , m_connect(new QPushButton(symbols::icon(QStringLiteral("sparkles"), ColorRole::Purple),
                                 BulkLocalizeText::connectTitle(), this))
     , m_translate(new QPushButton(this))
+    , m_stop(new QPushButton(BulkLocalizeText::stopTitle(), this))
 {
     setObjectName(QStringLiteral("bulkLocalizeBar"));
     setAutoFillBackground(true);
@@ -63,6 +64,8 @@ BulkLocalizeBar::BulkLocalizeBar(AppRecord& app, std::shared_ptr<BulkLocalizeSer
     m_connect->setToolTip(BulkLocalizeText::connectToolTip());
     m_translate->setObjectName(QStringLiteral("translateEmptyButton"));
     tint::prominent(m_translate, QStringLiteral("sparkles"));
+    m_stop->setObjectName(QStringLiteral("stopBulkButton"));
+    m_stop->setToolTip(BulkLocalizeText::stopToolTip());
 
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
@@ -79,6 +82,7 @@ BulkLocalizeBar::BulkLocalizeBar(AppRecord& app, std::shared_ptr<BulkLocalizeSer
     row->addWidget(m_spinner);
     row->addWidget(m_connect);
     row->addWidget(m_translate);
+    row->addWidget(m_stop);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -90,6 +94,7 @@ BulkLocalizeBar::BulkLocalizeBar(AppRecord& app, std::shared_ptr<BulkLocalizeSer
         emit connectRequested();
     });
     connect(m_translate, &QPushButton::clicked, this, &BulkLocalizeBar::start);
+    connect(m_stop, &QPushButton::clicked, this, [this] { m_service->stop(); });
     connect(m_service.get(), &BulkLocalizeService::stateChanged, this, &BulkLocalizeBar::refresh);
     connect(&BulkLocalizeRuns::instance(), &BulkLocalizeRuns::changed, this, &BulkLocalizeBar::refresh);
     // The targets follow every edit of a translatable text; the texts follow the app's primary locale and store.
@@ -167,8 +172,11 @@ void BulkLocalizeBar::refresh()
     m_result->setVisible(state.result.has_value());
     m_result->setText(state.result.value_or(QString()));
     m_result->setToolTip(plainToolTip(BulkLocalizeText::failureDetails(state.failures)));
-    tint::text(m_result, state.resultIsFailure ? ColorRole::Red : ColorRole::Green);
+    tint::text(m_result, state.resultIsFailure ? ColorRole::Red
+                         : state.resultIsWarning ? ColorRole::Orange
+                                                 : ColorRole::Green);
     m_result->setProperty("isFailure", state.resultIsFailure);
+    m_result->setProperty("isWarning", state.resultIsWarning && !state.resultIsFailure);
 
     const bool connectInstead = bulklocalize::offersConnect(m_app, m_hasKey);
     m_connect->setVisible(connectInstead);
@@ -178,4 +186,8 @@ void BulkLocalizeBar::refresh()
                                  : BulkLocalizeText::buttonTitle());
     m_translate->setEnabled(bulklocalize::canStart(m_app, m_hasKey, running, targets));
     m_translate->setToolTip(BulkLocalizeText::buttonToolTip(m_app, running, targets));
+    // Only this bar's own run can be stopped here; a run of another window shows as running without it.
+    m_stop->setVisible(state.running);
+    m_stop->setEnabled(!state.stopping);
+    m_stop->setText(state.stopping ? BulkLocalizeText::stoppingTitle() : BulkLocalizeText::stopTitle());
 }

@@ -15,7 +15,7 @@ class QPushButton;
 // "Localize from primary": the bar above all locales that fills every other locale's empty App Store texts by
 // translating the primary listing. It shows how many locales have empty texts (following every edit), asks
 // first from five locales on, shows the run's progress and leaves its outcome, in the error style when some
-// locale failed. Without an OpenRouter key it offers "Connect AI" instead, which asks for the settings.
+// locale failed. While its run goes, Stop ends it after the locale under way. Without an OpenRouter key it offers "Connect AI" instead, which asks for the settings.
 class BulkLocalizeBar : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY(BulkLocalizeBar)
@@ -46,5 +46,6 @@ private:
     BusySpinner* m_spinner;
     QPushButton* m_connect;
     QPushButton* m_translate;
+    QPushButton* m_stop;
     QPointer<QMessageBox> m_confirmation;
 };

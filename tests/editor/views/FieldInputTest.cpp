@@ -11,9 +11,14 @@
 #include "support/Wait.h"
 
 #include <QLineEdit>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTextLayout>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -98,6 +103,79 @@ TEST_F(FieldInputTest, AChangeFromElsewhereKeepsTheCursorAndIsNeverWrittenBack)
     QTest::keyClick(edit, Qt::Key_Return, Qt::ShiftModifier);
     QTest::keyClicks(edit, QStringLiteral("x"));
     EXPECT_EQ(loc->appDescription(), QString::fromUtf16(u"50\u00A0%!\nx"));
+}
+
+TEST_F(FieldInputTest, TypingKeepsTheStoredLineBreaksEverywhereButWhereTheUserTyped)
+{
+    struct Case {
+        const char* name;
+        QString stored;
+        int line;         // the shown line typed into, at its end
+        QString typed;
+        QString expected;  // the stored text after typing
+    };
+    const QString crlf = QStringLiteral("One\r\nTwo\r\n\r\nFour\r\n");
+    const Case cases[] = {
+        {"CRLF, second line", crlf, 1, QStringLiteral("!"), QStringLiteral("One\r\nTwo!\r\n\r\nFour\r\n")},
+        {"CRLF, a new line", crlf, 3, QStringLiteral("\n5"), QStringLiteral("One\r\nTwo\r\n\r\nFour\r\n5\n")},
+        {"lone CR and paragraph separator", QString::fromUtf16(u"A\rB\u2029C"), 0, QStringLiteral("a"),
+         QString::fromUtf16(u"Aa\rB\u2029C")},
+        {"mixed", QString::fromUtf16(u"A\r\nB\nC\rD"), 2, QStringLiteral("c"), QString::fromUtf16(u"A\r\nB\nCc\rD")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loc->setAppDescription(c.stored);
+        loc->markSynced();
+        endTurn();
+        TextEditorWithCounter editor(QStringLiteral("Description"),
+                                     TextBinding::listingText(*loc, ListingField::appDescription), 4000, 200);
+        editor.show();
+        QTextEdit* edit = editor.textEdit();
+        edit->setFocus();
+        QTextCursor cursor(edit->document()->findBlockByNumber(c.line));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        edit->setTextCursor(cursor);
+
+        for (const QChar ch : c.typed) {
+            if (ch == u'\n')
+                QTest::keyClick(edit, Qt::Key_Return);
+            else
+                QTest::keyClicks(edit, QString(ch));
+        }
+        EXPECT_EQ(loc->appDescription(), c.expected);
+        // Deleting what was typed gives back the store's text exactly: the field is clean again.
+        for (qsizetype i = 0; i < c.typed.size(); ++i)
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        EXPECT_EQ(loc->appDescription(), c.stored);
+        EXPECT_FALSE(loc->isFieldDirty(ListingField::appDescription));
+        endTurn();
+        EXPECT_FALSE(editor.dirtyDot()->isVisible());
+    }
+}
+
+TEST_F(FieldInputTest, ATextWithoutBreakOpportunitiesWrapsAnywhereAndOthersAtWords)
+{
+    const QString unbroken(200'000, u'x');
+    loc->setAppDescription(unbroken);
+    loc->markSynced();
+    endTurn();
+    TextEditorWithCounter editor(QStringLiteral("Description"),
+                                 TextBinding::listingText(*loc, ListingField::appDescription), 4000, 200);
+    editor.resize(600, 400);
+    editor.show();
+    QTextEdit* edit = editor.textEdit();
+    EXPECT_EQ(edit->wordWrapMode(), QTextOption::WrapAnywhere);
+    EXPECT_GT(edit->document()->firstBlock().layout()->lineCount(), 100) << "laid out in many lines, not one";
+
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("Short words"));
+    EXPECT_EQ(edit->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+
+    // A paste is looked at before it is laid out.
+    QGuiApplication::clipboard()->setText(unbroken);
+    edit->paste();
+    EXPECT_EQ(edit->wordWrapMode(), QTextOption::WrapAnywhere);
+    EXPECT_EQ(loc->appDescription(), QStringLiteral("Short words") + unbroken);
 }
 
 TEST_F(FieldInputTest, RestorePutsTheBaselineBackWithItsLineBreaksAndNothingElse)

@@ -276,6 +276,87 @@ TEST_F(ListingEditorViewTest, GenerateAsksForABriefFirstAndTheLaterSheetsWaitDis
     EXPECT_TRUE(waitUntil([&] { return !generate->isEnabled(); })) << "the generate-listing sheet comes later";
 }
 
+// A card of a fixed height: 40 px closed, its own height open, laid out at exactly that.
+class FixedCard : public QWidget {
+public:
+    FixedCard(int openHeight, QWidget* parent) : QWidget(parent), m_openHeight(openHeight)
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return {300, m_open ? m_openHeight : 40}; }
+    void setOpen(bool open)
+    {
+        m_open = open;
+        updateGeometry();
+    }
+
+private:
+    int m_openHeight;
+    bool m_open = false;
+};
+
+// Twenty open locales of different heights: what is at the top of the view stays there while the cards above
+// it open as they come near, and the end of the list is where the scroll bar ends.
+TEST_F(ListingEditorViewTest, OpeningCardsAboveTheViewNeverMovesWhatIsReadAndTheEndIsReached)
+{
+    QStringList codes;
+    for (int i = 0; i < 20; ++i)
+        codes << QStringLiteral("l%1").arg(i, 2, 10, QLatin1Char('0'));
+    AppRecord* app = makeApp(codes.first(), codes);
+    int made = 0;
+    LocaleCardFactory cards = [&made](Localization&, ListingEditorController&, QWidget* parent) {
+        auto* card = new FixedCard(700 + 40 * (made++ % 5), parent);
+        return LocaleCard{card, [card](bool open) { card->setOpen(open); }};
+    };
+    view = std::make_unique<ListingEditorView>(*app, nav, ListingEditorOptions{}, nullptr, cards);
+    view->resize(1000, 700);
+    view->show();
+    view->controller().expandAllVisible();
+    ASSERT_TRUE(waitUntil([&] { return view->controller().allVisibleExpanded(); }));
+    QScrollArea* area = view->scrollArea();
+    QScrollBar* bar = area->verticalScrollBar();
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    };
+    const auto top = [&](const QWidget* card) { return card->mapTo(area->viewport(), QPoint(0, 0)).y(); };
+    // Where each card in view is, by code.
+    const auto inView = [&] {
+        QMap<QString, int> tops;
+        for (const QString& code : codes) {
+            const QWidget* card = view->cardFor(code);
+            if (top(card) < area->viewport()->height() && top(card) + card->height() > 0)
+                tops.insert(code, top(card));
+        }
+        return tops;
+    };
+
+    // The thumb dragged to the end twice, then up to the top 200 px at a time: every card in view moves by the
+    // scroll only.
+    for (int drag = 0; drag < 2; ++drag) {
+        bar->setValue(bar->maximum());
+        settle();
+    }
+    for (int step = 0; step < 200 && bar->value() > 0; ++step) {
+        const QMap<QString, int> before = inView();
+        ASSERT_FALSE(before.isEmpty());
+        const int scrolled = std::min(200, bar->value());
+        bar->setValue(bar->value() - scrolled);
+        settle();
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            EXPECT_EQ(top(view->cardFor(it.key())), it.value() + scrolled)
+                << it.key().toStdString() << " at step " << step;
+        }
+    }
+
+    bar->setValue(bar->maximum());
+    settle();
+    EXPECT_EQ(bar->value(), bar->maximum());
+    QWidget* last = view->cardFor(codes.last());
+    EXPECT_EQ(last->height(), 700 + 40 * (19 % 5)) << "the last card open";
+    EXPECT_LE(top(last) + last->height(), area->viewport()->height()) << "the last card in view";
+}
+
 // A long list as people have it: 40 locales, a few with unpushed edits, one over its budget.
 TEST_F(ListingEditorViewTest, AFullListOfFortyLocalesAndOneLocaleRender)
 {

@@ -1,7 +1,17 @@
 #include "editor/views/EditorControllerFixture.h"
+#include "editor/views/ListingEditorView.h"
+#include "editor/views/ResultBanner.h"
+#include "editor/views/TextFieldWithCounter.h"
 
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
+#include "support/FindChild.h"
+#include "support/LogCapture.h"
+#include "support/Shot.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -82,7 +92,8 @@ TEST_F(AIActionsTest, SyncWritesOnlyThePrimarysDirtyFieldsAndRefusesAnEmptyTrans
     e.syncFromPrimary(fr);
     result = waitForResult();
     ASSERT_TRUE(result);
-    EXPECT_EQ(result->text, QStringLiteral("Sync failed — check AI settings."));
+    EXPECT_EQ(result->text, QStringLiteral("Sync failed — check AI settings. The model answered without the texts "
+                                           "asked for."));
     EXPECT_EQ(result->tone, Tone::failure);
     EXPECT_EQ(fr->title(), QStringLiteral("Title"));
     EXPECT_EQ(fr->appDescription(), QStringLiteral("Description"));
@@ -115,6 +126,175 @@ TEST_F(AIActionsTest, FillWritesOnlyEmptyFieldsAndSaysWhenNothingIsEmpty)
     EXPECT_EQ(openRouter.chats().size(), 1);
 }
 
+// The user types into the target while the model's answer is on its way; the answer arrives afterwards.
+TEST_F(AIActionsTest, WhatIsTypedIntoTheTargetDuringTheWaitIsKept)
+{
+    struct Case {
+        const char* name;
+        bool sync;
+        ListingField typedField;
+        QString typed;
+        QString line;
+        QList<QPair<ListingField, QString>> stored;
+    };
+    const Case cases[] = {
+        {"sync", true, ListingField::title, QStringLiteral("Mein Titel"),
+         QStringLiteral("Synced description to de-DE. Review and push when ready. Your edits to title made during "
+                        "the run were kept."),
+         {{ListingField::title, QStringLiteral("Mein Titel")},
+          {ListingField::appDescription, QStringLiteral("description de")}}},
+        {"fill", false, ListingField::keywords, QStringLiteral("karte,wandern"),
+         QStringLiteral("Filled promoText, subtitle, whatsNew on de-DE. Review and push when ready. Your edits to "
+                        "keywords made during the run were kept."),
+         {{ListingField::keywords, QStringLiteral("karte,wandern")},
+          {ListingField::subtitle, QStringLiteral("subtitle de")},
+          {ListingField::whatsNew, QStringLiteral("whatsNew de")},
+          {ListingField::title, QStringLiteral("Title")}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppRecord* app = storeApp({"en-US", "de-DE"});
+        Localization* en = app->localization(QStringLiteral("en-US"));
+        Localization* de = app->localization(QStringLiteral("de-DE"));
+        en->setTitle(QStringLiteral("Atlas Trails"));
+        en->setAppDescription(QStringLiteral("Every trail, offline."));
+        answerFor(QStringLiteral("de-DE"), FakeOpenRouter::chatReply(draftAnswer(QStringLiteral("de")))
+                                               .after(std::chrono::milliseconds(500)));
+        ListingEditorController& e = open(app);
+        TextFieldWithCounter field(QStringLiteral("Field"), TextBinding::listingText(*de, c.typedField), 100, {});
+        field.show();
+
+        c.sync ? e.syncFromPrimary(de) : e.fillMissing(de);
+        ASSERT_TRUE(waitUntil([&] { return openRouter.chats().size() == 1; }));
+        field.lineEdit()->selectAll();
+        QTest::keyClicks(field.lineEdit(), c.typed);
+        ASSERT_FALSE(e.ai().result()) << "the answer came before the typing";
+
+        const auto result = waitForResult();
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->text, c.line);
+        EXPECT_EQ(result->tone, Tone::success);
+        for (const auto& [f, text] : c.stored)
+            EXPECT_EQ(de->text(f), text) << listingfield::storedName(f);
+
+        editor.reset();
+        ctx().remove(app);
+        ctx().save();
+        openRouter.server().clearRequests();
+    }
+}
+
+TEST_F(AIActionsTest, AFailedRunNamesItsCauseOnTheLineAndInTheLogWithoutTheKey)
+{
+    AppRecord* app = storeApp({"en-US", "de-DE"});
+    Localization* en = app->localization(QStringLiteral("en-US"));
+    Localization* de = app->localization(QStringLiteral("de-DE"));
+    en->setTitle(QStringLiteral("Atlas Trails"));
+    answerFor(QStringLiteral("de-DE"), fake::Reply::json(503, QByteArray(R"({"error":{"message":"overloaded"}})")));
+    ListingEditorController& e = open(app);
+    const QString cause = QStringLiteral(R"(de-DE: HTTP 503: {"error":{"message":"overloaded"}})");
+    const QList<QPair<std::function<void()>, QString>> runs = {
+        {[&] { e.propagateField(AIField::title, en); }, "Propagate failed — check AI settings. " + cause},
+        {[&] { e.syncFromPrimary(de); }, QStringLiteral("Sync failed — check AI settings. ") + cause.mid(7)},
+        {[&] { e.fillMissing(de); }, QStringLiteral("Fill failed — check AI settings. ") + cause.mid(7)},
+    };
+    for (const auto& [start, line] : runs) {
+        testsupport::LogCapture log;
+        start();
+        const auto result = waitForResult();
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->text, line);
+        EXPECT_EQ(result->tone, Tone::failure);
+        const QStringList lines = log.lines();
+        EXPECT_TRUE(lines.contains(QStringLiteral("[AI] Localizing to de-DE with model anthropic/claude-sonnet-4.5 "
+                                                  "failed: OpenRouter answered HTTP 503")))
+            << lines.join(u'\n').toStdString();
+        EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral("sk-or-v1-test")));
+    }
+    EXPECT_EQ(de->title(), QStringLiteral("Title"));
+}
+
+TEST_F(AIActionsTest, TheEditorShowsWhyAPropagateFailed)
+{
+    AppRecord* app = storeApp({"en-US", "de-DE", "fr-FR"});
+    app->localization(QStringLiteral("en-US"))->setTitle(QStringLiteral("Atlas Trails"));
+    ctx().save();
+    openRouter.answerChats([](const fake::CapturedChat&) {
+        return std::optional(fake::Reply::json(
+            429, QByteArray(R"({"error":{"message":"Rate limit exceeded: free-models-per-min"}})")));
+    });
+    ListingEditorView view(*app, nav);
+    view.resize(1000, 760);
+    view.show();
+    QWidget* card = view.cardFor(QStringLiteral("en-US"));
+    ASSERT_TRUE(card);
+    auto* translate = card->findChild<QToolButton*>(QStringLiteral("titleTranslateButton"));
+    ASSERT_TRUE(translate);
+    QTest::mouseClick(translate, Qt::LeftButton);
+
+    auto* banner = testsupport::child<ResultBanner>(view, "resultBanner");
+    ASSERT_TRUE(waitUntil([&] { return !banner->isHidden() && !banner->text().isEmpty(); }));
+    EXPECT_EQ(banner->text(), QStringLiteral(R"(Propagate failed — check AI settings. de-DE: HTTP 429: {"error":)"
+                                             R"({"message":"Rate limit exceeded: free-models-per-min"}})"));
+    EXPECT_EQ(banner->role(), ColorRole::Red);
+    testsupport::shoot(&view, QStringLiteral("propagate-failed.png"));
+}
+
+// A model that writes past the store's budgets: what was stored over its budget is named, in the warning tone.
+TEST_F(AIActionsTest, TextsStoredOverTheirBudgetAreNamedOnTheResultLine)
+{
+    // The shorter fields are fitted to their budgets by the AI core; the description and what's new are not.
+    const QString longDescription(5000, u'd');
+    const QString longWhatsNew(4001, u'w');
+    struct Case {
+        const char* name;
+        std::function<void(ListingEditorController&, AppRecord*)> start;
+        QString line;
+    };
+    const Case cases[] = {
+        {"sync",
+         [](ListingEditorController& e, AppRecord* app) {
+             Localization* en = app->localization(QStringLiteral("en-US"));
+             en->setTitle(QStringLiteral("Atlas Trails"));
+             en->setAppDescription(QStringLiteral("Every trail, offline."));
+             en->setSubtitle(QStringLiteral("Maps"));
+             e.syncFromPrimary(app->localization(QStringLiteral("de-DE")));
+         },
+         QStringLiteral("Synced description, subtitle, title to de-DE. Review and push when ready. 1 field over "
+                        "their limit: description.")},
+        {"fill",
+         [](ListingEditorController& e, AppRecord* app) { e.fillMissing(app->localization(QStringLiteral("de-DE"))); },
+         QStringLiteral("Filled keywords, promoText, subtitle, whatsNew on de-DE. Review and push when ready. 1 field "
+                        "over their limit: whatsNew.")},
+        {"propagate",
+         [](ListingEditorController& e, AppRecord* app) {
+             Localization* en = app->localization(QStringLiteral("en-US"));
+             en->setAppDescription(QStringLiteral("Every trail, offline."));
+             e.propagateField(AIField::description, en);
+         },
+         QStringLiteral("Description propagated to 2 locales. They now have unpushed edits — review and push when "
+                        "ready. 2 fields over their limit: de-DE, fr-FR.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppRecord* app = storeApp({"en-US", "de-DE", "fr-FR"});
+        const QJsonObject overlong{{"description", longDescription}, {"whatsNew", longWhatsNew}};
+        answerFor(QStringLiteral("de-DE"), draftAnswer(QStringLiteral("de"), overlong));
+        answerFor(QStringLiteral("fr-FR"), draftAnswer(QStringLiteral("fr"), overlong));
+        ListingEditorController& e = open(app);
+
+        c.start(e, app);
+        const auto result = waitForResult();
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->text, c.line);
+        EXPECT_EQ(result->tone, Tone::partial);
+
+        editor.reset();
+        ctx().remove(app);
+        ctx().save();
+    }
+}
+
 TEST_F(AIActionsTest, WithoutAKeyEveryActionGivesItsFailureLineAndChangesNothing)
 {
     KeychainStore::shared().set(QString(), KeychainStore::Key::openRouterApiKey);  // an empty key is no key
@@ -125,9 +305,12 @@ TEST_F(AIActionsTest, WithoutAKeyEveryActionGivesItsFailureLineAndChangesNothing
     ListingEditorController& e = open(app);
 
     const QList<QPair<std::function<void()>, QString>> runs = {
-        {[&] { e.propagateField(AIField::title, en); }, "Propagate failed — check AI settings."},
-        {[&] { e.syncFromPrimary(de); }, "Sync failed — check AI settings."},
-        {[&] { e.fillMissing(de); }, "Fill failed — check AI settings."},
+        {[&] { e.propagateField(AIField::title, en); },
+         "Propagate failed — check AI settings. de-DE: OpenRouter API key missing. Add it in Settings."},
+        {[&] { e.syncFromPrimary(de); },
+         "Sync failed — check AI settings. OpenRouter API key missing. Add it in Settings."},
+        {[&] { e.fillMissing(de); },
+         "Fill failed — check AI settings. OpenRouter API key missing. Add it in Settings."},
     };
     for (const auto& [start, line] : runs) {
         start();

@@ -224,6 +224,56 @@ TEST_F(MarketsViewTest, FiveTargetsAskFirstAndAFailingTargetShowsAsAnError)
               QStringLiteral("1 locale with empty fields — translates from en-US."));
 }
 
+TEST_F(MarketsViewTest, StopShowsWhileTheRunGoesAndEndsItAfterTheLocaleUnderWay)
+{
+    storeKey();
+    addLocales({"en-US", "de-DE", "fr-FR"});
+    show();
+    QTest::mouseClick(child<QWidget>(*view, "allLocalesButton"), Qt::LeftButton);
+    ASSERT_NE(bar(), nullptr);
+    fake.answerChatsContaining(QStringLiteral("Target locale: de-DE "),
+                               fake::FakeOpenRouter::chatReply(fake::ChatAnswer(listingReply()))
+                                   .after(std::chrono::milliseconds(300)));
+    fake.setDefaultChatAnswer(fake::ChatAnswer(listingReply()));
+    auto* stop = child<QPushButton>(*view, "stopBulkButton");
+    ASSERT_NE(stop, nullptr);
+    EXPECT_FALSE(stop->isVisible());
+
+    QTest::mouseClick(child<QPushButton>(*view, "translateEmptyButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return stop->isVisible(); }));
+    EXPECT_EQ(stop->toolTip(),
+              QStringLiteral("Stop after the locale being translated now. What has been translated stays written."));
+    QTest::mouseClick(stop, Qt::LeftButton);
+    EXPECT_FALSE(stop->isEnabled());
+    EXPECT_EQ(stop->text(), QStringLiteral("Stopping…"));
+
+    ASSERT_TRUE(waitUntil([&] { return resultLabel()->isVisible(); }));
+    EXPECT_EQ(resultLabel()->text(), QStringLiteral("Filled empty fields in 1 locale. Review and push when ready. "
+                                                    "Stopped after 1 of 2 locales."));
+    EXPECT_FALSE(stop->isVisible());
+    EXPECT_EQ(app->localization(QStringLiteral("de-DE"))->subtitle(), QStringLiteral("Übersetzt"));
+    EXPECT_TRUE(app->localization(QStringLiteral("fr-FR"))->subtitle().isEmpty());
+    EXPECT_EQ(fake.chats().size(), 1);
+}
+
+TEST_F(MarketsViewTest, ATextStoredOverItsBudgetLeavesAWarningNotASuccess)
+{
+    storeKey();
+    addLocales({"en-US", "de-DE"});
+    show();
+    QTest::mouseClick(child<QWidget>(*view, "allLocalesButton"), Qt::LeftButton);
+    fake.setDefaultChatAnswer(fake::ChatAnswer(fake::listingDraftJson([](const QString& key) {
+        return key == QLatin1String("whatsNew") ? QString(4001, u'w') : QStringLiteral("Übersetzt");
+    })));
+
+    QTest::mouseClick(child<QPushButton>(*view, "translateEmptyButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return resultLabel()->isVisible(); }));
+    EXPECT_EQ(resultLabel()->text(), QStringLiteral("Filled empty fields in 1 locale. Review and push when ready. 1 field "
+                                                    "over their limit: de-DE whatsNew."));
+    EXPECT_TRUE(resultLabel()->property("isWarning").toBool());
+    EXPECT_FALSE(resultLabel()->property("isFailure").toBool());
+}
+
 TEST_F(MarketsViewTest, EditorFollowsTheChoiceAndIsBuiltOnlyWhenItChanges)
 {
     addLocales({"en-US", "de-DE"});
