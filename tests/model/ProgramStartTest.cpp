@@ -134,10 +134,14 @@ TEST_F(ProgramStartTest, AfterTheProgramIsKilledADamagedPageIsFoundAtTheNextStar
     ASSERT_TRUE(testsupport::damageTable(paths::storeFile(), QStringLiteral("ActivityEvent")));
 
     start(m_second);
+    const auto movedAside = [] {
+        return !QDir(paths::appSupportDir()).entryList({QStringLiteral("Quorvix.store.corrupt-*")}).isEmpty();
+    };
     QByteArray err;
     ASSERT_TRUE(waitUntil([&] {
         err += m_second.readAllStandardError();
-        return err.contains("Attempting one-shot store reset.") && isSqliteFile(paths::storeFile());
+        // The damaged file is a database file too until it has been moved: wait for the move itself.
+        return err.contains("Attempting one-shot store reset.") && movedAside() && isSqliteFile(paths::storeFile());
     }, std::chrono::seconds(30))) << err.toStdString();
     EXPECT_TRUE(err.contains("was not closed when Quorvix last ended")) << err.toStdString();
     EXPECT_TRUE(err.contains("The store is damaged")) << err.toStdString();
