@@ -4,12 +4,14 @@
 #include "model/store/Database.h"
 #include "model/store/FetchQuery.h"
 #include "model/store/RecordLoader.h"
+#include "model/store/RowCodec.h"
 #include "model/store/SaveTransaction.h"
 #include "model/store/TableSchema.h"
 #include "platform/system/Log.h"
 
 #include <QMetaObject>
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -222,9 +224,22 @@ QHash<const Record*, QList<Record*>> ModelContext::fetchNewestPerOwner(RecordTyp
     const int dateColumn = schema.columnIndex(dateField);
     if (!schema.hasLink() || dateColumn < 0 || dateColumn >= schema.fieldCount())
         throw std::invalid_argument("cannot read the newest " + schema.table().toStdString() + " by " + dateField.toStdString());
-    const FetchQuery order(schema, {}, {SortKey{dateField, false}});
-    const auto byNewest = [&order](QList<Record*>& records) {
-        order.sort(records, [](const Record* a, const Record* b) { return isBefore(*a, *b); });
+    // Each record's date is read once; equal dates fall back on identity, as fetch() orders.
+    struct Dated {
+        FieldValue date;
+        Record* record;
+    };
+    std::vector<Dated> dated;
+    const auto byNewest = [&dated, dateColumn](QList<Record*>& records) {
+        dated.clear();
+        for (Record* r : records)
+            dated.push_back({rowcodec::fieldValue(*r, dateColumn), r});
+        std::stable_sort(dated.begin(), dated.end(), [](const Dated& a, const Dated& b) {
+            const int c = compareFieldValues(a.date, b.date);
+            return c != 0 ? c > 0 : isBefore(*a.record, *b.record);
+        });
+        for (size_t i = 0; i < dated.size(); ++i)
+            records[qsizetype(i)] = dated[i].record;
     };
 
     QHash<const Record*, QList<Record*>> found;

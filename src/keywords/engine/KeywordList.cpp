@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <numeric>
 
 namespace keywords {
 
@@ -151,8 +152,16 @@ bool KeywordFilterTest::passes(const Keyword& keyword) const
 
 void sortRows(QList<KeywordRow>& rows, SortMode mode)
 {
-    std::stable_sort(rows.begin(), rows.end(),
-                     [mode](const KeywordRow& a, const KeywordRow& b) { return compareRows(a, b, mode); });
+    // Rows are large; the sort moves their positions and the rows move once, into place.
+    QList<qsizetype> order(rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&rows, mode](qsizetype a, qsizetype b) { return compareRows(rows[a], rows[b], mode); });
+    QList<KeywordRow> sorted;
+    sorted.reserve(rows.size());
+    for (const qsizetype i : std::as_const(order))
+        sorted.append(std::move(rows[i]));
+    rows = std::move(sorted);
 }
 
 QList<qsizetype> listOrder(const QList<KeywordRow>& rows, const KeywordFilter& filter, SortMode mode)

@@ -104,7 +104,7 @@ KeywordRow makeRow(const Keyword& keyword, const KeywordRowContext& context, con
         row.hasLatestRank = true;
         row.latestRankPosition = latest->position();
         row.latestRankAt = latest->scannedAt();
-        row.topApps = latest->topApps();
+        row.topAppsJSON = latest->topAppsJSON();
         const qsizetype shown = std::min(newestFirst.size(), kRowHistoryLength);
         row.history.reserve(shown);
         for (qsizetype i = shown - 1; i >= 0; --i)

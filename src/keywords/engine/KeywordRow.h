@@ -59,9 +59,13 @@ struct KeywordRow {
     std::optional<qint64> latestRankPosition;
     bool hasLatestRank = false;
     std::optional<QDateTime> latestRankAt;
-    QList<TopAppSnapshot> topApps;       // of the newest scan; empty when its text does not decode
+    QString topAppsJSON;                 // of the newest scan, as stored
     QList<std::optional<qint64>> history;  // positions of the newest scans (at most 12), oldest first
     RankTrend trend;
+
+    // The top apps of the newest scan; empty when its text does not decode. Decoded when asked, so a list
+    // build decodes nothing and a table decodes only the rows it draws.
+    QList<TopAppSnapshot> topApps() const { return TopAppSnapshot::decodeList(topAppsJSON); }
 };
 
 // The row of `keyword` from its newest scans, newest first (as recentScans() gives them).

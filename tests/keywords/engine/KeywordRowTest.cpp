@@ -132,7 +132,7 @@ TEST_F(KeywordRowTest, ScansOfOneDateAgreeWithTheKeywordsLatestRank)
     ASSERT_NE(keyword->latestRank(), nullptr);
     EXPECT_EQ(unsaved.latestRankPosition, keyword->latestRank()->position());
     EXPECT_EQ(unsaved.latestRankPosition, 8);
-    EXPECT_EQ(unsaved.topApps, TopAppSnapshot::decodeList(firstApps));
+    EXPECT_EQ(unsaved.topApps(), TopAppSnapshot::decodeList(firstApps));
     EXPECT_EQ(unsaved.history, (Positions{30, 10, 9, 8}));
     EXPECT_EQ(unsaved.trend, (RankTrend{RankTrend::Improved{9, 8, 1}}));
 
@@ -203,7 +203,7 @@ TEST_F(KeywordRowTest, AScanNotFoundOrWithUnreadableTopAppsStillCounts)
     EXPECT_TRUE(row.hasLatestRank);
     EXPECT_FALSE(row.latestRankPosition);
     EXPECT_EQ(row.latestRankAt, utc(2024, 1, 1));
-    EXPECT_TRUE(row.topApps.isEmpty());
+    EXPECT_TRUE(row.topApps().isEmpty());
 }
 
 TEST_F(KeywordRowTest, OneRowIsBuiltAgainFromTheKeywordAsItIsNow)
