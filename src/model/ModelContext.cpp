@@ -4,12 +4,14 @@
 #include "model/store/Database.h"
 #include "model/store/FetchQuery.h"
 #include "model/store/RecordLoader.h"
+#include "model/store/RowCodec.h"
 #include "model/store/SaveTransaction.h"
 #include "model/store/TableSchema.h"
 #include "platform/system/Log.h"
 
 #include <QMetaObject>
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -215,6 +217,98 @@ QList<Record*> ModelContext::fetchRecords(RecordType type, const Predicate& wher
     query.sort(found, [](const Record* a, const Record* b) { return isBefore(*a, *b); });
     if (limit >= 0 && found.size() > limit)
         found.resize(limit);
+    return found;
+}
+
+QHash<const Record*, QList<Record*>> ModelContext::fetchNewestPerOwner(RecordType type,
+                                                                      const QList<const Record*>& owners,
+                                                                      const QString& dateField, qsizetype count)
+{
+    const TableSchema& schema = TableSchema::of(type);
+    const int dateColumn = schema.columnIndex(dateField);
+    if (!schema.hasLink() || dateColumn < 0 || dateColumn >= schema.fieldCount())
+        throw std::invalid_argument("cannot read the newest " + schema.table().toStdString() + " by " + dateField.toStdString());
+    // Each record's date is read once; equal dates fall back on identity, as fetch() orders.
+    struct Dated {
+        FieldValue date;
+        Record* record;
+    };
+    std::vector<Dated> dated;
+    const auto byNewest = [&dated, dateColumn](QList<Record*>& records) {
+        dated.clear();
+        for (Record* r : records)
+            dated.push_back({rowcodec::fieldValue(*r, dateColumn), r});
+        std::stable_sort(dated.begin(), dated.end(), [](const Dated& a, const Dated& b) {
+            const int c = compareFieldValues(a.date, b.date);
+            return c != 0 ? c > 0 : isBefore(*a.record, *b.record);
+        });
+        for (size_t i = 0; i < dated.size(); ++i)
+            records[qsizetype(i)] = dated[i].record;
+    };
+
+    QHash<const Record*, QList<Record*>> found;
+    found.reserve(owners.size());
+    for (const Record* owner : owners)
+        found.insert(owner, {});
+    if (count <= 0 || owners.isEmpty())
+        return found;
+
+    const TypeState& st = state(type);
+    if (isResident(type)) {
+        for (Record* r : st.live) {
+            const auto slot = found.find(r->m_owner);
+            if (slot != found.end())
+                slot->append(r);
+        }
+    } else {
+        QString ids;
+        for (const Record* owner : owners) {
+            if (owner && owner->m_pk)
+                ids += (ids.isEmpty() ? QStringLiteral("[") : QStringLiteral(",")) + QString::number(owner->m_pk);
+        }
+        if (!ids.isEmpty()) {
+            // Per owner, the date of its (count + k)-th newest stored row bounds a range of the index, where k
+            // makes up for rows whose records are judged in memory below; ties at the bound come along whole.
+            QStringList columns{QStringLiteral("r.pk")};
+            for (const Column& c : schema.columns())
+                columns.append(QStringLiteral("r.\"%1\"").arg(c.name));
+            const QString link = QStringLiteral("\"%1\"").arg(schema.columns()[schema.linkIndex()].name);
+            const QString date = QStringLiteral("\"%1\"").arg(dateField);
+            const QString sql =
+                QStringLiteral("WITH bound(owner, since) AS (SELECT o.value, IFNULL((SELECT %1 FROM %2 WHERE %3 = o.value "
+                               "ORDER BY %1 DESC LIMIT 1 OFFSET ?2), -9223372036854775808) FROM json_each(?1) AS o) "
+                               "SELECT %4 FROM bound CROSS JOIN %2 AS r ON r.%3 = bound.owner AND r.%1 >= bound.since")
+                    .arg(date, schema.table(), link, columns.join(QStringLiteral(", ")));
+            try {
+                Statement& s = m_db.statement(sql);
+                s.bind(1, ids + u']');
+                s.bind(2, qint64(count - 1 + st.changed.size() + st.deleted.size()));
+                RecordLoader loader(*this);
+                while (s.step()) {
+                    Record* r = loader.materialize(type, s);
+                    if (r->m_state != Record::State::Saved)
+                        continue;
+                    const auto slot = found.find(r->m_owner);
+                    if (slot != found.end())
+                        slot->append(r);
+                }
+            } catch (const StoreError& e) {
+                throw StoreError(e.kind(), tr("Couldn't read the store: %1").arg(e.description()));
+            }
+        }
+        for (const QList<Record*>* pending : {&st.changed, &st.inserted}) {
+            for (Record* r : *pending) {
+                const auto slot = found.find(r->m_owner);
+                if (slot != found.end())
+                    slot->append(r);
+            }
+        }
+    }
+    for (QList<Record*>& records : found) {
+        byNewest(records);
+        if (records.size() > count)
+            records.resize(count);
+    }
     return found;
 }
 

@@ -79,6 +79,15 @@ public:
     QList<Record*> fetchRecords(RecordType type, const Predicate& where, const QList<SortKey>& sortBy,
                                 qsizetype limit);
 
+    // The `count` newest records of `type` that each of `owners` holds through its link: `dateField` descending,
+    // equal dates in identity order (the order KeywordRank::newestFirst gives a history in the order it was
+    // added), unsaved inserts and changes included and pending deletes left out, as fetch() sees them. One
+    // statement reads every owner's rows through the index on (link, dateField), so a list of thousands of
+    // keywords costs one read, not one fetch each. Every owner gets an entry, empty when it holds none. Throws
+    // like fetch().
+    QHash<const Record*, QList<Record*>> fetchNewestPerOwner(RecordType type, const QList<const Record*>& owners,
+                                                            const QString& dateField, qsizetype count);
+
     void save();
     // For writes whose caller can do nothing better with a failure: save() has logged it, and every pending
     // change stays in its record and goes out with the next save that succeeds.

@@ -1,0 +1,273 @@
+// The tracked-keywords list against plain references measured in the same run, with the ratios printed at the
+// end, over 10,000 keywords with 1,000,000 scans: the rows of a first showing (keywords, metrics, the 12 newest
+// positions and the newest top apps of each) against a bare SQLite read of the same keywords, metrics and
+// positions; one search keystroke through the filter and sort against a loop that lower-cases and matches the
+// same term, notes, country and tag texts; one keyword's row built again against the whole list.
+#include "BareSqlite.h"
+#include "RatioReporter.h"
+
+#include "keywords/engine/KeywordList.h"
+#include "keywords/engine/KeywordRow.h"
+#include "model/ModelContainer.h"
+#include "model/ModelContext.h"
+#include "model/records/AppRecord.h"
+#include "model/records/Keyword.h"
+#include "model/records/KeywordMetrics.h"
+#include "model/records/Localization.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kKeywords = 10000;
+constexpr int kScansPerKeyword = 100;
+const QDateTime kNow(QDate(2024, 6, 1), QTime(12, 0), QTimeZone::utc());
+const QString kKeystroke = QStringLiteral("photo e");
+
+QString g_store;
+
+QString word(int i)
+{
+    static const char* roots[] = {"photo", "video", "editor", "filter", "collage", "music", "notes", "budget", "habit",
+                                  "sleep", "recipe", "meal", "workout", "timer", "scanner", "translate", "weather",
+                                  "planner", "journal", "camera"};
+    static const char* tails[] = {"", "s", "er", "pro", "app"};
+    return QString::fromLatin1(roots[i % 20]) + QString::fromLatin1(tails[(i / 20) % 5]);
+}
+
+// 10,000 keywords of one app in five countries, with notes, tags and metrics on most, a few favourites; then a
+// million scans written straight into the file (a realistic top-apps text each), far quicker than records.
+void writeStore(const QString& path)
+{
+    {
+        auto container = ModelContainer::open(path);
+        ModelContext& ctx = container->mainContext();
+        auto* app = ctx.insert(std::make_unique<AppRecord>(QStringLiteral("1"), QStringLiteral("com.example.lens"),
+                                                           QStringLiteral("Lens"), QStringLiteral("en-US"), std::nullopt,
+                                                           1000150, Storefront::appStore, std::nullopt, kNow));
+        const char* locales[] = {"en-US", "en-GB", "de-DE", "fr-FR", "ja", "es-MX", "pt-BR"};
+        for (const char* code : locales) {
+            auto* loc = ctx.insert(std::make_unique<Localization>(QString::fromLatin1(code), QStringLiteral("Photo Editor Pro"),
+                                                                  QStringLiteral("Collage & Filters"),
+                                                                  QStringLiteral("photo,editor,collage,photo editor,music player"),
+                                                                  QString(), QString(), QString(), std::nullopt, std::nullopt, kNow));
+            loc->setApp(app);
+        }
+        const char* countries[] = {"us", "gb", "de", "fr", "jp"};
+        for (int i = 0; i < kKeywords; ++i) {
+            auto* keyword = ctx.insert(std::make_unique<Keyword>(word(i % 100) + u' ' + word(i / 100),
+                                                                 QString::fromLatin1(countries[i % 5])));
+            keyword->setApp(app);
+            keyword->setIsFavorite(i % 97 == 0);
+            if (i % 3 == 0)
+                keyword->setNotes(QStringLiteral("Competes with %1 and %2; watch the %3 results").arg(word(i + 7), word(i + 11), word(i + 3)));
+            if (i % 5 == 0)
+                keyword->setTags({word(i % 7), i % 2 ? QStringLiteral("Brand") : QStringLiteral("core")});
+            if (i % 10 == 9)
+                continue;
+            const double popularity = 55.0 * (i % 26) / 25 + (i % 3 == 0 ? 15 : 0) + (i % 4) * 5;
+            const double difficulty = 50.0 * ((i / 7) % 13) / 12 + 20.0 * (i % 5) / 10;
+            ctx.insert(std::make_unique<KeywordMetrics>(popularity, difficulty, QStringLiteral("itunes-search-heuristic"), kNow))
+                ->setKeyword(keyword);
+        }
+        ctx.save();
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO KeywordRank (scannedAt, position, topAppsJSON, keyword) VALUES (?, ?, ?, ?)",
+                       -1, &insert, nullptr);
+    QList<TopAppSnapshot> top;
+    for (int t = 0; t < 4; ++t)
+        top.append({1000000 + t, QStringLiteral("Photo Editor %1").arg(t), QStringLiteral("Studio %1").arg(t),
+                    QStringLiteral("https://is1-ssl.mzstatic.example/%1/60x60bb.jpg").arg(t)});
+    const QByteArray topApps = TopAppSnapshot::encodeList(top).toUtf8();
+    const qint64 start = kNow.toMSecsSinceEpoch() * 1000;
+    for (int scan = 0; scan < kScansPerKeyword; ++scan) {
+        for (int k = 1; k <= kKeywords; ++k) {
+            sqlite3_bind_int64(insert, 1, start - qint64(kScansPerKeyword - scan) * 86'400'000'000);
+            if ((k + scan) % 5)
+                sqlite3_bind_int64(insert, 2, (k * 31 + scan) % 200 + 1);
+            else
+                sqlite3_bind_null(insert, 2);
+            sqlite3_bind_text(insert, 3, topApps.constData(), int(topApps.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(insert, 4, k);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// The keywords, their metrics and each one's 12 newest positions, read with one prepared statement per
+// keyword through the same index: the least a first showing must read.
+void BM_FirstShow_BareSqlite(benchmark::State& state)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(g_store).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* newest = nullptr;
+    sqlite3_prepare_v2(db, "SELECT position FROM KeywordRank WHERE keyword = ? ORDER BY scannedAt DESC LIMIT 12", -1,
+                       &newest, nullptr);
+    for (auto _ : state) {
+        qint64 total = readEveryColumn(db, "SELECT pk, term, country, tags, isFavorite, notes, addedAt, app FROM Keyword")
+                       + readEveryColumn(db, "SELECT popularity, difficulty, keyword FROM KeywordMetrics");
+        for (int k = 1; k <= kKeywords; ++k) {
+            sqlite3_bind_int64(newest, 1, k);
+            while (sqlite3_step(newest) == SQLITE_ROW)
+                total += sqlite3_column_int64(newest, 0);
+            sqlite3_reset(newest);
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    sqlite3_finalize(newest);
+    sqlite3_close(db);
+}
+
+// The rows of a first showing, sorted by rank, on a store just opened (its keywords and metrics in memory, as
+// every view finds them; no scan read yet).
+void BM_FirstShow_Rows(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto container = ModelContainer::open(g_store);
+        AppRecord* app = container->mainContext().fetchFirst<AppRecord>();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(keywords::buildSortedRows(*app, {}, keywords::SortMode::rank).size());
+        state.PauseTiming();
+        container.reset();
+        state.ResumeTiming();
+    }
+}
+
+// Context: the scans' read alone, on a store just opened.
+void BM_FirstShow_ScansOnly(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto container = ModelContainer::open(g_store);
+        AppRecord* app = container->mainContext().fetchFirst<AppRecord>();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(keywords::recentScans(app->keywords()).size());
+        state.PauseTiming();
+        container.reset();
+        state.ResumeTiming();
+    }
+}
+
+// For context: the same with opening the store (reading every resident record) inside the timing.
+void BM_FirstShow_OpenAndRows(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto container = ModelContainer::open(g_store);
+        AppRecord* app = container->mainContext().fetchFirst<AppRecord>();
+        benchmark::DoNotOptimize(keywords::buildSortedRows(*app, {}, keywords::SortMode::rank).size());
+        state.PauseTiming();
+        container.reset();
+        state.ResumeTiming();
+    }
+}
+
+struct Shown {
+    std::unique_ptr<ModelContainer> container;
+    AppRecord* app = nullptr;
+    QList<keywords::KeywordRow> rows;
+};
+Shown g_shown;
+
+void BM_Keystroke_PlainLoop(benchmark::State& state)
+{
+    const QString needle = kKeystroke.toLower();
+    for (auto _ : state) {
+        qsizetype kept = 0;
+        for (const Keyword* keyword : g_shown.app->keywords()) {
+            bool match = keyword->term().toLower().contains(needle) || keyword->notes().toLower().contains(needle)
+                         || keyword->country().toLower().contains(needle);
+            for (qsizetype t = 0; !match && t < keyword->tags().size(); ++t)
+                match = keyword->tags()[t].toLower().contains(needle);
+            kept += match ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(kept);
+    }
+}
+
+void BM_Keystroke_Pipeline(benchmark::State& state)
+{
+    keywords::KeywordFilter filter;
+    filter.search = kKeystroke;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(keywords::listOrder(g_shown.rows, filter, keywords::SortMode::rank).size());
+}
+
+void BM_OneRow(benchmark::State& state)
+{
+    const keywords::KeywordRowContext context = keywords::KeywordRowContext::make(*g_shown.app);
+    const Keyword* keyword = g_shown.app->keywords()[4321];
+    for (auto _ : state)
+        benchmark::DoNotOptimize(keywords::makeRow(*keyword, context).history.size());
+}
+
+void BM_AllRows(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(keywords::buildRows(*g_shown.app).size());
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    std::printf("Generating %d keywords and %d scans...\n", kKeywords, kKeywords * kScansPerKeyword);
+    std::fflush(stdout);
+    g_store = dir.filePath(QStringLiteral("Quorvix.store"));
+    writeStore(g_store);
+
+    // The first-show runs open and close the store themselves; the shown list keeps a copy of its own open.
+    QDir().mkpath(dir.filePath(QStringLiteral("shown")));
+    const QString shownStore = dir.filePath(QStringLiteral("shown/Quorvix.store"));
+    QFile::copy(g_store, shownStore);
+    g_shown.container = ModelContainer::open(shownStore);
+    g_shown.app = g_shown.container->mainContext().fetchFirst<AppRecord>();
+    g_shown.rows = keywords::buildRows(*g_shown.app);
+
+    using benchmark::RegisterBenchmark;
+    RegisterBenchmark("FirstShow/BareSqlite", BM_FirstShow_BareSqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
+    RegisterBenchmark("FirstShow/Rows", BM_FirstShow_Rows)->Unit(benchmark::kMillisecond)->UseRealTime();
+    RegisterBenchmark("FirstShow/ScansOnly", BM_FirstShow_ScansOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+    RegisterBenchmark("FirstShow/OpenAndRows", BM_FirstShow_OpenAndRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+    RegisterBenchmark("Keystroke/PlainLoop", BM_Keystroke_PlainLoop)->Unit(benchmark::kMicrosecond)->UseRealTime();
+    RegisterBenchmark("Keystroke/Pipeline", BM_Keystroke_Pipeline)->Unit(benchmark::kMicrosecond)->UseRealTime();
+    RegisterBenchmark("Rows/One", BM_OneRow)->Unit(benchmark::kMicrosecond)->UseRealTime();
+    RegisterBenchmark("Rows/All", BM_AllRows)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    reporter.ratio("first show: rows of 10,000 keywords vs bare SQLite read", "FirstShow/Rows/real_time",
+                   "FirstShow/BareSqlite/real_time", 3.0);
+    reporter.ratio("one search keystroke vs plain lower-case-and-match loop", "Keystroke/Pipeline/real_time",
+                   "Keystroke/PlainLoop/real_time", 4.0);
+    reporter.ratio("one keyword's row built again vs the whole list", "Rows/One/real_time", "Rows/All/real_time", 0.05);
+    reporter.note("first show with opening the store vs bare SQLite read", "FirstShow/OpenAndRows/real_time",
+                  "FirstShow/BareSqlite/real_time", "opening reads every resident record, which every view shares");
+    reporter.note("reading the newest scans alone vs bare SQLite read", "FirstShow/ScansOnly/real_time",
+                  "FirstShow/BareSqlite/real_time", "the scans become records of the context, which other views share");
+    benchmark::Shutdown();
+    g_shown = {};  // closes the store while its folder still exists
+    return 0;
+}
