@@ -4,6 +4,7 @@
 // languages are) against a loop that lower-cases every term; the CSV export of 10,000 keywords with 1,000,000
 // scans against a bare SQLite read of the columns it shows.
 #include "BareSqlite.h"
+#include "BenchRanks.h"
 #include "RatioReporter.h"
 
 #include "clients/itunes/ITunesSearchProvider.h"
@@ -222,34 +223,7 @@ void writeHistory(const QString& path)
         track(ctx, app);
         ctx.save();
     }
-    sqlite3* db = nullptr;
-    sqlite3_open(QFile::encodeName(path).constData(), &db);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO KeywordRank (scannedAt, position, topAppsJSON, keyword) VALUES (?, ?, ?, ?)",
-                       -1, &insert, nullptr);
-    QList<TopAppSnapshot> top;
-    for (int t = 0; t < 4; ++t)
-        top.append({1000000 + t, QStringLiteral("Photo Editor %1").arg(t), QStringLiteral("Studio %1").arg(t),
-                    QStringLiteral("https://is1-ssl.mzstatic.example/%1/60x60bb.jpg").arg(t)});
-    const QByteArray topApps = TopAppSnapshot::encodeList(top).toUtf8();
-    const qint64 start = kNow.toMSecsSinceEpoch() * 1000;
-    for (int scan = 0; scan < kScansPerKeyword; ++scan) {
-        for (int k = 1; k <= kKeywords; ++k) {
-            sqlite3_bind_int64(insert, 1, start - qint64(kScansPerKeyword - scan) * 86'400'000'000);
-            if ((k + scan) % 5)
-                sqlite3_bind_int64(insert, 2, (k * 31 + scan) % 200 + 1);
-            else
-                sqlite3_bind_null(insert, 2);
-            sqlite3_bind_text(insert, 3, topApps.constData(), int(topApps.size()), SQLITE_STATIC);
-            sqlite3_bind_int64(insert, 4, k);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        }
-    }
-    sqlite3_finalize(insert);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    insertBenchRanks(path, kKeywords, kScansPerKeyword, kNow);
 }
 
 void BM_ExportCSV(benchmark::State& state)

@@ -4,6 +4,7 @@
 // positions; one search keystroke through the filter and sort against a loop that lower-cases and matches the
 // same term, notes, country and tag texts; one keyword's row built again against the whole list.
 #include "BareSqlite.h"
+#include "BenchRanks.h"
 #include "RatioReporter.h"
 
 #include "keywords/engine/KeywordList.h"
@@ -82,34 +83,7 @@ void writeStore(const QString& path)
         }
         ctx.save();
     }
-    sqlite3* db = nullptr;
-    sqlite3_open(QFile::encodeName(path).constData(), &db);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO KeywordRank (scannedAt, position, topAppsJSON, keyword) VALUES (?, ?, ?, ?)",
-                       -1, &insert, nullptr);
-    QList<TopAppSnapshot> top;
-    for (int t = 0; t < 4; ++t)
-        top.append({1000000 + t, QStringLiteral("Photo Editor %1").arg(t), QStringLiteral("Studio %1").arg(t),
-                    QStringLiteral("https://is1-ssl.mzstatic.example/%1/60x60bb.jpg").arg(t)});
-    const QByteArray topApps = TopAppSnapshot::encodeList(top).toUtf8();
-    const qint64 start = kNow.toMSecsSinceEpoch() * 1000;
-    for (int scan = 0; scan < kScansPerKeyword; ++scan) {
-        for (int k = 1; k <= kKeywords; ++k) {
-            sqlite3_bind_int64(insert, 1, start - qint64(kScansPerKeyword - scan) * 86'400'000'000);
-            if ((k + scan) % 5)
-                sqlite3_bind_int64(insert, 2, (k * 31 + scan) % 200 + 1);
-            else
-                sqlite3_bind_null(insert, 2);
-            sqlite3_bind_text(insert, 3, topApps.constData(), int(topApps.size()), SQLITE_STATIC);
-            sqlite3_bind_int64(insert, 4, k);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        }
-    }
-    sqlite3_finalize(insert);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    insertBenchRanks(path, kKeywords, kScansPerKeyword, kNow);
 }
 
 // The keywords, their metrics and each one's 12 newest positions, read with one prepared statement per
