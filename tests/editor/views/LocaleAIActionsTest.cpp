@@ -239,6 +239,7 @@ TEST_F(AIActionsTest, APropagateKeepsWhatIsTypedIntoATargetDuringTheWait)
         for (const QString& code : c.codes.mid(2))
             EXPECT_EQ(app->localization(code)->title(), QStringLiteral("title ") + code.left(2)) << code.toStdString();
         EXPECT_EQ(openRouter.chats().size(), c.codes.size() - 1);
+        testsupport::shoot(view.get(), QStringLiteral("propagate-kept-%1.png").arg(c.codes.size()));
 
         view.reset();
         ctx().remove(app);
