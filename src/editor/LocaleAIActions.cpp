@@ -91,16 +91,25 @@ QCoro::Task<> LocaleAIActions::propagateField(AIField field, Localization* sourc
         self->m_progress = tr("Translating → %1").arg(code);
         emit self->changed();
     };
-    const QStringList written = co_await service->propagateField(field, source->locale(), targets, app, aiModel(),
-                                                                 AIService::kTranslationTemperature, progress);
+    const AIService::Propagated propagated = co_await service->propagateField(
+        field, source->locale(), targets, app, aiModel(), AIService::kTranslationTemperature, progress);
     if (!self)
         co_return;
 
-    // A target removed while the run waited is skipped, not failed.
+    const QStringList& written = propagated.written;
+    // A target removed while the run waited is skipped, not failed; one the user typed into is kept, not failed.
     const auto failed = std::count_if(targets.cbegin(), targets.cend(), [&](const QString& code) {
-        return !written.contains(code) && !app->isDeleted() && app->localization(code);
+        return !written.contains(code) && !propagated.kept.contains(code) && !app->isDeleted()
+            && app->localization(code);
     });
-    if (written.isEmpty()) {
+    const QString name = aifield::rawValue(field);
+    const QString keptCodes = text::joinCodes(propagated.kept);
+    if (written.isEmpty() && !propagated.kept.isEmpty()) {
+        QString line = tr("Nothing propagated: your edits to %1 on %2 were kept.").arg(name, keptCodes);
+        if (failed > 0)
+            line += u' ' + tr("%1 failed.").arg(text::countedNoun(failed, tr("locale")));
+        setResult(Result{line, failed > 0 ? Result::Tone::partial : Result::Tone::success});
+    } else if (written.isEmpty()) {
         // Read at once: the service's phase still holds this run's outcome ("<locale>: <why>").
         const auto* error = std::get_if<AIService::Error>(&service->phase());
         setResult(Result{error ? tr("Propagate failed — check AI settings. %1").arg(error->text)
@@ -108,7 +117,9 @@ QCoro::Task<> LocaleAIActions::propagateField(AIField field, Localization* sourc
                          Result::Tone::failure});
     } else {
         QString line = tr("%1 propagated to %2. They now have unpushed edits — review and push when ready.")
-                           .arg(capitalized(aifield::rawValue(field)), text::countedNoun(written.size(), tr("locale")));
+                           .arg(capitalized(name), text::countedNoun(written.size(), tr("locale")));
+        if (!propagated.kept.isEmpty())
+            line += u' ' + tr("Your edits to %1 on %2 made during the run were kept.").arg(name, keptCodes);
         if (failed > 0)
             line += u' ' + tr("%1 failed.").arg(text::countedNoun(failed, tr("locale")));
         // Named by locale: the one field went into each.
@@ -206,15 +217,11 @@ LocaleAIActions::Written LocaleAIActions::write(AIService& service, const Listin
     // Decided now, after the wait: a field the user changed since the run started stays as typed (for Fill that
     // is every field no longer empty, since each started empty).
     Written written;
+    written.kept = service.applyDraftWhereUnchanged(answer, target, started);
     for (auto it = started.cbegin(); it != started.cend(); ++it) {
-        if (target.text(aifield::listingField(it.key())) == it.value())
+        if (!written.kept.contains(it.key()))
             written.fields.insert(it.key());
-        else
-            written.kept.insert(it.key());
     }
-    if (written.fields.isEmpty())
-        return written;
-    service.applyDraft(answer, target, written.fields);
     for (const AIField f : std::as_const(written.fields)) {
         if (!budget::fieldsOver(target, {aifield::listingField(f)}).isEmpty())
             written.overBudget.insert(f);

@@ -29,8 +29,9 @@ class Localization;
 // - A translation that answers an empty text for a field whose source holds one is no translation: that target
 //   fails and keeps its text. A failure line adds the service's description of the cause.
 // - A text stored longer than its budget is named in the result line, which then takes the partial tone.
-// - Which fields a Sync or Fill writes is decided when the answer comes: a field the user changed during the
-//   wait keeps what was typed, and the result line names it.
+// - Which fields a Sync or Fill writes, and which targets a Propagate writes, is decided when the answer comes:
+//   a field the user changed during the wait keeps what was typed, and the result line names it (for a
+//   Propagate, the locales that kept it).
 // - Busy state is per locale (and one propagated field), so several runs may go at once and one ending never
 //   clears another's.
 // - A run goes on when this object goes (the editor closed): it keeps its AI service alive, writes what it

@@ -119,6 +119,18 @@ void AIService::applyDraft(const ListingDraft& draft, Localization& localization
     m_context.saveLeavingFailure();
 }
 
+QSet<AIField> AIService::applyDraftWhereUnchanged(const ListingDraft& draft, Localization& localization,
+                                                  const QMap<AIField, QString>& started)
+{
+    QSet<AIField> unchanged;
+    QSet<AIField> kept;
+    for (auto it = started.cbegin(); it != started.cend(); ++it)
+        (localization.text(aifield::listingField(it.key())) == it.value() ? unchanged : kept).insert(it.key());
+    if (!unchanged.isEmpty())
+        applyDraft(draft, localization, unchanged);
+    return kept;
+}
+
 QString AIService::defaultModelId(ModelContext& context)
 {
     const AppSettings* settings = context.fetchFirst<AppSettings>();

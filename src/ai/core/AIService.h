@@ -105,6 +105,11 @@ public:
     // Copies the draft's texts of the fields in `fields` (empty texts too) into `localization`, stamps
     // updatedAt and saves, ignoring a failed save. The phase is not touched.
     void applyDraft(const ListingDraft& draft, Localization& localization, const QSet<AIField>& fields);
+    // A run's write decided at write time: `started` holds what each field to write held when the run began.
+    // Applies the draft (as applyDraft) to the fields that still hold that text and gives the others, which the
+    // user changed meanwhile and keep what was typed. Nothing is saved when every field was changed.
+    QSet<AIField> applyDraftWhereUnchanged(const ListingDraft& draft, Localization& localization,
+                                           const QMap<AIField, QString>& started);
 
     // `count` alternative texts for one field of `localization` (running "Generating <field> for <locale>"),
     // stored as unaccepted suggestions of the app with one prompt hash, and returned in reply order. Empty on a
@@ -138,12 +143,19 @@ public:
                                                                           QStringList targets, AppRecord* app,
                                                                           QString model, double temperature,
                                                                           LocaleProgress onProgress = {});
+    // The targets a propagation wrote, and those it left because the user changed the field during the run.
+    struct Propagated {
+        QStringList written;
+        QStringList kept;
+        bool operator==(const Propagated&) const = default;
+    };
     // Translates one field of the app's `sourceLocale` into the targets and writes only that field into each
-    // target's localization; the codes written. A target whose reply leaves the field empty while the source's
-    // is not is a failure (its text stays) and counts in the final phase. Targets the app has no localization of
-    // are skipped; an unknown source locale sends nothing and gives nothing.
-    QCoro::Task<QStringList> propagateField(AIField field, QString sourceLocale, QStringList targets, AppRecord* app,
-                                            QString model, double temperature, LocaleProgress onProgress = {});
+    // target's localization whose field still holds what it held when the call began (the others are kept).
+    // A target whose reply leaves the field empty while the source's is not is a failure (its text stays) and
+    // counts in the final phase. Targets the app has no localization of are skipped; an unknown source locale
+    // sends nothing and gives nothing.
+    QCoro::Task<Propagated> propagateField(AIField field, QString sourceLocale, QStringList targets, AppRecord* app,
+                                           QString model, double temperature, LocaleProgress onProgress = {});
 
     // The model id the settings name (the first settings record's), or "anthropic/claude-sonnet-4.5" when
     // there is no settings record.

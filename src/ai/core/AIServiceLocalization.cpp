@@ -99,15 +99,23 @@ QCoro::Task<LocalizationResult<PlayListingDraft>> AIService::localizePlayListing
                                                         std::move(userPrompt), std::move(parse));
 }
 
-QCoro::Task<QStringList> AIService::propagateField(AIField field, QString sourceLocale, QStringList targets,
-                                                   AppRecord* app, QString model, double temperature,
-                                                   LocaleProgress onProgress)
+QCoro::Task<AIService::Propagated> AIService::propagateField(AIField field, QString sourceLocale, QStringList targets,
+                                                             AppRecord* app, QString model, double temperature,
+                                                             LocaleProgress onProgress)
 {
     const auto keepAlive = weak_from_this().lock();
     const Localization* sourceLocalization = app && !app->isDeleted() ? app->localization(sourceLocale) : nullptr;
     if (!sourceLocalization)
         co_return {};
     const ListingDraft source = ListingDraft::of(*sourceLocalization);
+    // What each target's field holds now: one that differs when the answers are written was typed into during
+    // the wait, and the user's text stays.
+    const ListingField listingField = aifield::listingField(field);
+    QMap<QString, QString> started;
+    for (const QString& code : std::as_const(targets)) {
+        if (const Localization* target = app->localization(code))
+            started.insert(code, target->text(listingField));
+    }
     const LocalizationResult<ListingDraft> result
         = co_await localizeListing(source, sourceLocale, targets, app, model, temperature, std::move(onProgress));
     if (app->isDeleted() || result.drafts.isEmpty())
@@ -120,10 +128,10 @@ QCoro::Task<QStringList> AIService::propagateField(AIField field, QString source
     const QString& sourceText = source.text(field);
     QMap<QString, QString> errors = result.errors;
     qsizetype empty = 0;
-    QStringList written;
+    Propagated propagated;
     for (auto it = result.drafts.cbegin(); it != result.drafts.cend(); ++it) {
         Localization* target = app->localization(it.key());
-        if (!target)
+        if (!target || !started.contains(it.key()))
             continue;
         // An answer without the field is no translation of it: the target keeps its text.
         if (it->text(field).isEmpty() && !sourceText.isEmpty()) {
@@ -133,10 +141,12 @@ QCoro::Task<QStringList> AIService::propagateField(AIField field, QString source
             ++empty;
             continue;
         }
-        applyDraft(*it, *target, {field});
-        written.append(it.key());
+        QMap<AIField, QString> before;
+        before.insert(field, started.value(it.key()));
+        (applyDraftWhereUnchanged(*it, *target, before).isEmpty() ? propagated.written : propagated.kept)
+            .append(it.key());
     }
     if (empty > 0)
         finishLocalization(errors, result.drafts.size() - empty, targets.size());
-    co_return written;
+    co_return propagated;
 }

@@ -95,7 +95,8 @@ TEST_F(AIServiceFakeDraftsTest, ListingDraftsAndTranslationsFillEveryFieldInTheA
     EXPECT_EQ(japanese.videoUrl, play.videoUrl);
 
     const QStringList written = run(service->propagateField(AIField::promoText, QStringLiteral("en-US"),
-                                                            {QStringLiteral("ja")}, atlas, QStringLiteral("m"), 0.5));
+                                                            {QStringLiteral("ja")}, atlas, QStringLiteral("m"), 0.5))
+                                    .written;
     EXPECT_EQ(written, QStringList{QStringLiteral("ja")});
     EXPECT_TRUE(hasKana(locale(QStringLiteral("ja"))->promoText()));
 }

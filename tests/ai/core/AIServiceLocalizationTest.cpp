@@ -114,7 +114,7 @@ TEST_F(AIServiceLocalizationTest, PropagatingWritesOnlyThatFieldAndNeverAnEmptyA
 
     const QStringList written = run(service->propagateField(
         AIField::subtitle, QStringLiteral("en-US"),
-        {QStringLiteral("ja"), QStringLiteral("de-DE"), QStringLiteral("fr-FR")}, atlas, kModel, 0.5));
+        {QStringLiteral("ja"), QStringLiteral("de-DE"), QStringLiteral("fr-FR")}, atlas, kModel, 0.5)).written;
 
     EXPECT_EQ(written, QStringList{QStringLiteral("ja")});  // fr-FR is no locale of the app
     reopen();
@@ -131,7 +131,7 @@ TEST_F(AIServiceLocalizationTest, PropagatingWritesOnlyThatFieldAndNeverAnEmptyA
     // An unknown source sends nothing.
     EXPECT_TRUE(run(service->propagateField(AIField::title, QStringLiteral("pt-BR"), {QStringLiteral("ja")}, atlas,
                                             kModel, 0.5))
-                    .isEmpty());
+                    .written.isEmpty());
     EXPECT_EQ(fake.chats().size(), 3);
 }
 
@@ -140,9 +140,33 @@ TEST_F(AIServiceLocalizationTest, AnEmptySourceFieldMayBePropagatedEmpty)
     answerFor(QStringLiteral("de-DE"), ChatAnswer(json({{"promoText", ""}})));
     locale(QStringLiteral("de-DE"))->setPromoText(QStringLiteral("Alt"));
     const QStringList written = run(service->propagateField(AIField::promoText, QStringLiteral("ja"),
-                                                            {QStringLiteral("de-DE")}, atlas, kModel, 0.5));
+                                                            {QStringLiteral("de-DE")}, atlas, kModel, 0.5))
+                                    .written;
     EXPECT_EQ(written, QStringList{QStringLiteral("de-DE")});
     EXPECT_EQ(locale(QStringLiteral("de-DE"))->promoText(), QString());
+    EXPECT_EQ(phases.last(), QStringLiteral("done"));
+}
+
+// The German subtitle changes while Japanese is still being asked: German keeps it, Japanese is written.
+TEST_F(AIServiceLocalizationTest, ATargetWhoseFieldChangedDuringTheRunKeepsIt)
+{
+    answerFor(QStringLiteral("de-DE"), ChatAnswer(json({{"subtitle", "Wandern offline"}})));
+    answerFor(QStringLiteral("ja"), ChatAnswer(json({{"subtitle", "ハイキングメモ"}})));
+    Localization* german = locale(QStringLiteral("de-DE"));
+    const auto typeIntoGerman = [&](const QString& code) {
+        if (code == QStringLiteral("ja"))
+            german->setSubtitle(QStringLiteral("Meine Notizen"));
+    };
+
+    const AIService::Propagated propagated
+        = run(service->propagateField(AIField::subtitle, QStringLiteral("en-US"),
+                                      {QStringLiteral("de-DE"), QStringLiteral("ja")}, atlas, kModel, 0.5,
+                                      typeIntoGerman));
+
+    EXPECT_EQ(propagated.written, QStringList{QStringLiteral("ja")});
+    EXPECT_EQ(propagated.kept, QStringList{QStringLiteral("de-DE")});
+    EXPECT_EQ(german->subtitle(), QStringLiteral("Meine Notizen"));
+    EXPECT_EQ(locale(QStringLiteral("ja"))->subtitle(), QStringLiteral("ハイキングメモ"));
     EXPECT_EQ(phases.last(), QStringLiteral("done"));
 }
 

@@ -184,6 +184,70 @@ TEST_F(AIActionsTest, WhatIsTypedIntoTheTargetDuringTheWaitIsKept)
     }
 }
 
+// "Translate to every locale" beside the primary's title, and the user types into the German card's title while
+// the answers are on their way: German keeps what was typed, the others get the translation, the line says so.
+TEST_F(AIActionsTest, APropagateKeepsWhatIsTypedIntoATargetDuringTheWait)
+{
+    struct Case {
+        const char* name;
+        QStringList codes;
+        QString line;
+    };
+    const Case cases[] = {
+        {"others written", {"en-US", "de-DE", "fr-FR", "ja"},
+         QStringLiteral("Title propagated to 2 locales. They now have unpushed edits — review and push when ready. "
+                        "Your edits to title on de-DE made during the run were kept.")},
+        {"nothing else to write", {"en-US", "de-DE"},
+         QStringLiteral("Nothing propagated: your edits to title on de-DE were kept.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppRecord* app = storeApp(c.codes);
+        app->localization(QStringLiteral("en-US"))->setTitle(QStringLiteral("Atlas Trails"));
+        ctx().save();
+        for (const QString& code : c.codes.mid(1)) {
+            answerFor(code,
+                      FakeOpenRouter::chatReply(draftAnswer(code.left(2))).after(std::chrono::milliseconds(300)));
+        }
+        auto view = std::make_unique<ListingEditorView>(*app, nav);
+        view->resize(1000, 2400);  // tall enough that the German card opens below the primary's
+        view->show();
+        QWidget* german = view->cardFor(QStringLiteral("de-DE"));
+        ASSERT_TRUE(german);
+        const auto germanTitleShown = [&] {
+            const auto* title = german->findChild<TextFieldWithCounter*>(QStringLiteral("titleEditor"));
+            return title && title->lineEdit()->isVisible();
+        };
+        if (!germanTitleShown())  // a card the editor did not open itself is opened as the user would
+            QTest::mouseClick(testsupport::child<QWidget>(*german, "header"), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil(germanTitleShown));
+        QLineEdit* germanTitle = german->findChild<TextFieldWithCounter*>(QStringLiteral("titleEditor"))->lineEdit();
+
+        QTest::mouseClick(
+            testsupport::child<QToolButton>(*view->cardFor(QStringLiteral("en-US")), "titleTranslateButton"),
+            Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return openRouter.chats().size() == 1; }));
+        germanTitle->selectAll();
+        QTest::keyClicks(germanTitle, QStringLiteral("Mein Titel"));
+        auto* banner = testsupport::child<ResultBanner>(*view, "resultBanner");
+        ASSERT_TRUE(banner->isHidden() || banner->text().isEmpty()) << "the answers came before the typing";
+
+        ASSERT_TRUE(waitUntil([&] { return !banner->isHidden() && !banner->text().isEmpty(); }));
+        EXPECT_EQ(banner->text(), c.line);
+        EXPECT_EQ(app->localization(QStringLiteral("de-DE"))->title(), QStringLiteral("Mein Titel"));
+        EXPECT_EQ(germanTitle->text(), QStringLiteral("Mein Titel"));
+        for (const QString& code : c.codes.mid(2))
+            EXPECT_EQ(app->localization(code)->title(), QStringLiteral("title ") + code.left(2)) << code.toStdString();
+        EXPECT_EQ(openRouter.chats().size(), c.codes.size() - 1);
+        testsupport::shoot(view.get(), QStringLiteral("propagate-kept-%1.png").arg(c.codes.size()));
+
+        view.reset();
+        ctx().remove(app);
+        ctx().save();
+        openRouter.server().clearRequests();
+    }
+}
+
 TEST_F(AIActionsTest, AFailedRunNamesItsCauseOnTheLineAndInTheLogWithoutTheKey)
 {
     AppRecord* app = storeApp({"en-US", "de-DE"});
