@@ -104,6 +104,37 @@ TEST_F(StoreScenarioTest, EverythingSavedComesBackAndDeletingTheAppTakesWhatItOw
     EXPECT_EQ(events.first()->summary(), QStringLiteral("Synced"));
 }
 
+// A text read back equal to an earlier column of its row shares that column's string: what comes back must still
+// be each column's own bytes, and editing one must leave the other as stored.
+TEST_F(StoreScenarioTest, TextsEqualToTheirBaselinesComeBackAsTheirOwnValues)
+{
+    const QString description = QStringLiteral("Line one\r\nLine two \u00E9\U0001F4F7 ") + QString(200, u'x');
+    auto* loc = ctx().insert(std::make_unique<Localization>(QStringLiteral("de-DE"), QStringLiteral("T"),
+                                                            QStringLiteral("Same"), QStringLiteral("Same"),
+                                                            description, description, QString(), std::nullopt,
+                                                            std::nullopt, at(1000)));
+    loc->setApp(buildApp());
+    ctx().save();
+    loc->setAppDescription(description + u'!');  // one unit longer than its baseline, equal to it otherwise
+    ctx().save();
+
+    reopen();
+    const QList<Localization*> found = ctx().fetch<Localization>(field("locale") == "de-DE" && field("title") == "T");
+    ASSERT_EQ(found.size(), 1);
+    Localization* back = found.first();
+    EXPECT_EQ(back->appDescription(), description + u'!');
+    EXPECT_EQ(back->baseline(ListingField::appDescription), description);
+    EXPECT_EQ(back->promoText(), description);
+    EXPECT_EQ(back->baseline(ListingField::promoText), description);
+    EXPECT_EQ(back->subtitle(), QStringLiteral("Same"));
+    EXPECT_EQ(back->keywords(), QStringLiteral("Same"));
+
+    back->setPromoText(back->promoText() + QStringLiteral(" more"));
+    EXPECT_EQ(back->baseline(ListingField::promoText), description);
+    EXPECT_TRUE(back->isPromoTextDirty());
+    EXPECT_EQ(back->appDescription(), description + u'!');
+}
+
 TEST_F(StoreScenarioTest, DeletingOneLocalizationOrKeywordLeavesTheRestInPlace)
 {
     AppRecord* app = buildApp();

@@ -7,6 +7,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 QString encodeList(const QStringList& list)
@@ -57,8 +60,12 @@ class Reader final : public FieldVisitor {
 public:
     Reader(const Statement& s, int first) : m_s(s), m_column(first) {}
 
-    void field(const char*, QString& v) override { v = m_s.text(m_column++); }
-    void field(const char*, std::optional<QString>& v) override { v = nullable(&Statement::text); }
+    void field(const char*, QString& v) override { v = text(m_column++); }
+    void field(const char*, std::optional<QString>& v) override
+    {
+        const int c = m_column++;
+        v = m_s.isNull(c) ? std::nullopt : std::optional<QString>(text(c));
+    }
     void field(const char*, qint64& v) override { v = m_s.integer(m_column++); }
     void field(const char*, std::optional<qint64>& v) override { v = nullable(&Statement::integer); }
     void field(const char*, double& v) override { v = m_s.real(m_column++); }
@@ -90,8 +97,26 @@ private:
         return (m_s.*get)(c);
     }
 
+    // A listing keeps a baseline beside each text, and the two are the same until the user edits: a long text
+    // whose bytes an earlier column of the row already had shares that column's decoded string, so a clean
+    // listing is decoded and held once.
+    QString text(int column)
+    {
+        const QByteArrayView bytes = m_s.utf8(column);
+        if (bytes.size() < kSharedTextBytes)
+            return QString::fromUtf8(bytes);
+        for (const auto& [earlier, decoded] : m_longTexts) {
+            if (earlier == bytes)
+                return decoded;
+        }
+        m_longTexts.emplace_back(bytes, QString::fromUtf8(bytes));
+        return m_longTexts.back().second;
+    }
+
+    static constexpr qsizetype kSharedTextBytes = 1;
     const Statement& m_s;
     int m_column;
+    std::vector<std::pair<QByteArrayView, QString>> m_longTexts;
 };
 
 // Walks the field list up to one index and keeps that field's stored value.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 struct sqlite3;
@@ -31,6 +32,9 @@ public:
     qint64 integer(int column) const;
     double real(int column) const;
     QString text(int column) const;
+    // A text column's stored UTF-8 bytes, without decoding them: valid until the next step or reset, as every
+    // column of a row is stored as text and so is never converted in place.
+    QByteArrayView utf8(int column) const;
     QByteArray bytes(int column) const;
 
 private:
