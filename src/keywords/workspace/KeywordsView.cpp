@@ -1,5 +1,6 @@
 #include "keywords/workspace/KeywordsView.h"
 
+#include "editor/LocaleFlag.h"
 #include "keywords/engine/KeywordCSVExporter.h"
 #include "keywords/workspace/KeywordTableModel.h"
 #include "model/ModelContext.h"
@@ -14,6 +15,7 @@
 #include "nav/holders/ScanHolder.h"
 #include "platform/prefs/PrefKeys.h"
 #include "platform/system/Log.h"
+#include "platform/text/LocaleNames.h"
 #include "platform/text/Text.h"
 #include "ui/widgets/EmptyStatePanel.h"
 #include "workspace/FrameText.h"
@@ -92,6 +94,30 @@ bool hasImportableKeywords(const AppRecord& app)
     const QList<Localization*> locales = app.localizations();
     return std::any_of(locales.cbegin(), locales.cend(),
                        [](const Localization* loc) { return !text::trimSpaces(loc->keywords()).isEmpty(); });
+}
+
+QStringList appLocales(const AppRecord& app)
+{
+    QStringList codes;
+    for (const Localization* loc : app.localizations())
+        codes.append(loc->locale());
+    codes.sort();
+    return codes;
+}
+
+// The app's locales whose code, lower-cased, reads the keyword's country after its first "-" (or as a whole
+// without one): "en-US" for us, "fr" for fr, "zh-Hans" only for hans. Every locale when none does.
+QStringList marketsLocales(const QString& country, const QStringList& locales)
+{
+    const QString wanted = country.toLower();
+    QStringList matching;
+    for (const QString& code : locales) {
+        const QString lower = code.toLower();
+        const qsizetype dash = lower.indexOf(u'-');
+        if ((dash < 0 ? lower : lower.mid(dash + 1)) == wanted)
+            matching.append(code);
+    }
+    return matching.isEmpty() ? locales : matching;
 }
 
 QLabel* hintLine(const QString& richText, QWidget* parent)
@@ -492,6 +518,13 @@ void KeywordsView::exportCSV()
     dialog->show();
 }
 
+void KeywordsView::jumpToLocale(const QString& locale)
+{
+    m_nav.setActiveView(AppView::markets);
+    m_nav.setMarketsSelectedLocale(locale);
+    m_nav.setPendingLocale(locale);
+}
+
 void KeywordsView::showContextMenu(const QPoint& position)
 {
     const QModelIndex clicked = m_table->indexAt(position);
@@ -509,14 +542,33 @@ void KeywordsView::showContextMenu(const QPoint& position)
     }
     QMenu menu(this);
     menu.setToolTipsVisible(true);
+    // The inspector, the suggestions sheet and removal come with the table's painted cells.
+    const auto notYet = [&menu](const QString& title) {
+        QAction* action = menu.addAction(title);
+        action->setEnabled(false);
+        action->setToolTip(frametext::notAvailableYet(title));
+    };
     if (chosen.size() == 1) {
         Keyword* only = chosen.first();
         menu.addAction(only->isFavorite() ? tr("Unfavorite") : tr("Favorite"), this, [this, only] { toggleFavorite(only); });
+        notYet(tr("Inspect"));
         QAction* scanNow = menu.addAction(tr("Scan now"), this, [this, only] {
             if (ownsKeyword(only))
                 scan({only});
         });
         scanNow->setEnabled(!m_scanHolder->isRunning());
+        notYet(tr("Get suggestions"));
+        const QStringList locales = marketsLocales(only->country(), appLocales(m_app));
+        if (!locales.isEmpty()) {
+            menu.addSeparator();
+            QMenu* markets = menu.addMenu(tr("Open in Markets…"));
+            for (const QString& code : locales) {
+                markets->addAction(tr("%1  %2 — %3").arg(localeflag::flagEmoji(code), code, localenames::englishName(code)),
+                                   this, [this, code] { jumpToLocale(code); });
+            }
+        }
+        menu.addSeparator();
+        notYet(tr("Remove…"));
     } else {
         QAction* count = menu.addAction(tr("%1 selected").arg(chosen.size()));
         count->setEnabled(false);

@@ -18,10 +18,12 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -308,6 +310,54 @@ TEST_F(KeywordsViewTest, APickedSuggestionIsAddedInTheSeedsCountryUnlessTrackedT
     EXPECT_FALSE(ctx().hasChanges());  // each pick was saved
     QCoreApplication::processEvents();
     EXPECT_EQ(view->model().allRows().size(), 5);
+}
+
+TEST_F(KeywordsViewTest, JumpingToALocaleOpensMarketsThenSelectsThenPinsIt)
+{
+    show();
+    QStringList writes;
+    QObject::connect(&nav, &AppNavigationModel::activeViewChanged, view.get(), [&] { writes << "activeView"; });
+    QObject::connect(&nav, &AppNavigationModel::marketsSelectedLocaleChanged, view.get(),
+                     [&] { writes << "marketsSelectedLocale"; });
+    QObject::connect(&nav, &AppNavigationModel::pendingLocaleChanged, view.get(), [&] { writes << "pendingLocale"; });
+    view->jumpToLocale(QStringLiteral("de-DE"));
+    EXPECT_EQ(writes, (QStringList{"activeView", "marketsSelectedLocale", "pendingLocale"}));
+    EXPECT_EQ(nav.activeView(), AppView::markets);
+    EXPECT_EQ(nav.marketsSelectedLocale(), QStringLiteral("de-DE"));
+    EXPECT_EQ(nav.pendingLocale(), QStringLiteral("de-DE"));
+}
+
+TEST_F(KeywordsViewTest, TheRowMenuOffersTheRowsActionsAndTheMarketsLocalesOfItsCountry)
+{
+    addLocale(ctx(), app, QStringLiteral("en-US"));
+    addLocale(ctx(), app, QStringLiteral("de-DE"));
+    addKeyword(ctx(), app, QStringLiteral("notizen"), QStringLiteral("de"));
+    ctx().save();
+    show();
+    QStringList items;
+    QStringList markets;
+    QStringList disabled;
+    QTimer::singleShot(0, view.get(), [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        for (QAction* action : menu->actions()) {
+            items << (action->isSeparator() ? QStringLiteral("--") : action->text());
+            if (!action->isSeparator() && !action->isEnabled())
+                disabled << action->toolTip();
+            if (action->menu())
+                for (QAction* item : action->menu()->actions())
+                    markets << item->text();
+        }
+        menu->close();
+    });
+    const QRect cell = view->table()->visualRect(view->model().index(0, KeywordTableModel::rank));
+    emit view->table()->customContextMenuRequested(cell.center());
+
+    EXPECT_EQ(items, (QStringList{"Favorite", "Inspect", "Scan now", "Get suggestions", "--", "Open in Markets…", "--",
+                                  "Remove…"}));
+    EXPECT_EQ(markets, QStringList{QStringLiteral("🇩🇪  de-DE — German (Germany)")});
+    EXPECT_EQ(disabled, (QStringList{"Inspect is not available yet.", "Get suggestions is not available yet.",
+                                     "Remove is not available yet."}));
 }
 
 TEST_F(KeywordsViewTest, TwelveVariedKeywordsReadAsText)
