@@ -18,6 +18,9 @@
 #include "platform/text/LocaleNames.h"
 #include "platform/text/Text.h"
 #include "ui/widgets/EmptyStatePanel.h"
+#include "ui/widgets/StyledLabel.h"
+#include "ui/widgets/SymbolLabel.h"
+#include "ui/widgets/TintedPanel.h"
 #include "workspace/FrameText.h"
 
 #include <QApplication>
@@ -132,13 +135,15 @@ QLabel* hintLine(const QString& richText, QWidget* parent)
 
 } // namespace
 
-KeywordsView::KeywordsView(AppRecord& app, ModelContext& context, AppNavigationModel& nav, QWidget* parent)
+KeywordsView::KeywordsView(AppRecord& app, ModelContext& context, AppNavigationModel& nav,
+                           std::function<void()> openPlatformCapabilities, QWidget* parent)
     : QWidget(parent)
     , m_app(app)
     , m_context(context)
     , m_nav(nav)
     , m_scanHolder(new ScanHolder(this))
     , m_model(new KeywordTableModel(this))
+    , m_openPlatformCapabilities(std::move(openPlatformCapabilities))
 {
     setObjectName(QStringLiteral("keywordsView"));
     m_filter.favoritesOnly = prefs().get(pref::KeywordsFavoritesOnly);
@@ -194,6 +199,11 @@ void KeywordsView::buildLayout()
     m_status->hide();
     layout->addWidget(m_status);
 
+    if (m_app.storefront() == Storefront::playStore && !prefs().get(pref::KeywordsPlayPlatformNoteDismissed)) {
+        m_playNote = makePlayNote();
+        layout->addWidget(m_playNote);
+    }
+
     m_body = new QStackedWidget(this);
     layout->addWidget(m_body, 1);
 
@@ -227,6 +237,53 @@ void KeywordsView::buildLayout()
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &KeywordsView::noteSelection);
     connect(m_model, &QAbstractItemModel::modelReset, this, &KeywordsView::restoreSelection);
     m_body->addWidget(m_table);
+}
+
+QWidget* KeywordsView::makePlayNote()
+{
+    auto* note = new TintedPanel({ColorRole::Green, 0.06, ColorRole::Secondary, 0.0, 0}, this);
+    note->setObjectName(QStringLiteral("playKeywordNote"));
+    auto* row = new QHBoxLayout(note);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(10);
+    auto* icon = new SymbolLabel(QStringLiteral("info.circle.fill"), ColorRole::Green, TextStyle::Callout, note);
+    row->addWidget(icon, 0, Qt::AlignTop);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(4);
+    column->addWidget(styledLabel(tr("Google Play has no keyword field"), TextStyle::Callout, ColorRole::Primary, note,
+                                  QFont::DemiBold));
+    QLabel* text = styledLabel(
+        tr("Play extracts keywords from your description automatically — there's no 100-character field to pack. Use "
+           "this table to track ranks, score difficulty, and run AI Discover; the Import and Auto-optimize tools are "
+           "App Store-only."),
+        TextStyle::Caption, ColorRole::Secondary, note);
+    text->setWordWrap(true);
+    column->addWidget(text);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    auto* comparison = new QPushButton(tr("See full comparison"), note);
+    comparison->setObjectName(QStringLiteral("seeFullComparisonButton"));
+    comparison->setFlat(true);
+    comparison->setToolTip(tr("Open the iOS vs Android capability matrix."));
+    comparison->setEnabled(bool(m_openPlatformCapabilities));
+    connect(comparison, &QPushButton::clicked, this, [this] {
+        if (m_openPlatformCapabilities)
+            m_openPlatformCapabilities();
+    });
+    auto* gotIt = new QPushButton(tr("Got it"), note);
+    gotIt->setObjectName(QStringLiteral("gotItButton"));
+    gotIt->setFlat(true);
+    // Dismissed once for every Google Play app, and remembered across launches.
+    connect(gotIt, &QPushButton::clicked, this, [this] {
+        prefs().set(pref::KeywordsPlayPlatformNoteDismissed, true);
+        m_playNote->hide();
+    });
+    buttons->addWidget(comparison);
+    buttons->addWidget(gotIt);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    row->addLayout(column, 1);
+    return note;
 }
 
 EmptyStatePanel* KeywordsView::makeEmptyState()

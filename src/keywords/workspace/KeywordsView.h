@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class AppNavigationModel;
@@ -35,7 +36,10 @@ class KeywordsView : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY(KeywordsView)
 public:
-    KeywordsView(AppRecord& app, ModelContext& context, AppNavigationModel& nav, QWidget* parent = nullptr);
+    // `openPlatformCapabilities` shows the store capability matrix for the app's store (the frame's sheet); the
+    // Google Play note offers it when given.
+    KeywordsView(AppRecord& app, ModelContext& context, AppNavigationModel& nav,
+                 std::function<void()> openPlatformCapabilities = {}, QWidget* parent = nullptr);
     ~KeywordsView() override;
 
     enum class Body { empty, noMatch, table };
@@ -61,6 +65,7 @@ protected:
 
 private:
     void buildLayout();
+    QWidget* makePlayNote();
     EmptyStatePanel* makeEmptyState();
     EmptyStatePanel* makeNoMatchState();
     void refreshEmptyState();
@@ -95,4 +100,6 @@ private:
     QLabel* m_filterSummary = nullptr;
     QTableView* m_table = nullptr;
     QLabel* m_status = nullptr;
+    QWidget* m_playNote = nullptr;
+    std::function<void()> m_openPlatformCapabilities;
 };

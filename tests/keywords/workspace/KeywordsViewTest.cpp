@@ -6,6 +6,7 @@
 #include "nav/AppNavigationModel.h"
 #include "nav/holders/ScanHolder.h"
 #include "platform/prefs/PrefKeys.h"
+#include "platform/system/Paths.h"
 #include "support/FakeItunes.h"
 #include "support/Shot.h"
 #include "support/Wait.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,7 +60,7 @@ protected:
 
     KeywordsView& show(AppRecord* shown = nullptr)
     {
-        view = std::make_unique<KeywordsView>(shown ? *shown : *app, ctx(), nav);
+        view = std::make_unique<KeywordsView>(shown ? *shown : *app, ctx(), nav, [this] { ++capabilityRequests; });
         view->resize(1400, 600);
         view->show();
         QCoreApplication::processEvents();
@@ -91,6 +93,7 @@ protected:
     AppNavigationModel nav;
     AppRecord* app = nullptr;
     std::unique_ptr<KeywordsView> view;
+    int capabilityRequests = 0;
 };
 
 TEST_F(KeywordsViewTest, AHeartClickShowsTheNewStateAtOnceAndSavesWithoutMovingTheRow)
@@ -255,6 +258,8 @@ TEST_F(KeywordsViewTest, FiltersThatHideEveryKeywordShowTheNoMatchStateUntilRese
         EXPECT_EQ(panel->description(),
                   QStringLiteral("1 tracked keyword in this app — none of them survive the filters you've set."));
         EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("filterSummaryLabel"))->text(), QStringLiteral("favorites only"));
+        if (store == Storefront::appStore)
+            testsupport::shoot(view.get(), QStringLiteral("keywords-no-match.png"));
         QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("resetFiltersButton")), Qt::LeftButton);
         EXPECT_EQ(view->body(), KeywordsView::Body::table);
         EXPECT_FALSE(prefs().get(pref::KeywordsFavoritesOnly));
@@ -358,6 +363,35 @@ TEST_F(KeywordsViewTest, TheRowMenuOffersTheRowsActionsAndTheMarketsLocalesOfIts
     EXPECT_EQ(markets, QStringList{QStringLiteral("🇩🇪  de-DE — German (Germany)")});
     EXPECT_EQ(disabled, (QStringList{"Inspect is not available yet.", "Get suggestions is not available yet.",
                                      "Remove is not available yet."}));
+}
+
+TEST_F(KeywordsViewTest, TheGooglePlayNoteShowsUntilGotItForEveryPlayAppAndNeverForAnAppStoreApp)
+{
+    AppRecord* play = addApp(ctx(), QStringLiteral("Play"), std::nullopt, Storefront::playStore,
+                             QStringLiteral("com.example.play"));
+    addKeyword(ctx(), play, QStringLiteral("notes"));
+    ctx().save();
+    const auto note = [&] { return view->findChild<QWidget*>(QStringLiteral("playKeywordNote")); };
+
+    show(app);
+    EXPECT_EQ(note(), nullptr);
+    show(play);
+    ASSERT_NE(note(), nullptr);
+    EXPECT_TRUE(note()->isVisible());
+    testsupport::shoot(view.get(), QStringLiteral("keywords-play-note.png"));
+    QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("seeFullComparisonButton")), Qt::LeftButton);
+    EXPECT_EQ(capabilityRequests, 1);
+    QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("gotItButton")), Qt::LeftButton);
+    EXPECT_FALSE(note()->isVisible());
+
+    // Remembered as a preference: another Play app, and the next launch, show no note.
+    AppRecord* other = addApp(ctx(), QStringLiteral("Other"), std::nullopt, Storefront::playStore,
+                              QStringLiteral("com.example.other"));
+    show(other);
+    EXPECT_EQ(note(), nullptr);
+    EXPECT_TRUE(QSettings(paths::preferencesFile(), QSettings::IniFormat)
+                    .value(QStringLiteral("keywords.playPlatformNoteDismissed"))
+                    .toBool());
 }
 
 TEST_F(KeywordsViewTest, TwelveVariedKeywordsReadAsText)
