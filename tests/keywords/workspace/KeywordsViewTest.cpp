@@ -394,6 +394,34 @@ TEST_F(KeywordsViewTest, TheGooglePlayNoteShowsUntilGotItForEveryPlayAppAndNever
                     .toBool());
 }
 
+TEST_F(KeywordsViewTest, TheSelectionFollowsItsKeywordsThroughANewOrderAndANewList)
+{
+    addKeyword(ctx(), app, QStringLiteral("notes"), QStringLiteral("us"), false, 40, 80);
+    Keyword* journal = addKeyword(ctx(), app, QStringLiteral("journal"), QStringLiteral("us"), false, 90, 10);
+    ctx().save();
+    prefs().set(pref::KeywordsSortMode, QStringLiteral("Added"));
+    show();
+    ASSERT_EQ(listedTerms(), (QStringList{"notes", "journal"}));
+    const QRect second = view->table()->visualRect(view->model().index(1, KeywordTableModel::rank));
+    QTest::mouseClick(view->table()->viewport(), Qt::LeftButton, {}, second.center());
+    ASSERT_EQ(view->selectedKeywords(), (QSet<const Keyword*>{journal}));
+
+    prefs().set(pref::KeywordsSortMode, QStringLiteral("Popularity"));  // journal moves to the top
+    ASSERT_EQ(listedTerms(), (QStringList{"journal", "notes"}));
+    const auto selectedRows = [&] {
+        QList<int> rows;
+        for (const QModelIndex& index : view->table()->selectionModel()->selectedRows())
+            rows.append(index.row());
+        return rows;
+    };
+    EXPECT_EQ(selectedRows(), QList<int>{0});
+
+    addKeyword(ctx(), app, QStringLiteral("diary"));  // a new keyword builds every row again
+    ASSERT_TRUE(waitUntil([&] { return view->model().rowCount() == 3; }));
+    EXPECT_EQ(view->selectedKeywords(), (QSet<const Keyword*>{journal}));
+    EXPECT_EQ(selectedRows(), QList<int>{0});
+}
+
 TEST_F(KeywordsViewTest, TwelveVariedKeywordsReadAsText)
 {
     addLocale(ctx(), app, QStringLiteral("en-US"), {}, {}, QStringLiteral("notes, journal, to do"));
