@@ -4,6 +4,7 @@
 #include "app/SaveFailureBanner.h"
 #include "app/SettingsWindow.h"
 #include "app/menus/UpdateNotice.h"
+#include "keywords/workspace/KeywordsWorkspace.h"
 #include "markets/views/MarketsWorkspace.h"
 #include "model/ModelContainer.h"
 #include "model/StoreError.h"
@@ -58,6 +59,7 @@ QuorvixApp::QuorvixApp(std::unique_ptr<ModelContainer> container)
             [](const update::CheckResult& result) { updatenotice::show(result); });
     Notifications::center().observe(notify::openSettings, this, [this](const QVariant&) { openSettings(); });
     marketsworkspace::add(WorkspaceRegistry::shared());
+    keywordsworkspace::add(WorkspaceRegistry::shared());
     m_autosave = new Autosave(modelContext(), Autosave::kQuietPeriod, Autosave::kLongestDelay, this);
     connect(m_autosave, &Autosave::failureChanged, this, &QuorvixApp::showSaveFailure);
     connect(qApp, &QCoreApplication::aboutToQuit, m_autosave, &Autosave::saveNow);

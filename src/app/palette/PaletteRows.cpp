@@ -11,14 +11,15 @@ struct Offer {
 
 // Which rows the palette offers today, and for a row left out, what has to exist before it can do what it
 // says. Rows that only move the window (select an app, open a workspace, go to a locale or a keyword), the
-// pull, which the root view runs, the push and the new version, which the workspace frame runs, and the bulk
-// localization, which Markets runs, are offered. A row whose work belongs to a tool or a sheet still to come
+// pull, which the root view runs, the push and the new version, which the workspace frame runs, the bulk
+// localization, which Markets runs, and the keyword scans and CSV export, which the tracked-keywords screen
+// runs, are offered. A row whose work belongs to a tool or a sheet still to come
 // is switched on here by the change that builds its receiver; until then it is left out.
 constexpr Offer kOffers[] = {
     {PaletteRow::app, true},
     {PaletteRow::locale, true},
     {PaletteRow::keyword, true},
-    {PaletteRow::keywordScan, false},       // the tracked-keywords screen, which scans a keyword
+    {PaletteRow::keywordScan, true},
     {PaletteRow::syncFromASC, true},
     {PaletteRow::overview, true},
     {PaletteRow::openMarkets, true},
@@ -28,7 +29,7 @@ constexpr Offer kOffers[] = {
     {PaletteRow::openRevenue, true},
     {PaletteRow::addLocale, false},         // the workspace frame and its add-locale sheet
     {PaletteRow::push, true},
-    {PaletteRow::scanAllKeywords, false},   // the workspace frame and the tracked-keywords screen
+    {PaletteRow::scanAllKeywords, true},
     {PaletteRow::bulkLocalize, true},
     {PaletteRow::editAppBrief, false},      // the overview's app-brief card
     {PaletteRow::lint, false},              // the workspace frame and the consistency lint sheet
@@ -39,7 +40,7 @@ constexpr Offer kOffers[] = {
     {PaletteRow::activityLog, false},       // the workspace frame and the activity log sheet
     {PaletteRow::countryScan, false},       // the tracked-keywords screen and the country scan sheet
     {PaletteRow::keywordDensity, false},    // the tracked-keywords screen and the keyword density sheet
-    {PaletteRow::exportKeywordsCSV, false}, // the tracked-keywords screen, which runs the export
+    {PaletteRow::exportKeywordsCSV, true},
     {PaletteRow::createVersion, true},
 };
 

@@ -73,6 +73,12 @@ void EmptyStatePanel::setDescriptionSelectable(bool selectable)
         m_description->setCursor(Qt::IBeamCursor);
 }
 
+void EmptyStatePanel::setDescription(const QString& description)
+{
+    m_description->setText(description);
+    m_description->setVisible(!description.isEmpty());
+}
+
 void EmptyStatePanel::setTitle(const QString& title)
 {
     m_title->setText(title);

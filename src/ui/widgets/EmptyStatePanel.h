@@ -20,6 +20,7 @@ public:
     // Lets the user select and copy the description (for error texts).
     void setDescriptionSelectable(bool selectable);
     void setTitle(const QString& title);
+    void setDescription(const QString& description);
     // Shows `content` centred under the description, above the buttons; the panel takes it over.
     void addContent(QWidget* content);
 

@@ -121,9 +121,10 @@ TEST_F(CommandPaletteTest, AKeywordIsFoundByItsNotesAndTagsAndItsScanRowByScanAn
     EXPECT_EQ(scan.items.first().score, 1000);
     EXPECT_EQ(scan.items.first().kind, PaletteItem::Kind::action);
 
-    // The scan row's second text is the term; the rows the program offers today leave the scan rows out.
+    // The scan row's second text is the term; the tracked-keywords screen takes the scan, so it is offered.
     EXPECT_EQ(titles(build("tide chart", tides)), (QStringList{"Scan tide chart", "tide chart"}));
-    EXPECT_EQ(titles(build("tide chart", tides, PaletteRowSet::offeredNow())), QStringList{"tide chart"});
+    EXPECT_EQ(titles(build("tide chart", tides, PaletteRowSet::offeredNow())),
+              (QStringList{"Scan tide chart", "tide chart"}));
 }
 
 TEST_F(CommandPaletteTest, EqualScoresSortByTitleIgnoringCaseThenKeepTheBuildOrder)
@@ -221,11 +222,13 @@ TEST_F(CommandPaletteTest, TodayThePaletteLeavesOutTheRowsWhoseScreensAreStillTo
     addLocale(ctx(), tides, "de-DE");
     addKeyword(ctx(), tides, "tide chart");
     apps = {tides};
-    // The app's push, new version and bulk localization have their screens; its tools do not yet.
+    // The app's push, new version, bulk localization, keyword scans and CSV export have their screens; its
+    // other tools do not yet.
     EXPECT_EQ(titles(CommandPalette::buildResults(apps, tides, "")),
-              (QStringList{"German (Germany) — Tides", "tide chart", "Tides", "Bulk localize from primary",
-                           "Create new App Store version…", "Open Markets", "Open Previews", "Open Releases",
-                           "Open Research", "Open Revenue", "Overview", "Push to App Store Connect",
+              (QStringList{"German (Germany) — Tides", "Scan tide chart", "tide chart", "Tides",
+                           "Bulk localize from primary", "Create new App Store version…", "Export keywords CSV",
+                           "Open Markets", "Open Previews", "Open Releases", "Open Research", "Open Revenue",
+                           "Overview", "Push to App Store Connect", "Scan all keywords",
                            "Sync from App Store Connect"}));
 }
 

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "keywords/engine/KeywordList.h"
+#include "keywords/engine/KeywordRow.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+
+class Keyword;
+
+// The rows of the tracked-keywords table: every row built for the app, and the order in which the filters and
+// the sort mode list them. The model never reads the store for a row; it shows what the rows hold (the notes
+// column, which edits the keyword itself, reads the keyword). Main thread only.
+class KeywordTableModel : public QAbstractTableModel {
+    Q_OBJECT
+    Q_DISABLE_COPY(KeywordTableModel)
+public:
+    enum Column { tier, keyword, notes, country, popularity, difficulty, rank, topApps, lastScan, actions, kColumnCount };
+    enum Role {
+        // The accessible label of the keyword cell's favourite button: "Favorite …" or "Unfavorite …".
+        FavoriteLabelRole = Qt::UserRole + 1,
+        FavoriteRole,  // bool
+    };
+
+    explicit KeywordTableModel(QObject* parent = nullptr);
+
+    // Every row built for the app, in the app's order, and the visible positions among them.
+    void setRows(QList<keywords::KeywordRow> rows);
+    // Lists the rows that pass the filter in the mode's order.
+    void arrange(const keywords::KeywordFilter& filter, keywords::SortMode mode);
+    // Puts `row` in place of the row of its keyword (or adds it); the order is the caller's to arrange again.
+    void replaceRow(keywords::KeywordRow row);
+    // Drops the row of a keyword that left the app.
+    void removeRow(const Keyword* keyword);
+    // Redraws the visible row of `keyword` (its live texts, such as the notes).
+    void redraw(const Keyword* keyword);
+
+    const QList<keywords::KeywordRow>& allRows() const { return m_rows; }
+    const keywords::KeywordRow& rowAt(int visibleRow) const { return m_rows[m_order[visibleRow]]; }
+    Keyword* keywordAt(int visibleRow) const { return rowAt(visibleRow).keyword; }
+    // The visible row of the keyword, or -1.
+    int visibleRowOf(const Keyword* keyword) const;
+    bool hasRowFor(const Keyword* keyword) const { return indexOf(keyword) >= 0; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // The texts of one cell as the table shows them, for a row as it stands.
+    static QString cellText(const keywords::KeywordRow& row, Column column);
+    static QString cellToolTip(const keywords::KeywordRow& row, Column column);
+    static QString cellAccessibleText(const keywords::KeywordRow& row, Column column);
+
+private:
+    qsizetype indexOf(const Keyword* keyword) const;
+
+    QList<keywords::KeywordRow> m_rows;
+    QList<qsizetype> m_order;
+};

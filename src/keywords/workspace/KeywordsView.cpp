@@ -1,0 +1,639 @@
+#include "keywords/workspace/KeywordsView.h"
+
+#include "editor/LocaleFlag.h"
+#include "keywords/engine/KeywordCSVExporter.h"
+#include "keywords/workspace/KeywordTableModel.h"
+#include "model/ModelContext.h"
+#include "model/RecordWatch.h"
+#include "model/records/AppRecord.h"
+#include "model/records/Keyword.h"
+#include "model/records/KeywordMetrics.h"
+#include "model/records/KeywordRank.h"
+#include "model/records/Localization.h"
+#include "nav/AppNavigationModel.h"
+#include "nav/Shortcuts.h"
+#include "nav/holders/ScanHolder.h"
+#include "platform/prefs/PrefKeys.h"
+#include "platform/system/Log.h"
+#include "platform/text/LocaleNames.h"
+#include "platform/text/Text.h"
+#include "ui/widgets/EmptyStatePanel.h"
+#include "ui/widgets/StyledLabel.h"
+#include "ui/widgets/SymbolLabel.h"
+#include "ui/widgets/TintedPanel.h"
+#include "workspace/FrameText.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using keywords::KeywordRow;
+
+namespace {
+
+// The keyword cell's heart is its decoration: a click on it flips the favourite flag, and its tooltip names
+// what a click does.
+class KeywordCellDelegate : public QStyledItemDelegate {
+public:
+    KeywordCellDelegate(std::function<void(const QModelIndex&)> onHeart, QObject* parent)
+        : QStyledItemDelegate(parent), m_onHeart(std::move(onHeart))
+    {
+    }
+
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton && heartRect(option, index).contains(mouse->position().toPoint())) {
+                m_onHeart(index);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        if (event->type() == QEvent::ToolTip && heartRect(option, index).contains(event->pos())) {
+            const bool favorite = index.data(KeywordTableModel::FavoriteRole).toBool();
+            QToolTip::showText(event->globalPos(),
+                               favorite ? KeywordTableModel::tr("Unfavorite") : KeywordTableModel::tr("Favorite"), view);
+            return true;
+        }
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+
+    QRect heartRect(const QStyleOptionViewItem& option, const QModelIndex& index) const
+    {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        return style->subElementRect(QStyle::SE_ItemViewItemDecoration, &item, widget);
+    }
+
+private:
+    std::function<void(const QModelIndex&)> m_onHeart;
+};
+
+bool hasImportableKeywords(const AppRecord& app)
+{
+    const QList<Localization*> locales = app.localizations();
+    return std::any_of(locales.cbegin(), locales.cend(),
+                       [](const Localization* loc) { return !text::trimSpaces(loc->keywords()).isEmpty(); });
+}
+
+QStringList appLocales(const AppRecord& app)
+{
+    QStringList codes;
+    for (const Localization* loc : app.localizations())
+        codes.append(loc->locale());
+    codes.sort();
+    return codes;
+}
+
+// The app's locales whose code, lower-cased, reads the keyword's country after its first "-" (or as a whole
+// without one): "en-US" for us, "fr" for fr, "zh-Hans" only for hans. Every locale when none does.
+QStringList marketsLocales(const QString& country, const QStringList& locales)
+{
+    const QString wanted = country.toLower();
+    QStringList matching;
+    for (const QString& code : locales) {
+        const QString lower = code.toLower();
+        const qsizetype dash = lower.indexOf(u'-');
+        if ((dash < 0 ? lower : lower.mid(dash + 1)) == wanted)
+            matching.append(code);
+    }
+    return matching.isEmpty() ? locales : matching;
+}
+
+QLabel* hintLine(const QString& richText, QWidget* parent)
+{
+    auto* label = new QLabel(richText, parent);
+    label->setTextFormat(Qt::RichText);  // our own words: a bullet and one bold name
+    // Short lines: wrapping inside the centred panel would squeeze them to their first words.
+    label->setWordWrap(false);
+    label->setAlignment(Qt::AlignLeft);
+    return label;
+}
+
+} // namespace
+
+KeywordsView::KeywordsView(AppRecord& app, ModelContext& context, AppNavigationModel& nav,
+                           std::function<void()> openPlatformCapabilities, QWidget* parent)
+    : QWidget(parent)
+    , m_app(app)
+    , m_context(context)
+    , m_nav(nav)
+    , m_scanHolder(new ScanHolder(this))
+    , m_model(new KeywordTableModel(this))
+    , m_openPlatformCapabilities(std::move(openPlatformCapabilities))
+{
+    setObjectName(QStringLiteral("keywordsView"));
+    m_filter.favoritesOnly = prefs().get(pref::KeywordsFavoritesOnly);
+    buildLayout();
+
+    auto* keywordWatch = new RecordWatch(app, RecordType::Keyword, FieldSet::all(), this);
+    connect(keywordWatch, &RecordWatch::changed, this, &KeywordsView::keywordsChanged);
+    auto* rankWatch = new RecordWatch(context, RecordType::KeywordRank, FieldSet::all(), this);
+    connect(rankWatch, &RecordWatch::changed, this, &KeywordsView::scansChanged);
+    auto* metricsWatch = new RecordWatch(context, RecordType::KeywordMetrics, FieldSet::all(), this);
+    connect(metricsWatch, &RecordWatch::changed, this, &KeywordsView::scansChanged);
+    // The import hint depends on the listings' keyword fields and the app's store.
+    auto* localeWatch = new RecordWatch(app, RecordType::Localization, fieldsOf<Localization>({"keywords"}), this);
+    connect(localeWatch, &RecordWatch::changed, this, &KeywordsView::refreshEmptyState);
+
+    connect(&prefs(), &Prefs::changed, this, [this](const pref::KeyBase& key) {
+        if (key == pref::KeywordsFavoritesOnly) {
+            m_filter.favoritesOnly = prefs().get(pref::KeywordsFavoritesOnly);
+            rearrange();
+        } else if (key == pref::KeywordsSortMode) {
+            rearrange();
+        }
+    });
+    connect(m_scanHolder, &ScanHolder::changed, this, [this] {
+        // A run that ends builds the list again, as the newest positions of many rows may have moved.
+        const bool running = m_scanHolder->isRunning();
+        if (running != m_scanWasRunning) {
+            m_scanWasRunning = running;
+            if (!running)
+                rebuildAll();
+        }
+    });
+    connect(&nav, &AppNavigationModel::pendingIntentChanged, this, [this] {
+        if (isVisible())
+            handleIntent(m_nav.pendingIntent());
+    });
+    rebuildAll();
+}
+
+KeywordsView::~KeywordsView() = default;
+
+void KeywordsView::buildLayout()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("keywordsStatusLabel"));
+    m_status->setTextFormat(Qt::PlainText);
+    m_status->setWordWrap(true);
+    m_status->setContentsMargins(16, 6, 16, 6);
+    m_status->hide();
+    layout->addWidget(m_status);
+
+    if (m_app.storefront() == Storefront::playStore && !prefs().get(pref::KeywordsPlayPlatformNoteDismissed)) {
+        m_playNote = makePlayNote();
+        layout->addWidget(m_playNote);
+    }
+
+    m_body = new QStackedWidget(this);
+    layout->addWidget(m_body, 1);
+
+    m_emptyState = makeEmptyState();
+    m_body->addWidget(m_emptyState);
+    m_noMatchState = makeNoMatchState();
+    m_body->addWidget(m_noMatchState);
+
+    m_table = new QTableView(this);
+    m_table->setObjectName(QStringLiteral("keywordsTable"));
+    m_table->setModel(m_model);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSortingEnabled(false);  // the order is the sort mode's, never a header click's
+    m_table->setWordWrap(false);
+    m_table->setShowGrid(false);
+    m_table->verticalHeader()->hide();
+    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_table->setItemDelegateForColumn(KeywordTableModel::keyword, new KeywordCellDelegate(
+                                                                      [this](const QModelIndex& index) {
+                                                                          toggleFavorite(m_model->keywordAt(index.row()));
+                                                                      },
+                                                                      m_table));
+    QHeaderView* header = m_table->horizontalHeader();
+    header->setStretchLastSection(false);
+    const int widths[] = {96, 260, 160, 180, 110, 90, 110, 200, 100, 60};
+    for (int column = 0; column < KeywordTableModel::kColumnCount; ++column)
+        header->resizeSection(column, widths[column]);
+    connect(m_table, &QWidget::customContextMenuRequested, this, &KeywordsView::showContextMenu);
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &KeywordsView::noteSelection);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &KeywordsView::restoreSelection);
+    m_body->addWidget(m_table);
+}
+
+QWidget* KeywordsView::makePlayNote()
+{
+    auto* note = new TintedPanel({ColorRole::Green, 0.06, ColorRole::Secondary, 0.0, 0}, this);
+    note->setObjectName(QStringLiteral("playKeywordNote"));
+    auto* row = new QHBoxLayout(note);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(10);
+    auto* icon = new SymbolLabel(QStringLiteral("info.circle.fill"), ColorRole::Green, TextStyle::Callout, note);
+    row->addWidget(icon, 0, Qt::AlignTop);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(4);
+    column->addWidget(styledLabel(tr("Google Play has no keyword field"), TextStyle::Callout, ColorRole::Primary, note,
+                                  QFont::DemiBold));
+    QLabel* text = styledLabel(
+        tr("Play extracts keywords from your description automatically — there's no 100-character field to pack. Use "
+           "this table to track ranks, score difficulty, and run AI Discover; the Import and Auto-optimize tools are "
+           "App Store-only."),
+        TextStyle::Caption, ColorRole::Secondary, note);
+    text->setWordWrap(true);
+    column->addWidget(text);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    auto* comparison = new QPushButton(tr("See full comparison"), note);
+    comparison->setObjectName(QStringLiteral("seeFullComparisonButton"));
+    comparison->setFlat(true);
+    comparison->setToolTip(tr("Open the iOS vs Android capability matrix."));
+    comparison->setEnabled(bool(m_openPlatformCapabilities));
+    connect(comparison, &QPushButton::clicked, this, [this] {
+        if (m_openPlatformCapabilities)
+            m_openPlatformCapabilities();
+    });
+    auto* gotIt = new QPushButton(tr("Got it"), note);
+    gotIt->setObjectName(QStringLiteral("gotItButton"));
+    gotIt->setFlat(true);
+    // Dismissed once for every Google Play app, and remembered across launches.
+    connect(gotIt, &QPushButton::clicked, this, [this] {
+        prefs().set(pref::KeywordsPlayPlatformNoteDismissed, true);
+        m_playNote->hide();
+    });
+    buttons->addWidget(comparison);
+    buttons->addWidget(gotIt);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    row->addLayout(column, 1);
+    return note;
+}
+
+EmptyStatePanel* KeywordsView::makeEmptyState()
+{
+    auto* panel = new EmptyStatePanel(
+        QStringLiteral("key"), tr("No keywords yet"),
+        tr("Add a few keywords you want to rank for — Quorvix will scan their ranks, score difficulty, and surface "
+           "easy wins."),
+        this);
+    panel->setObjectName(QStringLiteral("keywordsEmptyState"));
+    auto* hints = new QWidget(panel);
+    auto* column = new QVBoxLayout(hints);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    const QString bullet = QStringLiteral("<span style=\"color:palette(mid)\">• </span>");
+    column->addWidget(hintLine(bullet + tr("Open the <b>Discover</b> tab above to let AI propose candidates from your "
+                                           "app brief"),
+                               hints));
+    column->addWidget(hintLine(bullet + tr("Type one in the field above (%1) and press Return")
+                                            .arg(shortcuts::label(shortcuts::newKeyword()).toHtmlEscaped()),
+                               hints));
+    QLabel* importHint = hintLine(bullet + tr("Import the terms already set in your App Store keyword field"), hints);
+    importHint->setObjectName(QStringLiteral("importKeywordsHint"));
+    column->addWidget(importHint);
+    panel->addContent(hints);
+
+    // The Discover section and the import sheet come with the research workspace's other parts.
+    QPushButton* discover = panel->addButton(tr("Open Discover"), QStringLiteral("sparkles"),
+                                             EmptyStatePanel::ButtonKind::prominent, QStringLiteral("openDiscoverButton"));
+    discover->setEnabled(false);
+    discover->setToolTip(frametext::notAvailableYet(tr("Open Discover")));
+    QPushButton* import = panel->addButton(tr("Import from App Store"), QStringLiteral("square.and.arrow.down"),
+                                           EmptyStatePanel::ButtonKind::bordered,
+                                           QStringLiteral("importFromAppStoreButton"));
+    import->setEnabled(false);
+    import->setToolTip(frametext::notAvailableYet(tr("Import from App Store")));
+    return panel;
+}
+
+EmptyStatePanel* KeywordsView::makeNoMatchState()
+{
+    auto* panel = new EmptyStatePanel(QStringLiteral("line.3.horizontal.decrease.circle"),
+                                      tr("No keywords match your filters"), QString(), this);
+    panel->setObjectName(QStringLiteral("keywordsNoMatchState"));
+    m_filterSummary = new QLabel(panel);
+    m_filterSummary->setObjectName(QStringLiteral("filterSummaryLabel"));
+    m_filterSummary->setTextFormat(Qt::PlainText);  // it quotes the user's search text
+    m_filterSummary->setAlignment(Qt::AlignHCenter);
+    m_filterSummary->setWordWrap(true);
+    m_filterSummary->setForegroundRole(QPalette::PlaceholderText);
+    panel->addContent(m_filterSummary);
+    QPushButton* reset = panel->addButton(tr("Reset filters"), QStringLiteral("xmark.circle"),
+                                          EmptyStatePanel::ButtonKind::prominent, QStringLiteral("resetFiltersButton"));
+    reset->setToolTip(tr("Clear search, locale filter, favorites toggle, and tag filter to see every keyword again."));
+    connect(reset, &QPushButton::clicked, this, &KeywordsView::resetFilters);
+    return panel;
+}
+
+void KeywordsView::refreshEmptyState()
+{
+    const bool offerImport = m_app.storefront() == Storefront::appStore && hasImportableKeywords(m_app);
+    m_emptyState->findChild<QLabel*>(QStringLiteral("importKeywordsHint"))->setVisible(offerImport);
+    m_emptyState->findChild<QPushButton*>(QStringLiteral("importFromAppStoreButton"))->setVisible(offerImport);
+}
+
+KeywordsView::Body KeywordsView::body() const
+{
+    if (m_body->currentWidget() == m_emptyState)
+        return Body::empty;
+    return m_body->currentWidget() == m_noMatchState ? Body::noMatch : Body::table;
+}
+
+void KeywordsView::showBody()
+{
+    const qsizetype count = m_app.keywords().size();
+    if (count == 0) {
+        refreshEmptyState();
+        m_body->setCurrentWidget(m_emptyState);
+    } else if (m_model->rowCount() == 0 && keywords::isFiltering(m_filter)) {
+        m_noMatchState->setDescription(tr("%1 in this app — none of them survive the filters you've set.")
+                                           .arg(text::countedNoun(count, tr("tracked keyword"))));
+        m_filterSummary->setText(keywords::filterSummary(m_filter));
+        m_filterSummary->setVisible(!m_filterSummary->text().isEmpty());
+        m_body->setCurrentWidget(m_noMatchState);
+    } else {
+        m_body->setCurrentWidget(m_table);
+    }
+}
+
+void KeywordsView::rebuildAll()
+{
+    try {
+        m_rowContext = keywords::KeywordRowContext::make(m_app);
+        m_model->setRows(keywords::buildRows(m_app));
+    } catch (const std::exception& e) {
+        // A store that cannot be read leaves the last list on screen and says why.
+        diag::log(QStringLiteral("Keywords"), QStringLiteral("building the keyword rows failed: %1").arg(e.what()));
+        m_status->setText(tr("Couldn't read the keywords: %1").arg(QString::fromUtf8(e.what())));
+        m_status->show();
+    }
+    rearrange();
+}
+
+void KeywordsView::rearrange()
+{
+    m_model->arrange(m_filter, keywords::sortmode::fromStored(prefs().get(pref::KeywordsSortMode)));
+    showBody();
+}
+
+void KeywordsView::rebuildRow(Keyword* keyword, bool reorder)
+{
+    if (!ownsKeyword(keyword) || !m_model->hasRowFor(keyword))
+        return;
+    try {
+        m_model->replaceRow(keywords::makeRow(*keyword, m_rowContext));
+    } catch (const std::exception& e) {
+        diag::log(QStringLiteral("Keywords"), QStringLiteral("building a keyword row failed: %1").arg(e.what()));
+        return;
+    }
+    if (reorder)
+        rearrange();
+}
+
+bool KeywordsView::ownsKeyword(const Keyword* keyword) const
+{
+    return keyword && !keyword->isDeleted() && keyword->app() == &m_app;
+}
+
+void KeywordsView::keywordsChanged(const QList<RecordChange>& changes)
+{
+    const FieldSet link = fieldsOf<Keyword>({"app"});
+    const bool countChanged = std::any_of(changes.cbegin(), changes.cend(), [&link](const RecordChange& change) {
+        return change.isInserted() || change.isDeleted() || change.fields.intersects(link);
+    });
+    if (countChanged) {
+        rebuildAll();
+        return;
+    }
+    // Edits the list's order does not follow: the row shows the keyword as it is now, where it stands.
+    for (const RecordChange& change : changes)
+        rebuildRow(static_cast<Keyword*>(change.record), false);
+}
+
+void KeywordsView::scansChanged(const QList<RecordChange>& changes)
+{
+    QList<Keyword*> touched;
+    for (const RecordChange& change : changes) {
+        Keyword* keyword = nullptr;
+        if (change.record->type() == RecordType::KeywordRank)
+            keyword = static_cast<KeywordRank*>(change.record)->keyword();
+        else
+            keyword = static_cast<KeywordMetrics*>(change.record)->keyword();
+        if (ownsKeyword(keyword) && !touched.contains(keyword))
+            touched.append(keyword);
+    }
+    if (touched.isEmpty())
+        return;
+    for (Keyword* keyword : std::as_const(touched))
+        rebuildRow(keyword, false);
+    rearrange();
+}
+
+void KeywordsView::noteSelection()
+{
+    if (m_restoringSelection)
+        return;
+    m_selected.clear();
+    for (const QModelIndex& index : m_table->selectionModel()->selectedRows())
+        m_selected.insert(m_model->keywordAt(index.row()));
+}
+
+void KeywordsView::restoreSelection()
+{
+    // A new order or a new list keeps the keywords selected that are still listed.
+    m_restoringSelection = true;
+    QItemSelection selection;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (m_selected.contains(m_model->keywordAt(row)))
+            selection.select(m_model->index(row, 0), m_model->index(row, KeywordTableModel::kColumnCount - 1));
+    }
+    m_table->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    m_restoringSelection = false;
+}
+
+void KeywordsView::resetFilters()
+{
+    prefs().set(pref::KeywordsFavoritesOnly, false);
+    m_filter = keywords::KeywordFilter{};
+    rearrange();
+}
+
+void KeywordsView::toggleFavorite(Keyword* keyword)
+{
+    if (!ownsKeyword(keyword))
+        return;
+    keyword->setIsFavorite(!keyword->isFavorite());
+    // The heart shows the new state at once, not on the watch's next turn.
+    rebuildRow(keyword, false);
+    m_context.saveLeavingFailure();
+}
+
+void KeywordsView::addSuggestedKeyword(const QString& term, const QString& seedCountry)
+{
+    const QList<Keyword*> tracked = m_app.keywords();
+    const bool known = std::any_of(tracked.cbegin(), tracked.cend(), [&](const Keyword* keyword) {
+        return keyword->country() == seedCountry && keyword->term().compare(term, Qt::CaseInsensitive) == 0;
+    });
+    if (known)
+        return;
+    auto* keyword = m_context.insert(std::make_unique<Keyword>(term, seedCountry));
+    keyword->setApp(&m_app);
+    m_context.saveLeavingFailure();
+}
+
+void KeywordsView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_scanHolder->ensureService(m_context, m_app);
+    m_scanWasRunning = m_scanHolder->isRunning();
+    handleIntent(m_nav.pendingIntent());
+}
+
+void KeywordsView::handleIntent(const std::optional<AppIntent>& intent)
+{
+    using Kind = AppIntent::Kind;
+    if (!intent || m_app.isDeleted())
+        return;
+    switch (intent->kind()) {
+    case Kind::scanAllKeywords:
+        if (intent->appId() != &m_app)
+            return;
+        m_nav.setPendingIntent(std::nullopt);
+        scan(m_app.keywords());
+        return;
+    case Kind::scanKeyword: {
+        const QList<Keyword*> tracked = m_app.keywords();
+        const auto found = std::find(tracked.cbegin(), tracked.cend(), intent->keywordId().value_or(nullptr));
+        if (found == tracked.cend())
+            return;  // another app's keyword: its own screen takes it
+        m_nav.setPendingIntent(std::nullopt);
+        scan({*found});
+        return;
+    }
+    case Kind::exportKeywordsCSV:
+        if (intent->appId() != &m_app)
+            return;
+        m_nav.setPendingIntent(std::nullopt);
+        exportCSV();
+        return;
+    // The country scan and density sheets take theirs once they exist; every other request has its own owner.
+    default: return;
+    }
+}
+
+void KeywordsView::scan(QList<Keyword*> keywords)
+{
+    if (!m_scanHolder->hasService())
+        return;
+    // The run keeps its service alive, and the service checks the app and keywords again after each wait.
+    const std::shared_ptr<KeywordScanService> service = m_scanHolder->sharedService();
+    [](std::shared_ptr<KeywordScanService> service, QList<Keyword*> keywords, AppRecord* app) -> QCoro::Task<> {
+        co_await service->scan(std::move(keywords), app);
+    }(service, std::move(keywords), &m_app);
+}
+
+void KeywordsView::exportCSV()
+{
+    auto* dialog = new QFileDialog(window(), tr("Export keywords as CSV"));
+    dialog->setObjectName(QStringLiteral("keywordsCSVDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setNameFilter(tr("CSV files (*.csv)"));
+    dialog->setDefaultSuffix(QStringLiteral("csv"));
+    dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    dialog->selectFile(KeywordCSVExporter::suggestedFileName(m_app, QDate::currentDate()));
+    dialog->setWindowModality(Qt::NonModal);
+    const QPointer<KeywordsView> self(this);
+    AppRecord* app = &m_app;
+    connect(dialog, &QFileDialog::fileSelected, this, [self, app](const QString& path) {
+        if (!self || app->isDeleted())
+            return;
+        if (const std::optional<QString> failure = KeywordCSVExporter::write(*app, path)) {
+            self->m_status->setText(*failure);
+            self->m_status->show();
+        } else {
+            self->m_status->hide();
+        }
+    });
+    dialog->show();
+}
+
+void KeywordsView::jumpToLocale(const QString& locale)
+{
+    m_nav.setActiveView(AppView::markets);
+    m_nav.setMarketsSelectedLocale(locale);
+    m_nav.setPendingLocale(locale);
+}
+
+void KeywordsView::showContextMenu(const QPoint& position)
+{
+    const QModelIndex clicked = m_table->indexAt(position);
+    if (!clicked.isValid())
+        return;
+    Keyword* keyword = m_model->keywordAt(clicked.row());
+    QList<Keyword*> chosen;
+    if (m_selected.contains(keyword)) {
+        for (int row = 0; row < m_model->rowCount(); ++row) {
+            if (m_selected.contains(m_model->keywordAt(row)))
+                chosen.append(m_model->keywordAt(row));
+        }
+    } else {
+        chosen = {keyword};
+    }
+    QMenu menu(this);
+    menu.setToolTipsVisible(true);
+    // The inspector, the suggestions sheet and removal come with the table's painted cells.
+    const auto notYet = [&menu](const QString& title) {
+        QAction* action = menu.addAction(title);
+        action->setEnabled(false);
+        action->setToolTip(frametext::notAvailableYet(title));
+    };
+    if (chosen.size() == 1) {
+        Keyword* only = chosen.first();
+        menu.addAction(only->isFavorite() ? tr("Unfavorite") : tr("Favorite"), this, [this, only] { toggleFavorite(only); });
+        notYet(tr("Inspect"));
+        QAction* scanNow = menu.addAction(tr("Scan now"), this, [this, only] {
+            if (ownsKeyword(only))
+                scan({only});
+        });
+        scanNow->setEnabled(!m_scanHolder->isRunning());
+        notYet(tr("Get suggestions"));
+        const QStringList locales = marketsLocales(only->country(), appLocales(m_app));
+        if (!locales.isEmpty()) {
+            menu.addSeparator();
+            QMenu* markets = menu.addMenu(tr("Open in Markets…"));
+            for (const QString& code : locales) {
+                markets->addAction(tr("%1  %2 — %3").arg(localeflag::flagEmoji(code), code, localenames::englishName(code)),
+                                   this, [this, code] { jumpToLocale(code); });
+            }
+        }
+        menu.addSeparator();
+        notYet(tr("Remove…"));
+    } else {
+        QAction* count = menu.addAction(tr("%1 selected").arg(chosen.size()));
+        count->setEnabled(false);
+        menu.addSeparator();
+        menu.addAction(tr("Favorite all"), this, [this, chosen] {
+            for (Keyword* each : chosen)
+                toggleFavorite(each);
+        });
+    }
+    menu.exec(m_table->viewport()->mapToGlobal(position));
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "keywords/engine/KeywordList.h"
+#include "keywords/engine/KeywordRow.h"
+#include "nav/AppIntent.h"
+
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class AppNavigationModel;
+class AppRecord;
+class EmptyStatePanel;
+class Keyword;
+class KeywordTableModel;
+class ModelContext;
+class QFileDialog;
+class QLabel;
+class QStackedWidget;
+class QTableView;
+class ScanHolder;
+
+// The tracked keywords of one app: a table of rows built once from the store and listed by the filters and
+// the sort mode, the empty state of an app without keywords and the no-match state of filters that hide every
+// keyword. It carries out the keyword requests of the navigation model (scan all, scan one, CSV export) for its
+// app when it is shown and when they arrive, and leaves every other request pending.
+//
+// Rows are snapshots. A change of the keyword count builds every row again; a new scan or new metrics of one
+// keyword builds its row again and moves it to its place; a change of its favourite flag, term, notes, tags or
+// country redraws its row from the keyword as it is now and leaves it where it is, so a row un-starred under
+// "favorites only" stays until the next change of the filters, the sort mode or the count.
+class KeywordsView : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY(KeywordsView)
+public:
+    // `openPlatformCapabilities` shows the store capability matrix for the app's store (the frame's sheet); the
+    // Google Play note offers it when given.
+    KeywordsView(AppRecord& app, ModelContext& context, AppNavigationModel& nav,
+                 std::function<void()> openPlatformCapabilities = {}, QWidget* parent = nullptr);
+    ~KeywordsView() override;
+
+    enum class Body { empty, noMatch, table };
+    Body body() const;
+    QTableView* table() const { return m_table; }
+    KeywordTableModel& model() const { return *m_model; }
+    ScanHolder& scanHolder() const { return *m_scanHolder; }
+    const keywords::KeywordFilter& filter() const { return m_filter; }
+    QSet<const Keyword*> selectedKeywords() const { return m_selected; }
+
+    // Clears every filter (favourites only, locale, tag, search); the sort mode and the selection stay.
+    void resetFilters();
+    // Adds a picked suggestion in the seed keyword's country, unless the app already tracks the term there
+    // (letter case aside, country exactly); the term is kept as picked.
+    void addSuggestedKeyword(const QString& term, const QString& seedCountry);
+    // Opens the locale in Markets: the workspace, then the selected and the pending locale.
+    void jumpToLocale(const QString& locale);
+    // Flips the keyword's favourite flag and saves.
+    void toggleFavorite(Keyword* keyword);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildLayout();
+    QWidget* makePlayNote();
+    EmptyStatePanel* makeEmptyState();
+    EmptyStatePanel* makeNoMatchState();
+    void refreshEmptyState();
+    void rebuildAll();
+    void rearrange();
+    void rebuildRow(Keyword* keyword, bool reorder);
+    void showBody();
+    void keywordsChanged(const QList<struct RecordChange>& changes);
+    void scansChanged(const QList<struct RecordChange>& changes);
+    void restoreSelection();
+    void noteSelection();
+    void handleIntent(const std::optional<AppIntent>& intent);
+    void scan(QList<Keyword*> keywords);
+    void exportCSV();
+    void showContextMenu(const QPoint& position);
+    bool ownsKeyword(const Keyword* keyword) const;
+
+    AppRecord& m_app;
+    ModelContext& m_context;
+    AppNavigationModel& m_nav;
+    ScanHolder* m_scanHolder;
+    KeywordTableModel* m_model;
+    keywords::KeywordFilter m_filter;
+    keywords::KeywordRowContext m_rowContext;
+    QSet<const Keyword*> m_selected;
+    bool m_restoringSelection = false;
+    bool m_scanWasRunning = false;
+
+    QStackedWidget* m_body = nullptr;
+    EmptyStatePanel* m_emptyState = nullptr;
+    EmptyStatePanel* m_noMatchState = nullptr;
+    QLabel* m_filterSummary = nullptr;
+    QTableView* m_table = nullptr;
+    QLabel* m_status = nullptr;
+    QWidget* m_playNote = nullptr;
+    std::function<void()> m_openPlatformCapabilities;
+};

@@ -1,0 +1,485 @@
+#include "keywords/workspace/KeywordsView.h"
+
+#include "keywords/engine/EngineFixture.h"
+#include "keywords/engine/KeywordCSVExporter.h"
+#include "keywords/workspace/KeywordTableModel.h"
+#include "nav/AppNavigationModel.h"
+#include "nav/holders/ScanHolder.h"
+#include "platform/prefs/PrefKeys.h"
+#include "platform/system/Paths.h"
+#include "support/FakeItunes.h"
+#include "support/Shot.h"
+#include "support/Wait.h"
+#include "ui/widgets/EmptyStatePanel.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+using namespace enginetest;
+using testsupport::waitUntil;
+
+// The app ranks at `position` (none: absent) among three results for `term`.
+QJsonArray results(const QString& term, std::optional<int> position)
+{
+    QJsonArray list;
+    for (int i = 1; i <= 3; ++i)
+        list.append(fake::FakeItunes::searchResult(position == i ? 999 : 100 + i,
+                                                   i == 1 ? term : QStringLiteral("Other %1").arg(i)));
+    return list;
+}
+
+class KeywordsViewTest : public testsupport::StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        qputenv("QUORVIX_ITUNES_ORIGIN", itunes.origin().toUtf8());
+        itunes.addApp(QStringLiteral("com.example.notes"), QStringLiteral("us"), {999, QStringLiteral("Notes"), {}, {}, {}});
+        app = addApp(ctx(), QStringLiteral("Notes"));
+    }
+    void TearDown() override
+    {
+        view.reset();
+        qunsetenv("QUORVIX_ITUNES_ORIGIN");
+        StoreTest::TearDown();
+    }
+
+    KeywordsView& show(AppRecord* shown = nullptr)
+    {
+        view = std::make_unique<KeywordsView>(shown ? *shown : *app, ctx(), nav, [this] { ++capabilityRequests; });
+        view->resize(1400, 600);
+        view->show();
+        QCoreApplication::processEvents();
+        return *view;
+    }
+    QStringList listedTerms() const
+    {
+        QStringList terms;
+        for (int row = 0; row < view->model().rowCount(); ++row)
+            terms.append(view->model().rowAt(row).term);
+        return terms;
+    }
+    QList<QFileDialog*> csvDialogs() const
+    {
+        QList<QFileDialog*> found;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(widget);
+                dialog && dialog->objectName() == QStringLiteral("keywordsCSVDialog") && dialog->isVisible())
+                found.append(dialog);
+        }
+        return found;
+    }
+    bool scanEnded() const
+    {
+        return view->scanHolder().hasService() && !view->scanHolder().isRunning()
+            && std::holds_alternative<KeywordScanPhase::Done>(view->scanHolder().phase());
+    }
+
+    fake::FakeItunes itunes;
+    AppNavigationModel nav;
+    AppRecord* app = nullptr;
+    std::unique_ptr<KeywordsView> view;
+    int capabilityRequests = 0;
+};
+
+TEST_F(KeywordsViewTest, AHeartClickShowsTheNewStateAtOnceAndSavesWithoutMovingTheRow)
+{
+    addKeyword(ctx(), app, QStringLiteral("notes"));
+    addKeyword(ctx(), app, QStringLiteral("journal"));
+    ctx().save();
+    prefs().set(pref::KeywordsFavoritesOnly, false);
+    show();
+    ASSERT_EQ(listedTerms(), (QStringList{"notes", "journal"}));
+
+    QTableView* table = view->table();
+    const QModelIndex cell = view->model().index(1, KeywordTableModel::keyword);
+    const QRect rect = table->visualRect(cell);
+    // The heart is the cell's leading decoration.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 10, rect.center().y()));
+
+    EXPECT_TRUE(view->model().index(1, 0).data(KeywordTableModel::FavoriteRole).toBool());
+    EXPECT_EQ(cell.data(KeywordTableModel::FavoriteLabelRole).toString(), QStringLiteral("Unfavorite journal"));
+    // Only the keys of the list move rows: the new favourite stays where it was until the next rebuild.
+    EXPECT_EQ(listedTerms(), (QStringList{"notes", "journal"}));
+    reopen();
+    const QList<Keyword*> stored = ctx().fetch<Keyword>();
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_FALSE(stored[0]->isFavorite());
+    EXPECT_TRUE(stored[1]->isFavorite());
+    view.reset();  // it watched the store just closed
+}
+
+TEST_F(KeywordsViewTest, APendingScanAllIsConsumedOnceAndItsRowsMoveToTheirPlaces)
+{
+    addKeyword(ctx(), app, QStringLiteral("notes"));
+    addKeyword(ctx(), app, QStringLiteral("journal"));
+    ctx().save();
+    itunes.setSearchResults(QStringLiteral("notes"), QStringLiteral("us"), results(QStringLiteral("notes"), 3));
+    itunes.setSearchResults(QStringLiteral("journal"), QStringLiteral("us"), results(QStringLiteral("journal"), 1));
+    nav.setPendingIntent(AppIntent::forApp(AppIntent::Kind::scanAllKeywords, app));
+    prefs().set(pref::KeywordsSortMode, QStringLiteral("Rank"));
+    show();
+
+    EXPECT_FALSE(nav.pendingIntent().has_value());
+    ASSERT_TRUE(waitUntil([&] { return scanEnded(); }));
+    EXPECT_EQ(itunes.searches().size(), 2);
+    ASSERT_TRUE(waitUntil([&] { return listedTerms() == QStringList{"journal", "notes"}; }));
+    EXPECT_EQ(view->model().index(0, KeywordTableModel::rank).data().toString(), QStringLiteral("#1"));
+    EXPECT_EQ(view->model().index(0, KeywordTableModel::rank).data(Qt::AccessibleTextRole).toString(),
+              QStringLiteral("Rank #1 — in top 10"));
+
+    // Shown again, the screen finds nothing to do.
+    view->hide();
+    view->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(itunes.searches().size(), 2);
+}
+
+TEST_F(KeywordsViewTest, AScanOfAnotherAppsKeywordStaysPending)
+{
+    AppRecord* other = addApp(ctx(), QStringLiteral("Other"), std::nullopt, Storefront::appStore,
+                              QStringLiteral("com.example.other"));
+    Keyword* theirs = addKeyword(ctx(), other, QStringLiteral("theirs"));
+    addKeyword(ctx(), app, QStringLiteral("mine"));
+    ctx().save();
+    const AppIntent request = AppIntent::scanKeyword(theirs);
+    nav.setPendingIntent(request);
+    show();
+    // Arriving while the screen is up changes nothing either.
+    nav.setPendingIntent(std::nullopt);
+    nav.setPendingIntent(request);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(nav.pendingIntent(), request);
+    EXPECT_TRUE(itunes.searches().isEmpty());
+    EXPECT_TRUE(view->scanHolder().hasService());
+    EXPECT_FALSE(view->scanHolder().isRunning());
+}
+
+TEST_F(KeywordsViewTest, ACSVRequestOpensOneSaveDialogNamedForTheAppAndWritesTheChosenFile)
+{
+    addKeyword(ctx(), app, QStringLiteral("notes"));
+    ctx().save();
+    nav.setPendingIntent(AppIntent::forApp(AppIntent::Kind::exportKeywordsCSV, app));
+    show();
+    EXPECT_FALSE(nav.pendingIntent().has_value());
+    ASSERT_EQ(csvDialogs().size(), 1);
+    QFileDialog* dialog = csvDialogs().first();
+    EXPECT_FALSE(dialog->isModal());
+    EXPECT_EQ(dialog->selectedFiles().value(0).section(u'/', -1),
+              KeywordCSVExporter::suggestedFileName(*app, QDate::currentDate()));
+
+    // Shown again: no second dialog for the same request.
+    view->hide();
+    view->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(csvDialogs().size(), 1);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.csv"));
+    dialog->selectFile(path);
+    static_cast<QDialog*>(dialog)->accept();  // as the dialog's Save button does
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(path); }));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), KeywordCSVExporter::makeCSV(*app));
+
+    // A second request is a second dialog.
+    nav.setPendingIntent(AppIntent::forApp(AppIntent::Kind::exportKeywordsCSV, app));
+    EXPECT_EQ(csvDialogs().size(), 1);
+    for (QFileDialog* open : csvDialogs())
+        open->reject();
+}
+
+TEST_F(KeywordsViewTest, TheEmptyStateOffersImportOnlyForAnAppStoreAppWithKeywordFields)
+{
+    const struct {
+        Storefront store;
+        QString keywordField;
+        bool offersImport;
+    } cases[] = {
+        {Storefront::appStore, QStringLiteral("notes, journal"), true},
+        {Storefront::appStore, QStringLiteral(" \t "), false},
+        {Storefront::playStore, QStringLiteral("notes, journal"), false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        ++n;
+        AppRecord* shown = addApp(ctx(), QStringLiteral("App %1").arg(n), std::nullopt, c.store,
+                                  QStringLiteral("com.example.app%1").arg(n));
+        addLocale(ctx(), shown, QStringLiteral("en-US"), {}, {}, c.keywordField);
+        ctx().save();
+        show(shown);
+        EXPECT_EQ(view->body(), KeywordsView::Body::empty);
+        auto* panel = view->findChild<EmptyStatePanel*>(QStringLiteral("keywordsEmptyState"));
+        EXPECT_EQ(panel->title(), QStringLiteral("No keywords yet"));
+        EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("importKeywordsHint"))->isVisible(), c.offersImport) << n;
+        auto* import = view->findChild<QPushButton*>(QStringLiteral("importFromAppStoreButton"));
+        EXPECT_EQ(import->isVisible(), c.offersImport) << n;
+        auto* discover = view->findChild<QPushButton*>(QStringLiteral("openDiscoverButton"));
+        EXPECT_FALSE(discover->isEnabled());
+        EXPECT_EQ(discover->toolTip(), QStringLiteral("Open Discover is not available yet."));
+        if (n == 1)
+            testsupport::shoot(view.get(), QStringLiteral("keywords-empty.png"));
+    }
+    // The first keyword brings the table.
+    addKeyword(ctx(), app, QStringLiteral("notes"));
+    show();
+    EXPECT_EQ(view->body(), KeywordsView::Body::table);
+}
+
+TEST_F(KeywordsViewTest, FiltersThatHideEveryKeywordShowTheNoMatchStateUntilReset)
+{
+    for (Storefront store : {Storefront::appStore, Storefront::playStore}) {
+        AppRecord* shown = addApp(ctx(), store == Storefront::appStore ? QStringLiteral("A") : QStringLiteral("P"),
+                                  std::nullopt, store, QStringLiteral("com.example.") + (store == Storefront::appStore ? "a" : "p"));
+        addKeyword(ctx(), shown, QStringLiteral("notes"));
+        ctx().save();
+        prefs().set(pref::KeywordsFavoritesOnly, true);
+        prefs().set(pref::KeywordsSortMode, QStringLiteral("Added"));
+        show(shown);
+        ASSERT_EQ(view->body(), KeywordsView::Body::noMatch);
+        auto* panel = view->findChild<EmptyStatePanel*>(QStringLiteral("keywordsNoMatchState"));
+        EXPECT_EQ(panel->title(), QStringLiteral("No keywords match your filters"));
+        EXPECT_EQ(panel->description(),
+                  QStringLiteral("1 tracked keyword in this app — none of them survive the filters you've set."));
+        EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("filterSummaryLabel"))->text(), QStringLiteral("favorites only"));
+        if (store == Storefront::appStore)
+            testsupport::shoot(view.get(), QStringLiteral("keywords-no-match.png"));
+        QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("resetFiltersButton")), Qt::LeftButton);
+        EXPECT_EQ(view->body(), KeywordsView::Body::table);
+        EXPECT_FALSE(prefs().get(pref::KeywordsFavoritesOnly));
+        EXPECT_EQ(prefs().get(pref::KeywordsSortMode), QStringLiteral("Added"));  // the sort mode stays
+    }
+}
+
+TEST_F(KeywordsViewTest, AScreenBuiltAgainMidRunShowsTheRun)
+{
+    addKeyword(ctx(), app, QStringLiteral("notes"));
+    ctx().save();
+    itunes.setSearchResults(QStringLiteral("notes"), QStringLiteral("us"), results(QStringLiteral("notes"), 2));
+    itunes.server().setLatency(std::chrono::milliseconds(300));
+    nav.setPendingIntent(AppIntent::forApp(AppIntent::Kind::scanAllKeywords, app));
+    show();
+    ASSERT_TRUE(view->scanHolder().isRunning());
+    KeywordScanService* running = view->scanHolder().service();
+
+    show();  // the workspace was left and entered again
+    EXPECT_EQ(view->scanHolder().service(), running);
+    EXPECT_TRUE(view->scanHolder().isRunning());
+    // The new screen follows the run to its end and shows its rank.
+    ASSERT_TRUE(waitUntil([&] { return scanEnded(); }));
+    ASSERT_TRUE(waitUntil([&] { return view->model().index(0, KeywordTableModel::rank).data().toString() == "#2"; }));
+}
+
+TEST_F(KeywordsViewTest, APickedSuggestionIsAddedInTheSeedsCountryUnlessTrackedThere)
+{
+    addKeyword(ctx(), app, QStringLiteral("Meal Planner"), QStringLiteral("de"));
+    addKeyword(ctx(), app, QStringLiteral("recipes"), QStringLiteral("US"));
+    ctx().save();
+    show();
+    const struct {
+        const char* term;
+        const char* seedCountry;
+        bool added;
+    } cases[] = {
+        {"meal planner", "de", false},   // letter case aside, the same term in the same country
+        {"meal planner", "fr", true},    // tracked only in another country
+        {"recipes", "us", true},         // stored as "US": not the same country
+        {" grocery list ", "de", true},  // kept as picked
+    };
+    for (const auto& c : cases) {
+        const qsizetype before = app->keywords().size();
+        view->addSuggestedKeyword(QString::fromUtf8(c.term), QString::fromUtf8(c.seedCountry));
+        ASSERT_EQ(app->keywords().size(), before + (c.added ? 1 : 0)) << c.term << " " << c.seedCountry;
+        if (c.added) {
+            const Keyword* added = app->keywords().last();
+            EXPECT_EQ(added->term(), QString::fromUtf8(c.term));
+            EXPECT_EQ(added->country(), QString::fromUtf8(c.seedCountry));
+        }
+    }
+    EXPECT_FALSE(ctx().hasChanges());  // each pick was saved
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->model().allRows().size(), 5);
+}
+
+TEST_F(KeywordsViewTest, JumpingToALocaleOpensMarketsThenSelectsThenPinsIt)
+{
+    show();
+    QStringList writes;
+    QObject::connect(&nav, &AppNavigationModel::activeViewChanged, view.get(), [&] { writes << "activeView"; });
+    QObject::connect(&nav, &AppNavigationModel::marketsSelectedLocaleChanged, view.get(),
+                     [&] { writes << "marketsSelectedLocale"; });
+    QObject::connect(&nav, &AppNavigationModel::pendingLocaleChanged, view.get(), [&] { writes << "pendingLocale"; });
+    view->jumpToLocale(QStringLiteral("de-DE"));
+    EXPECT_EQ(writes, (QStringList{"activeView", "marketsSelectedLocale", "pendingLocale"}));
+    EXPECT_EQ(nav.activeView(), AppView::markets);
+    EXPECT_EQ(nav.marketsSelectedLocale(), QStringLiteral("de-DE"));
+    EXPECT_EQ(nav.pendingLocale(), QStringLiteral("de-DE"));
+}
+
+TEST_F(KeywordsViewTest, TheRowMenuOffersTheRowsActionsAndTheMarketsLocalesOfItsCountry)
+{
+    addLocale(ctx(), app, QStringLiteral("en-US"));
+    addLocale(ctx(), app, QStringLiteral("de-DE"));
+    addKeyword(ctx(), app, QStringLiteral("notizen"), QStringLiteral("de"));
+    ctx().save();
+    show();
+    QStringList items;
+    QStringList markets;
+    QStringList disabled;
+    QTimer::singleShot(0, view.get(), [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        for (QAction* action : menu->actions()) {
+            items << (action->isSeparator() ? QStringLiteral("--") : action->text());
+            if (!action->isSeparator() && !action->isEnabled())
+                disabled << action->toolTip();
+            if (action->menu())
+                for (QAction* item : action->menu()->actions())
+                    markets << item->text();
+        }
+        menu->close();
+    });
+    const QRect cell = view->table()->visualRect(view->model().index(0, KeywordTableModel::rank));
+    emit view->table()->customContextMenuRequested(cell.center());
+
+    EXPECT_EQ(items, (QStringList{"Favorite", "Inspect", "Scan now", "Get suggestions", "--", "Open in Markets…", "--",
+                                  "Remove…"}));
+    EXPECT_EQ(markets, QStringList{QStringLiteral("🇩🇪  de-DE — German (Germany)")});
+    EXPECT_EQ(disabled, (QStringList{"Inspect is not available yet.", "Get suggestions is not available yet.",
+                                     "Remove is not available yet."}));
+}
+
+TEST_F(KeywordsViewTest, TheGooglePlayNoteShowsUntilGotItForEveryPlayAppAndNeverForAnAppStoreApp)
+{
+    AppRecord* play = addApp(ctx(), QStringLiteral("Play"), std::nullopt, Storefront::playStore,
+                             QStringLiteral("com.example.play"));
+    addKeyword(ctx(), play, QStringLiteral("notes"));
+    ctx().save();
+    const auto note = [&] { return view->findChild<QWidget*>(QStringLiteral("playKeywordNote")); };
+
+    show(app);
+    EXPECT_EQ(note(), nullptr);
+    show(play);
+    ASSERT_NE(note(), nullptr);
+    EXPECT_TRUE(note()->isVisible());
+    testsupport::shoot(view.get(), QStringLiteral("keywords-play-note.png"));
+    QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("seeFullComparisonButton")), Qt::LeftButton);
+    EXPECT_EQ(capabilityRequests, 1);
+    QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("gotItButton")), Qt::LeftButton);
+    EXPECT_FALSE(note()->isVisible());
+
+    // Remembered as a preference: another Play app, and the next launch, show no note.
+    AppRecord* other = addApp(ctx(), QStringLiteral("Other"), std::nullopt, Storefront::playStore,
+                              QStringLiteral("com.example.other"));
+    show(other);
+    EXPECT_EQ(note(), nullptr);
+    EXPECT_TRUE(QSettings(paths::preferencesFile(), QSettings::IniFormat)
+                    .value(QStringLiteral("keywords.playPlatformNoteDismissed"))
+                    .toBool());
+}
+
+TEST_F(KeywordsViewTest, TheSelectionFollowsItsKeywordsThroughANewOrderAndANewList)
+{
+    addKeyword(ctx(), app, QStringLiteral("notes"), QStringLiteral("us"), false, 40, 80);
+    Keyword* journal = addKeyword(ctx(), app, QStringLiteral("journal"), QStringLiteral("us"), false, 90, 10);
+    ctx().save();
+    prefs().set(pref::KeywordsSortMode, QStringLiteral("Added"));
+    show();
+    ASSERT_EQ(listedTerms(), (QStringList{"notes", "journal"}));
+    const QRect second = view->table()->visualRect(view->model().index(1, KeywordTableModel::rank));
+    QTest::mouseClick(view->table()->viewport(), Qt::LeftButton, {}, second.center());
+    ASSERT_EQ(view->selectedKeywords(), (QSet<const Keyword*>{journal}));
+
+    prefs().set(pref::KeywordsSortMode, QStringLiteral("Popularity"));  // journal moves to the top
+    ASSERT_EQ(listedTerms(), (QStringList{"journal", "notes"}));
+    const auto selectedRows = [&] {
+        QList<int> rows;
+        for (const QModelIndex& index : view->table()->selectionModel()->selectedRows())
+            rows.append(index.row());
+        return rows;
+    };
+    EXPECT_EQ(selectedRows(), QList<int>{0});
+
+    addKeyword(ctx(), app, QStringLiteral("diary"));  // a new keyword builds every row again
+    ASSERT_TRUE(waitUntil([&] { return view->model().rowCount() == 3; }));
+    EXPECT_EQ(view->selectedKeywords(), (QSet<const Keyword*>{journal}));
+    EXPECT_EQ(selectedRows(), QList<int>{0});
+}
+
+TEST_F(KeywordsViewTest, TwelveVariedKeywordsReadAsText)
+{
+    addLocale(ctx(), app, QStringLiteral("en-US"), {}, {}, QStringLiteral("notes, journal, to do"));
+    addLocale(ctx(), app, QStringLiteral("de-DE"), {}, {}, QStringLiteral("notizen"));
+    const QString tops = QStringLiteral(R"([{"trackId":1,"name":"Bear"},{"trackId":2,"name":"Notion"},)"
+                                        R"({"trackId":3,"name":"Evernote"},{"trackId":4,"name":"Obsidian"},)"
+                                        R"({"trackId":5,"name":"Craft"}])");
+    const struct {
+        const char* term;
+        const char* country;
+        bool favorite;
+        std::optional<double> popularity;
+        std::optional<double> difficulty;
+        QList<std::optional<qint64>> positions;  // oldest first
+    } rows[] = {
+        {"notes", "us", true, 72, 30, {14, 9, 7}},
+        {"journal", "us", false, 55, 18, {40, 33}},
+        {"to do", "us", false, 80, 70, {120, std::nullopt}},
+        {"notizen", "de", true, 45, 12, {3}},
+        {"diary", "us", false, 35, 50, {}},
+        {"planner", "us", false, 62, 54, {60, 51}},
+        {"memo", "gb", false, 28, 10, {11}},
+        {"checklist", "us", false, std::nullopt, std::nullopt, {}},
+        {"markdown", "us", false, 50, 34, {std::nullopt, 42}},
+        {"writing app", "us", false, 66, 81, {180}},
+        {"tagebuch", "de", false, 40, 60, {50, 50}},
+        {"quick notes", "us", false, 58, 22, {10, 12}},
+    };
+    int day = 1;
+    for (const auto& r : rows) {
+        Keyword* keyword = addKeyword(ctx(), app, QString::fromUtf8(r.term), QString::fromUtf8(r.country), r.favorite,
+                                      r.popularity, r.difficulty);
+        for (const std::optional<qint64>& position : r.positions)
+            addRank(ctx(), keyword, utc(2024, 5, day++), position, tops);
+    }
+    ctx().save();
+    prefs().set(pref::KeywordsSortMode, QStringLiteral("Rank"));
+    show();
+    view->resize(1500, 520);
+    ASSERT_EQ(view->model().rowCount(), 12);
+    // Favourites lead, then ranked rows by position, rows not found, rows never scanned.
+    EXPECT_EQ(listedTerms().mid(0, 4), (QStringList{"notizen", "notes", "memo", "quick notes"}));
+    EXPECT_EQ(listedTerms().mid(10), (QStringList{"diary", "checklist"}));
+    const auto text = [&](int row, KeywordTableModel::Column column, int role = Qt::DisplayRole) {
+        return view->model().index(row, column).data(role).toString();
+    };
+    EXPECT_EQ(text(1, KeywordTableModel::tier), QStringLiteral("Hidden Gem"));
+    EXPECT_EQ(text(1, KeywordTableModel::country), QStringLiteral("US  en-US"));
+    EXPECT_EQ(text(1, KeywordTableModel::keyword, Qt::ToolTipRole),
+              QStringLiteral("Already in your App Store keyword field for this country's locale"));
+    EXPECT_EQ(text(1, KeywordTableModel::topApps, Qt::AccessibleTextRole),
+              QStringLiteral("Top apps: Bear, Notion, Evernote, Obsidian"));
+    EXPECT_EQ(text(9, KeywordTableModel::rank), QStringLiteral("not top 200"));
+    EXPECT_EQ(text(11, KeywordTableModel::rank, Qt::AccessibleTextRole), QStringLiteral("Not scanned yet"));
+    EXPECT_EQ(text(11, KeywordTableModel::lastScan), QStringLiteral("never"));
+    EXPECT_EQ(text(11, KeywordTableModel::tier, Qt::ToolTipRole),
+              QStringLiteral("— — Not scanned yet — hit Scan to classify."));
+    testsupport::shoot(view.get(), QStringLiteral("keywords-12-varied.png"));
+}
+
+} // namespace
