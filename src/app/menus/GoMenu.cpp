@@ -86,7 +86,7 @@ void GoMenu::addAppCommands()
     const auto offered = [](AppIntent::Kind kind) {
         return [kind] { return WorkspaceRegistry::shared().offers(kind); };
     };
-    // The new-keyword field is Research's and the brief editor the Overview's.
+    // The brief editor is the Overview's.
     const auto workspace = [](AppView view) {
         return [view] { return WorkspaceRegistry::shared().hasWorkspace(view); };
     };
@@ -101,7 +101,8 @@ void GoMenu::addAppCommands()
         offered(AppIntent::Kind::openActivityLog), window);
     add(tr("New Keyword"), shortcuts::newKeyword(), notify::focusNewKeywordField, QStringLiteral("newKeywordAction"),
         tr("Jump to Research and focus the new-keyword field (%1) — works from any workspace."),
-        tr("Select an app in the sidebar first — keywords are per-app."), workspace(AppView::research));
+        tr("Select an app in the sidebar first — keywords are per-app."),
+        [] { return WorkspaceRegistry::shared().hasFocusTarget(WorkspaceRegistry::FocusTarget::newKeywordField); });
     add(tr("Edit App Brief"), shortcuts::editAppBrief(), notify::editAppBrief, QStringLiteral("editAppBriefAction"),
         tr("Open the App Brief editor on Overview — the brief flows into every AI generation as primary context "
            "(%1)."),

@@ -57,6 +57,11 @@ public:
     // screen of Research takes the keyword tools). A command whose intent is not offered is disabled wherever it
     // appears, with a tooltip saying it is not available yet.
     bool offers(AppIntent::Kind kind) const;
+    // A command that focuses a control inside a workspace (New Keyword focuses Research's add row) is offered once
+    // the workspace that holds the control says it has one, not merely once the workspace exists.
+    enum class FocusTarget { newKeywordField };
+    void addFocusTarget(FocusTarget target) { m_focusTargets.insert(target); }
+    bool hasFocusTarget(FocusTarget target) const { return m_focusTargets.contains(target); }
 
     // Null when nothing is registered for it.
     QWidget* buildWorkspace(AppView view, const WorkspaceContext& workspace, QWidget* parent) const;
@@ -65,4 +70,5 @@ public:
 private:
     QHash<AppView, WorkspaceFactory> m_workspaces;
     QHash<FrameSheet, SheetFactory> m_sheets;
+    QSet<FocusTarget> m_focusTargets;
 };

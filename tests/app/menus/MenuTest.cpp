@@ -62,6 +62,7 @@ protected:
         for (FrameSheet sheet : {FrameSheet::activityLog, FrameSheet::compare, FrameSheet::lint, FrameSheet::snapshots,
                                  FrameSheet::bulkURLs, FrameSheet::competitors})
             registry.addSheet(sheet, [](const WorkspaceContext&, QWidget*) { return nullptr; });
+        registry.addFocusTarget(WorkspaceRegistry::FocusTarget::newKeywordField);
     }
     QMenu* menu(const char* name) const { return window->findChild<QMenu*>(QString::fromLatin1(name)); }
     QAction* action(const QString& name) const { return window->findChild<QAction*>(name); }
