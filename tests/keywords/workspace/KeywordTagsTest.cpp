@@ -4,6 +4,7 @@
 #include "keywords/workspace/TagChip.h"
 
 #include "keywords/engine/EngineFixture.h"
+#include "support/Shot.h"
 #include "support/Wait.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,7 @@ TEST_F(KeywordTagsTest, ChipsRemoveEveryCopyOrAddASuggestionAndSaveOncePerClick)
     // A suggestion differing only in case from a current tag is offered, and added when clicked.
     auto shown = editor({"Brand", "brand", "core", "new"});
     EXPECT_EQ(texts(chipsIn(shown.get(), QStringLiteral("suggestedTags"))), (QStringList{"Brand", "new"}));
+    testsupport::shoot(shown.get(), QStringLiteral("keyword-tags-editor.png"));
 
     QTest::mouseClick(chipsIn(shown.get(), QStringLiteral("currentTags")).at(1), Qt::LeftButton);
     EXPECT_EQ(keyword->tags(), (QStringList{"brand", "core"}));
