@@ -327,6 +327,7 @@ void KeywordsView::buildLayout()
 
     // The header block; the filter bar and the add row join the tag strip there.
     auto* headerBlock = new QWidget(this);
+    m_header = headerBlock;
     headerBlock->setObjectName(QStringLiteral("keywordsHeader"));
     auto* headerColumn = new QVBoxLayout(headerBlock);
     headerColumn->setContentsMargins(16, 12, 16, 12);
@@ -335,6 +336,7 @@ void KeywordsView::buildLayout()
     connect(m_tagStrip, &KeywordTagFilterStrip::selectedTagChanged, this, &KeywordsView::setTagFilter);
     headerColumn->addWidget(m_tagStrip);
     layout->addWidget(headerBlock);
+    refreshTagStrip();
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("keywordsStatusLabel"));
@@ -571,7 +573,7 @@ void KeywordsView::keywordsChanged(const QList<RecordChange>& changes)
         return change.isInserted() || change.isDeleted() || change.fields.intersects(link);
     });
     // The strip counts keywords and tags afresh on any change.
-    m_tagStrip->refresh();
+    refreshTagStrip();
     if (countChanged) {
         rebuildAll();
         return;
@@ -641,7 +643,7 @@ void KeywordsView::editTags(Keyword* keyword, const QRect& anchor)
                                  return;
                              // The row and the strip show the change at once, not on the watch's next turn.
                              self->m_model->redraw(keyword);
-                             self->m_tagStrip->refresh();
+                             self->refreshTagStrip();
                              self->m_context.saveLeavingFailure();
                          },
                          anchor, this);
@@ -667,6 +669,13 @@ QRect KeywordsView::tagChipRect(int row, int chip) const
     if (chip == kEditTags)
         return line.edit;
     return chip >= 0 && chip < line.chips.size() ? line.chips[chip] : QRect();
+}
+
+void KeywordsView::refreshTagStrip()
+{
+    m_tagStrip->refresh();
+    // The strip is all the header holds so far: without tags it would be an empty band.
+    m_header->setVisible(!m_tagStrip->isHidden());
 }
 
 void KeywordsView::setTagFilter(const std::optional<QString>& tag)

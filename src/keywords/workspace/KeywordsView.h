@@ -93,6 +93,7 @@ private:
     void showContextMenu(const QPoint& position);
     bool ownsKeyword(const Keyword* keyword) const;
     void editTags(Keyword* keyword, const QRect& anchor);
+    void refreshTagStrip();
 
     AppRecord& m_app;
     ModelContext& m_context;
@@ -112,6 +113,7 @@ private:
     QTableView* m_table = nullptr;
     KeywordCellDelegate* m_keywordDelegate = nullptr;
     QLabel* m_status = nullptr;
+    QWidget* m_header = nullptr;
     KeywordTagFilterStrip* m_tagStrip = nullptr;
     QWidget* m_playNote = nullptr;
     std::function<void()> m_openPlatformCapabilities;

@@ -108,6 +108,8 @@ TEST_F(KeywordsViewTest, AHeartClickShowsTheNewStateAtOnceAndSavesWithoutMovingT
     prefs().set(pref::KeywordsFavoritesOnly, false);
     show();
     ASSERT_EQ(listedTerms(), (QStringList{"notes", "journal"}));
+    // No tag anywhere: no strip, and no empty band where it would be.
+    EXPECT_FALSE(view->findChild<QWidget*>(QStringLiteral("keywordsHeader"))->isVisible());
 
     QTableView* table = view->table();
     const QModelIndex cell = view->model().index(1, KeywordTableModel::keyword);
@@ -510,6 +512,7 @@ TEST_F(KeywordsViewTest, ATagChipInARowOrTheStripFiltersTheTableAndTheRowsEditor
     };
     ASSERT_EQ(sorted(), (QStringList{"diary", "journal", "notes"}));
     ASSERT_TRUE(view->tagStrip()->isVisible());
+    EXPECT_TRUE(view->findChild<QWidget*>(QStringLiteral("keywordsHeader"))->isVisible());
 
     // notes' second chip is "brand".
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, view->tagChipRect(view->model().visibleRowOf(notes), 1).center());
