@@ -152,6 +152,8 @@ QVariant KeywordTableModel::data(const QModelIndex& index, int role) const
         return row.isFavorite ? symbols::icon(QStringLiteral("heart.fill"), ColorRole::Pink)
                               : symbols::icon(QStringLiteral("heart"), ColorRole::Secondary);
     case FavoriteRole: return row.isFavorite;
+    // Tags are edited in the row itself, so they are read from the keyword as it is now.
+    case TagsRole: return row.keyword && !row.keyword->isDeleted() ? row.keyword->tags() : QStringList();
     case FavoriteLabelRole:
         return row.isFavorite ? tr("Unfavorite %1").arg(row.term) : tr("Favorite %1").arg(row.term);
     default: return {};

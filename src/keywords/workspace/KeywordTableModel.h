@@ -20,6 +20,7 @@ public:
         // The accessible label of the keyword cell's favourite button: "Favorite …" or "Unfavorite …".
         FavoriteLabelRole = Qt::UserRole + 1,
         FavoriteRole,  // bool
+        TagsRole,      // QStringList, the keyword's tags as they are now
     };
 
     explicit KeywordTableModel(QObject* parent = nullptr);

@@ -2,7 +2,10 @@
 
 #include "editor/LocaleFlag.h"
 #include "keywords/engine/KeywordCSVExporter.h"
+#include "keywords/engine/KeywordTags.h"
 #include "keywords/workspace/KeywordTableModel.h"
+#include "keywords/workspace/KeywordTagFilterStrip.h"
+#include "keywords/workspace/KeywordTagsCell.h"
 #include "model/ModelContext.h"
 #include "model/RecordWatch.h"
 #include "model/records/AppRecord.h"
@@ -17,6 +20,9 @@
 #include "platform/system/Log.h"
 #include "platform/text/LocaleNames.h"
 #include "platform/text/Text.h"
+#include "ui/theme/ColorRole.h"
+#include "ui/theme/Symbols.h"
+#include "ui/theme/TextStyle.h"
 #include "ui/widgets/EmptyStatePanel.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
@@ -31,6 +37,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -43,15 +51,73 @@
 
 using keywords::KeywordRow;
 
-namespace {
-
-// The keyword cell's heart is its decoration: a click on it flips the favourite flag, and its tooltip names
-// what a click does.
+// The keyword cell: the heart as its decoration (a click flips the favourite flag, its tooltip names what a
+// click does), the term on its first line and the tags on its second: up to three chips that filter the table,
+// a count of the rest and the edit button. Painted, not widgets, so a long list stays quick.
 class KeywordCellDelegate : public QStyledItemDelegate {
 public:
-    KeywordCellDelegate(std::function<void(const QModelIndex&)> onHeart, QObject* parent)
-        : QStyledItemDelegate(parent), m_onHeart(std::move(onHeart))
+    struct Callbacks {
+        std::function<void(const QModelIndex&)> onHeart;
+        std::function<void(const QString&)> onTapTag;
+        std::function<void(const QModelIndex&, const QRect&)> onEditTags;  // the button's rect in the viewport
+    };
+
+    // Where the tag line's parts go.
+    struct TagLine {
+        QList<QRect> chips;
+        QRect more;
+        QRect edit;
+    };
+
+    KeywordCellDelegate(Callbacks callbacks, QObject* parent)
+        : QStyledItemDelegate(parent), m_callbacks(std::move(callbacks))
     {
+    }
+
+    static int rowHeight(const QFont& font)
+    {
+        return QFontMetrics(font).height() + chipHeight(font) + 12;
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        item.displayAlignment = Qt::AlignLeft | Qt::AlignTop;
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+
+        const QStringList tags = index.data(KeywordTableModel::TagsRole).toStringList();
+        const TagLine line = tagLine(option, index);
+        const QPalette& palette = option.palette;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setFont(chipFont(option.font));
+        QColor fill = colors::color(ColorRole::Secondary, palette);
+        fill.setAlphaF(fill.alphaF() * 0.12);
+        const QColor ink = colors::color(ColorRole::Secondary, palette);
+        for (qsizetype i = 0; i < line.chips.size(); ++i) {
+            QPainterPath path;
+            path.addRoundedRect(QRectF(line.chips[i]), 4, 4);
+            painter->fillPath(path, fill);
+            painter->setPen(ink);
+            painter->drawText(line.chips[i], Qt::AlignCenter, tags[i]);
+        }
+        if (!line.more.isEmpty()) {
+            painter->setPen(ink);
+            painter->drawText(line.more, Qt::AlignCenter, moreText(tags));
+        }
+        symbols::paint(*painter, QRectF(line.edit), tags.isEmpty() ? QStringLiteral("plus.circle") : QStringLiteral("tag"),
+                       ink);
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(size.height(), rowHeight(option.font)));
+        return size;
     }
 
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
@@ -59,9 +125,24 @@ public:
     {
         if (event->type() == QEvent::MouseButtonRelease) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton && heartRect(option, index).contains(mouse->position().toPoint())) {
-                m_onHeart(index);
-                return true;
+            const QPoint at = mouse->position().toPoint();
+            if (mouse->button() == Qt::LeftButton) {
+                if (heartRect(option, index).contains(at)) {
+                    m_callbacks.onHeart(index);
+                    return true;
+                }
+                const TagLine line = tagLine(option, index);
+                const QStringList tags = index.data(KeywordTableModel::TagsRole).toStringList();
+                for (qsizetype i = 0; i < line.chips.size(); ++i) {
+                    if (line.chips[i].contains(at)) {
+                        m_callbacks.onTapTag(tags[i]);
+                        return true;
+                    }
+                }
+                if (line.edit.contains(at)) {
+                    m_callbacks.onEditTags(index, line.edit);
+                    return true;
+                }
             }
         }
         return QStyledItemDelegate::editorEvent(event, model, option, index);
@@ -70,11 +151,25 @@ public:
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override
     {
-        if (event->type() == QEvent::ToolTip && heartRect(option, index).contains(event->pos())) {
-            const bool favorite = index.data(KeywordTableModel::FavoriteRole).toBool();
-            QToolTip::showText(event->globalPos(),
-                               favorite ? KeywordTableModel::tr("Unfavorite") : KeywordTableModel::tr("Favorite"), view);
-            return true;
+        if (event->type() == QEvent::ToolTip) {
+            QString tip;
+            if (heartRect(option, index).contains(event->pos())) {
+                tip = index.data(KeywordTableModel::FavoriteRole).toBool() ? KeywordTableModel::tr("Unfavorite")
+                                                                             : KeywordTableModel::tr("Favorite");
+            } else {
+                const TagLine line = tagLine(option, index);
+                const QStringList tags = index.data(KeywordTableModel::TagsRole).toStringList();
+                for (qsizetype i = 0; i < line.chips.size(); ++i) {
+                    if (line.chips[i].contains(event->pos()))
+                        tip = KeywordTableModel::tr("Filter by '%1'").arg(tags[i]);
+                }
+                if (line.edit.contains(event->pos()))
+                    tip = KeywordTableModel::tr("Edit tags");
+            }
+            if (!tip.isEmpty()) {
+                QToolTip::showText(event->globalPos(), tip, view);
+                return true;
+            }
         }
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     }
@@ -88,9 +183,48 @@ public:
         return style->subElementRect(QStyle::SE_ItemViewItemDecoration, &item, widget);
     }
 
+    // The tag line sits under the term, where the cell's text starts.
+    TagLine tagLine(const QStyleOptionViewItem& option, const QModelIndex& index) const
+    {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget);
+        const QFont font = chipFont(option.font);
+        const QFontMetrics metrics(font);
+        const int height = chipHeight(option.font);
+        const int top = option.rect.bottom() - 4 - height + 1;
+        const QStringList tags = index.data(KeywordTableModel::TagsRole).toStringList();
+        TagLine line;
+        int x = text.left() + 2;
+        for (const QString& tag : keywords::keywordtags::cellChips(tags)) {
+            const int width = metrics.horizontalAdvance(tag) + 10;
+            line.chips.append(QRect(x, top, width, height));
+            x += width + 4;
+        }
+        if (keywords::keywordtags::hiddenCount(tags) > 0) {
+            const int width = metrics.horizontalAdvance(moreText(tags));
+            line.more = QRect(x, top, width, height);
+            x += width + 4;
+        }
+        const int side = QFontMetrics(textstyle::font(TextStyle::Caption, option.font)).height();
+        line.edit = QRect(x, top + (height - side) / 2, side, side);
+        return line;
+    }
+
 private:
-    std::function<void(const QModelIndex&)> m_onHeart;
+    static QFont chipFont(const QFont& body) { return textstyle::font(TextStyle::Caption2, body); }
+    static int chipHeight(const QFont& body) { return QFontMetrics(chipFont(body)).height() + 4; }
+    static QString moreText(const QStringList& tags)
+    {
+        return KeywordTableModel::tr("+%1").arg(keywords::keywordtags::hiddenCount(tags));
+    }
+
+    Callbacks m_callbacks;
 };
+
+namespace {
 
 bool hasImportableKeywords(const AppRecord& app)
 {
@@ -191,6 +325,19 @@ void KeywordsView::buildLayout()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
+    // The header block; the filter bar and the add row join the tag strip there.
+    auto* headerBlock = new QWidget(this);
+    m_header = headerBlock;
+    headerBlock->setObjectName(QStringLiteral("keywordsHeader"));
+    auto* headerColumn = new QVBoxLayout(headerBlock);
+    headerColumn->setContentsMargins(16, 12, 16, 12);
+    headerColumn->setSpacing(10);
+    m_tagStrip = new KeywordTagFilterStrip(m_app, headerBlock);
+    connect(m_tagStrip, &KeywordTagFilterStrip::selectedTagChanged, this, &KeywordsView::setTagFilter);
+    headerColumn->addWidget(m_tagStrip);
+    layout->addWidget(headerBlock);
+    refreshTagStrip();
+
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("keywordsStatusLabel"));
     m_status->setTextFormat(Qt::PlainText);
@@ -223,11 +370,18 @@ void KeywordsView::buildLayout()
     m_table->setShowGrid(false);
     m_table->verticalHeader()->hide();
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_table->setItemDelegateForColumn(KeywordTableModel::keyword, new KeywordCellDelegate(
-                                                                      [this](const QModelIndex& index) {
-                                                                          toggleFavorite(m_model->keywordAt(index.row()));
-                                                                      },
-                                                                      m_table));
+    m_keywordDelegate = new KeywordCellDelegate(
+        {[this](const QModelIndex& index) { toggleFavorite(m_model->keywordAt(index.row())); },
+         [this](const QString& tag) { setTagFilter(tag); },
+         [this](const QModelIndex& index, const QRect& button) {
+             editTags(m_model->keywordAt(index.row()),
+                      QRect(m_table->viewport()->mapToGlobal(button.topLeft()), button.size()));
+         }},
+        m_table);
+    m_table->setItemDelegateForColumn(KeywordTableModel::keyword, m_keywordDelegate);
+    // Two lines a row: the term, then its tags.
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(KeywordCellDelegate::rowHeight(m_table->font()));
     QHeaderView* header = m_table->horizontalHeader();
     header->setStretchLastSection(false);
     const int widths[] = {96, 260, 160, 180, 110, 90, 110, 200, 100, 60};
@@ -418,6 +572,8 @@ void KeywordsView::keywordsChanged(const QList<RecordChange>& changes)
     const bool countChanged = std::any_of(changes.cbegin(), changes.cend(), [&link](const RecordChange& change) {
         return change.isInserted() || change.isDeleted() || change.fields.intersects(link);
     });
+    // The strip counts keywords and tags afresh on any change.
+    refreshTagStrip();
     if (countChanged) {
         rebuildAll();
         return;
@@ -472,6 +628,62 @@ void KeywordsView::resetFilters()
 {
     prefs().set(pref::KeywordsFavoritesOnly, false);
     m_filter = keywords::KeywordFilter{};
+    m_tagStrip->setSelectedTag(std::nullopt);
+    rearrange();
+}
+
+void KeywordsView::editTags(Keyword* keyword, const QRect& anchor)
+{
+    if (!ownsKeyword(keyword))
+        return;
+    const QPointer<KeywordsView> self(this);
+    openKeywordTagsPopup(*keyword, keywords::keywordtags::allTags(m_app),
+                         [self, keyword] {
+                             if (!self || !self->ownsKeyword(keyword))
+                                 return;
+                             // The row and the strip show the change at once, not on the watch's next turn.
+                             self->m_model->redraw(keyword);
+                             self->refreshTagStrip();
+                             self->m_context.saveLeavingFailure();
+                         },
+                         anchor, this);
+}
+
+QRect KeywordsView::tagChipRect(int row, int chip) const
+{
+    const QModelIndex index = m_model->index(row, KeywordTableModel::keyword);
+    if (!index.isValid())
+        return {};
+    // The option as the table gives it to the delegate: the chips start after the heart.
+    QStyleOptionViewItem option;
+    option.initFrom(m_table);
+    option.font = m_table->font();
+    option.rect = m_table->visualRect(index);
+    option.widget = m_table;
+    const int icon = m_table->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, m_table);
+    option.decorationSize = m_table->iconSize().isValid() ? m_table->iconSize() : QSize(icon, icon);
+    option.decorationPosition = QStyleOptionViewItem::Left;
+    option.decorationAlignment = Qt::AlignCenter;
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    const KeywordCellDelegate::TagLine line = m_keywordDelegate->tagLine(option, index);
+    if (chip == kEditTags)
+        return line.edit;
+    return chip >= 0 && chip < line.chips.size() ? line.chips[chip] : QRect();
+}
+
+void KeywordsView::refreshTagStrip()
+{
+    m_tagStrip->refresh();
+    // The strip is all the header holds so far: without tags it would be an empty band.
+    m_header->setVisible(!m_tagStrip->isHidden());
+}
+
+void KeywordsView::setTagFilter(const std::optional<QString>& tag)
+{
+    m_tagStrip->setSelectedTag(tag);
+    if (m_filter.tag == tag)
+        return;
+    m_filter.tag = tag;
     rearrange();
 }
 

@@ -15,7 +15,9 @@ class AppNavigationModel;
 class AppRecord;
 class EmptyStatePanel;
 class Keyword;
+class KeywordCellDelegate;
 class KeywordTableModel;
+class KeywordTagFilterStrip;
 class ModelContext;
 class QFileDialog;
 class QLabel;
@@ -50,6 +52,14 @@ public:
     const keywords::KeywordFilter& filter() const { return m_filter; }
     QSet<const Keyword*> selectedKeywords() const { return m_selected; }
 
+    // Lists only the keywords with this exact tag (none: every keyword).
+    void setTagFilter(const std::optional<QString>& tag);
+    KeywordTagFilterStrip* tagStrip() const { return m_tagStrip; }
+    // Where the keyword cell of a visible row draws its tag chips (chip index `kEditTags`: the edit button), in
+    // the table viewport's coordinates; empty when there is no such chip.
+    static constexpr int kEditTags = -1;
+    QRect tagChipRect(int row, int chip) const;
+
     // Clears every filter (favourites only, locale, tag, search); the sort mode and the selection stay.
     void resetFilters();
     // Adds a picked suggestion in the seed keyword's country, unless the app already tracks the term there
@@ -82,6 +92,8 @@ private:
     void exportCSV();
     void showContextMenu(const QPoint& position);
     bool ownsKeyword(const Keyword* keyword) const;
+    void editTags(Keyword* keyword, const QRect& anchor);
+    void refreshTagStrip();
 
     AppRecord& m_app;
     ModelContext& m_context;
@@ -99,7 +111,10 @@ private:
     EmptyStatePanel* m_noMatchState = nullptr;
     QLabel* m_filterSummary = nullptr;
     QTableView* m_table = nullptr;
+    KeywordCellDelegate* m_keywordDelegate = nullptr;
     QLabel* m_status = nullptr;
+    QWidget* m_header = nullptr;
+    KeywordTagFilterStrip* m_tagStrip = nullptr;
     QWidget* m_playNote = nullptr;
     std::function<void()> m_openPlatformCapabilities;
 };

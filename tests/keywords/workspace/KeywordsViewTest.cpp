@@ -3,6 +3,9 @@
 #include "keywords/engine/EngineFixture.h"
 #include "keywords/engine/KeywordCSVExporter.h"
 #include "keywords/workspace/KeywordTableModel.h"
+#include "keywords/workspace/KeywordTagFilterStrip.h"
+#include "keywords/workspace/KeywordTagsEditor.h"
+#include "keywords/workspace/TagChip.h"
 #include "nav/AppNavigationModel.h"
 #include "nav/holders/ScanHolder.h"
 #include "platform/prefs/PrefKeys.h"
@@ -19,6 +22,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
@@ -104,6 +108,8 @@ TEST_F(KeywordsViewTest, AHeartClickShowsTheNewStateAtOnceAndSavesWithoutMovingT
     prefs().set(pref::KeywordsFavoritesOnly, false);
     show();
     ASSERT_EQ(listedTerms(), (QStringList{"notes", "journal"}));
+    // No tag anywhere: no strip, and no empty band where it would be.
+    EXPECT_FALSE(view->findChild<QWidget*>(QStringLiteral("keywordsHeader"))->isVisible());
 
     QTableView* table = view->table();
     const QModelIndex cell = view->model().index(1, KeywordTableModel::keyword);
@@ -457,6 +463,13 @@ TEST_F(KeywordsViewTest, TwelveVariedKeywordsReadAsText)
         for (const std::optional<qint64>& position : r.positions)
             addRank(ctx(), keyword, utc(2024, 5, day++), position, tops);
     }
+    // Tags on a few rows, one with more than its cell shows.
+    for (Keyword* keyword : app->keywords()) {
+        if (keyword->term() == QStringLiteral("notes"))
+            keyword->setTags({"core", "brand", "ios", "mac"});
+        else if (keyword->term() == QStringLiteral("journal") || keyword->term() == QStringLiteral("planner"))
+            keyword->setTags({"core"});
+    }
     ctx().save();
     prefs().set(pref::KeywordsSortMode, QStringLiteral("Rank"));
     show();
@@ -480,6 +493,62 @@ TEST_F(KeywordsViewTest, TwelveVariedKeywordsReadAsText)
     EXPECT_EQ(text(11, KeywordTableModel::tier, Qt::ToolTipRole),
               QStringLiteral("— — Not scanned yet — hit Scan to classify."));
     testsupport::shoot(view.get(), QStringLiteral("keywords-12-varied.png"));
+}
+
+TEST_F(KeywordsViewTest, ATagChipInARowOrTheStripFiltersTheTableAndTheRowsEditorSaves)
+{
+    Keyword* notes = addKeyword(ctx(), app, QStringLiteral("notes"));
+    notes->setTags({"core", "brand"});
+    addKeyword(ctx(), app, QStringLiteral("journal"))->setTags({"brand"});
+    Keyword* diary = addKeyword(ctx(), app, QStringLiteral("diary"));
+    ctx().save();
+    prefs().set(pref::KeywordsFavoritesOnly, false);
+    show();
+    QTableView* table = view->table();
+    const auto sorted = [this] {
+        QStringList terms = listedTerms();
+        terms.sort();
+        return terms;
+    };
+    ASSERT_EQ(sorted(), (QStringList{"diary", "journal", "notes"}));
+    ASSERT_TRUE(view->tagStrip()->isVisible());
+    EXPECT_TRUE(view->findChild<QWidget*>(QStringLiteral("keywordsHeader"))->isVisible());
+
+    // notes' second chip is "brand".
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, view->tagChipRect(view->model().visibleRowOf(notes), 1).center());
+    EXPECT_EQ(view->filter().tag, std::optional<QString>(QStringLiteral("brand")));
+    EXPECT_EQ(sorted(), (QStringList{"journal", "notes"}));
+    EXPECT_EQ(view->tagStrip()->selectedTag(), std::optional<QString>(QStringLiteral("brand")));
+
+    // "All" in the strip lists every keyword again.
+    QTest::mouseClick(view->tagStrip()->chips().at(0), Qt::LeftButton);
+    EXPECT_EQ(view->filter().tag, std::nullopt);
+    EXPECT_EQ(sorted(), (QStringList{"diary", "journal", "notes"}));
+    const int diaryRow = view->model().visibleRowOf(diary);
+
+    // diary's edit button opens its editor; a typed tag is saved and drawn in the row and counted in the strip.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, view->tagChipRect(diaryRow, KeywordsView::kEditTags).center());
+    KeywordTagsEditor* editor = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        editor = view->findChild<KeywordTagsEditor*>();
+        return editor && editor->isVisible();
+    }));
+    EXPECT_EQ(editor->suggestions(), (QStringList{"brand", "core"}));
+    QTest::keyClicks(editor->field(), QStringLiteral("ios"));
+    QTest::keyClick(editor->field(), Qt::Key_Return);
+    EXPECT_EQ(view->model().index(diaryRow, KeywordTableModel::keyword).data(KeywordTableModel::TagsRole).toStringList(),
+              QStringList{"ios"});
+    EXPECT_FALSE(view->tagChipRect(diaryRow, 0).isEmpty());
+    EXPECT_EQ(view->tagStrip()->chips().size(), 4);  // All, brand, core, ios
+    editor->window()->close();
+    view.reset();
+    reopen();
+    QStringList stored;
+    for (const Keyword* keyword : ctx().fetch<Keyword>()) {
+        if (keyword->term() == QStringLiteral("diary"))
+            stored = keyword->tags();
+    }
+    EXPECT_EQ(stored, QStringList{"ios"});
 }
 
 } // namespace
