@@ -97,26 +97,25 @@ private:
         return (m_s.*get)(c);
     }
 
-    // A listing keeps a baseline beside each text, and the two are the same until the user edits: a long text
-    // whose bytes an earlier column of the row already had shares that column's decoded string, so a clean
-    // listing is decoded and held once.
+    // A listing keeps a baseline beside each text, and the two are the same until the user edits: a text whose
+    // bytes an earlier column of the row already had shares that column's decoded string, so a clean listing is
+    // decoded and held once. Comparing sizes first keeps the look-back cheap.
     QString text(int column)
     {
         const QByteArrayView bytes = m_s.utf8(column);
-        if (bytes.size() < kSharedTextBytes)
+        if (bytes.isEmpty())
             return QString::fromUtf8(bytes);
-        for (const auto& [earlier, decoded] : m_longTexts) {
+        for (const auto& [earlier, decoded] : m_texts) {
             if (earlier == bytes)
                 return decoded;
         }
-        m_longTexts.emplace_back(bytes, QString::fromUtf8(bytes));
-        return m_longTexts.back().second;
+        m_texts.emplace_back(bytes, QString::fromUtf8(bytes));
+        return m_texts.back().second;
     }
 
-    static constexpr qsizetype kSharedTextBytes = 1;
     const Statement& m_s;
     int m_column;
-    std::vector<std::pair<QByteArrayView, QString>> m_longTexts;
+    std::vector<std::pair<QByteArrayView, QString>> m_texts;  // this row's non-empty texts so far
 };
 
 // Walks the field list up to one index and keeps that field's stored value.
