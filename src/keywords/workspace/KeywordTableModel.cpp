@@ -151,6 +151,13 @@ QVariant KeywordTableModel::data(const QModelIndex& index, int role) const
             return {};
         return row.isFavorite ? symbols::icon(QStringLiteral("heart.fill"), ColorRole::Pink)
                               : symbols::icon(QStringLiteral("heart"), ColorRole::Secondary);
+    case Qt::AccessibleDescriptionRole: {
+        // The tag chips are painted, so a screen reader hears them through the keyword cell.
+        if (column != keyword)
+            return {};
+        const QStringList tags = data(index, TagsRole).toStringList();
+        return tags.isEmpty() ? tr("No tags") : tr("Tags: %1").arg(tags.join(QStringLiteral(", ")));
+    }
     case FavoriteRole: return row.isFavorite;
     // Tags are edited in the row itself, so they are read from the keyword as it is now.
     case TagsRole: return row.keyword && !row.keyword->isDeleted() ? row.keyword->tags() : QStringList();

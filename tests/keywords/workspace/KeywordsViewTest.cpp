@@ -513,6 +513,13 @@ TEST_F(KeywordsViewTest, ATagChipInARowOrTheStripFiltersTheTableAndTheRowsEditor
     ASSERT_EQ(sorted(), (QStringList{"diary", "journal", "notes"}));
     ASSERT_TRUE(view->tagStrip()->isVisible());
     EXPECT_TRUE(view->findChild<QWidget*>(QStringLiteral("keywordsHeader"))->isVisible());
+    const auto spokenTags = [this](const Keyword* keyword) {
+        return view->model().index(view->model().visibleRowOf(keyword), KeywordTableModel::keyword)
+            .data(Qt::AccessibleDescriptionRole)
+            .toString();
+    };
+    EXPECT_EQ(spokenTags(notes), QStringLiteral("Tags: core, brand"));
+    EXPECT_EQ(spokenTags(diary), QStringLiteral("No tags"));
 
     // notes' second chip is "brand".
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, view->tagChipRect(view->model().visibleRowOf(notes), 1).center());
