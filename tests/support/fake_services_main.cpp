@@ -2,10 +2,12 @@
 // scripts/screenshot, never for tests. Prints the environment that points the program at them, then serves
 // until it is stopped. The OpenRouter fake answers each AI prompt with a plausible draft of its kind.
 //
-//   fake_services [--write-credentials DIR] [--play-app] [--latency MS] [--refuse-apps]
+//   fake_services [--write-credentials DIR] [--play-app] [--keywords] [--latency MS] [--refuse-apps]
 //
 // --write-credentials DIR  stores the keys these fakes accept in the secret store of the data folder DIR
 // --play-app               also registers a Google Play app in the store of DIR (with --write-credentials)
+// --keywords               also registers the first App Store app in the store of DIR with twelve tracked
+//                          keywords, their scores and a few weeks of scans (with --write-credentials)
 // --latency MS             every answer waits MS milliseconds, so a pull can be watched
 // --refuse-apps            the first app list is refused as a bad key would be (401)
 
@@ -14,6 +16,10 @@
 #include "model/ModelContext.h"
 #include "model/StoreError.h"
 #include "model/records/AppRecord.h"
+#include "model/records/Keyword.h"
+#include "model/records/KeywordMetrics.h"
+#include "model/records/KeywordRank.h"
+#include "model/records/TopAppSnapshot.h"
 #include "support/FakeAppStoreConnect.h"
 #include "support/FakeGoogle.h"
 #include "support/FakeItunes.h"
@@ -69,12 +75,15 @@ QByteArray iconPng(QRgb colour)
     return png;
 }
 
-void seedAppStore(fake::FakeAppStoreConnect& asc, fake::FakeItunes& itunes)
+// The fake's id of each seeded App Store app, in seeding order.
+QStringList seedAppStore(fake::FakeAppStoreConnect& asc, fake::FakeItunes& itunes)
 {
+    QStringList ids;
     qint64 trackId = 6440000001;
     for (const SeedApp& app : kApps) {
         const QString name = QString::fromUtf8(app.name);
         const QString id = asc.addApp(name, QString::fromLatin1(app.bundleId));
+        ids.append(id);
         const QString info = asc.addAppInfo(id);
         const QString version = asc.addVersion(id, QStringLiteral("1.0"));
         for (const QString& locale : app.locales) {
@@ -94,6 +103,7 @@ void seedAppStore(fake::FakeAppStoreConnect& asc, fake::FakeItunes& itunes)
         itunes.addApp(QString::fromLatin1(app.bundleId), QStringLiteral("us"),
                       {trackId++, name, QStringLiteral("Example Maker"), itunes.origin() + artwork, {}});
     }
+    return ids;
 }
 
 void seedPlay(fake::FakeGoogle& google)
@@ -144,6 +154,73 @@ void registerPlayApp(const QString& folder)
     context.save();
 }
 
+// The first seeded app as a pull would store it, tracking twelve keywords of varied standing: favourites, tags,
+// a rank that climbs, one that drops, one lost, some never scanned; their top apps are the seeded apps, whose
+// icons the iTunes fake serves.
+void registerTrackedKeywords(const QString& folder, const QString& ascId, const fake::FakeItunes& itunes)
+{
+    const DataFolder data(folder);
+    const std::unique_ptr<ModelContainer> store = makeModelContainer();
+    ModelContext& context = store->mainContext();
+    const SeedApp& seed = kApps.first();
+    AppRecord* app = context.fetchFirst<AppRecord>(field("ascId") == ascId);
+    if (!app) {
+        app = context.insert(std::make_unique<AppRecord>(ascId, QString::fromLatin1(seed.bundleId),
+                                                         QString::fromUtf8(seed.name), seed.locales.first(), std::nullopt,
+                                                         std::nullopt, Storefront::appStore, std::nullopt,
+                                                         QDateTime::currentDateTimeUtc()));
+    }
+    if (!app->keywords().isEmpty())
+        return;
+    QList<TopAppSnapshot> tops;
+    qint64 trackId = 6440000001;
+    for (const SeedApp& other : kApps) {
+        if (other.colour == 0)
+            continue;
+        const QString artwork = QStringLiteral("/artwork/%1.png").arg(QString::fromLatin1(other.bundleId));
+        tops.append({trackId++, QString::fromUtf8(other.name), QStringLiteral("Example Maker"), itunes.origin() + artwork});
+    }
+    const QString topApps = TopAppSnapshot::encodeList(tops);
+    const struct {
+        const char* term;
+        const char* country;
+        bool favorite;
+        QStringList tags;
+        std::optional<double> popularity;
+        std::optional<double> difficulty;
+        QList<std::optional<qint64>> positions;  // oldest first, one a day up to yesterday
+    } rows[] = {
+        {"tide tables", "us", true, {"core", "brand"}, 72, 30, {31, 24, 18, 14, 9, 7}},
+        {"tide chart", "us", false, {"core"}, 55, 18, {40, 38, 33}},
+        {"surf forecast", "us", false, {}, 80, 70, {120, 140, std::nullopt}},
+        {"gezeiten", "de", true, {"de"}, 45, 12, {6, 4, 3}},
+        {"fishing times", "us", false, {}, 35, 50, {}},
+        {"moon phases", "us", false, {"ideas"}, 62, 54, {60, 57, 51}},
+        {"tide times uk", "gb", false, {}, 28, 10, {14, 11}},
+        {"harbour", "gb", false, {}, std::nullopt, std::nullopt, {}},
+        {"marées", "fr", false, {"core", "fr", "ideas", "brand"}, 50, 34, {std::nullopt, 48, 42}},
+        {"boating", "us", false, {}, 66, 81, {180, 175}},
+        {"ebbe und flut", "de", false, {"de"}, 40, 60, {50, 50}},
+        {"getijden", "nl", false, {}, 58, 22, {10, 12}},
+    };
+    const QDateTime today = QDateTime::currentDateTimeUtc();
+    for (const auto& row : rows) {
+        auto* keyword = context.insert(std::make_unique<Keyword>(QString::fromUtf8(row.term), QString::fromLatin1(row.country),
+                                                                 row.tags, QString(), row.favorite, today.addDays(-30)));
+        keyword->setApp(app);
+        if (row.popularity) {
+            context.insert(std::make_unique<KeywordMetrics>(row.popularity, row.difficulty,
+                                                            QStringLiteral("itunes-search-heuristic"), today.addDays(-1)))
+                ->setKeyword(keyword);
+        }
+        for (qsizetype i = 0; i < row.positions.size(); ++i) {
+            context.insert(std::make_unique<KeywordRank>(today.addDays(i - row.positions.size()), row.positions[i], topApps))
+                ->setKeyword(keyword);
+        }
+    }
+    context.save();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -160,9 +237,11 @@ int main(int argc, char* argv[])
                                      QStringLiteral("Register a Google Play app in the store of DIR."));
     const QCommandLineOption latency(QStringLiteral("latency"), QStringLiteral("Delay every answer by MS."),
                                      QStringLiteral("MS"), QStringLiteral("0"));
+    const QCommandLineOption keywords(QStringLiteral("keywords"),
+                                      QStringLiteral("Register an App Store app tracking twelve keywords in DIR."));
     const QCommandLineOption refuseApps(QStringLiteral("refuse-apps"),
                                         QStringLiteral("Refuse the first app list as a bad key would be."));
-    parser.addOptions({credentials, playApp, latency, refuseApps});
+    parser.addOptions({credentials, playApp, keywords, latency, refuseApps});
     parser.process(app);
 
     fake::FakeAppStoreConnect asc;
@@ -180,7 +259,7 @@ int main(int argc, char* argv[])
     google.server().setLatency(delay);
     itunes.server().setLatency(delay);
     openRouter.server().setLatency(delay);
-    seedAppStore(asc, itunes);
+    const QStringList ascIds = seedAppStore(asc, itunes);
     seedPlay(google);
     if (parser.isSet(refuseApps)) {
         asc.answerNth(1, "GET", QStringLiteral("/v1/apps"),
@@ -195,6 +274,8 @@ int main(int argc, char* argv[])
             writeCredentials(parser.value(credentials), google);
             if (parser.isSet(playApp))
                 registerPlayApp(parser.value(credentials));
+            if (parser.isSet(keywords))
+                registerTrackedKeywords(parser.value(credentials), ascIds.first(), itunes);
         }
     } catch (const StoreError& e) {
         std::fprintf(stderr, "fake_services: %s\n", qPrintable(e.description()));
