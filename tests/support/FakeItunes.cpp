@@ -144,4 +144,44 @@ Reply FakeItunes::answer(const RecordedRequest& request) const
     return resultsReply(results);
 }
 
+QJsonArray FakeItunes::resultsClassedAs(const QString& term, KeywordTarget target)
+{
+    const auto result = [](qint64 id, const QString& title) {
+        return QJsonObject{{"trackId", id}, {"trackName", title}, {"primaryGenreName", "Productivity"}};
+    };
+    QJsonArray list;
+    switch (target) {
+    case KeywordTarget::easyWin:  // popularity 62.5, difficulty 10
+        list = {result(1, term), result(2, QStringLiteral("zzz"))};
+        break;
+    case KeywordTarget::goodTarget: {  // popularity 90, difficulty 25 + 20
+        QJsonObject r = result(1, term);
+        r.insert(QStringLiteral("userRatingCount"), 999);
+        list = {r};
+        break;
+    }
+    case KeywordTarget::worthTrying:  // popularity 48.75, difficulty 25 + 5
+        for (int i = 0; i < 4; ++i) {
+            QJsonObject r = result(i + 1, i == 0 ? term : QStringLiteral("zzz"));
+            r.insert(QStringLiteral("userRatingCount"), 999);
+            list.append(r);
+        }
+        break;
+    case KeywordTarget::toughFight: {  // popularity 90, difficulty 100
+        QJsonObject r = result(1, term);
+        r.insert(QStringLiteral("userRatingCount"), 999999);
+        r.insert(QStringLiteral("averageUserRating"), 5);
+        r.insert(QStringLiteral("currentVersionReleaseDate"), QStringLiteral("2099-01-01T00:00:00.000Z"));
+        list = {r};
+        break;
+    }
+    default:  // popularity 0: Low Priority
+        list = {result(1, QStringLiteral("zzz")), result(2, QStringLiteral("yyy"))};
+        list[1] = QJsonObject{{"trackId", 2}, {"trackName", "yyy"}, {"primaryGenreName", "Games"}};
+        list.append(QJsonObject{{"trackId", 3}, {"trackName", "xxx"}, {"primaryGenreName", "Music"}});
+        break;
+    }
+    return list;
+}
+
 } // namespace fake

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/records/KeywordTarget.h"
 #include "support/FakeHttpServer.h"
 
 #include <QHash>
@@ -52,6 +53,9 @@ public:
     // One search result with every member the estimates read: a title, a developer, both artworks, a genre,
     // 1,280 ratings averaging 4.5, a release date with fractional seconds and a short description.
     static QJsonObject searchResult(qint64 trackId, const QString& trackName);
+    // Results whose estimates put `term` in a known class, for an app that is not among them: easyWin,
+    // goodTarget, worthTrying or toughFight; any other class gives Low Priority (popularity 0).
+    static QJsonArray resultsClassedAs(const QString& term, KeywordTarget target);
 
     QList<RecordedRequest> lookups() const;
     QList<RecordedRequest> searches() const;

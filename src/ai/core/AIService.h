@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ai/core/AIVariant.h"
+#include "ai/core/KeywordProposals.h"
 #include "ai/core/ListingDraft.h"
 #include "ai/core/LocalizationResult.h"
 #include "ai/core/PlayListingDraft.h"
@@ -129,6 +130,17 @@ public:
     // A short English meaning per keyword term of one storefront, in one call, keyed as the model wrote the
     // terms. Empty (phase unchanged) when no term is left after trimming; empty on failure (phase Error).
     QCoro::Task<QMap<QString, QString>> translateKeywordsToEnglish(QStringList terms, QString country, QString model);
+
+    using AIKeywordProposal = ::AIKeywordProposal;
+    using ScoredKeywordHint = ::ScoredKeywordHint;
+    // One round of keyword discovery for the app in the storefront of `locale` (running "Finding keyword
+    // opportunities for <locale>"): fresh search terms in reply order, none of them tracked there or in
+    // `sessionSeen`. Nothing (phase Error) when this call failed; an empty list, phase untouched, for an app
+    // without localizations, so a caller never mistakes an earlier call's error for this one's.
+    QCoro::Task<std::optional<QList<AIKeywordProposal>>> proposeKeywords(AppRecord* app, QString locale, QString model,
+                                                                         int ideaCount, double temperature,
+                                                                         QSet<QString> sessionSeen,
+                                                                         QList<ScoredKeywordHint> hints);
 
     // The App Store listing `source` adapted into each target locale, one request per target in order (running
     // "Localizing to <locale>"); a failed target never stops the others. Writes nothing itself (`onDraft` may).

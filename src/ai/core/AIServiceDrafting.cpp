@@ -1,5 +1,5 @@
 // The drafting operations of AIService: field variants, whole-listing drafts, release-notes and keyword
-// translations. The frame is in AIService.cpp.
+// translations, keyword proposals. The frame is in AIService.cpp.
 #include "ai/core/AIService.h"
 
 #include "ai/core/FieldPrompts.h"
@@ -133,4 +133,30 @@ QCoro::Task<QMap<QString, QString>> AIService::translateKeywordsToEnglish(QStrin
     }
     setPhase(Done{});
     co_return *glosses;
+}
+
+QCoro::Task<std::optional<QList<AIKeywordProposal>>> AIService::proposeKeywords(AppRecord* app, QString locale,
+                                                                                QString model, int ideaCount,
+                                                                                double temperature,
+                                                                                QSet<QString> sessionSeen,
+                                                                                QList<ScoredKeywordHint> hints)
+{
+    const auto keepAlive = weak_from_this().lock();
+    const std::optional<QString> user =
+        app && !app->isDeleted()
+            ? PromptBuilder::keywordProposalUserPrompt(*app, locale, ideaCount, sessionSeen, hints)
+            : std::nullopt;
+    if (!user)
+        co_return QList<AIKeywordProposal>{};
+    // Read before the wait: the tracked terms are those the prompt named.
+    const QSet<QString> excluded = PromptBuilder::excludedProposalTerms(*app, locale, sessionSeen);
+    setPhase(Running{tr("Finding keyword opportunities for %1").arg(locale)});
+    const ChatRequest request{model, PromptBuilder::keywordProposalSystemPrompt(ideaCount), *user, 800, true, temperature};
+    const std::optional<ChatCompletion> reply = co_await completeOrFail(request);
+    if (!reply)
+        co_return std::nullopt;
+    QList<AIKeywordProposal> proposals =
+        PromptBuilder::keepNativeScriptTerms(locale, PromptBuilder::parseKeywordProposals(reply->text, excluded));
+    setPhase(Done{});
+    co_return proposals;
 }

@@ -11,6 +11,7 @@
 
 namespace {
 
+using fake::FakeItunes;
 using testsupport::run;
 using Phase = SuggestionPhase;
 using AutoPhase = SuggestionAutoPhase;
@@ -18,47 +19,6 @@ using AutoPhase = SuggestionAutoPhase;
 QSet<QString> asSet(const QStringList& list)
 {
     return QSet<QString>(list.cbegin(), list.cend());
-}
-
-// Results whose estimates put `term` in a known class (for an app that is not among them).
-QJsonArray resultsFor(const QString& term, KeywordTarget target)
-{
-    const auto result = [](qint64 id, const QString& title) {
-        return QJsonObject{{"trackId", id}, {"trackName", title}, {"primaryGenreName", "Productivity"}};
-    };
-    QJsonArray list;
-    switch (target) {
-    case KeywordTarget::easyWin:  // popularity 62.5, difficulty 10
-        list = {result(1, term), result(2, QStringLiteral("zzz"))};
-        break;
-    case KeywordTarget::goodTarget: {  // popularity 90, difficulty 25 + 20
-        QJsonObject r = result(1, term);
-        r.insert(QStringLiteral("userRatingCount"), 999);
-        list = {r};
-        break;
-    }
-    case KeywordTarget::worthTrying:  // popularity 48.75, difficulty 25 + 5
-        for (int i = 0; i < 4; ++i) {
-            QJsonObject r = result(i + 1, i == 0 ? term : QStringLiteral("zzz"));
-            r.insert(QStringLiteral("userRatingCount"), 999);
-            list.append(r);
-        }
-        break;
-    case KeywordTarget::toughFight: {  // popularity 90, difficulty 100
-        QJsonObject r = result(1, term);
-        r.insert(QStringLiteral("userRatingCount"), 999999);
-        r.insert(QStringLiteral("averageUserRating"), 5);
-        r.insert(QStringLiteral("currentVersionReleaseDate"), QStringLiteral("2099-01-01T00:00:00.000Z"));
-        list = {r};
-        break;
-    }
-    default:  // popularity 0: Low Priority
-        list = {result(1, QStringLiteral("zzz")), result(2, QStringLiteral("yyy"))};
-        list[1] = QJsonObject{{"trackId", 2}, {"trackName", "yyy"}, {"primaryGenreName", "Games"}};
-        list.append(QJsonObject{{"trackId", 3}, {"trackName", "xxx"}, {"primaryGenreName", "Music"}});
-        break;
-    }
-    return list;
 }
 
 QJsonArray titles(const QStringList& names)
@@ -192,7 +152,8 @@ TEST_F(KeywordSuggestionBatchServiceTest, AutomaticModeKeepsCandidatesOfTheWante
         {"echo", KeywordTarget::lowPriority},
     };
     for (const auto& [term, target] : classes)
-        itunes.setSearchResults(QString::fromLatin1(term), QStringLiteral("us"), resultsFor(QString::fromLatin1(term), target));
+        itunes.setSearchResults(QString::fromLatin1(term), QStringLiteral("us"),
+                                FakeItunes::resultsClassedAs(QString::fromLatin1(term), target));
     itunes.failSearch(QStringLiteral("foxtrot"), 500);
 
     EXPECT_TRUE(run(service->autoDiscover({"seed"}, QStringLiteral("us"), {}, 999, KeywordTarget::goodTarget, 10)));
@@ -223,7 +184,8 @@ TEST_F(KeywordSuggestionBatchServiceTest, CancellingStopsBeforeTheNextCandidateA
 {
     itunes.setSearchResults(QStringLiteral("seed"), QStringLiteral("us"), titles({"Alpha", "Bravo", "Charlie", "Delta"}));
     for (const char* term : {"alpha", "bravo", "charlie", "delta"})
-        itunes.setSearchResults(QString::fromLatin1(term), QStringLiteral("us"), resultsFor(QString::fromLatin1(term), KeywordTarget::easyWin));
+        itunes.setSearchResults(QString::fromLatin1(term), QStringLiteral("us"),
+                                FakeItunes::resultsClassedAs(QString::fromLatin1(term), KeywordTarget::easyWin));
     QObject::connect(&itunes.server(), &fake::FakeHttpServer::requestReceived, &observer,
                      [this](const fake::RecordedRequest& r) {
                          if (r.queryValue(QStringLiteral("term")) == u"charlie")
