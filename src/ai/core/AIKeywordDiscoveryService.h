@@ -86,6 +86,16 @@ struct DiscoveryPhase : std::variant<discoveryphase::Idle, discoveryphase::Askin
     using variant::variant;
 };
 
+// A discovery run's cancellation: cancelled once, for good.
+class DiscoveryRunToken {
+public:
+    void cancel() { m_cancelled = true; }
+    bool isCancelled() const { return m_cancelled; }
+
+private:
+    bool m_cancelled = false;
+};
+
 // Continuous AI keyword discovery for one app in one language: round after round the model proposes fresh
 // terms, each is scanned against the store's search (paced, one at a time), classified and filed as accepted
 // (at least as good as the minimum target) or rejected, and every measured term is fed back as a hint. A run
@@ -101,15 +111,7 @@ class AIKeywordDiscoveryService : public QObject, public std::enable_shared_from
     Q_OBJECT
     Q_DISABLE_COPY(AIKeywordDiscoveryService)
 public:
-    // A run's cancellation: cancelled once, for good.
-    class Token {
-    public:
-        void cancel() { m_cancelled = true; }
-        bool isCancelled() const { return m_cancelled; }
-
-    private:
-        bool m_cancelled = false;
-    };
+    using Token = DiscoveryRunToken;
 
     static constexpr std::chrono::milliseconds kDefaultPacing{1500};
     static constexpr int kEmptyRoundsToStop = 3;

@@ -1,0 +1,974 @@
+#include "ai/features/AIKeywordDiscoverySheet.h"
+
+#include "ai/core/AIKeywordDiscoveryService.h"
+#include "ai/core/AIService.h"
+#include "ai/core/DiscoveryPicks.h"
+#include "ai/core/OpenRouterModelStore.h"
+#include "ai/core/views/ModelPicker.h"
+#include "ai/core/views/ModelPickerSheet.h"
+#include "ai/features/DiscoveryCandidateModel.h"
+#include "clients/itunes/ITunesSearchProvider.h"
+#include "clients/itunes/KeywordProviderError.h"
+#include "clients/itunes/StorefrontCountry.h"
+#include "clients/secrets/KeychainStore.h"
+#include "editor/LocaleFlag.h"
+#include "keywords/engine/TargetLabel.h"
+#include "model/records/AppRecord.h"
+#include "model/records/Localization.h"
+#include "nav/Notifications.h"
+#include "nav/OpenSettings.h"
+#include "nav/holders/AIDiscoveryHolder.h"
+#include "platform/http/SharedNetwork.h"
+#include "platform/text/Text.h"
+#include "ui/theme/ColorRole.h"
+#include "ui/theme/Symbols.h"
+#include "ui/theme/TextStyle.h"
+#include "ui/widgets/BusySpinner.h"
+#include "ui/widgets/Divider.h"
+#include "ui/widgets/EmptyStatePanel.h"
+#include "ui/widgets/StyledLabel.h"
+#include "ui/widgets/SymbolLabel.h"
+#include "ui/widgets/SymbolTextLabel.h"
+#include "ui/widgets/TintedPanel.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr KeywordTarget kOfferedTargets[] = {KeywordTarget::easyWin, KeywordTarget::hiddenGem, KeywordTarget::sweetSpot,
+                                             KeywordTarget::goodTarget, KeywordTarget::worthTrying};
+
+ColorRole targetRole(KeywordTarget target)
+{
+    switch (target) {
+    case KeywordTarget::unknown: return ColorRole::Secondary;
+    case KeywordTarget::lowPriority: return ColorRole::Gray;
+    case KeywordTarget::easyWin: return ColorRole::Green;
+    case KeywordTarget::hiddenGem: return ColorRole::Mint;
+    case KeywordTarget::sweetSpot: return ColorRole::Teal;
+    case KeywordTarget::goodTarget: return ColorRole::Blue;
+    case KeywordTarget::worthTrying: return ColorRole::Indigo;
+    case KeywordTarget::competitive: return ColorRole::Orange;
+    case KeywordTarget::toughFight: return ColorRole::Red;
+    }
+    return ColorRole::Secondary;
+}
+
+QString targetAdvice(KeywordTarget target)
+{
+    switch (target) {
+    case KeywordTarget::unknown: return AIKeywordDiscoverySheet::tr("Not scanned yet — hit Scan to classify.");
+    case KeywordTarget::lowPriority: return AIKeywordDiscoverySheet::tr("Low demand. Skip unless it's a brand term.");
+    case KeywordTarget::easyWin:
+        return AIKeywordDiscoverySheet::tr("Decent demand, barely any competition. Low-hanging fruit.");
+    case KeywordTarget::hiddenGem:
+        return AIKeywordDiscoverySheet::tr("High demand but shockingly low competition. Chase it.");
+    case KeywordTarget::sweetSpot:
+        return AIKeywordDiscoverySheet::tr("Good demand with light competition. Strong candidate.");
+    case KeywordTarget::goodTarget: return AIKeywordDiscoverySheet::tr("Solid balance of demand and competition.");
+    case KeywordTarget::worthTrying:
+        return AIKeywordDiscoverySheet::tr("Mid-tier on both axes. Test it; move on if rank doesn't move.");
+    case KeywordTarget::competitive:
+        return AIKeywordDiscoverySheet::tr(
+            "High demand, heavy competition. Realistic only with strong existing rankings.");
+    case KeywordTarget::toughFight:
+        return AIKeywordDiscoverySheet::tr(
+            "Dominated by well-reviewed incumbents. Low ROI unless you have an edge.");
+    }
+    return {};
+}
+
+// The term over its English meaning, and the class as a tinted chip.
+class CandidateDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (index.column() == DiscoveryCandidateModel::target) {
+            QStyledItemDelegate::paint(painter, option, index);
+            paintChip(painter, option, KeywordTarget(index.data(DiscoveryCandidateModel::TargetRole).toInt()));
+            return;
+        }
+        const QString meaning = index.data(DiscoveryCandidateModel::MeaningRole).toString();
+        if (index.column() != DiscoveryCandidateModel::title || meaning.isEmpty()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        // The check box and term as usual in the upper line, the meaning under the term.
+        QStyleOptionViewItem upper = option;
+        upper.rect.setHeight(option.rect.height() * 3 / 5);
+        painter->fillRect(option.rect, option.backgroundBrush);
+        QStyledItemDelegate::paint(painter, upper, index);
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const QWidget* widget = option.widget;
+        const QRect text = widget->style()->subElementRect(QStyle::SE_ItemViewItemText, &item, widget);
+        const QFont caption = textstyle::font(TextStyle::Caption, option.font);
+        const QRect line(text.left(), upper.rect.bottom(), text.width(), option.rect.bottom() - upper.rect.bottom());
+        painter->save();
+        painter->setFont(caption);
+        painter->setPen(colors::color(ColorRole::Secondary, option.palette));
+        painter->drawText(line, Qt::AlignLeft | Qt::AlignTop,
+                          QFontMetrics(caption).elidedText(meaning, Qt::ElideRight, line.width()));
+        painter->restore();
+    }
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        if (index.column() == DiscoveryCandidateModel::target) {
+            const auto target = KeywordTarget(index.data(DiscoveryCandidateModel::TargetRole).toInt());
+            setToolTip(view, event, targetAdvice(target));
+            return true;
+        }
+        if (index.column() == DiscoveryCandidateModel::title
+            && !index.data(DiscoveryCandidateModel::MeaningRole).toString().isEmpty()
+            && event->pos().y() > option.rect.top() + option.rect.height() * 3 / 5) {
+            setToolTip(view, event, AIKeywordDiscoverySheet::tr("English meaning of the term"));
+            return true;
+        }
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (index.column() == DiscoveryCandidateModel::target)
+            size.setWidth(chipWidth(option.font, KeywordTarget(index.data(DiscoveryCandidateModel::TargetRole).toInt())));
+        return size;
+    }
+
+private:
+    static QFont chipFont(const QFont& body)
+    {
+        QFont font = textstyle::font(TextStyle::Caption, body);
+        font.setWeight(QFont::DemiBold);
+        return font;
+    }
+    static int chipWidth(const QFont& body, KeywordTarget target)
+    {
+        return QFontMetrics(chipFont(body)).horizontalAdvance(targetLabel(target)) + 16 + 8;
+    }
+    static void setToolTip(QAbstractItemView* view, QHelpEvent* event, const QString& text);
+    static void paintChip(QPainter* painter, const QStyleOptionViewItem& option, KeywordTarget target)
+    {
+        const QFont font = chipFont(option.font);
+        const QFontMetrics metrics(font);
+        const QString label = targetLabel(target);
+        const QSize size(metrics.horizontalAdvance(label) + 16, metrics.height() + 6);
+        const QRect chip(QPoint(option.rect.left() + 4, option.rect.center().y() - size.height() / 2), size);
+        const QColor colour = colors::color(targetRole(target), option.palette);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(chip).adjusted(0.25, 0.25, -0.25, -0.25), 6, 6);
+        QColor fill = colour;
+        fill.setAlphaF(0.18f);
+        painter->fillPath(path, fill);
+        QColor stroke = colour;
+        stroke.setAlphaF(0.55f);
+        painter->setPen(QPen(stroke, 0.5));
+        painter->drawPath(path);
+        painter->setFont(font);
+        painter->setPen(colour);
+        painter->drawText(chip, Qt::AlignCenter, label);
+        painter->restore();
+    }
+};
+
+void CandidateDelegate::setToolTip(QAbstractItemView* view, QHelpEvent* event, const QString& text)
+{
+    view->setToolTip(QString());
+    QToolTip::showText(event->globalPos(), text, view);
+}
+
+// A table that is exactly as tall as its rows: the sheet's one scroll area scrolls both sections.
+class SectionTable : public QTableView {
+public:
+    explicit SectionTable(QWidget* parent) : QTableView(parent)
+    {
+        setSelectionMode(QAbstractItemView::NoSelection);
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
+        setShowGrid(false);
+        setFrameShape(QFrame::NoFrame);
+        setWordWrap(false);
+        horizontalHeader()->hide();
+        verticalHeader()->hide();
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setItemDelegate(new CandidateDelegate(this));
+        verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() * 2 + 8);
+        QHeaderView* header = horizontalHeader();
+        header->setSectionResizeMode(QHeaderView::Fixed);
+        header->setStretchLastSection(false);
+    }
+
+    void setModel(QAbstractItemModel* model) override
+    {
+        QTableView::setModel(model);
+        QHeaderView* header = horizontalHeader();
+        header->setSectionResizeMode(DiscoveryCandidateModel::title, QHeaderView::Stretch);
+        header->resizeSection(DiscoveryCandidateModel::target, 110);
+        header->resizeSection(DiscoveryCandidateModel::weekly, 88);
+        header->resizeSection(DiscoveryCandidateModel::popularity, 60);
+        header->resizeSection(DiscoveryCandidateModel::difficulty, 60);
+        header->resizeSection(DiscoveryCandidateModel::ratio, 56);
+        header->resizeSection(DiscoveryCandidateModel::rank, 48);
+        const auto fit = [this] { updateGeometry(); };
+        connect(model, &QAbstractItemModel::rowsInserted, this, fit);
+        connect(model, &QAbstractItemModel::modelReset, this, fit);
+    }
+
+    QSize sizeHint() const override
+    {
+        const int rows = model() ? model()->rowCount() : 0;
+        // The width is the layout's to give: asking for the columns' sum would push the last ones out of sight.
+        return {0, rows * verticalHeader()->defaultSectionSize() + 2};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
+} // namespace
+
+// One of the two result lists with its header row.
+class AIKeywordDiscoverySheet::Section : public QWidget {
+public:
+    Section(DiscoveryCandidateModel* model, bool top, QWidget* parent) : QWidget(parent)
+    {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(4);
+        auto* header = new QHBoxLayout;
+        header->setContentsMargins(16, 0, 16, 0);
+        m_title = new SymbolTextLabel(top ? QStringLiteral("checkmark.seal.fill") : QStringLiteral("circle.dashed"),
+                                      QString(), top ? ColorRole::Green : ColorRole::Secondary, TextStyle::Caption, this);
+        QFont bold = m_title->textLabel()->font();
+        bold.setBold(true);
+        m_title->textLabel()->setFont(bold);
+        header->addWidget(m_title);
+        header->addStretch(1);
+        selectAll = new QPushButton(tr("Select all"), this);
+        selectAll->setObjectName(top ? QStringLiteral("selectAllTopPicks") : QStringLiteral("selectAllAlternatives"));
+        header->addWidget(selectAll);
+        if (top) {
+            clear = new QPushButton(tr("Clear"), this);
+            clear->setObjectName(QStringLiteral("clearSelection"));
+            header->addWidget(clear);
+        }
+        column->addLayout(header);
+        if (!top) {
+            QLabel* note = styledLabel(
+                tr("These fell short of your minimum target. Still useful — pick any you want to track."),
+                TextStyle::Caption2, ColorRole::Tertiary, this);
+            note->setWordWrap(true);
+            note->setContentsMargins(16, 0, 16, 0);
+            column->addWidget(note);
+        }
+        table = new SectionTable(this);
+        table->setObjectName(top ? QStringLiteral("topPicksTable") : QStringLiteral("alternativesTable"));
+        table->setModel(model);
+        column->addWidget(table);
+        m_top = top;
+    }
+
+    void setCount(qsizetype count)
+    {
+        m_title->setText(m_top ? tr("Top picks · %1").arg(count) : tr("Alternatives · %1").arg(count));
+    }
+
+    QPushButton* selectAll = nullptr;
+    QPushButton* clear = nullptr;
+    QTableView* table = nullptr;
+
+private:
+    SymbolTextLabel* m_title;
+    bool m_top = false;
+};
+
+AIKeywordDiscoverySheet::AIKeywordDiscoverySheet(AppRecord& app, ModelContext& context, QWidget* parent)
+    : QDialog(parent)
+    , m_app(app)
+    , m_context(context)
+    , m_holder(new AIDiscoveryHolder(this))
+    , m_hasOpenRouterKey(KeychainStore::shared().contains(KeychainStore::Key::openRouterApiKey))
+{
+    setObjectName(QStringLiteral("aiKeywordDiscoverySheet"));
+    setWindowTitle(tr("AI keyword discovery"));
+    setMinimumSize(540, 400);
+    resize(760, 620);
+    m_topModel = new DiscoveryCandidateModel(m_selected, this);
+    m_altModel = new DiscoveryCandidateModel(m_selected, this);
+    for (DiscoveryCandidateModel* model : {m_topModel, m_altModel}) {
+        connect(model, &DiscoveryCandidateModel::toggled, this, [this](const QString& term, bool on) {
+            QSet<QString> selected = m_selected;
+            if (on)
+                selected.insert(term);
+            else
+                selected.remove(term);
+            selectionEdited(selected);
+        });
+    }
+    buildLayout();
+    connect(m_holder, &PublishedHolderBase::changed, this, [this] {
+        followService();
+        render();
+    });
+    Notifications::center().observe(notify::credentialsDidUpdate, this, [this](const QVariant&) { refreshKey(); });
+    render();
+}
+
+AIKeywordDiscoverySheet::~AIKeywordDiscoverySheet()
+{
+    // A run still going ends at its next check; it no longer reaches this sheet.
+    if (m_token)
+        m_token->cancel();
+}
+
+AIKeywordDiscoveryService* AIKeywordDiscoverySheet::service() const
+{
+    return m_holder->service();
+}
+
+void AIKeywordDiscoverySheet::buildLayout()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* header = new QWidget(this);
+    auto* headerColumn = new QVBoxLayout(header);
+    headerColumn->setContentsMargins(16, 16, 16, 16);
+    headerColumn->setSpacing(2);
+    headerColumn->addWidget(styledLabel(tr("AI keyword discovery"), TextStyle::Title2, ColorRole::Primary, header, QFont::Bold));
+    QLabel* subtitle = styledLabel(tr("Pick a language and let the AI keep proposing candidates. Discovery runs "
+                                      "continuously — hit Stop when you have enough."),
+                                   TextStyle::Caption, ColorRole::Secondary, header);
+    subtitle->setWordWrap(true);
+    headerColumn->addWidget(subtitle);
+    layout->addWidget(header);
+    layout->addWidget(horizontalDivider(this));
+
+    m_keyBanner = buildKeyBanner();
+    layout->addWidget(m_keyBanner);
+    layout->addWidget(buildControls());
+    layout->addWidget(horizontalDivider(this));
+
+    auto* status = new QWidget(this);
+    auto* statusColumn = new QVBoxLayout(status);
+    statusColumn->setContentsMargins(16, 10, 16, 10);
+    statusColumn->setSpacing(6);
+    m_statusLabel = new SymbolTextLabel(QString(), QString(), ColorRole::Secondary, TextStyle::Caption, status);
+    m_statusLabel->setObjectName(QStringLiteral("discoveryStatus"));
+    statusColumn->addWidget(m_statusLabel);
+    m_asking = new QWidget(status);
+    auto* askingRow = new QHBoxLayout(m_asking);
+    askingRow->setContentsMargins(0, 0, 0, 0);
+    askingRow->setSpacing(6);
+    askingRow->addWidget(new BusySpinner(m_asking));
+    m_askingText = styledLabel(QString(), TextStyle::Caption, ColorRole::Primary, m_asking);
+    m_askingText->setObjectName(QStringLiteral("discoveryAskingText"));
+    askingRow->addWidget(m_askingText, 1);
+    statusColumn->addWidget(m_asking);
+    m_scanning = new QWidget(status);
+    auto* scanningColumn = new QVBoxLayout(m_scanning);
+    scanningColumn->setContentsMargins(0, 0, 0, 0);
+    scanningColumn->setSpacing(4);
+    auto* bar = new QProgressBar(m_scanning);
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setMaximumHeight(6);
+    scanningColumn->addWidget(bar);
+    m_scanningText = styledLabel(QString(), TextStyle::Caption, ColorRole::Secondary, m_scanning);
+    m_scanningText->setObjectName(QStringLiteral("discoveryScanningText"));
+    m_scanningText->setWordWrap(true);
+    scanningColumn->addWidget(m_scanningText);
+    statusColumn->addWidget(m_scanning);
+    m_lastScanError = new SymbolTextLabel(QStringLiteral("exclamationmark.triangle"), QString(), ColorRole::Orange,
+                                          TextStyle::Caption2, status);
+    m_lastScanError->setObjectName(QStringLiteral("lastScanError"));
+    m_lastScanError->setSelectable(true);
+    statusColumn->addWidget(m_lastScanError);
+    layout->addWidget(status);
+    layout->addWidget(horizontalDivider(this));
+
+    layout->addWidget(buildResults(), 1);
+    layout->addWidget(horizontalDivider(this));
+    layout->addWidget(buildFooter());
+}
+
+QWidget* AIKeywordDiscoverySheet::buildKeyBanner()
+{
+    auto* banner = new TintedPanel({ColorRole::Orange, 0.08, ColorRole::Secondary, 0.0, 0}, this);
+    banner->setObjectName(QStringLiteral("openRouterKeyBanner"));
+    auto* row = new QHBoxLayout(banner);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(10);
+    auto* symbol = new SymbolLabel(QStringLiteral("key.slash"), ColorRole::Orange, TextStyle::Body, banner);
+    symbol->setContentsMargins(0, 1, 0, 0);
+    row->addWidget(symbol, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(styledLabel(tr("OpenRouter API key required"), TextStyle::Caption, ColorRole::Primary, banner,
+                                 QFont::Bold));
+    QLabel* detail = styledLabel(tr("AI keyword discovery needs an OpenRouter key to propose candidates. Add one in "
+                                    "Settings → Credentials and Discover lights up here."),
+                                 TextStyle::Caption2, ColorRole::Secondary, banner);
+    detail->setWordWrap(true);
+    texts->addWidget(detail);
+    row->addLayout(texts, 1);
+    row->addSpacing(8);
+    auto* open = new QPushButton(symbols::icon(QStringLiteral("key.horizontal"), ColorRole::Primary),
+                                 tr("Open Credentials"), banner);
+    open->setObjectName(QStringLiteral("openCredentialsButton"));
+    open->setDefault(false);
+    open->setAutoDefault(false);
+    open->setToolTip(tr("Open Settings → Credentials to paste an OpenRouter API key."));
+    open->setAccessibleName(tr("Open Credentials to add an OpenRouter API key"));
+    connect(open, &QPushButton::clicked, this, [] { opensettings::openOn(SettingsTab::credentials); });
+    row->addWidget(open, 0, Qt::AlignTop);
+    auto* wrapper = new QWidget(this);
+    auto* column = new QVBoxLayout(wrapper);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(banner);
+    column->addWidget(horizontalDivider(wrapper));
+    return wrapper;
+}
+
+QWidget* AIKeywordDiscoverySheet::buildControls()
+{
+    auto* controls = new QWidget(this);
+    auto* column = new QVBoxLayout(controls);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(10);
+
+    auto* first = new QHBoxLayout;
+    first->setSpacing(12);
+    m_languagePicker = new QComboBox(controls);
+    m_languagePicker->setObjectName(QStringLiteral("languagePicker"));
+    m_languagePicker->setAccessibleName(tr("Language"));
+    m_languagePicker->setMaximumWidth(200);
+    m_languagePicker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    QStringList codes;
+    for (const Localization* localization : m_app.localizations())
+        codes << localization->locale();
+    std::sort(codes.begin(), codes.end());
+    for (const QString& code : codes)
+        m_languagePicker->addItem(localeflag::flagEmoji(code) + QStringLiteral("  ") + code, code);
+    connect(m_languagePicker, &QComboBox::activated, this,
+            [this](int index) { setLocale(m_languagePicker->itemData(index).toString()); });
+    first->addWidget(m_languagePicker);
+    m_storefront = styledLabel(QString(), TextStyle::Caption, ColorRole::Secondary, controls);
+    m_storefront->setObjectName(QStringLiteral("storefrontLabel"));
+    QFont mono = m_storefront->font();
+    mono.setStyleHint(QFont::Monospace);
+    mono.setFamily(QStringLiteral("monospace"));
+    m_storefront->setFont(mono);
+    first->addWidget(m_storefront);
+    m_modelPicker = new ModelPicker(m_model, tr("Model"), OpenRouterModelStore::shared(), controls);
+    m_modelPicker->setObjectName(QStringLiteral("discoveryModelPicker"));
+    connect(m_modelPicker, &ModelPicker::selectionChanged, this, [this](const QString& model) { m_model = model; });
+    first->addWidget(m_modelPicker);
+    first->addStretch(1);
+    m_discoverButton = new QPushButton(controls);
+    m_discoverButton->setObjectName(QStringLiteral("discoverButton"));
+    m_discoverButton->setAutoDefault(false);
+    connect(m_discoverButton, &QPushButton::clicked, this, [this] {
+        if (isRunning())
+            cancelDiscovery();
+        else
+            startDiscovery();
+    });
+    first->addWidget(m_discoverButton);
+    column->addLayout(first);
+
+    auto* second = new QHBoxLayout;
+    second->setSpacing(16);
+    m_ideaStepper = new QSpinBox(controls);
+    m_ideaStepper->setObjectName(QStringLiteral("ideaCountStepper"));
+    m_ideaStepper->setRange(5, 50);
+    m_ideaStepper->setValue(m_ideaCount);
+    m_ideaStepper->setPrefix(tr("Ideas per round: "));
+    m_ideaStepper->setMaximumWidth(220);
+    m_ideaStepper->setToolTip(tr("How many candidate terms the AI proposes each round. Discovery keeps looping new "
+                                 "rounds until you hit Stop. Lower (5–10) = faster feedback; higher (20–50) = more "
+                                 "variety per round."));
+    connect(m_ideaStepper, &QSpinBox::valueChanged, this, [this](int value) { m_ideaCount = value; });
+    second->addWidget(m_ideaStepper);
+    m_targetPicker = new QComboBox(controls);
+    m_targetPicker->setObjectName(QStringLiteral("minimumTargetPicker"));
+    m_targetPicker->setAccessibleName(tr("Minimum target"));
+    m_targetPicker->setMaximumWidth(220);
+    for (const KeywordTarget target : kOfferedTargets) {
+        m_targetPicker->addItem(targetLabel(target), int(target));
+        m_targetPicker->setItemData(m_targetPicker->count() - 1, colors::color(targetRole(target)), Qt::ForegroundRole);
+    }
+    m_targetPicker->setCurrentIndex(m_targetPicker->findData(int(m_minTarget)));
+    connect(m_targetPicker, &QComboBox::activated, this,
+            [this](int index) { m_minTarget = KeywordTarget(m_targetPicker->itemData(index).toInt()); });
+    auto* targetRow = new QHBoxLayout;
+    targetRow->setSpacing(6);
+    targetRow->addWidget(styledLabel(tr("Minimum target"), TextStyle::Body, ColorRole::Primary, controls));
+    targetRow->addWidget(m_targetPicker);
+    second->addLayout(targetRow);
+    second->addStretch(1);
+    column->addLayout(second);
+
+    m_trackIdErrorLabel = new SymbolTextLabel(QStringLiteral("exclamationmark.triangle.fill"), QString(), ColorRole::Red,
+                                              TextStyle::Caption, controls);
+    m_trackIdErrorLabel->setObjectName(QStringLiteral("trackIdError"));
+    m_trackIdErrorLabel->setSelectable(true);
+    column->addWidget(m_trackIdErrorLabel);
+    return controls;
+}
+
+QWidget* AIKeywordDiscoverySheet::buildResults()
+{
+    m_resultsStack = new QStackedWidget(this);
+    m_emptyState = new EmptyStatePanel(QStringLiteral("wand.and.rays"), QString(), QString(), m_resultsStack);
+    m_emptyState->setObjectName(QStringLiteral("discoveryEmptyState"));
+    m_resultsStack->addWidget(m_emptyState);
+
+    auto* scroll = new QScrollArea(m_resultsStack);
+    scroll->setObjectName(QStringLiteral("discoveryResults"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget(scroll);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 10, 0, 10);
+    column->setSpacing(12);
+    auto* explanation = new QHBoxLayout;
+    explanation->setContentsMargins(16, 0, 16, 0);
+    explanation->setSpacing(8);
+    explanation->addWidget(new SymbolLabel(QStringLiteral("info.circle"), ColorRole::Secondary, TextStyle::Caption2, content),
+                           0, Qt::AlignTop);
+    auto* text = new QLabel(tr("<b>Top picks</b> met your minimum target. <b>Alternatives</b> didn't quite match it "
+                               "— they're still valid, just lower-confidence; tick any you want to track."),
+                            content);
+    text->setTextFormat(Qt::RichText);  // our own words, with two bold names
+    text->setFont(textstyle::font(TextStyle::Caption2, font()));
+    QPalette palette = text->palette();
+    palette.setColor(QPalette::WindowText, colors::color(ColorRole::Secondary));
+    text->setPalette(palette);
+    text->setWordWrap(true);
+    explanation->addWidget(text, 1);
+    column->addLayout(explanation);
+
+    m_topSection = new Section(m_topModel, true, content);
+    connect(m_topSection->selectAll, &QPushButton::clicked, this, [this] {
+        const QStringList terms = m_topModel->terms();
+        selectionEdited(QSet<QString>(terms.cbegin(), terms.cend()));
+    });
+    connect(m_topSection->clear, &QPushButton::clicked, this, [this] { selectionEdited({}); });
+    column->addWidget(m_topSection);
+    m_sectionDivider = horizontalDivider(content);
+    m_sectionDivider->setContentsMargins(16, 0, 16, 0);
+    column->addWidget(m_sectionDivider);
+    m_altSection = new Section(m_altModel, false, content);
+    connect(m_altSection->selectAll, &QPushButton::clicked, this, [this] {
+        QSet<QString> selected = m_selected;
+        for (const QString& term : m_altModel->terms())
+            selected.insert(term);
+        selectionEdited(selected);
+    });
+    column->addWidget(m_altSection);
+    column->addStretch(1);
+    scroll->setWidget(content);
+    m_resultsStack->addWidget(scroll);
+    return m_resultsStack;
+}
+
+QWidget* AIKeywordDiscoverySheet::buildFooter()
+{
+    auto* footer = new QWidget(this);
+    auto* row = new QHBoxLayout(footer);
+    row->setContentsMargins(16, 16, 16, 16);
+    m_resultLine = new SymbolTextLabel(QStringLiteral("info.circle.fill"), QString(), ColorRole::Blue, TextStyle::Caption,
+                                       footer);
+    m_resultLine->setObjectName(QStringLiteral("addResultLine"));
+    m_resultLine->setToolTip(tr("Some terms you picked are already tracked under this storefront — they were skipped."));
+    row->addWidget(m_resultLine);
+    m_selectionLine = styledLabel(QString(), TextStyle::Caption, ColorRole::Secondary, footer);
+    m_selectionLine->setObjectName(QStringLiteral("selectionLine"));
+    row->addWidget(m_selectionLine);
+    row->addStretch(1);
+    m_clearSessionButton = new QPushButton(tr("Clear session"), footer);
+    m_clearSessionButton->setObjectName(QStringLiteral("clearSessionButton"));
+    m_clearSessionButton->setAutoDefault(false);
+    m_clearSessionButton->setToolTip(tr("Wipe accumulated results and let the AI start over."));
+    connect(m_clearSessionButton, &QPushButton::clicked, this, &AIKeywordDiscoverySheet::clearSession);
+    row->addWidget(m_clearSessionButton);
+    m_closeButton = new QPushButton(tr("Close"), footer);
+    m_closeButton->setObjectName(QStringLiteral("closeButton"));
+    m_closeButton->setAutoDefault(false);
+    connect(m_closeButton, &QPushButton::clicked, this, &AIKeywordDiscoverySheet::closeSheet);
+    row->addWidget(m_closeButton);
+    m_addButton = new QPushButton(footer);
+    m_addButton->setObjectName(QStringLiteral("addPicksButton"));
+    m_addButton->setDefault(true);
+    connect(m_addButton, &QPushButton::clicked, this, &AIKeywordDiscoverySheet::addSelectedPicks);
+    row->addWidget(m_addButton);
+    return footer;
+}
+
+void AIKeywordDiscoverySheet::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    m_holder->ensureService(m_context);
+    if (m_locale.isEmpty())
+        m_locale = m_app.primaryLocale();
+    if (m_model.isEmpty()) {
+        m_model = effectiveModel();
+        m_modelPicker->setSelection(m_model);
+    }
+    m_trackId = m_app.itunesTrackId();
+    service()->reset();
+    followService();
+    refreshKey();
+}
+
+void AIKeywordDiscoverySheet::done(int result)
+{
+    // Closing by any way (Escape, Close, Discard and close, an add) ends the run.
+    cancelDiscovery();
+    QDialog::done(result);
+}
+
+QString AIKeywordDiscoverySheet::effectiveModel() const
+{
+    return m_model.isEmpty() ? AIService::defaultModelId(m_context) : m_model;
+}
+
+void AIKeywordDiscoverySheet::setLocale(const QString& locale)
+{
+    if (locale == m_locale)
+        return;
+    m_locale = locale;
+    if (AIKeywordDiscoveryService* s = service())
+        s->reset();
+    m_addResultMessage.reset();
+    followService();
+    render();
+}
+
+void AIKeywordDiscoverySheet::setSelected(const QSet<QString>& selected)
+{
+    selectionEdited(selected);
+}
+
+void AIKeywordDiscoverySheet::selectionEdited(const QSet<QString>& selected)
+{
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    m_addResultMessage.reset();
+    m_topModel->selectionChanged();
+    m_altModel->selectionChanged();
+    render();
+}
+
+bool AIKeywordDiscoverySheet::isRunning() const
+{
+    const AIKeywordDiscoveryService* s = service();
+    return s
+           && (std::holds_alternative<DiscoveryPhase::AskingAI>(s->phase())
+               || std::holds_alternative<DiscoveryPhase::Scanning>(s->phase()));
+}
+
+bool AIKeywordDiscoverySheet::hasUnsavedWork() const
+{
+    const AIKeywordDiscoveryService* s = service();
+    return !m_selected.isEmpty() || (s && (!s->accepted().isEmpty() || !s->rejected().isEmpty()));
+}
+
+QString AIKeywordDiscoverySheet::discardMessage() const
+{
+    if (!m_selected.isEmpty()) {
+        return tr("You've ticked %1 that haven't been added yet. Closing throws away your selection and the rest of "
+                  "this session — you'd need to discover them again.")
+            .arg(text::countedNoun(m_selected.size(), tr("keyword")));
+    }
+    const AIKeywordDiscoveryService* s = service();
+    const qsizetype accepted = s ? s->accepted().size() : 0;
+    const qsizetype found = accepted + (s ? s->rejected().size() : 0);
+    return tr("Closing discards this session (%1 found, %2 above your target). The next open starts from scratch.")
+        .arg(text::countedNoun(found, tr("candidate")))
+        .arg(accepted);
+}
+
+QString AIKeywordDiscoverySheet::statusText() const
+{
+    if (m_asking->isVisibleTo(this))
+        return m_askingText->text();
+    if (m_scanning->isVisibleTo(this))
+        return m_scanningText->text();
+    return m_statusLabel->text();
+}
+
+void AIKeywordDiscoverySheet::refreshKey()
+{
+    m_hasOpenRouterKey = KeychainStore::shared().contains(KeychainStore::Key::openRouterApiKey);
+    render();
+}
+
+void AIKeywordDiscoverySheet::followService()
+{
+    const AIKeywordDiscoveryService* s = service();
+    m_topModel->follow(s ? s->accepted() : QList<AIDiscoveredCandidate>());
+    m_altModel->follow(s ? s->rejected() : QList<AIDiscoveredCandidate>());
+}
+
+void AIKeywordDiscoverySheet::startDiscovery()
+{
+    if (m_pending || !service() || m_locale.isEmpty() || !m_hasOpenRouterKey)
+        return;
+    runDiscovery();
+}
+
+QCoro::Task<> AIKeywordDiscoverySheet::runDiscovery()
+{
+    const QPointer<AIKeywordDiscoverySheet> self(this);
+    const std::shared_ptr<AIKeywordDiscoveryService> discovery = m_holder->sharedService();
+    auto token = std::make_shared<DiscoveryRunToken>();
+    m_token = token;
+    m_pending = true;
+    selectionEdited({});
+    m_trackIdError.reset();
+    render();
+
+    const QString locale = m_locale;
+    const QString country = keywords::countryForLocale(locale);
+    std::optional<qint64> trackId = m_trackId ? m_trackId : m_app.itunesTrackId();
+    if (!trackId) {
+        const auto provider = std::make_unique<keywords::ITunesSearchProvider>(http::sharedNetwork(), 200);
+        std::optional<keywords::AppLookupResult> found;
+        std::optional<QString> failure;
+        try {
+            found = co_await provider->lookupApp(m_app.bundleId(), country);
+        } catch (const keywords::KeywordProviderError& e) {
+            failure = e.description();
+        }
+        if (!self)
+            co_return;
+        if (failure)
+            m_trackIdError = tr("iTunes lookup failed: %1").arg(*failure);
+        else if (!found)
+            m_trackIdError = tr("Couldn't find this app on iTunes for %1. Add a keyword manually first or pick a "
+                                "different language.")
+                                 .arg(country.toUpper());
+        if (m_trackIdError || token->isCancelled()) {
+            m_pending = false;
+            render();
+            co_return;
+        }
+        trackId = found->trackId;
+        m_trackId = trackId;
+    }
+    co_await discovery->run(&m_app, locale, *trackId, effectiveModel(), m_ideaCount, m_minTarget, token);
+    if (!self)
+        co_return;
+    m_pending = false;
+    render();
+}
+
+void AIKeywordDiscoverySheet::cancelDiscovery()
+{
+    if (m_token)
+        m_token->cancel();
+}
+
+void AIKeywordDiscoverySheet::clearSession()
+{
+    selectionEdited({});
+    if (AIKeywordDiscoveryService* s = service())
+        s->reset();
+    m_addResultMessage.reset();
+    followService();
+    render();
+}
+
+void AIKeywordDiscoverySheet::closeSheet()
+{
+    reject();
+}
+
+void AIKeywordDiscoverySheet::reject()
+{
+    // Close, Escape and the window's close button all ask first while there is something to lose.
+    if (!m_discarding && hasUnsavedWork()) {
+        confirmDiscard();
+        return;
+    }
+    QDialog::reject();
+}
+
+void AIKeywordDiscoverySheet::confirmDiscard()
+{
+    if (m_discardBox)
+        return;
+    m_discardBox = new QMessageBox(QMessageBox::Warning, tr("Discard discovery session?"), discardMessage(),
+                                   QMessageBox::NoButton, this);
+    m_discardBox->setObjectName(QStringLiteral("discardSessionBox"));
+    m_discardBox->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton* keep = m_discardBox->addButton(tr("Keep open"), QMessageBox::RejectRole);
+    keep->setObjectName(QStringLiteral("keepOpenButton"));
+    QPushButton* discard = m_discardBox->addButton(tr("Discard and close"), QMessageBox::DestructiveRole);
+    discard->setObjectName(QStringLiteral("discardAndCloseButton"));
+    m_discardBox->setEscapeButton(keep);
+    m_discardBox->setDefaultButton(keep);
+    connect(discard, &QPushButton::clicked, this, [this] {
+        m_discarding = true;
+        reject();
+    });
+    m_discardBox->open();
+}
+
+void AIKeywordDiscoverySheet::addSelectedPicks()
+{
+    AIKeywordDiscoveryService* s = service();
+    if (m_selected.isEmpty() || !s || m_app.isDeleted())
+        return;
+    const QString country = keywords::countryForLocale(m_locale);
+    const discovery::AddedPicks picks =
+        discovery::addSelectedPicks(m_context, m_app, country, m_selected, s->accepted() + s->rejected());
+    if (picks.skipped == 0) {
+        accept();
+        return;
+    }
+    // The skipped terms stay ticked and the line says why; trimming the selection here is not the user's edit.
+    m_selected.subtract(picks.addedTerms);
+    m_topModel->selectionChanged();
+    m_altModel->selectionChanged();
+    m_addResultMessage = tr("Added %1. %2 already tracked in %3.").arg(picks.added).arg(picks.skipped).arg(country.toUpper());
+    render();
+}
+
+void AIKeywordDiscoverySheet::render()
+{
+    const AIKeywordDiscoveryService* s = service();
+    const bool running = isRunning();
+    m_keyBanner->setVisible(!m_hasOpenRouterKey);
+    const int index = m_languagePicker->findData(m_locale);
+    m_languagePicker->setCurrentIndex(index);
+    m_languagePicker->setEnabled(!running);
+    m_storefront->setText(tr("→ storefront %1").arg(keywords::countryForLocale(m_locale).toUpper()));
+    m_ideaStepper->setEnabled(!running);
+    m_targetPicker->setEnabled(!running);
+    if (running) {
+        m_discoverButton->setText(tr("Stop"));
+        m_discoverButton->setIcon(symbols::icon(QStringLiteral("stop.circle"), ColorRole::Red));
+        m_discoverButton->setEnabled(true);
+        m_discoverButton->setToolTip(QString());
+    } else {
+        m_discoverButton->setText(tr("Discover"));
+        m_discoverButton->setIcon(symbols::icon(QStringLiteral("wand.and.stars"), ColorRole::Primary));
+        // Pending covers the look-up of the app's track id, before the run's phase moves.
+        m_discoverButton->setEnabled(!m_pending && !m_locale.isEmpty() && m_hasOpenRouterKey);
+        m_discoverButton->setToolTip(m_hasOpenRouterKey
+                                         ? tr("Generate AI keyword candidates for the selected language.")
+                                         : tr("Add an OpenRouter key in Settings → Credentials to enable AI discovery."));
+    }
+    m_trackIdErrorLabel->setVisible(m_trackIdError.has_value());
+    m_trackIdErrorLabel->setText(m_trackIdError.value_or(QString()));
+
+    const bool hasCandidates = s && (!s->accepted().isEmpty() || !s->rejected().isEmpty());
+    m_resultsStack->setCurrentIndex(hasCandidates ? 1 : 0);
+    m_emptyState->setTitle(running ? tr("Working…") : tr("Nothing found yet"));
+    m_emptyState->setDescription(running ? tr("Top picks will stream in as they clear your target bar.")
+                                         : tr("Pick a language, set a minimum target, and hit Discover."));
+    const qsizetype accepted = s ? s->accepted().size() : 0;
+    const qsizetype rejected = s ? s->rejected().size() : 0;
+    m_topSection->setVisible(accepted > 0);
+    m_topSection->setCount(accepted);
+    m_topSection->clear->setEnabled(!m_selected.isEmpty());
+    m_altSection->setVisible(rejected > 0);
+    m_altSection->setCount(rejected);
+    m_sectionDivider->setVisible(accepted > 0 && rejected > 0);
+    renderStatus();
+    renderFooter();
+}
+
+void AIKeywordDiscoverySheet::renderStatus()
+{
+    const AIKeywordDiscoveryService* s = service();
+    const DiscoveryPhase phase = s ? s->phase() : DiscoveryPhase(DiscoveryPhase::Idle{});
+    m_asking->setVisible(std::holds_alternative<DiscoveryPhase::AskingAI>(phase));
+    m_scanning->setVisible(std::holds_alternative<DiscoveryPhase::Scanning>(phase));
+    m_statusLabel->setVisible(!m_asking->isVisibleTo(this) && !m_scanning->isVisibleTo(this));
+    m_statusLabel->setSelectable(false);
+    if (std::holds_alternative<DiscoveryPhase::Idle>(phase)) {
+        m_statusLabel->setContent(QString(),
+                                  tr("Idle — hit Discover to generate and scan AI proposals for %1.")
+                                      .arg(m_locale.isEmpty() ? tr("the selected language") : m_locale),
+                                  ColorRole::Secondary);
+    } else if (std::holds_alternative<DiscoveryPhase::AskingAI>(phase)) {
+        m_askingText->setText(tr("Asking AI for %1 in %2…")
+                                  .arg(text::countedNoun(m_ideaCount, tr("candidate term")), m_locale));
+    } else if (const auto* scanning = std::get_if<DiscoveryPhase::Scanning>(&phase)) {
+        QString line = tr("%1 · %2 scanned").arg(text::countedNoun(scanning->accepted, tr("top pick"))).arg(scanning->tested);
+        if (scanning->current)
+            line += tr(" · scanning '%1'").arg(discovery::truncatedTerm(*scanning->current));
+        line += tr(" — hit Stop when you have enough");
+        m_scanningText->setText(line);
+        m_scanningText->setToolTip(scanning->current ? tr("Currently scanning: %1").arg(*scanning->current) : QString());
+    } else if (const auto* done = std::get_if<DiscoveryPhase::Done>(&phase)) {
+        m_statusLabel->setContent(QStringLiteral("checkmark.circle.fill"),
+                                  tr("Done — %1 from %2 scanned. AI is out of fresh ideas.")
+                                      .arg(text::countedNoun(done->accepted, tr("top pick")))
+                                      .arg(done->tested),
+                                  ColorRole::Green);
+    } else if (const auto* cancelled = std::get_if<DiscoveryPhase::Cancelled>(&phase)) {
+        m_statusLabel->setContent(QStringLiteral("stop.circle.fill"),
+                                  tr("Cancelled — %1 from %2 scanned")
+                                      .arg(text::countedNoun(cancelled->accepted, tr("top pick")))
+                                      .arg(cancelled->tested),
+                                  ColorRole::Orange);
+    } else if (const auto* error = std::get_if<DiscoveryPhase::Error>(&phase)) {
+        m_statusLabel->setContent(QStringLiteral("exclamationmark.triangle.fill"), error->text, ColorRole::Red);
+        m_statusLabel->setSelectable(true);
+    }
+    const QString lastError = s ? s->lastScanError().value_or(QString()) : QString();
+    m_lastScanError->setVisible(!lastError.isEmpty());
+    m_lastScanError->setText(tr("Last scan error: %1").arg(lastError));
+}
+
+void AIKeywordDiscoverySheet::renderFooter()
+{
+    const AIKeywordDiscoveryService* s = service();
+    const bool hasCandidates = s && (!s->accepted().isEmpty() || !s->rejected().isEmpty());
+    m_resultLine->setVisible(m_addResultMessage.has_value());
+    m_resultLine->setText(m_addResultMessage.value_or(QString()));
+    m_selectionLine->setVisible(!m_addResultMessage);
+    m_selectionLine->setText(tr("%1 selected · will be added under %2")
+                                 .arg(m_selected.size())
+                                 .arg(keywords::countryForLocale(m_locale).toUpper()));
+    m_clearSessionButton->setEnabled(hasCandidates && !isRunning());
+    m_closeButton->setToolTip(hasUnsavedWork()
+                                  ? tr("Close — you'll be asked to confirm because this session has unsaved candidates.")
+                                  : tr("Close the sheet."));
+    m_addButton->setText(tr("Add %1 to %2").arg(m_selected.size()).arg(m_locale));
+    m_addButton->setEnabled(!m_selected.isEmpty());
+}
