@@ -4,6 +4,7 @@
 #include "keywords/engine/KeywordCSVExporter.h"
 #include "keywords/engine/KeywordTags.h"
 #include "keywords/workspace/KeywordFilterBar.h"
+#include "keywords/workspace/KeywordNoteDelegate.h"
 #include "keywords/workspace/KeywordTableModel.h"
 #include "keywords/workspace/KeywordTagFilterStrip.h"
 #include "keywords/workspace/KeywordTagsCell.h"
@@ -392,6 +393,8 @@ void KeywordsView::buildLayout()
          }},
         m_table);
     m_table->setItemDelegateForColumn(KeywordTableModel::keyword, m_keywordDelegate);
+    m_table->setItemDelegateForColumn(KeywordTableModel::notes,
+                                      new KeywordNoteDelegate([this] { m_context.saveLeavingFailure(); }, m_table));
     // Two lines a row: the term, then its tags.
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(KeywordCellDelegate::rowHeight(m_table->font()));
