@@ -92,6 +92,29 @@ TEST_F(KeywordScanRunsTest, ABulkScanWhoseSecondKeywordFailsEndsOrangeAndRetrySc
     EXPECT_EQ(view->selectedKeywords().size(), 3);
 }
 
+TEST_F(KeywordScanRunsTest, ABulkScanTakesOnlyTheSelectedKeywordsThatStillExist)
+{
+    show();
+    selectAll();
+    // Deleted while selected, as another window could: the run skips them, and with none left there is no run.
+    for (Keyword* keyword : app->keywords()) {
+        if (keyword->term() != QStringLiteral("diary"))
+            ctx().remove(keyword);
+    }
+    view->startBulkScan();
+    ASSERT_TRUE(waitUntil([&] { return ended() && status().shown() == Shown::scanned; }));
+    EXPECT_EQ(searchedTerms(), QStringList{"diary"});
+    EXPECT_EQ(status().text(), QStringLiteral("Scanned 1"));
+
+    ctx().remove(app->keywords().first());
+    itunes.server().clearRequests();
+    view->startBulkScan();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->scanHolder().isRunning());
+    EXPECT_TRUE(itunes.server().requests().isEmpty());
+    EXPECT_EQ(status().text(), QStringLiteral("Scanned 1"));  // the last run's outcome stays
+}
+
 TEST_F(KeywordScanRunsTest, AnAppWithoutATrackIdShowsResolvingFirstThenEachTerm)
 {
     itunes.server().setLatency(std::chrono::milliseconds(250));
