@@ -2,6 +2,7 @@
 
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/Tint.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -45,6 +46,7 @@ QWidget* KeywordNoteDelegate::createEditor(QWidget* parent, const QStyleOptionVi
     field->setPlaceholderText(tr("Add note…"));
     field->setFrame(false);
     field->setFont(textstyle::font(TextStyle::Caption, parent->font()));
+    tint::text(field, ColorRole::Secondary);
     // Each key reaches the keyword at once, so a note typed and left without Return is not lost.
     const QPersistentModelIndex at(index);
     connect(field, &QLineEdit::textEdited, this, [this, field, at] {
