@@ -143,7 +143,8 @@ QVariant KeywordTableModel::data(const QModelIndex& index, int role) const
     const KeywordRow& row = rowAt(index.row());
     const auto column = Column(index.column());
     switch (role) {
-    case Qt::DisplayRole: return cellText(row, column);
+    case Qt::DisplayRole:
+    case Qt::EditRole: return cellText(row, column);
     case Qt::ToolTipRole: return cellToolTip(row, column);
     case Qt::AccessibleTextRole: return cellAccessibleText(row, column);
     case Qt::DecorationRole:
@@ -165,6 +166,29 @@ QVariant KeywordTableModel::data(const QModelIndex& index, int role) const
         return row.isFavorite ? tr("Unfavorite %1").arg(row.term) : tr("Favorite %1").arg(row.term);
     default: return {};
     }
+}
+
+Qt::ItemFlags KeywordTableModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (index.isValid() && index.column() == notes)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool KeywordTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || index.column() != notes || index.row() >= m_order.size())
+        return false;
+    Keyword* keyword = rowAt(index.row()).keyword;
+    if (!keyword || keyword->isDeleted())
+        return false;
+    const QString text = value.toString();
+    if (keyword->notes() == text)
+        return true;
+    keyword->setNotes(text);
+    emit dataChanged(index, index);
+    return true;
 }
 
 QVariant KeywordTableModel::headerData(int section, Qt::Orientation orientation, int role) const

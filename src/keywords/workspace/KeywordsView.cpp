@@ -3,6 +3,8 @@
 #include "editor/LocaleFlag.h"
 #include "keywords/engine/KeywordCSVExporter.h"
 #include "keywords/engine/KeywordTags.h"
+#include "keywords/workspace/KeywordFilterBar.h"
+#include "keywords/workspace/KeywordNoteDelegate.h"
 #include "keywords/workspace/KeywordTableModel.h"
 #include "keywords/workspace/KeywordTagFilterStrip.h"
 #include "keywords/workspace/KeywordTagsCell.h"
@@ -325,13 +327,25 @@ void KeywordsView::buildLayout()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    // The header block; the filter bar and the add row join the tag strip there.
+    // The header block: the filter bar, the tag strip, then the add row.
     auto* headerBlock = new QWidget(this);
     m_header = headerBlock;
     headerBlock->setObjectName(QStringLiteral("keywordsHeader"));
     auto* headerColumn = new QVBoxLayout(headerBlock);
     headerColumn->setContentsMargins(16, 12, 16, 12);
     headerColumn->setSpacing(10);
+    m_filterBar = new KeywordFilterBar(m_app, *m_scanHolder, headerBlock);
+    connect(m_filterBar, &KeywordFilterBar::searchPublished, this, [this](const QString& text) {
+        m_filter.search = text;
+        rearrange();
+    });
+    connect(m_filterBar, &KeywordFilterBar::localeFilterChosen, this, [this](const std::optional<QString>& locale) {
+        m_filter.localeFilter = locale;
+        rearrange();
+    });
+    connect(m_filterBar, &KeywordFilterBar::resetRequested, this, &KeywordsView::resetFilters);
+    connect(m_filterBar, &KeywordFilterBar::retryRequested, this, &KeywordsView::startRetryFailed);
+    headerColumn->addWidget(m_filterBar);
     m_tagStrip = new KeywordTagFilterStrip(m_app, headerBlock);
     connect(m_tagStrip, &KeywordTagFilterStrip::selectedTagChanged, this, &KeywordsView::setTagFilter);
     headerColumn->addWidget(m_tagStrip);
@@ -379,6 +393,8 @@ void KeywordsView::buildLayout()
          }},
         m_table);
     m_table->setItemDelegateForColumn(KeywordTableModel::keyword, m_keywordDelegate);
+    m_table->setItemDelegateForColumn(KeywordTableModel::notes,
+                                      new KeywordNoteDelegate([this] { m_context.saveLeavingFailure(); }, m_table));
     // Two lines a row: the term, then its tags.
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(KeywordCellDelegate::rowHeight(m_table->font()));
@@ -544,6 +560,7 @@ void KeywordsView::rebuildAll()
 void KeywordsView::rearrange()
 {
     m_model->arrange(m_filter, keywords::sortmode::fromStored(prefs().get(pref::KeywordsSortMode)));
+    m_filterBar->setState(m_filter, m_model->rowCount(), m_app.isDeleted() ? 0 : m_app.keywords().size());
     showBody();
 }
 
@@ -629,6 +646,7 @@ void KeywordsView::resetFilters()
     prefs().set(pref::KeywordsFavoritesOnly, false);
     m_filter = keywords::KeywordFilter{};
     m_tagStrip->setSelectedTag(std::nullopt);
+    m_filterBar->resetSearch();
     rearrange();
 }
 
@@ -673,9 +691,8 @@ QRect KeywordsView::tagChipRect(int row, int chip) const
 
 void KeywordsView::refreshTagStrip()
 {
+    // Without tags the strip hides itself and takes no room; the header stays for the filter bar.
     m_tagStrip->refresh();
-    // The strip is all the header holds so far: without tags it would be an empty band.
-    m_header->setVisible(!m_tagStrip->isHidden());
 }
 
 void KeywordsView::setTagFilter(const std::optional<QString>& tag)
@@ -759,6 +776,39 @@ void KeywordsView::scan(QList<Keyword*> keywords)
     [](std::shared_ptr<KeywordScanService> service, QList<Keyword*> keywords, AppRecord* app) -> QCoro::Task<> {
         co_await service->scan(std::move(keywords), app);
     }(service, std::move(keywords), &m_app);
+}
+
+void KeywordsView::startScanAll()
+{
+    if (!m_scanHolder->hasService())
+        return;
+    [](std::shared_ptr<KeywordScanService> service, AppRecord* app) -> QCoro::Task<> {
+        co_await service->scanAll(app);
+    }(m_scanHolder->sharedService(), &m_app);
+}
+
+void KeywordsView::startBulkScan()
+{
+    // Taken now, in the app's order: a selection changed during the run does not change the run.
+    QList<Keyword*> selected;
+    for (Keyword* keyword : m_app.keywords()) {
+        if (m_selected.contains(keyword))
+            selected.append(keyword);
+    }
+    if (selected.isEmpty())
+        return;
+    // One run, not one per keyword: a run per keyword would end showing only the last keyword's outcome and
+    // forget the failures before it.
+    scan(std::move(selected));
+}
+
+void KeywordsView::startRetryFailed()
+{
+    if (!m_scanHolder->hasService())
+        return;
+    [](std::shared_ptr<KeywordScanService> service, AppRecord* app) -> QCoro::Task<> {
+        co_await service->retryFailed(app);
+    }(m_scanHolder->sharedService(), &m_app);
 }
 
 void KeywordsView::exportCSV()

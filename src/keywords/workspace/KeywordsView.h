@@ -16,6 +16,7 @@ class AppRecord;
 class EmptyStatePanel;
 class Keyword;
 class KeywordCellDelegate;
+class KeywordFilterBar;
 class KeywordTableModel;
 class KeywordTagFilterStrip;
 class ModelContext;
@@ -55,6 +56,7 @@ public:
     // Lists only the keywords with this exact tag (none: every keyword).
     void setTagFilter(const std::optional<QString>& tag);
     KeywordTagFilterStrip* tagStrip() const { return m_tagStrip; }
+    KeywordFilterBar* filterBar() const { return m_filterBar; }
     // Where the keyword cell of a visible row draws its tag chips (chip index `kEditTags`: the edit button), in
     // the table viewport's coordinates; empty when there is no such chip.
     static constexpr int kEditTags = -1;
@@ -69,6 +71,16 @@ public:
     void jumpToLocale(const QString& locale);
     // Flips the keyword's favourite flag and saves.
     void toggleFavorite(Keyword* keyword);
+
+    // Scan runs: each starts one run of the app's scan service and returns at once; the outcome shows in the
+    // filter bar's scan status. Without a service (before the screen was first shown) they do nothing.
+    // Every keyword of the app.
+    void startScanAll();
+    // The selected keywords, in the app's order, as one run: a failure of one is listed with the others and
+    // offered for Retry, and an app that cannot be looked up stops the run before any keyword.
+    void startBulkScan();
+    // The keywords that failed in the last run, those still the app's.
+    void startRetryFailed();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -115,6 +127,7 @@ private:
     QLabel* m_status = nullptr;
     QWidget* m_header = nullptr;
     KeywordTagFilterStrip* m_tagStrip = nullptr;
+    KeywordFilterBar* m_filterBar = nullptr;
     QWidget* m_playNote = nullptr;
     std::function<void()> m_openPlatformCapabilities;
 };

@@ -108,8 +108,9 @@ TEST_F(KeywordsViewTest, AHeartClickShowsTheNewStateAtOnceAndSavesWithoutMovingT
     prefs().set(pref::KeywordsFavoritesOnly, false);
     show();
     ASSERT_EQ(listedTerms(), (QStringList{"notes", "journal"}));
-    // No tag anywhere: no strip, and no empty band where it would be.
-    EXPECT_FALSE(view->findChild<QWidget*>(QStringLiteral("keywordsHeader"))->isVisible());
+    // No tag anywhere: the header holds the filter bar, and the strip takes no room in it.
+    EXPECT_TRUE(view->findChild<QWidget*>(QStringLiteral("keywordsHeader"))->isVisible());
+    EXPECT_TRUE(view->tagStrip()->isHidden());
 
     QTableView* table = view->table();
     const QModelIndex cell = view->model().index(1, KeywordTableModel::keyword);
