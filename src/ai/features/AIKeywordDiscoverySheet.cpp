@@ -289,7 +289,10 @@ public:
         table = new SectionTable(this);
         table->setObjectName(top ? QStringLiteral("topPicksTable") : QStringLiteral("alternativesTable"));
         table->setModel(model);
-        column->addWidget(table);
+        auto* inset = new QHBoxLayout;
+        inset->setContentsMargins(12, 0, 12, 0);
+        inset->addWidget(table);
+        column->addLayout(inset);
         m_top = top;
     }
 
@@ -470,7 +473,9 @@ QWidget* AIKeywordDiscoverySheet::buildControls()
     m_languagePicker->setObjectName(QStringLiteral("languagePicker"));
     m_languagePicker->setAccessibleName(tr("Language"));
     m_languagePicker->setMaximumWidth(200);
-    m_languagePicker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // Room for the flag and the longest code ("zh-Hant"), whatever width the font gives the flag.
+    m_languagePicker->setMinimumContentsLength(10);
+    m_languagePicker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     QStringList codes;
     for (const Localization* localization : m_app.localizations())
         codes << localization->locale();
