@@ -1,0 +1,124 @@
+#include "keywords/tools/KeywordImport.h"
+
+#include "clients/itunes/StorefrontCountry.h"
+#include "model/ModelContext.h"
+#include "model/records/AppRecord.h"
+#include "model/records/Keyword.h"
+#include "model/records/Localization.h"
+#include "platform/text/Text.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+
+namespace keywordtools {
+
+namespace {
+
+QString pairKey(const QString& term, const QString& country)
+{
+    return term.toLower() + u'|' + country;
+}
+
+} // namespace
+
+QStringList splitKeywordField(const QString& field)
+{
+    QStringList terms;
+    for (const QString& piece : field.split(u',', Qt::SkipEmptyParts)) {
+        const QString term = text::trimSpaces(piece);
+        if (!term.isEmpty())
+            terms << term;
+    }
+    return terms;
+}
+
+QList<Localization*> importSources(const AppRecord& app)
+{
+    QList<Localization*> sources;
+    for (Localization* localization : app.localizations()) {
+        if (!text::trimSpaces(localization->keywords()).isEmpty())
+            sources.append(localization);
+    }
+    const QString primary = app.primaryLocale();
+    std::stable_sort(sources.begin(), sources.end(), [&primary](const Localization* a, const Localization* b) {
+        if (a->locale() == primary)
+            return b->locale() != primary;
+        if (b->locale() == primary)
+            return false;
+        return a->locale() < b->locale();
+    });
+    return sources;
+}
+
+QList<ImportEntry> parsedEntries(const AppRecord& app, const QString& selectedLocale)
+{
+    QList<ImportEntry> entries;
+    const auto add = [&entries](const Localization& localization) {
+        for (const QString& term : splitKeywordField(localization.keywords()))
+            entries.append({localization.locale(), term});
+    };
+    if (selectedLocale == kAllLocales) {
+        for (const Localization* source : importSources(app))
+            add(*source);
+    } else if (const Localization* chosen = app.localization(selectedLocale)) {
+        add(*chosen);
+    }
+    return entries;
+}
+
+QString importTargetCountry(const QString& selectedLocale, const QString& pickedCountry, const QString& locale)
+{
+    if (selectedLocale == kAllLocales)
+        return keywords::countryForLocale(locale);
+    const QString country = text::trimSpaces(pickedCountry).toLower();
+    return country.isEmpty() ? QStringLiteral("us") : country;
+}
+
+QString initialImportSource(const AppRecord& app)
+{
+    const QList<Localization*> sources = importSources(app);
+    if (sources.size() >= 2)
+        return kAllLocales;
+    return sources.isEmpty() ? app.primaryLocale() : sources.first()->locale();
+}
+
+QString openingImportCountry(const QString& source, const QString& current)
+{
+    return source != kAllLocales && current == QLatin1String("us") ? keywords::countryForLocale(source) : current;
+}
+
+TrackedKeywords::TrackedKeywords(const AppRecord& app)
+{
+    for (const Keyword* keyword : app.keywords())
+        m_keys.insert(pairKey(keyword->term(), keyword->country()));
+}
+
+bool TrackedKeywords::contains(const QString& term, const QString& country) const
+{
+    return m_keys.contains(pairKey(term, country));
+}
+
+qsizetype importSelected(ModelContext& context, AppRecord& app, const QList<ImportEntry>& entries,
+                         const QSet<QString>& selectedKeys, const QString& selectedLocale, const QString& pickedCountry)
+{
+    const TrackedKeywords tracked(app);
+    QSet<QString> made;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    qsizetype inserted = 0;
+    for (const ImportEntry& entry : entries) {
+        const QString country = importTargetCountry(selectedLocale, pickedCountry, entry.locale);
+        if (!selectedKeys.contains(entry.key()) || tracked.contains(entry.term, country))
+            continue;
+        const QString key = pairKey(entry.term, country);
+        if (made.contains(key))
+            continue;
+        made.insert(key);
+        context.insert(std::make_unique<Keyword>(entry.term, country, QStringList(), QString(), false, now))->setApp(&app);
+        ++inserted;
+    }
+    context.saveLeavingFailure();
+    return inserted;
+}
+
+} // namespace keywordtools
