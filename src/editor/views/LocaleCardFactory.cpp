@@ -2,6 +2,7 @@
 
 #include "editor/views/ListingEditorController.h"
 #include "editor/views/LocaleSection.h"
+#include "keywords/tools/views/KeywordOptimizerSheet.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 
@@ -28,6 +29,11 @@ void wire(LocaleSection* card, Localization& localization, ListingEditorControll
     QObject::connect(card, &LocaleSection::fillMissingRequested, c, [c, loc] { c->fillMissing(loc); });
     QObject::connect(card, &LocaleSection::propagateRequested, c,
                      [c, loc](AIField field) { c->propagateField(field, loc); });
+    QObject::connect(card, &LocaleSection::optimizerRequested, c, [card, c, loc] {
+        auto* sheet = new KeywordOptimizerSheet(c->app(), *loc, *c->app().context(), c->nav(), card->window());
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->open();
+    });
     // Removing a locale and drafting a whole listing come with their own sheets; until then their buttons wait,
     // disabled. Without a brief, Generate stays: it asks for the brief first.
     card->setRemoveEnabled(false);

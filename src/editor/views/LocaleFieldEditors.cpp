@@ -143,7 +143,6 @@ QWidget* LocaleFieldEditors::fieldControls(AIField field)
         QToolButton* optimize = captionToolButton(tr("Auto-optimize"), QStringLiteral("wand.and.rays"), controls);
         optimize->setObjectName(QStringLiteral("autoOptimizeButton"));
         optimize->setToolTip(tr("Pack the keyword field with your best tracked terms."));
-        optimize->setEnabled(false);  // until the keyword-field optimizer sheet exists
         connect(optimize, &QToolButton::clicked, this, &LocaleFieldEditors::optimizerRequested);
         row->addWidget(optimize);
     }

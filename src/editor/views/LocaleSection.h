@@ -46,8 +46,7 @@ class QPushButton;
 // - generateDraftRequested(), syncFromPrimaryRequested() (header "Sync" or the notice's "Sync from primary"),
 //   fillMissingRequested(): the AI actions.
 // - propagateRequested(AIField): "Translate to every locale" beside a field of the primary card.
-// - optimizerRequested(): "Auto-optimize" beside the keywords; its button is a disabled seam for now, so this
-//   is not emitted yet.
+// - optimizerRequested(): "Auto-optimize" beside the keywords (App Store locales have that field).
 class LocaleSection : public TintedPanel {
     Q_OBJECT
     Q_DISABLE_COPY(LocaleSection)

@@ -1,6 +1,7 @@
 #include "keywords/tools/KeywordImport.h"
 
 #include "clients/itunes/StorefrontCountry.h"
+#include "keywords/engine/KeywordFieldOptimizer.h"
 #include "model/ModelContext.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Keyword.h"
@@ -24,13 +25,7 @@ QString pairKey(const QString& term, const QString& country)
 
 QStringList splitKeywordField(const QString& field)
 {
-    QStringList terms;
-    for (const QString& piece : field.split(u',', Qt::SkipEmptyParts)) {
-        const QString term = text::trimSpaces(piece);
-        if (!term.isEmpty())
-            terms << term;
-    }
-    return terms;
+    return KeywordFieldOptimizer::fieldTerms(field);
 }
 
 QList<Localization*> importSources(const AppRecord& app)

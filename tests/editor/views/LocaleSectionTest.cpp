@@ -279,11 +279,13 @@ TEST_F(LocaleSectionTest, AppStoreCardEditsSixTextsAndThreeAddresses)
     ASSERT_EQ(editors->urlRows().size(), 3);
     EXPECT_TRUE(child<QWidget>(card, "urlBlock")->isVisibleTo(&card));
 
-    // The seams: present, disabled, saying what they will do.
     auto* optimize = child<QToolButton>(card, "autoOptimizeButton");
     EXPECT_TRUE(optimize->isVisibleTo(&card));
-    EXPECT_FALSE(optimize->isEnabled());
     EXPECT_EQ(optimize->toolTip(), QStringLiteral("Pack the keyword field with your best tracked terms."));
+    QSignalSpy optimizerAsked(&card, &LocaleSection::optimizerRequested);
+    optimize->click();
+    EXPECT_EQ(optimizerAsked.size(), 1);
+    // The seams: present, disabled, saying what they will do.
     EXPECT_EQ(card.findChildren<QToolButton*>(QStringLiteral("autoOptimizeButton")).size(), 1);
     auto* suggest = child<QToolButton>(card, "subtitleSuggestButton");
     EXPECT_FALSE(suggest->isEnabled());
