@@ -6,6 +6,7 @@
 // lower-cases and matches the same term, notes, country and tag texts; one keyword's row built again against
 // the whole list.
 #include "BareSqlite.h"
+#include "BenchKeywordStore.h"
 #include "BenchRanks.h"
 #include "RatioReporter.h"
 
@@ -45,55 +46,6 @@ const QDateTime kNow(QDate(2024, 6, 1), QTime(12, 0), QTimeZone::utc());
 const QString kKeystroke = QStringLiteral("photo e");
 
 QString g_store;
-
-QString word(int i)
-{
-    static const char* roots[] = {"photo", "video", "editor", "filter", "collage", "music", "notes", "budget", "habit",
-                                  "sleep", "recipe", "meal", "workout", "timer", "scanner", "translate", "weather",
-                                  "planner", "journal", "camera"};
-    static const char* tails[] = {"", "s", "er", "pro", "app"};
-    return QString::fromLatin1(roots[i % 20]) + QString::fromLatin1(tails[(i / 20) % 5]);
-}
-
-// 10,000 keywords of one app in five countries, with notes, tags and metrics on most, a few favourites; then a
-// million scans written straight into the file (a realistic top-apps text each), far quicker than records.
-void writeStore(const QString& path)
-{
-    {
-        auto container = ModelContainer::open(path);
-        ModelContext& ctx = container->mainContext();
-        auto* app = ctx.insert(std::make_unique<AppRecord>(QStringLiteral("1"), QStringLiteral("com.example.lens"),
-                                                           QStringLiteral("Lens"), QStringLiteral("en-US"), std::nullopt,
-                                                           1000150, Storefront::appStore, std::nullopt, kNow));
-        const char* locales[] = {"en-US", "en-GB", "de-DE", "fr-FR", "ja", "es-MX", "pt-BR"};
-        for (const char* code : locales) {
-            auto* loc = ctx.insert(std::make_unique<Localization>(QString::fromLatin1(code), QStringLiteral("Photo Editor Pro"),
-                                                                  QStringLiteral("Collage & Filters"),
-                                                                  QStringLiteral("photo,editor,collage,photo editor,music player"),
-                                                                  QString(), QString(), QString(), std::nullopt, std::nullopt, kNow));
-            loc->setApp(app);
-        }
-        const char* countries[] = {"us", "gb", "de", "fr", "jp"};
-        for (int i = 0; i < kKeywords; ++i) {
-            auto* keyword = ctx.insert(std::make_unique<Keyword>(word(i % 100) + u' ' + word(i / 100),
-                                                                 QString::fromLatin1(countries[i % 5])));
-            keyword->setApp(app);
-            keyword->setIsFavorite(i % 97 == 0);
-            if (i % 3 == 0)
-                keyword->setNotes(QStringLiteral("Competes with %1 and %2; watch the %3 results").arg(word(i + 7), word(i + 11), word(i + 3)));
-            if (i % 5 == 0)
-                keyword->setTags({word(i % 7), i % 2 ? QStringLiteral("Brand") : QStringLiteral("core")});
-            if (i % 10 == 9)
-                continue;
-            const double popularity = 55.0 * (i % 26) / 25 + (i % 3 == 0 ? 15 : 0) + (i % 4) * 5;
-            const double difficulty = 50.0 * ((i / 7) % 13) / 12 + 20.0 * (i % 5) / 10;
-            ctx.insert(std::make_unique<KeywordMetrics>(popularity, difficulty, QStringLiteral("itunes-search-heuristic"), kNow))
-                ->setKeyword(keyword);
-        }
-        ctx.save();
-    }
-    insertBenchRanks(path, kKeywords, kScansPerKeyword, kNow);
-}
 
 // The keywords, their metrics and each one's 12 newest positions, read with one prepared statement per
 // keyword through the same index: the least a first showing must read.
@@ -336,7 +288,7 @@ int main(int argc, char* argv[])
     std::printf("Generating %d keywords and %d scans...\n", kKeywords, kKeywords * kScansPerKeyword);
     std::fflush(stdout);
     g_store = dir.filePath(QStringLiteral("Quorvix.store"));
-    writeStore(g_store);
+    writeKeywordStore(g_store, kKeywords, kScansPerKeyword, kNow);
 
     // The first-show runs open and close the store themselves; the shown list keeps a copy of its own open.
     QDir().mkpath(dir.filePath(QStringLiteral("shown")));
