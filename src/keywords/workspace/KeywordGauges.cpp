@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QUrl>
+#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -17,9 +18,17 @@ MetricRing::MetricRing(std::optional<double> value, bool higherIsBetter, qreal d
     , m_face{value, higherIsBetter}
     , m_diameter(diameter)
     , m_lineWidth(lineWidth)
+    , m_shownFraction(m_face.fraction())
+    , m_animation(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("metricRing"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_animation->setDuration(250);
+    m_animation->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& shown) {
+        m_shownFraction = shown.toReal();
+        update();
+    });
     describe();
 }
 
@@ -29,6 +38,15 @@ void MetricRing::setValue(std::optional<double> value)
         return;
     m_face.value = value;
     describe();
+    m_animation->stop();
+    // Only an arc that stays visible moves; one that appears or goes does so at once.
+    if (value && m_shownFraction != m_face.fraction() && isVisible()) {
+        m_animation->setStartValue(m_shownFraction);
+        m_animation->setEndValue(m_face.fraction());
+        m_animation->start();
+    } else {
+        m_shownFraction = m_face.fraction();
+    }
     update();
 }
 
@@ -48,7 +66,7 @@ void MetricRing::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const Fonts fonts(font());
-    paintMetricRing(painter, QRectF(0, 0, m_diameter, m_diameter), m_face, m_lineWidth, palette(), fonts);
+    paintMetricRing(painter, QRectF(0, 0, m_diameter, m_diameter), m_face, m_lineWidth, palette(), fonts, m_shownFraction);
 }
 
 RankSparkline::RankSparkline(QList<std::optional<qint64>> ranks, QSizeF size, QWidget* parent)

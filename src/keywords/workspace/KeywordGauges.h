@@ -12,6 +12,8 @@
 // the value they were given and nothing else. Main thread only.
 
 // One 0–100 score as a ring with its rounded number.
+class QVariantAnimation;
+
 class MetricRing : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY(MetricRing)
@@ -19,8 +21,11 @@ public:
     MetricRing(std::optional<double> value, bool higherIsBetter, qreal diameter = 28, qreal lineWidth = 3.5,
                QWidget* parent = nullptr);
 
+    // A new value moves the arc there over a quarter of a second; the number and the texts change at once.
     void setValue(std::optional<double> value);
     const keywords::MetricRingFace& face() const { return m_face; }
+    // How much of the circle the arc covers now, on its way to the face's fraction.
+    qreal shownFraction() const { return m_shownFraction; }
     QSize sizeHint() const override;
 
 protected:
@@ -32,6 +37,8 @@ private:
     keywords::MetricRingFace m_face;
     qreal m_diameter;
     qreal m_lineWidth;
+    qreal m_shownFraction;
+    QVariantAnimation* m_animation;
 };
 
 // Rank positions of recent scans (oldest first; absent: not found) as a tiny line chart.

@@ -56,8 +56,9 @@ Fonts::Fonts(const QFont& body)
 }
 
 void paintMetricRing(QPainter& painter, const QRectF& square, const keywords::MetricRingFace& face, qreal lineWidth,
-                     const QPalette& palette, const Fonts& fonts)
+                     const QPalette& palette, const Fonts& fonts, std::optional<qreal> fraction)
 {
+    const qreal arc = fraction.value_or(face.fraction());
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     // The stroke stays inside the frame: the circle runs through the middle of the line.
@@ -66,10 +67,10 @@ void paintMetricRing(QPainter& painter, const QRectF& square, const keywords::Me
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(faded(ColorRole::Secondary, palette, 0.25), lineWidth, Qt::SolidLine, Qt::FlatCap));
     painter.drawEllipse(circle);
-    if (face.value && face.fraction() > 0) {
+    if (face.value && arc > 0) {
         painter.setPen(QPen(colors::color(face.color(), palette), lineWidth, Qt::SolidLine, Qt::RoundCap));
         // From 12 o'clock, clockwise: Qt counts angles anticlockwise in sixteenths of a degree.
-        painter.drawArc(circle, 90 * 16, -qRound(face.fraction() * 360 * 16));
+        painter.drawArc(circle, 90 * 16, -qRound(arc * 360 * 16));
     }
     if (face.value) {
         QFont number = fonts.body;

@@ -8,6 +8,8 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include <optional>
+
 class QPainter;
 class QPalette;
 
@@ -35,8 +37,9 @@ struct Fonts {
 // Metric ring: a square of `diameter`; the number's face follows the diameter.
 inline constexpr qreal kRingDiameter = 28;
 inline constexpr qreal kRingLineWidth = 3.5;
+// `fraction` overrides the face's own while the arc moves to a new value.
 void paintMetricRing(QPainter& painter, const QRectF& square, const keywords::MetricRingFace& face, qreal lineWidth,
-                     const QPalette& palette, const Fonts& fonts);
+                     const QPalette& palette, const Fonts& fonts, std::optional<qreal> fraction = std::nullopt);
 
 // Rank sparkline, drawn in `frame` (the face's points are relative to its top-left corner).
 inline constexpr qreal kSparklineWidth = 64;

@@ -242,6 +242,18 @@ QString KeywordTableModel::cellAccessibleText(const KeywordRow& row, Column colu
         const QStringList names = topAppNames(row);
         return names.isEmpty() ? tr("No top-ranking apps recorded") : tr("Top apps: %1").arg(names.join(QStringLiteral(", ")));
     }
+    case country: {
+        // The chips speak as they hover: each locale and whether its keyword field has the term.
+        const keywords::LocaleChipsFace chips = keywords::localeChipsFace(row.localesForStorefront, row.localesIncluded);
+        QStringList said;
+        for (const keywords::LocaleChipFace& chip : chips.chips)
+            said.append(chip.toolTip);
+        if (!chips.moreToolTip.isEmpty())
+            said.append(chips.moreToolTip);
+        if (chips.isEmpty())
+            said.append(chips.emptyToolTip);
+        return tr("%1: %2").arg(row.country.toUpper(), said.join(QStringLiteral("; ")));
+    }
     default: return cellText(row, column);
     }
 }

@@ -222,6 +222,10 @@ TEST_F(KeywordGaugesTest, ARowPaintsItsRingsSparklineChipsAndIconsAndEachPartExp
     EXPECT_TRUE(toolTipAt(QPoint(popularityCell.right() - 3, popularityCell.top() + 3)).startsWith("Heuristic 0–100 for demand"));
     EXPECT_EQ(view->model().index(row, KeywordTableModel::popularity).data(Qt::AccessibleTextRole).toString(),
               QStringLiteral("Score 72 of 100 — strong (higher is better); ~37k/wk"));
+    EXPECT_EQ(view->model().index(row, KeywordTableModel::country).data(Qt::AccessibleTextRole).toString(),
+              QStringLiteral("US: English (United States) — in keyword field; Spanish (United States) — not in keyword "
+                             "field yet; Korean (United States) — not in keyword field yet; qq-US — not in keyword field "
+                             "yet; vi-US"));
 
     testsupport::shoot(view.get(), QStringLiteral("keywords-gauges-wide.png"));
     view->resize(900, 520);
@@ -237,6 +241,13 @@ TEST_F(KeywordGaugesTest, TheSmallWidgetsCarryTheFacesTextsAndLoadTheirIcon)
     EXPECT_EQ(ring.toolTip(), QStringLiteral("No score yet — scan to populate"));
     EXPECT_EQ(ring.accessibleName(), QStringLiteral("Score not available"));
     EXPECT_EQ(ring.sizeHint(), QSize(28, 28));
+    // Shown, a new value moves the arc there in a moment, the texts at once.
+    ring.setValue(20);
+    ring.show();
+    ring.setValue(80);
+    EXPECT_EQ(ring.toolTip(), QStringLiteral("Score 80 of 100 — strong (higher is better)"));
+    EXPECT_LT(ring.shownFraction(), 0.8);
+    ASSERT_TRUE(waitUntil([&] { return qFuzzyCompare(ring.shownFraction(), 0.8); }));
 
     RankSparkline sparkline({12, std::nullopt, 30});
     EXPECT_EQ(sparkline.sizeHint(), QSize(64, 18));
