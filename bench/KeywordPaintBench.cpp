@@ -15,6 +15,7 @@
 #include <QPalette>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -75,12 +76,12 @@ void BM_Row_BareQPainter(benchmark::State& state)
         painter.setBrush(teal);
         painter.drawEllipse(QRectF(kPill.left() + 6, kPill.center().y() - 3.5, 7, 7));
         painter.setBrush(Qt::NoBrush);
-        for (const QRectF& ring : {kPopularity, kDifficulty}) {
+        for (const auto& [ring, fraction] : {std::pair{kPopularity, 0.724}, std::pair{kDifficulty, 0.38}}) {
             const QRectF circle = ring.adjusted(1.75, 1.75, -1.75, -1.75);
             painter.setPen(QPen(grey, 3.5, Qt::SolidLine, Qt::FlatCap));
             painter.drawEllipse(circle);
             painter.setPen(QPen(green, 3.5, Qt::SolidLine, Qt::RoundCap));
-            painter.drawArc(circle, 90 * 16, -qRound(0.6 * 360 * 16));
+            painter.drawArc(circle, 90 * 16, -qRound(fraction * 360 * 16));
         }
         painter.setPen(QPen(red, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawPolyline(points.constData(), int(points.size()));

@@ -179,6 +179,16 @@ TEST_F(KeywordGaugesTest, ARowPaintsItsRingsSparklineChipsAndIconsAndEachPartExp
     EXPECT_TRUE(showsNear(shown, wide.topLeft() + QPoint(4, 11), Qt::red));
     EXPECT_TRUE(showsNear(shown, wide.topLeft() + QPoint(17, 11), Qt::blue));
     EXPECT_TRUE(showsNear(shown, wide.topLeft() + QPoint(11, 2), Qt::red) || showsNear(shown, wide.topLeft() + QPoint(11, 2), Qt::blue));
+    // A malformed address and a missing one show the grey placeholder.
+    const QColor base = shown.pixelColor(QPoint(icons[3].rect.right() + 8, icons[3].rect.center().y()));
+    for (const int i : {1, 2}) {
+        const QColor placeholder = shown.pixelColor(icons[i].rect.center().toPoint());
+        EXPECT_NE(placeholder, base) << i;
+        EXPECT_LE(std::max({placeholder.red(), placeholder.green(), placeholder.blue()})
+                      - std::min({placeholder.red(), placeholder.green(), placeholder.blue()}),
+                  8)
+            << i;
+    }
     // One download per address, however many rows and repaints; no request for an address that is no web address.
     EXPECT_EQ(requestsFor("/red.png"), 1);
     EXPECT_EQ(requestsFor("/wide.png"), 1);
