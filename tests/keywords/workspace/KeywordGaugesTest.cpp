@@ -223,6 +223,10 @@ TEST_F(KeywordGaugesTest, ARowPaintsItsRingsSparklineChipsAndIconsAndEachPartExp
     EXPECT_EQ(toolTipAt(rank[0].rect.center().toPoint()), QStringLiteral("Moved up 13 positions (#25 → #12)"));
     EXPECT_EQ(toolTipAt(sparkline.center().toPoint()),
               QStringLiteral("Trending up — rank improved from #40 to #12 over 3 scans (lower number = better position)."));
+    EXPECT_EQ(toolTipAt(parts(row, KeywordTableModel::tier).at(0).rect.center().toPoint()),
+              QStringLiteral("Tough Fight — Dominated by well-reviewed incumbents. Low ROI unless you have an edge."));
+    // A first scan draws no trend arrow: the sparkline is the rank cell's only part.
+    EXPECT_EQ(parts(view->model().visibleRowOf(journal), KeywordTableModel::rank).size(), 1);
     const QList<KeywordGaugeDelegate::Part> chips = parts(row, KeywordTableModel::country);
     ASSERT_EQ(chips.size(), 5);  // four flags and "+1"
     EXPECT_EQ(toolTipAt(chips[0].rect.center().toPoint()), QStringLiteral("English (United States) — in keyword field"));
