@@ -1,11 +1,13 @@
 #include "keywords/workspace/KeywordGauges.h"
 
-#include "keywords/workspace/KeywordPainters.h"
 #include "platform/http/RemoteImages.h"
 #include "platform/system/Desktop.h"
 
+#include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QToolTip>
 #include <QUrl>
 #include <QVariantAnimation>
 
@@ -130,6 +132,66 @@ void TargetChip::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     paintTargetChip(painter, QRectF(rect()), m_face, palette(), Fonts(font()));
+}
+
+KeywordLocaleChips::KeywordLocaleChips(const QStringList& all, const QStringList& included, QWidget* parent)
+    : QWidget(parent)
+    , m_face(keywords::localeChipsFace(all, included))
+{
+    setObjectName(QStringLiteral("keywordLocaleChips"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    QStringList said;
+    for (const keywords::LocaleChipFace& chip : m_face.chips)
+        said.append(chip.toolTip);
+    if (!m_face.moreToolTip.isEmpty())
+        said.append(m_face.moreToolTip);
+    if (m_face.isEmpty())
+        said.append(m_face.emptyToolTip);
+    setAccessibleName(said.join(QStringLiteral("; ")));
+}
+
+LocaleChipsLayout KeywordLocaleChips::layout() const
+{
+    const Fonts fonts(font());
+    return layoutLocaleChips(m_face, 0, QFontMetricsF(fonts.caption).height() / 2, fonts);
+}
+
+QString KeywordLocaleChips::toolTipAt(const QPoint& at) const
+{
+    const LocaleChipsLayout parts = layout();
+    for (qsizetype i = 0; i < parts.chips.size(); ++i) {
+        if (parts.chips[i].contains(at))
+            return m_face.chips[i].toolTip;
+    }
+    if (parts.more.contains(at))
+        return m_face.moreToolTip;
+    return parts.empty.contains(at) ? m_face.emptyToolTip : QString();
+}
+
+QSize KeywordLocaleChips::sizeHint() const
+{
+    const Fonts fonts(font());
+    return {int(std::ceil(layout().right)), int(std::ceil(QFontMetricsF(fonts.caption).height()))};
+}
+
+bool KeywordLocaleChips::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString tip = toolTipAt(help->pos());
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, this);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void KeywordLocaleChips::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paintLocaleChips(painter, layout(), m_face, palette(), Fonts(font()));
 }
 
 TopAppIcon::TopAppIcon(const std::optional<QString>& url, const QString& toolTip, QWidget* parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "keywords/engine/KeywordCellFaces.h"
+#include "keywords/workspace/KeywordPainters.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -90,6 +91,29 @@ protected:
 
 private:
     keywords::TargetFace m_face;
+};
+
+// Which of the app's locales in a keyword's country carry the term: up to four flags, faded where the keyword
+// field lacks it, and a count of the rest; "—" when the country has none. Each part has its own tooltip.
+class KeywordLocaleChips : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY(KeywordLocaleChips)
+public:
+    KeywordLocaleChips(const QStringList& all, const QStringList& included, QWidget* parent = nullptr);
+
+    const keywords::LocaleChipsFace& face() const { return m_face; }
+    // The tooltip of the part at `at`, in the widget's coordinates; empty between parts.
+    QString toolTipAt(const QPoint& at) const;
+    QSize sizeHint() const override;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    keywordpaint::LocaleChipsLayout layout() const;
+
+    keywords::LocaleChipsFace m_face;
 };
 
 // One top app's icon, 22 × 22 and rounded, loaded once per address (web addresses only); the grey placeholder

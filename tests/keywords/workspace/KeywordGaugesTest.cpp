@@ -280,6 +280,15 @@ TEST_F(KeywordGaugesTest, TheSmallWidgetsCarryTheFacesTextsAndLoadTheirIcon)
     EXPECT_EQ(chip.toolTip(), QStringLiteral("High demand but shockingly low competition. Chase it."));
     EXPECT_EQ(chip.accessibleName(), QStringLiteral("Hidden Gem"));
 
+    KeywordLocaleChips five({"de-DE", "en-US", "fr-FR", "xx-YY", "ja-JP"}, {"fr-FR"});
+    const QList<QRectF> flags = keywordpaint::layoutLocaleChips(five.face(), 0, five.sizeHint().height() / 2.0,
+                                                               keywordpaint::Fonts(five.font())).chips;
+    ASSERT_EQ(flags.size(), 4);
+    EXPECT_EQ(five.toolTipAt(flags[2].center().toPoint()), QStringLiteral("French (France) — in keyword field"));
+    EXPECT_EQ(five.toolTipAt(flags[3].center().toPoint()), QStringLiteral("xx-YY — not in keyword field yet"));
+    EXPECT_EQ(five.toolTipAt(QPoint(five.sizeHint().width() - 2, five.sizeHint().height() / 2)), QStringLiteral("ja-JP"));
+    EXPECT_EQ(KeywordLocaleChips({}, {}).accessibleName(), QStringLiteral("No app locale targets this keyword's storefront"));
+
     // A non-square icon fills its 22 × 22 square, cropped; a malformed address never asks.
     TopAppIcon icon(address("/wide.png"), QStringLiteral("Obsidian"));
     TopAppIcon malformed(QStringLiteral("::not an address"), QStringLiteral("Craft"));
