@@ -1,5 +1,6 @@
 #include "keywords/workspace/KeywordTableModel.h"
 
+#include "keywords/engine/KeywordCellFaces.h"
 #include "keywords/engine/TargetLabel.h"
 #include "keywords/engine/WeeklySearches.h"
 #include "model/records/Keyword.h"
@@ -11,25 +12,6 @@
 using keywords::KeywordRow;
 
 namespace {
-
-QString targetTagline(KeywordTarget target)
-{
-    switch (target) {
-    case KeywordTarget::unknown: return KeywordTableModel::tr("Not scanned yet — hit Scan to classify.");
-    case KeywordTarget::lowPriority: return KeywordTableModel::tr("Low demand. Skip unless it's a brand term.");
-    case KeywordTarget::easyWin: return KeywordTableModel::tr("Decent demand, barely any competition. Low-hanging fruit.");
-    case KeywordTarget::hiddenGem: return KeywordTableModel::tr("High demand but shockingly low competition. Chase it.");
-    case KeywordTarget::sweetSpot: return KeywordTableModel::tr("Good demand with light competition. Strong candidate.");
-    case KeywordTarget::goodTarget: return KeywordTableModel::tr("Solid balance of demand and competition.");
-    case KeywordTarget::worthTrying:
-        return KeywordTableModel::tr("Mid-tier on both axes. Test it; move on if rank doesn't move.");
-    case KeywordTarget::competitive:
-        return KeywordTableModel::tr("High demand, heavy competition. Realistic only with strong existing rankings.");
-    case KeywordTarget::toughFight:
-        return KeywordTableModel::tr("Dominated by well-reviewed incumbents. Low ROI unless you have an edge.");
-    }
-    return {};
-}
 
 QString metricText(std::optional<double> value)
 {
@@ -244,7 +226,7 @@ QString KeywordTableModel::cellText(const KeywordRow& row, Column column)
 QString KeywordTableModel::cellToolTip(const KeywordRow& row, Column column)
 {
     switch (column) {
-    case tier: return tr("%1 — %2").arg(targetLabel(row.target), targetTagline(row.target));
+    case tier: return keywords::tierToolTip(row.target);
     case keyword:
         return row.trackedInMetadata ? tr("Already in your App Store keyword field for this country's locale")
                                      : QString();
@@ -271,7 +253,13 @@ QString KeywordTableModel::cellToolTip(const KeywordRow& row, Column column)
 QString KeywordTableModel::cellAccessibleText(const KeywordRow& row, Column column)
 {
     switch (column) {
-    case tier: return tr("Target tier: %1").arg(targetLabel(row.target));
+    case tier: return keywords::tierAccessibleLabel(row.target);
+    // The rings speak their score and band, then the line below them.
+    case popularity:
+        return tr("%1; %2").arg(keywords::MetricRingFace{row.popularity, true}.label(),
+                                keywords::weeklySearchesLabel(row.popularity));
+    case difficulty:
+        return tr("%1; %2").arg(keywords::MetricRingFace{row.difficulty, false}.label(), ratioText(row.popDiffRatio));
     case rank:
         if (const std::optional<qint64> p = row.latestRankPosition) {
             if (*p < 11)
@@ -284,6 +272,18 @@ QString KeywordTableModel::cellAccessibleText(const KeywordRow& row, Column colu
     case topApps: {
         const QStringList names = topAppNames(row);
         return names.isEmpty() ? tr("No top-ranking apps recorded") : tr("Top apps: %1").arg(names.join(QStringLiteral(", ")));
+    }
+    case country: {
+        // The chips speak as they hover: each locale and whether its keyword field has the term.
+        const keywords::LocaleChipsFace chips = keywords::localeChipsFace(row.localesForStorefront, row.localesIncluded);
+        QStringList said;
+        for (const keywords::LocaleChipFace& chip : chips.chips)
+            said.append(chip.toolTip);
+        if (!chips.moreToolTip.isEmpty())
+            said.append(chips.moreToolTip);
+        if (chips.isEmpty())
+            said.append(chips.emptyToolTip);
+        return tr("%1: %2").arg(row.country.toUpper(), said.join(QStringLiteral("; ")));
     }
     default: return cellText(row, column);
     }

@@ -4,6 +4,7 @@
 #include "keywords/engine/KeywordCSVExporter.h"
 #include "keywords/engine/KeywordTags.h"
 #include "keywords/workspace/KeywordFilterBar.h"
+#include "keywords/workspace/KeywordGaugeDelegate.h"
 #include "keywords/workspace/KeywordNoteDelegate.h"
 #include "keywords/workspace/KeywordTableModel.h"
 #include "keywords/workspace/KeywordTagFilterStrip.h"
@@ -395,12 +396,17 @@ void KeywordsView::buildLayout()
     m_table->setItemDelegateForColumn(KeywordTableModel::keyword, m_keywordDelegate);
     m_table->setItemDelegateForColumn(KeywordTableModel::notes,
                                       new KeywordNoteDelegate([this] { m_context.saveLeavingFailure(); }, m_table));
-    // Two lines a row: the term, then its tags.
+    auto* gauges = new KeywordGaugeDelegate(m_table);
+    for (const int column : {KeywordTableModel::tier, KeywordTableModel::country, KeywordTableModel::popularity,
+                             KeywordTableModel::difficulty, KeywordTableModel::rank, KeywordTableModel::topApps})
+        m_table->setItemDelegateForColumn(column, gauges);
+    // Two lines a row: the term, then its tags; as tall as the rings and the rank over its sparkline.
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->verticalHeader()->setDefaultSectionSize(KeywordCellDelegate::rowHeight(m_table->font()));
+    m_table->verticalHeader()->setDefaultSectionSize(
+        std::max(KeywordCellDelegate::rowHeight(m_table->font()), KeywordGaugeDelegate::rowHeight(m_table->font())));
     QHeaderView* header = m_table->horizontalHeader();
     header->setStretchLastSection(false);
-    const int widths[] = {96, 260, 160, 180, 110, 90, 110, 200, 100, 60};
+    const int widths[] = {96, 260, 160, 180, 90, 70, 140, 120, 100, 60};
     for (int column = 0; column < KeywordTableModel::kColumnCount; ++column)
         header->resizeSection(column, widths[column]);
     connect(m_table, &QWidget::customContextMenuRequested, this, &KeywordsView::showContextMenu);

@@ -2,6 +2,7 @@
 
 #include "platform/http/Http.h"
 #include "platform/http/SharedNetwork.h"
+#include "platform/system/Desktop.h"
 #include "platform/system/Log.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,12 @@ QImage RemoteImages::request(const QUrl& url, QObject* receiver, std::function<v
 {
     const QString key = url.toString();
     auto it = m_entries.find(key);
+    // Addresses come from stores' answers: a file, data or other scheme is never read, only remembered as failed.
+    if (it == m_entries.end() && !desktop::isWebAddress(url)) {
+        diag::log(QStringLiteral("RemoteImages"), QStringLiteral("refused an image address that is not a web address"));
+        m_entries.insert(key, Entry{State::failed, {}, {}});
+        return {};
+    }
     if (it == m_entries.end()) {
         it = m_entries.insert(key, Entry{});
         it->waiters.append(Waiter{receiver, std::move(done)});

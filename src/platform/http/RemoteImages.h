@@ -17,7 +17,8 @@ class QNetworkAccessManager;
 // Images at web addresses (app icons), each fetched at most once per run: a loaded image is kept, an address
 // that failed (no answer, an error status, data that is no image) is remembered and not asked again, and
 // whoever asks while an address's download runs waits for that same download. Views that are rebuilt, or
-// many rows showing one icon, therefore cost one request per address. Main thread only.
+// many rows showing one icon, therefore cost one request per address. Only http and https addresses with a host
+// are fetched; any other counts as failed at once. Main thread only.
 class RemoteImages : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(RemoteImages)

@@ -8,6 +8,7 @@
 #include "keywords/workspace/TagChip.h"
 #include "nav/AppNavigationModel.h"
 #include "nav/holders/ScanHolder.h"
+#include "platform/http/SharedNetwork.h"
 #include "platform/prefs/PrefKeys.h"
 #include "platform/system/Paths.h"
 #include "support/FakeItunes.h"
@@ -24,6 +25,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QSettings>
 #include <QTableView>
@@ -35,16 +38,6 @@ namespace {
 
 using namespace enginetest;
 using testsupport::waitUntil;
-
-// The app ranks at `position` (none: absent) among three results for `term`.
-QJsonArray results(const QString& term, std::optional<int> position)
-{
-    QJsonArray list;
-    for (int i = 1; i <= 3; ++i)
-        list.append(fake::FakeItunes::searchResult(position == i ? 999 : 100 + i,
-                                                   i == 1 ? term : QStringLiteral("Other %1").arg(i)));
-    return list;
-}
 
 class KeywordsViewTest : public testsupport::StoreTest {
 protected:
@@ -58,8 +51,24 @@ protected:
     void TearDown() override
     {
         view.reset();
+        // The top apps' icons of a scan load over the shared network; none is left half-way.
+        EXPECT_TRUE(waitUntil([] { return http::sharedNetwork()->findChildren<QNetworkReply*>().isEmpty(); }));
         qunsetenv("QUORVIX_ITUNES_ORIGIN");
         StoreTest::TearDown();
+    }
+
+    // The app ranks at `position` (none: absent) among three results for `term`. Their icons are on the
+    // loopback fake, which has none of them: the table asks, and shows the placeholder, without the internet.
+    QJsonArray results(const QString& term, std::optional<int> position) const
+    {
+        QJsonArray list;
+        for (int i = 1; i <= 3; ++i) {
+            QJsonObject result = fake::FakeItunes::searchResult(position == i ? 999 : 100 + i,
+                                                                i == 1 ? term : QStringLiteral("Other %1").arg(i));
+            result.insert(QStringLiteral("artworkUrl60"), itunes.origin() + QStringLiteral("/art/%1.png").arg(i));
+            list.append(result);
+        }
+        return list;
     }
 
     KeywordsView& show(AppRecord* shown = nullptr)

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QNetworkAccessManager>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -76,6 +78,28 @@ TEST_F(RemoteImagesTest, AFailedAddressIsRememberedAndNotAskedAgain)
         EXPECT_EQ(calls, 1) << path;
         EXPECT_EQ(requestsFor(path), 1) << path;
     }
+}
+
+TEST_F(RemoteImagesTest, OnlyWebAddressesAreFetched)
+{
+    // An icon address comes from a store's answer: a local file or another scheme is never read.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("icon.png"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(testsupport::pngBytes(2));
+    file.close();
+    QObject receiver;
+    int calls = 0;
+    for (const QUrl& address : {QUrl::fromLocalFile(path), QUrl(QStringLiteral("ftp://127.0.0.1/icon.png")),
+                                QUrl(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(testsupport::pngBytes(2).toBase64())),
+                                QUrl(QStringLiteral("http:///icon.png"))}) {
+        EXPECT_TRUE(images.request(address, &receiver, [&](const QImage&) { ++calls; }).isNull()) << address.toString().toStdString();
+        EXPECT_TRUE(images.hasFailed(address)) << address.toString().toStdString();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(server.requestCount(), 0);
 }
 
 } // namespace
