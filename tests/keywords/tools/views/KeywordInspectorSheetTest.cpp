@@ -1,0 +1,112 @@
+#include "keywords/tools/views/KeywordInspectorSheet.h"
+
+#include "keywords/engine/EngineFixture.h"
+#include "model/records/AppRecord.h"
+#include "model/records/Keyword.h"
+#include "model/records/KeywordRank.h"
+#include "model/records/TopAppSnapshot.h"
+#include "support/QStringPrinter.h"
+#include "support/Shot.h"
+#include "support/StoreFixture.h"
+#include "support/Wait.h"
+#include "ui/chart/LineChartView.h"
+
+#include <gtest/gtest.h>
+
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+using namespace enginetest;
+using testsupport::waitUntil;
+
+QDateTime day(int d)
+{
+    return QDateTime(QDate(2024, 3, 1).addDays(d), QTime(9, 30), QTimeZone::utc());
+}
+
+class KeywordInspectorSheetTest : public testsupport::StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        app = addApp(ctx(), QStringLiteral("Lens"));
+        addLocale(ctx(), app, QStringLiteral("en-US"), {}, {}, QStringLiteral("collage , \tphoto editor "));
+        keyword = addKeyword(ctx(), app, QStringLiteral("Photo Editor"), QStringLiteral("us"), true, 62.5, 10);
+        ctx().save();
+    }
+    void open()
+    {
+        sheet = std::make_unique<KeywordInspectorSheet>(*keyword, ctx());
+        sheet->show();
+    }
+
+    AppRecord* app = nullptr;
+    Keyword* keyword = nullptr;
+    std::unique_ptr<KeywordInspectorSheet> sheet;
+};
+
+TEST_F(KeywordInspectorSheetTest, ANeverScannedKeywordShowsItsPlaceholders)
+{
+    open();
+    EXPECT_TRUE(sheet->findChild<QWidget*>(QStringLiteral("inMetadata"))->isVisibleTo(sheet.get()));
+    EXPECT_EQ(sheet->currentRankText(), QStringLiteral("—"));
+    EXPECT_FALSE(sheet->showsChart());
+    EXPECT_EQ(sheet->scanCountText(), QStringLiteral("0 scans"));
+    EXPECT_EQ(sheet->topAppCount(), 0);
+}
+
+TEST_F(KeywordInspectorSheetTest, ScansShowAsTheyLandAndAnUnrankedLatestHasNoTrend)
+{
+    addRank(ctx(), keyword, day(0), 7);
+    ctx().save();
+    open();
+    EXPECT_EQ(sheet->currentRankText(), QStringLiteral("#7"));
+    EXPECT_FALSE(sheet->showsChart());  // one scan
+    EXPECT_EQ(sheet->scanCountText(), QStringLiteral("1 scan"));
+
+    // A scan that lands while the sheet is open, with five top apps: four are shown.
+    QList<TopAppSnapshot> tops;
+    for (int i = 0; i < 5; ++i)
+        tops.append({i + 1, QStringLiteral("App %1").arg(i), std::nullopt, std::nullopt});
+    addRank(ctx(), keyword, day(1), std::nullopt, TopAppSnapshot::encodeList(tops));
+    ctx().save();
+    ASSERT_TRUE(waitUntil([this] { return sheet->scanCountText() == QLatin1String("2 scans"); }));
+    EXPECT_EQ(sheet->currentRankText(), QStringLiteral("not top 200"));
+    EXPECT_TRUE(sheet->showsChart());
+    EXPECT_EQ(sheet->chart()->model().points().size(), 1);  // the unranked scan has no mark
+    EXPECT_EQ(sheet->topAppCount(), 4);
+    EXPECT_EQ(sheet->history()->model()->rowCount(), 2);
+    EXPECT_TRUE(sheet->history()->model()->index(0, 0).data(Qt::AccessibleTextRole).toString().endsWith(
+        QStringLiteral("not top 200")));  // newest first
+}
+
+TEST_F(KeywordInspectorSheetTest, ANoteIsSavedAsItIsTyped)
+{
+    open();
+    QTest::keyClicks(sheet->noteEditor(), QStringLiteral("brand term"));
+    sheet.reset();  // closed at once
+    reopen();
+    Keyword* stored = ctx().fetchFirst<Keyword>();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->notes(), QStringLiteral("brand term"));
+}
+
+TEST_F(KeywordInspectorSheetTest, ThirtyScansDrawARankChart)
+{
+    for (int d = 0; d < 30; ++d)
+        addRank(ctx(), keyword, day(d), d % 7 == 3 ? std::nullopt : std::optional<qint64>(40 - d + (d % 5) * 3));
+    ctx().save();
+    open();
+    sheet->resize(840, 900);
+    EXPECT_TRUE(sheet->showsChart());
+    EXPECT_EQ(sheet->scanCountText(), QStringLiteral("30 scans"));
+    EXPECT_EQ(sheet->chart()->model().yTicks().first().label.left(1), QStringLiteral("#"));
+    testsupport::shoot(sheet.get(), QStringLiteral("keyword-inspector-30-scans.png"));
+}
+
+} // namespace
