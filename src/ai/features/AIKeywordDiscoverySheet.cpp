@@ -12,7 +12,9 @@
 #include "clients/itunes/StorefrontCountry.h"
 #include "clients/secrets/KeychainStore.h"
 #include "editor/LocaleFlag.h"
+#include "keywords/engine/KeywordCellFaces.h"
 #include "keywords/engine/TargetLabel.h"
+#include "keywords/workspace/KeywordPainters.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 #include "nav/Notifications.h"
@@ -38,7 +40,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -56,46 +57,6 @@ namespace {
 
 constexpr KeywordTarget kOfferedTargets[] = {KeywordTarget::easyWin, KeywordTarget::hiddenGem, KeywordTarget::sweetSpot,
                                              KeywordTarget::goodTarget, KeywordTarget::worthTrying};
-
-ColorRole targetRole(KeywordTarget target)
-{
-    switch (target) {
-    case KeywordTarget::unknown: return ColorRole::Secondary;
-    case KeywordTarget::lowPriority: return ColorRole::Gray;
-    case KeywordTarget::easyWin: return ColorRole::Green;
-    case KeywordTarget::hiddenGem: return ColorRole::Mint;
-    case KeywordTarget::sweetSpot: return ColorRole::Teal;
-    case KeywordTarget::goodTarget: return ColorRole::Blue;
-    case KeywordTarget::worthTrying: return ColorRole::Indigo;
-    case KeywordTarget::competitive: return ColorRole::Orange;
-    case KeywordTarget::toughFight: return ColorRole::Red;
-    }
-    return ColorRole::Secondary;
-}
-
-QString targetAdvice(KeywordTarget target)
-{
-    switch (target) {
-    case KeywordTarget::unknown: return AIKeywordDiscoverySheet::tr("Not scanned yet — hit Scan to classify.");
-    case KeywordTarget::lowPriority: return AIKeywordDiscoverySheet::tr("Low demand. Skip unless it's a brand term.");
-    case KeywordTarget::easyWin:
-        return AIKeywordDiscoverySheet::tr("Decent demand, barely any competition. Low-hanging fruit.");
-    case KeywordTarget::hiddenGem:
-        return AIKeywordDiscoverySheet::tr("High demand but shockingly low competition. Chase it.");
-    case KeywordTarget::sweetSpot:
-        return AIKeywordDiscoverySheet::tr("Good demand with light competition. Strong candidate.");
-    case KeywordTarget::goodTarget: return AIKeywordDiscoverySheet::tr("Solid balance of demand and competition.");
-    case KeywordTarget::worthTrying:
-        return AIKeywordDiscoverySheet::tr("Mid-tier on both axes. Test it; move on if rank doesn't move.");
-    case KeywordTarget::competitive:
-        return AIKeywordDiscoverySheet::tr(
-            "High demand, heavy competition. Realistic only with strong existing rankings.");
-    case KeywordTarget::toughFight:
-        return AIKeywordDiscoverySheet::tr(
-            "Dominated by well-reviewed incumbents. Low ROI unless you have an edge.");
-    }
-    return {};
-}
 
 // The term over its English meaning, and the class as a tinted chip.
 class CandidateDelegate : public QStyledItemDelegate {
@@ -138,7 +99,7 @@ public:
     {
         if (index.column() == DiscoveryCandidateModel::target) {
             const auto target = KeywordTarget(index.data(DiscoveryCandidateModel::TargetRole).toInt());
-            setToolTip(view, event, targetAdvice(target));
+            setToolTip(view, event, keywords::targetFace(target).advice);
             return true;
         }
         if (index.column() == DiscoveryCandidateModel::title
@@ -159,40 +120,20 @@ public:
     }
 
 private:
-    static QFont chipFont(const QFont& body)
-    {
-        QFont font = textstyle::font(TextStyle::Caption, body);
-        font.setWeight(QFont::DemiBold);
-        return font;
-    }
-    static int chipWidth(const QFont& body, KeywordTarget target)
-    {
-        return QFontMetrics(chipFont(body)).horizontalAdvance(targetLabel(target)) + 16 + 8;
-    }
     static void setToolTip(QAbstractItemView* view, QHelpEvent* event, const QString& text);
+    static QSizeF chipSize(const QFont& body, KeywordTarget target)
+    {
+        return keywordpaint::targetChipSize(keywords::targetFace(target), keywordpaint::Fonts(body));
+    }
+    static int chipWidth(const QFont& body, KeywordTarget target) { return int(chipSize(body, target).width()) + 8; }
     static void paintChip(QPainter* painter, const QStyleOptionViewItem& option, KeywordTarget target)
     {
-        const QFont font = chipFont(option.font);
-        const QFontMetrics metrics(font);
-        const QString label = targetLabel(target);
-        const QSize size(metrics.horizontalAdvance(label) + 16, metrics.height() + 6);
-        const QRect chip(QPoint(option.rect.left() + 4, option.rect.center().y() - size.height() / 2), size);
-        const QColor colour = colors::color(targetRole(target), option.palette);
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(chip).adjusted(0.25, 0.25, -0.25, -0.25), 6, 6);
-        QColor fill = colour;
-        fill.setAlphaF(0.18f);
-        painter->fillPath(path, fill);
-        QColor stroke = colour;
-        stroke.setAlphaF(0.55f);
-        painter->setPen(QPen(stroke, 0.5));
-        painter->drawPath(path);
-        painter->setFont(font);
-        painter->setPen(colour);
-        painter->drawText(chip, Qt::AlignCenter, label);
-        painter->restore();
+        const keywordpaint::Fonts fonts(option.font);
+        const keywords::TargetFace face = keywords::targetFace(target);
+        const QSizeF size = keywordpaint::targetChipSize(face, fonts);
+        keywordpaint::paintTargetChip(*painter, QRectF(QPointF(option.rect.left() + 4, option.rect.center().y() - size.height() / 2),
+                                                       size),
+                                      face, option.palette, fonts);
     }
 };
 
@@ -528,7 +469,8 @@ QWidget* AIKeywordDiscoverySheet::buildControls()
     m_targetPicker->setMaximumWidth(220);
     for (const KeywordTarget target : kOfferedTargets) {
         m_targetPicker->addItem(targetLabel(target), int(target));
-        m_targetPicker->setItemData(m_targetPicker->count() - 1, colors::color(targetRole(target)), Qt::ForegroundRole);
+        m_targetPicker->setItemData(m_targetPicker->count() - 1, colors::color(keywords::targetFace(target).color),
+                                    Qt::ForegroundRole);
     }
     m_targetPicker->setCurrentIndex(m_targetPicker->findData(int(m_minTarget)));
     connect(m_targetPicker, &QComboBox::activated, this,

@@ -1,25 +1,12 @@
 #include "ai/features/DiscoveryCandidateModel.h"
 
+#include "keywords/engine/KeywordCellFaces.h"
 #include "keywords/engine/WeeklySearches.h"
 #include "ui/theme/ColorRole.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-ColorRole ratioRole(double ratio)
-{
-    if (ratio >= 1.5)
-        return ColorRole::Green;
-    if (ratio >= 1)
-        return ColorRole::Mint;
-    if (ratio >= 0.75)
-        return ColorRole::Orange;
-    return ColorRole::Secondary;
-}
-
-} // namespace
 
 DiscoveryCandidateModel::DiscoveryCandidateModel(const QSet<QString>& selection, QObject* parent)
     : QAbstractTableModel(parent), m_selection(selection)
@@ -92,7 +79,7 @@ QVariant DiscoveryCandidateModel::data(const QModelIndex& index, int role) const
         return column == title ? QVariant(m_selection.contains(c.term) ? Qt::Checked : Qt::Unchecked) : QVariant();
     case Qt::ForegroundRole:
         if (column == ratio)
-            return colors::color(ratioRole(c.ratio()));
+            return colors::color(keywords::ratioColor(c.ratio()));
         if (column == rank && !c.rank)
             return colors::color(ColorRole::Tertiary);
         if (column == weekly || column == popularity || column == difficulty || column == rank)

@@ -1,6 +1,7 @@
 #include "keywords/engine/KeywordFieldOptimizer.h"
 
 #include "clients/itunes/StorefrontCountry.h"
+#include "keywords/engine/KeywordCellFaces.h"
 #include "keywords/engine/KeywordRank.h"
 #include "keywords/engine/RankSort.h"
 #include "keywords/engine/TargetLabel.h"
@@ -158,20 +159,7 @@ QString InclusionReason::label() const
 
 ColorRole InclusionReason::color() const
 {
-    if (kind == Kind::favorite)
-        return ColorRole::Pink;
-    switch (target) {
-    case KeywordTarget::easyWin: return ColorRole::Green;
-    case KeywordTarget::hiddenGem: return ColorRole::Mint;
-    case KeywordTarget::sweetSpot: return ColorRole::Teal;
-    case KeywordTarget::goodTarget: return ColorRole::Blue;
-    case KeywordTarget::worthTrying: return ColorRole::Indigo;
-    case KeywordTarget::competitive: return ColorRole::Orange;
-    case KeywordTarget::toughFight: return ColorRole::Red;
-    case KeywordTarget::lowPriority: return ColorRole::Gray;
-    case KeywordTarget::unknown: break;
-    }
-    return ColorRole::Secondary;
+    return kind == Kind::favorite ? ColorRole::Pink : keywords::targetFace(target).color;
 }
 
 namespace KeywordFieldOptimizer {
