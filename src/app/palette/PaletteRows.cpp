@@ -39,7 +39,7 @@ constexpr Offer kOffers[] = {
     {PaletteRow::quickURLs, false},         // the workspace frame and the bulk URL sheet
     {PaletteRow::activityLog, false},       // the workspace frame and the activity log sheet
     {PaletteRow::countryScan, false},       // the tracked-keywords screen and the country scan sheet
-    {PaletteRow::keywordDensity, false},    // the tracked-keywords screen and the keyword density sheet
+    {PaletteRow::keywordDensity, true},
     {PaletteRow::exportKeywordsCSV, true},
     {PaletteRow::createVersion, true},
 };

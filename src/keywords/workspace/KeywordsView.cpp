@@ -3,6 +3,7 @@
 #include "editor/LocaleFlag.h"
 #include "keywords/engine/KeywordCSVExporter.h"
 #include "keywords/engine/KeywordTags.h"
+#include "keywords/tools/views/KeywordDensitySheet.h"
 #include "keywords/workspace/KeywordFilterBar.h"
 #include "keywords/workspace/KeywordGaugeDelegate.h"
 #include "keywords/workspace/KeywordNoteDelegate.h"
@@ -768,9 +769,22 @@ void KeywordsView::handleIntent(const std::optional<AppIntent>& intent)
         m_nav.setPendingIntent(std::nullopt);
         exportCSV();
         return;
-    // The country scan and density sheets take theirs once they exist; every other request has its own owner.
+    case Kind::openKeywordDensity:
+        if (intent->appId() != &m_app)
+            return;
+        m_nav.setPendingIntent(std::nullopt);
+        openDensity();
+        return;
+    // The country scan sheet takes its own once it exists; every other request has its own owner.
     default: return;
     }
+}
+
+void KeywordsView::openDensity()
+{
+    auto* sheet = new KeywordDensitySheet(m_app, window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
 }
 
 void KeywordsView::scan(QList<Keyword*> keywords)

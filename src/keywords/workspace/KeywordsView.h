@@ -69,6 +69,8 @@ public:
     void addSuggestedKeyword(const QString& term, const QString& seedCountry);
     // Opens the locale in Markets: the workspace, then the selected and the pending locale.
     void jumpToLocale(const QString& locale);
+    // Opens the keyword density sheet for the app.
+    void openDensity();
     // Flips the keyword's favourite flag and saves.
     void toggleFavorite(Keyword* keyword);
 

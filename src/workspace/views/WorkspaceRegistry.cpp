@@ -37,10 +37,10 @@ bool WorkspaceRegistry::offers(AppIntent::Kind kind) const
     case Kind::openActivityLog: return m_sheets.contains(FrameSheet::activityLog);
     case Kind::scanAllKeywords:
     case Kind::scanKeyword:
+    case Kind::openKeywordDensity:
     case Kind::exportKeywordsCSV: return m_workspaces.contains(AppView::research);
-    // The tracked-keywords screen leaves these pending until its country scan and density sheets exist.
-    case Kind::openCountryScan:
-    case Kind::openKeywordDensity: return false;
+    // The tracked-keywords screen leaves this pending until its country scan sheet exists.
+    case Kind::openCountryScan: return false;
     // The frame pushes (a Google Play app without review) and creates versions itself; the root view pulls.
     case Kind::reviewAndPush:
     case Kind::createVersion:
