@@ -11,14 +11,19 @@
 #include <functional>
 #include <optional>
 
+class AddKeywordRow;
 class AppNavigationModel;
 class AppRecord;
+class BulkSelectionTip;
 class EmptyStatePanel;
 class Keyword;
 class KeywordCellDelegate;
 class KeywordTableModel;
+class KeywordSelectionBar;
 class KeywordTagFilterStrip;
 class ModelContext;
+class NotesTranslationHolder;
+class NotesTranslationLine;
 class QFileDialog;
 class QLabel;
 class QStackedWidget;
@@ -69,6 +74,30 @@ public:
     void jumpToLocale(const QString& locale);
     // Flips the keyword's favourite flag and saves.
     void toggleFavorite(Keyword* keyword);
+    // Tracks the term in the country, both as given (the add row has cleaned them), and saves.
+    void addKeyword(const QString& term, const QString& country);
+
+    // The header's third row: the add row and the tip with nothing selected, the selection bar otherwise.
+    AddKeywordRow* addRow() const;
+    KeywordSelectionBar* selectionBar() const { return m_selectionBar; }
+    // The selected keywords of the app, in the app's order (hidden ones too); the targets of the bar.
+    QList<Keyword*> selectedKeywordsInOrder() const;
+    // What the selection bar does, each saving once.
+    void setFavoriteForSelection(bool favorite);
+    void applyTagToSelection(const QString& tag);
+    void applyCountryToSelection(const QString& code);
+    // Asks before deleting the selection (from the bar or the Delete key while the table has focus).
+    void requestBulkDelete();
+    // Asks before deleting one keyword (the row menu's "Remove…").
+    void requestDeleteKeyword(Keyword* keyword);
+
+    void startBulkScan();
+    void startScanAll();
+
+    // The notes translation: asks first when some keyword has a note, then runs in the app's translator.
+    void requestNotesTranslation();
+    void translateNotes(bool overwrite);
+    NotesTranslationHolder& translationHolder() const { return *m_translationHolder; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -94,11 +123,16 @@ private:
     bool ownsKeyword(const Keyword* keyword) const;
     void editTags(Keyword* keyword, const QRect& anchor);
     void refreshTagStrip();
+    void refreshHeaderRow();
+    void refreshTranslation();
+    void refreshScanning();
+    void deleteSelectedKeywords();
 
     AppRecord& m_app;
     ModelContext& m_context;
     AppNavigationModel& m_nav;
     ScanHolder* m_scanHolder;
+    NotesTranslationHolder* m_translationHolder;
     KeywordTableModel* m_model;
     keywords::KeywordFilter m_filter;
     keywords::KeywordRowContext m_rowContext;
@@ -116,5 +150,11 @@ private:
     QWidget* m_header = nullptr;
     KeywordTagFilterStrip* m_tagStrip = nullptr;
     QWidget* m_playNote = nullptr;
+    QWidget* m_headerRow = nullptr;
+    QPointer<AddKeywordRow> m_addRow;
+    BulkSelectionTip* m_tip = nullptr;
+    KeywordSelectionBar* m_selectionBar = nullptr;
+    NotesTranslationLine* m_translationLine = nullptr;
+    bool m_hasOpenRouterKey = false;
     std::function<void()> m_openPlatformCapabilities;
 };

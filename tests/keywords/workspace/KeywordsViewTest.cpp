@@ -108,8 +108,9 @@ TEST_F(KeywordsViewTest, AHeartClickShowsTheNewStateAtOnceAndSavesWithoutMovingT
     prefs().set(pref::KeywordsFavoritesOnly, false);
     show();
     ASSERT_EQ(listedTerms(), (QStringList{"notes", "journal"}));
-    // No tag anywhere: no strip, and no empty band where it would be.
-    EXPECT_FALSE(view->findChild<QWidget*>(QStringLiteral("keywordsHeader"))->isVisible());
+    // No tag anywhere: no strip, and no empty band where it would be; the header still holds the add row.
+    EXPECT_FALSE(view->tagStrip()->isVisible());
+    EXPECT_TRUE(view->findChild<QWidget*>(QStringLiteral("addKeywordRow"))->isVisible());
 
     QTableView* table = view->table();
     const QModelIndex cell = view->model().index(1, KeywordTableModel::keyword);
@@ -367,8 +368,7 @@ TEST_F(KeywordsViewTest, TheRowMenuOffersTheRowsActionsAndTheMarketsLocalesOfIts
     EXPECT_EQ(items, (QStringList{"Favorite", "Inspect", "Scan now", "Get suggestions", "--", "Open in Markets…", "--",
                                   "Remove…"}));
     EXPECT_EQ(markets, QStringList{QStringLiteral("🇩🇪  de-DE — German (Germany)")});
-    EXPECT_EQ(disabled, (QStringList{"Inspect is not available yet.", "Get suggestions is not available yet.",
-                                     "Remove is not available yet."}));
+    EXPECT_EQ(disabled, (QStringList{"Inspect is not available yet.", "Get suggestions is not available yet."}));
 }
 
 TEST_F(KeywordsViewTest, TheGooglePlayNoteShowsUntilGotItForEveryPlayAppAndNeverForAnAppStoreApp)
