@@ -9,6 +9,7 @@
 #include "nav/AppNavigationModel.h"
 #include "nav/Notifications.h"
 #include "nav/holders/NotesTranslationHolder.h"
+#include "nav/holders/ScanHolder.h"
 #include "platform/prefs/PrefKeys.h"
 #include "support/FakeItunes.h"
 #include "support/FakeOpenRouter.h"
@@ -528,13 +529,39 @@ TEST_F(KeywordsTranslationTest, AScreenBuiltAgainShowsTheRunningTranslationAndKe
     testsupport::shoot(view.get(), QStringLiteral("keywords-translation-done.png"));
 }
 
-TEST_F(KeywordsHeaderTest, WithoutAKeyTheRowOffersToConnectAI)
+TEST_F(KeywordsHeaderTest, WithoutAKeyTheRowOffersToConnectAIOnTheCredentialsTab)
 {
     addKeyword(ctx(), app, QStringLiteral("notes"));
     ctx().save();
+    prefs().set(pref::SettingsSelectedTab, QStringLiteral("ai"));
     show();
-    EXPECT_TRUE(button(view->addRow(), "connectAIButton")->isVisible());
+    auto* connectAI = button(view->addRow(), "connectAIButton");
+    ASSERT_TRUE(connectAI->isVisible());
     EXPECT_FALSE(button(view->addRow(), "translateNotesButton")->isVisible());
+    int opened = 0;
+    QObject observer;
+    Notifications::center().observe(notify::openSettings, &observer, [&opened](const QVariant&) { ++opened; });
+    QTest::mouseClick(connectAI, Qt::LeftButton);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(prefs().get(pref::SettingsSelectedTab), QStringLiteral("credentials"));
+}
+
+TEST_F(KeywordsHeaderTest, WhileAScanRunsTheBarsScanAndScanAllAreDisabled)
+{
+    addKeyword(ctx(), app, QStringLiteral("notes"));
+    ctx().save();
+    itunes.server().setLatency(std::chrono::milliseconds(300));
+    show();
+    ASSERT_TRUE(button(view->addRow(), "scanAllButton")->isEnabled());
+    clickRow(0);
+    auto* scan = button(view->selectionBar(), "scanSelectionButton");
+    QTest::mouseClick(scan, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !scan->isEnabled(); }));
+    clickRow(0, Qt::ControlModifier);  // the add row comes back while the scan runs
+    ASSERT_TRUE(view->addRow());
+    EXPECT_FALSE(button(view->addRow(), "scanAllButton")->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return !view->scanHolder().isRunning(); }));
+    EXPECT_TRUE(waitUntil([&] { return button(view->addRow(), "scanAllButton")->isEnabled(); }));
 }
 
 TEST_F(KeywordsHeaderTest, TheTipGoesForGoodOnceDismissed)
