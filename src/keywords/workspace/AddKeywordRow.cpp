@@ -196,8 +196,9 @@ void AddKeywordRow::submit()
 
 void AddKeywordRow::focusTermField()
 {
-    if (!isVisible())
+    // The request reaches every window's row; only the window the user is in takes it, so another window
+    // showing Research keeps its focus and stays behind.
+    if (!isVisible() || !isActiveWindow())
         return;
-    window()->activateWindow();
     m_term->setFocus(Qt::ShortcutFocusReason);
 }

@@ -39,9 +39,10 @@ public:
 
     // Adds the trimmed term in the field's country (or "us"), then empties the term field.
     void submit();
+    // Puts the cursor in the term field, when the row is on screen in the active window.
+    void focusTermField();
     // Reads the app's keyword count again (Translate and Scan all need one).
     void refresh();
-    void focusTermField();
 
     QLineEdit* termField() const { return m_term; }
     QLineEdit* countryField() const { return m_country; }

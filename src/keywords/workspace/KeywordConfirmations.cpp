@@ -25,10 +25,11 @@ QMessageBox* makeBox(const QString& name, const QString& title, const QString& m
 
 QMessageBox* openWith(QMessageBox* box, QPushButton* accept, std::function<void()> onAccept)
 {
-    QObject::connect(box, &QMessageBox::buttonClicked, box, [accept, onAccept = std::move(onAccept)](QAbstractButton* b) {
-        if (b == accept && onAccept)
-            onAccept();
-    });
+    QObject::connect(box, &QMessageBox::buttonClicked, box,
+                     [accept, onAccept = std::move(onAccept)](QAbstractButton* clicked) {
+                         if (clicked == accept && onAccept)
+                             onAccept();
+                     });
     box->open();
     return box;
 }
@@ -49,7 +50,8 @@ QMessageBox* KeywordConfirmations::confirmBulkDelete(qsizetype count, std::funct
     return openWith(box, remove, std::move(onDelete));
 }
 
-QMessageBox* KeywordConfirmations::confirmDeleteKeyword(const QString& term, std::function<void()> onDelete, QWidget* parent)
+QMessageBox* KeywordConfirmations::confirmDeleteKeyword(const QString& term, std::function<void()> onDelete,
+                                                        QWidget* parent)
 {
     QMessageBox* box = makeBox(QStringLiteral("deleteKeywordConfirmation"), tr("Delete %1?").arg(term),
                                tr("This also removes scan history and rank trend data. This can't be undone."), parent);

@@ -27,7 +27,8 @@ constexpr int kCountryPopoverWidth = 280;
 
 QPushButton* barButton(const QString& text, const QString& symbol, const QString& name, QWidget* parent)
 {
-    auto* button = symbol.isEmpty() ? new QPushButton(text, parent) : new QPushButton(symbols::icon(symbol), text, parent);
+    auto* button = symbol.isEmpty() ? new QPushButton(text, parent)
+                                    : new QPushButton(symbols::icon(symbol), text, parent);
     button->setObjectName(name);
     button->setAutoDefault(false);
     return button;
@@ -51,7 +52,8 @@ QPushButton* addFooter(QVBoxLayout* column, QWidget* popup, const std::function<
 
 } // namespace
 
-KeywordSelectionBar::KeywordSelectionBar(Actions actions, QWidget* parent) : QWidget(parent), m_actions(std::move(actions))
+KeywordSelectionBar::KeywordSelectionBar(Actions actions, QWidget* parent)
+    : QWidget(parent), m_actions(std::move(actions))
 {
     setObjectName(QStringLiteral("keywordSelectionBar"));
     auto* row = new QHBoxLayout(this);
@@ -81,7 +83,8 @@ KeywordSelectionBar::KeywordSelectionBar(Actions actions, QWidget* parent) : QWi
                                 QStringLiteral("changeCountrySelectionButton"), this);
     connect(m_countryButton, &QPushButton::clicked, this, &KeywordSelectionBar::openCountryPopover);
     row->addWidget(m_countryButton);
-    QPushButton* remove = barButton(tr("Delete"), QStringLiteral("trash"), QStringLiteral("deleteSelectionButton"), this);
+    QPushButton* remove = barButton(tr("Delete"), QStringLiteral("trash"), QStringLiteral("deleteSelectionButton"),
+                                    this);
     connect(remove, &QPushButton::clicked, this, [this] { m_actions.onDelete(); });
     row->addWidget(remove);
     row->addStretch(1);

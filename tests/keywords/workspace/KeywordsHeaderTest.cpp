@@ -316,7 +316,8 @@ TEST_F(KeywordsHeaderTest, TheCountryIsPrefilledFromThePrimaryLocaleWithoutTakin
             items << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" / ") + action->toolTip());
     }
     EXPECT_EQ(items, (QStringList{"Country scan… / Country scan is not available yet.",
-                                  "Keyword density / Keyword density is not available yet.", "Export keywords as CSV…"}));
+                                  "Keyword density / Keyword density is not available yet.",
+                                  "Export keywords as CSV…"}));
     EXPECT_FALSE(button(row, "importKeywordsButton")->isEnabled());
 }
 
@@ -353,6 +354,21 @@ TEST_F(KeywordsHeaderTest, NewKeywordPutsTheCursorInTheTermField)
         Notifications::center().post(name);
         EXPECT_TRUE(waitUntil([this] { return view->addRow()->termField()->hasFocus(); })) << name.toStdString();
     }
+
+    // Another window showing Research leaves the request to the window the user is in.
+    AppRecord* other = addApp(ctx(), QStringLiteral("Other"), std::nullopt, Storefront::appStore,
+                              QStringLiteral("com.example.other"));
+    ctx().save();
+    KeywordsView second(*other, ctx(), nav);
+    second.show();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    view->table()->setFocus();
+    Notifications::center().post(notify::focusNewKeywordFieldDirect);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->isActiveWindow());
+    EXPECT_EQ(QApplication::focusWidget(), view->addRow()->termField());
+    EXPECT_FALSE(second.addRow()->termField()->hasFocus());
 }
 
 TEST_F(KeywordsHeaderTest, TheCountryPopoverNormalisesACustomCodeAndKeepsItForTheNextOpening)
