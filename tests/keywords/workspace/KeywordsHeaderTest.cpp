@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -319,6 +320,18 @@ TEST_F(KeywordsHeaderTest, TheCountryIsPrefilledFromThePrimaryLocaleWithoutTakin
                                   "Keyword density / Keyword density is not available yet.",
                                   "Export keywords as CSV…"}));
     EXPECT_FALSE(button(row, "importKeywordsButton")->isEnabled());
+    // The export works now: its save dialog opens.
+    tools->actions().last()->trigger();
+    QFileDialog* dialog = nullptr;
+    const auto csvDialog = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == QStringLiteral("keywordsCSVDialog") && widget->isVisible())
+                return qobject_cast<QFileDialog*>(widget);
+        }
+        return static_cast<QFileDialog*>(nullptr);
+    };
+    ASSERT_TRUE(waitUntil([&] { return (dialog = csvDialog()) != nullptr; }));
+    dialog->reject();
 }
 
 TEST_F(KeywordsHeaderTest, TheRowComingBackAfterASelectionLeavesTheFocusInTheTable)
