@@ -12,6 +12,7 @@
 #include "keywords/workspace/KeywordTableModel.h"
 #include "keywords/workspace/KeywordTagFilterStrip.h"
 #include "keywords/workspace/KeywordTagsCell.h"
+#include "keywords/workspace/NotesTranslationLine.h"
 #include "model/ModelContext.h"
 #include "model/RecordWatch.h"
 #include "model/records/AppRecord.h"
@@ -20,7 +21,6 @@
 #include "model/records/KeywordMetrics.h"
 #include "model/records/KeywordRank.h"
 #include "model/records/Localization.h"
-#include "keywords/workspace/NotesTranslationLine.h"
 #include "nav/AppNavigationModel.h"
 #include "nav/Notifications.h"
 #include "nav/Shortcuts.h"
@@ -371,7 +371,7 @@ void KeywordsView::buildLayout()
         {[this] { startBulkScan(); }, [this](bool favorite) { setFavoriteForSelection(favorite); },
          [this](const QString& tag) { applyTagToSelection(tag); },
          [this](const QString& code) { applyCountryToSelection(code); }, [this] { requestBulkDelete(); },
-         [this] { m_table->clearSelection(); }, [this] { return keywords::keywordtags::allTags(m_app); }},
+         [this] { clearSelection(); }, [this] { return keywords::keywordtags::allTags(m_app); }},
         m_headerRow);
     m_selectionBar->hide();
     rowColumn->addWidget(m_selectionBar);
@@ -1010,6 +1010,14 @@ void KeywordsView::requestBulkDelete()
         if (self)
             self->deleteSelectedKeywords();
     }, this);
+}
+
+void KeywordsView::clearSelection()
+{
+    // Keywords the filters hide may be selected too: the table alone would not let them go.
+    m_selected.clear();
+    m_table->clearSelection();
+    refreshHeaderRow();
 }
 
 void KeywordsView::deleteSelectedKeywords()

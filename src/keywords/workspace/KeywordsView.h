@@ -86,6 +86,8 @@ public:
     void setFavoriteForSelection(bool favorite);
     void applyTagToSelection(const QString& tag);
     void applyCountryToSelection(const QString& code);
+    // Empties the selection, hidden keywords included (the bar's Clear).
+    void clearSelection();
     // Asks before deleting the selection (from the bar or the Delete key while the table has focus).
     void requestBulkDelete();
     // Asks before deleting one keyword (the row menu's "Remove…").

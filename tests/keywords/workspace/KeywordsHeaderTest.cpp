@@ -261,6 +261,44 @@ TEST_F(KeywordsHeaderTest, FavoriteAllMarksEverySelectedKeywordAndUnmarksNone)
     EXPECT_EQ(view->selectedKeywords().size(), 2);
 }
 
+TEST_F(KeywordsHeaderTest, ASelectedKeywordTheFiltersHideIsStillATargetAndClearLetsItGo)
+{
+    Keyword* starred = addKeyword(ctx(), app, QStringLiteral("notes"), QStringLiteral("us"), true);
+    Keyword* plain = addKeyword(ctx(), app, QStringLiteral("journal"));
+    addKeyword(ctx(), app, QStringLiteral("diary"));
+    ctx().save();
+    prefs().set(pref::KeywordsFavoritesOnly, false);
+    show();
+    clickRow(0);
+    clickRow(1, Qt::ControlModifier);
+    prefs().set(pref::KeywordsFavoritesOnly, true);
+    ASSERT_EQ(view->model().rowCount(), 1);
+    EXPECT_EQ(find<QLabel>("selectionCountLabel")->text(), QStringLiteral("2 selected"));
+
+    QTest::mouseClick(button(view->selectionBar(), "favoriteSelectionButton"), Qt::LeftButton);
+    EXPECT_TRUE(starred->isFavorite() && plain->isFavorite());
+    QTest::mouseClick(button(view->selectionBar(), "addTagSelectionButton"), Qt::LeftButton);
+    ASSERT_TRUE(view->selectionBar()->tagPopover());
+    EXPECT_TRUE(view->selectionBar()->tagPopover()->findChild<QLabel*>()->text() == QStringLiteral("Add tag to 2"));
+    view->selectionBar()->tagPopover()->close();
+
+    // A selection the filters hide whole: Clear lets it go all the same.
+    prefs().set(pref::KeywordsFavoritesOnly, false);
+    ASSERT_EQ(view->model().rowCount(), 3);
+    view->activateWindow();
+    for (int row = 0; row < view->model().rowCount(); ++row) {
+        if (view->model().rowAt(row).term == QStringLiteral("diary"))
+            clickRow(row);
+    }
+    prefs().set(pref::KeywordsFavoritesOnly, true);
+    ASSERT_EQ(view->model().rowCount(), 2);
+    ASSERT_EQ(find<QLabel>("selectionCountLabel")->text(), QStringLiteral("1 selected"));
+    QTest::mouseClick(button(view->selectionBar(), "clearSelectionButton"), Qt::LeftButton);
+    EXPECT_TRUE(view->selectedKeywords().isEmpty());
+    EXPECT_TRUE(view->addRow());
+    prefs().set(pref::KeywordsFavoritesOnly, false);
+}
+
 TEST_F(KeywordsHeaderTest, ReturnAddsTheTrimmedTermOnceAndKeepsTheCountry)
 {
     addKeyword(ctx(), app, QStringLiteral("notes"));
