@@ -35,6 +35,10 @@ class ScanHolder;
 // keyword. It carries out the keyword requests of the navigation model (scan all, scan one, CSV export) for its
 // app when it is shown and when they arrive, and leaves every other request pending.
 //
+// Its header holds the tag strip, then the add row and the selection tip or, while keywords are selected, the
+// selection bar; deleting always asks first. Under the header a line follows the app's notes translation, which
+// like a scan runs in a service kept beyond the screen.
+//
 // Rows are snapshots. A change of the keyword count builds every row again; a new scan or new metrics of one
 // keyword builds its row again and moves it to its place; a change of its favourite flag, term, notes, tags or
 // country redraws its row from the keyword as it is now and leaves it where it is, so a row un-starred under
