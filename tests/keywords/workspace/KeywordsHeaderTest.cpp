@@ -568,6 +568,25 @@ TEST_F(KeywordsTranslationTest, TheOverwriteQuestionsThreeAnswers)
     EXPECT_FALSE(find<QWidget>("translationSpinner")->isVisible());
 }
 
+TEST_F(KeywordsTranslationTest, WithoutNotesTranslateStartsAtOnceAndAFailedCountryStaysNamed)
+{
+    karte->setNotes(QString());
+    ctx().save();
+    openRouter.answerChatsContaining(QStringLiteral("Storefront country: DE."), fake::Reply::json(500, QByteArray("{}")));
+    show();
+    QTest::mouseClick(button(view->addRow(), "translateNotesButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([this] { return translationEnded(); }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->findChild<QMessageBox*>());
+    EXPECT_EQ(hiking->notes(), QStringLiteral("hiking trips"));
+    EXPECT_TRUE(karte->notes().isEmpty());
+    EXPECT_EQ(find<QLabel>("translationStatusLabel")->text(), QStringLiteral("Translated 1 keyword to English."));
+    auto* failures = find<QLabel>("translationFailuresLabel");
+    EXPECT_TRUE(failures->isVisible());
+    EXPECT_TRUE(failures->text().startsWith(QStringLiteral("DE failed: "))) << failures->text().toStdString();
+    testsupport::shoot(view.get(), QStringLiteral("keywords-translation-failed-country.png"));
+}
+
 TEST_F(KeywordsTranslationTest, AScreenBuiltAgainShowsTheRunningTranslationAndKeepsTranslateDisabled)
 {
     karte->setNotes(QString());
