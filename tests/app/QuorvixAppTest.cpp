@@ -8,12 +8,15 @@
 #include "model/ModelContext.h"
 #include "model/StoreError.h"
 #include "model/records/ActivityEvent.h"
+#include "model/records/AppRecord.h"
+#include "model/records/Localization.h"
 #include "platform/http/SharedNetwork.h"
 #include "platform/http/SharedUrlCache.h"
 #include "platform/system/Paths.h"
 #include "platform/update/UpdaterController.h"
 #include "nav/Notifications.h"
 #include "settings/views/SettingsView.h"
+#include "support/FakeAppStoreConnect.h"
 #include "support/StoreFixture.h"
 #include "support/TempHome.h"
 #include "support/Wait.h"
@@ -26,6 +29,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +120,44 @@ TEST_F(QuorvixAppTest, TheCapabilityRequestShowsTheMatrixForNoStoreOnce)
     ASSERT_TRUE(waitUntil([&] { return window->sheets().current() == nullptr; }));
     Notifications::center().post(notify::openPlatformCapabilities);  // closed: the next request opens it again
     EXPECT_TRUE(waitUntil([&] { return window->sheets().current() != nullptr; }));
+}
+
+TEST_F(QuorvixAppTest, CtrlNFromAnotherWorkspacePutsTheCursorInResearchsNewKeywordField)
+{
+    // A program with credentials and an app with a listing, so the window opens on the app, not on onboarding.
+    app.reset();
+    fake::FakeAppStoreConnect asc;
+    asc.installAsOrigin();
+    testsupport::storeAscCredentials();
+    std::unique_ptr<ModelContainer> container = makeModelContainer();
+    ModelContext& seed = container->mainContext();
+    AppRecord* notes = seed.insert(std::make_unique<AppRecord>(
+        QStringLiteral("asc-notes"), QStringLiteral("com.example.notes"), QStringLiteral("Notes"),
+        QStringLiteral("en-US"), std::nullopt, std::nullopt, Storefront::appStore, std::nullopt,
+        QDateTime::currentDateTimeUtc()));
+    auto* listing = seed.insert(std::make_unique<Localization>(
+        QStringLiteral("en-US"), QStringLiteral("Notes"), QString(), QString(), QString(), QString(), QString(),
+        std::nullopt, std::nullopt, QDateTime::currentDateTimeUtc()));
+    listing->setApp(notes);
+    seed.save();
+    app = std::make_unique<QuorvixApp>(std::move(container));
+
+    MainWindow* window = app->openMainWindow();
+    RootController& root = window->findChild<RootView*>()->controller();
+    root.openApp(notes);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_EQ(root.nav().activeView(), AppView::overview);
+    QAction* newKeyword = window->findChild<QAction*>(QStringLiteral("newKeywordAction"));
+    ASSERT_TRUE(waitUntil([newKeyword] { return newKeyword->isEnabled(); }));
+
+    QTest::keySequence(window, QKeySequence(Qt::CTRL | Qt::Key_N));
+    ASSERT_TRUE(waitUntil([window] {
+        const QWidget* focused = QApplication::focusWidget();
+        return focused && focused->objectName() == QStringLiteral("newKeywordField") && focused->window() == window;
+    }));
+    EXPECT_EQ(root.nav().activeView(), AppView::research);
+    app.reset();  // before its store's fake goes
 }
 
 TEST_F(QuorvixAppTest, TheSettingsItemOpensTheOneSettingsWindow)

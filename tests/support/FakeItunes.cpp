@@ -71,6 +71,11 @@ void FakeItunes::setSearchResults(const QString& term, const QString& country, c
     m_searches.insert(key(term, country), results);
 }
 
+QString FakeItunes::artworkAddress(qint64 trackId, int side)
+{
+    return QStringLiteral("http://127.0.0.1:9/artwork/%1/%2.png").arg(trackId).arg(side);
+}
+
 QJsonObject FakeItunes::searchResult(qint64 trackId, const QString& trackName)
 {
     return QJsonObject{
@@ -80,8 +85,8 @@ QJsonObject FakeItunes::searchResult(qint64 trackId, const QString& trackName)
         {QStringLiteral("trackName"), trackName},
         {QStringLiteral("bundleId"), QStringLiteral("com.example.app%1").arg(trackId)},
         {QStringLiteral("artistName"), QStringLiteral("Developer %1").arg(trackId)},
-        {QStringLiteral("artworkUrl60"), QStringLiteral("https://cdn.example/%1/60.png").arg(trackId)},
-        {QStringLiteral("artworkUrl100"), QStringLiteral("https://cdn.example/%1/100.png").arg(trackId)},
+        {QStringLiteral("artworkUrl60"), artworkAddress(trackId, 60)},
+        {QStringLiteral("artworkUrl100"), artworkAddress(trackId, 100)},
         {QStringLiteral("primaryGenreName"), QStringLiteral("Productivity")},
         {QStringLiteral("userRatingCount"), 1280},
         {QStringLiteral("averageUserRating"), 4.5},

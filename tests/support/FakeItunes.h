@@ -53,6 +53,9 @@ public:
     // One search result with every member the estimates read: a title, a developer, both artworks, a genre,
     // 1,280 ratings averaging 4.5, a release date with fractional seconds and a short description.
     static QJsonObject searchResult(qint64 trackId, const QString& trackName);
+    // The artwork address searchResult gives: on this machine, at a port where nothing listens, so a view that
+    // loads it fails at once and no test ever reaches out of the machine.
+    static QString artworkAddress(qint64 trackId, int side);
     // Results whose estimates put `term` in a known class, for an app that is not among them: easyWin,
     // goodTarget, worthTrying or toughFight; any other class gives Low Priority (popularity 0).
     static QJsonArray resultsClassedAs(const QString& term, KeywordTarget target);

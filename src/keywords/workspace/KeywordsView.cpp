@@ -1,24 +1,34 @@
 #include "keywords/workspace/KeywordsView.h"
 
+#include "clients/secrets/KeychainStore.h"
 #include "editor/LocaleFlag.h"
+#include "keywords/engine/KeywordBulkActions.h"
 #include "keywords/engine/KeywordCSVExporter.h"
+#include "keywords/engine/KeywordNotesTranslator.h"
 #include "keywords/engine/KeywordTags.h"
 #include "keywords/tools/views/KeywordDensitySheet.h"
+#include "keywords/workspace/AddKeywordRow.h"
+#include "keywords/workspace/KeywordConfirmations.h"
 #include "keywords/workspace/KeywordFilterBar.h"
 #include "keywords/workspace/KeywordGaugeDelegate.h"
 #include "keywords/workspace/KeywordNoteDelegate.h"
+#include "keywords/workspace/KeywordSelectionBar.h"
 #include "keywords/workspace/KeywordTableModel.h"
 #include "keywords/workspace/KeywordTagFilterStrip.h"
 #include "keywords/workspace/KeywordTagsCell.h"
+#include "keywords/workspace/NotesTranslationLine.h"
 #include "model/ModelContext.h"
 #include "model/RecordWatch.h"
 #include "model/records/AppRecord.h"
+#include "model/records/AppSettings.h"
 #include "model/records/Keyword.h"
 #include "model/records/KeywordMetrics.h"
 #include "model/records/KeywordRank.h"
 #include "model/records/Localization.h"
 #include "nav/AppNavigationModel.h"
+#include "nav/Notifications.h"
 #include "nav/Shortcuts.h"
+#include "nav/holders/NotesTranslationHolder.h"
 #include "nav/holders/ScanHolder.h"
 #include "platform/prefs/PrefKeys.h"
 #include "platform/system/Log.h"
@@ -27,6 +37,7 @@
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/Divider.h"
 #include "ui/widgets/EmptyStatePanel.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
@@ -44,6 +55,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QStyledItemDelegate>
@@ -280,11 +292,13 @@ KeywordsView::KeywordsView(AppRecord& app, ModelContext& context, AppNavigationM
     , m_context(context)
     , m_nav(nav)
     , m_scanHolder(new ScanHolder(this))
+    , m_translationHolder(new NotesTranslationHolder(this))
     , m_model(new KeywordTableModel(this))
     , m_openPlatformCapabilities(std::move(openPlatformCapabilities))
 {
     setObjectName(QStringLiteral("keywordsView"));
     m_filter.favoritesOnly = prefs().get(pref::KeywordsFavoritesOnly);
+    m_hasOpenRouterKey = KeychainStore::shared().contains(KeychainStore::Key::openRouterApiKey);
     buildLayout();
 
     auto* keywordWatch = new RecordWatch(app, RecordType::Keyword, FieldSet::all(), this);
@@ -303,11 +317,20 @@ KeywordsView::KeywordsView(AppRecord& app, ModelContext& context, AppNavigationM
             rearrange();
         } else if (key == pref::KeywordsSortMode) {
             rearrange();
+        } else if (key == pref::KeywordsBulkHintDismissed) {
+            refreshHeaderRow();
         }
     });
+    // A key stored in the settings window offers Translate at once.
+    Notifications::center().observe(notify::credentialsDidUpdate, this, [this](const QVariant&) {
+        m_hasOpenRouterKey = KeychainStore::shared().contains(KeychainStore::Key::openRouterApiKey);
+        refreshHeaderRow();
+    });
+    connect(m_translationHolder, &NotesTranslationHolder::changed, this, &KeywordsView::refreshTranslation);
     connect(m_scanHolder, &ScanHolder::changed, this, [this] {
         // A run that ends builds the list again, as the newest positions of many rows may have moved.
         const bool running = m_scanHolder->isRunning();
+        refreshScanning();
         if (running != m_scanWasRunning) {
             m_scanWasRunning = running;
             if (!running)
@@ -319,6 +342,7 @@ KeywordsView::KeywordsView(AppRecord& app, ModelContext& context, AppNavigationM
             handleIntent(m_nav.pendingIntent());
     });
     rebuildAll();
+    refreshHeaderRow();
 }
 
 KeywordsView::~KeywordsView() = default;
@@ -333,6 +357,8 @@ void KeywordsView::buildLayout()
     auto* headerBlock = new QWidget(this);
     m_header = headerBlock;
     headerBlock->setObjectName(QStringLiteral("keywordsHeader"));
+    // Never taller than its rows: the table below takes the room a row gives up.
+    headerBlock->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* headerColumn = new QVBoxLayout(headerBlock);
     headerColumn->setContentsMargins(16, 12, 16, 12);
     headerColumn->setSpacing(10);
@@ -351,8 +377,29 @@ void KeywordsView::buildLayout()
     m_tagStrip = new KeywordTagFilterStrip(m_app, headerBlock);
     connect(m_tagStrip, &KeywordTagFilterStrip::selectedTagChanged, this, &KeywordsView::setTagFilter);
     headerColumn->addWidget(m_tagStrip);
+    // The add row and the tip with nothing selected, the selection bar otherwise.
+    m_headerRow = new QWidget(headerBlock);
+    m_headerRow->setObjectName(QStringLiteral("keywordsHeaderRow"));
+    auto* rowColumn = new QVBoxLayout(m_headerRow);
+    rowColumn->setContentsMargins(0, 0, 0, 0);
+    rowColumn->setSpacing(10);
+    m_selectionBar = new KeywordSelectionBar(
+        {[this] { startBulkScan(); }, [this](bool favorite) { setFavoriteForSelection(favorite); },
+         [this](const QString& tag) { applyTagToSelection(tag); },
+         [this](const QString& code) { applyCountryToSelection(code); }, [this] { requestBulkDelete(); },
+         [this] { clearSelection(); }, [this] { return keywords::keywordtags::allTags(m_app); }},
+        m_headerRow);
+    m_selectionBar->hide();
+    rowColumn->addWidget(m_selectionBar);
+    m_tip = new BulkSelectionTip(m_headerRow);
+    rowColumn->addWidget(m_tip);
+    headerColumn->addWidget(m_headerRow);
     layout->addWidget(headerBlock);
+    layout->addWidget(horizontalDivider(this));
     refreshTagStrip();
+
+    m_translationLine = new NotesTranslationLine(this);
+    layout->addWidget(m_translationLine);
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("keywordsStatusLabel"));
@@ -411,6 +458,12 @@ void KeywordsView::buildLayout()
     for (int column = 0; column < KeywordTableModel::kColumnCount; ++column)
         header->resizeSection(column, widths[column]);
     connect(m_table, &QWidget::customContextMenuRequested, this, &KeywordsView::showContextMenu);
+    // Only while the table has the focus: text fields keep Delete for themselves.
+    auto* deleteKey = new QShortcut(QKeySequence(Qt::Key_Delete), m_table, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(deleteKey, &QShortcut::activated, this, [this] {
+        if (!m_selected.isEmpty())
+            requestBulkDelete();
+    });
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &KeywordsView::noteSelection);
     connect(m_model, &QAbstractItemModel::modelReset, this, &KeywordsView::restoreSelection);
     m_body->addWidget(m_table);
@@ -596,8 +649,14 @@ void KeywordsView::keywordsChanged(const QList<RecordChange>& changes)
     const bool countChanged = std::any_of(changes.cbegin(), changes.cend(), [&link](const RecordChange& change) {
         return change.isInserted() || change.isDeleted() || change.fields.intersects(link);
     });
+    // A deleted keyword leaves the selection, which the bar counts.
+    for (const RecordChange& change : changes) {
+        if (change.isDeleted())
+            m_selected.remove(static_cast<const Keyword*>(change.record));
+    }
     // The strip counts keywords and tags afresh on any change.
     refreshTagStrip();
+    refreshHeaderRow();
     if (countChanged) {
         rebuildAll();
         return;
@@ -633,6 +692,7 @@ void KeywordsView::noteSelection()
     m_selected.clear();
     for (const QModelIndex& index : m_table->selectionModel()->selectedRows())
         m_selected.insert(m_model->keywordAt(index.row()));
+    refreshHeaderRow();
 }
 
 void KeywordsView::restoreSelection()
@@ -698,7 +758,8 @@ QRect KeywordsView::tagChipRect(int row, int chip) const
 
 void KeywordsView::refreshTagStrip()
 {
-    // Without tags the strip hides itself and takes no room; the header stays for the filter bar.
+    // Without tags the strip hides itself and takes no room; the header stays for the filter bar and the add
+    // row or the selection bar.
     m_tagStrip->refresh();
 }
 
@@ -739,6 +800,13 @@ void KeywordsView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     m_scanHolder->ensureService(m_context, m_app);
     m_scanWasRunning = m_scanHolder->isRunning();
+    m_translationHolder->ensureService(m_context, m_app);
+    const bool hasKey = KeychainStore::shared().contains(KeychainStore::Key::openRouterApiKey);
+    if (hasKey != m_hasOpenRouterKey) {
+        m_hasOpenRouterKey = hasKey;
+        refreshHeaderRow();
+    }
+    refreshScanning();
     handleIntent(m_nav.pendingIntent());
 }
 
@@ -810,11 +878,7 @@ void KeywordsView::startScanAll()
 void KeywordsView::startBulkScan()
 {
     // Taken now, in the app's order: a selection changed during the run does not change the run.
-    QList<Keyword*> selected;
-    for (Keyword* keyword : m_app.keywords()) {
-        if (m_selected.contains(keyword))
-            selected.append(keyword);
-    }
+    QList<Keyword*> selected = selectedKeywordsInOrder();
     if (selected.isEmpty())
         return;
     // One run, not one per keyword: a run per keyword would end showing only the last keyword's outcome and
@@ -907,15 +971,174 @@ void KeywordsView::showContextMenu(const QPoint& position)
             }
         }
         menu.addSeparator();
-        notYet(tr("Remove…"));
+        menu.addAction(tr("Remove…"), this, [this, only] { requestDeleteKeyword(only); });
     } else {
         QAction* count = menu.addAction(tr("%1 selected").arg(chosen.size()));
         count->setEnabled(false);
         menu.addSeparator();
+        // Sets the mark on all of them: a toggle would take it off those that had it.
         menu.addAction(tr("Favorite all"), this, [this, chosen] {
-            for (Keyword* each : chosen)
-                toggleFavorite(each);
+            for (Keyword* each : chosen) {
+                if (ownsKeyword(each) && !each->isFavorite())
+                    toggleFavorite(each);
+            }
         });
     }
     menu.exec(m_table->viewport()->mapToGlobal(position));
+}
+
+void KeywordsView::addKeyword(const QString& term, const QString& country)
+{
+    if (m_app.isDeleted())
+        return;
+    auto* keyword = m_context.insert(std::make_unique<Keyword>(term, country));
+    keyword->setApp(&m_app);
+    m_context.saveLeavingFailure();
+}
+
+QList<Keyword*> KeywordsView::selectedKeywordsInOrder() const
+{
+    return keywords::selectedKeywords(m_app, m_selected);
+}
+
+void KeywordsView::refreshHeaderRow()
+{
+    const bool selecting = !m_selected.isEmpty();
+    m_selectionBar->setVisible(selecting);
+    m_selectionBar->setCount(m_selected.size());
+    if (selecting) {
+        // The add row goes with what was typed into it; it comes back empty.
+        delete m_addRow.data();
+        m_tip->hide();
+    } else {
+        if (!m_addRow) {
+            const QList<AppSettings*> settings = m_context.fetch<AppSettings>();
+            m_addRow = new AddKeywordRow(
+                m_app, settings.isEmpty() ? nullptr : settings.first(),
+                {[this](const QString& term, const QString& country) { addKeyword(term, country); }, [] {},
+                 [this] { requestNotesTranslation(); }, [this] { startScanAll(); },
+                 [this](AppToolsAction tool) {
+                     if (tool == AppToolsAction::exportKeywordsCSV)
+                         exportCSV();
+                 }},
+                m_headerRow);
+            static_cast<QVBoxLayout*>(m_headerRow->layout())->insertWidget(0, m_addRow);
+        }
+        m_addRow->setHasOpenRouterKey(m_hasOpenRouterKey);
+        m_addRow->setTranslating(m_translationHolder->isTranslating());
+        m_addRow->setScanning(m_scanHolder->isRunning());
+        m_addRow->refresh();
+        m_tip->setVisible(!prefs().get(pref::KeywordsBulkHintDismissed) && !m_app.keywords().isEmpty());
+    }
+    refreshScanning();
+}
+
+void KeywordsView::refreshScanning()
+{
+    const bool running = m_scanHolder->isRunning();
+    m_selectionBar->setScanning(running);
+    if (m_addRow)
+        m_addRow->setScanning(running);
+}
+
+void KeywordsView::refreshTranslation()
+{
+    if (!m_translationHolder->hasService())
+        return;
+    const KeywordNotesTranslator& translator = *m_translationHolder->service();
+    m_translationLine->setState(translator.isTranslating(), translator.status(), translator.failures());
+    if (m_addRow)
+        m_addRow->setTranslating(translator.isTranslating());
+}
+
+void KeywordsView::setFavoriteForSelection(bool favorite)
+{
+    keywords::setFavoriteForSelection(selectedKeywordsInOrder(), favorite);
+    m_context.saveLeavingFailure();
+}
+
+void KeywordsView::applyTagToSelection(const QString& tag)
+{
+    if (keywords::applyTagToSelection(selectedKeywordsInOrder(), tag))
+        m_context.saveLeavingFailure();
+}
+
+void KeywordsView::applyCountryToSelection(const QString& code)
+{
+    if (keywords::applyCountryToSelection(selectedKeywordsInOrder(), code))
+        m_context.saveLeavingFailure();
+}
+
+void KeywordsView::requestBulkDelete()
+{
+    if (m_selected.isEmpty())
+        return;
+    const QPointer<KeywordsView> self(this);
+    KeywordConfirmations::confirmBulkDelete(m_selected.size(), [self] {
+        if (self)
+            self->deleteSelectedKeywords();
+    }, this);
+}
+
+void KeywordsView::clearSelection()
+{
+    // Keywords the filters hide may be selected too: the table alone would not let them go.
+    m_selected.clear();
+    m_table->clearSelection();
+    refreshHeaderRow();
+}
+
+void KeywordsView::deleteSelectedKeywords()
+{
+    const QList<Keyword*> doomed = selectedKeywordsInOrder();
+    for (Keyword* keyword : doomed)
+        m_context.remove(keyword);
+    m_selected.clear();
+    m_table->clearSelection();
+    m_context.saveLeavingFailure();
+    refreshHeaderRow();
+}
+
+void KeywordsView::requestDeleteKeyword(Keyword* keyword)
+{
+    if (!ownsKeyword(keyword))
+        return;
+    const QPointer<KeywordsView> self(this);
+    KeywordConfirmations::confirmDeleteKeyword(keyword->term(), [self, keyword] {
+        // The box waited for an answer: the keyword may have gone meanwhile.
+        if (!self || !self->ownsKeyword(keyword))
+            return;
+        self->m_context.remove(keyword);
+        self->m_context.saveLeavingFailure();
+    }, this);
+}
+
+void KeywordsView::requestNotesTranslation()
+{
+    if (!m_translationHolder->hasService() || m_translationHolder->isTranslating())
+        return;
+    if (!keywords::hasAnyNote(m_app)) {
+        translateNotes(true);
+        return;
+    }
+    const QPointer<KeywordsView> self(this);
+    KeywordConfirmations::askTranslateOverwrite([self](bool overwrite) {
+        if (self)
+            self->translateNotes(overwrite);
+    }, this);
+}
+
+void KeywordsView::translateNotes(bool overwrite)
+{
+    if (!m_translationHolder->hasService())
+        return;
+    // The translator outlives this screen; the run keeps it alive and checks every keyword after each answer.
+    [](std::shared_ptr<KeywordNotesTranslator> translator, AppRecord* app, bool overwrite) -> QCoro::Task<> {
+        co_await translator->translate(app, overwrite);
+    }(m_translationHolder->sharedService(), &m_app, overwrite);
+}
+
+AddKeywordRow* KeywordsView::addRow() const
+{
+    return m_addRow.data();
 }

@@ -11,15 +11,20 @@
 #include <functional>
 #include <optional>
 
+class AddKeywordRow;
 class AppNavigationModel;
 class AppRecord;
+class BulkSelectionTip;
 class EmptyStatePanel;
 class Keyword;
 class KeywordCellDelegate;
 class KeywordFilterBar;
 class KeywordTableModel;
+class KeywordSelectionBar;
 class KeywordTagFilterStrip;
 class ModelContext;
+class NotesTranslationHolder;
+class NotesTranslationLine;
 class QFileDialog;
 class QLabel;
 class QStackedWidget;
@@ -30,6 +35,10 @@ class ScanHolder;
 // the sort mode, the empty state of an app without keywords and the no-match state of filters that hide every
 // keyword. It carries out the keyword requests of the navigation model (scan all, scan one, CSV export) for its
 // app when it is shown and when they arrive, and leaves every other request pending.
+//
+// Its header holds the tag strip, then the add row and the selection tip or, while keywords are selected, the
+// selection bar; deleting always asks first. Under the header a line follows the app's notes translation, which
+// like a scan runs in a service kept beyond the screen.
 //
 // Rows are snapshots. A change of the keyword count builds every row again; a new scan or new metrics of one
 // keyword builds its row again and moves it to its place; a change of its favourite flag, term, notes, tags or
@@ -73,6 +82,29 @@ public:
     void openDensity();
     // Flips the keyword's favourite flag and saves.
     void toggleFavorite(Keyword* keyword);
+    // Tracks the term in the country, both as given (the add row has cleaned them), and saves.
+    void addKeyword(const QString& term, const QString& country);
+
+    // The header's third row: the add row and the tip with nothing selected, the selection bar otherwise.
+    AddKeywordRow* addRow() const;
+    KeywordSelectionBar* selectionBar() const { return m_selectionBar; }
+    // The selected keywords of the app, in the app's order (hidden ones too); the targets of the bar.
+    QList<Keyword*> selectedKeywordsInOrder() const;
+    // What the selection bar does, each saving once.
+    void setFavoriteForSelection(bool favorite);
+    void applyTagToSelection(const QString& tag);
+    void applyCountryToSelection(const QString& code);
+    // Empties the selection, hidden keywords included (the bar's Clear).
+    void clearSelection();
+    // Asks before deleting the selection (from the bar or the Delete key while the table has focus).
+    void requestBulkDelete();
+    // Asks before deleting one keyword (the row menu's "Remove…").
+    void requestDeleteKeyword(Keyword* keyword);
+
+    // The notes translation: asks first when some keyword has a note, then runs in the app's translator.
+    void requestNotesTranslation();
+    void translateNotes(bool overwrite);
+    NotesTranslationHolder& translationHolder() const { return *m_translationHolder; }
 
     // Scan runs: each starts one run of the app's scan service and returns at once; the outcome shows in the
     // filter bar's scan status. Without a service (before the screen was first shown) they do nothing.
@@ -108,11 +140,16 @@ private:
     bool ownsKeyword(const Keyword* keyword) const;
     void editTags(Keyword* keyword, const QRect& anchor);
     void refreshTagStrip();
+    void refreshHeaderRow();
+    void refreshTranslation();
+    void refreshScanning();
+    void deleteSelectedKeywords();
 
     AppRecord& m_app;
     ModelContext& m_context;
     AppNavigationModel& m_nav;
     ScanHolder* m_scanHolder;
+    NotesTranslationHolder* m_translationHolder;
     KeywordTableModel* m_model;
     keywords::KeywordFilter m_filter;
     keywords::KeywordRowContext m_rowContext;
@@ -131,5 +168,11 @@ private:
     KeywordTagFilterStrip* m_tagStrip = nullptr;
     KeywordFilterBar* m_filterBar = nullptr;
     QWidget* m_playNote = nullptr;
+    QWidget* m_headerRow = nullptr;
+    QPointer<AddKeywordRow> m_addRow;
+    BulkSelectionTip* m_tip = nullptr;
+    KeywordSelectionBar* m_selectionBar = nullptr;
+    NotesTranslationLine* m_translationLine = nullptr;
+    bool m_hasOpenRouterKey = false;
     std::function<void()> m_openPlatformCapabilities;
 };

@@ -18,6 +18,8 @@ void add(WorkspaceRegistry& registry)
         };
         return new KeywordsView(workspace.app, workspace.context, workspace.nav, openCapabilities, parent);
     });
+    // Its add row holds the field the Go menu's New Keyword puts the cursor in.
+    registry.addFocusTarget(WorkspaceRegistry::FocusTarget::newKeywordField);
 }
 
 } // namespace keywordsworkspace

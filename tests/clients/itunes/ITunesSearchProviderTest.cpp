@@ -218,9 +218,9 @@ TEST_F(ITunesSearchProviderTest, TopAppsAreTheFirstResultsAsTheStoreListsThem)
 
     const KeywordScanResult result = scan(QStringLiteral("notes"), QStringLiteral("de"));
     const QList<TopAppSnapshot> expected{
-        {1001, QStringLiteral("Result 1"), QStringLiteral("Developer 1001"), QStringLiteral("https://cdn.example/1001/60.png")},
-        {1002, QString(), std::nullopt, QStringLiteral("https://cdn.example/1002/60.png")},
-        {1003, QStringLiteral("Result 3"), QStringLiteral("Developer 1003"), QStringLiteral("https://cdn.example/1003/60.png")},
+        {1001, QStringLiteral("Result 1"), QStringLiteral("Developer 1001"), fake::FakeItunes::artworkAddress(1001, 60)},
+        {1002, QString(), std::nullopt, fake::FakeItunes::artworkAddress(1002, 60)},
+        {1003, QStringLiteral("Result 3"), QStringLiteral("Developer 1003"), fake::FakeItunes::artworkAddress(1003, 60)},
     };
     EXPECT_EQ(result.topApps, expected);
     EXPECT_EQ(result.rank, std::nullopt);

@@ -356,7 +356,7 @@ TEST_F(KeywordScanServiceTest, AHostileAnswersTextsAreStoredCutToASaneLength)
     EXPECT_EQ(top[0].artistName, QString(255, u'\u00E9'));
     EXPECT_EQ(top[0].iconURL, std::nullopt);
     EXPECT_EQ(top[1].name, QStringLiteral("Fine"));
-    EXPECT_EQ(top[1].iconURL, QStringLiteral("https://cdn.example/5/60.png"));
+    EXPECT_EQ(top[1].iconURL, fake::FakeItunes::artworkAddress(5, 60));
 }
 
 TEST_F(KeywordScanServiceTest, ARunGoesOnWhenItsOwnerLetsGo)

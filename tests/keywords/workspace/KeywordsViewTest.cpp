@@ -117,9 +117,10 @@ TEST_F(KeywordsViewTest, AHeartClickShowsTheNewStateAtOnceAndSavesWithoutMovingT
     prefs().set(pref::KeywordsFavoritesOnly, false);
     show();
     ASSERT_EQ(listedTerms(), (QStringList{"notes", "journal"}));
-    // No tag anywhere: the header holds the filter bar, and the strip takes no room in it.
+    // No tag anywhere: the header holds the filter bar and the add row, and the strip takes no room in it.
     EXPECT_TRUE(view->findChild<QWidget*>(QStringLiteral("keywordsHeader"))->isVisible());
     EXPECT_TRUE(view->tagStrip()->isHidden());
+    EXPECT_TRUE(view->findChild<QWidget*>(QStringLiteral("addKeywordRow"))->isVisible());
 
     QTableView* table = view->table();
     const QModelIndex cell = view->model().index(1, KeywordTableModel::keyword);
@@ -377,8 +378,7 @@ TEST_F(KeywordsViewTest, TheRowMenuOffersTheRowsActionsAndTheMarketsLocalesOfIts
     EXPECT_EQ(items, (QStringList{"Favorite", "Inspect", "Scan now", "Get suggestions", "--", "Open in Markets…", "--",
                                   "Remove…"}));
     EXPECT_EQ(markets, QStringList{QStringLiteral("🇩🇪  de-DE — German (Germany)")});
-    EXPECT_EQ(disabled, (QStringList{"Inspect is not available yet.", "Get suggestions is not available yet.",
-                                     "Remove is not available yet."}));
+    EXPECT_EQ(disabled, (QStringList{"Inspect is not available yet.", "Get suggestions is not available yet."}));
 }
 
 TEST_F(KeywordsViewTest, TheGooglePlayNoteShowsUntilGotItForEveryPlayAppAndNeverForAnAppStoreApp)

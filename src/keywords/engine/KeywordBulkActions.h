@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+class AppRecord;
+class AppSettings;
+class Keyword;
+
+// What the add row and the selection bar do to the text typed and to the selected keywords. The changing
+// functions change the keywords only and say whether anything is left to save; the caller saves once.
+namespace keywords {
+
+// A country field's text as the field keeps it: lower case, letters only (any script), at most two.
+QString normalizeCountryInput(const QString& typed);
+// The country a new keyword gets from the field: trimmed of spaces and tabs, lower case, "us" when empty.
+QString submittedCountry(const QString& field);
+// The add row's first country: the storefront of the app's primary locale, else the settings' default, else "us".
+QString prefillCountry(const AppRecord& app, const AppSettings* settings);
+
+// The app's keywords whose identity is in `selected`, in the app's order; others are ignored.
+QList<Keyword*> selectedKeywords(const AppRecord& app, const QSet<const Keyword*>& selected);
+
+void setFavoriteForSelection(const QList<Keyword*>& keywords, bool favorite);
+// Adds the tag, trimmed of spaces and tabs and otherwise as typed, at the end of every keyword that lacks it
+// (exactly, case and all). False, changing nothing, when nothing is left after trimming.
+bool applyTagToSelection(const QList<Keyword*>& keywords, const QString& tag);
+// Moves every keyword to the code, trimmed and lower-cased; no other check. False when nothing is left.
+bool applyCountryToSelection(const QList<Keyword*>& keywords, const QString& code);
+
+} // namespace keywords

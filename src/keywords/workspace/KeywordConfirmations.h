@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <functional>
+
+class QMessageBox;
+class QWidget;
+
+// The questions the keywords screen asks before it deletes keywords or writes over their notes. Each is a
+// window-modal box opened with open() and deleted when closed; the callbacks run for the named answers only.
+class KeywordConfirmations {
+    Q_DECLARE_TR_FUNCTIONS(KeywordConfirmations)
+public:
+    // "Delete 3 keywords?" with a destructive "Delete 3" and "Cancel".
+    static QMessageBox* confirmBulkDelete(qsizetype count, std::function<void()> onDelete, QWidget* parent);
+    // "Delete <term>?" (the term as stored, unquoted) with a destructive "Delete" and "Cancel".
+    static QMessageBox* confirmDeleteKeyword(const QString& term, std::function<void()> onDelete, QWidget* parent);
+    // "Overwrite existing notes?": "Only fill empty notes" calls `translate(false)`, "Overwrite all"
+    // `translate(true)`, "Cancel" nothing.
+    static QMessageBox* askTranslateOverwrite(std::function<void(bool overwrite)> translate, QWidget* parent);
+};
