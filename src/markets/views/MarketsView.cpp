@@ -7,6 +7,7 @@
 #include "markets/MarketsRules.h"
 #include "markets/views/BulkLocalizeBar.h"
 #include "markets/views/LocaleRailView.h"
+#include "markets/views/MarketsKeywordPanel.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 #include "nav/AppNavigationModel.h"
@@ -194,6 +195,9 @@ QWidget* MarketsView::buildDetail(Detail detail, const std::optional<QString>& p
         // The tracked keywords of the pinned locale's storefront come here.
         auto* keywords = new QWidget(pane);
         keywords->setObjectName(QStringLiteral("keywordPanelSlot"));
+        auto* slot = new QVBoxLayout(keywords);
+        slot->setContentsMargins(0, 0, 0, 0);
+        slot->addWidget(new MarketsKeywordPanel(m_app, m_context, m_nav, pinned.value_or(QString()), keywords));
         column->addWidget(keywords);
     }
     return pane;
