@@ -242,6 +242,31 @@ TEST_F(KeywordSuggestionBatchSheetTest, ClosingCancelsAutoFindButNotAManualBatch
     EXPECT_EQ(itunes.searches().size(), 1);
 }
 
+TEST_F(KeywordSuggestionBatchSheetTest, AcceptedCandidatesAreCheckedInTheirOwnStorefrontAfterTheCountryChanged)
+{
+    fourCandidates();
+    app->setItunesTrackId(4242);
+    ctx().save();
+    open();
+    sheet->setMode(Sheet::Mode::autoResearch);
+    QTest::mouseClick(button("actionButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return autoPhaseIs(SuggestionAutoPhase::Done{}) && !sheet->isBusy(); }));
+    ASSERT_EQ(sheet->service()->autoAccepted().size(), 4);
+
+    // The run scanned us; bravo is tracked there meanwhile, and the sheet now shows gb.
+    track(QStringLiteral("Bravo"));
+    auto* picker = sheet->findChild<QComboBox*>(QStringLiteral("countryPicker"));
+    picker->setCurrentIndex(picker->findData(QStringLiteral("gb")));
+    emit picker->activated(picker->currentIndex());
+    ASSERT_EQ(sheet->country(), QStringLiteral("gb"));
+    QTest::mouseClick(button("addButton"), Qt::LeftButton);
+    EXPECT_EQ(footer(), QStringLiteral("Added 3. 1 already tracked in GB."));
+    EXPECT_EQ(find(QStringLiteral("bravo")), nullptr);  // not a second copy of Bravo in us
+    for (const char* term : {"alpha", "charlie", "delta"})
+        EXPECT_NE(find(QString::fromLatin1(term)), nullptr) << term;
+    EXPECT_TRUE(sheet->isVisible());
+}
+
 TEST_F(KeywordSuggestionBatchSheetTest, TheCountryComesFromSettingsElseFromTheFirstKeyword)
 {
     track(QStringLiteral("uhr"), QStringLiteral("ch"));
