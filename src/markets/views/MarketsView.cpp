@@ -159,8 +159,16 @@ void MarketsView::showDetail()
     m_detailPane->show();
 }
 
+MarketsKeywordPanel* MarketsView::keywordPanel() const
+{
+    return m_keywordPanel;
+}
+
 QWidget* MarketsView::buildDetail(Detail detail, const std::optional<QString>& pinned)
 {
+    // From one locale to another the keyword panel stays on screen, and so does its collapsed state.
+    const bool collapsed = m_keywordPanel && m_keywordPanel->isCollapsed();
+    m_keywordPanel = nullptr;
     if (detail == Detail::noLocales) {
         auto* empty = new EmptyStatePanel(QStringLiteral("globe"), tr("No locales yet"),
                                           tr("Pull this app's locales from App Store Connect, or add one manually."),
@@ -197,7 +205,9 @@ QWidget* MarketsView::buildDetail(Detail detail, const std::optional<QString>& p
         keywords->setObjectName(QStringLiteral("keywordPanelSlot"));
         auto* slot = new QVBoxLayout(keywords);
         slot->setContentsMargins(0, 0, 0, 0);
-        slot->addWidget(new MarketsKeywordPanel(m_app, m_context, m_nav, pinned.value_or(QString()), keywords));
+        m_keywordPanel = new MarketsKeywordPanel(m_app, m_context, m_nav, pinned.value_or(QString()), keywords);
+        m_keywordPanel->setCollapsed(collapsed);
+        slot->addWidget(m_keywordPanel);
         column->addWidget(keywords);
     }
     return pane;

@@ -144,6 +144,17 @@ TEST_F(MarketsKeywordPanelTest, MarketsShowsThePanelUnderThePinnedLocale)
     EXPECT_EQ(shown->chips().size(), 2);
     EXPECT_EQ(shown->chips().first()->term(), QStringLiteral("tide"));
     testsupport::shoot(&view, QStringLiteral("markets-keyword-panel.png"));
+
+    // Collapsed, it stays collapsed from one locale to the next, and starts open again after all locales.
+    QTest::mouseClick(shown->findChild<QToolButton*>(QStringLiteral("collapseButton")), Qt::LeftButton);
+    nav.setMarketsSelectedLocale(QStringLiteral("en-US"));
+    ASSERT_TRUE(waitUntil([&] { return view.keywordPanel() && view.keywordPanel()->locale() == QStringLiteral("en-US"); }));
+    EXPECT_TRUE(view.keywordPanel()->isCollapsed());
+    nav.setMarketsSelectedLocale(std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return view.detail() == MarketsView::Detail::allLocales; }));
+    nav.setMarketsSelectedLocale(QStringLiteral("ja"));
+    ASSERT_TRUE(waitUntil([&] { return view.keywordPanel() && view.keywordPanel()->locale() == QStringLiteral("ja"); }));
+    EXPECT_FALSE(view.keywordPanel()->isCollapsed());
 }
 
 } // namespace
