@@ -6,6 +6,7 @@
 #include "keywords/engine/KeywordCSVExporter.h"
 #include "keywords/engine/KeywordNotesTranslator.h"
 #include "keywords/engine/KeywordTags.h"
+#include "keywords/suggestions/views/SuggestionsSheet.h"
 #include "keywords/tools/views/KeywordDensitySheet.h"
 #include "keywords/workspace/AddKeywordRow.h"
 #include "keywords/workspace/KeywordConfirmations.h"
@@ -52,6 +53,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -795,6 +797,21 @@ void KeywordsView::addSuggestedKeyword(const QString& term, const QString& seedC
     m_context.saveLeavingFailure();
 }
 
+void KeywordsView::openSuggestions(Keyword* seed)
+{
+    if (!ownsKeyword(seed))
+        return;
+    const QString country = seed->country();
+    auto* sheet = new SuggestionsSheet(*seed, m_app, m_context,
+                                       [self = QPointer<KeywordsView>(this), country](const QString& term) {
+                                           if (self)
+                                               self->addSuggestedKeyword(term, country);
+                                       },
+                                       this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+}
+
 void KeywordsView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -960,7 +977,7 @@ void KeywordsView::showContextMenu(const QPoint& position)
                 scan({only});
         });
         scanNow->setEnabled(!m_scanHolder->isRunning());
-        notYet(tr("Get suggestions"));
+        menu.addAction(tr("Get suggestions"), this, [this, only] { openSuggestions(only); });
         const QStringList locales = marketsLocales(only->country(), appLocales(m_app));
         if (!locales.isEmpty()) {
             menu.addSeparator();

@@ -76,6 +76,8 @@ public:
     // Adds a picked suggestion in the seed keyword's country, unless the app already tracks the term there
     // (letter case aside, country exactly); the term is kept as picked.
     void addSuggestedKeyword(const QString& term, const QString& seedCountry);
+    // Opens the seed suggestions sheet for one of the app's keywords; its picks go through addSuggestedKeyword.
+    void openSuggestions(Keyword* seed);
     // Opens the locale in Markets: the workspace, then the selected and the pending locale.
     void jumpToLocale(const QString& locale);
     // Opens the keyword density sheet for the app.

@@ -7,6 +7,7 @@
 #include "markets/MarketsRules.h"
 #include "markets/views/BulkLocalizeBar.h"
 #include "markets/views/LocaleRailView.h"
+#include "markets/views/MarketsKeywordPanel.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 #include "nav/AppNavigationModel.h"
@@ -158,8 +159,16 @@ void MarketsView::showDetail()
     m_detailPane->show();
 }
 
+MarketsKeywordPanel* MarketsView::keywordPanel() const
+{
+    return m_keywordPanel;
+}
+
 QWidget* MarketsView::buildDetail(Detail detail, const std::optional<QString>& pinned)
 {
+    // From one locale to another the keyword panel stays on screen, and so does its collapsed state.
+    const bool collapsed = m_keywordPanel && m_keywordPanel->isCollapsed();
+    m_keywordPanel = nullptr;
     if (detail == Detail::noLocales) {
         auto* empty = new EmptyStatePanel(QStringLiteral("globe"), tr("No locales yet"),
                                           tr("Pull this app's locales from App Store Connect, or add one manually."),
@@ -194,6 +203,11 @@ QWidget* MarketsView::buildDetail(Detail detail, const std::optional<QString>& p
         // The tracked keywords of the pinned locale's storefront come here.
         auto* keywords = new QWidget(pane);
         keywords->setObjectName(QStringLiteral("keywordPanelSlot"));
+        auto* slot = new QVBoxLayout(keywords);
+        slot->setContentsMargins(0, 0, 0, 0);
+        m_keywordPanel = new MarketsKeywordPanel(m_app, m_context, m_nav, pinned.value_or(QString()), keywords);
+        m_keywordPanel->setCollapsed(collapsed);
+        slot->addWidget(m_keywordPanel);
         column->addWidget(keywords);
     }
     return pane;

@@ -16,6 +16,7 @@ class BulkLocalizeBar;
 class BulkLocalizeService;
 class ListingEditorView;
 class LocaleRailView;
+class MarketsKeywordPanel;
 class MarketsRail;
 class ModelContext;
 class QVBoxLayout;
@@ -46,6 +47,7 @@ public:
     MarketsRail& railModel() const { return *m_rail; }
     BulkLocalizeBar* bulkBar() const;
     ListingEditorView* editor() const;
+    MarketsKeywordPanel* keywordPanel() const;
     bool hasOpenRouterKey() const { return m_hasKey; }
 
 protected:
@@ -72,6 +74,7 @@ private:
     std::optional<QString> m_shownPin;
     QPointer<BulkLocalizeBar> m_bar;
     QPointer<ListingEditorView> m_editor;
+    QPointer<MarketsKeywordPanel> m_keywordPanel;
     std::shared_ptr<BulkLocalizeService> m_bulk;
     bool m_hasKey = false;
     bool m_detailBuilt = false;

@@ -4,11 +4,14 @@
 #include "keywords/workspace/KeywordTableModel.h"
 #include "keywords/workspace/KeywordsView.h"
 #include "nav/AppNavigationModel.h"
+#include "platform/http/SharedNetwork.h"
 #include "support/FakeItunes.h"
+#include "support/Wait.h"
 
 #include <QApplication>
 #include <QJsonArray>
 #include <QMenu>
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -32,6 +35,9 @@ protected:
     void TearDown() override
     {
         view.reset();
+        // The top apps' icons of a scan load over the shared network; none is left half-way.
+        EXPECT_TRUE(testsupport::waitUntil(
+            [] { return http::sharedNetwork()->findChildren<QNetworkReply*>().isEmpty(); }));
         qunsetenv("QUORVIX_ITUNES_ORIGIN");
         StoreTest::TearDown();
     }

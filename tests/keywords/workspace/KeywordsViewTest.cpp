@@ -2,6 +2,7 @@
 
 #include "keywords/engine/EngineFixture.h"
 #include "keywords/engine/KeywordCSVExporter.h"
+#include "keywords/suggestions/views/SuggestionsSheet.h"
 #include "keywords/workspace/KeywordTableModel.h"
 #include "keywords/workspace/KeywordTagFilterStrip.h"
 #include "keywords/workspace/KeywordTagsEditor.h"
@@ -378,7 +379,33 @@ TEST_F(KeywordsViewTest, TheRowMenuOffersTheRowsActionsAndTheMarketsLocalesOfIts
     EXPECT_EQ(items, (QStringList{"Favorite", "Inspect", "Scan now", "Get suggestions", "--", "Open in Markets…", "--",
                                   "Remove…"}));
     EXPECT_EQ(markets, QStringList{QStringLiteral("🇩🇪  de-DE — German (Germany)")});
-    EXPECT_EQ(disabled, (QStringList{"Inspect is not available yet.", "Get suggestions is not available yet."}));
+    EXPECT_EQ(disabled, QStringList{"Inspect is not available yet."});
+}
+
+TEST_F(KeywordsViewTest, GetSuggestionsOpensTheSeedSheetForTheRowsKeyword)
+{
+    addKeyword(ctx(), app, QStringLiteral("notizen"), QStringLiteral("de"));
+    ctx().save();
+    show();
+    QTimer::singleShot(0, view.get(), [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        for (QAction* action : menu->actions()) {
+            if (action->text() == QStringLiteral("Get suggestions"))
+                action->trigger();
+        }
+        menu->close();
+    });
+    const QRect cell = view->table()->visualRect(view->model().index(0, KeywordTableModel::rank));
+    emit view->table()->customContextMenuRequested(cell.center());
+    auto* sheet = view->findChild<SuggestionsSheet*>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Suggestions from 'notizen'"));
+    EXPECT_TRUE(sheet->isVisible());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !sheet->isLoading(); }));
+    ASSERT_EQ(itunes.searches().size(), 1);
+    EXPECT_EQ(itunes.searches().first().queryValue(QStringLiteral("term")), QStringLiteral("notizen"));
+    EXPECT_EQ(itunes.searches().first().queryValue(QStringLiteral("country")), QStringLiteral("de"));
 }
 
 TEST_F(KeywordsViewTest, TheGooglePlayNoteShowsUntilGotItForEveryPlayAppAndNeverForAnAppStoreApp)

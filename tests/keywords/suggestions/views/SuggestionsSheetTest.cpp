@@ -1,0 +1,142 @@
+#include "keywords/suggestions/views/SuggestionsSheet.h"
+
+#include "keywords/workspace/KeywordsView.h"
+#include "model/records/AppRecord.h"
+#include "model/records/Keyword.h"
+#include "nav/AppNavigationModel.h"
+#include "support/FakeItunes.h"
+#include "support/PromptFixture.h"
+#include "support/QStringPrinter.h"
+#include "support/Shot.h"
+#include "support/StoreFixture.h"
+#include "support/Wait.h"
+#include "ui/widgets/EmptyStatePanel.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using testsupport::PromptFixture;
+using testsupport::waitUntil;
+
+QJsonArray titles(const QStringList& names)
+{
+    QJsonArray list;
+    qint64 id = 700;
+    for (const QString& name : names)
+        list.append(QJsonObject{{"trackId", ++id}, {"trackName", name}});
+    return list;
+}
+
+// The sheet as the keywords screen opens it, its picks going through the screen's add.
+class SuggestionsSheetTest : public testsupport::StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        qputenv("QUORVIX_ITUNES_ORIGIN", itunes.origin().toUtf8());
+        app = PromptFixture::addBareApp(ctx());
+        seed = PromptFixture::addKeyword(ctx(), app, QStringLiteral("tide"), QStringLiteral("de"), false);
+        PromptFixture::addKeyword(ctx(), app, QStringLiteral("moon phase"), QStringLiteral("de"), false);
+        PromptFixture::addKeyword(ctx(), app, QStringLiteral("Surf"), QStringLiteral("us"), false);
+        ctx().save();
+        view = std::make_unique<KeywordsView>(*app, ctx(), nav, [] {});
+        view->resize(900, 600);
+        view->show();
+    }
+    void TearDown() override
+    {
+        view.reset();
+        qunsetenv("QUORVIX_ITUNES_ORIGIN");
+        StoreTest::TearDown();
+    }
+    SuggestionsSheet* open()
+    {
+        view->openSuggestions(seed);
+        auto* sheet = view->findChild<SuggestionsSheet*>();
+        EXPECT_NE(sheet, nullptr);
+        return sheet;
+    }
+    static QWidget* row(SuggestionsSheet* sheet, const QString& name)
+    {
+        for (QCheckBox* box : sheet->findChildren<QCheckBox*>(QStringLiteral("suggestionCheck"))) {
+            if (box->property("term").toString() == name)
+                return box->parentWidget();
+        }
+        return nullptr;
+    }
+    QStringList termsIn(const QString& country) const
+    {
+        QStringList out;
+        for (const Keyword* keyword : app->keywords()) {
+            if (keyword->country() == country)
+                out << keyword->term();
+        }
+        return out;
+    }
+
+    fake::FakeItunes itunes;
+    AppNavigationModel nav;
+    AppRecord* app = nullptr;
+    Keyword* seed = nullptr;
+    std::unique_ptr<KeywordsView> view;
+};
+
+TEST_F(SuggestionsSheetTest, NamesTrackedInTheSeedsCountryAreMarkedAndTheRestAddInSortedOrder)
+{
+    itunes.setSearchResults(QStringLiteral("tide"), QStringLiteral("de"),
+                            titles({"Moon Phase", "surf", "photo", "Photo", "Tide Chart"}));
+    SuggestionsSheet* sheet = open();
+    ASSERT_TRUE(waitUntil([&] { return !sheet->isLoading() && !sheet->suggestions().isEmpty(); }));
+    EXPECT_EQ(itunes.searches().first().queryValue(QStringLiteral("country")), QStringLiteral("de"));
+    QWidget* moon = row(sheet, QStringLiteral("Moon Phase"));
+    ASSERT_NE(moon, nullptr);
+    EXPECT_NE(moon->findChild<QWidget*>(QStringLiteral("trackedMark")), nullptr);
+    EXPECT_FALSE(moon->findChild<QCheckBox*>()->isEnabled());
+    // Surf is tracked only in us: addable here.
+    EXPECT_NE(row(sheet, QStringLiteral("surf"))->findChild<QPushButton*>(QStringLiteral("addRowButton")), nullptr);
+    auto* count = sheet->findChild<QLabel*>(QStringLiteral("selectionCount"));
+    EXPECT_EQ(count->text(), QStringLiteral("0 of 4 selected"));
+    auto* add = sheet->findChild<QPushButton*>(QStringLiteral("addSelectedButton"));
+    EXPECT_EQ(add->toolTip(), QStringLiteral("Add every selected suggestion to your tracked keywords for DE."));
+    testsupport::shoot(sheet, QStringLiteral("seed-suggestions.png"));
+
+    QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("selectAllButton")), Qt::LeftButton);
+    EXPECT_EQ(count->text(), QStringLiteral("4 of 4 selected"));
+    EXPECT_EQ(add->text(), QStringLiteral("Add 4"));
+    QTest::mouseClick(add, Qt::LeftButton);
+    // Photo sorts before photo, and photo is tracked once Photo is.
+    EXPECT_EQ(termsIn(QStringLiteral("de")),
+              (QStringList{"tide", "moon phase", "Photo", "Tide Chart", "surf"}));
+    EXPECT_TRUE(sheet->selected().isEmpty());
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_FALSE(sheet->findChild<QWidget*>(QStringLiteral("selectionCount"))->isVisibleTo(sheet));
+    EXPECT_NE(row(sheet, QStringLiteral("photo"))->findChild<QWidget*>(QStringLiteral("trackedMark")), nullptr);
+    EXPECT_FALSE(ctx().hasChanges());
+}
+
+TEST_F(SuggestionsSheetTest, AFailedSearchOffersTryAgain)
+{
+    itunes.failSearch(QStringLiteral("tide"), 500);
+    SuggestionsSheet* sheet = open();
+    auto* empty = sheet->findChild<EmptyStatePanel*>(QStringLiteral("noSuggestionsState"));
+    ASSERT_TRUE(waitUntil([&] { return !sheet->isLoading() && empty->isVisible(); }));
+    EXPECT_EQ(empty->title(), QStringLiteral("No suggestions for \"tide\""));
+    EXPECT_TRUE(empty->description().startsWith(QStringLiteral("iTunes Search didn't return apps ranking for this term in DE.")));
+
+    itunes.clearSearchFailures();
+    itunes.setSearchResults(QStringLiteral("tide"), QStringLiteral("de"), titles({"Tide Chart"}));
+    QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("tryAgainButton")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return sheet->suggestions() == QStringList{"Tide Chart"}; }));
+    QTest::mouseClick(row(sheet, QStringLiteral("Tide Chart"))->findChild<QPushButton*>(QStringLiteral("addRowButton")),
+                      Qt::LeftButton);
+    EXPECT_TRUE(termsIn(QStringLiteral("de")).contains(QStringLiteral("Tide Chart")));
+    EXPECT_NE(row(sheet, QStringLiteral("Tide Chart"))->findChild<QWidget*>(QStringLiteral("trackedMark")), nullptr);
+}
+
+} // namespace
