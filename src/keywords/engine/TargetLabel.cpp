@@ -17,19 +17,3 @@ QString targetLabel(KeywordTarget target)
     }
     return QStringLiteral("\u2014");
 }
-
-ColorRole targetColorRole(KeywordTarget target)
-{
-    switch (target) {
-    case KeywordTarget::lowPriority: return ColorRole::Gray;
-    case KeywordTarget::easyWin: return ColorRole::Green;
-    case KeywordTarget::hiddenGem: return ColorRole::Mint;
-    case KeywordTarget::sweetSpot: return ColorRole::Teal;
-    case KeywordTarget::goodTarget: return ColorRole::Blue;
-    case KeywordTarget::worthTrying: return ColorRole::Indigo;
-    case KeywordTarget::competitive: return ColorRole::Orange;
-    case KeywordTarget::toughFight: return ColorRole::Red;
-    case KeywordTarget::unknown: break;
-    }
-    return ColorRole::Secondary;
-}

@@ -72,11 +72,9 @@ AddKeywordRow::AddKeywordRow(const AppRecord& app, const AppSettings* settings, 
     row->addStretch(1);
 
     if (app.storefront() != Storefront::playStore) {
-        // Its sheet comes with the keyword tools.
         QPushButton* import = symbolButton(tr("Import"), QStringLiteral("square.and.arrow.down"),
                                            QStringLiteral("importKeywordsButton"), this);
-        import->setEnabled(false);
-        import->setToolTip(frametext::notAvailableYet(tr("Import")));
+        import->setToolTip(tr("Import keywords already set in your App Store metadata"));
         connect(import, &QPushButton::clicked, this, [this] {
             if (m_actions.onImport)
                 m_actions.onImport();
@@ -128,7 +126,7 @@ AddKeywordRow::AddKeywordRow(const AppRecord& app, const AppSettings* settings, 
                 m_actions.onShowTool(tool);
         });
         action->setObjectName(apptools::rawValue(tool) + QStringLiteral("Action"));
-        // The country scan and density sheets come later; until then their items say so.
+        // The country scan sheet comes later; until then its item says so.
         action->setEnabled(available);
         action->setToolTip(available ? tip : frametext::notAvailableYet(title));
     };
@@ -137,7 +135,7 @@ AddKeywordRow::AddKeywordRow(const AppRecord& app, const AppSettings* settings, 
             AppToolsAction::keywordCountryScan, false);
     addTool(tr("Keyword density"), QStringLiteral("text.alignleft"),
             tr("Inspect which terms appear in your title, subtitle, keyword field, and description across locales."),
-            AppToolsAction::keywordDensity, false);
+            AppToolsAction::keywordDensity, true);
     menu->addSeparator();
     addTool(tr("Export keywords as CSV…"), QStringLiteral("square.and.arrow.up"),
             tr("Save the full keyword table — terms, ranks, scores — as CSV for sharing or backup."),

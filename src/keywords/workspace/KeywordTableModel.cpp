@@ -285,6 +285,7 @@ QString KeywordTableModel::cellAccessibleText(const KeywordRow& row, Column colu
             said.append(chips.emptyToolTip);
         return tr("%1: %2").arg(row.country.toUpper(), said.join(QStringLiteral("; ")));
     }
+    case actions: return tr("Inspect %1, scan %1 now or remove %1").arg(row.term);
     default: return cellText(row, column);
     }
 }

@@ -8,7 +8,10 @@
 #include "keywords/engine/KeywordTags.h"
 #include "keywords/suggestions/views/SuggestionsSheet.h"
 #include "keywords/tools/views/KeywordDensitySheet.h"
+#include "keywords/tools/views/KeywordImportSheet.h"
+#include "keywords/tools/views/KeywordInspectorSheet.h"
 #include "keywords/workspace/AddKeywordRow.h"
+#include "keywords/workspace/KeywordActionsDelegate.h"
 #include "keywords/workspace/KeywordConfirmations.h"
 #include "keywords/workspace/KeywordFilterBar.h"
 #include "keywords/workspace/KeywordGaugeDelegate.h"
@@ -78,6 +81,7 @@ public:
         std::function<void(const QModelIndex&)> onHeart;
         std::function<void(const QString&)> onTapTag;
         std::function<void(const QModelIndex&, const QRect&)> onEditTags;  // the button's rect in the viewport
+        std::function<void(const QModelIndex&)> onSuggest;
     };
 
     // Where the tag line's parts go.
@@ -128,7 +132,16 @@ public:
         }
         symbols::paint(*painter, QRectF(line.edit), tags.isEmpty() ? QStringLiteral("plus.circle") : QStringLiteral("tag"),
                        ink);
+        symbols::paint(*painter, QRectF(suggestRect(option)), QStringLiteral("sparkles"),
+                       colors::color(ColorRole::Purple, palette));
         painter->restore();
+    }
+
+    // The suggestions button, at the cell's right end.
+    static QRect suggestRect(const QStyleOptionViewItem& option)
+    {
+        const int side = QFontMetrics(textstyle::font(TextStyle::Caption, option.font)).height();
+        return {option.rect.right() - side - 6, option.rect.center().y() - side / 2, side, side};
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -147,6 +160,10 @@ public:
             if (mouse->button() == Qt::LeftButton) {
                 if (heartRect(option, index).contains(at)) {
                     m_callbacks.onHeart(index);
+                    return true;
+                }
+                if (suggestRect(option).contains(at)) {
+                    m_callbacks.onSuggest(index);
                     return true;
                 }
                 const TagLine line = tagLine(option, index);
@@ -174,6 +191,8 @@ public:
             if (heartRect(option, index).contains(event->pos())) {
                 tip = index.data(KeywordTableModel::FavoriteRole).toBool() ? KeywordTableModel::tr("Unfavorite")
                                                                              : KeywordTableModel::tr("Favorite");
+            } else if (suggestRect(option).contains(event->pos())) {
+                tip = KeywordTableModel::tr("Get suggestions based on this term");
             } else {
                 const TagLine line = tagLine(option, index);
                 const QStringList tags = index.data(KeywordTableModel::TagsRole).toStringList();
@@ -441,8 +460,19 @@ void KeywordsView::buildLayout()
          [this](const QModelIndex& index, const QRect& button) {
              editTags(m_model->keywordAt(index.row()),
                       QRect(m_table->viewport()->mapToGlobal(button.topLeft()), button.size()));
-         }},
+         },
+         [this](const QModelIndex& index) { openSuggestions(m_model->keywordAt(index.row())); }},
         m_table);
+    m_table->setItemDelegateForColumn(
+        KeywordTableModel::actions,
+        new KeywordActionsDelegate({[this](const QModelIndex& index) { openInspector(m_model->keywordAt(index.row())); },
+                                    [this](const QModelIndex& index) {
+                                        if (Keyword* keyword = m_model->keywordAt(index.row()); ownsKeyword(keyword))
+                                            scan({keyword});
+                                    },
+                                    [this](const QModelIndex& index) { requestDeleteKeyword(m_model->keywordAt(index.row())); },
+                                    [this] { return m_scanHolder->isRunning(); }},
+                                   m_table));
     m_table->setItemDelegateForColumn(KeywordTableModel::keyword, m_keywordDelegate);
     m_table->setItemDelegateForColumn(KeywordTableModel::notes,
                                       new KeywordNoteDelegate([this] { m_context.saveLeavingFailure(); }, m_table));
@@ -542,7 +572,7 @@ EmptyStatePanel* KeywordsView::makeEmptyState()
     column->addWidget(importHint);
     panel->addContent(hints);
 
-    // The Discover section and the import sheet come with the research workspace's other parts.
+    // The Discover section comes with the research workspace's other parts.
     QPushButton* discover = panel->addButton(tr("Open Discover"), QStringLiteral("sparkles"),
                                              EmptyStatePanel::ButtonKind::prominent, QStringLiteral("openDiscoverButton"));
     discover->setEnabled(false);
@@ -550,8 +580,7 @@ EmptyStatePanel* KeywordsView::makeEmptyState()
     QPushButton* import = panel->addButton(tr("Import from App Store"), QStringLiteral("square.and.arrow.down"),
                                            EmptyStatePanel::ButtonKind::bordered,
                                            QStringLiteral("importFromAppStoreButton"));
-    import->setEnabled(false);
-    import->setToolTip(frametext::notAvailableYet(tr("Import from App Store")));
+    connect(import, &QPushButton::clicked, this, &KeywordsView::openImport);
     return panel;
 }
 
@@ -865,6 +894,22 @@ void KeywordsView::handleIntent(const std::optional<AppIntent>& intent)
     }
 }
 
+void KeywordsView::openImport()
+{
+    auto* sheet = new KeywordImportSheet(m_app, m_context, m_nav, window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+}
+
+void KeywordsView::openInspector(Keyword* keyword)
+{
+    if (!ownsKeyword(keyword))
+        return;
+    auto* sheet = new KeywordInspectorSheet(*keyword, m_context, window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+}
+
 void KeywordsView::openDensity()
 {
     auto* sheet = new KeywordDensitySheet(m_app, window());
@@ -962,16 +1007,10 @@ void KeywordsView::showContextMenu(const QPoint& position)
     }
     QMenu menu(this);
     menu.setToolTipsVisible(true);
-    // The inspector, the suggestions sheet and removal come with the table's painted cells.
-    const auto notYet = [&menu](const QString& title) {
-        QAction* action = menu.addAction(title);
-        action->setEnabled(false);
-        action->setToolTip(frametext::notAvailableYet(title));
-    };
     if (chosen.size() == 1) {
         Keyword* only = chosen.first();
         menu.addAction(only->isFavorite() ? tr("Unfavorite") : tr("Favorite"), this, [this, only] { toggleFavorite(only); });
-        notYet(tr("Inspect"));
+        menu.addAction(tr("Inspect"), this, [this, only] { openInspector(only); });
         QAction* scanNow = menu.addAction(tr("Scan now"), this, [this, only] {
             if (ownsKeyword(only))
                 scan({only});
@@ -1032,11 +1071,13 @@ void KeywordsView::refreshHeaderRow()
             const QList<AppSettings*> settings = m_context.fetch<AppSettings>();
             m_addRow = new AddKeywordRow(
                 m_app, settings.isEmpty() ? nullptr : settings.first(),
-                {[this](const QString& term, const QString& country) { addKeyword(term, country); }, [] {},
-                 [this] { requestNotesTranslation(); }, [this] { startScanAll(); },
+                {[this](const QString& term, const QString& country) { addKeyword(term, country); },
+                 [this] { openImport(); }, [this] { requestNotesTranslation(); }, [this] { startScanAll(); },
                  [this](AppToolsAction tool) {
                      if (tool == AppToolsAction::exportKeywordsCSV)
                          exportCSV();
+                     else if (tool == AppToolsAction::keywordDensity)
+                         openDensity();
                  }},
                 m_headerRow);
             static_cast<QVBoxLayout*>(m_headerRow->layout())->insertWidget(0, m_addRow);

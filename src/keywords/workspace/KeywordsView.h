@@ -80,8 +80,10 @@ public:
     void openSuggestions(Keyword* seed);
     // Opens the locale in Markets: the workspace, then the selected and the pending locale.
     void jumpToLocale(const QString& locale);
-    // Opens the keyword density sheet for the app.
+    // The keyword tool sheets of the app: density, the import from its keyword fields, one keyword's inspector.
     void openDensity();
+    void openImport();
+    void openInspector(Keyword* keyword);
     // Flips the keyword's favourite flag and saves.
     void toggleFavorite(Keyword* keyword);
     // Tracks the term in the country, both as given (the add row has cleaned them), and saves.

@@ -1,5 +1,6 @@
 #include "markets/views/MarketsKeywordPanel.h"
 
+#include "keywords/engine/KeywordCellFaces.h"
 #include "keywords/engine/TargetLabel.h"
 #include "model/RecordWatch.h"
 #include "model/records/AppRecord.h"
@@ -122,7 +123,7 @@ void KeywordChip::paintEvent(QPaintEvent*)
     painter.drawText(QRect(kPadX, kPadY + termMetrics.height() + 2, width(), rankMetrics.height()),
                      Qt::AlignLeft | Qt::AlignVCenter, rankText());
     painter.setPen(Qt::NoPen);
-    painter.setBrush(colors::color(targetColorRole(m_entry.keyword->target()), palette()));
+    painter.setBrush(colors::color(keywords::targetFace(m_entry.keyword->target()).color, palette()));
     painter.drawEllipse(dotRect());
 }
 

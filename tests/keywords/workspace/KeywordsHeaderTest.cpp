@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFileDialog>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -347,17 +348,26 @@ TEST_F(KeywordsHeaderTest, TheCountryIsPrefilledFromThePrimaryLocaleWithoutTakin
     // No keywords: nothing to translate or scan, and no tip.
     EXPECT_FALSE(find<QWidget>("bulkSelectionTip")->isVisible());
     EXPECT_FALSE(button(row, "scanAllButton")->isEnabled());
-    // The tools that come later say so; the export works now.
+    // The country scan comes later and says so; density, import and the export work now.
     auto* tools = row->findChild<QMenu*>(QStringLiteral("keywordToolsMenu"));
     QStringList items;
     for (QAction* action : tools->actions()) {
         if (!action->isSeparator())
             items << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" / ") + action->toolTip());
     }
-    EXPECT_EQ(items, (QStringList{"Country scan… / Country scan is not available yet.",
-                                  "Keyword density / Keyword density is not available yet.",
+    EXPECT_EQ(items, (QStringList{"Country scan… / Country scan is not available yet.", "Keyword density",
                                   "Export keywords as CSV…"}));
-    EXPECT_FALSE(button(row, "importKeywordsButton")->isEnabled());
+    const auto sheetNamed = [this](const char* name) {
+        auto* sheet = view->window()->findChild<QDialog*>(QString::fromLatin1(name));
+        const bool shown = sheet && sheet->isVisible();
+        if (sheet)
+            sheet->close();
+        return shown;
+    };
+    QTest::mouseClick(button(row, "importKeywordsButton"), Qt::LeftButton);
+    EXPECT_TRUE(sheetNamed("keywordImportSheet"));
+    tools->actions().at(1)->trigger();
+    EXPECT_TRUE(sheetNamed("keywordDensitySheet"));
     // The export works now: its save dialog opens.
     tools->actions().last()->trigger();
     QFileDialog* dialog = nullptr;

@@ -3,6 +3,8 @@
 #include "keywords/engine/EngineFixture.h"
 #include "keywords/engine/KeywordCSVExporter.h"
 #include "keywords/suggestions/views/SuggestionsSheet.h"
+#include "keywords/tools/views/KeywordImportSheet.h"
+#include "keywords/workspace/KeywordActionsDelegate.h"
 #include "keywords/workspace/KeywordTableModel.h"
 #include "keywords/workspace/KeywordTagFilterStrip.h"
 #include "keywords/workspace/KeywordTagsEditor.h"
@@ -15,6 +17,7 @@
 #include "support/FakeItunes.h"
 #include "support/Shot.h"
 #include "support/Wait.h"
+#include "ui/theme/TextStyle.h"
 #include "ui/widgets/EmptyStatePanel.h"
 
 #include <gtest/gtest.h>
@@ -379,7 +382,7 @@ TEST_F(KeywordsViewTest, TheRowMenuOffersTheRowsActionsAndTheMarketsLocalesOfIts
     EXPECT_EQ(items, (QStringList{"Favorite", "Inspect", "Scan now", "Get suggestions", "--", "Open in Markets…", "--",
                                   "Remove…"}));
     EXPECT_EQ(markets, QStringList{QStringLiteral("🇩🇪  de-DE — German (Germany)")});
-    EXPECT_EQ(disabled, QStringList{"Inspect is not available yet."});
+    EXPECT_TRUE(disabled.isEmpty());
 }
 
 TEST_F(KeywordsViewTest, GetSuggestionsOpensTheSeedSheetForTheRowsKeyword)
@@ -593,6 +596,59 @@ TEST_F(KeywordsViewTest, ATagChipInARowOrTheStripFiltersTheTableAndTheRowsEditor
             stored = keyword->tags();
     }
     EXPECT_EQ(stored, QStringList{"ios"});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KeywordsViewTest, TheRowsPaintedButtonsInspectScanRemoveAndSuggest)
+{
+    Keyword* notes = addKeyword(ctx(), app, QStringLiteral("notes"));
+    ctx().save();
+    itunes.setSearchResults(QStringLiteral("notes"), QStringLiteral("us"), results(QStringLiteral("notes"), 2));
+    show();
+    QTableView* table = view->table();
+    const int row = view->model().visibleRowOf(notes);
+    const QRect actions = table->visualRect(view->model().index(row, KeywordTableModel::actions));
+    const auto click = [table](const QPoint& at) { QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at); };
+    const auto take = [this](const char* name) {
+        auto* dialog = view->window()->findChild<QWidget*>(QString::fromLatin1(name));
+        const bool shown = dialog && dialog->isVisible();
+        delete dialog;
+        return shown;
+    };
+    EXPECT_EQ(view->model().index(row, KeywordTableModel::actions).data(Qt::AccessibleTextRole).toString(),
+              QStringLiteral("Inspect notes, scan notes now or remove notes"));
+
+    click(KeywordActionsDelegate::buttonRect(actions, KeywordActionsDelegate::Button::inspect).center());
+    EXPECT_TRUE(take("keywordInspectorSheet"));
+    click(KeywordActionsDelegate::buttonRect(actions, KeywordActionsDelegate::Button::remove).center());
+    EXPECT_TRUE(take("deleteKeywordConfirmation"));
+    EXPECT_FALSE(notes->isDeleted());
+    click(KeywordActionsDelegate::buttonRect(actions, KeywordActionsDelegate::Button::scan).center());
+    ASSERT_TRUE(waitUntil([&] { return !itunes.searches().isEmpty() && !view->scanHolder().isRunning(); }));
+    EXPECT_EQ(itunes.searches().last().queryValue(QStringLiteral("term")), QStringLiteral("notes"));
+
+    // The stars at the keyword cell's right end open the seed suggestions.
+    const QRect cell = table->visualRect(view->model().index(row, KeywordTableModel::keyword));
+    const int side = QFontMetrics(textstyle::font(TextStyle::Caption, table->font())).height();
+    click(QPoint(cell.right() - 6 - side / 2, cell.center().y()));
+    EXPECT_TRUE(view->findChild<SuggestionsSheet*>());
+}
+
+TEST_F(KeywordsViewTest, TheEmptyStateImportsFromTheKeywordFields)
+{
+    addLocale(ctx(), app, QStringLiteral("en-US"), {}, {}, QStringLiteral("notes, journal"));
+    ctx().save();
+    show();
+    auto* import = view->findChild<QPushButton*>(QStringLiteral("importFromAppStoreButton"));
+    ASSERT_TRUE(import && import->isVisible() && import->isEnabled());
+    QTest::mouseClick(import, Qt::LeftButton);
+    auto* sheet = view->window()->findChild<KeywordImportSheet*>();
+    ASSERT_TRUE(sheet && sheet->isVisible());
+    sheet->importSelected();
+    EXPECT_EQ(app->keywords().size(), 2);
 }
 
 } // namespace

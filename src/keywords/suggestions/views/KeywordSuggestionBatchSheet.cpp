@@ -2,7 +2,9 @@
 
 #include "clients/itunes/ITunesSearchProvider.h"
 #include "clients/itunes/KeywordProviderError.h"
+#include "keywords/engine/KeywordCellFaces.h"
 #include "keywords/engine/TargetLabel.h"
+#include "keywords/workspace/KeywordGauges.h"
 #include "keywords/suggestions/SuggestionRules.h"
 #include "model/ModelContext.h"
 #include "model/records/AppRecord.h"
@@ -27,8 +29,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -44,49 +44,6 @@ namespace {
 constexpr KeywordTarget kMinTargetChoices[] = {KeywordTarget::easyWin, KeywordTarget::hiddenGem,
                                                KeywordTarget::sweetSpot, KeywordTarget::goodTarget,
                                                KeywordTarget::worthTrying};
-
-// The class as a small tinted chip with its label. The one place the sheet draws a class, so a shared chip
-// painter can take its place.
-void drawTargetChip(QPainter& painter, const QRect& box, KeywordTarget target, const QPalette& palette)
-{
-    const QColor colour = colors::color(targetColorRole(target), palette);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-    QColor fill = colour;
-    fill.setAlphaF(0.16f);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(path, fill);
-    painter.setPen(colour);
-    painter.drawText(box, Qt::AlignCenter, targetLabel(target));
-}
-
-class TargetChipLabel : public QWidget {
-public:
-    TargetChipLabel(KeywordTarget target, QWidget* parent) : QWidget(parent), m_target(target)
-    {
-        QFont caption = textstyle::font(TextStyle::Caption, font());
-        caption.setWeight(QFont::DemiBold);
-        setFont(caption);
-        setObjectName(QStringLiteral("targetChip"));
-        setAccessibleName(targetLabel(target));
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-    QSize sizeHint() const override
-    {
-        const QFontMetrics metrics(font());
-        return {metrics.horizontalAdvance(targetLabel(m_target)) + 16, metrics.height() + 6};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        drawTargetChip(painter, rect(), m_target, palette());
-    }
-
-private:
-    KeywordTarget m_target;
-};
 
 // Halves away from zero, as the row's integers read.
 qint64 rounded(double value)
@@ -238,7 +195,7 @@ QWidget* KeywordSuggestionBatchSheet::buildControls()
     m_targetPicker->setToolTip(tr("Only keywords at or above this target quality will be accepted"));
     for (const KeywordTarget target : kMinTargetChoices) {
         m_targetPicker->addItem(targetLabel(target), int(target));
-        m_targetPicker->setItemData(m_targetPicker->count() - 1, colors::color(targetColorRole(target)),
+        m_targetPicker->setItemData(m_targetPicker->count() - 1, colors::color(keywords::targetFace(target).color),
                                     Qt::ForegroundRole);
     }
     m_targetPicker->setCurrentIndex(m_targetPicker->findData(int(m_minTarget)));
@@ -881,7 +838,9 @@ void KeywordSuggestionBatchSheet::syncAcceptedRows(const QList<AutoAcceptedCandi
         QLabel* term = styledLabel(candidate.term, TextStyle::Body, ColorRole::Primary, holder);
         term->setObjectName(QStringLiteral("acceptedTerm"));
         line->addWidget(term, 1);
-        line->addWidget(new TargetChipLabel(candidate.target, holder));
+        auto* chip = new TargetChip(candidate.target, holder);
+        chip->setObjectName(QStringLiteral("targetChip"));
+        line->addWidget(chip);
         const auto number = [holder](const QString& shown, ColorRole role, int width, const QString& name) {
             QLabel* label = styledLabel(shown, TextStyle::Caption, role, holder);
             label->setFont(textstyle::monospaced(TextStyle::Caption));
