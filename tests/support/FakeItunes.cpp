@@ -71,6 +71,15 @@ void FakeItunes::setSearchResults(const QString& term, const QString& country, c
     m_searches.insert(key(term, country), results);
 }
 
+QJsonArray FakeItunes::titledResults(const QStringList& names)
+{
+    QJsonArray list;
+    qint64 id = 500;
+    for (const QString& name : names)
+        list.append(QJsonObject{{QStringLiteral("trackId"), ++id}, {QStringLiteral("trackName"), name}});
+    return list;
+}
+
 QString FakeItunes::artworkAddress(qint64 trackId, int side)
 {
     return QStringLiteral("http://127.0.0.1:9/artwork/%1/%2.png").arg(trackId).arg(side);

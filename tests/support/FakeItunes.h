@@ -53,6 +53,8 @@ public:
     // One search result with every member the estimates read: a title, a developer, both artworks, a genre,
     // 1,280 ratings averaging 4.5, a release date with fractional seconds and a short description.
     static QJsonObject searchResult(qint64 trackId, const QString& trackName);
+    // Search results of these titles only, in order (track ids from 501), as a title search reads them.
+    static QJsonArray titledResults(const QStringList& names);
     // The artwork address searchResult gives: on this machine, at a port where nothing listens, so a view that
     // loads it fails at once and no test ever reaches out of the machine.
     static QString artworkAddress(qint64 trackId, int side);

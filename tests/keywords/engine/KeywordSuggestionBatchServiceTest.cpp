@@ -23,11 +23,7 @@ QSet<QString> asSet(const QStringList& list)
 
 QJsonArray titles(const QStringList& names)
 {
-    QJsonArray list;
-    qint64 id = 500;
-    for (const QString& name : names)
-        list.append(QJsonObject{{"trackId", ++id}, {"trackName", name}});
-    return list;
+    return FakeItunes::titledResults(names);
 }
 
 class KeywordSuggestionBatchServiceTest : public testsupport::IsolatedTest {

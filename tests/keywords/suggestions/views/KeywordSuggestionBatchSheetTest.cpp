@@ -32,11 +32,7 @@ using Sheet = KeywordSuggestionBatchSheet;
 
 QJsonArray titles(const QStringList& names)
 {
-    QJsonArray list;
-    qint64 id = 500;
-    for (const QString& name : names)
-        list.append(QJsonObject{{"trackId", ++id}, {"trackName", name}});
-    return list;
+    return FakeItunes::titledResults(names);
 }
 
 class KeywordSuggestionBatchSheetTest : public testsupport::StoreTest {
