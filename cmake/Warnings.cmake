@@ -1,6 +1,14 @@
 # Warnings apply to our own targets only; Qt, QCoro and GoogleTest headers come in as system headers.
+include(CheckLinkerFlag)
+# About seventy test and benchmark programs each link the whole program's static libraries; the LLVM linker
+# does that several times faster than the default one, which matters most for the sanitizer build.
+check_linker_flag(CXX -fuse-ld=lld QUORVIX_HAVE_LLD)
+
 function(quorvix_target_defaults target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
+    if(QUORVIX_HAVE_LLD)
+        target_link_options(${target} PRIVATE -fuse-ld=lld)
+    endif()
     if(QUORVIX_SANITIZE)
         target_compile_options(${target} PUBLIC -fsanitize=address,undefined -fno-sanitize-recover=all
                                -fno-omit-frame-pointer)
