@@ -1,0 +1,1 @@
+// The compile unit that builds the tests' precompiled headers; the test programs reuse them.
