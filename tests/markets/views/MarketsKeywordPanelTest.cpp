@@ -125,7 +125,8 @@ TEST_F(MarketsKeywordPanelTest, TwentyChipsAtMostAndEveryButtonLeadsToResearch)
     EXPECT_TRUE(panel->findChild<QLabel*>(QStringLiteral("panelCount"))->isVisible());
     EXPECT_TRUE(panel->findChild<QPushButton*>(QStringLiteral("openInResearchButton"))->isVisible());
     QTest::mouseClick(panel->findChild<QToolButton*>(QStringLiteral("collapseButton")), Qt::LeftButton);
-    EXPECT_TRUE(panel->chips().first()->isVisible());
+    // A chip made again by a late refresh is shown on the next turn of the event loop.
+    EXPECT_TRUE(waitUntil([&] { return panel->chips().first()->isVisible(); }));
 }
 
 TEST_F(MarketsKeywordPanelTest, MarketsShowsThePanelUnderThePinnedLocale)
