@@ -16,6 +16,7 @@
 #include "platform/update/UpdaterController.h"
 #include "settings/views/CredentialsForm.h"
 #include "settings/views/SettingsView.h"
+#include "support/NetworkIdle.h"
 #include "support/FakeAppStoreConnect.h"
 #include "support/FakeGoogle.h"
 #include "support/FakeItunes.h"
@@ -60,7 +61,7 @@ protected:
     void TearDown() override
     {
         // A pull throws its edit away in the background; the program's requests end before the fakes go.
-        EXPECT_TRUE(waitUntil([] { return http::sharedNetwork()->findChildren<QNetworkReply*>().isEmpty(); }));
+        EXPECT_TRUE(waitUntil(testsupport::sharedNetworkIdle));
         app.reset();
         itunes.reset();
         google.reset();
@@ -168,7 +169,7 @@ TEST_F(FirstCredentialsFlowTest, OnboardingConnectsTheStoreAndTheTourComesUpOnce
     // of the shown app ends first.
     ASSERT_TRUE(waitUntil([&] {
         return (!root->workspaceFrame() || !root->workspaceFrame()->controller().isBusy())
-            && http::sharedNetwork()->findChildren<QNetworkReply*>().isEmpty();
+            && testsupport::sharedNetworkIdle();
     }));
     app.reset();
     app = std::make_unique<QuorvixApp>(makeModelContainer());

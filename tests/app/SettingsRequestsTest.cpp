@@ -10,6 +10,7 @@
 #include "platform/prefs/PrefKeys.h"
 #include "platform/update/UpdaterController.h"
 #include "settings/views/SettingsView.h"
+#include "support/NetworkIdle.h"
 #include "support/FakeGoogle.h"
 #include "support/TempHome.h"
 #include "support/Wait.h"
@@ -44,7 +45,7 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_TRUE(waitUntil([] { return http::sharedNetwork()->findChildren<QNetworkReply*>().isEmpty(); }));
+        EXPECT_TRUE(waitUntil(testsupport::sharedNetworkIdle));
         app.reset();
         google.reset();
         IsolatedTest::TearDown();

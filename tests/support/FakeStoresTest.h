@@ -2,6 +2,7 @@
 
 #include "clients/secrets/KeychainStore.h"
 #include "platform/http/SharedNetwork.h"
+#include "support/NetworkIdle.h"
 #include "support/FakeAppStoreConnect.h"
 #include "support/FakeGoogle.h"
 #include "support/FakeItunes.h"
@@ -50,7 +51,7 @@ protected:
 
     // No request of the program's shared network is still under way (a Google Play pull throws its edit
     // away in the background, after the pull has ended).
-    static bool sharedNetworkIdle() { return http::sharedNetwork()->findChildren<QNetworkReply*>().isEmpty(); }
+    static bool sharedNetworkIdle() { return testsupport::sharedNetworkIdle(); }
 
     // An App Store app with one version and one locale, as the pull finds it.
     QString seedAscApp(const QString& name, const QString& bundleId)

@@ -428,10 +428,7 @@ QWidget* AIKeywordDiscoverySheet::buildControls()
     first->addWidget(m_languagePicker);
     m_storefront = styledLabel(QString(), TextStyle::Caption, ColorRole::Secondary, controls);
     m_storefront->setObjectName(QStringLiteral("storefrontLabel"));
-    QFont mono = m_storefront->font();
-    mono.setStyleHint(QFont::Monospace);
-    mono.setFamily(QStringLiteral("monospace"));
-    m_storefront->setFont(mono);
+    m_storefront->setFont(textstyle::monospaced(m_storefront->font()));
     first->addWidget(m_storefront);
     m_modelPicker = new ModelPicker(m_model, tr("Model"), OpenRouterModelStore::shared(), controls);
     m_modelPicker->setObjectName(QStringLiteral("discoveryModelPicker"));

@@ -5,6 +5,7 @@
 #include "keywords/workspace/KeywordsView.h"
 #include "nav/AppNavigationModel.h"
 #include "platform/http/SharedNetwork.h"
+#include "support/NetworkIdle.h"
 #include "support/FakeItunes.h"
 #include "support/Wait.h"
 
@@ -36,8 +37,7 @@ protected:
     {
         view.reset();
         // The top apps' icons of a scan load over the shared network; none is left half-way.
-        EXPECT_TRUE(testsupport::waitUntil(
-            [] { return http::sharedNetwork()->findChildren<QNetworkReply*>().isEmpty(); }));
+        EXPECT_TRUE(testsupport::waitUntil(testsupport::sharedNetworkIdle));
         qunsetenv("QUORVIX_ITUNES_ORIGIN");
         StoreTest::TearDown();
     }

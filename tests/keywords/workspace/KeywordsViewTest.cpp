@@ -14,6 +14,7 @@
 #include "platform/http/SharedNetwork.h"
 #include "platform/prefs/PrefKeys.h"
 #include "platform/system/Paths.h"
+#include "support/NetworkIdle.h"
 #include "support/FakeItunes.h"
 #include "support/Shot.h"
 #include "support/Wait.h"
@@ -56,7 +57,7 @@ protected:
     {
         view.reset();
         // The top apps' icons of a scan load over the shared network; none is left half-way.
-        EXPECT_TRUE(waitUntil([] { return http::sharedNetwork()->findChildren<QNetworkReply*>().isEmpty(); }));
+        EXPECT_TRUE(waitUntil(testsupport::sharedNetworkIdle));
         qunsetenv("QUORVIX_ITUNES_ORIGIN");
         StoreTest::TearDown();
     }

@@ -8,6 +8,7 @@
 #include "model/records/KeywordMetrics.h"
 #include "model/records/KeywordRank.h"
 #include "platform/http/RemoteImages.h"
+#include "platform/system/Desktop.h"
 #include "platform/text/Text.h"
 #include "ui/chart/LineChartView.h"
 #include "ui/theme/ColorRole.h"
@@ -50,13 +51,6 @@ QList<KeywordRank*> scanList(const Keyword& keyword)
     return scans;
 }
 
-QFont monospaced(QFont font)
-{
-    font.setFamily(QStringLiteral("monospace"));
-    font.setStyleHint(QFont::Monospace);
-    return font;
-}
-
 // The 32-point icon of a top app, loaded once per address; the faint square while it loads or without one.
 class AppIconSquare : public QWidget {
 public:
@@ -64,7 +58,7 @@ public:
     {
         setFixedSize(32, 32);
         const QUrl url(address.value_or(QString()));
-        if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
+        if (!desktop::isWebAddress(url))
             return;
         const QPointer<AppIconSquare> self(this);
         m_image = RemoteImages::shared().request(url, this, [self](const QImage& image) {
@@ -145,7 +139,7 @@ public:
             return;
         const QLocale locale = QLocale::system();
         const QDateTime at = scan->scannedAt().toLocalTime();
-        const QFont caption = monospaced(textstyle::font(TextStyle::Caption, option.font));
+        const QFont caption = textstyle::monospaced(TextStyle::Caption, option.font);
         const QRect row = option.rect.adjusted(0, 0, -8, -1);
         painter->save();
         painter->setFont(caption);
@@ -156,7 +150,7 @@ public:
         painter->drawText(row.adjusted(QFontMetrics(caption).horizontalAdvance(date) + 10, 0, 0, 0),
                           Qt::AlignLeft | Qt::AlignVCenter, locale.toString(at.time(), QLocale::ShortFormat));
         if (const std::optional<qint64> position = scan->position()) {
-            painter->setFont(monospaced(option.font));
+            painter->setFont(textstyle::monospaced(option.font));
             painter->setPen(colors::color(keywords::rankColor(*position), option.palette));
             painter->drawText(row, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("#%1").arg(*position));
         } else {
@@ -316,7 +310,7 @@ QWidget* KeywordInspectorSheet::buildHeader()
     facts->setSpacing(6);
     facts->addWidget(styledLabel(tr("Storefront"), TextStyle::Caption, ColorRole::Secondary, header));
     m_country = styledLabel(QString(), TextStyle::Caption, ColorRole::Primary, header);
-    m_country->setFont(monospaced(m_country->font()));
+    m_country->setFont(textstyle::monospaced(m_country->font()));
     m_country->setObjectName(QStringLiteral("inspectorCountry"));
     facts->addWidget(m_country);
     facts->addWidget(styledLabel(QStringLiteral("·"), TextStyle::Caption, ColorRole::Secondary, header));

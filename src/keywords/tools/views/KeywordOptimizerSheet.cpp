@@ -45,12 +45,8 @@ QWidget* pill(const QString& symbol, const QString& text, ColorRole role, QWidge
         chip::addSymbol(box, symbol, role, TextStyle::Caption);
     QLabel* label = chip::addText(box, text, monospaced ? ColorRole::Primary : role, TextStyle::Caption,
                                   monospaced ? QFont::Normal : QFont::Bold);
-    if (monospaced) {
-        QFont mono = label->font();
-        mono.setFamily(QStringLiteral("monospace"));
-        mono.setStyleHint(QFont::Monospace);
-        label->setFont(mono);
-    }
+    if (monospaced)
+        label->setFont(textstyle::monospaced(label->font()));
     box->setToolTip(toolTip);
     return box;
 }
@@ -58,10 +54,7 @@ QWidget* pill(const QString& symbol, const QString& text, ColorRole role, QWidge
 QLabel* monoLabel(const QString& text, ColorRole role, QWidget* parent)
 {
     QLabel* label = styledLabel(text, TextStyle::Caption, role, parent);
-    QFont mono = label->font();
-    mono.setFamily(QStringLiteral("monospace"));
-    mono.setStyleHint(QFont::Monospace);
-    label->setFont(mono);
+    label->setFont(textstyle::monospaced(label->font()));
     return label;
 }
 
