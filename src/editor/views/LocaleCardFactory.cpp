@@ -1,5 +1,6 @@
 #include "editor/views/LocaleCardFactory.h"
 
+#include "ai/features/GenerateListingSheet.h"
 #include "editor/views/ListingEditorController.h"
 #include "editor/views/LocaleSection.h"
 #include "keywords/tools/views/KeywordOptimizerSheet.h"
@@ -24,7 +25,14 @@ void wire(LocaleSection* card, Localization& localization, ListingEditorControll
     ListingEditorController* c = &controller;
     QObject::connect(card, &LocaleSection::toggleRequested, c, [c, loc] { c->toggleExpansion(loc->locale()); });
     QObject::connect(card, &LocaleSection::revertRequested, c, [c, loc] { c->revertLocalization(loc); });
-    QObject::connect(card, &LocaleSection::generateDraftRequested, c, [c, loc] { c->openGenerateDraft(loc); });
+    QObject::connect(card, &LocaleSection::generateDraftRequested, c, [card, c, loc] {
+        c->openGenerateDraft(loc);
+        if (!c->hasAppBrief() || c->generateSheetLocale() != loc)
+            return;  // the brief comes first
+        auto* sheet = new GenerateListingSheet(c->app(), loc->locale(), *c->app().context(), card->window());
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->open();
+    });
     QObject::connect(card, &LocaleSection::syncFromPrimaryRequested, c, [c, loc] { c->syncFromPrimary(loc); });
     QObject::connect(card, &LocaleSection::fillMissingRequested, c, [c, loc] { c->fillMissing(loc); });
     QObject::connect(card, &LocaleSection::propagateRequested, c,
@@ -34,12 +42,9 @@ void wire(LocaleSection* card, Localization& localization, ListingEditorControll
         sheet->setAttribute(Qt::WA_DeleteOnClose);
         sheet->open();
     });
-    // Removing a locale and drafting a whole listing come with their own sheets; until then their buttons wait,
-    // disabled. Without a brief, Generate stays: it asks for the brief first.
+    // Removing a locale comes with its own sheet; until then its button waits, disabled.
     card->setRemoveEnabled(false);
-    const auto follow = [card, c] { card->setGenerateEnabled(!c->hasAppBrief()); };
-    QObject::connect(c, &ListingEditorController::appBriefChanged, card, follow);
-    follow();
+    card->setGenerateEnabled(true);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "editor/views/LocaleFieldEditors.h"
 
+#include "ai/features/AISuggestButton.h"
 #include "editor/CharacterBudget.h"
 #include "editor/LocaleSectionModel.h"
 #include "editor/TextBinding.h"
@@ -146,14 +147,8 @@ QWidget* LocaleFieldEditors::fieldControls(AIField field)
         connect(optimize, &QToolButton::clicked, this, &LocaleFieldEditors::optimizerRequested);
         row->addWidget(optimize);
     }
-    auto* suggest = new QToolButton(controls);
-    suggest->setObjectName(name + QStringLiteral("SuggestButton"));
-    suggest->setIcon(symbols::icon(QStringLiteral("sparkles"), ColorRole::Purple));
-    suggest->setAutoRaise(true);
-    suggest->setToolTip(tr("Suggest AI variants of this field to choose from."));
-    suggest->setAccessibleName(tr("Suggest AI variants"));
-    suggest->setEnabled(false);  // until the AI suggestion button exists
-    row->addWidget(suggest);
+    row->addWidget(new AISuggestButton(field, m_model.app(), m_model.localization(), *m_model.app().context(),
+                                       controls));
 
     auto* spinner = new BusySpinner(controls);
     spinner->setObjectName(name + QStringLiteral("TranslateSpinner"));

@@ -20,8 +20,7 @@ class DirtyDot;
 // primary of an app with other locales "Translate to every locale"), then the block of the three web
 // addresses with the buttons that copy them between locales. Nothing here saves.
 //
-// The AI suggestion buttons and "Auto-optimize" are present and disabled until those tools exist; their
-// tooltips say what they will do.
+// Each App Store text's "Suggest" button asks the model for variants of that field (AISuggestButton).
 class LocaleFieldEditors : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY(LocaleFieldEditors)

@@ -1,3 +1,4 @@
+#include "ai/features/GenerateListingSheet.h"
 #include "editor/EditorFixture.h"
 #include "editor/views/AddLocaleRow.h"
 #include "editor/views/EditorEmptyState.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -254,7 +256,7 @@ TEST_F(ListingEditorViewTest, ASingleLocaleEditorShowsItsCardOrSaysTheLocaleIsMi
     EXPECT_TRUE(child<QWidget>("localeNotFound"));
 }
 
-TEST_F(ListingEditorViewTest, GenerateAsksForABriefFirstAndTheLaterSheetsWaitDisabled)
+TEST_F(ListingEditorViewTest, GenerateAsksForABriefFirstThenOpensTheGenerateListingSheetOnItsLocale)
 {
     AppRecord* app = makeApp(QStringLiteral("en-US"), {"en-US", "de-DE"});
     show(app, {.pinnedLocale = QStringLiteral("de-DE")});
@@ -272,8 +274,17 @@ TEST_F(ListingEditorViewTest, GenerateAsksForABriefFirstAndTheLaterSheetsWaitDis
     EXPECT_EQ(nav.requestBriefEdit(), 1);
     EXPECT_FALSE(view->controller().briefRequiredLocale());
 
+    EXPECT_FALSE(view->window()->findChild<GenerateListingSheet*>());
+
     app->setAppBrief(QStringLiteral("Offline trail maps"));
-    EXPECT_TRUE(waitUntil([&] { return !generate->isEnabled(); })) << "the generate-listing sheet comes later";
+    QTest::mouseClick(generate, Qt::LeftButton);
+    auto* sheet = view->window()->findChild<GenerateListingSheet*>();
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->selectedLocale(), QStringLiteral("de-DE"));
+    const QPointer<GenerateListingSheet> closing(sheet);
+    sheet->reject();
+    EXPECT_TRUE(waitUntil([&] { return closing.isNull(); }));
 }
 
 // A card of a fixed height: 40 px closed, its own height open, laid out at exactly that.

@@ -1,3 +1,4 @@
+#include "ai/features/AISuggestButton.h"
 #include "editor/EditorFixture.h"
 #include "editor/LocaleSectionModel.h"
 #include "editor/views/BaselineHint.h"
@@ -285,11 +286,22 @@ TEST_F(LocaleSectionTest, AppStoreCardEditsSixTextsAndThreeAddresses)
     QSignalSpy optimizerAsked(&card, &LocaleSection::optimizerRequested);
     optimize->click();
     EXPECT_EQ(optimizerAsked.size(), 1);
-    // The seams: present, disabled, saying what they will do.
     EXPECT_EQ(card.findChildren<QToolButton*>(QStringLiteral("autoOptimizeButton")).size(), 1);
-    auto* suggest = child<QToolButton>(card, "subtitleSuggestButton");
-    EXPECT_FALSE(suggest->isEnabled());
-    EXPECT_FALSE(suggest->toolTip().isEmpty());
+    // Every App Store text has its own Suggest button, for its own field of this locale.
+    for (const AIField field : aifield::allCases()) {
+        const QString name = aifield::rawValue(field) + QStringLiteral("SuggestButton");
+        auto* suggest = card.findChild<AISuggestButton*>(name);
+        ASSERT_TRUE(suggest) << name.toStdString();
+        EXPECT_EQ(suggest->field(), field);
+        EXPECT_EQ(suggest->text(), QStringLiteral("Suggest"));
+        EXPECT_TRUE(suggest->isEnabled());
+    }
+    auto* suggest = card.findChild<AISuggestButton*>(QStringLiteral("subtitleSuggestButton"));
+    QTest::mouseClick(suggest, Qt::LeftButton);
+    ASSERT_TRUE(suggest->isOpen());
+    EXPECT_EQ(suggest->popover()->findChild<QLabel*>(QStringLiteral("suggestTitle"))->text(),
+              QStringLiteral("AI suggestions — subtitle"));
+    suggest->setOpen(false);
 
     // The primary of an app with other locales translates into them; one translation disables every button.
     QSignalSpy propagate(&card, &LocaleSection::propagateRequested);

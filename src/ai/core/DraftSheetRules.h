@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class AppRecord;
+class Localization;
+
+// What the generate-listing sheet decides from the records and its own fields, without a widget.
+namespace draftsheet {
+
+// The locale a new sheet drafts: `initial` when the app has it, else the primary locale when the app has it,
+// else the app's first locale; empty for an app without locales.
+QString seedLocale(const AppRecord& app, const std::optional<QString>& initial);
+// The app's locale codes for the picker: the primary first, the rest by English display name.
+QStringList pickerOrder(const AppRecord& app);
+// The model a run uses: the sheet's own field without spaces and tabs at its ends when that leaves anything,
+// else the default.
+QString effectiveModel(const QString& model, const QString& defaultModel);
+// The sheet's own field names a model (spaces and tabs aside) other than the default, exactly compared.
+bool isModelOverridden(const QString& model, const QString& defaultModel);
+// Any of the six App Store texts holds a character (a single space counts).
+bool hasAnyContent(const Localization& localization);
+// The activity line of an applied draft: "AI-generated listing applied to German (Germany) (2 fields)", with
+// " · model: <id>" after it when the run used a model other than the default.
+QString appliedSummary(const QString& localeCode, int fieldCount, const std::optional<QString>& overriddenModel);
+
+} // namespace draftsheet

@@ -1,0 +1,43 @@
+#include "ai/core/DraftSheetRules.h"
+
+#include "support/QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The sheet's own model field against the default "openai/gpt-5": spaces and tabs at the ends are no choice,
+// a line break is part of what was typed, and naming the default is no override.
+TEST(DraftSheetRulesTest, TheModelFieldOverridesOnlyWithAnotherId)
+{
+    const QString fallback = QStringLiteral("openai/gpt-5");
+    struct Case {
+        const char* typed;
+        const char* used;
+        bool overridden;
+    };
+    const Case cases[] = {
+        {"", "openai/gpt-5", false},
+        {" \t ", "openai/gpt-5", false},
+        {"openai/gpt-5", "openai/gpt-5", false},
+        {"\topenai/gpt-5 ", "openai/gpt-5", false},
+        {" mistral/large ", "mistral/large", true},
+        {"OpenAI/GPT-5", "OpenAI/GPT-5", true},
+        {"\n", "\n", true},
+    };
+    for (const Case& c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        EXPECT_EQ(draftsheet::effectiveModel(typed, fallback), QString::fromUtf8(c.used)) << c.typed;
+        EXPECT_EQ(draftsheet::isModelOverridden(typed, fallback), c.overridden) << c.typed;
+    }
+}
+
+TEST(DraftSheetRulesTest, TheSummaryCountsTheFieldsAndNamesOnlyAnOverride)
+{
+    EXPECT_EQ(draftsheet::appliedSummary(QStringLiteral("ja"), 1, std::nullopt),
+              QStringLiteral("AI-generated listing applied to Japanese (1 field)"));
+    EXPECT_EQ(draftsheet::appliedSummary(QStringLiteral("xx-unknown"), 6, QStringLiteral("m/x")),
+              QStringLiteral("AI-generated listing applied to xx-unknown (6 fields) · model: m/x"));
+}
+
+} // namespace
