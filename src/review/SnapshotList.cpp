@@ -23,7 +23,7 @@ SnapshotList::SnapshotList(ModelContext& context, const QString& appAscId, QObje
                                   return static_cast<const MetadataSnapshot&>(a).createdAt()
                                          > static_cast<const MetadataSnapshot&>(b).createdAt();
                               },
-                              fieldsOf<MetadataSnapshot>({"name", "createdAt"})},
+                              fieldsOf<MetadataSnapshot>({"name", "createdAt", "payloadJSON"})},
                       parent)
 {
 }
@@ -46,7 +46,7 @@ int SnapshotList::localeCount(const MetadataSnapshot& snapshot) const
 
 bool SnapshotList::rowNeedsUpdate(Record& record, FieldSet)
 {
-    // A payload written again (never by the program itself) is counted afresh.
+    // A payload written again (the program itself never does) is counted afresh.
     m_counts.remove(&record);
     return true;
 }

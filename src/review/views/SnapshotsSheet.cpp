@@ -63,7 +63,7 @@ SnapshotsSheet::SnapshotsSheet(AppRecord& app, ModelContext& context, Options op
     , m_empty(new EmptyStatePanel(QStringLiteral("archivebox"), tr("No snapshots yet"),
                                   tr("Saved snapshots show up here. Use them as an undo buffer before risky edits.")))
     , m_rows(new RowWidgetList([this](const QModelIndex& index, QWidget* p) { return makeRow(snapshotOf(index), p); },
-                               [](QWidget*, const QModelIndex&) {}))
+                               [this](QWidget* row, const QModelIndex& index) { showRow(row, snapshotOf(index)); }))
     , m_footerCount(styledLabel(QString(), TextStyle::Caption, ColorRole::Secondary, this))
 {
     setObjectName(QStringLiteral("snapshotsSheet"));
@@ -351,11 +351,10 @@ QWidget* SnapshotsSheet::makeRow(MetadataSnapshot* snapshot, QWidget* parent)
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     // The name is the user's own text, shown as typed.
-    auto* name = styledLabel(snapshot->name(), TextStyle::Body, ColorRole::Primary, row, QFont::DemiBold);
+    auto* name = styledLabel(QString(), TextStyle::Body, ColorRole::Primary, row, QFont::DemiBold);
     name->setObjectName(QStringLiteral("nameLabel"));
     texts->addWidget(name);
-    auto* detail = styledLabel(snapshottext::rowLine(snapshot->createdAt(), m_list->localeCount(*snapshot)),
-                               TextStyle::Caption, ColorRole::Secondary, row);
+    auto* detail = styledLabel(QString(), TextStyle::Caption, ColorRole::Secondary, row);
     detail->setObjectName(QStringLiteral("detailLabel"));
     texts->addWidget(detail);
     line->addLayout(texts);
@@ -370,10 +369,19 @@ QWidget* SnapshotsSheet::makeRow(MetadataSnapshot* snapshot, QWidget* parent)
     remove->setFlat(true);
     remove->setAutoDefault(false);
     remove->setToolTip(tr("Delete this snapshot"));
-    remove->setAccessibleName(tr("Delete snapshot %1").arg(snapshot->name()));
     connect(remove, &QPushButton::clicked, this, [this, snapshot] { confirmDelete(snapshot); });
     line->addWidget(remove);
     outer->addLayout(line);
     outer->addWidget(horizontalDivider(row));
+    showRow(row, snapshot);
     return row;
+}
+
+void SnapshotsSheet::showRow(QWidget* row, MetadataSnapshot* snapshot)
+{
+    row->findChild<QLabel*>(QStringLiteral("nameLabel"))->setText(snapshot->name());
+    row->findChild<QLabel*>(QStringLiteral("detailLabel"))
+        ->setText(snapshottext::rowLine(snapshot->createdAt(), m_list->localeCount(*snapshot)));
+    row->findChild<QPushButton*>(QStringLiteral("deleteButton"))
+        ->setAccessibleName(tr("Delete snapshot %1").arg(snapshot->name()));
 }
