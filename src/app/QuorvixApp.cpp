@@ -15,6 +15,8 @@
 #include "platform/system/TerminationSignals.h"
 #include "platform/update/UpdaterController.h"
 #include "review/views/PrePushReviewStep.h"
+#include "review/views/QuickUrlsStep.h"
+#include "review/views/SnapshotsStep.h"
 #include "workspace/views/WorkspaceRegistry.h"
 
 #include <QApplication>
@@ -60,6 +62,8 @@ QuorvixApp::QuorvixApp(std::unique_ptr<ModelContainer> container)
     Notifications::center().observe(notify::openSettings, this, [this](const QVariant&) { openSettings(); });
     marketsworkspace::add(WorkspaceRegistry::shared());
     keywordsworkspace::add(WorkspaceRegistry::shared());
+    quickurlsstep::add(WorkspaceRegistry::shared());
+    snapshotsstep::add(WorkspaceRegistry::shared());
     m_autosave = new Autosave(modelContext(), Autosave::kQuietPeriod, Autosave::kLongestDelay, this);
     connect(m_autosave, &Autosave::failureChanged, this, &QuorvixApp::showSaveFailure);
     connect(qApp, &QCoreApplication::aboutToQuit, m_autosave, &Autosave::saveNow);

@@ -35,8 +35,8 @@ constexpr Offer kOffers[] = {
     {PaletteRow::lint, false},              // the workspace frame and the consistency lint sheet
     {PaletteRow::competitors, false},       // the workspace frame and the competitors sheet
     {PaletteRow::compareLocales, false},    // the workspace frame and the locale comparison sheet
-    {PaletteRow::snapshots, false},         // the workspace frame and the snapshots sheet
-    {PaletteRow::quickURLs, false},         // the workspace frame and the bulk URL sheet
+    {PaletteRow::snapshots, true},
+    {PaletteRow::quickURLs, true},
     {PaletteRow::activityLog, false},       // the workspace frame and the activity log sheet
     {PaletteRow::countryScan, false},       // the tracked-keywords screen and the country scan sheet
     {PaletteRow::keywordDensity, true},

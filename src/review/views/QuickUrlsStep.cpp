@@ -1,0 +1,15 @@
+#include "review/views/QuickUrlsStep.h"
+
+#include "review/views/BulkURLsSheet.h"
+#include "workspace/views/WorkspaceRegistry.h"
+
+namespace quickurlsstep {
+
+void add(WorkspaceRegistry& registry)
+{
+    registry.addSheet(FrameSheet::bulkURLs, [](const WorkspaceContext& w, QWidget* parent) {
+        return new BulkURLsSheet(w.app, w.context, w.nav, parent);
+    });
+}
+
+} // namespace quickurlsstep

@@ -1,0 +1,215 @@
+#include "review/views/BulkURLsSheet.h"
+
+#include "nav/AppNavigationModel.h"
+#include "review/ReviewToolsFixture.h"
+#include "support/Shot.h"
+#include "support/Wait.h"
+#include "ui/widgets/EmptyStatePanel.h"
+#include "ui/widgets/SymbolTextLabel.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::waitUntil;
+
+const QString kPrivacy = QStringLiteral("https://example.com/privacy");
+const QString kMarketing = QStringLiteral("https://example.com");
+const QString kSupport = QStringLiteral("https://example.com/support");
+
+class BulkURLsSheetTest : public reviewtools::ReviewToolsTest {
+protected:
+    void SetUp() override
+    {
+        ReviewToolsTest::SetUp();
+        app = addApp(QStringLiteral("100"));
+        en = addLocale(app, QStringLiteral("en-US"));
+        de = addLocale(app, QStringLiteral("de-DE"));
+        fr = addLocale(app, QStringLiteral("fr-FR"));
+        en->setPrivacyPolicyUrl(kPrivacy);
+        en->setSupportUrl(kSupport);
+        de->setSupportUrl(kSupport);
+        ctx().save();
+        window.resize(900, 700);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    void open(AppRecord* which = nullptr)
+    {
+        sheet = new BulkURLsSheet(which ? *which : *app, ctx(), nav, &window);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->open();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.data()));
+    }
+
+    QWidget* card(const char* key) const
+    {
+        return sheet->findChild<QWidget*>(QString::fromLatin1(key) + QStringLiteral("Card"));
+    }
+    QLineEdit* field(const char* key) const { return card(key)->findChild<QLineEdit*>(QStringLiteral("urlField")); }
+    QPushButton* apply(const char* key) const
+    {
+        return card(key)->findChild<QPushButton*>(QStringLiteral("applyButton"));
+    }
+    QString status(const char* key) const
+    {
+        return card(key)->findChild<QLabel*>(QStringLiteral("statusLabel"))->text();
+    }
+    SymbolTextLabel* warning(const char* key) const
+    {
+        return card(key)->findChild<SymbolTextLabel*>(QStringLiteral("warningLabel"));
+    }
+    QString current(const char* key) const
+    {
+        return card(key)->findChild<QLabel*>(QStringLiteral("currentLabel"))->text();
+    }
+    QPushButton* applyAll() const { return sheet->findChild<QPushButton*>(QStringLiteral("applyAllButton")); }
+    void retype(const char* key, const QString& text)
+    {
+        QLineEdit* edit = field(key);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+    }
+    QStringList resultLines() const
+    {
+        QStringList lines;
+        for (const SymbolTextLabel* line : sheet->findChildren<SymbolTextLabel*>(QStringLiteral("resultLine")))
+            lines << line->text();
+        return lines;
+    }
+
+    QWidget window;
+    AppNavigationModel nav;
+    AppRecord* app = nullptr;
+    Localization* en = nullptr;
+    Localization* de = nullptr;
+    Localization* fr = nullptr;
+    QPointer<BulkURLsSheet> sheet;
+};
+
+TEST_F(BulkURLsSheetTest, OpensWithThePrimaryLocalesAddressesAndHowUniformEachFieldIs)
+{
+    open();
+    EXPECT_EQ(field("privacyPolicyUrl")->text(), kPrivacy);
+    EXPECT_EQ(field("marketingUrl")->text(), QString());
+    EXPECT_EQ(field("supportUrl")->text(), kSupport);
+    EXPECT_EQ(status("privacyPolicyUrl"), QStringLiteral("Set on 1 of 3 — apply to fill the rest"));
+    EXPECT_EQ(status("marketingUrl"), QStringLiteral("Not set anywhere"));
+    EXPECT_EQ(status("supportUrl"), QStringLiteral("Set on 2 of 3 — apply to fill the rest"));
+    EXPECT_EQ(current("privacyPolicyUrl"), QStringLiteral("Current (primary en-US): ") + kPrivacy);
+    EXPECT_EQ(current("marketingUrl"), QStringLiteral("Current (primary en-US): —"));
+    EXPECT_FALSE(apply("marketingUrl")->isEnabled());
+    EXPECT_TRUE(apply("supportUrl")->isEnabled());
+    EXPECT_TRUE(applyAll()->isEnabled());
+    EXPECT_EQ(applyAll()->toolTip(), QStringLiteral("Apply each non-empty URL above to every locale in one pass."));
+    EXPECT_FALSE(warning("privacyPolicyUrl")->isVisible());
+}
+
+TEST_F(BulkURLsSheetTest, AnAddressWithoutASchemeWarnsAndBlocksApplyAllButNotItsOwnApply)
+{
+    open();
+    retype("marketingUrl", QStringLiteral("example.com"));
+    EXPECT_TRUE(warning("marketingUrl")->isVisible());
+    EXPECT_EQ(warning("marketingUrl")->text(),
+              QStringLiteral("Must start with https:// — App Store Connect rejects URLs without a scheme."));
+    EXPECT_FALSE(applyAll()->isEnabled());
+    EXPECT_EQ(applyAll()->toolTip(), QStringLiteral("Fix the format warning before applying all three."));
+    ASSERT_TRUE(apply("marketingUrl")->isEnabled());
+
+    QTest::mouseClick(apply("marketingUrl"), Qt::LeftButton);
+    EXPECT_EQ(resultLines(), QStringList{QStringLiteral("Marketing URL → 3 locales.")});
+    EXPECT_EQ(fr->marketingUrl(), QStringLiteral("example.com"));
+    EXPECT_TRUE(waitUntil([&] { return status("marketingUrl") == QStringLiteral("Same on every locale"); }));
+
+    for (const char* key : {"privacyPolicyUrl", "marketingUrl", "supportUrl"})
+        retype(key, QStringLiteral(" "));
+    EXPECT_FALSE(applyAll()->isEnabled());
+    EXPECT_EQ(applyAll()->toolTip(), QStringLiteral("Type at least one URL above to enable this."));
+    EXPECT_FALSE(apply("supportUrl")->isEnabled());
+}
+
+TEST_F(BulkURLsSheetTest, ApplyAllThreeFilesOneLinePerFieldInOrderAndAFieldAppliedAgainMovesToTheEnd)
+{
+    open();
+    retype("marketingUrl", kMarketing);
+    QTest::mouseClick(applyAll(), Qt::LeftButton);
+    EXPECT_EQ(resultLines(), (QStringList{QStringLiteral("Privacy Policy URL → 2 locales."),
+                                          QStringLiteral("Marketing URL → 3 locales."),
+                                          QStringLiteral("Support URL → 1 locale.")}));
+    for (Localization* loc : {en, de, fr}) {
+        EXPECT_EQ(loc->privacyPolicyUrl(), kPrivacy);
+        EXPECT_EQ(loc->marketingUrl(), kMarketing);
+        EXPECT_EQ(loc->supportUrl(), kSupport);
+    }
+    EXPECT_FALSE(ctx().hasChanges());
+    EXPECT_TRUE(waitUntil([&] { return status("supportUrl") == QStringLiteral("Same on every locale"); }));
+    testsupport::shoot(sheet, QStringLiteral("quick-urls.png"));
+
+    QTest::mouseClick(apply("privacyPolicyUrl"), Qt::LeftButton);
+    EXPECT_EQ(resultLines(), (QStringList{QStringLiteral("Marketing URL → 3 locales."),
+                                          QStringLiteral("Support URL → 1 locale."),
+                                          QStringLiteral("Privacy Policy URL: already uniform — nothing to change.")}));
+}
+
+TEST_F(BulkURLsSheetTest, AFailedSaveShowsTheStoresTextInRedAndTheNextFieldIsStillApplied)
+{
+    open();
+    refuseSaves(QStringLiteral("Localization"), QStringLiteral("UPDATE"));
+    QTest::mouseClick(apply("privacyPolicyUrl"), Qt::LeftButton);
+    const QList<SymbolTextLabel*> lines = sheet->findChildren<SymbolTextLabel*>(QStringLiteral("resultLine"));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0]->text().startsWith(QStringLiteral("Privacy Policy URL: couldn't save — ")))
+        << lines[0]->text().toStdString();
+    EXPECT_TRUE(lines[0]->text().contains(QStringLiteral("disk is full")));
+    EXPECT_EQ(lines[0]->symbol(), QStringLiteral("xmark.octagon.fill"));
+    EXPECT_EQ(lines[0]->role(), ColorRole::Red);
+    EXPECT_EQ(field("privacyPolicyUrl")->text(), kPrivacy);
+    allowSaves();
+
+    QTest::mouseClick(apply("supportUrl"), Qt::LeftButton);
+    EXPECT_EQ(resultLines().last(), QStringLiteral("Support URL → 1 locale."));
+    EXPECT_FALSE(ctx().hasChanges());  // the earlier writes went out with this save
+    EXPECT_EQ(fr->privacyPolicyUrl(), kPrivacy);
+}
+
+TEST_F(BulkURLsSheetTest, AnAppWithoutLocalesOffersTheStoreRefreshAndClosesLeavingItPending)
+{
+    for (Storefront store : {Storefront::appStore, Storefront::playStore}) {
+        nav.setPendingIntent(std::nullopt);
+        AppRecord* bare = addApp(store == Storefront::playStore ? QStringLiteral("play") : QStringLiteral("bare"), store);
+        open(bare);
+        auto* empty = sheet->findChild<EmptyStatePanel*>(QStringLiteral("noLocalesPanel"));
+        ASSERT_TRUE(empty);
+        EXPECT_EQ(empty->title(), QStringLiteral("No locales synced"));
+        EXPECT_TRUE(empty->description().startsWith(
+            store == Storefront::playStore ? QStringLiteral("Pull this app's localizations from Google Play so")
+                                           : QStringLiteral("Pull this app's localizations from App Store Connect so")));
+        EXPECT_FALSE(applyAll()->isEnabled());
+        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("refreshFromStoreButton")), Qt::LeftButton);
+        ASSERT_TRUE(nav.pendingIntent());
+        EXPECT_EQ(nav.pendingIntent()->kind(), AppIntent::Kind::syncFromASC);
+        EXPECT_TRUE(waitUntil([&] { return !sheet; }));
+    }
+}
+
+TEST_F(BulkURLsSheetTest, LocalesArrivingWhileOpenReplaceTheEmptyStateWithoutAPrefill)
+{
+    AppRecord* bare = addApp(QStringLiteral("bare"));
+    open(bare);
+    Localization* loc = addLocale(bare, QStringLiteral("en-US"));
+    loc->setSupportUrl(kSupport);
+    ASSERT_TRUE(waitUntil([&] { return card("supportUrl") != nullptr; }));
+    EXPECT_EQ(field("supportUrl")->text(), QString());
+    EXPECT_TRUE(waitUntil([&] { return status("supportUrl") == QStringLiteral("Same on every locale"); }));
+}
+
+} // namespace

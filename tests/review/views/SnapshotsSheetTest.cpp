@@ -1,0 +1,363 @@
+#include "review/views/SnapshotsSheet.h"
+
+#include "nav/AppNavigationModel.h"
+#include "review/views/BulkURLsSheet.h"
+#include "review/views/QuickUrlsStep.h"
+#include "review/views/SnapshotsStep.h"
+#include "workspace/views/AppStorePageController.h"
+#include "workspace/views/WorkspaceRegistry.h"
+
+#include "model/records/MetadataSnapshot.h"
+#include "review/ReviewToolsFixture.h"
+#include "review/SnapshotManager.h"
+#include "support/Shot.h"
+#include "support/Wait.h"
+#include "ui/widgets/RowWidgetList.h"
+#include "ui/widgets/SymbolTextLabel.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::waitUntil;
+
+QDateTime at(int hour, int minute = 0)
+{
+    return QDateTime(QDate(2025, 3, 4), QTime(hour, minute), Qt::UTC);
+}
+
+class SnapshotsSheetTest : public reviewtools::ReviewToolsTest {
+protected:
+    void SetUp() override
+    {
+        ReviewToolsTest::SetUp();
+        app = addApp(QStringLiteral("100"));
+        en = addLocale(app, QStringLiteral("en-US"));
+        de = addLocale(app, QStringLiteral("de-DE"));
+        ctx().save();
+        window.resize(900, 700);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    SnapshotsSheet* open(bool withReview = true)
+    {
+        SnapshotsSheet::Options options;
+        if (withReview)
+            options.onReviewInMarkets = [this] { ++reviewed; };
+        // The banner timers are kept here and fired by the test, in the order a clock would fire them.
+        options.schedule = [this](std::chrono::milliseconds delay, std::function<void()> task) {
+            delays.append(delay);
+            timers.append(std::move(task));
+        };
+        options.now = [this] { return now; };
+        sheet = new SnapshotsSheet(*app, ctx(), std::move(options), &window);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->open();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet.data()));
+        return sheet;
+    }
+
+    template <typename T>
+    T* find(const char* name) const
+    {
+        return sheet->findChild<T*>(QLatin1String(name));
+    }
+    QString footer() const { return find<QLabel>("countLabel")->text(); }
+    bool reviewShown() const { return find<QPushButton>("reviewInMarketsButton")->isVisible(); }
+
+    void saveAs(const QString& name)
+    {
+        QLineEdit* field = find<QLineEdit>("nameField");
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, name);
+        QTest::mouseClick(find<QPushButton>("saveButton"), Qt::LeftButton);
+    }
+
+    // The names of the listed rows, top to bottom.
+    QStringList rowNames() const
+    {
+        auto* list = find<RowWidgetList>("snapshotList");
+        QStringList names;
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            QWidget* widget = list->rowWidget(row);
+            names << (widget ? widget->findChild<QLabel*>(QStringLiteral("nameLabel"))->text() : QStringLiteral("?"));
+        }
+        return names;
+    }
+
+    // Clicks a row's button, then the confirmation's button.
+    void confirmOnRow(int row, const char* rowButton, const char* confirmButton, QString* message = nullptr)
+    {
+        auto* list = find<RowWidgetList>("snapshotList");
+        ASSERT_TRUE(waitUntil([&] { return list->rowWidget(row) != nullptr; }));
+        QTest::mouseClick(list->rowWidget(row)->findChild<QPushButton*>(QLatin1String(rowButton)), Qt::LeftButton);
+        QMessageBox* box = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            box = sheet->findChild<QMessageBox*>();
+            return box && box->isVisible();
+        }));
+        if (message)
+            *message = box->text();
+        QTest::mouseClick(box->findChild<QPushButton*>(QLatin1String(confirmButton)), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !sheet->findChild<QMessageBox*>(); }));
+    }
+
+    QWidget window;
+    AppRecord* app = nullptr;
+    Localization* en = nullptr;
+    Localization* de = nullptr;
+    QPointer<SnapshotsSheet> sheet;
+    QDateTime now = at(9, 7);
+    int reviewed = 0;
+    QList<std::chrono::milliseconds> delays;
+    QList<std::function<void()>> timers;
+};
+
+TEST_F(SnapshotsSheetTest, ASavedSnapshotIsListedFirstUnderItsTrimmedNameAndItsBannerClearsAfterFourSeconds)
+{
+    AppRecord* other = addApp(QStringLiteral("200"));
+    SnapshotManager::capture(*other, QStringLiteral("another app's"), ctx(), at(8));
+    SnapshotManager::capture(*app, QStringLiteral("Earlier"), ctx(), at(8));
+    open();
+    EXPECT_EQ(footer(), QStringLiteral("1 snapshot"));
+    EXPECT_FALSE(find<QWidget>("banner")->isVisible());
+
+    saveAs(QStringLiteral("  Before launch\t"));
+    EXPECT_EQ(sheet->bannerText(), QStringLiteral("Snapshot 'Before launch' saved."));
+    EXPECT_FALSE(sheet->bannerIsError());
+    EXPECT_TRUE(find<QWidget>("banner")->isVisible());
+    EXPECT_FALSE(reviewShown());
+    EXPECT_TRUE(find<QLineEdit>("nameField")->text().isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return footer() == QStringLiteral("2 snapshots"); }));
+    EXPECT_TRUE(waitUntil([&] { return rowNames() == QStringList{"Before launch", "Earlier"}; })) << rowNames().join(u',').toStdString();
+    EXPECT_FALSE(ctx().hasChanges());
+
+    ASSERT_EQ(timers.size(), 1);
+    EXPECT_EQ(delays.first(), std::chrono::seconds(4));
+    timers.takeFirst()();
+    EXPECT_TRUE(sheet->bannerText().isEmpty());
+    EXPECT_FALSE(find<QWidget>("banner")->isVisible());
+}
+
+TEST_F(SnapshotsSheetTest, ReturnInTheNameFieldSavesUnderTheDefaultNameAndKeepsTheSheetOpen)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    now = at(12);  // the same day in every time zone the test may run in
+    open();
+    QLineEdit* field = find<QLineEdit>("nameField");
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("   "));
+    QTest::keyClick(field, Qt::Key_Return);
+    QLocale::setDefault(QLocale::c());
+
+    EXPECT_TRUE(sheet && sheet->isVisible());
+    const MetadataSnapshot* saved = ctx().fetchFirst<MetadataSnapshot>();
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->name().startsWith(QStringLiteral("Snapshot \u00B7 Mar 4, 2025 \u00B7 "))) << saved->name().toStdString();
+    EXPECT_EQ(sheet->bannerText(), QStringLiteral("Snapshot '%1' saved.").arg(saved->name()));
+    EXPECT_EQ(saved->createdAt(), now);
+}
+
+TEST_F(SnapshotsSheetTest, AnAppWithoutLocalesCannotSaveByButtonButReturnStillSavesAnEmptySnapshot)
+{
+    AppRecord* bare = addApp(QStringLiteral("300"));
+    app = bare;
+    open();
+    auto* save = find<QPushButton>("saveButton");
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_EQ(save->toolTip(), QStringLiteral("Pull this app's localizations from ASC before saving a snapshot."));
+    EXPECT_TRUE(find<QWidget>("noSnapshotsPanel")->isVisible());
+    EXPECT_EQ(footer(), QStringLiteral("0 snapshots"));
+
+    QLineEdit* field = find<QLineEdit>("nameField");
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("Nothing yet"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return footer() == QStringLiteral("1 snapshot"); }));
+    auto* list = find<RowWidgetList>("snapshotList");
+    ASSERT_TRUE(waitUntil([&] { return list->isVisible() && list->rowWidget(0); }));
+    EXPECT_TRUE(list->rowWidget(0)->findChild<QLabel*>(QStringLiteral("detailLabel"))->text().endsWith(
+        QStringLiteral(" \u00B7 0 locales")));
+
+    addLocale(bare, QStringLiteral("en-US"));
+    EXPECT_TRUE(waitUntil([&] { return save->isEnabled(); }));
+    EXPECT_EQ(save->toolTip(), QStringLiteral("Capture every locale's metadata as it stands right now. Restorable later."));
+}
+
+TEST_F(SnapshotsSheetTest, ARestoreThatChangedALocaleKeepsItsBannerAndOffersMarkets)
+{
+    SnapshotManager::capture(*app, QStringLiteral("Launch copy"), ctx(), at(8));
+    de->setKeywords(QStringLiteral("karten"));
+    ctx().save();
+    open();
+
+    QString message;
+    confirmOnRow(0, "restoreButton", "confirmRestoreButton", &message);
+    EXPECT_EQ(message, QStringLiteral("Writes 2 locale(s) from 'Launch copy' back into your editable state. Nothing is "
+                                      "sent to App Store Connect until you Push."));
+    EXPECT_EQ(sheet->bannerText(), QStringLiteral("Restored 'Launch copy' into 1 locale. Nothing is on the store yet — "
+                                                  "review and push to ship."));
+    EXPECT_EQ(de->keywords(), QStringLiteral("maps,de-DE"));
+    EXPECT_EQ(de->updatedAt(), now);
+    EXPECT_FALSE(ctx().hasChanges());
+    EXPECT_TRUE(timers.isEmpty());  // it stays
+    auto* review = find<QPushButton>("reviewInMarketsButton");
+    ASSERT_TRUE(reviewShown());
+    EXPECT_EQ(review->toolTip(), QStringLiteral("Switch to the Markets workspace to inspect the restored fields and push "
+                                                "when ready (%1).")
+                                     .arg(QKeySequence(Qt::CTRL | Qt::Key_2).toString(QKeySequence::NativeText)));
+    testsupport::shoot(sheet, QStringLiteral("snapshots-restore-banner.png"));
+
+    QTest::mouseClick(review, Qt::LeftButton);
+    EXPECT_EQ(reviewed, 1);
+    EXPECT_TRUE(waitUntil([&] { return !sheet; }));
+}
+
+TEST_F(SnapshotsSheetTest, ARestoreOfTwoLocalesSaysSoAndAThenSaveReplacesItsBanner)
+{
+    SnapshotManager::capture(*app, QStringLiteral("Launch copy"), ctx(), at(8));
+    en->setTitle(QStringLiteral("Atlas Pro"));
+    de->setTitle(QStringLiteral("Atlas Profi"));
+    ctx().save();
+    open(false);
+
+    confirmOnRow(0, "restoreButton", "confirmRestoreButton");
+    EXPECT_EQ(sheet->bannerText(), QStringLiteral("Restored 'Launch copy' into 2 locales. Nothing is on the store yet — "
+                                                  "review and push to ship."));
+    EXPECT_FALSE(reviewShown());  // the opener passed no way to Markets
+
+    saveAs(QStringLiteral("After"));
+    EXPECT_EQ(sheet->bannerText(), QStringLiteral("Snapshot 'After' saved."));
+    ASSERT_EQ(timers.size(), 1);
+    timers.takeFirst()();
+    EXPECT_TRUE(sheet->bannerText().isEmpty());
+}
+
+TEST_F(SnapshotsSheetTest, ARestoreThatChangesNothingClearsItselfAndTwoSavesKeepTheNewerBanner)
+{
+    SnapshotManager::capture(*app, QStringLiteral("Same"), ctx(), at(8));
+    open();
+    confirmOnRow(0, "restoreButton", "confirmRestoreButton");
+    EXPECT_EQ(sheet->bannerText(), QStringLiteral("Nothing to restore — everything already matches 'Same'."));
+    EXPECT_FALSE(reviewShown());
+    ASSERT_EQ(timers.size(), 1);
+    timers.takeFirst()();
+    EXPECT_TRUE(sheet->bannerText().isEmpty());
+
+    // Two saves two seconds apart: the first one's timer fires first and finds a newer banner.
+    saveAs(QStringLiteral("First"));
+    now = now.addSecs(2);
+    saveAs(QStringLiteral("Second"));
+    ASSERT_EQ(timers.size(), 2);
+    timers.takeFirst()();
+    EXPECT_EQ(sheet->bannerText(), QStringLiteral("Snapshot 'Second' saved."));
+    timers.takeFirst()();
+    EXPECT_TRUE(sheet->bannerText().isEmpty());
+}
+
+TEST_F(SnapshotsSheetTest, DeletingTheLastSnapshotShowsTheEmptyState)
+{
+    SnapshotManager::capture(*app, QStringLiteral("Only"), ctx(), at(8));
+    open();
+    QString message;
+    confirmOnRow(0, "deleteButton", "confirmDeleteButton", &message);
+    EXPECT_EQ(message, QStringLiteral("Removes 'Only' from your local snapshot history. This can't be undone — but your "
+                                      "live metadata is untouched."));
+    EXPECT_TRUE(waitUntil([&] { return find<QWidget>("noSnapshotsPanel")->isVisible(); }));
+    EXPECT_EQ(footer(), QStringLiteral("0 snapshots"));
+    EXPECT_EQ(storedRows(QStringLiteral("MetadataSnapshot")), 0);
+    EXPECT_EQ(en->title(), QStringLiteral("Atlas en-US"));
+}
+
+TEST_F(SnapshotsSheetTest, CancellingAConfirmationChangesNothing)
+{
+    SnapshotManager::capture(*app, QStringLiteral("Keep"), ctx(), at(8));
+    de->setKeywords(QStringLiteral("karten"));
+    ctx().save();
+    open();
+    confirmOnRow(0, "restoreButton", "cancelButton");
+    confirmOnRow(0, "deleteButton", "cancelButton");
+    EXPECT_EQ(de->keywords(), QStringLiteral("karten"));
+    EXPECT_EQ(storedRows(QStringLiteral("MetadataSnapshot")), 1);
+    EXPECT_TRUE(sheet->bannerText().isEmpty());
+}
+
+// The store refusing a save is reported in the banner with its own text, and the banner stays; the change is
+// still pending and the next save that succeeds writes it.
+TEST_F(SnapshotsSheetTest, AFailedSaveIsReportedInTheErrorBannerNotAsSaved)
+{
+    open();
+    refuseSaves(QStringLiteral("MetadataSnapshot"), QStringLiteral("INSERT"));
+    saveAs(QStringLiteral("Risky"));
+    EXPECT_TRUE(sheet->bannerIsError());
+    EXPECT_TRUE(sheet->bannerText().startsWith(QStringLiteral("Couldn't save snapshot 'Risky': ")))
+        << sheet->bannerText().toStdString();
+    EXPECT_TRUE(sheet->bannerText().contains(QStringLiteral("disk is full")));
+    auto* label = find<SymbolTextLabel>("bannerText");
+    EXPECT_EQ(label->symbol(), QStringLiteral("xmark.octagon.fill"));
+    EXPECT_EQ(label->role(), ColorRole::Red);
+    EXPECT_TRUE(timers.isEmpty());
+    EXPECT_TRUE(ctx().hasChanges());
+    allowSaves();
+
+    now = now.addSecs(60);
+    saveAs(QStringLiteral("Safe"));
+    EXPECT_EQ(sheet->bannerText(), QStringLiteral("Snapshot 'Safe' saved."));
+    EXPECT_EQ(find<SymbolTextLabel>("bannerText")->role(), ColorRole::Green);
+    EXPECT_EQ(storedRows(QStringLiteral("MetadataSnapshot")), 2);
+
+    de->setKeywords(QStringLiteral("karten"));
+    ctx().save();
+    refuseSaves(QStringLiteral("Localization"), QStringLiteral("UPDATE"));
+    confirmOnRow(0, "restoreButton", "confirmRestoreButton");
+    EXPECT_TRUE(sheet->bannerIsError());
+    EXPECT_TRUE(sheet->bannerText().startsWith(QStringLiteral("Couldn't save the restore of 'Safe': ")));
+    EXPECT_EQ(de->keywords(), QStringLiteral("maps,de-DE"));  // in the editor, waiting for the next save
+    EXPECT_TRUE(reviewShown());
+    allowSaves();
+
+    refuseSaves(QStringLiteral("MetadataSnapshot"), QStringLiteral("DELETE"));
+    confirmOnRow(0, "deleteButton", "confirmDeleteButton");
+    EXPECT_TRUE(sheet->bannerText().startsWith(QStringLiteral("Couldn't delete snapshot 'Safe': ")));
+    EXPECT_FALSE(reviewShown());
+}
+
+TEST_F(SnapshotsSheetTest, TheFrameOffersBothSheetsAndReviewInMarketsSwitchesToMarkets)
+{
+    WorkspaceRegistry registry;
+    EXPECT_FALSE(registry.offers(AppIntent::Kind::openSnapshots));
+    snapshotsstep::add(registry);
+    quickurlsstep::add(registry);
+    EXPECT_TRUE(registry.offers(AppIntent::Kind::openSnapshots));
+    EXPECT_TRUE(registry.offers(AppIntent::Kind::openBulkURLs));
+
+    AppNavigationModel nav;
+    AppStorePageController frame(ctx(), nav);
+    const WorkspaceContext workspace{*app, ctx(), nav, frame};
+    std::unique_ptr<QDialog> quick(registry.buildSheet(FrameSheet::bulkURLs, workspace, &window));
+    EXPECT_TRUE(qobject_cast<BulkURLsSheet*>(quick.get()));
+
+    SnapshotManager::capture(*app, QStringLiteral("Launch copy"), ctx(), at(8));
+    de->setTitle(QStringLiteral("Atlas Profi"));
+    ctx().save();
+    sheet = qobject_cast<SnapshotsSheet*>(registry.buildSheet(FrameSheet::snapshots, workspace, &window));
+    ASSERT_TRUE(sheet);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+    confirmOnRow(0, "restoreButton", "confirmRestoreButton");
+    ASSERT_TRUE(reviewShown());
+    QTest::mouseClick(find<QPushButton>("reviewInMarketsButton"), Qt::LeftButton);
+    EXPECT_EQ(nav.activeView(), AppView::markets);
+    EXPECT_TRUE(waitUntil([&] { return !sheet; }));
+}
+
+} // namespace
