@@ -359,12 +359,14 @@ QWidget* LocaleSheet::buildPicking()
     switchFont.setBold(true);
     m_autoTranslate->setFont(switchFont);
     m_autoTranslate->setChecked(true);
-    auto* switchColumn = new QVBoxLayout;
+    m_switchBox = new QWidget(controls);
+    auto* switchColumn = new QVBoxLayout(m_switchBox);
+    switchColumn->setContentsMargins(0, 0, 0, 0);
     switchColumn->setSpacing(0);
     switchColumn->addWidget(m_autoTranslate);
     if (appStore)
         switchColumn->addWidget(label(tr("Uses your keyword research + current metadata as source"),
-                                      TextStyle::Caption2, ColorRole::Secondary, controls));
+                                      TextStyle::Caption2, ColorRole::Secondary, m_switchBox));
     connect(m_autoTranslate, &QCheckBox::toggled, this, [this](bool on) {
         m_state.autoTranslate = on;
         render();
@@ -384,16 +386,18 @@ QWidget* LocaleSheet::buildPicking()
     });
     m_selectedCount = label(QString(), TextStyle::Caption, ColorRole::Secondary, controls);
     m_selectedCount->setObjectName(QStringLiteral("selectedCountLabel"));
-    auto* options = new QHBoxLayout;
-    options->setSpacing(10);
-    options->addLayout(switchColumn);
-    options->addWidget(m_sourcePicker);
-    options->addWidget(m_modelPicker);
-    options->addStretch(1);
-    options->addWidget(m_selectedCount);
+    auto* options = new QVBoxLayout;
+    options->setSpacing(8);
+    m_optionsTop = new QHBoxLayout;
+    m_optionsTop->setSpacing(10);
+    m_optionsBottom = new QHBoxLayout;
+    m_optionsBottom->setSpacing(10);
+    options->addLayout(m_optionsTop);
+    options->addLayout(m_optionsBottom);
+    layOutOptions(true);
     // Google Play shows its selection buttons under the options, the App Store above them.
-    column->addLayout(appStore ? selectRow : options);
-    column->addLayout(appStore ? options : selectRow);
+    column->addLayout(appStore ? static_cast<QLayout*>(selectRow) : options);
+    column->addLayout(appStore ? static_cast<QLayout*>(options) : selectRow);
 
     m_list = new QWidget(page);
     m_listLayout = new QVBoxLayout(m_list);
@@ -501,6 +505,41 @@ QWidget* LocaleSheet::buildFooter()
     layout->addWidget(m_messageRow);
     layout->addLayout(row);
     return footer;
+}
+
+void LocaleSheet::layOutOptions(bool oneRow)
+{
+    for (QHBoxLayout* row : {m_optionsTop, m_optionsBottom}) {
+        while (QLayoutItem* item = row->takeAt(0))
+            delete item;  // the item only: its widget stays and is placed again below
+    }
+    m_optionsOneRow = oneRow;
+    if (oneRow) {
+        for (QWidget* w : {m_switchBox, static_cast<QWidget*>(m_sourcePicker), static_cast<QWidget*>(m_modelPicker)})
+            m_optionsTop->addWidget(w);
+        m_optionsTop->addStretch(1);
+        m_optionsTop->addWidget(m_selectedCount);
+        return;
+    }
+    m_optionsTop->addWidget(m_switchBox);
+    m_optionsTop->addStretch(1);
+    m_optionsTop->addWidget(m_selectedCount);
+    m_optionsBottom->addWidget(m_sourcePicker);
+    m_optionsBottom->addWidget(m_modelPicker);
+    m_optionsBottom->addStretch(1);
+}
+
+void LocaleSheet::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (!m_switchBox)
+        return;
+    // The options share one row while the sheet is wide enough for all of them, else they take two.
+    const int needed = m_switchBox->sizeHint().width() + m_sourcePicker->sizeHint().width()
+        + m_modelPicker->sizeHint().width() + m_selectedCount->sizeHint().width() + 4 * 10 + 2 * 16;
+    const bool oneRow = width() >= needed;
+    if (oneRow != m_optionsOneRow)
+        layOutOptions(oneRow);
 }
 
 void LocaleSheet::showEvent(QShowEvent* event)

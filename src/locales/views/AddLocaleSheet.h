@@ -17,6 +17,7 @@ class ModelContext;
 class ModelPicker;
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -50,6 +51,7 @@ public:
 protected:
     LocaleSheet(addlocale::Store store, AppRecord& app, ModelContext& context, QWidget* parent);
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* buildHeader();
@@ -64,6 +66,7 @@ private:
     void renderReviewing();
     void renderStatus();
     void fillSourcePicker();
+    void layOutOptions(bool oneRow);
     void goBack();
     void discard();
     QString effectiveModel() const;
@@ -96,6 +99,10 @@ private:
     QScrollArea* m_packScroll = nullptr;
     QPushButton* m_selectShown = nullptr;
     QPushButton* m_selectNone = nullptr;
+    QWidget* m_switchBox = nullptr;
+    QHBoxLayout* m_optionsTop = nullptr;
+    QHBoxLayout* m_optionsBottom = nullptr;
+    bool m_optionsOneRow = true;
     QCheckBox* m_autoTranslate = nullptr;
     QComboBox* m_sourcePicker = nullptr;
     ModelPicker* m_modelPicker = nullptr;

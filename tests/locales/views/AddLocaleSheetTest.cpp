@@ -202,6 +202,18 @@ TEST_F(AddLocaleSheetTest, PickingFindsByNativeNameAndPacksCountOnlyWhatIsLeft)
     QTest::mouseClick(named<QAbstractButton>("localeTile", QStringLiteral("fr-CA")), Qt::LeftButton);
     EXPECT_EQ(child<QLabel>("titleLabel")->text(), "Add locales");
     EXPECT_EQ(child<QLabel>("selectedCountLabel")->text(), "2 selected");
+
+    // Too narrow for one row of options, the source and model pickers move under the switch.
+    const auto sameRow = [&] {
+        QWidget* source = child<QWidget>("sourcePicker");
+        QWidget* toggle = child<QWidget>("autoTranslateSwitch");
+        return source->mapTo(sheet, QPoint()).y() < toggle->mapTo(sheet, QPoint(0, toggle->height())).y();
+    };
+    EXPECT_TRUE(sameRow());
+    sheet->resize(540, 420);
+    ASSERT_TRUE(waitUntil([&] { return !sameRow(); }));
+    sheet->resize(760, 640);
+    ASSERT_TRUE(waitUntil(sameRow));
 }
 
 TEST_F(AddLocaleSheetTest, PreparingFiveCountsOneToFiveAndOpensTheFailedCards)
@@ -266,6 +278,24 @@ TEST_F(AddLocaleSheetTest, WithoutAutoTranslateTheLocalesAreCreatedAtOnce)
         EXPECT_TRUE(loc->subtitle().isEmpty());
         EXPECT_FALSE(loc->isDirty());
     }
+}
+
+TEST_F(AddLocaleSheetTest, ClosingTheSheetLetsTheCreationFinish)
+{
+    AppRecord* app = addAppStoreApp();
+    open<AddLocaleSheet>(app);
+    QTest::mouseClick(child<QAbstractButton>("autoTranslateSwitch"), Qt::LeftButton);
+    pick({"ja"});
+    asc.server().setLatency(std::chrono::milliseconds(30));
+    click("primaryButton");
+    click("cancelButton");
+    EXPECT_TRUE(closed);
+    delete sheet.data();
+    ASSERT_TRUE(waitUntil([&] {
+        const Localization* ja = app->localization(QStringLiteral("ja"));
+        return ja && ja->ascVersionLocalizationId().has_value();
+    }));
+    EXPECT_EQ(eventLines(QStringLiteral("localeCreate")).size(), 1);
 }
 
 TEST_F(AddLocaleSheetTest, APartlyFailedCreateReturnsWithThatCardAndTheCreatedCodesAreNotSentAgain)
