@@ -51,7 +51,7 @@ protected:
     void TearDown() override
     {
         delete sheet.data();
-        EXPECT_TRUE(testsupport::sharedNetworkIdle());
+        EXPECT_TRUE(waitUntil(testsupport::sharedNetworkIdle));
         LocaleCreationTest::TearDown();
     }
 
