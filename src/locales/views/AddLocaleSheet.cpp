@@ -678,9 +678,11 @@ void LocaleSheet::renderList(const QList<LocaleCatalog::Entry>& shown, const QLi
     for (const LocaleCatalog::Entry& entry : shown)
         codes.append(entry.code);
     // Built again only when what is listed changes, so a click keeps the list where it was scrolled to.
-    if (!m_listBuilt || codes != m_listedCodes || (codes.isEmpty() && available.isEmpty())) {
+    // An empty list is built again when the search changes: its message quotes the search as typed.
+    if (!m_listBuilt || codes != m_listedCodes || (codes.isEmpty() && m_state.query != m_listedQuery)) {
         m_listBuilt = true;
         m_listedCodes = codes;
+        m_listedQuery = m_state.query;
         clearLayout(m_listLayout);
         const QList<LocaleCatalog::Section> sections = m_profile.groupedList
             ? LocaleCatalog::grouped(shown)

@@ -110,6 +110,7 @@ private:
     QWidget* m_list = nullptr;
     QVBoxLayout* m_listLayout = nullptr;
     QStringList m_listedCodes;
+    QString m_listedQuery;
     bool m_listBuilt = false;
     // Reviewing.
     QPushButton* m_back = nullptr;

@@ -1,5 +1,6 @@
 #include "locales/views/AddLocaleSheet.h"
 
+#include "keywords/engine/LocaleCatalog.h"
 #include "locales/LocaleCreationFixture.h"
 #include "nav/holders/PublishedHolder.h"
 #include "support/FakeGoogle.h"
@@ -195,6 +196,8 @@ TEST_F(AddLocaleSheetTest, PickingFindsByNativeNameAndPacksCountOnlyWhatIsLeft)
     auto* none = child<QLabel>("noMatchLabel");
     ASSERT_TRUE(none);
     EXPECT_EQ(none->text(), "No locales match 'European'.");
+    QTest::keyClick(child<QLineEdit>("searchField"), Qt::Key_Space);
+    EXPECT_EQ(child<QLabel>("noMatchLabel")->text(), "No locales match 'European '.");
     EXPECT_FALSE(child<QPushButton>("selectShownButton")->isEnabled());
     click("clearSearchButton");
     EXPECT_EQ(child<QPushButton>("selectShownButton")->text(), "Select all");
@@ -214,6 +217,29 @@ TEST_F(AddLocaleSheetTest, PickingFindsByNativeNameAndPacksCountOnlyWhatIsLeft)
     ASSERT_TRUE(waitUntil([&] { return !sameRow(); }));
     sheet->resize(760, 640);
     ASSERT_TRUE(waitUntil(sameRow));
+}
+
+TEST_F(AddLocaleSheetTest, AnAppWithEveryLocaleShowsAllAdded)
+{
+    AppRecord* app = addAppStoreApp();
+    for (const LocaleCatalog::Entry& entry : LocaleCatalog::appStoreEntries()) {
+        if (!app->localization(entry.code))
+            insertLocale(app, entry.code, QStringLiteral("Atlas"));
+    }
+    ctx().save();
+    open<AddLocaleSheet>(app);
+    ASSERT_TRUE(waitUntil([&] {
+        QWidget* allAdded = child<QWidget>("allAddedState");
+        return allAdded && allAdded->isVisible();
+    }));
+    EXPECT_TRUE(sheet->findChildren<QWidget*>(QStringLiteral("sectionHeading")).isEmpty());
+    EXPECT_FALSE(child<QPushButton>("selectShownButton")->isEnabled());
+    for (QPushButton* pack : sheet->findChildren<QPushButton*>(QStringLiteral("packButton"))) {
+        EXPECT_FALSE(pack->isEnabled());
+        EXPECT_TRUE(pack->text().endsWith(QLatin1String("\nall added"))) << pack->text().toStdString();
+    }
+    EXPECT_EQ(child<QWidget>("alreadyAddedChip")->findChild<QLabel*>()->text(),
+              QStringLiteral("%1 already added").arg(LocaleCatalog::appStoreEntries().size()));
 }
 
 TEST_F(AddLocaleSheetTest, PreparingFiveCountsOneToFiveAndOpensTheFailedCards)
