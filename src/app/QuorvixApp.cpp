@@ -5,6 +5,7 @@
 #include "app/SettingsWindow.h"
 #include "app/menus/UpdateNotice.h"
 #include "keywords/workspace/KeywordsWorkspace.h"
+#include "locales/views/AddLocaleSheets.h"
 #include "markets/views/MarketsWorkspace.h"
 #include "model/ModelContainer.h"
 #include "model/StoreError.h"
@@ -64,6 +65,7 @@ QuorvixApp::QuorvixApp(std::unique_ptr<ModelContainer> container)
     keywordsworkspace::add(WorkspaceRegistry::shared());
     quickurlsstep::add(WorkspaceRegistry::shared());
     snapshotsstep::add(WorkspaceRegistry::shared());
+    addlocalesheets::add(WorkspaceRegistry::shared());
     m_autosave = new Autosave(modelContext(), Autosave::kQuietPeriod, Autosave::kLongestDelay, this);
     connect(m_autosave, &Autosave::failureChanged, this, &QuorvixApp::showSaveFailure);
     connect(qApp, &QCoreApplication::aboutToQuit, m_autosave, &Autosave::saveNow);

@@ -27,7 +27,7 @@ constexpr Offer kOffers[] = {
     {PaletteRow::openReleases, true},
     {PaletteRow::openPreviews, true},
     {PaletteRow::openRevenue, true},
-    {PaletteRow::addLocale, false},         // the workspace frame and its add-locale sheet
+    {PaletteRow::addLocale, true},
     {PaletteRow::push, true},
     {PaletteRow::scanAllKeywords, true},
     {PaletteRow::bulkLocalize, true},

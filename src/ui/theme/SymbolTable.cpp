@@ -154,6 +154,7 @@ constexpr Entry kEntries[] = {
     {u"scissors", 0xe14e},  // content_cut
     {u"shippingbox", 0xe1a1},  // inventory_2
     {u"slider.horizontal.3", 0xe429},  // tune
+    {u"snowflake", 0xeb3b},  // ac_unit
     {u"sparkles", 0xe65f},  // auto_awesome
     {u"square.and.arrow.down", 0xe2c4},  // file_download
     {u"square.and.arrow.down.on.square", 0xe171},  // save_alt
@@ -168,6 +169,7 @@ constexpr Entry kEntries[] = {
     {u"stop.circle", 0xef71},  // stop_circle
     {u"stop.circle.fill", 0xef71},  // stop_circle
     {u"sun.max", 0xe518},  // light_mode
+    {u"sunrise", 0xe1c6},  // wb_twilight
     {u"tablecells", 0xe265},  // table_chart
     {u"tag", 0xf05b},  // sell
     {u"target", 0xe8e1},  // track_changes

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "locales/AddLocaleState.h"
+
+#include <QDialog>
+#include <QList>
+#include <QMessageBox>
+#include <QPointer>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+class AppRecord;
+class LocaleCreationDriver;
+class ModelContext;
+class ModelPicker;
+class QCheckBox;
+class QComboBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
+class SymbolTextLabel;
+class SyncHolder;
+
+// The sheet that adds locales to one app, in two steps: picking codes (by search, market pack or one by one)
+// with the translation options, then reviewing the drafts the creation service prepared before they are
+// created. Both stores use this one sheet; `addlocale::Profile` holds what differs, and the subclasses below
+// only choose it. Window-modal; open it with open().
+//
+// The sheet reads the creation service's phase when its holder announces a change, never step by step: a run
+// that went on meanwhile (the App Store's creation of empty locales right after their drafts) is seen only as
+// where it has got to. Closing the sheet stops nothing: the service finishes, writes the store and logs; the
+// sheet's own tasks hold it by QPointer. While a run is under way the review's cards can be neither edited nor
+// dropped, since the run has taken the drafts as they were and its answer replaces them.
+class LocaleSheet : public QDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY(LocaleSheet)
+public:
+    ~LocaleSheet() override;
+
+    const addlocale::State& state() const { return m_state; }
+    const addlocale::Profile& profile() const { return m_profile; }
+    // The confirmation "Discard your edits?" while it is shown.
+    QMessageBox* discardConfirmation() const { return m_confirmation; }
+
+protected:
+    LocaleSheet(addlocale::Store store, AppRecord& app, ModelContext& context, QWidget* parent);
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* buildHeader();
+    QWidget* buildPicking();
+    QWidget* buildReviewing();
+    QWidget* buildFooter();
+    void setUp();
+    void onHolderChanged();
+    void render();
+    void renderPicking();
+    void renderList(const QList<LocaleCatalog::Entry>& shown, const QList<LocaleCatalog::Entry>& available);
+    void renderReviewing();
+    void renderStatus();
+    void fillSourcePicker();
+    void layOutOptions(bool oneRow);
+    void goBack();
+    void discard();
+    QString effectiveModel() const;
+    QStringList existing() const;
+    bool busy() const;
+
+    QCoro::Task<> runPrimaryAction();
+    QCoro::Task<> retryFailed();
+    QCoro::Task<> syncNow();
+    QCoro::Task<> started(QCoro::Task<> run);
+
+    addlocale::Profile m_profile;
+    AppRecord& m_app;
+    ModelContext& m_context;
+    std::unique_ptr<LocaleCreationDriver> m_driver;
+    SyncHolder* m_syncHolder = nullptr;  // App Store only
+    addlocale::State m_state;
+    bool m_setUp = false;
+
+    QLabel* m_title = nullptr;
+    QLabel* m_stepChip = nullptr;
+    QLabel* m_subtitle = nullptr;
+    QWidget* m_alreadyAdded = nullptr;
+    QLabel* m_alreadyAddedText = nullptr;
+    QStackedWidget* m_steps = nullptr;
+    // Picking.
+    QLineEdit* m_search = nullptr;
+    QPushButton* m_clearSearch = nullptr;
+    QList<QPushButton*> m_packButtons;
+    QScrollArea* m_packScroll = nullptr;
+    QPushButton* m_selectShown = nullptr;
+    QPushButton* m_selectNone = nullptr;
+    QWidget* m_switchBox = nullptr;
+    QHBoxLayout* m_optionsTop = nullptr;
+    QHBoxLayout* m_optionsBottom = nullptr;
+    bool m_optionsOneRow = true;
+    QCheckBox* m_autoTranslate = nullptr;
+    QComboBox* m_sourcePicker = nullptr;
+    ModelPicker* m_modelPicker = nullptr;
+    QLabel* m_selectedCount = nullptr;
+    QWidget* m_list = nullptr;
+    QVBoxLayout* m_listLayout = nullptr;
+    QStringList m_listedCodes;
+    QString m_listedQuery;
+    bool m_listBuilt = false;
+    // Reviewing.
+    QPushButton* m_back = nullptr;
+    QPushButton* m_retry = nullptr;
+    QLabel* m_ready = nullptr;
+    QWidget* m_cards = nullptr;
+    QVBoxLayout* m_cardsLayout = nullptr;
+    QString m_cardsShape;  // what the cards were last built from; typing alone never rebuilds them
+    int m_reviewGeneration = 0;
+    // Footer.
+    QWidget* m_progressRow = nullptr;
+    QLabel* m_progressText = nullptr;
+    QWidget* m_messageRow = nullptr;
+    SymbolTextLabel* m_message = nullptr;
+    QPushButton* m_syncNow = nullptr;
+    QLabel* m_summary = nullptr;
+    QPushButton* m_primary = nullptr;
+    QPointer<QMessageBox> m_confirmation;
+};
+
+// The App Store's add-locale sheet.
+class AddLocaleSheet : public LocaleSheet {
+    Q_OBJECT
+    Q_DISABLE_COPY(AddLocaleSheet)
+public:
+    AddLocaleSheet(AppRecord& app, ModelContext& context, QWidget* parent = nullptr);
+};
+
+// The Google Play twin: the Google Play catalogue and listing texts, all listings created in one edit.
+class AddPlayLocaleSheet : public LocaleSheet {
+    Q_OBJECT
+    Q_DISABLE_COPY(AddPlayLocaleSheet)
+public:
+    AddPlayLocaleSheet(AppRecord& app, ModelContext& context, QWidget* parent = nullptr);
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "locales/AddLocaleState.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+class AppRecord;
+class ModelContext;
+class PublishedHolderBase;
+class QObject;
+
+// The add-locale sheet's way to one store's creation service: its holder, and the service's operations and
+// phase with the drafts in the sheet's store-neutral form. The holder belongs to `parent` (the sheet); a
+// running operation keeps its service alive, so it goes on and writes the store when the sheet has closed.
+class LocaleCreationDriver {
+public:
+    virtual ~LocaleCreationDriver() = default;
+
+    // The App Store's (LocaleCreationService) or Google Play's (PlayLocaleCreationService).
+    static std::unique_ptr<LocaleCreationDriver> make(addlocale::Store store, QObject* parent);
+
+    // Announces each change of the service's phase, and the service's arrival.
+    virtual PublishedHolderBase* holder() const = 0;
+    virtual bool hasService() const = 0;
+    virtual void ensureService(ModelContext& context) = 0;
+    // Kind::none without a service.
+    virtual addlocale::Phase phase() const = 0;
+
+    // Each does nothing without a service.
+    virtual QCoro::Task<> translate(QStringList targets, AppRecord* app, std::optional<QString> source,
+                                    QString model) = 0;
+    virtual QCoro::Task<> retranslate(QStringList targets, addlocale::Drafts drafts, addlocale::Errors errors,
+                                      AppRecord* app, QString source, QString model) = 0;
+    virtual QCoro::Task<> create(addlocale::Drafts drafts, AppRecord* app) = 0;
+};

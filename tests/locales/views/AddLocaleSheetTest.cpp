@@ -1,0 +1,497 @@
+#include "locales/views/AddLocaleSheet.h"
+
+#include "keywords/engine/LocaleCatalog.h"
+#include "locales/LocaleCreationFixture.h"
+#include "nav/holders/PublishedHolder.h"
+#include "support/FakeGoogle.h"
+#include "support/FakeItunes.h"
+#include "support/NetworkIdle.h"
+#include "support/QStringPrinter.h"
+#include "support/Shot.h"
+#include "support/Wait.h"
+#include "ui/widgets/SymbolTextLabel.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using namespace localestest;
+using addlocale::Step;
+using fake::FakeAppStoreConnect;
+using fake::FakeGoogle;
+using testsupport::waitUntil;
+
+const QString kPackage = QStringLiteral("com.example.atlas");
+
+QString answer(const QString& title)
+{
+    return json({{"title", title}, {"subtitle", "Sub"}, {"keywords", "k"}, {"description", "About."},
+                 {"shortDescription", "Short"}, {"fullDescription", "Full."}, {"videoUrl", ""}});
+}
+
+// A sheet on a real store, against the loopback App Store Connect, Google and OpenRouter, with the credentials
+// and the key in the secret store as the program reads them.
+class AddLocaleSheetTest : public LocaleCreationTest {
+protected:
+    void SetUp() override
+    {
+        LocaleCreationTest::SetUp();
+        asc.installAsOrigin();
+        google.installAsOrigin();
+        testsupport::storeAscCredentials();
+        KeychainStore::shared().set(QStringLiteral("sk-or-v1-test"), KeychainStore::Key::openRouterApiKey);
+        KeychainStore::shared().set(google.serviceAccountJson(), KeychainStore::Key::playServiceAccountJSON);
+        window.show();
+    }
+    void TearDown() override
+    {
+        delete sheet.data();
+        EXPECT_TRUE(waitUntil(testsupport::sharedNetworkIdle));
+        LocaleCreationTest::TearDown();
+    }
+
+    AppRecord* addAppStoreApp(bool withIds = true)
+    {
+        const QString id = asc.addApp(QStringLiteral("Atlas"), QStringLiteral("com.example.atlas"));
+        appInfoId = asc.addAppInfo(id);
+        versionId = asc.addVersion(id, QStringLiteral("1.0"));
+        AppRecord* app
+            = insertApp(id, QStringLiteral("com.example.atlas"), QStringLiteral("Atlas"), Storefront::appStore);
+        if (withIds) {
+            app->setEditableAppInfoId(appInfoId);
+            app->setEditableVersionId(versionId);
+        }
+        Localization* english
+            = insertLocale(app, QStringLiteral("en-US"), QStringLiteral("Atlas"), QStringLiteral("maps"),
+                           asc.addVersionLocalization(versionId, "en-US"),
+                           asc.addAppInfoLocalization(appInfoId, "en-US", {{"name", "Atlas"}}));
+        english->setAppDescription(QStringLiteral("Maps for hikers."));
+        english->markSynced();
+        ctx().save();
+        return app;
+    }
+    AppRecord* addPlayApp()
+    {
+        google.addApp(kPackage, {FakeGoogle::listing(QStringLiteral("en-US"), QStringLiteral("Atlas"))});
+        AppRecord* app = insertApp(kPackage, kPackage, QStringLiteral("Atlas"), Storefront::playStore, kPackage);
+        insertLocale(app, QStringLiteral("en-US"), QStringLiteral("Atlas"))->markSynced();
+        ctx().save();
+        return app;
+    }
+
+    template <typename Sheet>
+    void open(AppRecord* app)
+    {
+        sheet = new Sheet(*app, ctx(), &window);
+        QObject::connect(sheet, &QDialog::finished, &window, [this] { closed = true; });
+        // Connected after the sheet's own reaction, so it sees what the sheet shows.
+        QObject::connect(sheet->findChild<PublishedHolderBase*>(), &PublishedHolderBase::changed, &window, [this] {
+            if (!sheet)
+                return;
+            steps << sheet->state().step;
+            auto* progress = child<QLabel>("progressLabel");
+            if (progress->isVisibleTo(sheet) && (statuses.isEmpty() || statuses.last() != progress->text()))
+                statuses << progress->text();
+        });
+        sheet->open();
+        ASSERT_TRUE(waitUntil([&] { return sheet->isVisible(); }));
+    }
+    template <typename T>
+    T* child(const char* name) const
+    {
+        return sheet->findChild<T*>(QString::fromLatin1(name));
+    }
+    template <typename T>
+    T* named(const char* kind, const QString& accessible) const
+    {
+        for (T* found : sheet->findChildren<T*>(QString::fromLatin1(kind))) {
+            if (found->accessibleName() == accessible)
+                return found;
+        }
+        return nullptr;
+    }
+    void pick(const QStringList& codes)
+    {
+        for (const QString& code : codes) {
+            QAbstractButton* tile = named<QAbstractButton>("localeTile", code);
+            ASSERT_TRUE(tile) << code.toStdString();
+            QTest::mouseClick(tile, Qt::LeftButton);
+        }
+    }
+    void click(const char* name)
+    {
+        auto* button = child<QPushButton>(name);
+        ASSERT_TRUE(button && button->isEnabled()) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    QWidget* card(const QString& code) const { return named<QWidget>("reviewCard", code); }
+    QStringList cardCodes() const
+    {
+        QStringList codes;
+        for (QWidget* c : sheet->findChildren<QWidget*>(QStringLiteral("reviewCard")))
+            codes << c->accessibleName();
+        return codes;
+    }
+    static QWidget* editor(QWidget* card, int field)
+    {
+        for (QWidget* e : card->findChildren<QWidget*>(QStringLiteral("fieldEditor"))) {
+            if (e->property("field").toInt() == field)
+                return e;
+        }
+        return nullptr;
+    }
+    QString statusMessage() const { return child<SymbolTextLabel>("statusMessage")->text(); }
+    bool reviewing() const { return sheet && sheet->state().step == Step::reviewing; }
+
+    FakeAppStoreConnect asc;
+    FakeGoogle google;
+    QString appInfoId, versionId;
+    QWidget window;
+    QPointer<LocaleSheet> sheet;
+    QList<Step> steps;
+    QStringList statuses;
+    bool closed = false;
+};
+
+TEST_F(AddLocaleSheetTest, PickingFindsByNativeNameAndPacksCountOnlyWhatIsLeft)
+{
+    AppRecord* app = addAppStoreApp();
+    insertLocale(app, QStringLiteral("fr-FR"), QStringLiteral("Atlas"));
+    ctx().save();
+    open<AddLocaleSheet>(app);
+    EXPECT_EQ(child<QLabel>("titleLabel")->text(), "Add locales");
+    EXPECT_EQ(child<QLabel>("stepChip")->text(), "Step 1 of 2");
+    EXPECT_TRUE(child<QWidget>("alreadyAddedChip")->isVisible());
+    EXPECT_EQ(child<QWidget>("alreadyAddedChip")->toolTip(), "en-US, fr-FR");
+
+    auto* euMajor = named<QPushButton>("packButton", QStringLiteral("EU Major"));
+    EXPECT_EQ(euMajor->text(), "EU Major\n4 locales");
+    QTest::mouseClick(euMajor, Qt::LeftButton);
+    EXPECT_TRUE(euMajor->isChecked());
+    EXPECT_EQ(child<QLabel>("selectedCountLabel")->text(), "4 selected");
+    EXPECT_EQ(child<QPushButton>("primaryButton")->text(), "Prepare 4 drafts");
+    testsupport::shoot(sheet, QStringLiteral("add-locale-picking.png"));
+    QTest::mouseClick(named<QAbstractButton>("localeTile", QStringLiteral("it")), Qt::LeftButton);
+    EXPECT_FALSE(euMajor->isChecked());
+    QTest::mouseClick(euMajor, Qt::LeftButton);  // completes the pack again
+    QTest::mouseClick(euMajor, Qt::LeftButton);  // and takes exactly its codes away
+    EXPECT_TRUE(sheet->state().selected.isEmpty());
+    EXPECT_EQ(child<QLabel>("summaryLabel")->text(), "Pick one or more locales above.");
+    EXPECT_FALSE(child<QPushButton>("primaryButton")->isEnabled());
+
+    QTest::keyClicks(child<QLineEdit>("searchField"), QStringLiteral("  deu "));
+    EXPECT_EQ(child<QPushButton>("selectShownButton")->text(), "Select shown (1)");
+    click("selectShownButton");
+    EXPECT_EQ(sheet->state().selected, QSet<QString>{"de-DE"});
+    EXPECT_EQ(child<QLabel>("titleLabel")->text(), "Add locale");
+    child<QLineEdit>("searchField")->setText(QStringLiteral("fr-"));
+    EXPECT_EQ(child<QPushButton>("selectShownButton")->text(), "Select shown (1)");  // fr-FR is on the app
+    child<QLineEdit>("searchField")->setText(QStringLiteral("European"));
+    auto* none = child<QLabel>("noMatchLabel");
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->text(), "No locales match 'European'.");
+    QTest::keyClick(child<QLineEdit>("searchField"), Qt::Key_Space);
+    EXPECT_EQ(child<QLabel>("noMatchLabel")->text(), "No locales match 'European '.");
+    EXPECT_FALSE(child<QPushButton>("selectShownButton")->isEnabled());
+    click("clearSearchButton");
+    EXPECT_EQ(child<QPushButton>("selectShownButton")->text(), "Select all");
+    EXPECT_FALSE(child<QLabel>("selectedCountLabel")->isVisible());
+    QTest::mouseClick(named<QAbstractButton>("localeTile", QStringLiteral("fr-CA")), Qt::LeftButton);
+    EXPECT_EQ(child<QLabel>("titleLabel")->text(), "Add locales");
+    EXPECT_EQ(child<QLabel>("selectedCountLabel")->text(), "2 selected");
+
+    // Too narrow for one row of options, the source and model pickers move under the switch.
+    const auto sameRow = [&] {
+        QWidget* source = child<QWidget>("sourcePicker");
+        QWidget* toggle = child<QWidget>("autoTranslateSwitch");
+        return source->mapTo(sheet, QPoint()).y() < toggle->mapTo(sheet, QPoint(0, toggle->height())).y();
+    };
+    EXPECT_TRUE(sameRow());
+    sheet->resize(540, 420);
+    ASSERT_TRUE(waitUntil([&] { return !sameRow(); }));
+    sheet->resize(760, 640);
+    ASSERT_TRUE(waitUntil(sameRow));
+}
+
+TEST_F(AddLocaleSheetTest, AnAppWithEveryLocaleShowsAllAdded)
+{
+    AppRecord* app = addAppStoreApp();
+    for (const LocaleCatalog::Entry& entry : LocaleCatalog::appStoreEntries()) {
+        if (!app->localization(entry.code))
+            insertLocale(app, entry.code, QStringLiteral("Atlas"));
+    }
+    ctx().save();
+    open<AddLocaleSheet>(app);
+    ASSERT_TRUE(waitUntil([&] {
+        QWidget* allAdded = child<QWidget>("allAddedState");
+        return allAdded && allAdded->isVisible();
+    }));
+    EXPECT_TRUE(sheet->findChildren<QWidget*>(QStringLiteral("sectionHeading")).isEmpty());
+    EXPECT_FALSE(child<QPushButton>("selectShownButton")->isEnabled());
+    for (QPushButton* pack : sheet->findChildren<QPushButton*>(QStringLiteral("packButton"))) {
+        EXPECT_FALSE(pack->isEnabled());
+        EXPECT_TRUE(pack->text().endsWith(QLatin1String("\nall added"))) << pack->text().toStdString();
+    }
+    EXPECT_EQ(child<QWidget>("alreadyAddedChip")->findChild<QLabel*>()->text(),
+              QStringLiteral("%1 already added").arg(LocaleCatalog::appStoreEntries().size()));
+}
+
+TEST_F(AddLocaleSheetTest, PreparingFiveCountsOneToFiveAndOpensTheFailedCards)
+{
+    AppRecord* app = addAppStoreApp();
+    for (const char* code : {"da", "fi", "ja", "ko"})
+        answerFor(QString::fromLatin1(code), ChatAnswer(answer(QStringLiteral("Atlas ") + code)));
+    openRouter.server().setLatency(std::chrono::milliseconds(30));  // "it" gets no route: a 500
+    open<AddLocaleSheet>(app);
+    pick({"it", "ko", "da", "ja", "fi"});
+    click("primaryButton");
+    EXPECT_EQ(child<QPushButton>("primaryButton")->text(), "Preparing…");
+    EXPECT_FALSE(child<QPushButton>("primaryButton")->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return reviewing(); }));
+    EXPECT_EQ(statuses, (QStringList{"Translating Danish — 1 of 5", "Translating Finnish — 2 of 5",
+                                     "Translating Italian — 3 of 5", "Translating Japanese — 4 of 5",
+                                     "Translating Korean — 5 of 5"}));
+    EXPECT_EQ(cardCodes(), (QStringList{"da", "fi", "it", "ja", "ko"}));
+    EXPECT_TRUE(card("it")->findChild<QWidget*>("failedLabel"));
+    EXPECT_TRUE(editor(card("it"), 0));          // the failed card is open, with the source's texts
+    EXPECT_EQ(static_cast<QLineEdit*>(editor(card("it"), 0))->text(), "Atlas");
+    EXPECT_FALSE(editor(card("da"), 0));         // the others are closed
+    EXPECT_EQ(child<QLabel>("titleLabel")->text(), "Review drafts");
+    EXPECT_EQ(child<QLabel>("stepChip")->text(), "Step 2 of 2");
+    EXPECT_EQ(child<QLabel>("readyLabel")->text(), "5 locales ready");
+    EXPECT_EQ(child<QPushButton>("retryButton")->text(), "Retry 1 failed");
+    EXPECT_EQ(child<QPushButton>("primaryButton")->text(), "Create 5 locales");
+    testsupport::shoot(sheet, QStringLiteral("add-locale-review-failed.png"));
+
+    // A retry counts its own batch of one; while it runs nothing can be edited, dropped or sent.
+    answerFor(QStringLiteral("it"), ChatAnswer(answer(QStringLiteral("Atlas it"))));
+    statuses.clear();
+    click("retryButton");
+    EXPECT_FALSE(editor(card("it"), 0)->isEnabled());
+    EXPECT_FALSE(card("da")->findChild<QPushButton*>("dropButton")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>("backButton")->isEnabled());
+    EXPECT_EQ(child<QPushButton>("primaryButton")->text(), "Creating…");
+    ASSERT_TRUE(waitUntil([&] { return sheet->state().reviewErrors.isEmpty(); }));
+    EXPECT_EQ(statuses, QStringList{"Translating to Italian with AI…"});
+    EXPECT_FALSE(child<QPushButton>("retryButton")->isVisible());
+    // Translated now, its card closes like the others and shows the new draft.
+    EXPECT_FALSE(editor(card("it"), 0));
+    EXPECT_EQ(card("it")->findChild<QLabel*>("summaryValue")->text(), "Atlas it");
+}
+
+TEST_F(AddLocaleSheetTest, WithoutAutoTranslateTheLocalesAreCreatedAtOnce)
+{
+    AppRecord* app = addAppStoreApp();
+    open<AddLocaleSheet>(app);
+    QTest::mouseClick(child<QAbstractButton>("autoTranslateSwitch"), Qt::LeftButton);
+    EXPECT_EQ(child<QLabel>("stepChip")->text(), "Step 1 of 1");
+    pick({"ja", "ko"});
+    EXPECT_EQ(child<QLabel>("summaryLabel")->text(), "Creating 2 empty locales — you can fill content in after.");
+    click("primaryButton");
+    ASSERT_TRUE(waitUntil([&] { return closed; }));
+    EXPECT_FALSE(steps.contains(Step::reviewing));
+    EXPECT_TRUE(openRouter.chats().isEmpty());
+    for (const char* code : {"ja", "ko"}) {
+        const Localization* loc = app->localization(QString::fromLatin1(code));
+        ASSERT_TRUE(loc) << code;
+        EXPECT_EQ(loc->title(), "Atlas");
+        EXPECT_TRUE(loc->subtitle().isEmpty());
+        EXPECT_FALSE(loc->isDirty());
+    }
+}
+
+TEST_F(AddLocaleSheetTest, ClosingTheSheetLetsTheCreationFinish)
+{
+    AppRecord* app = addAppStoreApp();
+    open<AddLocaleSheet>(app);
+    QTest::mouseClick(child<QAbstractButton>("autoTranslateSwitch"), Qt::LeftButton);
+    pick({"ja"});
+    asc.server().setLatency(std::chrono::milliseconds(30));
+    click("primaryButton");
+    click("cancelButton");
+    EXPECT_TRUE(closed);
+    delete sheet.data();
+    ASSERT_TRUE(waitUntil([&] {
+        const Localization* ja = app->localization(QStringLiteral("ja"));
+        return ja && ja->ascVersionLocalizationId().has_value();
+    }));
+    EXPECT_EQ(eventLines(QStringLiteral("localeCreate")).size(), 1);
+}
+
+TEST_F(AddLocaleSheetTest, APartlyFailedCreateReturnsWithThatCardAndTheCreatedCodesAreNotSentAgain)
+{
+    AppRecord* app = addAppStoreApp();
+    for (const char* code : {"da", "fi", "ja"})
+        answerFor(QString::fromLatin1(code), ChatAnswer(answer(QStringLiteral("Atlas ") + code)));
+    open<AddLocaleSheet>(app);
+    pick({"da", "fi", "ja"});
+    click("primaryButton");
+    ASSERT_TRUE(waitUntil([&] { return reviewing(); }));
+    // fi's app-info localization is refused (da is created first, in code order).
+    asc.answerNth(2, "POST", QStringLiteral("/v1/appInfoLocalizations"),
+                  FakeAppStoreConnect::errorReply(500, QStringLiteral("UNEXPECTED_ERROR"), QStringLiteral("Oops"),
+                                                  QStringLiteral("Try later.")));
+    QTest::mouseClick(card("fi")->findChild<QPushButton*>("toggleButton"), Qt::LeftButton);
+    auto* title = static_cast<QLineEdit*>(editor(card("fi"), 0));
+    title->clear();
+    QTest::keyClicks(title, QStringLiteral("Atlas Suomi"));
+    asc.clearRequests();
+    click("primaryButton");
+    EXPECT_FALSE(editor(card("fi"), 0)->isEnabled());  // what Create took is what it sends
+    ASSERT_TRUE(waitUntil([&] { return cardCodes() == QStringList{"fi"} && !sheet->state().reviewErrors.isEmpty(); }));
+    EXPECT_TRUE(app->localization(QStringLiteral("da")) && app->localization(QStringLiteral("ja")));
+    EXPECT_TRUE(card("fi")->findChild<QWidget*>("failedLabel"));
+    EXPECT_EQ(static_cast<QLineEdit*>(editor(card("fi"), 0))->text(), "Atlas Suomi");
+    // Its failure was in the creation: nothing to translate again, the reviewed draft waits for Create.
+    EXPECT_FALSE(child<QPushButton>("retryButton")->isVisible());
+    EXPECT_EQ(child<QPushButton>("primaryButton")->text(), "Create 1 locale");
+
+    // The user edits da meanwhile; back in the picker, the created codes have left the selection.
+    app->localization(QStringLiteral("da"))->setTitle(QStringLiteral("Atlas DK (mine)"));
+    click("backButton");
+    ASSERT_FALSE(reviewing());
+    EXPECT_EQ(sheet->state().selected, QSet<QString>{"fi"});
+    EXPECT_EQ(child<QPushButton>("primaryButton")->text(), "Prepare 1 draft");
+    openRouter.server().clearRequests();
+    click("primaryButton");
+    ASSERT_TRUE(waitUntil([&] { return reviewing(); }));
+    EXPECT_EQ(openRouter.chats().size(), 1);  // one chat a target: fi alone
+    EXPECT_EQ(cardCodes(), QStringList{"fi"});
+    click("primaryButton");
+    ASSERT_TRUE(waitUntil([&] { return closed; }));
+    EXPECT_EQ(app->localization(QStringLiteral("da"))->title(), "Atlas DK (mine)");
+    QStringList posted;
+    for (const fake::RecordedRequest& r : asc.requests("POST", QStringLiteral("/v1/appInfoLocalizations")))
+        posted << QJsonDocument::fromJson(r.body)["data"]["attributes"]["locale"].toString();
+    EXPECT_EQ(posted, (QStringList{"da", "fi", "ja", "fi"}));
+}
+
+TEST_F(AddLocaleSheetTest, BackAsksOnlyWhenADraftWasEdited)
+{
+    AppRecord* app = addAppStoreApp();
+    answerFor(QStringLiteral("ja"), ChatAnswer(answer(QStringLiteral("Atlas JA"))));
+    open<AddLocaleSheet>(app);
+    pick({"ja"});
+    click("primaryButton");
+    ASSERT_TRUE(waitUntil([&] { return reviewing(); }));
+    click("backButton");
+    EXPECT_FALSE(reviewing());
+    EXPECT_FALSE(sheet->discardConfirmation());
+    EXPECT_EQ(sheet->state().selected, QSet<QString>{"ja"});
+
+    click("primaryButton");
+    ASSERT_TRUE(waitUntil([&] { return reviewing(); }));
+    click("toggleButton");
+    QTest::keyClicks(static_cast<QLineEdit*>(editor(card("ja"), 0)), QStringLiteral("!"));
+    click("backButton");
+    ASSERT_TRUE(sheet->discardConfirmation());
+    EXPECT_EQ(sheet->discardConfirmation()->text(), "Discard your edits?");
+    QTest::keyClick(sheet->discardConfirmation(), Qt::Key_Escape);  // Keep editing
+    ASSERT_TRUE(waitUntil([&] { return !sheet->discardConfirmation(); }));
+    EXPECT_TRUE(reviewing());
+    EXPECT_EQ(sheet->state().reviewDrafts.value("ja").value(0), "Atlas JA!");
+    click("backButton");
+    ASSERT_TRUE(sheet->discardConfirmation());
+    QTest::mouseClick(sheet->discardConfirmation()->findChild<QPushButton*>("discardEditsButton"), Qt::LeftButton);
+    EXPECT_FALSE(reviewing());
+    EXPECT_TRUE(sheet->state().reviewDrafts.isEmpty());
+    EXPECT_EQ(sheet->state().selected, QSet<QString>{"ja"});
+}
+
+TEST_F(AddLocaleSheetTest, MissingEditableIdsOfferSyncNow)
+{
+    AppRecord* app = addAppStoreApp(false);
+    fake::FakeItunes itunes;  // the pull looks up app icons
+    qputenv("QUORVIX_ITUNES_ORIGIN", itunes.origin().toUtf8());
+    open<AddLocaleSheet>(app);
+    pick({"ja"});
+    click("primaryButton");
+    ASSERT_TRUE(waitUntil([&] { return child<QWidget>("syncNowButton")->isVisible(); }));
+    EXPECT_EQ(statusMessage(), "Missing ASC ids — sync this app once more so we have an editable appInfo and version "
+                               "to attach to.");
+    EXPECT_FALSE(reviewing());
+    EXPECT_TRUE(child<QPushButton>("primaryButton")->isEnabled());
+    asc.server().setLatency(std::chrono::milliseconds(20));
+    click("syncNowButton");
+    ASSERT_TRUE(waitUntil([&] { return child<QPushButton>("syncNowButton")->text() == "Syncing…"; }));
+    EXPECT_FALSE(child<QPushButton>("syncNowButton")->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return child<QPushButton>("syncNowButton")->text() == "Sync now"; }));
+    EXPECT_TRUE(child<QWidget>("syncNowButton")->isVisible());  // the error stays until the next run
+    EXPECT_TRUE(app->editableAppInfoId().has_value());
+    qunsetenv("QUORVIX_ITUNES_ORIGIN");
+}
+
+TEST_F(AddLocaleSheetTest, ALocaleTheStoreAlreadyHasIsAdoptedAsOneRow)
+{
+    AppRecord* app = addAppStoreApp();
+    asc.addAppInfoLocalization(appInfoId, QStringLiteral("fr-FR"), {{"name", "Atlas FR"}});
+    asc.addVersionLocalization(versionId, QStringLiteral("fr-FR"), {{"keywords", "carte"}});
+    open<AddLocaleSheet>(app);
+    QTest::mouseClick(child<QAbstractButton>("autoTranslateSwitch"), Qt::LeftButton);
+    pick({"fr-FR"});
+    click("primaryButton");
+    ASSERT_TRUE(waitUntil([&] { return closed; }));
+    int rows = 0;
+    for (const Localization* loc : app->localizations())
+        rows += loc->locale() == QLatin1String("fr-FR");
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(app->localization(QStringLiteral("fr-FR"))->title(), "Atlas FR");
+    EXPECT_EQ(app->localization(QStringLiteral("fr-FR"))->keywords(), "carte");
+}
+
+TEST_F(AddLocaleSheetTest, GooglePlayCreatesEveryListingInOneEdit)
+{
+    AppRecord* app = addPlayApp();
+    open<AddPlayLocaleSheet>(app);
+    EXPECT_EQ(child<QLabel>("titleLabel")->text(), "Add Play locales");
+    EXPECT_FALSE(named<QPushButton>("packButton", QStringLiteral("EU Major")));
+    QTest::mouseClick(child<QAbstractButton>("autoTranslateSwitch"), Qt::LeftButton);
+    pick({"de-DE", "fr-FR"});
+    EXPECT_EQ(child<QLabel>("summaryLabel")->text(), "Creating 2 empty Play locales — you can fill content after.");
+    click("primaryButton");
+    ASSERT_TRUE(waitUntil([&] { return reviewing(); }));
+    EXPECT_EQ(child<QLabel>("titleLabel")->text(), "Review Play listings");
+    // The video address is empty: no row while closed, an editor once open.
+    auto videoRows = [&](const QString& code) {
+        int n = 0;
+        for (QWidget* w : card(code)->findChildren<QWidget*>(QStringLiteral("summaryValue")))
+            n += w->property("field").toInt() == 3;
+        return n;
+    };
+    EXPECT_EQ(videoRows("de-DE"), 0);
+    QTest::mouseClick(card("de-DE")->findChild<QPushButton*>("toggleButton"), Qt::LeftButton);
+    ASSERT_TRUE(editor(card("de-DE"), 3));
+    QTest::keyClicks(static_cast<QPlainTextEdit*>(editor(card("de-DE"), 1)), QStringLiteral("Karten"));
+    testsupport::shoot(sheet, QStringLiteral("add-play-locale-review.png"));
+
+    // A refused listing stores nothing and keeps every draft for another try.
+    google.answerNth(2, fake::Reply(400));  // the first listing's update
+    click("primaryButton");
+    ASSERT_TRUE(waitUntil([&] { return child<QWidget>("statusMessage")->isVisible(); }));
+    EXPECT_FALSE(statusMessage().isEmpty());
+    EXPECT_TRUE(reviewing());
+    EXPECT_EQ(cardCodes(), (QStringList{"de-DE", "fr-FR"}));
+    EXPECT_EQ(sheet->state().reviewDrafts.value("de-DE").value(1), "Karten");
+    EXPECT_FALSE(app->localization(QStringLiteral("de-DE")));
+    EXPECT_EQ(google.publishedListings(kPackage).size(), 1);
+
+    const qsizetype before = google.apiRequests().size();
+    click("primaryButton");
+    ASSERT_TRUE(waitUntil([&] { return closed; }));
+    int edits = 0;
+    const QList<fake::RecordedRequest> requests = google.apiRequests();
+    for (qsizetype i = before; i < requests.size(); ++i)
+        edits += requests[i].method == "POST" && requests[i].path.endsWith(QLatin1String("/edits"));
+    EXPECT_EQ(edits, 1);
+    EXPECT_EQ(google.publishedListings(kPackage).size(), 3);
+    EXPECT_EQ(app->localization(QStringLiteral("de-DE"))->shortDescription(), "Karten");
+    EXPECT_EQ(app->localization(QStringLiteral("fr-FR"))->title(), "Atlas");
+}
+
+} // namespace
