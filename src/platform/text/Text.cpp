@@ -108,6 +108,34 @@ qsizetype graphemeCount(const QString& s)
     return count;
 }
 
+qsizetype graphemeCountUpTo(QStringView s, qsizetype bound)
+{
+    if (bound < 0)
+        return 0;
+    // The clusters a head of the text holds are the clusters of the whole text that start in it (a boundary
+    // depends only on what comes before it and the character after it), so a head with more than `bound` of them
+    // settles the answer. A cluster is at least one unit, so the first head is bound + 1 units; a longer one is
+    // sized from the units per cluster the last head showed.
+    qsizetype head = std::min(s.size(), bound + 1);
+    for (;;) {
+        const QStringView part = s.first(head);
+        qsizetype count = 0;
+        if (std::all_of(part.cbegin(), part.cend(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x300; })) {
+            count = part.size();
+        } else {
+            QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, part.data(), part.size());
+            while (count <= bound && finder.toNextBoundary() != -1)
+                ++count;
+        }
+        if (count > bound)
+            return bound + 1;
+        if (head == s.size())
+            return count;
+        const qsizetype estimate = (bound + 1) * head / std::max<qsizetype>(count - 1, 1);
+        head = std::min(s.size(), std::max(head * 5 / 4 + 8, estimate + estimate / 8 + 8));
+    }
+}
+
 QString graphemePrefix(const QString& s, qsizetype count)
 {
     if (count <= 0)

@@ -25,6 +25,35 @@ TEST_P(TextLengthTest, BudgetCountsUnitsAndPeopleCountClusters)
     const QString s = QString::fromUtf16(GetParam().text);
     EXPECT_EQ(text::budgetLength(s), GetParam().units);
     EXPECT_EQ(text::graphemeCount(s), GetParam().graphemes);
+    // The bounded count agrees at its bound and says "more" one below it.
+    const qsizetype n = GetParam().graphemes;
+    EXPECT_EQ(text::graphemeCountUpTo(s, n), n);
+    EXPECT_EQ(text::graphemeCountUpTo(s, n + 5), n);
+    if (n > 0) {
+        EXPECT_EQ(text::graphemeCountUpTo(s, n - 1), n);
+    }
+}
+
+// Long texts are segmented in growing heads: a cluster cut by a head's end, or a head of only short clusters,
+// must never change the answer.
+TEST(TextLengthTest, BoundedCountAcrossHeadsOfLongTexts)
+{
+    struct Case { const char16_t* unit; qsizetype repeats; qsizetype bound; qsizetype expected; };
+    const Case cases[] = {
+        {u"e\u0301", 300, 199, 200},                                        // two units a cluster
+        {u"e\u0301", 150, 199, 150},
+        {u"\U0001F468\u200D\U0001F469\u200D\U0001F467", 100, 199, 100},     // eight units a cluster
+        {u"\U0001F468\u200D\U0001F469\u200D\U0001F467", 250, 199, 200},
+        {u"\U0001F1E9\U0001F1EA", 199, 199, 199},                            // flags pair across every cut
+        {u"\U0001F1E9\U0001F1EA", 200, 199, 200},
+        {u"a", 4000, 199, 200},
+        {u"a", 199, 199, 199},
+    };
+    for (const Case& c : cases) {
+        const QString s = QString::fromUtf16(c.unit).repeated(c.repeats);
+        EXPECT_EQ(text::graphemeCountUpTo(s, c.bound), c.expected) << c.repeats << " of " << QString::fromUtf16(c.unit).size();
+        EXPECT_EQ(text::graphemeCountUpTo(s, c.bound), std::min(text::graphemeCount(s), c.bound + 1));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextLengthTest, ::testing::Values(
