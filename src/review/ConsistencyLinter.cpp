@@ -6,6 +6,7 @@
 
 #include <QHashFunctions>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -39,6 +40,23 @@ QList<QStringView> keywordTerms(const QString& keywords)
             terms.append(term);
     }
     return terms;
+}
+
+// Whether either lower-cased text contains the term lower-cased. Every locale of every app asks this of a dozen
+// terms, nearly all ASCII, which are lowered on the stack.
+bool containsLowered(const QString& lowerTitle, const QString& lowerSubtitle, QStringView term)
+{
+    QVarLengthArray<char16_t, 128> ascii;
+    for (QChar c : term) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80) {
+            const QString lowered = term.toString().toLower();
+            return lowerTitle.contains(lowered) || lowerSubtitle.contains(lowered);
+        }
+        ascii.append(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
+    }
+    const QStringView lowered(ascii.data(), ascii.size());
+    return lowerTitle.contains(lowered) || lowerSubtitle.contains(lowered);
 }
 
 } // namespace
@@ -94,8 +112,7 @@ QList<ConsistencyLinter::Finding> ConsistencyLinter::checkLocale(const Localizat
         const QString lowerSubtitle = subtitle.toLower();
         QStringList wasted;
         for (QStringView term : keywordTerms(keywords)) {
-            const QString lowered = term.toString().toLower();
-            if (lowerTitle.contains(lowered) || lowerSubtitle.contains(lowered))
+            if (containsLowered(lowerTitle, lowerSubtitle, term))
                 wasted.append(term.toString());
         }
         if (!wasted.isEmpty()) {

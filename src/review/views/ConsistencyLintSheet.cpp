@@ -316,12 +316,14 @@ QWidget* ConsistencyLintSheet::buildRow(const ConsistencyAudit::Finding& finding
     texts->setSpacing(3);
     auto* heading = new QHBoxLayout;
     heading->setSpacing(6);
-    auto* message = wrapping(styledLabel(finding.message, TextStyle::Body, ColorRole::Primary, face));
+    // One line: a wrapping label beside the scope would take the narrowest width it can.
+    auto* message = styledLabel(finding.message, TextStyle::Body, ColorRole::Primary, face);
     message->setObjectName(QStringLiteral("findingMessage"));
-    heading->addWidget(message, 1);
+    heading->addWidget(message);
     auto* scope = styledLabel(finding.scope, TextStyle::Caption2, ColorRole::Tertiary, face);
     scope->setFont(textstyle::monospaced(TextStyle::Caption2));
     heading->addWidget(scope);
+    heading->addStretch(1);
     texts->addLayout(heading);
     if (finding.detail) {
         auto* detail = wrapping(styledLabel(*finding.detail, TextStyle::Caption, ColorRole::Secondary, face));
