@@ -15,6 +15,7 @@
 #include "platform/system/Log.h"
 #include "platform/system/TerminationSignals.h"
 #include "platform/update/UpdaterController.h"
+#include "review/views/ConsistencyLintSheet.h"
 #include "review/views/PrePushReviewStep.h"
 #include "review/views/QuickUrlsStep.h"
 #include "review/views/SnapshotsStep.h"
@@ -55,6 +56,7 @@ QuorvixApp::QuorvixApp(std::unique_ptr<ModelContainer> container)
     Q_ASSERT(!g_instance);
     g_instance = this;
     prepushreviewstep::add(WorkspaceRegistry::shared());
+    ConsistencyLintSheet::addTo(WorkspaceRegistry::shared());
     m_container->setDamageListener([this](const QString& description) { explainDamagedStore(description); });
     http::installSharedUrlCache();
     m_updater = new UpdaterController(http::sharedNetwork(), this);

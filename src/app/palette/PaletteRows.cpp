@@ -32,7 +32,7 @@ constexpr Offer kOffers[] = {
     {PaletteRow::scanAllKeywords, true},
     {PaletteRow::bulkLocalize, true},
     {PaletteRow::editAppBrief, false},      // the overview's app-brief card
-    {PaletteRow::lint, false},              // the workspace frame and the consistency lint sheet
+    {PaletteRow::lint, true},
     {PaletteRow::competitors, false},       // the workspace frame and the competitors sheet
     {PaletteRow::compareLocales, false},    // the workspace frame and the locale comparison sheet
     {PaletteRow::snapshots, true},

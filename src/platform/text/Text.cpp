@@ -5,8 +5,12 @@
 #include <QStringDecoder>
 #include <QTextBoundaryFinder>
 
+#include <unicode/ubrk.h>
+
 #include <algorithm>
 #include <array>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -91,6 +95,48 @@ void forEachCodePoint(QStringView s, Visit visit)
     }
 }
 
+// Characters of the Basic Multilingual Plane whose cluster-break property is Other or Control (not CR or LF):
+// none joins the character after it or the one before it, so between two of them there is always a boundary.
+// Letters, digits and punctuation of the scripts listings are mostly written in; combining marks, vowel signs,
+// viramas, joiners, prepended marks, regional indicators and Hangul jamo are left out.
+bool standsAlone(char16_t c)
+{
+    if (c < 0x300)
+        return c >= 0x20;
+    static constexpr std::pair<char16_t, char16_t> kRanges[] = {
+        {0x0370, 0x0483}, {0x048A, 0x0530},                    // Greek, Cyrillic
+        {0x0606, 0x0610}, {0x061B, 0x061C}, {0x061D, 0x064B},  // Arabic, without its prepended and
+        {0x0660, 0x0670}, {0x0671, 0x06D4},                    // combining marks
+        {0x0904, 0x093A}, {0x0958, 0x0962}, {0x0964, 0x0971},  // Devanagari letters, digits, dandas
+        {0x0E01, 0x0E31}, {0x0E32, 0x0E33}, {0x0E3F, 0x0E47},  // Thai consonants, leading vowels
+        {0x0E4F, 0x0E5C},
+        {0x2010, 0x2028}, {0x2030, 0x205F},                    // general punctuation
+        {0x3000, 0x302A}, {0x3030, 0x3099}, {0x309B, 0x3100},  // CJK punctuation, kana
+        {0x3400, 0x4DC0}, {0x4E00, 0xA000},                    // ideographs
+        {0xAC00, 0xD7A4},                                      // Hangul syllables
+        {0xFF01, 0xFF9E},                                      // full- and half-width forms
+    };
+    for (const auto& [first, end] : kRanges) {
+        if (c < first)
+            return false;
+        if (c < end)
+            return true;
+    }
+    return false;
+}
+
+// One character break iterator per thread, kept: opening one reads ICU's rules, giving it a text costs little.
+UBreakIterator* characterBreaks()
+{
+    thread_local const std::unique_ptr<UBreakIterator, void (*)(UBreakIterator*)> breaks = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UBreakIterator* opened = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
+        return std::unique_ptr<UBreakIterator, void (*)(UBreakIterator*)>(U_SUCCESS(status) ? opened : nullptr,
+                                                                        &ubrk_close);
+    }();
+    return breaks.get();
+}
+
 } // namespace
 
 qsizetype graphemeCount(const QString& s)
@@ -106,6 +152,38 @@ qsizetype graphemeCount(const QString& s)
     while (finder.toNextBoundary() != -1)
         ++count;
     return count;
+}
+
+qsizetype graphemeCountUpTo(QStringView s, qsizetype bound)
+{
+    if (bound < 0)
+        return 0;
+    // Most texts settle it without a segmenter: a character that always stands alone, after another such
+    // character, certainly starts a cluster, so more than `bound` such starts mean more than `bound` clusters.
+    qsizetype certain = 0;
+    bool previousAlone = true;  // the text's start is a boundary
+    for (QChar c : s) {
+        const bool alone = standsAlone(c.unicode());
+        if (alone && previousAlone && ++certain > bound)
+            return bound + 1;
+        previousAlone = alone;
+    }
+    if (certain == s.size())
+        return certain;
+    // ICU's iterator finds boundaries one at a time as asked, so it stops at the bound; Qt's finder segments the
+    // whole text first, and asks a dictionary for the words of Thai and its neighbours while it does.
+    if (UBreakIterator* breaks = characterBreaks()) {
+        UErrorCode status = U_ZERO_ERROR;
+        ubrk_setText(breaks, reinterpret_cast<const UChar*>(s.utf16()),
+                     int32_t(std::min<qsizetype>(s.size(), std::numeric_limits<int32_t>::max())), &status);
+        if (U_SUCCESS(status)) {
+            qsizetype count = 0;
+            while (count <= bound && ubrk_next(breaks) != UBRK_DONE)
+                ++count;
+            return count;
+        }
+    }
+    return std::min(graphemeCount(s.toString()), bound + 1);
 }
 
 QString graphemePrefix(const QString& s, qsizetype count)

@@ -20,6 +20,10 @@ inline qsizetype budgetLength(QStringView s) { return s.size(); }
 
 // User-perceived characters (extended grapheme clusters).
 qsizetype graphemeCount(const QString& s);
+// The same count where only "at most `bound` or more" matters: exact up to `bound`, `bound + 1` for any longer
+// text. Segments only as much of the text as it takes to pass the bound, so a 4,000-character description is
+// not walked whole to learn that it is longer than 200.
+qsizetype graphemeCountUpTo(QStringView s, qsizetype bound);
 // The first `count` user-perceived characters; never splits a cluster.
 QString graphemePrefix(const QString& s, qsizetype count);
 // The longest prefix of whole clusters whose UTF-16 length fits `budget`.

@@ -25,6 +25,53 @@ TEST_P(TextLengthTest, BudgetCountsUnitsAndPeopleCountClusters)
     const QString s = QString::fromUtf16(GetParam().text);
     EXPECT_EQ(text::budgetLength(s), GetParam().units);
     EXPECT_EQ(text::graphemeCount(s), GetParam().graphemes);
+    // The bounded count agrees at its bound and says "more" one below it.
+    const qsizetype n = GetParam().graphemes;
+    EXPECT_EQ(text::graphemeCountUpTo(s, n), n);
+    EXPECT_EQ(text::graphemeCountUpTo(s, n + 5), n);
+    if (n > 0) {
+        EXPECT_EQ(text::graphemeCountUpTo(s, n - 1), n);
+    }
+}
+
+// Long texts are segmented in growing heads: a cluster cut by a head's end, or a head of only short clusters,
+// must never change the answer.
+TEST(TextLengthTest, BoundedCountAcrossHeadsOfLongTexts)
+{
+    struct Case { const char16_t* unit; qsizetype repeats; qsizetype bound; qsizetype expected; };
+    const Case cases[] = {
+        {u"e\u0301", 300, 199, 200},                                        // two units a cluster
+        {u"e\u0301", 150, 199, 150},
+        {u"\U0001F468\u200D\U0001F469\u200D\U0001F467", 100, 199, 100},     // eight units a cluster
+        {u"\U0001F468\u200D\U0001F469\u200D\U0001F467", 250, 199, 200},
+        {u"\U0001F1E9\U0001F1EA", 199, 199, 199},                            // flags pair across every cut
+        {u"\U0001F1E9\U0001F1EA", 200, 199, 200},
+        {u"a", 4000, 199, 200},
+        {u"a", 199, 199, 199},
+    };
+    // Scripts whose letters stand alone beside marks that join them: the count agrees with the full segmentation
+    // at every bound.
+    const char16_t* const sentences[] = {
+        u"Planifiez vos itin\u00E9raires, e\u0301te\u0301 compris. ",
+        u"\u041F\u043B\u0430\u043D \u0439\u0306 \u0434\u0430\u0301. ",
+        u"\u30AA\u30D5\u30E9\u30A4\u30F3\u3067\u304B\u3099\uFF76\uFF9E\u3001\u68EE\u3002",
+        u"\u0E27\u0E32\u0E07\u0E41\u0E1C\u0E19\u0E40\u0E2A\u0E49\u0E19\u0E17\u0E32\u0E07 \u0E19\u0E33 ",
+        u"\u062E\u0637\u0637 \u0645\u064E\u0633\u0627\u0631\u0627\u062A\u0643\u060C \u0600\u0661 ",
+        u"\u0911\u092B\u093C\u0932\u093E\u0907\u0928 \u0915\u094D\u0937 \u092E\u093E\u0930\u094D\u0917\u0964 ",
+        u"\uD55C\uAE00 \u1100\u1161\u11A8 \uAC00\u11A8 ",
+        u"\U0001F97E\U0001F3FD \u00A9\u200D\u00AE \U0001F1E9\U0001F1EA\r\n\u2014\u200B ",
+    };
+    for (const char16_t* sentence : sentences) {
+        const QString s = QString::fromUtf16(sentence).repeated(40);
+        for (qsizetype bound : {0, 1, 69, 199, 5000})
+            EXPECT_EQ(text::graphemeCountUpTo(s, bound), std::min(text::graphemeCount(s), bound + 1))
+                << QString::fromUtf16(sentence).toStdString() << " at " << bound;
+    }
+    for (const Case& c : cases) {
+        const QString s = QString::fromUtf16(c.unit).repeated(c.repeats);
+        EXPECT_EQ(text::graphemeCountUpTo(s, c.bound), c.expected) << c.repeats << " of " << QString::fromUtf16(c.unit).size();
+        EXPECT_EQ(text::graphemeCountUpTo(s, c.bound), std::min(text::graphemeCount(s), c.bound + 1));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextLengthTest, ::testing::Values(
