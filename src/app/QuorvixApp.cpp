@@ -14,6 +14,7 @@
 #include "platform/system/Log.h"
 #include "platform/system/TerminationSignals.h"
 #include "platform/update/UpdaterController.h"
+#include "research/views/ResearchWorkspace.h"
 #include "review/views/PrePushReviewStep.h"
 #include "workspace/views/WorkspaceRegistry.h"
 
@@ -60,6 +61,7 @@ QuorvixApp::QuorvixApp(std::unique_ptr<ModelContainer> container)
     Notifications::center().observe(notify::openSettings, this, [this](const QVariant&) { openSettings(); });
     marketsworkspace::add(WorkspaceRegistry::shared());
     keywordsworkspace::add(WorkspaceRegistry::shared());
+    researchworkspace::add(WorkspaceRegistry::shared());
     m_autosave = new Autosave(modelContext(), Autosave::kQuietPeriod, Autosave::kLongestDelay, this);
     connect(m_autosave, &Autosave::failureChanged, this, &QuorvixApp::showSaveFailure);
     connect(qApp, &QCoreApplication::aboutToQuit, m_autosave, &Autosave::saveNow);
