@@ -8,6 +8,7 @@
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/StyledLabel.h"
+#include "ui/widgets/SymbolLabel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +25,12 @@ using namespace countryscan;
 namespace {
 
 constexpr int kGridColumns = 3;
+
+// A button reads "&" as the mark of its shortcut letter; the titles show it as written.
+QString literalTitle(QString title)
+{
+    return title.replace(u'&', QStringLiteral("&&"));
+}
 
 QString countryName(const Country& country)
 {
@@ -160,11 +167,19 @@ CountryScanSheet::CountryScanSheet(AppRecord& app, ModelContext& context, QWidge
     m_caption = styledLabel(QString(), TextStyle::Caption, ColorRole::Secondary, this);
     m_caption->setObjectName(QStringLiteral("scanProgressCaption"));
     footer->addWidget(m_caption);
-    m_error = styledLabel(QString(), TextStyle::Caption, ColorRole::Red, this);
+    m_errorRow = new QWidget(this);
+    auto* errorLine = new QHBoxLayout(m_errorRow);
+    errorLine->setContentsMargins(0, 0, 0, 0);
+    errorLine->setSpacing(6);
+    errorLine->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), ColorRole::Red,
+                                         TextStyle::Caption, m_errorRow),
+                         0, Qt::AlignTop);
+    m_error = styledLabel(QString(), TextStyle::Caption, ColorRole::Red, m_errorRow);
     m_error->setObjectName(QStringLiteral("scanErrorLabel"));
     m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_error->setWordWrap(true);
-    footer->addWidget(m_error);
+    errorLine->addWidget(m_error, 1);
+    footer->addWidget(m_errorRow);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     m_stop = new QPushButton(tr("Stop"), this);
@@ -295,13 +310,13 @@ void CountryScanSheet::refreshRun()
 {
     const bool running = isRunning();
     m_stop->setVisible(running);
-    m_close->setText(running ? tr("Cancel & close") : tr("Close"));
+    m_close->setText(running ? literalTitle(tr("Cancel & close")) : tr("Close"));
     m_close->setToolTip(running ? tr("Cancel the scan and close the sheet. Already-scanned countries keep their results.")
                                 : tr("Close the sheet without starting a scan."));
-    m_start->setText(running ? tr("Running…") : tr("Clone & scan"));
+    m_start->setText(running ? tr("Running…") : literalTitle(tr("Clone & scan")));
     m_progress->setVisible(m_run != nullptr);
     m_caption->setVisible(m_run != nullptr);
-    m_error->setVisible(m_run && !m_run->errorMessage().isEmpty());
+    m_errorRow->setVisible(m_run && !m_run->errorMessage().isEmpty());
     if (m_run) {
         const CountryScanRun::Progress& progress = m_run->progress();
         m_progress->setRange(0, int(std::max<qsizetype>(progress.total, 1)));

@@ -64,6 +64,7 @@ private:
     QHash<QString, QCheckBox*> m_boxes;
     QProgressBar* m_progress = nullptr;
     QLabel* m_caption = nullptr;
+    QWidget* m_errorRow = nullptr;
     QLabel* m_error = nullptr;
     QPushButton* m_stop = nullptr;
     QPushButton* m_close = nullptr;

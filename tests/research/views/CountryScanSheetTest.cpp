@@ -47,6 +47,8 @@ protected:
     template <typename W>
     W* find(const QString& name) const { return sheet->findChild<W*>(name); }
     QPushButton* button(const char* name) const { return find<QPushButton>(QString::fromLatin1(name)); }
+    // A button's title as shown, its "&&" read as one "&".
+    QString title(const char* name) const { return button(name)->text().replace(QStringLiteral("&&"), QStringLiteral("&")); }
     QString summary() const { return find<QLabel>(QStringLiteral("scanSummaryLabel"))->text(); }
 
     fake::FakeItunes itunes;
@@ -112,7 +114,7 @@ TEST_F(CountryScanSheetTest, ARunThatScansEveryPairClosesTheSheet)
     ASSERT_TRUE(sheet->isRunning());
     EXPECT_EQ(button("cloneAndScanButton")->text(), QStringLiteral("Running…"));
     EXPECT_FALSE(button("cloneAndScanButton")->isEnabled());
-    EXPECT_EQ(button("closeButton")->text(), QStringLiteral("Cancel & close"));
+    EXPECT_EQ(title("closeButton"), QStringLiteral("Cancel & close"));
     EXPECT_TRUE(button("stopButton")->isVisible());
     EXPECT_EQ(find<QLabel>(QStringLiteral("scanProgressCaption"))->text(), QStringLiteral("Scanning 'photo · DE' — 0/2"));
     testsupport::shoot(sheet.get(), QStringLiteral("country-scan-running.png"));
@@ -129,15 +131,18 @@ TEST_F(CountryScanSheetTest, CancelAndCloseClosesAtOnceAndThePairUnderWayIsStore
     open();
     sheet->setSelectedCountries({"de", "fr"});
     // Escape while the German search is out.
+    bool closedWhileRunning = false;
     QObject::connect(&itunes.server(), &fake::FakeHttpServer::requestReceived, sheet.get(),
-                     [this](const fake::RecordedRequest& request) {
-                         if (request.path == QStringLiteral("/search") && sheet->isVisible())
-                             QTest::keyClick(sheet.get(), Qt::Key_Escape);
+                     [&](const fake::RecordedRequest& request) {
+                         if (request.path != QStringLiteral("/search") || !sheet->isVisible())
+                             return;
+                         QTest::keyClick(sheet.get(), Qt::Key_Escape);
+                         closedWhileRunning = !sheet->isVisible() && sheet->run()->isRunning();
                      });
     QTest::mouseClick(button("cloneAndScanButton"), Qt::LeftButton);
     const std::weak_ptr<CountryScanRun> run = sheet->run()->shared_from_this();
     ASSERT_TRUE(waitUntil([this] { return !sheet->isVisible(); }));
-    EXPECT_TRUE(sheet->run()->isRunning());  // closed at once, the pair still under way
+    EXPECT_TRUE(closedWhileRunning);  // at once, the pair still under way
     sheet.reset();
     ASSERT_TRUE(waitUntil([&] { return run.expired(); }));
     // The German clone was scanned and stored; France was never started.
@@ -159,7 +164,7 @@ TEST_F(CountryScanSheetTest, AFailedLookUpShowsItsMessageAndLeavesTheSheetOpen)
     auto* error = find<QLabel>(QStringLiteral("scanErrorLabel"));
     EXPECT_TRUE(error->isVisible());
     EXPECT_EQ(error->text(), QStringLiteral("Could not find this app on iTunes (com.example.notes in de)."));
-    EXPECT_EQ(button("cloneAndScanButton")->text(), QStringLiteral("Clone & scan"));
+    EXPECT_EQ(title("cloneAndScanButton"), QStringLiteral("Clone & scan"));
     EXPECT_TRUE(button("cloneAndScanButton")->isEnabled());
     EXPECT_EQ(button("closeButton")->text(), QStringLiteral("Close"));
     EXPECT_FALSE(button("stopButton")->isVisible());
