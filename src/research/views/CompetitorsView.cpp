@@ -426,10 +426,13 @@ CompetitorsSheet::CompetitorsSheet(AppRecord& app, ModelContext&, AppNavigationM
     column->addWidget(horizontalDivider(this));
     column->addWidget(m_pane, 1);
     column->addWidget(horizontalDivider(this));
+    auto* footer = new QHBoxLayout;
+    footer->setContentsMargins(16, 16, 16, 16);
     m_footer = styledLabel(QString(), TextStyle::Caption, ColorRole::Secondary, this);
     m_footer->setObjectName(QStringLiteral("competitorFooterLabel"));
-    m_footer->setContentsMargins(16, 16, 16, 16);
-    column->addWidget(m_footer);
+    footer->addWidget(m_footer);
+    footer->addStretch();
+    column->addLayout(footer);
 
     const auto updateFooter = [this] {
         const qsizetype n = m_pane->filtered().size();
