@@ -16,6 +16,7 @@
 #include "platform/system/TerminationSignals.h"
 #include "platform/update/UpdaterController.h"
 #include "review/views/ConsistencyLintSheet.h"
+#include "research/views/ResearchWorkspace.h"
 #include "review/views/PrePushReviewStep.h"
 #include "review/views/QuickUrlsStep.h"
 #include "review/views/SnapshotsStep.h"
@@ -68,6 +69,7 @@ QuorvixApp::QuorvixApp(std::unique_ptr<ModelContainer> container)
     quickurlsstep::add(WorkspaceRegistry::shared());
     snapshotsstep::add(WorkspaceRegistry::shared());
     addlocalesheets::add(WorkspaceRegistry::shared());
+    researchworkspace::add(WorkspaceRegistry::shared());
     m_autosave = new Autosave(modelContext(), Autosave::kQuietPeriod, Autosave::kLongestDelay, this);
     connect(m_autosave, &Autosave::failureChanged, this, &QuorvixApp::showSaveFailure);
     connect(qApp, &QCoreApplication::aboutToQuit, m_autosave, &Autosave::saveNow);

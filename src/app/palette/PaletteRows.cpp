@@ -33,12 +33,12 @@ constexpr Offer kOffers[] = {
     {PaletteRow::bulkLocalize, true},
     {PaletteRow::editAppBrief, false},      // the overview's app-brief card
     {PaletteRow::lint, true},
-    {PaletteRow::competitors, false},       // the workspace frame and the competitors sheet
+    {PaletteRow::competitors, true},
     {PaletteRow::compareLocales, false},    // the workspace frame and the locale comparison sheet
     {PaletteRow::snapshots, true},
     {PaletteRow::quickURLs, true},
     {PaletteRow::activityLog, false},       // the workspace frame and the activity log sheet
-    {PaletteRow::countryScan, false},       // the tracked-keywords screen and the country scan sheet
+    {PaletteRow::countryScan, true},
     {PaletteRow::keywordDensity, true},
     {PaletteRow::exportKeywordsCSV, true},
     {PaletteRow::createVersion, true},

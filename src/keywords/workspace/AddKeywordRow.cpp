@@ -126,13 +126,12 @@ AddKeywordRow::AddKeywordRow(const AppRecord& app, const AppSettings* settings, 
                 m_actions.onShowTool(tool);
         });
         action->setObjectName(apptools::rawValue(tool) + QStringLiteral("Action"));
-        // The country scan sheet comes later; until then its item says so.
         action->setEnabled(available);
         action->setToolTip(available ? tip : frametext::notAvailableYet(title));
     };
     addTool(tr("Country scan…"), QStringLiteral("globe.americas"),
             tr("Scan a single keyword across many countries to compare ranks worldwide."),
-            AppToolsAction::keywordCountryScan, false);
+            AppToolsAction::keywordCountryScan, true);
     addTool(tr("Keyword density"), QStringLiteral("text.alignleft"),
             tr("Inspect which terms appear in your title, subtitle, keyword field, and description across locales."),
             AppToolsAction::keywordDensity, true);

@@ -38,6 +38,7 @@
 #include "platform/system/Log.h"
 #include "platform/text/LocaleNames.h"
 #include "platform/text/Text.h"
+#include "research/views/CountryScanSheet.h"
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
@@ -46,7 +47,6 @@
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/TintedPanel.h"
-#include "workspace/FrameText.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -572,11 +572,11 @@ EmptyStatePanel* KeywordsView::makeEmptyState()
     column->addWidget(importHint);
     panel->addContent(hints);
 
-    // The Discover section comes with the research workspace's other parts.
+    // Research follows its section preference, so this switches the workspace around this screen.
     QPushButton* discover = panel->addButton(tr("Open Discover"), QStringLiteral("sparkles"),
                                              EmptyStatePanel::ButtonKind::prominent, QStringLiteral("openDiscoverButton"));
-    discover->setEnabled(false);
-    discover->setToolTip(frametext::notAvailableYet(tr("Open Discover")));
+    connect(discover, &QPushButton::clicked, this,
+            [] { prefs().set(pref::ResearchSection, QStringLiteral("Discover")); });
     QPushButton* import = panel->addButton(tr("Import from App Store"), QStringLiteral("square.and.arrow.down"),
                                            EmptyStatePanel::ButtonKind::bordered,
                                            QStringLiteral("importFromAppStoreButton"));
@@ -889,7 +889,13 @@ void KeywordsView::handleIntent(const std::optional<AppIntent>& intent)
         m_nav.setPendingIntent(std::nullopt);
         openDensity();
         return;
-    // The country scan sheet takes its own once it exists; every other request has its own owner.
+    case Kind::openCountryScan:
+        if (intent->appId() != &m_app)
+            return;
+        m_nav.setPendingIntent(std::nullopt);
+        openCountryScan();
+        return;
+    // Every other request has its own owner.
     default: return;
     }
 }
@@ -906,6 +912,13 @@ void KeywordsView::openInspector(Keyword* keyword)
     if (!ownsKeyword(keyword))
         return;
     auto* sheet = new KeywordInspectorSheet(*keyword, m_context, window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+}
+
+void KeywordsView::openCountryScan()
+{
+    auto* sheet = new CountryScanSheet(m_app, m_context, window());
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->open();
 }
@@ -1078,6 +1091,8 @@ void KeywordsView::refreshHeaderRow()
                          exportCSV();
                      else if (tool == AppToolsAction::keywordDensity)
                          openDensity();
+                     else if (tool == AppToolsAction::keywordCountryScan)
+                         openCountryScan();
                  }},
                 m_headerRow);
             static_cast<QVBoxLayout*>(m_headerRow->layout())->insertWidget(0, m_addRow);

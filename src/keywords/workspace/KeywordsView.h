@@ -33,7 +33,8 @@ class ScanHolder;
 
 // The tracked keywords of one app: a table of rows built once from the store and listed by the filters and
 // the sort mode, the empty state of an app without keywords and the no-match state of filters that hide every
-// keyword. It carries out the keyword requests of the navigation model (scan all, scan one, CSV export) for its
+// keyword. It carries out the keyword requests of the navigation model (scan all, scan one, CSV export, density,
+// country scan) for its
 // app when it is shown and when they arrive, and leaves every other request pending.
 //
 // Its header holds the tag strip, then the add row and the selection tip or, while keywords are selected, the
@@ -82,6 +83,8 @@ public:
     void jumpToLocale(const QString& locale);
     // The keyword tool sheets of the app: density, the import from its keyword fields, one keyword's inspector.
     void openDensity();
+    // The country scan sheet: the app's keywords cloned into other storefronts and scanned there.
+    void openCountryScan();
     void openImport();
     void openInspector(Keyword* keyword);
     // Flips the keyword's favourite flag and saves.

@@ -38,9 +38,8 @@ bool WorkspaceRegistry::offers(AppIntent::Kind kind) const
     case Kind::scanAllKeywords:
     case Kind::scanKeyword:
     case Kind::openKeywordDensity:
-    case Kind::exportKeywordsCSV: return m_workspaces.contains(AppView::research);
-    // The tracked-keywords screen leaves this pending until its country scan sheet exists.
-    case Kind::openCountryScan: return false;
+    case Kind::exportKeywordsCSV:
+    case Kind::openCountryScan: return m_workspaces.contains(AppView::research);
     // The frame pushes (a Google Play app without review) and creates versions itself; the root view pulls.
     case Kind::reviewAndPush:
     case Kind::createVersion:

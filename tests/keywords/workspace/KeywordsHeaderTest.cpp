@@ -348,15 +348,14 @@ TEST_F(KeywordsHeaderTest, TheCountryIsPrefilledFromThePrimaryLocaleWithoutTakin
     // No keywords: nothing to translate or scan, and no tip.
     EXPECT_FALSE(find<QWidget>("bulkSelectionTip")->isVisible());
     EXPECT_FALSE(button(row, "scanAllButton")->isEnabled());
-    // The country scan comes later and says so; density, import and the export work now.
+    // Every tool works: the country scan, density and the export.
     auto* tools = row->findChild<QMenu*>(QStringLiteral("keywordToolsMenu"));
     QStringList items;
     for (QAction* action : tools->actions()) {
         if (!action->isSeparator())
             items << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" / ") + action->toolTip());
     }
-    EXPECT_EQ(items, (QStringList{"Country scan… / Country scan is not available yet.", "Keyword density",
-                                  "Export keywords as CSV…"}));
+    EXPECT_EQ(items, (QStringList{"Country scan…", "Keyword density", "Export keywords as CSV…"}));
     const auto sheetNamed = [this](const char* name) {
         auto* sheet = view->window()->findChild<QDialog*>(QString::fromLatin1(name));
         const bool shown = sheet && sheet->isVisible();
@@ -366,6 +365,8 @@ TEST_F(KeywordsHeaderTest, TheCountryIsPrefilledFromThePrimaryLocaleWithoutTakin
     };
     QTest::mouseClick(button(row, "importKeywordsButton"), Qt::LeftButton);
     EXPECT_TRUE(sheetNamed("keywordImportSheet"));
+    tools->actions().at(0)->trigger();
+    EXPECT_TRUE(sheetNamed("countryScanSheet"));
     tools->actions().at(1)->trigger();
     EXPECT_TRUE(sheetNamed("keywordDensitySheet"));
     // The export works now: its save dialog opens.

@@ -253,8 +253,7 @@ TEST_F(KeywordsViewTest, TheEmptyStateOffersImportOnlyForAnAppStoreAppWithKeywor
         auto* import = view->findChild<QPushButton*>(QStringLiteral("importFromAppStoreButton"));
         EXPECT_EQ(import->isVisible(), c.offersImport) << n;
         auto* discover = view->findChild<QPushButton*>(QStringLiteral("openDiscoverButton"));
-        EXPECT_FALSE(discover->isEnabled());
-        EXPECT_EQ(discover->toolTip(), QStringLiteral("Open Discover is not available yet."));
+        EXPECT_TRUE(discover->isEnabled());
         if (n == 1)
             testsupport::shoot(view.get(), QStringLiteral("keywords-empty.png"));
     }
