@@ -5,6 +5,7 @@
 #include "app/SettingsWindow.h"
 #include "app/menus/UpdateNotice.h"
 #include "keywords/workspace/KeywordsWorkspace.h"
+#include "locales/views/LocaleComparisonStep.h"
 #include "markets/views/MarketsWorkspace.h"
 #include "model/ModelContainer.h"
 #include "model/StoreError.h"
@@ -60,6 +61,7 @@ QuorvixApp::QuorvixApp(std::unique_ptr<ModelContainer> container)
     Notifications::center().observe(notify::openSettings, this, [this](const QVariant&) { openSettings(); });
     marketsworkspace::add(WorkspaceRegistry::shared());
     keywordsworkspace::add(WorkspaceRegistry::shared());
+    localecomparisonstep::add(WorkspaceRegistry::shared());
     m_autosave = new Autosave(modelContext(), Autosave::kQuietPeriod, Autosave::kLongestDelay, this);
     connect(m_autosave, &Autosave::failureChanged, this, &QuorvixApp::showSaveFailure);
     connect(qApp, &QCoreApplication::aboutToQuit, m_autosave, &Autosave::saveNow);

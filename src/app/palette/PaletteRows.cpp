@@ -34,7 +34,7 @@ constexpr Offer kOffers[] = {
     {PaletteRow::editAppBrief, false},      // the overview's app-brief card
     {PaletteRow::lint, false},              // the workspace frame and the consistency lint sheet
     {PaletteRow::competitors, false},       // the workspace frame and the competitors sheet
-    {PaletteRow::compareLocales, false},    // the workspace frame and the locale comparison sheet
+    {PaletteRow::compareLocales, true},
     {PaletteRow::snapshots, false},         // the workspace frame and the snapshots sheet
     {PaletteRow::quickURLs, false},         // the workspace frame and the bulk URL sheet
     {PaletteRow::activityLog, false},       // the workspace frame and the activity log sheet

@@ -3,8 +3,11 @@
 #include "editor/views/ListingEditorController.h"
 #include "editor/views/LocaleSection.h"
 #include "keywords/tools/views/KeywordOptimizerSheet.h"
+#include "locales/views/LocaleRemovalSheet.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
+
+#include <QPointer>
 
 namespace {
 
@@ -34,9 +37,23 @@ void wire(LocaleSection* card, Localization& localization, ListingEditorControll
         sheet->setAttribute(Qt::WA_DeleteOnClose);
         sheet->open();
     });
-    // Removing a locale and drafting a whole listing come with their own sheets; until then their buttons wait,
-    // disabled. Without a brief, Generate stays: it asks for the brief first.
-    card->setRemoveEnabled(false);
+    QObject::connect(card, &LocaleSection::removeRequested, c, [card, c, loc] {
+        AppRecord& app = c->app();
+        if (app.storefront() != Storefront::appStore || loc->locale() == app.primaryLocale())
+            return;
+        // The removal may end after the editor has gone; it then has nothing to forget.
+        QPointer<ListingEditorController> editor = c;
+        const QString code = loc->locale();
+        auto* sheet = new LocaleRemovalSheet(app, *loc, [editor, code] {
+            if (editor && editor->expandedLocales().contains(code))
+                editor->toggleExpansion(code);
+        }, card->window());
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->open();
+    });
+    // Drafting a whole listing comes with its own sheet; until then its button waits, disabled. Without a
+    // brief, Generate stays: it asks for the brief first.
+    card->setRemoveEnabled(true);
     const auto follow = [card, c] { card->setGenerateEnabled(!c->hasAppBrief()); };
     QObject::connect(c, &ListingEditorController::appBriefChanged, card, follow);
     follow();
