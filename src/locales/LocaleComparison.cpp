@@ -76,11 +76,15 @@ const QList<Row>& rows()
         {QT_TRANSLATE_NOOP("LocaleComparisonSheet", "Subtitle"), "subtitle", ListingField::subtitle, K::shortText},
         {QT_TRANSLATE_NOOP("LocaleComparisonSheet", "Keywords"), "keywords", ListingField::keywords, K::shortText},
         {QT_TRANSLATE_NOOP("LocaleComparisonSheet", "Promo"), "promo", ListingField::promoText, K::longText},
-        {QT_TRANSLATE_NOOP("LocaleComparisonSheet", "Description"), "description", ListingField::appDescription, K::longText},
+        {QT_TRANSLATE_NOOP("LocaleComparisonSheet", "Description"), "description",
+         ListingField::appDescription, K::longText},
         {QT_TRANSLATE_NOOP("LocaleComparisonSheet", "What's new"), "whatsNew", ListingField::whatsNew, K::longText},
-        {QT_TRANSLATE_NOOP("LocaleComparisonSheet", "Privacy URL"), "privacyUrl", ListingField::privacyPolicyUrl, K::url},
-        {QT_TRANSLATE_NOOP("LocaleComparisonSheet", "Marketing URL"), "marketingUrl", ListingField::marketingUrl, K::url},
-        {QT_TRANSLATE_NOOP("LocaleComparisonSheet", "Support URL"), "supportUrl", ListingField::supportUrl, K::url},
+        {QT_TRANSLATE_NOOP("LocaleComparisonSheet", "Privacy URL"), "privacyUrl",
+         ListingField::privacyPolicyUrl, K::url},
+        {QT_TRANSLATE_NOOP("LocaleComparisonSheet", "Marketing URL"), "marketingUrl",
+         ListingField::marketingUrl, K::url},
+        {QT_TRANSLATE_NOOP("LocaleComparisonSheet", "Support URL"), "supportUrl",
+         ListingField::supportUrl, K::url},
     };
     return table;
 }

@@ -14,8 +14,9 @@ protected:
     AppRecord* makeApp(const QString& primary, const QStringList& codes)
     {
         auto* app = ctx().insert(std::make_unique<AppRecord>(
-            QStringLiteral("1%1").arg(apps + 1), QStringLiteral("com.example.app%1").arg(apps + 1), QStringLiteral("Atlas"),
-            primary, std::nullopt, std::nullopt, Storefront::appStore, std::nullopt, QDateTime::currentDateTimeUtc()));
+            QStringLiteral("1%1").arg(apps + 1), QStringLiteral("com.example.app%1").arg(apps + 1),
+            QStringLiteral("Atlas"), primary, std::nullopt, std::nullopt, Storefront::appStore, std::nullopt,
+            QDateTime::currentDateTimeUtc()));
         ++apps;
         for (const QString& code : codes) {
             auto* loc = ctx().insert(std::make_unique<Localization>(code, QString(), QString(), QString(), QString(),
@@ -99,7 +100,8 @@ TEST(LocaleComparisonRulesTest, MatchesUnderCanonicalEquivalenceOnly)
         {QString(), QStringLiteral(" "), false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(localecomparison::matches(c.left, c.right), c.match) << (c.left + QStringLiteral(" | ") + c.right).toStdString();
+        EXPECT_EQ(localecomparison::matches(c.left, c.right), c.match)
+            << (c.left + QStringLiteral(" | ") + c.right).toStdString();
 }
 
 TEST(LocaleComparisonRulesTest, RowsAreTheNineAppStoreTextsWithTheirBudgets)

@@ -166,7 +166,8 @@ TEST_F(LocaleRemovalTest, ARefusedAppInfoDeleteSendsNoVersionDeleteAndLogsNothin
     run(r->run());
     EXPECT_EQ(deletes(), QStringList{infoPath()});
     ASSERT_TRUE(r->errorMessage());
-    EXPECT_TRUE(r->errorMessage()->startsWith(QStringLiteral("ASC refused the delete: HTTP 500: "))) << r->errorMessage()->toStdString();
+    EXPECT_TRUE(r->errorMessage()->startsWith(QStringLiteral("ASC refused the delete: HTTP 500: ")))
+        << r->errorMessage()->toStdString();
     EXPECT_FALSE(r->isRunning());
     EXPECT_FALSE(german->isDeleted());
     EXPECT_EQ(german->ascInfoLocalizationId(), infoLocId);
@@ -183,7 +184,8 @@ TEST_F(LocaleRemovalTest, ARetryAfterAFailedVersionDeleteSendsOnlyTheVersionDele
     const auto r = removal();
     run(r->run());
     ASSERT_TRUE(r->errorMessage());
-    EXPECT_TRUE(r->errorMessage()->startsWith(QStringLiteral("ASC refused the delete: HTTP 500: "))) << r->errorMessage()->toStdString();
+    EXPECT_TRUE(r->errorMessage()->startsWith(QStringLiteral("ASC refused the delete: HTTP 500: ")))
+        << r->errorMessage()->toStdString();
     EXPECT_FALSE(asc.resource(infoLocId));
     // The deleted app-info localization is forgotten on disk too, so a restart cannot send it again.
     reopen();
@@ -210,8 +212,10 @@ TEST_F(LocaleRemovalTest, AFailedLocalSaveKeepsTheDeletionPendingAndARetryOnlySa
     const auto r = removal();
     run(r->run());
     ASSERT_TRUE(r->errorMessage());
-    EXPECT_TRUE(r->errorMessage()->startsWith(QStringLiteral("ASC refused the delete: "))) << r->errorMessage()->toStdString();
-    EXPECT_TRUE(r->errorMessage()->contains(QStringLiteral("disk full"))) << r->errorMessage()->toStdString();
+    EXPECT_TRUE(r->errorMessage()->startsWith(QStringLiteral("ASC refused the delete: ")))
+        << r->errorMessage()->toStdString();
+    EXPECT_TRUE(r->errorMessage()->contains(QStringLiteral("disk full")))
+        << r->errorMessage()->toStdString();
     EXPECT_EQ(deletes().size(), 2);
     EXPECT_TRUE(german->isDeleted());
     EXPECT_EQ(storedRows(QStringLiteral("Localization")), 2);

@@ -120,7 +120,8 @@ QWidget* LocaleComparisonSheet::buildPickerBar()
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(12);
     m_leftPicker = picker(tr("Left"), QStringLiteral("leftLocalePicker"), row);
-    row->addWidget(new SymbolLabel(QStringLiteral("arrow.left.arrow.right"), ColorRole::Secondary, TextStyle::Body, bar));
+    row->addWidget(
+        new SymbolLabel(QStringLiteral("arrow.left.arrow.right"), ColorRole::Secondary, TextStyle::Body, bar));
     m_rightPicker = picker(tr("Right"), QStringLiteral("rightLocalePicker"), row);
     row->addStretch(1);
 

@@ -222,11 +222,12 @@ TEST_F(CommandPaletteTest, TodayThePaletteLeavesOutTheRowsWhoseScreensAreStillTo
     addLocale(ctx(), tides, "de-DE");
     addKeyword(ctx(), tides, "tide chart");
     apps = {tides};
-    // The app's push, new version, bulk localization, keyword scans, density and CSV export have their screens;
-    // its other tools do not yet.
+    // The app's push, new version, bulk localization, locale comparison, keyword scans, density and CSV export
+    // have their screens; its other tools do not yet.
     EXPECT_EQ(titles(CommandPalette::buildResults(apps, tides, "")),
               (QStringList{"German (Germany) — Tides", "Scan tide chart", "tide chart", "Tides",
-                           "Bulk localize from primary", "Create new App Store version…", "Export keywords CSV",
+                           "Bulk localize from primary", "Compare locales", "Create new App Store version…",
+                           "Export keywords CSV",
                            "Keyword density", "Open Markets", "Open Previews", "Open Releases", "Open Research", "Open Revenue",
                            "Overview", "Push to App Store Connect", "Scan all keywords",
                            "Sync from App Store Connect"}));
