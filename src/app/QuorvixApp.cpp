@@ -6,6 +6,7 @@
 #include "app/menus/UpdateNotice.h"
 #include "keywords/workspace/KeywordsWorkspace.h"
 #include "locales/views/AddLocaleSheets.h"
+#include "locales/views/LocaleComparisonStep.h"
 #include "markets/views/MarketsWorkspace.h"
 #include "model/ModelContainer.h"
 #include "model/StoreError.h"
@@ -15,8 +16,8 @@
 #include "platform/system/Log.h"
 #include "platform/system/TerminationSignals.h"
 #include "platform/update/UpdaterController.h"
-#include "review/views/ConsistencyLintSheet.h"
 #include "research/views/ResearchWorkspace.h"
+#include "review/views/ConsistencyLintSheet.h"
 #include "review/views/PrePushReviewStep.h"
 #include "review/views/QuickUrlsStep.h"
 #include "review/views/SnapshotsStep.h"
@@ -70,6 +71,7 @@ QuorvixApp::QuorvixApp(std::unique_ptr<ModelContainer> container)
     snapshotsstep::add(WorkspaceRegistry::shared());
     addlocalesheets::add(WorkspaceRegistry::shared());
     researchworkspace::add(WorkspaceRegistry::shared());
+    localecomparisonstep::add(WorkspaceRegistry::shared());
     m_autosave = new Autosave(modelContext(), Autosave::kQuietPeriod, Autosave::kLongestDelay, this);
     connect(m_autosave, &Autosave::failureChanged, this, &QuorvixApp::showSaveFailure);
     connect(qApp, &QCoreApplication::aboutToQuit, m_autosave, &Autosave::saveNow);

@@ -34,7 +34,7 @@ constexpr Offer kOffers[] = {
     {PaletteRow::editAppBrief, false},      // the overview's app-brief card
     {PaletteRow::lint, true},
     {PaletteRow::competitors, true},
-    {PaletteRow::compareLocales, false},    // the workspace frame and the locale comparison sheet
+    {PaletteRow::compareLocales, true},
     {PaletteRow::snapshots, true},
     {PaletteRow::quickURLs, true},
     {PaletteRow::activityLog, false},       // the workspace frame and the activity log sheet

@@ -4,8 +4,11 @@
 #include "editor/views/ListingEditorController.h"
 #include "editor/views/LocaleSection.h"
 #include "keywords/tools/views/KeywordOptimizerSheet.h"
+#include "locales/views/LocaleRemovalSheet.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
+
+#include <QPointer>
 
 namespace {
 
@@ -42,8 +45,21 @@ void wire(LocaleSection* card, Localization& localization, ListingEditorControll
         sheet->setAttribute(Qt::WA_DeleteOnClose);
         sheet->open();
     });
-    // Removing a locale comes with its own sheet; until then its button waits, disabled.
-    card->setRemoveEnabled(false);
+    QObject::connect(card, &LocaleSection::removeRequested, c, [card, c, loc] {
+        AppRecord& app = c->app();
+        if (app.storefront() != Storefront::appStore || loc->locale() == app.primaryLocale())
+            return;
+        // The removal may end after the editor has gone; it then has nothing to forget.
+        QPointer<ListingEditorController> editor = c;
+        const QString code = loc->locale();
+        auto* sheet = new LocaleRemovalSheet(app, *loc, [editor, code] {
+            if (editor && editor->expandedLocales().contains(code))
+                editor->toggleExpansion(code);
+        }, card->window());
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->open();
+    });
+    card->setRemoveEnabled(true);
     card->setGenerateEnabled(true);
 }
 

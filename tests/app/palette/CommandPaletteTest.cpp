@@ -222,11 +222,10 @@ TEST_F(CommandPaletteTest, TodayThePaletteLeavesOutTheRowsWhoseScreensAreStillTo
     addLocale(ctx(), tides, "de-DE");
     addKeyword(ctx(), tides, "tide chart");
     apps = {tides};
-    // The app's new locales, push, new version, bulk localization, keyword scans, competitors, country scan,
-    // density, CSV export, lint, snapshots and quick URLs have their screens; its other tools do not yet.
+    // Every tool of the app has its screen but the app brief and the activity log, which come with the overview.
     EXPECT_EQ(titles(CommandPalette::buildResults(apps, tides, "")),
               (QStringList{"German (Germany) — Tides", "Scan tide chart", "tide chart", "Tides", "Add locale…",
-                           "Bulk localize from primary", "Competitors", "Country scan",
+                           "Bulk localize from primary", "Compare locales", "Competitors", "Country scan",
                            "Create new App Store version…", "Export keywords CSV",
                            "Keyword density", "Lint listing", "Open Markets", "Open Previews", "Open Releases", "Open Research",
                            "Open Revenue", "Overview", "Push to App Store Connect", "Quick URLs", "Scan all keywords", "Snapshots",

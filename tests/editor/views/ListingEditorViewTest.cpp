@@ -8,6 +8,8 @@
 #include "editor/views/LocaleStack.h"
 #include "editor/views/ResultBanner.h"
 #include "editor/views/ResumePushBanner.h"
+#include "locales/LocaleRemoval.h"
+#include "locales/views/LocaleRemovalSheet.h"
 #include "nav/AppNavigationModel.h"
 #include "support/FindChild.h"
 #include "support/Shot.h"
@@ -256,13 +258,32 @@ TEST_F(ListingEditorViewTest, ASingleLocaleEditorShowsItsCardOrSaysTheLocaleIsMi
     EXPECT_TRUE(child<QWidget>("localeNotFound"));
 }
 
+TEST_F(ListingEditorViewTest, TheTrashOfALocaleOtherThanThePrimaryOpensItsRemovalSheet)
+{
+    AppRecord* app = makeApp(QStringLiteral("en-US"), {"en-US", "de-DE"});
+    show(app);
+    QWidget* card = view->cardFor(QStringLiteral("de-DE"));
+    ASSERT_TRUE(card);
+    auto* trash = card->findChild<QToolButton*>(QStringLiteral("removeButton"));
+    ASSERT_TRUE(trash);
+    EXPECT_TRUE(trash->isEnabled());
+    EXPECT_FALSE(view->cardFor(QStringLiteral("en-US"))->findChild<QToolButton*>(QStringLiteral("removeButton"))
+                     ->isVisible());
+    QTest::mouseClick(trash, Qt::LeftButton);
+    auto* sheet = view->window()->findChild<LocaleRemovalSheet*>();
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(&sheet->removal().localization(), app->localization(QStringLiteral("de-DE")));
+    sheet->reject();
+    EXPECT_TRUE(waitUntil([&] { return !view->window()->findChild<LocaleRemovalSheet*>(); }));
+}
+
 TEST_F(ListingEditorViewTest, GenerateAsksForABriefFirstThenOpensTheGenerateListingSheetOnItsLocale)
 {
     AppRecord* app = makeApp(QStringLiteral("en-US"), {"en-US", "de-DE"});
     show(app, {.pinnedLocale = QStringLiteral("de-DE")});
     QWidget* card = view->cardFor(QStringLiteral("de-DE"));
     ASSERT_TRUE(card);
-    EXPECT_FALSE(card->findChild<QToolButton*>(QStringLiteral("removeButton"))->isEnabled());
     auto* generate = card->findChild<QPushButton*>(QStringLiteral("generateButton"));
     ASSERT_TRUE(generate);
     QTest::mouseClick(generate, Qt::LeftButton);

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "clients/asc/ASCClient.h"
+
+#include <QObject>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppRecord;
+class Localization;
+class ModelContext;
+
+namespace localeremoval {
+
+// Whether what the user typed confirms removing `locale`: spaces and tabs around it are forgiven (line breaks
+// are not), and so is letter case; nothing else is, so "de_DE" or "de-D" never deletes "de-DE".
+bool confirmationMatches(const QString& typed, const QString& locale);
+
+// How many characters of a description show before the preview is cut.
+inline constexpr qsizetype kPreviewCharacters = 80;
+
+// What the removal sheet shows of a description. Characters are the ones a person sees (an emoji is one).
+struct DescriptionPreview {
+    QString text;               // "—" for an empty description
+    bool offersToggle = false;  // the "Show full" / "Collapse" line shows
+    qsizetype characters = 0;
+
+    bool operator==(const DescriptionPreview&) const = default;
+};
+DescriptionPreview descriptionPreview(const QString& description, bool expanded);
+
+} // namespace localeremoval
+
+// Removes one App Store locale for good: its app-info localization in App Store Connect, then its version
+// localization, then the local record, and logs one localeDelete event. Each id is cleared on the record (and
+// saved) as soon as its delete succeeds, so a retry after a failure sends only what is left. A local save that
+// fails after the remote deletes leaves the record's deletion pending in the context; a retry only saves again.
+//
+// The run outlives the sheet that started it: while a run goes on it keeps the removal alive (when a shared_ptr
+// owns it), and on success it still calls `onCompleted` when nobody is looking. It holds the app's run gate, so
+// a pull or push of the app never interleaves with it. Main thread only.
+class LocaleRemoval : public QObject, public std::enable_shared_from_this<LocaleRemoval> {
+    Q_OBJECT
+    Q_DISABLE_COPY(LocaleRemoval)
+public:
+    LocaleRemoval(ModelContext& context, AppRecord& app, Localization& localization, ASCClient client,
+                  std::function<void()> onCompleted = {}, QObject* parent = nullptr);
+    ~LocaleRemoval() override;
+
+    AppRecord& app() const { return m_app; }
+    Localization& localization() const { return m_localization; }
+    // The code as it was when the removal was made (the record may be gone since).
+    const QString& code() const { return m_code; }
+    // Any of the record's texts differs from its baseline, those the sheet does not show included.
+    bool hasUnpushedChanges() const;
+
+    bool isRunning() const { return m_running; }
+    bool isDone() const { return m_done; }
+    // The last failed attempt's message; cleared when the next attempt starts.
+    const std::optional<QString>& errorMessage() const { return m_error; }
+    bool canRun(const QString& typedConfirmation) const;
+
+    // Does nothing while running or once done.
+    QCoro::Task<> run();
+
+signals:
+    void changed();
+    // The locale is gone; emitted once, before `onCompleted` is called.
+    void completed();
+
+private:
+    QCoro::Task<> removeEverywhere();
+    void finish(std::optional<QString> error);
+
+    ModelContext& m_context;
+    AppRecord& m_app;
+    Localization& m_localization;
+    QString m_code;
+    ASCClient m_client;
+    std::function<void()> m_onCompleted;
+    bool m_running = false;
+    bool m_done = false;
+    std::optional<QString> m_error;
+};

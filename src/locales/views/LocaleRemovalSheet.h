@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+class AppRecord;
+class ClampedLabel;
+class ElidedLabel;
+class LocaleRemoval;
+class Localization;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+class SymbolTextLabel;
+
+// The sheet that removes one App Store locale for good (window-modal; open it with open()). It shows what will
+// be lost, warns of unpushed edits, and enables "Delete <code>" only once the code is typed; the removal itself
+// (LocaleRemoval) does the deleting and outlives the sheet, so closing the sheet during a run stops nothing.
+// The delete button is never a default button and Return in the confirmation field does nothing.
+class LocaleRemovalSheet : public QDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY(LocaleRemovalSheet)
+public:
+    // A removal with a client of its own on the shared network and the stored App Store Connect credentials;
+    // `onCompleted` is called once the locale is gone, whether or not the sheet is still open.
+    LocaleRemovalSheet(AppRecord& app, Localization& localization, std::function<void()> onCompleted,
+                       QWidget* parent = nullptr);
+    LocaleRemovalSheet(std::shared_ptr<LocaleRemoval> removal, QWidget* parent = nullptr);
+    ~LocaleRemovalSheet() override;
+
+    LocaleRemoval& removal() const { return *m_removal; }
+
+private:
+    QWidget* buildHeader();
+    QWidget* buildPreview();
+    QWidget* buildConfirmation();
+    QWidget* buildFooter();
+    void renderPreview();
+    void render();
+
+    std::shared_ptr<LocaleRemoval> m_removal;
+    bool m_showFullDescription = false;
+    QWidget* m_unpushedBadge = nullptr;
+    ElidedLabel* m_title = nullptr;
+    ElidedLabel* m_subtitle = nullptr;
+    ElidedLabel* m_keywords = nullptr;
+    ClampedLabel* m_description = nullptr;
+    QWidget* m_toggleRow = nullptr;
+    QPushButton* m_toggle = nullptr;
+    QLabel* m_characterCount = nullptr;
+    QLineEdit* m_confirmationField = nullptr;
+    SymbolTextLabel* m_errorLabel = nullptr;
+    QPushButton* m_deleteButton = nullptr;
+    QWidget* m_deletingContent = nullptr;
+};

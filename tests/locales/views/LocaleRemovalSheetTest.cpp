@@ -1,0 +1,179 @@
+#include "locales/views/LocaleRemovalSheet.h"
+
+#include "editor/views/ClampedLabel.h"
+#include "locales/LocaleRemoval.h"
+#include "model/records/ActivityEvent.h"
+#include "support/FindChild.h"
+#include "support/Shot.h"
+#include "sync/ServiceTest.h"
+#include "ui/widgets/SymbolTextLabel.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using fake::FakeAppStoreConnect;
+using testsupport::waitUntil;
+
+class LocaleRemovalSheetTest : public synctest::ServiceTest {
+protected:
+    void SetUp() override
+    {
+        ServiceTest::SetUp();
+        asc.installAsOrigin();
+        ascAppId = asc.addApp(QStringLiteral("Trail Maps"), QStringLiteral("com.example.trail"));
+        const QString appInfoId = asc.addAppInfo(ascAppId);
+        const QString versionId = asc.addVersion(ascAppId, QStringLiteral("1.0"));
+        asc.addAppInfoLocalization(appInfoId, QStringLiteral("en-US"));
+        asc.addVersionLocalization(versionId, QStringLiteral("en-US"));
+        app = insertApp(ascAppId, QStringLiteral("com.example.trail"), QStringLiteral("Trail Maps"),
+                        Storefront::appStore);
+        insertLocale(app, QStringLiteral("en-US"), QStringLiteral("Trail Maps"));
+        german = insertLocale(app, QStringLiteral("de-DE"), QStringLiteral("Wanderkarten"),
+                              QStringLiteral("karte,wandern"), asc.addVersionLocalization(versionId, "de-DE"),
+                              asc.addAppInfoLocalization(appInfoId, "de-DE"));
+        ctx().save();
+        window.show();
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(waitUntil([&] { return network.findChildren<QNetworkReply*>().isEmpty(); }));
+        delete sheet.data();
+        ServiceTest::TearDown();
+    }
+    void open()
+    {
+        auto removal = std::make_shared<LocaleRemoval>(ctx(), *app, *german, ascClient(), [this] { ++completions; });
+        sheet = new LocaleRemovalSheet(removal, &window);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->open();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    }
+    template <typename T>
+    T* child(const char* name) const
+    {
+        return testsupport::child<T>(*sheet, name);
+    }
+    void type(const QString& text) { QTest::keyClicks(child<QLineEdit>("confirmationField"), text); }
+
+    FakeAppStoreConnect asc;
+    QString ascAppId;
+    AppRecord* app = nullptr;
+    Localization* german = nullptr;
+    QWidget window;
+    QPointer<LocaleRemovalSheet> sheet;
+    int completions = 0;
+};
+
+TEST_F(LocaleRemovalSheetTest, DeleteWaitsForTheCodeAndNeverAnswersReturn)
+{
+    open();
+    auto* remove = child<QPushButton>("deleteButton");
+    EXPECT_EQ(remove->text(), QStringLiteral("Delete de-DE"));
+    EXPECT_FALSE(remove->isEnabled());
+    EXPECT_EQ(child<QLineEdit>("confirmationField")->placeholderText(), QStringLiteral("de-DE"));
+    EXPECT_EQ(child<QLabel>("removalDetailLabel")->text(),
+              QStringLiteral("Deletes German (Germany) (de-DE) from App Store Connect — this cannot be undone."));
+    type(QStringLiteral("de_DE"));
+    EXPECT_FALSE(remove->isEnabled());
+    child<QLineEdit>("confirmationField")->clear();
+    type(QStringLiteral(" DE-de "));
+    EXPECT_TRUE(remove->isEnabled());
+    EXPECT_FALSE(remove->isDefault());
+    EXPECT_FALSE(remove->autoDefault());
+
+    QTest::keyClick(child<QLineEdit>("confirmationField"), Qt::Key_Return);
+    QTest::keyClick(child<QLineEdit>("confirmationField"), Qt::Key_Enter);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(asc.requests().isEmpty());
+    EXPECT_FALSE(german->isDeleted());
+
+    QTest::keyClick(child<QLineEdit>("confirmationField"), Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([this] { return !sheet; }));
+    EXPECT_FALSE(german->isDeleted());
+}
+
+TEST_F(LocaleRemovalSheetTest, PreviewShowsDashesTheUnpushedBadgeAndALongDescriptionCut)
+{
+    german->setSubtitle(QString());
+    german->setAppDescription(QString(81, u'a'));
+    german->markSynced();
+    german->setWhatsNew(QStringLiteral("Neue Karten"));
+    open();
+    EXPECT_EQ(child<QLabel>("titlePreview")->text(), QStringLiteral("Wanderkarten"));
+    EXPECT_EQ(child<QLabel>("subtitlePreview")->text(), QStringLiteral("—"));
+    EXPECT_TRUE(child<QWidget>("unpushedBadge")->isVisible());
+    EXPECT_EQ(child<QWidget>("unpushedBadge")->toolTip(),
+              QStringLiteral("This locale has unpushed edits. Deleting wipes them locally and on App Store Connect."));
+    auto* description = child<ClampedLabel>("descriptionPreview");
+    EXPECT_EQ(description->fullText(), QString(80, u'a') + QStringLiteral("…"));
+    auto* toggle = child<QPushButton>("showFullButton");
+    ASSERT_TRUE(toggle->isVisible());
+    EXPECT_EQ(toggle->text(), QStringLiteral("Show full"));
+    EXPECT_EQ(child<QLabel>("descriptionCountLabel")->text(), QStringLiteral("(81 characters)"));
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_EQ(description->fullText(), QString(81, u'a'));
+    EXPECT_EQ(description->maxLines(), 0);
+    EXPECT_EQ(toggle->text(), QStringLiteral("Collapse"));
+    type(QStringLiteral("de-DE"));
+    testsupport::shoot(sheet, QStringLiteral("locale-removal.png"));
+
+    // A push that lands while the sheet is open takes the badge away.
+    german->markSynced();
+    EXPECT_TRUE(waitUntil([this] { return !child<QWidget>("unpushedBadge")->isVisible(); }));
+}
+
+TEST_F(LocaleRemovalSheetTest, CancelDuringTheRunClosesTheSheetAndTheRunStillFinishes)
+{
+    asc.answerNth(1, "DELETE", QStringLiteral("/v1/appInfoLocalizations/.*"),
+                  fake::Reply::noContent().after(std::chrono::milliseconds(200)));
+    open();
+    type(QStringLiteral("de-DE"));
+    QTest::mouseClick(child<QPushButton>("deleteButton"), Qt::LeftButton);
+    ASSERT_TRUE(sheet->removal().isRunning());
+    EXPECT_FALSE(child<QPushButton>("deleteButton")->isEnabled());
+    EXPECT_TRUE(child<QWidget>("deletingContent")->isVisible());
+    EXPECT_FALSE(child<QLineEdit>("confirmationField")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>("cancelButton")->isEnabled());
+
+    QTest::mouseClick(child<QPushButton>("cancelButton"), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([this] { return !sheet; }));
+    ASSERT_TRUE(waitUntil([this] { return completions == 1; }));
+    EXPECT_TRUE(german->isDeleted());
+    EXPECT_EQ(asc.requests("DELETE").size(), 2);
+    EXPECT_EQ(eventLines(QStringLiteral("localeDelete")).size(), 1);
+}
+
+TEST_F(LocaleRemovalSheetTest, AFailureStaysOnTheSheetAndARetryFinishesTheJob)
+{
+    asc.answerNth(1, "DELETE", QStringLiteral("/v1/appStoreVersionLocalizations/.*"),
+                  FakeAppStoreConnect::errorReply(500, QStringLiteral("UNEXPECTED_ERROR"), QStringLiteral("Oops"),
+                                                  QStringLiteral("Try again later.")));
+    open();
+    type(QStringLiteral("de-DE"));
+    QTest::mouseClick(child<QPushButton>("deleteButton"), Qt::LeftButton);
+    auto* error = child<SymbolTextLabel>("removalErrorLabel");
+    ASSERT_TRUE(waitUntil([&] { return error->isVisible(); }));
+    EXPECT_TRUE(error->text().startsWith(QStringLiteral("ASC refused the delete: HTTP 500: ")))
+        << error->text().toStdString();
+    EXPECT_TRUE(error->textLabel()->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_EQ(child<QLineEdit>("confirmationField")->text(), QStringLiteral("de-DE"));
+    EXPECT_TRUE(child<QPushButton>("deleteButton")->isEnabled());
+    EXPECT_FALSE(german->isDeleted());
+
+    asc.clearRequests();
+    QTest::mouseClick(child<QPushButton>("deleteButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([this] { return !sheet; }));
+    EXPECT_EQ(asc.requests("DELETE").size(), 1);
+    EXPECT_EQ(completions, 1);
+    EXPECT_TRUE(german->isDeleted());
+}
+
+} // namespace
