@@ -1,16 +1,27 @@
+#include "app/CommandLine.h"
 #include "app/QuorvixApp.h"
 #include "model/ModelContainer.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvix"));
     QApplication::setOrganizationName(QStringLiteral("Quorvix"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Quorvix"));
     QApplication::setApplicationVersion(QStringLiteral(QUORVIX_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral("quorvix"));
+    // Before QApplication, which needs a display.
+    if (const std::optional<int> answered = commandline::answerBeforeStart(argc, argv))
+        return *answered;
+
+    QApplication app(argc, argv);
+    if (const std::optional<int> refused = commandline::refuseUnknownOptions(QApplication::arguments()))
+        return *refused;
+    QApplication::setApplicationDisplayName(QStringLiteral("Quorvix"));
+    // One id names the installed desktop entry and icon, so that desktops (Wayland's by this name) match the
+    // windows to them; the icon comes from the installed theme.
+    QGuiApplication::setDesktopFileName(QStringLiteral(QUORVIX_APP_ID));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(QUORVIX_APP_ID)));
 
     // The program never runs without its store: when none can be opened it says why and ends.
     std::unique_ptr<ModelContainer> container = QuorvixApp::openStoreOrExplain();
