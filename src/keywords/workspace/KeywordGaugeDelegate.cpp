@@ -3,8 +3,6 @@
 #include "keywords/engine/KeywordRow.h"
 #include "keywords/engine/WeeklySearches.h"
 #include "keywords/workspace/KeywordTableModel.h"
-#include "platform/http/RemoteImages.h"
-#include "platform/system/Desktop.h"
 #include "ui/theme/ColorRole.h"
 
 #include <QApplication>
@@ -130,6 +128,7 @@ QRectF tierRect(const QRectF& cell, const keywords::TargetFace& face, const Font
 KeywordGaugeDelegate::KeywordGaugeDelegate(QTableView* table)
     : QStyledItemDelegate(table)
     , m_table(table)
+    , m_icons(this, roundedIcon, [this] { iconArrived(); })
 {
 }
 
@@ -154,32 +153,13 @@ const Fonts& KeywordGaugeDelegate::fonts(const QFont& body) const
 
 QPixmap KeywordGaugeDelegate::icon(const std::optional<QString>& address) const
 {
-    if (!address)
-        return {};
-    if (const auto found = m_icons.constFind(*address); found != m_icons.constEnd())
-        return *found;
-    if (m_asked.contains(*address))
-        return {};
-    m_asked.insert(*address);
-    // The address came from a store's answer: only web addresses are fetched.
-    const QUrl url(*address, QUrl::StrictMode);
-    if (!desktop::isWebAddress(url))
-        return {};
-    auto* self = const_cast<KeywordGaugeDelegate*>(this);
-    const QString key = *address;
-    const QImage ready = RemoteImages::shared().request(url, self, [self, key](const QImage& image) {
-        self->iconArrived(key, image);
-    });
-    if (!ready.isNull())
-        m_icons.insert(key, roundedIcon(ready));
-    return m_icons.value(key);
+    return m_icons.icon(address);
 }
 
-void KeywordGaugeDelegate::iconArrived(const QString& address, const QImage& image)
+void KeywordGaugeDelegate::iconArrived()
 {
-    if (image.isNull() || !m_table)
-        return;  // the placeholder stays
-    m_icons.insert(address, roundedIcon(image));
+    if (!m_table)
+        return;
     const int x = m_table->columnViewportPosition(KeywordTableModel::topApps);
     const int width = m_table->columnWidth(KeywordTableModel::topApps);
     m_table->viewport()->update(QRect(x, 0, width, m_table->viewport()->height()));

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "keywords/workspace/KeywordPainters.h"
+#include "platform/http/RemoteIconCache.h"
 
-#include <QHash>
 #include <QPixmap>
 #include <QPointer>
-#include <QSet>
 #include <QStyledItemDelegate>
 
 #include <memory>
@@ -37,7 +36,7 @@ public:
     };
     QList<Part> parts(const QStyleOptionViewItem& option, const QModelIndex& index) const;
     // The icon shown for an address, once loaded (null while loading, after a failure, for a non-web address).
-    QPixmap iconFor(const QString& address) const { return m_icons.value(address); }
+    QPixmap iconFor(const QString& address) const { return m_icons.loaded(address); }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -47,11 +46,10 @@ public:
 private:
     const keywordpaint::Fonts& fonts(const QFont& body) const;
     QPixmap icon(const std::optional<QString>& address) const;
-    void iconArrived(const QString& address, const QImage& image);
+    void iconArrived();
 
     QPointer<QTableView> m_table;
     mutable std::unique_ptr<keywordpaint::Fonts> m_fonts;
     mutable QFont m_fontsFor;
-    mutable QHash<QString, QPixmap> m_icons;  // by address, cut to the rounded square
-    mutable QSet<QString> m_asked;            // addresses asked for once already
+    mutable RemoteIconCache m_icons;  // cut to the rounded square
 };

@@ -7,8 +7,6 @@
 #include "model/records/Keyword.h"
 #include "model/records/KeywordRank.h"
 #include "nav/AppNavigationModel.h"
-#include "platform/http/RemoteImages.h"
-#include "platform/system/Desktop.h"
 #include "platform/system/Log.h"
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/Symbols.h"
@@ -78,6 +76,8 @@ QVariant CompetitorListModel::data(const QModelIndex& index, int role) const
 CompetitorRowDelegate::CompetitorRowDelegate(QListView* list)
     : QStyledItemDelegate(list)
     , m_list(list)
+    , m_icons(this, [](const QImage& image) { return QPixmap::fromImage(image); },
+              [list] { list->viewport()->update(); })
 {
 }
 
@@ -92,28 +92,7 @@ QSize CompetitorRowDelegate::sizeHint(const QStyleOptionViewItem& option, const 
 
 QPixmap CompetitorRowDelegate::icon(const std::optional<QString>& address) const
 {
-    if (!address)
-        return {};
-    if (const auto found = m_icons.constFind(*address); found != m_icons.constEnd())
-        return *found;
-    if (m_asked.contains(*address))
-        return {};
-    m_asked.insert(*address);
-    // The address came from a store's answer: only web addresses are fetched.
-    const QUrl url(*address, QUrl::StrictMode);
-    if (!desktop::isWebAddress(url))
-        return {};
-    auto* self = const_cast<CompetitorRowDelegate*>(this);
-    const QString key = *address;
-    const QImage ready = RemoteImages::shared().request(url, self, [self, key](const QImage& image) {
-        if (image.isNull())
-            return;  // the placeholder stays
-        self->m_icons.insert(key, QPixmap::fromImage(image));
-        self->m_list->viewport()->update();
-    });
-    if (!ready.isNull())
-        m_icons.insert(key, QPixmap::fromImage(ready));
-    return m_icons.value(key);
+    return m_icons.icon(address);
 }
 
 void CompetitorRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

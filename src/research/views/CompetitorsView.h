@@ -1,12 +1,11 @@
 #pragma once
 
+#include "platform/http/RemoteIconCache.h"
 #include "research/Competitors.h"
 
 #include <QAbstractListModel>
 #include <QDialog>
-#include <QHash>
 #include <QPixmap>
-#include <QSet>
 #include <QStyledItemDelegate>
 #include <QWidget>
 
@@ -52,8 +51,7 @@ public:
 
 private:
     QListView* m_list;
-    mutable QHash<QString, QPixmap> m_icons;
-    mutable QSet<QString> m_asked;
+    mutable RemoteIconCache m_icons;
 };
 
 // The filter bar, the list and the empty state that the competitors sheet and section share; `Variant` holds
