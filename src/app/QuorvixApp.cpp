@@ -4,7 +4,6 @@
 #include "app/SaveFailureBanner.h"
 #include "app/SettingsWindow.h"
 #include "app/menus/UpdateNotice.h"
-#include "keywords/workspace/KeywordsWorkspace.h"
 #include "locales/views/AddLocaleSheets.h"
 #include "locales/views/LocaleComparisonStep.h"
 #include "markets/views/MarketsWorkspace.h"
@@ -66,7 +65,6 @@ QuorvixApp::QuorvixApp(std::unique_ptr<ModelContainer> container)
             [](const update::CheckResult& result) { updatenotice::show(result); });
     Notifications::center().observe(notify::openSettings, this, [this](const QVariant&) { openSettings(); });
     marketsworkspace::add(WorkspaceRegistry::shared());
-    keywordsworkspace::add(WorkspaceRegistry::shared());
     quickurlsstep::add(WorkspaceRegistry::shared());
     snapshotsstep::add(WorkspaceRegistry::shared());
     addlocalesheets::add(WorkspaceRegistry::shared());

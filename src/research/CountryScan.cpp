@@ -2,6 +2,7 @@
 
 #include "keywords/engine/AppScanSlots.h"
 #include "keywords/engine/KeywordScanService.h"
+#include "keywords/suggestions/SuggestionRules.h"
 #include "model/ModelContext.h"
 #include "model/StoreError.h"
 #include "model/records/AppRecord.h"
@@ -123,14 +124,7 @@ void sortCanonically(QStringList& list)
 
 QStringList runTerms(const QList<Keyword*>& seeds)
 {
-    QStringList terms;
-    QSet<QString> seen;
-    for (const Keyword* keyword : seeds) {
-        if (!seen.contains(keyword->term())) {
-            seen.insert(keyword->term());
-            terms.append(keyword->term());
-        }
-    }
+    QStringList terms = suggestions::seedTerms(seeds);
     sortCanonically(terms);
     return terms;
 }

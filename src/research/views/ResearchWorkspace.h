@@ -2,9 +2,8 @@
 
 class WorkspaceRegistry;
 
-// How Research joins the workspace frame: added once at start-up after the tracked-keywords screen, whose
-// registration it replaces with the workspace that holds that screen as its Tracked section, and with the
-// frame's competitors sheet.
+// How Research joins the workspace frame: the workspace that holds the tracked-keywords screen as its Tracked
+// section (which takes the keyword requests and offers the new-keyword field), and the frame's competitors sheet.
 namespace researchworkspace {
 
 void add(WorkspaceRegistry& registry);

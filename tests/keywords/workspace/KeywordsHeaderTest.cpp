@@ -5,12 +5,12 @@
 #include "keywords/workspace/AddKeywordRow.h"
 #include "keywords/workspace/KeywordSelectionBar.h"
 #include "keywords/workspace/KeywordTableModel.h"
-#include "keywords/workspace/KeywordsWorkspace.h"
 #include "nav/AppNavigationModel.h"
 #include "nav/Notifications.h"
 #include "nav/holders/NotesTranslationHolder.h"
 #include "nav/holders/ScanHolder.h"
 #include "platform/prefs/PrefKeys.h"
+#include "research/views/ResearchWorkspace.h"
 #include "support/FakeItunes.h"
 #include "support/FakeOpenRouter.h"
 #include "support/Shot.h"
@@ -402,7 +402,7 @@ TEST_F(KeywordsHeaderTest, NewKeywordPutsTheCursorInTheTermField)
 {
     WorkspaceRegistry registry;
     EXPECT_FALSE(registry.hasFocusTarget(WorkspaceRegistry::FocusTarget::newKeywordField));
-    keywordsworkspace::add(registry);
+    researchworkspace::add(registry);
     EXPECT_TRUE(registry.hasFocusTarget(WorkspaceRegistry::FocusTarget::newKeywordField));
 
     addKeyword(ctx(), app, QStringLiteral("notes"));
