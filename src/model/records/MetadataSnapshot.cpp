@@ -6,7 +6,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStringList>
 
 namespace {
 
@@ -51,14 +50,34 @@ void MetadataSnapshot::visitFields(FieldVisitor& v)
 
 QString MetadataSnapshot::encodePayloads(const QList<LocalizationSnapshotPayload>& payloads)
 {
-    QStringList objects;
+    // Written into one string sized up front: a payload holds every text of every locale, descriptions of
+    // thousands of characters among them.
+    qsizetype size = 2;
     for (const LocalizationSnapshotPayload& p : payloads) {
-        QStringList members;
+        size += 2;
         for (const Key& k : kKeys)
-            members.append(jsontext::quoted(QString::fromLatin1(k.name)) + u':' + jsontext::quoted(p.*k.member));
-        objects.append(u'{' + members.join(u',') + u'}');
+            size += qsizetype(qstrlen(k.name)) + (p.*k.member).size() + 6;
     }
-    return u'[' + objects.join(u',') + u']';
+    QString out;
+    out.reserve(size);
+    out += u'[';
+    for (qsizetype i = 0; i < payloads.size(); ++i) {
+        if (i > 0)
+            out += u',';
+        out += u'{';
+        bool first = true;
+        for (const Key& k : kKeys) {
+            if (!first)
+                out += u',';
+            first = false;
+            jsontext::appendQuoted(out, QString::fromLatin1(k.name));
+            out += u':';
+            jsontext::appendQuoted(out, payloads[i].*k.member);
+        }
+        out += u'}';
+    }
+    out += u']';
+    return out;
 }
 
 QList<LocalizationSnapshotPayload> MetadataSnapshot::payloads(const QString& payloadJSON)
