@@ -35,8 +35,7 @@ inline void gunzip(QByteArrayView data)
 inline void zip(QByteArrayView data)
 {
     try {
-        for (const QString& text : revenue::zip::csvTexts(data))
-            expect(!text.startsWith(QChar(0xFEFF)) || text.size() > 0);
+        revenue::zip::csvTexts(data);
     } catch (const revenue::ZipError&) {
     }
 }

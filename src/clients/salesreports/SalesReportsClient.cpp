@@ -29,7 +29,7 @@ QString SalesReportsError::description() const
 }
 
 SalesReportsClient::SalesReportsClient(QNetworkAccessManager* network, CredentialsProvider credentials)
-    : m_http(network, http::Limits{http::kDefaultDeadline, http::kApiAnswerLimit})
+    : m_http(network)
     , m_credentials(std::move(credentials))
     , m_baseUrl(origins::appStoreConnect() + QStringLiteral("/v1"))
 {

@@ -2,6 +2,8 @@
 
 #include "platform/compression/RawInflate.h"
 
+#include <algorithm>
+
 namespace revenue {
 
 QString GunzipError::description() const
@@ -18,6 +20,8 @@ constexpr quint8 kExtra = 0x04;
 constexpr quint8 kName = 0x08;
 constexpr quint8 kComment = 0x10;
 constexpr qsizetype kTrailer = 8;
+// Deflate cannot compress better than about 1032 to 1.
+constexpr qsizetype kDeflateRatio = 1032;
 
 [[noreturn]] void fail(GunzipError::Kind kind)
 {
@@ -54,7 +58,12 @@ QByteArray decompress(QByteArrayView data)
     if (end + kTrailer >= data.size())
         fail(GunzipError::Kind::invalidData);
 
-    const compression::Inflated inflated = compression::inflateRaw(data.sliced(end, data.size() - kTrailer - end));
+    // The trailer's size (modulo 2^32) only sizes the first buffer; it is not trusted past what deflate can reach.
+    const QByteArrayView body = data.sliced(end, data.size() - kTrailer - end);
+    const qsizetype trailerSize = qsizetype(quint8(data[data.size() - 4])) | qsizetype(quint8(data[data.size() - 3])) << 8
+        | qsizetype(quint8(data[data.size() - 2])) << 16 | qsizetype(quint8(data[data.size() - 1])) << 24;
+    const compression::Inflated inflated
+        = compression::inflateRaw(body, std::min(trailerSize, body.size() * kDeflateRatio));
     // A cut stream would read as a shorter report, and the sync would pass that day for good.
     if (inflated.status != compression::Inflated::Status::complete || inflated.bytes.isEmpty())
         fail(GunzipError::Kind::decompressionFailed);
