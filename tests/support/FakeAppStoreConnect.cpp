@@ -1,6 +1,7 @@
 #include "support/FakeAppStoreConnect.h"
 
 #include "clients/secrets/KeychainStore.h"
+#include "support/Archives.h"
 #include "support/TestKeys.h"
 #include "support/asc/AscApiDescription.h"
 #include "support/asc/AscRequestHandler.h"
@@ -9,6 +10,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <QTimeZone>
 
 namespace fake {
@@ -238,6 +240,9 @@ Reply FakeAppStoreConnect::answer(const RecordedRequest& request)
 {
     if (auto reply = injected(request))
         return *reply;
+    // A report that does not exist is the service's ordinary answer for a quiet day, not a refusal.
+    if (request.path == QLatin1String("/v1/salesReports"))
+        return serveSalesReport(request);
     Reply reply = judge(request);
     if (reply.status >= 300)
         m_refusals.append(
@@ -245,7 +250,7 @@ Reply FakeAppStoreConnect::answer(const RecordedRequest& request)
     return reply;
 }
 
-Reply FakeAppStoreConnect::judge(const RecordedRequest& request)
+std::optional<Reply> FakeAppStoreConnect::authorize(const RecordedRequest& request)
 {
     const QByteArray authorization = request.header("Authorization");
     if (!authorization.startsWith("Bearer "))
@@ -255,6 +260,89 @@ Reply FakeAppStoreConnect::judge(const RecordedRequest& request)
         m_refusals.append(QStringLiteral("token refused: ") + problem);
         return unauthorized();
     }
+    return std::nullopt;
+}
+
+void FakeAppStoreConnect::addSalesReport(const QString& reportType, const QString& reportSubType,
+                                         const QString& version, const QString& reportDate, const QByteArray& tsv)
+{
+    m_salesReports.insert(QStringList{reportType, reportSubType, version, reportDate}.join(u'|'), archives::gzip(tsv));
+}
+
+void FakeAppStoreConnect::answerSalesReport(const QString& reportType, const QString& reportDate, Reply reply)
+{
+    m_salesReportAnswers.insert(reportType + u'|' + reportDate, std::move(reply));
+}
+
+Reply FakeAppStoreConnect::serveSalesReport(const RecordedRequest& request)
+{
+    if (std::optional<Reply> refused = authorize(request))
+        return *refused;
+    // The parameters of GET /v1/salesReports in the published API description.
+    struct Parameter {
+        const char* name;
+        bool required;
+        QStringList values;  // empty: any text
+    };
+    static const QList<Parameter> kParameters{
+        {"filter[frequency]", true, {"DAILY", "WEEKLY", "MONTHLY", "YEARLY"}},
+        {"filter[reportDate]", false, {}},
+        {"filter[reportSubType]", true,
+         {"SUMMARY", "DETAILED", "SUMMARY_INSTALL_TYPE", "SUMMARY_TERRITORY", "SUMMARY_CHANNEL"}},
+        {"filter[reportType]", true,
+         {"SALES", "PRE_ORDER", "NEWSSTAND", "SUBSCRIPTION", "SUBSCRIPTION_EVENT", "SUBSCRIBER",
+          "SUBSCRIPTION_OFFER_CODE_REDEMPTION", "INSTALLS", "FIRST_ANNUAL", "WIN_BACK_ELIGIBILITY"}},
+        {"filter[vendorNumber]", true, {}},
+        {"filter[version]", false, {}},
+    };
+    const auto refuse = [this, &request](const QString& parameter, const QString& detail) {
+        m_refusals.append(QStringLiteral("GET /v1/salesReports → 400 PARAMETER_ERROR: ") + detail);
+        return ascErrorReply({400, QStringLiteral("PARAMETER_ERROR.INVALID"),
+                              QStringLiteral("A parameter has an invalid value"), detail,
+                              QJsonObject{{QStringLiteral("parameter"), parameter}}});
+    };
+    QSet<QString> seen;
+    for (const auto& [key, value] : request.query) {
+        const auto known = std::find_if(kParameters.begin(), kParameters.end(),
+                                        [&key](const Parameter& p) { return key == QLatin1String(p.name); });
+        if (known == kParameters.end())
+            return refuse(key, QStringLiteral("'%1' is not a valid filter type").arg(key));
+        if (!known->values.isEmpty() && !known->values.contains(value))
+            return refuse(key, QStringLiteral("'%1' is not a valid value for %2").arg(value, key));
+        seen.insert(key);
+    }
+    for (const Parameter& p : kParameters) {
+        if (p.required && !seen.contains(QLatin1String(p.name)))
+            return refuse(QLatin1String(p.name), QStringLiteral("%1 is required").arg(QLatin1String(p.name)));
+    }
+    const QString date = request.queryValue(QStringLiteral("filter[reportDate]"));
+    if (request.queryValue(QStringLiteral("filter[frequency]")) == QLatin1String("DAILY")
+        && !QDate::fromString(date, Qt::ISODate).isValid())
+        return refuse(QStringLiteral("filter[reportDate]"), QStringLiteral("'%1' is not a valid date").arg(date));
+    if (request.queryValue(QStringLiteral("filter[vendorNumber]")) != vendorNumber())
+        return errorReply(403, QStringLiteral("FORBIDDEN_ERROR"),
+                          QStringLiteral("This request is forbidden for security reasons"),
+                          QStringLiteral("You are not permitted to view this vendor's reports."));
+
+    const QString type = request.queryValue(QStringLiteral("filter[reportType]"));
+    if (const auto it = m_salesReportAnswers.constFind(type + u'|' + date); it != m_salesReportAnswers.cend())
+        return *it;
+    const QString key = QStringList{type, request.queryValue(QStringLiteral("filter[reportSubType]")),
+                                    request.queryValue(QStringLiteral("filter[version]")), date}
+                            .join(u'|');
+    const auto report = m_salesReports.constFind(key);
+    if (report == m_salesReports.cend())
+        return errorReply(404, QStringLiteral("NOT_FOUND"), QStringLiteral("The request cannot be fulfilled."),
+                          QStringLiteral("There were no sales for the date specified."));
+    Reply reply(200);
+    reply.body = *report;
+    return reply.withHeader("Content-Type", "application/a-gzip");
+}
+
+Reply FakeAppStoreConnect::judge(const RecordedRequest& request)
+{
+    if (std::optional<Reply> refused = authorize(request))
+        return *refused;
     const QByteArray accept = request.header("Accept");
     if (!accept.isEmpty() && !accept.contains("application/json") && !accept.contains("*/*"))
         return errorReply(406, QStringLiteral("NOT_ACCEPTABLE"),

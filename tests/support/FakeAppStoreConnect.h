@@ -5,6 +5,7 @@
 #include "support/asc/AscResourceStore.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -85,6 +86,16 @@ public:
     // An error document as the service writes it.
     static Reply errorReply(int status, const QString& code, const QString& title, const QString& detail);
 
+    // Sales reports ("/v1/salesReports"): served gzip-compressed, per report type, sub-type, version and date, to
+    // requests whose parameters the published API description accepts and whose vendor number is this one's. A
+    // report not added answers 404 as the service does for a day without sales.
+    static QString vendorNumber() { return QStringLiteral("85012345"); }
+    void addSalesReport(const QString& reportType, const QString& reportSubType, const QString& version,
+                        const QString& reportDate, const QByteArray& tsv);
+    // Every request for this report type and date gets `reply`, until replaced.
+    void answerSalesReport(const QString& reportType, const QString& reportDate, Reply reply);
+    QList<RecordedRequest> salesReportRequests() const { return requests("GET", QStringLiteral("^/v1/salesReports$")); }
+
 private:
     struct Injection {
         int remaining;
@@ -94,6 +105,8 @@ private:
     };
     Reply answer(const RecordedRequest& request);
     Reply judge(const RecordedRequest& request);
+    std::optional<Reply> authorize(const RecordedRequest& request);
+    Reply serveSalesReport(const RecordedRequest& request);
     std::optional<Reply> injected(const RecordedRequest& request);
 
     FakeHttpServer m_server;
@@ -104,6 +117,8 @@ private:
     int m_throttled = 0;
     std::optional<QByteArray> m_retryAfter;
     QStringList m_refusals;
+    QHash<QString, QByteArray> m_salesReports;      // "type|subType|version|date" → gzip bytes
+    QHash<QString, Reply> m_salesReportAnswers;     // "type|date" → reply
     std::optional<QByteArray> m_previousOrigin;
     bool m_installed = false;
     int m_versionSequence = 0;

@@ -97,9 +97,17 @@ QString FakeGoogle::serviceAccountJson(bool withTokenUri, const QByteArray& priv
 }
 
 void FakeGoogle::setExpectedScope(const QString& scope) { m_expectedScope = scope; }
+void FakeGoogle::acceptScopeToo(const QString& scope) { m_otherScopes.append(scope); }
 void FakeGoogle::setExpiresIn(int seconds) { m_expiresIn = seconds; }
 void FakeGoogle::answerNextToken(Reply reply) { m_tokenScript.push_back(std::move(reply)); }
 void FakeGoogle::revokeTokens() { m_valid.clear(); }
+
+std::optional<QString> FakeGoogle::scopeOf(const QString& token) const
+{
+    if (!m_valid.contains(token))
+        return std::nullopt;
+    return m_scopes.value(token);
+}
 void FakeGoogle::answerNth(int n, Reply reply) { m_injections.append({n, std::move(reply)}); }
 
 QList<RecordedRequest> FakeGoogle::tokenRequests() const
@@ -153,8 +161,19 @@ Reply FakeGoogle::answerToken(const RecordedRequest& request)
         m_tokenScript.pop_front();
         return reply;
     }
-    const AssertionExpectations expected{tokenUrl(), clientEmail(), m_expectedScope, testkeys::rsa2048().publicPem};
-    if (const std::optional<QString> wrong = checkTokenRequest(request, expected)) {
+    AssertionExpectations expected{tokenUrl(), clientEmail(), m_expectedScope, testkeys::rsa2048().publicPem};
+    std::optional<QString> wrong = checkTokenRequest(request, expected);
+    for (const QString& other : m_otherScopes) {
+        if (!wrong)
+            break;
+        AssertionExpectations alternative = expected;
+        alternative.scope = other;
+        if (!checkTokenRequest(request, alternative)) {
+            expected = alternative;
+            wrong.reset();
+        }
+    }
+    if (wrong) {
         m_refusals.append(QStringLiteral("POST /token → 400: ") + *wrong);
         return Reply::json(400, QJsonDocument(QJsonObject{{QStringLiteral("error"), QStringLiteral("invalid_grant")},
                                                           {QStringLiteral("error_description"), *wrong}}));
@@ -162,6 +181,7 @@ Reply FakeGoogle::answerToken(const RecordedRequest& request)
     const QString token = QStringLiteral("ya29.fake-token-%1").arg(m_issued.size() + 1);
     m_issued.append(token);
     m_valid.insert(token);
+    m_scopes.insert(token, expected.scope);
     return Reply::json(200, QJsonDocument(QJsonObject{{QStringLiteral("access_token"), token},
                                                       {QStringLiteral("expires_in"), m_expiresIn},
                                                       {QStringLiteral("token_type"), QStringLiteral("Bearer")}}));

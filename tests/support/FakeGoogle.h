@@ -2,6 +2,7 @@
 
 #include "support/FakeHttpServer.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -42,10 +43,13 @@ public:
 
     // Token endpoint.
     void setExpectedScope(const QString& scope);  // default: the Android Publisher scope
+    void acceptScopeToo(const QString& scope);    // a further scope tokens may be asked for
     void setExpiresIn(int seconds);               // default 3600
     void answerNextToken(Reply reply);            // instead of judging the next token request
     const QStringList& issuedTokens() const { return m_issued; }
     void revokeTokens();                          // every token issued so far gets 401 from now on
+    // The scope a token was issued for, while it is valid; nothing for a token this fake did not issue.
+    std::optional<QString> scopeOf(const QString& token) const;
     QList<RecordedRequest> tokenRequests() const;
 
     // Edits API.
@@ -82,10 +86,12 @@ private:
 
     FakeHttpServer m_server;
     QString m_expectedScope;
+    QStringList m_otherScopes;
     int m_expiresIn = 3600;
     std::deque<Reply> m_tokenScript;
     QStringList m_issued;
     QSet<QString> m_valid;
+    QHash<QString, QString> m_scopes;
     QMap<QString, QMap<QString, QJsonObject>> m_published;
     QMap<QString, Edit> m_edits;
     int m_editSequence = 0;

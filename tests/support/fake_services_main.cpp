@@ -1,6 +1,6 @@
-// Loopback App Store Connect, Google, iTunes look-up and OpenRouter for running the whole program by hand or under
-// scripts/screenshot, never for tests. Prints the environment that points the program at them, then serves
-// until it is stopped. The OpenRouter fake answers each AI prompt with a plausible draft of its kind.
+// Loopback App Store Connect, Google, Cloud Storage, iTunes look-up and OpenRouter for running the whole program by
+// hand or under scripts/screenshot, never for tests. Prints the environment that points the program at them, then
+// serves until it is stopped. The OpenRouter fake answers each AI prompt with a plausible draft of its kind.
 //
 //   fake_services [--write-credentials DIR] [--play-app] [--keywords] [--latency MS] [--refuse-apps]
 //
@@ -21,6 +21,7 @@
 #include "model/records/KeywordRank.h"
 #include "model/records/TopAppSnapshot.h"
 #include "support/FakeAppStoreConnect.h"
+#include "support/FakeCloudStorage.h"
 #include "support/FakeGoogle.h"
 #include "support/FakeItunes.h"
 #include "support/FakeModelDrafts.h"
@@ -246,6 +247,9 @@ int main(int argc, char* argv[])
 
     fake::FakeAppStoreConnect asc;
     fake::FakeGoogle google;
+    // Earnings downloads ask Google for read access to storage besides the Play listings' scope.
+    google.acceptScopeToo(fake::FakeCloudStorage::readOnlyScope());
+    fake::FakeCloudStorage storage(google);
     fake::FakeItunes itunes;
     fake::FakeOpenRouter openRouter;
     openRouter.setCatalogue(fake::FakeOpenRouter::syntheticCatalogue(300));
@@ -257,6 +261,7 @@ int main(int argc, char* argv[])
     const std::chrono::milliseconds delay(parser.value(latency).toInt());
     asc.server().setLatency(delay);
     google.server().setLatency(delay);
+    storage.server().setLatency(delay);
     itunes.server().setLatency(delay);
     openRouter.server().setLatency(delay);
     const QStringList ascIds = seedAppStore(asc, itunes);
@@ -289,6 +294,7 @@ int main(int argc, char* argv[])
     out << "export QUORVIX_ASC_ORIGIN=" << asc.origin() << '\n'
         << "export QUORVIX_PLAY_ORIGIN=" << google.origin() << '\n'
         << "export QUORVIX_GOOGLE_TOKEN_URL=" << google.tokenUrl() << '\n'
+        << "export QUORVIX_GCS_ORIGIN=" << storage.origin() << '\n'
         << "export QUORVIX_ITUNES_ORIGIN=" << itunes.origin() << '\n'
         << "export QUORVIX_OPENROUTER_ORIGIN=" << openRouter.origin() << '\n';
     out.flush();

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "clients/google/PlayTokenService.h"
+#include "platform/http/Http.h"
+#include "platform/system/UserFacingError.h"
+
+#include <QString>
+
+class QNetworkAccessManager;
+
+// A Cloud Storage download that got no HTTP answer.
+class CloudStorageError : public UserFacingError {
+public:
+    explicit CloudStorageError(QString reason) : m_reason(std::move(reason)) {}
+    // The transport's own sentence.
+    const QString& reason() const { return m_reason; }
+    QString description() const override { return m_reason; }
+
+private:
+    QString m_reason;
+};
+
+// Downloads objects through the Cloud Storage JSON API with the stored Google service account. Its token
+// service is its own, asking for read access to storage: a token made for the Play Developer API alone is
+// refused by Cloud Storage.
+class CloudStorageClient {
+public:
+    static QString readOnlyScope();
+
+    explicit CloudStorageClient(QNetworkAccessManager* network,
+                                PlayTokenService::AccountProvider accounts = &PlayTokenService::defaultAccountProvider);
+
+    void setRetryPolicy(const http::RetryPolicy& policy) { m_retryPolicy = policy; }
+    void setHttpLimits(const http::Limits& limits) { m_http.setLimits(limits); }
+
+    // "…/storage/v1/b/<bucket>/o/<object>?alt=media", the bucket and the object each one percent-encoded path
+    // segment (the object's slashes become %2F).
+    static QUrl mediaUrl(const QString& bucket, const QString& object);
+
+    // The object's answer, whatever its status. A 401 is answered once with a fresh token; 429 answers are
+    // resent under the shared retry policy. Throws CloudStorageError when no answer came, and the token
+    // service's errors unchanged.
+    QCoro::Task<http::Response> download(QString bucket, QString object);
+
+private:
+    QCoro::Task<http::Response> attempt(QUrl url);
+    QCoro::Task<http::Response> exchange(QUrl url, QString token);
+
+    http::Client m_http;
+    PlayTokenService m_tokens;
+    http::RetryPolicy m_retryPolicy;
+};

@@ -1,0 +1,82 @@
+#include "clients/salesreports/SalesReportsClient.h"
+
+#include "clients/asc/ASCRequests.h"
+#include "clients/asc/JWTGenerator.h"
+#include "platform/system/Origins.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QNetworkRequest>
+
+namespace {
+
+struct ClientText {
+    Q_DECLARE_TR_FUNCTIONS(SalesReportsClient)
+};
+
+constexpr double kTokenLifetimeSeconds = 1200;
+
+} // namespace
+
+QString SalesReportsError::description() const
+{
+    switch (m_kind) {
+    case Kind::missingCredentials: return ClientText::tr("ASC credentials missing.");
+    case Kind::token:
+    case Kind::transport: return m_detail;
+    }
+    return {};
+}
+
+SalesReportsClient::SalesReportsClient(QNetworkAccessManager* network, CredentialsProvider credentials)
+    : m_http(network)
+    , m_credentials(std::move(credentials))
+    , m_baseUrl(origins::appStoreConnect() + QStringLiteral("/v1"))
+{
+}
+
+QList<QPair<QString, QString>> SalesReportsClient::queryItems(const SalesReportQuery& q)
+{
+    return {
+        {QStringLiteral("filter[frequency]"), q.frequency},
+        {QStringLiteral("filter[reportType]"), q.reportType},
+        {QStringLiteral("filter[reportSubType]"), q.reportSubType},
+        {QStringLiteral("filter[vendorNumber]"), q.vendorNumber},
+        {QStringLiteral("filter[reportDate]"), q.reportDate},
+        {QStringLiteral("filter[version]"), q.version},
+    };
+}
+
+QCoro::Task<http::Response> SalesReportsClient::fetch(SalesReportQuery query)
+{
+    const QUrl url = asc::requestUrl(m_baseUrl, QStringLiteral("/salesReports"), queryItems(query));
+    // Called for every attempt, so a resend after 429 reads the credentials again and carries a fresh token.
+    // Named, not temporaries in the co_await: g++ 12 has destroyed such a temporary's captures twice.
+    const std::function<QNetworkRequest()> makeRequest = [this, url] {
+        const std::optional<ASCCredentials> credentials = m_credentials();
+        if (!credentials)
+            throw SalesReportsError(SalesReportsError::Kind::missingCredentials, {});
+        QString token;
+        try {
+            token = JWTGenerator{credentials->keyId, credentials->issuerId, credentials->privateKeyPEM,
+                                 kTokenLifetimeSeconds}
+                        .token(QDateTime::currentDateTimeUtc());
+        } catch (const JWTError& e) {
+            throw SalesReportsError(SalesReportsError::Kind::token, e.description());
+        }
+        QNetworkRequest request(url);
+        request.setTransferTimeout(int(std::chrono::milliseconds(http::kDefaultTimeout).count()));
+        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+        request.setRawHeader("Accept", "application/a-gzip, application/json");
+        // A report asked for again must come from the service, never from a cache.
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+        request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+        return request;
+    };
+    try {
+        const QByteArray method = "GET";
+        co_return co_await m_http.sendRetrying(makeRequest, method, QByteArray(), m_retryPolicy);
+    } catch (const http::TransportError& e) {
+        throw SalesReportsError(SalesReportsError::Kind::transport, e.description);
+    }
+}

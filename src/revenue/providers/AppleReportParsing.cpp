@@ -1,0 +1,173 @@
+#include "revenue/providers/AppleReportParsing.h"
+
+#include "revenue/formats/ReportNumbers.h"
+#include "revenue/providers/RevenueDays.h"
+
+#include <QHash>
+
+#include <cmath>
+#include <limits>
+
+namespace revenue::apple {
+
+namespace {
+
+QString valueOr(const QStringList& row, const QList<int>& positions, const QString& fallback)
+{
+    return cell(row, positions).value_or(fallback);
+}
+
+// The counter an event name feeds; exact match only, as the report writes it.
+qint64* counterFor(SubscriptionEventDraft& draft, const QString& event)
+{
+    static const QHash<QString, qint64 SubscriptionEventDraft::*> counters{
+        {QStringLiteral("Subscribe"), &SubscriptionEventDraft::newSubscriptions},
+        {QStringLiteral("Start"), &SubscriptionEventDraft::newSubscriptions},
+        {QStringLiteral("Renew"), &SubscriptionEventDraft::renewals},
+        {QStringLiteral("Cancel"), &SubscriptionEventDraft::cancellations},
+        {QStringLiteral("Voluntary Cancel"), &SubscriptionEventDraft::cancellations},
+        {QStringLiteral("Involuntary Cancel"), &SubscriptionEventDraft::cancellations},
+        {QStringLiteral("Refund"), &SubscriptionEventDraft::refunds},
+        {QStringLiteral("Billing Retry"), &SubscriptionEventDraft::billingRetries},
+        {QStringLiteral("Billing Recovery"), &SubscriptionEventDraft::billingRetries},
+        {QStringLiteral("Free Trial Start"), &SubscriptionEventDraft::trialStarts},
+        {QStringLiteral("Start Trial"), &SubscriptionEventDraft::trialStarts},
+        {QStringLiteral("Free Trial Conversion"), &SubscriptionEventDraft::trialConversions},
+        {QStringLiteral("Trial Conversion"), &SubscriptionEventDraft::trialConversions},
+    };
+    const auto it = counters.constFind(event);
+    return it == counters.cend() ? nullptr : &(draft.*(*it));
+}
+
+SubscriptionEventDraft newDraft(QDate day, const QString& appKey, const QString& sku, const QString& title,
+                                const QString& country)
+{
+    SubscriptionEventDraft draft;
+    draft.date = dayInstant(day);
+    draft.appKey = appKey;
+    draft.source = RevenueSource::appStore;
+    draft.productSku = sku;
+    draft.productTitle = title;
+    draft.country = country;
+    return draft;
+}
+
+// Counters of a bad report must not wrap: a sum past the 64-bit range stays at its bound.
+qint64 saturatingAdd(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return sum;
+}
+
+} // namespace
+
+RevenueDay::ProductKind productKind(const QString& productType)
+{
+    if (productType.startsWith(QLatin1String("IA")))
+        return RevenueDay::ProductKind::iap;
+    if (productType.contains(u'E'))
+        return RevenueDay::ProductKind::subscription;
+    return RevenueDay::ProductKind::app;
+}
+
+QList<RevenueRowDraft> parseSalesRows(const ReportTable& report, const QString& appKey, const QString& appSku, QDate day)
+{
+    const ColumnIndex& index = report.index;
+    const QList<int> appId = index.positions({"Apple Identifier", "Apple-Identifier"});
+    const QList<int> parent = index.positions({"Parent Identifier", "Parent-Identifier"});
+    const QList<int> units = index.positions({"Units"});
+    const QList<int> proceeds = index.positions({"Developer Proceeds"});
+    const QList<int> currency = index.positions({"Currency of Proceeds"});
+    const QList<int> country = index.positions({"Country Code"});
+    const QList<int> sku = index.positions({"SKU"});
+    const QList<int> title = index.positions({"Title"});
+    const QList<int> type = index.positions({"Product Type Identifier"});
+
+    QList<RevenueRowDraft> drafts;
+    for (const QStringList& row : report.rows) {
+        const bool ownId = cell(row, appId) == appKey;
+        const bool ownChild = !appSku.isEmpty() && cell(row, parent) == appSku;
+        if (!ownId && !ownChild)
+            continue;
+        RevenueRowDraft draft;
+        draft.date = dayInstant(day);
+        draft.appKey = appKey;
+        draft.source = RevenueSource::appStore;
+        draft.units = parseWholeNumber(valueOr(row, units, QStringLiteral("0"))).value_or(0);
+        const double perUnit = parseDecimal(valueOr(row, proceeds, QStringLiteral("0"))).value_or(0);
+        const double total = perUnit * double(draft.units);
+        // Units near the 64-bit bound times a large price can pass the largest double.
+        draft.proceeds = std::isfinite(total) ? total : 0;
+        draft.currency = valueOr(row, currency, QStringLiteral("USD"));
+        draft.country = valueOr(row, country, {});
+        draft.productTitle = valueOr(row, title, {});
+        draft.productKind = productKind(valueOr(row, type, {}));
+        // App rows of one country share the empty SKU, so the app's own sales add up as one product.
+        if (draft.productKind != RevenueDay::ProductKind::app)
+            draft.productSku = valueOr(row, sku, {});
+        drafts.append(std::move(draft));
+    }
+    return drafts;
+}
+
+QList<SubscriptionEventDraft> parseSubscriptionEvents(const ReportTable& report, const QString& appKey, QDate day)
+{
+    const ColumnIndex& index = report.index;
+    const QList<int> appId = index.positions({"App Apple ID", "Apple Identifier"});
+    const QList<int> sku = index.positions({"Subscription Apple ID", "Subscription Name"});
+    const QList<int> country = index.positions({"Country", "Country Code"});
+    const QList<int> event = index.positions({"Event"});
+    const QList<int> quantity = index.positions({"Quantity"});
+    const QList<int> title = index.positions({"Subscription Name"});
+
+    QList<SubscriptionEventDraft> drafts;
+    QHash<QString, qsizetype> byKey;
+    for (const QStringList& row : report.rows) {
+        if (cell(row, appId) != appKey)
+            continue;
+        const QString rowSku = valueOr(row, sku, {});
+        const QString rowCountry = valueOr(row, country, {});
+        const qint64 count = parseWholeNumber(valueOr(row, quantity, {})).value_or(1);
+        const QString key = rowSku + u'|' + rowCountry;
+        auto it = byKey.find(key);
+        if (it == byKey.end()) {
+            it = byKey.insert(key, drafts.size());
+            drafts.append(newDraft(day, appKey, rowSku, valueOr(row, title, rowSku), rowCountry));
+        }
+        if (qint64* counter = counterFor(drafts[*it], valueOr(row, event, {})))
+            *counter = saturatingAdd(*counter, count);
+    }
+    return drafts;
+}
+
+QList<SubscriptionEventDraft> parseSubscriberCounts(const ReportTable& report, const QString& appKey, QDate day)
+{
+    const ColumnIndex& index = report.index;
+    const QList<int> appId = index.positions({"App Apple ID", "Apple Identifier"});
+    const QList<int> sku = index.positions({"Subscription Apple ID", "Subscription Name"});
+    const QList<int> country = index.positions({"Country", "Country Code"});
+    const QList<int> active = index.positions({"Active Standard Price Subscriptions", "Standard Subscriptions"});
+
+    QList<SubscriptionEventDraft> drafts;
+    QHash<QString, qsizetype> byKey;
+    for (const QStringList& row : report.rows) {
+        if (cell(row, appId) != appKey)
+            continue;
+        const QString key = valueOr(row, sku, {}) + u'|' + valueOr(row, country, {});
+        const qint64 count = parseWholeNumber(valueOr(row, active, {})).value_or(0);
+        auto it = byKey.find(key);
+        if (it == byKey.end()) {
+            // The key is cut at its first bar, so a SKU holding one lends the rest to the country.
+            const qsizetype bar = key.indexOf(u'|');
+            const QString keySku = key.left(bar);
+            it = byKey.insert(key, drafts.size());
+            drafts.append(newDraft(day, appKey, keySku, keySku, key.mid(bar + 1)));
+        }
+        drafts[*it].activeAtEndOfDay = saturatingAdd(drafts[*it].activeAtEndOfDay, count);
+    }
+    return drafts;
+}
+
+} // namespace revenue::apple

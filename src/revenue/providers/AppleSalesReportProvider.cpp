@@ -1,0 +1,197 @@
+#include "revenue/providers/AppleSalesReportProvider.h"
+
+#include "platform/text/Text.h"
+#include "revenue/formats/Gunzip.h"
+#include "revenue/formats/TsvReader.h"
+#include "revenue/providers/AppleReportParsing.h"
+#include "revenue/providers/RevenueDays.h"
+#include "revenue/providers/RevenueProviderError.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtConcurrent>
+
+#include <qcoro/qcorofuture.h>
+
+#include <variant>
+
+namespace revenue {
+
+namespace {
+
+struct ProviderText {
+    Q_DECLARE_TR_FUNCTIONS(AppleSalesReportProvider)
+};
+
+enum class Report { sales, events, subscribers };
+
+// What a worker made of one report: its drafts, or why the sales report could not be read.
+struct Parsed {
+    QList<RevenueRowDraft> revenue;
+    QList<SubscriptionEventDraft> subscriptions;
+    std::optional<GunzipError> failure;
+};
+
+Parsed parseReport(const QByteArray& compressed, Report report, const QString& appKey, const QString& appSku, QDate day)
+{
+    Parsed parsed;
+    QByteArray bytes;
+    try {
+        bytes = gunzip::decompress(compressed);
+    } catch (const GunzipError& e) {
+        parsed.failure = e;
+        return parsed;
+    }
+    // A report that is not UTF-8 reads as empty: the day is still complete, only without rows.
+    const QString text = text::strictUtf8(bytes).value_or(QString());
+    bytes.clear();
+    const ReportTable table = parseTSV(text);
+    switch (report) {
+    case Report::sales: parsed.revenue = apple::parseSalesRows(table, appKey, appSku, day); break;
+    case Report::events: parsed.subscriptions = apple::parseSubscriptionEvents(table, appKey, day); break;
+    case Report::subscribers: parsed.subscriptions = apple::parseSubscriberCounts(table, appKey, day); break;
+    }
+    return parsed;
+}
+
+QCoro::Task<Parsed> parseInBackground(QByteArray compressed, Report report, QString appKey, QString appSku, QDate day)
+{
+    // Named, not temporaries in the co_await: g++ 12 has destroyed such a temporary's captures twice.
+    const std::function<Parsed()> work = [compressed = std::move(compressed), report, appKey, appSku, day] {
+        return parseReport(compressed, report, appKey, appSku, day);
+    };
+    QFuture<Parsed> future = QtConcurrent::run(work);
+    co_return co_await future;
+}
+
+struct ReportKind {
+    const char* type;
+    const char* subType;
+    const char* version;
+    Report report;
+};
+
+constexpr ReportKind kSales{"SALES", "SUMMARY", "1_1", Report::sales};
+constexpr ReportKind kEvents{"SUBSCRIPTION_EVENT", "SUMMARY", "1_3", Report::events};
+// The summary subscription report is the one with "Active Standard Price Subscriptions"; the detailed
+// subscriber report lists single subscribers and has no such column.
+constexpr ReportKind kSubscribers{"SUBSCRIPTION", "SUMMARY", "1_3", Report::subscribers};
+constexpr ReportKind kSubscriptionReports[] = {kEvents, kSubscribers};
+
+} // namespace
+
+AppleSalesReportProvider::AppleSalesReportProvider(QNetworkAccessManager* network,
+                                                   SalesReportsClient::CredentialsProvider credentials)
+    : m_client(network, credentials)
+    , m_credentials(std::move(credentials))
+{
+}
+
+QString AppleSalesReportProvider::reportDateString(QDate day)
+{
+    return QString::asprintf("%04d-%02d-%02d", day.year(), day.month(), day.day());
+}
+
+std::optional<QString> AppleSalesReportProvider::ascErrorText(const QString& body)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(body.toUtf8());
+    const QJsonValue errors = document.object().value(QStringLiteral("errors"));
+    if (!document.isObject() || !errors.isArray() || errors.toArray().isEmpty() || !errors.toArray().first().isObject())
+        return std::nullopt;
+    const QJsonObject first = errors.toArray().first().toObject();
+    QStringList parts;
+    for (const QString& key : {QStringLiteral("title"), QStringLiteral("detail")}) {
+        const QString part = first.value(key).toString();
+        if (!part.isEmpty())
+            parts.append(part);
+    }
+    if (parts.isEmpty())
+        return std::nullopt;
+    return parts.join(QStringLiteral(" — "));
+}
+
+QCoro::Task<QByteArray> AppleSalesReportProvider::fetchReport(QString vendorNumber, QString reportType,
+                                                             QString reportSubType, QString version, QDate day)
+{
+    // Named, not a temporary in the co_await: g++ 12 destroys such temporaries twice.
+    const SalesReportQuery query{QStringLiteral("DAILY"), reportType, reportSubType, vendorNumber,
+                                 reportDateString(day), version};
+    http::Response response;
+    try {
+        response = co_await m_client.fetch(query);
+    } catch (const SalesReportsError& e) {
+        if (e.kind() == SalesReportsError::Kind::missingCredentials)
+            throw RevenueProviderError::missingConfiguration(e.description());
+        throw RevenueProviderError::transport(e.detail());
+    }
+    if (response.status == 404)
+        throw RevenueProviderError::noDataYet();
+    if (response.isSuccess())
+        co_return response.body;
+    if (response.status == 403) {
+        throw RevenueProviderError::missingConfiguration(ProviderText::tr(
+            "App Store Connect rejected the sales request (403). Two likely causes: (1) your API key needs the "
+            "Finance role — go to ASC → Users and Access → Integrations → App Store Connect API → edit the key and "
+            "assign Finance; (2) the vendor number is wrong — re-check it on ASC → Payments and Financial Reports."));
+    }
+    const QString body = text::strictUtf8(response.body).value_or(QString());
+    throw RevenueProviderError::http(response.status, ascErrorText(body).value_or(body));
+}
+
+QCoro::Task<RevenuePullResult> AppleSalesReportProvider::pull(QString appKey, QString appSku, QDate since, QDate until)
+{
+    const std::optional<QString> vendorNumber = m_vendorNumber;
+    if (!vendorNumber || vendorNumber->isEmpty())
+        throw RevenueProviderError::missingConfiguration(
+            ProviderText::tr("Apple vendor number missing — add it in Settings → Revenue."));
+    if (!m_credentials())
+        throw RevenueProviderError::missingConfiguration(ProviderText::tr("App Store Connect credentials missing."));
+
+    RevenuePullResult result;
+    const QDate first = since.addDays(1);
+    const qint64 count = first.daysTo(until) + 1;
+    if (!since.isValid() || !until.isValid() || count <= 0)
+        co_return result;
+    // Apple may not have published the newest two days yet; a 404 for an older day is a day without sales.
+    const QDate newestDays = until.addDays(-1);
+    const QString salesType = QString::fromLatin1(kSales.type);
+    const QString salesSubType = QString::fromLatin1(kSales.subType);
+    const QString salesVersion = QString::fromLatin1(kSales.version);
+    for (qint64 n = 0; n < std::min<qint64>(count, kMaxDays); ++n) {
+        const QDate day = first.addDays(n);
+        std::optional<QByteArray> sales;
+        try {
+            sales = co_await fetchReport(*vendorNumber, salesType, salesSubType, salesVersion, day);
+        } catch (const RevenueProviderError& e) {
+            if (e.kind() != RevenueProviderError::Kind::noDataYet)
+                throw;
+            if (day >= newestDays)
+                break;
+        }
+        if (sales) {
+            Parsed parsed = co_await parseInBackground(std::move(*sales), Report::sales, appKey, appSku, day);
+            if (parsed.failure)
+                throw *parsed.failure;
+            result.revenueRows.append(std::move(parsed.revenue));
+        }
+        result.coversThrough = dayInstant(day);
+
+        // The subscription reports only add to a day: any failure of theirs leaves the day without their rows.
+        for (const ReportKind& kind : kSubscriptionReports) {
+            try {
+                const QString type = QString::fromLatin1(kind.type);
+                const QString subType = QString::fromLatin1(kind.subType);
+                const QString version = QString::fromLatin1(kind.version);
+                QByteArray body = co_await fetchReport(*vendorNumber, type, subType, version, day);
+                Parsed parsed = co_await parseInBackground(std::move(body), kind.report, appKey, appSku, day);
+                result.subscriptionRows.append(std::move(parsed.subscriptions));
+            } catch (const UserFacingError&) {
+            }
+        }
+    }
+    co_return result;
+}
+
+} // namespace revenue

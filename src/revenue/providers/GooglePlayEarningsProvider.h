@@ -1,0 +1,40 @@
+#pragma once
+
+#include "clients/gcs/CloudStorageClient.h"
+#include "revenue/providers/RevenueProvider.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace revenue {
+
+// Revenue of Google Play apps from the monthly earnings archives in the developer's Cloud Storage bucket
+// ("earnings/earnings_yyyyMM.zip", calendar months): every month the range touches is downloaded, its CSV files
+// read on a worker, and the app's transactions kept, one draft each. A month without an archive is passed over.
+class GooglePlayEarningsProvider : public RevenueProvider {
+public:
+    explicit GooglePlayEarningsProvider(QNetworkAccessManager* network,
+                                        PlayTokenService::AccountProvider accounts = &PlayTokenService::defaultAccountProvider);
+
+    RevenueSource source() const override { return RevenueSource::playStore; }
+    // Read once at the start of each pull.
+    void setBucket(const std::optional<QString>& bucket) { m_bucket = bucket; }
+    CloudStorageClient& client() { return m_client; }
+
+    // Every kept row of every fetched month, the days of the first and last month outside the range included;
+    // `coversThrough` is the latest row date.
+    QCoro::Task<RevenuePullResult> pull(QString appKey, QString appSku, QDate since, QDate until) override;
+
+    // "earnings/earnings_202403.zip" for any day of March 2024.
+    static QString objectName(QDate month);
+
+private:
+    CloudStorageClient m_client;
+    std::optional<QString> m_bucket;
+};
+
+} // namespace revenue

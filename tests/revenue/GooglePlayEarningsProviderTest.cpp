@@ -1,0 +1,157 @@
+#include "clients/secrets/KeychainStore.h"
+#include "revenue/formats/Zip.h"
+#include "revenue/providers/GooglePlayEarningsProvider.h"
+#include "revenue/providers/RevenueProviderError.h"
+#include "support/Archives.h"
+#include "support/FakeCloudStorage.h"
+#include "support/FakeGoogle.h"
+#include "support/TempHome.h"
+#include "support/Wait.h"
+
+#include <gtest/gtest.h>
+
+#include <QNetworkAccessManager>
+
+namespace {
+
+using fake::Reply;
+using revenue::GooglePlayEarningsProvider;
+using revenue::RevenuePullResult;
+using testsupport::run;
+
+const QString app = QStringLiteral("com.example.app");
+const QString bucket = QStringLiteral("pubsite_prod_rev_01234567890987654321");
+
+// One month's archive: one transaction of the app per listed day, and one of another app.
+QByteArray earnings(const QList<QDate>& days)
+{
+    QByteArray csv = "Description,Transaction Date,Product id,Product Type,Amount (Merchant Currency),"
+                     "Merchant Currency,Buyer Country\n";
+    for (const QDate& d : days) {
+        csv += QStringLiteral("GPA.%1,\"%2\",com.example.app:coins_100,inapp,0.99,USD,US\n")
+                   .arg(d.day())
+                   .arg(QLocale::c().toString(d, QStringLiteral("MMM d, yyyy")))
+                   .toUtf8();
+        csv += "GPA.x,2024-01-01,com.other.app,paidapp,5.00,USD,US\n";
+    }
+    return archives::zip({{"earnings_report.csv", csv}});
+}
+
+class GooglePlayEarningsProviderTest : public testsupport::IsolatedTest {
+protected:
+    void SetUp() override
+    {
+        IsolatedTest::SetUp();
+        google.setExpectedScope(fake::FakeCloudStorage::readOnlyScope());
+        google.installAsOrigin();
+        storage.installAsOrigin();
+        KeychainStore::shared().set(google.serviceAccountJson(), KeychainStore::Key::playServiceAccountJSON);
+        provider = std::make_unique<GooglePlayEarningsProvider>(&network);
+        provider->setBucket(bucket);
+        http::RetryPolicy quick;
+        quick.secondUnit = std::chrono::milliseconds(20);
+        provider->client().setRetryPolicy(quick);
+    }
+    void TearDown() override
+    {
+        provider.reset();
+        EXPECT_EQ(google.refusals(), QStringList());
+        IsolatedTest::TearDown();
+    }
+
+    RevenuePullResult pull(QDate since, QDate until) { return run(provider->pull(app, {}, since, until)); }
+
+    QString failureOf(QDate since, QDate until)
+    {
+        try {
+            pull(since, until);
+        } catch (const UserFacingError& e) {
+            return e.description();
+        }
+        return {};
+    }
+
+    fake::FakeGoogle google;
+    fake::FakeCloudStorage storage{google};
+    QNetworkAccessManager network;
+    std::unique_ptr<GooglePlayEarningsProvider> provider;
+};
+
+TEST_F(GooglePlayEarningsProviderTest, DownloadsEachMonthByItsEncodedObjectNameWithAStorageToken)
+{
+    storage.putObject(bucket, QStringLiteral("earnings/earnings_202403.zip"), earnings({QDate(2024, 3, 4)}));
+    const RevenuePullResult result = pull(QDate(2024, 3, 1), QDate(2024, 3, 10));
+    ASSERT_EQ(storage.downloads().size(), 1);
+    EXPECT_EQ(storage.downloads().front().target,
+              "/storage/v1/b/" + bucket.toLatin1() + "/o/earnings%2Fearnings_202403.zip?alt=media");
+    EXPECT_EQ(storage.refusals(), QStringList());
+    ASSERT_EQ(result.revenueRows.size(), 1);
+    EXPECT_EQ(result.revenueRows[0].productSku, QStringLiteral("coins_100"));
+    EXPECT_EQ(result.revenueRows[0].source, RevenueSource::playStore);
+    EXPECT_EQ(result.coversThrough, QDateTime(QDate(2024, 3, 4), QTime(0, 0), Qt::UTC));
+    EXPECT_TRUE(result.subscriptionRows.isEmpty());
+}
+
+TEST_F(GooglePlayEarningsProviderTest, TheMonthsFollowTheDayAfterSince)
+{
+    pull(QDate(2024, 1, 31), QDate(2024, 2, 10));
+    EXPECT_EQ(storage.requestedObjects(), QStringList{"earnings/earnings_202402.zip"});
+    storage.server().clearRequests();
+    pull(QDate(2024, 1, 30), QDate(2024, 2, 10));
+    EXPECT_EQ(storage.requestedObjects(),
+              (QStringList{"earnings/earnings_202401.zip", "earnings/earnings_202402.zip"}));
+    storage.server().clearRequests();
+    const RevenuePullResult none = pull(QDate(2024, 2, 29), QDate(2024, 2, 20));
+    EXPECT_TRUE(storage.requestedObjects().isEmpty());
+    EXPECT_EQ(none.coversThrough, std::nullopt);
+}
+
+TEST_F(GooglePlayEarningsProviderTest, AMissingMonthIsPassedOverAndA500EndsThePull)
+{
+    storage.putObject(bucket, QStringLiteral("earnings/earnings_202401.zip"), earnings({QDate(2024, 1, 20)}));
+    storage.putObject(bucket, QStringLiteral("earnings/earnings_202403.zip"), earnings({QDate(2024, 3, 2), QDate(2024, 3, 9)}));
+    const RevenuePullResult result = pull(QDate(2023, 12, 31), QDate(2024, 3, 15));
+    EXPECT_EQ(result.revenueRows.size(), 3);
+    EXPECT_EQ(result.coversThrough, QDateTime(QDate(2024, 3, 9), QTime(0, 0), Qt::UTC));
+
+    storage.answerObject(QStringLiteral("earnings/earnings_202403.zip"), Reply::text(500, "backend error"));
+    EXPECT_EQ(failureOf(QDate(2023, 12, 31), QDate(2024, 3, 15)), QStringLiteral("HTTP 500: backend error"));
+    storage.answerObject(QStringLiteral("earnings/earnings_202403.zip"), Reply::text(200, "not a zip"));
+    EXPECT_EQ(failureOf(QDate(2023, 12, 31), QDate(2024, 3, 15)), QStringLiteral("malformed"));
+}
+
+TEST_F(GooglePlayEarningsProviderTest, A401GetsOneFreshTokenAndASecondIsTheHttpError)
+{
+    storage.putObject(bucket, QStringLiteral("earnings/earnings_202403.zip"), earnings({QDate(2024, 3, 4)}));
+    pull(QDate(2024, 3, 1), QDate(2024, 3, 10));
+    EXPECT_EQ(google.issuedTokens().size(), 1);
+
+    storage.refuseNextTokens(1);
+    EXPECT_EQ(pull(QDate(2024, 3, 1), QDate(2024, 3, 10)).revenueRows.size(), 1);
+    EXPECT_EQ(google.issuedTokens().size(), 2);
+
+    storage.refuseNextTokens(2);
+    EXPECT_TRUE(failureOf(QDate(2024, 3, 1), QDate(2024, 3, 10)).startsWith(QStringLiteral("HTTP 401: ")));
+    EXPECT_EQ(google.issuedTokens().size(), 3);
+}
+
+TEST_F(GooglePlayEarningsProviderTest, A429IsAskedAgainAndTheBucketIsOnePathSegment)
+{
+    provider->setBucket(QStringLiteral("odd/bucket name"));
+    storage.putObject(QStringLiteral("odd/bucket name"), QStringLiteral("earnings/earnings_202403.zip"),
+                      earnings({QDate(2024, 3, 4)}));
+    storage.server().script(Reply::text(429, "slow down").withHeader("Retry-After", "1"));
+    EXPECT_EQ(pull(QDate(2024, 3, 1), QDate(2024, 3, 10)).revenueRows.size(), 1);
+    ASSERT_EQ(storage.downloads().size(), 2);
+    EXPECT_TRUE(storage.downloads().back().target.startsWith("/storage/v1/b/odd%2Fbucket%20name/o/"));
+}
+
+TEST_F(GooglePlayEarningsProviderTest, NoBucketFailsBeforeAnyToken)
+{
+    provider->setBucket(std::nullopt);
+    EXPECT_EQ(failureOf(QDate(2024, 3, 1), QDate(2024, 3, 10)),
+              QStringLiteral("Google Play Cloud Storage bucket missing — add it in Settings → Revenue."));
+    EXPECT_TRUE(google.tokenRequests().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,58 @@
+#include "revenue/formats/TsvReader.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using revenue::parseTSV;
+using revenue::ReportTable;
+
+struct TsvCase {
+    const char* name;
+    QString text;
+    QStringList header;
+    QList<QStringList> rows;
+};
+
+TEST(TsvReaderTest, TableOfTexts)
+{
+    const std::vector<TsvCase> cases = {
+        {"empty", "", {}, {}},
+        {"only line breaks", "\n\r\n\n", {}, {}},
+        {"header only", "a\tb\n", {"a", "b"}, {}},
+        {"LF", "a\tb\n1\t2\n3\t4\n", {"a", "b"}, {{"1", "2"}, {"3", "4"}}},
+        {"CR LF reads as LF", "a\tb\r\n1\t2\r\n\r\n3\t4", {"a", "b"}, {{"1", "2"}, {"3", "4"}}},
+        {"a lone CR is text", "a\rb\r1\r2", {"a\rb\r1\r2"}, {}},
+        {"short row dropped, long row cut, trailing tab kept", "a\tb\n1\n1\t2\t3\n1\t\n",
+         {"a", "b"}, {{"1", "2"}, {"1", ""}}},
+        {"empty names kept", "a\t\tb\t\n1\t2\t3\t4\n", {"a", "", "b", ""}, {{"1", "2", "3", "4"}}},
+    };
+    for (const TsvCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReportTable table = parseTSV(c.text);
+        EXPECT_EQ(table.header, c.header);
+        EXPECT_EQ(table.rows, c.rows);
+    }
+}
+
+TEST(TsvReaderTest, IndexTakesTheLaterDuplicateAndIgnoresCaseAndBlanks)
+{
+    const ReportTable table = parseTSV(u"a\tb\ta\t Units \n1\t2\t3\t4\n");
+    EXPECT_EQ(table.index.position("a"), 2);
+    EXPECT_EQ(table.index.position("b"), 1);
+    EXPECT_EQ(table.index.position("UNITS"), 3);
+    EXPECT_EQ(table.index.position("c"), std::nullopt);
+}
+
+TEST(TsvReaderTest, ACellComesFromTheFirstNameTheRowHolds)
+{
+    const ReportTable table = parseTSV(u"X\tY\n1\t\n");
+    const QStringList& row = table.rows.front();
+    EXPECT_EQ(revenue::cell(row, table.index.positions({"X", "Y"})), QStringLiteral("1"));
+    EXPECT_EQ(revenue::cell(row, table.index.positions({"Z", "Y"})), QString());  // empty, not nothing
+    EXPECT_EQ(revenue::cell(row, table.index.positions({"Z"})), std::nullopt);
+    // A name whose position lies past a short row gives way to the next name.
+    EXPECT_EQ(revenue::cell(QStringList{"only"}, table.index.positions({"Y", "X"})), QStringLiteral("only"));
+}
+
+} // namespace

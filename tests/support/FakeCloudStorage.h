@@ -1,0 +1,59 @@
+#pragma once
+
+#include "support/FakeHttpServer.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace fake {
+
+class FakeGoogle;
+
+// Cloud Storage's JSON API on loopback, for object downloads ("GET /storage/v1/b/<bucket>/o/<object>?alt=media",
+// bucket and object each one percent-encoded path segment). A request must carry a token that `google` issued
+// and has not revoked, for read access to storage: any other token is refused 401, one for another scope 403,
+// as the service does. Refusals are listed in `refusals()`.
+class FakeCloudStorage : public QObject {
+    Q_OBJECT
+public:
+    static QString readOnlyScope() { return QStringLiteral("https://www.googleapis.com/auth/devstorage.read_only"); }
+
+    explicit FakeCloudStorage(FakeGoogle& google, QObject* parent = nullptr);
+    ~FakeCloudStorage() override;
+
+    QString origin() const { return m_server.origin(); }
+    // Points QUORVIX_GCS_ORIGIN at this fake until it is destroyed.
+    void installAsOrigin();
+    FakeHttpServer& server() { return m_server; }
+
+    void putObject(const QString& bucket, const QString& object, const QByteArray& bytes);
+    // Every request for the object gets `reply` from now on, token or not.
+    void answerObject(const QString& object, Reply reply);
+    // The next `times` downloads are refused 401 as for an expired token.
+    void refuseNextTokens(int times) { m_refuseTokens = times; }
+
+    QList<RecordedRequest> downloads() const { return m_server.requests(); }
+    // The object names asked for, decoded, in order.
+    QStringList requestedObjects() const;
+    const QStringList& refusals() const { return m_refusals; }
+
+private:
+    Reply answer(const RecordedRequest& request);
+    Reply error(int status, const QString& message, bool refusal);
+
+    FakeHttpServer m_server;
+    FakeGoogle& m_google;
+    QHash<QString, QByteArray> m_objects;  // "bucket/object" → bytes
+    QHash<QString, Reply> m_answers;
+    int m_refuseTokens = 0;
+    QStringList m_refusals;
+    std::optional<QByteArray> m_previousOrigin;
+    bool m_installed = false;
+};
+
+} // namespace fake
