@@ -326,25 +326,20 @@ ApplyOutcome applyAll(ModelContext& context, AppRecord& app, const QString& sour
     return outcome;
 }
 
-bool applyOne(ModelContext& context, AppRecord& app, const QString& code, const QString& text, const QDateTime& now,
-              QString* saveError)
+std::optional<QString> applyOne(ModelContext& context, AppRecord& app, const QString& code, const QString& text,
+                                const QDateTime& now)
 {
     Localization* loc = firstWithCode(app, code);
-    if (!loc) {
-        if (saveError)
-            *saveError = ReleasesText::tr("No localization loaded for %1.").arg(code);
-        return false;
-    }
+    if (!loc)
+        return ReleasesText::tr("No localization loaded for %1. Sync the app from App Store Page first.").arg(code);
     loc->setWhatsNew(text);
     loc->setUpdatedAt(now);
     try {
         context.save();
     } catch (const StoreError& e) {
-        if (saveError)
-            *saveError = e.description();
-        return false;
+        return ReleasesText::tr("Couldn't save %1: %2").arg(code, e.description());
     }
-    return true;
+    return std::nullopt;
 }
 
 QString applyAllBanner(int applied)
@@ -370,11 +365,6 @@ QString applyOneBanner(const QString& code)
 {
     return ReleasesText::tr("Applied to %1. Push from App Store Page to ship to ASC.")
         .arg(localenames::englishName(code));
-}
-
-QString applyOneSaveError(const QString& code, const QString& error)
-{
-    return ReleasesText::tr("Couldn't save %1: %2").arg(code, error);
 }
 
 } // namespace releases

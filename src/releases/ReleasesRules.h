@@ -123,14 +123,14 @@ struct ApplyOutcome {
 // edit time `now`, then saves once. Baselines are never touched, so each write is an unpushed change.
 ApplyOutcome applyAll(ModelContext& context, AppRecord& app, const QString& sourceLocale, const QString& sourceText,
                       const QHash<QString, QString>& results, const QDateTime& now);
-// One row's Apply: false with the save's text in `saveError` when the save failed (or no such locale).
-bool applyOne(ModelContext& context, AppRecord& app, const QString& code, const QString& text, const QDateTime& now,
-              QString* saveError);
+// One row's Apply: nothing when written and saved, else the message naming the raw code (no such locale, or
+// the save's failure, the edit then pending for the next save).
+std::optional<QString> applyOne(ModelContext& context, AppRecord& app, const QString& code, const QString& text,
+                                const QDateTime& now);
 
 QString applyAllBanner(int applied);
 QString missingLocalesText(const QStringList& missing);
 QString applyAllSaveError(const QString& error);
 QString applyOneBanner(const QString& code);
-QString applyOneSaveError(const QString& code, const QString& error);
 
 } // namespace releases

@@ -363,15 +363,17 @@ TEST_F(ReleasesRulesTest, AFailedSaveIsReportedAndKeepsTheEditPending)
     EXPECT_TRUE(releases::applyAllSaveError(*outcome.saveError).startsWith(QStringLiteral("Couldn't save changes: ")));
     EXPECT_TRUE(ctx().hasChanges());
 
-    QString error;
-    EXPECT_FALSE(releases::applyOne(ctx(), *app, QStringLiteral("de-DE"), QStringLiteral("Neu"),
-                                    QDateTime::currentDateTimeUtc(), &error));
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_TRUE(releases::applyOneSaveError(QStringLiteral("de-DE"), error).startsWith(QStringLiteral("Couldn't save de-DE: ")));
+    const std::optional<QString> error =
+        releases::applyOne(ctx(), *app, QStringLiteral("de-DE"), QStringLiteral("Neu"), QDateTime::currentDateTimeUtc());
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->startsWith(QStringLiteral("Couldn't save de-DE: "))) << error->toStdString();
+    EXPECT_EQ(releases::applyOne(ctx(), *app, QStringLiteral("ko"), QStringLiteral("x"), QDateTime::currentDateTimeUtc()),
+              QStringLiteral("No localization loaded for ko. Sync the app from App Store Page first."));
 
     exec(QStringLiteral("DROP TRIGGER refuse"));
-    EXPECT_TRUE(releases::applyOne(ctx(), *app, QStringLiteral("de-DE"), QStringLiteral("Neu"),
-                                   QDateTime::currentDateTimeUtc(), &error));
+    EXPECT_EQ(releases::applyOne(ctx(), *app, QStringLiteral("de-DE"), QStringLiteral("Neu"),
+                                 QDateTime::currentDateTimeUtc()),
+              std::nullopt);
     EXPECT_EQ(releases::applyOneBanner(QStringLiteral("de-DE")),
               "Applied to German (Germany). Push from App Store Page to ship to ASC.");
 }
