@@ -57,4 +57,5 @@ QCoro::Task<> VersionTimeline::pin(QString versionId)
     if (const auto* failed = std::get_if<SyncService::Error>(&phase))
         m_error = failed->text;
     emit changed();
+    emit switchEnded();
 }

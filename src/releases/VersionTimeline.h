@@ -42,6 +42,8 @@ public:
 
 signals:
     void changed();
+    // A switch ended, whatever its outcome: the merged texts may have changed which locales are ready.
+    void switchEnded();
 
 private:
     AppRecord* m_app;  // the context keeps it valid; isDeleted() tells after a wait

@@ -101,6 +101,13 @@ ReleasesView::ReleasesView(AppRecord& app, ModelContext& context, AppNavigationM
     }
     connect(&m_context, &ModelContext::changed, this, &ReleasesView::scheduleRebuild);
     connect(m_timeline, &VersionTimeline::changed, this, &ReleasesView::scheduleRebuild);
+    // A switch merges the chosen version's texts, which can fill or empty release notes without moving the
+    // refresh key's counts.
+    connect(m_timeline, &VersionTimeline::switchEnded, this, [this] {
+        if (!m_app.isDeleted())
+            recomputeReadyLocales();
+        scheduleRebuild();
+    });
     rebuild();
 }
 

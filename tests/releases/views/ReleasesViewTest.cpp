@@ -1,0 +1,243 @@
+#include "releases/views/ReleasesView.h"
+
+#include "editor/EditorFixture.h"
+#include "model/records/AppRecord.h"
+#include "model/records/Localization.h"
+#include "nav/AppIntent.h"
+#include "nav/AppNavigationModel.h"
+#include "releases/VersionTimeline.h"
+#include "releases/WhatsNewDraft.h"
+#include "releases/views/WhatsNewTab.h"
+#include "support/FakeAppStoreConnect.h"
+#include "support/Shot.h"
+#include "support/StoreFixture.h"
+#include "support/Wait.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using editortest::addApp;
+using editortest::addLocales;
+using testsupport::shoot;
+using testsupport::waitUntil;
+
+class ReleasesViewTest : public testsupport::StoreTest {
+protected:
+    void TearDown() override
+    {
+        view.reset();
+        StoreTest::TearDown();
+    }
+    // Every locale has release notes and is clean, so each is ready.
+    AppRecord* makeApp(const QStringList& codes, Storefront store = Storefront::appStore,
+                       std::optional<QString> state = QStringLiteral("PREPARE_FOR_SUBMISSION"))
+    {
+        AppRecord* app = addApp(ctx(), codes.value(0), store);
+        if (store == Storefront::appStore) {
+            app->setEditableVersionId(QStringLiteral("v-edit"));
+            app->setEditableVersionString(QStringLiteral("2.4"));
+            app->setEditablePlatform(QStringLiteral("IOS"));
+            app->setEditableVersionState(state);
+        }
+        for (Localization* loc : addLocales(ctx(), app, codes)) {
+            loc->setWhatsNew(QStringLiteral("Bug fixes."));
+            loc->markSynced();
+        }
+        ctx().save();
+        return app;
+    }
+    void show(AppRecord* app)
+    {
+        ReleasesView::Actions actions;
+        actions.onCreateVersion = [this] { ++createVersionCalls; };
+        actions.onOpenPrePushReview = [this] { ++reviewCalls; };
+        view = std::make_unique<ReleasesView>(*app, ctx(), nav, actions);
+        view->resize(1100, 900);
+        view->show();
+        settle();
+    }
+    void settle()
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    template <typename T = QWidget>
+    T* child(const QString& name) const
+    {
+        return view->findChild<T*>(name);
+    }
+    QString label(const QString& name) const
+    {
+        QLabel* l = child<QLabel>(name);
+        return l ? l->text() : QStringLiteral("<none>");
+    }
+
+    AppNavigationModel nav;
+    std::unique_ptr<ReleasesView> view;
+    int createVersionCalls = 0;
+    int reviewCalls = 0;
+};
+
+TEST_F(ReleasesViewTest, ALockedVersionOffersANewVersionThroughTheFrame)
+{
+    AppRecord* app = makeApp({"en-US", "de-DE"}, Storefront::appStore, QStringLiteral("READY_FOR_SALE"));
+    app->localizations()[1]->setPromoText(QStringLiteral("New"));
+    show(app);
+
+    EXPECT_EQ(label(QStringLiteral("versionText")), "2.4");
+    EXPECT_TRUE(label(QStringLiteral("statusSubtitle")).startsWith(QStringLiteral("ASC won't accept edits")));
+    EXPECT_EQ(child<QPushButton>(QStringLiteral("reviewAndPush")), nullptr);
+    shoot(view.get(), QStringLiteral("releases-locked.png"));
+    QTest::mouseClick(child<QPushButton>(QStringLiteral("createVersion")), Qt::LeftButton);
+    EXPECT_EQ(createVersionCalls, 1);
+}
+
+TEST_F(ReleasesViewTest, AnEditableVersionWithUnpushedLocalesOffersReviewAndTheGridNeedsAttention)
+{
+    AppRecord* app = makeApp({"en-US", "de-DE", "ja", "fr-FR"});
+    app->localization(QStringLiteral("ja"))->setWhatsNew({});
+    app->localization(QStringLiteral("de-DE"))->setTitle({});
+    show(app);
+
+    EXPECT_EQ(label(QStringLiteral("statusSubtitle")),
+              "Editable. 2 locales with unpushed changes — review and push to ship.");
+    EXPECT_EQ(label(QStringLiteral("readyCount")), "2 of 4 ready");
+    EXPECT_NE(child(QStringLiteral("attentionChip")), nullptr);
+    EXPECT_NE(child(QStringLiteral("versionTimeline")), nullptr);
+    shoot(view.get(), QStringLiteral("releases-attention.png"));
+    QTest::mouseClick(child<QPushButton>(QStringLiteral("reviewAndPush")), Qt::LeftButton);
+    EXPECT_EQ(reviewCalls, 1);
+
+    // The filter keeps the locales that need attention; a tile opens its locale in Markets.
+    QTest::mouseClick(child<QPushButton>(QStringLiteral("filterAttention")), Qt::LeftButton);
+    settle();
+    EXPECT_NE(child(QStringLiteral("tile-ja")), nullptr);
+    EXPECT_EQ(child(QStringLiteral("tile-fr-FR")), nullptr);
+    QTest::mouseClick(child<QPushButton>(QStringLiteral("tile-ja")), Qt::LeftButton);
+    EXPECT_EQ(nav.activeView(), AppView::markets);
+    EXPECT_EQ(nav.selectedAppId(), app);
+}
+
+TEST_F(ReleasesViewTest, AllReadyCollapsesUntilAskedToShowTheGrid)
+{
+    AppRecord* app = makeApp({"en-US"});
+    show(app);
+    EXPECT_EQ(label(QStringLiteral("collapsedTitle")), "All 1 locale ready to ship");
+    EXPECT_EQ(child(QStringLiteral("localeGrid")), nullptr);
+    EXPECT_NE(child(QStringLiteral("allPushedChip")), nullptr);
+    shoot(view.get(), QStringLiteral("releases-all-ready.png"));
+
+    QTest::mouseClick(child<QPushButton>(QStringLiteral("showAllLocales")), Qt::LeftButton);
+    settle();
+    EXPECT_NE(child(QStringLiteral("localeGrid")), nullptr);
+    EXPECT_EQ(child(QStringLiteral("filterAll")), nullptr);  // no filter bar while all are ready
+    QTest::mouseClick(child<QPushButton>(QStringLiteral("hideLocaleGrid")), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(child(QStringLiteral("localeGrid")), nullptr);
+}
+
+TEST_F(ReleasesViewTest, AGooglePlayAppShowsOnlyItsPanelAndTheGrid)
+{
+    AppRecord* app = makeApp({"en-US", "de-DE", "fr-FR", "ja"}, Storefront::playStore);
+    for (int i = 0; i < 3; ++i)
+        app->localizations()[i]->setFullDescription(QStringLiteral("Changed"));
+    show(app);
+
+    EXPECT_NE(child(QStringLiteral("playPanel")), nullptr);
+    EXPECT_EQ(child(QStringLiteral("statusHeader")), nullptr);
+    EXPECT_EQ(child(QStringLiteral("versionTimeline")), nullptr);
+    EXPECT_EQ(view->whatsNewTab(), nullptr);
+    EXPECT_TRUE(view->timeline()->versions().isEmpty());
+    QPushButton* push = child<QPushButton>(QStringLiteral("pushLocales"));
+    ASSERT_NE(push, nullptr);
+    EXPECT_EQ(push->text(), "Push 3 locales");
+    shoot(view.get(), QStringLiteral("releases-google-play.png"));
+    QTest::mouseClick(push, Qt::LeftButton);
+    EXPECT_EQ(reviewCalls, 1);
+}
+
+TEST_F(ReleasesViewTest, WithoutCredentialsTheTimelineSaysWhy)
+{
+    show(makeApp({"en-US"}));
+    ASSERT_TRUE(waitUntil([&] { return !view->timeline()->isFetching() && view->timeline()->error(); }));
+    settle();
+    EXPECT_EQ(label(QStringLiteral("timelineError")), "App Store Connect credentials missing. Add them in Settings.");
+    EXPECT_EQ(label(QStringLiteral("noVersions")), "No versions returned by ASC.");
+}
+
+TEST_F(ReleasesViewTest, TheTimelineListsTheStoresVersionsAndSwitches)
+{
+    fake::FakeAppStoreConnect asc;
+    asc.installAsOrigin();
+    testsupport::storeAscCredentials();
+    const QString appId = asc.addApp(QStringLiteral("Alpha"), QStringLiteral("com.example.alpha"));
+    asc.addAppInfo(appId);
+    const QString first = asc.addVersion(appId, QStringLiteral("1.0"), QStringLiteral("READY_FOR_SALE"),
+                                         QStringLiteral("IOS"), QStringLiteral("2026-03-01T10:00:00Z"));
+    const QString next = asc.addVersion(appId, QStringLiteral("1.1"), QStringLiteral("PREPARE_FOR_SUBMISSION"),
+                                        QStringLiteral("IOS"), QStringLiteral("2026-05-05T10:00:00Z"));
+    asc.addVersionLocalization(next, QStringLiteral("en-US"), {{"whatsNew", "Store notes"}});
+    AppRecord* app = addApp(ctx(), QStringLiteral("en-US"), Storefront::appStore, appId);
+    app->setEditableVersionId(first);
+    addLocales(ctx(), app, {QStringLiteral("en-US")});
+    ctx().save();
+    show(app);
+
+    ASSERT_TRUE(waitUntil([&] { return view->timeline()->versions().size() == 2; }));
+    settle();
+    ASSERT_NE(view->findChild<QWidget*>(QStringLiteral("version-") + next), nullptr);
+    QPushButton* pin =
+        view->findChild<QWidget*>(QStringLiteral("version-") + next)->findChild<QPushButton*>(QStringLiteral("switchTo"));
+    ASSERT_NE(pin, nullptr);
+    QTest::mouseClick(pin, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return app->editableVersionId() == next && !view->timeline()->pinningVersionId(); }));
+    settle();
+    EXPECT_EQ(label(QStringLiteral("versionText")), "1.1");
+    EXPECT_EQ(app->localization(QStringLiteral("en-US"))->whatsNew(), "Store notes");
+    EXPECT_TRUE(view->readyLocales().contains(QStringLiteral("en-US")));
+    EXPECT_NE(view->findChild<QWidget*>(QStringLiteral("version-") + next)->findChild<QLabel*>(QStringLiteral("editing")),
+              nullptr);
+}
+
+TEST_F(ReleasesViewTest, TheTranslatorsReviewAndPushRaisesTheIntentForItsApp)
+{
+    AppRecord* app = makeApp({"en-US", "de-DE"});
+    show(app);
+    WhatsNewTab* tab = view->whatsNewTab();
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->editor()->toPlainText(), "Bug fixes.");
+    shoot(view.get(), QStringLiteral("releases-instructions.png"));
+
+    tab->draft().applyOne(QStringLiteral("de-DE"), QStringLiteral("Fehlerbehebungen."));
+    settle();
+    QPushButton* review = tab->findChild<QPushButton*>(QStringLiteral("reviewAndPushIntent"));
+    ASSERT_TRUE(review->isVisibleTo(view.get()));
+    ASSERT_TRUE(review->isEnabled());
+    shoot(view.get(), QStringLiteral("releases-applied.png"));
+    QTest::mouseClick(review, Qt::LeftButton);
+    ASSERT_TRUE(nav.pendingIntent().has_value());
+    EXPECT_EQ(nav.pendingIntent()->kind(), AppIntent::Kind::reviewAndPush);
+    EXPECT_EQ(nav.pendingIntent()->appId(), app);
+}
+
+TEST_F(ReleasesViewTest, TypingIntoTheNotesIsNeverOverwrittenByARefresh)
+{
+    AppRecord* app = makeApp({"en-US", "de-DE"});
+    show(app);
+    QPlainTextEdit* editor = view->whatsNewTab()->editor();
+    editor->setFocus();
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("My notes"));
+    app->localization(QStringLiteral("de-DE"))->setPromoText(QStringLiteral("Elsewhere"));
+    settle();
+    EXPECT_EQ(editor->toPlainText(), "My notes");
+    EXPECT_EQ(view->whatsNewTab()->draft().sourceText(), "My notes");
+}
+
+} // namespace
