@@ -67,6 +67,8 @@ WhatsNewTab::WhatsNewTab(AppRecord& app, ModelContext& context, AppNavigationMod
     m_source = new QComboBox(form);
     m_source->setObjectName(QStringLiteral("sourceLocale"));
     m_source->setMaximumWidth(200);
+    // Emoji flags measure narrower than they draw, so the code would be cut short at the natural width.
+    m_source->setMinimumWidth(120);
     sourceRow->addWidget(m_source);
     formColumn->addLayout(sourceRow);
 
@@ -145,7 +147,8 @@ WhatsNewTab::WhatsNewTab(AppRecord& app, ModelContext& context, AppNavigationMod
     m_bannerText = styledLabel(QString(), TextStyle::Body, ColorRole::Green, m_banner);
     m_bannerText->setWordWrap(true);
     bannerRow->addWidget(m_bannerText, 1);
-    m_reviewAndPush = new QPushButton(tr("Review & push"), m_banner);
+    // A button reads "&" as a mnemonic marker; the doubled one shows the ampersand itself.
+    m_reviewAndPush = new QPushButton(tr("Review & push").replace(u'&', QStringLiteral("&&")), m_banner);
     m_reviewAndPush->setObjectName(QStringLiteral("reviewAndPushIntent"));
     m_reviewAndPush->setToolTip(tr("Open the pre-push review with the locales that just changed."));
     bannerRow->addWidget(m_reviewAndPush, 0, Qt::AlignTop);
@@ -215,9 +218,15 @@ void WhatsNewTab::refresh()
         return;
     m_refreshing = true;
     const QStringList locales = m_draft->allLocales();
-    m_source->clear();
-    for (const QString& code : locales)
-        m_source->addItem(localeflag::flagEmoji(code) + QStringLiteral("  ") + code, code);
+    QStringList listed;
+    for (int i = 0; i < m_source->count(); ++i)
+        listed << m_source->itemData(i).toString();
+    // Rebuilt only when the codes change, so an open menu is not closed by an unrelated edit.
+    if (listed != locales) {
+        m_source->clear();
+        for (const QString& code : locales)
+            m_source->addItem(localeflag::flagEmoji(code) + QStringLiteral("  ") + code, code);
+    }
     m_source->setCurrentIndex(int(locales.indexOf(m_draft->sourceLocale())));
     // The editor keeps its cursor unless the text really changed elsewhere ("Use current", a source switch).
     if (m_editor->toPlainText() != m_draft->sourceText())
@@ -267,6 +276,7 @@ void WhatsNewTab::rebuildTargets()
             cellRow->addWidget(new SymbolLabel(QStringLiteral("checkmark.circle.fill"), ColorRole::Green, TextStyle::Caption, cell));
         else if (m_draft->currentLocale() == code)
             cellRow->addWidget(new BusySpinner(cell));
+        cellRow->addStretch(1);
         cell->setMinimumWidth(150);
         flow->addWidget(cell);
     }

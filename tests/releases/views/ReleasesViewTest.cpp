@@ -8,7 +8,9 @@
 #include "releases/VersionTimeline.h"
 #include "releases/WhatsNewDraft.h"
 #include "releases/views/WhatsNewTab.h"
+#include "clients/secrets/KeychainStore.h"
 #include "support/FakeAppStoreConnect.h"
+#include "support/FakeOpenRouter.h"
 #include "support/Shot.h"
 #include "support/StoreFixture.h"
 #include "support/Wait.h"
@@ -238,6 +240,52 @@ TEST_F(ReleasesViewTest, TypingIntoTheNotesIsNeverOverwrittenByARefresh)
     settle();
     EXPECT_EQ(editor->toPlainText(), "My notes");
     EXPECT_EQ(view->whatsNewTab()->draft().sourceText(), "My notes");
+}
+
+} // namespace
+
+namespace {
+
+class TranslatorViewTest : public ReleasesViewTest {
+protected:
+    void SetUp() override
+    {
+        ReleasesViewTest::SetUp();
+        qputenv("QUORVIX_OPENROUTER_ORIGIN", openRouter.origin().toUtf8());
+        KeychainStore::shared().set(QStringLiteral("sk-or-v1-test"), KeychainStore::Key::openRouterApiKey);
+    }
+    void TearDown() override
+    {
+        ReleasesViewTest::TearDown();
+        qunsetenv("QUORVIX_OPENROUTER_ORIGIN");
+    }
+    fake::FakeOpenRouter openRouter;
+};
+
+TEST_F(TranslatorViewTest, TranslateListsResultsAndApplyMarksTheRow)
+{
+    AppRecord* app = makeApp({"en-US", "de-DE", "fr-FR"});
+    openRouter.answerTargetLocale(QStringLiteral("de-DE"), fake::ChatAnswer(QStringLiteral("Fehlerbehebungen.")));
+    openRouter.answerTargetLocale(QStringLiteral("fr-FR"), fake::ChatAnswer(QStringLiteral("Corrections de bugs.")));
+    show(app);
+    WhatsNewTab* tab = view->whatsNewTab();
+    QPushButton* translate = tab->findChild<QPushButton*>(QStringLiteral("translate"));
+    EXPECT_EQ(translate->text(), "Translate to 2");
+    QTest::mouseClick(translate, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !tab->draft().isRunning() && tab->draft().results().size() == 2; }));
+    settle();
+    EXPECT_FALSE(ctx().hasChanges());  // nothing written before Apply
+
+    QWidget* row = tab->findChild<QWidget*>(QStringLiteral("result-fr-FR"));
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row->findChild<QPushButton*>(QStringLiteral("apply")), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(app->localization(QStringLiteral("fr-FR"))->whatsNew(), "Corrections de bugs.");
+    row = tab->findChild<QWidget*>(QStringLiteral("result-fr-FR"));
+    EXPECT_NE(row->findChild<QWidget*>(QStringLiteral("applied")), nullptr);
+    EXPECT_EQ(row->findChild<QPushButton*>(QStringLiteral("apply"))->text(), "Re-apply");
+    EXPECT_TRUE(tab->findChild<QWidget*>(QStringLiteral("applyBanner"))->isVisibleTo(tab));
+    shoot(view.get(), QStringLiteral("releases-translator.png"));
 }
 
 } // namespace
