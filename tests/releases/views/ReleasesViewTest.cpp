@@ -1,5 +1,14 @@
 #include "releases/views/ReleasesView.h"
 
+#include "clients/asc/ASCClient.h"
+#include "model/Query.h"
+#include "platform/http/SharedNetwork.h"
+#include "releases/views/ReleasesWorkspace.h"
+#include "support/FakeStoresTest.h"
+#include "sync/pull/SyncService.h"
+#include "workspace/views/AppStorePageController.h"
+#include "workspace/views/WorkspaceRegistry.h"
+
 #include "editor/EditorFixture.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
@@ -286,6 +295,79 @@ TEST_F(TranslatorViewTest, TranslateListsResultsAndApplyMarksTheRow)
     EXPECT_EQ(row->findChild<QPushButton*>(QStringLiteral("apply"))->text(), "Re-apply");
     EXPECT_TRUE(tab->findChild<QWidget*>(QStringLiteral("applyBanner"))->isVisibleTo(tab));
     shoot(view.get(), QStringLiteral("releases-translator.png"));
+}
+
+} // namespace
+
+namespace {
+
+// The workspace as the program registers it, inside a real frame over loopback stores.
+class ReleasesInFrameTest : public testsupport::FakeStoresTest {
+protected:
+    void TearDown() override
+    {
+        if (frame) {
+            EXPECT_TRUE(waitUntil([&] { return !frame->isBusy(); }));
+        }
+        delete workspace;
+        EXPECT_TRUE(waitUntil(sharedNetworkIdle));
+        frame.reset();
+        FakeStoresTest::TearDown();
+    }
+    AppRecord* pulledApp()
+    {
+        storeAscCredentials();
+        const QString id = seedAscApp(QStringLiteral("Atlas"), QStringLiteral("com.example.atlas"));
+        auto client = std::make_unique<ASCClient>(http::sharedNetwork(),
+                                                  [] { return fake::FakeAppStoreConnect::credentials(); });
+        const auto pull = std::make_shared<SyncService>(ctx(), std::move(client), http::sharedNetwork());
+        testsupport::run(pull->syncAll());
+        return ctx().fetchFirst<AppRecord>(field("ascId") == id);
+    }
+    void open(AppRecord* app)
+    {
+        frame = std::make_unique<AppStorePageController>(ctx(), nav);
+        frame->setApp(app);
+        frame->appeared();
+        WorkspaceRegistry registry;
+        releasesworkspace::add(registry);
+        workspace = registry.buildWorkspace(AppView::releases, {*app, ctx(), nav, *frame}, nullptr);
+        ASSERT_NE(workspace, nullptr);
+        workspace->resize(1100, 900);
+        workspace->show();
+        ASSERT_TRUE(waitUntil([&] { return !frame->isBusy(); }));
+        QCoreApplication::processEvents();
+    }
+    QPushButton* button(const QString& name) const { return workspace->findChild<QPushButton*>(name); }
+
+    AppNavigationModel nav;
+    std::unique_ptr<AppStorePageController> frame;
+    QWidget* workspace = nullptr;
+};
+
+TEST_F(ReleasesInFrameTest, ItsButtonsAndTheTranslatorsIntentReachTheFrame)
+{
+    AppRecord* app = pulledApp();
+    ASSERT_NE(app, nullptr);
+    open(app);
+    auto* view = qobject_cast<ReleasesView*>(workspace);
+    ASSERT_NE(view, nullptr);
+
+    view->whatsNewTab()->draft().applyOne(QStringLiteral("en-US"), QStringLiteral("New notes"));
+    ASSERT_TRUE(waitUntil([&] { return button(QStringLiteral("reviewAndPush")) != nullptr; }));
+    QTest::mouseClick(button(QStringLiteral("reviewAndPush")), Qt::LeftButton);
+    EXPECT_TRUE(frame->isSheetShown(FrameSheet::prePushReview));
+    frame->sheetClosed(FrameSheet::prePushReview);
+
+    QTest::mouseClick(button(QStringLiteral("reviewAndPushIntent")), Qt::LeftButton);
+    EXPECT_TRUE(frame->isSheetShown(FrameSheet::prePushReview));
+    EXPECT_FALSE(nav.pendingIntent().has_value());  // the frame took it
+    frame->sheetClosed(FrameSheet::prePushReview);
+
+    app->setEditableVersionState(QStringLiteral("READY_FOR_SALE"));
+    ASSERT_TRUE(waitUntil([&] { return button(QStringLiteral("createVersion")) != nullptr; }));
+    QTest::mouseClick(button(QStringLiteral("createVersion")), Qt::LeftButton);
+    EXPECT_TRUE(frame->isSheetShown(FrameSheet::createVersion));
 }
 
 } // namespace
