@@ -98,10 +98,11 @@ LocaleReadiness readiness(Storefront store, const Localization& localization)
 {
     LocaleReadiness r;
     const LocaleHealth health(store, localization);
-    for (const LocaleHealth::FieldSnapshot& field : health.fields())
-        if (field.isRequired && field.count == 0)
-            ++r.missingRequired;
-    r.overLimit = health.overLimitCount();
+    // One pass over the snapshots for both counts; each snapshot measures its text.
+    for (const LocaleHealth::FieldSnapshot& field : health.fields()) {
+        r.missingRequired += (field.isRequired && field.count == 0) ? 1 : 0;
+        r.overLimit += field.isOver() ? 1 : 0;
+    }
     const bool appStore = store == Storefront::appStore;
     r.hasReleaseNotes = !isBlank(localization.whatsNew());
     r.unpushed = localization.isDirty();
