@@ -21,6 +21,7 @@
 #include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
+#include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/TintedPanel.h"
 
 #include <QCheckBox>
@@ -153,10 +154,10 @@ WhatsNewTab::WhatsNewTab(AppRecord& app, ModelContext& context, AppNavigationMod
     m_reviewAndPush->setToolTip(tr("Open the pre-push review with the locales that just changed."));
     bannerRow->addWidget(m_reviewAndPush, 0, Qt::AlignTop);
     m_resultsColumn->addWidget(m_banner);
-    m_error = styledLabel(QString(), TextStyle::Caption, ColorRole::Red, right);
+    m_error = new SymbolTextLabel(QStringLiteral("exclamationmark.triangle.fill"), QString(), ColorRole::Red,
+                                  TextStyle::Caption, right);
     m_error->setObjectName(QStringLiteral("errorMessage"));
-    m_error->setWordWrap(true);
-    m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_error->setSelectable(true);
     m_resultsColumn->addWidget(m_error);
     row->addWidget(right, 3);
 

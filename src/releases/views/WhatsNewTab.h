@@ -13,6 +13,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QVBoxLayout;
+class SymbolTextLabel;
 class WhatsNewDraft;
 
 // The what's-new translator of the Releases workspace: release notes typed once on the left, translated into
@@ -54,7 +55,7 @@ private:
     QWidget* m_banner;
     QLabel* m_bannerText;
     QPushButton* m_reviewAndPush;
-    QLabel* m_error;
+    SymbolTextLabel* m_error;
     QVBoxLayout* m_resultsColumn;
     QWidget* m_results = nullptr;
     bool m_refreshing = false;

@@ -23,9 +23,11 @@
 #include "support/Shot.h"
 #include "support/StoreFixture.h"
 #include "support/Wait.h"
+#include "ui/widgets/SymbolTextLabel.h"
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -368,6 +370,40 @@ TEST_F(ReleasesInFrameTest, ItsButtonsAndTheTranslatorsIntentReachTheFrame)
     ASSERT_TRUE(waitUntil([&] { return button(QStringLiteral("createVersion")) != nullptr; }));
     QTest::mouseClick(button(QStringLiteral("createVersion")), Qt::LeftButton);
     EXPECT_TRUE(frame->isSheetShown(FrameSheet::createVersion));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ReleasesViewTest, SeeFullComparisonOpensTheCapabilitiesSheetAgainAfterItCloses)
+{
+    show(makeApp({"en-US"}, Storefront::playStore));
+    for (int round = 0; round < 2; ++round) {
+        QTest::mouseClick(child<QPushButton>(QStringLiteral("seeComparison")), Qt::LeftButton);
+        settle();
+        auto* sheet = view->findChild<QDialog*>(QStringLiteral("capabilitiesSheet"));
+        ASSERT_NE(sheet, nullptr) << round;
+        EXPECT_TRUE(sheet->isVisible());
+        sheet->close();
+        ASSERT_TRUE(waitUntil([&] { return view->findChild<QDialog*>(QStringLiteral("capabilitiesSheet")) == nullptr; }));
+    }
+}
+
+TEST_F(ReleasesViewTest, ATranslationWithoutAKeyNamesTheTargetAndTheCause)
+{
+    qputenv("QUORVIX_OPENROUTER_ORIGIN", QByteArrayLiteral("http://127.0.0.1:9"));
+    AppRecord* app = makeApp({"en-US", "de-DE"});
+    show(app);
+    // No key is stored: the AI core's own text, after the target's code.
+    WhatsNewTab* tab = view->whatsNewTab();
+    QTest::mouseClick(tab->findChild<QPushButton*>(QStringLiteral("translate")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !tab->draft().isRunning(); }));
+    settle();
+    auto* error = tab->findChild<SymbolTextLabel*>(QStringLiteral("errorMessage"));
+    EXPECT_TRUE(error->isVisibleTo(tab));
+    EXPECT_EQ(error->text(), "de-DE: OpenRouter API key missing. Add it in Settings.");
+    qunsetenv("QUORVIX_OPENROUTER_ORIGIN");
 }
 
 } // namespace
