@@ -1,4 +1,5 @@
 #include "releases/ReleasesRules.h"
+#include "workspace/VersionList.h"
 
 #include "editor/EditorFixture.h"
 #include "model/records/AppRecord.h"
@@ -279,6 +280,37 @@ TEST_F(ReleasesRulesTest, TimelineStatesAndAccessibility)
               "Version 2.0 on IOS, Live on the store, ASC state: READY_FOR_SALE, Currently editing");
     v.state.reset();
     EXPECT_EQ(releases::timelineAccessibility(v, false), "Version 2.0 on IOS, Unknown state");
+}
+
+TEST_F(ReleasesRulesTest, TimelineOrderIsNewestFirstThenUndatedByText)
+{
+    const auto at = [](const char* day) {
+        return std::optional<QDateTime>(QDateTime::fromString(QString::fromLatin1(day), Qt::ISODate));
+    };
+    const auto v = [](const char* id, std::optional<QDateTime> created) {
+        return ASCAppStoreVersion{QString::fromLatin1(id), QStringLiteral("IOS"), QString::fromLatin1(id),
+                                  std::nullopt, created};
+    };
+    struct Case {
+        const char* name;
+        QList<ASCAppStoreVersion> listed;
+        QStringList expected;
+    };
+    const QList<Case> cases = {
+        {"by date", {v("mar", at("2026-03-01T00:00:00Z")), v("may", at("2026-05-05T00:00:00Z")),
+                     v("apr", at("2026-04-03T00:00:00Z"))}, {"may", "apr", "mar"}},
+        {"equal dates keep the store's order", {v("b", at("2026-03-01T00:00:00Z")), v("a", at("2026-03-01T00:00:00Z"))},
+         {"b", "a"}},
+        {"undated after dated, as text", {v("9.0", std::nullopt), v("10.0", std::nullopt), v("x", at("2020-01-01T00:00:00Z"))},
+         {"x", "9.0", "10.0"}},
+        {"undated 1.9 and 2.0", {v("1.9", std::nullopt), v("2.0", std::nullopt)}, {"2.0", "1.9"}},
+    };
+    for (const Case& c : cases) {
+        QStringList ids;
+        for (const ASCAppStoreVersion& version : versionlist::sorted(c.listed))
+            ids << version.id;
+        EXPECT_EQ(ids, c.expected) << c.name;
+    }
 }
 
 TEST_F(ReleasesRulesTest, UseCurrentAsksOnlyForADraftThatDiffers)
