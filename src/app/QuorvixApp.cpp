@@ -15,6 +15,7 @@
 #include "platform/system/Log.h"
 #include "platform/system/TerminationSignals.h"
 #include "platform/update/UpdaterController.h"
+#include "releases/views/ReleasesWorkspace.h"
 #include "research/views/ResearchWorkspace.h"
 #include "review/views/ConsistencyLintSheet.h"
 #include "review/views/PrePushReviewStep.h"
@@ -65,6 +66,7 @@ QuorvixApp::QuorvixApp(std::unique_ptr<ModelContainer> container)
             [](const update::CheckResult& result) { updatenotice::show(result); });
     Notifications::center().observe(notify::openSettings, this, [this](const QVariant&) { openSettings(); });
     marketsworkspace::add(WorkspaceRegistry::shared());
+    releasesworkspace::add(WorkspaceRegistry::shared());
     quickurlsstep::add(WorkspaceRegistry::shared());
     snapshotsstep::add(WorkspaceRegistry::shared());
     addlocalesheets::add(WorkspaceRegistry::shared());

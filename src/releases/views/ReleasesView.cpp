@@ -1,0 +1,615 @@
+#include "releases/views/ReleasesView.h"
+
+#include "clients/asc/ASCClient.h"
+#include "editor/LocaleFlag.h"
+#include "model/ModelContext.h"
+#include "model/records/AppRecord.h"
+#include "model/records/Localization.h"
+#include "nav/AppNavigationModel.h"
+#include "nav/holders/SyncHolder.h"
+#include "platform/http/SharedNetwork.h"
+#include "platform/text/LocaleNames.h"
+#include "releases/VersionTimeline.h"
+#include "releases/views/WhatsNewTab.h"
+#include "ui/theme/ColorRole.h"
+#include "ui/widgets/BusySpinner.h"
+#include "ui/widgets/Divider.h"
+#include "ui/widgets/FlowLayout.h"
+#include "ui/widgets/StyledLabel.h"
+#include "ui/widgets/SymbolLabel.h"
+#include "ui/widgets/TintedPanel.h"
+#include "workspace/VersionList.h"
+#include "workspace/views/PlatformCapabilitiesSheet.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// A filled circle of a colour role: the status dots of tiles, timeline rows and the legend.
+class Dot : public QWidget {
+public:
+    Dot(ColorRole role, int diameter, QWidget* parent) : QWidget(parent), m_role(role)
+    {
+        setFixedSize(diameter, diameter);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colors::color(m_role, palette()));
+        painter.drawEllipse(rect());
+    }
+
+private:
+    ColorRole m_role;
+};
+
+TintedPanel* card(ColorRole tint, qreal fill, qreal border, qreal radius, QWidget* parent)
+{
+    return new TintedPanel({tint, fill, tint, border, radius}, parent);
+}
+
+TintedPanel* plainCard(qreal radius, QWidget* parent)
+{
+    return new TintedPanel({std::nullopt, 1.0, ColorRole::Secondary, 0.2, radius}, parent);
+}
+
+QPushButton* button(const QString& text, const QString& name, QWidget* parent, bool prominent = false)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setDefault(prominent);
+    return b;
+}
+
+} // namespace
+
+ReleasesView::ReleasesView(AppRecord& app, ModelContext& context, AppNavigationModel& nav, Actions actions,
+                           QWidget* parent)
+    : QWidget(parent),
+      m_app(app),
+      m_context(context),
+      m_nav(nav),
+      m_actions(std::move(actions)),
+      m_sync(new SyncHolder(this)),
+      m_timeline(new VersionTimeline(&app, this)),
+      m_scroll(new QScrollArea(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    layout->addWidget(m_scroll, 1);
+    if (m_app.storefront() == Storefront::appStore) {
+        layout->addWidget(horizontalDivider(this));
+        m_whatsNew = new WhatsNewTab(app, context, nav, this);
+        m_whatsNew->setMinimumHeight(420);
+        layout->addWidget(m_whatsNew);
+    }
+    connect(&m_context, &ModelContext::changed, this, &ReleasesView::scheduleRebuild);
+    connect(m_timeline, &VersionTimeline::changed, this, &ReleasesView::scheduleRebuild);
+    // A switch merges the chosen version's texts, which can fill or empty release notes without moving the
+    // refresh key's counts.
+    connect(m_timeline, &VersionTimeline::switchEnded, this, [this] {
+        if (!m_app.isDeleted())
+            recomputeReadyLocales();
+        scheduleRebuild();
+    });
+    rebuild();
+}
+
+ReleasesView::~ReleasesView() = default;
+
+void ReleasesView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_sync->hasService()) {
+        auto client = std::make_unique<ASCClient>(http::sharedNetwork());
+        m_sync->install(std::make_shared<SyncService>(m_context, std::move(client), http::sharedNetwork()));
+        m_timeline->setService(m_sync->sharedService());
+    }
+    if (m_app.storefront() == Storefront::appStore && m_timeline->versions().isEmpty() && !m_timeline->isFetching())
+        m_timeline->load();
+    recomputeReadyLocales();
+    rebuild();
+}
+
+void ReleasesView::scheduleRebuild()
+{
+    if (m_rebuildQueued)
+        return;
+    m_rebuildQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_rebuildQueued = false;
+        if (m_app.isDeleted())
+            return;
+        // The ready set follows its key only, so an edit that leaves the counts alone keeps the snapshot.
+        if (releases::readinessRefreshKey(m_app) != m_readinessKey)
+            recomputeReadyLocales();
+        rebuild();
+    });
+}
+
+void ReleasesView::recomputeReadyLocales()
+{
+    m_ready = releases::readySet(m_app);
+    m_readinessKey = releases::readinessRefreshKey(m_app);
+}
+
+void ReleasesView::rebuild()
+{
+    auto* pane = new QWidget;
+    auto* column = new QVBoxLayout(pane);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(16);
+    if (m_app.storefront() == Storefront::playStore) {
+        column->addWidget(buildPlayPanel());
+        column->addWidget(buildReadinessCard());
+    } else {
+        column->addWidget(buildStatusHeader());
+        column->addWidget(buildReadinessCard());
+        column->addWidget(buildTimeline());
+    }
+    column->addStretch(1);
+    const int position = m_scroll->verticalScrollBar()->value();
+    m_scroll->setWidget(pane);  // deletes the previous pane
+    m_pane = pane;
+    m_scroll->verticalScrollBar()->setValue(position);
+}
+
+QWidget* ReleasesView::allPushedChip(bool withHelp)
+{
+    auto* chip = card(ColorRole::Green, 0.12, 0.35, 12, nullptr);
+    chip->setObjectName(QStringLiteral("allPushedChip"));
+    auto* row = new QHBoxLayout(chip);
+    row->setContentsMargins(10, 6, 10, 6);
+    row->setSpacing(4);
+    row->addWidget(new SymbolLabel(QStringLiteral("checkmark.seal.fill"), ColorRole::Green, TextStyle::Callout, chip));
+    row->addWidget(styledLabel(tr("All locales pushed"), TextStyle::Callout, ColorRole::Green, chip, QFont::DemiBold));
+    if (withHelp) {
+        chip->setToolTip(tr("No locales have unpushed metadata. Make a change in Markets and the Push button will "
+                            "activate."));
+        chip->setAccessibleName(tr("Nothing to push — all locales are in sync with App Store Connect."));
+    }
+    return chip;
+}
+
+QWidget* ReleasesView::buildStatusHeader()
+{
+    const releases::StatusHeader header = releases::statusHeader(m_app);
+    const ColorRole tint = header.locked ? ColorRole::Orange : ColorRole::Accent;
+    auto* frame = card(tint, 0.08, 0.35, 12, nullptr);
+    frame->setObjectName(QStringLiteral("statusHeader"));
+    auto* row = new QHBoxLayout(frame);
+    row->setContentsMargins(16, 16, 16, 16);
+    row->setSpacing(12);
+    auto* lock = new SymbolLabel(header.locked ? QStringLiteral("lock.fill") : QStringLiteral("lock.open.fill"),
+                                 header.locked ? ColorRole::Orange : ColorRole::Green, TextStyle::Title, frame);
+    lock->setObjectName(QStringLiteral("lockIcon"));
+    lock->setFixedWidth(32);
+    row->addWidget(lock);
+
+    auto* text = new QVBoxLayout;
+    text->setSpacing(2);
+    auto* titleLine = new QHBoxLayout;
+    titleLine->setSpacing(8);
+    QLabel* version = styledLabel(header.versionText, TextStyle::Title2, ColorRole::Primary, frame, QFont::Bold);
+    version->setFont(textstyle::monospaced(TextStyle::Title2, font()));
+    version->setObjectName(QStringLiteral("versionText"));
+    titleLine->addWidget(version);
+    if (header.platform) {
+        auto* badge = new TintedPanel({ColorRole::Secondary, 0.15, ColorRole::Secondary, 0, 4}, frame);
+        auto* badgeRow = new QHBoxLayout(badge);
+        badgeRow->setContentsMargins(6, 2, 6, 2);
+        QLabel* platform = styledLabel(*header.platform, TextStyle::Caption2, ColorRole::Primary, badge);
+        platform->setFont(textstyle::monospaced(TextStyle::Caption2, font()));
+        badgeRow->addWidget(platform);
+        titleLine->addWidget(badge);
+    }
+    titleLine->addStretch(1);
+    text->addLayout(titleLine);
+    QLabel* state = styledLabel(header.stateText, TextStyle::Caption, header.stateRole, frame);
+    state->setObjectName(QStringLiteral("stateText"));
+    text->addWidget(state);
+    QLabel* subtitle = styledLabel(header.subtitle, TextStyle::Caption, ColorRole::Secondary, frame);
+    subtitle->setObjectName(QStringLiteral("statusSubtitle"));
+    subtitle->setWordWrap(true);
+    text->addWidget(subtitle);
+    row->addLayout(text, 1);
+
+    switch (header.action) {
+    case releases::HeaderAction::createVersion: {
+        QPushButton* create = button(tr("Create new version"), QStringLiteral("createVersion"), frame, true);
+        connect(create, &QPushButton::clicked, this, [this] {
+            if (m_actions.onCreateVersion)
+                m_actions.onCreateVersion();
+        });
+        row->addWidget(create);
+        break;
+    }
+    case releases::HeaderAction::reviewAndPush: {
+        QPushButton* review = button(tr("Review and push"), QStringLiteral("reviewAndPush"), frame, true);
+        connect(review, &QPushButton::clicked, this, [this] {
+            if (m_actions.onOpenPrePushReview)
+                m_actions.onOpenPrePushReview();
+        });
+        row->addWidget(review);
+        break;
+    }
+    case releases::HeaderAction::allPushed: row->addWidget(allPushedChip(true)); break;
+    }
+    return frame;
+}
+
+QWidget* ReleasesView::buildPlayPanel()
+{
+    auto* frame = card(ColorRole::Green, 0.08, 0.35, 12, nullptr);
+    frame->setObjectName(QStringLiteral("playPanel"));
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(12);
+
+    auto* first = new QHBoxLayout;
+    first->setSpacing(12);
+    auto* lock = new SymbolLabel(QStringLiteral("lock.open.fill"), ColorRole::Green, TextStyle::Title, frame);
+    lock->setFixedWidth(32);
+    first->addWidget(lock);
+    auto* text = new QVBoxLayout;
+    text->setSpacing(2);
+    text->addWidget(styledLabel(tr("Google Play — always editable"), TextStyle::Title3, ColorRole::Primary, frame,
+                                QFont::Bold));
+    QLabel* body = styledLabel(
+        tr("Play has no per-version metadata. Edits to your title, description, and store listing go live as soon "
+           "as you push from Markets — there's no editable-version concept and no release-notes field tied to a "
+           "specific version."),
+        TextStyle::Caption, ColorRole::Secondary, frame);
+    body->setWordWrap(true);
+    text->addWidget(body);
+    first->addLayout(text, 1);
+    const int unpushed = releases::dirtyLocaleCount(m_app);
+    if (unpushed > 0) {
+        QPushButton* push = button(releases::pushButtonText(unpushed), QStringLiteral("pushLocales"), frame, true);
+        connect(push, &QPushButton::clicked, this, [this] {
+            if (m_actions.onOpenPrePushReview)
+                m_actions.onOpenPrePushReview();
+        });
+        first->addWidget(push);
+    } else {
+        first->addWidget(allPushedChip(false));
+    }
+    column->addLayout(first);
+
+    auto* note = card(ColorRole::Green, 0.06, 0.25, 8, frame);
+    auto* second = new QHBoxLayout(note);
+    second->setContentsMargins(10, 10, 10, 10);
+    second->setSpacing(10);
+    second->addWidget(new SymbolLabel(QStringLiteral("info.circle"), ColorRole::Secondary, TextStyle::Caption, note));
+    QLabel* noteText = styledLabel(tr("Release notes (What's New) is App Store-only — Play handles a global \"What's "
+                                      "new\" inside Play Console at release-cut time."),
+                                   TextStyle::Caption, ColorRole::Secondary, note);
+    noteText->setWordWrap(true);
+    second->addWidget(noteText, 1);
+    QPushButton* compare = button(tr("See full comparison"), QStringLiteral("seeComparison"), note);
+    compare->setFlat(true);
+    connect(compare, &QPushButton::clicked, this, &ReleasesView::showCapabilities);
+    second->addWidget(compare);
+    column->addWidget(note);
+    return frame;
+}
+
+void ReleasesView::showCapabilities()
+{
+    auto* sheet = new PlatformCapabilitiesSheet(m_app.storefront(), this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setObjectName(QStringLiteral("capabilitiesSheet"));
+    sheet->open();
+}
+
+QWidget* ReleasesView::buildReadinessCard()
+{
+    const releases::ReadinessCounts counts = releases::readinessCounts(m_app, m_ready);
+    auto* frame = plainCard(12, nullptr);
+    frame->setObjectName(QStringLiteral("readinessCard"));
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(14, 14, 14, 14);
+    column->setSpacing(8);
+
+    auto* header = new QHBoxLayout;
+    header->addWidget(styledLabel(tr("Ready to ship"), TextStyle::Headline, ColorRole::Primary, frame));
+    header->addStretch(1);
+    if (counts.needAttention > 0) {
+        auto* chip = card(ColorRole::Orange, 0.14, 0.4, 10, frame);
+        chip->setObjectName(QStringLiteral("attentionChip"));
+        auto* chipRow = new QHBoxLayout(chip);
+        chipRow->setContentsMargins(8, 3, 8, 3);
+        chipRow->setSpacing(4);
+        chipRow->addWidget(
+            new SymbolLabel(QStringLiteral("exclamationmark.circle.fill"), ColorRole::Orange, TextStyle::Caption2, chip));
+        chipRow->addWidget(styledLabel(releases::attentionChipText(counts.needAttention), TextStyle::Caption,
+                                       ColorRole::Orange, chip, QFont::DemiBold));
+        header->addWidget(chip);
+    }
+    QLabel* count = styledLabel(releases::readyCountText(counts), TextStyle::Caption,
+                                counts.allReady ? ColorRole::Green : ColorRole::Secondary, frame);
+    count->setObjectName(QStringLiteral("readyCount"));
+    header->addWidget(count);
+    column->addLayout(header);
+
+    if (counts.allReady && !m_showAllReady) {
+        auto* line = new QHBoxLayout;
+        line->setContentsMargins(0, 8, 0, 8);
+        line->setSpacing(14);
+        line->addWidget(new SymbolLabel(QStringLiteral("checkmark.seal.fill"), ColorRole::Green, TextStyle::LargeTitle, frame));
+        auto* text = new QVBoxLayout;
+        text->setSpacing(2);
+        QLabel* title = styledLabel(releases::collapsedTitle(counts.total), TextStyle::Title3, ColorRole::Primary, frame,
+                                    QFont::DemiBold);
+        title->setObjectName(QStringLiteral("collapsedTitle"));
+        text->addWidget(title);
+        QLabel* subtitle = styledLabel(releases::collapsedSubtitle(m_app.storefront()), TextStyle::Caption,
+                                       ColorRole::Secondary, frame);
+        subtitle->setWordWrap(true);
+        text->addWidget(subtitle);
+        line->addLayout(text, 1);
+        QPushButton* showAll = button(tr("Show all locales"), QStringLiteral("showAllLocales"), frame);
+        showAll->setToolTip(tr("Expand the per-locale grid even though every locale is ready."));
+        connect(showAll, &QPushButton::clicked, this, [this] {
+            m_showAllReady = true;
+            scheduleRebuild();
+        });
+        line->addWidget(showAll);
+        column->addLayout(line);
+        return frame;
+    }
+
+    if (!counts.allReady) {
+        auto* filterRow = new QHBoxLayout;
+        filterRow->setSpacing(0);
+        auto* group = new QButtonGroup(frame);
+        for (releases::LocaleFilter filter : {releases::LocaleFilter::all, releases::LocaleFilter::needsAttention}) {
+            QPushButton* segment = button(releases::filterLabel(filter, counts.needAttention),
+                                          filter == releases::LocaleFilter::all ? QStringLiteral("filterAll")
+                                                                                : QStringLiteral("filterAttention"),
+                                          frame);
+            segment->setCheckable(true);
+            segment->setChecked(filter == m_filter);
+            segment->setToolTip(tr("Filter the locale grid — All shows everything, Needs attention shows only locales "
+                                   "with unpushed changes, missing release notes, missing required fields, or "
+                                   "over-limit copy."));
+            group->addButton(segment);
+            connect(segment, &QPushButton::clicked, this, [this, filter] {
+                m_filter = filter;
+                scheduleRebuild();
+            });
+            filterRow->addWidget(segment);
+        }
+        filterRow->addStretch(1);
+        column->addLayout(filterRow);
+    }
+
+    auto* legend = new QHBoxLayout;
+    legend->setSpacing(10);
+    const QList<QPair<ColorRole, QString>> entries = {
+        {ColorRole::Green, tr("Ready")},
+        {ColorRole::Orange, tr("Unpushed or no release notes")},
+        {ColorRole::Red, tr("Blocking — required missing or over-limit")},
+    };
+    for (const auto& [role, label] : entries) {
+        legend->addWidget(new Dot(role, 7, frame));
+        legend->addWidget(styledLabel(label, TextStyle::Caption2, ColorRole::Secondary, frame));
+    }
+    legend->addStretch(1);
+    column->addLayout(legend);
+
+    const QList<Localization*> visible = releases::visibleLocalizations(m_app, m_ready, m_filter);
+    if (m_app.localizations().isEmpty()) {
+        column->addWidget(styledLabel(tr("No locales loaded yet — pull from App Store Connect."), TextStyle::Caption,
+                                      ColorRole::Secondary, frame));
+    } else if (!visible.isEmpty()) {
+        auto* grid = new QWidget(frame);
+        grid->setObjectName(QStringLiteral("localeGrid"));
+        auto* flow = new FlowLayout(8, grid);
+        for (Localization* loc : visible)
+            flow->addWidget(buildTile(loc));
+        column->addWidget(grid);
+        if (counts.allReady) {
+            QPushButton* hide = button(tr("Hide locale grid"), QStringLiteral("hideLocaleGrid"), frame);
+            hide->setFlat(true);
+            connect(hide, &QPushButton::clicked, this, [this] {
+                m_showAllReady = false;
+                scheduleRebuild();
+            });
+            column->addWidget(hide, 0, Qt::AlignLeft);
+        }
+    } else {
+        auto* none = new QHBoxLayout;
+        none->setContentsMargins(8, 8, 8, 8);
+        none->setSpacing(6);
+        none->addWidget(new SymbolLabel(QStringLiteral("checkmark.seal.fill"), ColorRole::Green, TextStyle::Caption, frame));
+        none->addWidget(styledLabel(tr("Nothing matches \"%1\".")
+                                        .arg(m_filter == releases::LocaleFilter::all ? QStringLiteral("all")
+                                                                                     : QStringLiteral("needsAttention")),
+                                    TextStyle::Caption, ColorRole::Secondary, frame));
+        QPushButton* showAll = button(tr("Show all"), QStringLiteral("showAllFilter"), frame);
+        showAll->setFlat(true);
+        connect(showAll, &QPushButton::clicked, this, [this] {
+            m_filter = releases::LocaleFilter::all;
+            scheduleRebuild();
+        });
+        none->addWidget(showAll);
+        none->addStretch(1);
+        column->addLayout(none);
+    }
+    return frame;
+}
+
+QWidget* ReleasesView::buildTile(Localization* localization)
+{
+    const releases::LocaleReadiness r = releases::readiness(m_app.storefront(), *localization);
+    const QString name = localenames::englishName(localization->locale());
+    auto* tile = new QPushButton;
+    tile->setObjectName(QStringLiteral("tile-") + localization->locale());
+    tile->setFlat(true);
+    tile->setMinimumWidth(190);
+    tile->setMinimumHeight(44);
+    tile->setToolTip(releases::tileToolTip(*localization, r));
+    tile->setAccessibleName(
+        tr("%1 (%2) — %3. %4.").arg(name, localization->locale(), r.statusLabel, r.summary));
+    tile->setAccessibleDescription(tr("Opens this locale in Markets"));
+    auto* frame = new TintedPanel({ColorRole::Secondary, 0.05, r.statusRole, 0.25, 8}, tile);
+    frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* outer = new QHBoxLayout(tile);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(frame);
+    auto* row = new QHBoxLayout(frame);
+    row->setContentsMargins(10, 8, 10, 8);
+    row->setSpacing(8);
+    auto* dot = new Dot(r.statusRole, 8, frame);
+    dot->setToolTip(r.statusLabel + QStringLiteral(" — ") + r.summary);
+    row->addWidget(dot);
+    row->addWidget(styledLabel(localeflag::flagEmoji(localization->locale()), TextStyle::Body, ColorRole::Primary, frame));
+    auto* text = new QVBoxLayout;
+    text->setSpacing(1);
+    text->addWidget(styledLabel(name, TextStyle::Caption, ColorRole::Primary, frame, QFont::Medium));
+    QLabel* summary = styledLabel(r.summary, TextStyle::Caption2, ColorRole::Secondary, frame);
+    summary->setObjectName(QStringLiteral("summary"));
+    text->addWidget(summary);
+    row->addLayout(text, 1);
+    auto* checklist = new SymbolLabel(QStringLiteral("checklist"),
+                                      r.missingRequired > 0 ? ColorRole::Orange : ColorRole::Green, TextStyle::Caption2, frame);
+    checklist->setToolTip(releases::requiredToolTip(r.missingRequired));
+    row->addWidget(checklist);
+    if (m_app.storefront() == Storefront::appStore) {
+        auto* notes = new SymbolLabel(QStringLiteral("text.alignleft"),
+                                      r.hasReleaseNotes ? ColorRole::Green : ColorRole::Orange, TextStyle::Caption2, frame);
+        notes->setToolTip(r.hasReleaseNotes ? tr("Release notes set") : tr("Release notes empty"));
+        row->addWidget(notes);
+    }
+    auto* plane = new SymbolLabel(QStringLiteral("paperplane"), r.unpushed ? ColorRole::Orange : ColorRole::Green,
+                                  TextStyle::Caption2, frame);
+    plane->setToolTip(r.unpushed ? tr("Unpushed changes — needs a push") : tr("No unpushed changes"));
+    row->addWidget(plane);
+    connect(tile, &QPushButton::clicked, this, [this, localization] {
+        if (!localization->isDeleted())
+            m_nav.openLocalization(*localization);
+    });
+    tile->setMinimumSize(frame->sizeHint().expandedTo(QSize(190, 0)));
+    return tile;
+}
+
+QWidget* ReleasesView::buildTimeline()
+{
+    auto* section = new QWidget;
+    section->setObjectName(QStringLiteral("versionTimeline"));
+    auto* column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+
+    auto* header = new QHBoxLayout;
+    header->addWidget(styledLabel(tr("Version timeline"), TextStyle::Headline, ColorRole::Primary, section));
+    if (const std::optional<QString>& error = m_timeline->error()) {
+        QLabel* red = styledLabel(error->section(QLatin1Char('\n'), 0, 0), TextStyle::Caption, ColorRole::Red, section);
+        red->setObjectName(QStringLiteral("timelineError"));
+        red->setToolTip(*error);
+        header->addWidget(red, 1);
+    } else {
+        header->addStretch(1);
+    }
+    if (m_timeline->isFetching()) {
+        header->addWidget(new BusySpinner(section));
+    } else {
+        QPushButton* refresh = button(tr("Refresh"), QStringLiteral("refreshVersions"), section);
+        refresh->setFlat(true);
+        connect(refresh, &QPushButton::clicked, this, [this] { m_timeline->load(); });
+        header->addWidget(refresh);
+    }
+    column->addLayout(header);
+
+    const QList<ASCAppStoreVersion>& versions = m_timeline->versions();
+    if (versions.isEmpty() && !m_timeline->isFetching()) {
+        QLabel* none = styledLabel(tr("No versions returned by ASC."), TextStyle::Caption, ColorRole::Secondary, section);
+        none->setObjectName(QStringLiteral("noVersions"));
+        column->addWidget(none);
+        return section;
+    }
+    auto* list = plainCard(10, section);
+    auto* rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    for (qsizetype i = 0; i < versions.size(); ++i) {
+        const ASCAppStoreVersion& version = versions[i];
+        const versionlist::Row shown = versionlist::row(version, m_app.editableVersionId());
+        const releases::TimelineState state = releases::timelineState(version.state);
+        auto* row = new QWidget(list);
+        row->setObjectName(QStringLiteral("version-") + version.id);
+        row->setAccessibleName(releases::timelineAccessibility(version, shown.current));
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(12, 10, 12, 10);
+        line->setSpacing(12);
+        auto* dot = new Dot(state.role, 10, row);
+        dot->setToolTip(state.text);
+        line->addWidget(dot);
+        auto* text = new QVBoxLayout;
+        text->setSpacing(2);
+        auto* first = new QHBoxLayout;
+        first->setSpacing(6);
+        QLabel* number = styledLabel(version.versionString, TextStyle::Body, ColorRole::Primary, row, QFont::DemiBold);
+        number->setFont(textstyle::monospaced(TextStyle::Body, font()));
+        first->addWidget(number);
+        QLabel* platform = styledLabel(version.platform, TextStyle::Caption2, ColorRole::Secondary, row);
+        platform->setFont(textstyle::monospaced(TextStyle::Caption2, font()));
+        first->addWidget(platform);
+        first->addStretch(1);
+        text->addLayout(first);
+        auto* second = new QHBoxLayout;
+        second->setSpacing(6);
+        QLabel* label = styledLabel(shown.stateLabel, TextStyle::Caption, state.role, row);
+        label->setToolTip(shown.stateToolTip);
+        second->addWidget(label);
+        if (shown.created) {
+            second->addWidget(styledLabel(QStringLiteral("·"), TextStyle::Caption, ColorRole::Secondary, row));
+            second->addWidget(styledLabel(QLocale().toString(*shown.created, QLocale::ShortFormat), TextStyle::Caption2,
+                                          ColorRole::Secondary, row));
+        }
+        second->addStretch(1);
+        text->addLayout(second);
+        line->addLayout(text, 1);
+        if (shown.current) {
+            auto* editing = new QWidget(row);
+            auto* editingRow = new QHBoxLayout(editing);
+            editingRow->setContentsMargins(0, 0, 0, 0);
+            editingRow->setSpacing(4);
+            editingRow->addWidget(new SymbolLabel(QStringLiteral("pencil.circle.fill"), ColorRole::Green, TextStyle::Caption, editing));
+            QLabel* editingText = styledLabel(tr("Editing"), TextStyle::Caption, ColorRole::Green, editing, QFont::DemiBold);
+            editingText->setObjectName(QStringLiteral("editing"));
+            editingRow->addWidget(editingText);
+            line->addWidget(editing);
+        } else if (m_timeline->pinningVersionId() == version.id) {
+            line->addWidget(new BusySpinner(row));
+        } else {
+            QPushButton* pin = button(tr("Switch to"), QStringLiteral("switchTo"), row);
+            pin->setEnabled(m_timeline->canSwitch());
+            const QString id = version.id;
+            connect(pin, &QPushButton::clicked, this, [this, id] { m_timeline->pin(id); });
+            line->addWidget(pin);
+        }
+        rows->addWidget(row);
+        if (i + 1 < versions.size())
+            rows->addWidget(horizontalDivider(list));
+    }
+    column->addWidget(list);
+    return section;
+}

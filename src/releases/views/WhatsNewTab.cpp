@@ -1,0 +1,370 @@
+#include "releases/views/WhatsNewTab.h"
+
+#include "ai/core/OpenRouterModelStore.h"
+#include "ai/core/views/ModelPicker.h"
+#include "ai/core/views/ModelPickerSheet.h"
+#include "editor/LocaleFlag.h"
+#include "editor/views/CharacterCounter.h"
+#include "model/records/AppRecord.h"
+#include "model/records/Localization.h"
+#include "nav/AppIntent.h"
+#include "nav/AppNavigationModel.h"
+#include "nav/holders/AIHolder.h"
+#include "platform/text/LocaleNames.h"
+#include "platform/text/Text.h"
+#include "releases/ReleasesRules.h"
+#include "releases/WhatsNewDraft.h"
+#include "model/ModelContext.h"
+#include "ui/widgets/BusySpinner.h"
+#include "ui/widgets/Divider.h"
+#include "ui/widgets/EmptyStatePanel.h"
+#include "ui/widgets/FlowLayout.h"
+#include "ui/widgets/StyledLabel.h"
+#include "ui/widgets/SymbolLabel.h"
+#include "ui/widgets/SymbolTextLabel.h"
+#include "ui/widgets/TintedPanel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+WhatsNewTab::WhatsNewTab(AppRecord& app, ModelContext& context, AppNavigationModel& nav, QWidget* parent)
+    : QWidget(parent),
+      m_app(app),
+      m_context(context),
+      m_nav(nav),
+      m_ai(new AIHolder(this)),
+      m_draft(new WhatsNewDraft(app, context, this))
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    // Left pane: source, notes, targets, and the Translate bar fixed below them.
+    auto* left = new QWidget(this);
+    left->setMinimumWidth(320);
+    left->setMaximumWidth(460);
+    auto* leftColumn = new QVBoxLayout(left);
+    leftColumn->setContentsMargins(0, 0, 0, 0);
+    leftColumn->setSpacing(0);
+    auto* scroll = new QScrollArea(left);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* form = new QWidget;
+    auto* formColumn = new QVBoxLayout(form);
+    formColumn->setContentsMargins(14, 14, 14, 14);
+    formColumn->setSpacing(10);
+
+    auto* sourceRow = new QHBoxLayout;
+    sourceRow->addWidget(new SymbolLabel(QStringLiteral("flag"), ColorRole::Secondary, TextStyle::Body, form));
+    sourceRow->addWidget(styledLabel(tr("Source locale"), TextStyle::Body, ColorRole::Primary, form));
+    sourceRow->addStretch(1);
+    m_source = new QComboBox(form);
+    m_source->setObjectName(QStringLiteral("sourceLocale"));
+    m_source->setMaximumWidth(200);
+    // Emoji flags measure narrower than they draw, so the code would be cut short at the natural width.
+    m_source->setMinimumWidth(120);
+    sourceRow->addWidget(m_source);
+    formColumn->addLayout(sourceRow);
+
+    auto* notesHeader = new QHBoxLayout;
+    notesHeader->addWidget(styledLabel(tr("Release notes"), TextStyle::Body, ColorRole::Primary, form));
+    notesHeader->addStretch(1);
+    m_counter = new CharacterCounter(form);
+    notesHeader->addWidget(m_counter);
+    m_useCurrent = new QPushButton(tr("Use current"), form);
+    m_useCurrent->setObjectName(QStringLiteral("useCurrent"));
+    m_useCurrent->setToolTip(
+        tr("Load the What's New currently set on the source locale. Replaces any text you've typed here."));
+    notesHeader->addWidget(m_useCurrent);
+    formColumn->addLayout(notesHeader);
+
+    m_editor = new QPlainTextEdit(form);
+    m_editor->setObjectName(QStringLiteral("sourceText"));
+    m_editor->setMinimumHeight(180);
+    formColumn->addWidget(m_editor);
+    formColumn->addWidget(horizontalDivider(form));
+
+    auto* targetsHeader = new QHBoxLayout;
+    m_targetChip = styledLabel(QString(), TextStyle::Caption, ColorRole::Accent, form);
+    m_targetChip->setObjectName(QStringLiteral("targetChip"));
+    targetsHeader->addWidget(new SymbolLabel(QStringLiteral("checklist"), ColorRole::Accent, TextStyle::Caption, form));
+    targetsHeader->addWidget(m_targetChip);
+    targetsHeader->addStretch(1);
+    auto* all = new QPushButton(tr("All"), form);
+    all->setObjectName(QStringLiteral("allTargets"));
+    auto* clear = new QPushButton(tr("Clear"), form);
+    clear->setObjectName(QStringLiteral("clearTargets"));
+    targetsHeader->addWidget(all);
+    targetsHeader->addWidget(clear);
+    formColumn->addLayout(targetsHeader);
+    m_targets = new QWidget(form);
+    m_targets->setObjectName(QStringLiteral("targetGrid"));
+    new FlowLayout(6, m_targets);
+    formColumn->addWidget(m_targets);
+    formColumn->addStretch(1);
+    scroll->setWidget(form);
+    leftColumn->addWidget(scroll, 1);
+    leftColumn->addWidget(horizontalDivider(left));
+
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(12, 8, 12, 8);
+    m_modelPicker = new ModelPicker(QString(), tr("Translate model"), OpenRouterModelStore::shared(), left);
+    bar->addWidget(m_modelPicker);
+    bar->addStretch(1);
+    m_translate = new QPushButton(left);
+    m_translate->setObjectName(QStringLiteral("translate"));
+    m_translate->setDefault(true);
+    bar->addWidget(m_translate);
+    leftColumn->addLayout(bar);
+    row->addWidget(left, 2);
+    row->addWidget(verticalDivider(this));
+
+    // Right pane: header, banner, error line and the results.
+    auto* right = new QWidget(this);
+    m_resultsColumn = new QVBoxLayout(right);
+    m_resultsColumn->setContentsMargins(14, 10, 14, 10);
+    m_resultsColumn->setSpacing(8);
+    auto* resultsHeader = new QHBoxLayout;
+    resultsHeader->addWidget(styledLabel(tr("Translations"), TextStyle::Headline, ColorRole::Primary, right));
+    resultsHeader->addStretch(1);
+    m_applyAll = new QPushButton(tr("Apply all to What's New"), right);
+    m_applyAll->setObjectName(QStringLiteral("applyAll"));
+    m_applyAll->setDefault(true);
+    resultsHeader->addWidget(m_applyAll);
+    m_resultsColumn->addLayout(resultsHeader);
+    m_resultsColumn->addWidget(horizontalDivider(right));
+    m_banner = new TintedPanel({ColorRole::Green, 0.08, ColorRole::Green, 0, 0}, right);
+    m_banner->setObjectName(QStringLiteral("applyBanner"));
+    auto* bannerRow = new QHBoxLayout(m_banner);
+    bannerRow->addWidget(new SymbolLabel(QStringLiteral("checkmark.circle.fill"), ColorRole::Green, TextStyle::Body, m_banner),
+                         0, Qt::AlignTop);
+    m_bannerText = styledLabel(QString(), TextStyle::Body, ColorRole::Green, m_banner);
+    m_bannerText->setWordWrap(true);
+    bannerRow->addWidget(m_bannerText, 1);
+    // A button reads "&" as a mnemonic marker; the doubled one shows the ampersand itself.
+    m_reviewAndPush = new QPushButton(tr("Review & push").replace(u'&', QStringLiteral("&&")), m_banner);
+    m_reviewAndPush->setObjectName(QStringLiteral("reviewAndPushIntent"));
+    m_reviewAndPush->setToolTip(tr("Open the pre-push review with the locales that just changed."));
+    bannerRow->addWidget(m_reviewAndPush, 0, Qt::AlignTop);
+    m_resultsColumn->addWidget(m_banner);
+    m_error = new SymbolTextLabel(QStringLiteral("exclamationmark.triangle.fill"), QString(), ColorRole::Red,
+                                  TextStyle::Caption, right);
+    m_error->setObjectName(QStringLiteral("errorMessage"));
+    m_error->setSelectable(true);
+    m_resultsColumn->addWidget(m_error);
+    row->addWidget(right, 3);
+
+    connect(m_source, &QComboBox::activated, this, [this](int index) {
+        m_draft->chooseSourceLocale(m_source->itemData(index).toString());
+    });
+    connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_refreshing)
+            m_draft->setSourceText(m_editor->toPlainText());
+    });
+    connect(m_useCurrent, &QPushButton::clicked, this, &WhatsNewTab::useCurrent);
+    connect(all, &QPushButton::clicked, m_draft, &WhatsNewDraft::selectAllTargets);
+    connect(clear, &QPushButton::clicked, m_draft, &WhatsNewDraft::clearTargets);
+    connect(m_modelPicker, &ModelPicker::selectionChanged, m_draft, &WhatsNewDraft::setModel);
+    connect(m_translate, &QPushButton::clicked, this, [this] { m_draft->translateAll(); });
+    connect(m_applyAll, &QPushButton::clicked, this, [this] { m_draft->applyAll(); });
+    connect(m_reviewAndPush, &QPushButton::clicked, this, &WhatsNewTab::requestReviewAndPush);
+    connect(m_draft, &WhatsNewDraft::changed, this, &WhatsNewTab::refresh);
+    connect(&m_context, &ModelContext::changed, this, &WhatsNewTab::refresh);
+    refresh();
+}
+
+WhatsNewTab::~WhatsNewTab() = default;
+
+void WhatsNewTab::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_ai->hasService()) {
+        m_ai->ensureService(m_context);
+        m_draft->setService(m_ai->sharedService());
+    }
+    m_draft->prepare();
+}
+
+void WhatsNewTab::useCurrent()
+{
+    if (!m_draft->useCurrent())
+        return;
+    QMessageBox box(QMessageBox::NoIcon, tr("Replace the text you typed?"),
+                    tr("Your draft will be replaced with the What's New currently saved on %1.")
+                        .arg(m_draft->sourceLocale()),
+                    QMessageBox::NoButton, this);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* replace = box.addButton(tr("Replace with current What's New"), QMessageBox::DestructiveRole);
+    box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+    box.exec();
+    if (box.clickedButton() == replace)
+        m_draft->replaceWithCurrent();
+}
+
+void WhatsNewTab::requestReviewAndPush()
+{
+    m_nav.setPendingIntent(AppIntent::forApp(AppIntent::Kind::reviewAndPush, &m_app));
+}
+
+void WhatsNewTab::refresh()
+{
+    if (m_app.isDeleted())
+        return;
+    m_refreshing = true;
+    const QStringList locales = m_draft->allLocales();
+    QStringList listed;
+    for (int i = 0; i < m_source->count(); ++i)
+        listed << m_source->itemData(i).toString();
+    // Rebuilt only when the codes change, so an open menu is not closed by an unrelated edit.
+    if (listed != locales) {
+        m_source->clear();
+        for (const QString& code : locales)
+            m_source->addItem(localeflag::flagEmoji(code) + QStringLiteral("  ") + code, code);
+    }
+    m_source->setCurrentIndex(int(locales.indexOf(m_draft->sourceLocale())));
+    // The editor keeps its cursor unless the text really changed elsewhere ("Use current", a source switch).
+    if (m_editor->toPlainText() != m_draft->sourceText())
+        m_editor->setPlainText(m_draft->sourceText());
+    const QString& text = m_draft->sourceText();
+    m_counter->setCounts(text.size(), 4000, text::graphemeCount(text));
+    const std::optional<QString> saved = m_draft->currentSourceWhatsNew();
+    m_useCurrent->setEnabled(saved && !saved->isEmpty());
+    m_targetChip->setText(tr("%1 of %2 targets").arg(m_draft->selectedTargets().size()).arg(m_draft->targetCandidates().size()));
+    m_targetChip->setAccessibleName(tr("%1 of %2 target locales selected")
+                                        .arg(m_draft->selectedTargets().size())
+                                        .arg(m_draft->targetCandidates().size()));
+    if (m_modelPicker->selection() != m_draft->model())
+        m_modelPicker->setSelection(m_draft->model());
+    m_translate->setText(m_draft->translateButtonText());
+    m_translate->setEnabled(m_draft->canTranslate());
+    m_applyAll->setVisible(!m_draft->results().isEmpty());
+    m_applyAll->setEnabled(!m_draft->isRunning());
+    m_banner->setVisible(m_draft->applyBanner().has_value());
+    m_bannerText->setText(m_draft->applyBanner().value_or(QString()));
+    m_reviewAndPush->setEnabled(releases::dirtyLocaleCount(m_app) > 0);
+    m_error->setVisible(m_draft->errorMessage().has_value());
+    m_error->setText(m_draft->errorMessage().value_or(QString()));
+    rebuildTargets();
+    rebuildResults();
+    m_refreshing = false;
+}
+
+void WhatsNewTab::rebuildTargets()
+{
+    auto* flow = static_cast<FlowLayout*>(m_targets->layout());
+    while (QLayoutItem* item = flow->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const QString& code : m_draft->targetCandidates()) {
+        auto* cell = new QWidget(m_targets);
+        auto* cellRow = new QHBoxLayout(cell);
+        cellRow->setContentsMargins(0, 0, 0, 0);
+        cellRow->setSpacing(4);
+        auto* box = new QCheckBox(localeflag::flagEmoji(code) + u' ' + code, cell);
+        box->setObjectName(QStringLiteral("target-") + code);
+        box->setChecked(m_draft->selectedTargets().contains(code));
+        connect(box, &QCheckBox::toggled, m_draft, [this, code](bool on) { m_draft->setTargetSelected(code, on); });
+        cellRow->addWidget(box);
+        if (m_draft->results().contains(code))
+            cellRow->addWidget(new SymbolLabel(QStringLiteral("checkmark.circle.fill"), ColorRole::Green, TextStyle::Caption, cell));
+        else if (m_draft->currentLocale() == code)
+            cellRow->addWidget(new BusySpinner(cell));
+        cellRow->addStretch(1);
+        cell->setMinimumWidth(150);
+        flow->addWidget(cell);
+    }
+}
+
+void WhatsNewTab::rebuildResults()
+{
+    delete m_results;
+    m_results = new QWidget;
+    m_results->setObjectName(QStringLiteral("results"));
+    auto* column = new QVBoxLayout(m_results);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    const QMap<QString, QString>& results = m_draft->results();
+    if (results.isEmpty() && m_draft->isRunning()) {
+        column->addWidget(new EmptyStatePanel(QStringLiteral("character.book.closed"), tr("Translating…"),
+                                              m_draft->progressText(), m_results));
+    } else if (results.isEmpty()) {
+        const QString source = m_draft->sourceLocale().isEmpty() ? tr("the source locale") : m_draft->sourceLocale();
+        const QList<std::tuple<QString, QString, QString>> steps = {
+            {QStringLiteral("text.alignleft"), tr("Paste release notes"),
+             tr("In the left pane — or click \"Use current\" to load what's already on %1.").arg(source)},
+            {QStringLiteral("checklist"), tr("Pick target locales"),
+             tr("Below the editor. Defaults to every other locale on this app — uncheck any you want to skip.")},
+            {QStringLiteral("wand.and.stars"), tr("Click Translate"),
+             tr("AI generates a localized draft per target. Review here, then \"Apply all\" to write them into each "
+                "locale's What's New field.")},
+        };
+        int number = 0;
+        for (const auto& [symbol, title, body] : steps) {
+            ++number;
+            auto* step = new TintedPanel({std::nullopt, 1.0, ColorRole::Secondary, 0.18, 8}, m_results);
+            step->setAccessibleName(tr("Step %1: %2. %3").arg(number).arg(title, body));
+            auto* stepRow = new QHBoxLayout(step);
+            stepRow->setSpacing(12);
+            stepRow->addWidget(styledLabel(QString::number(number), TextStyle::Callout, ColorRole::Accent, step, QFont::Bold),
+                               0, Qt::AlignTop);
+            auto* text = new QVBoxLayout;
+            text->setSpacing(2);
+            auto* heading = new QHBoxLayout;
+            heading->setSpacing(6);
+            heading->addWidget(new SymbolLabel(symbol, ColorRole::Secondary, TextStyle::Caption, step));
+            heading->addWidget(styledLabel(title, TextStyle::Callout, ColorRole::Primary, step, QFont::DemiBold));
+            heading->addStretch(1);
+            text->addLayout(heading);
+            QLabel* bodyLabel = styledLabel(body, TextStyle::Caption, ColorRole::Secondary, step);
+            bodyLabel->setWordWrap(true);
+            text->addWidget(bodyLabel);
+            stepRow->addLayout(text, 1);
+            column->addWidget(step);
+        }
+    } else {
+        for (auto it = results.cbegin(); it != results.cend(); ++it) {
+            const QString code = it.key();
+            const QString translated = it.value();
+            const bool applied = m_draft->appliedLocales().contains(code);
+            auto* card = new TintedPanel({std::nullopt, 1.0, applied ? ColorRole::Green : ColorRole::Secondary,
+                                          applied ? 0.5 : 0.2, 10},
+                                         m_results);
+            card->setObjectName(QStringLiteral("result-") + code);
+            auto* cardColumn = new QVBoxLayout(card);
+            auto* first = new QHBoxLayout;
+            first->setSpacing(8);
+            first->addWidget(styledLabel(localeflag::flagEmoji(code), TextStyle::Body, ColorRole::Primary, card));
+            first->addWidget(styledLabel(localenames::englishName(code), TextStyle::Headline, ColorRole::Primary, card));
+            first->addWidget(styledLabel(code, TextStyle::Caption, ColorRole::Secondary, card));
+            if (applied) {
+                auto* mark = new SymbolLabel(QStringLiteral("checkmark.circle.fill"), ColorRole::Green, TextStyle::Body, card);
+                mark->setObjectName(QStringLiteral("applied"));
+                mark->setAccessibleName(tr("Applied"));
+                mark->setToolTip(tr("Applied to the What's New field — push from App Store Page to ship."));
+                first->addWidget(mark);
+            }
+            first->addStretch(1);
+            first->addWidget(new CharacterCounter(translated.size(), 4000, text::graphemeCount(translated), card));
+            auto* apply = new QPushButton(applied ? tr("Re-apply") : tr("Apply"), card);
+            apply->setObjectName(QStringLiteral("apply"));
+            connect(apply, &QPushButton::clicked, this, [this, code, translated] { m_draft->applyOne(code, translated); });
+            first->addWidget(apply);
+            cardColumn->addLayout(first);
+            QLabel* body = styledLabel(translated, TextStyle::Body, ColorRole::Primary, card);
+            body->setWordWrap(true);
+            body->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            cardColumn->addWidget(body);
+            column->addWidget(card);
+        }
+    }
+    column->addStretch(1);
+    m_resultsColumn->addWidget(m_results, 1);
+}

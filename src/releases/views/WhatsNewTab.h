@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QWidget>
+
+class AIHolder;
+class AppNavigationModel;
+class AppRecord;
+class CharacterCounter;
+class ModelContext;
+class ModelPicker;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QVBoxLayout;
+class SymbolTextLabel;
+class WhatsNewDraft;
+
+// The what's-new translator of the Releases workspace: release notes typed once on the left, translated into
+// the chosen locales by the view's own AI service, listed on the right with Apply, Apply all and the hand-over
+// to the pre-push review. The state lives in a WhatsNewDraft; this view only shows it and forwards clicks.
+class WhatsNewTab : public QWidget {
+    Q_OBJECT
+public:
+    WhatsNewTab(AppRecord& app, ModelContext& context, AppNavigationModel& nav, QWidget* parent = nullptr);
+    ~WhatsNewTab() override;
+
+    WhatsNewDraft& draft() const { return *m_draft; }
+    QPlainTextEdit* editor() const { return m_editor; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void refresh();
+    void rebuildTargets();
+    void rebuildResults();
+    void useCurrent();
+    void requestReviewAndPush();
+
+    AppRecord& m_app;
+    ModelContext& m_context;
+    AppNavigationModel& m_nav;
+    AIHolder* m_ai;
+    WhatsNewDraft* m_draft;
+    QComboBox* m_source;
+    CharacterCounter* m_counter;
+    QPushButton* m_useCurrent;
+    QPlainTextEdit* m_editor;
+    QLabel* m_targetChip;
+    QWidget* m_targets;
+    ModelPicker* m_modelPicker;
+    QPushButton* m_translate;
+    QPushButton* m_applyAll;
+    QWidget* m_banner;
+    QLabel* m_bannerText;
+    QPushButton* m_reviewAndPush;
+    SymbolTextLabel* m_error;
+    QVBoxLayout* m_resultsColumn;
+    QWidget* m_results = nullptr;
+    bool m_refreshing = false;
+};

@@ -1,0 +1,409 @@
+#include "releases/views/ReleasesView.h"
+
+#include "clients/asc/ASCClient.h"
+#include "model/Query.h"
+#include "platform/http/SharedNetwork.h"
+#include "releases/views/ReleasesWorkspace.h"
+#include "support/FakeStoresTest.h"
+#include "sync/pull/SyncService.h"
+#include "workspace/views/AppStorePageController.h"
+#include "workspace/views/WorkspaceRegistry.h"
+
+#include "editor/EditorFixture.h"
+#include "model/records/AppRecord.h"
+#include "model/records/Localization.h"
+#include "nav/AppIntent.h"
+#include "nav/AppNavigationModel.h"
+#include "releases/VersionTimeline.h"
+#include "releases/WhatsNewDraft.h"
+#include "releases/views/WhatsNewTab.h"
+#include "clients/secrets/KeychainStore.h"
+#include "support/FakeAppStoreConnect.h"
+#include "support/FakeOpenRouter.h"
+#include "support/Shot.h"
+#include "support/StoreFixture.h"
+#include "support/Wait.h"
+#include "ui/widgets/SymbolTextLabel.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using editortest::addApp;
+using editortest::addLocales;
+using testsupport::shoot;
+using testsupport::waitUntil;
+
+class ReleasesViewTest : public testsupport::StoreTest {
+protected:
+    void TearDown() override
+    {
+        view.reset();
+        StoreTest::TearDown();
+    }
+    // Every locale has release notes and is clean, so each is ready.
+    AppRecord* makeApp(const QStringList& codes, Storefront store = Storefront::appStore,
+                       std::optional<QString> state = QStringLiteral("PREPARE_FOR_SUBMISSION"))
+    {
+        AppRecord* app = addApp(ctx(), codes.value(0), store);
+        if (store == Storefront::appStore) {
+            app->setEditableVersionId(QStringLiteral("v-edit"));
+            app->setEditableVersionString(QStringLiteral("2.4"));
+            app->setEditablePlatform(QStringLiteral("IOS"));
+            app->setEditableVersionState(state);
+        }
+        for (Localization* loc : addLocales(ctx(), app, codes)) {
+            loc->setWhatsNew(QStringLiteral("Bug fixes."));
+            loc->markSynced();
+        }
+        ctx().save();
+        return app;
+    }
+    void show(AppRecord* app)
+    {
+        ReleasesView::Actions actions;
+        actions.onCreateVersion = [this] { ++createVersionCalls; };
+        actions.onOpenPrePushReview = [this] { ++reviewCalls; };
+        view = std::make_unique<ReleasesView>(*app, ctx(), nav, actions);
+        view->resize(1100, 900);
+        view->show();
+        settle();
+    }
+    void settle()
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    template <typename T = QWidget>
+    T* child(const QString& name) const
+    {
+        return view->findChild<T*>(name);
+    }
+    QString label(const QString& name) const
+    {
+        QLabel* l = child<QLabel>(name);
+        return l ? l->text() : QStringLiteral("<none>");
+    }
+
+    AppNavigationModel nav;
+    std::unique_ptr<ReleasesView> view;
+    int createVersionCalls = 0;
+    int reviewCalls = 0;
+};
+
+TEST_F(ReleasesViewTest, ALockedVersionOffersANewVersionThroughTheFrame)
+{
+    AppRecord* app = makeApp({"en-US", "de-DE"}, Storefront::appStore, QStringLiteral("READY_FOR_SALE"));
+    app->localizations()[1]->setPromoText(QStringLiteral("New"));
+    show(app);
+
+    EXPECT_EQ(label(QStringLiteral("versionText")), "2.4");
+    EXPECT_TRUE(label(QStringLiteral("statusSubtitle")).startsWith(QStringLiteral("ASC won't accept edits")));
+    EXPECT_EQ(child<QPushButton>(QStringLiteral("reviewAndPush")), nullptr);
+    shoot(view.get(), QStringLiteral("releases-locked.png"));
+    QTest::mouseClick(child<QPushButton>(QStringLiteral("createVersion")), Qt::LeftButton);
+    EXPECT_EQ(createVersionCalls, 1);
+}
+
+TEST_F(ReleasesViewTest, AnEditableVersionWithUnpushedLocalesOffersReviewAndTheGridNeedsAttention)
+{
+    AppRecord* app = makeApp({"en-US", "de-DE", "ja", "fr-FR"});
+    app->localization(QStringLiteral("ja"))->setWhatsNew({});
+    app->localization(QStringLiteral("de-DE"))->setTitle({});
+    show(app);
+
+    EXPECT_EQ(label(QStringLiteral("statusSubtitle")),
+              "Editable. 2 locales with unpushed changes — review and push to ship.");
+    EXPECT_EQ(label(QStringLiteral("readyCount")), "2 of 4 ready");
+    EXPECT_NE(child(QStringLiteral("attentionChip")), nullptr);
+    EXPECT_NE(child(QStringLiteral("versionTimeline")), nullptr);
+    shoot(view.get(), QStringLiteral("releases-attention.png"));
+    QTest::mouseClick(child<QPushButton>(QStringLiteral("reviewAndPush")), Qt::LeftButton);
+    EXPECT_EQ(reviewCalls, 1);
+
+    // The filter keeps the locales that need attention; a tile opens its locale in Markets.
+    QTest::mouseClick(child<QPushButton>(QStringLiteral("filterAttention")), Qt::LeftButton);
+    settle();
+    EXPECT_NE(child(QStringLiteral("tile-ja")), nullptr);
+    EXPECT_EQ(child(QStringLiteral("tile-fr-FR")), nullptr);
+    QTest::mouseClick(child<QPushButton>(QStringLiteral("tile-ja")), Qt::LeftButton);
+    EXPECT_EQ(nav.activeView(), AppView::markets);
+    EXPECT_EQ(nav.selectedAppId(), app);
+}
+
+TEST_F(ReleasesViewTest, AllReadyCollapsesUntilAskedToShowTheGrid)
+{
+    AppRecord* app = makeApp({"en-US"});
+    show(app);
+    EXPECT_EQ(label(QStringLiteral("collapsedTitle")), "All 1 locale ready to ship");
+    EXPECT_EQ(child(QStringLiteral("localeGrid")), nullptr);
+    EXPECT_NE(child(QStringLiteral("allPushedChip")), nullptr);
+    shoot(view.get(), QStringLiteral("releases-all-ready.png"));
+
+    QTest::mouseClick(child<QPushButton>(QStringLiteral("showAllLocales")), Qt::LeftButton);
+    settle();
+    EXPECT_NE(child(QStringLiteral("localeGrid")), nullptr);
+    EXPECT_EQ(child(QStringLiteral("filterAll")), nullptr);  // no filter bar while all are ready
+    QTest::mouseClick(child<QPushButton>(QStringLiteral("hideLocaleGrid")), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(child(QStringLiteral("localeGrid")), nullptr);
+}
+
+TEST_F(ReleasesViewTest, AGooglePlayAppShowsOnlyItsPanelAndTheGrid)
+{
+    AppRecord* app = makeApp({"en-US", "de-DE", "fr-FR", "ja"}, Storefront::playStore);
+    for (int i = 0; i < 3; ++i)
+        app->localizations()[i]->setFullDescription(QStringLiteral("Changed"));
+    show(app);
+
+    EXPECT_NE(child(QStringLiteral("playPanel")), nullptr);
+    EXPECT_EQ(child(QStringLiteral("statusHeader")), nullptr);
+    EXPECT_EQ(child(QStringLiteral("versionTimeline")), nullptr);
+    EXPECT_EQ(view->whatsNewTab(), nullptr);
+    EXPECT_TRUE(view->timeline()->versions().isEmpty());
+    QPushButton* push = child<QPushButton>(QStringLiteral("pushLocales"));
+    ASSERT_NE(push, nullptr);
+    EXPECT_EQ(push->text(), "Push 3 locales");
+    shoot(view.get(), QStringLiteral("releases-google-play.png"));
+    QTest::mouseClick(push, Qt::LeftButton);
+    EXPECT_EQ(reviewCalls, 1);
+}
+
+TEST_F(ReleasesViewTest, WithoutCredentialsTheTimelineSaysWhy)
+{
+    show(makeApp({"en-US"}));
+    ASSERT_TRUE(waitUntil([&] { return !view->timeline()->isFetching() && view->timeline()->error(); }));
+    settle();
+    EXPECT_EQ(label(QStringLiteral("timelineError")), "App Store Connect credentials missing. Add them in Settings.");
+    EXPECT_EQ(label(QStringLiteral("noVersions")), "No versions returned by ASC.");
+}
+
+TEST_F(ReleasesViewTest, TheTimelineListsTheStoresVersionsAndSwitches)
+{
+    fake::FakeAppStoreConnect asc;
+    asc.installAsOrigin();
+    testsupport::storeAscCredentials();
+    const QString appId = asc.addApp(QStringLiteral("Alpha"), QStringLiteral("com.example.alpha"));
+    asc.addAppInfo(appId);
+    const QString first = asc.addVersion(appId, QStringLiteral("1.0"), QStringLiteral("READY_FOR_SALE"),
+                                         QStringLiteral("IOS"), QStringLiteral("2026-03-01T10:00:00Z"));
+    const QString next = asc.addVersion(appId, QStringLiteral("1.1"), QStringLiteral("PREPARE_FOR_SUBMISSION"),
+                                        QStringLiteral("IOS"), QStringLiteral("2026-05-05T10:00:00Z"));
+    asc.addVersionLocalization(next, QStringLiteral("en-US"), {{"whatsNew", "Store notes"}});
+    AppRecord* app = addApp(ctx(), QStringLiteral("en-US"), Storefront::appStore, appId);
+    app->setEditableVersionId(first);
+    addLocales(ctx(), app, {QStringLiteral("en-US")});
+    ctx().save();
+    show(app);
+
+    ASSERT_TRUE(waitUntil([&] { return view->timeline()->versions().size() == 2; }));
+    settle();
+    ASSERT_NE(view->findChild<QWidget*>(QStringLiteral("version-") + next), nullptr);
+    QPushButton* pin =
+        view->findChild<QWidget*>(QStringLiteral("version-") + next)->findChild<QPushButton*>(QStringLiteral("switchTo"));
+    ASSERT_NE(pin, nullptr);
+    QTest::mouseClick(pin, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return app->editableVersionId() == next && !view->timeline()->pinningVersionId(); }));
+    settle();
+    EXPECT_EQ(label(QStringLiteral("versionText")), "1.1");
+    EXPECT_EQ(app->localization(QStringLiteral("en-US"))->whatsNew(), "Store notes");
+    EXPECT_TRUE(view->readyLocales().contains(QStringLiteral("en-US")));
+    EXPECT_NE(view->findChild<QWidget*>(QStringLiteral("version-") + next)->findChild<QLabel*>(QStringLiteral("editing")),
+              nullptr);
+}
+
+TEST_F(ReleasesViewTest, TheTranslatorsReviewAndPushRaisesTheIntentForItsApp)
+{
+    AppRecord* app = makeApp({"en-US", "de-DE"});
+    show(app);
+    WhatsNewTab* tab = view->whatsNewTab();
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->editor()->toPlainText(), "Bug fixes.");
+    shoot(view.get(), QStringLiteral("releases-instructions.png"));
+
+    tab->draft().applyOne(QStringLiteral("de-DE"), QStringLiteral("Fehlerbehebungen."));
+    settle();
+    QPushButton* review = tab->findChild<QPushButton*>(QStringLiteral("reviewAndPushIntent"));
+    ASSERT_TRUE(review->isVisibleTo(view.get()));
+    ASSERT_TRUE(review->isEnabled());
+    shoot(view.get(), QStringLiteral("releases-applied.png"));
+    QTest::mouseClick(review, Qt::LeftButton);
+    ASSERT_TRUE(nav.pendingIntent().has_value());
+    EXPECT_EQ(nav.pendingIntent()->kind(), AppIntent::Kind::reviewAndPush);
+    EXPECT_EQ(nav.pendingIntent()->appId(), app);
+}
+
+TEST_F(ReleasesViewTest, TypingIntoTheNotesIsNeverOverwrittenByARefresh)
+{
+    AppRecord* app = makeApp({"en-US", "de-DE"});
+    show(app);
+    QPlainTextEdit* editor = view->whatsNewTab()->editor();
+    editor->setFocus();
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("My notes"));
+    app->localization(QStringLiteral("de-DE"))->setPromoText(QStringLiteral("Elsewhere"));
+    settle();
+    EXPECT_EQ(editor->toPlainText(), "My notes");
+    EXPECT_EQ(view->whatsNewTab()->draft().sourceText(), "My notes");
+}
+
+} // namespace
+
+namespace {
+
+class TranslatorViewTest : public ReleasesViewTest {
+protected:
+    void SetUp() override
+    {
+        ReleasesViewTest::SetUp();
+        qputenv("QUORVIX_OPENROUTER_ORIGIN", openRouter.origin().toUtf8());
+        KeychainStore::shared().set(QStringLiteral("sk-or-v1-test"), KeychainStore::Key::openRouterApiKey);
+    }
+    void TearDown() override
+    {
+        ReleasesViewTest::TearDown();
+        qunsetenv("QUORVIX_OPENROUTER_ORIGIN");
+    }
+    fake::FakeOpenRouter openRouter;
+};
+
+TEST_F(TranslatorViewTest, TranslateListsResultsAndApplyMarksTheRow)
+{
+    AppRecord* app = makeApp({"en-US", "de-DE", "fr-FR"});
+    openRouter.answerTargetLocale(QStringLiteral("de-DE"), fake::ChatAnswer(QStringLiteral("Fehlerbehebungen.")));
+    openRouter.answerTargetLocale(QStringLiteral("fr-FR"), fake::ChatAnswer(QStringLiteral("Corrections de bugs.")));
+    show(app);
+    WhatsNewTab* tab = view->whatsNewTab();
+    QPushButton* translate = tab->findChild<QPushButton*>(QStringLiteral("translate"));
+    EXPECT_EQ(translate->text(), "Translate to 2");
+    QTest::mouseClick(translate, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !tab->draft().isRunning() && tab->draft().results().size() == 2; }));
+    settle();
+    EXPECT_FALSE(ctx().hasChanges());  // nothing written before Apply
+
+    QWidget* row = tab->findChild<QWidget*>(QStringLiteral("result-fr-FR"));
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row->findChild<QPushButton*>(QStringLiteral("apply")), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(app->localization(QStringLiteral("fr-FR"))->whatsNew(), "Corrections de bugs.");
+    row = tab->findChild<QWidget*>(QStringLiteral("result-fr-FR"));
+    EXPECT_NE(row->findChild<QWidget*>(QStringLiteral("applied")), nullptr);
+    EXPECT_EQ(row->findChild<QPushButton*>(QStringLiteral("apply"))->text(), "Re-apply");
+    EXPECT_TRUE(tab->findChild<QWidget*>(QStringLiteral("applyBanner"))->isVisibleTo(tab));
+    shoot(view.get(), QStringLiteral("releases-translator.png"));
+}
+
+} // namespace
+
+namespace {
+
+// The workspace as the program registers it, inside a real frame over loopback stores.
+class ReleasesInFrameTest : public testsupport::FakeStoresTest {
+protected:
+    void TearDown() override
+    {
+        if (frame) {
+            EXPECT_TRUE(waitUntil([&] { return !frame->isBusy(); }));
+        }
+        delete workspace;
+        EXPECT_TRUE(waitUntil(sharedNetworkIdle));
+        frame.reset();
+        FakeStoresTest::TearDown();
+    }
+    AppRecord* pulledApp()
+    {
+        storeAscCredentials();
+        const QString id = seedAscApp(QStringLiteral("Atlas"), QStringLiteral("com.example.atlas"));
+        auto client = std::make_unique<ASCClient>(http::sharedNetwork(),
+                                                  [] { return fake::FakeAppStoreConnect::credentials(); });
+        const auto pull = std::make_shared<SyncService>(ctx(), std::move(client), http::sharedNetwork());
+        testsupport::run(pull->syncAll());
+        return ctx().fetchFirst<AppRecord>(field("ascId") == id);
+    }
+    void open(AppRecord* app)
+    {
+        frame = std::make_unique<AppStorePageController>(ctx(), nav);
+        frame->setApp(app);
+        frame->appeared();
+        WorkspaceRegistry registry;
+        releasesworkspace::add(registry);
+        workspace = registry.buildWorkspace(AppView::releases, {*app, ctx(), nav, *frame}, nullptr);
+        ASSERT_NE(workspace, nullptr);
+        workspace->resize(1100, 900);
+        workspace->show();
+        ASSERT_TRUE(waitUntil([&] { return !frame->isBusy(); }));
+        QCoreApplication::processEvents();
+    }
+    QPushButton* button(const QString& name) const { return workspace->findChild<QPushButton*>(name); }
+
+    AppNavigationModel nav;
+    std::unique_ptr<AppStorePageController> frame;
+    QWidget* workspace = nullptr;
+};
+
+TEST_F(ReleasesInFrameTest, ItsButtonsAndTheTranslatorsIntentReachTheFrame)
+{
+    AppRecord* app = pulledApp();
+    ASSERT_NE(app, nullptr);
+    open(app);
+    auto* view = qobject_cast<ReleasesView*>(workspace);
+    ASSERT_NE(view, nullptr);
+
+    view->whatsNewTab()->draft().applyOne(QStringLiteral("en-US"), QStringLiteral("New notes"));
+    ASSERT_TRUE(waitUntil([&] { return button(QStringLiteral("reviewAndPush")) != nullptr; }));
+    QTest::mouseClick(button(QStringLiteral("reviewAndPush")), Qt::LeftButton);
+    EXPECT_TRUE(frame->isSheetShown(FrameSheet::prePushReview));
+    frame->sheetClosed(FrameSheet::prePushReview);
+
+    QTest::mouseClick(button(QStringLiteral("reviewAndPushIntent")), Qt::LeftButton);
+    EXPECT_TRUE(frame->isSheetShown(FrameSheet::prePushReview));
+    EXPECT_FALSE(nav.pendingIntent().has_value());  // the frame took it
+    frame->sheetClosed(FrameSheet::prePushReview);
+
+    app->setEditableVersionState(QStringLiteral("READY_FOR_SALE"));
+    ASSERT_TRUE(waitUntil([&] { return button(QStringLiteral("createVersion")) != nullptr; }));
+    QTest::mouseClick(button(QStringLiteral("createVersion")), Qt::LeftButton);
+    EXPECT_TRUE(frame->isSheetShown(FrameSheet::createVersion));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ReleasesViewTest, SeeFullComparisonOpensTheCapabilitiesSheetAgainAfterItCloses)
+{
+    show(makeApp({"en-US"}, Storefront::playStore));
+    for (int round = 0; round < 2; ++round) {
+        QTest::mouseClick(child<QPushButton>(QStringLiteral("seeComparison")), Qt::LeftButton);
+        settle();
+        auto* sheet = view->findChild<QDialog*>(QStringLiteral("capabilitiesSheet"));
+        ASSERT_NE(sheet, nullptr) << round;
+        EXPECT_TRUE(sheet->isVisible());
+        sheet->close();
+        ASSERT_TRUE(waitUntil([&] { return view->findChild<QDialog*>(QStringLiteral("capabilitiesSheet")) == nullptr; }));
+    }
+}
+
+TEST_F(ReleasesViewTest, ATranslationWithoutAKeyNamesTheTargetAndTheCause)
+{
+    qputenv("QUORVIX_OPENROUTER_ORIGIN", QByteArrayLiteral("http://127.0.0.1:9"));
+    AppRecord* app = makeApp({"en-US", "de-DE"});
+    show(app);
+    // No key is stored: the AI core's own text, after the target's code.
+    WhatsNewTab* tab = view->whatsNewTab();
+    QTest::mouseClick(tab->findChild<QPushButton*>(QStringLiteral("translate")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !tab->draft().isRunning(); }));
+    settle();
+    auto* error = tab->findChild<SymbolTextLabel*>(QStringLiteral("errorMessage"));
+    EXPECT_TRUE(error->isVisibleTo(tab));
+    EXPECT_EQ(error->text(), "de-DE: OpenRouter API key missing. Add it in Settings.");
+    qunsetenv("QUORVIX_OPENROUTER_ORIGIN");
+}
+
+} // namespace
