@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFont>
 
 int main(int argc, char* argv[])
 {
@@ -11,6 +12,11 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvix"));
     QApplication::setOrganizationName(QStringLiteral("Quorvix"));
+    // Layouts that choose a form by width must not depend on which fonts the machine happens to have: fontconfig's
+    // "sans-serif" changes as font packages are installed. DejaVu Sans comes with the dependencies everywhere.
+    QFont font = QApplication::font();
+    font.setFamily(QStringLiteral("DejaVu Sans"));
+    QApplication::setFont(font);
     testsupport::TempHome processHome;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
