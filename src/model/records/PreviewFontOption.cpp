@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QHash>
 #include <QStandardPaths>
 
@@ -67,6 +68,12 @@ QString locate(const QString& relative)
 QString emojiPath()
 {
     return locate(QString::fromLatin1(kEmojiFile));
+}
+
+// Fonts can only be registered in a GUI application; a console run names the families only.
+bool hasFontDatabase()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
 // Path -> registered family, filled once. A file that is missing or does not register is logged by name.
@@ -137,13 +144,15 @@ Face face(PreviewFontOption option, QFont::Weight weight)
 
 void registerFaces()
 {
-    registeredFamilies();
+    if (hasFontDatabase())
+        registeredFamilies();
 }
 
 QFont font(PreviewFontOption option, qreal pointSize, QFont::Weight weight)
 {
     const Face chosen = face(option, weight);
-    const QHash<QString, QString>& families = registeredFamilies();
+    static const QHash<QString, QString> none;
+    const QHash<QString, QString>& families = hasFontDatabase() ? registeredFamilies() : none;
     QFont font;
     font.setFamilies({families.value(chosen.file, chosen.family), families.value(emojiPath(), kEmojiFamily)});
     font.setWeight(chosen.weight);
