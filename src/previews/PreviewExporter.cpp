@@ -1,6 +1,7 @@
 #include "previews/PreviewExporter.h"
 
 #include "model/records/PreviewSlot.h"
+#include "platform/system/Desktop.h"
 #include "platform/system/Log.h"
 #include "previews/PanelPainter.h"
 
@@ -10,6 +11,7 @@
 #include <QSaveFile>
 #include <QTextBoundaryFinder>
 #include <QtConcurrent/QtConcurrentMap>
+#include <qcoro/qcorofuture.h>
 
 #include <filesystem>
 #include <system_error>
@@ -44,6 +46,56 @@ std::optional<ExportError> writeFile(const QString& path, const QByteArray& byte
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
         return std::nullopt;
     return ExportError{ExportError::Kind::writeFailed, 0, path, file.errorString()};
+}
+
+// What is read of the panels on the main thread before any worker starts.
+struct Plan {
+    QList<PanelValues> values;
+    QStringList names;
+    Renderer render;
+};
+
+Plan makePlan(const QList<PreviewSlot*>& panels, const Renderer& renderer)
+{
+    panelpainter::prepare();
+    Plan plan;
+    plan.render = renderer ? renderer : Renderer(&panelpainter::render);
+    const QList<PreviewSlot*> ordered = exportOrder(panels);
+    for (qsizetype i = 0; i < ordered.size(); ++i) {
+        plan.values << PanelValues::of(*ordered[i]);
+        plan.names << QStringLiteral("%1-%2.png").arg(i + 1, 2, 10, QLatin1Char('0')).arg(slug(ordered[i]->headline()));
+    }
+    return plan;
+}
+
+// Each worker paints and encodes one panel; an empty result is a panel that could not be rendered.
+QFuture<QByteArray> renderAll(const Plan& plan, QSize size)
+{
+    const Renderer render = plan.render;
+    return QtConcurrent::mapped(plan.values,
+                                [render, size](const PanelValues& v) { return encodePng(render(v, size)); });
+}
+
+// Writes in export order and stops at the first failure, so the folder holds what an export one panel at a
+// time would have left.
+std::optional<ExportError> writeAll(const Plan& plan, const QString& dir, const QList<QByteArray>& pngs,
+                                    QStringList& written)
+{
+    for (qsizetype i = 0; i < pngs.size(); ++i) {
+        if (pngs[i].isEmpty())
+            return ExportError{ExportError::Kind::renderFailed, int(i), {}, {}};
+        const QString path = QDir(dir).filePath(plan.names[i]);
+        if (auto failure = writeFile(path, pngs[i]))
+            return failure;
+        written << path;
+    }
+    return std::nullopt;
+}
+
+ExportResult failed(const ExportError& error)
+{
+    diag::log(QStringLiteral("PreviewExporter"), error.description());
+    return {{}, error};
 }
 
 } // namespace
@@ -96,41 +148,44 @@ QString slug(const QString& headline)
 ExportResult exportPanels(const QList<PreviewSlot*>& panels, const QList<PreviewDevicePreset>& devices,
                           const QString& folder, const Renderer& renderer)
 {
-    panelpainter::prepare();
-    const Renderer render = renderer ? renderer : Renderer(&panelpainter::render);
-    const QList<PreviewSlot*> ordered = exportOrder(panels);
-    QList<PanelValues> values;
-    QStringList names;
-    for (qsizetype i = 0; i < ordered.size(); ++i) {
-        values << PanelValues::of(*ordered[i]);
-        names << QStringLiteral("%1-%2.png").arg(i + 1, 2, 10, QLatin1Char('0')).arg(slug(ordered[i]->headline()));
-    }
-
+    const Plan plan = makePlan(panels, renderer);
     ExportResult result;
     for (PreviewDevicePreset device : devices) {
         const QString dir = QDir(folder).filePath(previewdevicepreset::exportFolderName(device));
-        if (auto failure = makeFolder(dir)) {
-            diag::log(QStringLiteral("PreviewExporter"), failure->description());
-            return {{}, failure};
-        }
-        const QSize size = previewdevicepreset::pixelSize(device);
-        // Each worker paints and encodes one panel; the files are written here, in order, as they come.
-        const QList<QByteArray> pngs = QtConcurrent::blockingMapped(
-            values, [&render, size](const PanelValues& v) { return encodePng(render(v, size)); });
-        for (qsizetype i = 0; i < pngs.size(); ++i) {
-            std::optional<ExportError> failure;
-            if (pngs[i].isEmpty())
-                failure = ExportError{ExportError::Kind::renderFailed, int(i), {}, {}};
-            else
-                failure = writeFile(QDir(dir).filePath(names[i]), pngs[i]);
-            if (failure) {
-                diag::log(QStringLiteral("PreviewExporter"), failure->description());
-                return {{}, failure};
-            }
-            result.paths << QDir(dir).filePath(names[i]);
-        }
+        if (auto failure = makeFolder(dir))
+            return failed(*failure);
+        QFuture<QByteArray> pngs = renderAll(plan, previewdevicepreset::pixelSize(device));
+        pngs.waitForFinished();
+        if (auto failure = writeAll(plan, dir, pngs.results(), result.paths))
+            return failed(*failure);
     }
     return result;
+}
+
+QCoro::Task<ExportResult> exportPanelsAwaited(const QList<PreviewSlot*>& panels,
+                                              const QList<PreviewDevicePreset>& devices, const QString& folder,
+                                              Renderer renderer)
+{
+    const Plan plan = makePlan(panels, renderer);
+    const QList<PreviewDevicePreset> chosen = devices;
+    const QString destination = folder;
+    ExportResult result;
+    for (PreviewDevicePreset device : chosen) {
+        const QString dir = QDir(destination).filePath(previewdevicepreset::exportFolderName(device));
+        if (auto failure = makeFolder(dir))
+            co_return failed(*failure);
+        QFuture<QByteArray> pngs = renderAll(plan, previewdevicepreset::pixelSize(device));
+        co_await QFuture<void>(pngs);
+        if (auto failure = writeAll(plan, dir, pngs.results(), result.paths))
+            co_return failed(*failure);
+    }
+    co_return result;
+}
+
+void reveal(const QStringList& paths)
+{
+    if (!paths.isEmpty())
+        desktop::revealFile(paths.first());
 }
 
 } // namespace previewexporter

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <qcoro/qcorotask.h>
+
 #include <functional>
 #include <optional>
 
@@ -43,5 +45,12 @@ QString slug(const QString& headline);
 // Main thread; blocks until the last file is written.
 ExportResult exportPanels(const QList<PreviewSlot*>& panels, const QList<PreviewDevicePreset>& devices,
                           const QString& folder, const Renderer& renderer = {});
+// The same export, awaiting the workers so that the main thread keeps serving events meanwhile. The panels are
+// read before the first wait, so a panel changed or deleted during the export does not change what is written.
+QCoro::Task<ExportResult> exportPanelsAwaited(const QList<PreviewSlot*>& panels,
+                                              const QList<PreviewDevicePreset>& devices, const QString& folder,
+                                              Renderer renderer = {});
+// Shows the first path in the file manager (selected where the file manager can); an empty list does nothing.
+void reveal(const QStringList& paths);
 
 } // namespace previewexporter

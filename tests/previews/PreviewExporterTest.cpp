@@ -1,9 +1,15 @@
 #include "model/records/PreviewSlot.h"
 #include "previews/PreviewExporter.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QThread>
+#include <QTimer>
 #include <QImageReader>
 #include <QTemporaryDir>
 
@@ -157,6 +163,48 @@ TEST(PreviewExporter, ARenderFailureLeavesExactlyTheEarlierFiles)
     EXPECT_EQ(filesIn(dir.filePath(QStringLiteral("iphone-6.9"))).size(), 4);
     EXPECT_EQ(filesIn(dir.filePath(QStringLiteral("ipad-13"))),
               (QStringList{QStringLiteral("01-one.png"), QStringLiteral("02-two.png")}));
+}
+
+TEST(PreviewExporter, TheAwaitedExportKeepsTheMainThreadServingEventsAndWritesTheSameFiles)
+{
+    QTemporaryDir dir;
+    Panels panels;
+    panels.add(0, QStringLiteral("One"));
+    panels.add(1, QStringLiteral("Two"));
+    // Workers paint only after the main thread has handled an event; a blocked main thread fails the render.
+    std::atomic<bool> served = false;
+    auto waitingRender = [&served](const PanelValues& v, QSize size) {
+        QDeadlineTimer deadline(std::chrono::seconds(20));
+        while (!served.load() && !deadline.hasExpired())
+            QThread::msleep(1);
+        return served.load() ? flatRender(v, size) : QImage();
+    };
+    QTimer::singleShot(0, [&served] { served = true; });
+    const auto result = testsupport::run(previewexporter::exportPanelsAwaited(
+        panels.list, {PreviewDevicePreset::iPhone6_9, PreviewDevicePreset::iPhone5_5}, dir.path(), waitingRender));
+    ASSERT_FALSE(result.error.has_value()) << result.error->description().toStdString();
+    EXPECT_EQ(result.paths,
+              (QStringList{dir.filePath(QStringLiteral("iphone-6.9/01-one.png")),
+                           dir.filePath(QStringLiteral("iphone-6.9/02-two.png")),
+                           dir.filePath(QStringLiteral("iphone-5.5/01-one.png")),
+                           dir.filePath(QStringLiteral("iphone-5.5/02-two.png"))}));
+}
+
+TEST(PreviewExporter, AFolderThatCannotBeCreatedEndsTheExportWithTheFileSystemsReason)
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("ipad-13")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Panels panels;
+    panels.add(0, QStringLiteral("One"));
+    const auto result = exportPanels(panels.list, {PreviewDevicePreset::iPhone6_9, PreviewDevicePreset::iPad13},
+                                     dir.path(), &flatRender);
+    ASSERT_TRUE(result.error.has_value());
+    EXPECT_EQ(result.error->kind, ExportError::Kind::folderFailed);
+    EXPECT_TRUE(result.error->description().contains(dir.filePath(QStringLiteral("ipad-13"))));
+    EXPECT_FALSE(result.error->reason.isEmpty());
+    EXPECT_EQ(filesIn(dir.filePath(QStringLiteral("iphone-6.9"))), QStringList{QStringLiteral("01-one.png")});
 }
 
 } // namespace
