@@ -2,6 +2,8 @@
 
 #include "ui/theme/Symbols.h"
 
+#include <QCache>
+#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
@@ -44,7 +46,7 @@ void blurAlpha(QImage& image, int radius)
     }
 }
 
-QImage shadowMask(QSizeF body, double radius, double blur)
+QImage makeShadowMask(QSizeF body, double radius, double blur)
 {
     const double s = kShadowSample;
     const int margin = int(std::ceil(blur * 2 * s)) + 2;
@@ -60,6 +62,23 @@ QImage shadowMask(QSizeF body, double radius, double blur)
     }
     // Box passes of radius r three times give a spread near the Gaussian blur radius / 2 sigma.
     blurAlpha(mask, std::max(1, int(std::lround(blur * s / 2))));
+    return mask;
+}
+
+// Every panel of one device and screenshot shape has the same shadow, so an export blurs it once per shape.
+QImage shadowMask(QSizeF body, double radius, double blur)
+{
+    static QMutex mutex;
+    static QCache<QString, QImage> cache(8);
+    const QString key = QStringLiteral("%1/%2/%3/%4").arg(body.width()).arg(body.height()).arg(radius).arg(blur);
+    {
+        const QMutexLocker lock(&mutex);
+        if (const QImage* hit = cache.object(key))
+            return *hit;
+    }
+    const QImage mask = makeShadowMask(body, radius, blur);
+    const QMutexLocker lock(&mutex);
+    cache.insert(key, new QImage(mask));
     return mask;
 }
 
