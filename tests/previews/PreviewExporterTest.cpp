@@ -69,6 +69,21 @@ TEST(PreviewExporter, WritesEveryPanelPerDeviceAtTheExactPixelSizeInPresetFolder
     }
 }
 
+TEST(PreviewExporter, EveryPresetIsPaintedAtItsExactPixelSize)
+{
+    QTemporaryDir dir;
+    Panels panels;
+    panels.add(0, QStringLiteral("Only"));
+    const auto result = exportPanels(panels.list, previewdevicepreset::allCases(), dir.path());
+    ASSERT_FALSE(result.error.has_value());
+    ASSERT_EQ(result.paths.size(), 5);
+    for (qsizetype i = 0; i < 5; ++i) {
+        const PreviewDevicePreset preset = previewdevicepreset::allCases()[i];
+        EXPECT_EQ(result.paths[i], dir.filePath(previewdevicepreset::exportFolderName(preset) + QStringLiteral("/01-only.png")));
+        EXPECT_EQ(QImage(result.paths[i]).size(), previewdevicepreset::pixelSize(preset));
+    }
+}
+
 TEST(PreviewExporter, ASecondExportReplacesSameNamesAndKeepsOlderFiles)
 {
     QTemporaryDir dir;
