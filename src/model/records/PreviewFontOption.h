@@ -19,8 +19,19 @@ QString displayName(PreviewFontOption option);
 std::optional<PreviewFontOption> fromRaw(const QString& raw);
 // How a panel's stored fontName reads: any text that is not a raw text is the system font.
 PreviewFontOption ofStored(const QString& fontName);
-// The font at a point size. The weight applies to the three system options only; a named face draws in the
-// weight it has. A named face that is not installed falls back to whatever the font system picks.
+// The file a caption face is drawn from. Every option draws one packaged font file registered by path, never
+// the font system's own pick, so a panel paints the same pixels on every machine.
+struct Face {
+    QString file;           // absolute path, empty when the package's file is not installed
+    QString family;         // the family the file registers
+    QFont::Weight weight;   // the weight of that file
+};
+// The face for an option and a requested weight. The weight chooses a file for the three system options only
+// (black or semibold); a named option draws the face it names for either line.
+Face face(PreviewFontOption option, QFont::Weight weight);
+// Registers every face file once (main thread, before any worker lays out text). A missing file is logged.
+void registerFaces();
+// The font at a point size, drawn from face(); emoji fall back to the packaged colour emoji file.
 QFont font(PreviewFontOption option, qreal pointSize, QFont::Weight weight);
 
 } // namespace previewfontoption

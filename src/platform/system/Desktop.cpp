@@ -3,6 +3,9 @@
 #include "platform/system/Log.h"
 
 #include <QClipboard>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QFileInfo>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -22,6 +25,21 @@ bool openWebPage(const QUrl& url)
         return false;
     }
     return QDesktopServices::openUrl(url);
+}
+
+bool revealFile(const QString& path)
+{
+    const QFileInfo file(path);
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{QUrl::fromLocalFile(file.absoluteFilePath()).toString()} << QString();
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 3000);
+    if (reply.type() == QDBusMessage::ReplyMessage)
+        return true;
+    diag::log(QStringLiteral("Desktop"), QStringLiteral("file manager service unavailable (%1); opening the folder")
+                                             .arg(reply.errorName()));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(file.absolutePath()));
 }
 
 void copyText(const QString& text)

@@ -79,8 +79,11 @@ TEST(PreviewSlotRecordTest, StoredLayoutAndFontTextsReadWithTheirFallbacks)
     EXPECT_EQ(previewfontoption::allCases(), declared);
     EXPECT_EQ(previewfontoption::ofStored(QStringLiteral("Comic")), PreviewFontOption::system);
     EXPECT_EQ(previewfontoption::fromRaw(QStringLiteral("futura-bold")), std::nullopt);
-    EXPECT_EQ(previewfontoption::font(PreviewFontOption::futura, 40, QFont::Black).family(), QStringLiteral("Futura-Bold"));
-    EXPECT_EQ(previewfontoption::font(PreviewFontOption::serif, 40, QFont::Black).weight(), QFont::Black);
+    // Named options draw a packaged stand-in face in its own weight; the system option follows the weight.
+    EXPECT_EQ(previewfontoption::font(PreviewFontOption::futura, 40, QFont::Black).family(), QStringLiteral("League Spartan"));
+    EXPECT_EQ(previewfontoption::font(PreviewFontOption::futura, 40, QFont::DemiBold).weight(), QFont::Bold);
+    EXPECT_EQ(previewfontoption::font(PreviewFontOption::system, 40, QFont::Black).weight(), QFont::Black);
+    EXPECT_EQ(previewfontoption::font(PreviewFontOption::system, 40, QFont::DemiBold).weight(), QFont::DemiBold);
 }
 
 class PreviewSlotTest : public StoreTest {};

@@ -1,0 +1,70 @@
+#include "previews/PanelImages.h"
+
+#include <QBuffer>
+#include <QCache>
+#include <QCryptographicHash>
+#include <QImageReader>
+
+#include <libheif/heif.h>
+
+namespace {
+
+// HEIF files start with an "ftyp" box; Qt has no reader for them, libheif decodes the primary image.
+bool looksLikeHeif(const QByteArray& bytes)
+{
+    return bytes.size() > 12 && bytes.mid(4, 4) == "ftyp";
+}
+
+QImage decodeHeif(const QByteArray& bytes)
+{
+    heif_context* context = heif_context_alloc();
+    heif_image_handle* handle = nullptr;
+    heif_image* image = nullptr;
+    QImage result;
+    if (heif_context_read_from_memory_without_copy(context, bytes.constData(), size_t(bytes.size()), nullptr).code
+            == heif_error_Ok
+        && heif_context_get_primary_image_handle(context, &handle).code == heif_error_Ok
+        && heif_decode_image(handle, &image, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code
+            == heif_error_Ok) {
+        int stride = 0;
+        const uint8_t* plane = heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
+        const int width = heif_image_get_width(image, heif_channel_interleaved);
+        const int height = heif_image_get_height(image, heif_channel_interleaved);
+        if (plane && width > 0 && height > 0)
+            result = QImage(plane, width, height, stride, QImage::Format_RGBA8888).copy();
+    }
+    if (image)
+        heif_image_release(image);
+    if (handle)
+        heif_image_handle_release(handle);
+    heif_context_free(context);
+    return result;
+}
+
+} // namespace
+
+namespace panelimages {
+
+QImage decoded(const QByteArray& bytes)
+{
+    // Sized in kilobytes of decoded pixels: a gallery of full-size screenshots stays well under it.
+    static QCache<QByteArray, QImage> cache(512 * 1024);
+    if (bytes.isEmpty())
+        return {};
+    const QByteArray key = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    if (const QImage* hit = cache.object(key))
+        return *hit;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (image.isNull() && looksLikeHeif(bytes))
+        image = decodeHeif(bytes);
+    if (!image.isNull())
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    cache.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+    return image;
+}
+
+} // namespace panelimages

@@ -1,0 +1,191 @@
+#include "previews/PreviewExporter.h"
+
+#include "model/records/PreviewSlot.h"
+#include "platform/system/Desktop.h"
+#include "platform/system/Log.h"
+#include "previews/PanelPainter.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QSaveFile>
+#include <QTextBoundaryFinder>
+#include <QtConcurrent/QtConcurrentMap>
+#include <qcoro/qcorofuture.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace previewexporter {
+
+namespace {
+
+constexpr int kSlugLength = 32;
+
+QByteArray encodePng(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return {};
+    return bytes;
+}
+
+std::optional<ExportError> makeFolder(const QString& path)
+{
+    std::error_code code;
+    std::filesystem::create_directories(std::filesystem::path(path.toStdString()), code);
+    if (!code)
+        return std::nullopt;
+    return ExportError{ExportError::Kind::folderFailed, 0, path, QString::fromStdString(code.message())};
+}
+
+std::optional<ExportError> writeFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return std::nullopt;
+    return ExportError{ExportError::Kind::writeFailed, 0, path, file.errorString()};
+}
+
+// What is read of the panels on the main thread before any worker starts.
+struct Plan {
+    QList<PanelValues> values;
+    QStringList names;
+    Renderer render;
+};
+
+Plan makePlan(const QList<PreviewSlot*>& panels, const Renderer& renderer)
+{
+    panelpainter::prepare();
+    Plan plan;
+    plan.render = renderer ? renderer : Renderer(&panelpainter::render);
+    const QList<PreviewSlot*> ordered = exportOrder(panels);
+    for (qsizetype i = 0; i < ordered.size(); ++i) {
+        plan.values << PanelValues::of(*ordered[i]);
+        plan.names << QStringLiteral("%1-%2.png").arg(i + 1, 2, 10, QLatin1Char('0')).arg(slug(ordered[i]->headline()));
+    }
+    return plan;
+}
+
+// Each worker paints and encodes one panel; an empty result is a panel that could not be rendered.
+QFuture<QByteArray> renderAll(const Plan& plan, QSize size)
+{
+    const Renderer render = plan.render;
+    return QtConcurrent::mapped(plan.values,
+                                [render, size](const PanelValues& v) { return encodePng(render(v, size)); });
+}
+
+// Writes in export order and stops at the first failure, so the folder holds what an export one panel at a
+// time would have left.
+std::optional<ExportError> writeAll(const Plan& plan, const QString& dir, const QList<QByteArray>& pngs,
+                                    QStringList& written)
+{
+    for (qsizetype i = 0; i < pngs.size(); ++i) {
+        if (pngs[i].isEmpty())
+            return ExportError{ExportError::Kind::renderFailed, int(i), {}, {}};
+        const QString path = QDir(dir).filePath(plan.names[i]);
+        if (auto failure = writeFile(path, pngs[i]))
+            return failure;
+        written << path;
+    }
+    return std::nullopt;
+}
+
+ExportResult failed(const ExportError& error)
+{
+    diag::log(QStringLiteral("PreviewExporter"), error.description());
+    return {{}, error};
+}
+
+} // namespace
+
+QString ExportError::description() const
+{
+    switch (kind) {
+    case Kind::renderFailed:
+        return QCoreApplication::translate("PreviewExporter", "Couldn't render panel %1.").arg(slot + 1);
+    case Kind::writeFailed:
+        return QCoreApplication::translate("PreviewExporter", "Couldn't write %1: %2").arg(path, reason);
+    case Kind::folderFailed:
+        return QCoreApplication::translate("PreviewExporter", "Couldn't create the folder %1: %2").arg(path, reason);
+    }
+    return {};
+}
+
+QList<PreviewSlot*> exportOrder(QList<PreviewSlot*> panels)
+{
+    std::stable_sort(panels.begin(), panels.end(),
+                     [](const PreviewSlot* a, const PreviewSlot* b) { return a->orderIndex() < b->orderIndex(); });
+    return panels;
+}
+
+QString slug(const QString& headline)
+{
+    const QString lower = (headline.isEmpty() ? QStringLiteral("panel") : headline).toLower();
+    QStringList characters;   // user-perceived characters of the result
+    bool lastWasSeparator = false;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, lower);
+    qsizetype start = 0;
+    for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
+        const QString character = lower.mid(start, end - start);
+        start = end;
+        const char32_t first = character.toUcs4().value(0);
+        if (QChar::isLetterOrNumber(first)) {
+            characters << character;
+            lastWasSeparator = false;
+        } else if (!characters.isEmpty() && !lastWasSeparator) {
+            characters << QStringLiteral("-");
+            lastWasSeparator = true;
+        }
+    }
+    if (lastWasSeparator)
+        characters.removeLast();
+    const QString result = characters.mid(0, kSlugLength).join(QString());
+    return result.isEmpty() ? QStringLiteral("panel") : result;
+}
+
+ExportResult exportPanels(const QList<PreviewSlot*>& panels, const QList<PreviewDevicePreset>& devices,
+                          const QString& folder, const Renderer& renderer)
+{
+    const Plan plan = makePlan(panels, renderer);
+    ExportResult result;
+    for (PreviewDevicePreset device : devices) {
+        const QString dir = QDir(folder).filePath(previewdevicepreset::exportFolderName(device));
+        if (auto failure = makeFolder(dir))
+            return failed(*failure);
+        QFuture<QByteArray> pngs = renderAll(plan, previewdevicepreset::pixelSize(device));
+        pngs.waitForFinished();
+        if (auto failure = writeAll(plan, dir, pngs.results(), result.paths))
+            return failed(*failure);
+    }
+    return result;
+}
+
+QCoro::Task<ExportResult> exportPanelsAwaited(const QList<PreviewSlot*>& panels,
+                                              const QList<PreviewDevicePreset>& devices, const QString& folder,
+                                              Renderer renderer)
+{
+    const Plan plan = makePlan(panels, renderer);
+    const QList<PreviewDevicePreset> chosen = devices;
+    const QString destination = folder;
+    ExportResult result;
+    for (PreviewDevicePreset device : chosen) {
+        const QString dir = QDir(destination).filePath(previewdevicepreset::exportFolderName(device));
+        if (auto failure = makeFolder(dir))
+            co_return failed(*failure);
+        QFuture<QByteArray> pngs = renderAll(plan, previewdevicepreset::pixelSize(device));
+        co_await QFuture<void>(pngs);
+        if (auto failure = writeAll(plan, dir, pngs.results(), result.paths))
+            co_return failed(*failure);
+    }
+    co_return result;
+}
+
+void reveal(const QStringList& paths)
+{
+    if (!paths.isEmpty())
+        desktop::revealFile(paths.first());
+}
+
+} // namespace previewexporter

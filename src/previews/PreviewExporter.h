@@ -1,0 +1,56 @@
+#pragma once
+
+#include "previews/PanelValues.h"
+#include "previews/PreviewDevicePreset.h"
+
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+class PreviewSlot;
+
+// Writes every panel as a PNG at each chosen device's exact pixel size, one sub-folder per device, files named
+// by position and headline. Values are read on the main thread; painting and encoding run on workers; files
+// are written in export order, and the first failure in that order ends the export, so the folders hold what a
+// one-by-one export would have left.
+namespace previewexporter {
+
+struct ExportError {
+    enum class Kind { renderFailed, writeFailed, folderFailed };
+    Kind kind = Kind::renderFailed;
+    int slot = 0;        // zero-based position in export order (renderFailed)
+    QString path;        // the file or folder (writeFailed, folderFailed)
+    QString reason;      // the file system's own text
+    QString description() const;
+};
+
+struct ExportResult {
+    QStringList paths;                  // every file written, by device then panel; empty on failure
+    std::optional<ExportError> error;
+};
+
+// Paints one panel at a size; a null image is a render failure. Tests inject one that fails.
+using Renderer = std::function<QImage(const PanelValues& values, QSize size)>;
+
+// The panels in export order: ascending orderIndex, equal values in the caller's order.
+QList<PreviewSlot*> exportOrder(QList<PreviewSlot*> panels);
+// The file-name part of a panel's headline: lower case, letters and digits kept, every other run one "-".
+QString slug(const QString& headline);
+// Main thread; blocks until the last file is written.
+ExportResult exportPanels(const QList<PreviewSlot*>& panels, const QList<PreviewDevicePreset>& devices,
+                          const QString& folder, const Renderer& renderer = {});
+// The same export, awaiting the workers so that the main thread keeps serving events meanwhile. The panels are
+// read before the first wait, so a panel changed or deleted during the export does not change what is written.
+QCoro::Task<ExportResult> exportPanelsAwaited(const QList<PreviewSlot*>& panels,
+                                              const QList<PreviewDevicePreset>& devices, const QString& folder,
+                                              Renderer renderer = {});
+// Shows the first path in the file manager (selected where the file manager can); an empty list does nothing.
+void reveal(const QStringList& paths);
+
+} // namespace previewexporter

@@ -1,0 +1,171 @@
+#include "previews/views/ExportSheet.h"
+
+#include "model/records/PreviewSlot.h"
+#include "previews/PreviewExporter.h"
+#include "ui/theme/TextStyle.h"
+#include "ui/widgets/BusySpinner.h"
+#include "ui/widgets/StyledLabel.h"
+#include "ui/widgets/Tint.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString chooseWithDialog(QWidget* parent)
+{
+    return QFileDialog::getExistingDirectory(parent, ExportSheet::tr("Choose a folder for the exported preview PNGs."));
+}
+
+} // namespace
+
+ExportSheet::ExportSheet(QList<PreviewSlot*> panels, QWidget* parent)
+    : QDialog(parent), m_panels(std::move(panels)), m_chooseFolder(&chooseWithDialog)
+{
+    setObjectName(QStringLiteral("exportSheet"));
+    setWindowTitle(tr("Export App Store previews"));
+    setWindowModality(Qt::WindowModal);
+    setMinimumSize(460, 360);
+    for (PreviewDevicePreset preset : previewdevicepreset::allCases())
+        m_selected.insert(preset);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setSpacing(14);
+    layout->addWidget(styledLabel(tr("Export App Store previews"), TextStyle::Title2, ColorRole::Primary, this,
+                                  QFont::Bold));
+    QLabel* explanation = styledLabel(tr("Choose every device class you want to ship to. Each device gets its own "
+                                         "subfolder, with one PNG per panel at the App Store's required pixel size."),
+                                      TextStyle::Callout, ColorRole::Secondary, this);
+    explanation->setWordWrap(true);
+    layout->addWidget(explanation);
+    layout->addWidget(buildDevices());
+    layout->addStretch();
+
+    auto* cancel = new QPushButton(tr("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    cancel->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_spinner = new BusySpinner(this);
+    m_exportButton = new QPushButton(this);
+    m_exportButton->setObjectName(QStringLiteral("exportButton"));
+    m_exportButton->setDefault(true);
+    connect(m_exportButton, &QPushButton::clicked, this, &ExportSheet::startExport);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cancel);
+    buttons->addWidget(m_spinner);
+    buttons->addWidget(m_exportButton);
+    layout->addLayout(buttons);
+    render();
+}
+
+QWidget* ExportSheet::buildDevices()
+{
+    auto* block = new QWidget(this);
+    auto* column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 4, 0, 4);
+    column->setSpacing(6);
+    m_countLabel = new QLabel(block);
+    m_countLabel->setObjectName(QStringLiteral("countLabel"));
+    m_countLabel->setFont(textstyle::font(TextStyle::Caption));
+    m_allButton = new QPushButton(tr("All devices"), block);
+    m_allButton->setObjectName(QStringLiteral("allDevicesButton"));
+    m_noneButton = new QPushButton(tr("None"), block);
+    m_noneButton->setObjectName(QStringLiteral("noDevicesButton"));
+    for (QPushButton* b : {m_allButton, m_noneButton})
+        b->setAutoDefault(false);
+    connect(m_allButton, &QPushButton::clicked, this, [this] {
+        for (PreviewDevicePreset preset : previewdevicepreset::allCases())
+            m_selected.insert(preset);
+        render();
+    });
+    connect(m_noneButton, &QPushButton::clicked, this, [this] {
+        m_selected.clear();
+        render();
+    });
+    auto* header = new QHBoxLayout;
+    header->setSpacing(6);
+    header->addWidget(m_countLabel);
+    header->addStretch();
+    header->addWidget(m_allButton);
+    header->addWidget(m_noneButton);
+    column->addLayout(header);
+    for (PreviewDevicePreset preset : previewdevicepreset::allCases()) {
+        auto* toggle = new QCheckBox(previewdevicepreset::displayName(preset), block);
+        toggle->setObjectName(previewdevicepreset::rawValue(preset) + QStringLiteral("Toggle"));
+        connect(toggle, &QCheckBox::toggled, this, [this, preset](bool on) {
+            if (on)
+                m_selected.insert(preset);
+            else
+                m_selected.remove(preset);
+            render();
+        });
+        m_toggles << toggle;
+        column->addWidget(toggle);
+    }
+    return block;
+}
+
+void ExportSheet::render()
+{
+    const qsizetype all = previewdevicepreset::allCases().size();
+    m_countLabel->setText(tr("%1 of %2 selected").arg(m_selected.size()).arg(all));
+    tint::text(m_countLabel, m_selected.isEmpty() ? ColorRole::Secondary : ColorRole::Accent);
+    m_allButton->setEnabled(m_selected.size() < all);
+    m_noneButton->setEnabled(!m_selected.isEmpty());
+    const QList<PreviewDevicePreset> presets = previewdevicepreset::allCases();
+    for (qsizetype i = 0; i < m_toggles.size(); ++i) {
+        const QSignalBlocker quiet(m_toggles[i]);
+        m_toggles[i]->setChecked(m_selected.contains(presets[i]));
+    }
+    m_exportButton->setText(m_exporting ? tr("Exporting\u2026") : tr("Choose folder & export"));
+    m_spinner->setVisible(m_exporting);
+    m_exportButton->setEnabled(!m_selected.isEmpty() && !m_panels.isEmpty() && !m_exporting);
+    if (m_selected.isEmpty())
+        m_exportButton->setToolTip(tr("Select at least one device."));
+    else if (m_panels.isEmpty())
+        m_exportButton->setToolTip(tr("This locale has no panels to export."));
+    else if (m_exporting)
+        m_exportButton->setToolTip(tr("An export is running."));
+    else
+        m_exportButton->setToolTip(tr("Choose a folder, then write one PNG per panel for each selected device."));
+}
+
+void ExportSheet::startExport()
+{
+    if (m_selected.isEmpty() || m_panels.isEmpty() || m_exporting)
+        return;
+    const QString folder = m_chooseFolder(this);
+    if (folder.isEmpty())
+        return;
+    m_exporting = true;
+    render();
+    runExport(folder);
+}
+
+QCoro::Task<> ExportSheet::runExport(QString folder)
+{
+    // Devices go in preset order, so the first path (the one revealed) is always the largest phone's.
+    QList<PreviewDevicePreset> devices;
+    for (PreviewDevicePreset preset : previewdevicepreset::allCases()) {
+        if (m_selected.contains(preset))
+            devices << preset;
+    }
+    QPointer<ExportSheet> self(this);
+    const previewexporter::ExportResult result =
+        co_await previewexporter::exportPanelsAwaited(m_panels, devices, folder);
+    if (!self)
+        co_return;
+    m_exporting = false;
+    render();
+    if (result.error)
+        emit failed(result.error->description());
+    else
+        emit exported(result.paths);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "previews/PreviewDevicePreset.h"
+
+#include <QDialog>
+#include <QList>
+#include <QSet>
+#include <QStringList>
+
+#include <functional>
+
+class BusySpinner;
+class PreviewSlot;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+// Picks the device classes, then a folder, and exports the given panels there (window-modal; open() it). It
+// reports through exported or failed and never closes itself after an export; Cancel and Escape close it.
+class ExportSheet : public QDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY(ExportSheet)
+public:
+    // The folder the user chose, or an empty text when the chooser was cancelled.
+    using FolderChooser = std::function<QString(QWidget* parent)>;
+
+    ExportSheet(QList<PreviewSlot*> panels, QWidget* parent = nullptr);
+
+    // Replaces the platform's folder dialog (tests).
+    void setFolderChooser(FolderChooser chooser) { m_chooseFolder = std::move(chooser); }
+    bool isExporting() const { return m_exporting; }
+
+signals:
+    void exported(const QStringList& paths);
+    void failed(const QString& text);
+
+private:
+    QWidget* buildDevices();
+    void startExport();
+    QCoro::Task<> runExport(QString folder);
+    void render();
+
+    QList<PreviewSlot*> m_panels;
+    QSet<PreviewDevicePreset> m_selected;
+    bool m_exporting = false;
+    FolderChooser m_chooseFolder;
+    QLabel* m_countLabel = nullptr;
+    QPushButton* m_allButton = nullptr;
+    QPushButton* m_noneButton = nullptr;
+    QList<QCheckBox*> m_toggles;
+    QPushButton* m_exportButton = nullptr;
+    BusySpinner* m_spinner = nullptr;
+};

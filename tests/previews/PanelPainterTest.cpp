@@ -1,0 +1,131 @@
+#include "model/records/PreviewSlot.h"
+#include "previews/PanelPainter.h"
+#include "previews/PreviewDevicePreset.h"
+#include "support/Golden.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QPainter>
+
+namespace {
+
+using testsupport::matchesGolden;
+
+const QString kGolden = QStringLiteral(QUORVIX_GOLDEN_DIR);
+// A quarter of the largest phone preset keeps the golden files small.
+const QSize kQuarter = previewdevicepreset::pixelSize(PreviewDevicePreset::iPhone6_9) / 4;
+
+// A screenshot with structure in every corner, so a shifted or wrongly cropped screen shows.
+QImage screenshot()
+{
+    QImage image(215, 466, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(0xf4, 0xf1, 0xe8));
+    QPainter p(&image);
+    p.fillRect(QRect(0, 0, 215, 60), QColor(0x2e, 0x7d, 0x32));
+    p.fillRect(QRect(20, 100, 175, 80), QColor(0xff, 0x98, 0x00));
+    p.fillRect(QRect(20, 200, 80, 200), QColor(0x15, 0x65, 0xc0));
+    p.fillRect(QRect(0, 430, 215, 36), QColor(0x6a, 0x1b, 0x9a));
+    return image;
+}
+
+PanelValues panel(PreviewLayout layout, bool withScreenshot)
+{
+    PanelValues v;
+    v.background = QColor(0x4a, 0x5d, 0x8a);
+    v.caption = Qt::white;
+    v.layout = layout;
+    v.headline = QStringLiteral("Track your habits");
+    v.subheadline = QStringLiteral("Every day, at a glance");
+    if (withScreenshot)
+        v.screenshot = screenshot();
+    return v;
+}
+
+TEST(PanelPainter, EachLayoutWithAndWithoutAScreenshotMatchesItsGolden)
+{
+    for (PreviewLayout layout : previewlayout::allCases()) {
+        for (bool withScreenshot : {true, false}) {
+            const QString name = QStringLiteral("%1-%2.png")
+                                     .arg(previewlayout::rawValue(layout),
+                                          withScreenshot ? QStringLiteral("screenshot") : QStringLiteral("empty"));
+            const QImage image = panelpainter::render(panel(layout, withScreenshot), kQuarter);
+            EXPECT_EQ(image.size(), kQuarter);
+            EXPECT_TRUE(matchesGolden(kGolden, name, image));
+        }
+    }
+}
+
+TEST(PanelPainter, EmptyHeadlineDrawsAFaintPlaceholderAndEmojiDrawInColour)
+{
+    PanelValues placeholder = panel(PreviewLayout::headlineTop, true);
+    placeholder.headline.clear();
+    EXPECT_TRUE(matchesGolden(kGolden, QStringLiteral("placeholder-headline.png"),
+                              panelpainter::render(placeholder, kQuarter)));
+
+    PanelValues emoji = panel(PreviewLayout::headlineTop, true);
+    emoji.headline = QStringLiteral("Ship it \U0001F680");
+    const QImage image = panelpainter::render(emoji, kQuarter);
+    EXPECT_TRUE(matchesGolden(kGolden, QStringLiteral("emoji-headline.png"), image));
+    // The colour emoji face drew: some caption pixel is strongly coloured, unlike white text on blue-grey.
+    bool coloured = false;
+    const QRect caption = panellayout::layout(emoji, QSizeF(kQuarter)).captionRect().toAlignedRect();
+    for (int y = caption.top(); y < caption.bottom() && !coloured; ++y) {
+        for (int x = caption.left(); x < caption.right() && !coloured; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            coloured = c.red() > 180 && c.blue() < 120;
+        }
+    }
+    EXPECT_TRUE(coloured);
+}
+
+// The brightest red channel inside the caption block: white text reaches 255, the faint placeholder does not.
+int brightestCaptionPixel(const PanelValues& values)
+{
+    const QImage image = panelpainter::render(values, kQuarter);
+    const QRect caption = panellayout::layout(values, QSizeF(kQuarter)).captionRect().toAlignedRect();
+    int brightest = 0;
+    for (int y = caption.top(); y <= caption.bottom(); ++y)
+        for (int x = caption.left(); x <= caption.right(); ++x)
+            brightest = std::max(brightest, image.pixelColor(x, y).red());
+    return brightest;
+}
+
+TEST(PanelPainter, ThePlaceholderIsFaintAndASpacesOnlyHeadlineIsText)
+{
+    PanelValues values = panel(PreviewLayout::headlineTop, false);
+    values.subheadline.clear();
+    EXPECT_GE(brightestCaptionPixel(values), 250);
+    values.headline.clear();
+    const int faint = brightestCaptionPixel(values);
+    EXPECT_GT(faint, 0x4a + 40);
+    EXPECT_LT(faint, 180);
+    values.headline = QStringLiteral("   ");
+    EXPECT_EQ(brightestCaptionPixel(values), 0x4a);
+}
+
+TEST(PanelPainter, ValuesOfAPanelFallBackForBadColoursAndUndecodableImages)
+{
+    PreviewSlot slot(QStringLiteral("app"), QStringLiteral("en-US"), 0, QByteArray("not an image"), 0, 0);
+    slot.setBackgroundHex(QStringLiteral("#12345"));
+    slot.setTextColorHex(QStringLiteral("red"));
+    slot.setLayoutRaw(QStringLiteral("HeadlineTop"));
+    slot.setFontName(QStringLiteral("Comic"));
+    const PanelValues v = PanelValues::of(slot);
+    EXPECT_EQ(v.background.name(), QStringLiteral("#4a5c8a"));
+    EXPECT_EQ(v.caption, QColor(Qt::white));
+    EXPECT_EQ(v.layout, PreviewLayout::headlineTop);
+    EXPECT_EQ(v.font, PreviewFontOption::system);
+    EXPECT_TRUE(v.screenshot.isNull());
+
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    screenshot().save(&buffer, "PNG");
+    PreviewSlot withImage(QStringLiteral("app"), QStringLiteral("en-US"), 1, png, 215, 466);
+    const PanelValues decoded = PanelValues::of(withImage);
+    EXPECT_EQ(decoded.screenshot.size(), QSize(215, 466));
+    EXPECT_NEAR(decoded.screenAspect, 215.0 / 466.0, 1e-12);
+}
+
+} // namespace

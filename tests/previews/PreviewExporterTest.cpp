@@ -1,0 +1,225 @@
+#include "model/records/PreviewSlot.h"
+#include "previews/PreviewExporter.h"
+#include "support/Wait.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QThread>
+#include <QTimer>
+#include <QImageReader>
+#include <QTemporaryDir>
+
+namespace {
+
+using previewexporter::ExportError;
+using previewexporter::exportPanels;
+
+struct Panels {
+    std::vector<std::unique_ptr<PreviewSlot>> owned;
+    QList<PreviewSlot*> list;
+
+    PreviewSlot* add(qint64 orderIndex, const QString& headline)
+    {
+        owned.push_back(std::make_unique<PreviewSlot>(QStringLiteral("app"), QStringLiteral("en-US"), orderIndex));
+        owned.back()->setHeadline(headline);
+        list << owned.back().get();
+        return owned.back().get();
+    }
+};
+
+// A plain image of the asked size: the file layout is under test here, not the pixels.
+QImage flatRender(const PanelValues&, QSize size)
+{
+    QImage image(size / 16, QImage::Format_ARGB32);
+    image.fill(Qt::darkCyan);
+    return image;
+}
+
+QStringList filesIn(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::Files, QDir::Name);
+}
+
+TEST(PreviewExporter, WritesEveryPanelPerDeviceAtTheExactPixelSizeInPresetFolders)
+{
+    QTemporaryDir dir;
+    Panels panels;
+    panels.add(2, QStringLiteral("Third"));
+    panels.add(0, QStringLiteral("Track your habits!"));
+    panels.add(1, QString());
+    const auto result =
+        exportPanels(panels.list, {PreviewDevicePreset::iPhone6_9, PreviewDevicePreset::iPad13}, dir.path());
+    ASSERT_FALSE(result.error.has_value()) << result.error->description().toStdString();
+    const QString phone = dir.filePath(QStringLiteral("iphone-6.9"));
+    const QString pad = dir.filePath(QStringLiteral("ipad-13"));
+    const QStringList expected{
+        phone + QStringLiteral("/01-track-your-habits.png"), phone + QStringLiteral("/02-panel.png"),
+        phone + QStringLiteral("/03-third.png"),            pad + QStringLiteral("/01-track-your-habits.png"),
+        pad + QStringLiteral("/02-panel.png"),              pad + QStringLiteral("/03-third.png"),
+    };
+    EXPECT_EQ(result.paths, expected);
+    for (const QString& path : expected) {
+        QImageReader reader(path);
+        EXPECT_EQ(QString::fromLatin1(reader.format()), QStringLiteral("png"));
+        EXPECT_EQ(reader.size(), path.startsWith(phone) ? QSize(1290, 2796) : QSize(2064, 2752)) << path.toStdString();
+    }
+}
+
+TEST(PreviewExporter, EveryPresetIsPaintedAtItsExactPixelSize)
+{
+    QTemporaryDir dir;
+    Panels panels;
+    panels.add(0, QStringLiteral("Only"));
+    const auto result = exportPanels(panels.list, previewdevicepreset::allCases(), dir.path());
+    ASSERT_FALSE(result.error.has_value());
+    ASSERT_EQ(result.paths.size(), 5);
+    for (qsizetype i = 0; i < 5; ++i) {
+        const PreviewDevicePreset preset = previewdevicepreset::allCases()[i];
+        EXPECT_EQ(result.paths[i], dir.filePath(previewdevicepreset::exportFolderName(preset) + QStringLiteral("/01-only.png")));
+        EXPECT_EQ(QImage(result.paths[i]).size(), previewdevicepreset::pixelSize(preset));
+    }
+}
+
+TEST(PreviewExporter, ASecondExportReplacesSameNamesAndKeepsOlderFiles)
+{
+    QTemporaryDir dir;
+    const QString phone = dir.filePath(QStringLiteral("iphone-5.5"));
+    ASSERT_TRUE(QDir().mkpath(phone));
+    QFile old(phone + QStringLiteral("/04-old.png"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    QFile same(phone + QStringLiteral("/01-first.png"));
+    ASSERT_TRUE(same.open(QIODevice::WriteOnly));
+    same.write("stale");
+    same.close();
+
+    Panels panels;
+    panels.add(0, QStringLiteral("First"));
+    const auto result = exportPanels(panels.list, {PreviewDevicePreset::iPhone5_5}, dir.path(), &flatRender);
+    ASSERT_FALSE(result.error.has_value());
+    EXPECT_EQ(filesIn(phone), (QStringList{QStringLiteral("01-first.png"), QStringLiteral("04-old.png")}));
+    EXPECT_EQ(QImageReader(phone + QStringLiteral("/01-first.png")).size(), QSize(1242, 2208) / 16);
+}
+
+TEST(PreviewExporter, EqualOrderKeepsTheCallersOrder)
+{
+    QTemporaryDir dir;
+    Panels panels;
+    panels.add(5, QStringLiteral("B"));
+    panels.add(1, QStringLiteral("A"));
+    panels.add(5, QStringLiteral("C"));
+    panels.add(5, QStringLiteral("D"));
+    const auto result = exportPanels(panels.list, {PreviewDevicePreset::iPad12_9}, dir.path(), &flatRender);
+    EXPECT_EQ(filesIn(dir.filePath(QStringLiteral("ipad-12.9"))),
+              (QStringList{QStringLiteral("01-a.png"), QStringLiteral("02-b.png"), QStringLiteral("03-c.png"),
+                           QStringLiteral("04-d.png")}));
+}
+
+TEST(PreviewExporter, NoDevicesCreateNothingAndNoPanelsCreateOnlyTheFolders)
+{
+    QTemporaryDir dir;
+    Panels panels;
+    panels.add(0, QStringLiteral("One"));
+    auto result = exportPanels(panels.list, {}, dir.path(), &flatRender);
+    EXPECT_TRUE(result.paths.isEmpty());
+    EXPECT_FALSE(result.error.has_value());
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+
+    result = exportPanels({}, {PreviewDevicePreset::iPhone6_5, PreviewDevicePreset::iPad13}, dir.path(), &flatRender);
+    EXPECT_TRUE(result.paths.isEmpty());
+    EXPECT_FALSE(result.error.has_value());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("ipad-13"), QStringLiteral("iphone-6.5")}));
+    EXPECT_TRUE(filesIn(dir.filePath(QStringLiteral("ipad-13"))).isEmpty());
+}
+
+TEST(PreviewExporter, ADirectoryInAFilesPlaceIsAWriteFailureNamingThePath)
+{
+    QTemporaryDir dir;
+    const QString blocked = dir.filePath(QStringLiteral("iphone-6.9/02-two.png"));
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    Panels panels;
+    panels.add(0, QStringLiteral("One"));
+    panels.add(1, QStringLiteral("Two"));
+    panels.add(2, QStringLiteral("Three"));
+    const auto result = exportPanels(panels.list, {PreviewDevicePreset::iPhone6_9}, dir.path(), &flatRender);
+    ASSERT_TRUE(result.error.has_value());
+    EXPECT_TRUE(result.paths.isEmpty());
+    EXPECT_EQ(result.error->kind, ExportError::Kind::writeFailed);
+    EXPECT_TRUE(result.error->description().startsWith(QStringLiteral("Couldn't write ") + blocked + QStringLiteral(": ")))
+        << result.error->description().toStdString();
+    EXPECT_GT(result.error->description().size(), (QStringLiteral("Couldn't write ") + blocked + QStringLiteral(": ")).size());
+    // The first file was written before the failure; the third never is.
+    EXPECT_EQ(filesIn(dir.filePath(QStringLiteral("iphone-6.9"))), QStringList{QStringLiteral("01-one.png")});
+}
+
+TEST(PreviewExporter, ARenderFailureLeavesExactlyTheEarlierFiles)
+{
+    QTemporaryDir dir;
+    Panels panels;
+    panels.add(0, QStringLiteral("One"));
+    panels.add(1, QStringLiteral("Two"));
+    panels.add(2, QStringLiteral("Three"));
+    panels.add(3, QStringLiteral("Four"));
+    const QSize pad = previewdevicepreset::pixelSize(PreviewDevicePreset::iPad13);
+    auto failing = [pad](const PanelValues& v, QSize size) {
+        return size == pad && v.headline == QStringLiteral("Three") ? QImage() : flatRender(v, size);
+    };
+    const auto result = exportPanels(panels.list, {PreviewDevicePreset::iPhone6_9, PreviewDevicePreset::iPad13},
+                                     dir.path(), failing);
+    ASSERT_TRUE(result.error.has_value());
+    EXPECT_EQ(result.error->description(), QStringLiteral("Couldn't render panel 3."));
+    EXPECT_TRUE(result.paths.isEmpty());
+    EXPECT_EQ(filesIn(dir.filePath(QStringLiteral("iphone-6.9"))).size(), 4);
+    EXPECT_EQ(filesIn(dir.filePath(QStringLiteral("ipad-13"))),
+              (QStringList{QStringLiteral("01-one.png"), QStringLiteral("02-two.png")}));
+}
+
+TEST(PreviewExporter, TheAwaitedExportKeepsTheMainThreadServingEventsAndWritesTheSameFiles)
+{
+    QTemporaryDir dir;
+    Panels panels;
+    panels.add(0, QStringLiteral("One"));
+    panels.add(1, QStringLiteral("Two"));
+    // Workers paint only after the main thread has handled an event; a blocked main thread fails the render.
+    std::atomic<bool> served = false;
+    auto waitingRender = [&served](const PanelValues& v, QSize size) {
+        QDeadlineTimer deadline(std::chrono::seconds(20));
+        while (!served.load() && !deadline.hasExpired())
+            QThread::msleep(1);
+        return served.load() ? flatRender(v, size) : QImage();
+    };
+    QTimer::singleShot(0, [&served] { served = true; });
+    const auto result = testsupport::run(previewexporter::exportPanelsAwaited(
+        panels.list, {PreviewDevicePreset::iPhone6_9, PreviewDevicePreset::iPhone5_5}, dir.path(), waitingRender));
+    ASSERT_FALSE(result.error.has_value()) << result.error->description().toStdString();
+    EXPECT_EQ(result.paths,
+              (QStringList{dir.filePath(QStringLiteral("iphone-6.9/01-one.png")),
+                           dir.filePath(QStringLiteral("iphone-6.9/02-two.png")),
+                           dir.filePath(QStringLiteral("iphone-5.5/01-one.png")),
+                           dir.filePath(QStringLiteral("iphone-5.5/02-two.png"))}));
+}
+
+TEST(PreviewExporter, AFolderThatCannotBeCreatedEndsTheExportWithTheFileSystemsReason)
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("ipad-13")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Panels panels;
+    panels.add(0, QStringLiteral("One"));
+    const auto result = exportPanels(panels.list, {PreviewDevicePreset::iPhone6_9, PreviewDevicePreset::iPad13},
+                                     dir.path(), &flatRender);
+    ASSERT_TRUE(result.error.has_value());
+    EXPECT_EQ(result.error->kind, ExportError::Kind::folderFailed);
+    EXPECT_TRUE(result.error->description().contains(dir.filePath(QStringLiteral("ipad-13"))));
+    EXPECT_FALSE(result.error->reason.isEmpty());
+    EXPECT_EQ(filesIn(dir.filePath(QStringLiteral("iphone-6.9"))), QStringList{QStringLiteral("01-one.png")});
+}
+
+} // namespace

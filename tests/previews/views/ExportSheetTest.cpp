@@ -1,0 +1,149 @@
+#include "model/records/PreviewSlot.h"
+#include "previews/views/ExportSheet.h"
+#include "support/Shot.h"
+#include "support/Wait.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct SheetFixture {
+    std::vector<std::unique_ptr<PreviewSlot>> owned;
+    QList<PreviewSlot*> panels;
+    QTemporaryDir dir;
+    int chooserCalls = 0;
+    QString chosen;
+
+    explicit SheetFixture(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            owned.push_back(std::make_unique<PreviewSlot>(QStringLiteral("app"), QStringLiteral("en-US"), i));
+            owned.back()->setHeadline(QStringLiteral("Panel %1").arg(i + 1));
+            panels << owned.back().get();
+        }
+        chosen = dir.path();
+    }
+
+    std::unique_ptr<ExportSheet> sheet()
+    {
+        auto s = std::make_unique<ExportSheet>(panels);
+        s->setFolderChooser([this](QWidget*) {
+            ++chooserCalls;
+            return chosen;
+        });
+        s->show();
+        return s;
+    }
+};
+
+template <typename T>
+T* child(QWidget* parent, const char* name)
+{
+    T* found = parent->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+// On its box: a check box stretched across the row answers clicks only on its box and title.
+void clickToggle(QCheckBox* toggle)
+{
+    QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(6, toggle->height() / 2));
+}
+
+QString count(ExportSheet* sheet)
+{
+    return child<QLabel>(sheet, "countLabel")->text();
+}
+
+TEST(ExportSheet, OpensWithEveryDeviceAndNoneClearsTheSelection)
+{
+    SheetFixture f(2);
+    auto sheet = f.sheet();
+    EXPECT_EQ(count(sheet.get()), QStringLiteral("5 of 5 selected"));
+    EXPECT_FALSE(child<QPushButton>(sheet.get(), "allDevicesButton")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(sheet.get(), "noDevicesButton")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(sheet.get(), "exportButton")->isEnabled());
+    EXPECT_EQ(child<QCheckBox>(sheet.get(), "iPad13Toggle")->text(), QStringLiteral("iPad 13\u2033 (2064 \u00d7 2752)"));
+    const QColor accent = child<QLabel>(sheet.get(), "countLabel")->palette().color(QPalette::WindowText);
+
+    QTest::mouseClick(child<QPushButton>(sheet.get(), "noDevicesButton"), Qt::LeftButton);
+    EXPECT_EQ(count(sheet.get()), QStringLiteral("0 of 5 selected"));
+    EXPECT_NE(child<QLabel>(sheet.get(), "countLabel")->palette().color(QPalette::WindowText), accent);
+    EXPECT_FALSE(child<QPushButton>(sheet.get(), "noDevicesButton")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(sheet.get(), "exportButton")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(sheet.get(), "allDevicesButton")->isEnabled());
+
+    clickToggle(child<QCheckBox>(sheet.get(), "iPhone5_5Toggle"));
+    EXPECT_EQ(count(sheet.get()), QStringLiteral("1 of 5 selected"));
+    EXPECT_TRUE(child<QPushButton>(sheet.get(), "exportButton")->isEnabled());
+}
+
+TEST(ExportSheet, NoPanelsDisableExportWhateverTheSelection)
+{
+    SheetFixture f(0);
+    auto sheet = f.sheet();
+    EXPECT_FALSE(child<QPushButton>(sheet.get(), "exportButton")->isEnabled());
+}
+
+TEST(ExportSheet, ACancelledChooserLeavesTheSheetAsItWas)
+{
+    SheetFixture f(1);
+    f.chosen.clear();
+    auto sheet = f.sheet();
+    QSignalSpy exported(sheet.get(), &ExportSheet::exported);
+    QSignalSpy failed(sheet.get(), &ExportSheet::failed);
+    QTest::mouseClick(child<QPushButton>(sheet.get(), "exportButton"), Qt::LeftButton);
+    EXPECT_EQ(f.chooserCalls, 1);
+    EXPECT_FALSE(sheet->isExporting());
+    EXPECT_TRUE(sheet->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(exported.count() + failed.count(), 0);
+    EXPECT_TRUE(QDir(f.dir.path()).isEmpty());
+}
+
+TEST(ExportSheet, ASuccessfulExportReportsItsPathsAndStaysOpen)
+{
+    SheetFixture f(3);
+    auto sheet = f.sheet();
+    QTest::mouseClick(child<QPushButton>(sheet.get(), "noDevicesButton"), Qt::LeftButton);
+    clickToggle(child<QCheckBox>(sheet.get(), "iPhone6_9Toggle"));
+    QSignalSpy exported(sheet.get(), &ExportSheet::exported);
+    QTest::mouseClick(child<QPushButton>(sheet.get(), "exportButton"), Qt::LeftButton);
+    EXPECT_TRUE(sheet->isExporting());
+    EXPECT_EQ(child<QPushButton>(sheet.get(), "exportButton")->text(), QStringLiteral("Exporting\u2026"));
+    EXPECT_FALSE(child<QPushButton>(sheet.get(), "exportButton")->isEnabled());
+    testsupport::shoot(sheet.get(), QStringLiteral("export-sheet-exporting.png"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return exported.count() == 1; }, std::chrono::seconds(60)));
+    const QStringList paths = exported.first().first().toStringList();
+    EXPECT_EQ(paths.size(), 3);
+    EXPECT_TRUE(paths.first().endsWith(QStringLiteral("iphone-6.9/01-panel-1.png")));
+    EXPECT_FALSE(sheet->isExporting());
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(child<QPushButton>(sheet.get(), "exportButton")->text(), QStringLiteral("Choose folder & export"));
+}
+
+TEST(ExportSheet, AFileThatCannotBeWrittenIsReportedAsFailed)
+{
+    SheetFixture f(1);
+    ASSERT_TRUE(QDir().mkpath(f.dir.filePath(QStringLiteral("iphone-5.5/01-panel-1.png"))));
+    auto sheet = f.sheet();
+    QTest::mouseClick(child<QPushButton>(sheet.get(), "noDevicesButton"), Qt::LeftButton);
+    clickToggle(child<QCheckBox>(sheet.get(), "iPhone5_5Toggle"));
+    QSignalSpy exported(sheet.get(), &ExportSheet::exported);
+    QSignalSpy failed(sheet.get(), &ExportSheet::failed);
+    QTest::mouseClick(child<QPushButton>(sheet.get(), "exportButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return failed.count() == 1; }, std::chrono::seconds(60)));
+    EXPECT_TRUE(failed.first().first().toString().startsWith(QStringLiteral("Couldn't write ")));
+    EXPECT_EQ(exported.count(), 0);
+    EXPECT_FALSE(sheet->isExporting());
+}
+
+} // namespace
