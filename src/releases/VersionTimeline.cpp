@@ -1,7 +1,6 @@
 #include "releases/VersionTimeline.h"
 
 #include "model/records/AppRecord.h"
-#include "sync/FailureText.h"
 #include "sync/pull/SyncService.h"
 #include "workspace/VersionList.h"
 
@@ -19,20 +18,14 @@ QCoro::Task<> VersionTimeline::load()
     m_error.reset();
     emit changed();
     const QPointer<VersionTimeline> self(this);
-    std::optional<QList<ASCAppStoreVersion>> listed;
-    std::optional<QString> failure;
-    try {
-        listed = co_await service->fetchVersions(app);
-    } catch (...) {
-        failure = failuretext::of(std::current_exception());
-    }
+    const versionlist::Fetched fetched = co_await versionlist::fetchSorted(service, app);
     if (!self)
         co_return;
     m_fetching = false;
-    if (listed)
-        m_versions = versionlist::sorted(*listed);
+    if (fetched.versions)
+        m_versions = *fetched.versions;
     else
-        m_error = failure;
+        m_error = fetched.failure;
     emit changed();
 }
 

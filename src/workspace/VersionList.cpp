@@ -1,6 +1,8 @@
 #include "workspace/VersionList.h"
 
 #include "model/records/AppRecord.h"
+#include "sync/FailureText.h"
+#include "sync/pull/SyncService.h"
 
 #include <QCoreApplication>
 
@@ -46,6 +48,17 @@ Row row(const ASCAppStoreVersion& version, const std::optional<QString>& editedV
         row.created = version.createdDate->toLocalTime().date();
     row.current = editedVersionId && *editedVersionId == version.id;
     return row;
+}
+
+QCoro::Task<Fetched> fetchSorted(std::shared_ptr<SyncService> service, AppRecord* app)
+{
+    Fetched fetched;
+    try {
+        fetched.versions = sorted(co_await service->fetchVersions(app));
+    } catch (...) {
+        fetched.failure = failuretext::of(std::current_exception());
+    }
+    co_return fetched;
 }
 
 } // namespace versionlist

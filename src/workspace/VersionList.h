@@ -7,7 +7,13 @@
 #include <QList>
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
+#include <memory>
 #include <optional>
+
+class AppRecord;
+class SyncService;
 
 // The list of an app's App Store versions behind the header's version chip: newest first, and what each row
 // shows.
@@ -28,5 +34,12 @@ struct Row {
     bool current = false;                        // the version the app edits now
 };
 Row row(const ASCAppStoreVersion& version, const std::optional<QString>& editedVersionId);
+
+// The app's versions as the store lists them now, in that order, or what stopped the fetch, as the user reads it.
+struct Fetched {
+    std::optional<QList<ASCAppStoreVersion>> versions;
+    std::optional<QString> failure;
+};
+QCoro::Task<Fetched> fetchSorted(std::shared_ptr<SyncService> service, AppRecord* app);
 
 } // namespace versionlist

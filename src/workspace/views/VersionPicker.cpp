@@ -2,7 +2,6 @@
 
 #include "model/records/AppRecord.h"
 #include "nav/holders/SyncHolder.h"
-#include "sync/FailureText.h"
 #include "workspace/VersionList.h"
 
 #include <QPointer>
@@ -51,21 +50,15 @@ QCoro::Task<> VersionPicker::load()
     m_fetchError.reset();
     emit changed();
     const QPointer<VersionPicker> self(this);
-    std::optional<QList<ASCAppStoreVersion>> listed;
-    std::optional<QString> failure;
-    try {
-        listed = co_await service->fetchVersions(app);
-    } catch (...) {
-        failure = failuretext::of(std::current_exception());
-    }
+    const versionlist::Fetched fetched = co_await versionlist::fetchSorted(service, app);
     if (!self)
         co_return;
     --m_fetches;
     if (app == m_app) {
-        if (listed)
-            m_versions = versionlist::sorted(*listed);
+        if (fetched.versions)
+            m_versions = *fetched.versions;
         else
-            m_fetchError = failure;
+            m_fetchError = fetched.failure;
     }
     emit changed();
 }
