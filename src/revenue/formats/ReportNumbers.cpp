@@ -41,7 +41,7 @@ std::optional<double> parseDecimal(QStringView cell)
     constexpr qsizetype kLongest = 64;
     if (cell.isEmpty() || cell.size() > kLongest)
         return std::nullopt;
-    char buffer[kLongest];
+    char buffer[kLongest] = {};
     qsizetype length = 0;
     for (const QChar ch : cell) {
         if (ch.unicode() > 0x7F)
