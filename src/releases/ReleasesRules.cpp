@@ -139,12 +139,9 @@ QSet<QString> readySet(const AppRecord& app)
     const Storefront store = app.storefront();
     QSet<QString> ready;
     for (const Localization* loc : app.localizations()) {
-        // One pass over the snapshots; the text of a status is not needed here.
+        // The counts alone: the fields' labels, which cost a translation look-up each, are not needed here.
         const LocaleHealth health(store, *loc);
-        bool blocked = false;
-        for (const LocaleHealth::FieldSnapshot& field : health.fields())
-            blocked = blocked || (field.isRequired && field.count == 0) || field.isOver();
-        if (blocked)
+        if (health.missesRequired() || health.overLimitCount() > 0)
             continue;
         if (store == Storefront::playStore || !isBlank(loc->whatsNew()))
             ready.insert(loc->locale());
@@ -158,38 +155,47 @@ QString filterLabel(LocaleFilter filter, int needAttention)
                                        : ReleasesText::tr("Needs attention (%1)").arg(needAttention);
 }
 
-QList<Localization*> sortedLocalizations(const AppRecord& app, const QSet<QString>& ready)
+namespace {
+
+struct GridEntry {
+    Localization* loc;
+    bool primary;
+    bool ready;
+    QString name;
+};
+
+// The grid's order, each locale with whether it is ready, so that filtering asks the set no second time.
+QList<GridEntry> gridEntries(const AppRecord& app, const QSet<QString>& ready)
 {
-    struct Entry {
-        Localization* loc;
-        bool primary;
-        bool ready;
-        QString name;
-    };
-    QList<Entry> entries;
+    QList<GridEntry> entries;
     entries.reserve(app.localizations().size());
     for (Localization* loc : app.localizations())
         entries.append({loc, loc->locale() == app.primaryLocale(), ready.contains(loc->locale()),
                         localenames::englishName(loc->locale())});
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    std::stable_sort(entries.begin(), entries.end(), [](const GridEntry& a, const GridEntry& b) {
         if (a.primary != b.primary)
             return a.primary;
         if (a.ready != b.ready)
             return !a.ready;
         return QString::compare(a.name, b.name, Qt::CaseSensitive) < 0;
     });
-    QList<Localization*> sorted;
-    sorted.reserve(entries.size());
-    for (const Entry& e : entries)
-        sorted.append(e.loc);
-    return sorted;
+    return entries;
+}
+
+} // namespace
+
+QList<Localization*> sortedLocalizations(const AppRecord& app, const QSet<QString>& ready)
+{
+    return visibleLocalizations(app, ready, LocaleFilter::all);
 }
 
 QList<Localization*> visibleLocalizations(const AppRecord& app, const QSet<QString>& ready, LocaleFilter filter)
 {
-    QList<Localization*> list = sortedLocalizations(app, ready);
-    if (filter == LocaleFilter::needsAttention)
-        list.removeIf([&](const Localization* loc) { return ready.contains(loc->locale()); });
+    QList<Localization*> list;
+    for (const GridEntry& e : gridEntries(app, ready)) {
+        if (filter == LocaleFilter::all || !e.ready)
+            list.append(e.loc);
+    }
     return list;
 }
 
