@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <QFile>
+#include <QString>
 #include <QtGlobal>
 
 // Reads every column of every row of `sql` straight from SQLite, as a store must at the least.
@@ -21,4 +23,13 @@ inline qint64 readEveryColumn(sqlite3* db, const char* sql)
     }
     sqlite3_finalize(stmt);
     return bytes;
+}
+
+// The store's file opened as a store would open it for writing, with the store's durability setting.
+inline sqlite3* openBare(const QString& path)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    return db;
 }

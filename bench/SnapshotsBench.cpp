@@ -69,14 +69,6 @@ void generate(const QTemporaryDir& dir)
     QFile::copy(g_store, g_bare);
 }
 
-sqlite3* openBare(const QString& path)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
-    return db;
-}
-
 // Each iteration captures the app, then (untimed) edits every title and saves, then restores the capture, which
 // writes every locale back.
 void BM_CaptureRestore_Store(benchmark::State& state)

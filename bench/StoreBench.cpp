@@ -96,14 +96,6 @@ void generate(const QTemporaryDir& dir)
     ctx.save();
 }
 
-sqlite3* openBare(const QString& path)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
-    return db;
-}
-
 void BM_OpenAndFetchAll_Store(benchmark::State& state)
 {
     for (auto _ : state) {
