@@ -7,6 +7,7 @@
 #include "model/records/Localization.h"
 #include "platform/text/LocaleNames.h"
 #include "platform/text/Text.h"
+#include "workspace/FrameCounts.h"
 
 #include <QCoreApplication>
 
@@ -34,12 +35,6 @@ Localization* firstWithCode(const AppRecord& app, const QString& code)
 
 } // namespace
 
-int dirtyLocaleCount(const AppRecord& app)
-{
-    return int(std::count_if(app.localizations().begin(), app.localizations().end(),
-                             [](const Localization* loc) { return loc->isDirty(); }));
-}
-
 bool isVersionLocked(const AppRecord& app)
 {
     return app.storefront() == Storefront::appStore && app.editableVersionState().has_value()
@@ -62,7 +57,7 @@ StatusHeader statusHeader(const AppRecord& app)
         else if (*state == kLiveState)
             header.stateRole = ColorRole::Blue;
     }
-    const int unpushed = dirtyLocaleCount(app);
+    const int unpushed = framecounts::dirtyLocales(app);
     if (header.locked) {
         header.subtitle = ReleasesText::tr(
             "ASC won't accept edits to keywords, description, promo, or release notes on this version. Create a new "
@@ -90,7 +85,7 @@ QString readinessRefreshKey(const AppRecord& app)
     return QStringLiteral("%1-%2-%3-%4")
         .arg(app.ascId())
         .arg(app.localizations().size())
-        .arg(dirtyLocaleCount(app))
+        .arg(framecounts::dirtyLocales(app))
         .arg(app.storefront() == Storefront::playStore ? QStringLiteral("playStore") : QStringLiteral("appStore"));
 }
 

@@ -24,7 +24,6 @@ namespace releases {
 
 // ---- Version status header
 
-int dirtyLocaleCount(const AppRecord& app);
 // An App Store app whose edited version is known and takes no edits; never a Google Play app.
 bool isVersionLocked(const AppRecord& app);
 

@@ -4,6 +4,7 @@
 #include "editor/EditorFixture.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
+#include "workspace/FrameCounts.h"
 
 #include <gtest/gtest.h>
 
@@ -363,7 +364,7 @@ TEST_F(ReleasesRulesTest, ApplyAllWritesNotesAndEditTimeButNoBaseline)
     EXPECT_EQ(en->baseline(ListingField::whatsNew), "Fixes");
     EXPECT_EQ(en->updatedAt(), now);
     EXPECT_EQ(stored->localization(QStringLiteral("ja"))->whatsNew(), "修正");
-    EXPECT_EQ(releases::dirtyLocaleCount(*stored), 4);
+    EXPECT_EQ(framecounts::dirtyLocales(*stored), 4);
 }
 
 TEST_F(ReleasesRulesTest, ApplyAllListsMissingLocalesSourceFirst)

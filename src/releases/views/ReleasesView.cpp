@@ -18,6 +18,7 @@
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/TintedPanel.h"
+#include "workspace/FrameCounts.h"
 #include "workspace/VersionList.h"
 #include "workspace/views/PlatformCapabilitiesSheet.h"
 
@@ -279,7 +280,7 @@ QWidget* ReleasesView::buildPlayPanel()
     body->setWordWrap(true);
     text->addWidget(body);
     first->addLayout(text, 1);
-    const int unpushed = releases::dirtyLocaleCount(m_app);
+    const int unpushed = framecounts::dirtyLocales(m_app);
     if (unpushed > 0) {
         QPushButton* push = button(releases::pushButtonText(unpushed), QStringLiteral("pushLocales"), frame, true);
         connect(push, &QPushButton::clicked, this, [this] {

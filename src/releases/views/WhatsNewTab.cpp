@@ -5,6 +5,7 @@
 #include "ai/core/views/ModelPickerSheet.h"
 #include "editor/LocaleFlag.h"
 #include "editor/views/CharacterCounter.h"
+#include "model/ModelContext.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 #include "nav/AppIntent.h"
@@ -14,7 +15,6 @@
 #include "platform/text/Text.h"
 #include "releases/ReleasesRules.h"
 #include "releases/WhatsNewDraft.h"
-#include "model/ModelContext.h"
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/EmptyStatePanel.h"
@@ -23,6 +23,7 @@
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/TintedPanel.h"
+#include "workspace/FrameCounts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -248,7 +249,7 @@ void WhatsNewTab::refresh()
     m_applyAll->setEnabled(!m_draft->isRunning());
     m_banner->setVisible(m_draft->applyBanner().has_value());
     m_bannerText->setText(m_draft->applyBanner().value_or(QString()));
-    m_reviewAndPush->setEnabled(releases::dirtyLocaleCount(m_app) > 0);
+    m_reviewAndPush->setEnabled(framecounts::dirtyLocales(m_app) > 0);
     m_error->setVisible(m_draft->errorMessage().has_value());
     m_error->setText(m_draft->errorMessage().value_or(QString()));
     rebuildTargets();
