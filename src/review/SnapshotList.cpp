@@ -1,17 +1,11 @@
 #include "review/SnapshotList.h"
 
 #include "model/records/MetadataSnapshot.h"
+#include "platform/text/DateText.h"
 #include "platform/text/Text.h"
 #include "review/SnapshotManager.h"
 
 #include <QCoreApplication>
-
-#include <unicode/datefmt.h>
-#include <unicode/locid.h>
-#include <unicode/timezone.h>
-#include <unicode/unistr.h>
-
-#include <memory>
 
 SnapshotList::SnapshotList(ModelContext& context, const QString& appAscId, QObject* parent)
     : RecordListModel(context,
@@ -58,39 +52,16 @@ void SnapshotList::rowLeft(Record& record)
 
 namespace snapshottext {
 
-namespace {
-
-enum class Part { date, time };
-
-// ICU formats the wall-clock reading of `local` taken as UTC, so that Qt alone converts between zones.
-QString format(Part part, const QDateTime& at, const QLocale& locale, const QTimeZone& zone)
-{
-    const icu::Locale where(locale.name().toLatin1().constData());
-    std::unique_ptr<icu::DateFormat> formatter(
-        part == Part::date ? icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, where)
-                           : icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, where));
-    const QDateTime local = at.toTimeZone(zone);
-    if (!formatter)
-        return part == Part::date ? locale.toString(local.date(), QLocale::ShortFormat)
-                                  : locale.toString(local.time(), QLocale::ShortFormat);
-    formatter->adoptTimeZone(icu::TimeZone::getGMT()->clone());
-    icu::UnicodeString text;
-    formatter->format(UDate(QDateTime(local.date(), local.time(), Qt::UTC).toMSecsSinceEpoch()), text);
-    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
-}
-
-} // namespace
-
 QString defaultName(const QDateTime& now, const QLocale& locale, const QTimeZone& zone)
 {
     return QCoreApplication::translate("SnapshotsSheet", "Snapshot \u00B7 %1 \u00B7 %2")
-        .arg(format(Part::date, now, locale, zone), format(Part::time, now, locale, zone));
+        .arg(datetext::mediumDate(now, locale, zone), datetext::shortTime(now, locale, zone));
 }
 
 QString rowLine(const QDateTime& createdAt, int localeCount, const QLocale& locale, const QTimeZone& zone)
 {
     return QCoreApplication::translate("SnapshotsSheet", "%1 \u00B7 %2 \u00B7 %3")
-        .arg(format(Part::date, createdAt, locale, zone), format(Part::time, createdAt, locale, zone),
+        .arg(datetext::mediumDate(createdAt, locale, zone), datetext::shortTime(createdAt, locale, zone),
              text::countedNoun(localeCount, QCoreApplication::translate("SnapshotsSheet", "locale")));
 }
 

@@ -4,6 +4,7 @@
 #include "review/SnapshotList.h"
 #include "review/ReviewToolsFixture.h"
 
+#include <QCoreApplication>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>

@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include <qcoro/qcorotask.h>
+
 #include <functional>
 
 class BusySpinner;

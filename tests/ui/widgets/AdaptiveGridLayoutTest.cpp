@@ -1,0 +1,70 @@
+#include "ui/widgets/AdaptiveGridLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QWidget>
+
+#include <vector>
+
+namespace {
+
+struct GridCase {
+    int width;
+    bool centered;
+    std::vector<int> heights;  // each item's fixed height
+    int columns;
+    std::vector<QRect> placed;
+    int height;
+};
+
+// Columns of at least 100 with 10 between them: 210 holds two (100 + 10 + 100), 209 one; the rounding of a
+// width that does not split evenly goes to the first columns so the last one ends at the edge.
+TEST(AdaptiveGridLayoutTest, FitsEqualColumnsAndRowsAsTallAsTheirTallestItem)
+{
+    const GridCase cases[] = {
+        {209, false, {20, 30}, 1, {{0, 0, 209, 20}, {0, 28, 209, 30}}, 58},
+        {210, false, {20, 30, 10}, 2, {{0, 0, 100, 30}, {110, 0, 100, 30}, {0, 38, 100, 10}}, 48},
+        {321, false, {20, 20}, 2, {{0, 0, 156, 20}, {166, 0, 155, 20}}, 20},
+        {330, true, {20, 20, 20, 20}, 3, {{0, 0, 103, 20}, {113, 0, 103, 20}, {223, 0, 104, 20}, {113, 28, 103, 20}},
+         48},
+        {50, false, {20}, 1, {{0, 0, 100, 20}}, 20},
+    };
+    for (const GridCase& c : cases) {
+        SCOPED_TRACE(c.width);
+        QWidget host;
+        auto* grid = new AdaptiveGridLayout(100, 10, 8, &host);
+        grid->setCentered(c.centered);
+        std::vector<QWidget*> items;
+        for (int h : c.heights) {
+            auto* item = new QWidget(&host);
+            item->setFixedHeight(h);
+            item->setMinimumWidth(10);
+            grid->addWidget(item);
+            items.push_back(item);
+        }
+        EXPECT_EQ(grid->columnsFor(c.width), c.columns);
+        EXPECT_EQ(grid->heightForWidth(c.width), c.height);
+        grid->setGeometry(QRect(0, 0, c.width, 500));
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            QRect expected = c.placed[i];
+            if (c.width == 330 && i == 2)
+                expected = QRect(224, 0, 103, 20);  // 330 - 20 = 310 = 104 + 103 + 103
+            EXPECT_EQ(items[i]->geometry(), expected) << "item " << i;
+        }
+    }
+}
+
+// A wrapped label is as tall as its text at the column's width, so the row grows when the grid narrows.
+TEST(AdaptiveGridLayoutTest, RowsFollowTheHeightForWidthOfTheirItems)
+{
+    QWidget host;
+    auto* grid = new AdaptiveGridLayout(100, 10, 8, &host);
+    auto* label = new QLabel(QStringLiteral("several words that wrap onto more lines when the column is narrow"));
+    label->setWordWrap(true);
+    grid->addWidget(label);
+    grid->addWidget(new QWidget);
+    EXPECT_GT(grid->heightForWidth(210), grid->heightForWidth(1000));
+}
+
+} // namespace
