@@ -1,0 +1,296 @@
+#include "previews/views/PreviewsView.h"
+
+#include "clients/secrets/KeychainStore.h"
+#include "model/RecordListModel.h"
+#include "nav/Notifications.h"
+#include "previews/views/LivePreview.h"
+#include "previews/views/PanelCanvas.h"
+#include "previews/views/PanelGallery.h"
+#include "previews/views/PreviewsHeader.h"
+#include "previews/views/SlotEditor.h"
+#include "support/FindChild.h"
+#include "support/Shot.h"
+#include "support/StoreFixture.h"
+#include "support/Wait.h"
+
+#include "../PreviewsFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+
+using namespace previewstest;
+using testsupport::child;
+using testsupport::waitUntil;
+
+namespace {
+
+class PreviewsViewTest : public testsupport::StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        app = addApp(ctx());
+        addLocale(ctx(), app, "en-US");
+        addLocale(ctx(), app, "de-DE");
+        ctx().save();
+    }
+    void TearDown() override
+    {
+        view.reset();
+        StoreTest::TearDown();
+    }
+    PreviewsView& open()
+    {
+        view = std::make_unique<PreviewsView>(*app, ctx(), nullptr, [this] { return clock; });
+        view->resize(1300, 960);
+        view->show();
+        return *view;
+    }
+    void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    QStringList pngs(int count)
+    {
+        QStringList paths;
+        const QColor colours[] = {QColor(0x3a, 0x7b, 0xd5), QColor(0xe0, 0x6c, 0x4a), QColor(0x4c, 0xaf, 0x7a)};
+        for (int i = 0; i < count; ++i)
+            paths.append(writePng(QDir(files.path()), QStringLiteral("shot-%1.png").arg(paths.size() + made++),
+                                  {258, 559}, 144, colours[i % 3]));
+        return paths;
+    }
+    QStackedWidget* content() const { return view->findChild<QStackedWidget*>(); }
+    bool showsGallery() const { return child<QWidget>(*view, "previewsSplit")->isVisible(); }
+    PreviewsController& controller() { return view->controller(); }
+
+    QDateTime clock = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
+    AppRecord* app = nullptr;
+    std::unique_ptr<PreviewsView> view;
+    QTemporaryDir files;
+    int made = 0;
+};
+
+TEST_F(PreviewsViewTest, TheEmptyStateOffersAIUntilAKeyIsStored)
+{
+    open();
+    EXPECT_FALSE(showsGallery());
+    QWidget* banner = child<QWidget>(*view, "aiOptionalBanner");
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_TRUE(child<QPushButton>(*view, "connectAIButton")->isVisible());
+    EXPECT_FALSE(child<QPushButton>(*view, "exportButton")->isEnabled());
+    EXPECT_EQ(child<QLabel>(*view, "dropZoneTitleLabel")->text(), "Drop screenshots here");
+    testsupport::shoot(view.get(), "previews-empty.png");
+
+    KeychainStore::shared().set(QStringLiteral("sk-or-v1-test"), KeychainStore::Key::openRouterApiKey);
+    EXPECT_TRUE(banner->isVisible());  // nothing is asked until the settings say so
+    Notifications::center().post(notify::credentialsDidUpdate);
+    EXPECT_FALSE(banner->isVisible());
+    EXPECT_FALSE(child<QPushButton>(*view, "connectAIButton")->isVisible());
+    QPushButton* generate = view->header()->generateHeadlinesButton();
+    EXPECT_TRUE(generate->isVisible());
+    EXPECT_FALSE(generate->isEnabled());
+    EXPECT_TRUE(generate->toolTip().contains("Not available yet."));
+}
+
+TEST_F(PreviewsViewTest, ChoosingThreeScreenshotsShowsTheGallerySelectsTheFirstAndToasts)
+{
+    open();
+    const QStringList chosen = pngs(3);
+    view->setFilesChooser([&](QWidget*) { return chosen; });
+    QTest::mouseClick(child<QPushButton>(*view, "chooseScreenshotsButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return controller().slotList().size() == 3; }));
+    settle();
+    EXPECT_TRUE(showsGallery());
+    EXPECT_EQ(controller().selectedSlot()->orderIndex(), 0);
+    EXPECT_EQ(controller().selectedSlotId(), controller().selectedSlot()->id());
+    EXPECT_TRUE(child<QWidget>(*view, "importToast")->isVisible());
+    EXPECT_EQ(child<QLabel>(*view, "importToastLabel")->text(), "Imported 3 screenshots");
+    EXPECT_EQ(child<QLabel>(*view, "panelCounterLabel")->text(), "3 / 10");
+    EXPECT_EQ(child<QListView>(*view, "galleryList")->currentIndex().row(), 0);
+    EXPECT_EQ(child<QLabel>(*view, "livePreviewTitleLabel")->text(),
+              QString::fromUtf8("Live preview · iPhone 6.9″ (1290 × 2796)"));
+    EXPECT_TRUE(child<QPushButton>(*view, "exportButton")->isEnabled());
+    EXPECT_FALSE(view->header()->applyLayoutButton()->isEnabled());
+    EXPECT_EQ(view->header()->applyLayoutButton()->text(), "Apply layout to 1 other locale");
+    testsupport::shoot(view.get(), "previews-gallery-iphone.png");
+
+    // The import toast goes on its own once its time is up.
+    clock = clock.addMSecs(PreviewsController::kImportToastMs);
+    EXPECT_TRUE(waitUntil([&] { return !child<QWidget>(*view, "importToast")->isVisible(); }));
+}
+
+TEST_F(PreviewsViewTest, TheIPadCanvasIsAsWideAsAnIPhoneAndShorter)
+{
+    addPanel(ctx(), "app-1", "en-US", 0, "Count anything");
+    open();
+    settle();
+    auto* picker = child<QComboBox>(*view, "devicePicker");
+    auto* preview = child<LivePreview>(*view, "livePreview");
+    EXPECT_EQ(preview->canvasSize(), QSizeF(340, 340 * 2796.0 / 1290.0));
+    picker->setCurrentIndex(picker->findData(int(PreviewDevicePreset::iPad13)));
+    emit picker->activated(picker->currentIndex());
+    settle();
+    EXPECT_EQ(controller().previewDevice(), PreviewDevicePreset::iPad13);
+    EXPECT_DOUBLE_EQ(preview->canvasSize().width(), 340);
+    EXPECT_NEAR(preview->canvasSize().height(), 453.33, 0.005);
+    EXPECT_EQ(preview->canvas()->size(), QSize(340, 453));
+    testsupport::shoot(view.get(), "previews-gallery-ipad.png");
+}
+
+TEST_F(PreviewsViewTest, FilesDroppedOnTheGalleryAreAppendedAfterItsLastPanel)
+{
+    addPanel(ctx(), "app-1", "en-US", 4);
+    open();
+    settle();
+    QListView* list = child<QListView>(*view, "galleryList");
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString& path : pngs(3))
+        urls.append(QUrl::fromLocalFile(path));
+    mime.setUrls(urls);
+    const QPoint at = list->viewport()->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(list->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(list->viewport(), &drop);
+    ASSERT_TRUE(waitUntil([&] { return controller().slotList().size() == 4; }));
+    QList<qint64> indices;
+    for (PreviewSlot* slot : controller().slotList())
+        indices.append(slot->orderIndex());
+    EXPECT_EQ(indices, (QList<qint64>{4, 5, 6, 7}));
+
+    // Text alone is no screenshot: the drop is declined.
+    QMimeData text;
+    text.setText("hello");
+    QDragEnterEvent declined(at, Qt::CopyAction, &text, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(list->viewport(), &declined);
+    EXPECT_FALSE(declined.isAccepted());
+}
+
+TEST_F(PreviewsViewTest, DeletingAPanelAsksFirstAndSelectsTheFirstRemaining)
+{
+    PreviewSlot* first = addPanel(ctx(), "app-1", "en-US", 0, "First");
+    PreviewSlot* second = addPanel(ctx(), "app-1", "en-US", 1, "Second");
+    ctx().save();
+    open();
+    settle();
+    controller().setSelectedSlotId(second->id());
+    view->confirmDelete(second);
+    QMessageBox* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = view->findChild<QMessageBox*>("deletePanelDialog")) != nullptr; }));
+    EXPECT_EQ(dialog->text(), "Delete this preview panel?");
+    testsupport::shoot(dialog, "previews-delete-confirmation.png");
+    QTest::mouseClick(child<QPushButton>(*dialog, "cancelDeleteButton"), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(second->isDeleted());
+
+    view->confirmDelete(second);
+    ASSERT_TRUE(waitUntil([&] { return (dialog = view->findChild<QMessageBox*>("deletePanelDialog")) != nullptr
+                                       && dialog->isVisible(); }));
+    QTest::mouseClick(child<QPushButton>(*dialog, "deletePanelButton"), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(second->isDeleted());
+    EXPECT_FALSE(ctx().hasChanges());
+    EXPECT_EQ(controller().selectedSlot(), first);
+    EXPECT_EQ(child<QLabel>(*view, "panelCounterLabel")->text(), "1 / 10");
+}
+
+TEST_F(PreviewsViewTest, ACanvasDragIsSavedOnceWhenItEnds)
+{
+    PreviewSlot* slot = addPanel(ctx(), "app-1", "en-US", 0, "Count anything");
+    ctx().save();
+    open();
+    settle();
+    auto* canvas = child<PanelCanvas>(*view, "panelCanvas");
+    auto* reset = child<QPushButton>(*view, "resetPhoneButton");
+    EXPECT_FALSE(reset->isEnabled());
+    const QPoint start(170, 600);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, start);
+    QTest::mouseMove(canvas, start + QPoint(40, 0));
+    QTest::mouseMove(canvas, start + QPoint(80, 0));
+    EXPECT_TRUE(ctx().hasChanges());  // written into the panel, not saved yet
+    EXPECT_GT(slot->phoneOffsetX(), 0);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, start + QPoint(80, 0));
+    EXPECT_FALSE(ctx().hasChanges());
+    settle();
+    EXPECT_TRUE(reset->isEnabled());
+    QTest::mouseClick(reset, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(slot->phoneOffsetX(), 0);
+    EXPECT_EQ(slot->updatedAt(), clock);
+    EXPECT_FALSE(reset->isEnabled());
+}
+
+TEST_F(PreviewsViewTest, TheEditorWritesEachEditIntoThePanelAndSavesIt)
+{
+    PreviewSlot* slot = addPanel(ctx(), "app-1", "en-US", 0);
+    ctx().save();
+    open();
+    settle();
+    auto* headline = child<QLineEdit>(*view, "headlineField");
+    QTest::keyClicks(headline, QString(30, u'a'));
+    EXPECT_EQ(slot->headline(), QString(30, u'a'));
+    EXPECT_FALSE(child<QLabel>(*view, "headlineWarningLabel")->isVisible());
+    QTest::keyClicks(headline, "b");
+    EXPECT_TRUE(child<QLabel>(*view, "headlineWarningLabel")->isVisible());
+    EXPECT_FALSE(child<QWidget>(*view, "subheadlineCounter")->isVisible());
+    QTest::keyClicks(child<QLineEdit>(*view, "subheadlineField"), "x");
+    EXPECT_TRUE(child<QWidget>(*view, "subheadlineCounter")->isVisible());
+
+    auto* hex = child<QLineEdit>(*view, "backgroundHexField");
+    hex->selectAll();
+    QTest::keyClicks(hex, "#12");
+    EXPECT_EQ(slot->backgroundHex(), "#12");
+    EXPECT_FALSE(ctx().hasChanges());
+
+    view->findChild<SlotEditor*>()->setColorPicker([](const QColor&, QWidget*) { return QColor(Qt::white); });
+    QTest::mouseClick(child<QWidget>(*view, "textColorWell"), Qt::LeftButton);
+    EXPECT_EQ(slot->textColorHex(), "#FFFFFF");
+
+    QTest::mouseClick(child<QPushButton>(*view, "layout_overlayCenter"), Qt::LeftButton);
+    EXPECT_EQ(slot->layoutRaw(), "overlayCenter");
+
+    // Every step of the slider is stamped on its own.
+    auto* slider = child<QSlider>(*view, "phoneSizeSlider");
+    slider->setFocus();
+    QList<QDateTime> stamps;
+    for (int step = 0; step < 5; ++step) {
+        clock = clock.addMSecs(16);
+        QTest::keyClick(slider, Qt::Key_Right);
+        stamps.append(slot->updatedAt());
+    }
+    EXPECT_EQ(stamps.last(), clock);
+    EXPECT_EQ(QSet<QDateTime>(stamps.begin(), stamps.end()).size(), 5);
+    EXPECT_DOUBLE_EQ(slot->phoneScale(), 1.05);
+    EXPECT_EQ(child<QLabel>(*view, "phoneSizeValueLabel")->text(), QString::fromUtf8("1.05×"));
+    EXPECT_FALSE(ctx().hasChanges());
+    EXPECT_FALSE(child<QPushButton>(*view, "describeButton")->isEnabled());
+}
+
+TEST_F(PreviewsViewTest, TheExportToastOffersTheFolder)
+{
+    addPanel(ctx(), "app-1", "en-US", 0, "Count anything");
+    open();
+    settle();
+    EXPECT_FALSE(child<QPushButton>(*view, "revealExportButton")->isVisible());
+    controller().exportFinished({files.filePath("iphone-6.9/01-count-anything.png")});
+    settle();
+    EXPECT_TRUE(child<QWidget>(*view, "exportToast")->isVisible());
+    EXPECT_EQ(child<QLabel>(*view, "exportToastLabel")->text(), "Exported 1 PNG");
+    EXPECT_TRUE(child<QPushButton>(*view, "revealExportButton")->isVisible());
+    testsupport::shoot(view.get(), "previews-export-toast.png");
+}
+
+} // namespace
