@@ -156,15 +156,8 @@ QImage GalleryList::thumbnail(const PreviewSlot& slot) const
     QImage thumb;
     if (slot.hasSourceImage()) {
         const std::optional<QByteArray> bytes = slot.sourceImageData();
-        const QImage image = bytes ? panelimages::decoded(*bytes) : QImage();
-        if (!image.isNull()) {
-            const qreal ratio = devicePixelRatioF();
-            const QSize target = thumbnailSize() * ratio;
-            const QImage scaled = image.scaled(target, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-            thumb = scaled.copy((scaled.width() - target.width()) / 2, (scaled.height() - target.height()) / 2,
-                                target.width(), target.height());
-            thumb.setDevicePixelRatio(1.0);
-        }
+        if (bytes)
+            thumb = panelimages::thumbnail(*bytes, thumbnailSize() * devicePixelRatioF());
     }
     m_thumbnails.insert(&slot, thumb);
     return thumb;
