@@ -7,11 +7,13 @@
 #include "previews/views/PanelCanvas.h"
 #include "previews/views/PanelGallery.h"
 #include "previews/views/PreviewsHeader.h"
+#include "previews/views/PreviewsWorkspace.h"
 #include "previews/views/SlotEditor.h"
 #include "support/FindChild.h"
 #include "support/Shot.h"
 #include "support/StoreFixture.h"
 #include "support/Wait.h"
+#include "workspace/views/WorkspaceRegistry.h"
 
 #include "../PreviewsFixture.h"
 
@@ -291,6 +293,37 @@ TEST_F(PreviewsViewTest, TheExportToastOffersTheFolder)
     EXPECT_EQ(child<QLabel>(*view, "exportToastLabel")->text(), "Exported 1 PNG");
     EXPECT_TRUE(child<QPushButton>(*view, "revealExportButton")->isVisible());
     testsupport::shoot(view.get(), "previews-export-toast.png");
+}
+
+TEST_F(PreviewsViewTest, FilesDroppedOnTheEmptyStateBecomeTheFirstPanels)
+{
+    open();
+    QWidget* empty = child<QWidget>(*view, "previewsEmptyState");
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString& path : pngs(2))
+        urls.append(QUrl::fromLocalFile(path));
+    mime.setUrls(urls);
+    const QPoint at = empty->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(empty, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(child<QLabel>(*view, "dropZoneTitleLabel")->text(), "Drop to import");
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(empty, &drop);
+    EXPECT_EQ(child<QLabel>(*view, "dropZoneTitleLabel")->text(), "Drop screenshots here");
+    ASSERT_TRUE(waitUntil([&] { return controller().slotList().size() == 2; }));
+    settle();
+    EXPECT_TRUE(showsGallery());
+    EXPECT_EQ(child<QLabel>(*view, "importToastLabel")->text(), "Imported 2 screenshots");
+}
+
+TEST(PreviewsWorkspace, TheFrameFindsThePreviewsTab)
+{
+    WorkspaceRegistry registry;
+    EXPECT_FALSE(registry.hasWorkspace(AppView::previews));
+    previewsworkspace::add(registry);
+    EXPECT_TRUE(registry.hasWorkspace(AppView::previews));
 }
 
 } // namespace
