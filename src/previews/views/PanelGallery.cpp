@@ -242,11 +242,14 @@ void GalleryList::contextMenuEvent(QContextMenuEvent* event)
     PreviewSlot* slot = m_controller.slotModel().at<PreviewSlot>(indexAt(event->pos()).row());
     if (!slot)
         return;
-    QMenu menu(this);
-    QAction* remove = menu.addAction(symbols::icon(QStringLiteral("trash"), ColorRole::Red), tr("Delete…"));
+    // Shown with popup(), not exec(): no nested event loop while it is open.
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("panelContextMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* remove = menu->addAction(symbols::icon(QStringLiteral("trash"), ColorRole::Red), tr("Delete…"));
     remove->setObjectName(QStringLiteral("deletePanelAction"));
     connect(remove, &QAction::triggered, this, [this, slot] { emit deleteRequested(slot); });
-    menu.exec(event->globalPos());
+    menu->popup(event->globalPos());
 }
 
 PanelGallery::PanelGallery(PreviewsController& controller, QWidget* parent)

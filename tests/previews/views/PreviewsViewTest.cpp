@@ -3,6 +3,8 @@
 #include "clients/secrets/KeychainStore.h"
 #include "model/RecordListModel.h"
 #include "nav/Notifications.h"
+#include "platform/prefs/PrefKeys.h"
+#include "platform/prefs/Prefs.h"
 #include "previews/views/LivePreview.h"
 #include "previews/views/PanelCanvas.h"
 #include "previews/views/PanelGallery.h"
@@ -293,6 +295,48 @@ TEST_F(PreviewsViewTest, TheExportToastOffersTheFolder)
     EXPECT_EQ(child<QLabel>(*view, "exportToastLabel")->text(), "Exported 1 PNG");
     EXPECT_TRUE(child<QPushButton>(*view, "revealExportButton")->isVisible());
     testsupport::shoot(view.get(), "previews-export-toast.png");
+
+    controller().setExportError(QStringLiteral("Couldn't write 01-count-anything.png: No space left on device"));
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (alert = view->findChild<QMessageBox*>("exportFailedAlert")) != nullptr; }));
+    EXPECT_EQ(alert->informativeText(), "Couldn't write 01-count-anything.png: No space left on device");
+    alert->button(QMessageBox::Ok)->click();
+    EXPECT_FALSE(controller().exportError().has_value());
+    // The paths of the last good export stay for the reveal.
+    EXPECT_EQ(controller().lastExportPaths().size(), 1);
+}
+
+TEST_F(PreviewsViewTest, ConnectAIOpensSettingsOnCredentials)
+{
+    open();
+    int opened = 0;
+    Notifications::center().observe(notify::openSettings, view.get(), [&](const QVariant&) { ++opened; });
+    prefs().set(pref::SettingsSelectedTab, QStringLiteral("revenue"));
+    QTest::mouseClick(child<QPushButton>(*view, "bannerConnectAIButton"), Qt::LeftButton);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(prefs().get(pref::SettingsSelectedTab), "credentials");
+    prefs().set(pref::SettingsSelectedTab, QStringLiteral("revenue"));
+    QTest::mouseClick(child<QPushButton>(*view, "connectAIButton"), Qt::LeftButton);
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(prefs().get(pref::SettingsSelectedTab), "credentials");
+}
+
+TEST_F(PreviewsViewTest, TheLivePreviewShowsWhatTheAISeesAndItsLastFailure)
+{
+    PreviewSlot* slot = addPanel(ctx(), "app-1", "en-US", 0, "Count anything");
+    open();
+    settle();
+    EXPECT_FALSE(child<QWidget>(*view, "aiDescriptionBlock")->isVisible());
+    EXPECT_FALSE(child<QWidget>(*view, "aiErrorLabel")->isVisible());
+    slot->setAiDescription(QStringLiteral("A list of scanned receipts with totals."));
+    controller().setAiError(QStringLiteral("OpenRouter API key missing. Add it in Settings."));
+    controller().setAiRunning(QStringLiteral("Analyzing screenshot"));
+    settle();
+    EXPECT_TRUE(child<QWidget>(*view, "aiDescriptionBlock")->isVisible());
+    EXPECT_EQ(child<QLabel>(*view, "aiDescriptionLabel")->text(), "A list of scanned receipts with totals.");
+    EXPECT_TRUE(child<QWidget>(*view, "aiErrorLabel")->isVisible());
+    EXPECT_EQ(child<QLabel>(*view, "aiTaskLabel")->text(), "Analyzing screenshot");
+    EXPECT_FALSE(view->header()->generateHeadlinesButton()->isEnabled());
 }
 
 TEST_F(PreviewsViewTest, FilesDroppedOnTheEmptyStateBecomeTheFirstPanels)
