@@ -61,12 +61,13 @@ QByteArray contentKey(const QByteArray& bytes)
     };
     static QList<Seen> memo;
     constexpr qsizetype kRemembered = 128;
+    // Bytes over memory the array does not own (fromRawData) may change under the same address: hashed each time.
+    if (!const_cast<QByteArray&>(bytes).data_ptr().d_ptr())
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
     for (qsizetype i = 0; i < memo.size(); ++i) {
-        if (memo[i].bytes.constData() == bytes.constData() && memo[i].bytes.size() == bytes.size()) {
-            if (i > 0)
-                memo.move(i, 0);
-            return memo.first().key;
-        }
+        const Seen& seen = std::as_const(memo)[i];
+        if (seen.bytes.constData() == bytes.constData() && seen.bytes.size() == bytes.size())
+            return seen.key;
     }
     QByteArray key = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
     memo.prepend({bytes, key});
