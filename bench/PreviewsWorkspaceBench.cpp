@@ -155,8 +155,8 @@ int main(int argc, char* argv[])
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.ratio("Gallery of 100 panels vs 100 bare labels with the thumbnails", "Gallery/Show100",
-                   "Gallery/BareLabels100", 2.0);
+    reporter.ratio("Gallery of 100 panels vs 100 bare labels with the thumbnails", "Gallery/Show100/real_time",
+                   "Gallery/BareLabels100/real_time", 2.0);
     benchmark::Shutdown();
     g.controller.reset();
     g.container.reset();  // before its folder goes

@@ -12,6 +12,7 @@
 #include "ui/widgets/StyledLabel.h"
 
 #include <QApplication>
+#include <QCache>
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QHBoxLayout>
@@ -39,7 +40,15 @@ PreviewSlot* slotAt(const QModelIndex& index)
 // Paints one row: thumbnail, title with the missing dot, and two lines of description.
 class GalleryRowDelegate : public QStyledItemDelegate {
 public:
-    explicit GalleryRowDelegate(GalleryList* list) : QStyledItemDelegate(list), m_list(list) {}
+    explicit GalleryRowDelegate(GalleryList* list)
+        : QStyledItemDelegate(list)
+        , m_list(list)
+        , m_titleFont(boldened(textstyle::font(TextStyle::Callout)))
+        , m_titleMetrics(m_titleFont)
+        , m_descriptionFont(textstyle::font(TextStyle::Caption2))
+        , m_descriptionMetrics(m_descriptionFont)
+    {
+    }
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {200, kRowHeight}; }
 
@@ -52,38 +61,58 @@ public:
         const QWidget* widget = option.widget;
         QStyle* style = widget ? widget->style() : QApplication::style();
         style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, widget);
+        painter->drawImage(option.rect.topLeft(), content(*slot, option));
+    }
+
+private:
+    // The row's thumbnail and texts over a transparent ground, drawn once per look: a gallery shown again, or
+    // scrolled, paints each row with one image. Keyed by everything it shows, so an edit draws it anew.
+    QImage content(const PreviewSlot& slot, const QStyleOptionViewItem& option) const
+    {
+        static QCache<QString, QImage> cache(16 * 1024);
+        const qreal ratio = m_list->devicePixelRatioF();
+        const bool selected = option.state & QStyle::State_Selected;
+        const QImage tile = m_list->tile(slot);
+        const QString key = QStringLiteral("%1|%2|%3x%4@%5|%6|%7|%8\x1f%9")
+                                .arg(slot.id().toString(QUuid::WithoutBraces), QString::number(tile.cacheKey()))
+                                .arg(option.rect.width())
+                                .arg(option.rect.height())
+                                .arg(ratio)
+                                .arg(int(selected))
+                                .arg(option.palette.cacheKey())
+                                .arg(slot.headline(), slot.aiDescription());
+        if (const QImage* hit = cache.object(key))
+            return *hit;
+        QImage image(option.rect.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        paintContent(&painter, QRect(QPoint(), option.rect.size()), slot, tile, option);
+        painter.end();
+        cache.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+        return image;
+    }
+
+    void paintContent(QPainter* painter, const QRect& bounds, const PreviewSlot& slotRef, const QImage& tile,
+                      const QStyleOptionViewItem& option) const
+    {
+        const PreviewSlot* slot = &slotRef;
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        const QRect rect = option.rect.adjusted(6, 2, -6, -2);
+        const QRect rect = bounds.adjusted(6, 2, -6, -2);
         const QSize thumbSize = GalleryList::thumbnailSize();
         const QRectF thumb(rect.left(), rect.center().y() - thumbSize.height() / 2.0, thumbSize.width(),
                            thumbSize.height());
-        QPainterPath clip;
-        clip.addRoundedRect(thumb, 4, 4);
-        const QImage image = m_list->thumbnail(*slot);
-        if (image.isNull()) {
-            QColor grey = colors::color(ColorRole::Gray);
-            grey.setAlphaF(0.2f);
-            painter->fillPath(clip, grey);
-        } else {
-            painter->setClipPath(clip);
-            painter->drawImage(thumb, image);
-            painter->setClipping(false);
-        }
-        QColor edge = colors::color(ColorRole::Secondary);
-        edge.setAlphaF(0.25f);
-        painter->setPen(QPen(edge, 1));
-        painter->drawPath(clip);
+        painter->drawImage(thumb, tile);
 
         const bool selected = option.state & QStyle::State_Selected;
         const QPalette::ColorRole textRole = selected ? QPalette::HighlightedText : QPalette::Text;
         const int left = int(thumb.right()) + 10;
         QRect textRect(left, rect.top() + 4, rect.right() - left, rect.height() - 8);
-        QFont titleFont = textstyle::font(TextStyle::Callout);
-        titleFont.setBold(true);
+        const QFont& titleFont = m_titleFont;
         const std::optional<QString> hint = GalleryRowText::missingHint(*slot);
         const int dot = hint ? 12 : 0;
-        QFontMetrics titleMetrics(titleFont);
+        const QFontMetrics& titleMetrics = m_titleMetrics;
         painter->setFont(titleFont);
         painter->setPen(GalleryRowText::titleIsPlaceholder(*slot) && !selected
                             ? colors::color(ColorRole::Secondary)
@@ -96,13 +125,13 @@ public:
             painter->setBrush(colors::color(ColorRole::Orange));
             painter->drawEllipse(QRectF(textRect.right() - 6, titleRect.center().y() - 3, 6, 6));
         }
-        const QFont descriptionFont = textstyle::font(TextStyle::Caption2);
+        const QFont& descriptionFont = m_descriptionFont;
         painter->setFont(descriptionFont);
         painter->setPen(selected ? option.palette.color(textRole) : colors::color(ColorRole::Secondary));
         const QRect descriptionRect(textRect.left(), titleRect.bottom() + 3, textRect.width(),
                                     textRect.bottom() - titleRect.bottom() - 3);
         // Two lines at most: the second is elided.
-        const QFontMetrics metrics(descriptionFont);
+        const QFontMetrics& metrics = m_descriptionMetrics;
         const QString description = GalleryRowText::description(*slot);
         QTextLayout layout(description, descriptionFont);
         layout.beginLayout();
@@ -120,8 +149,18 @@ public:
         painter->restore();
     }
 
-private:
+    static QFont boldened(QFont font)
+    {
+        font.setBold(true);
+        return font;
+    }
+
     GalleryList* m_list;
+    // Made once: a gallery paints many rows in the same faces.
+    QFont m_titleFont;
+    QFontMetrics m_titleMetrics;
+    QFont m_descriptionFont;
+    QFontMetrics m_descriptionMetrics;
 };
 
 } // namespace
@@ -139,28 +178,49 @@ GalleryList::GalleryList(PreviewsController& controller, QWidget* parent)
     setDragDropMode(QAbstractItemView::DragDrop);
     setUniformItemSizes(true);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    // A new image in a row needs a new thumbnail; other changes only repaint.
-    connect(model(), &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex& from, const QModelIndex& to) {
-                for (int row = from.row(); row <= to.row(); ++row) {
-                    if (const PreviewSlot* slot = m_controller.slotModel().at<PreviewSlot>(row))
-                        m_thumbnails.remove(slot);
-                }
-            });
 }
 
 QImage GalleryList::thumbnail(const PreviewSlot& slot) const
 {
-    if (auto it = m_thumbnails.constFind(&slot); it != m_thumbnails.cend())
-        return *it;
-    QImage thumb;
-    if (slot.hasSourceImage()) {
-        const std::optional<QByteArray> bytes = slot.sourceImageData();
-        if (bytes)
-            thumb = panelimages::thumbnail(*bytes, thumbnailSize() * devicePixelRatioF());
+    if (!slot.hasSourceImage())
+        return {};
+    const std::optional<QByteArray> bytes = slot.sourceImageData();
+    return bytes ? panelimages::thumbnail(*bytes, thumbnailSize() * devicePixelRatioF()) : QImage();
+}
+
+QImage GalleryList::tile(const PreviewSlot& slot) const
+{
+    // The thumbnail rounded and outlined once per image and look, so painting a row is one image draw.
+    static QCache<QString, QImage> tiles(4 * 1024);
+    const qreal ratio = devicePixelRatioF();
+    const QImage image = thumbnail(slot);
+    const QString key = QStringLiteral("%1@%2|%3").arg(image.cacheKey()).arg(ratio).arg(palette().cacheKey());
+    if (const QImage* hit = tiles.object(key))
+        return *hit;
+    QImage tile(thumbnailSize() * ratio, QImage::Format_ARGB32_Premultiplied);
+    tile.setDevicePixelRatio(ratio);
+    tile.fill(Qt::transparent);
+    QPainter painter(&tile);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF shape = QRectF(QPointF(), QSizeF(thumbnailSize())).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath clip;
+    clip.addRoundedRect(shape, 4, 4);
+    if (image.isNull()) {
+        QColor grey = colors::color(ColorRole::Gray);
+        grey.setAlphaF(0.2f);
+        painter.fillPath(clip, grey);
+    } else {
+        painter.setClipPath(clip);
+        painter.drawImage(QRectF(QPointF(), QSizeF(thumbnailSize())), image);
+        painter.setClipping(false);
     }
-    m_thumbnails.insert(&slot, thumb);
-    return thumb;
+    QColor edge = colors::color(ColorRole::Secondary);
+    edge.setAlphaF(0.25f);
+    painter.setPen(QPen(edge, 1));
+    painter.drawPath(clip);
+    painter.end();
+    tiles.insert(key, new QImage(tile), std::max<qsizetype>(1, tile.sizeInBytes() / 1024));
+    return tile;
 }
 
 void GalleryList::startDrag(Qt::DropActions)

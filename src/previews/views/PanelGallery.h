@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QImage>
 #include <QListView>
 #include <QStringList>
@@ -13,7 +12,7 @@ class QPushButton;
 
 // The list of the locale's panels: a thumbnail of each raw screenshot, its title, description and what it
 // still misses. Clicking selects, dragging a row reorders, the context menu asks to delete, and screenshot
-// files dropped on it are imported. The thumbnails are scaled once per panel image and kept.
+// files dropped on it are imported. Thumbnails and rows are drawn once per content and look, and kept.
 class GalleryList : public QListView {
     Q_OBJECT
     Q_DISABLE_COPY(GalleryList)
@@ -22,6 +21,8 @@ public:
 
     // The raw screenshot scaled to fill the row's thumbnail; null when there are no bytes or they do not decode.
     QImage thumbnail(const PreviewSlot& slot) const;
+    // The row's thumbnail as painted: rounded, outlined, or the grey placeholder.
+    QImage tile(const PreviewSlot& slot) const;
     static QSize thumbnailSize() { return {36, 64}; }
 
 signals:
@@ -40,7 +41,6 @@ private:
     int dropOffset(QPoint pos) const;
 
     PreviewsController& m_controller;
-    mutable QHash<const PreviewSlot*, QImage> m_thumbnails;
 };
 
 // The gallery column: the list, and under it "Add screenshots…" and the count against the store's ten.

@@ -317,6 +317,9 @@ QWidget* PreviewsView::buildToast(const char* name, bool exportToast)
         auto* open = new QPushButton(symbols::icon(QStringLiteral("folder")), tr("Open folder"), toast);
         open->setObjectName(QStringLiteral("openExportFolderButton"));
         open->setFlat(true);
+        QPalette light = open->palette();
+        light.setColor(QPalette::ButtonText, Qt::white);
+        open->setPalette(light);
         open->setToolTip(tr("Reveal the export folder in the file manager so you can drag it into App Store "
                             "Connect."));
         open->setAccessibleName(tr("Open export folder in the file manager"));

@@ -243,6 +243,7 @@ TEST_F(PreviewsViewTest, TheEditorWritesEachEditIntoThePanelAndSavesIt)
     ctx().save();
     open();
     settle();
+    EXPECT_FALSE(child<QWidget>(*view, "subheadlineCounter")->isVisible());
     auto* headline = child<QLineEdit>(*view, "headlineField");
     QTest::keyClicks(headline, QString(30, u'a'));
     EXPECT_EQ(slot->headline(), QString(30, u'a'));
