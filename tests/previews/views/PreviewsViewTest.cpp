@@ -5,6 +5,7 @@
 #include "nav/Notifications.h"
 #include "platform/prefs/PrefKeys.h"
 #include "platform/prefs/Prefs.h"
+#include "previews/PanelImages.h"
 #include "previews/views/LivePreview.h"
 #include "previews/views/PanelCanvas.h"
 #include "previews/views/PanelGallery.h"
@@ -14,6 +15,7 @@
 #include "support/FindChild.h"
 #include "support/Shot.h"
 #include "support/StoreFixture.h"
+#include "support/TestImages.h"
 #include "support/Wait.h"
 #include "workspace/views/WorkspaceRegistry.h"
 
@@ -215,16 +217,21 @@ TEST_F(PreviewsViewTest, DeletingAPanelAsksFirstAndSelectsTheFirstRemaining)
 TEST_F(PreviewsViewTest, ACanvasDragIsSavedOnceWhenItEnds)
 {
     PreviewSlot* slot = addPanel(ctx(), "app-1", "en-US", 0, "Count anything");
+    slot->setSourceImageData(testsupport::pngBytes(64, QColor(0x3a, 0x7b, 0xd5)));
     ctx().save();
     open();
     settle();
     auto* canvas = child<PanelCanvas>(*view, "panelCanvas");
+    canvas->grab();
+    const quint64 decodes = panelimages::decodeCount();
     auto* reset = child<QPushButton>(*view, "resetPhoneButton");
     EXPECT_FALSE(reset->isEnabled());
     const QPoint start(170, 600);
     QTest::mousePress(canvas, Qt::LeftButton, {}, start);
     QTest::mouseMove(canvas, start + QPoint(40, 0));
     QTest::mouseMove(canvas, start + QPoint(80, 0));
+    canvas->grab();
+    EXPECT_EQ(panelimages::decodeCount(), decodes);  // each step repaints from the decoded image
     EXPECT_TRUE(ctx().hasChanges());  // written into the panel, not saved yet
     EXPECT_GT(slot->phoneOffsetX(), 0);
     QTest::mouseRelease(canvas, Qt::LeftButton, {}, start + QPoint(80, 0));
