@@ -55,39 +55,43 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const PreviewSlot* slot = slotAt(index);
-        if (!slot)
-            return;
-        // Only the selection and hover backdrop of the style: the row draws its own text.
-        const QWidget* widget = option.widget;
-        QStyle* style = widget ? widget->style() : QApplication::style();
-        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, widget);
-        painter->drawImage(option.rect.topLeft(), content(*slot, option));
+        if (slot)
+            painter->drawImage(option.rect.topLeft(), row(*slot, option));
     }
 
 private:
-    // The row's thumbnail and texts over a transparent ground, drawn once per look: a gallery shown again, or
-    // scrolled, paints each row with one image. Keyed by everything it shows, so an edit draws it anew.
-    QImage content(const PreviewSlot& slot, const QStyleOptionViewItem& option) const
+    // The whole row, backdrop included, drawn once per look and kept opaque, so a gallery shown again or scrolled
+    // copies each row instead of blending it. Keyed by everything it shows, so an edit draws it anew.
+    QImage row(const PreviewSlot& slot, const QStyleOptionViewItem& option) const
     {
-        static QCache<QString, QImage> cache(16 * 1024);
+        static QCache<QByteArray, QImage> cache(16 * 1024);
         const qreal ratio = m_list->devicePixelRatioF();
-        const bool selected = option.state & QStyle::State_Selected;
-        const QImage tile = m_list->tile(slot);
-        const QString key = QStringLiteral("%1|%2|%3x%4@%5|%6|%7|%8\x1f%9")
-                                .arg(slot.id().toString(QUuid::WithoutBraces), QString::number(tile.cacheKey()))
-                                .arg(option.rect.width())
-                                .arg(option.rect.height())
-                                .arg(ratio)
-                                .arg(int(selected))
-                                .arg(option.palette.cacheKey())
-                                .arg(slot.headline(), slot.aiDescription());
+        const QImage thumbnail = m_list->thumbnail(slot);
+        QByteArray key = slot.id().toRfc4122();
+        const qint64 numbers[] = {thumbnail.cacheKey(),
+                                  option.rect.width(),
+                                  option.rect.height(),
+                                  qint64(ratio * 100),
+                                  qint64(option.state & (QStyle::State_Selected | QStyle::State_MouseOver
+                                                         | QStyle::State_Active | QStyle::State_HasFocus)),
+                                  option.palette.cacheKey(),
+                                  slot.headline().size()};
+        key.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
+        key.append(reinterpret_cast<const char*>(slot.headline().constData()), slot.headline().size() * 2);
+        key.append(reinterpret_cast<const char*>(slot.aiDescription().constData()), slot.aiDescription().size() * 2);
         if (const QImage* hit = cache.object(key))
             return *hit;
-        QImage image(option.rect.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        QImage image(option.rect.size() * ratio, QImage::Format_RGB32);
         image.setDevicePixelRatio(ratio);
-        image.fill(Qt::transparent);
+        image.fill(option.palette.color(QPalette::Base));
         QPainter painter(&image);
-        paintContent(&painter, QRect(QPoint(), option.rect.size()), slot, tile, option);
+        // The style's selection and hover backdrop, then the row's own drawing.
+        QStyleOptionViewItem local = option;
+        local.rect = QRect(QPoint(), option.rect.size());
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &local, &painter, widget);
+        paintContent(&painter, local.rect, slot, m_list->tile(slot), option);
         painter.end();
         cache.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
         return image;
