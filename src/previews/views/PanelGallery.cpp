@@ -342,10 +342,15 @@ PanelGallery::PanelGallery(PreviewsController& controller, QWidget* parent)
     connect(add, &QPushButton::clicked, this, &PanelGallery::addRequested);
     connect(m_list, &GalleryList::filesDropped, this, &PanelGallery::filesDropped);
     connect(m_list, &GalleryList::deleteRequested, this, &PanelGallery::deleteRequested);
-    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
-        if (PreviewSlot* slot = m_controller.slotModel().at<PreviewSlot>(index.row()))
-            m_controller.setSelectedSlotId(slot->id());
-    });
+    // Only a row the user selects counts: when rows leave the list the view moves its current index by itself,
+    // and that must not choose a panel.
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected) {
+                if (selected.isEmpty())
+                    return;
+                if (PreviewSlot* slot = m_controller.slotModel().at<PreviewSlot>(selected.indexes().first().row()))
+                    m_controller.setSelectedSlotId(slot->id());
+            });
     // The list shows the selected row only when an id names one of its panels: none selected, none shown.
     auto showSelection = [this] {
         const std::optional<QUuid>& id = m_controller.selectedSlotId();

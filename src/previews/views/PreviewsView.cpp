@@ -391,7 +391,8 @@ void PreviewsView::showEditorPane()
     auto* editorBox = new QWidget(editorScroll);
     auto* editorColumn = new QVBoxLayout(editorBox);
     editorColumn->setContentsMargins(16, 16, 16, 16);
-    editorColumn->addWidget(new SlotEditor(*slot, *m_controller, editorBox));
+    auto* editor = new SlotEditor(*slot, *m_controller, editorBox);
+    editorColumn->addWidget(editor);
     editorScroll->setWidget(editorBox);
     split->addWidget(previewScroll);
     split->addWidget(editorScroll);
@@ -400,6 +401,7 @@ void PreviewsView::showEditorPane()
     m_editorPage = split;
     m_editorPane->addWidget(split);
     m_editorPane->setCurrentWidget(split);
+    emit slotEditorShown(editor, slot);
 }
 
 void PreviewsView::showToasts()

@@ -52,6 +52,11 @@ public:
     // Asks whether to delete the panel (window-modal; the confirmation deletes it).
     void confirmDelete(PreviewSlot* slot);
 
+signals:
+    // A panel editor was built for the selected panel (the editor pane builds one per selection); the AI half
+    // wires its Describe button here.
+    void slotEditorShown(SlotEditor* editor, PreviewSlot* slot);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -63,10 +63,12 @@ protected:
         view->show();
         return *view;
     }
+    // Lets the context announce its changes and the editor pane drop the editor it replaced.
     void settle()
     {
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     QStringList pngs(int count)
     {
@@ -124,7 +126,7 @@ TEST_F(PreviewsViewTest, ChoosingThreeScreenshotsShowsTheGallerySelectsTheFirstA
     EXPECT_TRUE(child<QWidget>(*view, "importToast")->isVisible());
     EXPECT_EQ(child<QLabel>(*view, "importToastLabel")->text(), "Imported 3 screenshots");
     EXPECT_EQ(child<QLabel>(*view, "panelCounterLabel")->text(), "3 / 10");
-    EXPECT_EQ(child<QListView>(*view, "galleryList")->currentIndex().row(), 0);
+    EXPECT_EQ(child<QListView>(*view, "galleryList")->selectionModel()->selectedIndexes().value(0).row(), 0);
     EXPECT_EQ(child<QLabel>(*view, "livePreviewTitleLabel")->text(),
               QString::fromUtf8("Live preview · iPhone 6.9″ (1290 × 2796)"));
     EXPECT_TRUE(child<QPushButton>(*view, "exportButton")->isEnabled());
@@ -368,6 +370,38 @@ TEST_F(PreviewsViewTest, FilesDroppedOnTheEmptyStateBecomeTheFirstPanels)
     settle();
     EXPECT_TRUE(showsGallery());
     EXPECT_EQ(child<QLabel>(*view, "importToastLabel")->text(), "Imported 2 screenshots");
+}
+
+TEST_F(PreviewsViewTest, ALocaleSwitchLeavesTheSelectionAndShowsNoPanelUntilOneIsPicked)
+{
+    addPanel(ctx(), "app-1", "en-US", 0, "English");
+    PreviewSlot* chosen = addPanel(ctx(), "app-1", "en-US", 1, "Chosen");
+    PreviewSlot* german = addPanel(ctx(), "app-1", "de-DE", 0, "Deutsch");
+    open();
+    settle();
+    QList<PreviewSlot*> shown;
+    QObject::connect(view.get(), &PreviewsView::slotEditorShown, view.get(),
+            [&](SlotEditor*, PreviewSlot* slot) { shown.append(slot); });
+    QListView* list = child<QListView>(*view, "galleryList");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
+    EXPECT_EQ(controller().selectedSlotId(), chosen->id());
+    EXPECT_EQ(shown, QList<PreviewSlot*>{chosen});
+
+    auto* picker = child<QComboBox>(*view, "localePicker");
+    EXPECT_EQ(picker->currentData().toString(), "en-US");
+    picker->setCurrentIndex(picker->findData(QStringLiteral("de-DE")));
+    emit picker->activated(picker->currentIndex());
+    settle();
+    EXPECT_EQ(controller().locale(), "de-DE");
+    EXPECT_EQ(child<QLabel>(*view, "panelCounterLabel")->text(), "1 / 10");
+    EXPECT_TRUE(child<QWidget>(*view, "noPanelSelectedPlaceholder")->isVisible());
+    EXPECT_TRUE(list->selectionModel()->selectedIndexes().isEmpty());
+    EXPECT_EQ(controller().selectedSlotId(), chosen->id());  // kept, though it names no panel here
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    EXPECT_EQ(controller().selectedSlot(), german);
+    settle();
+    EXPECT_EQ(child<QLineEdit>(*view, "headlineField")->text(), "Deutsch");
 }
 
 TEST(PreviewsWorkspace, TheFrameFindsThePreviewsTab)
