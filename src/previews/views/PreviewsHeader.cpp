@@ -83,7 +83,7 @@ PreviewsHeader::PreviewsHeader(PreviewsController& controller, QWidget* parent)
     row->addWidget(m_overwriteBadge);
     m_applyLayoutButton = button(QString(), QStringLiteral("rectangle.2.swap"), "applyLayoutButton", this);
     row->addWidget(m_applyLayoutButton);
-    m_exportButton = button(tr("Export…"), QStringLiteral("square.and.arrow.up"), "exportButton", this);
+    m_exportButton = button(tr("Export…"), QStringLiteral("square.and.arrow.up"), "openExportSheetButton", this);
     m_exportButton->setDefault(true);
     row->addWidget(m_exportButton);
 

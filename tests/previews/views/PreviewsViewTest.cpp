@@ -23,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -97,7 +99,7 @@ TEST_F(PreviewsViewTest, TheEmptyStateOffersAIUntilAKeyIsStored)
     QWidget* banner = child<QWidget>(*view, "aiOptionalBanner");
     EXPECT_TRUE(banner->isVisible());
     EXPECT_TRUE(child<QPushButton>(*view, "connectAIButton")->isVisible());
-    EXPECT_FALSE(child<QPushButton>(*view, "exportButton")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(*view, "openExportSheetButton")->isEnabled());
     EXPECT_EQ(child<QLabel>(*view, "dropZoneTitleLabel")->text(), "Drop screenshots here");
     testsupport::shoot(view.get(), "previews-empty.png");
 
@@ -129,7 +131,7 @@ TEST_F(PreviewsViewTest, ChoosingThreeScreenshotsShowsTheGallerySelectsTheFirstA
     EXPECT_EQ(child<QListView>(*view, "galleryList")->selectionModel()->selectedIndexes().value(0).row(), 0);
     EXPECT_EQ(child<QLabel>(*view, "livePreviewTitleLabel")->text(),
               QString::fromUtf8("Live preview · iPhone 6.9″ (1290 × 2796)"));
-    EXPECT_TRUE(child<QPushButton>(*view, "exportButton")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(*view, "openExportSheetButton")->isEnabled());
     EXPECT_FALSE(view->header()->applyLayoutButton()->isEnabled());
     EXPECT_EQ(view->header()->applyLayoutButton()->text(), "Apply layout to 1 other locale");
     testsupport::shoot(view.get(), "previews-gallery-iphone.png");
@@ -314,6 +316,31 @@ TEST_F(PreviewsViewTest, TheExportToastOffersTheFolder)
     EXPECT_FALSE(controller().exportError().has_value());
     // The paths of the last good export stay for the reveal.
     EXPECT_EQ(controller().lastExportPaths().size(), 1);
+}
+
+TEST_F(PreviewsViewTest, ExportingFromTheSheetClosesItAndToastsTheFiles)
+{
+    addPanel(ctx(), "app-1", "en-US", 0, "Count anything");
+    addPanel(ctx(), "app-1", "en-US", 1, "Share it");
+    open();
+    settle();
+    QTemporaryDir out;
+    view->setExportFolderChooser([&](QWidget*) { return out.path(); });
+    QTest::mouseClick(child<QPushButton>(*view, "openExportSheetButton"), Qt::LeftButton);
+    ExportSheet* sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (sheet = view->findChild<ExportSheet*>("exportSheet")) && sheet->isVisible(); }));
+    QTest::mouseClick(child<QPushButton>(*sheet, "noDevicesButton"), Qt::LeftButton);
+    // The box itself, at the toggle's left edge, not its label.
+    auto* toggle = child<QCheckBox>(*sheet, "iPhone6_5Toggle");
+    QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(6, toggle->height() / 2));
+    ASSERT_TRUE(toggle->isChecked());
+    QTest::mouseClick(child<QPushButton>(*sheet, "exportButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return controller().exportToastCount() == 2; }, std::chrono::seconds(60)));
+    settle();
+    EXPECT_EQ(child<QLabel>(*view, "exportToastLabel")->text(), "Exported 2 PNGs");
+    EXPECT_EQ(controller().lastExportPaths().size(), 2);
+    EXPECT_TRUE(QFileInfo::exists(controller().lastExportPaths().first()));
+    EXPECT_EQ(view->findChild<ExportSheet*>("exportSheet"), nullptr);
 }
 
 TEST_F(PreviewsViewTest, ConnectAIOpensSettingsOnCredentials)
