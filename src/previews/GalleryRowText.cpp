@@ -12,7 +12,7 @@ bool GalleryRowText::hasText(const QString& text)
     return false;
 }
 
-bool GalleryRowText::slotHeadlineEmpty(const PreviewSlot& slot)
+bool GalleryRowText::titleIsPlaceholder(const PreviewSlot& slot)
 {
     return slot.headline().isEmpty();
 }

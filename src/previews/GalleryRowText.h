@@ -15,15 +15,12 @@ class GalleryRowText {
 public:
     // Whether the text holds more than white space and line breaks.
     static bool hasText(const QString& text);
-    // The headline, or "Untitled panel" (isPlaceholder tells which).
+    // The headline, or "Untitled panel" (titleIsPlaceholder tells which; the placeholder is drawn quieter).
     static QString title(const PreviewSlot& slot);
-    static bool titleIsPlaceholder(const PreviewSlot& slot) { return slotHeadlineEmpty(slot); }
+    static bool titleIsPlaceholder(const PreviewSlot& slot);
     // The AI description, or the line that asks for one.
     static QString description(const PreviewSlot& slot);
     // "Missing headline", "Missing description", "Missing headline + description", or none.
     static std::optional<QString> missingHint(const PreviewSlot& slot);
     static QString accessibilityText(const PreviewSlot& slot);
-
-private:
-    static bool slotHeadlineEmpty(const PreviewSlot& slot);
 };
