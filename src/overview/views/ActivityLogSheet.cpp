@@ -2,9 +2,11 @@
 
 #include "model/ModelContext.h"
 #include "model/RecordWatch.h"
+#include "model/StoreError.h"
 #include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
 #include "overview/ActivityStyle.h"
+#include "platform/system/Log.h"
 #include "platform/text/DateText.h"
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/Symbols.h"
@@ -201,7 +203,14 @@ ActivityLogSheet::ActivityLogSheet(const AppRecord* app, ModelContext& context, 
     column->addWidget(horizontalDivider(this));
     column->addWidget(m_content, 1);
 
-    m_timeline.setEvents(context.fetch<ActivityEvent>({}, {descending("timestamp")}));
+    try {
+        m_timeline.setEvents(context.fetch<ActivityEvent>({}, {descending("timestamp")}));
+    } catch (const StoreError& e) {
+        // A store that cannot be read shows an empty log that says why, rather than no sheet at all.
+        diag::log(QStringLiteral("ActivityLog"), QStringLiteral("reading the events failed: ") + e.description());
+        m_noActivity->setTitle(tr("Couldn't read the activity log"));
+        m_noActivity->setDescription(e.description());
+    }
     // The log follows the store: an event written while it is open is listed at once.
     auto* watch = new RecordWatch(context, RecordType::ActivityEvent, FieldSet::all(), this);
     connect(watch, &RecordWatch::changed, this, [this](const QList<RecordChange>& changes) {

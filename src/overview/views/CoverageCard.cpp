@@ -142,11 +142,7 @@ CoverageCard::CoverageCard(AppRecord& app, ModelContext& context, AppNavigationM
     renderOverlay();
 }
 
-CoverageCard::~CoverageCard()
-{
-    if (m_popover)
-        m_popover->deleteLater();
-}
+CoverageCard::~CoverageCard() = default;
 
 QString CoverageCard::localeName() const
 {

@@ -228,6 +228,17 @@ TEST_F(ActivityLogSheetTest, FollowsTheStoreFromNoActivityToTheTimeline)
     EXPECT_TRUE(waitUntil([&] { return sheet.isNull(); }));
 }
 
+TEST_F(ActivityLogSheetTest, AStoreThatCannotBeReadShowsWhyInPlaceOfTheLog)
+{
+    exec(QStringLiteral("DROP TABLE ActivityEvent"));
+    open(app);
+    EXPECT_EQ(sheet->content(), ActivityTimeline::Content::noActivity);
+    auto* panel = child<EmptyStatePanel>(*sheet, "noActivityPanel");
+    EXPECT_TRUE(panel->isVisibleTo(sheet));
+    EXPECT_EQ(panel->title(), "Couldn't read the activity log");
+    EXPECT_FALSE(panel->description().isEmpty());
+}
+
 TEST_F(ActivityLogSheetTest, TheLogOfEveryAppBadgesEachApp)
 {
     seedBusyLog();
