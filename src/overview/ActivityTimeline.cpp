@@ -43,6 +43,7 @@ void ActivityTimeline::apply(const QList<RecordChange>& changes)
 {
     for (const RecordChange& change : changes) {
         auto* event = static_cast<ActivityEvent*>(change.record);
+        // An insertion announced a turn late may already be listed: the events were read after it was made.
         const auto held = std::find_if(m_entries.begin(), m_entries.end(),
                                        [event](const Entry& e) { return e.event == event; });
         if (held != m_entries.end())
