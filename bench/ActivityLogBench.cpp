@@ -9,6 +9,7 @@
 #include "model/ModelContext.h"
 #include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
+#include "overview/ActivityTimeline.h"
 #include "overview/views/ActivityLogSheet.h"
 #include "support/TempHome.h"
 
@@ -68,6 +69,30 @@ void BM_OpenAndFilter_Sheet(benchmark::State& state)
     }
 }
 
+// The parts of the opening, for reading where its time goes.
+void BM_Part_Fetch(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            g_loaded.container->mainContext().fetch<ActivityEvent>({}, {descending("timestamp")}).size());
+}
+
+void BM_Part_FetchUnsorted(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            ActivityTimeline::newestFirst(g_loaded.container->mainContext().fetch<ActivityEvent>()).size());
+}
+
+void BM_Part_Timeline(benchmark::State& state)
+{
+    for (auto _ : state) {
+        ActivityTimeline timeline(g_loaded.app->ascId());
+        timeline.setEvents(g_loaded.events);
+        benchmark::DoNotOptimize(timeline.filtered({std::nullopt, false, QStringLiteral("a")}).size());
+    }
+}
+
 void BM_OpenAndFilter_PlainLoop(benchmark::State& state)
 {
     const QString needle = QStringLiteral("a");
@@ -105,6 +130,9 @@ int main(int argc, char* argv[])
     using benchmark::RegisterBenchmark;
     RegisterBenchmark("OpenAndFilter/PlainLoop", BM_OpenAndFilter_PlainLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
     RegisterBenchmark("OpenAndFilter/Sheet", BM_OpenAndFilter_Sheet)->Unit(benchmark::kMillisecond)->UseRealTime();
+    RegisterBenchmark("Part/Fetch", BM_Part_Fetch)->Unit(benchmark::kMillisecond)->UseRealTime();
+    RegisterBenchmark("Part/FetchThenSort", BM_Part_FetchUnsorted)->Unit(benchmark::kMillisecond)->UseRealTime();
+    RegisterBenchmark("Part/Timeline", BM_Part_Timeline)->Unit(benchmark::kMillisecond)->UseRealTime();
 
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
@@ -112,6 +140,12 @@ int main(int argc, char* argv[])
     std::printf("\n");
     reporter.ratio("opening the log and filtering one letter vs lower-casing and searching", "OpenAndFilter/Sheet/real_time",
                    "OpenAndFilter/PlainLoop/real_time", 3.0);
+    reporter.note("of which reading the events, then ordering them", "Part/FetchThenSort/real_time",
+                  "OpenAndFilter/PlainLoop/real_time", "a part of the opening");
+    reporter.note("the store's own sorted read, for comparison", "Part/Fetch/real_time",
+                  "OpenAndFilter/PlainLoop/real_time", "not used by the log");
+    reporter.note("of which lower-casing once and filtering", "Part/Timeline/real_time",
+                  "OpenAndFilter/PlainLoop/real_time", "a part of the opening");
     g_loaded = {};
     benchmark::Shutdown();
     return 0;

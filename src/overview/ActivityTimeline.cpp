@@ -4,6 +4,8 @@
 #include "platform/text/Text.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -28,6 +30,22 @@ void ActivityTimeline::setEvents(const QList<ActivityEvent*>& newestFirst)
     m_entries.reserve(newestFirst.size());
     for (ActivityEvent* event : newestFirst)
         m_entries.append(entryOf(event));
+}
+
+QList<ActivityEvent*> ActivityTimeline::newestFirst(const QList<ActivityEvent*>& identityOrder)
+{
+    // Sorted here on the times as numbers: the store's own sort weighs generic field values, which costs several
+    // times more over the tens of thousands of events a log may hold, for the same order.
+    std::vector<std::pair<qint64, ActivityEvent*>> timed;
+    timed.reserve(size_t(identityOrder.size()));
+    for (ActivityEvent* event : identityOrder)
+        timed.emplace_back(event->timestamp().toMSecsSinceEpoch(), event);
+    std::stable_sort(timed.begin(), timed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    QList<ActivityEvent*> sorted;
+    sorted.reserve(identityOrder.size());
+    for (const auto& entry : timed)
+        sorted.append(entry.second);
+    return sorted;
 }
 
 void ActivityTimeline::insertEntry(Entry entry)

@@ -41,6 +41,9 @@ public:
 
     // Every event of the store, newest first; ties keep the order given.
     void setEvents(const QList<ActivityEvent*>& newestFirst);
+    // Events in the store's identity order (fetch() without a sort), newest first as the store would sort them by
+    // timestamp: equal times keep their identity order.
+    static QList<ActivityEvent*> newestFirst(const QList<ActivityEvent*>& identityOrder);
     // One turn's changes of ActivityEvent records: an inserted event takes its place by timestamp (after the
     // events of the same moment), a deleted one leaves, a changed one is read again and moved when its time moved.
     void apply(const QList<RecordChange>& changes);

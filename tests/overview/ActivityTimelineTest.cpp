@@ -87,6 +87,22 @@ TEST_F(ActivityTimelineTest, FiltersByTypeScopeAndSearch)
     }
 }
 
+TEST_F(ActivityTimelineTest, SortsNewestFirstAsTheStoreDoes)
+{
+    // Saved and unsaved events, out of time order, with ties among both.
+    const QDateTime noon(QDate(2026, 3, 4), QTime(12, 0), Qt::UTC);
+    add(ActivityType::sync, kApp, "a", "", noon);
+    add(ActivityType::sync, kApp, "b", "", noon.addSecs(-5));
+    add(ActivityType::sync, kApp, "c", "", noon);
+    add(ActivityType::sync, kApp, "d", "", noon.addMSecs(1));
+    ctx().save();
+    add(ActivityType::sync, kApp, "e", "", noon);
+    add(ActivityType::sync, kApp, "f", "", noon.addSecs(-5));
+    const QList<ActivityEvent*> sorted = ActivityTimeline::newestFirst(ctx().fetch<ActivityEvent>());
+    EXPECT_EQ(summaries(sorted), (QStringList{"d", "a", "c", "e", "b", "f"}));
+    EXPECT_EQ(sorted, newestFirst());
+}
+
 TEST_F(ActivityTimelineTest, CountsTheWholeStoreBesideTheFilteredEvents)
 {
     // 300 events in the store, 10 of them the app's, 3 of those pushes.

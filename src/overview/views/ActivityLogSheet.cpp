@@ -204,7 +204,7 @@ ActivityLogSheet::ActivityLogSheet(const AppRecord* app, ModelContext& context, 
     column->addWidget(m_content, 1);
 
     try {
-        m_timeline.setEvents(context.fetch<ActivityEvent>({}, {descending("timestamp")}));
+        m_timeline.setEvents(ActivityTimeline::newestFirst(context.fetch<ActivityEvent>()));
     } catch (const StoreError& e) {
         // A store that cannot be read shows an empty log that says why, rather than no sheet at all.
         diag::log(QStringLiteral("ActivityLog"), QStringLiteral("reading the events failed: ") + e.description());
