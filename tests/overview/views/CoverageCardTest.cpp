@@ -204,6 +204,7 @@ TEST_F(CoverageCardTest, TheTrackedKeywordsScreenShowsItWhileTheAppTracksAKeywor
     ctx().save();
     ASSERT_TRUE(waitUntil([&] { return holder->isVisibleTo(&view); }));
     EXPECT_TRUE(holder->findChild<CoverageCard*>());
+    testsupport::shoot(&view, "coverage-card-on-keywords-screen.png");
 }
 
 } // namespace
