@@ -63,9 +63,13 @@ void generate(const QString& path)
 void BM_OpenAndFilter_Sheet(benchmark::State& state)
 {
     for (auto _ : state) {
-        ActivityLogSheet sheet(g_loaded.app, g_loaded.container->mainContext(), {});
-        sheet.findChild<QLineEdit*>(QStringLiteral("searchField"))->setText(QStringLiteral("a"));
-        benchmark::DoNotOptimize(sheet.shownEvents().size());
+        {
+            ActivityLogSheet sheet(g_loaded.app, g_loaded.container->mainContext(), {});
+            sheet.findChild<QLineEdit*>(QStringLiteral("searchField"))->setText(QStringLiteral("a"));
+            benchmark::DoNotOptimize(sheet.shownEvents().size());
+        }
+        // The rows of the unfiltered list, which the keystroke replaced, are deleted once back in the event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

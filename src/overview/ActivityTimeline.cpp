@@ -11,6 +11,27 @@ namespace {
 
 constexpr qsizetype kCollapsedCharacters = 120;
 
+// The text lower-cased, as QString::toLower() gives it. Nearly every event's texts are ASCII, which is lowered
+// here letter by letter; any other text goes through Qt's full case mapping.
+QString lowered(const QString& text)
+{
+    bool upper = false;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return text.toLower();
+        upper = upper || (c.unicode() >= u'A' && c.unicode() <= u'Z');
+    }
+    if (!upper)
+        return text;  // shared, not copied
+    QString lower(text.size(), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(lower.data());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        *out++ = (u >= u'A' && u <= u'Z') ? char16_t(u + (u'a' - u'A')) : u;
+    }
+    return lower;
+}
+
 } // namespace
 
 ActivityTimeline::ActivityTimeline(std::optional<QString> scopeAppId)
@@ -20,8 +41,8 @@ ActivityTimeline::ActivityTimeline(std::optional<QString> scopeAppId)
 
 ActivityTimeline::Entry ActivityTimeline::entryOf(ActivityEvent* event)
 {
-    return {event, event->activityType(), event->summary().toLower(), event->detail().toLower(),
-            event->appAscId().toLower()};
+    return {event, event->activityType(), lowered(event->summary()), lowered(event->detail()),
+            lowered(event->appAscId())};
 }
 
 void ActivityTimeline::setEvents(const QList<ActivityEvent*>& newestFirst)

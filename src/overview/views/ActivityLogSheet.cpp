@@ -37,8 +37,8 @@ namespace {
 constexpr QSize kMinimumSize{580, 420};
 constexpr QSize kIdealSize{800, 620};
 // A store can hold tens of thousands of events and most visits read the first screen: rows are made a batch
-// at a time as the list nears its end.
-constexpr qsizetype kRowBatch = 40;
+// at a time as the list nears its end, a batch about a screen of the sheet at its ideal size.
+constexpr qsizetype kRowBatch = 20;
 
 QToolButton* plainButton(const QString& symbol, const QString& text, const QString& objectName, QWidget* parent)
 {
