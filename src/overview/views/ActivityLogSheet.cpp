@@ -29,6 +29,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -215,7 +216,17 @@ ActivityLogSheet::ActivityLogSheet(const AppRecord* app, ModelContext& context, 
     auto* watch = new RecordWatch(context, RecordType::ActivityEvent, FieldSet::all(), this);
     connect(watch, &RecordWatch::changed, this, [this](const QList<RecordChange>& changes) {
         m_timeline.apply(changes);
+        // An event written meanwhile leaves the reader where they were in the list.
+        QScrollBar* bar = m_scroll->verticalScrollBar();
+        const int kept = bar->value();
         render();
+        if (kept > 0 && m_sections) {
+            QWidget* list = m_scroll->widget();
+            while (m_built < m_shown.size()
+                   && list->sizeHint().height() < kept + m_scroll->viewport()->height())
+                appendRows();
+            QTimer::singleShot(0, bar, [bar, kept] { bar->setValue(kept); });
+        }
     });
     render();
 }

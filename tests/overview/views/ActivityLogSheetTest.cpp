@@ -262,6 +262,13 @@ TEST_F(ActivityLogSheetTest, ALongLogMakesRowsAsItScrolls)
     ASSERT_TRUE(waitUntil([bar] { return bar->maximum() > 0; }));  // once the first rows are laid out
     bar->setValue(bar->maximum());
     EXPECT_TRUE(waitUntil([&] { return sheet->findChildren<QWidget*>("eventRow").size() > first; }));
+
+    // A new event at the top leaves the reader where they were.
+    ASSERT_TRUE(waitUntil([bar] { return bar->value() > 0; }));
+    const int reading = bar->value();
+    add(ActivityType::push, "app1", "Pushed meanwhile", "", local(4, 11, 30));
+    ASSERT_TRUE(waitUntil([&] { return counts() == "2001 events"; }));
+    EXPECT_TRUE(waitUntil([&] { return bar->value() == reading; })) << bar->value() << " " << reading;
 }
 
 } // namespace
