@@ -73,22 +73,22 @@ void BM_OpenAndFilter_Sheet(benchmark::State& state)
     }
 }
 
-// The parts of the opening, for reading where its time goes.
-void BM_Part_Fetch(benchmark::State& state)
+// The steps of the opening, for reading where its time goes.
+void BM_Step_Fetch(benchmark::State& state)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(
             g_loaded.container->mainContext().fetch<ActivityEvent>({}, {descending("timestamp")}).size());
 }
 
-void BM_Part_FetchUnsorted(benchmark::State& state)
+void BM_Step_FetchThenSort(benchmark::State& state)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(
             ActivityTimeline::newestFirst(g_loaded.container->mainContext().fetch<ActivityEvent>()).size());
 }
 
-void BM_Part_Timeline(benchmark::State& state)
+void BM_Step_Timeline(benchmark::State& state)
 {
     for (auto _ : state) {
         ActivityTimeline timeline(g_loaded.app->ascId());
@@ -134,9 +134,9 @@ int main(int argc, char* argv[])
     using benchmark::RegisterBenchmark;
     RegisterBenchmark("OpenAndFilter/PlainLoop", BM_OpenAndFilter_PlainLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
     RegisterBenchmark("OpenAndFilter/Sheet", BM_OpenAndFilter_Sheet)->Unit(benchmark::kMillisecond)->UseRealTime();
-    RegisterBenchmark("Part/Fetch", BM_Part_Fetch)->Unit(benchmark::kMillisecond)->UseRealTime();
-    RegisterBenchmark("Part/FetchThenSort", BM_Part_FetchUnsorted)->Unit(benchmark::kMillisecond)->UseRealTime();
-    RegisterBenchmark("Part/Timeline", BM_Part_Timeline)->Unit(benchmark::kMillisecond)->UseRealTime();
+    RegisterBenchmark("Step/Fetch", BM_Step_Fetch)->Unit(benchmark::kMillisecond)->UseRealTime();
+    RegisterBenchmark("Step/FetchThenSort", BM_Step_FetchThenSort)->Unit(benchmark::kMillisecond)->UseRealTime();
+    RegisterBenchmark("Step/Timeline", BM_Step_Timeline)->Unit(benchmark::kMillisecond)->UseRealTime();
 
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
@@ -144,12 +144,12 @@ int main(int argc, char* argv[])
     std::printf("\n");
     reporter.ratio("opening the log and filtering one letter vs lower-casing and searching", "OpenAndFilter/Sheet/real_time",
                    "OpenAndFilter/PlainLoop/real_time", 3.0);
-    reporter.note("of which reading the events, then ordering them", "Part/FetchThenSort/real_time",
-                  "OpenAndFilter/PlainLoop/real_time", "a part of the opening");
-    reporter.note("the store's own sorted read, for comparison", "Part/Fetch/real_time",
+    reporter.note("of which reading the events, then ordering them", "Step/FetchThenSort/real_time",
+                  "OpenAndFilter/PlainLoop/real_time", "one step of the opening");
+    reporter.note("the store's own sorted read, for comparison", "Step/Fetch/real_time",
                   "OpenAndFilter/PlainLoop/real_time", "not used by the log");
-    reporter.note("of which lower-casing once and filtering", "Part/Timeline/real_time",
-                  "OpenAndFilter/PlainLoop/real_time", "a part of the opening");
+    reporter.note("of which lower-casing once and filtering", "Step/Timeline/real_time",
+                  "OpenAndFilter/PlainLoop/real_time", "one step of the opening");
     g_loaded = {};
     benchmark::Shutdown();
     return 0;
