@@ -144,6 +144,7 @@ TEST_F(PreviewsViewTest, ChoosingThreeScreenshotsShowsTheGallerySelectsTheFirstA
 TEST_F(PreviewsViewTest, TheIPadCanvasIsAsWideAsAnIPhoneAndShorter)
 {
     addPanel(ctx(), "app-1", "en-US", 0, "Count anything");
+    ctx().save();
     open();
     settle();
     auto* picker = child<QComboBox>(*view, "devicePicker");
@@ -156,6 +157,7 @@ TEST_F(PreviewsViewTest, TheIPadCanvasIsAsWideAsAnIPhoneAndShorter)
     EXPECT_DOUBLE_EQ(preview->canvasSize().width(), 340);
     EXPECT_NEAR(preview->canvasSize().height(), 453.33, 0.005);
     EXPECT_EQ(preview->canvas()->size(), QSize(340, 453));
+    EXPECT_FALSE(ctx().hasChanges());  // the on-screen device is not the panel's
     testsupport::shoot(view.get(), "previews-gallery-ipad.png");
 }
 
