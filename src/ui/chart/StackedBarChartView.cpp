@@ -1,0 +1,144 @@
+#include "ui/chart/StackedBarChartView.h"
+
+#include "ui/theme/ColorRole.h"
+#include "ui/theme/Symbols.h"
+#include "ui/theme/TextStyle.h"
+
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
+
+#include <cmath>
+
+StackedBarChartView::StackedBarChartView(QWidget* parent) : QWidget(parent)
+{
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void StackedBarChartView::setModel(StackedBarChartModel model)
+{
+    m_model = std::move(model);
+    m_geometry.reset();
+    updateGeometry();
+    update();
+}
+
+StackedBarChartModel::Geometry StackedBarChartView::layoutFor(int width) const
+{
+    const QFontMetricsF metrics(textstyle::font(TextStyle::Caption2, font()));
+    return m_model.layout(QRectF(0, 0, width, 0), kPlotHeight, metrics);
+}
+
+const StackedBarChartModel::Geometry& StackedBarChartView::geometry() const
+{
+    if (!m_geometry || m_geometryWidth != width()) {
+        m_geometry = layoutFor(width());
+        m_geometryWidth = width();
+    }
+    return *m_geometry;
+}
+
+int StackedBarChartView::heightForWidth(int width) const
+{
+    return int(std::ceil(layoutFor(width).height));
+}
+
+QSize StackedBarChartView::sizeHint() const
+{
+    return {480, heightForWidth(480)};
+}
+
+void StackedBarChartView::resizeEvent(QResizeEvent* event)
+{
+    m_geometry.reset();
+    QWidget::resizeEvent(event);
+}
+
+bool StackedBarChartView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = m_model.tooltipAt(geometry(), help->pos());
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, this);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void StackedBarChartView::paintEvent(QPaintEvent*)
+{
+    const StackedBarChartModel::Geometry& g = geometry();
+    QPainter painter(this);
+    const QFont labels = textstyle::font(TextStyle::Caption2, font());
+    const QFontMetricsF metrics(labels);
+    painter.setFont(labels);
+    const QColor text = colors::color(ColorRole::Secondary, palette());
+    QColor grid = text;
+    grid.setAlphaF(0.2f);
+
+    for (const StackedBarChartModel::Mark& mark : g.yMarks) {
+        painter.setPen(QPen(grid, 1));
+        painter.drawLine(QPointF(g.plot.left(), mark.position), QPointF(g.plot.right(), mark.position));
+        painter.setPen(text);
+        painter.drawText(QRectF(0, mark.position - metrics.height() / 2, g.plot.left() - 6, metrics.height()),
+                         Qt::AlignRight | Qt::AlignVCenter, mark.label);
+    }
+
+    // One batch of rectangles per series: segments come grouped by series.
+    painter.setPen(Qt::NoPen);
+    QList<QRectF> batch;
+    int current = -1;
+    const auto flush = [&] {
+        if (batch.isEmpty())
+            return;
+        painter.setBrush(StackedBarChartModel::seriesColor(current, palette()));
+        painter.drawRects(batch.constData(), int(batch.size()));
+        batch.clear();
+    };
+    for (const StackedBarChartModel::Segment& segment : g.segments) {
+        if (segment.series != current) {
+            flush();
+            current = segment.series;
+        }
+        batch.append(segment.rect);
+    }
+    flush();
+
+    painter.setPen(text);
+    const qreal labelBaseline = g.plot.bottom() + 4 + metrics.ascent();
+    for (const StackedBarChartModel::Mark& mark : g.xMarks) {
+        const qreal w = metrics.horizontalAdvance(mark.label);
+        painter.drawText(QPointF(std::clamp<qreal>(mark.position - w / 2, 0, std::max<qreal>(width() - w, 0)),
+                                 labelBaseline),
+                         mark.label);
+    }
+
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const StackedBarChartModel::RuleShape& shape : g.rules) {
+        const StackedBarChartModel::Rule& rule = m_model.rules()[shape.rule];
+        const QColor colour = colors::color(rule.color, palette());
+        QColor line = colour;
+        line.setAlphaF(0.8f);
+        QPen dashed(line, 1.2);
+        dashed.setDashPattern({3 / 1.2, 3 / 1.2});
+        painter.setPen(dashed);
+        painter.drawLine(QPointF(shape.x, g.plot.top()), QPointF(shape.x, g.plot.bottom()));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        painter.drawEllipse(shape.badge);
+        symbols::paint(painter, shape.badge.adjusted(3, 3, -3, -3), rule.symbol, Qt::white);
+    }
+
+    for (const StackedBarChartModel::LegendItem& item : g.legend) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(StackedBarChartModel::seriesColor(item.series, palette()));
+        painter.drawEllipse(item.swatch);
+        painter.setPen(text);
+        painter.drawText(item.textOrigin, m_model.series()[item.series].name);
+    }
+}

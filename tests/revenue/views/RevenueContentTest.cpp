@@ -1,0 +1,193 @@
+#include "model/records/ActivityEvent.h"
+#include "model/records/AppSettings.h"
+#include "model/records/RevenueDay.h"
+#include "model/records/SubscriptionEventDay.h"
+#include "platform/prefs/PrefKeys.h"
+#include "platform/prefs/Prefs.h"
+#include "revenue/providers/RevenueDays.h"
+#include "revenue/views/KpiTile.h"
+#include "revenue/views/RevenueChartCard.h"
+#include "revenue/views/RevenueContent.h"
+#include "support/FindChild.h"
+#include "support/Shot.h"
+#include "support/StoreFixture.h"
+#include "support/Wait.h"
+#include "ui/chart/StackedBarChartView.h"
+
+#include "support/QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+using namespace revenue;
+using testsupport::child;
+using testsupport::StoreTest;
+
+class RevenueContentTest : public StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        today = QDate::currentDate();
+    }
+
+    void revenue(int daysAgo, const QString& sku, const QString& title, const QString& country, double proceeds,
+                 qint64 units, const QString& app = QStringLiteral("com.example.pocket"))
+    {
+        ctx().insert(std::make_unique<RevenueDay>(dayInstant(today.addDays(-daysAgo)), app, RevenueSource::playStore,
+                                                  sku, title, sku.isEmpty() ? RevenueDay::ProductKind::app
+                                                                            : RevenueDay::ProductKind::subscription,
+                                                  country, QStringLiteral("USD"), proceeds, units));
+    }
+    void event(ActivityType type, int daysAgo, const QString& summary)
+    {
+        ctx().insert(std::make_unique<ActivityEvent>(type, QStringLiteral("6447"), summary, QString(),
+                                                     ActivitySeverity::info,
+                                                     QDateTime(today.addDays(-daysAgo), QTime(10, 0))));
+    }
+    RevenueQuery query(TimeRange range = TimeRange::days30) const
+    {
+        return RevenueQuery::forRange(QStringLiteral("com.example.pocket"), QStringLiteral("6447"),
+                                      RevenueSource::playStore, range, today);
+    }
+    QStringList legend(const RevenueContent& content) const
+    {
+        QStringList names;
+        for (const StackedBarChartModel::Series& s : child<StackedBarChartView>(content, "proceedsChart")->model().series())
+            names.append(s.name);
+        return names;
+    }
+    QStringList tileValues(const RevenueContent& content) const
+    {
+        QStringList values;
+        for (const KpiTile* tile : content.findChildren<KpiTile*>())
+            values.append(tile->accessibleName());
+        return values;
+    }
+    void seed()
+    {
+        const char* countries[] = {"US", "DE", "GB", "JP", "FR", "BR"};
+        for (int ago = 0; ago <= 30; ++ago) {
+            revenue(ago, {}, {}, QString::fromLatin1(countries[ago % 6]), 12.5 + ago % 5, 9 + ago % 4);
+            revenue(ago, QStringLiteral("pro.monthly"), QStringLiteral("Pocket Pro"), QString::fromLatin1(countries[ago % 3]),
+                    40 + (ago * 7) % 23, 3);
+            if (ago % 4 == 0)
+                revenue(ago, QStringLiteral("pro.yearly"), QStringLiteral("Pocket Pro Yearly"), QStringLiteral("US"), 89.99, 1);
+        }
+        for (int ago = 0; ago < 30; ago += 3) {
+            auto* subs = ctx().insert(std::make_unique<SubscriptionEventDay>(
+                dayInstant(today.addDays(-ago)), QStringLiteral("com.example.pocket"), RevenueSource::playStore,
+                QStringLiteral("pro.monthly"), QStringLiteral("Pocket Pro"), QStringLiteral("US")));
+            subs->setNewSubscriptions(4);
+            subs->setRenewals(9);
+            subs->setCancellations(1);
+            subs->setTrialStarts(3);
+            subs->setTrialConversions(ago % 2);
+            subs->setActiveAtEndOfDay(310 - ago);
+        }
+        event(ActivityType::push, 4, QStringLiteral("Pushed 3 locales"));
+        event(ActivityType::push, 4, QStringLiteral("Pushed German (Germany)"));
+        event(ActivityType::localeCreate, 4, QStringLiteral("Added Japanese"));
+        event(ActivityType::versionCreate, 17, QStringLiteral("Created version 2.4"));
+        event(ActivityType::sync, 2, QStringLiteral("Pulled listings"));
+        ctx().save();
+    }
+
+    QDate today;
+};
+
+TEST_F(RevenueContentTest, ARangeWithRevenueShowsTilesChartTopListsAndSummary)
+{
+    prefs().set(pref::PerformanceShowAnnotations, true);
+    seed();
+    RevenueContent content(ctx());
+    content.resize(900, 1200);
+    content.show();
+    QSignalSpy has(&content, &RevenueContent::hasRevenueChanged);
+    content.setQuery(query());
+    EXPECT_TRUE(content.hasRevenue());
+    EXPECT_EQ(has.count(), 1);
+
+    const QStringList tiles = tileValues(content);
+    ASSERT_EQ(tiles.size(), 6);
+    EXPECT_TRUE(tiles[0].startsWith(QStringLiteral("Net proceeds: $"))) << tiles[0].toStdString();
+    EXPECT_TRUE(tiles[2].startsWith(QStringLiteral("Active subscribers: 310, as of "))) << tiles[2].toStdString();
+    EXPECT_EQ(legend(content), (QStringList{"Pocket Pro", "Pocket Pro Yearly", "App"}));
+    EXPECT_EQ(child<StackedBarChartView>(content, "proceedsChart")->model().rules().size(), 3);
+    QStringList chips;
+    for (const QLabel* label : content.findChildren<QLabel*>(QStringLiteral("chipLabel")))
+        chips.append(label->text());
+    EXPECT_EQ(chips, (QStringList{"Push (2)", "Locale added (1)", "Version created (1)"}));
+    EXPECT_TRUE(child<QWidget>(content, "subscriptionSummaryCard")->isVisible());
+
+    EXPECT_GT(child<QScrollArea>(content, "chipRow")->height(), 0);
+    testsupport::shoot(&content, QStringLiteral("revenue-content-chart-annotations.png"));
+}
+
+TEST_F(RevenueContentTest, SplitAndAnnotationControlsRedrawTheChart)
+{
+    prefs().set(pref::PerformanceShowAnnotations, true);
+    seed();
+    RevenueContent content(ctx());
+    content.resize(900, 1200);
+    content.show();
+    content.setQuery(query(TimeRange::days7));
+    QSignalSpy split(&content, &RevenueContent::splitChanged);
+
+    QTest::mouseClick(child<QToolButton>(content, "countrySplitButton"), Qt::LeftButton);
+    EXPECT_EQ(split.count(), 1);
+    EXPECT_EQ(content.query().split, SplitDimension::country);
+    EXPECT_EQ(legend(content).size(), 6);
+    EXPECT_TRUE(legend(content).contains(QStringLiteral("JP")));
+
+    QTest::mouseClick(child<QToolButton>(content, "annotationsButton"), Qt::LeftButton);
+    EXPECT_FALSE(prefs().get(pref::PerformanceShowAnnotations));
+    EXPECT_TRUE(child<StackedBarChartView>(content, "proceedsChart")->model().rules().isEmpty());
+    EXPECT_FALSE(child<QScrollArea>(content, "chipRow")->isVisible());
+    prefs().set(pref::PerformanceShowAnnotations, true);
+    EXPECT_EQ(child<StackedBarChartView>(content, "proceedsChart")->model().rules().size(), 2);
+}
+
+TEST_F(RevenueContentTest, NewRowsOfTheAppShowAndARangeWithoutRevenueShowsNothing)
+{
+    RevenueContent content(ctx());
+    content.resize(900, 1200);
+    content.show();
+    QSignalSpy has(&content, &RevenueContent::hasRevenueChanged);
+    content.setQuery(query());
+    EXPECT_FALSE(content.hasRevenue());
+    EXPECT_FALSE(child<QWidget>(content, "chartCard")->isVisible());
+
+    // Subscription rows alone leave the range without revenue.
+    ctx().insert(std::make_unique<SubscriptionEventDay>(dayInstant(today), QStringLiteral("com.example.pocket"),
+                                                        RevenueSource::playStore, QStringLiteral("pro"),
+                                                        QStringLiteral("Pro"), QStringLiteral("US")));
+    revenue(1, {}, {}, QStringLiteral("US"), 5, 1, QStringLiteral("another.app"));
+    ctx().save();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(content.hasRevenue());
+
+    revenue(1, {}, {}, QStringLiteral("US"), 1250, 3);
+    ctx().save();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return content.hasRevenue(); }));
+    EXPECT_EQ(has.count(), 1);
+    EXPECT_TRUE(child<QWidget>(content, "chartCard")->isVisible());
+    EXPECT_TRUE(tileValues(content).first().startsWith(QStringLiteral("Net proceeds: $1,250"))) << tileValues(content).first().toStdString();
+
+    // The display currency follows the settings record.
+    AppSettings* settings = ctx().fetchFirst<AppSettings>();
+    if (!settings)
+        settings = ctx().insert(std::make_unique<AppSettings>());
+    settings->setRevenueDisplayCurrency(QStringLiteral("EUR"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return tileValues(content).first().contains(QStringLiteral("€1,250")); }));
+}
+
+} // namespace
