@@ -19,7 +19,8 @@ class RevenueAggregates : public QObject {
 public:
     explicit RevenueAggregates(ModelContext& context, QObject* parent = nullptr);
 
-    // The figures of `query`, read on first use and kept. Throws StoreError when the store cannot be read.
+    // The figures of `query`, read on first use and kept; the reference holds until the next call. Throws
+    // StoreError when the store cannot be read.
     const RevenueSnapshot& snapshot(const RevenueQuery& query);
     // How many grouped reads this object has made (tests see a kept snapshot read nothing).
     qint64 readCount() const { return m_reads; }

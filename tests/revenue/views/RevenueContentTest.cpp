@@ -132,6 +132,36 @@ TEST_F(RevenueContentTest, ARangeWithRevenueShowsTilesChartTopListsAndSummary)
     testsupport::shoot(&content, QStringLiteral("revenue-content-chart-annotations.png"));
 }
 
+TEST_F(RevenueContentTest, TheChartHasADayPerColumnAndMarksEveryStrideOfTheRange)
+{
+    const struct {
+        TimeRange range;
+        int columns;
+        int stride;
+    } cases[] = {{TimeRange::days7, 8, 1}, {TimeRange::days30, 31, 3}, {TimeRange::days90, 91, 11}};
+    for (const auto& c : cases) {
+        RevenueSnapshot snapshot;
+        snapshot.hasRevenue = true;
+        snapshot.lastDay = today;
+        snapshot.chart = {{QStringLiteral("App"), today.addDays(-rangeDays(c.range)), 5}, {QStringLiteral("App"), today, 7}};
+        Annotations ahead;
+        ahead.marks = {{today.addDays(2), ActivityType::push, 1, QStringLiteral("Pushed")}};
+        const StackedBarChartModel model = revenuechart::chartModel(snapshot, query(c.range), nullptr, "USD");
+        EXPECT_EQ(model.columnCount(), c.columns);
+        const QList<int> marked = model.markedColumns();
+        ASSERT_GE(marked.size(), 2);
+        EXPECT_EQ(marked[1] - marked[0], c.stride);
+        EXPECT_EQ(model.columnTotal(0), 5);
+        EXPECT_EQ(model.columnTotal(c.columns - 1), 7);
+        // An event dated ahead of today still gets its rule, on a day added for it.
+        const StackedBarChartModel withAhead = revenuechart::chartModel(snapshot, query(c.range), &ahead, "USD");
+        EXPECT_EQ(withAhead.columnCount(), c.columns + 2);
+        ASSERT_EQ(withAhead.rules().size(), 1);
+        EXPECT_EQ(withAhead.rules()[0].column, c.columns + 1);
+        EXPECT_EQ(withAhead.rules()[0].tooltip, QStringLiteral("Push — 1 event\nPushed"));
+    }
+}
+
 TEST_F(RevenueContentTest, SplitAndAnnotationControlsRedrawTheChart)
 {
     prefs().set(pref::PerformanceShowAnnotations, true);
