@@ -41,9 +41,13 @@ double real(const FieldValue& v)
     return 0;
 }
 
+// The calendar date of a stored day value, as dayOf() gives it, without making a QDateTime per group.
 QDate dayOfKey(const FieldValue& v)
 {
-    return dayOf(fromMicroseconds(integer(v)));
+    constexpr qint64 perDay = qint64(86400) * 1000 * 1000;
+    const qint64 us = integer(v);
+    const qint64 days = us >= 0 ? us / perDay : -((-us + perDay - 1) / perDay);
+    return QDate(1970, 1, 1).addDays(days);
 }
 
 // The entries of one grouping, the groups of equal name folded into one.
