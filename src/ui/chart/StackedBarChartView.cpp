@@ -21,6 +21,7 @@ void StackedBarChartView::setModel(StackedBarChartModel model)
 {
     m_model = std::move(model);
     m_geometry.reset();
+    m_legend = QPixmap();
     updateGeometry();
     update();
 }
@@ -53,7 +54,31 @@ QSize StackedBarChartView::sizeHint() const
 void StackedBarChartView::resizeEvent(QResizeEvent* event)
 {
     m_geometry.reset();
+    m_legend = QPixmap();
     QWidget::resizeEvent(event);
+}
+
+void StackedBarChartView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange) {
+        m_geometry.reset();
+        m_legend = QPixmap();
+    }
+    QWidget::changeEvent(event);
+}
+
+void StackedBarChartView::paintLegend(QPainter& painter, const StackedBarChartModel::Geometry& g) const
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(textstyle::font(TextStyle::Caption2, font()));
+    const QColor text = colors::color(ColorRole::Secondary, palette());
+    for (const StackedBarChartModel::LegendItem& item : g.legend) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(StackedBarChartModel::seriesColor(item.series, palette()));
+        painter.drawEllipse(item.swatch);
+        painter.setPen(text);
+        painter.drawText(item.textOrigin, m_model.series()[item.series].name);
+    }
 }
 
 bool StackedBarChartView::event(QEvent* event)
@@ -134,11 +159,25 @@ void StackedBarChartView::paintEvent(QPaintEvent*)
         symbols::paint(painter, shape.badge.adjusted(3, 3, -3, -3), rule.symbol, Qt::white);
     }
 
-    for (const StackedBarChartModel::LegendItem& item : g.legend) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(StackedBarChartModel::seriesColor(item.series, palette()));
-        painter.drawEllipse(item.swatch);
-        painter.setPen(text);
-        painter.drawText(item.textOrigin, m_model.series()[item.series].name);
+    if (g.legend.isEmpty())
+        return;
+    if (m_legend.isNull()) {
+        QRectF area;
+        for (const StackedBarChartModel::LegendItem& item : g.legend)
+            area |= item.swatch;
+        area = QRectF(0, area.top() - 2, width(), height() - area.top() + 2);
+        if (area.height() < 1 || area.width() < 1)
+            return;
+        const qreal ratio = devicePixelRatioF();
+        QPixmap legend((area.size() * ratio).toSize());
+        legend.setDevicePixelRatio(ratio);
+        legend.fill(Qt::transparent);
+        QPainter onLegend(&legend);
+        onLegend.translate(-area.topLeft());
+        paintLegend(onLegend, g);
+        onLegend.end();
+        m_legend = legend;
+        m_legendOrigin = area.topLeft();
     }
+    painter.drawPixmap(m_legendOrigin, m_legend);
 }

@@ -2,6 +2,7 @@
 
 #include "ui/chart/StackedBarChartModel.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 #include <optional>
@@ -30,11 +31,16 @@ protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     StackedBarChartModel::Geometry layoutFor(int width) const;
+    void paintLegend(QPainter& painter, const StackedBarChartModel::Geometry& geometry) const;
 
     StackedBarChartModel m_model;
     mutable std::optional<StackedBarChartModel::Geometry> m_geometry;
     mutable int m_geometryWidth = -1;
+    // The legend drawn once per geometry: at 175 series its names cost more than every bar together.
+    QPixmap m_legend;
+    QPointF m_legendOrigin;
 };
