@@ -396,10 +396,12 @@ QList<GroupSums> ModelContext::sumGroups(RecordType type, const Predicate& where
     };
 
     const TypeState& st = state(type);
+    QList<GroupSums> stored;  // ordered by key, as SQLite orders texts by code point like compareFieldValues
+    QList<Record*> inMemory;
     if (isResident(type)) {
         for (Record* r : st.live) {
             if (query.matches(*r))
-                add(*r);
+                inMemory.append(r);
         }
     } else {
         if (query.canMatchStoredRows()) {
@@ -419,13 +421,16 @@ QList<GroupSums> ModelContext::sumGroups(RecordType type, const Predicate& where
                         held += (held.isEmpty() ? QStringLiteral("[") : QStringLiteral(",")) + QString::number(r->m_pk);
                 }
             }
+            const QString where = query.whereSql();
             QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selected.join(QStringLiteral(", ")), schema.table())
-                          + query.whereSql();
+                          + where;
             if (!held.isEmpty())
-                sql += (sql.contains(QStringLiteral(" WHERE ")) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE "))
+                sql += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND "))
                        + QStringLiteral("pk NOT IN (SELECT value FROM json_each(?))");
-            if (!grouped.isEmpty())
-                sql += QStringLiteral(" GROUP BY ") + grouped.join(QStringLiteral(", "));
+            if (!grouped.isEmpty()) {
+                const QString keys = grouped.join(QStringLiteral(", "));
+                sql += QStringLiteral(" GROUP BY ") + keys + QStringLiteral(" ORDER BY ") + keys;
+            }
             try {
                 Statement& s = m_db.statement(sql);
                 const int next = query.bind(s);
@@ -448,7 +453,7 @@ QList<GroupSums> ModelContext::sumGroups(RecordType type, const Predicate& where
                             group.sums.append(s.integer(column));
                     }
                     group.count = count;
-                    groups[group.key] = std::move(group);
+                    stored.append(std::move(group));
                 }
             } catch (const StoreError& e) {
                 if (e.kind() == StoreError::Kind::Unreadable)
@@ -459,10 +464,17 @@ QList<GroupSums> ModelContext::sumGroups(RecordType type, const Predicate& where
         for (const QList<Record*>* pending : {&st.changed, &st.inserted}) {
             for (Record* r : *pending) {
                 if (query.matches(*r))
-                    add(*r);
+                    inMemory.append(r);
             }
         }
     }
+    // Usually nothing is pending, and the stored groups are the answer as they come.
+    if (inMemory.isEmpty())
+        return stored;
+    for (GroupSums& group : stored)
+        groups[group.key] = std::move(group);
+    for (Record* r : std::as_const(inMemory))
+        add(*r);
     QList<GroupSums> result;
     result.reserve(qsizetype(groups.size()));
     for (auto& [key, group] : groups)

@@ -138,6 +138,7 @@ RevenueSnapshot RevenueAggregates::read(const RevenueQuery& query)
     snap.lastDay = query.today;
 
     // Products by day: the day totals, the product list and the product chart come from one read.
+    const QString appItself = productGroupKey({}, {});
     QMap<QDate, DayTotal> days;
     QHash<QString, TopListEntry> products;
     QList<SeriesDay> productSeries;
@@ -151,7 +152,8 @@ RevenueSnapshot RevenueAggregates::read(const RevenueQuery& query)
         total.day = day;
         total.proceeds += proceeds;
         total.units += units;
-        const QString name = productGroupKey(text(g.key[1]), text(g.key[2]));
+        const QString sku = text(g.key[1]);
+        const QString name = sku.isEmpty() ? appItself : productGroupKey(sku, text(g.key[2]));
         TopListEntry& entry = products[name];
         entry.name = name;
         entry.total += proceeds;

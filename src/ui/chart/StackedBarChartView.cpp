@@ -107,32 +107,21 @@ void StackedBarChartView::paintEvent(QPaintEvent*)
     grid.setAlphaF(0.2f);
 
     for (const StackedBarChartModel::Mark& mark : g.yMarks) {
-        painter.setPen(QPen(grid, 1));
-        painter.drawLine(QPointF(g.plot.left(), mark.position), QPointF(g.plot.right(), mark.position));
+        // A filled hairline: a stroked one goes through the rasteriser's threads for every line.
+        painter.fillRect(QRectF(g.plot.left(), mark.position - 0.5, g.plot.width(), 1), grid);
         painter.setPen(text);
         painter.drawText(QRectF(0, mark.position - metrics.height() / 2, g.plot.left() - 6, metrics.height()),
                          Qt::AlignRight | Qt::AlignVCenter, mark.label);
     }
 
-    // One batch of rectangles per series: segments come grouped by series.
-    painter.setPen(Qt::NoPen);
-    QList<QRectF> batch;
-    int current = -1;
-    const auto flush = [&] {
-        if (batch.isEmpty())
-            return;
-        painter.setBrush(StackedBarChartModel::seriesColor(current, palette()));
-        painter.drawRects(batch.constData(), int(batch.size()));
-        batch.clear();
-    };
-    for (const StackedBarChartModel::Segment& segment : g.segments) {
-        if (segment.series != current) {
-            flush();
-            current = segment.series;
-        }
-        batch.append(segment.rect);
-    }
-    flush();
+    // Solid fills of axis-aligned rectangles take the raster engine's fastest path; a colour per series, looked
+    // up once.
+    QList<QColor> colours;
+    colours.reserve(m_model.series().size());
+    for (qsizetype s = 0; s < m_model.series().size(); ++s)
+        colours.append(StackedBarChartModel::seriesColor(int(s), palette()));
+    for (const StackedBarChartModel::Segment& segment : g.segments)
+        painter.fillRect(segment.rect, colours[segment.series]);
 
     painter.setPen(text);
     const qreal labelBaseline = g.plot.bottom() + 4 + metrics.ascent();
@@ -143,16 +132,17 @@ void StackedBarChartView::paintEvent(QPaintEvent*)
                          mark.label);
     }
 
-    painter.setRenderHint(QPainter::Antialiasing);
     for (const StackedBarChartModel::RuleShape& shape : g.rules) {
         const StackedBarChartModel::Rule& rule = m_model.rules()[shape.rule];
         const QColor colour = colors::color(rule.color, palette());
         QColor line = colour;
         line.setAlphaF(0.8f);
-        QPen dashed(line, 1.2);
-        dashed.setDashPattern({3 / 1.2, 3 / 1.2});
-        painter.setPen(dashed);
-        painter.drawLine(QPointF(shape.x, g.plot.top()), QPointF(shape.x, g.plot.bottom()));
+        // The dashes as small rectangles, 3 on and 3 off: a stroked dashed line goes through the rasteriser and
+        // costs as much as all the bars.
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        for (qreal y = g.plot.top(); y < g.plot.bottom(); y += 6)
+            painter.fillRect(QRectF(shape.x - 0.6, y, 1.2, std::min<qreal>(3, g.plot.bottom() - y)), line);
+        painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(colour);
         painter.drawEllipse(shape.badge);
