@@ -162,6 +162,48 @@ TEST_F(RevenueContentTest, TheChartHasADayPerColumnAndMarksEveryStrideOfTheRange
     }
 }
 
+TEST_F(RevenueContentTest, ATileReadsAsOneSentenceWithItsChange)
+{
+    const struct {
+        KpiTileFace face;
+        const char* text;
+    } cases[] = {
+        {{"Units", "1,204", -0.08, ColorRole::Blue, "cart.fill", {}}, "Units: 1,204, down 8 percent vs. prior period"},
+        {{"Net proceeds", "$12", -0.004, ColorRole::Green, "dollarsign.circle.fill", {}},
+         "Net proceeds: $12, down 0 percent vs. prior period"},
+        {{"Net proceeds", "$12", 0.0, ColorRole::Green, "dollarsign.circle.fill", {}},
+         "Net proceeds: $12, up 0 percent vs. prior period"},
+        {{"Active subscribers", "40", std::nullopt, ColorRole::Purple, "person.2.fill", "as of Jan 5, 2024"},
+         "Active subscribers: 40, as of Jan 5, 2024"},
+    };
+    for (const auto& c : cases) {
+        const KpiTile tile(c.face);
+        EXPECT_EQ(tile.accessibleName(), QString::fromUtf8(c.text));
+        const QLabel* delta = tile.findChild<QLabel*>(QStringLiteral("deltaLabel"));
+        EXPECT_EQ(delta != nullptr, c.face.delta.has_value()) << c.text;
+        if (delta) {
+            EXPECT_EQ(delta->text(), deltaFace(*c.face.delta).text);
+        }
+    }
+}
+
+TEST_F(RevenueContentTest, TopListsStandSideBySideWhenTheWidthAllowsAndStackOtherwise)
+{
+    seed();
+    RevenueContent content(ctx());
+    content.resize(900, 1400);
+    content.show();
+    content.setQuery(query());
+    QWidget* products = child<QWidget>(content, "topProductsCard");
+    QWidget* countries = child<QWidget>(content, "topCountriesCard");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return countries->x() > products->x(); }));
+    EXPECT_EQ(countries->y(), products->y());
+    content.resize(420, 2000);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return countries->y() > products->y(); }));
+    EXPECT_EQ(countries->x(), products->x());
+    EXPECT_EQ(products->findChildren<QWidget*>(QStringLiteral("topListRow")).size(), 3);
+}
+
 TEST_F(RevenueContentTest, SplitAndAnnotationControlsRedrawTheChart)
 {
     prefs().set(pref::PerformanceShowAnnotations, true);
