@@ -50,7 +50,7 @@ QDate dayOfKey(const FieldValue& v)
     return QDate(1970, 1, 1).addDays(days);
 }
 
-// The entries of one grouping, the groups of equal name folded into one.
+// The entries of one grouping as a list, ready to rank.
 QList<TopListEntry> folded(const QHash<QString, TopListEntry>& byName)
 {
     QList<TopListEntry> entries;
