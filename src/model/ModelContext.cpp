@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <stdexcept>
 
 ModelContext::ModelContext(Database& database, QObject* parent)
@@ -310,6 +311,175 @@ QHash<const Record*, QList<Record*>> ModelContext::fetchNewestPerOwner(RecordTyp
             records.resize(count);
     }
     return found;
+}
+
+namespace {
+
+struct KeyLess {
+    bool operator()(const QList<FieldValue>& a, const QList<FieldValue>& b) const
+    {
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            const int c = compareFieldValues(a[i], b[i]);
+            if (c != 0)
+                return c < 0;
+        }
+        return false;
+    }
+};
+
+FieldValue addedValue(const FieldValue& sum, const FieldValue& value)
+{
+    if (const auto* n = std::get_if<qint64>(&value)) {
+        if (const auto* total = std::get_if<qint64>(&sum))
+            return *total + *n;
+        if (const auto* total = std::get_if<double>(&sum))
+            return *total + double(*n);
+        return *n;
+    }
+    if (const auto* x = std::get_if<double>(&value)) {
+        if (const auto* total = std::get_if<qint64>(&sum))
+            return double(*total) + *x;
+        if (const auto* total = std::get_if<double>(&sum))
+            return *total + *x;
+        return *x;
+    }
+    return sum;  // a null adds nothing, as in SQL
+}
+
+// A grouping column as fetch() would hold its value.
+FieldValue columnValue(const Statement& s, int column, ColumnKind kind)
+{
+    if (s.isNull(column))
+        return {};
+    switch (kind) {
+    case ColumnKind::Real: return s.real(column);
+    case ColumnKind::Text:
+    case ColumnKind::TextList:
+    case ColumnKind::Uuid: return s.text(column);
+    default: return s.integer(column);
+    }
+}
+
+} // namespace
+
+QList<GroupSums> ModelContext::sumGroups(RecordType type, const Predicate& where, const QStringList& groupBy,
+                                         const QStringList& sumFields)
+{
+    const TableSchema& schema = TableSchema::of(type);
+    const FetchQuery query(schema, where, {});
+    const auto columnsOf = [&schema](const QStringList& names) {
+        QList<int> columns;
+        for (const QString& name : names) {
+            const int column = schema.columnIndex(name);
+            if (column < 0 || column >= schema.fieldCount())
+                throw std::invalid_argument("cannot group " + schema.table().toStdString() + " by " + name.toStdString());
+            columns.append(column);
+        }
+        return columns;
+    };
+    const QList<int> groupColumns = columnsOf(groupBy);
+    const QList<int> sumColumns = columnsOf(sumFields);
+
+    std::map<QList<FieldValue>, GroupSums, KeyLess> groups;
+    const auto add = [&](Record& r) {
+        QList<FieldValue> key;
+        for (const int column : groupColumns)
+            key.append(rowcodec::fieldValue(r, column));
+        GroupSums& group = groups[key];
+        if (group.sums.isEmpty()) {
+            group.key = key;
+            group.sums.resize(sumColumns.size());
+        }
+        for (qsizetype i = 0; i < sumColumns.size(); ++i)
+            group.sums[i] = addedValue(group.sums[i], rowcodec::fieldValue(r, sumColumns[i]));
+        ++group.count;
+    };
+
+    const TypeState& st = state(type);
+    QList<GroupSums> stored;  // ordered by key, as SQLite orders texts by code point like compareFieldValues
+    QList<Record*> inMemory;
+    if (isResident(type)) {
+        for (Record* r : st.live) {
+            if (query.matches(*r))
+                inMemory.append(r);
+        }
+    } else {
+        if (query.canMatchStoredRows()) {
+            QStringList selected;
+            QStringList grouped;
+            for (const QString& name : groupBy)
+                grouped.append(QStringLiteral("\"%1\"").arg(name));
+            selected = grouped;
+            for (const QString& name : sumFields)
+                selected.append(QStringLiteral("SUM(\"%1\")").arg(name));
+            selected.append(QStringLiteral("COUNT(*)"));
+            // Rows whose records hold unsaved changes or are deleted are judged in memory below.
+            QString held;
+            for (const QList<Record*>* pending : {&st.changed, &st.deleted}) {
+                for (const Record* r : *pending) {
+                    if (r->m_pk)
+                        held += (held.isEmpty() ? QStringLiteral("[") : QStringLiteral(",")) + QString::number(r->m_pk);
+                }
+            }
+            const QString where = query.whereSql();
+            QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selected.join(QStringLiteral(", ")), schema.table())
+                          + where;
+            if (!held.isEmpty())
+                sql += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND "))
+                       + QStringLiteral("pk NOT IN (SELECT value FROM json_each(?))");
+            if (!grouped.isEmpty()) {
+                const QString keys = grouped.join(QStringLiteral(", "));
+                sql += QStringLiteral(" GROUP BY ") + keys + QStringLiteral(" ORDER BY ") + keys;
+            }
+            try {
+                Statement& s = m_db.statement(sql);
+                const int next = query.bind(s);
+                if (!held.isEmpty())
+                    s.bind(next, held + u']');
+                while (s.step()) {
+                    const qint64 count = s.integer(int(groupBy.size() + sumFields.size()));
+                    if (count == 0)
+                        continue;  // an ungrouped read over no rows still gives one row
+                    GroupSums group;
+                    int column = 0;
+                    for (const int c : groupColumns)
+                        group.key.append(columnValue(s, column++, schema.columns()[c].kind));
+                    for (qsizetype i = 0; i < sumColumns.size(); ++i, ++column) {
+                        if (s.isNull(column))
+                            group.sums.append(FieldValue());
+                        else if (schema.columns()[sumColumns[i]].kind == ColumnKind::Real)
+                            group.sums.append(s.real(column));
+                        else
+                            group.sums.append(s.integer(column));
+                    }
+                    group.count = count;
+                    stored.append(std::move(group));
+                }
+            } catch (const StoreError& e) {
+                if (e.kind() == StoreError::Kind::Unreadable)
+                    m_db.reportDamage(e.description());
+                throw StoreError(e.kind(), tr("Couldn't read the store: %1").arg(e.description()));
+            }
+        }
+        for (const QList<Record*>* pending : {&st.changed, &st.inserted}) {
+            for (Record* r : *pending) {
+                if (query.matches(*r))
+                    inMemory.append(r);
+            }
+        }
+    }
+    // Usually nothing is pending, and the stored groups are the answer as they come.
+    if (inMemory.isEmpty())
+        return stored;
+    for (GroupSums& group : stored)
+        groups[group.key] = std::move(group);
+    for (Record* r : std::as_const(inMemory))
+        add(*r);
+    QList<GroupSums> result;
+    result.reserve(qsizetype(groups.size()));
+    for (auto& [key, group] : groups)
+        result.append(std::move(group));
+    return result;
 }
 
 void ModelContext::save()

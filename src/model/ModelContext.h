@@ -8,12 +8,21 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QStringList>
 
 #include <array>
 #include <memory>
 #include <vector>
 
 class Database;
+
+// One group of a grouped read: the values of the grouping fields, the sums in the order they were asked for
+// (an integer for integer fields, a number for real ones) and how many records the group holds.
+struct GroupSums {
+    QList<FieldValue> key;
+    QList<FieldValue> sums;
+    qint64 count = 0;
+};
 
 // The main-thread view of the store: one object per stored record, the pending inserts, changes and deletes,
 // and the one place that writes them (save()).
@@ -87,6 +96,14 @@ public:
     // like fetch().
     QHash<const Record*, QList<Record*>> fetchNewestPerOwner(RecordType type, const QList<const Record*>& owners,
                                                             const QString& dateField, qsizetype count);
+
+    // The sums of `sumFields` over the records of `type` that match `where`, one entry per distinct value of
+    // the `groupBy` fields, ordered by those values; unsaved inserts and changes counted and pending deletes left
+    // out, as fetch() sees them. Stored rows are summed by SQLite through the table's indexes, so no record is
+    // loaded: a dashboard's totals over thousands of rows cost one statement. Throws like fetch(), and
+    // std::invalid_argument for a link or unknown field.
+    QList<GroupSums> sumGroups(RecordType type, const Predicate& where, const QStringList& groupBy,
+                               const QStringList& sumFields);
 
     void save();
     // For writes whose caller can do nothing better with a failure: save() has logged it, and every pending

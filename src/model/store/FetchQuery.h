@@ -18,7 +18,10 @@ public:
     // False when no stored row can match (a link to a record that was never saved).
     bool canMatchStoredRows() const { return m_canMatchStored; }
     QString sql(qsizetype limit) const;
-    void bind(Statement& statement) const;
+    // The tests as a WHERE clause ("" when there are none), with a "?" for each value bind() gives.
+    QString whereSql() const;
+    // Binds the values from parameter 1 on; gives the next free parameter.
+    int bind(Statement& statement) const;
 
     bool matches(Record& record) const;
     // Stable sort by the keys, then by `identityLess`.

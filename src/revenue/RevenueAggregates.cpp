@@ -1,0 +1,228 @@
+#include "revenue/RevenueAggregates.h"
+
+#include "model/ModelContext.h"
+#include "model/RecordWatch.h"
+#include "model/records/RevenueDay.h"
+#include "model/records/SubscriptionEventDay.h"
+#include "revenue/providers/RevenueDays.h"
+
+namespace revenue {
+
+namespace {
+
+QString cacheKey(const RevenueQuery& q)
+{
+    return QStringLiteral("%1\x1f%2\x1f%3\x1f%4\x1f%5\x1f%6")
+        .arg(q.appKey, revenuesource::rawValue(q.source), q.firstDay.toString(Qt::ISODate),
+             q.today.toString(Qt::ISODate), QString::number(int(q.range)), QString::number(int(q.split)));
+}
+
+QString text(const FieldValue& v)
+{
+    const auto* s = std::get_if<QString>(&v);
+    return s ? *s : QString();
+}
+
+qint64 integer(const FieldValue& v)
+{
+    if (const auto* n = std::get_if<qint64>(&v))
+        return *n;
+    if (const auto* x = std::get_if<double>(&v))
+        return qint64(*x);
+    return 0;
+}
+
+double real(const FieldValue& v)
+{
+    if (const auto* x = std::get_if<double>(&v))
+        return *x;
+    if (const auto* n = std::get_if<qint64>(&v))
+        return double(*n);
+    return 0;
+}
+
+// The calendar date of a stored day value, as dayOf() gives it, without making a QDateTime per group.
+QDate dayOfKey(const FieldValue& v)
+{
+    constexpr qint64 perDay = qint64(86400) * 1000 * 1000;
+    const qint64 us = integer(v);
+    const qint64 days = us >= 0 ? us / perDay : -((-us + perDay - 1) / perDay);
+    return QDate(1970, 1, 1).addDays(days);
+}
+
+// The entries of one grouping as a list, ready to rank.
+QList<TopListEntry> folded(const QHash<QString, TopListEntry>& byName)
+{
+    QList<TopListEntry> entries;
+    entries.reserve(byName.size());
+    for (const TopListEntry& e : byName)
+        entries.append(e);
+    return entries;
+}
+
+} // namespace
+
+RevenueAggregates::RevenueAggregates(ModelContext& context, QObject* parent) : QObject(parent), m_context(context)
+{
+    // Revenue rows are written whole by the pull (a day's rows deleted and inserted), so the app a change
+    // belongs to is the row's own appKey; a row moved to another app drops everything.
+    const auto listen = [this](RecordType type) {
+        auto* watch = new RecordWatch(m_context, type, FieldSet::all(), this);
+        connect(watch, &RecordWatch::changed, this, [this, type](const QList<RecordChange>& changes) {
+            QSet<QString> apps;
+            const FieldSet appKeyField = FieldSet::of(type, {"appKey"});
+            for (const RecordChange& change : changes) {
+                if (!change.isInserted() && !change.isDeleted() && change.fields.intersects(appKeyField)) {
+                    dropAll();
+                    return;
+                }
+                apps.insert(type == RecordType::RevenueDay ? static_cast<RevenueDay*>(change.record)->appKey()
+                                                           : static_cast<SubscriptionEventDay*>(change.record)->appKey());
+            }
+            for (const QString& app : apps)
+                dropApp(app);
+        });
+    };
+    listen(RecordType::RevenueDay);
+    listen(RecordType::SubscriptionEventDay);
+}
+
+const RevenueSnapshot& RevenueAggregates::snapshot(const RevenueQuery& query)
+{
+    const QString key = cacheKey(query);
+    auto found = m_kept.find(key);
+    if (found == m_kept.end()) {
+        found = m_kept.insert(key, read(query));
+        m_appOfKey.insert(key, query.appKey);
+    }
+    return *found;
+}
+
+void RevenueAggregates::dropApp(const QString& appKey)
+{
+    bool dropped = false;
+    for (auto it = m_appOfKey.begin(); it != m_appOfKey.end();) {
+        if (it.value() == appKey) {
+            m_kept.remove(it.key());
+            it = m_appOfKey.erase(it);
+            dropped = true;
+        } else {
+            ++it;
+        }
+    }
+    if (dropped)
+        emit changed(appKey);
+}
+
+void RevenueAggregates::dropAll()
+{
+    const QSet<QString> apps(m_appOfKey.cbegin(), m_appOfKey.cend());
+    m_kept.clear();
+    m_appOfKey.clear();
+    for (const QString& app : apps)
+        emit changed(app);
+}
+
+RevenueSnapshot RevenueAggregates::read(const RevenueQuery& query)
+{
+    const Predicate inRange = field("appKey") == query.appKey
+                              && field("sourceRaw") == revenuesource::rawValue(query.source)
+                              && field("date") >= dayInstant(query.firstDay);
+    const auto sums = [&](RecordType type, const Predicate& where, const QStringList& groupBy,
+                          const QStringList& summed) {
+        ++m_reads;
+        return m_context.sumGroups(type, where, groupBy, summed);
+    };
+    const QStringList money{QStringLiteral("proceeds"), QStringLiteral("units")};
+    RevenueSnapshot snap;
+    snap.lastDay = query.today;
+
+    // Products by day: the day totals, the product list and the product chart come from one read.
+    const QString appItself = productGroupKey({}, {});
+    QMap<QDate, DayTotal> days;
+    QHash<QString, TopListEntry> products;
+    QList<SeriesDay> productSeries;
+    for (const GroupSums& g : sums(RecordType::RevenueDay, inRange,
+                                   {QStringLiteral("date"), QStringLiteral("productSku"), QStringLiteral("productTitle")},
+                                   money)) {
+        const QDate day = dayOfKey(g.key[0]);
+        const double proceeds = real(g.sums[0]);
+        const qint64 units = integer(g.sums[1]);
+        DayTotal& total = days[day];
+        total.day = day;
+        total.proceeds += proceeds;
+        total.units += units;
+        const QString sku = text(g.key[1]);
+        const QString name = sku.isEmpty() ? appItself : productGroupKey(sku, text(g.key[2]));
+        TopListEntry& entry = products[name];
+        entry.name = name;
+        entry.total += proceeds;
+        entry.units += units;
+        if (query.split == SplitDimension::product)
+            productSeries.append({productSeriesKey(text(g.key[1]), text(g.key[2])), day, proceeds});
+    }
+    snap.hasRevenue = !days.isEmpty();
+    if (!snap.hasRevenue)
+        return snap;
+    snap.lastDay = std::max(query.today, days.lastKey());
+    snap.topProducts = rankTopList(folded(products));
+
+    QHash<QString, TopListEntry> countries;
+    const bool countryChart = query.split == SplitDimension::country;
+    QStringList countryGroups{QStringLiteral("country")};
+    if (countryChart)
+        countryGroups.prepend(QStringLiteral("date"));
+    for (const GroupSums& g : sums(RecordType::RevenueDay, inRange, countryGroups, money)) {
+        const QString name = countrySeriesKey(text(g.key.last()));
+        TopListEntry& entry = countries[name];
+        entry.name = name;
+        entry.total += real(g.sums[0]);
+        entry.units += integer(g.sums[1]);
+        if (countryChart)
+            snap.chart.append({name, dayOfKey(g.key[0]), real(g.sums[0])});
+    }
+    snap.topCountries = rankTopList(folded(countries));
+
+    if (query.split == SplitDimension::product) {
+        snap.chart = std::move(productSeries);
+    } else if (query.split == SplitDimension::kind) {
+        for (const GroupSums& g : sums(RecordType::RevenueDay, inRange,
+                                       {QStringLiteral("date"), QStringLiteral("productKindRaw")},
+                                       {QStringLiteral("proceeds")}))
+            snap.chart.append({kindSeriesKey(text(g.key[1])), dayOfKey(g.key[0]), real(g.sums[0])});
+    }
+    // Groups that share a series key (two SKUs with one title) make one segment.
+    QMap<std::pair<QDate, QString>, double> segments;
+    for (const SeriesDay& s : std::as_const(snap.chart))
+        segments[{s.day, s.series}] += s.proceeds;
+    snap.chart.clear();
+    for (auto it = segments.cbegin(); it != segments.cend(); ++it)
+        snap.chart.append({it.key().second, it.key().first, it.value()});
+
+    QList<SubscriptionDay> subscriptionDays;
+    const QStringList counters{QStringLiteral("newSubscriptions"), QStringLiteral("renewals"),
+                               QStringLiteral("cancellations"),    QStringLiteral("refunds"),
+                               QStringLiteral("trialStarts"),      QStringLiteral("trialConversions"),
+                               QStringLiteral("activeAtEndOfDay")};
+    for (const GroupSums& g : sums(RecordType::SubscriptionEventDay, inRange, {QStringLiteral("date")}, counters)) {
+        subscriptionDays.append({dayOfKey(g.key[0]), integer(g.sums[0]), integer(g.sums[1]), integer(g.sums[2]),
+                                 integer(g.sums[3]), integer(g.sums[4]), integer(g.sums[5]), integer(g.sums[6]),
+                                 false});
+    }
+    snap.hasSubscriptions = !subscriptionDays.isEmpty();
+    if (snap.hasSubscriptions) {
+        // The days on which some row reports active subscriptions; a day's figure still sums all its rows.
+        QSet<QDate> active;
+        for (const GroupSums& g : sums(RecordType::SubscriptionEventDay, inRange && field("activeAtEndOfDay") > 0,
+                                       {QStringLiteral("date")}, {}))
+            active.insert(dayOfKey(g.key[0]));
+        for (SubscriptionDay& day : subscriptionDays)
+            day.anyActive = active.contains(day.day);
+    }
+    snap.stats = aggregateStats(days.values(), subscriptionDays, query.halfDay());
+    snap.subscriptions = {snap.stats.newSubscriptions, snap.stats.renewals,   snap.stats.cancellations,
+                          snap.stats.refunds,          snap.stats.trialStarts, snap.stats.trialConversions};
+    return snap;
+}
+
+} // namespace revenue

@@ -1,0 +1,132 @@
+#include "revenue/RevenueFigures.h"
+
+#include "platform/text/DateText.h"
+#include "platform/text/Text.h"
+#include "revenue/RevenueFormat.h"
+#include "model/records/RevenueDay.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cmath>
+
+namespace revenue {
+
+AggregateStats aggregateStats(const QList<DayTotal>& days, const QList<SubscriptionDay>& subscriptionDays,
+                              QDate halfDay)
+{
+    AggregateStats stats;
+    double recentProceeds = 0;
+    double earlierProceeds = 0;
+    qint64 recentUnits = 0;
+    qint64 earlierUnits = 0;
+    for (const DayTotal& day : days) {
+        const bool recent = day.day >= halfDay;
+        (recent ? recentProceeds : earlierProceeds) += day.proceeds;
+        (recent ? recentUnits : earlierUnits) += day.units;
+        stats.netProceeds += day.proceeds;
+        stats.units += day.units;
+    }
+    // "> 0" also turns a not-a-number total away.
+    if (earlierProceeds > 0)
+        stats.proceedsDeltaPct = (recentProceeds - earlierProceeds) / earlierProceeds;
+    if (earlierUnits >= 1)
+        stats.unitsDeltaPct = double(recentUnits - earlierUnits) / double(earlierUnits);
+
+    for (const SubscriptionDay& day : subscriptionDays) {
+        stats.newSubscriptions += day.newSubscriptions;
+        stats.renewals += day.renewals;
+        stats.cancellations += day.cancellations;
+        stats.refunds += day.refunds;
+        stats.trialStarts += day.trialStarts;
+        stats.trialConversions += day.trialConversions;
+        if (day.anyActive && (!stats.activeAsOf || day.day > *stats.activeAsOf)) {
+            stats.activeAsOf = day.day;
+            stats.activeSubscribers = day.activeAtEndOfDay;
+        }
+    }
+    return stats;
+}
+
+QList<KpiTileFace> kpiTiles(const AggregateStats& stats, const QString& currency)
+{
+    using revenueformat::formatInteger;
+    QList<KpiTileFace> tiles;
+    tiles.append({QCoreApplication::translate("RevenueTiles", "Net proceeds"),
+                  revenueformat::formatCurrency(stats.netProceeds, currency), stats.proceedsDeltaPct, ColorRole::Green,
+                  QStringLiteral("dollarsign.circle.fill"), {}});
+    tiles.append({QCoreApplication::translate("RevenueTiles", "Units"), formatInteger(stats.units),
+                  stats.unitsDeltaPct, ColorRole::Blue, QStringLiteral("cart.fill"), {}});
+    if (stats.activeSubscribers >= 1) {
+        const QString asOf = stats.activeAsOf ? datetext::mediumDate(*stats.activeAsOf)
+                                              : QString();
+        tiles.append({QCoreApplication::translate("RevenueTiles", "Active subscribers"),
+                      formatInteger(stats.activeSubscribers), std::nullopt, ColorRole::Purple,
+                      QStringLiteral("person.2.fill"), QCoreApplication::translate("RevenueTiles", "as of %1").arg(asOf)});
+    }
+    if (stats.newSubscriptions >= 1)
+        tiles.append({QCoreApplication::translate("RevenueTiles", "New subscribers"), formatInteger(stats.newSubscriptions),
+                      std::nullopt, ColorRole::Green, QStringLiteral("person.badge.plus"), {}});
+    if (stats.cancellations >= 1)
+        tiles.append({QCoreApplication::translate("RevenueTiles", "Cancellations"), formatInteger(stats.cancellations),
+                      std::nullopt, ColorRole::Orange, QStringLiteral("person.badge.minus"), {}});
+    if (stats.refunds >= 1)
+        tiles.append({QCoreApplication::translate("RevenueTiles", "Refunds"), formatInteger(stats.refunds),
+                      std::nullopt, ColorRole::Red, QStringLiteral("arrow.uturn.backward.circle"), {}});
+    if (stats.trialStarts >= 1) {
+        tiles.append({QCoreApplication::translate("RevenueTiles", "Trial conversion"),
+                      revenueformat::formatPercent(double(stats.trialConversions) / double(stats.trialStarts)),
+                      std::nullopt, ColorRole::Teal, QStringLiteral("checkmark.seal.fill"),
+                      QCoreApplication::translate("RevenueTiles", "%1 / %2 trials")
+                          .arg(QString::number(stats.trialConversions), QString::number(stats.trialStarts))});
+    }
+    return tiles;
+}
+
+DeltaFace deltaFace(double delta)
+{
+    // Rounded first, so −0.4 % reads "0%" and keeps its red arrow down, as the value it stands for fell.
+    return {delta >= 0, QStringLiteral("%1%").arg(QString::number(std::abs(delta * 100), 'f', 0))};
+}
+
+QList<TopListEntry> rankTopList(QList<TopListEntry> entries, qsizetype limit)
+{
+    std::stable_sort(entries.begin(), entries.end(), [](const TopListEntry& a, const TopListEntry& b) {
+        if (a.total != b.total)
+            return a.total > b.total;
+        return text::codePointLess(a.name, b.name);
+    });
+    if (entries.size() > limit)
+        entries.resize(limit);
+    return entries;
+}
+
+QString productGroupKey(const QString& sku, const QString& title)
+{
+    if (sku.isEmpty())
+        return QCoreApplication::translate("RevenueTiles", "App downloads");
+    return title.isEmpty() ? sku : title;
+}
+
+QString productSeriesKey(const QString& sku, const QString& title)
+{
+    if (sku.isEmpty())
+        return QStringLiteral("App");
+    return title.isEmpty() ? sku : title;
+}
+
+QString countrySeriesKey(const QString& country)
+{
+    return country.isEmpty() ? QStringLiteral("—") : country;
+}
+
+QString kindSeriesKey(const QString& productKindRaw)
+{
+    switch (RevenueDay::productKindFromRaw(productKindRaw).value_or(RevenueDay::ProductKind::app)) {
+    case RevenueDay::ProductKind::iap: return QStringLiteral("Iap");
+    case RevenueDay::ProductKind::subscription: return QStringLiteral("Subscription");
+    default: return QStringLiteral("App");
+    }
+}
+
+} // namespace revenue

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "revenue/RevenueQuery.h"
+#include "ui/theme/ColorRole.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// What the Revenue workspace shows for a range, as plain values and the pure rules that make them; the grouped
+// reads that feed them are RevenueAggregates'.
+namespace revenue {
+
+// One day's proceeds and units, over every product and country.
+struct DayTotal {
+    QDate day;
+    double proceeds = 0;
+    qint64 units = 0;
+};
+
+// One day's subscription counts, over every product and country.
+struct SubscriptionDay {
+    QDate day;
+    qint64 newSubscriptions = 0;
+    qint64 renewals = 0;
+    qint64 cancellations = 0;
+    qint64 refunds = 0;
+    qint64 trialStarts = 0;
+    qint64 trialConversions = 0;
+    qint64 activeAtEndOfDay = 0;
+    bool anyActive = false;  // some row of the day reports active subscriptions (above 0)
+};
+
+struct AggregateStats {
+    double netProceeds = 0;
+    qint64 units = 0;
+    std::optional<double> proceedsDeltaPct;  // a fraction: 0.25 is +25 %; none when the earlier half earned ≤ 0
+    std::optional<double> unitsDeltaPct;     // none when the earlier half sold fewer than 1
+    qint64 activeSubscribers = 0;
+    std::optional<QDate> activeAsOf;
+    qint64 newSubscriptions = 0;
+    qint64 renewals = 0;
+    qint64 cancellations = 0;
+    qint64 refunds = 0;
+    qint64 trialStarts = 0;
+    qint64 trialConversions = 0;
+};
+
+// The figures of a range from its day totals: days from `halfDay` on form the recent half, earlier days the
+// earlier half. Active subscribers are those of the latest day on which any row reports some.
+AggregateStats aggregateStats(const QList<DayTotal>& days, const QList<SubscriptionDay>& subscriptionDays,
+                              QDate halfDay);
+
+struct KpiTileFace {
+    QString title;
+    QString value;
+    std::optional<double> delta;
+    ColorRole accent = ColorRole::Green;
+    QString icon;  // a symbol name
+    QString subtitle;
+};
+// The key-figure tiles in order; the subscription tiles only when they have something to count.
+QList<KpiTileFace> kpiTiles(const AggregateStats& stats, const QString& currency);
+
+// A change shown beside a figure: the arrow's direction and "12%" (the absolute value, no fraction digits).
+struct DeltaFace {
+    bool up = true;
+    QString text;
+};
+DeltaFace deltaFace(double delta);
+
+struct TopListEntry {
+    QString name;
+    double total = 0;
+    qint64 units = 0;
+};
+// Largest total first, equal totals by name (code point), at most `limit`.
+QList<TopListEntry> rankTopList(QList<TopListEntry> entries, qsizetype limit = 8);
+// A revenue row's product in the top list: "App downloads" for the app itself (no SKU), else its title, or its
+// SKU when it has no title.
+QString productGroupKey(const QString& sku, const QString& title);
+// A revenue row's series in the chart under `split`: the product ("App" without a SKU), the country ("—" when
+// empty) or the product kind ("App", "Iap", "Subscription").
+QString productSeriesKey(const QString& sku, const QString& title);
+QString countrySeriesKey(const QString& country);
+QString kindSeriesKey(const QString& productKindRaw);
+
+// One stacked segment of the daily chart.
+struct SeriesDay {
+    QString series;
+    QDate day;
+    double proceeds = 0;
+};
+
+struct SubscriptionTotals {
+    qint64 newSubscriptions = 0;
+    qint64 renewals = 0;
+    qint64 cancellations = 0;
+    qint64 refunds = 0;
+    qint64 trialStarts = 0;
+    qint64 trialConversions = 0;
+};
+
+// Everything the workspace shows below its header for one query.
+struct RevenueSnapshot {
+    bool hasRevenue = false;
+    bool hasSubscriptions = false;
+    QDate lastDay;  // the query's today, or the latest day with revenue when a store reported ahead
+    AggregateStats stats;
+    QList<TopListEntry> topProducts;   // ranked, at most 8
+    QList<TopListEntry> topCountries;  // ranked, at most 8; an empty country reads "—"
+    QList<SeriesDay> chart;            // under the query's split, by day
+    SubscriptionTotals subscriptions;
+};
+
+} // namespace revenue

@@ -1,0 +1,160 @@
+#include "revenue/views/RevenueContent.h"
+
+#include "model/ModelContext.h"
+#include "model/RecordWatch.h"
+#include "model/StoreError.h"
+#include "model/records/AppSettings.h"
+#include "platform/prefs/PrefKeys.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/system/Log.h"
+#include "revenue/RevenueAggregates.h"
+#include "revenue/views/KpiTile.h"
+#include "revenue/views/RevenueChartCard.h"
+#include "revenue/views/SubscriptionSummaryCard.h"
+#include "revenue/views/TopListCard.h"
+#include "ui/widgets/AdaptiveGridLayout.h"
+
+#include <QBoxLayout>
+#include <QResizeEvent>
+
+namespace {
+
+// Below this width the two top lists stack instead of standing side by side.
+constexpr int kSideBySideWidth = 560;
+
+} // namespace
+
+RevenueContent::RevenueContent(ModelContext& context, QWidget* parent)
+    : QWidget(parent), m_context(context), m_aggregates(new revenue::RevenueAggregates(context, this))
+{
+    setObjectName(QStringLiteral("revenueContent"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+
+    m_tiles = new QWidget(this);
+    m_tiles->setObjectName(QStringLiteral("kpiGrid"));
+    auto* grid = new AdaptiveGridLayout(124, 12, 12, m_tiles);
+    grid->setCentered(true);
+    column->addWidget(m_tiles);
+
+    m_chartCard = new RevenueChartCard(this);
+    column->addWidget(m_chartCard);
+
+    m_topRow = new QWidget(this);
+    m_topLayout = new QBoxLayout(QBoxLayout::LeftToRight, m_topRow);
+    m_topLayout->setContentsMargins(0, 0, 0, 0);
+    m_topLayout->setSpacing(16);
+    m_topProducts = new TopListCard(TopListCard::Kind::products, m_topRow);
+    m_topCountries = new TopListCard(TopListCard::Kind::countries, m_topRow);
+    m_topLayout->addWidget(m_topProducts, 1, Qt::AlignTop);
+    m_topLayout->addWidget(m_topCountries, 1, Qt::AlignTop);
+    column->addWidget(m_topRow);
+
+    m_subscriptions = new SubscriptionSummaryCard(this);
+    column->addWidget(m_subscriptions, 0, Qt::AlignLeft);
+    column->addStretch(1);
+
+    connect(m_aggregates, &revenue::RevenueAggregates::changed, this, [this](const QString& appKey) {
+        if (m_hasQuery && appKey == m_query.appKey)
+            render();
+    });
+    // The annotations change with the number of events, not with edits of one.
+    auto* events = new RecordWatch(m_context, RecordType::ActivityEvent, FieldSet(), this);
+    connect(events, &RecordWatch::changed, this, [this] {
+        reloadAnnotations();
+        render();
+    });
+    auto* settings = new RecordWatch(m_context, RecordType::AppSettings, FieldSet::all(), this);
+    connect(settings, &RecordWatch::changed, this, &RevenueContent::render);
+    connect(&prefs(), &Prefs::changed, this, [this](const pref::KeyBase& key) {
+        if (key == pref::PerformanceShowAnnotations) {
+            reloadAnnotations();
+            render();
+        }
+    });
+    connect(m_chartCard, &RevenueChartCard::splitChosen, this, [this](revenue::SplitDimension split) {
+        if (split == m_query.split)
+            return;
+        m_query.split = split;
+        render();
+        emit splitChanged(split);
+    });
+    render();
+}
+
+RevenueContent::~RevenueContent() = default;
+
+void RevenueContent::setQuery(const revenue::RevenueQuery& query)
+{
+    if (m_hasQuery && query == m_query)
+        return;
+    const bool annotationsMoved = !m_hasQuery || query.appAscId != m_query.appAscId
+                                  || query.firstDay != m_query.firstDay;
+    m_query = query;
+    m_hasQuery = true;
+    if (annotationsMoved)
+        reloadAnnotations();
+    render();
+}
+
+void RevenueContent::reloadAnnotations()
+{
+    m_annotations = {};
+    if (!m_hasQuery || !prefs().get(pref::PerformanceShowAnnotations))
+        return;
+    try {
+        m_annotations = revenue::readAnnotations(m_context, m_query.appAscId, m_query.firstDay);
+    } catch (const StoreError& e) {
+        diag::log(QStringLiteral("Revenue"), QStringLiteral("annotations not read: %1").arg(e.description()));
+    }
+}
+
+QString RevenueContent::displayCurrency() const
+{
+    const QList<AppSettings*> settings = m_context.fetch<AppSettings>({}, {}, 1);
+    return settings.isEmpty() ? QStringLiteral("USD") : settings.first()->revenueDisplayCurrency();
+}
+
+void RevenueContent::render()
+{
+    revenue::RevenueSnapshot snapshot;
+    if (m_hasQuery) {
+        try {
+            snapshot = m_aggregates->snapshot(m_query);
+        } catch (const StoreError& e) {
+            // An unreadable range shows as an empty one; the frame's empty state stands in.
+            diag::log(QStringLiteral("Revenue"), QStringLiteral("figures not read: %1").arg(e.description()));
+        }
+    }
+    const bool hadRevenue = m_hasRevenue;
+    m_hasRevenue = snapshot.hasRevenue;
+    m_tiles->setVisible(m_hasRevenue);
+    m_chartCard->setVisible(m_hasRevenue);
+    m_topRow->setVisible(m_hasRevenue);
+    m_subscriptions->setVisible(m_hasRevenue && snapshot.hasSubscriptions);
+    if (m_hasRevenue) {
+        const QString currency = displayCurrency();
+        QLayout* grid = m_tiles->layout();
+        while (QLayoutItem* item = grid->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        for (const revenue::KpiTileFace& face : revenue::kpiTiles(snapshot.stats, currency))
+            grid->addWidget(new KpiTile(face, m_tiles));
+        m_chartCard->setContent(snapshot, m_query, m_annotations, prefs().get(pref::PerformanceShowAnnotations),
+                                currency);
+        m_topProducts->setEntries(snapshot.topProducts, currency);
+        m_topCountries->setEntries(snapshot.topCountries, currency);
+        m_subscriptions->setTotals(snapshot.subscriptions);
+    }
+    if (hadRevenue != m_hasRevenue)
+        emit hasRevenueChanged(m_hasRevenue);
+}
+
+void RevenueContent::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_topLayout->setDirection(event->size().width() >= kSideBySideWidth ? QBoxLayout::LeftToRight
+                                                                          : QBoxLayout::TopToBottom);
+}

@@ -1,0 +1,257 @@
+#include "model/records/RevenueDay.h"
+#include "model/records/SubscriptionEventDay.h"
+#include "revenue/RevenueAggregates.h"
+#include "revenue/RevenueFormat.h"
+#include "revenue/providers/RevenueDays.h"
+#include "support/StoreFixture.h"
+#include "support/Wait.h"
+
+#include "support/QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+namespace {
+
+using namespace revenue;
+using testsupport::StoreTest;
+
+const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
+
+class RevenueFiguresTest : public StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        QLocale::setDefault(kEnglish);
+        today = QDate::currentDate();
+    }
+
+    RevenueDay* revenue(int daysAgo, const QString& sku, const QString& title, const QString& country,
+                        double proceeds, qint64 units, const QString& app = QStringLiteral("app1"),
+                        RevenueDay::ProductKind kind = RevenueDay::ProductKind::app)
+    {
+        return ctx().insert(std::make_unique<RevenueDay>(dayInstant(today.addDays(-daysAgo)), app,
+                                                         RevenueSource::appStore, sku, title, kind, country,
+                                                         QStringLiteral("USD"), proceeds, units));
+    }
+    SubscriptionEventDay* subscriptions(int daysAgo, const QString& sku, qint64 active)
+    {
+        auto* row = ctx().insert(std::make_unique<SubscriptionEventDay>(
+            dayInstant(today.addDays(-daysAgo)), QStringLiteral("app1"), RevenueSource::appStore, sku, sku,
+            QStringLiteral("US")));
+        row->setActiveAtEndOfDay(active);
+        return row;
+    }
+    RevenueQuery query(TimeRange range = TimeRange::days30, SplitDimension split = SplitDimension::product)
+    {
+        return RevenueQuery::forRange(QStringLiteral("app1"), QStringLiteral("1"), RevenueSource::appStore, range,
+                                      today, split);
+    }
+    RevenueSnapshot read(const RevenueQuery& q)
+    {
+        RevenueAggregates aggregates(ctx());
+        return aggregates.snapshot(q);
+    }
+
+    QDate today;
+};
+
+TEST_F(RevenueFiguresTest, EachDayOfTheRangeFallsInOneHalf)
+{
+    const struct {
+        TimeRange range;
+        qint64 recent;
+        qint64 earlier;
+    } cases[] = {{TimeRange::days7, 4, 4}, {TimeRange::days30, 16, 15}, {TimeRange::days90, 46, 45}};
+    for (const auto& c : cases) {
+        // One unit on every day of the range, and rows just outside it on either side.
+        for (int ago = -1; ago <= rangeDays(c.range) + 1; ++ago)
+            revenue(ago, {}, {}, QStringLiteral("US"), 1, ago < 0 ? 0 : 1);
+        ctx().save();
+        const RevenueSnapshot snap = read(query(c.range));
+        const AggregateStats& stats = snap.stats;
+        EXPECT_EQ(stats.units, c.recent + c.earlier) << rangeDays(c.range);
+        ASSERT_TRUE(stats.unitsDeltaPct);
+        EXPECT_DOUBLE_EQ(*stats.unitsDeltaPct, double(c.recent - c.earlier) / double(c.earlier));
+        // Tomorrow's row (a store reporting ahead) counts in the recent half; the day before the range does not.
+        EXPECT_DOUBLE_EQ(stats.netProceeds, double(c.recent + c.earlier + 1));
+        EXPECT_EQ(snap.lastDay, today.addDays(1));
+        for (RevenueDay* row : ctx().fetch<RevenueDay>())
+            ctx().remove(row);
+        ctx().save();
+    }
+}
+
+TEST_F(RevenueFiguresTest, NoChangeIsShownAgainstAnEarlierHalfWithNothingToCompare)
+{
+    const struct {
+        double earlierProceeds;
+        qint64 earlierUnits;
+        bool proceedsDelta;
+        bool unitsDelta;
+    } cases[] = {{0, 0, false, false}, {-5, -1, false, false}, {2, 1, true, true}, {0.5, 0, true, false}};
+    for (const auto& c : cases) {
+        const QList<DayTotal> days{{today.addDays(-20), c.earlierProceeds, c.earlierUnits}, {today, 4, 3}};
+        const AggregateStats stats = aggregateStats(days, {}, query().halfDay());
+        EXPECT_EQ(stats.proceedsDeltaPct.has_value(), c.proceedsDelta) << c.earlierProceeds;
+        EXPECT_EQ(stats.unitsDeltaPct.has_value(), c.unitsDelta) << c.earlierUnits;
+    }
+    const AggregateStats doubled = aggregateStats({{today.addDays(-20), 2, 1}, {today, 4, 3}}, {}, query().halfDay());
+    EXPECT_DOUBLE_EQ(*doubled.proceedsDeltaPct, 1.0);
+    EXPECT_DOUBLE_EQ(*doubled.unitsDeltaPct, 2.0);
+
+    const struct {
+        double delta;
+        bool up;
+        const char* text;
+    } faces[] = {{0, true, "0%"}, {-0.004, false, "0%"}, {0.125, true, "13%"}, {-0.08, false, "8%"}};
+    for (const auto& f : faces) {
+        EXPECT_EQ(deltaFace(f.delta).up, f.up) << f.delta;
+        EXPECT_EQ(deltaFace(f.delta).text, QString::fromLatin1(f.text)) << f.delta;
+    }
+}
+
+TEST_F(RevenueFiguresTest, ActiveSubscribersAreTheLatestReportingDaysSumAndTrialsAShare)
+{
+    revenue(0, {}, {}, QStringLiteral("US"), 1, 1);
+    subscriptions(2, QStringLiteral("monthly"), 55);
+    subscriptions(1, QStringLiteral("monthly"), 40);
+    subscriptions(1, QStringLiteral("yearly"), 0);
+    subscriptions(0, QStringLiteral("yearly"), 0);  // a later day, but nobody active on it
+    auto* trials = subscriptions(3, QStringLiteral("weekly"), 0);
+    trials->setTrialStarts(7);
+    trials->setTrialConversions(3);
+    ctx().save();
+
+    const RevenueSnapshot snap = read(query());
+    EXPECT_EQ(snap.stats.activeSubscribers, 40);
+    EXPECT_EQ(snap.stats.activeAsOf, today.addDays(-1));
+    const QList<KpiTileFace> tiles = kpiTiles(snap.stats, QStringLiteral("USD"));
+    QStringList titles;
+    for (const KpiTileFace& t : tiles)
+        titles.append(t.title);
+    EXPECT_EQ(titles, (QStringList{"Net proceeds", "Units", "Active subscribers", "Trial conversion"}));
+    EXPECT_EQ(tiles[2].value, QStringLiteral("40"));
+    EXPECT_EQ(tiles[2].subtitle, QStringLiteral("as of %1").arg(kEnglish.toString(today.addDays(-1), "MMM d, yyyy")));
+    EXPECT_EQ(tiles[3].value, QStringLiteral("42.9%"));
+    EXPECT_EQ(tiles[3].subtitle, QStringLiteral("3 / 7 trials"));
+
+    // When every row reports nobody active, the tile is left out.
+    for (SubscriptionEventDay* row : ctx().fetch<SubscriptionEventDay>())
+        row->setActiveAtEndOfDay(0);
+    ctx().save();
+    EXPECT_EQ(read(query()).stats.activeSubscribers, 0);
+    EXPECT_FALSE(read(query()).stats.activeAsOf);
+}
+
+TEST_F(RevenueFiguresTest, MoneyCountsAndFlagsAreWrittenForTheLocale)
+{
+    const struct {
+        double amount;
+        const char* code;
+        const char* text;
+    } money[] = {{999.99, "USD", "$999.99"},   {1000, "USD", "$1,000"}, {-1000, "USD", "-$1,000"},
+                 {2000, "EUR", "€2,000"},      {12.5, "??", "12.50 ??"}};
+    for (const auto& m : money)
+        EXPECT_EQ(revenueformat::formatCurrency(m.amount, QString::fromUtf8(m.code), kEnglish), QString::fromUtf8(m.text))
+            << m.amount;
+    EXPECT_EQ(revenueformat::formatInteger(1204, kEnglish), QStringLiteral("1,204"));
+    EXPECT_EQ(revenueformat::formatPercent(3.0 / 7.0, kEnglish), QStringLiteral("42.9%"));
+
+    const QString us = QString::fromUcs4(U"\U0001F1FA\U0001F1F8");
+    const QString globe = QString::fromUcs4(U"\U0001F30D");
+    const struct {
+        QString code;
+        QString flag;
+    } flags[] = {{"us", us}, {"US", us}, {"USA", globe}, {"", globe}, {"—", globe}};
+    for (const auto& f : flags)
+        EXPECT_EQ(revenueformat::countryFlag(f.code), f.flag) << f.code.toStdString();
+}
+
+TEST_F(RevenueFiguresTest, TopListsGroupRankAndKeepEight)
+{
+    revenue(1, {}, QStringLiteral("Ignored title"), QStringLiteral("US"), 5, 5);
+    revenue(2, {}, {}, QStringLiteral("us"), 5, 5);
+    revenue(1, QStringLiteral("pro.monthly"), QStringLiteral("Pro"), QStringLiteral("US"), 1200, 1);
+    revenue(1, QStringLiteral("pro.yearly"), QStringLiteral("Pro"), QStringLiteral("DE"), 800, 1);
+    revenue(1, QStringLiteral("coins"), QStringLiteral("Coins"), QStringLiteral(""), 3, 1);
+    revenue(2, QStringLiteral("coins"), QStringLiteral("Gold coins"), QStringLiteral(""), 3, 1);
+    revenue(1, QStringLiteral("gems"), {}, QStringLiteral("FR"), 3, 2);
+    revenue(1, QStringLiteral("refunded"), QStringLiteral("Refunded"), QStringLiteral("FR"), -4, -1);
+    ctx().save();
+
+    const RevenueSnapshot snap = read(query());
+    QStringList products;
+    for (const TopListEntry& e : snap.topProducts)
+        products.append(QStringLiteral("%1=%2/%3").arg(e.name).arg(e.total).arg(e.units));
+    // Equal totals order by name; a negative total comes last.
+    EXPECT_EQ(products, (QStringList{"Pro=2000/2", "App downloads=10/10", "Coins=3/1", "Gold coins=3/1", "gems=3/2",
+                                     "Refunded=-4/-1"}));
+    QStringList countries;
+    for (const TopListEntry& e : snap.topCountries)
+        countries.append(QStringLiteral("%1=%2").arg(e.name).arg(e.total));
+    EXPECT_EQ(countries, (QStringList{"US=1205", "DE=800", "—=6", "us=5", "FR=-1"}));
+
+    for (int i = 0; i < 12; ++i)
+        revenue(1, QStringLiteral("sku%1").arg(i, 2, 10, QLatin1Char('0')), {}, QStringLiteral("US"), 100 + i, 1);
+    ctx().save();
+    const QList<TopListEntry> twelve = read(query()).topProducts;
+    ASSERT_EQ(twelve.size(), 8);
+    EXPECT_EQ(twelve.first().name, QStringLiteral("Pro"));
+    EXPECT_EQ(twelve.last().name, QStringLiteral("sku05"));
+}
+
+TEST_F(RevenueFiguresTest, ChartSeriesFollowTheSplit)
+{
+    revenue(1, {}, {}, QString(), 1, 1);
+    revenue(1, QStringLiteral("gems"), {}, QStringLiteral("US"), 2, 1, QStringLiteral("app1"), RevenueDay::ProductKind::iap);
+    revenue(1, QStringLiteral("pro"), QStringLiteral("Pro"), QStringLiteral("US"), 4, 1, QStringLiteral("app1"),
+            RevenueDay::ProductKind::subscription);
+    revenue(0, QStringLiteral("pro.y"), QStringLiteral("Pro"), QStringLiteral("US"), 8, 1, QStringLiteral("app1"),
+            RevenueDay::ProductKind::subscription);
+    revenue(0, QStringLiteral("pro"), QStringLiteral("Pro"), QStringLiteral("US"), 16, 1, QStringLiteral("app2"));
+    ctx().save();
+
+    const auto segments = [&](SplitDimension split) {
+        QStringList out;
+        for (const SeriesDay& s : read(query(TimeRange::days7, split)).chart)
+            out.append(QStringLiteral("%1@%2=%3").arg(s.series).arg(today.daysTo(s.day)).arg(s.proceeds));
+        out.sort();
+        return out;
+    };
+    EXPECT_EQ(segments(SplitDimension::product), (QStringList{"App@-1=1", "Pro@-1=4", "Pro@0=8", "gems@-1=2"}));
+    EXPECT_EQ(segments(SplitDimension::country), (QStringList{"US@-1=6", "US@0=8", "—@-1=1"}));
+    EXPECT_EQ(segments(SplitDimension::kind), (QStringList{"App@-1=1", "Iap@-1=2", "Subscription@-1=4",
+                                                           "Subscription@0=8"}));
+}
+
+TEST_F(RevenueFiguresTest, KeptFiguresAreDroppedWhenTheAppsRecordsChange)
+{
+    revenue(1, {}, {}, QStringLiteral("US"), 10, 1);
+    ctx().save();
+    QCoreApplication::processEvents();  // the insert's notice goes out before the reader listens
+    RevenueAggregates aggregates(ctx());
+    QSignalSpy changed(&aggregates, &RevenueAggregates::changed);
+    EXPECT_DOUBLE_EQ(aggregates.snapshot(query()).stats.netProceeds, 10);
+    const qint64 reads = aggregates.readCount();
+    EXPECT_DOUBLE_EQ(aggregates.snapshot(query()).stats.netProceeds, 10);
+    EXPECT_EQ(aggregates.readCount(), reads);  // kept, not read again
+
+    revenue(1, {}, {}, QStringLiteral("US"), 100, 1, QStringLiteral("other"));
+    ctx().save();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_DOUBLE_EQ(aggregates.snapshot(query()).stats.netProceeds, 10);
+    EXPECT_EQ(aggregates.readCount(), reads);
+
+    revenue(0, {}, {}, QStringLiteral("US"), 5, 1);
+    ctx().save();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return changed.count() == 1; }));
+    EXPECT_EQ(changed.first().first().toString(), QStringLiteral("app1"));
+    EXPECT_DOUBLE_EQ(aggregates.snapshot(query()).stats.netProceeds, 15);
+    EXPECT_GT(aggregates.readCount(), reads);
+}
+
+} // namespace
