@@ -12,6 +12,7 @@
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/StyledLabel.h"
+#include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/Tint.h"
 #include "ui/widgets/TintedPanel.h"
@@ -130,11 +131,14 @@ QWidget* TranslateSheet::buildTargets()
     header->addStretch();
     m_badge = new TintedPanel({ColorRole::Secondary, 0.12, ColorRole::Secondary, 0.35, 9}, block);
     m_badge->setObjectName(QStringLiteral("selectionBadge"));
+    m_badge->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
     auto* badgeLayout = new QHBoxLayout(m_badge);
     badgeLayout->setContentsMargins(6, 2, 6, 2);
     m_badgeText = new SymbolTextLabel(QStringLiteral("checklist"), QString(), ColorRole::Secondary, TextStyle::Caption,
                                       m_badge);
-    m_badgeText->textLabel()->setFont(textstyle::monospaced(textstyle::font(TextStyle::Caption)));
+    QFont digits = textstyle::monospaced(textstyle::font(TextStyle::Caption));
+    digits.setWeight(QFont::DemiBold);
+    m_badgeText->textLabel()->setFont(digits);
     badgeLayout->addWidget(m_badgeText);
     header->addWidget(m_badge);
     m_allButton = new QPushButton(tr("All"), block);
@@ -206,8 +210,7 @@ void TranslateSheet::addRow(const QString& code)
     r.hasPanels = styledLabel(tr("has panels"), TextStyle::Caption2, ColorRole::Orange, row);
     r.hasPanels->setObjectName(QStringLiteral("hasPanelsLabel_") + code);
     line->addWidget(r.hasPanels);
-    r.mark = new SymbolTextLabel(QStringLiteral("checkmark.circle.fill"), QString(), ColorRole::Green,
-                                 TextStyle::Body, row);
+    r.mark = new SymbolLabel(QStringLiteral("checkmark.circle.fill"), ColorRole::Green, TextStyle::Body, row);
     r.mark->setObjectName(QStringLiteral("statusMark_") + code);
     line->addWidget(r.mark);
     m_rowsLayout->addWidget(row);
@@ -340,10 +343,12 @@ void TranslateSheet::render()
             row.hasPanels->setVisible(mark == translatetargets::Mark::hasPanels);
             row.mark->setVisible(mark == translatetargets::Mark::translated || mark == translatetargets::Mark::failed);
             if (mark == translatetargets::Mark::translated) {
-                row.mark->setContent(QStringLiteral("checkmark.circle.fill"), QString(), ColorRole::Green);
+                row.mark->setSymbol(QStringLiteral("checkmark.circle.fill"));
+                row.mark->setRole(ColorRole::Green);
                 row.mark->setAccessibleName(tr("Translated"));
             } else if (mark == translatetargets::Mark::failed) {
-                row.mark->setContent(QStringLiteral("exclamationmark.circle.fill"), QString(), ColorRole::Red);
+                row.mark->setSymbol(QStringLiteral("exclamationmark.circle.fill"));
+                row.mark->setRole(ColorRole::Red);
                 row.mark->setAccessibleName(tr("Failed"));
             }
         }

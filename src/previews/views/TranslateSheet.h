@@ -21,6 +21,7 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
+class SymbolLabel;
 class SymbolTextLabel;
 class TintedPanel;
 
@@ -52,7 +53,7 @@ private:
         QString code;
         QCheckBox* toggle = nullptr;
         QLabel* hasPanels = nullptr;
-        SymbolTextLabel* mark = nullptr;
+        SymbolLabel* mark = nullptr;
     };
     QWidget* buildTargets();
     QWidget* buildErrors();
