@@ -235,6 +235,20 @@ TEST_F(PanelTranslationRunTest, ARunGoesOnWithoutItsStarterAndASecondIsRefused)
     ASSERT_TRUE(waitUntil([&] { return started.expired(); }));
 }
 
+TEST_F(PanelTranslationRunTest, CopiesShareTheSourcesStoredImages)
+{
+    // Every copy shows the same screenshot: the store keeps each once, not once per locale.
+    for (int i = 0; i < 3; ++i) {
+        QByteArray shot(150 * 1024, char('a' + i));
+        addPanel(QStringLiteral("en-US"), i, shot, QStringLiteral("Head %1").arg(i));
+    }
+    ctx().save();
+    fake.setDefaultChatAnswer(ChatAnswer(paneltest::numberedCaptions(3, QStringLiteral("T"))));
+    run(newRun()->run({QStringLiteral("de-DE"), QStringLiteral("fr-FR"), QStringLiteral("ja")}));
+    EXPECT_EQ(ctx().fetch<PreviewSlot>().size(), 12);
+    EXPECT_EQ(storedRows(QStringLiteral("ExternalData")), 3);
+}
+
 TEST_F(PanelTranslationRunTest, NoSourcePanelsDoesNothing)
 {
     auto translation = newRun();
