@@ -38,9 +38,15 @@ PanelAIJobs::PanelAIJobs(ModelContext& context, std::shared_ptr<PreviewAIService
     , m_context(context)
     , m_service(std::move(service))
 {
+    connect(m_service.get(), &PreviewAIService::phaseChanged, this, &PanelAIJobs::phaseChanged);
 }
 
 PanelAIJobs::~PanelAIJobs() = default;
+
+const AIService::Phase& PanelAIJobs::phase() const
+{
+    return m_service->phase();
+}
 
 PanelAIJobs::ImagePayload PanelAIJobs::imagePayload(const QByteArray& stored)
 {

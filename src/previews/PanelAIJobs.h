@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ai/core/AIService.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -29,6 +31,8 @@ public:
     ~PanelAIJobs() override;
 
     const std::shared_ptr<PreviewAIService>& service() const { return m_service; }
+    // The service's phase, announced again by phaseChanged: a workspace's one busy signal for every AI command.
+    const AIService::Phase& phase() const;
     // The last failure of a job, shown under the live preview until a job sets it again.
     const std::optional<QString>& aiError() const { return m_aiError; }
     bool isWritingHeadlines() const { return m_writingHeadlines; }
@@ -54,6 +58,7 @@ public:
                                  Localization* localization, QString model);
 
 signals:
+    void phaseChanged();
     void aiErrorChanged();
     void writingHeadlinesChanged();
 
