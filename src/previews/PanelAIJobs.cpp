@@ -63,12 +63,32 @@ PanelAIJobs::ImagePayload PanelAIJobs::imagePayload(const QByteArray& stored)
     return {stored, QStringLiteral("image/jpeg")};
 }
 
-void PanelAIJobs::setAiError(const std::optional<QString>& error)
+std::optional<QString> PanelAIJobs::aiError(const QString& appAscId) const
 {
-    if (error == m_aiError)
+    const auto found = m_aiErrors.constFind(appAscId);
+    return found == m_aiErrors.cend() ? std::nullopt : std::optional<QString>(*found);
+}
+
+void PanelAIJobs::setAiError(const QString& appAscId, const std::optional<QString>& error)
+{
+    if (error == aiError(appAscId))
         return;
-    m_aiError = error;
-    emit aiErrorChanged();
+    if (error)
+        m_aiErrors.insert(appAscId, *error);
+    else
+        m_aiErrors.remove(appAscId);
+    emit aiErrorChanged(appAscId);
+}
+
+void PanelAIJobs::setWritingHeadlines(const QString& appAscId, bool writing)
+{
+    if (writing == m_writingHeadlines.contains(appAscId))
+        return;
+    if (writing)
+        m_writingHeadlines.insert(appAscId);
+    else
+        m_writingHeadlines.remove(appAscId);
+    emit writingHeadlinesChanged(appAscId);
 }
 
 PreviewSlot* PanelAIJobs::panel(const QUuid& id) const
@@ -89,13 +109,14 @@ QCoro::Task<> PanelAIJobs::describe(QUuid panelId, AppRecord* app)
     const std::optional<QByteArray> stored = target->sourceImageData();
     if (!stored)
         co_return;
-    setAiError(std::nullopt);
+    const QString appKey = app->ascId();
+    setAiError(appKey, std::nullopt);
     const ImagePayload payload = imagePayload(*stored);
     const std::optional<QString> description = co_await m_service->describeScreenshot(
         payload.bytes, payload.mimeType, app, QString::fromLatin1(PreviewAIService::kDescribeModel));
     if (!description) {
         if (const auto* error = std::get_if<PreviewAIService::Error>(&m_service->phase()))
-            setAiError(error->text);
+            setAiError(appKey, error->text);
         co_return;
     }
     // The panel may have gone while the model looked at it; its result then has nowhere to go.
@@ -111,17 +132,17 @@ QCoro::Task<> PanelAIJobs::writeHeadlines(QList<PreviewSlot*> gallery, QString l
                                           Localization* localization, QString model)
 {
     const auto keepAlive = shared_from_this();
-    if (m_writingHeadlines || !app)
+    if (!app || app->isDeleted() || isWritingHeadlines(app->ascId()))
         co_return;
+    const QString appKey = app->ascId();
     QList<QUuid> ids;
     for (const PreviewSlot* p : panelcopies::galleryOf(gallery, locale))
         ids.append(p->id());
     // The workspace hands its gallery; a panel of another locale in it would get this locale's caption.
     if (ids.isEmpty())
         co_return;
-    m_writingHeadlines = true;
-    emit writingHeadlinesChanged();
-    setAiError(std::nullopt);
+    setWritingHeadlines(appKey, true);
+    setAiError(appKey, std::nullopt);
     // The captions as they were before any wait: what differs at write time was typed meanwhile.
     QHash<QUuid, Caption> started;
     for (const PreviewSlot* p : panelcopies::galleryOf(gallery, locale))
@@ -150,16 +171,15 @@ QCoro::Task<> PanelAIJobs::writeHeadlines(QList<PreviewSlot*> gallery, QString l
         results = co_await m_service->writeHeadlines(descriptions, locale, app, context, model,
                                                      PreviewAIService::kHeadlineTemperature);
     }
-    m_writingHeadlines = false;
-    emit writingHeadlinesChanged();
+    setWritingHeadlines(appKey, false);
     if (!ask)
         co_return;
     if (const auto* error = std::get_if<PreviewAIService::Error>(&m_service->phase())) {
-        setAiError(error->text);
+        setAiError(appKey, error->text);
         co_return;
     }
     if (results.size() != ids.size()) {
-        setAiError(tr("model returned %1 panels, expected %2").arg(results.size()).arg(ids.size()));
+        setAiError(appKey, tr("model returned %1 panels, expected %2").arg(results.size()).arg(ids.size()));
         co_return;
     }
 

@@ -3,6 +3,8 @@
 #include "ai/core/AIService.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QSet>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -33,9 +35,10 @@ public:
     const std::shared_ptr<PreviewAIService>& service() const { return m_service; }
     // The service's phase, announced again by phaseChanged: a workspace's one busy signal for every AI command.
     const AIService::Phase& phase() const;
-    // The last failure of a job, shown under the live preview until a job sets it again.
-    const std::optional<QString>& aiError() const { return m_aiError; }
-    bool isWritingHeadlines() const { return m_writingHeadlines; }
+    // The last failure of a job on the app (by key), shown under the live preview until a job sets it again.
+    // Kept per app, so a workspace that moves to another app never shows the first one's failure.
+    std::optional<QString> aiError(const QString& appAscId) const;
+    bool isWritingHeadlines(const QString& appAscId) const { return m_writingHeadlines.contains(appAscId); }
 
     // The bytes and label a screenshot is described from: PNG and JPEG as stored, any other image the decoder
     // reads (HEIC) re-encoded as PNG, and bytes that do not decode as stored, labelled "image/jpeg".
@@ -53,21 +56,22 @@ public:
     // every caption is written at once. `locale`, `localization` and `model` are the ones current when the job
     // starts, so a locale switch meanwhile cannot pair one language's captions with another's panels. A reply
     // with fewer captions than panels writes nothing and says so in aiError. A caption the user changed while
-    // the job waited is kept. A second job while one runs is refused.
+    // the job waited is kept. A second job on the same app while one runs is refused.
     QCoro::Task<> writeHeadlines(QList<PreviewSlot*> gallery, QString locale, AppRecord* app,
                                  Localization* localization, QString model);
 
 signals:
     void phaseChanged();
-    void aiErrorChanged();
-    void writingHeadlinesChanged();
+    void aiErrorChanged(const QString& appAscId);
+    void writingHeadlinesChanged(const QString& appAscId);
 
 private:
-    void setAiError(const std::optional<QString>& error);
+    void setAiError(const QString& appAscId, const std::optional<QString>& error);
+    void setWritingHeadlines(const QString& appAscId, bool writing);
     PreviewSlot* panel(const QUuid& id) const;
 
     ModelContext& m_context;
     std::shared_ptr<PreviewAIService> m_service;
-    std::optional<QString> m_aiError;
-    bool m_writingHeadlines = false;
+    QHash<QString, QString> m_aiErrors;
+    QSet<QString> m_writingHeadlines;
 };

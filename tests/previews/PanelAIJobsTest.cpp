@@ -91,15 +91,15 @@ TEST_F(PanelAIJobsTest, DescribeKeepsTheOldDescriptionOnFailureAndClearsTheError
     fake.server().script(fake::Reply::text(503, "busy"));
     run(jobs->describe(panel->id(), app));
     EXPECT_EQ(panel->aiDescription(), QStringLiteral("Before."));
-    EXPECT_EQ(jobs->aiError(), QStringLiteral("HTTP 503: busy"));
+    EXPECT_EQ(jobs->aiError(app->ascId()), QStringLiteral("HTTP 503: busy"));
 
     fake.setDefaultChatAnswer(ChatAnswer(QStringLiteral("  \n ")));
     bool clearedAtStart = false;
     QObject::connect(jobs.get(), &PanelAIJobs::aiErrorChanged, jobs.get(),
-                     [&] { clearedAtStart = clearedAtStart || !jobs->aiError(); });
+                     [&] { clearedAtStart = clearedAtStart || !jobs->aiError(app->ascId()); });
     run(jobs->describe(panel->id(), app));
     EXPECT_TRUE(clearedAtStart);
-    EXPECT_FALSE(jobs->aiError());
+    EXPECT_FALSE(jobs->aiError(app->ascId()));
     // A reply of blanks is stored as it trims: empty.
     EXPECT_EQ(panel->aiDescription(), QString());
     EXPECT_GT(panel->updatedAt(), stamp);
@@ -144,7 +144,7 @@ TEST_F(PanelAIJobsTest, AllDescribedPanelsAreCaptionedInOneCall)
     for (const PreviewSlot* p : {first, second, third})
         EXPECT_GT(p->updatedAt(), stamp);
     EXPECT_EQ(english->headline(), QStringLiteral("Keep"));
-    EXPECT_FALSE(jobs->aiError());
+    EXPECT_FALSE(jobs->aiError(app->ascId()));
     EXPECT_FALSE(ctx().hasChanges());
 }
 
@@ -166,7 +166,8 @@ TEST_F(PanelAIJobsTest, FewerCaptionsThanPanelsWriteNothingAndSaySo)
     ctx().save();
     fake.setDefaultChatAnswer(ChatAnswer(paneltest::numberedCaptions(2, QStringLiteral("New"))));
     run(headlines(QStringLiteral("en-US")));
-    EXPECT_EQ(jobs->aiError(), QStringLiteral("model returned 2 panels, expected 3"));
+    EXPECT_EQ(jobs->aiError(app->ascId()), QStringLiteral("model returned 2 panels, expected 3"));
+    EXPECT_FALSE(jobs->aiError(QStringLiteral("another-app")));
     for (const PreviewSlot* p : ctx().fetch<PreviewSlot>()) {
         EXPECT_TRUE(p->headline().startsWith(QStringLiteral("Old"))) << p->headline().toStdString();
         EXPECT_EQ(p->updatedAt(), stamp);
@@ -174,7 +175,7 @@ TEST_F(PanelAIJobsTest, FewerCaptionsThanPanelsWriteNothingAndSaySo)
 
     fake.server().script(fake::Reply::text(500, "down"));
     run(headlines(QStringLiteral("en-US")));
-    EXPECT_EQ(jobs->aiError(), QStringLiteral("HTTP 500: down"));
+    EXPECT_EQ(jobs->aiError(app->ascId()), QStringLiteral("HTTP 500: down"));
     EXPECT_EQ(ctx().fetch<PreviewSlot>(field("headline") == QStringLiteral("Old 0")).size(), 1);
 }
 
@@ -195,7 +196,7 @@ TEST_F(PanelAIJobsTest, CaptionsGoToThePanelsAndLocaleTheJobStartedWith)
     fake.setDefaultChatAnswer(ChatAnswer(paneltest::numberedCaptions(3, QStringLiteral("Neu"))));
 
     auto task = headlines(QStringLiteral("de-DE"));
-    ASSERT_TRUE(jobs->isWritingHeadlines());
+    ASSERT_TRUE(jobs->isWritingHeadlines(app->ascId()));
     ASSERT_TRUE(waitUntil([&] { return fake.requests().size() == 1; }));
     // Meanwhile: a panel goes, a headline is typed over, and a second job is asked for.
     ctx().remove(goner);
@@ -214,7 +215,7 @@ TEST_F(PanelAIJobsTest, CaptionsGoToThePanelsAndLocaleTheJobStartedWith)
     EXPECT_EQ(typed->subheadline(), QStringLiteral("Neu sub 2"));
     EXPECT_TRUE(goner->isDeleted());
     EXPECT_EQ(french->headline(), QStringLiteral("Français"));
-    EXPECT_FALSE(jobs->isWritingHeadlines());
+    EXPECT_FALSE(jobs->isWritingHeadlines(app->ascId()));
 }
 
 } // namespace

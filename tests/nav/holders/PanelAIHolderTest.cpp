@@ -24,7 +24,7 @@ TEST_F(PanelAIHolderTest, HeldJobsAreBuiltOnceAndAnnounceTheirPhase)
 
     announcements = 0;
     testsupport::run(holder.sharedService()->describe(panel->id(), app));
-    EXPECT_EQ(built->aiError(), QStringLiteral("OpenRouter API key missing. Add it in Settings."));
+    EXPECT_EQ(built->aiError(app->ascId()), QStringLiteral("OpenRouter API key missing. Add it in Settings."));
     EXPECT_TRUE(std::holds_alternative<PreviewAIService::Error>(built->phase()));
     ASSERT_TRUE(testsupport::waitUntil([&] { return announcements >= 1; }));
 }
