@@ -6,6 +6,7 @@ ApplyLayoutConfirmation::ApplyLayoutConfirmation(const QString& title, QWidget* 
     : QMessageBox(QMessageBox::Warning, title, title, QMessageBox::NoButton, parent)
 {
     setObjectName(QStringLiteral("applyLayoutConfirmation"));
+    setTextFormat(Qt::PlainText);
     setInformativeText(tr("Each matching panel in every other locale will be overwritten with this locale's image, "
                           "colors, and phone/headline positions. Headline and subtitle text are NOT changed. This "
                           "can't be undone."));
