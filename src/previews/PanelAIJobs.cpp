@@ -13,6 +13,11 @@
 #include <QDateTime>
 #include <QHash>
 #include <QImage>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+
+#include <functional>
 
 namespace {
 
@@ -24,6 +29,15 @@ bool isPng(const QByteArray& bytes)
 bool isJpeg(const QByteArray& bytes)
 {
     return bytes.size() >= 3 && quint8(bytes[0]) == 0xFF && quint8(bytes[1]) == 0xD8 && quint8(bytes[2]) == 0xFF;
+}
+
+QByteArray pngOf(const QImage& image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return {};
+    return png;
 }
 
 struct Caption {
@@ -48,19 +62,24 @@ const AIService::Phase& PanelAIJobs::phase() const
     return m_service->phase();
 }
 
-PanelAIJobs::ImagePayload PanelAIJobs::imagePayload(const QByteArray& stored)
+QCoro::Task<PanelAIJobs::ImagePayload> PanelAIJobs::imagePayload(QByteArray stored)
 {
     if (isPng(stored))
-        return {stored, QStringLiteral("image/png")};
+        co_return ImagePayload{stored, QStringLiteral("image/png")};
     if (!isJpeg(stored)) {
-        // A model reads PNG and JPEG; a HEIC file labelled as either is refused or misread.
+        // A model reads PNG and JPEG; a HEIC file labelled as either is refused or misread. The decoder keeps
+        // its cache on the main thread; the encoding of a full-size screenshot goes to a worker.
         const QImage image = panelimages::decoded(stored);
-        QByteArray png;
-        QBuffer buffer(&png);
-        if (!image.isNull() && buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"))
-            return {png, QStringLiteral("image/png")};
+        if (!image.isNull()) {
+            // Named, not a temporary in the co_await: g++ 12 has destroyed such a temporary's captures twice.
+            const std::function<QByteArray()> work = [image] { return pngOf(image); };
+            QFuture<QByteArray> future = QtConcurrent::run(work);
+            const QByteArray png = co_await future;
+            if (!png.isEmpty())
+                co_return ImagePayload{png, QStringLiteral("image/png")};
+        }
     }
-    return {stored, QStringLiteral("image/jpeg")};
+    co_return ImagePayload{stored, QStringLiteral("image/jpeg")};
 }
 
 std::optional<QString> PanelAIJobs::aiError(const QString& appAscId) const
@@ -111,7 +130,9 @@ QCoro::Task<> PanelAIJobs::describe(QUuid panelId, AppRecord* app)
         co_return;
     const QString appKey = app->ascId();
     setAiError(appKey, std::nullopt);
-    const ImagePayload payload = imagePayload(*stored);
+    const ImagePayload payload = co_await imagePayload(*stored);
+    if (app->isDeleted())
+        co_return;
     const std::optional<QString> description = co_await m_service->describeScreenshot(
         payload.bytes, payload.mimeType, app, QString::fromLatin1(PreviewAIService::kDescribeModel));
     if (!description) {

@@ -46,7 +46,7 @@ public:
         QByteArray bytes;
         QString mimeType;
     };
-    static ImagePayload imagePayload(const QByteArray& stored);
+    static QCoro::Task<ImagePayload> imagePayload(QByteArray stored);
 
     // Describes the panel's screenshot and stores the trimmed reply as its description (empty too), then saves.
     // A panel without image does nothing; a failure leaves the description and sets aiError.

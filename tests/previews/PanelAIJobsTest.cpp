@@ -63,7 +63,7 @@ TEST_F(PanelAIJobsTest, ScreenshotsAreSentInAFormTheModelReads)
     for (const Case& c : {Case{"png", png, "image/png", false}, Case{"jpeg", jpeg, "image/jpeg", false},
                           Case{"heic", heic, "image/png", true}, Case{"short", QByteArray("\x89P"), "image/jpeg", false},
                           Case{"undecodable", QByteArray("not an image at all"), "image/jpeg", false}}) {
-        const PanelAIJobs::ImagePayload payload = PanelAIJobs::imagePayload(c.stored);
+        const PanelAIJobs::ImagePayload payload = run(PanelAIJobs::imagePayload(c.stored));
         EXPECT_EQ(payload.mimeType, QString::fromLatin1(c.mime)) << c.name;
         if (!c.reencoded) {
             EXPECT_EQ(payload.bytes, c.stored) << c.name;
