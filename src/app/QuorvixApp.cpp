@@ -11,10 +11,12 @@
 #include "model/StoreError.h"
 #include "nav/Autosave.h"
 #include "nav/Notifications.h"
+#include "overview/views/ActivityLogSheet.h"
 #include "platform/http/SharedNetwork.h"
 #include "platform/system/Log.h"
 #include "platform/system/TerminationSignals.h"
 #include "platform/update/UpdaterController.h"
+#include "previews/views/PreviewsWorkspace.h"
 #include "releases/views/ReleasesWorkspace.h"
 #include "research/views/ResearchWorkspace.h"
 #include "review/views/ConsistencyLintSheet.h"
@@ -59,6 +61,7 @@ QuorvixApp::QuorvixApp(std::unique_ptr<ModelContainer> container)
     g_instance = this;
     prepushreviewstep::add(WorkspaceRegistry::shared());
     ConsistencyLintSheet::addTo(WorkspaceRegistry::shared());
+    ActivityLogSheet::addTo(WorkspaceRegistry::shared());
     m_container->setDamageListener([this](const QString& description) { explainDamagedStore(description); });
     http::installSharedUrlCache();
     m_updater = new UpdaterController(http::sharedNetwork(), this);
@@ -67,6 +70,7 @@ QuorvixApp::QuorvixApp(std::unique_ptr<ModelContainer> container)
     Notifications::center().observe(notify::openSettings, this, [this](const QVariant&) { openSettings(); });
     marketsworkspace::add(WorkspaceRegistry::shared());
     releasesworkspace::add(WorkspaceRegistry::shared());
+    previewsworkspace::add(WorkspaceRegistry::shared());
     quickurlsstep::add(WorkspaceRegistry::shared());
     snapshotsstep::add(WorkspaceRegistry::shared());
     addlocalesheets::add(WorkspaceRegistry::shared());
