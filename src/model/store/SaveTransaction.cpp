@@ -6,6 +6,7 @@
 #include "model/store/Database.h"
 #include "model/store/RowCodec.h"
 #include "model/store/TableSchema.h"
+#include "platform/crypto/Sha256.h"
 
 namespace {
 
@@ -73,11 +74,8 @@ void SaveTransaction::writeAll()
     for (int i = kRecordTypeCount - 1; i >= 0; --i) {
         const RecordType type = recordTypeAt(i);
         for (Record* r : m_context.state(type).deleted) {
-            if (ExternalBytes* ext = externalBytesOf(*r); ext && ext->ref) {
-                Statement& drop = m_db.statement(QStringLiteral("DELETE FROM ExternalData WHERE pk = ?"));
-                drop.bind(1, ext->ref);
-                drop.step();
-            }
+            if (ExternalBytes* ext = externalBytesOf(*r); ext && ext->ref)
+                releaseExternal(ext->ref);
             Statement& s = m_db.statement(TableSchema::of(type).deleteSql());
             s.bind(1, r->m_pk);
             s.step();
@@ -121,20 +119,43 @@ void SaveTransaction::writeExternal(ExternalBytes& ext)
     if (!ext.dirty)
         return;
     const qint64 previous = ext.ref;
-    qint64 written = 0;
-    if (ext.bytes) {
-        Statement& add = m_db.statement(QStringLiteral("INSERT INTO ExternalData (bytes) VALUES (?)"));
-        add.bind(1, *ext.bytes);
-        add.step();
-        written = m_db.lastInsertId();
-    }
-    if (previous) {
-        Statement& drop = m_db.statement(QStringLiteral("DELETE FROM ExternalData WHERE pk = ?"));
-        drop.bind(1, previous);
-        drop.step();
-    }
+    const qint64 written = ext.bytes ? holdExternal(*ext.bytes) : 0;
+    if (previous)
+        releaseExternal(previous);
     ext.ref = written;
     m_undo.push_back([&ext, previous] { ext.ref = previous; });
+}
+
+qint64 SaveTransaction::holdExternal(const QByteArray& bytes)
+{
+    const QByteArray hash = crypto::sha256(bytes);
+    Statement& find = m_db.statement(
+        QStringLiteral("SELECT pk FROM ExternalData WHERE hash = ? AND length(bytes) = ? LIMIT 1"));
+    find.bind(1, hash);
+    find.bind(2, qint64(bytes.size()));
+    const qint64 found = find.step() ? find.integer(0) : 0;
+    find.reset();
+    if (found) {
+        Statement& count = m_db.statement(QStringLiteral("UPDATE ExternalData SET refs = refs + 1 WHERE pk = ?"));
+        count.bind(1, found);
+        count.step();
+        return found;
+    }
+    Statement& add = m_db.statement(QStringLiteral("INSERT INTO ExternalData (bytes, hash, refs) VALUES (?, ?, 1)"));
+    add.bind(1, bytes);
+    add.bind(2, hash);
+    add.step();
+    return m_db.lastInsertId();
+}
+
+void SaveTransaction::releaseExternal(qint64 ref)
+{
+    Statement& count = m_db.statement(QStringLiteral("UPDATE ExternalData SET refs = refs - 1 WHERE pk = ?"));
+    count.bind(1, ref);
+    count.step();
+    Statement& drop = m_db.statement(QStringLiteral("DELETE FROM ExternalData WHERE pk = ? AND refs <= 0"));
+    drop.bind(1, ref);
+    drop.step();
 }
 
 void SaveTransaction::settle()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 #include <functional>
 #include <vector>
 
@@ -20,6 +22,10 @@ private:
     void writeAll();
     void writeRow(Record* record, bool insert);
     void writeExternal(ExternalBytes& bytes);
+    // Side-table rows are shared by every record with the same bytes and counted: hold finds or adds the row,
+    // release drops it with its last record.
+    qint64 holdExternal(const QByteArray& bytes);
+    void releaseExternal(qint64 ref);
     void settle();
 
     ModelContext& m_context;

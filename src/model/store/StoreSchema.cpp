@@ -29,6 +29,8 @@ const char* const kIndexes[] = {
     "CREATE INDEX SubscriptionEventDay_app ON SubscriptionEventDay (appKey, sourceRaw, date)",
 };
 
+const char* const kExternalHashIndex = "CREATE INDEX ExternalData_hash ON ExternalData (hash)";
+
 struct SchemaText {
     Q_DECLARE_TR_FUNCTIONS(StoreSchema)
 };
@@ -47,8 +49,12 @@ void create(Database& db)
     try {
         for (int i = 0; i < kRecordTypeCount; ++i)
             db.exec(TableSchema::of(recordTypeAt(i)).createSql());
-        // Large byte fields live here, read only when a record is asked for them.
-        db.exec(QStringLiteral("CREATE TABLE ExternalData (pk INTEGER PRIMARY KEY, bytes BLOB NOT NULL)"));
+        // Large byte fields live here, read only when a record is asked for them. Records with equal bytes share
+        // one row (found by the bytes' SHA-256), which counts its records: a screenshot copied into forty locales
+        // is stored once.
+        db.exec(QStringLiteral("CREATE TABLE ExternalData (pk INTEGER PRIMARY KEY, bytes BLOB NOT NULL, hash BLOB, "
+                               "refs INTEGER NOT NULL DEFAULT 1)"));
+        db.exec(QString::fromLatin1(kExternalHashIndex));
         db.exec(QStringLiteral("CREATE TABLE StoreMetadata (key TEXT PRIMARY KEY, value TEXT NOT NULL)"));
         for (const char* sql : kIndexes)
             db.exec(QString::fromUtf8(sql));
@@ -92,6 +98,31 @@ void checkTables(Database& db)
     }
 }
 
+// A store whose side table predates shared bytes gains the two columns; its rows keep no hash, so each stays
+// its own record's, counted once, as it always was.
+void shareExternalBytes(Database& db)
+{
+    Statement& info = db.statement(QStringLiteral("SELECT count(*) FROM pragma_table_info('ExternalData') "
+                                                  "WHERE name = 'hash'"));
+    const bool shared = info.step() && info.integer(0) > 0;
+    info.reset();
+    if (shared)
+        return;
+    db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        db.exec(QStringLiteral("ALTER TABLE ExternalData ADD COLUMN hash BLOB"));
+        db.exec(QStringLiteral("ALTER TABLE ExternalData ADD COLUMN refs INTEGER NOT NULL DEFAULT 1"));
+        db.exec(QString::fromLatin1(kExternalHashIndex));
+        db.exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        try {
+            db.exec(QStringLiteral("ROLLBACK"));
+        } catch (const StoreError&) {
+        }
+        throw;
+    }
+}
+
 } // namespace
 
 bool check(Database& db)
@@ -129,6 +160,8 @@ void prepare(Database& db)
     db.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
     if (empty)
         create(db);
+    else
+        shareExternalBytes(db);
 }
 
 } // namespace storeschema

@@ -97,6 +97,9 @@ PreviewsHeader::PreviewsHeader(PreviewsController& controller, QWidget* parent)
             [this] { previewexporter::reveal(m_controller.lastExportPaths()); });
     connect(m_connectButton, &QPushButton::clicked, this, [] { opensettings::openOn(SettingsTab::credentials); });
     connect(m_exportButton, &QPushButton::clicked, this, &PreviewsHeader::exportRequested);
+    connect(m_generateHeadlinesButton, &QPushButton::clicked, this, &PreviewsHeader::generateHeadlinesRequested);
+    connect(m_translateButton, &QPushButton::clicked, this, &PreviewsHeader::translateRequested);
+    connect(m_applyLayoutButton, &QPushButton::clicked, this, &PreviewsHeader::applyLayoutRequested);
     for (auto signal : {&PreviewsController::slotsChanged, &PreviewsController::keyChanged,
                         &PreviewsController::aiChanged, &PreviewsController::exportChanged,
                         &PreviewsController::localeChanged, &PreviewsController::previewDeviceChanged})
@@ -130,17 +133,14 @@ void PreviewsHeader::render()
     m_translateButton->setVisible(hasKey);
     m_connectButton->setVisible(!hasKey);
 
-    // Until the AI half lands these stay disabled and say what each will do.
-    m_generateHeadlinesButton->setEnabled(false);
-    m_generateHeadlinesButton->setToolTip(
-        tr("AI-drafts a headline for every panel based on what the screenshot shows. Not available yet."));
-    m_translateButton->setEnabled(false);
-    m_translateButton->setToolTip(tr("Translates this locale's panels into other locales, keeping images, layout "
-                                     "and transforms. Not available yet."));
+    for (const auto& [button, command] :
+         {std::pair{m_generateHeadlinesButton, m_controller.generateHeadlinesCommand()},
+          std::pair{m_translateButton, m_controller.translateCommand()},
+          std::pair{m_applyLayoutButton, m_controller.applyLayoutCommand()}}) {
+        button->setEnabled(command.enabled);
+        button->setToolTip(command.help);
+    }
     m_applyLayoutButton->setText(m_controller.applyLayoutTitle());
-    m_applyLayoutButton->setEnabled(false);
-    m_applyLayoutButton->setToolTip(tr("Pushes this locale's image, layout, colors and phone/headline positions to "
-                                       "every other locale's matching panels. Not available yet."));
 
     m_overwriteBadge->setVisible(m_controller.showsOverwriteBadge());
     m_overwriteBadge->setText(m_controller.overwriteBadgeText());

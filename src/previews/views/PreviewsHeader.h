@@ -9,9 +9,8 @@ class QPushButton;
 class SymbolTextLabel;
 
 // The row across the top of the Previews workspace: the authoring locale, the on-screen device and the
-// workspace's commands. It keeps no state: everything it shows follows the controller. The AI commands
-// ("Generate headlines", "Translate…") and the layout push with its badge come with the AI half; until then
-// they are present and disabled, each saying what it will do, in members of their own so wiring them is small.
+// workspace's commands. It keeps no state: everything it shows follows the controller, and a command it cannot
+// run itself (the AI jobs, the translate sheet, the layout push) is asked of the workspace by a signal.
 class PreviewsHeader : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY(PreviewsHeader)
@@ -24,6 +23,9 @@ public:
 
 signals:
     void exportRequested();
+    void generateHeadlinesRequested();
+    void translateRequested();
+    void applyLayoutRequested();
 
 private:
     void render();

@@ -1,13 +1,21 @@
 #include "previews/views/PreviewsView.h"
 
+
+#include "ai/core/PreviewAIService.h"
+#include "model/records/AppRecord.h"
 #include "model/records/PreviewSlot.h"
 #include "nav/Notifications.h"
 #include "nav/OpenSettings.h"
+#include "nav/holders/PanelAIHolder.h"
+#include "previews/PanelCopies.h"
+#include "previews/PanelTranslationRun.h"
 #include "previews/PreviewExporter.h"
+#include "previews/views/ApplyLayoutConfirmation.h"
 #include "previews/views/LivePreview.h"
 #include "previews/views/PanelGallery.h"
 #include "previews/views/PreviewsHeader.h"
 #include "previews/views/SlotEditor.h"
+#include "previews/views/TranslateSheet.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/Divider.h"
@@ -219,7 +227,13 @@ PreviewsView::PreviewsView(AppRecord& app, ModelContext& context, QWidget* paren
     m_importToast = buildToast("importToast", false);
     m_exportToast = buildToast("exportToast", true);
 
+    m_ai = new PanelAIHolder(this);
+    m_ai->ensureJobs(context);
+    connect(m_ai, &PanelAIHolder::changed, this, &PreviewsView::mirrorAI);
     connect(m_header, &PreviewsHeader::exportRequested, this, &PreviewsView::openExportSheet);
+    connect(m_header, &PreviewsHeader::generateHeadlinesRequested, this, &PreviewsView::generateHeadlines);
+    connect(m_header, &PreviewsHeader::translateRequested, this, &PreviewsView::openTranslateSheet);
+    connect(m_header, &PreviewsHeader::applyLayoutRequested, this, &PreviewsView::confirmApplyLayout);
     connect(m_gallery, &PanelGallery::addRequested, this, &PreviewsView::chooseScreenshots);
     connect(m_gallery, &PanelGallery::filesDropped, this, [this](const QStringList& paths) { importFiles(paths); });
     connect(m_gallery, &PanelGallery::deleteRequested, this, &PreviewsView::confirmDelete);
@@ -392,6 +406,7 @@ void PreviewsView::showEditorPane()
     auto* editorColumn = new QVBoxLayout(editorBox);
     editorColumn->setContentsMargins(16, 16, 16, 16);
     auto* editor = new SlotEditor(*slot, *m_controller, editorBox);
+    connect(editor, &SlotEditor::describeRequested, this, [this, slot] { describe(slot); });
     editorColumn->addWidget(editor);
     editorScroll->setWidget(editorBox);
     split->addWidget(previewScroll);
@@ -504,5 +519,68 @@ void PreviewsView::showExportError()
     box->setInformativeText(*error);
     connect(box, &QMessageBox::finished, this, [this] { m_controller->setExportError(std::nullopt); });
     m_exportAlert = box;
+    box->open();
+}
+
+void PreviewsView::mirrorAI()
+{
+    PanelAIJobs* jobs = m_ai->service();
+    const QString appKey = m_controller->app().ascId();
+    if (const auto* running = std::get_if<AIService::Running>(&jobs->phase())) {
+        m_controller->setAiRunning(running->task);
+    } else {
+        // Between the calls of one caption job or translation run the AI is still busy with it.
+        const auto run = PanelTranslationRuns::instance().current(appKey);
+        const bool stillBusy = jobs->isWritingHeadlines(appKey) || (run && run->isRunning());
+        m_controller->setAiRunning(stillBusy ? m_controller->aiRunningTask() : std::nullopt);
+    }
+    m_controller->setAiError(jobs->aiError(appKey));
+}
+
+void PreviewsView::generateHeadlines()
+{
+    if (!m_controller->generateHeadlinesCommand().enabled)
+        return;
+    // The gallery, locale, localization and model of this moment: a locale switch meanwhile changes none.
+    m_ai->sharedService()->writeHeadlines(m_controller->slotList(), m_controller->locale(), &m_controller->app(),
+                                          m_controller->currentLocalization(), m_controller->aiModel());
+}
+
+void PreviewsView::describe(PreviewSlot* slot)
+{
+    if (!slot || slot->isDeleted() || m_controller->aiBusy())
+        return;
+    m_ai->sharedService()->describe(slot->id(), &m_controller->app());
+}
+
+void PreviewsView::openTranslateSheet()
+{
+    if (m_translateSheet || !m_controller->translateCommand().enabled)
+        return;
+    auto* sheet = new TranslateSheet(&m_controller->app(), m_controller->locale(), m_controller->context(),
+                                     m_ai->service()->service(), m_controller->aiModel(),
+                                     PanelTranslationRuns::instance(), this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sheet, &TranslateSheet::completed, this, [this](const QString& code) {
+        if (!code.isEmpty())
+            m_controller->setLocale(code);
+    });
+    // The run's targets finish between requests; the header and editor follow the phase through mirrorAI.
+    connect(&PanelTranslationRuns::instance(), &PanelTranslationRuns::changed, this, &PreviewsView::mirrorAI,
+            Qt::UniqueConnection);
+    m_translateSheet = sheet;
+    sheet->open();
+}
+
+void PreviewsView::confirmApplyLayout()
+{
+    if (m_applyLayoutConfirmation || !m_controller->applyLayoutCommand().enabled)
+        return;
+    auto* box = new ApplyLayoutConfirmation(m_controller->applyLayoutConfirmTitle(), this);
+    connect(box, &ApplyLayoutConfirmation::applyConfirmed, this, [this] {
+        panelcopies::applyLayoutToOtherLocales(m_controller->context(), m_controller->appSlots(),
+                                               m_controller->locale());
+    });
+    m_applyLayoutConfirmation = box;
     box->open();
 }

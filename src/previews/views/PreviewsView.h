@@ -13,6 +13,7 @@ class AppRecord;
 class DropZoneCard;
 class LivePreview;
 class ModelContext;
+class PanelAIHolder;
 class PanelGallery;
 class PreviewSlot;
 class PreviewsHeader;
@@ -22,6 +23,7 @@ class QPushButton;
 class QSplitter;
 class QStackedWidget;
 class SlotEditor;
+class TranslateSheet;
 
 // The Previews tab of an app's workspace: the header, then either the empty state with its drop zone or the
 // gallery beside the editor pane (live preview and panel editor of the selected panel), with the import and
@@ -51,6 +53,8 @@ public:
     QCoro::Task<int> importFiles(QStringList paths);
     // Asks whether to delete the panel (window-modal; the confirmation deletes it).
     void confirmDelete(PreviewSlot* slot);
+    // The model jobs of this workspace (descriptions and captions), built with the view.
+    PanelAIHolder& ai() const { return *m_ai; }
 
 signals:
     // A panel editor was built for the selected panel (the editor pane builds one per selection); the AI half
@@ -69,6 +73,12 @@ private:
     void showToasts();
     void placeToasts();
     void openExportSheet();
+    void generateHeadlines();
+    void openTranslateSheet();
+    void confirmApplyLayout();
+    void describe(PreviewSlot* slot);
+    // Mirrors the jobs' phase and this app's last failure into the controller, which every view reads.
+    void mirrorAI();
     void showExportError();
 
     PreviewsController* m_controller;
@@ -89,5 +99,8 @@ private:
     QWidget* m_exportToast = nullptr;
     QLabel* m_exportToastText = nullptr;
     QPointer<ExportSheet> m_exportSheet;
+    PanelAIHolder* m_ai = nullptr;
+    QPointer<TranslateSheet> m_translateSheet;
+    QPointer<QMessageBox> m_applyLayoutConfirmation;
     QPointer<QMessageBox> m_exportAlert;
 };

@@ -164,14 +164,13 @@ SlotEditor::SlotEditor(PreviewSlot& slot, PreviewsController& controller, QWidge
     column->addLayout(resets);
     column->addWidget(horizontalDivider(this));
 
-    // Describe comes with the AI half.
     auto* describe = new QHBoxLayout;
     m_describeButton =
         new QPushButton(symbols::icon(QStringLiteral("wand.and.stars")), tr("Describe this panel with AI"), this);
     m_describeButton->setObjectName(QStringLiteral("describeButton"));
-    m_describeButton->setEnabled(false);
-    m_describeButton->setToolTip(tr("Sends just this screenshot to the AI for a one-line description, used as raw "
-                                    "material for headline generation. Not available yet."));
+    m_describeButton->setToolTip(tr("Send just this screenshot to the AI for a one-line description. Used as raw "
+                                    "material for headline generation."));
+    connect(m_describeButton, &QPushButton::clicked, this, &SlotEditor::describeRequested);
     describe->addWidget(m_describeButton);
     describe->addStretch(1);
     column->addLayout(describe);
@@ -201,6 +200,7 @@ SlotEditor::SlotEditor(PreviewSlot& slot, PreviewsController& controller, QWidge
     // Changes made elsewhere (a canvas drag, a generated headline) show here too.
     auto* watch = new RecordWatch(m_slot, FieldSet::all(), this);
     connect(watch, &RecordWatch::changed, this, &SlotEditor::render);
+    connect(&m_controller, &PreviewsController::aiChanged, this, &SlotEditor::render);
     render();
 }
 
@@ -331,4 +331,11 @@ void SlotEditor::render()
 
     m_resetPhone->setEnabled(!paneledits::phoneIsDefault(m_slot));
     m_resetHeadline->setEnabled(!paneledits::headlineIsDefault(m_slot));
+
+    // Any AI run disables it; only a description reads as one.
+    const std::optional<QString>& task = m_controller.aiRunningTask();
+    const bool describing = task && task->contains(QStringLiteral("screenshot"));
+    m_describeButton->setText(describing ? tr("Describing…") : tr("Describe this panel with AI"));
+    m_describeButton->setIcon(describing ? QIcon() : symbols::icon(QStringLiteral("wand.and.stars")));
+    m_describeButton->setEnabled(m_slot.hasSourceImage() && !m_controller.aiBusy());
 }

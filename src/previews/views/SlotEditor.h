@@ -18,8 +18,8 @@ class QSlider;
 class QToolButton;
 
 // The form that edits one panel: headline and subheadline with their counters, layout, caption face, the two
-// colours, device and caption size, the two resets, and the Describe button (which comes with the AI half and
-// is disabled until then). Every edit goes straight into the panel through the controller, which stamps and
+// colours, device and caption size, the two resets, and the Describe button (which asks the workspace for a
+// description through describeRequested). Every edit goes straight into the panel through the controller, which stamps and
 // saves it; the form follows the panel when something else changes it (a canvas drag enables a reset).
 class SlotEditor : public QWidget {
     Q_OBJECT
@@ -31,6 +31,10 @@ public:
     // Opens the colour picker for a colour field; tests replace it.
     using ColorPicker = std::function<QColor(const QColor& current, QWidget* parent)>;
     void setColorPicker(ColorPicker picker) { m_pickColor = std::move(picker); }
+
+signals:
+    // The Describe button was pressed; the workspace describes this panel.
+    void describeRequested();
 
 private:
     QWidget* colorField(const QString& label, const char* name, bool background);

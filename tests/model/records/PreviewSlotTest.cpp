@@ -128,4 +128,72 @@ TEST_F(PreviewSlotTest, ReplacedAndDeletedImagesLeaveNoBytesBehind)
     EXPECT_EQ(storedRows(QStringLiteral("PreviewSlot")), 0);
 }
 
+TEST_F(PreviewSlotTest, PanelsWithEqualImagesShareOneStoredCopy)
+{
+    // A screenshot copied into other locales costs its bytes once, however many panels show it.
+    const QByteArray shot = randomBytes(200 * 1024, 3);
+    const QByteArray other = randomBytes(200 * 1024, 4);
+    QList<PreviewSlot*> panels;
+    for (const char* locale : {"en-US", "de-DE", "fr-FR", "ja"}) {
+        for (int i = 0; i < 3; ++i) {
+            panels << ctx().insert(std::make_unique<PreviewSlot>(QStringLiteral("123"), QString::fromLatin1(locale), i,
+                                                                 i == 2 ? other : shot));
+        }
+    }
+    ctx().save();
+    EXPECT_EQ(storedRows(QStringLiteral("ExternalData")), 2);
+
+    // Removing and replacing copies keeps the bytes while any panel still shows them.
+    for (int i = 0; i < panels.size() - 1; ++i) {
+        if (panels[i]->sourceImageData() == shot && i % 2 == 0)
+            ctx().remove(panels[i]);
+    }
+    panels[1]->setSourceImageData(other);
+    ctx().save();
+    EXPECT_EQ(storedRows(QStringLiteral("ExternalData")), 2);
+
+    reopen();
+    QList<PreviewSlot*> stored = ctx().fetch<PreviewSlot>();
+    qsizetype showingShot = 0;
+    for (PreviewSlot* p : stored) {
+        EXPECT_TRUE(p->sourceImageData() == shot || p->sourceImageData() == other);
+        showingShot += p->sourceImageData() == shot;
+    }
+    ASSERT_GT(showingShot, 0);
+    for (PreviewSlot* p : stored) {
+        if (p->sourceImageData() == shot)
+            p->setSourceImageData(std::nullopt);
+    }
+    ctx().save();
+    EXPECT_EQ(storedRows(QStringLiteral("ExternalData")), 1);
+    for (PreviewSlot* p : stored)
+        ctx().remove(p);
+    ctx().save();
+    EXPECT_EQ(storedRows(QStringLiteral("ExternalData")), 0);
+}
+
+TEST_F(PreviewSlotTest, AStoreFromBeforeSharedImagesKeepsItsImages)
+{
+    const QByteArray shot = randomBytes(5000, 5);
+    ctx().insert(std::make_unique<PreviewSlot>(QStringLiteral("123"), QStringLiteral("en-US"), 0, shot));
+    ctx().save();
+    // The side table as it was laid out before it counted its rows.
+    exec(QStringLiteral("DROP INDEX ExternalData_hash"));
+    exec(QStringLiteral("ALTER TABLE ExternalData DROP COLUMN refs"));
+    exec(QStringLiteral("ALTER TABLE ExternalData DROP COLUMN hash"));
+
+    reopen();
+    PreviewSlot* old = ctx().fetchFirst<PreviewSlot>();
+    EXPECT_EQ(old->sourceImageData(), shot);
+    // A new copy of the same bytes gets a row of its own, and each row goes with its panel.
+    ctx().insert(std::make_unique<PreviewSlot>(QStringLiteral("123"), QStringLiteral("de-DE"), 0, shot));
+    ctx().save();
+    EXPECT_EQ(storedRows(QStringLiteral("ExternalData")), 2);
+    ctx().remove(old);
+    ctx().save();
+    EXPECT_EQ(storedRows(QStringLiteral("ExternalData")), 1);
+    reopen();
+    EXPECT_EQ(ctx().fetchFirst<PreviewSlot>()->sourceImageData(), shot);
+}
+
 } // namespace

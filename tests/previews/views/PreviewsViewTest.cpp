@@ -111,7 +111,7 @@ TEST_F(PreviewsViewTest, TheEmptyStateOffersAIUntilAKeyIsStored)
     QPushButton* generate = view->header()->generateHeadlinesButton();
     EXPECT_TRUE(generate->isVisible());
     EXPECT_FALSE(generate->isEnabled());
-    EXPECT_TRUE(generate->toolTip().contains("Not available yet."));
+    EXPECT_EQ(generate->toolTip(), "Add at least one screenshot panel before generating headlines.");
 }
 
 TEST_F(PreviewsViewTest, ChoosingThreeScreenshotsShowsTheGallerySelectsTheFirstAndToasts)
@@ -132,7 +132,7 @@ TEST_F(PreviewsViewTest, ChoosingThreeScreenshotsShowsTheGallerySelectsTheFirstA
     EXPECT_EQ(child<QLabel>(*view, "livePreviewTitleLabel")->text(),
               QString::fromUtf8("Live preview · iPhone 6.9″ (1290 × 2796)"));
     EXPECT_TRUE(child<QPushButton>(*view, "openExportSheetButton")->isEnabled());
-    EXPECT_FALSE(view->header()->applyLayoutButton()->isEnabled());
+    EXPECT_TRUE(view->header()->applyLayoutButton()->isEnabled());
     EXPECT_EQ(view->header()->applyLayoutButton()->text(), "Apply layout to 1 other locale");
     testsupport::shoot(view.get(), "previews-gallery-iphone.png");
 

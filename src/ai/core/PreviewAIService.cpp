@@ -1,0 +1,140 @@
+#include "ai/core/PreviewAIService.h"
+
+#include "platform/system/Log.h"
+#include "platform/system/UserFacingError.h"
+#include "platform/text/Text.h"
+#include "sync/FailureText.h"
+
+namespace {
+
+// The log takes an error's cause, never its description: a description may quote an answer's body.
+QString causeOf(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const UserFacingError& e) {
+        return e.cause();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("an unknown error");
+}
+
+// A batch call carries text only, so it goes through the plain chat call as the models expect it.
+QList<ChatMessage> textMessages(const QList<ChatMessageMM>& messages)
+{
+    QList<ChatMessage> out;
+    for (const ChatMessageMM& message : messages) {
+        QStringList texts;
+        for (const ChatMessageMM::Part& part : message.parts)
+            texts << part.text;
+        out.append({message.role, texts.join(u'\n')});
+    }
+    return out;
+}
+
+} // namespace
+
+PreviewAIService::PreviewAIService(OpenRouterClient client, QObject* parent)
+    : QObject(parent)
+    , m_client(std::move(client))
+{
+}
+
+PreviewAIService::~PreviewAIService() = default;
+
+void PreviewAIService::setPhase(Phase phase)
+{
+    if (phase == m_phase)
+        return;
+    m_phase = std::move(phase);
+    emit phaseChanged();
+}
+
+QCoro::Task<std::optional<QString>> PreviewAIService::describeScreenshot(QByteArray image, QString mimeType,
+                                                                         AppRecord* app, QString model)
+{
+    const auto keepAlive = weak_from_this().lock();
+    const QString task = tr("Analyzing screenshot");
+    setPhase(Running{task});
+    using Part = ChatMessageMM::Part;
+    QList<ChatMessageMM> messages{
+        {ChatRole::system, {Part::textPart(previewprompts::describeSystemPrompt())}},
+        {ChatRole::user, {Part::textPart(previewprompts::describeUserText(*app)), Part::imagePart(image, mimeType)}},
+    };
+    const std::optional<QString> reply = co_await send(task, model, std::move(messages), 250, false, 0.3);
+    if (!reply)
+        co_return std::nullopt;
+    co_return text::trimWhitespace(*reply);
+}
+
+QCoro::Task<QList<HeadlineResult>> PreviewAIService::writeHeadlines(QStringList descriptions, QString locale,
+                                                                    AppRecord* app, Localization* localization,
+                                                                    QString model, double temperature)
+{
+    const auto keepAlive = weak_from_this().lock();
+    const qsizetype n = descriptions.size();
+    if (n == 0)
+        co_return {};
+    const QString task = tr("Writing headlines for %1").arg(text::countedNoun(n, tr("panel")));
+    setPhase(Running{task});
+    using Part = ChatMessageMM::Part;
+    QList<ChatMessageMM> messages{
+        {ChatRole::system, {Part::textPart(previewprompts::headlineSystemPrompt(n))}},
+        {ChatRole::user,
+         {Part::textPart(previewprompts::headlineUserPrompt(*app, locale, localization, descriptions))}},
+    };
+    const std::optional<QString> reply =
+        co_await send(task, model, std::move(messages), previewprompts::batchMaxTokens(n), true, temperature);
+    co_return reply ? parseHeadlines(*reply, n) : QList<HeadlineResult>();
+}
+
+QCoro::Task<QList<HeadlineResult>> PreviewAIService::translateHeadlines(QList<HeadlineResult> captions,
+                                                                        QString sourceLocale, QString targetLocale,
+                                                                        AppRecord* app, QString model,
+                                                                        double temperature)
+{
+    const auto keepAlive = weak_from_this().lock();
+    const qsizetype n = captions.size();
+    if (n == 0)
+        co_return {};
+    const QString task = tr("Translating panels → %1").arg(targetLocale);
+    setPhase(Running{task});
+    using Part = ChatMessageMM::Part;
+    QList<ChatMessageMM> messages{
+        {ChatRole::system, {Part::textPart(previewprompts::translationSystemPrompt(n))}},
+        {ChatRole::user,
+         {Part::textPart(previewprompts::translationUserPrompt(*app, sourceLocale, targetLocale, captions))}},
+    };
+    const std::optional<QString> reply =
+        co_await send(task, model, std::move(messages), previewprompts::batchMaxTokens(n), true, temperature);
+    co_return reply ? parseHeadlines(*reply, n) : QList<HeadlineResult>();
+}
+
+QCoro::Task<std::optional<QString>> PreviewAIService::send(QString task, QString model,
+                                                           QList<ChatMessageMM> messages, int maxTokens,
+                                                           bool jsonMode, double temperature)
+{
+    const bool hasImage = std::any_of(messages.cbegin(), messages.cend(), [](const ChatMessageMM& m) {
+        return std::any_of(m.parts.cbegin(), m.parts.cend(),
+                           [](const ChatMessageMM::Part& p) { return p.kind == ChatMessageMM::Part::Kind::image; });
+    });
+    std::exception_ptr failure;
+    try {
+        // Two awaits in one conditional expression are miscompiled by GCC 12; one per statement.
+        ChatCompletion answer;
+        if (hasImage)
+            answer = co_await m_client.chatMultimodal(model, std::move(messages), maxTokens, jsonMode, temperature);
+        else
+            answer = co_await m_client.chat(model, textMessages(messages), maxTokens, jsonMode, temperature);
+        setPhase(Done{});
+        co_return answer.text;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    diag::log(QStringLiteral("AI"),
+              QStringLiteral("%1 with model %2 failed: %3").arg(task, model, causeOf(failure)));
+    setPhase(Error{failuretext::of(failure, tr("The request to the language model failed on an unexpected error."))});
+    co_return std::nullopt;
+}
