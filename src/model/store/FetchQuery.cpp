@@ -59,9 +59,8 @@ FetchQuery::FetchQuery(const TableSchema& schema, const Predicate& where, const 
     }
 }
 
-QString FetchQuery::sql(qsizetype limit) const
+QStringList FetchQuery::whereClauses() const
 {
-    QString sql = m_schema.selectSql();
     QStringList clauses;
     for (const Test& t : m_tests) {
         const QString name = quoted(t.condition.field);
@@ -73,6 +72,13 @@ QString FetchQuery::sql(qsizetype limit) const
         else
             clauses.append(name + QString::fromLatin1(sqlOperator(t.condition.op)));
     }
+    return clauses;
+}
+
+QString FetchQuery::sql(qsizetype limit) const
+{
+    QString sql = m_schema.selectSql();
+    const QStringList clauses = whereClauses();
     if (!clauses.isEmpty())
         sql += QStringLiteral(" WHERE ") + clauses.join(QStringLiteral(" AND "));
     QStringList orders;
@@ -82,6 +88,21 @@ QString FetchQuery::sql(qsizetype limit) const
     sql += QStringLiteral(" ORDER BY ") + orders.join(QStringLiteral(", "));
     if (limit >= 0)
         sql += QStringLiteral(" LIMIT %1").arg(limit);
+    return sql;
+}
+
+QString FetchQuery::countSql(const QList<qint64>& excludedRows) const
+{
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + quoted(m_schema.table());
+    QStringList clauses = whereClauses();
+    if (!excludedRows.isEmpty()) {
+        QStringList ids;
+        for (qint64 pk : excludedRows)
+            ids.append(QString::number(pk));
+        clauses.append(QStringLiteral("pk NOT IN (") + ids.join(u',') + u')');
+    }
+    if (!clauses.isEmpty())
+        sql += QStringLiteral(" WHERE ") + clauses.join(QStringLiteral(" AND "));
     return sql;
 }
 

@@ -18,6 +18,9 @@ public:
     // False when no stored row can match (a link to a record that was never saved).
     bool canMatchStoredRows() const { return m_canMatchStored; }
     QString sql(qsizetype limit) const;
+    // Counts the matching stored rows, leaving out those whose row ids are listed (rows whose records hold
+    // unsaved changes or deletes, which the caller judges in memory).
+    QString countSql(const QList<qint64>& excludedRows) const;
     void bind(Statement& statement) const;
 
     bool matches(Record& record) const;
@@ -36,6 +39,7 @@ private:
 
     FieldValue valueOf(Record& record, int column) const;
     bool passes(Record& record, const Test& test) const;
+    QStringList whereClauses() const;
 
     const TableSchema& m_schema;
     QList<Test> m_tests;
