@@ -36,6 +36,27 @@ AppHomeController* g_overview = nullptr;
 Localization* g_typedInto = nullptr;
 QDateTime g_now;
 
+// Listing descriptions as they come: 4,000 characters of sentences in several scripts, emoji included, which
+// is what the linter's grapheme and word rules walk.
+const char16_t* const kSentences[] = {
+    u"Check the tides offline, even far out at sea. ",
+    u"Таблицы приливов без сети, даже далеко в море. ",
+    u"オフラインでも潮汐表を確認できます。",
+    u"ตรวจสอบน้ำขึ้นน้ำลงแบบออฟไลน์ ",
+    u"تحقق من المد والجزر دون اتصال. ",
+    u"Sail \U0001F6A5\U0001F3FD and surf \U0001F3C4\u200D\u2640\uFE0F with \U0001F1F3\U0001F1F4 charts. ",
+};
+
+QString description(int l)
+{
+    const QString sentence = QString::fromUtf16(kSentences[l % std::size(kSentences)]);
+    QString text;
+    while (text.size() < 4000)
+        text += sentence;
+    text.truncate(4000);
+    return text;
+}
+
 void fillListing(ModelContext& ctx)
 {
     g_app = addBenchApp(ctx, QStringLiteral("1"), QStringLiteral("com.example.tides"), QStringLiteral("Tides"),
@@ -54,9 +75,9 @@ void fillListing(ModelContext& ctx)
         t.title = QStringLiteral("Tides %1").arg(l);
         t.subtitle = QStringLiteral("Tide tables for sailors");
         t.keywords = QStringLiteral("tide,tides,sailing,moon,harbour,surf,fishing,coast,%1").arg(l);
-        t.description = QString(3000, QChar(u'a' + l % 26));
-        t.promo = QStringLiteral("Now with moon phases.");
         t.whatsNew = QStringLiteral("Bug fixes.");
+        t.description = description(l);
+        t.promo = QStringLiteral("Now with moon phases.");
         Localization* loc = addBenchLocale(ctx, g_app, l == 0 ? QStringLiteral("en-US")
                                                               : QStringLiteral("x%1-Y%2").arg(l).arg(l % 7),
                                            t);

@@ -21,15 +21,50 @@ namespace {
 
 constexpr qint64 kRankDropWindowSeconds = 14 * 24 * 60 * 60;
 
-// The newest scan of a keyword: the latest date, the earlier of two scans added with one date.
-const KeywordRank* latestOf(const QList<KeywordRank*>& ranks)
-{
+// What one walk over a keyword's history finds: the newest scan, and the oldest and newest of the window.
+struct HistoryEnds {
     const KeywordRank* latest = nullptr;
-    for (const KeywordRank* r : ranks) {
-        if (!latest || r->scannedAt() > latest->scannedAt())
-            latest = r;
+    const KeywordRank* windowOldest = nullptr;
+    const KeywordRank* windowNewest = nullptr;
+};
+
+// Equal dates keep the history's order: of two scans with one date the earlier counts as the newest scan
+// (KeywordRank::newestFirst), as the older end of the window, and as the newer end only when it is the last.
+// Dates are compared as numbers, as a history of hundreds of scans is walked on every recompute.
+HistoryEnds historyEnds(const Keyword& keyword, qint64 cutoffMs)
+{
+    HistoryEnds ends;
+    qint64 latestMs = 0;
+    qint64 oldestMs = 0;
+    qint64 newestMs = 0;
+    for (const KeywordRank* r : keyword.ranks()) {
+        const qint64 ms = r->scannedAt().toMSecsSinceEpoch();
+        if (!ends.latest || ms > latestMs) {
+            ends.latest = r;
+            latestMs = ms;
+        }
+        if (ms < cutoffMs)
+            continue;
+        if (!ends.windowOldest || ms < oldestMs) {
+            ends.windowOldest = r;
+            oldestMs = ms;
+        }
+        if (!ends.windowNewest || ms >= newestMs) {
+            ends.windowNewest = r;
+            newestMs = ms;
+        }
     }
-    return latest;
+    return ends;
+}
+
+std::optional<int> dropOf(const HistoryEnds& ends)
+{
+    if (!ends.windowOldest || !ends.windowOldest->position() || !ends.windowNewest->position())
+        return std::nullopt;
+    const qint64 drop = *ends.windowNewest->position() - *ends.windowOldest->position();  // larger is worse
+    if (drop > 10)
+        return int(drop);
+    return std::nullopt;
 }
 
 } // namespace
@@ -78,23 +113,7 @@ OverviewKey changeKey(const AppRecord& app, qsizetype events)
 
 std::optional<int> rankDrop(const Keyword& keyword, const QDateTime& cutoff)
 {
-    QList<const KeywordRank*> window;
-    for (const KeywordRank* r : keyword.ranks()) {
-        if (r->scannedAt() >= cutoff)
-            window.append(r);
-    }
-    if (window.isEmpty())
-        return std::nullopt;
-    std::stable_sort(window.begin(), window.end(),
-                     [](const KeywordRank* a, const KeywordRank* b) { return a->scannedAt() < b->scannedAt(); });
-    const std::optional<qint64> oldest = window.first()->position();
-    const std::optional<qint64> newest = window.last()->position();
-    if (!oldest || !newest)
-        return std::nullopt;
-    const qint64 drop = *newest - *oldest;  // a larger position is a worse rank
-    if (drop > 10)
-        return int(drop);
-    return std::nullopt;
+    return dropOf(historyEnds(keyword, cutoff.toMSecsSinceEpoch()));
 }
 
 DerivedHome compute(ModelContext& context, const AppRecord& app, const QDateTime& now)
@@ -120,7 +139,7 @@ DerivedHome compute(ModelContext& context, const AppRecord& app, const QDateTime
     home.keywordsCount = int(app.keywords().size());
 
     // One pass over the histories serves the average, the near-top list and the drops.
-    const QDateTime cutoff = now.addSecs(-kRankDropWindowSeconds);
+    const qint64 cutoffMs = now.addSecs(-kRankDropWindowSeconds).toMSecsSinceEpoch();
     double positionSum = 0;
     int ranked = 0;
     QList<std::pair<Keyword*, qint64>> nearTop;
@@ -128,7 +147,8 @@ DerivedHome compute(ModelContext& context, const AppRecord& app, const QDateTime
     for (Keyword* keyword : app.keywords()) {
         if (keyword->metrics())
             ++home.scannedKeywordsCount;
-        const KeywordRank* latest = latestOf(keyword->ranks());
+        const HistoryEnds ends = historyEnds(*keyword, cutoffMs);
+        const KeywordRank* latest = ends.latest;
         if (latest && latest->position()) {
             const qint64 position = *latest->position();
             positionSum += double(position);
@@ -136,7 +156,7 @@ DerivedHome compute(ModelContext& context, const AppRecord& app, const QDateTime
             if (position >= 11 && position <= 50)
                 nearTop.append({keyword, position});
         }
-        if (const std::optional<int> drop = rankDrop(*keyword, cutoff))
+        if (const std::optional<int> drop = dropOf(ends))
             drops.append({keyword, *drop});
     }
     if (ranked > 0)
