@@ -116,10 +116,13 @@ void BM_Lint(benchmark::State& state)
         benchmark::DoNotOptimize(ConsistencyLinter::run(*g_app).size());
 }
 
+// The recompute the overview runs when its key moves, with the scan histories it keeps between runs.
 void BM_Recompute(benchmark::State& state)
 {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(overviewfigures::compute(*g_context, *g_app, g_now).feedItems.size());
+    for (auto _ : state) {
+        g_overview->recompute();
+        benchmark::DoNotOptimize(g_overview->derived().feedItems.size());
+    }
 }
 
 // One key typed into a locale that already has unpushed edits, with the change announced to the overview as it
@@ -127,7 +130,7 @@ void BM_Recompute(benchmark::State& state)
 void BM_KeystrokeInDirtyLocale(benchmark::State& state)
 {
     qint64 n = 0;
-    const int before = g_overview->recomputeCount();
+    const int before = g_overview->recomputeCount();  // the recompute benchmark runs first
     for (auto _ : state) {
         g_typedInto->setTitle(QStringLiteral("Gezeiten %1").arg(++n % 1000));
         QCoreApplication::processEvents();

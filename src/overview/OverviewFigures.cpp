@@ -21,53 +21,63 @@ namespace {
 
 constexpr qint64 kRankDropWindowSeconds = 14 * 24 * 60 * 60;
 
-// What one walk over a keyword's history finds: the newest scan, and the oldest and newest of the window.
+// The newest scan, and the oldest and newest of the window, of a history in date order. Of two scans with one
+// date the earlier in the keyword's history counts as the newest scan (KeywordRank::newestFirst) and as the
+// older end of the window; the later as the newer end.
 struct HistoryEnds {
-    const KeywordRank* latest = nullptr;
-    const KeywordRank* windowOldest = nullptr;
-    const KeywordRank* windowNewest = nullptr;
+    const RankHistories::Scan* latest = nullptr;
+    const RankHistories::Scan* windowOldest = nullptr;
+    const RankHistories::Scan* windowNewest = nullptr;
 };
 
-// Equal dates keep the history's order: of two scans with one date the earlier counts as the newest scan
-// (KeywordRank::newestFirst), as the older end of the window, and as the newer end only when it is the last.
-// Dates are compared as numbers, as a history of hundreds of scans is walked on every recompute.
-HistoryEnds historyEnds(const Keyword& keyword, qint64 cutoffMs)
+HistoryEnds historyEnds(const QList<RankHistories::Scan>& scans, qint64 cutoffMs)
 {
     HistoryEnds ends;
-    qint64 latestMs = 0;
-    qint64 oldestMs = 0;
-    qint64 newestMs = 0;
-    for (const KeywordRank* r : keyword.ranks()) {
-        const qint64 ms = r->scannedAt().toMSecsSinceEpoch();
-        if (!ends.latest || ms > latestMs) {
-            ends.latest = r;
-            latestMs = ms;
-        }
-        if (ms < cutoffMs)
-            continue;
-        if (!ends.windowOldest || ms < oldestMs) {
-            ends.windowOldest = r;
-            oldestMs = ms;
-        }
-        if (!ends.windowNewest || ms >= newestMs) {
-            ends.windowNewest = r;
-            newestMs = ms;
-        }
+    if (scans.isEmpty())
+        return ends;
+    qsizetype first = scans.size() - 1;
+    while (first > 0 && scans[first - 1].msecs == scans.last().msecs)
+        --first;
+    ends.latest = &scans[first];
+    const auto inWindow = std::lower_bound(scans.begin(), scans.end(), cutoffMs,
+                                           [](const RankHistories::Scan& s, qint64 ms) { return s.msecs < ms; });
+    if (inWindow != scans.end()) {
+        ends.windowOldest = &*inWindow;
+        ends.windowNewest = &scans.last();
     }
     return ends;
 }
 
 std::optional<int> dropOf(const HistoryEnds& ends)
 {
-    if (!ends.windowOldest || !ends.windowOldest->position() || !ends.windowNewest->position())
+    if (!ends.windowOldest || !ends.windowOldest->position || !ends.windowNewest->position)
         return std::nullopt;
-    const qint64 drop = *ends.windowNewest->position() - *ends.windowOldest->position();  // larger is worse
+    const qint64 drop = *ends.windowNewest->position - *ends.windowOldest->position;  // larger is worse
     if (drop > 10)
         return int(drop);
     return std::nullopt;
 }
 
 } // namespace
+
+QList<RankHistories::Scan> RankHistories::read(const Keyword& keyword)
+{
+    QList<Scan> scans;
+    const QList<KeywordRank*> ranks = keyword.ranks();
+    scans.reserve(ranks.size());
+    for (const KeywordRank* r : ranks)
+        scans.append(Scan{r->scannedAt().toMSecsSinceEpoch(), r->position()});
+    std::stable_sort(scans.begin(), scans.end(), [](const Scan& a, const Scan& b) { return a.msecs < b.msecs; });
+    return scans;
+}
+
+const QList<RankHistories::Scan>& RankHistories::of(const Keyword& keyword)
+{
+    auto found = m_histories.find(&keyword);
+    if (found == m_histories.end() || found->size() != keyword.ranks().size())
+        found = m_histories.insert(&keyword, read(keyword));
+    return *found;
+}
 
 FeedFigures DerivedHome::feedFigures() const
 {
@@ -113,16 +123,19 @@ OverviewKey changeKey(const AppRecord& app, qsizetype events)
 
 std::optional<int> rankDrop(const Keyword& keyword, const QDateTime& cutoff)
 {
-    return dropOf(historyEnds(keyword, cutoff.toMSecsSinceEpoch()));
+    const QList<RankHistories::Scan> scans = RankHistories::read(keyword);
+    return dropOf(historyEnds(scans, cutoff.toMSecsSinceEpoch()));
 }
 
 DerivedHome compute(ModelContext& context, const AppRecord& app, const QDateTime& now)
 {
     FeedInputs inputs;
-    return compute(context, app, now, inputs);
+    RankHistories histories;
+    return compute(context, app, now, inputs, histories);
 }
 
-DerivedHome compute(ModelContext& context, const AppRecord& app, const QDateTime& now, FeedInputs& inputs)
+DerivedHome compute(ModelContext& context, const AppRecord& app, const QDateTime& now, FeedInputs& inputs,
+                    RankHistories& histories)
 {
     DerivedHome home;
     inputs = FeedInputs{};
@@ -147,10 +160,9 @@ DerivedHome compute(ModelContext& context, const AppRecord& app, const QDateTime
     for (Keyword* keyword : app.keywords()) {
         if (keyword->metrics())
             ++home.scannedKeywordsCount;
-        const HistoryEnds ends = historyEnds(*keyword, cutoffMs);
-        const KeywordRank* latest = ends.latest;
-        if (latest && latest->position()) {
-            const qint64 position = *latest->position();
+        const HistoryEnds ends = historyEnds(histories.of(*keyword), cutoffMs);
+        if (ends.latest && ends.latest->position) {
+            const qint64 position = *ends.latest->position;
             positionSum += double(position);
             ++ranked;
             if (position >= 11 && position <= 50)

@@ -3,6 +3,7 @@
 #include "overview/ActionFeed.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -45,6 +46,26 @@ struct OverviewKey {
     QString text() const;  // "123-4-2-1-0-17-1"
 };
 
+// Each keyword's scans as (time, position) in date order, kept between recomputes so that a history of
+// hundreds of scans is not read again while nothing in it changed. Whoever keeps one forgets the keyword of a
+// scan that changed (AppHomeController watches the scans); a history whose length changed is read again anyway.
+class RankHistories {
+public:
+    struct Scan {
+        qint64 msecs = 0;
+        std::optional<qint64> position;
+    };
+    // Ascending by date; scans of one date keep the order of the keyword's history.
+    const QList<Scan>& of(const Keyword& keyword);
+    void forget(const Keyword* keyword) { m_histories.remove(keyword); }
+    void clear() { m_histories.clear(); }
+
+    static QList<Scan> read(const Keyword& keyword);
+
+private:
+    QHash<const Keyword*, QList<Scan>> m_histories;
+};
+
 // The figures, the change key and the rank rules of the overview. Pure reads of the store on the main thread;
 // nothing here writes or saves.
 namespace overviewfigures {
@@ -63,7 +84,8 @@ std::optional<int> rankDrop(const Keyword& keyword, const QDateTime& cutoff);
 
 // Everything at once; `now` is the clock the 14-day window of rank drops counts back from.
 DerivedHome compute(ModelContext& context, const AppRecord& app, const QDateTime& now);
-// The same step, handing back the lists the feed was built from.
-DerivedHome compute(ModelContext& context, const AppRecord& app, const QDateTime& now, FeedInputs& inputs);
+// The same step, handing back the lists the feed was built from, with the histories of earlier steps.
+DerivedHome compute(ModelContext& context, const AppRecord& app, const QDateTime& now, FeedInputs& inputs,
+                    RankHistories& histories);
 
 } // namespace overviewfigures

@@ -36,7 +36,8 @@ class OverviewFiguresTest : public testsupport::StoreTest {
 protected:
     DerivedHome compute(AppRecord* app)
     {
-        return overviewfigures::compute(ctx(), *app, now(), inputs);
+        RankHistories histories;
+        return overviewfigures::compute(ctx(), *app, now(), inputs, histories);
     }
     FeedInputs inputs;
 };
@@ -115,6 +116,28 @@ TEST_F(OverviewFiguresTest, RankDropsAreListedLargestFallFirst)
     addKeyword(ctx(), app, "thirty", {{10, 60}, {1, 90}});
     compute(app);
     EXPECT_EQ(termsOf(inputs.rankDropKeywords), (QStringList{"thirty", "twelve"}));
+}
+
+// Histories kept between recomputes are read again when a scan joins; a keyword forgotten after a change of
+// one of its scans is read again too.
+TEST_F(OverviewFiguresTest, KeptHistoriesFollowNewAndForgottenScans)
+{
+    AppRecord* app = addApp(ctx(), "en-US");
+    addLocale(ctx(), app, "en-US");
+    Keyword* keyword = addKeyword(ctx(), app, "tides", {{10, 5}, {1, 16}});
+    RankHistories histories;
+    overviewfigures::compute(ctx(), *app, now(), inputs, histories);
+    EXPECT_EQ(termsOf(inputs.rankDropKeywords), QStringList{"tides"});
+
+    ctx().insert(std::make_unique<KeywordRank>(overviewtest::daysAgo(0.5), 6, QStringLiteral("[]")))->setKeyword(keyword);
+    DerivedHome home = overviewfigures::compute(ctx(), *app, now(), inputs, histories);
+    EXPECT_TRUE(inputs.rankDropKeywords.isEmpty());
+    EXPECT_DOUBLE_EQ(*home.avgRank, 6);
+
+    keyword->ranks().last()->setPosition(30);
+    histories.forget(keyword);
+    home = overviewfigures::compute(ctx(), *app, now(), inputs, histories);
+    EXPECT_DOUBLE_EQ(*home.avgRank, 30);
 }
 
 TEST_F(OverviewFiguresTest, AnEditedPrimaryLeavesTheCleanLocalesStale)

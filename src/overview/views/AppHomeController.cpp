@@ -6,6 +6,7 @@
 #include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Keyword.h"
+#include "model/records/KeywordRank.h"
 #include "model/records/ListingField.h"
 #include "model/records/Localization.h"
 #include "model/StoreError.h"
@@ -55,6 +56,21 @@ void AppHomeController::start()
         });
     }
 
+    // A scan changes no part of the key, but the next recompute must not read a history kept from before it.
+    auto* scanWatch = new RecordWatch(m_context, KeywordRank::kType, fieldsOf<KeywordRank>({"scannedAt", "position"}),
+                                      this);
+    connect(scanWatch, &RecordWatch::changed, this, [this](const QList<RecordChange>& changes) {
+        for (const RecordChange& change : changes) {
+            if (change.isDeleted()) {
+                m_histories.clear();
+                return;
+            }
+            m_histories.forget(static_cast<const KeywordRank*>(change.record)->keyword());
+            if (change.formerOwner)
+                m_histories.forget(static_cast<const Keyword*>(change.formerOwner));
+        }
+    });
+
     recountEvents();
     m_key = overviewfigures::changeKey(m_app, m_eventCount);
     scheduleRecompute();
@@ -99,7 +115,8 @@ void AppHomeController::recompute()
     if (m_app.isDeleted())
         return;
     try {
-        m_derived = overviewfigures::compute(m_context, m_app, m_clock());
+        FeedInputs inputs;
+        m_derived = overviewfigures::compute(m_context, m_app, m_clock(), inputs, m_histories);
     } catch (const StoreError& e) {
         diag::log(QStringLiteral("Overview"), QStringLiteral("working out the figures failed: %1").arg(e.description()));
         return;

@@ -47,6 +47,7 @@ private:
     AppRecord& m_app;
     ModelContext& m_context;
     Clock m_clock;
+    RankHistories m_histories;
     DerivedHome m_derived;
     OverviewKey m_key;
     qsizetype m_eventCount = 0;

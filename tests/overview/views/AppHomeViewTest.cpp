@@ -120,6 +120,7 @@ TEST_F(AppHomeViewTest, RecomputesWhenTheKeyMovesAndOnlyThen)
 
     locales[1]->setTitle(QStringLiteral("Gezeitentafel"));
     addEvent(ctx(), QStringLiteral("another-app"), QStringLiteral("Synced another app"), 1);
+    app->keywords().first()->ranks().first()->setPosition(7);  // a rescan moves no part of the key
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
     EXPECT_EQ(view->controller().recomputeCount(), first + 1);
@@ -128,6 +129,7 @@ TEST_F(AppHomeViewTest, RecomputesWhenTheKeyMovesAndOnlyThen)
              ActivitySeverity::error);
     ASSERT_TRUE(waitUntil([&] { return view->controller().recomputeCount() == first + 2; }));
     EXPECT_EQ(labelText("activitySummaryLabel"), "Pushed 1 locale");
+    EXPECT_EQ(view->controller().derived().avgRank, 7.0);  // the next recompute reads the rescan
     // The strip keeps the type's own colour: a failed push stays blue.
     EXPECT_EQ(visible<SymbolLabel>("activityIcon")->role(), ColorRole::Blue);
     EXPECT_EQ(visible<SymbolLabel>("activityIcon")->symbol(), QStringLiteral("icloud.and.arrow.up"));
