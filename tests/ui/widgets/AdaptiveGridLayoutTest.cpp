@@ -19,14 +19,15 @@ struct GridCase {
 };
 
 // Columns of at least 100 with 10 between them: 210 holds two (100 + 10 + 100), 209 one; the rounding of a
-// width that does not split evenly goes to the first columns so the last one ends at the edge.
+// width that does not split evenly goes to the first columns so the last one ends at the edge. A widget shorter
+// than its row keeps its height, centred in the row as Qt places a fixed-height widget.
 TEST(AdaptiveGridLayoutTest, FitsEqualColumnsAndRowsAsTallAsTheirTallestItem)
 {
     const GridCase cases[] = {
         {209, false, {20, 30}, 1, {{0, 0, 209, 20}, {0, 28, 209, 30}}, 58},
-        {210, false, {20, 30, 10}, 2, {{0, 0, 100, 30}, {110, 0, 100, 30}, {0, 38, 100, 10}}, 48},
-        {321, false, {20, 20}, 2, {{0, 0, 156, 20}, {166, 0, 155, 20}}, 20},
-        {330, true, {20, 20, 20, 20}, 3, {{0, 0, 103, 20}, {113, 0, 103, 20}, {223, 0, 104, 20}, {113, 28, 103, 20}},
+        {210, false, {20, 30, 10}, 2, {{0, 5, 100, 20}, {110, 0, 100, 30}, {0, 38, 100, 10}}, 48},
+        {321, false, {20, 20}, 3, {{0, 0, 101, 20}, {111, 0, 100, 20}}, 20},
+        {330, true, {20, 20, 20, 20}, 3, {{0, 0, 104, 20}, {114, 0, 103, 20}, {227, 0, 103, 20}, {113, 28, 104, 20}},
          48},
         {50, false, {20}, 1, {{0, 0, 100, 20}}, 20},
     };
@@ -47,24 +48,20 @@ TEST(AdaptiveGridLayoutTest, FitsEqualColumnsAndRowsAsTallAsTheirTallestItem)
         EXPECT_EQ(grid->heightForWidth(c.width), c.height);
         grid->setGeometry(QRect(0, 0, c.width, 500));
         for (std::size_t i = 0; i < items.size(); ++i) {
-            QRect expected = c.placed[i];
-            if (c.width == 330 && i == 2)
-                expected = QRect(224, 0, 103, 20);  // 330 - 20 = 310 = 104 + 103 + 103
-            EXPECT_EQ(items[i]->geometry(), expected) << "item " << i;
+            EXPECT_EQ(items[i]->geometry(), c.placed[i]) << "item " << i;
         }
     }
 }
 
-// A wrapped label is as tall as its text at the column's width, so the row grows when the grid narrows.
+// A wrapped label is as tall as its text at the column's width, so the row grows when its one column narrows.
 TEST(AdaptiveGridLayoutTest, RowsFollowTheHeightForWidthOfTheirItems)
 {
     QWidget host;
-    auto* grid = new AdaptiveGridLayout(100, 10, 8, &host);
+    auto* grid = new AdaptiveGridLayout(300, 10, 8, &host);
     auto* label = new QLabel(QStringLiteral("several words that wrap onto more lines when the column is narrow"));
     label->setWordWrap(true);
     grid->addWidget(label);
-    grid->addWidget(new QWidget);
-    EXPECT_GT(grid->heightForWidth(210), grid->heightForWidth(1000));
+    EXPECT_GT(grid->heightForWidth(300), grid->heightForWidth(600));
 }
 
 } // namespace
