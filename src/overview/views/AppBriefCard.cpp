@@ -79,8 +79,11 @@ void AppBriefCard::buildInvitation()
     titleRow->setSpacing(6);
     titleRow->addWidget(styledLabel(tr("Set the app brief"), TextStyle::Callout, ColorRole::Primary, m_invitation,
                                     QFont::DemiBold));
-    titleRow->addWidget(styledLabel(tr("Recommended"), TextStyle::Caption2, ColorRole::Accent, m_invitation,
-                                    QFont::DemiBold));
+    auto* badge = new TintedPanel({ColorRole::Accent, 0.16, ColorRole::Accent, 0.0, 7}, m_invitation);
+    auto* badgeRow = new QHBoxLayout(badge);
+    badgeRow->setContentsMargins(6, 2, 6, 2);
+    badgeRow->addWidget(styledLabel(tr("Recommended"), TextStyle::Caption2, ColorRole::Accent, badge, QFont::DemiBold));
+    titleRow->addWidget(badge);
     titleRow->addStretch(1);
     texts->addLayout(titleRow);
     QLabel* body = styledLabel(tr("Every AI draft, translation, and keyword suggestion uses this as the primary signal. "

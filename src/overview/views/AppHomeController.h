@@ -27,6 +27,8 @@ public:
     AppRecord& app() const { return m_app; }
     const DerivedHome& derived() const { return m_derived; }
     const OverviewKey& key() const { return m_key; }
+    // The clock the figures count from; relative times on the overview read it too.
+    QDateTime now() const { return m_clock(); }
     // How many times the figures were worked out.
     int recomputeCount() const { return m_recomputes; }
 

@@ -17,6 +17,7 @@
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/AdaptiveGridLayout.h"
 #include "ui/widgets/Divider.h"
+#include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/PanelButton.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
@@ -363,7 +364,7 @@ QWidget* AppHomeView::buildActivityRow(const ActivityEvent& event, QWidget* pare
     auto* row = new PanelButton({std::nullopt, 0.0, ColorRole::Secondary, 0.0, 0},
                                 TintedPanel::Look{ColorRole::Secondary, 0.08, ColorRole::Secondary, 0.0, 0}, parent);
     row->setObjectName(QStringLiteral("activityRow"));
-    const QString when = reldate::abbreviated(event.timestamp());
+    const QString when = reldate::abbreviated(event.timestamp(), m_controller->now());
     const QString label = activitystyle::label(type);
     row->setAccessibleName(tr("Open activity log — %1, %2, %3").arg(event.summary(), label, when));
     const OverviewAction openLog{Kind::openActivityLog, nullptr};
@@ -384,7 +385,9 @@ QWidget* AppHomeView::buildActivityRow(const ActivityEvent& event, QWidget* pare
     line->addWidget(icon);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
-    QLabel* summary = styledLabel(event.summary(), TextStyle::Callout, ColorRole::Primary, row->face());
+    // One line: a summary from a long run ends in "…" rather than pushing the row wider.
+    auto* summary = new ElidedLabel(event.summary(), row->face());
+    summary->setFont(textstyle::font(TextStyle::Callout));
     summary->setObjectName(QStringLiteral("activitySummaryLabel"));
     texts->addWidget(summary);
     texts->addWidget(styledLabel(tr("%1 · %2").arg(label, when), TextStyle::Caption2, ColorRole::Secondary, row->face()));

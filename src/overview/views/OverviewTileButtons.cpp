@@ -1,8 +1,10 @@
 #include "overview/views/OverviewTileButtons.h"
 
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
+#include "ui/widgets/Tint.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,7 +36,9 @@ OverviewTileButton::OverviewTileButton(const OverviewTile& tile, QWidget* parent
     line->addWidget(caption, 0, Qt::AlignBaseline);
     line->addStretch(1);
     texts->addLayout(line);
-    QLabel* subtitle = styledLabel(tile.subtitle, TextStyle::Caption2, ColorRole::Tertiary, face());
+    auto* subtitle = new ElidedLabel(tile.subtitle, face());
+    subtitle->setFont(textstyle::font(TextStyle::Caption2));
+    tint::text(subtitle, ColorRole::Tertiary);
     subtitle->setObjectName(QStringLiteral("tileSubtitleLabel"));
     texts->addWidget(subtitle);
     row->addLayout(texts, 1);
@@ -70,5 +74,8 @@ QuickActionTile::QuickActionTile(const QuickAction& quick, QWidget* parent)
     top->addWidget(chip);
     column->addLayout(top);
     column->addWidget(styledLabel(quick.title, TextStyle::Callout, ColorRole::Primary, face(), QFont::DemiBold));
-    column->addWidget(styledLabel(quick.subtitle, TextStyle::Caption2, ColorRole::Secondary, face()));
+    auto* subtitle = new ElidedLabel(quick.subtitle, face());
+    subtitle->setFont(textstyle::font(TextStyle::Caption2));
+    tint::text(subtitle, ColorRole::Secondary);
+    column->addWidget(subtitle);
 }
