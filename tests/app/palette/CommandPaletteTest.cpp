@@ -222,9 +222,10 @@ TEST_F(CommandPaletteTest, TodayThePaletteLeavesOutTheRowsWhoseScreensAreStillTo
     addLocale(ctx(), tides, "de-DE");
     addKeyword(ctx(), tides, "tide chart");
     apps = {tides};
-    // Every tool of the app has its screen but the activity log, which comes with its sheet.
+    // Every tool of the app has its screen now.
     EXPECT_EQ(titles(CommandPalette::buildResults(apps, tides, "")),
-              (QStringList{"German (Germany) — Tides", "Scan tide chart", "tide chart", "Tides", "Add locale…",
+              (QStringList{"German (Germany) — Tides", "Scan tide chart", "tide chart", "Tides", "Activity log",
+                           "Add locale…",
                            "Bulk localize from primary", "Compare locales", "Competitors", "Country scan",
                            "Create new App Store version…", "Edit app brief", "Export keywords CSV",
                            "Keyword density", "Lint listing", "Open Markets", "Open Previews", "Open Releases", "Open Research",
