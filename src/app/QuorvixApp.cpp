@@ -17,6 +17,7 @@
 #include "platform/system/Log.h"
 #include "platform/system/TerminationSignals.h"
 #include "platform/update/UpdaterController.h"
+#include "previews/views/PreviewsWorkspace.h"
 #include "releases/views/ReleasesWorkspace.h"
 #include "research/views/ResearchWorkspace.h"
 #include "review/views/ConsistencyLintSheet.h"
@@ -70,6 +71,7 @@ QuorvixApp::QuorvixApp(std::unique_ptr<ModelContainer> container)
     Notifications::center().observe(notify::openSettings, this, [this](const QVariant&) { openSettings(); });
     marketsworkspace::add(WorkspaceRegistry::shared());
     releasesworkspace::add(WorkspaceRegistry::shared());
+    previewsworkspace::add(WorkspaceRegistry::shared());
     quickurlsstep::add(WorkspaceRegistry::shared());
     snapshotsstep::add(WorkspaceRegistry::shared());
     addlocalesheets::add(WorkspaceRegistry::shared());

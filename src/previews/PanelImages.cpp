@@ -4,6 +4,7 @@
 #include <QCache>
 #include <QCryptographicHash>
 #include <QImageReader>
+#include <QList>
 
 #include <libheif/heif.h>
 
@@ -45,15 +46,43 @@ QImage decodeHeif(const QByteArray& bytes)
 
 namespace panelimages {
 
-QImage decoded(const QByteArray& bytes)
+namespace {
+
+quint64 g_decodes = 0;
+
+// The content key of bytes, without hashing them again while they are the very buffer hashed last time: the
+// memo holds a reference to each buffer it remembers, so a buffer it names cannot be freed and reused by other
+// content. A repaint of a panel (every step of a drag) then costs no pass over its megabytes.
+QByteArray contentKey(const QByteArray& bytes)
+{
+    struct Seen {
+        QByteArray bytes;
+        QByteArray key;
+    };
+    static QList<Seen> memo;
+    constexpr qsizetype kRemembered = 128;
+    // Bytes over memory the array does not own (fromRawData) may change under the same address: hashed each time.
+    if (!const_cast<QByteArray&>(bytes).data_ptr().d_ptr())
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    for (qsizetype i = 0; i < memo.size(); ++i) {
+        const Seen& seen = std::as_const(memo)[i];
+        if (seen.bytes.constData() == bytes.constData() && seen.bytes.size() == bytes.size())
+            return seen.key;
+    }
+    QByteArray key = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    memo.prepend({bytes, key});
+    if (memo.size() > kRemembered)
+        memo.removeLast();
+    return key;
+}
+
+QImage decodedWithKey(const QByteArray& bytes, const QByteArray& key)
 {
     // Sized in kilobytes of decoded pixels: a gallery of full-size screenshots stays well under it.
     static QCache<QByteArray, QImage> cache(512 * 1024);
-    if (bytes.isEmpty())
-        return {};
-    const QByteArray key = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
     if (const QImage* hit = cache.object(key))
         return *hit;
+    ++g_decodes;
     QBuffer buffer;
     buffer.setData(bytes);
     QImageReader reader(&buffer);
@@ -65,6 +94,40 @@ QImage decoded(const QByteArray& bytes)
         image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     cache.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
     return image;
+}
+
+} // namespace
+
+QImage decoded(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    return decodedWithKey(bytes, contentKey(bytes));
+}
+
+QImage thumbnail(const QByteArray& bytes, QSize size)
+{
+    static QCache<QByteArray, QImage> thumbnails(16 * 1024);
+    if (bytes.isEmpty() || size.isEmpty())
+        return {};
+    const QByteArray key = contentKey(bytes);
+    const QByteArray sizedKey = key + QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
+    if (const QImage* hit = thumbnails.object(sizedKey))
+        return *hit;
+    const QImage image = decodedWithKey(bytes, key);
+    QImage thumb;
+    if (!image.isNull()) {
+        const QImage scaled = image.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        thumb = scaled.copy((scaled.width() - size.width()) / 2, (scaled.height() - size.height()) / 2, size.width(),
+                            size.height());
+    }
+    thumbnails.insert(sizedKey, new QImage(thumb), std::max<qsizetype>(1, thumb.sizeInBytes() / 1024));
+    return thumb;
+}
+
+quint64 decodeCount()
+{
+    return g_decodes;
 }
 
 } // namespace panelimages

@@ -1,0 +1,164 @@
+// The Previews workspace against plain references measured in the same run, with the ratios printed at the end:
+// showing the gallery of 100 panels whose screenshots are 3 MB each (rows, thumbnails and painting) against 100
+// bare labels holding the same scaled thumbnails; and one drag step on the canvas, which must decode nothing
+// (counted per step).
+#include "RatioReporter.h"
+#include "model/ModelContainer.h"
+#include "model/ModelContext.h"
+#include "model/records/AppRecord.h"
+#include "model/records/PreviewSlot.h"
+#include "previews/PanelImages.h"
+#include "previews/PreviewsController.h"
+#include "previews/views/PanelCanvas.h"
+#include "previews/views/PanelGallery.h"
+#include "support/TempHome.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kPanels = 100;
+constexpr int kRowHeight = 68;
+
+struct Workspace {
+    std::unique_ptr<ModelContainer> container;
+    AppRecord* app = nullptr;
+    std::unique_ptr<PreviewsController> controller;
+    QList<QPixmap> thumbnails;
+};
+Workspace g;
+
+// A screenshot of 1290 × 2796 whose top is noise, so that it does not compress below about 3 MB.
+QByteArray screenshotPng()
+{
+    QImage image(1290, 2796, QImage::Format_RGB32);
+    image.fill(QColor(0xf4, 0xf1, 0xe8));
+    QRandomGenerator random(7);
+    for (int y = 0; y < 800; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = random.generate() | 0xff000000u;
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+void BM_Gallery_Show(benchmark::State& state)
+{
+    for (auto _ : state) {
+        PanelGallery gallery(*g.controller);
+        gallery.resize(260, kPanels * kRowHeight + 60);
+        gallery.show();
+        const QPixmap shown = gallery.grab();
+        benchmark::DoNotOptimize(shown.cacheKey());
+    }
+}
+
+// The reference: the same thumbnails, already scaled, in bare labels of a column.
+void BM_Labels_Show(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QWidget column;
+        auto* layout = new QVBoxLayout(&column);
+        layout->setSpacing(4);
+        for (const QPixmap& thumb : g.thumbnails) {
+            auto* label = new QLabel(&column);
+            label->setPixmap(thumb);
+            label->setFixedHeight(kRowHeight - 4);
+            layout->addWidget(label);
+        }
+        column.resize(260, kPanels * kRowHeight + 60);
+        column.show();
+        const QPixmap shown = column.grab();
+        benchmark::DoNotOptimize(shown.cacheKey());
+    }
+}
+
+// One step of a drag of the device: the mouse moves, the canvas writes the offset and repaints.
+void BM_Canvas_DragStep(benchmark::State& state)
+{
+    PreviewSlot* slot = g.controller->slotList().first();
+    PanelCanvas canvas(*slot, true);
+    canvas.resize(340, 737);
+    canvas.show();
+    canvas.grab();
+    const QPointF start(170, 600);
+    QMouseEvent press(QEvent::MouseButtonPress, start, canvas.mapToGlobal(start), Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&canvas, &press);
+    const quint64 decodes = panelimages::decodeCount();
+    int step = 0;
+    for (auto _ : state) {
+        const QPointF at = start + QPointF(20 + (step++ % 40), 0);
+        QMouseEvent move(QEvent::MouseMove, at, canvas.mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&canvas, &move);
+        const QPixmap painted = canvas.grab();
+        benchmark::DoNotOptimize(painted.cacheKey());
+    }
+    state.counters["decodes_per_step"] =
+        benchmark::Counter(double(panelimages::decodeCount() - decodes), benchmark::Counter::kAvgIterations);
+    QMouseEvent release(QEvent::MouseButtonRelease, start, canvas.mapToGlobal(start), Qt::LeftButton, {}, {});
+    QCoreApplication::sendEvent(&canvas, &release);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const testsupport::TempHome home;
+    QTemporaryDir dir;
+    std::printf("Generating %d panels of 3 MB screenshots...\n", kPanels);
+    std::fflush(stdout);
+    g.container = ModelContainer::open(dir.filePath(QStringLiteral("Quorvix.store")));
+    ModelContext& ctx = g.container->mainContext();
+    g.app = ctx.insert(std::make_unique<AppRecord>(QStringLiteral("app"), QStringLiteral("app.bundle"),
+                                                   QStringLiteral("Tally"), QStringLiteral("en-US"), std::nullopt,
+                                                   std::nullopt, Storefront::appStore, std::nullopt,
+                                                   QDateTime::currentDateTimeUtc()));
+    const QByteArray png = screenshotPng();
+    std::printf("One screenshot: %.1f MB\n", png.size() / 1e6);
+    for (int i = 0; i < kPanels; ++i) {
+        // Bytes after the image's end keep each content distinct, as real screenshots are.
+        QByteArray bytes = png + QByteArray::number(i);
+        auto* slot = ctx.insert(std::make_unique<PreviewSlot>(QStringLiteral("app"), QStringLiteral("en-US"), i,
+                                                              bytes, 1290, 2796));
+        slot->setHeadline(QStringLiteral("Track your habits %1").arg(i + 1));
+    }
+    ctx.save();
+    g.controller = std::make_unique<PreviewsController>(*g.app, ctx);
+    QCoreApplication::processEvents();
+    // Both sides start from the decoder's cache: the first showing of each panel has decoded it already.
+    for (PreviewSlot* slot : g.controller->slotList())
+        g.thumbnails.append(QPixmap::fromImage(panelimages::thumbnail(*slot->sourceImageData(),
+                                                                        GalleryList::thumbnailSize())));
+
+    using benchmark::RegisterBenchmark;
+    RegisterBenchmark("Gallery/Show100", BM_Gallery_Show)->Unit(benchmark::kMillisecond)->UseRealTime();
+    RegisterBenchmark("Gallery/BareLabels100", BM_Labels_Show)->Unit(benchmark::kMillisecond)->UseRealTime();
+    RegisterBenchmark("Canvas/DragStep", BM_Canvas_DragStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.ratio("Gallery of 100 panels vs 100 bare labels with the thumbnails", "Gallery/Show100/real_time",
+                   "Gallery/BareLabels100/real_time", 2.0);
+    benchmark::Shutdown();
+    g.controller.reset();
+    g.container.reset();  // before its folder goes
+    return 0;
+}

@@ -1,0 +1,50 @@
+#include "previews/GalleryRowText.h"
+
+#include "model/records/PreviewSlot.h"
+
+
+bool GalleryRowText::hasText(const QString& text)
+{
+    for (const QChar c : text) {
+        if (!c.isSpace())
+            return true;
+    }
+    return false;
+}
+
+bool GalleryRowText::titleIsPlaceholder(const PreviewSlot& slot)
+{
+    return slot.headline().isEmpty();
+}
+
+QString GalleryRowText::title(const PreviewSlot& slot)
+{
+    return slot.headline().isEmpty() ? tr("Untitled panel") : slot.headline();
+}
+
+QString GalleryRowText::description(const PreviewSlot& slot)
+{
+    return slot.aiDescription().isEmpty() ? tr("No AI description yet — click Describe in the editor")
+                                          : slot.aiDescription();
+}
+
+std::optional<QString> GalleryRowText::missingHint(const PreviewSlot& slot)
+{
+    const bool headline = !hasText(slot.headline());
+    const bool description = !hasText(slot.aiDescription());
+    if (headline && description)
+        return tr("Missing headline + description");
+    if (headline)
+        return tr("Missing headline");
+    if (description)
+        return tr("Missing description");
+    return std::nullopt;
+}
+
+QString GalleryRowText::accessibilityText(const PreviewSlot& slot)
+{
+    const std::optional<QString> hint = missingHint(slot);
+    if (!hint)
+        return title(slot);
+    return tr("%1. %2.").arg(title(slot), *hint);
+}

@@ -1,0 +1,444 @@
+#include "previews/PreviewsController.h"
+
+#include "clients/secrets/KeychainStore.h"
+#include "model/ModelContext.h"
+#include "model/Query.h"
+#include "model/RecordListModel.h"
+#include "model/records/AppRecord.h"
+#include "model/records/AppSettings.h"
+#include "model/records/Localization.h"
+#include "model/records/PreviewSlot.h"
+#include "platform/system/Log.h"
+#include "platform/text/Text.h"
+#include "previews/GalleryRowText.h"
+#include "previews/ScreenshotImport.h"
+
+#include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
+
+#include <algorithm>
+
+namespace {
+
+const QString kLog = QStringLiteral("Previews");
+
+RecordListModel::Filter panelsOf(const QString& ascId, const QString& locale)
+{
+    return [ascId, locale](const Record& record) {
+        const auto& slot = static_cast<const PreviewSlot&>(record);
+        return slot.appAscId() == ascId && slot.locale() == locale;
+    };
+}
+
+// The gallery's rows: a row's text, accessible label and hover help are the panel's title, its label with
+// what it still misses, and that hint.
+class PanelListModel : public RecordListModel {
+public:
+    using RecordListModel::RecordListModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const PreviewSlot* slot = at<PreviewSlot>(index.row());
+        if (!slot || !index.isValid())
+            return RecordListModel::data(index, role);
+        switch (role) {
+        case Qt::DisplayRole:
+            return GalleryRowText::title(*slot);
+        case Qt::AccessibleTextRole:
+            return GalleryRowText::accessibilityText(*slot);
+        case Qt::ToolTipRole:
+            if (const std::optional<QString> hint = GalleryRowText::missingHint(*slot))
+                return *hint;
+            return {};
+        default:
+            return RecordListModel::data(index, role);
+        }
+    }
+};
+
+} // namespace
+
+PreviewsController::PreviewsController(AppRecord& app, ModelContext& context, Clock now, QObject* parent)
+    : QObject(parent), m_app(app), m_context(context), m_now(std::move(now)), m_locale(app.primaryLocale())
+{
+    RecordListModel::Options options;
+    options.type = RecordType::PreviewSlot;
+    options.filter = panelsOf(m_app.ascId(), m_locale);
+    options.lessThan = [](const Record& a, const Record& b) {
+        return static_cast<const PreviewSlot&>(a).orderIndex() < static_cast<const PreviewSlot&>(b).orderIndex();
+    };
+    m_slots = new PanelListModel(m_context, options, this);
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(m_slots, signal, this, &PreviewsController::slotsChanged);
+    connect(m_slots, &QAbstractItemModel::layoutChanged, this, &PreviewsController::slotsChanged);
+    connect(m_slots, &QAbstractItemModel::dataChanged, this, &PreviewsController::slotsChanged);
+    connect(m_slots, &QAbstractItemModel::modelReset, this, &PreviewsController::slotsChanged);
+    for (Toast* toast : {&m_importToast, &m_exportToast}) {
+        toast->timer = new QTimer(this);
+        toast->timer->setSingleShot(true);
+        connect(toast->timer, &QTimer::timeout, this, &PreviewsController::expireToasts);
+    }
+    m_hasKey = KeychainStore::shared().contains(KeychainStore::Key::openRouterApiKey);
+}
+
+PreviewsController::~PreviewsController() = default;
+
+QDateTime PreviewsController::now() const
+{
+    return m_now ? m_now() : QDateTime::currentDateTimeUtc();
+}
+
+QList<PreviewSlot*> PreviewsController::slotList() const
+{
+    QList<PreviewSlot*> list;
+    list.reserve(m_slots->rowCount());
+    // A panel deleted in this turn leaves the list only when the turn ends.
+    for (Record* record : m_slots->records()) {
+        if (!record->isDeleted())
+            list.append(static_cast<PreviewSlot*>(record));
+    }
+    return list;
+}
+
+QList<PreviewSlot*> PreviewsController::appSlots() const
+{
+    return m_context.fetch<PreviewSlot>(field("appAscId") == m_app.ascId(), {ascending("orderIndex")});
+}
+
+void PreviewsController::setLocale(const QString& code)
+{
+    if (code == m_locale)
+        return;
+    m_locale = code;
+    // The selection is left alone: a stale id selects nothing until the user picks a panel.
+    m_slots->setFilter(panelsOf(m_app.ascId(), m_locale));
+    emit localeChanged();
+    emit selectionChanged();
+}
+
+QStringList PreviewsController::availableLocales() const
+{
+    QStringList codes;
+    for (const Localization* localization : m_app.localizations())
+        codes.append(localization->locale());
+    if (codes.isEmpty())
+        return {m_app.primaryLocale()};
+    std::sort(codes.begin(), codes.end());
+    return codes;
+}
+
+Localization* PreviewsController::currentLocalization() const
+{
+    if (Localization* own = m_app.localization(m_locale))
+        return own;
+    return m_app.localization(m_app.primaryLocale());
+}
+
+QString PreviewsController::aiModel() const
+{
+    if (const AppSettings* settings = m_context.fetchFirst<AppSettings>())
+        return settings->defaultOpenRouterModel();
+    return QStringLiteral("anthropic/claude-sonnet-4.5");
+}
+
+void PreviewsController::setSelectedSlotId(std::optional<QUuid> id)
+{
+    if (id == m_selectedId)
+        return;
+    m_selectedId = id;
+    emit selectionChanged();
+}
+
+PreviewSlot* PreviewsController::selectedSlot() const
+{
+    const QList<PreviewSlot*> list = slotList();
+    if (!m_selectedId)
+        return list.isEmpty() ? nullptr : list.first();
+    for (PreviewSlot* slot : list) {
+        if (slot->id() == *m_selectedId)
+            return slot;
+    }
+    return nullptr;
+}
+
+void PreviewsController::setPreviewDevice(PreviewDevicePreset device)
+{
+    if (device == m_device)
+        return;
+    m_device = device;
+    emit previewDeviceChanged();
+}
+
+void PreviewsController::refreshOpenRouterKey()
+{
+    const bool has = KeychainStore::shared().contains(KeychainStore::Key::openRouterApiKey);
+    if (has == m_hasKey)
+        return;
+    m_hasKey = has;
+    emit keyChanged();
+}
+
+void PreviewsController::setAiRunning(std::optional<QString> task)
+{
+    if (task == m_aiTask)
+        return;
+    m_aiTask = std::move(task);
+    emit aiChanged();
+}
+
+void PreviewsController::setAiError(std::optional<QString> text)
+{
+    if (text == m_aiError)
+        return;
+    m_aiError = std::move(text);
+    emit aiChanged();
+}
+
+qint64 PreviewsController::nextIndex() const
+{
+    return nextIndex(m_app.ascId(), m_locale);
+}
+
+qint64 PreviewsController::nextIndex(const QString& ascId, const QString& locale) const
+{
+    // Asked of the context, not of the list: the list hears of this turn's inserts only at the end of the turn.
+    const PreviewSlot* last = m_context.fetchFirst<PreviewSlot>(field("appAscId") == ascId && field("locale") == locale,
+                                                                {descending("orderIndex")});
+    return last ? last->orderIndex() + 1 : 0;
+}
+
+bool PreviewsController::dropHasFiles(const QList<QUrl>& urls)
+{
+    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+}
+
+QCoro::Task<int> PreviewsController::importFiles(QStringList paths)
+{
+    QPointer<PreviewsController> self = this;
+    // What the import was asked for: a locale switch while a file is read does not move the rest elsewhere.
+    const QString ascId = m_app.ascId();
+    const QString locale = m_locale;
+    int created = 0;
+    for (const QString& path : paths) {
+        // Named, not a temporary in the co_await: g++ 12 has destroyed such a temporary's captures twice.
+        const std::function<std::optional<screenshotimport::ReadFile>()> work = [path] {
+            return screenshotimport::read(path);
+        };
+        QFuture<std::optional<screenshotimport::ReadFile>> future = QtConcurrent::run(work);
+        std::optional<screenshotimport::ReadFile> file = co_await future;
+        if (!self)
+            co_return created;
+        if (!file) {
+            diag::log(kLog, QStringLiteral("skipped %1: not a PNG, JPEG or HEIC file, unreadable, or larger than "
+                                           "64 MiB")
+                                .arg(QFileInfo(path).fileName()));
+            continue;
+        }
+        auto slot = std::make_unique<PreviewSlot>(ascId, locale, nextIndex(ascId, locale), std::move(file->bytes),
+                                                  file->pixelSize.width(), file->pixelSize.height());
+        PreviewSlot* inserted = m_context.insert(std::move(slot));
+        ++created;
+        if (!m_selectedId) {
+            m_selectedId = inserted->id();
+            emit selectionChanged();
+        }
+    }
+    save();
+    showImportToast(created);
+    co_return created;
+}
+
+void PreviewsController::moveSlots(const QList<int>& rows, int destination)
+{
+    QList<PreviewSlot*> list = slotList();
+    QList<PreviewSlot*> moved;
+    QList<int> sorted = rows;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    int insertAt = std::clamp(destination, 0, int(list.size()));
+    for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
+        if (*it < 0 || *it >= list.size())
+            continue;
+        moved.prepend(list.takeAt(*it));
+        if (*it < insertAt)
+            --insertAt;
+    }
+    if (moved.isEmpty())
+        return;
+    for (int i = 0; i < moved.size(); ++i)
+        list.insert(insertAt + i, moved[i]);
+    const QDateTime stamp = now();
+    for (int i = 0; i < list.size(); ++i) {
+        list[i]->setOrderIndex(i);
+        list[i]->setUpdatedAt(stamp);
+    }
+    save();
+}
+
+void PreviewsController::deleteSlot(PreviewSlot* slot)
+{
+    if (!slot)
+        return;
+    const QUuid id = slot->id();
+    m_context.remove(slot);
+    if (m_selectedId == id) {
+        m_selectedId.reset();
+        emit selectionChanged();
+    }
+    save();
+}
+
+void PreviewsController::edit(PreviewSlot& slot, const std::function<void(PreviewSlot&)>& write)
+{
+    write(slot);
+    slot.setUpdatedAt(now());
+    save();
+}
+
+void PreviewsController::gestureEnded()
+{
+    save();
+}
+
+void PreviewsController::save()
+{
+    // A failed save keeps every change pending for the next one and reaches the window's save-failure banner.
+    m_context.saveLeavingFailure();
+}
+
+void PreviewsController::show(Toast& toast, int count, int ms)
+{
+    if (count < 1)
+        return;
+    // A newer toast replaces the count and restarts the time; the older timer can no longer hide it.
+    toast.count = count;
+    toast.hideAt = now().addMSecs(ms);
+    toast.timer->start(ms);
+    emit toastsChanged();
+}
+
+void PreviewsController::showImportToast(int count)
+{
+    show(m_importToast, count, kImportToastMs);
+}
+
+void PreviewsController::showExportToast(int count)
+{
+    show(m_exportToast, count, kExportToastMs);
+}
+
+void PreviewsController::expireToasts()
+{
+    const QDateTime time = now();
+    bool changed = false;
+    for (Toast* toast : {&m_importToast, &m_exportToast}) {
+        if (toast->count == 0)
+            continue;
+        if (time >= toast->hideAt) {
+            toast->count = 0;
+            toast->timer->stop();
+            changed = true;
+        } else if (!toast->timer->isActive()) {
+            toast->timer->start(int(std::max<qint64>(1, time.msecsTo(toast->hideAt))));
+        }
+    }
+    if (changed)
+        emit toastsChanged();
+}
+
+QString PreviewsController::importToastText() const
+{
+    return tr("Imported %1").arg(text::countedNoun(m_importToast.count, tr("screenshot")));
+}
+
+QString PreviewsController::exportToastText() const
+{
+    return tr("Exported %1").arg(text::countedNoun(m_exportToast.count, tr("PNG")));
+}
+
+void PreviewsController::exportFinished(const QStringList& paths)
+{
+    m_lastExportPaths = paths;
+    emit exportChanged();
+    showExportToast(int(paths.size()));
+}
+
+void PreviewsController::setExportError(std::optional<QString> text)
+{
+    if (text == m_exportError)
+        return;
+    m_exportError = std::move(text);
+    emit exportChanged();
+}
+
+PreviewsController::Command PreviewsController::generateHeadlinesCommand() const
+{
+    if (slotList().isEmpty())
+        return {false, tr("Add at least one screenshot panel before generating headlines.")};
+    if (aiBusy())
+        return {false, tr("AI is busy — wait for the current batch to finish.")};
+    return {true, tr("AI-draft a headline for every panel based on what the screenshot shows.")};
+}
+
+PreviewsController::Command PreviewsController::translateCommand() const
+{
+    if (slotList().isEmpty())
+        return {false, tr("Add panels to this locale first, then translate them to other locales.")};
+    if (otherLocales() < 1)
+        return {false, tr("Add a second locale on the Markets tab so there's somewhere to translate to.")};
+    if (aiBusy())
+        return {false, tr("AI is busy — wait for the current batch to finish.")};
+    return {true, tr("Translate this locale's panels into other locales — preserves images, layout, and transforms; "
+                     "only the headlines change.")};
+}
+
+PreviewsController::Command PreviewsController::applyLayoutCommand() const
+{
+    if (slotList().isEmpty())
+        return {false, tr("Add panels first, then apply this locale's layout to others.")};
+    if (otherLocales() < 1)
+        return {false, tr("Add a second locale on Markets first, otherwise there's nothing to apply the layout to.")};
+    return {true, tr("Push this locale's image, layout, colors, and phone/headline positions to every other locale's "
+                     "matching panels — without re-translating any text. Can't be undone.")};
+}
+
+PreviewsController::Command PreviewsController::exportCommand() const
+{
+    if (slotList().isEmpty())
+        return {false, tr("Add at least one screenshot panel before exporting.")};
+    return {true, tr("Pick device sizes and export App Store-ready PNGs.")};
+}
+
+QString PreviewsController::applyLayoutTitle() const
+{
+    if (otherLocales() < 1)
+        return tr("Apply layout to other locales");
+    return tr("Apply layout to %1").arg(text::countedNoun(otherLocales(), tr("other locale")));
+}
+
+bool PreviewsController::showsOverwriteBadge() const
+{
+    return !slotList().isEmpty() && otherLocales() >= 1;
+}
+
+QString PreviewsController::overwriteBadgeText() const
+{
+    return tr("affects %1").arg(otherLocales());
+}
+
+QString PreviewsController::overwriteBadgeHelp() const
+{
+    return tr("Clicking Apply layout will overwrite %1 with this locale's image, colors, and positions.")
+        .arg(text::countedNoun(otherLocales(), tr("other locale")));
+}
+
+QString PreviewsController::overwriteBadgeAccessibleText() const
+{
+    return tr("Warning — applying layout will overwrite %1").arg(text::countedNoun(otherLocales(), tr("other locale")));
+}
+
+QString PreviewsController::applyLayoutConfirmTitle() const
+{
+    return tr("Apply this locale's layout to %1?").arg(text::countedNoun(otherLocales(), tr("other locale")));
+}

@@ -1,0 +1,143 @@
+#include "previews/views/LivePreview.h"
+
+#include "model/RecordWatch.h"
+#include "model/records/PreviewSlot.h"
+#include "previews/PreviewsController.h"
+#include "previews/views/PanelCanvas.h"
+#include "ui/widgets/BusySpinner.h"
+#include "ui/widgets/StyledLabel.h"
+#include "ui/widgets/SymbolLabel.h"
+#include "ui/widgets/SymbolTextLabel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+// A quiet capsule holding one gesture hint.
+class HintChip : public QWidget {
+public:
+    HintChip(const QString& symbol, const QString& text, QWidget* parent) : QWidget(parent)
+    {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(8, 3, 8, 3);
+        row->setSpacing(4);
+        row->addWidget(new SymbolLabel(symbol, ColorRole::Secondary, TextStyle::Caption2, this));
+        row->addWidget(styledLabel(text, TextStyle::Caption2, ColorRole::Secondary, this));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor fill = colors::color(ColorRole::Secondary);
+        fill.setAlphaF(0.1f);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+    }
+};
+
+} // namespace
+
+LivePreview::LivePreview(PreviewSlot& slot, PreviewsController& controller, QWidget* parent)
+    : QWidget(parent), m_slot(slot), m_controller(controller)
+{
+    setObjectName(QStringLiteral("livePreview"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+
+    auto* titleRow = new QHBoxLayout;
+    m_title = styledLabel(QString(), TextStyle::Caption, ColorRole::Secondary, this);
+    m_title->setObjectName(QStringLiteral("livePreviewTitleLabel"));
+    titleRow->addWidget(m_title);
+    titleRow->addStretch(1);
+    m_spinner = new BusySpinner(this);
+    titleRow->addWidget(m_spinner);
+    m_task = styledLabel(QString(), TextStyle::Caption2, ColorRole::Secondary, this);
+    m_task->setObjectName(QStringLiteral("aiTaskLabel"));
+    titleRow->addWidget(m_task);
+    column->addLayout(titleRow);
+
+    auto* canvasRow = new QHBoxLayout;
+    canvasRow->addStretch(1);
+    m_canvas = new PanelCanvas(m_slot, true, this);
+    m_canvas->setToolTip(
+        tr("Drag to reposition. Pinch on the trackpad to resize. Use the sliders below for precise control."));
+    canvasRow->addWidget(m_canvas);
+    canvasRow->addStretch(1);
+    column->addLayout(canvasRow);
+
+    auto* chips = new QHBoxLayout;
+    chips->setContentsMargins(0, 2, 0, 0);
+    chips->setSpacing(12);
+    chips->addStretch(1);
+    chips->addWidget(new HintChip(QStringLiteral("hand.draw"), tr("Drag to reposition"), this));
+    chips->addWidget(new HintChip(QStringLiteral("arrow.up.left.and.down.right.magnifyingglass"),
+                                  tr("Pinch to resize"), this));
+    chips->addWidget(new HintChip(QStringLiteral("slider.horizontal.3"), tr("Sliders below for precision"), this));
+    chips->addStretch(1);
+    column->addLayout(chips);
+
+    m_description = new QWidget(this);
+    m_description->setObjectName(QStringLiteral("aiDescriptionBlock"));
+    auto* descriptionColumn = new QVBoxLayout(m_description);
+    descriptionColumn->setContentsMargins(0, 0, 0, 0);
+    descriptionColumn->setSpacing(4);
+    descriptionColumn->addWidget(
+        styledLabel(tr("AI sees:"), TextStyle::Caption, ColorRole::Secondary, m_description, QFont::Bold));
+    m_descriptionText = styledLabel(QString(), TextStyle::Caption, ColorRole::Secondary, m_description);
+    m_descriptionText->setObjectName(QStringLiteral("aiDescriptionLabel"));
+    m_descriptionText->setWordWrap(true);
+    m_descriptionText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    descriptionColumn->addWidget(m_descriptionText);
+    column->addWidget(m_description);
+
+    m_error = new SymbolTextLabel(QStringLiteral("exclamationmark.triangle.fill"), QString(), ColorRole::Red,
+                                  TextStyle::Caption, this);
+    m_error->setObjectName(QStringLiteral("aiErrorLabel"));
+    m_error->setSelectable(true);
+    column->addWidget(m_error);
+    column->addStretch(1);
+
+    connect(m_canvas, &PanelCanvas::changed, &m_controller, &PreviewsController::gestureEnded);
+    connect(&m_controller, &PreviewsController::previewDeviceChanged, this, &LivePreview::render);
+    connect(&m_controller, &PreviewsController::aiChanged, this, &LivePreview::render);
+    auto* watch = new RecordWatch(m_slot, FieldSet::all(), this);
+    connect(watch, &RecordWatch::changed, this, [this] {
+        m_canvas->update();
+        render();
+    });
+    render();
+}
+
+QSizeF LivePreview::canvasSize() const
+{
+    const QSize pixels = previewdevicepreset::pixelSize(m_controller.previewDevice());
+    return {kCanvasWidth, kCanvasWidth * pixels.height() / pixels.width()};
+}
+
+void LivePreview::render()
+{
+    if (m_slot.isDeleted())
+        return;
+    const PreviewDevicePreset device = m_controller.previewDevice();
+    m_title->setText(tr("Live preview · %1").arg(previewdevicepreset::displayName(device)));
+    const QSizeF size = canvasSize();
+    m_canvas->setFixedSize(int(size.width()), int(std::lround(size.height())));
+    const std::optional<QString>& task = m_controller.aiRunningTask();
+    m_spinner->setVisible(task.has_value());
+    m_task->setVisible(task.has_value());
+    m_task->setText(task.value_or(QString()));
+    m_description->setVisible(!m_slot.aiDescription().isEmpty());
+    m_descriptionText->setText(m_slot.aiDescription());
+    const std::optional<QString>& error = m_controller.aiError();
+    m_error->setVisible(error.has_value());
+    m_error->setText(error.value_or(QString()));
+}

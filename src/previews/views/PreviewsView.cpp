@@ -1,0 +1,508 @@
+#include "previews/views/PreviewsView.h"
+
+#include "model/records/PreviewSlot.h"
+#include "nav/Notifications.h"
+#include "nav/OpenSettings.h"
+#include "previews/PreviewExporter.h"
+#include "previews/views/LivePreview.h"
+#include "previews/views/PanelGallery.h"
+#include "previews/views/PreviewsHeader.h"
+#include "previews/views/SlotEditor.h"
+#include "ui/theme/Symbols.h"
+#include "ui/widgets/BusySpinner.h"
+#include "ui/widgets/Divider.h"
+#include "ui/widgets/EmptyStatePanel.h"
+#include "ui/widgets/StyledLabel.h"
+#include "ui/widgets/SymbolLabel.h"
+#include "ui/widgets/TintedPanel.h"
+
+#include <QDragEnterEvent>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QStringList chooseWithDialog(QWidget* parent)
+{
+    return QFileDialog::getOpenFileNames(parent, PreviewsView::tr("Choose screenshots"), QString(),
+                                         PreviewsView::tr("Images (*.png *.jpg *.jpeg *.heic *.PNG *.JPG *.JPEG "
+                                                          "*.HEIC);;All images (*.png *.jpg *.jpeg *.heic *.gif "
+                                                          "*.tif *.tiff *.bmp *.webp)"));
+}
+
+QStringList localFiles(const QMimeData* mime)
+{
+    QStringList paths;
+    if (!mime || !mime->hasUrls())
+        return paths;
+    for (const QUrl& url : mime->urls()) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    return paths;
+}
+
+// The empty state's whole rectangle takes dropped screenshot files and tells the card while one hovers.
+class ScreenshotDropArea : public QWidget {
+public:
+    std::function<void(bool)> onHover;
+    std::function<void(QStringList)> onDrop;
+
+    explicit ScreenshotDropArea(QWidget* parent) : QWidget(parent) { setAcceptDrops(true); }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override
+    {
+        if (localFiles(event->mimeData()).isEmpty())
+            return event->ignore();
+        event->acceptProposedAction();
+        onHover(true);
+    }
+    void dragMoveEvent(QDragMoveEvent* event) override
+    {
+        if (!localFiles(event->mimeData()).isEmpty())
+            event->acceptProposedAction();
+    }
+    void dragLeaveEvent(QDragLeaveEvent*) override { onHover(false); }
+    void dropEvent(QDropEvent* event) override
+    {
+        onHover(false);
+        const QStringList paths = localFiles(event->mimeData());
+        if (paths.isEmpty())
+            return event->ignore();
+        event->acceptProposedAction();
+        onDrop(paths);
+    }
+};
+
+// Centres a fixed-width widget without an alignment flag, which would keep a wrapped label from its height.
+QHBoxLayout* centred(QWidget* widget)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(widget);
+    row->addStretch(1);
+    return row;
+}
+
+} // namespace
+
+// The dashed card in the middle of the empty state; it lights up while files hover over the workspace.
+class DropZoneCard : public QWidget {
+public:
+    DropZoneCard(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("dropZoneCard"));
+        // A fixed width lets the wrapped description find its height.
+        setFixedWidth(560);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(36, 36, 36, 36);
+        column->setSpacing(14);
+        m_icon = new SymbolLabel(QStringLiteral("photo.on.rectangle.angled"), ColorRole::Secondary,
+                                 TextStyle::LargeTitle, this);
+        m_icon->setFixedSize(56, 56);
+        column->addWidget(m_icon, 0, Qt::AlignHCenter);
+        m_title = styledLabel(QString(), TextStyle::Title3, ColorRole::Primary, this, QFont::Bold);
+        m_title->setObjectName(QStringLiteral("dropZoneTitleLabel"));
+        column->addWidget(m_title, 0, Qt::AlignHCenter);
+        m_description = styledLabel(QString(), TextStyle::Callout, ColorRole::Secondary, this);
+        m_description->setObjectName(QStringLiteral("dropZoneDescriptionLabel"));
+        m_description->setWordWrap(true);
+        m_description->setAlignment(Qt::AlignHCenter);
+        m_description->setFixedWidth(460);
+        column->addLayout(centred(m_description));
+        auto* row = new QHBoxLayout;
+        row->setSpacing(8);
+        row->addStretch(1);
+        choose = new QPushButton(symbols::icon(QStringLiteral("folder")), PreviewsView::tr("Choose screenshots…"), this);
+        choose->setObjectName(QStringLiteral("chooseScreenshotsButton"));
+        choose->setDefault(true);
+        row->addWidget(choose);
+        row->addWidget(
+            styledLabel(PreviewsView::tr("or drop them anywhere on this panel"), TextStyle::Caption, ColorRole::Secondary, this));
+        row->addStretch(1);
+        column->addLayout(row);
+        render(false, false);
+    }
+
+    void render(bool hovering, bool hasKey)
+    {
+        m_hovering = hovering;
+        m_icon->setSymbol(hovering ? QStringLiteral("arrow.down.doc.fill") : QStringLiteral("photo.on.rectangle.angled"));
+        m_icon->setRole(hovering ? ColorRole::Accent : ColorRole::Secondary);
+        m_title->setText(hovering ? PreviewsView::tr("Drop to import") : PreviewsView::tr("Drop screenshots here"));
+        m_description->setText(
+            hasKey ? PreviewsView::tr("Drag raw screenshots from your simulator (or anywhere in your file manager). "
+                                      "Quorvix lays out a phone preview, lets AI draft headlines, and exports App "
+                                      "Store–ready PNGs at every device size.")
+                   : PreviewsView::tr("Drag raw screenshots from your simulator (or anywhere in your file manager). "
+                                      "Quorvix lays out a phone preview and exports App Store–ready PNGs at every "
+                                      "device size."));
+        update();
+    }
+    bool hovering() const { return m_hovering; }
+
+    QPushButton* choose = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal width = m_hovering ? 2.5 : 1.5;
+        const QRectF shape = QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2);
+        QColor fill = colors::color(ColorRole::Accent);
+        fill.setAlphaF(m_hovering ? 0.1f : 0.04f);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(shape, 16, 16);
+        QColor edge = colors::color(ColorRole::Accent);
+        edge.setAlphaF(m_hovering ? 0.9f : 0.35f);
+        QPen pen(edge, width);
+        pen.setDashPattern({8 / width, 6 / width});
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(shape, 16, 16);
+    }
+
+private:
+    bool m_hovering = false;
+    SymbolLabel* m_icon;
+    QLabel* m_title;
+    QLabel* m_description;
+};
+
+PreviewsView::PreviewsView(AppRecord& app, ModelContext& context, QWidget* parent, PreviewsController::Clock now)
+    : QWidget(parent)
+    , m_controller(new PreviewsController(app, context, std::move(now), this))
+    , m_chooseFiles(&chooseWithDialog)
+{
+    setObjectName(QStringLiteral("previewsView"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_header = new PreviewsHeader(*m_controller, this);
+    column->addWidget(m_header);
+    column->addWidget(horizontalDivider(this));
+
+    m_content = new QStackedWidget(this);
+    m_content->addWidget(buildEmptyState());
+    auto* split = new QSplitter(Qt::Horizontal, m_content);
+    split->setObjectName(QStringLiteral("previewsSplit"));
+    split->setChildrenCollapsible(false);
+    m_gallery = new PanelGallery(*m_controller, split);
+    m_gallery->setMinimumWidth(160);
+    m_gallery->setMaximumWidth(300);
+    split->addWidget(m_gallery);
+    m_editorPane = new QStackedWidget(split);
+    m_editorPane->setMinimumWidth(560);
+    auto* placeholder = new EmptyStatePanel(
+        QStringLiteral("photo.on.rectangle.angled"), tr("No panel selected"),
+        tr("Pick a panel from the gallery on the left, or drop screenshots into it to add new ones."), m_editorPane);
+    placeholder->setObjectName(QStringLiteral("noPanelSelectedPlaceholder"));
+    m_editorPane->addWidget(placeholder);
+    split->addWidget(m_editorPane);
+    split->setStretchFactor(1, 1);
+    split->setSizes({240, 880});
+    m_content->addWidget(split);
+    column->addWidget(m_content, 1);
+
+    m_importToast = buildToast("importToast", false);
+    m_exportToast = buildToast("exportToast", true);
+
+    connect(m_header, &PreviewsHeader::exportRequested, this, &PreviewsView::openExportSheet);
+    connect(m_gallery, &PanelGallery::addRequested, this, &PreviewsView::chooseScreenshots);
+    connect(m_gallery, &PanelGallery::filesDropped, this, [this](const QStringList& paths) { importFiles(paths); });
+    connect(m_gallery, &PanelGallery::deleteRequested, this, &PreviewsView::confirmDelete);
+    connect(m_controller, &PreviewsController::slotsChanged, this, &PreviewsView::showContent);
+    connect(m_controller, &PreviewsController::localeChanged, this, &PreviewsView::showContent);
+    connect(m_controller, &PreviewsController::selectionChanged, this, &PreviewsView::showEditorPane);
+    connect(m_controller, &PreviewsController::keyChanged, this, &PreviewsView::showContent);
+    connect(m_controller, &PreviewsController::aiChanged, this, &PreviewsView::showContent);
+    connect(m_controller, &PreviewsController::toastsChanged, this, &PreviewsView::showToasts);
+    connect(m_controller, &PreviewsController::exportChanged, this, &PreviewsView::showExportError);
+    Notifications::center().observe(notify::credentialsDidUpdate, this,
+                                    [this](const QVariant&) { m_controller->refreshOpenRouterKey(); });
+    showContent();
+    showToasts();
+}
+
+PreviewsView::~PreviewsView() = default;
+
+QWidget* PreviewsView::buildEmptyState()
+{
+    auto* area = new ScreenshotDropArea(this);
+    area->setObjectName(QStringLiteral("previewsEmptyState"));
+    area->setAccessibleName(tr("No preview screenshots yet. Drop screenshot files anywhere on this panel, or use the "
+                               "Choose Screenshots button."));
+    auto* column = new QVBoxLayout(area);
+    column->setContentsMargins(40, 40, 40, 40);
+    column->setSpacing(16);
+    column->addStretch(1);
+
+    m_aiBanner = new TintedPanel({ColorRole::Purple, 0.06, ColorRole::Purple, 0.25, 8}, area);
+    m_aiBanner->setObjectName(QStringLiteral("aiOptionalBanner"));
+    m_aiBanner->setFixedWidth(560);
+    auto* bannerRow = new QHBoxLayout(m_aiBanner);
+    bannerRow->setContentsMargins(10, 10, 10, 10);
+    bannerRow->setSpacing(8);
+    bannerRow->addWidget(new SymbolLabel(QStringLiteral("sparkles"), ColorRole::Purple, TextStyle::Body, m_aiBanner),
+                         0, Qt::AlignTop);
+    auto* bannerText = new QVBoxLayout;
+    bannerText->setSpacing(2);
+    bannerText->addWidget(styledLabel(tr("AI headlines & translation are optional"), TextStyle::Caption,
+                                      ColorRole::Primary, m_aiBanner, QFont::DemiBold));
+    QLabel* bannerBody = styledLabel(tr("Import screenshots, lay out a phone preview, and export App Store-ready PNGs "
+                                        "without a key. Add an OpenRouter key to also auto-draft headlines and "
+                                        "translate them to every locale."),
+                                     TextStyle::Caption2, ColorRole::Secondary, m_aiBanner);
+    bannerBody->setWordWrap(true);
+    bannerText->addWidget(bannerBody);
+    bannerRow->addLayout(bannerText, 1);
+    auto* connectButton = new QPushButton(tr("Connect AI"), m_aiBanner);
+    connectButton->setObjectName(QStringLiteral("bannerConnectAIButton"));
+    bannerRow->addWidget(connectButton, 0, Qt::AlignTop);
+    connect(connectButton, &QPushButton::clicked, this, [] { opensettings::openOn(SettingsTab::credentials); });
+    column->addLayout(centred(m_aiBanner));
+
+    m_dropCard = new DropZoneCard(area);
+    column->addLayout(centred(m_dropCard));
+    connect(m_dropCard->choose, &QPushButton::clicked, this, &PreviewsView::chooseScreenshots);
+
+    m_progressRow = new QWidget(area);
+    auto* progress = new QHBoxLayout(m_progressRow);
+    progress->setContentsMargins(0, 0, 0, 0);
+    progress->setSpacing(6);
+    progress->addStretch(1);
+    progress->addWidget(new BusySpinner(m_progressRow));
+    m_progressText = styledLabel(QString(), TextStyle::Caption, ColorRole::Secondary, m_progressRow);
+    progress->addWidget(m_progressText);
+    progress->addStretch(1);
+    column->addWidget(m_progressRow);
+    column->addStretch(1);
+
+    area->onHover = [this](bool hovering) { m_dropCard->render(hovering, m_controller->hasOpenRouterKey()); };
+    area->onDrop = [this](QStringList paths) { importFiles(std::move(paths)); };
+    return area;
+}
+
+QWidget* PreviewsView::buildToast(const char* name, bool exportToast)
+{
+    auto* toast = new TintedPanel({exportToast ? ColorRole::Blue : ColorRole::Green, exportToast ? 0.88 : 0.85,
+                                   ColorRole::Secondary, 0.0, 15},
+                                  this);
+    toast->setObjectName(QLatin1String(name));
+    auto* row = new QHBoxLayout(toast);
+    row->setContentsMargins(14, 8, 14, 8);
+    row->setSpacing(exportToast ? 8 : 6);
+    auto* icon = new SymbolLabel(QStringLiteral("checkmark.circle.fill"), ColorRole::Primary, TextStyle::Callout, toast);
+    row->addWidget(icon);
+    QLabel* text = styledLabel(QString(), TextStyle::Callout, ColorRole::Primary, toast, QFont::DemiBold);
+    text->setObjectName(QStringLiteral("%1Label").arg(QLatin1String(name)));
+    // White on the tinted capsule in either theme.
+    QPalette white = text->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    text->setPalette(white);
+    row->addWidget(text);
+    if (exportToast) {
+        auto* open = new QPushButton(symbols::icon(QStringLiteral("folder")), tr("Open folder"), toast);
+        open->setObjectName(QStringLiteral("openExportFolderButton"));
+        open->setFlat(true);
+        QPalette light = open->palette();
+        light.setColor(QPalette::ButtonText, Qt::white);
+        open->setPalette(light);
+        open->setToolTip(tr("Reveal the export folder in the file manager so you can drag it into App Store "
+                            "Connect."));
+        open->setAccessibleName(tr("Open export folder in the file manager"));
+        row->addWidget(open);
+        connect(open, &QPushButton::clicked, this,
+                [this] { previewexporter::reveal(m_controller->lastExportPaths()); });
+        m_exportToastText = text;
+    } else {
+        m_importToastText = text;
+    }
+    toast->hide();
+    return toast;
+}
+
+void PreviewsView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_controller->refreshOpenRouterKey();
+}
+
+void PreviewsView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeToasts();
+}
+
+void PreviewsView::showContent()
+{
+    const bool empty = m_controller->slotList().isEmpty();
+    m_content->setCurrentIndex(empty ? 0 : 1);
+    m_aiBanner->setVisible(!m_controller->hasOpenRouterKey());
+    m_dropCard->render(m_dropCard->hovering(), m_controller->hasOpenRouterKey());
+    const std::optional<QString>& task = m_controller->aiRunningTask();
+    m_progressRow->setVisible(task.has_value());
+    m_progressText->setText(task.value_or(QString()));
+    showEditorPane();
+}
+
+void PreviewsView::showEditorPane()
+{
+    PreviewSlot* slot = m_controller->selectedSlot();
+    if (slot == m_shownSlot && (slot || m_editorPane->currentIndex() == 0))
+        return;
+    m_shownSlot = slot;
+    if (m_editorPage) {
+        m_editorPane->removeWidget(m_editorPage);
+        m_editorPage->deleteLater();
+        m_editorPage = nullptr;
+    }
+    if (!slot) {
+        m_editorPane->setCurrentIndex(0);
+        return;
+    }
+    auto* split = new QSplitter(Qt::Horizontal, m_editorPane);
+    split->setObjectName(QStringLiteral("editorSplit"));
+    split->setChildrenCollapsible(false);
+    auto* previewScroll = new QScrollArea(split);
+    previewScroll->setWidgetResizable(true);
+    previewScroll->setMinimumWidth(360);
+    previewScroll->setMaximumWidth(520);
+    auto* previewBox = new QWidget(previewScroll);
+    auto* previewColumn = new QVBoxLayout(previewBox);
+    previewColumn->setContentsMargins(16, 16, 16, 16);
+    previewColumn->addWidget(new LivePreview(*slot, *m_controller, previewBox));
+    previewScroll->setWidget(previewBox);
+    auto* editorScroll = new QScrollArea(split);
+    editorScroll->setWidgetResizable(true);
+    editorScroll->setMinimumWidth(320);
+    auto* editorBox = new QWidget(editorScroll);
+    auto* editorColumn = new QVBoxLayout(editorBox);
+    editorColumn->setContentsMargins(16, 16, 16, 16);
+    auto* editor = new SlotEditor(*slot, *m_controller, editorBox);
+    editorColumn->addWidget(editor);
+    editorScroll->setWidget(editorBox);
+    split->addWidget(previewScroll);
+    split->addWidget(editorScroll);
+    split->setStretchFactor(1, 1);
+    split->setSizes({400, 420});
+    m_editorPage = split;
+    m_editorPane->addWidget(split);
+    m_editorPane->setCurrentWidget(split);
+    emit slotEditorShown(editor, slot);
+}
+
+void PreviewsView::showToasts()
+{
+    const int imported = m_controller->importToastCount();
+    m_importToast->setVisible(imported > 0);
+    if (imported > 0) {
+        m_importToastText->setText(m_controller->importToastText());
+        m_importToast->setAccessibleName(tr("%1 into the gallery.").arg(m_controller->importToastText()));
+    }
+    const int exported = m_controller->exportToastCount();
+    m_exportToast->setVisible(exported > 0);
+    if (exported > 0) {
+        m_exportToastText->setText(m_controller->exportToastText());
+        m_exportToast->setAccessibleName(
+            tr("%1. Click Open folder to reveal the export in the file manager.").arg(m_controller->exportToastText()));
+    }
+    placeToasts();
+}
+
+void PreviewsView::placeToasts()
+{
+    for (QWidget* toast : {m_importToast, m_exportToast}) {
+        if (!toast->isVisible())
+            continue;
+        toast->adjustSize();
+        toast->move((width() - toast->width()) / 2, 12);
+        toast->raise();
+    }
+}
+
+void PreviewsView::chooseScreenshots()
+{
+    const QStringList paths = m_chooseFiles ? m_chooseFiles(this) : QStringList();
+    if (!paths.isEmpty())
+        importFiles(paths);
+}
+
+QCoro::Task<int> PreviewsView::importFiles(QStringList paths)
+{
+    return m_controller->importFiles(std::move(paths));
+}
+
+void PreviewsView::confirmDelete(PreviewSlot* slot)
+{
+    if (!slot)
+        return;
+    auto* box = new QMessageBox(QMessageBox::Warning, tr("Delete this preview panel?"),
+                                tr("Delete this preview panel?"), QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("deletePanelDialog"));
+    box->setWindowModality(Qt::WindowModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(tr("Removes the source screenshot, headline, AI description, and any layout transforms. "
+                               "This locale's other panels are unaffected."));
+    QPushButton* remove = box->addButton(tr("Delete panel"), QMessageBox::DestructiveRole);
+    remove->setObjectName(QStringLiteral("deletePanelButton"));
+    QPushButton* cancel = box->addButton(tr("Cancel"), QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("cancelDeleteButton"));
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    connect(remove, &QPushButton::clicked, this, [this, slot] {
+        // The panel may have gone meanwhile (another window, an undo of an import).
+        if (!slot->isDeleted())
+            m_controller->deleteSlot(slot);
+    });
+    box->open();
+}
+
+void PreviewsView::openExportSheet()
+{
+    if (m_exportSheet)
+        return;
+    auto* sheet = new ExportSheet(m_controller->slotList(), this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    if (m_chooseFolder)
+        sheet->setFolderChooser(m_chooseFolder);
+    connect(sheet, &ExportSheet::exported, this, [this, sheet](const QStringList& paths) {
+        sheet->close();
+        m_controller->exportFinished(paths);
+    });
+    connect(sheet, &ExportSheet::failed, this, [this, sheet](const QString& text) {
+        sheet->close();
+        m_controller->setExportError(text);
+    });
+    m_exportSheet = sheet;
+    sheet->open();
+}
+
+void PreviewsView::showExportError()
+{
+    const std::optional<QString>& error = m_controller->exportError();
+    if (!error || m_exportAlert)
+        return;
+    auto* box = new QMessageBox(QMessageBox::Warning, tr("Export failed"), tr("Export failed"), QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("exportFailedAlert"));
+    box->setWindowModality(Qt::WindowModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(*error);
+    connect(box, &QMessageBox::finished, this, [this] { m_controller->setExportError(std::nullopt); });
+    m_exportAlert = box;
+    box->open();
+}

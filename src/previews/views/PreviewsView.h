@@ -1,0 +1,93 @@
+#pragma once
+
+#include "previews/PreviewsController.h"
+#include "previews/views/ExportSheet.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class AppRecord;
+class DropZoneCard;
+class LivePreview;
+class ModelContext;
+class PanelGallery;
+class PreviewSlot;
+class PreviewsHeader;
+class QLabel;
+class QMessageBox;
+class QPushButton;
+class QSplitter;
+class QStackedWidget;
+class SlotEditor;
+
+// The Previews tab of an app's workspace: the header, then either the empty state with its drop zone or the
+// gallery beside the editor pane (live preview and panel editor of the selected panel), with the import and
+// export toasts over the top edge. Its state and rules are the controller's; the view turns clicks and drops
+// into calls and shows what the controller holds. The frame builds one per app.
+class PreviewsView : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY(PreviewsView)
+public:
+    // The screenshot files the user chose, or none when the chooser was cancelled.
+    using FilesChooser = std::function<QStringList(QWidget* parent)>;
+
+    PreviewsView(AppRecord& app, ModelContext& context, QWidget* parent = nullptr,
+                 PreviewsController::Clock now = {});
+    ~PreviewsView() override;
+
+    PreviewsController& controller() { return *m_controller; }
+    PreviewsHeader* header() const { return m_header; }
+    // Replaces the platform's file dialog (tests).
+    void setFilesChooser(FilesChooser chooser) { m_chooseFiles = std::move(chooser); }
+    // Handed to every export sheet this view opens (tests).
+    void setExportFolderChooser(ExportSheet::FolderChooser chooser) { m_chooseFolder = std::move(chooser); }
+
+    // Runs the chooser and imports what it gives.
+    void chooseScreenshots();
+    // Imports dropped files; the returned task ends when the last file is a panel.
+    QCoro::Task<int> importFiles(QStringList paths);
+    // Asks whether to delete the panel (window-modal; the confirmation deletes it).
+    void confirmDelete(PreviewSlot* slot);
+
+signals:
+    // A panel editor was built for the selected panel (the editor pane builds one per selection); the AI half
+    // wires its Describe button here.
+    void slotEditorShown(SlotEditor* editor, PreviewSlot* slot);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* buildEmptyState();
+    QWidget* buildToast(const char* name, bool exportToast);
+    void showContent();
+    void showEditorPane();
+    void showToasts();
+    void placeToasts();
+    void openExportSheet();
+    void showExportError();
+
+    PreviewsController* m_controller;
+    FilesChooser m_chooseFiles;
+    ExportSheet::FolderChooser m_chooseFolder;
+    PreviewsHeader* m_header = nullptr;
+    QStackedWidget* m_content = nullptr;
+    QWidget* m_aiBanner = nullptr;
+    DropZoneCard* m_dropCard = nullptr;
+    QWidget* m_progressRow = nullptr;
+    QLabel* m_progressText = nullptr;
+    PanelGallery* m_gallery = nullptr;
+    QStackedWidget* m_editorPane = nullptr;
+    QWidget* m_editorPage = nullptr;
+    const PreviewSlot* m_shownSlot = nullptr;
+    QWidget* m_importToast = nullptr;
+    QLabel* m_importToastText = nullptr;
+    QWidget* m_exportToast = nullptr;
+    QLabel* m_exportToastText = nullptr;
+    QPointer<ExportSheet> m_exportSheet;
+    QPointer<QMessageBox> m_exportAlert;
+};

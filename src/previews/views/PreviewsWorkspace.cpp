@@ -1,0 +1,15 @@
+#include "previews/views/PreviewsWorkspace.h"
+
+#include "previews/views/PreviewsView.h"
+#include "workspace/views/WorkspaceRegistry.h"
+
+namespace previewsworkspace {
+
+void add(WorkspaceRegistry& registry)
+{
+    registry.addWorkspace(AppView::previews, [](const WorkspaceContext& workspace, QWidget* parent) {
+        return new PreviewsView(workspace.app, workspace.context, parent);
+    });
+}
+
+} // namespace previewsworkspace

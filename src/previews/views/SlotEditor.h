@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+
+class CharacterCounter;
+class CharacterFillBar;
+class PreviewSlot;
+class PreviewsController;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+class QToolButton;
+
+// The form that edits one panel: headline and subheadline with their counters, layout, caption face, the two
+// colours, device and caption size, the two resets, and the Describe button (which comes with the AI half and
+// is disabled until then). Every edit goes straight into the panel through the controller, which stamps and
+// saves it; the form follows the panel when something else changes it (a canvas drag enables a reset).
+class SlotEditor : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY(SlotEditor)
+public:
+    SlotEditor(PreviewSlot& slot, PreviewsController& controller, QWidget* parent = nullptr);
+
+    QPushButton* describeButton() const { return m_describeButton; }
+    // Opens the colour picker for a colour field; tests replace it.
+    using ColorPicker = std::function<QColor(const QColor& current, QWidget* parent)>;
+    void setColorPicker(ColorPicker picker) { m_pickColor = std::move(picker); }
+
+private:
+    QWidget* colorField(const QString& label, const char* name, bool background);
+    QWidget* sliderRow(const QString& label, const char* name, bool phone);
+    void render();
+    void pickColor(bool background);
+
+    PreviewSlot& m_slot;
+    PreviewsController& m_controller;
+    ColorPicker m_pickColor;
+    QLineEdit* m_headline = nullptr;
+    CharacterCounter* m_headlineCounter = nullptr;
+    CharacterFillBar* m_headlineBar = nullptr;
+    QLabel* m_headlineWarning = nullptr;
+    QLineEdit* m_subheadline = nullptr;
+    CharacterCounter* m_subheadlineCounter = nullptr;
+    QList<QPushButton*> m_layoutButtons;
+    QComboBox* m_font = nullptr;
+    QToolButton* m_backgroundWell = nullptr;
+    QLineEdit* m_backgroundHex = nullptr;
+    QToolButton* m_textWell = nullptr;
+    QLineEdit* m_textHex = nullptr;
+    QSlider* m_phoneSlider = nullptr;
+    QLabel* m_phoneValue = nullptr;
+    QSlider* m_headlineSlider = nullptr;
+    QLabel* m_headlineValue = nullptr;
+    QPushButton* m_resetPhone = nullptr;
+    QPushButton* m_resetHeadline = nullptr;
+    QPushButton* m_describeButton = nullptr;
+};

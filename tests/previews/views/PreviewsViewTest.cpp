@@ -1,0 +1,444 @@
+#include "previews/views/PreviewsView.h"
+
+#include "clients/secrets/KeychainStore.h"
+#include "model/RecordListModel.h"
+#include "nav/Notifications.h"
+#include "platform/prefs/PrefKeys.h"
+#include "platform/prefs/Prefs.h"
+#include "previews/PanelImages.h"
+#include "previews/views/LivePreview.h"
+#include "previews/views/PanelCanvas.h"
+#include "previews/views/PanelGallery.h"
+#include "previews/views/PreviewsHeader.h"
+#include "previews/views/PreviewsWorkspace.h"
+#include "previews/views/SlotEditor.h"
+#include "support/FindChild.h"
+#include "support/Shot.h"
+#include "support/StoreFixture.h"
+#include "support/TestImages.h"
+#include "support/Wait.h"
+#include "workspace/views/WorkspaceRegistry.h"
+
+#include "../PreviewsFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+
+using namespace previewstest;
+using testsupport::child;
+using testsupport::waitUntil;
+
+namespace {
+
+class PreviewsViewTest : public testsupport::StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        app = addApp(ctx());
+        addLocale(ctx(), app, "en-US");
+        addLocale(ctx(), app, "de-DE");
+        ctx().save();
+    }
+    void TearDown() override
+    {
+        view.reset();
+        StoreTest::TearDown();
+    }
+    PreviewsView& open()
+    {
+        view = std::make_unique<PreviewsView>(*app, ctx(), nullptr, [this] { return clock; });
+        view->resize(1300, 960);
+        view->show();
+        return *view;
+    }
+    // Lets the context announce its changes and the editor pane drop the editor it replaced.
+    void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QStringList pngs(int count)
+    {
+        QStringList paths;
+        const QColor colours[] = {QColor(0x3a, 0x7b, 0xd5), QColor(0xe0, 0x6c, 0x4a), QColor(0x4c, 0xaf, 0x7a)};
+        for (int i = 0; i < count; ++i)
+            paths.append(writePng(QDir(files.path()), QStringLiteral("shot-%1.png").arg(paths.size() + made++),
+                                  {258, 559}, 144, colours[i % 3]));
+        return paths;
+    }
+    QStackedWidget* content() const { return view->findChild<QStackedWidget*>(); }
+    bool showsGallery() const { return child<QWidget>(*view, "previewsSplit")->isVisible(); }
+    PreviewsController& controller() { return view->controller(); }
+
+    QDateTime clock = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
+    AppRecord* app = nullptr;
+    std::unique_ptr<PreviewsView> view;
+    QTemporaryDir files;
+    int made = 0;
+};
+
+TEST_F(PreviewsViewTest, TheEmptyStateOffersAIUntilAKeyIsStored)
+{
+    open();
+    EXPECT_FALSE(showsGallery());
+    QWidget* banner = child<QWidget>(*view, "aiOptionalBanner");
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_TRUE(child<QPushButton>(*view, "connectAIButton")->isVisible());
+    EXPECT_FALSE(child<QPushButton>(*view, "openExportSheetButton")->isEnabled());
+    EXPECT_EQ(child<QLabel>(*view, "dropZoneTitleLabel")->text(), "Drop screenshots here");
+    testsupport::shoot(view.get(), "previews-empty.png");
+
+    KeychainStore::shared().set(QStringLiteral("sk-or-v1-test"), KeychainStore::Key::openRouterApiKey);
+    EXPECT_TRUE(banner->isVisible());  // nothing is asked until the settings say so
+    Notifications::center().post(notify::credentialsDidUpdate);
+    EXPECT_FALSE(banner->isVisible());
+    EXPECT_FALSE(child<QPushButton>(*view, "connectAIButton")->isVisible());
+    QPushButton* generate = view->header()->generateHeadlinesButton();
+    EXPECT_TRUE(generate->isVisible());
+    EXPECT_FALSE(generate->isEnabled());
+    EXPECT_TRUE(generate->toolTip().contains("Not available yet."));
+}
+
+TEST_F(PreviewsViewTest, ChoosingThreeScreenshotsShowsTheGallerySelectsTheFirstAndToasts)
+{
+    open();
+    const QStringList chosen = pngs(3);
+    view->setFilesChooser([&](QWidget*) { return chosen; });
+    QTest::mouseClick(child<QPushButton>(*view, "chooseScreenshotsButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return controller().slotList().size() == 3; }));
+    settle();
+    EXPECT_TRUE(showsGallery());
+    EXPECT_EQ(controller().selectedSlot()->orderIndex(), 0);
+    EXPECT_EQ(controller().selectedSlotId(), controller().selectedSlot()->id());
+    EXPECT_TRUE(child<QWidget>(*view, "importToast")->isVisible());
+    EXPECT_EQ(child<QLabel>(*view, "importToastLabel")->text(), "Imported 3 screenshots");
+    EXPECT_EQ(child<QLabel>(*view, "panelCounterLabel")->text(), "3 / 10");
+    EXPECT_EQ(child<QListView>(*view, "galleryList")->selectionModel()->selectedIndexes().value(0).row(), 0);
+    EXPECT_EQ(child<QLabel>(*view, "livePreviewTitleLabel")->text(),
+              QString::fromUtf8("Live preview · iPhone 6.9″ (1290 × 2796)"));
+    EXPECT_TRUE(child<QPushButton>(*view, "openExportSheetButton")->isEnabled());
+    EXPECT_FALSE(view->header()->applyLayoutButton()->isEnabled());
+    EXPECT_EQ(view->header()->applyLayoutButton()->text(), "Apply layout to 1 other locale");
+    testsupport::shoot(view.get(), "previews-gallery-iphone.png");
+
+    // The import toast goes on its own once its time is up.
+    clock = clock.addMSecs(PreviewsController::kImportToastMs);
+    EXPECT_TRUE(waitUntil([&] { return !child<QWidget>(*view, "importToast")->isVisible(); }));
+}
+
+TEST_F(PreviewsViewTest, TheIPadCanvasIsAsWideAsAnIPhoneAndShorter)
+{
+    addPanel(ctx(), "app-1", "en-US", 0, "Count anything");
+    ctx().save();
+    open();
+    settle();
+    auto* picker = child<QComboBox>(*view, "devicePicker");
+    auto* preview = child<LivePreview>(*view, "livePreview");
+    EXPECT_EQ(preview->canvasSize(), QSizeF(340, 340 * 2796.0 / 1290.0));
+    picker->setCurrentIndex(picker->findData(int(PreviewDevicePreset::iPad13)));
+    emit picker->activated(picker->currentIndex());
+    settle();
+    EXPECT_EQ(controller().previewDevice(), PreviewDevicePreset::iPad13);
+    EXPECT_DOUBLE_EQ(preview->canvasSize().width(), 340);
+    EXPECT_NEAR(preview->canvasSize().height(), 453.33, 0.005);
+    EXPECT_EQ(preview->canvas()->size(), QSize(340, 453));
+    EXPECT_FALSE(ctx().hasChanges());  // the on-screen device is not the panel's
+    testsupport::shoot(view.get(), "previews-gallery-ipad.png");
+}
+
+TEST_F(PreviewsViewTest, FilesDroppedOnTheGalleryAreAppendedAfterItsLastPanel)
+{
+    addPanel(ctx(), "app-1", "en-US", 4);
+    open();
+    settle();
+    QListView* list = child<QListView>(*view, "galleryList");
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString& path : pngs(3))
+        urls.append(QUrl::fromLocalFile(path));
+    mime.setUrls(urls);
+    const QPoint at = list->viewport()->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(list->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(list->viewport(), &drop);
+    ASSERT_TRUE(waitUntil([&] { return controller().slotList().size() == 4; }));
+    QList<qint64> indices;
+    for (PreviewSlot* slot : controller().slotList())
+        indices.append(slot->orderIndex());
+    EXPECT_EQ(indices, (QList<qint64>{4, 5, 6, 7}));
+
+    // Text alone is no screenshot: the drop is declined.
+    QMimeData text;
+    text.setText("hello");
+    QDragEnterEvent declined(at, Qt::CopyAction, &text, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(list->viewport(), &declined);
+    EXPECT_FALSE(declined.isAccepted());
+}
+
+TEST_F(PreviewsViewTest, DeletingAPanelAsksFirstAndSelectsTheFirstRemaining)
+{
+    PreviewSlot* first = addPanel(ctx(), "app-1", "en-US", 0, "First");
+    PreviewSlot* second = addPanel(ctx(), "app-1", "en-US", 1, "Second");
+    ctx().save();
+    open();
+    settle();
+    controller().setSelectedSlotId(second->id());
+    view->confirmDelete(second);
+    QMessageBox* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = view->findChild<QMessageBox*>("deletePanelDialog")) != nullptr; }));
+    EXPECT_EQ(dialog->text(), "Delete this preview panel?");
+    testsupport::shoot(dialog, "previews-delete-confirmation.png");
+    QTest::mouseClick(child<QPushButton>(*dialog, "cancelDeleteButton"), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(second->isDeleted());
+
+    view->confirmDelete(second);
+    ASSERT_TRUE(waitUntil([&] { return (dialog = view->findChild<QMessageBox*>("deletePanelDialog")) != nullptr
+                                       && dialog->isVisible(); }));
+    QTest::mouseClick(child<QPushButton>(*dialog, "deletePanelButton"), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(second->isDeleted());
+    EXPECT_FALSE(ctx().hasChanges());
+    EXPECT_EQ(controller().selectedSlot(), first);
+    EXPECT_EQ(child<QLabel>(*view, "panelCounterLabel")->text(), "1 / 10");
+}
+
+TEST_F(PreviewsViewTest, ACanvasDragIsSavedOnceWhenItEnds)
+{
+    PreviewSlot* slot = addPanel(ctx(), "app-1", "en-US", 0, "Count anything");
+    slot->setSourceImageData(testsupport::pngBytes(64, QColor(0x3a, 0x7b, 0xd5)));
+    ctx().save();
+    open();
+    settle();
+    auto* canvas = child<PanelCanvas>(*view, "panelCanvas");
+    canvas->grab();
+    const quint64 decodes = panelimages::decodeCount();
+    auto* reset = child<QPushButton>(*view, "resetPhoneButton");
+    EXPECT_FALSE(reset->isEnabled());
+    const QPoint start(170, 600);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, start);
+    QTest::mouseMove(canvas, start + QPoint(40, 0));
+    QTest::mouseMove(canvas, start + QPoint(80, 0));
+    canvas->grab();
+    EXPECT_EQ(panelimages::decodeCount(), decodes);  // each step repaints from the decoded image
+    EXPECT_TRUE(ctx().hasChanges());  // written into the panel, not saved yet
+    EXPECT_GT(slot->phoneOffsetX(), 0);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, start + QPoint(80, 0));
+    EXPECT_FALSE(ctx().hasChanges());
+    settle();
+    EXPECT_TRUE(reset->isEnabled());
+    QTest::mouseClick(reset, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(slot->phoneOffsetX(), 0);
+    EXPECT_EQ(slot->updatedAt(), clock);
+    EXPECT_FALSE(reset->isEnabled());
+}
+
+TEST_F(PreviewsViewTest, TheEditorWritesEachEditIntoThePanelAndSavesIt)
+{
+    PreviewSlot* slot = addPanel(ctx(), "app-1", "en-US", 0);
+    ctx().save();
+    open();
+    settle();
+    EXPECT_FALSE(child<QWidget>(*view, "subheadlineCounter")->isVisible());
+    auto* headline = child<QLineEdit>(*view, "headlineField");
+    QTest::keyClicks(headline, QString(30, u'a'));
+    EXPECT_EQ(slot->headline(), QString(30, u'a'));
+    EXPECT_FALSE(child<QLabel>(*view, "headlineWarningLabel")->isVisible());
+    QTest::keyClicks(headline, "b");
+    EXPECT_TRUE(child<QLabel>(*view, "headlineWarningLabel")->isVisible());
+    EXPECT_FALSE(child<QWidget>(*view, "subheadlineCounter")->isVisible());
+    QTest::keyClicks(child<QLineEdit>(*view, "subheadlineField"), "x");
+    EXPECT_TRUE(child<QWidget>(*view, "subheadlineCounter")->isVisible());
+
+    auto* hex = child<QLineEdit>(*view, "backgroundHexField");
+    hex->selectAll();
+    QTest::keyClicks(hex, "#12");
+    EXPECT_EQ(slot->backgroundHex(), "#12");
+    EXPECT_FALSE(ctx().hasChanges());
+
+    view->findChild<SlotEditor*>()->setColorPicker([](const QColor&, QWidget*) { return QColor(Qt::white); });
+    QTest::mouseClick(child<QWidget>(*view, "textColorWell"), Qt::LeftButton);
+    EXPECT_EQ(slot->textColorHex(), "#FFFFFF");
+
+    QTest::mouseClick(child<QPushButton>(*view, "layout_overlayCenter"), Qt::LeftButton);
+    EXPECT_EQ(slot->layoutRaw(), "overlayCenter");
+
+    // Every step of the slider is stamped on its own.
+    auto* slider = child<QSlider>(*view, "phoneSizeSlider");
+    slider->setFocus();
+    QList<QDateTime> stamps;
+    for (int step = 0; step < 5; ++step) {
+        clock = clock.addMSecs(16);
+        QTest::keyClick(slider, Qt::Key_Right);
+        stamps.append(slot->updatedAt());
+    }
+    EXPECT_EQ(stamps.last(), clock);
+    EXPECT_EQ(QSet<QDateTime>(stamps.begin(), stamps.end()).size(), 5);
+    EXPECT_DOUBLE_EQ(slot->phoneScale(), 1.05);
+    EXPECT_EQ(child<QLabel>(*view, "phoneSizeValueLabel")->text(), QString::fromUtf8("1.05×"));
+    EXPECT_FALSE(ctx().hasChanges());
+    EXPECT_FALSE(child<QPushButton>(*view, "describeButton")->isEnabled());
+}
+
+TEST_F(PreviewsViewTest, TheExportToastOffersTheFolder)
+{
+    addPanel(ctx(), "app-1", "en-US", 0, "Count anything");
+    open();
+    settle();
+    EXPECT_FALSE(child<QPushButton>(*view, "revealExportButton")->isVisible());
+    controller().exportFinished({files.filePath("iphone-6.9/01-count-anything.png")});
+    settle();
+    EXPECT_TRUE(child<QWidget>(*view, "exportToast")->isVisible());
+    EXPECT_EQ(child<QLabel>(*view, "exportToastLabel")->text(), "Exported 1 PNG");
+    EXPECT_TRUE(child<QPushButton>(*view, "revealExportButton")->isVisible());
+    testsupport::shoot(view.get(), "previews-export-toast.png");
+
+    controller().setExportError(QStringLiteral("Couldn't write 01-count-anything.png: No space left on device"));
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (alert = view->findChild<QMessageBox*>("exportFailedAlert")) != nullptr; }));
+    EXPECT_EQ(alert->informativeText(), "Couldn't write 01-count-anything.png: No space left on device");
+    alert->button(QMessageBox::Ok)->click();
+    EXPECT_FALSE(controller().exportError().has_value());
+    // The paths of the last good export stay for the reveal.
+    EXPECT_EQ(controller().lastExportPaths().size(), 1);
+}
+
+TEST_F(PreviewsViewTest, ExportingFromTheSheetClosesItAndToastsTheFiles)
+{
+    addPanel(ctx(), "app-1", "en-US", 0, "Count anything");
+    addPanel(ctx(), "app-1", "en-US", 1, "Share it");
+    open();
+    settle();
+    QTemporaryDir out;
+    view->setExportFolderChooser([&](QWidget*) { return out.path(); });
+    QTest::mouseClick(child<QPushButton>(*view, "openExportSheetButton"), Qt::LeftButton);
+    ExportSheet* sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (sheet = view->findChild<ExportSheet*>("exportSheet")) && sheet->isVisible(); }));
+    QTest::mouseClick(child<QPushButton>(*sheet, "noDevicesButton"), Qt::LeftButton);
+    // The box itself, at the toggle's left edge, not its label.
+    auto* toggle = child<QCheckBox>(*sheet, "iPhone6_5Toggle");
+    QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(6, toggle->height() / 2));
+    ASSERT_TRUE(toggle->isChecked());
+    QTest::mouseClick(child<QPushButton>(*sheet, "exportButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return controller().exportToastCount() == 2; }, std::chrono::seconds(60)));
+    settle();
+    EXPECT_EQ(child<QLabel>(*view, "exportToastLabel")->text(), "Exported 2 PNGs");
+    EXPECT_EQ(controller().lastExportPaths().size(), 2);
+    EXPECT_TRUE(QFileInfo::exists(controller().lastExportPaths().first()));
+    EXPECT_EQ(view->findChild<ExportSheet*>("exportSheet"), nullptr);
+}
+
+TEST_F(PreviewsViewTest, ConnectAIOpensSettingsOnCredentials)
+{
+    open();
+    int opened = 0;
+    Notifications::center().observe(notify::openSettings, view.get(), [&](const QVariant&) { ++opened; });
+    prefs().set(pref::SettingsSelectedTab, QStringLiteral("revenue"));
+    QTest::mouseClick(child<QPushButton>(*view, "bannerConnectAIButton"), Qt::LeftButton);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(prefs().get(pref::SettingsSelectedTab), "credentials");
+    prefs().set(pref::SettingsSelectedTab, QStringLiteral("revenue"));
+    QTest::mouseClick(child<QPushButton>(*view, "connectAIButton"), Qt::LeftButton);
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(prefs().get(pref::SettingsSelectedTab), "credentials");
+}
+
+TEST_F(PreviewsViewTest, TheLivePreviewShowsWhatTheAISeesAndItsLastFailure)
+{
+    PreviewSlot* slot = addPanel(ctx(), "app-1", "en-US", 0, "Count anything");
+    open();
+    settle();
+    EXPECT_FALSE(child<QWidget>(*view, "aiDescriptionBlock")->isVisible());
+    EXPECT_FALSE(child<QWidget>(*view, "aiErrorLabel")->isVisible());
+    slot->setAiDescription(QStringLiteral("A list of scanned receipts with totals."));
+    controller().setAiError(QStringLiteral("OpenRouter API key missing. Add it in Settings."));
+    controller().setAiRunning(QStringLiteral("Analyzing screenshot"));
+    settle();
+    EXPECT_TRUE(child<QWidget>(*view, "aiDescriptionBlock")->isVisible());
+    EXPECT_EQ(child<QLabel>(*view, "aiDescriptionLabel")->text(), "A list of scanned receipts with totals.");
+    EXPECT_TRUE(child<QWidget>(*view, "aiErrorLabel")->isVisible());
+    EXPECT_EQ(child<QLabel>(*view, "aiTaskLabel")->text(), "Analyzing screenshot");
+    EXPECT_FALSE(view->header()->generateHeadlinesButton()->isEnabled());
+}
+
+TEST_F(PreviewsViewTest, FilesDroppedOnTheEmptyStateBecomeTheFirstPanels)
+{
+    open();
+    QWidget* empty = child<QWidget>(*view, "previewsEmptyState");
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString& path : pngs(2))
+        urls.append(QUrl::fromLocalFile(path));
+    mime.setUrls(urls);
+    const QPoint at = empty->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(empty, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(child<QLabel>(*view, "dropZoneTitleLabel")->text(), "Drop to import");
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(empty, &drop);
+    EXPECT_EQ(child<QLabel>(*view, "dropZoneTitleLabel")->text(), "Drop screenshots here");
+    ASSERT_TRUE(waitUntil([&] { return controller().slotList().size() == 2; }));
+    settle();
+    EXPECT_TRUE(showsGallery());
+    EXPECT_EQ(child<QLabel>(*view, "importToastLabel")->text(), "Imported 2 screenshots");
+}
+
+TEST_F(PreviewsViewTest, ALocaleSwitchLeavesTheSelectionAndShowsNoPanelUntilOneIsPicked)
+{
+    addPanel(ctx(), "app-1", "en-US", 0, "English");
+    PreviewSlot* chosen = addPanel(ctx(), "app-1", "en-US", 1, "Chosen");
+    PreviewSlot* german = addPanel(ctx(), "app-1", "de-DE", 0, "Deutsch");
+    open();
+    settle();
+    QList<PreviewSlot*> shown;
+    QObject::connect(view.get(), &PreviewsView::slotEditorShown, view.get(),
+            [&](SlotEditor*, PreviewSlot* slot) { shown.append(slot); });
+    QListView* list = child<QListView>(*view, "galleryList");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
+    EXPECT_EQ(controller().selectedSlotId(), chosen->id());
+    EXPECT_EQ(shown, QList<PreviewSlot*>{chosen});
+
+    auto* picker = child<QComboBox>(*view, "localePicker");
+    EXPECT_EQ(picker->currentData().toString(), "en-US");
+    picker->setCurrentIndex(picker->findData(QStringLiteral("de-DE")));
+    emit picker->activated(picker->currentIndex());
+    settle();
+    EXPECT_EQ(controller().locale(), "de-DE");
+    EXPECT_EQ(child<QLabel>(*view, "panelCounterLabel")->text(), "1 / 10");
+    EXPECT_TRUE(child<QWidget>(*view, "noPanelSelectedPlaceholder")->isVisible());
+    EXPECT_TRUE(list->selectionModel()->selectedIndexes().isEmpty());
+    EXPECT_EQ(controller().selectedSlotId(), chosen->id());  // kept, though it names no panel here
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    EXPECT_EQ(controller().selectedSlot(), german);
+    settle();
+    EXPECT_EQ(child<QLineEdit>(*view, "headlineField")->text(), "Deutsch");
+}
+
+TEST(PreviewsWorkspace, TheFrameFindsThePreviewsTab)
+{
+    WorkspaceRegistry registry;
+    EXPECT_FALSE(registry.hasWorkspace(AppView::previews));
+    previewsworkspace::add(registry);
+    EXPECT_TRUE(registry.hasWorkspace(AppView::previews));
+}
+
+} // namespace
