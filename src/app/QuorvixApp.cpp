@@ -12,6 +12,7 @@
 #include "nav/Autosave.h"
 #include "nav/Notifications.h"
 #include "overview/views/ActivityLogSheet.h"
+#include "overview/views/OverviewWorkspace.h"
 #include "platform/http/SharedNetwork.h"
 #include "platform/system/Log.h"
 #include "platform/system/TerminationSignals.h"
@@ -75,6 +76,7 @@ QuorvixApp::QuorvixApp(std::unique_ptr<ModelContainer> container)
     snapshotsstep::add(WorkspaceRegistry::shared());
     addlocalesheets::add(WorkspaceRegistry::shared());
     researchworkspace::add(WorkspaceRegistry::shared());
+    overviewworkspace::add(WorkspaceRegistry::shared());
     localecomparisonstep::add(WorkspaceRegistry::shared());
     m_autosave = new Autosave(modelContext(), Autosave::kQuietPeriod, Autosave::kLongestDelay, this);
     connect(m_autosave, &Autosave::failureChanged, this, &QuorvixApp::showSaveFailure);

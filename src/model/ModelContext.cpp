@@ -221,6 +221,44 @@ QList<Record*> ModelContext::fetchRecords(RecordType type, const Predicate& wher
     return found;
 }
 
+qsizetype ModelContext::count(RecordType type, const Predicate& where)
+{
+    const FetchQuery query(TableSchema::of(type), where, {});
+    const TypeState& st = state(type);
+    qsizetype found = 0;
+    if (isResident(type)) {
+        for (Record* r : st.live)
+            found += query.matches(*r) ? 1 : 0;
+        return found;
+    }
+    if (query.canMatchStoredRows()) {
+        // A stored row whose record was changed or deleted since the last save no longer says what the record
+        // holds; those records are judged in memory below, like the unsaved inserts.
+        QList<qint64> pendingRows;
+        for (const QList<Record*>* pending : {&st.changed, &st.deleted}) {
+            for (const Record* r : *pending)
+                pendingRows.append(r->persistentId());
+        }
+        try {
+            Statement& s = m_db.statement(query.countSql(pendingRows));
+            query.bind(s);
+            if (s.step()) {
+                found = s.integer(0);
+                s.reset();
+            }
+        } catch (const StoreError& e) {
+            if (e.kind() == StoreError::Kind::Unreadable)
+                m_db.reportDamage(e.description());
+            throw StoreError(e.kind(), tr("Couldn't read the store: %1").arg(e.description()));
+        }
+    }
+    for (const QList<Record*>* pending : {&st.changed, &st.inserted}) {
+        for (Record* r : *pending)
+            found += query.matches(*r) ? 1 : 0;
+    }
+    return found;
+}
+
 QHash<const Record*, QList<Record*>> ModelContext::fetchNewestPerOwner(RecordType type,
                                                                       const QList<const Record*>& owners,
                                                                       const QString& dateField, qsizetype count)

@@ -87,6 +87,9 @@ public:
 
     QList<Record*> fetchRecords(RecordType type, const Predicate& where, const QList<SortKey>& sortBy,
                                 qsizetype limit);
+    // How many records fetch() would give, counted where the rows live (through the indexes, without reading
+    // a record of a type kept on disk). Throws like fetch().
+    qsizetype count(RecordType type, const Predicate& where = {});
 
     // The `count` newest records of `type` that each of `owners` holds through its link: `dateField` descending,
     // equal dates in identity order (the order KeywordRank::newestFirst gives a history in the order it was

@@ -80,7 +80,16 @@ void AppNavigationModel::setPendingIntent(std::optional<AppIntent> intent)
 void AppNavigationModel::addBriefEditRequest()
 {
     ++m_requestBriefEdit;
+    m_briefEditPendingFor = m_selectedAppId;
     emit requestBriefEditChanged();
+}
+
+bool AppNavigationModel::takeBriefEditRequest(AppId app)
+{
+    if (!m_briefEditPendingFor || *m_briefEditPendingFor != app)
+        return false;
+    m_briefEditPendingFor.reset();
+    return true;
 }
 
 std::optional<AppIntent> AppNavigationModel::takePendingIntent(const std::function<bool(const AppIntent&)>& isMine)

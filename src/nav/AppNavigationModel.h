@@ -46,7 +46,13 @@ public:
     void setResumePushReviewFields(const QStringList& fields);
     // One slot: a new intent replaces any intent still pending; an equal one changes nothing.
     void setPendingIntent(std::optional<AppIntent> intent);
-    void addBriefEditRequest();  // every increment asks the brief card to open its editor
+    // Every increment asks the brief card of the selected app to open its editor. The window may build that
+    // card only after the request (the overview appears a turn after the switch to it), so the request also
+    // stays pending for the selected app until an overview of that app takes it.
+    void addBriefEditRequest();
+    // Whether a brief-edit request for `app` is still waiting; taking it clears it, so one request opens one
+    // editor however many overviews of the app are built afterwards.
+    bool takeBriefEditRequest(AppId app);
 
     // For consumers: when an intent is pending and `isMine` accepts it, clears the slot and returns the
     // intent; otherwise leaves the slot as it is.
@@ -82,4 +88,5 @@ private:
     QStringList m_resumePushReviewFields;
     std::optional<AppIntent> m_pendingIntent;
     int m_requestBriefEdit = 0;
+    std::optional<AppId> m_briefEditPendingFor;
 };

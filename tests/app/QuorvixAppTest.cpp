@@ -16,6 +16,8 @@
 #include "platform/update/UpdaterController.h"
 #include "nav/Notifications.h"
 #include "overview/views/ActivityLogSheet.h"
+#include "overview/views/AppBriefCard.h"
+#include "overview/views/AppHomeView.h"
 #include "settings/views/SettingsView.h"
 #include "support/FakeAppStoreConnect.h"
 #include "support/StoreFixture.h"
@@ -211,6 +213,55 @@ TEST_F(QuorvixAppTest, TheActivityToolAndCtrlShiftLOpenTheAppsLog)
     QTest::keySequence(window, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
     ASSERT_TRUE(waitUntil([&] { return shownLog() != nullptr; }));
     EXPECT_EQ(shownLog()->timeline().scopeAppId(), QStringLiteral("asc-notes"));
+    app.reset();  // before its store's fake goes
+}
+
+// The shortcut switches to the Overview and asks for the editor in one step, before the Overview is built; the
+// Overview built next opens the editor once, and a later visit does not open it again.
+TEST_F(QuorvixAppTest, CtrlShiftBFromMarketsOpensTheBriefEditorOnce)
+{
+    app.reset();
+    fake::FakeAppStoreConnect asc;
+    asc.installAsOrigin();
+    testsupport::storeAscCredentials();
+    std::unique_ptr<ModelContainer> container = makeModelContainer();
+    ModelContext& seed = container->mainContext();
+    AppRecord* notes = seed.insert(std::make_unique<AppRecord>(
+        QStringLiteral("asc-notes"), QStringLiteral("com.example.notes"), QStringLiteral("Notes"),
+        QStringLiteral("en-US"), std::nullopt, std::nullopt, Storefront::appStore, std::nullopt,
+        QDateTime::currentDateTimeUtc()));
+    auto* listing = seed.insert(std::make_unique<Localization>(
+        QStringLiteral("en-US"), QStringLiteral("Notes"), QString(), QString(), QStringLiteral("About"), QString(),
+        QString(), std::nullopt, std::nullopt, QDateTime::currentDateTimeUtc()));
+    listing->setApp(notes);
+    seed.save();
+    app = std::make_unique<QuorvixApp>(std::move(container));
+
+    MainWindow* window = app->openMainWindow();
+    RootController& root = window->findChild<RootView*>()->controller();
+    root.openApp(notes);
+    root.nav().setActiveView(AppView::markets);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const auto shownOverview = [window]() -> AppHomeView* {
+        for (AppHomeView* view : window->findChildren<AppHomeView*>()) {
+            if (view->isVisible())
+                return view;
+        }
+        return nullptr;
+    };
+    QAction* editBrief = window->findChild<QAction*>(QStringLiteral("editAppBriefAction"));
+    ASSERT_TRUE(waitUntil([editBrief] { return editBrief->isEnabled(); }));
+
+    QTest::keySequence(window, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
+    ASSERT_TRUE(waitUntil([&] { return shownOverview() && shownOverview()->briefCard()->isEditing(); }));
+    EXPECT_EQ(root.nav().activeView(), AppView::overview);
+
+    root.nav().setActiveView(AppView::markets);
+    ASSERT_TRUE(waitUntil([&] { return !shownOverview(); }));
+    root.nav().setActiveView(AppView::overview);
+    ASSERT_TRUE(waitUntil([&] { return shownOverview() && shownOverview()->controller().recomputeCount() > 0; }));
+    EXPECT_FALSE(shownOverview()->briefCard()->isEditing());
     app.reset();  // before its store's fake goes
 }
 

@@ -466,6 +466,33 @@ TEST_F(ModelContextTest, GrowingRecordsAreReadOnlyWhenFetched)
     EXPECT_EQ(ctx().residentCount(RecordType::RevenueDay), 2);
 }
 
+// A count is what a fetch would give, pending work included: a saved row changed to match or not to match, a
+// saved row deleted, an unsaved insert; and it reads no record of a type kept on disk.
+TEST_F(ModelContextTest, CountAgreesWithFetchWithoutReadingTheRecords)
+{
+    for (int i = 0; i < 6; ++i)
+        addEvent(i % 2 ? QStringLiteral("a") : QStringLiteral("b"), i);
+    ctx().save();
+    reopen();
+    const Predicate ofA = field("appAscId") == "a";
+    EXPECT_EQ(ctx().count(RecordType::ActivityEvent, ofA), 3);
+    EXPECT_EQ(ctx().residentCount(RecordType::ActivityEvent), 0);
+
+    QList<ActivityEvent*> all = ctx().fetch<ActivityEvent>({}, {ascending("timestamp")});
+    all[0]->setAppAscId(QStringLiteral("a"));  // b → a
+    all[1]->setAppAscId(QStringLiteral("b"));  // a → b
+    ctx().remove(all[3]);                      // an a
+    addEvent(QStringLiteral("a"), 10);
+    EXPECT_EQ(ctx().count(RecordType::ActivityEvent, ofA), ctx().fetch<ActivityEvent>(ofA).size());
+    EXPECT_EQ(ctx().count(RecordType::ActivityEvent, ofA), 3);
+    EXPECT_EQ(ctx().count(RecordType::ActivityEvent), 6);
+    ctx().save();
+    EXPECT_EQ(ctx().count(RecordType::ActivityEvent, ofA), 3);
+
+    addApp(QStringLiteral("x"), QStringLiteral("Resident"));
+    EXPECT_EQ(ctx().count(RecordType::AppRecord, field("ascId") == "x"), 1);
+}
+
 TEST_F(ModelContextTest, FetchesOfGrowingRecordsUseTheirIndexes)
 {
     const struct {

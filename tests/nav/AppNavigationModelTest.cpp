@@ -149,6 +149,22 @@ TEST_F(AppNavigationModelTest, FieldsAnnounceOnlyRealChanges)
     EXPECT_EQ(nav.requestBriefEdit(), 2);
 }
 
+// The request is raised before the overview that answers it may exist: it waits for the selected app's next
+// overview, which takes it once; another app's overview never does.
+TEST_F(AppNavigationModelTest, ABriefEditRequestWaitsForItsAppAndIsTakenOnce)
+{
+    AppNavigationModel nav;
+    nav.addBriefEditRequest();  // no app selected: nothing waits
+    nav.setSelectedAppId(appA);
+    EXPECT_FALSE(nav.takeBriefEditRequest(appA));
+
+    nav.addBriefEditRequest();
+    nav.setSelectedAppId(appB);
+    EXPECT_FALSE(nav.takeBriefEditRequest(appB));
+    EXPECT_TRUE(nav.takeBriefEditRequest(appA));
+    EXPECT_FALSE(nav.takeBriefEditRequest(appA));
+}
+
 TEST_F(AppNavigationModelTest, OpenLocalizationSelectsItsAppAndOpensTheLocaleInMarkets)
 {
     auto* german = ctx().insert(std::make_unique<Localization>());

@@ -31,7 +31,7 @@ constexpr Offer kOffers[] = {
     {PaletteRow::push, true},
     {PaletteRow::scanAllKeywords, true},
     {PaletteRow::bulkLocalize, true},
-    {PaletteRow::editAppBrief, false},      // the overview's app-brief card
+    {PaletteRow::editAppBrief, true},
     {PaletteRow::lint, true},
     {PaletteRow::competitors, true},
     {PaletteRow::compareLocales, true},

@@ -88,6 +88,19 @@ QString FetchQuery::whereSql() const
     return clauses.isEmpty() ? QString() : QStringLiteral(" WHERE ") + clauses.join(QStringLiteral(" AND "));
 }
 
+QString FetchQuery::countSql(const QList<qint64>& excludedRows) const
+{
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + quoted(m_schema.table()) + whereSql();
+    if (!excludedRows.isEmpty()) {
+        QStringList ids;
+        for (qint64 pk : excludedRows)
+            ids.append(QString::number(pk));
+        sql += (m_tests.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + QStringLiteral("pk NOT IN (")
+            + ids.join(u',') + u')';
+    }
+    return sql;
+}
+
 int FetchQuery::bind(Statement& statement) const
 {
     int index = 1;

@@ -20,6 +20,9 @@ public:
     QString sql(qsizetype limit) const;
     // The tests as a WHERE clause ("" when there are none), with a "?" for each value bind() gives.
     QString whereSql() const;
+    // Counts the matching stored rows, leaving out those whose row ids are listed (rows whose records hold
+    // unsaved changes or deletes, which the caller judges in memory).
+    QString countSql(const QList<qint64>& excludedRows) const;
     // Binds the values from parameter 1 on; gives the next free parameter.
     int bind(Statement& statement) const;
 

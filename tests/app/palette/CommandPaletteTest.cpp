@@ -222,12 +222,12 @@ TEST_F(CommandPaletteTest, TodayThePaletteLeavesOutTheRowsWhoseScreensAreStillTo
     addLocale(ctx(), tides, "de-DE");
     addKeyword(ctx(), tides, "tide chart");
     apps = {tides};
-    // Every tool of the app has its screen but the app brief, which comes with the overview.
+    // Every tool of the app has its screen now.
     EXPECT_EQ(titles(CommandPalette::buildResults(apps, tides, "")),
               (QStringList{"German (Germany) — Tides", "Scan tide chart", "tide chart", "Tides", "Activity log",
                            "Add locale…",
                            "Bulk localize from primary", "Compare locales", "Competitors", "Country scan",
-                           "Create new App Store version…", "Export keywords CSV",
+                           "Create new App Store version…", "Edit app brief", "Export keywords CSV",
                            "Keyword density", "Lint listing", "Open Markets", "Open Previews", "Open Releases", "Open Research",
                            "Open Revenue", "Overview", "Push to App Store Connect", "Quick URLs", "Scan all keywords", "Snapshots",
                            "Sync from App Store Connect"}));

@@ -1,0 +1,119 @@
+#include "overview/views/AppBriefCard.h"
+
+#include "editor/EditorFixture.h"
+#include "model/records/AppRecord.h"
+#include "support/FindChild.h"
+#include "support/Shot.h"
+#include "support/Wait.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::child;
+using testsupport::shoot;
+
+class AppBriefCardTest : public testsupport::StoreTest {
+protected:
+    void TearDown() override
+    {
+        card.reset();
+        StoreTest::TearDown();
+    }
+    void show(const QString& brief)
+    {
+        app = editortest::addSavedApp(ctx(), "en-US", {"en-US"});
+        app->setAppBrief(brief);
+        ctx().save();
+        card = std::make_unique<AppBriefCard>(*app, ctx());
+        card->resize(760, 300);
+        card->show();
+    }
+    QPlainTextEdit* field() const { return child<QPlainTextEdit>(*card, "briefField"); }
+    QPushButton* save() const { return child<QPushButton>(*card, "saveBriefButton"); }
+    QString text(const char* name) const { return child<QLabel>(*card, name)->text(); }
+    bool shown(const char* name) const { return child<QWidget>(*card, name)->isVisible(); }
+
+    AppRecord* app = nullptr;
+    std::unique_ptr<AppBriefCard> card;
+};
+
+TEST_F(AppBriefCardTest, AddingABriefStoresItTrimmedAndShowsTheSummary)
+{
+    show(QString());
+    EXPECT_TRUE(shown("briefInvitation"));
+    QTest::mouseClick(child<QPushButton>(*card, "addBriefButton"), Qt::LeftButton);
+    ASSERT_TRUE(card->isEditing());
+    EXPECT_FALSE(save()->isEnabled());
+
+    field()->setPlainText(QStringLiteral("  ") + QString(1198, u'a'));
+    EXPECT_EQ(text("briefCounterLabel"), "1200 / 1500");
+    EXPECT_TRUE(text("briefHintLabel").startsWith("Approaching the 1500-char soft limit"));
+    shoot(card.get(), QStringLiteral("brief-editor-1200.png"));
+    QTest::mouseClick(save(), Qt::LeftButton);
+
+    EXPECT_FALSE(card->isEditing());
+    EXPECT_EQ(app->appBrief(), QString(1198, u'a'));
+    EXPECT_FALSE(ctx().hasChanges());
+    EXPECT_TRUE(shown("briefSummaryButton"));
+    EXPECT_EQ(text("briefSummaryCountLabel"), "1198 chars");
+}
+
+TEST_F(AppBriefCardTest, CancelDropsTheDraftAndReopeningShowsTheStoredBrief)
+{
+    show(QStringLiteral("Tide tables."));
+    QTest::mouseClick(child<QPushButton>(*card, "briefSummaryButton"), Qt::LeftButton);
+    QTest::keyClicks(field(), QStringLiteral(" For sailors."));
+    card->openEditor();  // a second request keeps the draft in progress
+    EXPECT_EQ(field()->toPlainText(), QStringLiteral("Tide tables. For sailors."));
+    QTest::keyClick(field(), Qt::Key_Escape);
+    EXPECT_FALSE(card->isEditing());
+    EXPECT_EQ(app->appBrief(), QStringLiteral("Tide tables."));
+    card->openEditor();
+    EXPECT_EQ(field()->toPlainText(), QStringLiteral("Tide tables."));
+}
+
+TEST_F(AppBriefCardTest, ClearingTheBriefTurnsTheCardBackIntoTheInvitation)
+{
+    show(QStringLiteral("Tide tables."));
+    card->openEditor();
+    field()->clear();
+    ASSERT_TRUE(save()->isEnabled());
+    QTest::keyClick(field(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(app->appBrief(), QString());
+    EXPECT_TRUE(shown("briefInvitation"));
+}
+
+// A failed save neither closes the editor nor loses the draft: it says why, and a later save stores it.
+TEST_F(AppBriefCardTest, AFailedSaveKeepsTheEditorOpenWithTheDraftAndSaysWhy)
+{
+    show(QStringLiteral("Tide tables."));
+    exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON AppRecord BEGIN SELECT RAISE(ABORT, 'disk "
+                        "full'); END"));
+    card->openEditor();
+    field()->setPlainText(QStringLiteral("Tide tables for sailors."));
+    QTest::mouseClick(save(), Qt::LeftButton);
+
+    EXPECT_TRUE(card->isEditing());
+    EXPECT_EQ(field()->toPlainText(), QStringLiteral("Tide tables for sailors."));
+    ASSERT_TRUE(shown("briefSaveErrorLabel"));
+    EXPECT_TRUE(text("briefSaveErrorLabel").startsWith("Couldn't save: "));
+    EXPECT_TRUE(text("briefSaveErrorLabel").contains("disk full"));
+    EXPECT_TRUE(save()->isEnabled());
+
+    exec(QStringLiteral("DROP TRIGGER refuse"));
+    QTest::mouseClick(save(), Qt::LeftButton);
+    EXPECT_FALSE(card->isEditing());
+    EXPECT_FALSE(shown("briefSaveErrorLabel"));
+    EXPECT_FALSE(ctx().hasChanges());
+    card.reset();
+    reopen();
+    EXPECT_EQ(ctx().fetchFirst<AppRecord>()->appBrief(), QStringLiteral("Tide tables for sailors."));
+}
+
+} // namespace
