@@ -61,7 +61,19 @@ FetchQuery::FetchQuery(const TableSchema& schema, const Predicate& where, const 
 
 QString FetchQuery::sql(qsizetype limit) const
 {
-    QString sql = m_schema.selectSql();
+    QString sql = m_schema.selectSql() + whereSql();
+    QStringList orders;
+    for (const Order& o : m_orders)
+        orders.append(quoted(m_schema.columns()[o.column].name) + (o.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
+    orders.append(QStringLiteral("pk ASC"));
+    sql += QStringLiteral(" ORDER BY ") + orders.join(QStringLiteral(", "));
+    if (limit >= 0)
+        sql += QStringLiteral(" LIMIT %1").arg(limit);
+    return sql;
+}
+
+QString FetchQuery::whereSql() const
+{
     QStringList clauses;
     for (const Test& t : m_tests) {
         const QString name = quoted(t.condition.field);
@@ -73,19 +85,10 @@ QString FetchQuery::sql(qsizetype limit) const
         else
             clauses.append(name + QString::fromLatin1(sqlOperator(t.condition.op)));
     }
-    if (!clauses.isEmpty())
-        sql += QStringLiteral(" WHERE ") + clauses.join(QStringLiteral(" AND "));
-    QStringList orders;
-    for (const Order& o : m_orders)
-        orders.append(quoted(m_schema.columns()[o.column].name) + (o.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
-    orders.append(QStringLiteral("pk ASC"));
-    sql += QStringLiteral(" ORDER BY ") + orders.join(QStringLiteral(", "));
-    if (limit >= 0)
-        sql += QStringLiteral(" LIMIT %1").arg(limit);
-    return sql;
+    return clauses.isEmpty() ? QString() : QStringLiteral(" WHERE ") + clauses.join(QStringLiteral(" AND "));
 }
 
-void FetchQuery::bind(Statement& statement) const
+int FetchQuery::bind(Statement& statement) const
 {
     int index = 1;
     for (const Test& t : m_tests) {
@@ -106,6 +109,7 @@ void FetchQuery::bind(Statement& statement) const
                 statement.bind(index++, v);
         }, c.value);
     }
+    return index;
 }
 
 FieldValue FetchQuery::valueOf(Record& record, int column) const

@@ -18,7 +18,10 @@ public:
     // False when no stored row can match (a link to a record that was never saved).
     bool canMatchStoredRows() const { return m_canMatchStored; }
     QString sql(qsizetype limit) const;
-    void bind(Statement& statement) const;
+    // " WHERE …" of the tests, bound by `bind` like `sql`; empty when there is no test.
+    QString whereSql() const;
+    // Binds from parameter 1; returns the next free parameter index.
+    int bind(Statement& statement) const;
 
     bool matches(Record& record) const;
     // Stable sort by the keys, then by `identityLess`.

@@ -29,6 +29,27 @@ const char* const kIndexes[] = {
     "CREATE INDEX SubscriptionEventDay_app ON SubscriptionEventDay (appKey, sourceRaw, date)",
 };
 
+// The fields added since the first schema, each with the version that brought it. A store of an earlier version
+// has the tables of its version: every column but those added after it.
+struct Step {
+    int version;
+    const char* table;
+    const char* column;
+    const char* sql;
+};
+const Step kSteps[] = {
+    {2, "AppRecord", "sku", "ALTER TABLE AppRecord ADD COLUMN \"sku\" TEXT"},
+};
+
+bool addedAfter(int version, const QString& table, const QString& column)
+{
+    for (const Step& step : kSteps) {
+        if (step.version > version && table == QLatin1String(step.table) && column == QLatin1String(step.column))
+            return true;
+    }
+    return false;
+}
+
 struct SchemaText {
     Q_DECLARE_TR_FUNCTIONS(StoreSchema)
 };
@@ -66,8 +87,27 @@ void create(Database& db)
     }
 }
 
-// A table that lacks a field, or has others, is not this schema.
-void checkTables(Database& db)
+void upgrade(Database& db, int storedVersion)
+{
+    db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        for (const Step& step : kSteps) {
+            if (step.version > storedVersion)
+                db.exec(QString::fromUtf8(step.sql));
+        }
+        db.exec(QStringLiteral("PRAGMA user_version = %1").arg(kUserVersion));
+        db.exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        try {
+            db.exec(QStringLiteral("ROLLBACK"));
+        } catch (const StoreError&) {
+        }
+        throw;
+    }
+}
+
+// A table that lacks a field of its version, or has others, is not this schema.
+void checkTables(Database& db, int storedVersion)
 {
     Statement& version = db.statement(QStringLiteral("SELECT value FROM StoreMetadata WHERE key = 'schemaVersion'"));
     const QString stored = version.step() ? version.text(0) : QString();
@@ -78,8 +118,10 @@ void checkTables(Database& db)
     for (int i = 0; i < kRecordTypeCount; ++i) {
         const TableSchema& schema = TableSchema::of(recordTypeAt(i));
         QStringList expected{QStringLiteral("pk")};
-        for (const Column& c : schema.columns())
-            expected.append(c.name);
+        for (const Column& c : schema.columns()) {
+            if (!addedAfter(storedVersion, schema.table(), c.name))
+                expected.append(c.name);
+        }
         QStringList found;
         Statement& info = db.statement(QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(schema.table()));
         while (info.step())
@@ -104,10 +146,10 @@ bool check(Database& db)
     if (!empty && applicationId != kApplicationId)
         throw StoreError(StoreError::Kind::Incompatible,
                          SchemaText::tr("The file is a database, but not a Quorvix store."));
-    if (!empty && userVersion != kUserVersion)
+    if (!empty && (userVersion < 1 || userVersion > kUserVersion))
         throw StoreError(StoreError::Kind::Incompatible, SchemaText::tr("The store was written with another schema version."));
     if (!empty)
-        checkTables(db);
+        checkTables(db, int(userVersion));
     return empty;
 }
 
@@ -127,8 +169,13 @@ void prepare(Database& db)
     db.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
     // With a write-ahead log, NORMAL keeps every committed transaction across a crash of the program.
     db.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
-    if (empty)
+    if (empty) {
         create(db);
+        return;
+    }
+    const qint64 stored = scalar(db, QStringLiteral("PRAGMA user_version"));
+    if (stored < kUserVersion)
+        upgrade(db, int(stored));
 }
 
 } // namespace storeschema
