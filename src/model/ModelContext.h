@@ -33,7 +33,8 @@ class Database;
 // - Changes are announced once per event-loop turn, after the turn in which they were made, whoever made them
 //   (an edit, a pull, a push, a revert, an AI write): recordsChanged() says which records were inserted, which
 //   deleted and which changed with the names of the fields that really changed, then changed() gives the same
-//   turn's types for listeners that only need those. A turn whose changes cancel out (a record inserted and
+//   turn's types for listeners that only need those. Rows written by saveReplacingDays() have no records to
+//   name: their types reach changed() alone (with the held records they replaced, announced as deleted). A turn whose changes cancel out (a record inserted and
 //   deleted again) announces nothing; a save announces nothing, as it changes no value. Views listen through a
 //   RecordWatch (one type, one record, or what one record owns) or a RecordListModel, not to these directly.
 // - A value the database could not hold back exactly is refused where it is given, naming the field
