@@ -11,6 +11,7 @@
 #include "model/StoreError.h"
 #include "nav/Autosave.h"
 #include "nav/Notifications.h"
+#include "overview/views/ActivityLogSheet.h"
 #include "platform/http/SharedNetwork.h"
 #include "platform/system/Log.h"
 #include "platform/system/TerminationSignals.h"
@@ -60,6 +61,7 @@ QuorvixApp::QuorvixApp(std::unique_ptr<ModelContainer> container)
     g_instance = this;
     prepushreviewstep::add(WorkspaceRegistry::shared());
     ConsistencyLintSheet::addTo(WorkspaceRegistry::shared());
+    ActivityLogSheet::addTo(WorkspaceRegistry::shared());
     m_container->setDamageListener([this](const QString& description) { explainDamagedStore(description); });
     http::installSharedUrlCache();
     m_updater = new UpdaterController(http::sharedNetwork(), this);

@@ -82,6 +82,71 @@ QImage shadowMask(QSizeF body, double radius, double blur)
     return mask;
 }
 
+// Draws the shadow mask over `target` except the part well inside `body`, which the opaque body covers: the ring is
+// a tenth of the area, and the shadow is the largest scaled image of a panel. The bands meet where the blurred
+// mask no longer changes along the seam, and are drawn without antialiasing so their shared edges leave no line.
+void drawShadowRing(QPainter& painter, const QImage& mask, const QRectF& target, const QRectF& body, double inset)
+{
+    const QRectF hidden = body.adjusted(inset, inset, -inset, -inset).intersected(target);
+    const double sx = mask.width() / target.width(), sy = mask.height() / target.height();
+    const auto band = [&](const QRectF& part) {
+        if (part.width() <= 0 || part.height() <= 0)
+            return;
+        const QRectF source((part.left() - target.left()) * sx, (part.top() - target.top()) * sy,
+                            part.width() * sx, part.height() * sy);
+        painter.drawImage(part, mask, source);
+    };
+    const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    if (hidden.isEmpty()) {
+        band(target);
+    } else {
+        band(QRectF(QPointF(target.left(), target.top()), QPointF(target.right(), hidden.top())));
+        band(QRectF(QPointF(target.left(), hidden.bottom()), QPointF(target.right(), target.bottom())));
+        band(QRectF(QPointF(target.left(), hidden.top()), QPointF(hidden.left(), hidden.bottom())));
+        band(QRectF(QPointF(hidden.right(), hidden.top()), QPointF(target.right(), hidden.bottom())));
+    }
+    painter.setRenderHint(QPainter::Antialiasing, antialiased);
+}
+
+// The screenshot scaled to cover `size` device pixels, cropped to it and cut to the screen's rounded corners: made
+// once per screenshot, size and radius, so repaints of the canvas and the export blit it instead of scaling the
+// whole screenshot through a rounded clip on every paint.
+QImage screenImage(const QImage& screenshot, QSize size, double radius)
+{
+    static QMutex mutex;
+    // About four full-size screens; the cost is in kilobytes.
+    static QCache<QString, QImage> cache(4 * 2064 * 2752 * 4 / 1024);
+    const QString key = QStringLiteral("%1/%2x%3/%4")
+                            .arg(screenshot.cacheKey())
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(radius, 0, 'f', 2);
+    {
+        const QMutexLocker lock(&mutex);
+        if (const QImage* hit = cache.object(key))
+            return *hit;
+    }
+    const QImage scaled = screenshot.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    QImage screen(size, QImage::Format_ARGB32_Premultiplied);
+    screen.fill(Qt::transparent);
+    {
+        QPainter p(&screen);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath corners;
+        corners.addRoundedRect(QRectF(QPointF(), QSizeF(size)), radius, radius);
+        p.setPen(Qt::NoPen);
+        QBrush centred(scaled);
+        centred.setTransform(QTransform::fromTranslate((size.width() - scaled.width()) / 2.0,
+                                                       (size.height() - scaled.height()) / 2.0));
+        p.setBrush(centred);
+        p.drawPath(corners);
+    }
+    const QMutexLocker lock(&mutex);
+    cache.insert(key, new QImage(screen), int(qsizetype(size.width()) * size.height() * 4 / 1024));
+    return screen;
+}
+
 void drawText(QPainter& painter, const FittedText& text, double top, double left)
 {
     QTextLayout layout(text.text, text.font, panellayout::layoutDevice());
@@ -112,13 +177,31 @@ void paintDevice(QPainter& painter, const PanelGeometry& g, const PanelValues& v
     const QImage mask = shadowMask(body.size(), g.bodyRadius, g.shadowBlur);
     const double margin = (mask.width() - body.width() * kShadowSample) / 2 / kShadowSample;
     painter.setOpacity(0.45);
-    painter.drawImage(body.adjusted(-margin, -margin, margin, margin).translated(0, g.shadowDrop), mask);
+    drawShadowRing(painter, mask, body.adjusted(-margin, -margin, margin, margin).translated(0, g.shadowDrop), body,
+                   g.bodyRadius + g.shadowBlur);
     painter.setOpacity(1);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
     painter.drawRoundedRect(body, g.bodyRadius, g.bodyRadius);
 
     const QRectF screen(-g.screen.width() / 2, -g.screen.height() / 2, g.screen.width(), g.screen.height());
+    const QTransform toLogical = painter.combinedTransform();
+    if (!v.screenshot.isNull() && toLogical.type() <= QTransform::TxScale) {
+        // Aspect fill on the device's own pixel grid (a high-density screen has several per logical point).
+        const double ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+        const QRectF exact = toLogical.mapRect(screen);
+        const QRect target(QPoint(qRound(exact.left() * ratio), qRound(exact.top() * ratio)),
+                           QPoint(qRound(exact.right() * ratio) - 1, qRound(exact.bottom() * ratio) - 1));
+        if (!target.isEmpty()) {
+            QImage image =
+                screenImage(v.screenshot, target.size(), g.screenRadius * std::abs(toLogical.m11()) * ratio);
+            image.setDevicePixelRatio(ratio);
+            painter.resetTransform();
+            painter.drawImage(QPointF(target.topLeft()) / ratio, image);
+            painter.restore();
+            return;
+        }
+    }
     QPainterPath clip;
     clip.addRoundedRect(screen, g.screenRadius, g.screenRadius);
     painter.setClipPath(clip, Qt::IntersectClip);
@@ -136,6 +219,59 @@ void paintDevice(QPainter& painter, const PanelGeometry& g, const PanelValues& v
     painter.restore();
 }
 
+void drawCaptionTexts(QPainter& painter, const PanelGeometry& g, double left)
+{
+    drawText(painter, g.headline, g.captionTop, left);
+    if (g.hasSubheadline)
+        drawText(painter, g.subheadline, g.captionTop + g.headline.height + g.lineSpacing, left);
+}
+
+QString textKey(const FittedText& text)
+{
+    return text.text + u'\x1f' + text.font.key() + u'\x1f' + QString::number(text.width, 'g', 10) + u'\x1f'
+        + QString::number(text.maxLines) + u'\x1f' + QString::number(text.colour.rgba64(), 16);
+}
+
+// The caption block rasterised at `scale` device pixels per point: a caption of a few words at a panel's size is
+// hundreds of glyph outlines too large for the glyph cache, so repaints (a drag on the canvas moves the device,
+// not the words) blit the block instead of filling every outline again.
+QImage captionImage(const PanelGeometry& g, const QRectF& block, double left, double scale)
+{
+    static QMutex mutex;
+    static QCache<QString, QImage> cache(32 * 1024);  // kilobytes
+    QString key = textKey(g.headline) + u'\x1e';
+    if (g.hasSubheadline)
+        key += textKey(g.subheadline);
+    key += u'\x1e' + QStringLiteral("%1/%2/%3/%4/%5/%6/%7")
+                         .arg(block.x())
+                         .arg(block.y())
+                         .arg(block.width())
+                         .arg(block.height())
+                         .arg(left)
+                         .arg(g.lineSpacing)
+                         .arg(scale, 0, 'g', 10);
+    {
+        const QMutexLocker lock(&mutex);
+        if (const QImage* hit = cache.object(key))
+            return *hit;
+    }
+    QImage image(QSize(int(std::ceil(block.width() * scale)), int(std::ceil(block.height() * scale))),
+                 QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        p.scale(scale, scale);
+        p.translate(-block.topLeft());
+        drawCaptionTexts(p, g, left);
+    }
+    const QMutexLocker lock(&mutex);
+    cache.insert(key, new QImage(image), int(image.sizeInBytes() / 1024));
+    return image;
+}
+
 void paintCaption(QPainter& painter, const PanelGeometry& g)
 {
     painter.save();
@@ -143,9 +279,28 @@ void paintCaption(QPainter& painter, const PanelGeometry& g)
     painter.scale(g.captionScale, g.captionScale);
     painter.translate(-g.captionAnchor);
     const double left = (g.canvas.width() - g.captionWidth) / 2;
-    drawText(painter, g.headline, g.captionTop, left);
-    if (g.hasSubheadline)
-        drawText(painter, g.subheadline, g.captionTop + g.headline.height + g.lineSpacing, left);
+    const QTransform toLogical = painter.combinedTransform();
+    if (toLogical.type() <= QTransform::TxScale && toLogical.m11() > 0 && qFuzzyCompare(toLogical.m11(), toLogical.m22())) {
+        const double ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+        const double scale = toLogical.m11() * ratio;
+        // Room around the lines for glyphs that reach past their line box (accents, emoji, italics).
+        const double pad = 0.25 * std::max(g.headline.font.pointSizeF(), g.subheadline.font.pointSizeF());
+        double height = g.headline.height;
+        if (g.hasSubheadline)
+            height += g.lineSpacing + g.subheadline.height;
+        const QRectF block(left - pad, g.captionTop - pad, g.captionWidth + 2 * pad, height + 2 * pad);
+        // The block lands on whole device pixels, at most half a pixel from where the transform puts it.
+        const QPointF origin = toLogical.map(block.topLeft()) * ratio;
+        QImage image = captionImage(g, block, left, scale);
+        if (!image.isNull()) {
+            image.setDevicePixelRatio(ratio);
+            painter.resetTransform();
+            painter.drawImage(QPointF(qRound(origin.x()), qRound(origin.y())) / ratio, image);
+            painter.restore();
+            return;
+        }
+    }
+    drawCaptionTexts(painter, g, left);
     painter.restore();
 }
 

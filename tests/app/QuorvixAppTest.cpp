@@ -15,6 +15,7 @@
 #include "platform/system/Paths.h"
 #include "platform/update/UpdaterController.h"
 #include "nav/Notifications.h"
+#include "overview/views/ActivityLogSheet.h"
 #include "settings/views/SettingsView.h"
 #include "support/FakeAppStoreConnect.h"
 #include "support/StoreFixture.h"
@@ -29,6 +30,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -157,6 +159,58 @@ TEST_F(QuorvixAppTest, CtrlNFromAnotherWorkspacePutsTheCursorInResearchsNewKeywo
         return focused && focused->objectName() == QStringLiteral("newKeywordField") && focused->window() == window;
     }));
     EXPECT_EQ(root.nav().activeView(), AppView::research);
+    app.reset();  // before its store's fake goes
+}
+
+TEST_F(QuorvixAppTest, TheActivityToolAndCtrlShiftLOpenTheAppsLog)
+{
+    app.reset();
+    fake::FakeAppStoreConnect asc;
+    asc.installAsOrigin();
+    testsupport::storeAscCredentials();
+    std::unique_ptr<ModelContainer> container = makeModelContainer();
+    ModelContext& seed = container->mainContext();
+    AppRecord* notes = seed.insert(std::make_unique<AppRecord>(
+        QStringLiteral("asc-notes"), QStringLiteral("com.example.notes"), QStringLiteral("Notes"),
+        QStringLiteral("en-US"), std::nullopt, std::nullopt, Storefront::appStore, std::nullopt,
+        QDateTime::currentDateTimeUtc()));
+    auto* listing = seed.insert(std::make_unique<Localization>(
+        QStringLiteral("en-US"), QStringLiteral("Notes"), QString(), QString(), QString(), QString(), QString(),
+        std::nullopt, std::nullopt, QDateTime::currentDateTimeUtc()));
+    listing->setApp(notes);
+    seed.insert(std::make_unique<ActivityEvent>(ActivityType::push, QStringLiteral("asc-notes"),
+                                                QStringLiteral("Pushed 2 locales"), QString(), ActivitySeverity::info,
+                                                QDateTime::currentDateTimeUtc()));
+    seed.save();
+    app = std::make_unique<QuorvixApp>(std::move(container));
+
+    MainWindow* window = app->openMainWindow();
+    RootController& root = window->findChild<RootView*>()->controller();
+    root.openApp(notes);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const auto shownLog = [window]() -> ActivityLogSheet* {
+        for (ActivityLogSheet* sheet : window->findChildren<ActivityLogSheet*>()) {
+            if (sheet->isVisible())
+                return sheet;
+        }
+        return nullptr;
+    };
+
+    auto* activity = window->findChild<QPushButton*>(QStringLiteral("activityButton"));
+    ASSERT_TRUE(activity);
+    ASSERT_TRUE(waitUntil([activity] { return activity->isEnabled() && activity->isVisible(); }));
+    QTest::mouseClick(activity, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return shownLog() != nullptr; }));
+    EXPECT_EQ(shownLog()->shownEvents().size(), 1);
+    QTest::mouseClick(shownLog()->findChild<QPushButton*>(QStringLiteral("doneButton")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return shownLog() == nullptr; }));
+
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keySequence(window, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
+    ASSERT_TRUE(waitUntil([&] { return shownLog() != nullptr; }));
+    EXPECT_EQ(shownLog()->timeline().scopeAppId(), QStringLiteral("asc-notes"));
     app.reset();  // before its store's fake goes
 }
 

@@ -37,7 +37,7 @@ constexpr Offer kOffers[] = {
     {PaletteRow::compareLocales, true},
     {PaletteRow::snapshots, true},
     {PaletteRow::quickURLs, true},
-    {PaletteRow::activityLog, false},       // the workspace frame and the activity log sheet
+    {PaletteRow::activityLog, true},
     {PaletteRow::countryScan, true},
     {PaletteRow::keywordDensity, true},
     {PaletteRow::exportKeywordsCSV, true},

@@ -34,6 +34,7 @@
 #include "nav/Shortcuts.h"
 #include "nav/holders/NotesTranslationHolder.h"
 #include "nav/holders/ScanHolder.h"
+#include "overview/views/CoverageCard.h"
 #include "platform/prefs/PrefKeys.h"
 #include "platform/system/Log.h"
 #include "platform/text/LocaleNames.h"
@@ -374,6 +375,14 @@ void KeywordsView::buildLayout()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
+    // The primary locale's keyword coverage leads the screen while the app tracks any keyword.
+    m_coverage = new QWidget(this);
+    m_coverage->setObjectName(QStringLiteral("coverageCardHolder"));
+    auto* coverageBox = new QVBoxLayout(m_coverage);
+    coverageBox->setContentsMargins(16, 10, 16, 0);
+    coverageBox->addWidget(new CoverageCard(m_app, m_context, m_nav, {}, m_coverage));
+    layout->addWidget(m_coverage);
+
     // The header block: the filter bar, the tag strip, then the add row.
     auto* headerBlock = new QWidget(this);
     m_header = headerBlock;
@@ -652,6 +661,7 @@ void KeywordsView::rearrange()
 {
     m_model->arrange(m_filter, keywords::sortmode::fromStored(prefs().get(pref::KeywordsSortMode)));
     m_filterBar->setState(m_filter, m_model->rowCount(), m_app.isDeleted() ? 0 : m_app.keywords().size());
+    m_coverage->setVisible(!m_app.isDeleted() && !m_app.keywords().isEmpty());
     showBody();
 }
 

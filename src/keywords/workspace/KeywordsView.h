@@ -171,6 +171,7 @@ private:
     QTableView* m_table = nullptr;
     KeywordCellDelegate* m_keywordDelegate = nullptr;
     QLabel* m_status = nullptr;
+    QWidget* m_coverage = nullptr;  // holds the coverage card
     QWidget* m_header = nullptr;
     KeywordTagFilterStrip* m_tagStrip = nullptr;
     KeywordFilterBar* m_filterBar = nullptr;

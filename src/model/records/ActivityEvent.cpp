@@ -2,6 +2,8 @@
 
 #include "model/FieldVisitor.h"
 
+#include <iterator>
+
 namespace {
 
 constexpr const char* kTypes[] = {"sync", "push", "localeCreate", "localeDelete", "versionCreate", "aiBatch"};
@@ -24,9 +26,10 @@ QString rawValue(ActivityType type)
 
 std::optional<ActivityType> fromRaw(const QString& raw)
 {
-    for (ActivityType t : allCases()) {
-        if (rawValue(t) == raw)
-            return t;
+    // Compared in place: every event's type is read this way when a log of tens of thousands is listed.
+    for (std::size_t i = 0; i < std::size(kTypes); ++i) {
+        if (raw == QLatin1StringView(kTypes[i]))
+            return ActivityType(i);
     }
     return std::nullopt;
 }

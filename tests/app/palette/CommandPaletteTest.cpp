@@ -222,9 +222,10 @@ TEST_F(CommandPaletteTest, TodayThePaletteLeavesOutTheRowsWhoseScreensAreStillTo
     addLocale(ctx(), tides, "de-DE");
     addKeyword(ctx(), tides, "tide chart");
     apps = {tides};
-    // Every tool of the app has its screen but the app brief and the activity log, which come with the overview.
+    // Every tool of the app has its screen but the app brief, which comes with the overview.
     EXPECT_EQ(titles(CommandPalette::buildResults(apps, tides, "")),
-              (QStringList{"German (Germany) — Tides", "Scan tide chart", "tide chart", "Tides", "Add locale…",
+              (QStringList{"German (Germany) — Tides", "Scan tide chart", "tide chart", "Tides", "Activity log",
+                           "Add locale…",
                            "Bulk localize from primary", "Compare locales", "Competitors", "Country scan",
                            "Create new App Store version…", "Export keywords CSV",
                            "Keyword density", "Lint listing", "Open Markets", "Open Previews", "Open Releases", "Open Research",

@@ -260,7 +260,7 @@ TEST_F(CommandPaletteViewTest, TheWindowOpensThePaletteOnRequestAndClosingItClea
     // The root view's apps and selection.
     EXPECT_EQ(titles(shown->results()),
               titles(CommandPalette::buildResults(root.controller().apps(), rootNav.selectedAppId(), QString())));
-    EXPECT_EQ(shown->results().totalMatches, 25);
+    EXPECT_EQ(shown->results().totalMatches, 26);
 
     QTest::keyClick(shown->findChild<QLineEdit*>("searchField"), Qt::Key_Escape);
     EXPECT_FALSE(rootNav.showCommandPalette());
