@@ -20,6 +20,7 @@
 #include "previews/views/PreviewsWorkspace.h"
 #include "releases/views/ReleasesWorkspace.h"
 #include "research/views/ResearchWorkspace.h"
+#include "revenue/views/RevenueWorkspace.h"
 #include "review/views/ConsistencyLintSheet.h"
 #include "review/views/PrePushReviewStep.h"
 #include "review/views/QuickUrlsStep.h"
@@ -77,6 +78,7 @@ QuorvixApp::QuorvixApp(std::unique_ptr<ModelContainer> container)
     addlocalesheets::add(WorkspaceRegistry::shared());
     researchworkspace::add(WorkspaceRegistry::shared());
     overviewworkspace::add(WorkspaceRegistry::shared());
+    revenueworkspace::add(WorkspaceRegistry::shared());
     localecomparisonstep::add(WorkspaceRegistry::shared());
     m_autosave = new Autosave(modelContext(), Autosave::kQuietPeriod, Autosave::kLongestDelay, this);
     connect(m_autosave, &Autosave::failureChanged, this, &QuorvixApp::showSaveFailure);

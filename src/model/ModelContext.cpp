@@ -6,6 +6,7 @@
 #include "model/store/RecordLoader.h"
 #include "model/store/RowCodec.h"
 #include "model/store/SaveTransaction.h"
+#include "model/store/Statement.h"
 #include "model/store/TableSchema.h"
 #include "platform/system/Log.h"
 
@@ -164,14 +165,23 @@ void ModelContext::emitChanged()
         if (c.record)
             changes.append(c);
     }
+    RecordTypes types = m_pendingTypes;
     // Cleared before anyone hears of them: a listener that writes records starts the next turn's notice.
     m_pending.clear();
     m_pendingIndex.clear();
-    if (changes.isEmpty())
+    m_pendingTypes = {};
+    if (changes.isEmpty()) {
+        if (!types.isEmpty())
+            emit changed(types);
         return;
+    }
     const ModelChanges notice(std::move(changes));
     emit recordsChanged(notice);
-    emit changed(notice.types());
+    for (int i = 0; i < kRecordTypeCount; ++i) {
+        if (notice.types().contains(recordTypeAt(i)))
+            types.insert(recordTypeAt(i));
+    }
+    emit changed(types);
 }
 
 QList<Record*> ModelContext::fetchRecords(RecordType type, const Predicate& where, const QList<SortKey>& sortBy,
@@ -530,6 +540,79 @@ void ModelContext::save()
         diag::log(QStringLiteral("Store"), QStringLiteral("save failed: %1").arg(e.description()));
         throw StoreError(e.kind(), tr("Couldn't save your changes: %1").arg(e.description()));
     }
+}
+
+void ModelContext::saveReplacingDays(DayReplacement replacement)
+{
+    struct Scoped {
+        RecordType type;
+        FetchQuery query;
+        int dayColumn;
+    };
+    std::vector<Scoped> scoped;
+    for (RecordType type : replacement.types) {
+        const TableSchema& schema = TableSchema::of(type);
+        const int dayColumn = schema.columnIndex(replacement.dayField);
+        if (isResident(type) || dayColumn < 0 || dayColumn >= schema.fieldCount())
+            throw std::invalid_argument("cannot replace days of " + schema.table().toStdString());
+        scoped.push_back({type, FetchQuery(schema, replacement.scope, {}), dayColumn});
+    }
+    QList<FieldValue> days;
+    for (const QDateTime& day : std::as_const(replacement.days))
+        days.append(toMicroseconds(day));
+    for (const auto& row : replacement.rows) {
+        if (!row || !replacement.types.contains(row->type()) || row->m_context)
+            throw std::invalid_argument("a replacing row must be a new record of a replaced type");
+        row->refuseUnstorableValues();
+    }
+
+    // The held records of those days, judged before the write so that records saved with it stay.
+    QList<Record*> replaced;
+    for (const Scoped& s : scoped) {
+        for (Record* r : std::as_const(state(s.type).byPk)) {
+            if (r->m_state == Record::State::Deleted || !s.query.matches(*r))
+                continue;
+            const FieldValue day = rowcodec::fieldValue(*r, s.dayColumn);
+            if (std::any_of(days.begin(), days.end(), [&](const FieldValue& d) { return compareFieldValues(d, day) == 0; }))
+                replaced.append(r);
+        }
+    }
+
+    const auto writeDays = [&](Database& db) {
+        for (const Scoped& s : scoped) {
+            const TableSchema& schema = TableSchema::of(s.type);
+            Statement& remove = db.statement(QStringLiteral("DELETE FROM %1%2 AND \"%3\" = ?")
+                                                 .arg(schema.table(),
+                                                      s.query.whereSql().isEmpty() ? QStringLiteral(" WHERE 1")
+                                                                                   : s.query.whereSql(),
+                                                      replacement.dayField));
+            for (const FieldValue& day : std::as_const(days)) {
+                remove.bind(s.query.bind(remove), std::get<qint64>(day));
+                remove.step();
+            }
+        }
+        for (const auto& row : replacement.rows) {
+            Statement& insert = db.statement(TableSchema::of(row->type()).insertSql());
+            rowcodec::bindFields(*row, insert, 1);
+            insert.step();
+        }
+    };
+    try {
+        SaveTransaction(*this, m_db).run(writeDays);
+    } catch (const StoreError& e) {
+        diag::log(QStringLiteral("Store"), QStringLiteral("save failed: %1").arg(e.description()));
+        throw StoreError(e.kind(), tr("Couldn't save your changes: %1").arg(e.description()));
+    }
+
+    for (Record* r : std::as_const(replaced)) {
+        TypeState& st = state(r->type());
+        st.byPk.remove(r->m_pk);
+        r->m_state = Record::State::Deleted;
+        noteDeleted(r);
+    }
+    for (RecordType type : std::as_const(replacement.types))
+        m_pendingTypes.insert(type);
+    queueNotice();
 }
 
 void ModelContext::saveLeavingFailure()

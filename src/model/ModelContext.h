@@ -42,7 +42,8 @@ struct GroupSums {
 // - Changes are announced once per event-loop turn, after the turn in which they were made, whoever made them
 //   (an edit, a pull, a push, a revert, an AI write): recordsChanged() says which records were inserted, which
 //   deleted and which changed with the names of the fields that really changed, then changed() gives the same
-//   turn's types for listeners that only need those. A turn whose changes cancel out (a record inserted and
+//   turn's types for listeners that only need those. Rows written by saveReplacingDays() have no records to
+//   name: their types reach changed() alone (with the held records they replaced, announced as deleted). A turn whose changes cancel out (a record inserted and
 //   deleted again) announces nothing; a save announces nothing, as it changes no value. Views listen through a
 //   RecordWatch (one type, one record, or what one record owns) or a RecordListModel, not to these directly.
 // - A value the database could not hold back exactly is refused where it is given, naming the field
@@ -109,6 +110,25 @@ public:
                                const QStringList& sumFields);
 
     void save();
+
+    // Whole days of one owner's rows of types read on demand, replaced without loading the old rows (a revenue
+    // pull replaces thousands of rows a day). For each of `types`, the stored rows that `scope` (tests of the
+    // type's own fields) selects and whose `dayField` equals one of `days` are deleted; then `rows` are written
+    // as new rows and let go: a later fetch reads them like any stored row. All of it, and every pending
+    // change, goes in one transaction.
+    struct DayReplacement {
+        QList<RecordType> types;
+        Predicate scope;
+        QString dayField;
+        QList<QDateTime> days;
+        std::vector<std::unique_ptr<Record>> rows;  // new records of `types`, never inserted anywhere
+    };
+    // After the commit, records of those days that this context holds are deleted and announced so, and the
+    // types are announced as changed. Throws StoreError as save() does, leaving the store, the pending changes
+    // and the records held as they were; std::invalid_argument for a resident type, a row of another type or a
+    // field the type lacks.
+    void saveReplacingDays(DayReplacement replacement);
+
     // For writes whose caller can do nothing better with a failure: save() has logged it, and every pending
     // change stays in its record and goes out with the next save that succeeds.
     void saveLeavingFailure();
@@ -162,4 +182,6 @@ private:
     QList<RecordChange> m_pending;
     QHash<const Record*, qsizetype> m_pendingIndex;
     bool m_noticeQueued = false;
+    // Types whose stored rows changed this turn without a record to name (replaced days).
+    RecordTypes m_pendingTypes;
 };

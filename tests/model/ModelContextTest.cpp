@@ -314,6 +314,74 @@ struct Announcements {
     QList<ModelChanges> heard;
 };
 
+// Whole days of growing rows are replaced without reading the old ones: the days named lose every row of their
+// scope, other days and other scopes keep theirs, a held record of a replaced day reads as deleted, and the new
+// rows are fetched like any stored row.
+TEST_F(ModelContextTest, ReplacingDaysDeletesOnlyTheirRowsInScopeAndAnnouncesTheTypes)
+{
+    const auto row = [](qint64 day, const QString& app, const QString& sku) {
+        return std::make_unique<RevenueDay>(at(day * 86400), app, RevenueSource::appStore, sku, sku,
+                                            RevenueDay::ProductKind::iap, QStringLiteral("US"), QStringLiteral("USD"),
+                                            1.0, 1);
+    };
+    for (qint64 day : {1, 2})
+        for (const QString& app : {QStringLiteral("a"), QStringLiteral("b")})
+            ctx().insert(row(day, app, QStringLiteral("old")));
+    ctx().save();
+    reopen();
+    RevenueDay* held = ctx().fetchFirst<RevenueDay>(field("appKey") == "a" && field("date") == at(86400));
+    ASSERT_TRUE(held);
+    QSignalSpy types(&ctx(), &ModelContext::changed);
+    Announcements heard(ctx());
+
+    ModelContext::DayReplacement days;
+    days.types = {RecordType::RevenueDay, RecordType::SubscriptionEventDay};
+    days.scope = field("appKey") == "a" && field("sourceRaw") == "appStore";
+    days.dayField = QStringLiteral("date");
+    days.days = {at(86400)};
+    days.rows.push_back(row(1, QStringLiteral("a"), QStringLiteral("new1")));
+    days.rows.push_back(row(1, QStringLiteral("a"), QStringLiteral("new2")));
+    ctx().saveReplacingDays(std::move(days));
+
+    EXPECT_TRUE(held->isDeleted());
+    QStringList day1;
+    for (const RevenueDay* r : ctx().fetch<RevenueDay>(field("appKey") == "a" && field("date") == at(86400)))
+        day1.append(r->productSku());
+    EXPECT_EQ(day1, (QStringList{"new1", "new2"}));
+    EXPECT_EQ(ctx().fetch<RevenueDay>(field("appKey") == "a" && field("date") == at(2 * 86400)).size(), 1);
+    EXPECT_EQ(ctx().fetch<RevenueDay>(field("appKey") == "b").size(), 2);
+    EXPECT_EQ(storedRows(QStringLiteral("RevenueDay")), 5);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(types.count(), 1);
+    EXPECT_TRUE(types.first().first().value<RecordTypes>().contains(RecordType::RevenueDay));
+    ASSERT_EQ(heard.heard.size(), 1);
+    EXPECT_TRUE(heard.heard.first().find(held) && heard.heard.first().find(held)->isDeleted());
+}
+
+TEST_F(ModelContextTest, AReplacementThatFailsLeavesTheStoreThePendingChangesAndTheHeldRecords)
+{
+    ctx().insert(std::make_unique<RevenueDay>(at(86400), QStringLiteral("a"), RevenueSource::appStore, QString(),
+                                              QString(), RevenueDay::ProductKind::app, QString(), QStringLiteral("USD"),
+                                              1.0, 1));
+    ctx().save();
+    RevenueDay* held = ctx().fetchFirst<RevenueDay>();
+    auto* cursor = ctx().insert(std::make_unique<RevenueSyncCursor>(QStringLiteral("a"), RevenueSource::appStore));
+    exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON RevenueDay BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+
+    ModelContext::DayReplacement days;
+    days.types = {RecordType::RevenueDay};
+    days.scope = field("appKey") == "a";
+    days.dayField = QStringLiteral("date");
+    days.days = {at(86400)};
+    days.rows.push_back(std::make_unique<RevenueDay>());
+    EXPECT_THROW(ctx().saveReplacingDays(std::move(days)), StoreError);
+    EXPECT_FALSE(held->isDeleted());
+    EXPECT_TRUE(ctx().hasChanges());
+    EXPECT_EQ(cursor->persistentId(), 0);
+    EXPECT_EQ(storedRows(QStringLiteral("RevenueDay")), 1);
+    EXPECT_EQ(storedRows(QStringLiteral("RevenueSyncCursor")), 0);
+}
+
 TEST_F(ModelContextTest, OneSaveOfThreeFieldsOnTwoRecordsIsOneAnnouncementNamingThem)
 {
     AppRecord* app = addApp(QStringLiteral("a"), QStringLiteral("One"));

@@ -97,6 +97,7 @@ void AppRecord::visitFields(FieldVisitor& v)
     v.field("editableVersionState", m_editableVersionState);
     v.field("editablePlatform", m_editablePlatform);
     v.field("addedAt", m_addedAt);
+    v.field("sku", m_sku);
 }
 
 void AppRecord::setAscId(const QString& v)

@@ -58,6 +58,10 @@ public:
     void setEditablePlatform(const std::optional<QString>& v) { assign(m_editablePlatform, v); }
     const QDateTime& addedAt() const { return m_addedAt; }
     void setAddedAt(const QDateTime& v) { assign(m_addedAt, v); }
+    // An App Store app's SKU, which its in-app purchases and subscriptions name as their parent in the sales
+    // reports; none until a pull of the app list brings it, and for Google Play apps.
+    const std::optional<QString>& sku() const { return m_sku; }
+    void setSku(const std::optional<QString>& v) { assign(m_sku, v); }
 
     // The owned records, in the order they were added. A record joins by setting its app.
     const QList<Localization*>& localizations() const { return m_localizations; }
@@ -101,6 +105,7 @@ private:
     std::optional<QString> m_editableVersionState;
     std::optional<QString> m_editablePlatform;
     QDateTime m_addedAt = QDateTime::currentDateTimeUtc();
+    std::optional<QString> m_sku;
     QList<Localization*> m_localizations;
     QList<Keyword*> m_keywords;
     QList<GlossaryTerm*> m_glossary;

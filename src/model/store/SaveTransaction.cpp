@@ -43,11 +43,13 @@ ExternalBytes* externalBytesOf(Record& record)
     return finder.found;
 }
 
-void SaveTransaction::run()
+void SaveTransaction::run(const std::function<void(Database&)>& first)
 {
     try {
         m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
         try {
+            if (first)
+                first(m_db);
             writeAll();
             m_db.exec(QStringLiteral("COMMIT"));
         } catch (...) {

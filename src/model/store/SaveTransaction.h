@@ -16,7 +16,8 @@ struct ExternalBytes;
 class SaveTransaction {
 public:
     SaveTransaction(ModelContext& context, Database& db) : m_context(context), m_db(db) {}
-    void run();
+    // `first` writes within the same transaction before the pending changes; what it throws rolls back all.
+    void run(const std::function<void(Database&)>& first = {});
 
 private:
     void writeAll();

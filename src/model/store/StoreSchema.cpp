@@ -29,7 +29,33 @@ const char* const kIndexes[] = {
     "CREATE INDEX SubscriptionEventDay_app ON SubscriptionEventDay (appKey, sourceRaw, date)",
 };
 
+// The fields added since the first schema, each with the version that brought it. A store of an earlier version
+// has the tables of its version: every column but those added after it.
+// A step that changes no record's table (the side table of large bytes) names no table.
+struct Step {
+    int version;
+    const char* table;
+    const char* column;
+    const char* sql;
+};
 const char* const kExternalHashIndex = "CREATE INDEX ExternalData_hash ON ExternalData (hash)";
+const Step kSteps[] = {
+    {2, "AppRecord", "sku", "ALTER TABLE AppRecord ADD COLUMN \"sku\" TEXT"},
+    // Shared bytes: rows of earlier stores keep no hash, so each stays its own record's, counted once.
+    {2, nullptr, nullptr, "ALTER TABLE ExternalData ADD COLUMN hash BLOB"},
+    {2, nullptr, nullptr, "ALTER TABLE ExternalData ADD COLUMN refs INTEGER NOT NULL DEFAULT 1"},
+    {2, nullptr, nullptr, kExternalHashIndex},
+};
+
+bool addedAfter(int version, const QString& table, const QString& column)
+{
+    for (const Step& step : kSteps) {
+        if (step.version > version && step.table && table == QLatin1String(step.table)
+            && column == QLatin1String(step.column))
+            return true;
+    }
+    return false;
+}
 
 struct SchemaText {
     Q_DECLARE_TR_FUNCTIONS(StoreSchema)
@@ -72,8 +98,27 @@ void create(Database& db)
     }
 }
 
-// A table that lacks a field, or has others, is not this schema.
-void checkTables(Database& db)
+void upgrade(Database& db, int storedVersion)
+{
+    db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        for (const Step& step : kSteps) {
+            if (step.version > storedVersion)
+                db.exec(QString::fromUtf8(step.sql));
+        }
+        db.exec(QStringLiteral("PRAGMA user_version = %1").arg(kUserVersion));
+        db.exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        try {
+            db.exec(QStringLiteral("ROLLBACK"));
+        } catch (const StoreError&) {
+        }
+        throw;
+    }
+}
+
+// A table that lacks a field of its version, or has others, is not this schema.
+void checkTables(Database& db, int storedVersion)
 {
     Statement& version = db.statement(QStringLiteral("SELECT value FROM StoreMetadata WHERE key = 'schemaVersion'"));
     const QString stored = version.step() ? version.text(0) : QString();
@@ -84,8 +129,10 @@ void checkTables(Database& db)
     for (int i = 0; i < kRecordTypeCount; ++i) {
         const TableSchema& schema = TableSchema::of(recordTypeAt(i));
         QStringList expected{QStringLiteral("pk")};
-        for (const Column& c : schema.columns())
-            expected.append(c.name);
+        for (const Column& c : schema.columns()) {
+            if (!addedAfter(storedVersion, schema.table(), c.name))
+                expected.append(c.name);
+        }
         QStringList found;
         Statement& info = db.statement(QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(schema.table()));
         while (info.step())
@@ -95,31 +142,6 @@ void checkTables(Database& db)
                              SchemaText::tr("The store's table %1 does not have the fields this version expects.")
                                  .arg(schema.table()));
         }
-    }
-}
-
-// A store whose side table predates shared bytes gains the two columns; its rows keep no hash, so each stays
-// its own record's, counted once, as it always was.
-void shareExternalBytes(Database& db)
-{
-    Statement& info = db.statement(QStringLiteral("SELECT count(*) FROM pragma_table_info('ExternalData') "
-                                                  "WHERE name = 'hash'"));
-    const bool shared = info.step() && info.integer(0) > 0;
-    info.reset();
-    if (shared)
-        return;
-    db.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
-        db.exec(QStringLiteral("ALTER TABLE ExternalData ADD COLUMN hash BLOB"));
-        db.exec(QStringLiteral("ALTER TABLE ExternalData ADD COLUMN refs INTEGER NOT NULL DEFAULT 1"));
-        db.exec(QString::fromLatin1(kExternalHashIndex));
-        db.exec(QStringLiteral("COMMIT"));
-    } catch (...) {
-        try {
-            db.exec(QStringLiteral("ROLLBACK"));
-        } catch (const StoreError&) {
-        }
-        throw;
     }
 }
 
@@ -135,10 +157,10 @@ bool check(Database& db)
     if (!empty && applicationId != kApplicationId)
         throw StoreError(StoreError::Kind::Incompatible,
                          SchemaText::tr("The file is a database, but not a Quorvix store."));
-    if (!empty && userVersion != kUserVersion)
+    if (!empty && (userVersion < 1 || userVersion > kUserVersion))
         throw StoreError(StoreError::Kind::Incompatible, SchemaText::tr("The store was written with another schema version."));
     if (!empty)
-        checkTables(db);
+        checkTables(db, int(userVersion));
     return empty;
 }
 
@@ -158,10 +180,13 @@ void prepare(Database& db)
     db.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
     // With a write-ahead log, NORMAL keeps every committed transaction across a crash of the program.
     db.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
-    if (empty)
+    if (empty) {
         create(db);
-    else
-        shareExternalBytes(db);
+        return;
+    }
+    const qint64 stored = scalar(db, QStringLiteral("PRAGMA user_version"));
+    if (stored < kUserVersion)
+        upgrade(db, int(stored));
 }
 
 } // namespace storeschema

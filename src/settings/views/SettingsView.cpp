@@ -7,6 +7,7 @@
 #include "model/records/AppSettings.h"
 #include "nav/Notifications.h"
 #include "platform/prefs/PrefKeys.h"
+#include "revenue/views/RevenueSettingsView.h"
 #include "settings/views/AIDefaultsView.h"
 #include "settings/views/AutoScanSettingsView.h"
 #include "settings/views/CredentialsForm.h"
@@ -42,6 +43,7 @@ SettingsView::SettingsView(ModelContext& context, OpenRouterModelStore& models, 
     , m_credentials(new CredentialsForm)
     , m_aiDefaults(new AIDefaultsView(context, models))
     , m_autoScan(new AutoScanSettingsView(context))
+    , m_revenue(new RevenueSettingsView(context))
     , m_credentialFlags(settingstab::probeCredentials(KeychainStore::shared()))
 {
     setObjectName(QStringLiteral("settingsView"));
@@ -51,10 +53,7 @@ SettingsView::SettingsView(ModelContext& context, OpenRouterModelStore& models, 
     m_tabs->addTab(scrolling(m_credentials, QStringLiteral("credentialsScrollArea")), QString());
     m_tabs->addTab(scrolling(m_aiDefaults, QStringLiteral("aiScrollArea")), QString());
     m_tabs->addTab(scrolling(m_autoScan, QStringLiteral("autoScanScrollArea")), QString());
-    // The revenue settings come with the revenue screens; until then the tab is its title and symbol alone.
-    auto* revenue = new QWidget;
-    revenue->setObjectName(QStringLiteral("revenueSettingsPage"));
-    m_tabs->addTab(scrolling(revenue, QStringLiteral("revenueScrollArea")), QString());
+    m_tabs->addTab(scrolling(m_revenue, QStringLiteral("revenueScrollArea")), QString());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_tabs);

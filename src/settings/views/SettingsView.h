@@ -11,6 +11,7 @@ class ModelContext;
 class OpenRouterModelStore;
 class QShowEvent;
 class QTabWidget;
+class RevenueSettingsView;
 
 // The settings window's content: the Credentials, AI, Auto-scan and Revenue tabs. The tab shown is the one
 // "settings.selectedTab" names (Credentials for anything else), and the view follows that preference, so a
@@ -20,7 +21,7 @@ class QTabWidget;
 // Each tab's symbol says whether it is set up: store credentials, the OpenRouter key, the daily auto-scan,
 // a revenue source. The secret store is probed on construction, each time the view comes on screen and
 // after "Quorvix.credentialsDidUpdate"; the settings record is followed live. This view never creates the
-// settings record (the AI and Auto-scan tabs do when they first come on screen).
+// settings record (the AI, Auto-scan and Revenue tabs do when they first come on screen).
 class SettingsView : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY(SettingsView)
@@ -32,6 +33,7 @@ public:
     CredentialsForm* credentialsForm() const { return m_credentials; }
     AIDefaultsView* aiDefaultsView() const { return m_aiDefaults; }
     AutoScanSettingsView* autoScanView() const { return m_autoScan; }
+    RevenueSettingsView* revenueView() const { return m_revenue; }
     QTabWidget* tabs() const { return m_tabs; }
     SettingsTab currentTab() const;
     // The symbol a tab's label shows now.
@@ -53,6 +55,7 @@ private:
     CredentialsForm* m_credentials;
     AIDefaultsView* m_aiDefaults;
     AutoScanSettingsView* m_autoScan;
+    RevenueSettingsView* m_revenue;
     settingstab::Status m_credentialFlags;
     bool m_following = false;
 };

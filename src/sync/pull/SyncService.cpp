@@ -190,6 +190,7 @@ QList<AppRecord*> SyncService::upsertApps(const QList<ASCApp>& listed)
                                                                std::nullopt, QDateTime::currentDateTimeUtc()));
             byAscId.insert(app.id, row);
         }
+        row->setSku(app.sku);
         result.append(row);
     }
     // Only App Store apps mirror the list; Google Play apps are not App Store Connect's to remove.

@@ -24,12 +24,12 @@ void applyText(QWidget* widget, ColorRole role)
     widget->setPalette(palette);
 }
 
-void applyProminent(QPushButton* button, const QString& symbol)
+void applyProminent(QPushButton* button, const QString& symbol, ColorRole fill)
 {
     const QPalette app = QApplication::palette(button);
     QPalette palette = button->palette();
     const QColor onAccent = app.color(QPalette::HighlightedText);
-    palette.setColor(QPalette::Button, colors::color(ColorRole::Accent, app));
+    palette.setColor(QPalette::Button, colors::color(fill, app));
     palette.setColor(QPalette::ButtonText, onAccent);
     // A disabled prominent button must look disabled: the ordinary disabled button, not the accent.
     palette.setColor(QPalette::Disabled, QPalette::Button, app.color(QPalette::Disabled, QPalette::Button));
@@ -99,9 +99,10 @@ void text(QWidget* widget, ColorRole role)
     follow<TextFollower>(widget, [role](QWidget* w) { applyText(w, role); });
 }
 
-void prominent(QPushButton* button, const QString& symbol)
+void prominent(QPushButton* button, const QString& symbol, ColorRole fill)
 {
-    follow<ProminentFollower>(button, [symbol](QWidget* w) { applyProminent(static_cast<QPushButton*>(w), symbol); });
+    follow<ProminentFollower>(button,
+                              [symbol, fill](QWidget* w) { applyProminent(static_cast<QPushButton*>(w), symbol, fill); });
 }
 
 } // namespace tint

@@ -14,7 +14,8 @@ namespace tint {
 void text(QWidget* widget, ColorRole role);
 
 // The filled accent look of a button that is the main way forward on its pane, with its symbol (if any) drawn
-// in the colour of text on the accent; kept in step with the palette.
-void prominent(QPushButton* button, const QString& symbol = {});
+// in the colour of text on the accent; kept in step with the palette. `fill` replaces the accent where the
+// way forward is a repair (a red Retry).
+void prominent(QPushButton* button, const QString& symbol = {}, ColorRole fill = ColorRole::Accent);
 
 } // namespace tint

@@ -177,10 +177,12 @@ TEST_F(PreviewSlotTest, AStoreFromBeforeSharedImagesKeepsItsImages)
     const QByteArray shot = randomBytes(5000, 5);
     ctx().insert(std::make_unique<PreviewSlot>(QStringLiteral("123"), QStringLiteral("en-US"), 0, shot));
     ctx().save();
-    // The side table as it was laid out before it counted its rows.
+    // The store as the first schema laid it out, before the side table counted its rows.
     exec(QStringLiteral("DROP INDEX ExternalData_hash"));
     exec(QStringLiteral("ALTER TABLE ExternalData DROP COLUMN refs"));
     exec(QStringLiteral("ALTER TABLE ExternalData DROP COLUMN hash"));
+    exec(QStringLiteral("ALTER TABLE AppRecord DROP COLUMN sku"));
+    exec(QStringLiteral("PRAGMA user_version = 1"));
 
     reopen();
     PreviewSlot* old = ctx().fetchFirst<PreviewSlot>();

@@ -42,7 +42,7 @@ TEST_F(StoreSchemaTest, FourteenTablesNamedAsTheTypesWithAColumnPerStoredField)
     } tables[] = {
         {"AppRecord", "ascId bundleId name primaryLocale iconURL itunesTrackId storefrontRaw packageName appBrief "
                       "editableAppInfoId editableVersionId pinnedVersionId editableVersionString editableVersionState "
-                      "editablePlatform addedAt"},
+                      "editablePlatform addedAt sku"},
         {"Localization", "locale title subtitle keywords appDescription promoText whatsNew privacyPolicyUrl marketingUrl "
                          "supportUrl shortDescription fullDescription videoUrl baselineTitle baselineSubtitle "
                          "baselineKeywords baselineAppDescription baselinePromoText baselineWhatsNew "
@@ -79,11 +79,45 @@ TEST_F(StoreSchemaTest, TheFileRecordsItsSchemaVersionAndRunsWithAWriteAheadLog)
 {
     EXPECT_EQ(scalarText(QStringLiteral("SELECT value FROM StoreMetadata WHERE key = 'schemaVersion'")),
               QStringLiteral("1.0.0"));
-    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("1"));
+    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("2"));
     EXPECT_EQ(scalarText(QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
     EXPECT_EQ(scalarText(QStringLiteral("PRAGMA foreign_keys")), QStringLiteral("1"));
     const QString path = container().storePath();
     EXPECT_EQ(path, home().dataHome() + QStringLiteral("/Quorvix/Quorvix.store"));
+}
+
+// A store written before apps kept their SKU opens with every row it holds and gains the field, empty.
+TEST_F(StoreSchemaTest, AStoreOfTheFirstSchemaIsBroughtUpToDateKeepingItsRows)
+{
+    ctx().insert(std::make_unique<AppRecord>(QStringLiteral("123"), QStringLiteral("com.example"),
+                                             QStringLiteral("Example"), QStringLiteral("en-US"), std::nullopt,
+                                             std::nullopt, Storefront::appStore, std::nullopt,
+                                             QDateTime::currentDateTimeUtc()));
+    ctx().save();
+    const QString path = container().storePath();
+    close();
+    {
+        Database db(path);
+        // The first schema: no SKU, and a side table that did not share its bytes.
+        db.exec(QStringLiteral("ALTER TABLE AppRecord DROP COLUMN sku"));
+        db.exec(QStringLiteral("DROP INDEX ExternalData_hash"));
+        db.exec(QStringLiteral("ALTER TABLE ExternalData DROP COLUMN refs"));
+        db.exec(QStringLiteral("ALTER TABLE ExternalData DROP COLUMN hash"));
+        db.exec(QStringLiteral("PRAGMA user_version = 1"));
+    }
+    reopen();
+    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("2"));
+    EXPECT_EQ(columnsOf(QStringLiteral("AppRecord")).last(), QStringLiteral("sku"));
+    EXPECT_EQ(columnsOf(QStringLiteral("ExternalData")).mid(2), (QStringList{QStringLiteral("hash"), QStringLiteral("refs")}));
+    const QList<AppRecord*> apps = ctx().fetch<AppRecord>();
+    ASSERT_EQ(apps.size(), 1);
+    EXPECT_EQ(apps.first()->name(), QStringLiteral("Example"));
+    EXPECT_EQ(apps.first()->sku(), std::nullopt);
+    apps.first()->setSku(QStringLiteral("EXAMPLE-SKU"));
+    ctx().save();
+    reopen();
+    EXPECT_EQ(ctx().fetchFirst<AppRecord>()->sku(), QStringLiteral("EXAMPLE-SKU"));
+    EXPECT_TRUE(QFileInfo::exists(path));
 }
 
 // The log is copied into the file by the store's own checkpoints once it has grown, not only when the program

@@ -68,6 +68,21 @@ TEST_F(SyncServiceTest, AFullPullFillsAnEmptyStoreWithEveryAppAndLocale)
     EXPECT_EQ(itunes.lookups()[2].queryValue("country"), "jp");
 }
 
+// In-app purchases name their app by its SKU in the sales reports, so the revenue pull needs it stored.
+TEST_F(SyncServiceTest, EachAppKeepsTheSkuTheListGivesIt)
+{
+    const SeededApp alpha = seed("Alpha", "com.example.alpha", {"en-US"});
+    const SeededApp beta = seed("Beta", "com.example.beta", {"en-US"});
+    asc.setAttributes(alpha.id, {{QStringLiteral("sku"), QStringLiteral("ALPHA-1")}});
+    run(service->syncAll());
+    asc.setAttributes(alpha.id, {{QStringLiteral("sku"), QStringLiteral("ALPHA-2")}});
+    run(service->syncAll());
+
+    reopen();
+    EXPECT_EQ(app(alpha.id)->sku(), QStringLiteral("ALPHA-2"));
+    EXPECT_EQ(app(beta.id)->sku(), std::nullopt);
+}
+
 TEST_F(SyncServiceTest, AnUnpushedEditSurvivesAPullWhileItsBaselineMoves)
 {
     const SeededApp alpha = seed("Alpha", "com.example.alpha", {"en-US"});

@@ -1,0 +1,311 @@
+#include "revenue/views/RevenueDashboardView.h"
+
+#include "model/ModelContext.h"
+#include "model/RecordWatch.h"
+#include "model/StoreError.h"
+#include "model/records/AppRecord.h"
+#include "model/records/AppSettings.h"
+#include "model/records/RevenueDay.h"
+#include "model/records/RevenueSyncCursor.h"
+#include "nav/OpenSettings.h"
+#include "nav/Shortcuts.h"
+#include "nav/holders/RevenueSyncHolder.h"
+#include "revenue/RevenueApp.h"
+#include "revenue/RevenuePulls.h"
+#include "revenue/RevenueSyncStatus.h"
+#include "revenue/providers/RevenueDays.h"
+#include "revenue/views/RevenueContent.h"
+#include "revenue/views/RevenueGuidance.h"
+#include "revenue/views/RevenueSyncStatusLine.h"
+#include "ui/content/MinuteTick.h"
+#include "ui/theme/Symbols.h"
+#include "ui/widgets/BusySpinner.h"
+#include "ui/widgets/Divider.h"
+#include "ui/widgets/PlainToolTip.h"
+#include "ui/widgets/StyledLabel.h"
+#include "ui/widgets/SymbolLabel.h"
+#include "ui/widgets/Tint.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+RevenueDashboardView::Environment completed(RevenueDashboardView::Environment environment)
+{
+    if (!environment.now)
+        environment.now = &QDateTime::currentDateTimeUtc;
+    if (!environment.zone)
+        environment.zone = &QTimeZone::systemTimeZone;
+    if (!environment.locale)
+        environment.locale = [] { return QLocale(); };
+    if (!environment.openRevenueSettings)
+        environment.openRevenueSettings = [] { opensettings::openOn(SettingsTab::revenue); };
+    return environment;
+}
+
+int dayOffset(RevenueDashboardView::Range range)
+{
+    switch (range) {
+    case RevenueDashboardView::Range::days7: return 7;
+    case RevenueDashboardView::Range::days90: return 90;
+    default: return 30;
+    }
+}
+
+// A segmented picker: exclusive checkable buttons side by side, one per choice.
+QButtonGroup* segments(QWidget* holder, const QList<std::pair<QString, QString>>& choices, int checked)
+{
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* group = new QButtonGroup(holder);
+    group->setExclusive(true);
+    for (int i = 0; i < choices.size(); ++i) {
+        auto* button = new QToolButton(holder);
+        button->setObjectName(choices[i].first);
+        button->setText(choices[i].second);
+        button->setCheckable(true);
+        button->setChecked(i == checked);
+        group->addButton(button, i);
+        row->addWidget(button);
+    }
+    return group;
+}
+
+} // namespace
+
+RevenueDashboardView::RevenueDashboardView(AppRecord& app, ModelContext& context, Environment environment,
+                                           QWidget* parent)
+    : QWidget(parent)
+    , m_app(app)
+    , m_context(context)
+    , m_environment(completed(std::move(environment)))
+    , m_holder(new RevenueSyncHolder(this))
+{
+    setObjectName(QStringLiteral("revenueDashboardView"));
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("revenueBody"));
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(16);
+    m_status = new RevenueSyncStatusLine(body);
+    column->addWidget(m_status);
+    m_setup = new RevenueSetupCard(body);
+    column->addWidget(m_setup);
+    // The key figures, chart, top lists and subscription summary of the range; the chart card picks the split.
+    m_content = new RevenueContent(m_context, body);
+    column->addWidget(m_content);
+    m_empty = new RevenueEmptyState(body);
+    column->addWidget(m_empty);
+    column->addStretch(1);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("revenueScrollArea"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setWidget(body);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildHeader());
+    layout->addWidget(horizontalDivider(this));
+    layout->addWidget(scroll, 1);
+
+    connect(m_setup, &RevenueSetupCard::openSettingsClicked, this, [this] { m_environment.openRevenueSettings(); });
+    connect(m_empty, &RevenueEmptyState::refreshClicked, this, &RevenueDashboardView::runSync);
+    connect(m_content, &RevenueContent::splitChanged, this,
+            [this](revenue::SplitDimension split) { setSplit(Split(int(split))); });
+    connect(this, &RevenueDashboardView::queryChanged, this, [this] {
+        if (m_body == Body::content)
+            feedContent();
+    });
+    connect(m_holder, &RevenueSyncHolder::changed, this, &RevenueDashboardView::renderRefresh);
+    connect(&RevenuePulls::instance(), &RevenuePulls::changed, this, &RevenueDashboardView::renderRefresh);
+    auto* settings = new RecordWatch(m_context, AppSettings::kType,
+                                     fieldsOf<AppSettings>({"appleVendorNumber", "playEarningsBucket"}), this);
+    connect(settings, &RecordWatch::changed, this, &RevenueDashboardView::render);
+    auto* cursors = new RecordWatch(m_context, RevenueSyncCursor::kType, FieldSet::all(), this);
+    connect(cursors, &RecordWatch::changed, this, &RevenueDashboardView::render);
+    auto* name = new RecordWatch(m_app, fieldsOf<AppRecord>({"name"}), this);
+    connect(name, &RecordWatch::changed, this, [this] { m_appName->setText(m_app.name()); });
+    // Pulled rows are written without records to name, so the store announces their types alone.
+    connect(&m_context, &ModelContext::changed, this, [this](RecordTypes types) {
+        if (types.contains(RecordType::RevenueDay))
+            render();
+    });
+    MinuteTick::follow(this, [this] { renderStatus(); });
+    render();
+}
+
+RevenueDashboardView::~RevenueDashboardView() = default;
+
+QWidget* RevenueDashboardView::buildHeader()
+{
+    const RevenueSource source = revenueapp::source(m_app);
+    auto* header = new QWidget(this);
+    header->setObjectName(QStringLiteral("revenueHeader"));
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(6);
+    titleRow->addWidget(new SymbolLabel(source == RevenueSource::playStore ? QStringLiteral("play.circle")
+                                                                           : QStringLiteral("apple.logo"),
+                                        ColorRole::Secondary, TextStyle::Subheadline, header));
+    titleRow->addWidget(styledLabel(tr("Revenue"), TextStyle::Title, ColorRole::Primary, header, QFont::Bold));
+    titleRow->addStretch(1);
+    m_appName = styledLabel(m_app.name(), TextStyle::Caption, ColorRole::Secondary, header);
+    m_appName->setObjectName(QStringLiteral("appNameLabel"));
+    auto* titleBlock = new QVBoxLayout;
+    titleBlock->setSpacing(2);
+    titleBlock->addLayout(titleRow);
+    titleBlock->addWidget(m_appName);
+
+    auto* picker = new QWidget(header);
+    picker->setObjectName(QStringLiteral("rangePicker"));
+    picker->setAccessibleName(tr("Range"));
+    m_rangeGroup = segments(picker,
+                            {{QStringLiteral("range7Button"), tr("7d")},
+                             {QStringLiteral("range30Button"), tr("30d")},
+                             {QStringLiteral("range90Button"), tr("90d")}},
+                            int(m_range));
+    connect(m_rangeGroup, &QButtonGroup::idClicked, this, [this](int id) { setRange(Range(id)); });
+
+    const QString store = revenueapp::storeName(source);
+    m_refresh = new QPushButton(symbols::icon(QStringLiteral("arrow.clockwise"), ColorRole::Accent), tr("Refresh"), header);
+    m_refresh->setObjectName(QStringLiteral("refreshButton"));
+    m_refresh->setShortcut(shortcuts::refresh());
+    m_refresh->setToolTip(plainToolTip(
+        tr("Pull the latest %1 revenue data (%2)").arg(store, shortcuts::label(shortcuts::refresh()))));
+    m_retry = new QPushButton(tr("Retry"), header);
+    m_retry->setObjectName(QStringLiteral("retryButton"));
+    tint::prominent(m_retry, QStringLiteral("arrow.clockwise"), ColorRole::Red);
+    m_progress = new QWidget(header);
+    m_progress->setObjectName(QStringLiteral("pullProgress"));
+    auto* progressRow = new QHBoxLayout(m_progress);
+    progressRow->setContentsMargins(0, 0, 0, 0);
+    progressRow->setSpacing(6);
+    progressRow->addWidget(new BusySpinner(m_progress));
+    m_progressText = styledLabel(QString(), TextStyle::Caption, ColorRole::Secondary, m_progress);
+    m_progressText->setObjectName(QStringLiteral("pullProgressLabel"));
+    progressRow->addWidget(m_progressText);
+    connect(m_refresh, &QPushButton::clicked, this, &RevenueDashboardView::runSync);
+    connect(m_retry, &QPushButton::clicked, this, &RevenueDashboardView::runSync);
+
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(20, 12, 20, 12);
+    row->setSpacing(12);
+    row->addLayout(titleBlock);
+    row->addStretch(1);
+    row->addWidget(picker, 0, Qt::AlignVCenter);
+    row->addWidget(m_refresh, 0, Qt::AlignVCenter);
+    row->addWidget(m_retry, 0, Qt::AlignVCenter);
+    row->addWidget(m_progress, 0, Qt::AlignVCenter);
+    return header;
+}
+
+QDate RevenueDashboardView::rangeStart() const
+{
+    const QDate today = m_environment.now().toTimeZone(m_environment.zone()).date();
+    return today.addDays(-dayOffset(m_range));
+}
+
+void RevenueDashboardView::setRange(Range range)
+{
+    if (range == m_range)
+        return;
+    m_range = range;
+    emit queryChanged();
+    render();
+}
+
+void RevenueDashboardView::setSplit(Split split)
+{
+    if (split == m_split)
+        return;
+    m_split = split;
+    emit queryChanged();
+}
+
+void RevenueDashboardView::feedContent()
+{
+    const QDate today = m_environment.now().toTimeZone(m_environment.zone()).date();
+    m_content->setQuery(revenue::RevenueQuery::forRange(
+        revenueapp::appKey(m_app), m_app.ascId(), revenueapp::source(m_app), revenue::TimeRange(int(m_range)), today,
+        revenue::SplitDimension(int(m_split))));
+}
+
+bool RevenueDashboardView::hasRevenueInRange() const
+{
+    try {
+        return m_context.fetchFirst<RevenueDay>(
+                   field("appKey") == revenueapp::appKey(m_app)
+                   && field("sourceRaw") == revenuesource::rawValue(revenueapp::source(m_app))
+                   && field("date") >= revenue::dayInstant(rangeStart()))
+            != nullptr;
+    } catch (const StoreError&) {
+        return false;
+    }
+}
+
+void RevenueDashboardView::render()
+{
+    const RevenueSource source = revenueapp::source(m_app);
+    const bool setup = revenueapp::needsSetup(m_context.fetchFirst<AppSettings>(), m_app);
+    m_body = setup ? Body::setup : hasRevenueInRange() ? Body::content : Body::empty;
+    m_setup->setSource(source);
+    m_setup->setVisible(m_body == Body::setup);
+    m_content->setVisible(m_body == Body::content);
+    if (m_body == Body::content)
+        feedContent();
+    m_empty->setVisible(m_body == Body::empty);
+    if (m_body == Body::empty) {
+        const RevenueSyncCursor* cursor = revenueapp::cursor(m_context, m_app);
+        m_empty->setState(source, cursor ? cursor->lastError() : std::nullopt);
+    }
+    renderStatus();
+    renderRefresh();
+}
+
+void RevenueDashboardView::renderStatus()
+{
+    const revenuestatus::Clock clock{m_environment.now(), m_environment.zone(), m_environment.locale()};
+    const RevenueSource source = revenueapp::source(m_app);
+    m_status->setLine(revenuestatus::line(revenueapp::cursor(m_context, m_app), source, clock), source);
+}
+
+void RevenueDashboardView::renderRefresh()
+{
+    const std::optional<RevenuePulls::Running> running = RevenuePulls::instance().running(revenueapp::compositeKey(m_app));
+    bool failed = false;
+    if (const RevenueSyncService* service = m_holder->service())
+        failed = std::holds_alternative<RevenueSyncService::Error>(service->phaseOf(revenueapp::compositeKey(m_app)));
+    m_progress->setVisible(running.has_value());
+    m_refresh->setVisible(!running && !failed);
+    m_retry->setVisible(!running && failed);
+    if (running)
+        m_progressText->setText(tr("Pulling %1…").arg(revenueapp::storeName(running->source)));
+}
+
+void RevenueDashboardView::runSync()
+{
+    if (RevenueSyncService* service = m_holder->service())
+        service->sync(&m_app);
+}
+
+void RevenueDashboardView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    m_holder->ensureService(m_context, {m_environment.now, m_environment.zone});
+    render();
+    const bool setup = revenueapp::needsSetup(m_context.fetchFirst<AppSettings>(), m_app);
+    if (revenueapp::autoSyncDue(setup, revenueapp::cursor(m_context, m_app), m_environment.now()))
+        runSync();
+}

@@ -1,0 +1,161 @@
+#include "revenue/views/RevenueSettingsView.h"
+
+#include "settings/CredentialLinks.h"
+#include "settings/views/CredentialFormParts.h"
+#include "ui/widgets/StyledLabel.h"
+#include "ui/widgets/SymbolTextLabel.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+using credentialparts::caption;
+using credentialparts::linkButton;
+
+namespace {
+
+QVBoxLayout* section(QWidget* box, const QString& symbol, const QString& title)
+{
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(10, 6, 10, 10);
+    column->setSpacing(8);
+    column->addWidget(new SymbolTextLabel(symbol, title, ColorRole::Primary, TextStyle::Headline, box));
+    return column;
+}
+
+const QUrl kPaymentsAndFinancialReports(QStringLiteral("https://appstoreconnect.apple.com/itc/payments_and_financial_reports"));
+const QUrl kCloudIam(QStringLiteral("https://console.cloud.google.com/iam-admin/iam"));
+
+} // namespace
+
+RevenueSettingsView::RevenueSettingsView(ModelContext& context, QWidget* parent)
+    : QWidget(parent)
+    , m_settings(new RevenueSettings(context, this))
+{
+    setObjectName(QStringLiteral("revenueSettingsView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    layout->addWidget(buildAppleSection());
+    layout->addWidget(buildGoogleSection());
+    layout->addWidget(buildDisplaySection());
+    layout->addStretch(1);
+    connect(m_settings, &RevenueSettings::changed, this, &RevenueSettingsView::render);
+    render();
+}
+
+QWidget* RevenueSettingsView::buildAppleSection()
+{
+    auto* box = new QWidget(this);
+    auto* column = section(box, QStringLiteral("apple.logo"), tr("Apple — App Store Connect"));
+    m_vendorField = new QLineEdit(box);
+    m_vendorField->setObjectName(QStringLiteral("vendorNumberField"));
+    m_vendorField->setPlaceholderText(tr("Vendor number (e.g. 85xxxxxx)"));
+    column->addWidget(m_vendorField);
+    column->addWidget(caption(tr("Find it in App Store Connect → Payments and Financial Reports → top-right corner. It's "
+                                 "separate from your Team ID, Apple ID, and app ID. Reports are scoped per vendor (one "
+                                 "number per ASC team), not per app."),
+                              TextStyle::Caption, ColorRole::Secondary, box));
+    column->addWidget(linkButton(tr("Open App Store Connect → Payments and Financial Reports"),
+                                 kPaymentsAndFinancialReports,
+                                 tr("Opens the page where the vendor number is shown in the top-right corner."),
+                                 TextStyle::Caption, box),
+                      0, Qt::AlignLeft);
+    connect(m_vendorField, &QLineEdit::textEdited, m_settings, &RevenueSettings::setVendorNumber);
+    return box;
+}
+
+QWidget* RevenueSettingsView::buildGoogleSection()
+{
+    auto* box = new QWidget(this);
+    auto* column = section(box, QStringLiteral("play.circle"), tr("Google Play — Cloud Storage exports"));
+    m_bucketField = new QLineEdit(box);
+    m_bucketField->setObjectName(QStringLiteral("bucketField"));
+    m_bucketField->setPlaceholderText(tr("Cloud Storage bucket"));
+    column->addWidget(m_bucketField);
+    m_bucketPreview = new SymbolTextLabel(QStringLiteral("checkmark.circle.fill"), QString(), ColorRole::Green,
+                                          TextStyle::Caption, box);
+    m_bucketPreview->setObjectName(QStringLiteral("bucketPreviewLabel"));
+    m_bucketPreview->setToolTip(tr("How the bucket name will be saved — the gs:// prefix and trailing slash are "
+                                   "normalized automatically."));
+    column->addWidget(m_bucketPreview);
+    column->addWidget(caption(tr("Open Play Console → Download reports → Financial. Click \"Copy Cloud Storage URI\" "
+                                 "and paste it here. We strip the `gs://` prefix automatically. Your existing service "
+                                 "account needs the `roles/storage.objectViewer` IAM role on this bucket."),
+                              TextStyle::Caption, ColorRole::Secondary, box));
+    auto* links = new QHBoxLayout;
+    links->setSpacing(12);
+    links->addWidget(linkButton(tr("Open Play Console → Financial reports"), credentiallinks::playConsole(),
+                                tr("Find the Cloud Storage URI under Download reports → Financial."), TextStyle::Caption,
+                                box));
+    links->addWidget(linkButton(tr("Grant storage role in Google Cloud IAM"), kCloudIam,
+                                tr("Add roles/storage.objectViewer to your service account on this bucket."),
+                                TextStyle::Caption, box));
+    links->addStretch(1);
+    column->addLayout(links);
+    connect(m_bucketField, &QLineEdit::textEdited, m_settings, &RevenueSettings::setBucket);
+    // Return shows the name as it is saved.
+    connect(m_bucketField, &QLineEdit::returnPressed, this, [this] {
+        const QString normalized = RevenueSettings::normalizeBucket(m_bucketField->text());
+        m_bucketField->setText(normalized);
+        m_settings->setBucket(normalized);
+        render();
+    });
+    return box;
+}
+
+QWidget* RevenueSettingsView::buildDisplaySection()
+{
+    auto* box = new QWidget(this);
+    auto* column = section(box, QStringLiteral("eye"), tr("Display"));
+    auto* row = new QHBoxLayout;
+    auto* label = styledLabel(tr("Display currency"), TextStyle::Body, ColorRole::Primary, box);
+    m_currencyPicker = new QComboBox(box);
+    m_currencyPicker->setObjectName(QStringLiteral("currencyPicker"));
+    m_currencyPicker->setMaximumWidth(240);
+    m_currencyPicker->setAccessibleName(tr("Display currency"));
+    label->setBuddy(m_currencyPicker);
+    row->addWidget(label);
+    row->addStretch(1);
+    row->addWidget(m_currencyPicker);
+    column->addLayout(row);
+    column->addWidget(caption(tr("Per-row currency from each report is preserved. This setting only changes how "
+                                 "aggregated totals on the dashboard are formatted."),
+                              TextStyle::Caption, ColorRole::Secondary, box));
+    connect(m_currencyPicker, &QComboBox::activated, this,
+            [this](int index) { m_settings->setDisplayCurrency(m_currencyPicker->itemData(index).toString()); });
+    return box;
+}
+
+void RevenueSettingsView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        m_settings->load();
+}
+
+void RevenueSettingsView::render()
+{
+    // The fields show what the user typed; only a load or Return puts another text in them.
+    if (m_vendorField->text() != m_settings->vendorNumber())
+        m_vendorField->setText(m_settings->vendorNumber());
+    if (m_bucketField->text() != m_settings->bucket())
+        m_bucketField->setText(m_settings->bucket());
+    const std::optional<QString> preview = RevenueSettings::bucketPreview(m_settings->bucket());
+    m_bucketPreview->setVisible(preview.has_value());
+    if (preview) {
+        m_bucketPreview->setText(*preview);
+        m_bucketPreview->setAccessibleName(tr("Bucket preview: %1").arg(*preview));
+    }
+    const QSignalBlocker quiet(m_currencyPicker);
+    m_currencyPicker->clear();
+    for (const RevenueSettings::Option& option : RevenueSettings::pickerOptions(m_settings->displayCurrency()))
+        m_currencyPicker->addItem(option.label, option.code);
+    m_currencyPicker->setCurrentIndex(m_currencyPicker->findData(m_settings->displayCurrency()));
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "revenue/RevenueSettings.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QLineEdit;
+class QShowEvent;
+class SymbolTextLabel;
+
+// The Revenue tab of the settings window: the Apple vendor number, the Cloud Storage bucket of the Google Play
+// earnings files with a line that shows how the name will be saved, and the display currency, each with where
+// it comes from and links to the consoles. Every change is stored at once; there is no Save button. Each time
+// the tab comes on screen it loads the stored values (creating the settings record when there is none).
+class RevenueSettingsView : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY(RevenueSettingsView)
+public:
+    explicit RevenueSettingsView(ModelContext& context, QWidget* parent = nullptr);
+
+    RevenueSettings& settings() const { return *m_settings; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* buildAppleSection();
+    QWidget* buildGoogleSection();
+    QWidget* buildDisplaySection();
+    void render();
+
+    RevenueSettings* m_settings;
+    QLineEdit* m_vendorField = nullptr;
+    QLineEdit* m_bucketField = nullptr;
+    SymbolTextLabel* m_bucketPreview = nullptr;
+    QComboBox* m_currencyPicker = nullptr;
+};

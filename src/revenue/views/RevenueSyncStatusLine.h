@@ -1,0 +1,35 @@
+#pragma once
+
+#include "revenue/RevenueSyncStatus.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class SymbolLabel;
+class TintedPanel;
+
+// The panel at the top of the Revenue workspace: how current the app's revenue is, in one row of the status
+// symbol, the two lines of revenuestatus::line and the "Why the delay?" button, which opens the store's page on
+// its publishing delay. It keeps nothing: the workspace hands it a new line whenever the cursor or the clock moves.
+class RevenueSyncStatusLine : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY(RevenueSyncStatusLine)
+public:
+    explicit RevenueSyncStatusLine(QWidget* parent = nullptr);
+
+    void setLine(const revenuestatus::Line& line, RevenueSource source);
+
+    QString title() const;
+    QString detail() const;
+    QString symbol() const;
+    ColorRole tint() const;
+
+private:
+    TintedPanel* m_panel;
+    SymbolLabel* m_symbol;
+    QLabel* m_title;
+    QLabel* m_detail;
+    QPushButton* m_why;
+    RevenueSource m_source = RevenueSource::appStore;
+};

@@ -1,0 +1,317 @@
+#include "clients/secrets/KeychainStore.h"
+#include "model/records/AppRecord.h"
+#include "model/records/AppSettings.h"
+#include "model/records/RevenueDay.h"
+#include "model/records/RevenueSyncCursor.h"
+#include "model/records/SubscriptionEventDay.h"
+#include "revenue/RevenuePulls.h"
+#include "revenue/RevenueSyncService.h"
+#include "revenue/providers/AppleSalesReportProvider.h"
+#include "revenue/providers/GooglePlayEarningsProvider.h"
+#include "revenue/providers/RevenueDays.h"
+#include "support/Archives.h"
+#include "support/FakeAppStoreConnect.h"
+#include "support/FakeCloudStorage.h"
+#include "support/FakeGoogle.h"
+#include "support/StoreFixture.h"
+#include "support/Wait.h"
+
+#include <gtest/gtest.h>
+
+#include <QNetworkAccessManager>
+
+namespace {
+
+using fake::FakeAppStoreConnect;
+using fake::Reply;
+using revenue::AppleSalesReportProvider;
+using revenue::dayInstant;
+using testsupport::run;
+
+const QString kAppId = QStringLiteral("1234567890");
+const QDateTime kNow(QDate(2024, 3, 20), QTime(12, 0), Qt::UTC);
+
+// The app's download and its in-app purchase (named by the app's SKU as parent), and another app's download.
+QByteArray sales(bool withApp = true)
+{
+    QByteArray tsv = "Apple Identifier\tParent Identifier\tSKU\tTitle\tProduct Type Identifier\tUnits\t"
+                     "Developer Proceeds\tCurrency of Proceeds\tCountry Code\n";
+    if (withApp)
+        tsv += "1234567890\t\tcom.example.app\tExample\t1F\t3\t0.70\tUSD\tUS\n"
+               "987654321\tcom.example.app\tcoins_100\tCoins\tIA1\t1\t0.70\tUSD\tUS\n";
+    tsv += "555555555\t\tcom.other.app\tOther\t1F\t9\t1.00\tUSD\tUS\n";
+    return tsv;
+}
+
+const QByteArray kEvents = "App Apple ID\tSubscription Name\tSubscription Apple ID\tCountry\tEvent\tQuantity\n"
+                           "1234567890\tPro\t555\tUS\tRenew\t2\n";
+const QByteArray kSubscribers = "App Apple ID\tSubscription Name\tSubscription Apple ID\tCountry\t"
+                                "Active Standard Price Subscriptions\n1234567890\tPro\t555\tUS\t40\n";
+
+class RevenueSyncServiceTest : public testsupport::StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        asc.installAsOrigin();
+        testsupport::storeAscCredentials();
+        app = ctx().insert(std::make_unique<AppRecord>(kAppId, QStringLiteral("com.example.app"),
+                                                       QStringLiteral("Example"), QStringLiteral("en-US"),
+                                                       std::nullopt, std::nullopt, Storefront::appStore,
+                                                       std::nullopt, kNow));
+        app->setSku(QStringLiteral("com.example.app"));
+        ctx().save();
+        service = makeService();
+    }
+    void TearDown() override
+    {
+        service.reset();
+        EXPECT_EQ(asc.refusals(), QStringList());
+        StoreTest::TearDown();
+    }
+
+    std::shared_ptr<RevenueSyncService> makeService()
+    {
+        auto made = std::make_shared<RevenueSyncService>(
+            ctx(), &network, RevenueSyncService::Clock{[] { return kNow; }, [] { return QTimeZone::utc(); }});
+        http::RetryPolicy quick;
+        quick.secondUnit = std::chrono::milliseconds(20);
+        made->appleProvider().client().setRetryPolicy(quick);
+        return made;
+    }
+
+    void storeVendorNumber()
+    {
+        auto* settings = AppSettings::fetchOrCreate(ctx());
+        settings->setAppleVendorNumber(FakeAppStoreConnect::vendorNumber());
+        ctx().save();
+    }
+
+    void addDay(QDate day, const QByteArray& salesReport = sales())
+    {
+        const QString d = AppleSalesReportProvider::reportDateString(day);
+        asc.addSalesReport(QStringLiteral("SALES"), QStringLiteral("SUMMARY"), QStringLiteral("1_1"), d, salesReport);
+        asc.addSalesReport(QStringLiteral("SUBSCRIPTION_EVENT"), QStringLiteral("SUMMARY"), QStringLiteral("1_3"), d, kEvents);
+        asc.addSalesReport(QStringLiteral("SUBSCRIPTION"), QStringLiteral("SUMMARY"), QStringLiteral("1_3"), d, kSubscribers);
+    }
+
+    RevenueSyncCursor* cursor()
+    {
+        return ctx().fetchFirst<RevenueSyncCursor>(field("compositeKey") == QStringLiteral("appStore::") + kAppId);
+    }
+    // Makes the next pull start after `day` again.
+    void rewindTo(QDate day)
+    {
+        cursor()->setLastSyncedThrough(dayInstant(day));
+        ctx().save();
+    }
+
+    template <typename T>
+    qsizetype storedOn(QDate day)
+    {
+        return ctx().fetch<T>(field("appKey") == kAppId && field("date") == dayInstant(day)).size();
+    }
+
+    QString phaseText() const
+    {
+        const RevenueSyncService::Phase phase = service->phaseOf(QStringLiteral("appStore::") + kAppId);
+        if (const auto* error = std::get_if<RevenueSyncService::Error>(&phase))
+            return error->text;
+        return std::holds_alternative<RevenueSyncService::Done>(phase) ? QStringLiteral("done") : QStringLiteral("other");
+    }
+
+    FakeAppStoreConnect asc;
+    QNetworkAccessManager network;
+    AppRecord* app = nullptr;
+    std::shared_ptr<RevenueSyncService> service;
+};
+
+TEST_F(RevenueSyncServiceTest, TheFirstPullMakesTheCursorAsksFromThirtyDaysBackAndStoresWholeDays)
+{
+    storeVendorNumber();
+    addDay(QDate(2024, 2, 19));
+    addDay(QDate(2024, 3, 18));
+    run(service->sync(app));
+
+    EXPECT_EQ(phaseText(), QStringLiteral("done"));
+    EXPECT_EQ(service->lastSyncedAt(), kNow);
+    ASSERT_FALSE(asc.salesReportRequests().isEmpty());
+    EXPECT_EQ(asc.salesReportRequests().front().queryValue(QStringLiteral("filter[reportDate]")),
+              QStringLiteral("2024-02-19"));
+    reopen();
+    const RevenueSyncCursor* stored = cursor();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->appKey(), kAppId);
+    EXPECT_EQ(stored->sourceRaw(), QStringLiteral("appStore"));
+    EXPECT_EQ(stored->lastSyncAttemptAt(), kNow);
+    EXPECT_EQ(stored->lastError(), std::nullopt);
+    // Apple has not published the newest two days; the day before them is the last complete one.
+    EXPECT_EQ(stored->lastSyncedThrough(), dayInstant(QDate(2024, 3, 18)));
+    EXPECT_EQ(storedOn<RevenueDay>(QDate(2024, 2, 19)), 2);
+    EXPECT_EQ(storedOn<RevenueDay>(QDate(2024, 3, 18)), 2);
+    EXPECT_EQ(storedOn<SubscriptionEventDay>(QDate(2024, 3, 18)), 2);
+    const QList<RevenueDay*> iap = ctx().fetch<RevenueDay>(field("productKindRaw") == "iap");
+    ASSERT_EQ(iap.size(), 2);
+    EXPECT_EQ(iap.first()->productSku(), QStringLiteral("coins_100"));
+}
+
+TEST_F(RevenueSyncServiceTest, PullingADayAgainReplacesItsRowsInsteadOfAddingToThem)
+{
+    storeVendorNumber();
+    addDay(QDate(2024, 3, 18));
+    run(service->sync(app));
+    for (int pull = 0; pull < 2; ++pull) {
+        rewindTo(QDate(2024, 3, 17));
+        run(service->sync(app));
+    }
+    reopen();
+    EXPECT_EQ(storedOn<RevenueDay>(QDate(2024, 3, 18)), 2);
+    EXPECT_EQ(storedOn<SubscriptionEventDay>(QDate(2024, 3, 18)), 2);
+    EXPECT_EQ(cursor()->lastSyncedThrough(), dayInstant(QDate(2024, 3, 18)));
+}
+
+TEST_F(RevenueSyncServiceTest, ADayThatComesBackWithSubscriptionRowsOnlyLosesItsRevenue)
+{
+    storeVendorNumber();
+    addDay(QDate(2024, 3, 18));
+    run(service->sync(app));
+    ASSERT_EQ(storedOn<RevenueDay>(QDate(2024, 3, 18)), 2);
+
+    addDay(QDate(2024, 3, 18), sales(false));  // Apple's corrected report no longer lists the app
+    rewindTo(QDate(2024, 3, 17));
+    run(service->sync(app));
+    reopen();
+    EXPECT_EQ(storedOn<RevenueDay>(QDate(2024, 3, 18)), 0);
+    EXPECT_EQ(storedOn<SubscriptionEventDay>(QDate(2024, 3, 18)), 2);
+}
+
+TEST_F(RevenueSyncServiceTest, AFailedPullKeepsTheRowsAndRecordsItsTextUntilTheNextSuccess)
+{
+    storeVendorNumber();
+    addDay(QDate(2024, 3, 18));
+    run(service->sync(app));
+    rewindTo(QDate(2024, 3, 17));
+    asc.answerSalesReport(QStringLiteral("SALES"), QStringLiteral("2024-03-18"),
+                          FakeAppStoreConnect::errorReply(500, QStringLiteral("UNEXPECTED_ERROR"),
+                                                          QStringLiteral("Server trouble"), QStringLiteral("Try later")));
+    run(service->sync(app));
+
+    const QString text = QStringLiteral("HTTP 500: Server trouble — Try later");
+    EXPECT_EQ(phaseText(), text);
+    reopen();
+    EXPECT_EQ(cursor()->lastError(), text);
+    EXPECT_EQ(cursor()->lastSyncAttemptAt(), kNow);
+    EXPECT_EQ(cursor()->lastSyncedThrough(), dayInstant(QDate(2024, 3, 17)));
+    EXPECT_EQ(storedOn<RevenueDay>(QDate(2024, 3, 18)), 2);
+
+    asc.answerSalesReport(QStringLiteral("SALES"), QStringLiteral("2024-03-18"), Reply(404));
+    service = makeService();
+    run(service->sync(ctx().fetchFirst<AppRecord>()));
+    EXPECT_EQ(cursor()->lastError(), std::nullopt);
+}
+
+TEST_F(RevenueSyncServiceTest, WithoutSettingsThePullEndsOnTheVendorNumberTextAndCreatesNoRecord)
+{
+    run(service->sync(app));
+    const QString text = QStringLiteral("Apple vendor number missing — add it in Settings → Revenue.");
+    EXPECT_EQ(phaseText(), text);
+    EXPECT_EQ(cursor()->lastError(), text);
+    EXPECT_TRUE(asc.salesReportRequests().isEmpty());
+    EXPECT_TRUE(ctx().fetch<AppSettings>().isEmpty());
+}
+
+// The rows and the cursor's advance go to the disk together or not at all: a cursor that moved past days whose
+// rows were lost would make every later pull skip them.
+TEST_F(RevenueSyncServiceTest, ASaveThatFailsLeavesTheCursorWhereItWasAndSaysWhy)
+{
+    storeVendorNumber();
+    addDay(QDate(2024, 3, 18));
+    exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON RevenueDay BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    run(service->sync(app));
+
+    EXPECT_TRUE(phaseText().contains(QStringLiteral("disk full"))) << phaseText().toStdString();
+    reopen();
+    ASSERT_TRUE(cursor());
+    EXPECT_EQ(cursor()->lastSyncedThrough(), std::nullopt);
+    EXPECT_EQ(cursor()->lastError(), phaseText());
+    EXPECT_EQ(ctx().fetch<RevenueDay>().size(), 0);
+
+    asc.clearRequests();
+    service = makeService();
+    run(service->sync(ctx().fetchFirst<AppRecord>()));
+    EXPECT_EQ(asc.salesReportRequests().front().queryValue(QStringLiteral("filter[reportDate]")),
+              QStringLiteral("2024-02-19"));
+    EXPECT_EQ(storedOn<RevenueDay>(QDate(2024, 3, 18)), 2);
+}
+
+TEST_F(RevenueSyncServiceTest, ASecondRequestWhileTheAppIsPullingDoesNothing)
+{
+    storeVendorNumber();
+    const QByteArray report = archives::gzip(sales());
+    Reply slow(200);
+    slow.body = report;
+    slow.delay = std::chrono::milliseconds(300);
+    asc.answerSalesReport(QStringLiteral("SALES"), QStringLiteral("2024-02-19"), slow);
+    const std::shared_ptr<RevenueSyncService> other = makeService();  // another window's workspace
+
+    auto first = service->sync(app);
+    ASSERT_TRUE(RevenuePulls::instance().running(QStringLiteral("appStore::") + kAppId));
+    run(other->sync(app));
+    EXPECT_TRUE(std::holds_alternative<RevenueSyncService::Idle>(other->phaseOf(QStringLiteral("appStore::") + kAppId)));
+    run(std::move(first));
+
+    qsizetype firstDayAsks = 0;
+    for (const fake::RecordedRequest& r : asc.salesReportRequests())
+        firstDayAsks += r.queryValue(QStringLiteral("filter[reportType]")) == QLatin1String("SALES")
+            && r.queryValue(QStringLiteral("filter[reportDate]")) == QLatin1String("2024-02-19");
+    EXPECT_EQ(firstDayAsks, 1);
+    EXPECT_FALSE(RevenuePulls::instance().running(QStringLiteral("appStore::") + kAppId));
+    EXPECT_EQ(storedOn<RevenueDay>(QDate(2024, 2, 19)), 2);
+}
+
+TEST_F(RevenueSyncServiceTest, AnAppWithoutARevenueKeyIsNeverPulled)
+{
+    storeVendorNumber();
+    auto* play = ctx().insert(std::make_unique<AppRecord>(QStringLiteral("play-1"), QString(), QStringLiteral("Play"),
+                                                          QStringLiteral("en-US"), std::nullopt, std::nullopt,
+                                                          Storefront::playStore, QString(), kNow));
+    run(service->sync(play));
+    EXPECT_TRUE(ctx().fetch<RevenueSyncCursor>().isEmpty());
+    EXPECT_TRUE(std::holds_alternative<RevenueSyncService::Idle>(service->phaseOf(QStringLiteral("playStore::"))));
+}
+
+// A Google Play app without a package name is pulled, and its rows kept, under its App Store Connect id field.
+TEST_F(RevenueSyncServiceTest, AGooglePlayAppWithoutAPackageNamePullsUnderItsId)
+{
+    fake::FakeGoogle google;
+    fake::FakeCloudStorage storage{google};
+    google.setExpectedScope(fake::FakeCloudStorage::readOnlyScope());
+    google.installAsOrigin();
+    storage.installAsOrigin();
+    KeychainStore::shared().set(google.serviceAccountJson(), KeychainStore::Key::playServiceAccountJSON);
+    const QString bucket = QStringLiteral("pubsite_prod_rev_0123");
+    auto* settings = AppSettings::fetchOrCreate(ctx());
+    settings->setPlayEarningsBucket(bucket);
+    auto* play = ctx().insert(std::make_unique<AppRecord>(QStringLiteral("com.example.play"), QString(),
+                                                          QStringLiteral("Play"), QStringLiteral("en-US"),
+                                                          std::nullopt, std::nullopt, Storefront::playStore,
+                                                          std::nullopt, kNow));
+    ctx().save();
+    storage.putObject(bucket, QStringLiteral("earnings/earnings_202403.zip"),
+                      archives::zip({{"earnings.csv", "Transaction Date,Product id,Product Type,"
+                                                      "Amount (Merchant Currency),Merchant Currency,Buyer Country\n"
+                                                      "\"Mar 4, 2024\",com.example.play,paidapp,1.99,USD,US\n"}}));
+    service = makeService();
+    run(service->sync(play));
+
+    const QList<RevenueDay*> rows = ctx().fetch<RevenueDay>(field("appKey") == "com.example.play");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first()->sourceRaw(), QStringLiteral("playStore"));
+    EXPECT_EQ(rows.first()->date(), dayInstant(QDate(2024, 3, 4)));
+    const auto* cursor = ctx().fetchFirst<RevenueSyncCursor>(field("compositeKey") == "playStore::com.example.play");
+    ASSERT_TRUE(cursor);
+    EXPECT_EQ(cursor->lastError(), std::nullopt);
+    EXPECT_EQ(cursor->lastSyncedThrough(), dayInstant(QDate(2024, 3, 4)));
+}
+
+} // namespace

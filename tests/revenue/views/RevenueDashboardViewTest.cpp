@@ -1,0 +1,265 @@
+#include "model/records/AppRecord.h"
+#include "model/records/AppSettings.h"
+#include "model/records/RevenueDay.h"
+#include "model/records/RevenueSyncCursor.h"
+#include "nav/holders/RevenueSyncHolder.h"
+#include "platform/prefs/PrefKeys.h"
+#include "platform/prefs/Prefs.h"
+#include "revenue/RevenuePulls.h"
+#include "revenue/providers/AppleSalesReportProvider.h"
+#include "revenue/providers/RevenueDays.h"
+#include "revenue/views/RevenueDashboardView.h"
+#include "revenue/views/RevenueGuidance.h"
+#include "revenue/views/RevenueSyncStatusLine.h"
+#include "support/Archives.h"
+#include "support/FakeAppStoreConnect.h"
+#include "support/FindChild.h"
+#include "support/QStringPrinter.h"
+#include "support/Shot.h"
+#include "support/StoreFixture.h"
+#include "support/Wait.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using fake::FakeAppStoreConnect;
+using fake::Reply;
+using revenue::dayInstant;
+using testsupport::child;
+using testsupport::waitUntil;
+
+const QDateTime kNow(QDate(2024, 3, 20), QTime(12, 0), Qt::UTC);
+const QString kAppId = QStringLiteral("1234567890");
+
+QByteArray sales()
+{
+    return "Apple Identifier\tParent Identifier\tSKU\tTitle\tProduct Type Identifier\tUnits\t"
+           "Developer Proceeds\tCurrency of Proceeds\tCountry Code\n"
+           "1234567890\t\tcom.example.app\tExample\t1F\t3\t0.70\tUSD\tUS\n";
+}
+
+class RevenueDashboardViewTest : public testsupport::StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        asc.installAsOrigin();
+        testsupport::storeAscCredentials();
+        app = addApp(kAppId, Storefront::appStore);
+    }
+    void TearDown() override
+    {
+        views.clear();
+        // A pull started by a view runs to its end whatever became of the view.
+        EXPECT_TRUE(waitUntil([this] { return !RevenuePulls::instance().running(QStringLiteral("appStore::") + kAppId); }));
+        StoreTest::TearDown();
+    }
+
+    AppRecord* addApp(const QString& id, Storefront store)
+    {
+        auto* made = ctx().insert(std::make_unique<AppRecord>(
+            id, QStringLiteral("com.example.app"), QStringLiteral("Example"), QStringLiteral("en-US"), std::nullopt,
+            std::nullopt, store, std::nullopt, kNow));
+        ctx().save();
+        return made;
+    }
+    void storeVendorNumber()
+    {
+        AppSettings::fetchOrCreate(ctx())->setAppleVendorNumber(FakeAppStoreConnect::vendorNumber());
+        ctx().save();
+    }
+    RevenueSyncCursor* cursor()
+    {
+        return ctx().fetchFirst<RevenueSyncCursor>(field("compositeKey") == QStringLiteral("appStore::") + kAppId);
+    }
+    RevenueSyncCursor* storeCursor(std::optional<QDateTime> attempt, std::optional<QString> error = std::nullopt)
+    {
+        auto* made = ctx().insert(std::make_unique<RevenueSyncCursor>(kAppId, RevenueSource::appStore));
+        made->setLastSyncAttemptAt(attempt);
+        made->setLastError(error);
+        ctx().save();
+        return made;
+    }
+    void storeRow(QDate day)
+    {
+        ctx().insert(std::make_unique<RevenueDay>(dayInstant(day), kAppId, RevenueSource::appStore, QString(),
+                                                  QStringLiteral("Example"), RevenueDay::ProductKind::app,
+                                                  QStringLiteral("US"), QStringLiteral("USD"), 0.7, 1));
+        ctx().save();
+    }
+    // A sales report that takes a while, so a pull is under way long enough to look at.
+    void slowFirstDay()
+    {
+        Reply slow(200);
+        slow.body = archives::gzip(sales());
+        slow.delay = std::chrono::milliseconds(400);
+        asc.answerSalesReport(QStringLiteral("SALES"), QStringLiteral("2024-02-19"), slow);
+    }
+
+    RevenueDashboardView& show(AppRecord* shown = nullptr)
+    {
+        RevenueDashboardView::Environment environment;
+        environment.now = [] { return kNow; };
+        environment.zone = [] { return QTimeZone::utc(); };
+        environment.locale = [] { return QLocale(QLocale::English, QLocale::UnitedStates); };
+        environment.openRevenueSettings = [this] { ++settingsOpened; };
+        views.push_back(std::make_unique<RevenueDashboardView>(shown ? *shown : *app, ctx(), environment));
+        RevenueDashboardView& view = *views.back();
+        view.resize(900, 700);
+        view.show();
+        return view;
+    }
+    bool pulling() const { return RevenuePulls::instance().running(QStringLiteral("appStore::") + kAppId).has_value(); }
+    static bool shown(const RevenueDashboardView& view, const char* name)
+    {
+        const auto* widget = view.findChild<QWidget*>(QLatin1String(name));
+        return widget && widget->isVisibleTo(&view);
+    }
+
+    FakeAppStoreConnect asc;
+    AppRecord* app = nullptr;
+    std::vector<std::unique_ptr<RevenueDashboardView>> views;
+    int settingsOpened = 0;
+};
+
+TEST_F(RevenueDashboardViewTest, WithoutSettingsTheSetupCardOfTheStoreShowsAndNothingIsPulledByItself)
+{
+    storeCursor(kNow.addDays(-3));
+    RevenueDashboardView& view = show();
+    EXPECT_EQ(view.body(), RevenueDashboardView::Body::setup);
+    EXPECT_EQ(child<RevenueSetupCard>(view, "revenueSetupCard")->title(), QStringLiteral("Connect Apple revenue reports"));
+    EXPECT_FALSE(pulling());
+    EXPECT_TRUE(asc.salesReportRequests().isEmpty());
+    QTest::mouseClick(child<QPushButton>(view, "openRevenueSettingsButton"), Qt::LeftButton);
+    EXPECT_EQ(settingsOpened, 1);
+
+    // Refresh is still offered; its pull fails on the missing vendor number, recorded for the status line.
+    QTest::mouseClick(child<QPushButton>(view, "refreshButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([this] { return cursor()->lastError().has_value(); }));
+    EXPECT_EQ(*cursor()->lastError(), QStringLiteral("Apple vendor number missing — add it in Settings → Revenue."));
+    ASSERT_TRUE(waitUntil([&] { return shown(view, "retryButton"); }));
+    EXPECT_FALSE(shown(view, "refreshButton"));
+    EXPECT_TRUE(child<QPushButton>(view, "retryButton")->shortcut().isEmpty());
+    auto* status = child<RevenueSyncStatusLine>(view, "revenueSyncStatusLine");
+    EXPECT_TRUE(waitUntil([&] { return status->title() == QStringLiteral("Last sync failed"); }));
+}
+
+TEST_F(RevenueDashboardViewTest, TheGooglePlaySetupCardAsksForTheBucketAndOpensSettingsOnRevenue)
+{
+    AppSettings::fetchOrCreate(ctx())->setAppleVendorNumber(QStringLiteral("85012345"));  // not this store's
+    ctx().save();
+    AppRecord* play = addApp(QStringLiteral("play-1"), Storefront::playStore);
+    play->setPackageName(QStringLiteral("com.example.play"));
+    RevenueDashboardView::Environment environment;
+    environment.now = [] { return kNow; };
+    RevenueDashboardView view(*play, ctx(), environment);  // the program's own way to open Settings
+    view.resize(900, 640);
+    view.show();
+    EXPECT_EQ(view.body(), RevenueDashboardView::Body::setup);
+    EXPECT_EQ(child<RevenueSetupCard>(view, "revenueSetupCard")->title(),
+              QStringLiteral("Connect Google Play revenue reports"));
+    testsupport::shoot(&view, QStringLiteral("revenue-setup-google-play.png"));
+    prefs().set(pref::SettingsSelectedTab, QStringLiteral("ai"));
+    QTest::mouseClick(child<QPushButton>(view, "openRevenueSettingsButton"), Qt::LeftButton);
+    EXPECT_EQ(prefs().get(pref::SettingsSelectedTab), QStringLiteral("revenue"));
+}
+
+TEST_F(RevenueDashboardViewTest, ComingOnScreenPullsOnlyWhenTheLastAttemptIsSixHoursOld)
+{
+    storeVendorNumber();
+    const struct {
+        qint64 secondsAgo;
+        bool pulls;
+    } cases[] = {{5 * 3600 + 59 * 60, false}, {6 * 3600, true}};
+    for (const auto& c : cases) {
+        RevenueSyncCursor* stored = cursor() ? cursor() : storeCursor(std::nullopt);
+        stored->setLastSyncAttemptAt(kNow.addSecs(-c.secondsAgo));
+        ctx().save();
+        asc.clearRequests();
+        show();
+        if (c.pulls)
+            EXPECT_TRUE(waitUntil([this] { return cursor()->lastSyncAttemptAt() == kNow; })) << c.secondsAgo;
+        else
+            EXPECT_FALSE(pulling()) << c.secondsAgo;
+        EXPECT_EQ(asc.salesReportRequests().isEmpty(), !c.pulls) << c.secondsAgo;
+        views.clear();
+    }
+}
+
+// A pull belongs to the app: every workspace of the app shows it, and leaving the workspace while it runs lets
+// it finish and record a success, not a failure that would hold off automatic pulls for six hours.
+TEST_F(RevenueDashboardViewTest, LeavingTheWorkspaceMidPullLetsThePullEndInDone)
+{
+    storeVendorNumber();
+    slowFirstDay();
+    RevenueDashboardView& first = show();
+    ASSERT_TRUE(waitUntil([this] { return pulling(); }));
+    RevenueDashboardView& second = show();
+    EXPECT_TRUE(shown(second, "pullProgress"));
+    EXPECT_FALSE(shown(second, "refreshButton"));
+    EXPECT_EQ(child<QLabel>(second, "pullProgressLabel")->text(), QStringLiteral("Pulling App Store…"));
+    EXPECT_TRUE(shown(first, "pullProgress"));
+
+    views.clear();  // the user moves to another workspace
+    ASSERT_TRUE(waitUntil([this] { return !pulling(); }));
+    ASSERT_TRUE(cursor());
+    EXPECT_EQ(cursor()->lastError(), std::nullopt);
+    EXPECT_EQ(cursor()->lastSyncAttemptAt(), kNow);
+    EXPECT_EQ(cursor()->lastSyncedThrough(), dayInstant(QDate(2024, 3, 18)));
+    EXPECT_EQ(ctx().fetch<RevenueDay>(field("date") == dayInstant(QDate(2024, 2, 19))).size(), 1);
+}
+
+TEST_F(RevenueDashboardViewTest, AFailedPullWithNothingInRangeShowsLastSyncFailedWithTheCleanedText)
+{
+    storeVendorNumber();
+    storeCursor(kNow.addSecs(-3600), QStringLiteral("missingConfiguration(\"Apple vendor number missing.\")"));
+    RevenueDashboardView& view = show();
+    EXPECT_EQ(view.body(), RevenueDashboardView::Body::empty);
+    auto* empty = child<RevenueEmptyState>(view, "revenueEmptyState");
+    EXPECT_EQ(empty->title(), QStringLiteral("Last sync failed"));
+    EXPECT_EQ(empty->message(), QStringLiteral("Apple vendor number missing."));
+    EXPECT_TRUE(shown(view, "emptyHintLabel"));
+    EXPECT_EQ(child<RevenueSyncStatusLine>(view, "revenueSyncStatusLine")->detail(),
+              QStringLiteral("Apple vendor number missing."));
+    testsupport::shoot(&view, QStringLiteral("revenue-last-sync-failed.png"));
+
+    cursor()->setLastError(std::nullopt);
+    ctx().save();
+    ASSERT_TRUE(waitUntil([&] { return empty->title() == QStringLiteral("No data pulled yet"); }));
+    EXPECT_FALSE(shown(view, "emptyHintLabel"));
+}
+
+TEST_F(RevenueDashboardViewTest, TheRangeDecidesWhetherTheFiguresOrTheEmptyStateShowWithoutPulling)
+{
+    storeVendorNumber();
+    storeCursor(kNow.addSecs(-3600));
+    storeRow(QDate(2024, 3, 5));  // 15 days before today
+    RevenueDashboardView& view = show();
+    EXPECT_EQ(view.body(), RevenueDashboardView::Body::content);
+    EXPECT_TRUE(shown(view, "revenueContent"));
+    EXPECT_TRUE(shown(view, "splitPicker"));
+    QSignalSpy query(&view, &RevenueDashboardView::queryChanged);
+
+    QTest::mouseClick(child<QToolButton>(view, "range7Button"), Qt::LeftButton);
+    EXPECT_EQ(view.rangeStart(), QDate(2024, 3, 13));
+    EXPECT_EQ(view.body(), RevenueDashboardView::Body::empty);
+    EXPECT_EQ(child<RevenueEmptyState>(view, "revenueEmptyState")->title(), QStringLiteral("No data pulled yet"));
+    EXPECT_EQ(query.size(), 1);
+
+    storeRow(QDate(2024, 3, 13));  // the first day of the range counts
+    ASSERT_TRUE(waitUntil([&] { return view.body() == RevenueDashboardView::Body::content; }));
+    QTest::mouseClick(child<QToolButton>(view, "countrySplitButton"), Qt::LeftButton);
+    EXPECT_EQ(view.split(), RevenueDashboardView::Split::country);
+    EXPECT_EQ(query.size(), 2);
+    EXPECT_FALSE(pulling());
+    EXPECT_TRUE(asc.salesReportRequests().isEmpty());
+}
+
+} // namespace
