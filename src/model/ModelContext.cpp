@@ -26,6 +26,13 @@ ModelContext::ModelContext(Database& database, QObject* parent)
 
 ModelContext::~ModelContext() = default;
 
+void ModelContext::readFailed(const StoreError& error)
+{
+    if (error.kind() == StoreError::Kind::Unreadable)
+        m_db.reportDamage(error.description());
+    throw StoreError(error.kind(), tr("Couldn't read the store: %1").arg(error.description()));
+}
+
 Record* ModelContext::own(std::unique_ptr<Record> record)
 {
     record->m_sequence = m_nextSequence++;
@@ -210,11 +217,7 @@ QList<Record*> ModelContext::fetchRecords(RecordType type, const Predicate& wher
                         found.append(r);
                 }
             } catch (const StoreError& e) {
-                // Pages are no longer all read at every start, so a damaged one may first be met here; the
-                // owner marks the store for the next start as it does for a save.
-                if (e.kind() == StoreError::Kind::Unreadable)
-                    m_db.reportDamage(e.description());
-                throw StoreError(e.kind(), tr("Couldn't read the store: %1").arg(e.description()));
+                readFailed(e);
             }
         }
         for (const QList<Record*>* pending : {&st.changed, &st.inserted}) {
@@ -257,9 +260,7 @@ qsizetype ModelContext::count(RecordType type, const Predicate& where)
                 s.reset();
             }
         } catch (const StoreError& e) {
-            if (e.kind() == StoreError::Kind::Unreadable)
-                m_db.reportDamage(e.description());
-            throw StoreError(e.kind(), tr("Couldn't read the store: %1").arg(e.description()));
+            readFailed(e);
         }
     }
     for (const QList<Record*>* pending : {&st.changed, &st.inserted}) {
@@ -342,7 +343,7 @@ QHash<const Record*, QList<Record*>> ModelContext::fetchNewestPerOwner(RecordTyp
                         slot->append(r);
                 }
             } catch (const StoreError& e) {
-                throw StoreError(e.kind(), tr("Couldn't read the store: %1").arg(e.description()));
+                readFailed(e);
             }
         }
         for (const QList<Record*>* pending : {&st.changed, &st.inserted}) {
@@ -504,9 +505,7 @@ QList<GroupSums> ModelContext::sumGroups(RecordType type, const Predicate& where
                     stored.append(std::move(group));
                 }
             } catch (const StoreError& e) {
-                if (e.kind() == StoreError::Kind::Unreadable)
-                    m_db.reportDamage(e.description());
-                throw StoreError(e.kind(), tr("Couldn't read the store: %1").arg(e.description()));
+                readFailed(e);
             }
         }
         for (const QList<Record*>* pending : {&st.changed, &st.inserted}) {

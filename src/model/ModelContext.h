@@ -15,6 +15,7 @@
 #include <vector>
 
 class Database;
+class StoreError;
 
 // One group of a grouped read: the values of the grouping fields, the sums in the order they were asked for
 // (an integer for integer fields, a number for real ones) and how many records the group holds.
@@ -157,6 +158,10 @@ private:
         QList<Record*> changed;       // saved records with pending changes
         QList<Record*> deleted;       // saved records deleted since the last save
     };
+
+    // Rethrows a failed read in the store's wording. Pages are no longer all read at every start, so a damaged
+    // one may first be met by a read; the owner marks the store for the next start as it does for a save.
+    [[noreturn]] void readFailed(const StoreError& error);
 
     void adopt(std::unique_ptr<Record> record);
     Record* own(std::unique_ptr<Record> record);

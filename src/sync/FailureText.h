@@ -12,5 +12,8 @@ namespace failuretext {
 // description(); for any other std::exception its what(). `whenNone` when the error carries no text at all
 // (or there is no error).
 QString of(const std::exception_ptr& error, const QString& whenNone = {});
+// What a log line may say of the error: a UserFacingError's cause(), never its description, which may quote an
+// answer's body; for any other std::exception its what().
+QString cause(const std::exception_ptr& error);
 
 } // namespace failuretext

@@ -1,50 +1,14 @@
 #include "previews/PanelImages.h"
 #include "previews/ScreenshotImport.h"
+#include "support/HeicImages.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 
-#include <libheif/heif.h>
-
 namespace {
 
-// A HEIC of the given size: the top half red, the bottom half blue. Empty when no HEVC encoder is installed.
-QByteArray heicBytes(int width, int height)
-{
-    heif_context* context = heif_context_alloc();
-    heif_encoder* encoder = nullptr;
-    QByteArray bytes;
-    if (heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder).code == heif_error_Ok) {
-        heif_image* image = nullptr;
-        heif_image_create(width, height, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image);
-        heif_image_add_plane(image, heif_channel_interleaved, width, height, 8);
-        int stride = 0;
-        uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                uint8_t* px = plane + y * stride + x * 3;
-                px[0] = y < height / 2 ? 220 : 20;
-                px[1] = 20;
-                px[2] = y < height / 2 ? 20 : 220;
-            }
-        }
-        heif_encoder_set_lossy_quality(encoder, 90);
-        if (heif_context_encode_image(context, image, encoder, nullptr, nullptr).code == heif_error_Ok) {
-            heif_writer writer{};
-            writer.writer_api_version = 1;
-            writer.write = [](heif_context*, const void* data, size_t size, void* out) {
-                static_cast<QByteArray*>(out)->append(static_cast<const char*>(data), qsizetype(size));
-                return heif_error{heif_error_Ok, heif_suberror_Unspecified, ""};
-            };
-            heif_context_write(context, &writer, &bytes);
-        }
-        heif_image_release(image);
-        heif_encoder_release(encoder);
-    }
-    heif_context_free(context);
-    return bytes;
-}
+using testsupport::heicBytes;
 
 TEST(PanelImages, DecodesPngAndHeicAndRefusesOtherBytes)
 {

@@ -65,7 +65,7 @@ QCoro::Task<ChatCompletion> AIService::complete(ChatRequest request) const
     } catch (...) {
         failure = std::current_exception();
     }
-    logFailure(task, request.model, causeOf(failure));
+    logFailure(task, request.model, failuretext::cause(failure));
     std::rethrow_exception(failure);
 }
 
@@ -163,20 +163,6 @@ QString AIService::cleanReply(const QString& reply)
 void AIService::logFailure(const QString& task, const QString& model, const QString& cause)
 {
     diag::log(QStringLiteral("AI"), QStringLiteral("%1 with model %2 failed: %3").arg(task, model, cause));
-}
-
-QString AIService::causeOf(const std::exception_ptr& error)
-{
-    // The log takes an error's cause, never its description: a description may quote an answer's body.
-    try {
-        std::rethrow_exception(error);
-    } catch (const UserFacingError& e) {
-        return e.cause();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("an unknown error");
 }
 
 QString AIService::appGone()

@@ -199,7 +199,6 @@ private:
     // One developer log line per failed operation: the task (which names its locale), the model and the cause,
     // never a key or an answer's body.
     static void logFailure(const QString& task, const QString& model, const QString& cause);
-    static QString causeOf(const std::exception_ptr& error);
     static QString appGone();
 
     Phase m_phase = Idle{};

@@ -7,20 +7,6 @@
 
 namespace {
 
-// The log takes an error's cause, never its description: a description may quote an answer's body.
-QString causeOf(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const UserFacingError& e) {
-        return e.cause();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("an unknown error");
-}
-
 // A batch call carries text only, so it goes through the plain chat call as the models expect it.
 QList<ChatMessage> textMessages(const QList<ChatMessageMM>& messages)
 {
@@ -134,7 +120,7 @@ QCoro::Task<std::optional<QString>> PreviewAIService::send(QString task, QString
         failure = std::current_exception();
     }
     diag::log(QStringLiteral("AI"),
-              QStringLiteral("%1 with model %2 failed: %3").arg(task, model, causeOf(failure)));
+              QStringLiteral("%1 with model %2 failed: %3").arg(task, model, failuretext::cause(failure)));
     setPhase(Error{failuretext::of(failure, tr("The request to the language model failed on an unexpected error."))});
     co_return std::nullopt;
 }

@@ -69,10 +69,26 @@ qint64 scalar(Database& db, const QString& sql)
     return value;
 }
 
-void create(Database& db)
+// Runs `steps` in one transaction: a store is laid out or brought up to date whole, or left as it was.
+template <typename Steps>
+void inTransaction(Database& db, Steps steps)
 {
     db.exec(QStringLiteral("BEGIN IMMEDIATE"));
     try {
+        steps();
+        db.exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        try {
+            db.exec(QStringLiteral("ROLLBACK"));
+        } catch (const StoreError&) {
+        }
+        throw;
+    }
+}
+
+void create(Database& db)
+{
+    inTransaction(db, [&] {
         for (int i = 0; i < kRecordTypeCount; ++i)
             db.exec(TableSchema::of(recordTypeAt(i)).createSql());
         // Large byte fields live here, read only when a record is asked for them. Records with equal bytes share
@@ -88,33 +104,18 @@ void create(Database& db)
                     .arg(QString::fromLatin1(kSchemaVersion)));
         db.exec(QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId));
         db.exec(QStringLiteral("PRAGMA user_version = %1").arg(kUserVersion));
-        db.exec(QStringLiteral("COMMIT"));
-    } catch (...) {
-        try {
-            db.exec(QStringLiteral("ROLLBACK"));
-        } catch (const StoreError&) {
-        }
-        throw;
-    }
+    });
 }
 
 void upgrade(Database& db, int storedVersion)
 {
-    db.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
+    inTransaction(db, [&] {
         for (const Step& step : kSteps) {
             if (step.version > storedVersion)
                 db.exec(QString::fromUtf8(step.sql));
         }
         db.exec(QStringLiteral("PRAGMA user_version = %1").arg(kUserVersion));
-        db.exec(QStringLiteral("COMMIT"));
-    } catch (...) {
-        try {
-            db.exec(QStringLiteral("ROLLBACK"));
-        } catch (const StoreError&) {
-        }
-        throw;
-    }
+    });
 }
 
 // A table that lacks a field of its version, or has others, is not this schema.
