@@ -16,10 +16,10 @@ namespace {
 // Below this width of the text column the card lays its buttons under the text.
 constexpr int kTextColumnWidth = 320;
 
-QPushButton* makeButton(const FeedButton& spec, bool primary, const ActionFeedCard::Perform& perform,
+QPushButton* makeButton(const FeedButton& offer, bool primary, const ActionFeedCard::Perform& perform,
                         const ActionFeedCard::Unavailable& unavailable, QWidget* parent)
 {
-    auto* button = new QPushButton(spec.label, parent);
+    auto* button = new QPushButton(offer.label, parent);
     button->setObjectName(primary ? QStringLiteral("feedPrimaryButton") : QStringLiteral("feedSecondaryButton"));
     if (primary) {
         tint::prominent(button);
@@ -27,11 +27,11 @@ QPushButton* makeButton(const FeedButton& spec, bool primary, const ActionFeedCa
         button->setFlat(true);
         button->setFont(textstyle::font(TextStyle::Caption));
     }
-    if (const std::optional<QString> why = unavailable ? unavailable(spec.action) : std::nullopt) {
+    if (const std::optional<QString> why = unavailable ? unavailable(offer.action) : std::nullopt) {
         button->setEnabled(false);
         button->setToolTip(*why);
     }
-    const OverviewAction action = spec.action;
+    const OverviewAction action = offer.action;
     QObject::connect(button, &QPushButton::clicked, parent, [perform, action] {
         if (perform)
             perform(action);

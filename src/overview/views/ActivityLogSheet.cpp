@@ -13,6 +13,7 @@
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/EmptyStatePanel.h"
+#include "ui/widgets/SearchBox.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/Tint.h"
@@ -59,7 +60,6 @@ ActivityLogSheet::ActivityLogSheet(const AppRecord* app, ModelContext& context, 
     : QDialog(parent)
     , m_timeline(app ? std::optional<QString>(app->ascId()) : std::nullopt)
     , m_options(std::move(options))
-    , m_search(new QLineEdit(this))
     , m_typePicker(new QComboBox(this))
     , m_counts(styledLabel(QString(), TextStyle::Caption, ColorRole::Secondary, this))
     , m_content(new QStackedWidget(this))
@@ -91,31 +91,17 @@ ActivityLogSheet::ActivityLogSheet(const AppRecord* app, ModelContext& context, 
     auto* toolbar = new QHBoxLayout;
     toolbar->setContentsMargins(16, 10, 16, 10);
     toolbar->setSpacing(10);
-    auto* searchBox = new TintedPanel({std::nullopt, 1.0, ColorRole::Secondary, 0.25, 6}, this);
+    auto* searchBox = new SearchBox(this);
     searchBox->setMinimumWidth(150);
     searchBox->setMaximumWidth(240);
-    auto* searchRow = new QHBoxLayout(searchBox);
-    searchRow->setContentsMargins(8, 5, 8, 5);
-    searchRow->setSpacing(6);
-    searchRow->addWidget(
-        new SymbolLabel(QStringLiteral("magnifyingglass"), ColorRole::Secondary, TextStyle::Caption, searchBox));
-    m_search->setParent(searchBox);
-    m_search->setObjectName(QStringLiteral("searchField"));
+    m_search = searchBox->field();
     m_search->setPlaceholderText(tr("Search summary or detail"));
     m_search->setAccessibleName(tr("Search activity log"));
-    m_search->setFont(textstyle::font(TextStyle::Callout));
-    m_search->setFrame(false);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& query) {
         m_filters.query = query;
         render();
     });
-    searchRow->addWidget(m_search, 1);
-    m_clearSearch = plainButton(QStringLiteral("xmark.circle.fill"), QString(), QStringLiteral("clearSearchButton"),
-                                searchBox);
-    m_clearSearch->setToolTip(tr("Clear search"));
-    m_clearSearch->setAccessibleName(tr("Clear search"));
-    connect(m_clearSearch, &QToolButton::clicked, m_search, &QLineEdit::clear);
-    searchRow->addWidget(m_clearSearch);
+    m_clearSearch = searchBox->clearButton();
     toolbar->addWidget(searchBox, 1);
 
     auto* typeTitle = new QLabel(tr("Type"), this);

@@ -69,8 +69,8 @@ private:
     QList<ActivityEvent*> m_shown;
     QSet<const ActivityEvent*> m_expanded;  // rows whose whole detail shows, while they stay in view
 
-    QLineEdit* m_search;
-    QToolButton* m_clearSearch;
+    QLineEdit* m_search = nullptr;
+    QToolButton* m_clearSearch = nullptr;
     QComboBox* m_typePicker;
     QToolButton* m_scopeToggle = nullptr;
     ChipButton* m_filterChip;

@@ -8,6 +8,7 @@
 #include "ui/widgets/EmptyStatePanel.h"
 #include "ui/widgets/PanelButton.h"
 #include "ui/widgets/PlainToolTip.h"
+#include "ui/widgets/SearchBox.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/TintedPanel.h"
@@ -71,8 +72,6 @@ ConsistencyLintSheet::ConsistencyLintSheet(AppRecord& app, AppNavigationModel& n
     , m_app(app)
     , m_nav(nav)
     , m_resetFilters(new QPushButton(tr("Reset filters"), this))
-    , m_search(new QLineEdit(this))
-    , m_clearSearch(new QToolButton(this))
     , m_scroll(new QScrollArea(this))
     , m_count(styledLabel(QString(), TextStyle::Caption, ColorRole::Secondary, this))
 {
@@ -128,32 +127,16 @@ ConsistencyLintSheet::ConsistencyLintSheet(AppRecord& app, AppNavigationModel& n
     });
     chips->addWidget(m_resetFilters);
 
-    auto* searchBox = new TintedPanel({std::nullopt, 1.0, ColorRole::Secondary, 0.25, 6}, this);
-    auto* searchRow = new QHBoxLayout(searchBox);
-    searchRow->setContentsMargins(8, 5, 8, 5);
-    searchRow->setSpacing(6);
-    searchRow->addWidget(
-        new SymbolLabel(QStringLiteral("magnifyingglass"), ColorRole::Secondary, TextStyle::Caption, searchBox));
-    m_search->setParent(searchBox);
-    m_search->setObjectName(QStringLiteral("searchField"));
+    auto* searchBox = new SearchBox(this);
+    m_search = searchBox->field();
     m_search->setPlaceholderText(tr("Search findings (message, scope, fix…)"));
     m_search->setAccessibleName(tr("Search findings"));
-    m_search->setFont(textstyle::font(TextStyle::Callout));
-    m_search->setFrame(false);
     // Every keystroke filters; the texts searched were made when the findings were.
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& query) {
         m_audit.setQuery(query);
         render();
     });
-    searchRow->addWidget(m_search, 1);
-    m_clearSearch->setParent(searchBox);
-    m_clearSearch->setObjectName(QStringLiteral("clearSearchButton"));
-    m_clearSearch->setIcon(symbols::icon(QStringLiteral("xmark.circle.fill"), ColorRole::Secondary));
-    m_clearSearch->setAutoRaise(true);
-    m_clearSearch->setToolTip(tr("Clear search"));
-    m_clearSearch->setAccessibleName(tr("Clear search"));
-    connect(m_clearSearch, &QToolButton::clicked, m_search, &QLineEdit::clear);
-    searchRow->addWidget(m_clearSearch);
+    m_clearSearch = searchBox->clearButton();
 
     auto* filters = new QVBoxLayout;
     filters->setContentsMargins(16, 16, 16, 16);

@@ -48,8 +48,8 @@ private:
     QHash<int, ChipButton*> m_chips;          // by severity
     QHash<int, QLabel*> m_chipCounts;
     QPushButton* m_resetFilters;
-    QLineEdit* m_search;
-    QToolButton* m_clearSearch;
+    QLineEdit* m_search = nullptr;
+    QToolButton* m_clearSearch = nullptr;
     QScrollArea* m_scroll;
     QVBoxLayout* m_rows = nullptr;            // the list's column while findings are shown
     QList<ConsistencyAudit::Finding> m_visible;
