@@ -52,7 +52,8 @@ QByteArray pngOf(QColor colour, QSize size = {40, 60})
 
 TEST(PanelImages, EachContentIsDecodedOnceAndChangedBytesAreNeverMistakenForIt)
 {
-    const QByteArray green = pngOf(QColor(10, 200, 30));
+    // A colour no other test of this program decodes first: the decoder remembers content for the whole process.
+    const QByteArray green = pngOf(QColor(13, 197, 41));
     const quint64 before = panelimages::decodeCount();
     const QImage first = panelimages::decoded(green);
     const QByteArray shared = green;  // the same buffer
