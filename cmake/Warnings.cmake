@@ -10,8 +10,10 @@ function(quorvix_target_defaults target)
         target_link_options(${target} PRIVATE -fuse-ld=lld)
     endif()
     if(QUORVIX_SANITIZE)
+        # Line tables are all a sanitizer's report needs; full debug information costs an eighth of the
+        # compile time of the seventy test programs.
         target_compile_options(${target} PUBLIC -fsanitize=address,undefined -fno-sanitize-recover=all
-                               -fno-omit-frame-pointer)
+                               -fno-omit-frame-pointer -g1)
         target_link_options(${target} PUBLIC -fsanitize=address,undefined)
     endif()
 endfunction()
