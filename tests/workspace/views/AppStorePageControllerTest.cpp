@@ -564,14 +564,17 @@ TEST_F(AppStorePageControllerTest, ASecondCreateDuringTheFullPullWaitsItsTurnAnd
     ASSERT_TRUE(waitUntil([&] { return settled(); }));
     frame->presentSheet(FrameSheet::createVersion);
     std::optional<bool> second;
+    bool creatingWhenAsked = false;  // read at once: the wait below may already see both creations end
     QObject::connect(frame->syncHolder().service(), &SyncService::phaseChanged, frame.get(), [&] {
-        if (!second && std::holds_alternative<SyncService::ListingApps>(frame->syncHolder().service()->phase()))
+        if (!second && std::holds_alternative<SyncService::ListingApps>(frame->syncHolder().service()->phase())) {
             second = frame->startCreateVersion(QStringLiteral("2.2"));
+            creatingWhenAsked = frame->isCreatingVersion();
+        }
     });
     ASSERT_TRUE(frame->startCreateVersion(QStringLiteral("2.1")));
     ASSERT_TRUE(waitUntil([&] { return second.has_value(); }));
     EXPECT_TRUE(*second);
-    EXPECT_TRUE(frame->isCreatingVersion());
+    EXPECT_TRUE(creatingWhenAsked);
     ASSERT_TRUE(waitUntil([&] { return settled(); }));
 
     // Both were sent, in turn; the store's answer to the second is shown where it was asked.
