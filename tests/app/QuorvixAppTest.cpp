@@ -37,6 +37,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using testsupport::waitUntil;
@@ -54,6 +56,32 @@ protected:
         app.reset();
         IsolatedTest::TearDown();
     }
+
+    // Starts the program again, with App Store credentials, on a store holding the app "Notes" (asc-notes) and
+    // its en-US listing, plus what `seedMore` adds, so that a window opens on the app and not on onboarding. The
+    // caller's App Store fake must outlive the program: reset `app` before it goes.
+    AppRecord* restartWithNotesApp(const QString& description = {},
+                                   const std::function<void(ModelContext&)>& seedMore = {})
+    {
+        app.reset();
+        testsupport::storeAscCredentials();
+        std::unique_ptr<ModelContainer> container = makeModelContainer();
+        ModelContext& seed = container->mainContext();
+        AppRecord* notes = seed.insert(std::make_unique<AppRecord>(
+            QStringLiteral("asc-notes"), QStringLiteral("com.example.notes"), QStringLiteral("Notes"),
+            QStringLiteral("en-US"), std::nullopt, std::nullopt, Storefront::appStore, std::nullopt,
+            QDateTime::currentDateTimeUtc()));
+        auto* listing = seed.insert(std::make_unique<Localization>(
+            QStringLiteral("en-US"), QStringLiteral("Notes"), QString(), QString(), description, QString(),
+            QString(), std::nullopt, std::nullopt, QDateTime::currentDateTimeUtc()));
+        listing->setApp(notes);
+        if (seedMore)
+            seedMore(seed);
+        seed.save();
+        app = std::make_unique<QuorvixApp>(std::move(container));
+        return notes;
+    }
+
     std::unique_ptr<QuorvixApp> app;
 };
 
@@ -128,23 +156,9 @@ TEST_F(QuorvixAppTest, TheCapabilityRequestShowsTheMatrixForNoStoreOnce)
 
 TEST_F(QuorvixAppTest, CtrlNFromAnotherWorkspacePutsTheCursorInResearchsNewKeywordField)
 {
-    // A program with credentials and an app with a listing, so the window opens on the app, not on onboarding.
-    app.reset();
     fake::FakeAppStoreConnect asc;
     asc.installAsOrigin();
-    testsupport::storeAscCredentials();
-    std::unique_ptr<ModelContainer> container = makeModelContainer();
-    ModelContext& seed = container->mainContext();
-    AppRecord* notes = seed.insert(std::make_unique<AppRecord>(
-        QStringLiteral("asc-notes"), QStringLiteral("com.example.notes"), QStringLiteral("Notes"),
-        QStringLiteral("en-US"), std::nullopt, std::nullopt, Storefront::appStore, std::nullopt,
-        QDateTime::currentDateTimeUtc()));
-    auto* listing = seed.insert(std::make_unique<Localization>(
-        QStringLiteral("en-US"), QStringLiteral("Notes"), QString(), QString(), QString(), QString(), QString(),
-        std::nullopt, std::nullopt, QDateTime::currentDateTimeUtc()));
-    listing->setApp(notes);
-    seed.save();
-    app = std::make_unique<QuorvixApp>(std::move(container));
+    AppRecord* notes = restartWithNotesApp();
 
     MainWindow* window = app->openMainWindow();
     RootController& root = window->findChild<RootView*>()->controller();
@@ -166,25 +180,13 @@ TEST_F(QuorvixAppTest, CtrlNFromAnotherWorkspacePutsTheCursorInResearchsNewKeywo
 
 TEST_F(QuorvixAppTest, TheActivityToolAndCtrlShiftLOpenTheAppsLog)
 {
-    app.reset();
     fake::FakeAppStoreConnect asc;
     asc.installAsOrigin();
-    testsupport::storeAscCredentials();
-    std::unique_ptr<ModelContainer> container = makeModelContainer();
-    ModelContext& seed = container->mainContext();
-    AppRecord* notes = seed.insert(std::make_unique<AppRecord>(
-        QStringLiteral("asc-notes"), QStringLiteral("com.example.notes"), QStringLiteral("Notes"),
-        QStringLiteral("en-US"), std::nullopt, std::nullopt, Storefront::appStore, std::nullopt,
-        QDateTime::currentDateTimeUtc()));
-    auto* listing = seed.insert(std::make_unique<Localization>(
-        QStringLiteral("en-US"), QStringLiteral("Notes"), QString(), QString(), QString(), QString(), QString(),
-        std::nullopt, std::nullopt, QDateTime::currentDateTimeUtc()));
-    listing->setApp(notes);
-    seed.insert(std::make_unique<ActivityEvent>(ActivityType::push, QStringLiteral("asc-notes"),
-                                                QStringLiteral("Pushed 2 locales"), QString(), ActivitySeverity::info,
-                                                QDateTime::currentDateTimeUtc()));
-    seed.save();
-    app = std::make_unique<QuorvixApp>(std::move(container));
+    AppRecord* notes = restartWithNotesApp({}, [](ModelContext& seed) {
+        seed.insert(std::make_unique<ActivityEvent>(ActivityType::push, QStringLiteral("asc-notes"),
+                                                    QStringLiteral("Pushed 2 locales"), QString(),
+                                                    ActivitySeverity::info, QDateTime::currentDateTimeUtc()));
+    });
 
     MainWindow* window = app->openMainWindow();
     RootController& root = window->findChild<RootView*>()->controller();
@@ -220,22 +222,9 @@ TEST_F(QuorvixAppTest, TheActivityToolAndCtrlShiftLOpenTheAppsLog)
 // Overview built next opens the editor once, and a later visit does not open it again.
 TEST_F(QuorvixAppTest, CtrlShiftBFromMarketsOpensTheBriefEditorOnce)
 {
-    app.reset();
     fake::FakeAppStoreConnect asc;
     asc.installAsOrigin();
-    testsupport::storeAscCredentials();
-    std::unique_ptr<ModelContainer> container = makeModelContainer();
-    ModelContext& seed = container->mainContext();
-    AppRecord* notes = seed.insert(std::make_unique<AppRecord>(
-        QStringLiteral("asc-notes"), QStringLiteral("com.example.notes"), QStringLiteral("Notes"),
-        QStringLiteral("en-US"), std::nullopt, std::nullopt, Storefront::appStore, std::nullopt,
-        QDateTime::currentDateTimeUtc()));
-    auto* listing = seed.insert(std::make_unique<Localization>(
-        QStringLiteral("en-US"), QStringLiteral("Notes"), QString(), QString(), QStringLiteral("About"), QString(),
-        QString(), std::nullopt, std::nullopt, QDateTime::currentDateTimeUtc()));
-    listing->setApp(notes);
-    seed.save();
-    app = std::make_unique<QuorvixApp>(std::move(container));
+    AppRecord* notes = restartWithNotesApp(QStringLiteral("About"));
 
     MainWindow* window = app->openMainWindow();
     RootController& root = window->findChild<RootView*>()->controller();
