@@ -86,7 +86,8 @@ QCoro::Task<> LocaleRemoval::run()
         co_await removeEverywhere();
     } catch (const LocalSaveFailed& failure) {
         diag::log(kComponent, QStringLiteral("removed %1 remotely, couldn't save: %2").arg(m_code, failure.why));
-        finish(tr("Removed %1 from App Store Connect, but couldn't save the removal here: %2").arg(m_code, failure.why));
+        finish(tr("Removed %1 from App Store Connect, but couldn't save the removal here: %2")
+                   .arg(m_code, failure.why));
         co_return;
     } catch (...) {
         const QString why = failuretext::of(std::current_exception());

@@ -113,7 +113,8 @@ QStringList SnapshotManager::unpushedLocalesReplaced(const MetadataSnapshot& sna
         if (!localization || locales.contains(entry.locale))
             continue;
         for (const auto& [field, member] : kTexts) {
-            if (!text::canonicallyEqual(localization->text(field), entry.*member) && localization->isFieldDirty(field)) {
+            const bool replaced = !text::canonicallyEqual(localization->text(field), entry.*member);
+            if (replaced && localization->isFieldDirty(field)) {
                 locales.append(entry.locale);
                 break;
             }

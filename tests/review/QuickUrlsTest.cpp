@@ -173,7 +173,9 @@ TEST_F(QuickUrlsTest, AddressesThatDifferOnlyInUnicodeFormAreTwoValuesAndApplyMa
     const QString composed = QStringLiteral("https://example.com/caf\u00E9");
     const QString decomposed = QStringLiteral("https://example.com/cafe\u0301");
     setSupport({composed, decomposed, composed});
-    const auto status = [this] { return quickurls::fieldStatus(quickurls::fieldValues(*app, ListingField::supportUrl)).text; };
+    const auto status = [this] {
+        return quickurls::fieldStatus(quickurls::fieldValues(*app, ListingField::supportUrl)).text;
+    };
     EXPECT_EQ(status(), QStringLiteral("2 different values — apply to make them match"));
     EXPECT_TRUE(ConsistencyLinter::urlDivergence(*app, ListingField::supportUrl, QStringLiteral("Support URL")));
 

@@ -220,7 +220,8 @@ void SnapshotsSheet::confirmRestore(MetadataSnapshot* snapshot)
         message += QStringLiteral("\n\n")
                    + tr("This replaces unpushed edits in %1. The current state is saved first as '%2', so restoring "
                         "that snapshot undoes this.")
-                         .arg(text::countedNoun(unpushed, tr("locale")), snapshottext::beforeRestoringName(snapshot->name()));
+                         .arg(text::countedNoun(unpushed, tr("locale")),
+                              snapshottext::beforeRestoringName(snapshot->name()));
     }
     auto* box = new QMessageBox(QMessageBox::Question, tr("Restore this snapshot?"), message, QMessageBox::NoButton,
                                 this);

@@ -131,7 +131,8 @@ TEST_F(CountryScanSheetTest, TheCaptionShowsATermHoldingAPlaceholderSignAsTyped)
     sheet->setSelectedCountries({"de", "fr"});
     QTest::mouseClick(button("cloneAndScanButton"), Qt::LeftButton);
     ASSERT_TRUE(sheet->isRunning());
-    EXPECT_EQ(find<QLabel>(QStringLiteral("scanProgressCaption"))->text(), QStringLiteral("Scanning '50%2 off · DE' — 0/2"));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("scanProgressCaption"))->text(),
+              QStringLiteral("Scanning '50%2 off · DE' — 0/2"));
     QTest::mouseClick(button("stopButton"), Qt::LeftButton);
     EXPECT_TRUE(waitUntil([this] { return !sheet->isRunning(); }));
 }

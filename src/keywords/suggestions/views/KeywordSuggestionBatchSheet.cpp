@@ -752,7 +752,8 @@ void KeywordSuggestionBatchSheet::rebuildSuggestionRows(const QList<KeywordSugge
             QLabel* score = styledLabel(tr("×%1").arg(suggestion.score), TextStyle::Caption2, ColorRole::Secondary, row);
             score->setObjectName(QStringLiteral("scoreChip"));
             score->setToolTip(
-                tr("Seen across %1 seed keywords: %2").arg(QString::number(suggestion.score), suggestion.sources.join(QStringLiteral(", "))));
+                tr("Seen across %1 seed keywords: %2")
+                    .arg(QString::number(suggestion.score), suggestion.sources.join(QStringLiteral(", "))));
             line->addWidget(score);
         }
         line->addStretch(1);
