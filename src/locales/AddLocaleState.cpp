@@ -443,7 +443,8 @@ QString Text::status(const Profile& profile, const State& state, const Phase& ph
         const int total = int(state.batch.size());
         if (total < 2)
             return tr("Translating to %1 with AI…").arg(localeName(phase.locale));
-        return tr("Translating %1 — %2 of %3").arg(localeName(phase.locale)).arg(state.batchPosition).arg(total);
+        return tr("Translating %1 — %2 of %3")
+            .arg(localeName(phase.locale), QString::number(state.batchPosition), QString::number(total));
     }
     case Phase::Kind::creating:
         return play ? tr("Pushing %1 to Google Play…").arg(phase.locale)

@@ -1,6 +1,8 @@
 #include "locales/LocaleRemoval.h"
 
+#include "clients/asc/ASCError.h"
 #include "model/ModelContext.h"
+#include "model/StoreError.h"
 #include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
@@ -13,6 +15,18 @@
 namespace {
 
 const QString kComponent = QStringLiteral("LocaleRemoval");
+
+// A localization a delete finds missing was deleted before, by a run that did not live to hear the answer or
+// by someone else: what the removal asked for is done either way.
+bool alreadyGone(const ASCError& error)
+{
+    return error.kind() == ASCError::Kind::http && error.status() == 404;
+}
+
+// Thrown when the remote deletes are done and only the local save failed, so the message can say so.
+struct LocalSaveFailed {
+    QString why;
+};
 
 } // namespace
 
@@ -70,15 +84,23 @@ QCoro::Task<> LocaleRemoval::run()
     emit changed();
     try {
         co_await removeEverywhere();
+    } catch (const LocalSaveFailed& failure) {
+        diag::log(kComponent, QStringLiteral("removed %1 remotely, couldn't save: %2").arg(m_code, failure.why));
+        finish(tr("Removed %1 from App Store Connect, but couldn't save the removal here: %2")
+                   .arg(m_code, failure.why));
+        co_return;
     } catch (...) {
         const QString why = failuretext::of(std::current_exception());
         diag::log(kComponent, QStringLiteral("couldn't remove %1: %2").arg(m_code, why));
-        finish(tr("ASC refused the delete: %1").arg(why));
+        if (m_appInfoDeleted && !m_localization.isDeleted() && m_localization.ascVersionLocalizationId()) {
+            finish(tr("Only half removed: ASC deleted the name, subtitle and privacy policy URL of %1 (they stay "
+                      "here as changes to push) but refused the delete of its version texts: %2")
+                       .arg(m_code, why));
+        } else {
+            finish(tr("ASC refused the delete: %1").arg(why));
+        }
         co_return;
     }
-    activitylog::add(m_context, ActivityType::localeDelete, m_app.ascId(),
-                     tr("Removed %1 from %2").arg(m_code, m_app.name()), QString(), ActivitySeverity::warning);
-    activitylog::save(m_context, kComponent);
     finish(std::nullopt);
 }
 
@@ -89,22 +111,48 @@ QCoro::Task<> LocaleRemoval::removeEverywhere()
     // Each id goes as soon as App Store Connect confirms its delete: a retry after a later failure would
     // otherwise send the first delete again, be refused (it is gone), and never reach the second.
     if (const std::optional<QString> id = m_localization.ascInfoLocalizationId()) {
-        co_await m_client.deleteAppInfoLocalization(*id);
+        try {
+            co_await m_client.deleteAppInfoLocalization(*id);
+        } catch (const ASCError& e) {
+            if (!alreadyGone(e))
+                throw;
+            diag::log(kComponent, QStringLiteral("app info localization of %1 was already gone").arg(m_code));
+        }
+        m_appInfoDeleted = true;
         if (!m_localization.isDeleted()) {
             m_localization.setAscInfoLocalizationId(std::nullopt);
+            // The store no longer holds these texts: what the user has is a change to push, not what was
+            // pulled, so a record left behind by a later failure never reads as in sync.
+            for (const StoreField& f : listingfield::storeFields(StoreResource::ascAppInfoLocalization))
+                m_localization.setBaseline(f.field, QString());
             m_context.saveLeavingFailure();
         }
     }
     if (const std::optional<QString> id = m_localization.ascVersionLocalizationId()) {
-        co_await m_client.deleteAppStoreVersionLocalization(*id);
+        try {
+            co_await m_client.deleteAppStoreVersionLocalization(*id);
+        } catch (const ASCError& e) {
+            if (!alreadyGone(e))
+                throw;
+            diag::log(kComponent, QStringLiteral("version localization of %1 was already gone").arg(m_code));
+        }
         if (!m_localization.isDeleted()) {
             m_localization.setAscVersionLocalizationId(std::nullopt);
             m_context.saveLeavingFailure();
         }
     }
-    // After a failed save the deletion is still pending in the context, and saving again is all that is left.
-    m_context.remove(&m_localization);
-    m_context.save();
+    // The event goes into the same save as the deletion, so that neither is ever stored without the other:
+    // after a failed save both stay pending, and whichever save succeeds next writes them together.
+    if (!m_localization.isDeleted()) {
+        m_context.remove(&m_localization);
+        activitylog::add(m_context, ActivityType::localeDelete, m_app.ascId(),
+                         tr("Removed %1 from %2").arg(m_code, m_app.name()), QString(), ActivitySeverity::warning);
+    }
+    try {
+        m_context.save();
+    } catch (const StoreError& e) {
+        throw LocalSaveFailed{e.description()};
+    }
 }
 
 void LocaleRemoval::finish(std::optional<QString> error)

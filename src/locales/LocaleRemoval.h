@@ -38,8 +38,10 @@ DescriptionPreview descriptionPreview(const QString& description, bool expanded)
 
 // Removes one App Store locale for good: its app-info localization in App Store Connect, then its version
 // localization, then the local record, and logs one localeDelete event. Each id is cleared on the record (and
-// saved) as soon as its delete succeeds, so a retry after a failure sends only what is left. A local save that
-// fails after the remote deletes leaves the record's deletion pending in the context; a retry only saves again.
+// saved) as soon as its delete succeeds, or is answered 404 (already gone), so a retry after a failure sends only
+// what is left; with the app-info half gone, its texts' baselines are cleared, so they read as changes to push.
+// A local save that fails after the remote deletes leaves the record's deletion and its event pending together
+// in the context; a retry only saves again.
 //
 // The run outlives the sheet that started it: while a run goes on it keeps the removal alive (when a shared_ptr
 // owns it), and on success it still calls `onCompleted` when nobody is looking. It holds the app's run gate, so
@@ -85,5 +87,6 @@ private:
     std::function<void()> m_onCompleted;
     bool m_running = false;
     bool m_done = false;
+    bool m_appInfoDeleted = false;
     std::optional<QString> m_error;
 };

@@ -118,7 +118,8 @@ QString BulkLocalizeText::startingProgress()
 
 QString BulkLocalizeText::progress(const QString& code, int done, int total)
 {
-    return tr("Translating to %1 (%2 of %3)…").arg(localenames::englishName(code)).arg(done).arg(total);
+    return tr("Translating to %1 (%2 of %3)…")
+        .arg(localenames::englishName(code), QString::number(done), QString::number(total));
 }
 
 QString BulkLocalizeText::confirmTitle(int targets)

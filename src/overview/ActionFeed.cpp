@@ -51,7 +51,7 @@ QString ActionFeed::nameList(const QStringList& names)
     const QString shown = names.mid(0, 3).join(QStringLiteral(", "));
     if (names.size() <= 3)
         return shown;
-    return tr("%1 + %2 more").arg(shown).arg(names.size() - 3);
+    return tr("%1 + %2 more").arg(shown, QString::number(names.size() - 3));
 }
 
 QList<FeedItem> ActionFeed::build(const AppRecord& app, const FeedFigures& f, const FeedInputs& in)

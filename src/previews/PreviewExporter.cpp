@@ -63,7 +63,8 @@ Plan makePlan(const QList<PreviewSlot*>& panels, const Renderer& renderer)
     const QList<PreviewSlot*> ordered = exportOrder(panels);
     for (qsizetype i = 0; i < ordered.size(); ++i) {
         plan.values << PanelValues::of(*ordered[i]);
-        plan.names << QStringLiteral("%1-%2.png").arg(i + 1, 2, 10, QLatin1Char('0')).arg(slug(ordered[i]->headline()));
+        plan.names << QStringLiteral("%1-%2.png")
+                           .arg(QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')), slug(ordered[i]->headline()));
     }
     return plan;
 }

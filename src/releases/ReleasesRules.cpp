@@ -83,10 +83,8 @@ QString readinessRefreshKey(const AppRecord& app)
 {
     // The app's key is stable for the life of the program, so it stands in for the record's identity.
     return QStringLiteral("%1-%2-%3-%4")
-        .arg(app.ascId())
-        .arg(app.localizations().size())
-        .arg(framecounts::dirtyLocales(app))
-        .arg(app.storefront() == Storefront::playStore ? QStringLiteral("playStore") : QStringLiteral("appStore"));
+        .arg(app.ascId(), QString::number(app.localizations().size()), QString::number(framecounts::dirtyLocales(app)),
+             app.storefront() == Storefront::playStore ? QStringLiteral("playStore") : QStringLiteral("appStore"));
 }
 
 LocaleReadiness readiness(Storefront store, const Localization& localization)
@@ -284,9 +282,7 @@ QString progressText(bool running, const std::optional<QString>& currentLocale, 
     const int k = std::min(position, total);
     if (currentLocale)
         return ReleasesText::tr("Translating into %1 — %2 of %3…")
-            .arg(localenames::englishName(*currentLocale))
-            .arg(k)
-            .arg(total);
+            .arg(localenames::englishName(*currentLocale), QString::number(k), QString::number(total));
     return ReleasesText::tr("Translating %1 of %2…").arg(k).arg(total);
 }
 

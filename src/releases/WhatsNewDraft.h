@@ -26,6 +26,7 @@ public:
     WhatsNewDraft(AppRecord& app, ModelContext& context, QObject* parent = nullptr);
 
     void setService(std::shared_ptr<AIService> service) { m_service = std::move(service); }
+    bool hasService() const { return m_service != nullptr; }
 
     // What the view shows on first display: the source's saved notes unless text is typed, every candidate
     // selected unless some are, and the default model unless one is chosen.

@@ -250,7 +250,8 @@ QCoro::Task<> CountryScanRun::run()
             }
             if (const auto* error = std::get_if<KeywordScanPhase::Error>(&m_service->phase())) {
                 m_error = error->text;
-                diag::log(kComponent, QString::fromLatin1("the run ended at pair %1 of %2: %3").arg(i + 1).arg(total).arg(error->text));
+                diag::log(kComponent, QString::fromLatin1("the run ended at pair %1 of %2: %3")
+                                          .arg(QString::number(i + 1), QString::number(total), error->text));
                 finish(State::failed, m_progress.current);
                 co_return;
             }

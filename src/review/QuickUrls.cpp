@@ -140,7 +140,9 @@ Applied applyToAllLocales(AppRecord& app, ListingField field, const QString& val
     const QString trimmed = text::trimSpaces(value);
     Applied applied;
     for (Localization* localization : app.localizations()) {
-        if (text::canonicallyEqual(localization->text(field), trimmed))
+        // Exactly as the status and the consistency linter tell values apart: to the store another Unicode
+        // form of an address is another address, so "different values" is never answered "already uniform".
+        if (localization->text(field) == trimmed)
             continue;
         localization->setText(field, trimmed);
         localization->setUpdatedAt(now);

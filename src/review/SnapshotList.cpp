@@ -52,6 +52,11 @@ void SnapshotList::rowLeft(Record& record)
 
 namespace snapshottext {
 
+QString beforeRestoringName(const QString& restoredName)
+{
+    return QCoreApplication::translate("SnapshotsSheet", "Before restoring %1").arg(restoredName);
+}
+
 QString defaultName(const QDateTime& now, const QLocale& locale, const QTimeZone& zone)
 {
     return QCoreApplication::translate("SnapshotsSheet", "Snapshot \u00B7 %1 \u00B7 %2")

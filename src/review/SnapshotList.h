@@ -39,6 +39,8 @@ namespace snapshottext {
 // "Snapshot · Mar 4, 2025 · 9:07 AM": the abbreviated date and the short time of `now`.
 QString defaultName(const QDateTime& now, const QLocale& locale = QLocale(),
                     const QTimeZone& zone = QTimeZone::systemTimeZone());
+// The name of the snapshot a restore takes of what it replaces: "Before restoring Launch copy".
+QString beforeRestoringName(const QString& restoredName);
 // A row's second line: "Mar 4, 2025 · 9:07 AM · 3 locales".
 QString rowLine(const QDateTime& createdAt, int localeCount, const QLocale& locale = QLocale(),
                 const QTimeZone& zone = QTimeZone::systemTimeZone());

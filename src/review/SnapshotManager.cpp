@@ -29,6 +29,27 @@ constexpr std::array<std::pair<ListingField, Member>, 9> kTexts{{
     {ListingField::supportUrl, &LocalizationSnapshotPayload::supportUrl},
 }};
 
+// The localization a restore writes for each code: the data model does not keep a code unique within an app,
+// and the first holder in the app's order is the one the editor shows for it.
+QHash<QString, Localization*> byCode(const AppRecord& app)
+{
+    QHash<QString, Localization*> index;
+    for (Localization* localization : app.localizations()) {
+        if (!index.contains(localization->locale()))
+            index.insert(localization->locale(), localization);
+    }
+    return index;
+}
+
+QList<LocalizationSnapshotPayload> payloadsOf(const AppRecord& app)
+{
+    QList<LocalizationSnapshotPayload> payloads;
+    payloads.reserve(app.localizations().size());
+    for (const Localization* localization : app.localizations())
+        payloads.append(LocalizationSnapshotPayload::of(*localization));
+    return payloads;
+}
+
 std::optional<QString> trySave(ModelContext& context)
 {
     try {
@@ -44,30 +65,20 @@ std::optional<QString> trySave(ModelContext& context)
 SnapshotManager::Captured SnapshotManager::capture(AppRecord& app, const QString& name, ModelContext& context,
                                                    const QDateTime& now)
 {
-    QList<LocalizationSnapshotPayload> payloads;
-    payloads.reserve(app.localizations().size());
-    for (const Localization* localization : app.localizations())
-        payloads.append(LocalizationSnapshotPayload::of(*localization));
     Captured result;
-    result.snapshot = context.insert(std::make_unique<MetadataSnapshot>(name, app.ascId(), payloads, now));
+    result.snapshot = context.insert(std::make_unique<MetadataSnapshot>(name, app.ascId(), payloadsOf(app), now));
     result.saveFailure = trySave(context);
     return result;
 }
 
 SnapshotManager::Restored SnapshotManager::restore(const MetadataSnapshot& snapshot, AppRecord& app,
-                                                   ModelContext& context, const QDateTime& now)
+                                                   ModelContext& context, const QDateTime& now,
+                                                   const std::optional<QString>& keepBeforeAs)
 {
-    // The data model does not keep a code unique within an app; the first holder in the app's order is the
-    // one the editor shows for it, so that is the one written.
-    QHash<QString, Localization*> byCode;
-    for (Localization* localization : app.localizations()) {
-        if (!byCode.contains(localization->locale()))
-            byCode.insert(localization->locale(), localization);
-    }
-
+    const QHash<QString, Localization*> index = byCode(app);
     Restored result;
     for (const LocalizationSnapshotPayload& entry : MetadataSnapshot::payloads(snapshot.payloadJSON())) {
-        Localization* localization = byCode.value(entry.locale);
+        Localization* localization = index.value(entry.locale);
         if (!localization)
             continue;
         bool wrote = false;
@@ -75,6 +86,12 @@ SnapshotManager::Restored SnapshotManager::restore(const MetadataSnapshot& snaps
             const QString& value = entry.*member;
             if (text::canonicallyEqual(localization->text(field), value))
                 continue;
+            // Taken at the first write, while every text is still as it was; a restore that writes nothing
+            // leaves nothing to undo and adds no snapshot.
+            if (keepBeforeAs && !result.before) {
+                result.before = context.insert(
+                    std::make_unique<MetadataSnapshot>(*keepBeforeAs, app.ascId(), payloadsOf(app), now));
+            }
             localization->setText(field, value);
             wrote = true;
         }
@@ -85,6 +102,25 @@ SnapshotManager::Restored SnapshotManager::restore(const MetadataSnapshot& snaps
     }
     result.saveFailure = trySave(context);
     return result;
+}
+
+QStringList SnapshotManager::unpushedLocalesReplaced(const MetadataSnapshot& snapshot, const AppRecord& app)
+{
+    const QHash<QString, Localization*> index = byCode(app);
+    QStringList locales;
+    for (const LocalizationSnapshotPayload& entry : MetadataSnapshot::payloads(snapshot.payloadJSON())) {
+        const Localization* localization = index.value(entry.locale);
+        if (!localization || locales.contains(entry.locale))
+            continue;
+        for (const auto& [field, member] : kTexts) {
+            const bool replaced = !text::canonicallyEqual(localization->text(field), entry.*member);
+            if (replaced && localization->isFieldDirty(field)) {
+                locales.append(entry.locale);
+                break;
+            }
+        }
+    }
+    return locales;
 }
 
 std::optional<QString> SnapshotManager::remove(MetadataSnapshot& snapshot, ModelContext& context)

@@ -25,6 +25,7 @@ public:
     };
     struct Restored {
         QStringList locales;  // the codes of the localizations written, in payload order
+        MetadataSnapshot* before = nullptr;  // the state the restore replaced; none when it wrote nothing
         std::optional<QString> saveFailure;
     };
 
@@ -35,8 +36,14 @@ public:
     // (canonically equal texts are left alone) and stamps `updatedAt` on each one written. Locales the app no
     // longer has are skipped; locales the snapshot lacks are left alone. Of two localizations with one code,
     // the first in the app's order is written. An unreadable payload writes nothing.
+    // With `keepBeforeAs`, a restore that writes anything first takes a snapshot of the app's texts as they
+    // were, under that name, and saves it together with the restore, so that restoring it undoes this one.
     static Restored restore(const MetadataSnapshot& snapshot, AppRecord& app, ModelContext& context,
-                            const QDateTime& now = QDateTime::currentDateTimeUtc());
+                            const QDateTime& now = QDateTime::currentDateTimeUtc(),
+                            const std::optional<QString>& keepBeforeAs = std::nullopt);
+    // The codes of the app's localizations where a restore of `snapshot` would write over a text that holds an
+    // unpushed edit (a text that differs from its baseline), in payload order.
+    static QStringList unpushedLocalesReplaced(const MetadataSnapshot& snapshot, const AppRecord& app);
     // Deletes the snapshot and saves; the save's failure, if any (the deletion then stays pending).
     static std::optional<QString> remove(MetadataSnapshot& snapshot, ModelContext& context);
 

@@ -182,18 +182,29 @@ TEST_F(LocaleRemovalTest, ARetryAfterAFailedVersionDeleteSendsOnlyTheVersionDele
                   FakeAppStoreConnect::errorReply(500, QStringLiteral("UNEXPECTED_ERROR"), QStringLiteral("Oops"),
                                                   QStringLiteral("Try again later.")));
     const auto r = removal();
+    german->setSubtitle(QStringLiteral("Karten offline"));
+    ctx().save();
     run(r->run());
     ASSERT_TRUE(r->errorMessage());
-    EXPECT_TRUE(r->errorMessage()->startsWith(QStringLiteral("ASC refused the delete: HTTP 500: ")))
+    EXPECT_TRUE(r->errorMessage()->startsWith(
+        QStringLiteral("Only half removed: ASC deleted the name, subtitle and privacy policy URL of de-DE (they stay "
+                       "here as changes to push) but refused the delete of its version texts: HTTP 500: ")))
         << r->errorMessage()->toStdString();
     EXPECT_FALSE(asc.resource(infoLocId));
-    // The deleted app-info localization is forgotten on disk too, so a restart cannot send it again.
+    // The deleted app-info localization is forgotten on disk too, so a restart cannot send it again, and its
+    // texts, no longer on the store, are the user's to push again.
     reopen();
     app = ctx().fetchFirst<AppRecord>({});
     german = locale(app, QStringLiteral("de-DE"));
     ASSERT_TRUE(german);
     EXPECT_FALSE(german->ascInfoLocalizationId());
     EXPECT_EQ(german->ascVersionLocalizationId(), versionLocId);
+    EXPECT_EQ(german->title(), QStringLiteral("Wanderkarten"));
+    EXPECT_EQ(german->subtitle(), QStringLiteral("Karten offline"));
+    EXPECT_TRUE(german->isTitleDirty());
+    EXPECT_TRUE(german->isSubtitleDirty());
+    EXPECT_EQ(german->baseline(ListingField::title), QString());
+    EXPECT_EQ(german->baseline(ListingField::keywords), german->keywords());  // the version half is still there
 
     asc.clearRequests();
     const auto retry = removal();
@@ -212,14 +223,15 @@ TEST_F(LocaleRemovalTest, AFailedLocalSaveKeepsTheDeletionPendingAndARetryOnlySa
     const auto r = removal();
     run(r->run());
     ASSERT_TRUE(r->errorMessage());
-    EXPECT_TRUE(r->errorMessage()->startsWith(QStringLiteral("ASC refused the delete: ")))
+    EXPECT_TRUE(r->errorMessage()->startsWith(
+        QStringLiteral("Removed de-DE from App Store Connect, but couldn't save the removal here: ")))
         << r->errorMessage()->toStdString();
     EXPECT_TRUE(r->errorMessage()->contains(QStringLiteral("disk full")))
         << r->errorMessage()->toStdString();
     EXPECT_EQ(deletes().size(), 2);
     EXPECT_TRUE(german->isDeleted());
     EXPECT_EQ(storedRows(QStringLiteral("Localization")), 2);
-    EXPECT_TRUE(eventLines(QStringLiteral("localeDelete")).isEmpty());
+    EXPECT_EQ(storedRows(QStringLiteral("ActivityEvent")), 0);
     EXPECT_EQ(completions, 0);
 
     exec(QStringLiteral("DROP TRIGGER refuse"));
@@ -227,6 +239,49 @@ TEST_F(LocaleRemovalTest, AFailedLocalSaveKeepsTheDeletionPendingAndARetryOnlySa
     run(r->run());
     EXPECT_TRUE(asc.requests().isEmpty());
     EXPECT_FALSE(r->errorMessage());
+    EXPECT_EQ(storedRows(QStringLiteral("Localization")), 1);
+    EXPECT_EQ(eventLines(QStringLiteral("localeDelete")).size(), 1);
+    EXPECT_EQ(completions, 1);
+}
+
+// Whatever save comes after a failed one (the autosave, a quit, or none before a crash), the deletion and its
+// event reach the store together or not at all.
+TEST_F(LocaleRemovalTest, AfterAFailedRemovalSaveTheStoreHoldsTheDeletionAndItsEventTogetherOrNeither)
+{
+    for (const bool savedLater : {false, true}) {
+        SCOPED_TRACE(savedLater ? "saved later" : "reopened without a save");
+        if (savedLater) {
+            reopen();
+            app = ctx().fetchFirst<AppRecord>({});
+            german = locale(app, QStringLiteral("de-DE"));
+            ASSERT_TRUE(german);
+        }
+        exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE DELETE ON Localization BEGIN SELECT RAISE(ABORT, "
+                            "'disk full'); END"));
+        run(removal()->run());
+        EXPECT_TRUE(german->isDeleted());
+        exec(QStringLiteral("DROP TRIGGER refuse"));
+        if (savedLater)
+            ctx().save();
+        reopen();
+        app = ctx().fetchFirst<AppRecord>({});
+        const bool removed = locale(app, QStringLiteral("de-DE")) == nullptr;
+        EXPECT_EQ(removed, savedLater);
+        EXPECT_EQ(storedRows(QStringLiteral("ActivityEvent")), removed ? 1 : 0);
+    }
+}
+
+// A run killed after App Store Connect applied its first DELETE left both ids on the record; sent again, that
+// delete is answered 404, which means it is done.
+TEST_F(LocaleRemovalTest, ADeleteAnsweredNotFoundCountsAsDoneAndTheRemovalGoesOn)
+{
+    asc.remove(infoLocId);
+    const auto r = removal();
+    run(r->run());
+    EXPECT_EQ(deletes(), (QStringList{infoPath(), versionPath()}));
+    EXPECT_FALSE(r->errorMessage()) << r->errorMessage().value_or(QString()).toStdString();
+    EXPECT_TRUE(german->isDeleted());
+    EXPECT_FALSE(asc.resource(versionLocId));
     EXPECT_EQ(storedRows(QStringLiteral("Localization")), 1);
     EXPECT_EQ(eventLines(QStringLiteral("localeDelete")).size(), 1);
     EXPECT_EQ(completions, 1);

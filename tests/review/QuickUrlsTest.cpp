@@ -1,5 +1,6 @@
 #include "review/QuickUrls.h"
 
+#include "review/ConsistencyLinter.h"
 #include "review/ReviewToolsFixture.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,28 @@ TEST_F(QuickUrlsTest, AnAlreadyUniformFieldChangesNothingAndStillSaves)
     EXPECT_FALSE(ctx().hasChanges());
     for (Localization* loc : locales)
         EXPECT_EQ(loc->updatedAt(), pulledAt());
+}
+
+// Two addresses that differ only in their Unicode form are two values to the status and to the linter, so
+// Apply makes them one.
+TEST_F(QuickUrlsTest, AddressesThatDifferOnlyInUnicodeFormAreTwoValuesAndApplyMakesThemOne)
+{
+    const QString composed = QStringLiteral("https://example.com/caf\u00E9");
+    const QString decomposed = QStringLiteral("https://example.com/cafe\u0301");
+    setSupport({composed, decomposed, composed});
+    const auto status = [this] {
+        return quickurls::fieldStatus(quickurls::fieldValues(*app, ListingField::supportUrl)).text;
+    };
+    EXPECT_EQ(status(), QStringLiteral("2 different values — apply to make them match"));
+    EXPECT_TRUE(ConsistencyLinter::urlDivergence(*app, ListingField::supportUrl, QStringLiteral("Support URL")));
+
+    const quickurls::Applied applied =
+        quickurls::applyToAllLocales(*app, ListingField::supportUrl, composed, ctx(), applyTime());
+    EXPECT_EQ(quickurls::resultMessage(QStringLiteral("Support URL"), applied),
+              QStringLiteral("Support URL → 1 locale."));
+    EXPECT_EQ(locales[1]->supportUrl(), composed);
+    EXPECT_EQ(status(), QStringLiteral("Same on every locale"));
+    EXPECT_FALSE(ConsistencyLinter::urlDivergence(*app, ListingField::supportUrl, QStringLiteral("Support URL")));
 }
 
 TEST_F(QuickUrlsTest, AFailedSaveIsReportedWithTheStoresTextAndTheWritesStayPending)

@@ -247,6 +247,46 @@ TEST_F(SnapshotManagerTest, AFailedSaveIsReportedAndItsChangesStayPendingForTheN
     EXPECT_EQ(ctx().fetchFirst<Localization>(field("locale") == "fr-FR")->promoText(), QString());
 }
 
+// The state a restore replaces goes into the same save as the restore, so the unpushed edits it wrote over
+// come back by restoring that snapshot.
+TEST_F(SnapshotManagerTest, ARestoreOverUnpushedEditsCanBeUndoneFromTheSnapshotTakenBeforeIt)
+{
+    MetadataSnapshot* snapshot = captureNow(QStringLiteral("Launch copy"));
+    de->setKeywords(QStringLiteral("karten,offline"));
+    fr->setTitle(QStringLiteral("Atlas (fr)"));
+    en->setShortDescription(QStringLiteral("a Play text, never replaced"));
+    ctx().save();
+    EXPECT_EQ(SnapshotManager::unpushedLocalesReplaced(*snapshot, *app),
+              (QStringList{QStringLiteral("de-DE"), QStringLiteral("fr-FR")}));
+
+    const SnapshotManager::Restored restored =
+        SnapshotManager::restore(*snapshot, *app, ctx(), at(10), QStringLiteral("Before restoring Launch copy"));
+    ASSERT_TRUE(restored.before);
+    EXPECT_FALSE(restored.saveFailure);
+    EXPECT_FALSE(ctx().hasChanges());
+    EXPECT_EQ(de->keywords(), QStringLiteral("maps,de-DE"));
+    EXPECT_TRUE(SnapshotManager::unpushedLocalesReplaced(*snapshot, *app).isEmpty());
+
+    reopen();
+    const QList<MetadataSnapshot*> stored = ctx().fetch<MetadataSnapshot>({}, {descending("createdAt")});
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored.first()->name(), QStringLiteral("Before restoring Launch copy"));
+    EXPECT_EQ(stored.first()->createdAt(), at(10));
+    EXPECT_EQ(SnapshotManager::localeCount(*stored.first()), 3);
+    app = ctx().fetchFirst<AppRecord>();
+    EXPECT_EQ(SnapshotManager::restore(*stored.first(), *app, ctx(), at(11)).locales,
+              (QStringList{QStringLiteral("de-DE"), QStringLiteral("fr-FR")}));
+    const auto locale = [this](const char* code) { return ctx().fetchFirst<Localization>(field("locale") == code); };
+    EXPECT_EQ(locale("de-DE")->keywords(), QStringLiteral("karten,offline"));
+    EXPECT_EQ(locale("fr-FR")->title(), QStringLiteral("Atlas (fr)"));
+
+    // Nothing to write, nothing to undo: no snapshot is added.
+    const SnapshotManager::Restored again =
+        SnapshotManager::restore(*stored.first(), *app, ctx(), at(12), QStringLiteral("Before restoring again"));
+    EXPECT_FALSE(again.before);
+    EXPECT_EQ(storedRows(QStringLiteral("MetadataSnapshot")), 2);
+}
+
 TEST_F(SnapshotManagerTest, TheListShowsOneAppsSnapshotsNewestFirstAndCountsEachPayloadOnce)
 {
     AppRecord* other = addApp(QStringLiteral("200"));

@@ -20,7 +20,7 @@ template <typename T>
 void read(const QJsonObject& object, const QString& key, std::optional<T>& out, qsizetype index)
 {
     if (!json::readOptional(object, key, out))
-        fail(QStringLiteral("results[%1].%2 has the wrong type").arg(index).arg(key));
+        fail(QStringLiteral("results[%1].%2 has the wrong type").arg(QString::number(index), key));
 }
 
 ITunesSearchResult decodeResult(const QJsonValue& value, qsizetype index)

@@ -8,7 +8,7 @@ QString PlayAPIError::description() const
     switch (m_kind) {
     case Kind::transport: return QStringLiteral("Network: ") + m_detail;
     case Kind::http:
-        return QStringLiteral("HTTP %1: %2").arg(m_status).arg(http::quotedErrorBody(m_detail));
+        return QStringLiteral("HTTP %1: %2").arg(QString::number(m_status), http::quotedErrorBody(m_detail));
     case Kind::decoding: return QStringLiteral("Decoding: ") + m_detail;
     }
     return {};

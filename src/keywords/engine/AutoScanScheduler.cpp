@@ -174,9 +174,8 @@ QCoro::Task<> runAutoScan(ModelContext& context, AutoScanScheduler::Environment 
     if (tally.failed > 0) {
         const QString dayLeftOpen = nothingStored ? QStringLiteral(", the day stays open") : QString();
         diag::log(kComponent, QStringLiteral("%1 of %2 favourite searches failed%3; first: %4")
-                                  .arg(tally.failed)
-                                  .arg(tally.failed + tally.stored)
-                                  .arg(dayLeftOpen, tally.firstCause));
+                                  .arg(QString::number(tally.failed), QString::number(tally.failed + tally.stored),
+                                       dayLeftOpen, tally.firstCause));
     }
     if (tally.stored + tally.failed > 0) {
         const QString detail = tally.failed > 0

@@ -69,14 +69,16 @@ ScanStatusIndicator::ScanStatusIndicator(ScanHolder& holder, QWidget* parent)
 QString ScanStatusIndicator::progressText(const KeywordScanPhase::Running& running)
 {
     if (running.current)
-        return tr("Scanning '%1' %2/%3").arg(*running.current).arg(running.done).arg(running.total);
+        return tr("Scanning '%1' %2/%3")
+            .arg(*running.current, QString::number(running.done), QString::number(running.total));
     return tr("Scanning %1/%2").arg(running.done).arg(running.total);
 }
 
 QString ScanStatusIndicator::progressToolTip(const KeywordScanPhase::Running& running)
 {
     if (running.current)
-        return tr("Scanning '%1' (%2 of %3)").arg(*running.current).arg(running.done).arg(running.total);
+        return tr("Scanning '%1' (%2 of %3)")
+            .arg(*running.current, QString::number(running.done), QString::number(running.total));
     return tr("Scanning %1 of %2").arg(running.done).arg(running.total);
 }
 

@@ -12,7 +12,8 @@ QString TopAppSnapshot::encodeList(const QList<TopAppSnapshot>& apps)
 {
     QStringList objects;
     for (const TopAppSnapshot& app : apps) {
-        QString o = QStringLiteral("{\"trackId\":%1,\"name\":%2").arg(app.trackId).arg(jsontext::quoted(app.name));
+        QString o = QStringLiteral("{\"trackId\":%1,\"name\":%2")
+                        .arg(QString::number(app.trackId), jsontext::quoted(app.name));
         if (app.artistName)
             o += QStringLiteral(",\"artistName\":") + jsontext::quoted(*app.artistName);
         if (app.iconURL)

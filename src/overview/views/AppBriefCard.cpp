@@ -6,6 +6,7 @@
 #include "model/StoreError.h"
 #include "model/records/AppRecord.h"
 #include "nav/Shortcuts.h"
+#include "nav/holders/WorkspaceDrafts.h"
 #include "overview/AppBrief.h"
 #include "platform/system/Log.h"
 #include "platform/text/Text.h"
@@ -61,6 +62,12 @@ AppBriefCard::AppBriefCard(AppRecord& app, ModelContext& context, QWidget* paren
 
     auto* watch = new RecordWatch(m_app, fieldsOf<AppRecord>({"appBrief"}), this);
     connect(watch, &RecordWatch::changed, this, &AppBriefCard::render);
+    // A draft left when the user went elsewhere comes back in an open editor, as it was.
+    if (const std::optional<QString>& draft = WorkspaceDrafts::of(m_context, m_app).brief()) {
+        m_editing = true;
+        m_field->setPlainText(*draft);
+    }
+    connect(m_field, &QPlainTextEdit::textChanged, this, &AppBriefCard::keepDraft);
     render();
 }
 
@@ -225,6 +232,7 @@ void AppBriefCard::resetDraft(bool editing)
     m_saveFailed = false;
     m_error->hide();
     m_field->setPlainText(m_app.appBrief());  // untrimmed: the counter counts what the editor holds
+    keepDraft();
     render();
     if (editing) {
         m_field->moveCursor(QTextCursor::End);
@@ -251,7 +259,17 @@ void AppBriefCard::save()
     m_saveFailed = false;
     m_error->hide();
     m_editing = false;
+    keepDraft();
     render();
+}
+
+void AppBriefCard::keepDraft()
+{
+    if (m_app.isDeleted())
+        return;
+    const QString typed = m_field->toPlainText();
+    WorkspaceDrafts::of(m_context, m_app)
+        .setBrief(m_editing && typed != m_app.appBrief() ? std::optional<QString>(typed) : std::nullopt);
 }
 
 void AppBriefCard::render()

@@ -14,7 +14,8 @@ class TintedPanel;
 // The one place the app brief is written: an invitation while the app has none, a three-line summary once it
 // has one, and an inline editor with a soft-limit counter. The closed looks follow the stored brief, whoever
 // changes it. A save that fails keeps the editor open with the draft and says why; the brief stays in the app
-// record for the next save that succeeds.
+// record for the next save that succeeds. A draft that differs from the stored brief outlives the card: the
+// card built next for the app opens its editor on it.
 class AppBriefCard : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY(AppBriefCard)
@@ -33,6 +34,7 @@ private:
     void buildSummary();
     void buildEditor();
     void resetDraft(bool editing);
+    void keepDraft();
     void save();
     void render();
     void renderEditorState();

@@ -11,6 +11,7 @@
 #include "nav/AppIntent.h"
 #include "nav/AppNavigationModel.h"
 #include "nav/holders/AIHolder.h"
+#include "nav/holders/WorkspaceDrafts.h"
 #include "platform/text/LocaleNames.h"
 #include "platform/text/Text.h"
 #include "releases/ReleasesRules.h"
@@ -33,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 WhatsNewTab::WhatsNewTab(AppRecord& app, ModelContext& context, AppNavigationModel& nav, QWidget* parent)
@@ -41,7 +43,7 @@ WhatsNewTab::WhatsNewTab(AppRecord& app, ModelContext& context, AppNavigationMod
       m_context(context),
       m_nav(nav),
       m_ai(new AIHolder(this)),
-      m_draft(new WhatsNewDraft(app, context, this))
+      m_draft(&WorkspaceDrafts::of(context, app).whatsNew())
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -186,7 +188,8 @@ WhatsNewTab::~WhatsNewTab() = default;
 void WhatsNewTab::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!m_ai->hasService()) {
+    // The draft outlives this tab; a service it already has (a run may be going on) stays.
+    if (!m_draft->hasService()) {
         m_ai->ensureService(m_context);
         m_draft->setService(m_ai->sharedService());
     }
@@ -252,9 +255,24 @@ void WhatsNewTab::refresh()
     m_reviewAndPush->setEnabled(framecounts::dirtyLocales(m_app) > 0);
     m_error->setVisible(m_draft->errorMessage().has_value());
     m_error->setText(m_draft->errorMessage().value_or(QString()));
-    rebuildTargets();
-    rebuildResults();
     m_refreshing = false;
+    scheduleRebuild();
+}
+
+void WhatsNewTab::scheduleRebuild()
+{
+    // A refresh can come from a target checkbox or an Apply button while it is still emitting; the rebuild
+    // deletes it, so it waits for the signal to return.
+    if (m_rebuildQueued)
+        return;
+    m_rebuildQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_rebuildQueued = false;
+        if (m_app.isDeleted())
+            return;
+        rebuildTargets();
+        rebuildResults();
+    });
 }
 
 void WhatsNewTab::rebuildTargets()

@@ -18,7 +18,8 @@ class WhatsNewDraft;
 
 // The what's-new translator of the Releases workspace: release notes typed once on the left, translated into
 // the chosen locales by the view's own AI service, listed on the right with Apply, Apply all and the hand-over
-// to the pre-push review. The state lives in a WhatsNewDraft; this view only shows it and forwards clicks.
+// to the pre-push review. The state lives in the app's WhatsNewDraft, which outlives the tab (a tab built again
+// shows the notes and translations as they were left); this view only shows it and forwards clicks.
 class WhatsNewTab : public QWidget {
     Q_OBJECT
 public:
@@ -33,6 +34,7 @@ protected:
 
 private:
     void refresh();
+    void scheduleRebuild();
     void rebuildTargets();
     void rebuildResults();
     void useCurrent();
@@ -59,4 +61,5 @@ private:
     QVBoxLayout* m_resultsColumn;
     QWidget* m_results = nullptr;
     bool m_refreshing = false;
+    bool m_rebuildQueued = false;
 };

@@ -66,8 +66,8 @@ QVariant CompetitorListModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole: return entry.name;
     case Qt::AccessibleTextRole:
-        return entry.appearances == 1 ? tr("%1, %2 appearance").arg(entry.name).arg(entry.appearances)
-                                      : tr("%1, %2 appearances").arg(entry.name).arg(entry.appearances);
+        return entry.appearances == 1 ? tr("%1, %2 appearance").arg(entry.name, QString::number(entry.appearances))
+                                      : tr("%1, %2 appearances").arg(entry.name, QString::number(entry.appearances));
     case Qt::ToolTipRole: return competitors::competitorTermsSummary(entry.keywordTerms);
     default: return {};
     }

@@ -323,9 +323,12 @@ void CountryScanSheet::refreshRun()
         m_progress->setValue(int(progress.done));
         if (m_run->waitingForApp())
             m_caption->setText(tr("Waiting for another scan of this app before '%1' — %2/%3")
-                                   .arg(progress.current).arg(progress.done).arg(progress.total));
+                                   .arg(progress.current, QString::number(progress.done),
+                                        QString::number(progress.total)));
         else
-            m_caption->setText(tr("Scanning '%1' — %2/%3").arg(progress.current).arg(progress.done).arg(progress.total));
+            m_caption->setText(tr("Scanning '%1' — %2/%3")
+                                   .arg(progress.current, QString::number(progress.done),
+                                        QString::number(progress.total)));
         m_error->setText(m_run->errorMessage());
     }
     refresh();

@@ -169,7 +169,11 @@ KeywordsView* ResearchView::keywordsView() const
 
 void ResearchView::follow()
 {
-    const Section section = resolve(prefs().get(pref::ResearchSection));
+    showSection(resolve(prefs().get(pref::ResearchSection)));
+}
+
+void ResearchView::showSection(Section section)
+{
     if (m_built && section == m_section)
         return;
     m_built = true;
@@ -219,7 +223,8 @@ void ResearchView::showPendingKeywordRequest()
     case Kind::scanKeyword: ours = m_app.keywords().contains(intent->keywordId().value_or(nullptr)); break;
     default: break;
     }
-    // Only the tracked screen carries these out; left behind another section they would never run.
+    // Only the tracked screen carries these out; left behind another section they would never run. The
+    // request is not the user's choice of section, so the stored one stays and comes back next time.
     if (ours)
-        setSection(Section::tracked);
+        showSection(Section::tracked);
 }

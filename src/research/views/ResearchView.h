@@ -21,7 +21,8 @@ class SymbolLabel;
 // time it is shown and dropped when another is.
 //
 // A keyword request for the app (scan all, scan one, country scan, density, CSV export) is carried out by the
-// tracked-keywords screen; while it waits, Research shows Tracked so the request runs at once.
+// tracked-keywords screen; while it waits, Research shows Tracked so the request runs at once, without storing
+// it as the section.
 class ResearchView : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY(ResearchView)
@@ -49,6 +50,7 @@ protected:
 
 private:
     void follow();
+    void showSection(Section section);
     void showPendingKeywordRequest();
 
     AppRecord& m_app;

@@ -22,7 +22,8 @@ QString RevenueProviderError::description() const
     case Kind::missingConfiguration:
     case Kind::unsupported: return m_detail;
     case Kind::transport: return ErrorText::tr("Network: %1").arg(m_detail);
-    case Kind::http: return ErrorText::tr("HTTP %1: %2").arg(m_status).arg(text::graphemePrefix(m_detail, kQuotedBody));
+    case Kind::http:
+        return ErrorText::tr("HTTP %1: %2").arg(QString::number(m_status), text::graphemePrefix(m_detail, kQuotedBody));
     case Kind::decoding: return ErrorText::tr("Decoding: %1").arg(m_detail);
     case Kind::noDataYet: return ErrorText::tr("No data published for that date yet.");
     }

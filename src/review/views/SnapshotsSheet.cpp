@@ -212,19 +212,28 @@ void SnapshotsSheet::save()
 void SnapshotsSheet::confirmRestore(MetadataSnapshot* snapshot)
 {
     m_restoreTarget = snapshot;
-    auto* box = new QMessageBox(QMessageBox::Question, tr("Restore this snapshot?"),
-                                tr("Writes %1 locale(s) from '%2' back into your editable state. Nothing is sent to "
-                                   "App Store Connect until you Push.")
-                                    .arg(m_list->localeCount(*snapshot))
-                                    .arg(snapshot->name()),
-                                QMessageBox::NoButton, this);
+    QString message = tr("Writes %1 locale(s) from '%2' back into your editable state. Nothing is sent to App Store "
+                         "Connect until you Push.")
+                          .arg(QString::number(m_list->localeCount(*snapshot)), snapshot->name());
+    const qsizetype unpushed = SnapshotManager::unpushedLocalesReplaced(*snapshot, m_app).size();
+    if (unpushed > 0) {
+        message += QStringLiteral("\n\n")
+                   + tr("This replaces unpushed edits in %1. The current state is saved first as '%2', so restoring "
+                        "that snapshot undoes this.")
+                         .arg(text::countedNoun(unpushed, tr("locale")),
+                              snapshottext::beforeRestoringName(snapshot->name()));
+    }
+    auto* box = new QMessageBox(QMessageBox::Question, tr("Restore this snapshot?"), message, QMessageBox::NoButton,
+                                this);
     box->setObjectName(QStringLiteral("restoreConfirmation"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setTextFormat(Qt::PlainText);
     QPushButton* restore = box->addButton(tr("Restore"), QMessageBox::AcceptRole);
     restore->setObjectName(QStringLiteral("confirmRestoreButton"));
-    box->addButton(tr("Cancel"), QMessageBox::RejectRole)->setObjectName(QStringLiteral("cancelButton"));
-    box->setDefaultButton(restore);
+    QPushButton* cancel = box->addButton(tr("Cancel"), QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    // A restore writes over the editable texts, so a stray Return must not be what starts it.
+    box->setDefaultButton(cancel);
     connect(box, &QDialog::finished, this, [this, box, restore] {
         MetadataSnapshot* target = std::exchange(m_restoreTarget, nullptr);
         if (box->clickedButton() == restore && target && !target->isDeleted())
@@ -262,7 +271,8 @@ void SnapshotsSheet::performRestore(MetadataSnapshot& snapshot)
 {
     if (m_app.isDeleted())
         return;
-    const SnapshotManager::Restored restored = SnapshotManager::restore(snapshot, m_app, m_context, m_options.now());
+    const SnapshotManager::Restored restored = SnapshotManager::restore(
+        snapshot, m_app, m_context, m_options.now(), snapshottext::beforeRestoringName(snapshot.name()));
     const qsizetype touched = restored.locales.size();
     m_restoreTouchedCount = int(touched);
     if (restored.saveFailure) {

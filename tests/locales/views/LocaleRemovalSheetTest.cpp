@@ -161,8 +161,10 @@ TEST_F(LocaleRemovalSheetTest, AFailureStaysOnTheSheetAndARetryFinishesTheJob)
     QTest::mouseClick(child<QPushButton>("deleteButton"), Qt::LeftButton);
     auto* error = child<SymbolTextLabel>("removalErrorLabel");
     ASSERT_TRUE(waitUntil([&] { return error->isVisible(); }));
-    EXPECT_TRUE(error->text().startsWith(QStringLiteral("ASC refused the delete: HTTP 500: ")))
+    EXPECT_TRUE(error->text().startsWith(QStringLiteral("Only half removed: ASC deleted the name, subtitle and "
+                                                        "privacy policy URL of de-DE")))
         << error->text().toStdString();
+    EXPECT_TRUE(error->text().contains(QStringLiteral("refused the delete of its version texts: HTTP 500: ")));
     EXPECT_TRUE(error->textLabel()->textInteractionFlags() & Qt::TextSelectableByMouse);
     EXPECT_EQ(child<QLineEdit>("confirmationField")->text(), QStringLiteral("de-DE"));
     EXPECT_TRUE(child<QPushButton>("deleteButton")->isEnabled());

@@ -25,9 +25,21 @@
 #include "support/Wait.h"
 #include "ui/widgets/SymbolTextLabel.h"
 
+#include "overview/views/AppBriefCard.h"
+#include "overview/views/AppHomeView.h"
+#include "overview/views/OverviewWorkspace.h"
+#include "ui/content/SheetPresenter.h"
+#include "workspace/views/AppStorePageView.h"
+
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QCheckBox>
 #include <QDialog>
+#include <QVBoxLayout>
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -297,6 +309,157 @@ TEST_F(TranslatorViewTest, TranslateListsResultsAndApplyMarksTheRow)
     EXPECT_EQ(row->findChild<QPushButton*>(QStringLiteral("apply"))->text(), "Re-apply");
     EXPECT_TRUE(tab->findChild<QWidget*>(QStringLiteral("applyBanner"))->isVisibleTo(tab));
     shoot(view.get(), QStringLiteral("releases-translator.png"));
+}
+
+// Turns the platform's accessibility on for one test, as a screen reader would, so widgets report their state
+// changes (and read themselves while doing so).
+class AccessibilityOn {
+public:
+    AccessibilityOn() : m_platform(QGuiApplicationPrivate::platformIntegration()->accessibility())
+    {
+        if (m_platform)
+            m_platform->setActive(true);
+    }
+    ~AccessibilityOn()
+    {
+        if (m_platform)
+            m_platform->setActive(false);
+    }
+    Q_DISABLE_COPY(AccessibilityOn)
+
+private:
+    QPlatformAccessibility* m_platform;
+};
+
+// A target's checkbox asks for a rebuild of the grid that holds it; the box must outlive its own toggle, which
+// a screen reader's state report reads after the signal.
+TEST_F(ReleasesViewTest, ToggleATargetWithAccessibilityOnRebuildsTheGridAfterTheToggle)
+{
+    const AccessibilityOn accessibility;
+    ASSERT_TRUE(QAccessible::isActive());
+    AppRecord* app = makeApp({"en-US", "de-DE", "fr-FR"});
+    show(app);
+    WhatsNewTab* tab = view->whatsNewTab();
+    for (const bool selected : {false, true}) {
+        auto* box = tab->findChild<QCheckBox*>(QStringLiteral("target-de-DE"));
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(box->isChecked(), selected);
+        QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+        settle();
+        EXPECT_EQ(tab->draft().selectedTargets().contains(QStringLiteral("de-DE")), selected);
+        box = tab->findChild<QCheckBox*>(QStringLiteral("target-de-DE"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->isChecked(), selected);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The Releases workspace in the real frame, which deletes a workspace when the user goes to another one.
+class DraftsAcrossWorkspacesTest : public TranslatorViewTest {
+protected:
+    void SetUp() override
+    {
+        TranslatorViewTest::SetUp();
+        releasesworkspace::add(registry);
+        overviewworkspace::add(registry);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        TranslatorViewTest::TearDown();
+    }
+    void open(AppRecord* app)
+    {
+        window = std::make_unique<QWidget>();
+        sheets = new SheetPresenter(window.get());
+        frame = new AppStorePageView(ctx(), nav, *sheets, registry, window.get());
+        auto* layout = new QVBoxLayout(window.get());
+        layout->addWidget(frame);
+        window->resize(1200, 900);
+        nav.setSelectedAppId(app);
+        frame->setApp(app);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    template <typename T>
+    T* shown() const
+    {
+        for (T* widget : window->findChildren<T*>()) {
+            if (widget->isVisible())
+                return widget;
+        }
+        return nullptr;
+    }
+    WhatsNewTab* translator() const
+    {
+        ReleasesView* releases = shown<ReleasesView>();
+        return releases ? releases->whatsNewTab() : nullptr;
+    }
+    // Goes to Markets, which deletes the workspace shown, and comes back to `view`.
+    void leaveAndComeBack(AppView view)
+    {
+        nav.setActiveView(AppView::markets);
+        QCoreApplication::processEvents();
+        nav.setActiveView(view);
+    }
+
+    WorkspaceRegistry registry;
+    std::unique_ptr<QWidget> window;
+    SheetPresenter* sheets = nullptr;
+    AppStorePageView* frame = nullptr;
+};
+
+TEST_F(DraftsAcrossWorkspacesTest, NotesAndReceivedTranslationsAreThereAfterGoingToMarketsAndBack)
+{
+    AppRecord* app = makeApp({"en-US", "de-DE", "fr-FR"});
+    openRouter.answerTargetLocale(QStringLiteral("de-DE"), fake::ChatAnswer(QStringLiteral("Fehlerbehebungen.")));
+    openRouter.answerTargetLocale(QStringLiteral("fr-FR"), fake::ChatAnswer(QStringLiteral("Corrections de bugs.")));
+    nav.setActiveView(AppView::releases);
+    open(app);
+    ASSERT_TRUE(waitUntil([&] { return translator() != nullptr; }));
+    WhatsNewTab* tab = translator();
+    tab->editor()->setFocus();
+    tab->editor()->selectAll();
+    QTest::keyClicks(tab->editor(), QStringLiteral("Faster sync."));
+    QTest::mouseClick(tab->findChild<QPushButton*>(QStringLiteral("translate")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !tab->draft().isRunning() && tab->draft().results().size() == 2; }));
+    const QPointer<WhatsNewTab> first = tab;
+
+    leaveAndComeBack(AppView::releases);
+    // A new workspace is built (the old one may still wait for its deletion, hidden).
+    ASSERT_TRUE(waitUntil([&] {
+        tab = translator();
+        return tab && tab != first.data();
+    }));
+    settle();
+    EXPECT_EQ(tab->editor()->toPlainText(), QStringLiteral("Faster sync."));
+    EXPECT_NE(tab->findChild<QWidget*>(QStringLiteral("result-de-DE")), nullptr);
+    EXPECT_NE(tab->findChild<QWidget*>(QStringLiteral("result-fr-FR")), nullptr);
+    EXPECT_EQ(openRouter.chats().size(), 2);  // nothing asked again
+    EXPECT_EQ(app->localization(QStringLiteral("de-DE"))->whatsNew(), QStringLiteral("Bug fixes."));
+}
+
+TEST_F(DraftsAcrossWorkspacesTest, ABriefBeingTypedIsThereAfterGoingToMarketsAndBack)
+{
+    AppRecord* app = makeApp({"en-US", "de-DE"});
+    nav.setActiveView(AppView::overview);
+    open(app);
+    ASSERT_TRUE(waitUntil([&] { return shown<AppHomeView>() != nullptr; }));
+    nav.addBriefEditRequest();
+    ASSERT_TRUE(waitUntil([&] { return shown<AppHomeView>()->briefCard()->isEditing(); }));
+    auto* field = shown<AppHomeView>()->briefCard()->findChild<QPlainTextEdit*>(QStringLiteral("briefField"));
+    QTest::keyClicks(field, QStringLiteral("A notes app for field researchers"));
+
+    leaveAndComeBack(AppView::overview);
+    ASSERT_TRUE(waitUntil([&] { return shown<AppHomeView>() != nullptr; }));
+    AppBriefCard* card = shown<AppHomeView>()->briefCard();
+    EXPECT_TRUE(card->isEditing());
+    EXPECT_EQ(card->findChild<QPlainTextEdit*>(QStringLiteral("briefField"))->toPlainText(),
+              QStringLiteral("A notes app for field researchers"));
+    EXPECT_EQ(app->appBrief(), QString());  // still a draft, not saved
 }
 
 } // namespace

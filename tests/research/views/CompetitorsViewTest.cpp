@@ -73,6 +73,20 @@ protected:
     std::unique_ptr<CompetitorsSection> section;
 };
 
+// A name is the store's text: a placeholder sign in it stays as it is.
+TEST(CompetitorListModelTest, TheAccessibleTextKeepsANameHoldingAPlaceholderSign)
+{
+    CompetitorListModel model;
+    QList<competitors::CompetitorEntry> entries(2);
+    entries[0].name = QStringLiteral("Deals %2");
+    entries[0].appearances = 1;
+    entries[1].name = QStringLiteral("%1 Notes");
+    entries[1].appearances = 3;
+    model.setEntries(entries);
+    EXPECT_EQ(model.data(model.index(0), Qt::AccessibleTextRole).toString(), QStringLiteral("Deals %2, 1 appearance"));
+    EXPECT_EQ(model.data(model.index(1), Qt::AccessibleTextRole).toString(), QStringLiteral("%1 Notes, 3 appearances"));
+}
+
 TEST_F(CompetitorsViewTest, TheSheetAndTheSectionDifferOnlyWhereTheyShould)
 {
     scanned("photo", tops({{2, "Beta"}, {3, "apex"}, {2, "Beta"}}));

@@ -124,6 +124,19 @@ TEST_F(CountryScanSheetTest, ARunThatScansEveryPairClosesTheSheet)
     EXPECT_EQ(itunes.searches().size(), 2);
 }
 
+TEST_F(CountryScanSheetTest, TheCaptionShowsATermHoldingAPlaceholderSignAsTyped)
+{
+    addKeyword(ctx(), app, QStringLiteral("50%2 off"), QStringLiteral("us"), true);
+    open();
+    sheet->setSelectedCountries({"de", "fr"});
+    QTest::mouseClick(button("cloneAndScanButton"), Qt::LeftButton);
+    ASSERT_TRUE(sheet->isRunning());
+    EXPECT_EQ(find<QLabel>(QStringLiteral("scanProgressCaption"))->text(),
+              QStringLiteral("Scanning '50%2 off · DE' — 0/2"));
+    QTest::mouseClick(button("stopButton"), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([this] { return !sheet->isRunning(); }));
+}
+
 TEST_F(CountryScanSheetTest, CancelAndCloseClosesAtOnceAndThePairUnderWayIsStored)
 {
     itunes.addApp(QStringLiteral("com.example.notes"), QStringLiteral("de"), {999, QStringLiteral("Notes"), {}, {}, {}});

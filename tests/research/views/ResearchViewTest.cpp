@@ -200,6 +200,8 @@ TEST_F(ResearchViewTest, AKeywordRequestForTheAppBringsTrackedSoItRunsAtOnce)
         EXPECT_EQ(view->section(), Section::tracked);
         ASSERT_TRUE(view->keywordsView());
         EXPECT_FALSE(nav.pendingIntent().has_value());
+        // Shown for the request only: the user's own choice stays stored.
+        EXPECT_EQ(prefs().get(pref::ResearchSection), QStringLiteral("Competitors"));
         if (c.sheet) {
             QDialog* sheet = nullptr;
             ASSERT_TRUE(waitUntil([&] { return (sheet = shownSheet(c.sheet)) != nullptr; })) << c.sheet;
@@ -211,6 +213,9 @@ TEST_F(ResearchViewTest, AKeywordRequestForTheAppBringsTrackedSoItRunsAtOnce)
         }
     }
     EXPECT_EQ(notes->ranks().size(), 2);
+    // The next visit opens on the user's section again.
+    show();
+    EXPECT_EQ(view->section(), Section::competitors);
 }
 
 TEST_F(ResearchViewTest, ScreenshotsOfEachSection)

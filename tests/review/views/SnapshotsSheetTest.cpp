@@ -203,7 +203,9 @@ TEST_F(SnapshotsSheetTest, ARestoreThatChangedALocaleKeepsItsBannerAndOffersMark
     QString message;
     confirmOnRow(0, "restoreButton", "confirmRestoreButton", &message);
     EXPECT_EQ(message, QStringLiteral("Writes 2 locale(s) from 'Launch copy' back into your editable state. Nothing is "
-                                      "sent to App Store Connect until you Push."));
+                                      "sent to App Store Connect until you Push.\n\nThis replaces unpushed edits in 1 "
+                                      "locale. The current state is saved first as 'Before restoring Launch copy', so "
+                                      "restoring that snapshot undoes this."));
     EXPECT_EQ(sheet->bannerText(), QStringLiteral("Restored 'Launch copy' into 1 locale. Nothing is on the store yet — "
                                                   "review and push to ship."));
     EXPECT_EQ(de->keywords(), QStringLiteral("maps,de-DE"));
@@ -262,6 +264,45 @@ TEST_F(SnapshotsSheetTest, ARestoreThatChangesNothingClearsItselfAndTwoSavesKeep
     EXPECT_EQ(sheet->bannerText(), QStringLiteral("Snapshot 'Second' saved."));
     timers.takeFirst()();
     EXPECT_TRUE(sheet->bannerText().isEmpty());
+}
+
+// Return in the confirmation cancels; a confirmed restore over unpushed edits is undone from the same sheet by
+// restoring the snapshot it took first.
+TEST_F(SnapshotsSheetTest, ReturnCancelsARestoreAndAConfirmedOneCanBeUndoneFromTheSheet)
+{
+    SnapshotManager::capture(*app, QStringLiteral("Launch copy"), ctx(), at(8));
+    en->setTitle(QStringLiteral("Atlas Pro"));
+    de->setKeywords(QStringLiteral("karten"));
+    ctx().save();
+    open();
+
+    auto* list = find<RowWidgetList>("snapshotList");
+    ASSERT_TRUE(waitUntil([&] { return list->rowWidget(0) != nullptr; }));
+    QTest::mouseClick(list->rowWidget(0)->findChild<QPushButton*>(QStringLiteral("restoreButton")), Qt::LeftButton);
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        box = sheet->findChild<QMessageBox*>();
+        return box && box->isVisible();
+    }));
+    EXPECT_TRUE(box->text().contains(QStringLiteral("This replaces unpushed edits in 2 locales.")));
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !sheet->findChild<QMessageBox*>(); }));
+    EXPECT_EQ(de->keywords(), QStringLiteral("karten"));
+    EXPECT_EQ(rowNames(), QStringList{QStringLiteral("Launch copy")});
+
+    confirmOnRow(0, "restoreButton", "confirmRestoreButton");
+    EXPECT_EQ(de->keywords(), QStringLiteral("maps,de-DE"));
+    EXPECT_EQ(en->title(), QStringLiteral("Atlas en-US"));
+    ASSERT_TRUE(waitUntil([&] { return rowNames().size() == 2; }));
+    EXPECT_EQ(rowNames(), (QStringList{QStringLiteral("Before restoring Launch copy"), QStringLiteral("Launch copy")}));
+    EXPECT_EQ(storedRows(QStringLiteral("MetadataSnapshot")), 2);
+
+    now = now.addSecs(60);
+    confirmOnRow(0, "restoreButton", "confirmRestoreButton");
+    EXPECT_EQ(de->keywords(), QStringLiteral("karten"));
+    EXPECT_EQ(en->title(), QStringLiteral("Atlas Pro"));
+    EXPECT_EQ(sheet->bannerText(), QStringLiteral("Restored 'Before restoring Launch copy' into 2 locales. Nothing is on "
+                                                  "the store yet — review and push to ship."));
 }
 
 TEST_F(SnapshotsSheetTest, DeletingTheLastSnapshotShowsTheEmptyState)

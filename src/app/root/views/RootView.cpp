@@ -162,9 +162,8 @@ void RootView::renderDetail()
     case detail::State::selectApp: {
         const QList<AppRecord*>& apps = root.apps();
         const QString key = QStringLiteral("select:%1:%2:%3")
-                                .arg(apps.size())
-                                .arg(quintptr(apps.first()))
-                                .arg(apps.first()->name());
+                                .arg(QString::number(apps.size()), QString::number(quintptr(apps.first())),
+                                     apps.first()->name());
         if (key != m_placeholderKey || m_detail->currentWidget() != m_placeholder)
             showPlaceholder(buildSelectApp(), key);
         return;

@@ -696,9 +696,8 @@ void KeywordSuggestionBatchSheet::renderManual()
         m_manualBar->setRange(0, int(std::max<qint64>(running->total, 1)));
         m_manualBar->setValue(int(running->done));
         m_manualProgress->setText(running->current ? tr("Scanning '%1' %2/%3…")
-                                                         .arg(*running->current)
-                                                         .arg(running->done)
-                                                         .arg(running->total)
+                                                         .arg(*running->current, QString::number(running->done),
+                                                              QString::number(running->total))
                                                    : tr("Scanning %1/%2…").arg(running->done).arg(running->total));
         m_manualStack->setCurrentIndex(1);
     } else if (const auto* error = std::get_if<SuggestionPhase::Error>(&phase)) {
@@ -753,13 +752,14 @@ void KeywordSuggestionBatchSheet::rebuildSuggestionRows(const QList<KeywordSugge
             QLabel* score = styledLabel(tr("×%1").arg(suggestion.score), TextStyle::Caption2, ColorRole::Secondary, row);
             score->setObjectName(QStringLiteral("scoreChip"));
             score->setToolTip(
-                tr("Seen across %1 seed keywords: %2").arg(suggestion.score).arg(suggestion.sources.join(QStringLiteral(", "))));
+                tr("Seen across %1 seed keywords: %2")
+                    .arg(QString::number(suggestion.score), suggestion.sources.join(QStringLiteral(", "))));
             line->addWidget(score);
         }
         line->addStretch(1);
         const QString firstTwo = suggestion.sources.mid(0, 2).join(QStringLiteral(", "));
         const QString summary = suggestion.sources.size() >= 3
-                                    ? tr("%1 +%2 more").arg(firstTwo).arg(suggestion.sources.size() - 2)
+                                    ? tr("%1 +%2 more").arg(firstTwo, QString::number(suggestion.sources.size() - 2))
                                     : firstTwo;
         QLabel* sources = styledLabel(summary, TextStyle::Caption, ColorRole::Tertiary, row);
         sources->setObjectName(QStringLiteral("sourcesSummary"));

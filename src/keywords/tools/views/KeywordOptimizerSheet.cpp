@@ -223,7 +223,7 @@ QString KeywordOptimizerSheet::footerStatus() const
 void KeywordOptimizerSheet::render()
 {
     const QString country = m_session.country().toUpper();
-    m_storefront->setText(tr("storefront %1 · %2 tracked").arg(country).arg(m_session.poolSize()));
+    m_storefront->setText(tr("storefront %1 · %2 tracked").arg(country, QString::number(m_session.poolSize())));
     m_storefront->setToolTip(tr("The optimizer only pulls from keywords with country = %1. Track more "
                                 "%1-storefront keywords to expand the pool.")
                                  .arg(country));
