@@ -418,6 +418,16 @@ QString Text::retryButton(const State& state)
     return tr("Retry %1 failed").arg(retryTargets(state).size());
 }
 
+QString Text::failureMark(const State& state, const QString& code)
+{
+    return state.creationFailed.contains(code) ? tr("Couldn't create") : tr("Translation failed");
+}
+
+QString Text::creationRetryNote()
+{
+    return tr("Create tries this locale again with the draft below.");
+}
+
 QString Text::alreadyAdded(int count)
 {
     return tr("%1 already added").arg(count);

@@ -150,6 +150,9 @@ public:
     static QString packCount(const PackState& pack);
     static QString readyCount(const State& state);
     static QString retryButton(const State& state);
+    // The mark of a card whose locale failed: its translation, or its creation in the store.
+    static QString failureMark(const State& state, const QString& code);
+    static QString creationRetryNote();
     static QString alreadyAdded(int count);
     static QString noMatch(const QString& query);
     // The status row's text for a phase; empty when the phase shows none.

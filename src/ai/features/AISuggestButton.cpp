@@ -26,6 +26,7 @@
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
@@ -56,6 +57,28 @@ QLabel* boundedText(const QString& text, TextStyle style, int lines, QWidget* pa
     label->setMinimumWidth(40);
     return label;
 }
+
+// The variant-count stepper: reached by Tab and stepped by the arrow keys, while a typed digit still picks a
+// variant, as everywhere in the popover, instead of being typed into the count.
+class VariantStepper : public QSpinBox {
+public:
+    explicit VariantStepper(QWidget* parent) : QSpinBox(parent)
+    {
+        setFocusPolicy(Qt::StrongFocus);
+        lineEdit()->setReadOnly(true);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const QString typed = event->text();
+        if (!typed.isEmpty() && typed.at(0).isPrint()) {
+            event->ignore();  // on to the popover
+            return;
+        }
+        QSpinBox::keyPressEvent(event);
+    }
+};
 
 } // namespace
 
@@ -172,12 +195,10 @@ void AISuggestButton::Popover::build()
 
     auto* count = new QHBoxLayout;
     count->setSpacing(10);
-    stepper = new QSpinBox(this);
+    stepper = new VariantStepper(this);
     stepper->setObjectName(QStringLiteral("variantCountStepper"));
     stepper->setRange(1, 5);
     stepper->setPrefix(tr("Variants: "));
-    // Digits belong to the variants: the count changes by its arrows only.
-    stepper->setFocusPolicy(Qt::NoFocus);
     stepper->setValue(m_button.variantCount());
     connect(stepper, &QSpinBox::valueChanged, this, [this](int value) { m_button.setVariantCount(value); });
     count->addWidget(stepper);

@@ -6,6 +6,7 @@
 #include "clients/asc/ASCClient.h"
 #include "editor/LocaleFlag.h"
 #include "editor/views/CharacterCounter.h"
+#include "editor/views/ClampedLabel.h"
 #include "locales/views/LocaleCreationDriver.h"
 #include "model/ModelContext.h"
 #include "model/records/AppRecord.h"
@@ -18,10 +19,10 @@
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/AdaptiveGridLayout.h"
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/EmptyStatePanel.h"
-#include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/Tint.h"
@@ -40,9 +41,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
 
 using namespace addlocale;
 
@@ -78,6 +84,76 @@ void clearLayout(QLayout* layout)
     }
 }
 
+constexpr int kTileMinimum = 220;
+constexpr int kTileMaximum = 300;
+constexpr int kTileHeight = 52;
+constexpr int kTileSpacing = 8;
+
+// A group heading of the locale list: caption, bold, on a strip of the window's background, so the copy that
+// stays pinned at the top of the list hides the tiles scrolling under it.
+QLabel* sectionHeading(const QString& group, QWidget* parent)
+{
+    QLabel* heading = label(group, TextStyle::Caption, ColorRole::Secondary, parent);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    heading->setContentsMargins(0, 4, 0, 4);
+    heading->setAutoFillBackground(true);
+    QPalette palette = heading->palette();
+    QColor strip = palette.color(QPalette::Window);
+    strip.setAlphaF(0.97);
+    palette.setColor(QPalette::Window, strip);
+    heading->setPalette(palette);
+    return heading;
+}
+
+// One group's tiles, made only when the list scrolls near them: until then the section only takes the height
+// its tiles will need, so the list opens at once and scrolls to its true length.
+class TileSection : public QWidget {
+public:
+    using Make = std::function<QWidget*(const LocaleCatalog::Entry&, QWidget*)>;
+
+    TileSection(const QList<LocaleCatalog::Entry>& entries, Make make, QWidget* parent)
+        : QWidget(parent), m_entries(entries), m_make(std::move(make))
+    {
+        setObjectName(QStringLiteral("tileSection"));
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool isPopulated() const { return layout() != nullptr; }
+    // The layout comes with the tiles: a parent layout asks a widget's own layout for its height first.
+    void populate()
+    {
+        if (isPopulated())
+            return;
+        auto* grid = new AdaptiveGridLayout(kTileMinimum, kTileSpacing, kTileSpacing, this);
+        grid->setMaximumColumnWidth(kTileMaximum);
+        for (const LocaleCatalog::Entry& entry : m_entries) {
+            QWidget* tile = m_make(entry, this);
+            grid->addWidget(tile);
+            if (isVisible())
+                tile->show();
+        }
+        updateGeometry();
+    }
+
+    int heightForWidth(int width) const override
+    {
+        if (isPopulated())
+            return QWidget::heightForWidth(width);
+        const int columns = std::max(1, (width + kTileSpacing) / (kTileMinimum + kTileSpacing));
+        const int rows = int((m_entries.size() + columns - 1) / columns);
+        return rows > 0 ? rows * kTileHeight + (rows - 1) * kTileSpacing : 0;
+    }
+    QSize sizeHint() const override { return {kTileMinimum, heightForWidth(kTileMinimum)}; }
+
+private:
+    QList<LocaleCatalog::Entry> m_entries;
+    Make m_make;
+};
+
 // One catalogue locale of the picker: flag, English name over native name and code, and whether it is picked.
 class LocaleTile : public QAbstractButton {
 public:
@@ -86,7 +162,9 @@ public:
         setObjectName(QStringLiteral("localeTile"));
         setAccessibleName(entry.code);
         setCheckable(true);
-        setFixedSize(220, 52);
+        setMinimumWidth(kTileMinimum);
+        setMaximumWidth(kTileMaximum);
+        setFixedHeight(kTileHeight);
         setCursor(Qt::PointingHandCursor);
     }
 
@@ -405,6 +483,12 @@ QWidget* LocaleSheet::buildPicking()
     m_listLayout->setSpacing(8);
     QScrollArea* listScroll = scrolling(m_list, page);
     listScroll->setObjectName(QStringLiteral("localeList"));
+    m_listScroll = listScroll;
+    m_pinnedHeading = sectionHeading(QString(), listScroll->viewport());
+    m_pinnedHeading->setObjectName(QStringLiteral("pinnedHeading"));
+    m_pinnedHeading->hide();
+    connect(listScroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &LocaleSheet::followListScroll);
+    listScroll->viewport()->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -687,27 +771,25 @@ void LocaleSheet::renderList(const QList<LocaleCatalog::Entry>& shown, const QLi
         const QList<LocaleCatalog::Section> sections = m_profile.groupedList
             ? LocaleCatalog::grouped(shown)
             : QList<LocaleCatalog::Section>{{QString(), shown}};
+        m_sections.clear();
         for (const LocaleCatalog::Section& section : sections) {
+            QLabel* heading = nullptr;
             if (m_profile.groupedList) {
-                QLabel* heading = label(section.group, TextStyle::Caption, ColorRole::Secondary, m_list);
+                heading = sectionHeading(section.group, m_list);
                 heading->setObjectName(QStringLiteral("sectionHeading"));
-                QFont bold = heading->font();
-                bold.setBold(true);
-                heading->setFont(bold);
                 m_listLayout->addWidget(heading);
             }
-            auto* grid = new QWidget(m_list);
-            auto* flow = new FlowLayout(8, grid);
-            flow->setContentsMargins(0, 0, 0, 0);
-            for (const LocaleCatalog::Entry& entry : section.entries) {
-                auto* tile = new LocaleTile(entry, grid);
-                flow->addWidget(tile);
+            auto* tiles = new TileSection(section.entries, [this](const LocaleCatalog::Entry& entry, QWidget* parent) {
+                auto* tile = new LocaleTile(entry, parent);
+                tile->setChecked(m_state.selected.contains(entry.code));
                 connect(tile, &QAbstractButton::clicked, this, [this, code = entry.code] {
                     toggleSelection(m_state, code);
                     render();
                 });
-            }
-            m_listLayout->addWidget(grid);
+                return tile;
+            }, m_list);
+            m_listLayout->addWidget(tiles);
+            m_sections.append({heading, tiles});
         }
         if (m_profile.emptyStates && shown.isEmpty() && !available.isEmpty()) {
             QLabel* none = label(Text::noMatch(m_state.query), TextStyle::Caption, ColorRole::Secondary, m_list);
@@ -721,11 +803,68 @@ void LocaleSheet::renderList(const QList<LocaleCatalog::Entry>& shown, const QLi
             m_listLayout->addWidget(all);
         }
         m_listLayout->addStretch(1);
+        // Once the list has its geometry, the sections in view get their tiles.
+        QTimer::singleShot(0, this, &LocaleSheet::followListScroll);
     }
     for (QAbstractButton* tile : m_list->findChildren<QAbstractButton*>(QStringLiteral("localeTile"))) {
         tile->setChecked(m_state.selected.contains(tile->accessibleName()));
         tile->update();
     }
+}
+
+void LocaleSheet::followListScroll()
+{
+    if (!m_listScroll || m_sections.isEmpty())
+        return;
+    QWidget* viewport = m_listScroll->viewport();
+    const int top = -m_list->y();  // the list's own coordinate at the top of the view
+    const int height = viewport->height();
+    // The sections in view, and a view's height below and above, get their tiles before they are seen. Where
+    // each one starts is worked out from the heights it will take, not read from a layout that may not have
+    // run since the list was built.
+    const QMargins margins = m_listLayout->contentsMargins();
+    const int width = viewport->width() - margins.left() - margins.right();
+    const int spacing = m_listLayout->spacing();
+    int y = margins.top();
+    for (const ListSection& section : m_sections) {
+        if (section.heading)
+            y += section.heading->sizeHint().height() + spacing;
+        auto* tiles = static_cast<TileSection*>(section.tiles);
+        const int tall = tiles->heightForWidth(width);
+        if (!tiles->isPopulated() && y + tall >= top - height && y <= top + 2 * height)
+            tiles->populate();
+        y += tiles->heightForWidth(width) + spacing;
+    }
+    // The heading of the group under the top edge stays pinned there, pushed up by the next one's heading.
+    const ListSection* current = nullptr;
+    int pushedBy = 0;
+    for (const ListSection& section : m_sections) {
+        if (!section.heading)
+            continue;
+        if (section.heading->y() <= top) {
+            current = &section;
+            continue;
+        }
+        pushedBy = section.heading->y() - top;
+        break;
+    }
+    if (!current || current->heading->y() == top) {
+        m_pinnedHeading->hide();
+        return;
+    }
+    m_pinnedHeading->setText(current->heading->text());
+    const int h = current->heading->height();
+    const int shift = pushedBy > 0 && pushedBy < h ? pushedBy - h : 0;
+    m_pinnedHeading->setGeometry(current->heading->x(), shift, current->heading->width(), h);
+    m_pinnedHeading->show();
+    m_pinnedHeading->raise();
+}
+
+bool LocaleSheet::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_listScroll && watched == m_listScroll->viewport() && event->type() == QEvent::Resize)
+        QTimer::singleShot(0, this, &LocaleSheet::followListScroll);
+    return QDialog::eventFilter(watched, event);
 }
 
 void LocaleSheet::renderReviewing()
@@ -741,7 +880,7 @@ void LocaleSheet::renderReviewing()
     QStringList shape{QString::number(m_reviewGeneration), isBusy ? QStringLiteral("busy") : QStringLiteral("idle")};
     for (auto it = m_state.reviewDrafts.cbegin(); it != m_state.reviewDrafts.cend(); ++it) {
         shape << it.key() << (m_state.expandedReview.contains(it.key()) ? QStringLiteral("+") : QStringLiteral("-"))
-              << m_state.reviewErrors.value(it.key());
+              << m_state.reviewErrors.value(it.key()) << Text::failureMark(m_state, it.key());
     }
     const QString joined = shape.join(u'\x1e');
     if (joined == m_cardsShape)
@@ -771,8 +910,9 @@ void LocaleSheet::renderReviewing()
         codeLabel->setFont(textstyle::monospaced(TextStyle::Caption));
         header->addWidget(codeLabel);
         if (failed) {
-            auto* mark = new SymbolTextLabel(QStringLiteral("exclamationmark.triangle.fill"), tr("Translation failed"),
-                                             ColorRole::Orange, TextStyle::Caption, card);
+            auto* mark = new SymbolTextLabel(QStringLiteral("exclamationmark.triangle.fill"),
+                                             Text::failureMark(m_state, code), ColorRole::Orange, TextStyle::Caption,
+                                             card);
             mark->setObjectName(QStringLiteral("failedLabel"));
             mark->setToolTip(m_state.reviewErrors.value(code));
             header->addWidget(mark);
@@ -792,6 +932,18 @@ void LocaleSheet::renderReviewing()
         header->addWidget(toggle);
         header->addWidget(drop);
         column->addLayout(header);
+        // A creation the store refused says why on the card itself, and that Create is the way to try again.
+        if (failed && m_state.creationFailed.contains(code)) {
+            QLabel* cause = label(m_state.reviewErrors.value(code), TextStyle::Caption, ColorRole::Primary, card);
+            cause->setObjectName(QStringLiteral("failureCauseLabel"));
+            cause->setWordWrap(true);
+            cause->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            column->addWidget(cause);
+            QLabel* note = label(Text::creationRetryNote(), TextStyle::Caption, ColorRole::Secondary, card);
+            note->setObjectName(QStringLiteral("creationRetryLabel"));
+            note->setWordWrap(true);
+            column->addWidget(note);
+        }
         connect(toggle, &QPushButton::clicked, this, [this, code] {
             toggleExpanded(m_state, code);
             render();
@@ -828,11 +980,14 @@ void LocaleSheet::renderReviewing()
                 rows->addWidget(counter, row, 2, Qt::AlignTop);
             }
             if (!open) {
-                QLabel* shown = label(summaryValue(field, value), TextStyle::Caption, ColorRole::Primary, card);
+                // Its lines from the top, the last one ending in "…" when the text goes on.
+                auto* shown = new ClampedLabel(card);
+                shown->setFont(textstyle::font(TextStyle::Caption));
+                tint::text(shown, ColorRole::Primary);
+                shown->setMaxLines(field.summaryLines);
+                shown->setFullText(summaryValue(field, value));
                 shown->setObjectName(QStringLiteral("summaryValue"));
                 shown->setProperty("field", i);
-                shown->setWordWrap(field.summaryLines > 1);
-                shown->setMaximumHeight(shown->fontMetrics().lineSpacing() * field.summaryLines + 2);
                 rows->addWidget(shown, row, 1, Qt::AlignTop);
                 ++row;
                 continue;

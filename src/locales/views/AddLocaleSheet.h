@@ -52,6 +52,7 @@ protected:
     LocaleSheet(addlocale::Store store, AppRecord& app, ModelContext& context, QWidget* parent);
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* buildHeader();
@@ -63,6 +64,7 @@ private:
     void render();
     void renderPicking();
     void renderList(const QList<LocaleCatalog::Entry>& shown, const QList<LocaleCatalog::Entry>& available);
+    void followListScroll();
     void renderReviewing();
     void renderStatus();
     void fillSourcePicker();
@@ -108,6 +110,13 @@ private:
     ModelPicker* m_modelPicker = nullptr;
     QLabel* m_selectedCount = nullptr;
     QWidget* m_list = nullptr;
+    QScrollArea* m_listScroll = nullptr;
+    QLabel* m_pinnedHeading = nullptr;
+    struct ListSection {
+        QLabel* heading = nullptr;  // none in a list without groups
+        QWidget* tiles = nullptr;
+    };
+    QList<ListSection> m_sections;
     QVBoxLayout* m_listLayout = nullptr;
     QStringList m_listedCodes;
     QString m_listedQuery;

@@ -1,5 +1,6 @@
 #include "overview/views/AppBriefCard.h"
 
+#include "editor/views/ClampedLabel.h"
 #include "model/FieldSet.h"
 #include "model/ModelContext.h"
 #include "model/RecordWatch.h"
@@ -137,9 +138,15 @@ void AppBriefCard::buildSummary()
     header->addWidget(m_summaryCount);
     header->addStretch(1);
     texts->addLayout(header);
-    m_summaryText = styledLabel(QString(), TextStyle::Callout, ColorRole::Primary, m_summary->face());
+    // At most three lines of the brief, the last ending in "…" when it goes on; the whole text is one click away.
+    m_summaryText = new ClampedLabel(m_summary->face());
+    m_summaryText->setFont(textstyle::font(TextStyle::Callout));
+    tint::text(m_summaryText, ColorRole::Primary);
+    m_summaryText->setMaxLines(3);
+    // The whole card is the button: a press on the text opens the editor rather than starting a selection.
+    m_summaryText->setTextInteractionFlags(Qt::NoTextInteraction);
+    m_summaryText->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_summaryText->setObjectName(QStringLiteral("briefSummaryLabel"));
-    m_summaryText->setWordWrap(true);
     texts->addWidget(m_summaryText);
     row->addLayout(texts, 1);
     row->addWidget(keyHint(m_summary->face()), 0, Qt::AlignTop);
@@ -281,10 +288,7 @@ void AppBriefCard::render()
     m_summary->setVisible(!m_editing && !brief.isEmpty());
     m_invitation->setVisible(!m_editing && brief.isEmpty());
     m_summaryCount->setText(AppBrief::summaryCount(brief));
-    m_summaryText->setText(brief);
-    // At most three lines of the brief; the whole text is one click away.
-    const QFontMetrics metrics(m_summaryText->font());
-    m_summaryText->setMaximumHeight(metrics.lineSpacing() * 3 + 2);
+    m_summaryText->setFullText(brief);
     renderEditorState();
 }
 
@@ -299,7 +303,8 @@ void AppBriefCard::renderEditorState()
     font.setWeight(look.semibold ? QFont::DemiBold : QFont::Normal);
     m_counter->setFont(font);
     m_counter->setProperty("colorRole", int(look.role));
-    tint::text(m_counter, look.role);
+    // At rest the counter stays quieter than the secondary text around it; near the limit it speaks up.
+    tint::text(m_counter, look.role, look.role == ColorRole::Secondary ? 0.7 : 1.0);
     m_hint->setText(AppBrief::hintText(draft));
     // After a failed save the record already holds the draft; Save stays on so the user can try again.
     m_save->setEnabled(m_saveFailed || AppBrief::canSave(draft, m_app.isDeleted() ? QString() : m_app.appBrief()));

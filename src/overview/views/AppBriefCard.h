@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class AppRecord;
+class ClampedLabel;
 class ModelContext;
 class PanelButton;
 class QLabel;
@@ -47,7 +48,7 @@ private:
     TintedPanel* m_invitation = nullptr;
     PanelButton* m_summary = nullptr;
     QLabel* m_summaryCount = nullptr;
-    QLabel* m_summaryText = nullptr;
+    ClampedLabel* m_summaryText = nullptr;
     TintedPanel* m_editor = nullptr;
     QPlainTextEdit* m_field = nullptr;
     QLabel* m_counter = nullptr;

@@ -12,11 +12,13 @@
 #include "releases/VersionTimeline.h"
 #include "releases/views/WhatsNewTab.h"
 #include "ui/theme/ColorRole.h"
+#include "ui/widgets/AdaptiveGridLayout.h"
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/Divider.h"
-#include "ui/widgets/FlowLayout.h"
+#include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
+#include "ui/widgets/Tint.h"
 #include "ui/widgets/TintedPanel.h"
 #include "workspace/FrameCounts.h"
 #include "workspace/VersionList.h"
@@ -30,12 +32,20 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
-// A filled circle of a colour role: the status dots of tiles, timeline rows and the legend.
+// Below these the status header or the translator's bar would be cut.
+constexpr int kPaneMinimum = 160;
+constexpr int kTranslatorMinimum = 260;
+constexpr int kTileMinimum = 190;
+
+// A filled circle of a colour role: the status dots of tiles and timeline rows.
 class Dot : public QWidget {
 public:
     Dot(ColorRole role, int diameter, QWidget* parent) : QWidget(parent), m_role(role)
@@ -55,6 +65,95 @@ protected:
 
 private:
     ColorRole m_role;
+};
+
+// The colour legend of the readiness grid, drawn as one piece so assistive technology reads it as one sentence
+// rather than six fragments. Its entries wrap onto a second line when the card is narrow.
+class Legend : public QWidget {
+public:
+    explicit Legend(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("colorLegend"));
+        setFont(textstyle::font(TextStyle::Caption2));
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        QSizePolicy policy = sizePolicy();
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+        m_entries = {
+            {ColorRole::Green, ReleasesView::tr("Ready")},
+            {ColorRole::Orange, ReleasesView::tr("Unpushed or no release notes")},
+            {ColorRole::Red, ReleasesView::tr("Blocking — required missing or over-limit")},
+        };
+        setAccessibleName(ReleasesView::tr("Color legend. Green: ready to ship. Orange: unpushed changes or missing "
+                                           "release notes. Red: blocking — required field missing or over the "
+                                           "character limit."));
+    }
+
+    QSize sizeHint() const override { return {lineWidth(), heightForWidth(lineWidth())}; }
+    QSize minimumSizeHint() const override { return {entryWidth(widestEntry()), lineHeight()}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return place(width, nullptr); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        place(width(), &painter);
+    }
+
+private:
+    static constexpr int kDot = 7;
+    static constexpr int kDotGap = 4;
+    static constexpr int kEntryGap = 10;
+
+    int lineHeight() const { return fontMetrics().height(); }
+    int entryWidth(int index) const
+    {
+        return kDot + kDotGap + fontMetrics().horizontalAdvance(m_entries[index].second);
+    }
+    int widestEntry() const
+    {
+        int widest = 0;
+        for (int i = 1; i < int(m_entries.size()); ++i) {
+            if (entryWidth(i) > entryWidth(widest))
+                widest = i;
+        }
+        return widest;
+    }
+    int lineWidth() const
+    {
+        int width = 0;
+        for (int i = 0; i < int(m_entries.size()); ++i)
+            width += entryWidth(i) + (i > 0 ? kEntryGap : 0);
+        return width;
+    }
+    // Lays the entries out in `width` and gives the height they take; draws them when given a painter.
+    int place(int width, QPainter* painter) const
+    {
+        const int line = lineHeight();
+        int x = 0;
+        int y = 0;
+        for (int i = 0; i < int(m_entries.size()); ++i) {
+            const int w = entryWidth(i);
+            if (x > 0 && x + w > width) {
+                x = 0;
+                y += line + 2;
+            }
+            if (painter) {
+                painter->setPen(Qt::NoPen);
+                painter->setBrush(colors::color(m_entries[i].first, palette()));
+                painter->drawEllipse(QRectF(x, y + (line - kDot) / 2.0, kDot, kDot));
+                painter->setPen(colors::color(ColorRole::Secondary, palette()));
+                painter->drawText(QRect(x + kDot + kDotGap, y, w - kDot - kDotGap, line), Qt::AlignVCenter,
+                                  m_entries[i].second);
+            }
+            x += w + kEntryGap;
+        }
+        return y + line;
+    }
+
+    QList<QPair<ColorRole, QString>> m_entries;
 };
 
 TintedPanel* card(ColorRole tint, qreal fill, qreal border, qreal radius, QWidget* parent)
@@ -93,12 +192,24 @@ ReleasesView::ReleasesView(AppRecord& app, ModelContext& context, AppNavigationM
     layout->setSpacing(0);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
-    layout->addWidget(m_scroll, 1);
     if (m_app.storefront() == Storefront::appStore) {
-        layout->addWidget(horizontalDivider(this));
-        m_whatsNew = new WhatsNewTab(app, context, nav, this);
-        m_whatsNew->setMinimumHeight(420);
-        layout->addWidget(m_whatsNew);
+        // The status, grid and timeline over the translator, the user free to move the line between them; the
+        // translator scrolls inside itself, so neither pane needs all the height it could use.
+        m_split = new QSplitter(Qt::Vertical, this);
+        m_split->setObjectName(QStringLiteral("releasesSplit"));
+        m_split->setChildrenCollapsible(false);
+        m_split->setHandleWidth(5);
+        m_whatsNew = new WhatsNewTab(app, context, nav, m_split);
+        m_whatsNew->setMinimumHeight(kTranslatorMinimum);
+        m_scroll->setMinimumHeight(kPaneMinimum);
+        m_split->addWidget(m_scroll);
+        m_split->addWidget(m_whatsNew);
+        m_split->setStretchFactor(0, 1);
+        m_split->setStretchFactor(1, 0);
+        layout->addWidget(m_split, 1);
+        connect(m_split, &QSplitter::splitterMoved, this, [this] { m_splitMoved = true; });
+    } else {
+        layout->addWidget(m_scroll, 1);
     }
     connect(&m_context, &ModelContext::changed, this, &ReleasesView::scheduleRebuild);
     connect(m_timeline, &VersionTimeline::changed, this, &ReleasesView::scheduleRebuild);
@@ -113,6 +224,27 @@ ReleasesView::ReleasesView(AppRecord& app, ModelContext& context, AppNavigationM
 }
 
 ReleasesView::~ReleasesView() = default;
+
+void ReleasesView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    shareHeight();
+}
+
+void ReleasesView::shareHeight()
+{
+    if (!m_split || m_splitMoved)
+        return;
+    // The translator gets its ideal height while the pane above keeps a readable share (the status header and
+    // a few rows of the grid); on a short window the two split the height.
+    const int total = m_split->height() - m_split->handleWidth();
+    if (total <= 0)
+        return;
+    const int ideal = m_whatsNew->sizeHint().height();
+    const int translator = std::clamp(std::min(ideal, total - total * 9 / 20), kTranslatorMinimum,
+                                      std::max(kTranslatorMinimum, total - kPaneMinimum));
+    m_split->setSizes({total - translator, translator});
+}
 
 void ReleasesView::showEvent(QShowEvent* event)
 {
@@ -350,29 +482,33 @@ QWidget* ReleasesView::buildReadinessCard()
     column->addLayout(header);
 
     if (counts.allReady && !m_showAllReady) {
-        auto* line = new QHBoxLayout;
+        // One element for assistive technology: the count, whatever the plural the title shows.
+        auto* collapsed = new QWidget(frame);
+        collapsed->setObjectName(QStringLiteral("collapsedLine"));
+        collapsed->setAccessibleName(tr("All %1 locales ready to ship.").arg(counts.total));
+        auto* line = new QHBoxLayout(collapsed);
         line->setContentsMargins(0, 8, 0, 8);
         line->setSpacing(14);
-        line->addWidget(new SymbolLabel(QStringLiteral("checkmark.seal.fill"), ColorRole::Green, TextStyle::LargeTitle, frame));
+        line->addWidget(new SymbolLabel(QStringLiteral("checkmark.seal.fill"), ColorRole::Green, TextStyle::LargeTitle, collapsed));
         auto* text = new QVBoxLayout;
         text->setSpacing(2);
-        QLabel* title = styledLabel(releases::collapsedTitle(counts.total), TextStyle::Title3, ColorRole::Primary, frame,
+        QLabel* title = styledLabel(releases::collapsedTitle(counts.total), TextStyle::Title3, ColorRole::Primary, collapsed,
                                     QFont::DemiBold);
         title->setObjectName(QStringLiteral("collapsedTitle"));
         text->addWidget(title);
         QLabel* subtitle = styledLabel(releases::collapsedSubtitle(m_app.storefront()), TextStyle::Caption,
-                                       ColorRole::Secondary, frame);
+                                       ColorRole::Secondary, collapsed);
         subtitle->setWordWrap(true);
         text->addWidget(subtitle);
         line->addLayout(text, 1);
-        QPushButton* showAll = button(tr("Show all locales"), QStringLiteral("showAllLocales"), frame);
+        QPushButton* showAll = button(tr("Show all locales"), QStringLiteral("showAllLocales"), collapsed);
         showAll->setToolTip(tr("Expand the per-locale grid even though every locale is ready."));
         connect(showAll, &QPushButton::clicked, this, [this] {
             m_showAllReady = true;
             scheduleRebuild();
         });
         line->addWidget(showAll);
-        column->addLayout(line);
+        column->addWidget(collapsed);
         return frame;
     }
 
@@ -401,19 +537,7 @@ QWidget* ReleasesView::buildReadinessCard()
         column->addLayout(filterRow);
     }
 
-    auto* legend = new QHBoxLayout;
-    legend->setSpacing(10);
-    const QList<QPair<ColorRole, QString>> entries = {
-        {ColorRole::Green, tr("Ready")},
-        {ColorRole::Orange, tr("Unpushed or no release notes")},
-        {ColorRole::Red, tr("Blocking — required missing or over-limit")},
-    };
-    for (const auto& [role, label] : entries) {
-        legend->addWidget(new Dot(role, 7, frame));
-        legend->addWidget(styledLabel(label, TextStyle::Caption2, ColorRole::Secondary, frame));
-    }
-    legend->addStretch(1);
-    column->addLayout(legend);
+    column->addWidget(new Legend(frame));
 
     const QList<Localization*> visible = releases::visibleLocalizations(m_app, m_ready, m_filter);
     if (m_app.localizations().isEmpty()) {
@@ -422,9 +546,10 @@ QWidget* ReleasesView::buildReadinessCard()
     } else if (!visible.isEmpty()) {
         auto* grid = new QWidget(frame);
         grid->setObjectName(QStringLiteral("localeGrid"));
-        auto* flow = new FlowLayout(8, grid);
+        // Equal columns, as many as fit at the tiles' least width, so the tiles line up whatever their names.
+        auto* columns = new AdaptiveGridLayout(kTileMinimum, 8, 8, grid);
         for (Localization* loc : visible)
-            flow->addWidget(buildTile(loc));
+            columns->addWidget(buildTile(loc));
         column->addWidget(grid);
         if (counts.allReady) {
             QPushButton* hide = button(tr("Hide locale grid"), QStringLiteral("hideLocaleGrid"), frame);
@@ -464,7 +589,7 @@ QWidget* ReleasesView::buildTile(Localization* localization)
     auto* tile = new QPushButton;
     tile->setObjectName(QStringLiteral("tile-") + localization->locale());
     tile->setFlat(true);
-    tile->setMinimumWidth(190);
+    tile->setMinimumWidth(kTileMinimum);
     tile->setMinimumHeight(44);
     tile->setToolTip(releases::tileToolTip(*localization, r));
     tile->setAccessibleName(
@@ -484,8 +609,15 @@ QWidget* ReleasesView::buildTile(Localization* localization)
     row->addWidget(styledLabel(localeflag::flagEmoji(localization->locale()), TextStyle::Body, ColorRole::Primary, frame));
     auto* text = new QVBoxLayout;
     text->setSpacing(1);
-    text->addWidget(styledLabel(name, TextStyle::Caption, ColorRole::Primary, frame, QFont::Medium));
-    QLabel* summary = styledLabel(r.summary, TextStyle::Caption2, ColorRole::Secondary, frame);
+    // One line each, ending in "…" when the column is narrower than the text; the tile's tooltip has it whole.
+    auto* nameLabel = new ElidedLabel(name, frame);
+    QFont nameFont = textstyle::font(TextStyle::Caption);
+    nameFont.setWeight(QFont::Medium);
+    nameLabel->setFont(nameFont);
+    text->addWidget(nameLabel);
+    auto* summary = new ElidedLabel(r.summary, frame);
+    summary->setFont(textstyle::font(TextStyle::Caption2));
+    tint::text(summary, ColorRole::Secondary);
     summary->setObjectName(QStringLiteral("summary"));
     text->addWidget(summary);
     row->addLayout(text, 1);
@@ -507,7 +639,7 @@ QWidget* ReleasesView::buildTile(Localization* localization)
         if (!localization->isDeleted())
             m_nav.openLocalization(*localization);
     });
-    tile->setMinimumSize(frame->sizeHint().expandedTo(QSize(190, 0)));
+    tile->setMinimumHeight(frame->sizeHint().height());
     return tile;
 }
 

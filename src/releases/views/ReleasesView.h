@@ -15,6 +15,7 @@ class AppRecord;
 class Localization;
 class ModelContext;
 class QScrollArea;
+class QSplitter;
 class QVBoxLayout;
 class SyncHolder;
 class VersionTimeline;
@@ -42,6 +43,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void scheduleRebuild();
@@ -54,6 +56,7 @@ private:
     QWidget* buildTile(Localization* localization);
     QWidget* allPushedChip(bool withHelp);
     void showCapabilities();
+    void shareHeight();
 
     AppRecord& m_app;
     ModelContext& m_context;
@@ -63,6 +66,8 @@ private:
     VersionTimeline* m_timeline;
     WhatsNewTab* m_whatsNew = nullptr;
     QScrollArea* m_scroll;
+    QSplitter* m_split = nullptr;
+    bool m_splitMoved = false;  // by the user: their share is kept from then on
     QWidget* m_pane = nullptr;
     QSet<QString> m_ready;
     QString m_readinessKey;

@@ -23,6 +23,7 @@
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
+#include "ui/widgets/Tint.h"
 #include "ui/widgets/TintedPanel.h"
 #include "workspace/FrameCounts.h"
 
@@ -34,8 +35,96 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+
+// A row that gives `widget` the width up to its maximum and centres it in what is left.
+QHBoxLayout* centred(QWidget* widget)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(widget, 1000);
+    row->addStretch(1);
+    return row;
+}
+
+// The three steps of the workflow under their heading, shown until the first translations arrive.
+QWidget* buildInstructions(const QString& sourceLocale, QWidget* parent)
+{
+    auto* block = new QWidget(parent);
+    block->setObjectName(QStringLiteral("instructions"));
+    auto* column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 8, 0, 8);
+    column->setSpacing(14);
+    column->addWidget(new SymbolLabel(QStringLiteral("character.book.closed"), ColorRole::Secondary,
+                                      TextStyle::LargeTitle, block),
+                      0, Qt::AlignHCenter);
+    QLabel* title = styledLabel(WhatsNewTab::tr("Translate release notes to every locale"), TextStyle::Title3,
+                                ColorRole::Primary, block, QFont::Bold);
+    title->setObjectName(QStringLiteral("instructionsTitle"));
+    title->setAlignment(Qt::AlignHCenter);
+    title->setWordWrap(true);
+    column->addWidget(title);
+    QLabel* line = styledLabel(WhatsNewTab::tr("Write your What's New once, and Quorvix fans it out to every market."),
+                               TextStyle::Callout, ColorRole::Secondary, block);
+    line->setObjectName(QStringLiteral("instructionsLine"));
+    line->setAlignment(Qt::AlignHCenter);
+    line->setWordWrap(true);
+    line->setMaximumWidth(460);
+    column->addLayout(centred(line));
+
+    auto* steps = new QWidget(block);
+    steps->setMaximumWidth(520);
+    auto* stepColumn = new QVBoxLayout(steps);
+    stepColumn->setContentsMargins(0, 0, 0, 0);
+    stepColumn->setSpacing(8);
+    const QString source = sourceLocale.isEmpty() ? WhatsNewTab::tr("the source locale") : sourceLocale;
+    const QList<std::tuple<QString, QString, QString>> texts = {
+        {QStringLiteral("text.alignleft"), WhatsNewTab::tr("Paste release notes"),
+         WhatsNewTab::tr("In the left pane — or click \"Use current\" to load what's already on %1.").arg(source)},
+        {QStringLiteral("checklist"), WhatsNewTab::tr("Pick target locales"),
+         WhatsNewTab::tr("Below the editor. Defaults to every other locale on this app — uncheck any you want to skip.")},
+        {QStringLiteral("wand.and.stars"), WhatsNewTab::tr("Click Translate"),
+         WhatsNewTab::tr("AI generates a localized draft per target. Review here, then \"Apply all\" to write them into "
+                         "each locale's What's New field.")},
+    };
+    int number = 0;
+    for (const auto& [symbol, heading, body] : texts) {
+        ++number;
+        auto* step = new TintedPanel({std::nullopt, 1.0, ColorRole::Secondary, 0.18, 8}, steps);
+        step->setAccessibleName(WhatsNewTab::tr("Step %1: %2. %3").arg(QString::number(number), heading, body));
+        auto* stepRow = new QHBoxLayout(step);
+        stepRow->setSpacing(12);
+        auto* badge = new TintedPanel({ColorRole::Accent, 0.15, ColorRole::Accent, 0.0, 14}, step);
+        badge->setFixedSize(28, 28);
+        auto* badgeRow = new QHBoxLayout(badge);
+        badgeRow->setContentsMargins(0, 0, 0, 0);
+        QLabel* digit = styledLabel(QString::number(number), TextStyle::Callout, ColorRole::Accent, badge, QFont::Bold);
+        digit->setAlignment(Qt::AlignCenter);
+        badgeRow->addWidget(digit);
+        stepRow->addWidget(badge, 0, Qt::AlignTop);
+        auto* text = new QVBoxLayout;
+        text->setSpacing(2);
+        auto* headingRow = new QHBoxLayout;
+        headingRow->setSpacing(6);
+        headingRow->addWidget(new SymbolLabel(symbol, ColorRole::Secondary, TextStyle::Caption, step));
+        headingRow->addWidget(styledLabel(heading, TextStyle::Callout, ColorRole::Primary, step, QFont::DemiBold));
+        headingRow->addStretch(1);
+        text->addLayout(headingRow);
+        QLabel* bodyLabel = styledLabel(body, TextStyle::Caption, ColorRole::Secondary, step);
+        bodyLabel->setWordWrap(true);
+        text->addWidget(bodyLabel);
+        stepRow->addLayout(text, 1);
+        stepColumn->addWidget(step);
+    }
+    column->addLayout(centred(steps));
+    return block;
+}
+
+} // namespace
 
 WhatsNewTab::WhatsNewTab(AppRecord& app, ModelContext& context, AppNavigationModel& nav, QWidget* parent)
     : QWidget(parent),
@@ -95,10 +184,18 @@ WhatsNewTab::WhatsNewTab(AppRecord& app, ModelContext& context, AppNavigationMod
     formColumn->addWidget(horizontalDivider(form));
 
     auto* targetsHeader = new QHBoxLayout;
-    m_targetChip = styledLabel(QString(), TextStyle::Caption, ColorRole::Accent, form);
+    m_targetChipPanel = new TintedPanel({ColorRole::Accent, 0.1, ColorRole::Accent, 0.35, 10}, form);
+    m_targetChipPanel->setObjectName(QStringLiteral("targetChipPanel"));
+    auto* chipRow = new QHBoxLayout(m_targetChipPanel);
+    chipRow->setContentsMargins(8, 3, 8, 3);
+    chipRow->setSpacing(4);
+    m_targetChipSymbol = new SymbolLabel(QStringLiteral("checklist"), ColorRole::Accent, TextStyle::Caption,
+                                         m_targetChipPanel);
+    chipRow->addWidget(m_targetChipSymbol);
+    m_targetChip = styledLabel(QString(), TextStyle::Caption, ColorRole::Accent, m_targetChipPanel);
     m_targetChip->setObjectName(QStringLiteral("targetChip"));
-    targetsHeader->addWidget(new SymbolLabel(QStringLiteral("checklist"), ColorRole::Accent, TextStyle::Caption, form));
-    targetsHeader->addWidget(m_targetChip);
+    chipRow->addWidget(m_targetChip);
+    targetsHeader->addWidget(m_targetChipPanel);
     targetsHeader->addStretch(1);
     auto* all = new QPushButton(tr("All"), form);
     all->setObjectName(QStringLiteral("allTargets"));
@@ -162,6 +259,13 @@ WhatsNewTab::WhatsNewTab(AppRecord& app, ModelContext& context, AppNavigationMod
     m_error->setObjectName(QStringLiteral("errorMessage"));
     m_error->setSelectable(true);
     m_resultsColumn->addWidget(m_error);
+    // A dozen translations are far taller than the pane: they scroll, each card at its whole height.
+    m_resultsScroll = new QScrollArea(right);
+    m_resultsScroll->setObjectName(QStringLiteral("resultsScroll"));
+    m_resultsScroll->setWidgetResizable(true);
+    m_resultsScroll->setFrameShape(QFrame::NoFrame);
+    m_resultsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_resultsColumn->addWidget(m_resultsScroll, 1);
     row->addWidget(right, 3);
 
     connect(m_source, &QComboBox::activated, this, [this](int index) {
@@ -184,6 +288,11 @@ WhatsNewTab::WhatsNewTab(AppRecord& app, ModelContext& context, AppNavigationMod
 }
 
 WhatsNewTab::~WhatsNewTab() = default;
+
+QSize WhatsNewTab::sizeHint() const
+{
+    return {QWidget::sizeHint().width(), 560};
+}
 
 void WhatsNewTab::showEvent(QShowEvent* event)
 {
@@ -240,6 +349,11 @@ void WhatsNewTab::refresh()
     m_counter->setCounts(text.size(), 4000, text::graphemeCount(text));
     const std::optional<QString> saved = m_draft->currentSourceWhatsNew();
     m_useCurrent->setEnabled(saved && !saved->isEmpty());
+    // The chip goes quiet when nothing is chosen, so an empty choice does not look like a ready one.
+    const ColorRole chipRole = m_draft->selectedTargets().isEmpty() ? ColorRole::Secondary : ColorRole::Accent;
+    m_targetChipPanel->setLook({chipRole, 0.1, chipRole, 0.35, 10});
+    m_targetChipSymbol->setRole(chipRole);
+    tint::text(m_targetChip, chipRole);
     m_targetChip->setText(tr("%1 of %2 targets").arg(m_draft->selectedTargets().size()).arg(m_draft->targetCandidates().size()));
     m_targetChip->setAccessibleName(tr("%1 of %2 target locales selected")
                                         .arg(m_draft->selectedTargets().size())
@@ -304,50 +418,19 @@ void WhatsNewTab::rebuildTargets()
 
 void WhatsNewTab::rebuildResults()
 {
-    delete m_results;
+    const int position = m_resultsScroll->verticalScrollBar()->value();
     m_results = new QWidget;
     m_results->setObjectName(QStringLiteral("results"));
     auto* column = new QVBoxLayout(m_results);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    column->setSpacing(10);
     const QMap<QString, QString>& results = m_draft->results();
     if (results.isEmpty() && m_draft->isRunning()) {
         column->addWidget(new EmptyStatePanel(QStringLiteral("character.book.closed"), tr("Translating…"),
                                               m_draft->progressText(), m_results));
     } else if (results.isEmpty()) {
-        const QString source = m_draft->sourceLocale().isEmpty() ? tr("the source locale") : m_draft->sourceLocale();
-        const QList<std::tuple<QString, QString, QString>> steps = {
-            {QStringLiteral("text.alignleft"), tr("Paste release notes"),
-             tr("In the left pane — or click \"Use current\" to load what's already on %1.").arg(source)},
-            {QStringLiteral("checklist"), tr("Pick target locales"),
-             tr("Below the editor. Defaults to every other locale on this app — uncheck any you want to skip.")},
-            {QStringLiteral("wand.and.stars"), tr("Click Translate"),
-             tr("AI generates a localized draft per target. Review here, then \"Apply all\" to write them into each "
-                "locale's What's New field.")},
-        };
-        int number = 0;
-        for (const auto& [symbol, title, body] : steps) {
-            ++number;
-            auto* step = new TintedPanel({std::nullopt, 1.0, ColorRole::Secondary, 0.18, 8}, m_results);
-            step->setAccessibleName(tr("Step %1: %2. %3").arg(number).arg(title, body));
-            auto* stepRow = new QHBoxLayout(step);
-            stepRow->setSpacing(12);
-            stepRow->addWidget(styledLabel(QString::number(number), TextStyle::Callout, ColorRole::Accent, step, QFont::Bold),
-                               0, Qt::AlignTop);
-            auto* text = new QVBoxLayout;
-            text->setSpacing(2);
-            auto* heading = new QHBoxLayout;
-            heading->setSpacing(6);
-            heading->addWidget(new SymbolLabel(symbol, ColorRole::Secondary, TextStyle::Caption, step));
-            heading->addWidget(styledLabel(title, TextStyle::Callout, ColorRole::Primary, step, QFont::DemiBold));
-            heading->addStretch(1);
-            text->addLayout(heading);
-            QLabel* bodyLabel = styledLabel(body, TextStyle::Caption, ColorRole::Secondary, step);
-            bodyLabel->setWordWrap(true);
-            text->addWidget(bodyLabel);
-            stepRow->addLayout(text, 1);
-            column->addWidget(step);
-        }
+        column->addStretch(1);
+        column->addWidget(buildInstructions(m_draft->sourceLocale(), m_results));
     } else {
         for (auto it = results.cbegin(); it != results.cend(); ++it) {
             const QString code = it.key();
@@ -377,13 +460,19 @@ void WhatsNewTab::rebuildResults()
             connect(apply, &QPushButton::clicked, this, [this, code, translated] { m_draft->applyOne(code, translated); });
             first->addWidget(apply);
             cardColumn->addLayout(first);
-            QLabel* body = styledLabel(translated, TextStyle::Body, ColorRole::Primary, card);
+            auto* panel = new TintedPanel({ColorRole::Secondary, 0.08, ColorRole::Secondary, 0.0, 6}, card);
+            auto* panelColumn = new QVBoxLayout(panel);
+            panelColumn->setContentsMargins(8, 6, 8, 6);
+            QLabel* body = styledLabel(translated, TextStyle::Body, ColorRole::Primary, panel);
+            body->setObjectName(QStringLiteral("translation"));
             body->setWordWrap(true);
             body->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            cardColumn->addWidget(body);
+            panelColumn->addWidget(body);
+            cardColumn->addWidget(panel);
             column->addWidget(card);
         }
     }
     column->addStretch(1);
-    m_resultsColumn->addWidget(m_results, 1);
+    m_resultsScroll->setWidget(m_results);  // deletes the previous list
+    m_resultsScroll->verticalScrollBar()->setValue(position);
 }

@@ -12,8 +12,11 @@ class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
+class SymbolLabel;
 class SymbolTextLabel;
+class TintedPanel;
 class WhatsNewDraft;
 
 // The what's-new translator of the Releases workspace: release notes typed once on the left, translated into
@@ -28,6 +31,8 @@ public:
 
     WhatsNewDraft& draft() const { return *m_draft; }
     QPlainTextEdit* editor() const { return m_editor; }
+    // The height the translator asks for when the page has room for it; it works in less, scrolling its panes.
+    QSize sizeHint() const override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -49,6 +54,8 @@ private:
     CharacterCounter* m_counter;
     QPushButton* m_useCurrent;
     QPlainTextEdit* m_editor;
+    TintedPanel* m_targetChipPanel;
+    SymbolLabel* m_targetChipSymbol;
     QLabel* m_targetChip;
     QWidget* m_targets;
     ModelPicker* m_modelPicker;
@@ -59,6 +66,7 @@ private:
     QPushButton* m_reviewAndPush;
     SymbolTextLabel* m_error;
     QVBoxLayout* m_resultsColumn;
+    QScrollArea* m_resultsScroll;
     QWidget* m_results = nullptr;
     bool m_refreshing = false;
     bool m_rebuildQueued = false;

@@ -6,13 +6,13 @@
 #include "model/records/Keyword.h"
 #include "nav/holders/ScanHolder.h"
 #include "ui/theme/Symbols.h"
+#include "ui/widgets/AdaptiveGridLayout.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -23,8 +23,6 @@
 using namespace countryscan;
 
 namespace {
-
-constexpr int kGridColumns = 3;
 
 // A button reads "&" as the mark of its shortcut letter; the titles show it as written.
 QString literalTitle(QString title)
@@ -122,11 +120,12 @@ CountryScanSheet::CountryScanSheet(AppRecord& app, ModelContext& context, QWidge
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* gridPage = new QWidget(scroll);
-    auto* grid = new QGridLayout(gridPage);
+    gridPage->setObjectName(QStringLiteral("countryGrid"));
+    // As many columns as the width holds at 190 each, none wider than 260, so a wide sheet shows more countries
+    // rather than stretching each name across the row.
+    auto* grid = new AdaptiveGridLayout(190, 6, 6, gridPage);
+    grid->setMaximumColumnWidth(260);
     grid->setContentsMargins(16, 16, 16, 16);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(6);
-    int index = 0;
     for (const Country& country : countries()) {
         const QString code = QString::fromLatin1(country.code);
         auto* cell = new QWidget(gridPage);
@@ -147,12 +146,9 @@ CountryScanSheet::CountryScanSheet(AppRecord& app, ModelContext& context, QWidge
         cellRow->addWidget(box);
         cellRow->addWidget(styledLabel(code.toUpper(), TextStyle::Caption2, ColorRole::Secondary, cell));
         cellRow->addStretch();
-        cell->setMinimumWidth(190);
-        grid->addWidget(cell, index / kGridColumns, index % kGridColumns);
+        grid->addWidget(cell);
         m_boxes.insert(code, box);
-        ++index;
     }
-    grid->setRowStretch(grid->rowCount(), 1);
     scroll->setWidget(gridPage);
     column->addWidget(scroll, 1);
     column->addWidget(horizontalDivider(this));

@@ -29,6 +29,12 @@ void AdaptiveGridLayout::setCentered(bool centered)
     invalidate();
 }
 
+void AdaptiveGridLayout::setMaximumColumnWidth(int width)
+{
+    m_maxColumnWidth = width > 0 ? std::max(width, m_minColumnWidth) : 0;
+    invalidate();
+}
+
 void AdaptiveGridLayout::addItem(QLayoutItem* item)
 {
     m_items.append(item);
@@ -57,7 +63,10 @@ int AdaptiveGridLayout::arrange(const QRect& rect, bool apply) const
     const int columns = columnsFor(width);
     // Spread the rounding over the first columns so the row ends exactly at the right edge.
     const int spare = width - m_hSpacing * (columns - 1);
-    const auto columnWidth = [&](int column) { return spare / columns + (column < spare % columns ? 1 : 0); };
+    const auto columnWidth = [&](int column) {
+        const int w = spare / columns + (column < spare % columns ? 1 : 0);
+        return m_maxColumnWidth > 0 ? std::min(w, m_maxColumnWidth) : w;
+    };
     const auto heightAt = [](const QLayoutItem* item, int w) {
         const int h = item->hasHeightForWidth() ? item->heightForWidth(w) : item->sizeHint().height();
         return std::max(h, item->minimumSize().height());

@@ -5,7 +5,8 @@
 
 // A grid whose column count follows its width: as many equal columns as fit at `minColumnWidth` or wider, each
 // item stretched to its column's width, each row as tall as its tallest item at that width. Items fill rows from
-// the leading edge; `setCentered` centres a last row that is not full instead.
+// the leading edge; `setCentered` centres a last row that is not full instead. A maximum column width stops the
+// columns growing past it: the row then ends short of the right edge instead of stretching its items.
 class AdaptiveGridLayout : public QLayout {
     Q_OBJECT
     Q_DISABLE_COPY(AdaptiveGridLayout)
@@ -16,6 +17,8 @@ public:
     // How many columns a content width of `width` holds; never fewer than one.
     int columnsFor(int width) const;
     void setCentered(bool centered);
+    // 0: no maximum. Never below the minimum.
+    void setMaximumColumnWidth(int width);
 
     void addItem(QLayoutItem* item) override;
     int count() const override { return int(m_items.size()); }
@@ -34,6 +37,7 @@ private:
 
     QList<QLayoutItem*> m_items;
     int m_minColumnWidth;
+    int m_maxColumnWidth = 0;
     int m_hSpacing;
     int m_vSpacing;
     bool m_centered = false;

@@ -15,10 +15,11 @@ namespace tint {
 
 namespace {
 
-void applyText(QWidget* widget, ColorRole role)
+void applyText(QWidget* widget, ColorRole role, qreal opacity)
 {
     QPalette palette = widget->palette();
-    const QColor colour = colors::color(role, QApplication::palette(widget));
+    QColor colour = colors::color(role, QApplication::palette(widget));
+    colour.setAlphaF(colour.alphaF() * opacity);
     for (QPalette::ColorRole part : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(part, colour);
     widget->setPalette(palette);
@@ -94,9 +95,9 @@ void follow(QWidget* widget, Follower::Apply apply)
 
 } // namespace
 
-void text(QWidget* widget, ColorRole role)
+void text(QWidget* widget, ColorRole role, qreal opacity)
 {
-    follow<TextFollower>(widget, [role](QWidget* w) { applyText(w, role); });
+    follow<TextFollower>(widget, [role, opacity](QWidget* w) { applyText(w, role, opacity); });
 }
 
 void prominent(QPushButton* button, const QString& symbol, ColorRole fill)

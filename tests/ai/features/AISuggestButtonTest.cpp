@@ -327,4 +327,29 @@ TEST_F(AISuggestButtonTest, ARunThatEndsWhileClosedIsShownOnReopening)
     EXPECT_EQ(button->variants().front().text, QStringLiteral("Spät"));
 }
 
+// The count is reached with Tab and stepped with the arrow keys; a digit typed there still takes its variant.
+TEST_F(AISuggestButtonTest, TheCountStepperTakesTheKeyboardFocusAndDigitsStillPickVariants)
+{
+    make(AIField::subtitle);
+    open();
+    generateWith({QStringLiteral("Wandern eins"), QStringLiteral("Wandern zwei")});
+    auto* stepper = inPopover<QSpinBox>("variantCountStepper");
+    QWidget* popover = button->popover();
+    popover->activateWindow();
+    popover->setFocus();
+    bool reached = false;
+    for (int i = 0; i < 12 && !reached; ++i) {
+        QWidget* focus = popover->focusWidget() ? popover->focusWidget() : popover;
+        QTest::keyClick(focus, Qt::Key_Tab);
+        reached = stepper->hasFocus();
+    }
+    ASSERT_TRUE(reached);
+    QTest::keyClick(stepper, Qt::Key_Up);
+    EXPECT_EQ(button->variantCount(), 4);
+    EXPECT_TRUE(press(QStringLiteral("2")));
+    EXPECT_EQ(button->variantCount(), 4);
+    EXPECT_EQ(de->subtitle(), QStringLiteral("Wandern zwei"));
+    EXPECT_FALSE(button->isOpen());
+}
+
 } // namespace

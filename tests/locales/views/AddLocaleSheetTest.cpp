@@ -17,6 +17,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -116,12 +118,25 @@ protected:
         }
         return nullptr;
     }
+    // The tile of a code, scrolling the list down to it as a user would: tiles are made as they come near.
+    QAbstractButton* tile(const QString& code) const
+    {
+        QScrollBar* bar = child<QScrollArea>("localeList")->verticalScrollBar();
+        QAbstractButton* found = nullptr;
+        waitUntil([&] {
+            found = named<QAbstractButton>("localeTile", code);
+            if (!found)
+                bar->setValue(bar->value() >= bar->maximum() ? 0 : bar->value() + bar->pageStep());
+            return found != nullptr;
+        });
+        return found;
+    }
     void pick(const QStringList& codes)
     {
         for (const QString& code : codes) {
-            QAbstractButton* tile = named<QAbstractButton>("localeTile", code);
-            ASSERT_TRUE(tile) << code.toStdString();
-            QTest::mouseClick(tile, Qt::LeftButton);
+            QAbstractButton* found = tile(code);
+            ASSERT_TRUE(found) << code.toStdString();
+            QTest::mouseClick(found, Qt::LeftButton);
         }
     }
     void click(const char* name)
@@ -177,7 +192,7 @@ TEST_F(AddLocaleSheetTest, PickingFindsByNativeNameAndPacksCountOnlyWhatIsLeft)
     EXPECT_EQ(child<QLabel>("selectedCountLabel")->text(), "4 selected");
     EXPECT_EQ(child<QPushButton>("primaryButton")->text(), "Prepare 4 drafts");
     testsupport::shoot(sheet, QStringLiteral("add-locale-picking.png"));
-    QTest::mouseClick(named<QAbstractButton>("localeTile", QStringLiteral("it")), Qt::LeftButton);
+    QTest::mouseClick(tile(QStringLiteral("it")), Qt::LeftButton);
     EXPECT_FALSE(euMajor->isChecked());
     QTest::mouseClick(euMajor, Qt::LeftButton);  // completes the pack again
     QTest::mouseClick(euMajor, Qt::LeftButton);  // and takes exactly its codes away
@@ -202,7 +217,7 @@ TEST_F(AddLocaleSheetTest, PickingFindsByNativeNameAndPacksCountOnlyWhatIsLeft)
     click("clearSearchButton");
     EXPECT_EQ(child<QPushButton>("selectShownButton")->text(), "Select all");
     EXPECT_FALSE(child<QLabel>("selectedCountLabel")->isVisible());
-    QTest::mouseClick(named<QAbstractButton>("localeTile", QStringLiteral("fr-CA")), Qt::LeftButton);
+    QTest::mouseClick(tile(QStringLiteral("fr-CA")), Qt::LeftButton);
     EXPECT_EQ(child<QLabel>("titleLabel")->text(), "Add locales");
     EXPECT_EQ(child<QLabel>("selectedCountLabel")->text(), "2 selected");
 
@@ -258,7 +273,9 @@ TEST_F(AddLocaleSheetTest, PreparingFiveCountsOneToFiveAndOpensTheFailedCards)
                                      "Translating Italian — 3 of 5", "Translating Japanese — 4 of 5",
                                      "Translating Korean — 5 of 5"}));
     EXPECT_EQ(cardCodes(), (QStringList{"da", "fi", "it", "ja", "ko"}));
-    EXPECT_TRUE(card("it")->findChild<QWidget*>("failedLabel"));
+    ASSERT_TRUE(card("it")->findChild<SymbolTextLabel*>("failedLabel"));
+    EXPECT_EQ(card("it")->findChild<SymbolTextLabel*>("failedLabel")->text(), "Translation failed");
+    EXPECT_FALSE(card("it")->findChild<QLabel*>("failureCauseLabel"));
     EXPECT_TRUE(editor(card("it"), 0));          // the failed card is open, with the source's texts
     EXPECT_EQ(static_cast<QLineEdit*>(editor(card("it"), 0))->text(), "Atlas");
     EXPECT_FALSE(editor(card("da"), 0));         // the others are closed
@@ -346,7 +363,18 @@ TEST_F(AddLocaleSheetTest, APartlyFailedCreateReturnsWithThatCardAndTheCreatedCo
     EXPECT_FALSE(editor(card("fi"), 0)->isEnabled());  // what Create took is what it sends
     ASSERT_TRUE(waitUntil([&] { return cardCodes() == QStringList{"fi"} && !sheet->state().reviewErrors.isEmpty(); }));
     EXPECT_TRUE(app->localization(QStringLiteral("da")) && app->localization(QStringLiteral("ja")));
-    EXPECT_TRUE(card("fi")->findChild<QWidget*>("failedLabel"));
+    // The card says the creation failed, why, and that Create is the way to try again.
+    auto* mark = card("fi")->findChild<SymbolTextLabel*>("failedLabel");
+    ASSERT_TRUE(mark);
+    EXPECT_EQ(mark->text(), "Couldn't create");
+    auto* cause = card("fi")->findChild<QLabel*>("failureCauseLabel");
+    ASSERT_TRUE(cause);
+    EXPECT_TRUE(waitUntil([&] { return cause->isVisible(); }));
+    EXPECT_EQ(cause->text(), sheet->state().reviewErrors.value(QStringLiteral("fi")));
+    EXPECT_TRUE(cause->text().contains(QStringLiteral("Oops"))) << cause->text().toStdString();
+    EXPECT_EQ(card("fi")->findChild<QLabel*>("creationRetryLabel")->text(),
+              "Create tries this locale again with the draft below.");
+    testsupport::shoot(sheet, QStringLiteral("add-locale-review-create-failed.png"));
     EXPECT_EQ(static_cast<QLineEdit*>(editor(card("fi"), 0))->text(), "Atlas Suomi");
     // Its failure was in the creation: nothing to translate again, the reviewed draft waits for Create.
     EXPECT_FALSE(child<QPushButton>("retryButton")->isVisible());
@@ -492,6 +520,98 @@ TEST_F(AddLocaleSheetTest, GooglePlayCreatesEveryListingInOneEdit)
     EXPECT_EQ(google.publishedListings(kPackage).size(), 3);
     EXPECT_EQ(app->localization(QStringLiteral("de-DE"))->shortDescription(), "Karten");
     EXPECT_EQ(app->localization(QStringLiteral("fr-FR"))->title(), "Atlas");
+}
+
+// A closed card's description shows its first lines from the top and ends in "…" within its three lines; it used
+// to be centred in a box three lines high, so a long preview lost its first line.
+TEST_F(AddLocaleSheetTest, AClosedCardsDescriptionStartsAtItsFirstLineAndEndsInAnEllipsis)
+{
+    AppRecord* app = addAppStoreApp();
+    QString description;
+    while (description.size() < 600)
+        description += QStringLiteral("Offline trail maps with elevation, weather and saved routes. ");
+    answerFor(QStringLiteral("ja"), ChatAnswer(json({{"title", "Atlas"}, {"subtitle", "Sub"}, {"keywords", "k"},
+                                                     {"description", description}})));
+    open<AddLocaleSheet>(app);
+    pick({"ja"});
+    click("primaryButton");
+    ASSERT_TRUE(waitUntil([&] { return reviewing(); }));
+    QCoreApplication::processEvents();
+    QLabel* preview = nullptr;
+    for (QLabel* value : card("ja")->findChildren<QLabel*>("summaryValue")) {
+        if (value->property("field").toInt() == 4)
+            preview = value;
+    }
+    ASSERT_TRUE(preview);
+    EXPECT_TRUE(preview->alignment().testFlag(Qt::AlignTop));
+    EXPECT_TRUE(description.startsWith(preview->text().left(40)));
+    EXPECT_TRUE(preview->text().endsWith(QChar(0x2026)));
+    // The card settles once the label has cut its text to the width it was given.
+    ASSERT_TRUE(waitUntil([&] { return preview->height() >= preview->heightForWidth(preview->width()); }));
+    const int needed = preview->heightForWidth(preview->width());
+    EXPECT_LE(needed, 3 * preview->fontMetrics().lineSpacing() + 4);
+    testsupport::shoot(sheet, QStringLiteral("add-locale-review-preview.png"));
+}
+
+// The tiles share the row between 220 and 300 wide; the groups' tiles are made as the list scrolls to them, and
+// the heading of the group under the top edge stays pinned there.
+TEST_F(AddLocaleSheetTest, TilesShareTheRowAndTheGroupsComeAsTheListScrolls)
+{
+    AppRecord* app = addAppStoreApp();
+    open<AddLocaleSheet>(app);
+    const auto tiles = [&] { return sheet->findChildren<QAbstractButton*>(QStringLiteral("localeTile")); };
+    auto* list = child<QScrollArea>("localeList");
+    QCoreApplication::processEvents();
+    const qsizetype available = LocaleCatalog::availableEntries(*app).size();
+    EXPECT_LT(tiles().size(), available);  // the far groups wait
+
+    for (const QSize size : {QSize(560, 640), QSize(1280, 760)}) {
+        SCOPED_TRACE(size.width());
+        sheet->resize(size);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QList<QAbstractButton*> shown = tiles();
+        ASSERT_FALSE(shown.isEmpty());
+        QWidget* row = shown.first()->parentWidget();
+        const int columns = (row->width() + 8) / (220 + 8);
+        QSet<int> xs;
+        for (QAbstractButton* tile : shown) {
+            EXPECT_GE(tile->width(), 220);
+            EXPECT_LE(tile->width(), 300);
+            if (tile->parentWidget() == row)
+                xs.insert(tile->x());
+        }
+        EXPECT_EQ(xs.size(), std::min<qsizetype>(columns, row->findChildren<QAbstractButton*>().size()));
+        // The row is used to its end unless the tiles have reached their widest.
+        if (shown.first()->width() < 300) {
+            EXPECT_GE(shown.first()->width() * columns + 8 * (columns - 1), row->width() - columns);
+        }
+        testsupport::shoot(sheet, QStringLiteral("add-locale-picker-%1.png").arg(size.width()));
+    }
+
+    sheet->resize(760, 640);
+    QCoreApplication::processEvents();
+    QScrollBar* bar = list->verticalScrollBar();
+    auto* pinned = list->viewport()->findChild<QLabel*>(QStringLiteral("pinnedHeading"));
+    ASSERT_TRUE(pinned);
+    EXPECT_FALSE(pinned->isVisible());
+    const QList<QLabel*> headings = sheet->findChildren<QLabel*>(QStringLiteral("sectionHeading"));
+    ASSERT_GE(headings.size(), 3);
+    bar->setValue(headings[1]->y() + headings[1]->height() + 30);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(pinned->isVisible());
+    EXPECT_EQ(pinned->text(), headings[1]->text());
+    EXPECT_EQ(pinned->y(), 0);
+    testsupport::shoot(sheet, QStringLiteral("add-locale-picker-pinned.png"));
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tiles().size(), available);
+    QString under;
+    for (QLabel* heading : headings) {
+        if (heading->y() < bar->value())
+            under = heading->text();
+    }
+    EXPECT_EQ(pinned->text(), under);
 }
 
 } // namespace

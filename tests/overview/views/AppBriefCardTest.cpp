@@ -5,7 +5,9 @@
 #include "support/FindChild.h"
 #include "support/Shot.h"
 #include "support/Wait.h"
+#include "ui/theme/ColorRole.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -114,6 +116,41 @@ TEST_F(AppBriefCardTest, AFailedSaveKeepsTheEditorOpenWithTheDraftAndSaysWhy)
     card.reset();
     reopen();
     EXPECT_EQ(ctx().fetchFirst<AppRecord>()->appBrief(), QStringLiteral("Tide tables for sailors."));
+}
+
+// The counter rests at 70 % of the secondary colour and speaks up, in orange at full strength, near the limit.
+TEST_F(AppBriefCardTest, TheCounterRestsQuietAndSpeaksUpNearTheLimit)
+{
+    show(QStringLiteral("Tide tables."));
+    card->openEditor();
+    auto* counter = child<QLabel>(*card, "briefCounterLabel");
+    const QColor secondary = colors::color(ColorRole::Secondary, QApplication::palette(counter));
+    EXPECT_NEAR(counter->palette().color(QPalette::WindowText).alphaF(), secondary.alphaF() * 0.7, 0.01);
+    EXPECT_EQ(counter->palette().color(QPalette::WindowText).rgb(), secondary.rgb());
+    field()->setPlainText(QString(1200, u'a'));
+    const QColor orange = colors::color(ColorRole::Orange, QApplication::palette(counter));
+    EXPECT_EQ(counter->palette().color(QPalette::WindowText), orange);
+}
+
+// A long brief shows three lines in the summary, the last ending in "…"; a short one shows whole.
+TEST_F(AppBriefCardTest, TheSummaryEndsInAnEllipsisWhenCutAtThreeLines)
+{
+    QString brief;
+    while (brief.size() < 1500)
+        brief += QStringLiteral("Tide tables, moon phases and harbour weather for sailors who plan a day ahead. ");
+    show(brief.trimmed());
+    QCoreApplication::processEvents();
+    auto* summary = child<QLabel>(*card, "briefSummaryLabel");
+    EXPECT_TRUE(summary->text().endsWith(QChar(0x2026))) << summary->text().size();
+    EXPECT_TRUE(brief.startsWith(summary->text().left(40)));
+    const int needed = summary->heightForWidth(summary->width());
+    EXPECT_LE(needed, 3 * summary->fontMetrics().lineSpacing() + 4);
+    EXPECT_GE(summary->height(), needed);
+    shoot(card.get(), QStringLiteral("brief-summary-long.png"));
+
+    app->setAppBrief(QStringLiteral("Tide tables."));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(summary->text(), "Tide tables.");
 }
 
 } // namespace

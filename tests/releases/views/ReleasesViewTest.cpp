@@ -24,6 +24,7 @@
 #include "support/StoreFixture.h"
 #include "support/Wait.h"
 #include "ui/widgets/SymbolTextLabel.h"
+#include "ui/widgets/TintedPanel.h"
 
 #include "overview/views/AppBriefCard.h"
 #include "overview/views/AppHomeView.h"
@@ -43,6 +44,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -567,6 +570,160 @@ TEST_F(ReleasesViewTest, ATranslationWithoutAKeyNamesTheTargetAndTheCause)
     EXPECT_TRUE(error->isVisibleTo(tab));
     EXPECT_EQ(error->text(), "de-DE: OpenRouter API key missing. Add it in Settings.");
     qunsetenv("QUORVIX_OPENROUTER_ORIGIN");
+}
+
+} // namespace
+
+namespace {
+
+// Thirteen locales, each with a release note of a few sentences, at about the size the Releases tab gets in a
+// 1280×800 window.
+class CrowdedReleasesTest : public TranslatorViewTest {
+protected:
+    static QStringList codes()
+    {
+        return {"en-US", "ar-SA", "da", "de-DE", "es-ES", "fi", "fr-FR", "it", "ja", "ko", "nl-NL", "pt-BR", "sv"};
+    }
+    static QString notes(const QString& code)
+    {
+        return QStringLiteral("%1: Offline maps now load twice as fast on older phones. Trails you saved sync across "
+                              "devices within seconds. We fixed the crash some of you met when exporting a route, "
+                              "and the elevation chart reads clearly in dark mode.")
+            .arg(code);
+    }
+    void showCrowded(QSize size)
+    {
+        AppRecord* app = makeApp(codes());
+        for (const QString& code : codes())
+            openRouter.answerTargetLocale(code, fake::ChatAnswer(notes(code)));
+        show(app);
+        view->resize(size);
+        settle();
+    }
+    void translate()
+    {
+        WhatsNewTab* tab = view->whatsNewTab();
+        QTest::mouseClick(tab->findChild<QPushButton*>(QStringLiteral("translate")), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !tab->draft().isRunning() && tab->draft().results().size() == 12; }));
+        settle();
+    }
+};
+
+// Old layout: the translator had a fixed 420 minimum and grew with its twelve cards, leaving the status pane a
+// sliver and squeezing each card's text into fewer lines than it needs.
+TEST_F(CrowdedReleasesTest, TwelveTranslationsScrollWhileThePaneAboveKeepsItsShare)
+{
+    showCrowded({1040, 720});
+    WhatsNewTab* tab = view->whatsNewTab();
+    EXPECT_GE(tab->y(), view->height() * 2 / 5);
+    ASSERT_NO_FATAL_FAILURE(translate());
+    EXPECT_GE(tab->y(), view->height() * 2 / 5);
+    EXPECT_GE(tab->height(), 260);
+
+    const QMap<QString, QString> results = tab->draft().results();
+    int cards = 0;
+    for (auto it = results.cbegin(); it != results.cend(); ++it) {
+        QWidget* card = tab->findChild<QWidget*>(QStringLiteral("result-") + it.key());
+        ASSERT_NE(card, nullptr) << it.key().toStdString();
+        ++cards;
+        for (QLabel* text : card->findChildren<QLabel*>()) {
+            if (text->text() != it.value())
+                continue;
+            EXPECT_GE(text->height(), text->heightForWidth(text->width())) << it.key().toStdString();
+            EXPECT_GT(text->heightForWidth(text->width()), 2 * text->fontMetrics().lineSpacing());
+        }
+    }
+    EXPECT_EQ(cards, 12);
+
+    auto* list = tab->findChild<QScrollArea*>(QStringLiteral("resultsScroll"));
+    ASSERT_NE(list, nullptr);
+    QScrollBar* bar = list->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum() / 2);
+    shoot(view.get(), QStringLiteral("releases-12-translations-scrolled.png"));
+}
+
+// The translator asks for 560 and gets it when the page has room; a short page shares its height instead.
+TEST_F(CrowdedReleasesTest, TheTranslatorTakesItsIdealHeightWhenThereIsRoom)
+{
+    showCrowded({1040, 1300});
+    EXPECT_EQ(view->whatsNewTab()->height(), 560);
+    view->resize(1040, 560);
+    settle();
+    EXPECT_GE(view->whatsNewTab()->height(), 260);
+    EXPECT_GE(view->whatsNewTab()->y(), 160);
+}
+
+// The translator's instructions under their heading; the targets chip goes grey when nothing is chosen.
+TEST_F(ReleasesViewTest, TheInstructionsHaveTheirHeadingAndAnEmptyChoiceLooksQuiet)
+{
+    show(makeApp({"en-US", "de-DE", "fr-FR"}));
+    WhatsNewTab* tab = view->whatsNewTab();
+    EXPECT_EQ(label(QStringLiteral("instructionsTitle")), "Translate release notes to every locale");
+    EXPECT_EQ(label(QStringLiteral("instructionsLine")),
+              "Write your What's New once, and Quorvix fans it out to every market.");
+    auto* chip = tab->findChild<TintedPanel*>(QStringLiteral("targetChipPanel"));
+    ASSERT_NE(chip, nullptr);
+    EXPECT_EQ(chip->look().border, ColorRole::Accent);
+    QTest::mouseClick(tab->findChild<QPushButton*>(QStringLiteral("clearTargets")), Qt::LeftButton);
+    settle();
+    chip = tab->findChild<TintedPanel*>(QStringLiteral("targetChipPanel"));
+    EXPECT_EQ(chip->look().border, ColorRole::Secondary);
+    EXPECT_EQ(label(QStringLiteral("targetChip")), "0 of 2 targets");
+    QTest::mouseClick(tab->findChild<QPushButton*>(QStringLiteral("allTargets")), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(tab->findChild<TintedPanel*>(QStringLiteral("targetChipPanel"))->look().border, ColorRole::Accent);
+}
+
+// Equal columns, as many as fit at 190 or wider, however long each locale's name.
+TEST_F(ReleasesViewTest, TheLocaleGridHasEqualColumnsThatFollowItsWidth)
+{
+    AppRecord* app = makeApp({"en-US", "de-DE", "fr-FR", "ja", "ko", "it", "zh-Hant", "pt-BR", "es-MX"});
+    app->localization(QStringLiteral("ja"))->setWhatsNew({});
+    show(app);
+    for (int width : {640, 1100}) {
+        SCOPED_TRACE(width);
+        view->resize(width, 900);
+        settle();
+        QWidget* grid = child(QStringLiteral("localeGrid"));
+        ASSERT_NE(grid, nullptr);
+        QList<QWidget*> tiles;
+        for (QPushButton* tile : grid->findChildren<QPushButton*>()) {
+            if (tile->objectName().startsWith(QLatin1String("tile-")))
+                tiles << tile;
+        }
+        ASSERT_EQ(tiles.size(), 9);
+        QSet<int> columns;
+        for (QWidget* tile : tiles) {
+            EXPECT_GE(tile->width(), 190);
+            EXPECT_LE(std::abs(tile->width() - tiles.first()->width()), 1) << tile->objectName().toStdString();
+            columns.insert(tile->x());
+        }
+        EXPECT_EQ(columns.size(), std::max(1, (grid->width() + 8) / (190 + 8)));
+    }
+}
+
+// The legend and the collapsed line each read as one sentence; the collapsed one says "locales" whatever the count.
+TEST_F(ReleasesViewTest, TheLegendAndTheCollapsedLineReadAsOneSentence)
+{
+    AppRecord* app = makeApp({"en-US"});
+    show(app);
+    QWidget* collapsed = child(QStringLiteral("collapsedLine"));
+    ASSERT_NE(collapsed, nullptr);
+    EXPECT_EQ(collapsed->accessibleName(), "All 1 locales ready to ship.");
+
+    app->localization(QStringLiteral("en-US"))->setWhatsNew({});
+    ctx().save();
+    settle();
+    ASSERT_TRUE(waitUntil([&] { return child(QStringLiteral("colorLegend")) != nullptr; }));
+    QWidget* legend = child(QStringLiteral("colorLegend"));
+    EXPECT_EQ(legend->accessibleName(),
+              "Color legend. Green: ready to ship. Orange: unpushed changes or missing release notes. Red: blocking — "
+              "required field missing or over the character limit.");
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(legend);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->childCount(), 0);
+    EXPECT_EQ(face->text(QAccessible::Name), legend->accessibleName());
 }
 
 } // namespace

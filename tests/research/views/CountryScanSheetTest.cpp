@@ -183,4 +183,27 @@ TEST_F(CountryScanSheetTest, AFailedLookUpShowsItsMessageAndLeavesTheSheetOpen)
     EXPECT_FALSE(button("stopButton")->isVisible());
 }
 
+// The grid's columns follow the sheet's width, each between 190 and 260 wide; it used to keep three.
+TEST_F(CountryScanSheetTest, TheCountryGridsColumnsFollowTheWidth)
+{
+    open();
+    for (const int width : {560, 1400}) {
+        SCOPED_TRACE(width);
+        sheet->resize(width, 700);
+        QCoreApplication::processEvents();
+        QWidget* grid = find<QWidget>(QStringLiteral("countryGrid"));
+        ASSERT_TRUE(grid);
+        const int inner = grid->width() - 32;
+        const int columns = (inner + 6) / (190 + 6);
+        QSet<int> xs;
+        for (QCheckBox* box : grid->findChildren<QCheckBox*>()) {
+            QWidget* cell = box->parentWidget();
+            EXPECT_GE(cell->width(), 190);
+            EXPECT_LE(cell->width(), 260);
+            xs.insert(cell->x());
+        }
+        EXPECT_EQ(xs.size(), columns);
+    }
+}
+
 } // namespace

@@ -53,6 +53,39 @@ TEST(AdaptiveGridLayoutTest, FitsEqualColumnsAndRowsAsTallAsTheirTallestItem)
     }
 }
 
+// With a maximum of 130 the columns stop growing there and the row ends short of the edge, leading-aligned; the
+// count of columns still follows the minimum.
+TEST(AdaptiveGridLayoutTest, ColumnsStopGrowingAtTheirMaximum)
+{
+    const struct {
+        int width;
+        int columns;
+        std::vector<QRect> placed;
+    } cases[] = {
+        {300, 2, {{0, 0, 130, 20}, {140, 0, 130, 20}, {0, 28, 130, 20}}},
+        {330, 3, {{0, 0, 104, 20}, {114, 0, 103, 20}, {227, 0, 103, 20}}},
+        {800, 7, {{0, 0, 106, 20}, {116, 0, 106, 20}, {232, 0, 106, 20}}},
+        {260, 2, {{0, 0, 125, 20}, {135, 0, 125, 20}, {0, 28, 125, 20}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        QWidget host;
+        auto* grid = new AdaptiveGridLayout(100, 10, 8, &host);
+        grid->setMaximumColumnWidth(130);
+        std::vector<QWidget*> items;
+        for (int i = 0; i < 3; ++i) {
+            auto* item = new QWidget(&host);
+            item->setFixedHeight(20);
+            grid->addWidget(item);
+            items.push_back(item);
+        }
+        EXPECT_EQ(grid->columnsFor(c.width), c.columns);
+        grid->setGeometry(QRect(0, 0, c.width, 500));
+        for (std::size_t i = 0; i < items.size(); ++i)
+            EXPECT_EQ(items[i]->geometry(), c.placed[i]) << "item " << i;
+    }
+}
+
 // A wrapped label is as tall as its text at the column's width, so the row grows when its one column narrows.
 TEST(AdaptiveGridLayoutTest, RowsFollowTheHeightForWidthOfTheirItems)
 {
