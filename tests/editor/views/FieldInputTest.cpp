@@ -9,6 +9,7 @@
 #include "editor/views/TextEditorWithCounter.h"
 #include "editor/views/TextFieldWithCounter.h"
 #include "model/RecordWatch.h"
+#include "support/Shot.h"
 #include "support/StoreFixture.h"
 #include "support/Wait.h"
 
@@ -245,6 +246,7 @@ TEST_P(OversizedFieldTest, IsShownReadOnlyByItsFirstPartAndTrimmedOnlyWhenAsked)
     EXPECT_TRUE(input->oversizeNote()->textLabel()->text().contains(QString::number(stored.size())))
         << input->oversizeNote()->textLabel()->text().toStdString();
     EXPECT_TRUE(input->oversizeNote()->trimButton()->isVisible());
+    testsupport::shoot(input.get(), QStringLiteral("oversized-%1.png").arg(QLatin1String(GetParam().name)));
     typeInto(QStringLiteral("getippt"));
     endTurn();
     EXPECT_EQ(written.count(), 0);
