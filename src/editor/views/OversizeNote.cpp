@@ -21,7 +21,7 @@ OversizeNote::OversizeNote(QWidget* parent)
     m_text->setFont(textstyle::font(TextStyle::Caption));
     m_trim->setObjectName(QStringLiteral("trimButton"));
     m_trim->setAutoDefault(false);
-    row->addWidget(m_text, 1);
+    row->addWidget(m_text, 1, Qt::AlignTop);
     row->addWidget(m_trim, 0, Qt::AlignTop);
     connect(m_trim, &QPushButton::clicked, this, &OversizeNote::trimRequested);
     hide();
