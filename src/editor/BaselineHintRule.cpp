@@ -1,5 +1,6 @@
 #include "editor/BaselineHintRule.h"
 
+#include "editor/OversizedTextRule.h"
 #include "platform/text/Text.h"
 
 #include <QCoreApplication>
@@ -18,13 +19,16 @@ bool hasToggle(const QString& baseline)
 {
     // A text of no more UTF-16 units than the threshold cannot hold more characters, so only longer ones are
     // counted.
-    return baseline.size() > kToggleAfterCharacters && text::graphemeCount(baseline) > kToggleAfterCharacters;
+    return baseline.size() > kToggleAfterCharacters
+        && text::graphemeCountUpTo(baseline, kToggleAfterCharacters) > kToggleAfterCharacters;
 }
 
 QString lastSyncedText(const QString& baseline)
 {
-    return BaselineHint::tr("Last synced: %1")
-        .arg(baseline.isEmpty() ? BaselineHint::tr("no previous value") : baseline);
+    // An oversized baseline is shown, even in full, by the part its field would show.
+    const QString shown = oversizedtext::isOversized(baseline) ? oversizedtext::shownPart(baseline) + QChar(0x2026)
+                                                               : baseline;
+    return BaselineHint::tr("Last synced: %1").arg(baseline.isEmpty() ? BaselineHint::tr("no previous value") : shown);
 }
 
 QString toggleTitle(bool expanded)

@@ -11,7 +11,8 @@ namespace baselinehint {
 inline constexpr qsizetype kToggleAfterCharacters = 180;
 
 bool hasToggle(const QString& baseline);
-// "Last synced: " and the baseline, or "no previous value" for an empty one.
+// "Last synced: " and the baseline (an oversized one by its first part and "…"), or "no previous value" for an
+// empty one.
 QString lastSyncedText(const QString& baseline);
 QString toggleTitle(bool expanded);
 // The Restore button's help and accessibility texts, which say whether restoring clears the field.

@@ -6,6 +6,7 @@
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 #include "platform/text/LocaleNames.h"
+#include "platform/text/ShownText.h"
 #include "platform/text/Text.h"
 #include "sync/push/PushService.h"
 
@@ -187,7 +188,7 @@ LocaleSectionModel::Look LocaleSectionModel::look() const
         look.border = ColorRole::Yellow;
         look.borderOpacity = 0.5;
     }
-    look.summaryTitle = loc.title().isEmpty() ? QStringLiteral("—") : loc.title();
+    look.summaryTitle = loc.title().isEmpty() ? QStringLiteral("—") : text::shownName(loc.title());
 
     look.showsAIActions = !play;
     if (!play) {

@@ -47,7 +47,7 @@ public:
         QStringList overLimitLabels;
         ColorRole border = ColorRole::Secondary;
         qreal borderOpacity = 0.2;
-        QString summaryTitle;         // the title, or "—"
+        QString summaryTitle;         // the title (as text::shownName shows it), or "—"
 
         bool showsAIActions = false;  // App Store apps
         AIAction aiAction = AIAction::none;

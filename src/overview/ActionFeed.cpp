@@ -4,6 +4,7 @@
 #include "model/records/Keyword.h"
 #include "model/records/Localization.h"
 #include "platform/text/LocaleNames.h"
+#include "platform/text/ShownText.h"
 #include "platform/text/Text.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@ QStringList termsOf(const QList<Keyword*>& keywords)
 {
     QStringList names;
     for (qsizetype i = 0; i < keywords.size() && i < 3; ++i)
-        names.append(keywords[i]->term());
+        names.append(text::shownName(keywords[i]->term()));
     for (qsizetype i = 3; i < keywords.size(); ++i)
         names.append(QString());  // counted, never shown
     return names;

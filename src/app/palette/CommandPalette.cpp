@@ -8,6 +8,7 @@
 #include "model/records/Localization.h"
 #include "nav/AppNavigationModel.h"
 #include "platform/text/LocaleNames.h"
+#include "platform/text/ShownText.h"
 #include "platform/text/Text.h"
 
 #include <QHash>
@@ -87,14 +88,15 @@ public:
     void addApp(const AppRecord& app)
     {
         const int score = m_match.isBlank() ? 1 : m_match.rowScore({app.name().toLower(), app.bundleId().toLower()});
-        keep(score, app.name(), Source::app, &app);
+        keep(score, text::shownName(app.name()), Source::app, &app);
     }
 
     void addLocale(const Localization& loc, const AppRecord& app)
     {
         const LocaleFacts& facts = localeFacts(loc.locale());
         if (m_match.isBlank() || facts.score > 0)
-            keep(facts.score, m_localeTitle.arg(facts.name, text::isolated(app.name())), Source::locale, &loc);
+            keep(facts.score, m_localeTitle.arg(facts.name, text::isolated(text::shownName(app.name()))), Source::locale,
+                 &loc);
     }
 
     void addKeyword(const Keyword& keyword)
@@ -103,9 +105,9 @@ public:
         const bool scanOffered = m_offered.contains(PaletteRow::keywordScan);
         if (m_match.isBlank()) {
             if (keywordOffered)
-                keep(1, keyword.term(), Source::keyword, &keyword);
+                keep(1, text::shownName(keyword.term()), Source::keyword, &keyword);
             if (scanOffered)
-                keep(1, m_scanTitle.arg(keyword.term()), Source::keywordScan, &keyword);
+                keep(1, m_scanTitle.arg(text::shownName(keyword.term())), Source::keywordScan, &keyword);
             return;
         }
         const QString term = keyword.term().toLower();
@@ -113,12 +115,12 @@ public:
             int score = m_match.rowScore({term, keyword.notes().toLower()});
             for (const QString& tag : keyword.tags())
                 score = std::max(score, m_match.textScore(tag.toLower()));
-            keep(score, keyword.term(), Source::keyword, &keyword);
+            keep(score, text::shownName(keyword.term()), Source::keyword, &keyword);
         }
         if (scanOffered) {
             const int score = m_match.rowScore({QStringLiteral("scan ") + term, term});
             if (score > 0)
-                keep(score, m_scanTitle.arg(keyword.term()), Source::keywordScan, &keyword);
+                keep(score, m_scanTitle.arg(text::shownName(keyword.term())), Source::keywordScan, &keyword);
         }
     }
 

@@ -4,6 +4,7 @@
 #include "nav/AppNavigationModel.h"
 #include "nav/AppView.h"
 #include "nav/Shortcuts.h"
+#include "platform/text/ShownText.h"
 #include "platform/text/Text.h"
 
 #include <optional>
@@ -92,7 +93,7 @@ QList<PaletteItem> PaletteCommands::items(const AppRecord* selected, const Palet
     const AppRecord* app = selected;
     const Storefront store = app->storefront();
     // Set among our own words, so isolated: a name that turns right-to-left never turns them too.
-    const QString name = text::isolated(app->name());
+    const QString name = text::isolated(text::shownName(app->name()));
     const QString forName = tr("for %1").arg(name);
     using Kind = AppIntent::Kind;
     // A tool the app's store does not have is not offered (the frame would refuse its intent).

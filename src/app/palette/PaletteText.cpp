@@ -3,6 +3,7 @@
 #include "app/palette/CommandPalette.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Keyword.h"
+#include "platform/text/ShownText.h"
 #include "platform/text/Text.h"
 
 #include <QCoreApplication>
@@ -58,7 +59,7 @@ QString emptyTitle(const QString& query)
 
 QString appExample(const QList<AppRecord*>& apps)
 {
-    return quoted(apps.isEmpty() ? PaletteText::tr("Mirtobelan") : text::isolated(apps.first()->name()));
+    return quoted(apps.isEmpty() ? PaletteText::tr("Mirtobelan") : text::isolated(text::shownName(apps.first()->name())));
 }
 
 QString keywordExample(const QList<AppRecord*>& apps)

@@ -1,6 +1,7 @@
 #include "app/root/DetailRule.h"
 
 #include "model/records/AppRecord.h"
+#include "platform/text/ShownText.h"
 
 #include <QCoreApplication>
 
@@ -40,7 +41,7 @@ QString windowTitle(State state, const AppRecord* app)
     if (state == State::onboarding)
         return QCoreApplication::translate("RootView", "Welcome to Quorvix");
     if (state == State::workspace && app)
-        return app->name();
+        return text::shownName(app->name());
     return QStringLiteral("Quorvix");
 }
 

@@ -5,6 +5,7 @@
 #include "model/records/AppRecord.h"
 #include "model/records/ListingField.h"
 #include "model/records/Localization.h"
+#include "platform/text/ShownText.h"
 #include "platform/text/Text.h"
 
 namespace {
@@ -77,7 +78,7 @@ QVariant AppListModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return app->name();
+        return text::shownName(app->name());
     default:
         return RecordListModel::data(index, role);
     }

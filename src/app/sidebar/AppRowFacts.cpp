@@ -51,7 +51,9 @@ QString outOfSyncHelp(int count)
 
 QString initial(const QString& name)
 {
-    return text::graphemePrefix(name, 1).toUpper();
+    // Segmenting reads the whole text it is given; the first character is in the name's head, however long
+    // the stored name is.
+    return text::graphemePrefix(name.left(64), 1).toUpper();
 }
 
 } // namespace approw

@@ -3,6 +3,7 @@
 #include "model/records/AppRecord.h"
 #include "nav/Shortcuts.h"
 #include "nav/StoreLinks.h"
+#include "platform/text/ShownText.h"
 #include "platform/text/Text.h"
 
 #include <QCoreApplication>
@@ -85,7 +86,7 @@ QList<Entry> entries(const AppRecord& app)
 
     list.append(separator());
     list.append(copyEntry(RowMenuText::tr("Copy app name"),
-                          RowMenuText::tr("Copy \"%1\" to the clipboard").arg(text::isolated(app.name())), app.name()));
+                          RowMenuText::tr("Copy \"%1\" to the clipboard").arg(text::isolated(text::shownName(app.name()))), app.name()));
     list.append(copyEntry(RowMenuText::tr("Copy bundle id"),
                           RowMenuText::tr("Copy %1 to the clipboard").arg(app.bundleId()), app.bundleId()));
     if (appStore && app.itunesTrackId()) {

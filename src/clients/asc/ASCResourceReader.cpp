@@ -13,6 +13,8 @@ namespace asc {
 
 namespace {
 
+constexpr qsizetype kLongestNameText = 4096;
+
 // One resource object: its id and attributes, with `where` naming it in decoding errors.
 struct Node {
     QString id;
@@ -28,6 +30,18 @@ struct Node {
         return value;
     }
     QString textOr(const char* name, const QString& fallback) const { return text(name).value_or(fallback); }
+    // A name-like text (`what` says which, for the user) that no store makes longer than a few dozen
+    // characters: one far longer is a damaged answer, and taking it would store it and lay it out in every
+    // view that names the app.
+    std::optional<QString> boundedText(const char* name, const QString& what) const
+    {
+        std::optional<QString> value = text(name);
+        if (value && value->size() > kLongestNameText)
+            throw ASCError::decoding(QStringLiteral("%1 (%2.attributes.%3) is %4 characters long; at most %5 are taken")
+                                         .arg(what, where, QLatin1String(name), QString::number(value->size()),
+                                              QString::number(kLongestNameText)));
+        return value;
+    }
 };
 
 QJsonObject readDocument(const QByteArray& body)
@@ -96,8 +110,8 @@ template <typename T, typename Map> T readSingle(const QByteArray& body, Map map
 
 ASCApp toApp(const Node& n)
 {
-    return {n.id, n.textOr("bundleId", {}), n.textOr("name", {}), n.textOr("primaryLocale", QStringLiteral("en-US")),
-            n.text("sku")};
+    return {n.id, n.textOr("bundleId", {}), n.boundedText("name", QStringLiteral("the app name")).value_or(QString()),
+            n.textOr("primaryLocale", QStringLiteral("en-US")), n.text("sku")};
 }
 
 ASCAppInfo toAppInfo(const Node& n)
@@ -110,8 +124,14 @@ ASCAppInfo toAppInfo(const Node& n)
 // The listing texts the resource carries, each absent when the service sent none.
 template <typename Resource> void readTexts(const Node& n, StoreResource resource, Resource& into)
 {
-    for (const StoreField& f : listingfield::storeFields(resource))
-        *into.text(f.field) = n.text(f.name);
+    for (const StoreField& f : listingfield::storeFields(resource)) {
+        if (f.field == ListingField::title)
+            *into.text(f.field) = n.boundedText(f.name, QStringLiteral("the title"));
+        else if (f.field == ListingField::keywords)
+            *into.text(f.field) = n.boundedText(f.name, QStringLiteral("the keywords"));
+        else
+            *into.text(f.field) = n.text(f.name);
+    }
 }
 
 ASCAppInfoLocalization toAppInfoLocalization(const Node& n)
@@ -126,7 +146,7 @@ ASCAppInfoLocalization toAppInfoLocalization(const Node& n)
 ASCAppStoreVersion toAppStoreVersion(const Node& n)
 {
     const auto platform = n.textOr("platform", {});
-    const auto versionString = n.textOr("versionString", {});
+    const auto versionString = n.boundedText("versionString", QStringLiteral("the version string")).value_or(QString());
     const auto appStoreState = n.text("appStoreState");
     const auto state = n.text("state");
     const auto created = n.text("createdDate");

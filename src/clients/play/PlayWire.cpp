@@ -15,6 +15,8 @@ namespace playwire {
 
 namespace {
 
+constexpr qsizetype kLongestTitle = 4096;
+
 // A reader's complaints are the client's texts.
 struct WireText {
     Q_DECLARE_TR_FUNCTIONS(PlayClient)
@@ -50,8 +52,16 @@ ListingFields readListing(const QJsonObject& object)
     ListingFields fields;
     fields.language = optionalString(object, QStringLiteral("language"));
     fields.texts.language = fields.language.value_or(QString());
-    for (const StoreField& f : listingfield::storeFields(StoreResource::playListing))
-        *fields.texts.text(f.field) = optionalString(object, QString::fromLatin1(f.name)).value_or(QString());
+    for (const StoreField& f : listingfield::storeFields(StoreResource::playListing)) {
+        const QString key = QString::fromLatin1(f.name);
+        QString value = optionalString(object, key).value_or(QString());
+        // Google Play keeps a title to a few dozen characters: one far longer is a damaged answer, and taking
+        // it would store it and lay it out in every view that names the locale.
+        if (f.field == ListingField::title && value.size() > kLongestTitle)
+            throw PlayAPIError::decoding(WireText::tr("The title (\"%1\") is %2 characters long; at most %3 are taken.")
+                                             .arg(key, QString::number(value.size()), QString::number(kLongestTitle)));
+        *fields.texts.text(f.field) = std::move(value);
+    }
     return fields;
 }
 

@@ -1,9 +1,11 @@
 #include "editor/views/CountedTextInput.h"
 
+#include "editor/OversizedTextRule.h"
 #include "editor/views/BaselineHint.h"
 #include "editor/views/CharacterCounter.h"
 #include "editor/views/CharacterFillBar.h"
 #include "editor/views/DirtyDot.h"
+#include "editor/views/OversizeNote.h"
 #include "model/Record.h"
 #include "model/RecordWatch.h"
 #include "platform/text/Text.h"
@@ -24,6 +26,7 @@ CountedTextInput::CountedTextInput(const QString& label, const TextBinding& bind
     , m_counter(new CharacterCounter(this))
     , m_fillBar(new CharacterFillBar(this))
     , m_hint(new BaselineHint(binding.baseline(), true, this))
+    , m_oversize(new OversizeNote(this))
 {
     // As tall as its rows, in a form or a card; the multi-line editor grows the input with its text.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
@@ -46,6 +49,9 @@ CountedTextInput::CountedTextInput(const QString& label, const TextBinding& bind
     m_hint->hide();
     connect(m_hint, &BaselineHint::restoreRequested, this, &CountedTextInput::restore);
 
+    m_column->addWidget(m_oversize);
+    connect(m_oversize, &OversizeNote::trimRequested, this, &CountedTextInput::trim);
+
     auto* watch = new RecordWatch(binding.record(), binding.fields(), this);
     connect(watch, &RecordWatch::changed, this, [this] {
         if (m_binding.record().isDeleted())
@@ -63,7 +69,8 @@ void CountedTextInput::setEditor(QWidget* editor)
 
 void CountedTextInput::editorChanged()
 {
-    if (m_showing)
+    // An oversized text is shown by its first part only: that part must never be taken for the text.
+    if (m_showing || oversizedtext::isOversized(m_shown))
         return;
     m_shown = editedText(m_shown);
     m_binding.setText(m_shown);
@@ -76,22 +83,35 @@ void CountedTextInput::restore()
     refresh();
 }
 
+void CountedTextInput::trim()
+{
+    const QString text = m_binding.text();
+    if (oversizedtext::isOversized(text))
+        m_binding.setText(oversizedtext::shownPart(text));
+    refresh();
+}
+
 void CountedTextInput::refresh()
 {
     const QString text = m_binding.text();
+    const bool oversized = oversizedtext::isOversized(text);
     if (text != m_shown) {
         m_shown = text;
         m_showing = true;
-        showText(text);
+        showText(oversizedtext::shownPart(text));
         m_showing = false;
     }
+    setEditable(!oversized);
+    m_oversize->follow(oversized, text.size());
     measure(text);
 }
 
 void CountedTextInput::measure(const QString& text)
 {
     const qint64 count = text::budgetLength(text);
-    m_counter->setCounts(count, m_limit, m_limit > 0 ? std::optional<qint64>(text::graphemeCount(text)) : std::nullopt);
+    // Clusters are counted in a walk over the whole text, which an oversized one is spared.
+    const bool counted = m_limit > 0 && !oversizedtext::isOversized(text);
+    m_counter->setCounts(count, m_limit, counted ? std::optional<qint64>(text::graphemeCount(text)) : std::nullopt);
     m_fillBar->setCounts(count, m_limit);
     m_hint->follow(m_binding, m_dot);
 }

@@ -8,6 +8,7 @@ class BaselineHint;
 class CharacterCounter;
 class CharacterFillBar;
 class DirtyDot;
+class OversizeNote;
 class QLabel;
 class QVBoxLayout;
 
@@ -21,6 +22,10 @@ class QVBoxLayout;
 // allows, and leaves the editing widget alone when its text did not change; showing a text is never taken for
 // an edit, so nothing is written back. Counts are UTF-16 units against `limit` (0 or less: no counter, no bar)
 // with the visible characters beside them.
+//
+// A text longer than any store takes (see OversizedTextRule) is shown read-only by its first part, with a line
+// saying how long it is and a button that trims it to that part; nothing is written until that button is
+// pressed.
 class CountedTextInput : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY(CountedTextInput)
@@ -33,6 +38,7 @@ public:
     CharacterCounter* counter() const { return m_counter; }
     CharacterFillBar* fillBar() const { return m_fillBar; }
     BaselineHint* hint() const { return m_hint; }
+    OversizeNote* oversizeNote() const { return m_oversize; }
 
 protected:
     // `trailing`: the caller's controls for the field, shown in the label row (may be null); the input takes it.
@@ -46,6 +52,8 @@ protected:
     virtual QString editedText(const QString& stored) = 0;
     // Replaces the editing widget's text, keeping the cursor and selection where the new text allows.
     virtual void showText(const QString& text) = 0;
+    // Whether the user may change the editing widget's text.
+    virtual void setEditable(bool editable) = 0;
     // The subclass's editing widget changed its text; ignored while the input itself shows a text.
     void editorChanged();
 
@@ -53,6 +61,7 @@ private:
     void refresh();
     void measure(const QString& text);
     void restore();
+    void trim();
 
     TextBinding m_binding;
     qint64 m_limit;
@@ -64,4 +73,5 @@ private:
     CharacterCounter* m_counter;
     CharacterFillBar* m_fillBar;
     BaselineHint* m_hint;
+    OversizeNote* m_oversize;
 };

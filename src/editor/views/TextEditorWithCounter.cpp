@@ -152,3 +152,9 @@ void TextEditorWithCounter::showText(const QString& text)
     m_edit->setTextCursor(cursor);
     m_edit->verticalScrollBar()->setValue(scrolled);
 }
+
+void TextEditorWithCounter::setEditable(bool editable)
+{
+    if (m_edit->isReadOnly() == editable)
+        m_edit->setReadOnly(!editable);
+}

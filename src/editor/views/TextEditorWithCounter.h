@@ -20,6 +20,7 @@ public:
 protected:
     QString editedText(const QString& stored) override;
     void showText(const QString& text) override;
+    void setEditable(bool editable) override;
 
 private:
     QString displayedText() const;

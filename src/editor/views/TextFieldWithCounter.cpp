@@ -29,3 +29,9 @@ void TextFieldWithCounter::showText(const QString& text)
     m_edit->setText(text);
     m_edit->setCursorPosition(std::min(cursor, int(text.size())));
 }
+
+void TextFieldWithCounter::setEditable(bool editable)
+{
+    if (m_edit->isReadOnly() == editable)
+        m_edit->setReadOnly(!editable);
+}

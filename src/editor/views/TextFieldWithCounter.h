@@ -18,6 +18,7 @@ public:
 protected:
     QString editedText(const QString& stored) override;
     void showText(const QString& text) override;
+    void setEditable(bool editable) override;
 
 private:
     QLineEdit* m_edit;

@@ -1,8 +1,10 @@
 #include "editor/views/URLFieldRow.h"
 
+#include "editor/OversizedTextRule.h"
 #include "editor/URLFieldRule.h"
 #include "editor/views/BaselineHint.h"
 #include "editor/views/DirtyDot.h"
+#include "editor/views/OversizeNote.h"
 #include "model/Record.h"
 #include "model/RecordWatch.h"
 #include "platform/system/Desktop.h"
@@ -80,6 +82,7 @@ URLFieldRow::URLFieldRow(const QString& label, const QString& systemImage, const
     , m_dot(new DirtyDot(this))
     , m_browser(new QToolButton(this))
     , m_hint(new BaselineHint(binding.baseline(), true, this))
+    , m_oversize(new OversizeNote(this))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* column = new QVBoxLayout(this);
@@ -124,6 +127,13 @@ URLFieldRow::URLFieldRow(const QString& label, const QString& systemImage, const
     m_edit->setAccessibleName(label);
     column->addWidget(m_edit);
     column->addWidget(m_hint);
+    column->addWidget(m_oversize);
+    connect(m_oversize, &OversizeNote::trimRequested, this, [this] {
+        const QString text = m_binding.text();
+        if (oversizedtext::isOversized(text))
+            m_binding.setText(oversizedtext::shownPart(text));
+        refresh();
+    });
     m_dot->hide();
     m_hint->hide();
 
@@ -145,7 +155,8 @@ URLFieldRow::URLFieldRow(const QString& label, const QString& systemImage, const
 
 void URLFieldRow::edited(const QString& text)
 {
-    if (m_showing)
+    // An oversized text is shown by its first part only: that part must never be taken for the text.
+    if (m_showing || oversizedtext::isOversized(m_binding.text()))
         return;
     m_binding.setText(text);
     measure();
@@ -154,19 +165,24 @@ void URLFieldRow::edited(const QString& text)
 void URLFieldRow::refresh()
 {
     const QString text = m_binding.text();
-    if (text != m_edit->text()) {
+    const bool oversized = oversizedtext::isOversized(text);
+    const QString shown = oversizedtext::shownPart(text);
+    if (shown != m_edit->text()) {
         m_showing = true;
         const int cursor = m_edit->cursorPosition();
-        m_edit->setText(text);
-        m_edit->setCursorPosition(qMin(cursor, int(text.size())));
+        m_edit->setText(shown);
+        m_edit->setCursorPosition(qMin(cursor, int(shown.size())));
         m_showing = false;
     }
+    m_edit->setReadOnly(oversized);
+    m_oversize->follow(oversized, text.size());
     measure();
 }
 
 void URLFieldRow::measure()
 {
-    m_browser->setVisible(urlfield::browserAddress(m_binding.text()).has_value());
+    const QString text = m_binding.text();
+    m_browser->setVisible(!oversizedtext::isOversized(text) && urlfield::browserAddress(text).has_value());
     m_hint->follow(m_binding, m_dot);
 }
 

@@ -9,6 +9,7 @@
 
 class BaselineHint;
 class DirtyDot;
+class OversizeNote;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -19,7 +20,8 @@ class SymbolLabel;
 // the field; and, while the address differs from its baseline, the baseline hint with Restore. No budget.
 //
 // Like the counted inputs it writes every edit straight into the record, never trims or corrects it, and
-// shows changes made elsewhere without taking them for edits. The browser button follows urlfield's rule.
+// shows changes made elsewhere without taking them for edits. The browser button follows urlfield's rule. An
+// oversized address (see OversizedTextRule) is shown read-only by its first part, with a way to trim it.
 class URLFieldRow : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY(URLFieldRow)
@@ -37,6 +39,7 @@ public:
     SymbolLabel* helpSymbol() const { return m_help; }  // null without help
     QToolButton* browserButton() const { return m_browser; }
     BaselineHint* hint() const { return m_hint; }
+    OversizeNote* oversizeNote() const { return m_oversize; }
 
 private:
     void refresh();
@@ -52,4 +55,5 @@ private:
     SymbolLabel* m_help = nullptr;
     QToolButton* m_browser;
     BaselineHint* m_hint;
+    OversizeNote* m_oversize;
 };

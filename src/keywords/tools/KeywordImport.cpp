@@ -46,12 +46,29 @@ QList<Localization*> importSources(const AppRecord& app)
     return sources;
 }
 
-QList<ImportEntry> parsedEntries(const AppRecord& app, const QString& selectedLocale)
+ImportOffer offeredEntries(const AppRecord& app, const QString& selectedLocale)
 {
-    QList<ImportEntry> entries;
-    const auto add = [&entries](const Localization& localization) {
-        for (const QString& term : splitKeywordField(localization.keywords()))
-            entries.append({localization.locale(), term});
+    ImportOffer offer;
+    // As splitKeywordField() splits, without making a string of a term that is not offered.
+    const auto add = [&offer](const Localization& localization) {
+        const QString field = localization.keywords();
+        const QStringView whole(field);
+        qsizetype from = 0;
+        while (from <= whole.size()) {
+            qsizetype comma = whole.indexOf(u',', from);
+            if (comma < 0)
+                comma = whole.size();
+            const QStringView term = text::trimSpaces(whole.mid(from, comma - from));
+            from = comma + 1;
+            if (term.isEmpty())
+                continue;
+            if (term.size() > kLongestImportTerm)
+                ++offer.tooLong;
+            else if (offer.entries.size() >= kMostImportTerms)
+                ++offer.pastTheLimit;
+            else
+                offer.entries.append({localization.locale(), term.toString()});
+        }
     };
     if (selectedLocale == kAllLocales) {
         for (const Localization* source : importSources(app))
@@ -59,7 +76,12 @@ QList<ImportEntry> parsedEntries(const AppRecord& app, const QString& selectedLo
     } else if (const Localization* chosen = app.localization(selectedLocale)) {
         add(*chosen);
     }
-    return entries;
+    return offer;
+}
+
+QList<ImportEntry> parsedEntries(const AppRecord& app, const QString& selectedLocale)
+{
+    return offeredEntries(app, selectedLocale).entries;
 }
 
 QString importTargetCountry(const QString& selectedLocale, const QString& pickedCountry, const QString& locale)

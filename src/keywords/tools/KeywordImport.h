@@ -28,11 +28,27 @@ struct ImportEntry {
     friend bool operator==(const ImportEntry&, const ImportEntry&) = default;
 };
 
+// The longest term offered, in UTF-16 units: the keyword field's own budget, so a longer one was never a keyword.
+inline constexpr qsizetype kLongestImportTerm = 100;
+// The most terms one opening of the sheet offers.
+inline constexpr qsizetype kMostImportTerms = 10000;
+
 // The localizations whose keyword field holds more than spaces and tabs: the primary locale's first, the others
 // by code.
 QList<Localization*> importSources(const AppRecord& app);
+
+// What the chosen source offers, and what it leaves out, so the sheet can say so.
+struct ImportOffer {
+    QList<ImportEntry> entries;
+    qsizetype tooLong = 0;       // terms longer than kLongestImportTerm
+    qsizetype pastTheLimit = 0;  // terms that fit but come after the first kMostImportTerms
+};
 // The entries of the chosen source: every source localization's terms for kAllLocales, else the terms of the
-// app's first localization with that code (none when there is no such localization).
+// app's first localization with that code (none when there is no such localization); at most kMostImportTerms
+// of them, none longer than kLongestImportTerm. Terms left out are counted, not copied, so a field of a million
+// terms costs one pass over its text.
+ImportOffer offeredEntries(const AppRecord& app, const QString& selectedLocale);
+// offeredEntries()'s entries.
 QList<ImportEntry> parsedEntries(const AppRecord& app, const QString& selectedLocale);
 // The storefront an entry of `locale` is tracked in: the picked country (trimmed, lower-cased, "us" when empty)
 // for one source, the locale's default storefront for all of them.

@@ -5,6 +5,7 @@
 #include "keywords/engine/WeeklySearches.h"
 #include "model/records/Keyword.h"
 #include "platform/text/RelativeDate.h"
+#include "platform/text/ShownText.h"
 #include "ui/theme/Symbols.h"
 
 #include <cmath>
@@ -145,7 +146,8 @@ QVariant KeywordTableModel::data(const QModelIndex& index, int role) const
     // Tags are edited in the row itself, so they are read from the keyword as it is now.
     case TagsRole: return row.keyword && !row.keyword->isDeleted() ? row.keyword->tags() : QStringList();
     case FavoriteLabelRole:
-        return row.isFavorite ? tr("Unfavorite %1").arg(row.term) : tr("Favorite %1").arg(row.term);
+        return row.isFavorite ? tr("Unfavorite %1").arg(text::shownName(row.term))
+                              : tr("Favorite %1").arg(text::shownName(row.term));
     default: return {};
     }
 }
@@ -197,7 +199,8 @@ QString KeywordTableModel::cellText(const KeywordRow& row, Column column)
 {
     switch (column) {
     case tier: return targetLabel(row.target);
-    case keyword: return row.term;
+    // A term is shown by its first part: the store may hold one far longer than any row could lay out.
+    case keyword: return text::shownName(row.term);
     // The note edits the keyword itself, so it reads the keyword as it is now.
     case notes: return row.keyword && !row.keyword->isDeleted() ? row.keyword->notes() : QString();
     case country: {
@@ -285,7 +288,7 @@ QString KeywordTableModel::cellAccessibleText(const KeywordRow& row, Column colu
             said.append(chips.emptyToolTip);
         return tr("%1: %2").arg(row.country.toUpper(), said.join(QStringLiteral("; ")));
     }
-    case actions: return tr("Inspect %1, scan %1 now or remove %1").arg(row.term);
+    case actions: return tr("Inspect %1, scan %1 now or remove %1").arg(text::shownName(row.term));
     default: return cellText(row, column);
     }
 }

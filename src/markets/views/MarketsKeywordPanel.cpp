@@ -9,6 +9,7 @@
 #include "nav/AppNavigationModel.h"
 #include "platform/system/Log.h"
 #include "platform/text/LocaleNames.h"
+#include "platform/text/ShownText.h"
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
@@ -67,7 +68,8 @@ KeywordChip::KeywordChip(const keywordpanel::PanelKeyword& entry, AppNavigationM
 
 QString KeywordChip::term() const
 {
-    return m_entry.keyword->term();
+    // Laid out and elided on every paint: a stored term far longer than a chip is cut before it is measured.
+    return text::shownName(m_entry.keyword->term());
 }
 
 QSize KeywordChip::sizeHint() const

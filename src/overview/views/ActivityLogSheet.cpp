@@ -8,6 +8,7 @@
 #include "overview/ActivityStyle.h"
 #include "platform/system/Log.h"
 #include "platform/text/DateText.h"
+#include "platform/text/ShownText.h"
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
@@ -76,7 +77,7 @@ ActivityLogSheet::ActivityLogSheet(const AppRecord* app, ModelContext& context, 
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     titles->addWidget(styledLabel(tr("Activity"), TextStyle::Title2, ColorRole::Primary, this, QFont::Bold));
-    QLabel* subtitle = styledLabel(ActivityTimeline::subtitle(app ? std::optional<QString>(app->name()) : std::nullopt),
+    QLabel* subtitle = styledLabel(ActivityTimeline::subtitle(app ? std::optional<QString>(text::shownName(app->name())) : std::nullopt),
                                    TextStyle::Caption, ColorRole::Secondary, this);
     subtitle->setObjectName(QStringLiteral("subtitleLabel"));
     titles->addWidget(subtitle);
@@ -360,7 +361,7 @@ QWidget* ActivityLogSheet::buildRow(ActivityEvent* event, QWidget* parent)
     texts->setSpacing(2);
     auto* heading = new QHBoxLayout;
     heading->setSpacing(6);
-    QLabel* summary = styledLabel(event->summary(), TextStyle::Body, ColorRole::Primary, row);
+    QLabel* summary = styledLabel(text::shownSummary(event->summary()), TextStyle::Body, ColorRole::Primary, row);
     summary->setObjectName(QStringLiteral("eventSummary"));
     heading->addWidget(summary);
     if (m_timeline.showsAppBadge(*event)) {

@@ -12,6 +12,7 @@
 #include "overview/views/AppBriefCard.h"
 #include "overview/views/OverviewTileButtons.h"
 #include "platform/text/RelativeDate.h"
+#include "platform/text/ShownText.h"
 #include "platform/text/Text.h"
 #include "ui/content/MinuteTick.h"
 #include "ui/theme/TextStyle.h"
@@ -366,7 +367,9 @@ QWidget* AppHomeView::buildActivityRow(const ActivityEvent& event, QWidget* pare
     row->setObjectName(QStringLiteral("activityRow"));
     const QString when = reldate::abbreviated(event.timestamp(), m_controller->now());
     const QString label = activitystyle::label(type);
-    row->setAccessibleName(tr("Open activity log — %1, %2, %3").arg(event.summary(), label, when));
+    // A summary is shown by its first lines: the log may hold one far longer than a row could lay out.
+    const QString shownSummary = text::shownSummary(event.summary());
+    row->setAccessibleName(tr("Open activity log — %1, %2, %3").arg(shownSummary, label, when));
     const OverviewAction openLog{Kind::openActivityLog, nullptr};
     if (const std::optional<QString> why = unavailable(openLog)) {
         row->setEnabled(false);
@@ -386,7 +389,7 @@ QWidget* AppHomeView::buildActivityRow(const ActivityEvent& event, QWidget* pare
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
     // One line: a summary from a long run ends in "…" rather than pushing the row wider.
-    auto* summary = new ElidedLabel(event.summary(), row->face());
+    auto* summary = new ElidedLabel(shownSummary, row->face());
     summary->setFont(textstyle::font(TextStyle::Callout));
     summary->setObjectName(QStringLiteral("activitySummaryLabel"));
     texts->addWidget(summary);

@@ -9,6 +9,7 @@
 #include "nav/AppNavigationModel.h"
 #include "overview/KeywordCoverageCard.h"
 #include "platform/text/LocaleNames.h"
+#include "platform/text/ShownText.h"
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
@@ -265,7 +266,7 @@ void CoverageCard::buildPopover()
         for (Keyword* keyword : keywords) {
             auto* line = new QHBoxLayout;
             line->setSpacing(6);
-            QLabel* term = styledLabel(keyword->term(), TextStyle::Body, ColorRole::Primary, list);
+            QLabel* term = styledLabel(text::shownName(keyword->term()), TextStyle::Body, ColorRole::Primary, list);
             term->setObjectName(QStringLiteral("missingTerm"));
             line->addWidget(term);
             line->addStretch(1);

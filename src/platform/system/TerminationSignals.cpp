@@ -18,6 +18,9 @@ constexpr int kSignalCount = int(std::size(kSignals));
 // The handler sees only these: [0] is written by the handler, [1] read by the notifier.
 int g_pipe[2] = {-1, -1};
 struct sigaction g_previous[kSignalCount];
+struct sigaction g_previousAlarm;
+// The signal that armed the grace alarm, so that the alarm ends the program as that signal would have.
+volatile sig_atomic_t g_pending = 0;
 
 void onSignal(int signal)
 {
@@ -25,7 +28,23 @@ void onSignal(int signal)
     const int savedErrno = errno;
     const unsigned char number = static_cast<unsigned char>(signal);
     [[maybe_unused]] const ssize_t written = ::write(g_pipe[0], &number, 1);
+    // The event loop may be held up by work that takes a minute; the program ends anyway when it has not
+    // taken the signal in by then.
+    if (g_pending == 0) {
+        g_pending = signal;
+        ::alarm(TerminationSignals::kGraceSeconds);
+    }
     errno = savedErrno;
+}
+
+void onGraceOver(int)
+{
+    static const char kLine[] = "Signals: the event loop did not take the signal in time; ending now\n";
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, kLine, sizeof kLine - 1);
+    const int signal = g_pending;
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+    ::_exit(128 + signal);  // only when the signal's own action no longer ends the program
 }
 
 } // namespace
@@ -51,12 +70,20 @@ TerminationSignals::TerminationSignals(QObject* parent)
     action.sa_flags = SA_RESTART | SA_RESETHAND;
     for (int i = 0; i < kSignalCount; ++i)
         ::sigaction(kSignals[i], &action, &g_previous[i]);
+
+    struct sigaction grace = {};
+    grace.sa_handler = &onGraceOver;
+    sigemptyset(&grace.sa_mask);
+    ::sigaction(SIGALRM, &grace, &g_previousAlarm);
 }
 
 TerminationSignals::~TerminationSignals()
 {
     if (g_pipe[0] < 0)
         return;
+    ::alarm(0);
+    ::sigaction(SIGALRM, &g_previousAlarm, nullptr);
+    g_pending = 0;
     for (int i = 0; i < kSignalCount; ++i)
         ::sigaction(kSignals[i], &g_previous[i], nullptr);
     delete m_notifier;
@@ -77,6 +104,8 @@ QString TerminationSignals::name(int signal)
 
 void TerminationSignals::readPending()
 {
+    // The loop has the signal: from here the program ends its usual way, and a second signal cuts that short.
+    ::alarm(0);
     unsigned char number = 0;
     while (::read(g_pipe[1], &number, 1) == 1)
         emit received(number);

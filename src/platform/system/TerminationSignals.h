@@ -12,11 +12,16 @@ class QSocketNotifier;
 // A signal handler may do almost nothing safely: it only writes the signal's number into one end of a socket
 // pair, and a socket notifier reads the other end from the event loop. Each handler is taken back by the
 // system when its signal first arrives, so a second signal of the same kind ends the program at once, even one
-// that hangs while it ends. At most one object at a time; destroying it restores the handlers it replaced.
+// that hangs while it ends. When the event loop has not taken the first signal in within `kGraceSeconds` (it is
+// held up by long work), the program ends then as the signal would have ended it: nothing could be saved from
+// a loop that does not run. At most one object at a time; destroying it restores the handlers it replaced
+// (SIGALRM's too, which it uses for that wait).
 class TerminationSignals : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(TerminationSignals)
 public:
+    static constexpr unsigned kGraceSeconds = 5;
+
     explicit TerminationSignals(QObject* parent = nullptr);
     ~TerminationSignals() override;
 

@@ -10,6 +10,7 @@
 #include "nav/OpenSettings.h"
 #include "nav/Shortcuts.h"
 #include "nav/holders/RevenueSyncHolder.h"
+#include "platform/text/ShownText.h"
 #include "revenue/RevenueApp.h"
 #include "revenue/RevenuePulls.h"
 #include "revenue/RevenueSyncStatus.h"
@@ -135,7 +136,7 @@ RevenueDashboardView::RevenueDashboardView(AppRecord& app, ModelContext& context
     auto* cursors = new RecordWatch(m_context, RevenueSyncCursor::kType, FieldSet::all(), this);
     connect(cursors, &RecordWatch::changed, this, &RevenueDashboardView::render);
     auto* name = new RecordWatch(m_app, fieldsOf<AppRecord>({"name"}), this);
-    connect(name, &RecordWatch::changed, this, [this] { m_appName->setText(m_app.name()); });
+    connect(name, &RecordWatch::changed, this, [this] { m_appName->setText(text::shownName(m_app.name())); });
     // Pulled rows are written without records to name, so the store announces their types alone.
     connect(&m_context, &ModelContext::changed, this, [this](RecordTypes types) {
         if (types.contains(RecordType::RevenueDay))
@@ -159,7 +160,7 @@ QWidget* RevenueDashboardView::buildHeader()
                                         ColorRole::Secondary, TextStyle::Subheadline, header));
     titleRow->addWidget(styledLabel(tr("Revenue"), TextStyle::Title, ColorRole::Primary, header, QFont::Bold));
     titleRow->addStretch(1);
-    m_appName = styledLabel(m_app.name(), TextStyle::Caption, ColorRole::Secondary, header);
+    m_appName = styledLabel(text::shownName(m_app.name()), TextStyle::Caption, ColorRole::Secondary, header);
     m_appName->setObjectName(QStringLiteral("appNameLabel"));
     auto* titleBlock = new QVBoxLayout;
     titleBlock->setSpacing(2);

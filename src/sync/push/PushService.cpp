@@ -196,6 +196,7 @@ QCoro::Task<> PushService::pushASC(QString appId, QList<Target> dirty)
     setPhase(appId, PushPhase::Running{0, total, dirty.first().localization->locale()});
 
     PushedEvent pushed;
+    QStringList done;  // the locales sent whole; the event also names those of which only a half went
     QList<LocaleFailure> failures;
     for (qint64 k = 0; k < total; ++k) {
         Localization* const loc = dirty[k].localization;
@@ -210,6 +211,8 @@ QCoro::Task<> PushService::pushASC(QString appId, QList<Target> dirty)
                 error = std::current_exception();
             }
         }
+        if (sent)
+            done.append(locale);
         if (!sent && error) {
             const bool needsNewVersion = pushreport::requiresNewVersion(error);
             failures.append({locale, pushreport::failureMessage(locale, error, needsNewVersion), needsNewVersion});
@@ -219,11 +222,11 @@ QCoro::Task<> PushService::pushASC(QString appId, QList<Target> dirty)
     }
 
     if (failures.isEmpty()) {
-        setPhase(appId, PushPhase::Done{pushed.locales.size()});
+        setPhase(appId, PushPhase::Done{done.size()});
     } else {
         const bool needsNewVersion
             = std::any_of(failures.cbegin(), failures.cend(), [](const LocaleFailure& f) { return f.needsNewVersion; });
-        setPhase(appId, PushPhase::Error{pushreport::errorSummary(pushed.locales, failures), needsNewVersion});
+        setPhase(appId, PushPhase::Error{pushreport::errorSummary(done, failures), needsNewVersion});
     }
     if (app)
         recordASCFailures(*app, failures);
@@ -252,6 +255,21 @@ QCoro::Task<bool> PushService::pushASCLocale(Localization* loc, const PushPlan::
         return attributesOf(reviewed ? *reviewed : allTextsOf(*loc), resource, true);
     };
 
+    // Each half the store confirms is live from then on, whatever happens to the rest of the run: its texts'
+    // baselines, and the log naming the locale from its first confirmed half, go in the save that follows it.
+    bool noted = false;
+    const auto landed = [&](StoreResource resource) {
+        for (const StoreField& f : listingfield::storeFields(resource))
+            loc->setBaseline(f.field, synced[size_t(f.field)]);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        loc->setBaselineSyncedAt(now);
+        loc->setUpdatedAt(now);
+        if (!noted)
+            notePushed(pushed, *app, locale);
+        noted = true;
+        m_context.save();
+    };
+
     const asc::Attributes infoChanges = changes(StoreResource::ascAppInfoLocalization);
     if (!infoChanges.isEmpty()) {
         std::optional<QString> id = loc->ascInfoLocalizationId();
@@ -269,6 +287,7 @@ QCoro::Task<bool> PushService::pushASCLocale(Localization* loc, const PushPlan::
         co_await m_client.updateAppInfoLocalization(*id, infoChanges);
         if (loc->isDeleted())
             co_return false;
+        landed(StoreResource::ascAppInfoLocalization);
     }
 
     // Unreviewed, the version half goes by the texts as they are now, so an edit made during the app-info half
@@ -297,6 +316,7 @@ QCoro::Task<bool> PushService::pushASCLocale(Localization* loc, const PushPlan::
         co_await m_client.updateAppStoreVersionLocalization(*id, versionChanges);
         if (loc->isDeleted())
             co_return false;
+        landed(StoreResource::ascVersionLocalization);
     }
 
     for (Field f : listingfield::allCases())
@@ -304,8 +324,8 @@ QCoro::Task<bool> PushService::pushASCLocale(Localization* loc, const PushPlan::
     const QDateTime now = QDateTime::currentDateTimeUtc();
     loc->setBaselineSyncedAt(now);
     loc->setUpdatedAt(now);
-    // The locale is live in the store now: the log says so in the same save as its baselines.
-    notePushed(pushed, *app, locale);
+    if (!noted)
+        notePushed(pushed, *app, locale);
     m_context.save();
     co_return true;
 }

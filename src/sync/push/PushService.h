@@ -23,8 +23,9 @@ struct LocaleFailure;
 
 // Sends the user's unpushed listing edits back to the store an app belongs to: App Store Connect locale by
 // locale (failures are collected and the run goes on), Google Play as one edit for all changed locales. A run's
-// successes are one push event of the activity log, written in the same save as the baselines of each locale
-// that went live, so a run killed midway still names every locale the store took. The
+// successes are one push event of the activity log, written in the same save as the baselines of the first
+// write the store confirmed of each locale, and each confirmed write's baselines are saved as it lands, so a
+// run killed midway still names every locale the store took and sends none of its confirmed texts again. The
 // outcome is the final `phase`, and each app's in `phaseOf`; every run also writes push events to the activity log.
 //
 // - Main thread only. Calls return at once and run on: keep the returned task or drop it. When the service is
@@ -82,7 +83,8 @@ private:
     // locale for it.
     QCoro::Task<> run(AppRecord* app, QList<Target> targets);
     QCoro::Task<> pushASC(QString appAscId, QList<Target> dirty);
-    // The run's one event of locales pushed to App Store Connect, made at the first and named anew at each.
+    // The run's one event of locales pushed to App Store Connect, made at the first confirmed write and named
+    // anew at each locale's first.
     struct PushedEvent {
         ActivityEvent* event = nullptr;
         QStringList locales;

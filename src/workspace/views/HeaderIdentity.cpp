@@ -3,6 +3,7 @@
 #include "model/records/AppRecord.h"
 #include "nav/AppNavigationModel.h"
 #include "platform/system/Desktop.h"
+#include "platform/text/ShownText.h"
 #include "platform/text/Text.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/ElidedLabel.h"
@@ -153,8 +154,9 @@ void HeaderIdentity::render()
     const AppRecord* app = m_frame.app();
     if (!app)
         return;
-    m_name->setText(text::isolated(app->name()));
-    m_name->setToolTip(plainToolTip(app->name()));
+    const QString name = text::shownName(app->name());
+    m_name->setText(text::isolated(name));
+    m_name->setToolTip(plainToolTip(name));
 
     const bool locked = m_frame.isVersionLocked();
     m_versionGroup->setVisible(app->editableVersionState().has_value());

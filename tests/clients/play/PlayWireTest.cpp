@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -45,6 +46,21 @@ TEST(PlayWireTest, ListingsListsAreReadLeniently)
         EXPECT_EQ(failure->kind(), PlayAPIError::Kind::decoding);
         EXPECT_TRUE(failure->description().startsWith(QStringLiteral("Decoding: "))) << bad;
     }
+}
+
+// A megabyte where a title belongs is a damaged answer: refused with the field named, at the bound and past it.
+TEST(PlayWireTest, ATitleFarLongerThanAnyStoreTakesIsRefusedByName)
+{
+    const auto body = [](qsizetype length) {
+        const QJsonObject listing{{"language", "de-DE"}, {"title", QString(length, u't')}};
+        return QJsonDocument(QJsonObject{{"listings", QJsonArray{listing}}}).toJson(QJsonDocument::Compact);
+    };
+    EXPECT_EQ(playwire::readListings(body(4096)).first().title.size(), 4096);
+    const auto failure = decodingFailure([&] { playwire::readListings(body(1 << 20)); });
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind(), PlayAPIError::Kind::decoding);
+    EXPECT_EQ(failure->description(),
+              QStringLiteral("Decoding: The title (\"title\") is 1048576 characters long; at most 4096 are taken."));
 }
 
 TEST(PlayWireTest, EchoedListingAndEditResource)

@@ -1,12 +1,15 @@
 #include "editor/EditorFixture.h"
+#include "editor/OversizedTextRule.h"
 #include "editor/views/BaselineHint.h"
 #include "editor/views/CharacterCounter.h"
 #include "editor/views/CharacterFillBar.h"
 #include "editor/views/ClampedLabel.h"
 #include "editor/views/DirtyDot.h"
+#include "editor/views/OversizeNote.h"
 #include "editor/views/TextEditorWithCounter.h"
 #include "editor/views/TextFieldWithCounter.h"
 #include "model/RecordWatch.h"
+#include "support/Shot.h"
 #include "support/StoreFixture.h"
 #include "support/Wait.h"
 
@@ -22,6 +25,8 @@
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -177,6 +182,95 @@ TEST_F(FieldInputTest, ATextWithoutBreakOpportunitiesWrapsAnywhereAndOthersAtWor
     EXPECT_EQ(edit->wordWrapMode(), QTextOption::WrapAnywhere);
     EXPECT_EQ(loc->appDescription(), QStringLiteral("Short words") + unbroken);
 }
+
+// A text longer than any input edits, in a multi-line and a single-line input: shown read-only by its first
+// part with its length, nothing written by showing it, and trimmed to that part (line breaks as stored) only
+// when asked.
+struct OversizedCase {
+    const char* name;
+    ListingField field;
+    bool multiLine;
+};
+
+void PrintTo(const OversizedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OversizedFieldTest : public FieldInputTest, public ::testing::WithParamInterface<OversizedCase> {};
+
+TEST_P(OversizedFieldTest, IsShownReadOnlyByItsFirstPartAndTrimmedOnlyWhenAsked)
+{
+    QString stored;
+    for (int i = 0; stored.size() <= 3 * oversizedtext::kLongestEditable; ++i)
+        stored += QStringLiteral("Zeile %1\r\n").arg(i);
+    stored += QString(oversizedtext::kLongestEditable, u'x');
+    loc->setText(GetParam().field, stored);
+    loc->setBaseline(GetParam().field, stored);
+    endTurn();
+    RecordWatch writes(*loc, listingfield::textAndBaseline(GetParam().field));
+    QSignalSpy written(&writes, &RecordWatch::changed);
+    const TextBinding binding = TextBinding::listingText(*loc, GetParam().field);
+    std::unique_ptr<CountedTextInput> input;
+    if (GetParam().multiLine)
+        input = std::make_unique<TextEditorWithCounter>(QStringLiteral("Field"), binding, 4000, 200);
+    else
+        input = std::make_unique<TextFieldWithCounter>(QStringLiteral("Field"), binding, 30, QString());
+    input->resize(600, 400);
+    input->show();
+    const auto shown = [&] {
+        if (GetParam().multiLine) {
+            QString raw = static_cast<TextEditorWithCounter*>(input.get())->textEdit()->document()->toRawText();
+            return raw.replace(QChar::ParagraphSeparator, u'\n');
+        }
+        return static_cast<TextFieldWithCounter*>(input.get())->lineEdit()->text();
+    };
+    const auto typeInto = [&](const QString& typed) {
+        QWidget* edit = nullptr;
+        if (GetParam().multiLine) {
+            edit = static_cast<TextEditorWithCounter*>(input.get())->textEdit();
+        } else {
+            QLineEdit* line = static_cast<TextFieldWithCounter*>(input.get())->lineEdit();
+            line->end(false);
+            edit = line;
+        }
+        edit->setFocus();
+        QTest::keyClicks(edit, typed);
+    };
+
+    // Its first part, each stored line break shown as one.
+    EXPECT_LE(shown().size(), oversizedtext::kShownLength);
+    EXPECT_GT(shown().size(), oversizedtext::kShownLength * 8 / 10);
+    EXPECT_EQ(shown().left(7), QStringLiteral("Zeile 0"));
+    EXPECT_TRUE(input->oversizeNote()->isVisible());
+    EXPECT_TRUE(input->oversizeNote()->textLabel()->text().contains(QString::number(stored.size())))
+        << input->oversizeNote()->textLabel()->text().toStdString();
+    EXPECT_TRUE(input->oversizeNote()->trimButton()->isVisible());
+    testsupport::shoot(input.get(), QStringLiteral("oversized-%1.png").arg(QLatin1String(GetParam().name)));
+    typeInto(QStringLiteral("getippt"));
+    endTurn();
+    EXPECT_EQ(written.count(), 0);
+    EXPECT_EQ(loc->text(GetParam().field), stored);
+
+    QTest::mouseClick(input->oversizeNote()->trimButton(), Qt::LeftButton);
+    endTurn();
+    const QString trimmed = loc->text(GetParam().field);
+    EXPECT_EQ(trimmed, stored.left(trimmed.size()));
+    EXPECT_LE(trimmed.size(), oversizedtext::kShownLength);
+    EXPECT_GT(trimmed.size(), oversizedtext::kShownLength - 20);
+    EXPECT_TRUE(trimmed.contains(QStringLiteral("\r\n")));
+    EXPECT_FALSE(input->oversizeNote()->isVisible());
+    EXPECT_FALSE(input->oversizeNote()->trimButton()->isVisible());
+    EXPECT_TRUE(loc->isFieldDirty(GetParam().field));
+    // Editable again.
+    typeInto(QStringLiteral("!"));
+    EXPECT_EQ(loc->text(GetParam().field).size(), trimmed.size() + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, OversizedFieldTest,
+                         ::testing::Values(OversizedCase{"Description", ListingField::appDescription, true},
+                                           OversizedCase{"Title", ListingField::title, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FieldInputTest, RestorePutsTheBaselineBackWithItsLineBreaksAndNothingElse)
 {

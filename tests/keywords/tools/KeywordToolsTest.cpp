@@ -130,6 +130,30 @@ TEST_F(KeywordImportTest, FieldsSplitAndSourcesOrder)
     EXPECT_EQ(importTargetCountry(QStringLiteral("de-DE"), QStringLiteral(" "), QStringLiteral("de-DE")), QStringLiteral("us"));
 }
 
+// A term longer than the keyword field's own budget is not offered, and of a million terms the first 10,000
+// are; each kind left out is counted.
+TEST_F(KeywordImportTest, AnOfferIsBoundedInTermLengthAndCount)
+{
+    QString huge = QStringLiteral("a,") + QString(101, u'l') + u',' + QString(100, u'k');
+    for (int i = 0; i < 1000004; ++i)
+        huge += QStringLiteral(",t") + QString::number(i);
+    addLocale(ctx(), app, QStringLiteral("en-US"), {}, {}, huge);
+    addLocale(ctx(), app, QStringLiteral("de-DE"), {}, {}, QStringLiteral("foto"));
+
+    const ImportOffer all = offeredEntries(*app, kAllLocales);
+    ASSERT_EQ(all.entries.size(), kMostImportTerms);
+    EXPECT_EQ(all.entries[0], (ImportEntry{"en-US", "a"}));
+    EXPECT_EQ(all.entries[1], (ImportEntry{"en-US", QString(100, u'k')}));
+    EXPECT_EQ(all.entries.last(), (ImportEntry{"en-US", "t9997"}));
+    EXPECT_EQ(all.tooLong, 1);
+    EXPECT_EQ(all.pastTheLimit, 1000004 - 9998 + 1);  // de-DE's foto comes after the limit too
+
+    const ImportOffer one = offeredEntries(*app, QStringLiteral("de-DE"));
+    EXPECT_EQ(one.entries, (QList<ImportEntry>{{"de-DE", "foto"}}));
+    EXPECT_EQ(one.tooLong, 0);
+    EXPECT_EQ(one.pastTheLimit, 0);
+}
+
 TEST_F(KeywordImportTest, OneSourceOpensOnItsStorefront)
 {
     addLocale(ctx(), app, QStringLiteral("en-US"));

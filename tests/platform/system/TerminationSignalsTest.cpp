@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 namespace {
 
@@ -39,6 +41,24 @@ TEST(TerminationSignalsTest, EachSignalArrivesOnTheEventLoopAndTheEarlierHandler
         EXPECT_EQ(currentHandler(signal), &otherHandler) << TerminationSignals::name(signal).toStdString();
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
         std::signal(signal, SIG_DFL);
+}
+
+// The event loop is held up by long work when the signal comes: the program still ends within the grace
+// period, as the signal would have ended it, instead of when the work is done.
+TEST(TerminationSignalsDeathTest, ASignalTheBusyLoopCannotTakeInEndsTheProgramAfterTheGracePeriod)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TerminationSignals watcher;
+            ::raise(SIGTERM);
+            // Work that would hold the loop for far longer than the grace period.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4 * TerminationSignals::kGraceSeconds);
+            while (std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::exit(0);
+        },
+        ::testing::KilledBySignal(SIGTERM), "did not take the signal in time");
 }
 
 } // namespace

@@ -242,6 +242,70 @@ TEST_F(SyncServiceTest, ListingTheAppsFailsWithTheClientsText)
     EXPECT_EQ(events(), QStringList{"Sync failed | " + phases[1].mid(7) + " | error | "});
 }
 
+// A server answering a megabyte where a name belongs: the pull fails naming the field, and the text is stored
+// nowhere (no app for an app name; for the others the app as listed, without its locales or version).
+struct OverlongCase {
+    const char* name;
+    void (*seed)(FakeAppStoreConnect& asc, const QString& huge);
+    const char* field;
+};
+
+void PrintTo(const OverlongCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OverlongFieldTest : public SyncServiceTest, public ::testing::WithParamInterface<OverlongCase> {};
+
+TEST_P(OverlongFieldTest, APullAnsweringAMegabyteNameFailsNamingTheFieldAndStoresNothingOfIt)
+{
+    const QString huge(1 << 20, u'x');
+    GetParam().seed(asc, huge);
+
+    run(service->syncAll());
+
+    ASSERT_FALSE(phases.isEmpty());
+    EXPECT_TRUE(phases.last().startsWith("error: Decoding: ")) << phases.last().left(300).toStdString();
+    EXPECT_TRUE(phases.last().contains(QLatin1String(GetParam().field))) << phases.last().left(300).toStdString();
+    EXPECT_LT(phases.last().size(), 400);
+    const QStringList logged = events();
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].startsWith("Sync failed | Decoding: ")) << logged[0].left(300).toStdString();
+    EXPECT_TRUE(logged[0].contains(QLatin1String(GetParam().field)));
+
+    reopen();
+    for (const AppRecord* stored : ctx().fetch<AppRecord>()) {
+        EXPECT_EQ(stored->name(), "Atlas");
+        EXPECT_EQ(stored->editableVersionString(), std::nullopt);
+    }
+    EXPECT_TRUE(ctx().fetch<Localization>().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, OverlongFieldTest,
+    ::testing::Values(
+        OverlongCase{"AppName", [](FakeAppStoreConnect& asc, const QString& huge) { asc.addApp(huge, "com.example.a"); },
+                     "the app name"},
+        OverlongCase{"VersionString",
+                     [](FakeAppStoreConnect& asc, const QString& huge) {
+                         const QString app = asc.addApp("Atlas", "com.example.a");
+                         asc.addVersion(app, huge);
+                     },
+                     "the version string"},
+        OverlongCase{"Title",
+                     [](FakeAppStoreConnect& asc, const QString& huge) {
+                         const QString app = asc.addApp("Atlas", "com.example.a");
+                         asc.addAppInfoLocalization(asc.addAppInfo(app), "en-US", {{"name", huge}});
+                     },
+                     "the title"},
+        OverlongCase{"Keywords",
+                     [](FakeAppStoreConnect& asc, const QString& huge) {
+                         const QString app = asc.addApp("Atlas", "com.example.a");
+                         asc.addVersionLocalization(asc.addVersion(app, "1.0"), "en-US", {{"keywords", huge}});
+                     },
+                     "the keywords"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SyncServiceTest, TheIconLookUpFillsWhatIsMissingAndItsFailureChangesNothingElse)
 {
     const SeededApp alpha = seed("Alpha", "com.example.alpha", {"en-US"}, "de-DE");

@@ -88,6 +88,46 @@ TEST_F(PushServiceTest, EachPushedLocaleIsLoggedInTheSaveOfItsBaselines)
               QStringList{"Pushed 3 locales to ASC | de-DE, en-US, fr-FR | info | " + ascAppId});
 }
 
+// The store confirms a locale's app-info half, then holds its version half: the program may be killed now, and
+// the file already holds the confirmed texts' baselines and the event naming the locale, while the held half's
+// texts are still unpushed.
+TEST_F(PushServiceTest, EachConfirmedWriteIsInTheFileBeforeTheNextIsAnswered)
+{
+    AppRecord* app = addAscApp();
+    Localization* de = addAscLocale(app, QStringLiteral("de-DE"));
+    ctx().save();
+    de->setTitle(QStringLiteral("Atlas neu"));
+    de->setKeywords(QStringLiteral("karte,neu"));
+    asc.answerNth(2, "PATCH", QStringLiteral(".*"), Reply::json(200, QByteArray("{}")).after(std::chrono::seconds(3)));
+    const auto stored = [this](const QString& query) {
+        Statement& rows = container().database().statement(query);
+        QStringList lines;
+        while (rows.step())
+            lines << rows.text(0) + QStringLiteral(" | ") + rows.text(1);
+        return lines;
+    };
+    const QString baselines = QStringLiteral("SELECT %1, %2 FROM Localization")
+                                  .arg(QLatin1String(listingfield::storedBaselineName(ListingField::title)),
+                                       QLatin1String(listingfield::storedBaselineName(ListingField::keywords)));
+
+    auto push = service->push(app);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return asc.requests("PATCH").size() == 2; }));
+    EXPECT_EQ(trail(asc.requests("PATCH")),
+              (QStringList{"PATCH /v1/appInfoLocalizations/" + *de->ascInfoLocalizationId(),
+                           "PATCH /v1/appStoreVersionLocalizations/" + *de->ascVersionLocalizationId()}));
+    EXPECT_EQ(stored(baselines), QStringList{"Atlas neu | maps,de-DE"});
+    EXPECT_EQ(stored(QStringLiteral("SELECT summary, detail FROM ActivityEvent WHERE typeRaw = 'push'")),
+              QStringList{"Pushed 1 locale to ASC | de-DE"});
+    EXPECT_FALSE(de->isTitleDirty());
+    EXPECT_TRUE(de->isKeywordsDirty());
+
+    run(std::move(push));
+    EXPECT_EQ(service->phase(), PushPhase(PushPhase::Done{1})) << describe(service->phase()).toStdString();
+    EXPECT_EQ(stored(baselines), QStringList{"Atlas neu | karte,neu"});
+    EXPECT_EQ(stored(QStringLiteral("SELECT summary, detail FROM ActivityEvent WHERE typeRaw = 'push'")),
+              QStringList{"Pushed 1 locale to ASC | de-DE"});
+}
+
 // App Store Connect has no localization of "it" yet: each half is created with the non-empty texts, then
 // patched with exactly the changed ones, an emptied text included.
 TEST_F(PushServiceTest, CreatesAMissingLocalizationThenSendsTheChanges)

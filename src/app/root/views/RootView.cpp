@@ -13,6 +13,7 @@
 #include "nav/AppNavigationModel.h"
 #include "nav/holders/SyncHolder.h"
 #include "onboarding/views/OnboardingView.h"
+#include "platform/text/ShownText.h"
 #include "ui/content/SheetPresenter.h"
 #include "ui/widgets/EmptyStatePanel.h"
 #include "workspace/views/AppStorePageView.h"
@@ -163,7 +164,7 @@ void RootView::renderDetail()
         const QList<AppRecord*>& apps = root.apps();
         const QString key = QStringLiteral("select:%1:%2:%3")
                                 .arg(QString::number(apps.size()), QString::number(quintptr(apps.first())),
-                                     apps.first()->name());
+                                     text::shownName(apps.first()->name()));
         if (key != m_placeholderKey || m_detail->currentWidget() != m_placeholder)
             showPlaceholder(buildSelectApp(), key);
         return;
@@ -249,7 +250,7 @@ QWidget* RootView::buildSelectApp()
     panel->setObjectName(QStringLiteral("selectAppPlaceholder"));
     using Kind = EmptyStatePanel::ButtonKind;
     AppRecord* first = apps.first();
-    auto* open = panel->addButton(tr("Open %1").arg(first->name()), QStringLiteral("app.fill"), Kind::prominent,
+    auto* open = panel->addButton(tr("Open %1").arg(text::shownName(first->name())), QStringLiteral("app.fill"), Kind::prominent,
                                   QStringLiteral("openFirstAppButton"));
     connect(open, &QPushButton::clicked, m_controller, [this, first] {
         if (!first->isDeleted())

@@ -1,6 +1,7 @@
 #include "app/sidebar/views/AppRow.h"
 
 #include "model/records/AppRecord.h"
+#include "platform/text/ShownText.h"
 #include "platform/text/Text.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/AppIconThumb.h"
@@ -63,12 +64,12 @@ AppRow::AppRow(const AppRecord& app, approw::PendingCounts counts, QWidget* pare
 void AppRow::render(const AppRecord& app, approw::PendingCounts counts)
 {
     m_thumb->setSource(app.iconURL(), approw::initial(app.name()));
-    m_name->setText(text::isolated(app.name()));
+    m_name->setText(text::isolated(text::shownName(app.name())));
     m_bundleId->setText(app.bundleId());
     m_badge->setPlayStore(app.storefront() == Storefront::playStore);
     renderPill(m_unpushed, counts.unpushed, true);
     renderPill(m_outOfSync, counts.outOfSync, false);
-    setAccessibleName(app.name());
+    setAccessibleName(text::shownName(app.name()));
 }
 
 void AppRow::renderPill(CountPill*& pill, int count, bool unpushed)

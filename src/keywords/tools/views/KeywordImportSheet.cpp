@@ -8,6 +8,7 @@
 #include "model/records/Localization.h"
 #include "nav/AppIntent.h"
 #include "nav/AppNavigationModel.h"
+#include "platform/text/ShownText.h"
 #include "platform/text/Text.h"
 #include "settings/views/KeywordCountryPicker.h"
 #include "ui/theme/ColorRole.h"
@@ -100,7 +101,7 @@ KeywordImportSheet::KeywordImportSheet(AppRecord& app, ModelContext& context, Ap
     headerColumn->setContentsMargins(16, 16, 16, 16);
     headerColumn->setSpacing(2);
     headerColumn->addWidget(styledLabel(title, TextStyle::Title2, ColorRole::Primary, header, QFont::Bold));
-    headerColumn->addWidget(styledLabel(app.name(), TextStyle::Caption, ColorRole::Secondary, header));
+    headerColumn->addWidget(styledLabel(text::shownName(app.name()), TextStyle::Caption, ColorRole::Secondary, header));
     layout->addWidget(header);
     layout->addWidget(horizontalDivider(this));
 
@@ -249,6 +250,12 @@ QWidget* KeywordImportSheet::buildList()
     connect(m_selectNone, &QPushButton::clicked, this, &KeywordImportSheet::selectNone);
     bar->addWidget(m_selectNone);
     column->addLayout(bar);
+    m_leftOutLine = styledLabel(QString(), TextStyle::Caption, ColorRole::Secondary, list);
+    m_leftOutLine->setObjectName(QStringLiteral("importLeftOutLabel"));
+    m_leftOutLine->setWordWrap(true);
+    m_leftOutLine->setContentsMargins(16, 0, 16, 0);
+    m_leftOutLine->hide();
+    column->addWidget(m_leftOutLine);
 
     m_model = new QStandardItemModel(this);
     m_tree = new QTreeView(list);
@@ -353,7 +360,10 @@ void KeywordImportSheet::importSelected()
 
 void KeywordImportSheet::rebuildEntries()
 {
-    m_entries = keywordtools::parsedEntries(m_app, m_selectedLocale);
+    keywordtools::ImportOffer offer = keywordtools::offeredEntries(m_app, m_selectedLocale);
+    m_entries = std::move(offer.entries);
+    m_tooLong = offer.tooLong;
+    m_pastTheLimit = offer.pastTheLimit;
 }
 
 void KeywordImportSheet::render()
@@ -382,6 +392,16 @@ void KeywordImportSheet::render()
 
     const qsizetype count = m_entries.size();
     m_foundLine->setText(tr("%1 found · %2 selected").arg(text::countedNoun(count, tr("term"))).arg(m_selectedKeys.size()));
+    QStringList leftOut;
+    if (m_pastTheLimit > 0)
+        leftOut << tr("Only the first %1 are offered: %2 left out.")
+                       .arg(QString::number(keywordtools::kMostImportTerms),
+                            text::countedNoun(m_pastTheLimit, tr("term")));
+    if (m_tooLong > 0)
+        leftOut << tr("%1 longer than %2 characters left out.")
+                       .arg(text::countedNoun(m_tooLong, tr("term")), QString::number(keywordtools::kLongestImportTerm));
+    m_leftOutLine->setText(leftOut.join(u' '));
+    m_leftOutLine->setVisible(!leftOut.isEmpty());
     m_selectAll->setEnabled(count > 0 && m_selectedKeys.size() != count);
     m_selectAll->setToolTip(count == 0                          ? tr("Nothing parsed yet — paste keywords above first.")
                             : m_selectedKeys.size() == count ? tr("All keywords already selected.")

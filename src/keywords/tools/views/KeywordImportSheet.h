@@ -63,6 +63,8 @@ private:
     QString m_country = QStringLiteral("us");
     QSet<QString> m_selectedKeys;
     QList<keywordtools::ImportEntry> m_entries;
+    qsizetype m_tooLong = 0;       // terms of the source left out for their length
+    qsizetype m_pastTheLimit = 0;  // terms left out past the most the sheet offers
     std::unique_ptr<keywordtools::TrackedKeywords> m_tracked;
     bool m_shown = false;
 
@@ -72,6 +74,7 @@ private:
     KeywordCountryPicker* m_countryPicker = nullptr;
     QWidget* m_countryNote = nullptr;
     QLabel* m_foundLine = nullptr;
+    QLabel* m_leftOutLine = nullptr;
     QPushButton* m_selectAll = nullptr;
     QPushButton* m_selectNone = nullptr;
     QStandardItemModel* m_model = nullptr;

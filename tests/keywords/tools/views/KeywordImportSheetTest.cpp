@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -115,6 +116,38 @@ TEST_F(KeywordImportSheetTest, OneSourceTracksInThePickedCountry)
     EXPECT_EQ(button("importButton")->text(), QStringLiteral("Import 1 keyword"));
     sheet->importSelected();
     EXPECT_EQ(keywordsIn(QStringLiteral("at")), QStringList{"kamera"});
+}
+
+// A field of 1,000,007 terms, the first a million characters long: the sheet offers the first 10,000 of the
+// others, says what it left out, and imports no term longer than the field's own budget.
+TEST_F(KeywordImportSheetTest, AHugeFieldOffersItsFirstTenThousandTermsAndSaysHowManyAreLeftOut)
+{
+    QString field = QString(1000000, u'w');
+    for (int i = 0; i < 1000006; ++i)
+        field += QStringLiteral(",t") + QString::number(i);
+    addLocale(ctx(), app, QStringLiteral("de-DE"), {}, {}, field);
+    ctx().save();
+    open();
+    EXPECT_EQ(label("importFoundLine"), QStringLiteral("10000 terms found · 10000 selected"));
+    EXPECT_EQ(label("importLeftOutLabel"), QStringLiteral("Only the first 10000 are offered: 990006 terms left out. "
+                                                          "1 term longer than 100 characters left out."));
+    auto* model = qobject_cast<QStandardItemModel*>(sheet->findChild<QTreeView*>()->model());
+    EXPECT_EQ(model->rowCount(), 10000);
+    EXPECT_EQ(model->item(0)->text(), QStringLiteral("t0"));
+
+    sheet->importSelected();
+    const QList<Keyword*> imported = app->keywords();
+    EXPECT_EQ(imported.size(), 10000);
+    EXPECT_TRUE(std::all_of(imported.cbegin(), imported.cend(), [](const Keyword* k) { return k->term().size() <= 100; }));
+}
+
+TEST_F(KeywordImportSheetTest, ASourceWithinTheBoundsLeavesNothingOutAndSaysNothing)
+{
+    addLocale(ctx(), app, QStringLiteral("de-DE"), {}, {}, QStringLiteral("foto, ") + QString(100, u'k'));
+    ctx().save();
+    open();
+    EXPECT_EQ(label("importFoundLine"), QStringLiteral("2 terms found · 2 selected"));
+    EXPECT_FALSE(sheet->findChild<QLabel*>(QStringLiteral("importLeftOutLabel"))->isVisibleTo(sheet.get()));
 }
 
 TEST_F(KeywordImportSheetTest, WithoutAFieldToImportTheSheetExplains)
