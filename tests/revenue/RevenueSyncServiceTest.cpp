@@ -385,4 +385,18 @@ TEST_F(RevenueSyncServiceTest, AnAppWithoutASkuGetsItBeforeThePullOrThePullFails
     EXPECT_EQ(unknown->sku(), std::nullopt);
 }
 
+// A row no store reports would overflow every sum; the pull leaves it out and its result says how many.
+TEST_F(RevenueSyncServiceTest, RowsBeyondTheBoundsAreLeftOutAndCountedInTheResult)
+{
+    storeVendorNumber();
+    QByteArray report = sales();
+    report.replace("\t3\t0.70\tUSD", "\t9223372036854775807\t0.70\tUSD");
+    addDay(QDate(2024, 3, 18), report);
+    run(service->sync(app));
+    const RevenueSyncService::Phase phase = service->phaseOf(QStringLiteral("appStore::") + kAppId);
+    ASSERT_TRUE(std::holds_alternative<RevenueSyncService::Done>(phase));
+    EXPECT_EQ(std::get<RevenueSyncService::Done>(phase).passedOver, 1);
+    EXPECT_EQ(storedOn<RevenueDay>(QDate(2024, 3, 18)), 1);
+}
+
 } // namespace
