@@ -88,14 +88,15 @@ QByteArray zipOf(const QByteArray& name, const QByteArray& data, const QByteArra
         for (int i = 0; i < width; ++i)
             out += char(v >> (8 * i));
     };
+    const quint32 crc = quint32(crc32_z(0, reinterpret_cast<const Bytef*>(data.constData()), size_t(data.size())));
     QByteArray out = "PK\x03\x04";
-    put(out, 20, 2), put(out, 0, 2), put(out, 8, 2), put(out, 0, 4), put(out, 0, 4);
+    put(out, 20, 2), put(out, 0, 2), put(out, 8, 2), put(out, 0, 4), put(out, crc, 4);
     put(out, quint32(stream.size()), 4), put(out, quint32(data.size()), 4), put(out, quint32(name.size()), 2);
     put(out, 0, 2);
     out += name + stream;
     const quint32 directory = quint32(out.size());
     out += "PK\x01\x02";
-    put(out, 20, 2), put(out, 20, 2), put(out, 0, 2), put(out, 8, 2), put(out, 0, 4), put(out, 0, 4);
+    put(out, 20, 2), put(out, 20, 2), put(out, 0, 2), put(out, 8, 2), put(out, 0, 4), put(out, crc, 4);
     put(out, quint32(stream.size()), 4), put(out, quint32(data.size()), 4), put(out, quint32(name.size()), 2);
     put(out, 0, 2), put(out, 0, 2), put(out, 0, 2), put(out, 0, 2), put(out, 0, 4), put(out, 0, 4);
     out += name;

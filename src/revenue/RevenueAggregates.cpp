@@ -4,6 +4,7 @@
 #include "model/RecordWatch.h"
 #include "model/records/RevenueDay.h"
 #include "model/records/SubscriptionEventDay.h"
+#include "revenue/formats/ReportNumbers.h"
 #include "revenue/providers/RevenueDays.h"
 
 namespace revenue {
@@ -12,9 +13,10 @@ namespace {
 
 QString cacheKey(const RevenueQuery& q)
 {
-    return QStringLiteral("%1\x1f%2\x1f%3\x1f%4\x1f%5\x1f%6")
-        .arg(q.appKey, revenuesource::rawValue(q.source), q.firstDay.toString(Qt::ISODate),
-             q.today.toString(Qt::ISODate), QString::number(int(q.range)), QString::number(int(q.split)));
+    return QStringList{q.appKey, revenuesource::rawValue(q.source), q.firstDay.toString(Qt::ISODate),
+                       q.today.toString(Qt::ISODate), QString::number(int(q.range)), QString::number(int(q.split)),
+                       q.currency, q.coveredThrough ? q.coveredThrough->toString(Qt::ISODate) : QString()}
+        .join(QChar(0x1f));
 }
 
 QString text(const FieldValue& v)
@@ -125,9 +127,19 @@ void RevenueAggregates::dropAll()
 
 RevenueSnapshot RevenueAggregates::read(const RevenueQuery& query)
 {
-    const Predicate inRange = field("appKey") == query.appKey
-                              && field("sourceRaw") == revenuesource::rawValue(query.source)
-                              && field("date") >= dayInstant(query.firstDay);
+    // Rows beyond what a report may say are left out like a reader leaves them out, so no sum can overflow;
+    // rows in another currency are only counted apart.
+    const Predicate anyCurrency = field("appKey") == query.appKey
+                                  && field("sourceRaw") == revenuesource::rawValue(query.source)
+                                  && field("date") >= dayInstant(query.firstDay)
+                                  && field("date") < dayInstant(query.today.addDays(1))
+                                  && field("units") >= -kMostRowUnits && field("units") <= kMostRowUnits
+                                  && field("proceeds") >= -kMostRowProceeds && field("proceeds") <= kMostRowProceeds;
+    const Predicate inRange = anyCurrency && field("currency") == query.currency;
+    const Predicate subscriptionsInRange = field("appKey") == query.appKey
+                                           && field("sourceRaw") == revenuesource::rawValue(query.source)
+                                           && field("date") >= dayInstant(query.firstDay)
+                                           && field("date") < dayInstant(query.today.addDays(1));
     const auto sums = [&](RecordType type, const Predicate& where, const QStringList& groupBy,
                           const QStringList& summed) {
         ++m_reads;
@@ -136,6 +148,9 @@ RevenueSnapshot RevenueAggregates::read(const RevenueQuery& query)
     const QStringList money{QStringLiteral("proceeds"), QStringLiteral("units")};
     RevenueSnapshot snap;
     snap.lastDay = query.today;
+    for (const GroupSums& g : sums(RecordType::RevenueDay, anyCurrency && field("currency") != query.currency,
+                                   {QStringLiteral("currency")}, {QStringLiteral("proceeds")}))
+        snap.otherCurrencies.append({text(g.key[0]), real(g.sums[0])});
 
     // Products by day: the day totals, the product list and the product chart come from one read.
     const QString appItself = productGroupKey({}, {});
@@ -151,20 +166,20 @@ RevenueSnapshot RevenueAggregates::read(const RevenueQuery& query)
         DayTotal& total = days[day];
         total.day = day;
         total.proceeds += proceeds;
-        total.units += units;
+        total.units = saturatingAdd(total.units, units);
         const QString sku = text(g.key[1]);
         const QString name = sku.isEmpty() ? appItself : productGroupKey(sku, text(g.key[2]));
         TopListEntry& entry = products[name];
         entry.name = name;
         entry.total += proceeds;
-        entry.units += units;
+        entry.units = saturatingAdd(entry.units, units);
         if (query.split == SplitDimension::product)
             productSeries.append({productSeriesKey(text(g.key[1]), text(g.key[2])), day, proceeds});
     }
-    snap.hasRevenue = !days.isEmpty();
+    // Rows only in other currencies still make a range with revenue: its figures are zero and say why.
+    snap.hasRevenue = !days.isEmpty() || !snap.otherCurrencies.isEmpty();
     if (!snap.hasRevenue)
         return snap;
-    snap.lastDay = std::max(query.today, days.lastKey());
     snap.topProducts = rankTopList(folded(products));
 
     QHash<QString, TopListEntry> countries;
@@ -177,7 +192,7 @@ RevenueSnapshot RevenueAggregates::read(const RevenueQuery& query)
         TopListEntry& entry = countries[name];
         entry.name = name;
         entry.total += real(g.sums[0]);
-        entry.units += integer(g.sums[1]);
+        entry.units = saturatingAdd(entry.units, integer(g.sums[1]));
         if (countryChart)
             snap.chart.append({name, dayOfKey(g.key[0]), real(g.sums[0])});
     }
@@ -204,7 +219,7 @@ RevenueSnapshot RevenueAggregates::read(const RevenueQuery& query)
                                QStringLiteral("cancellations"),    QStringLiteral("refunds"),
                                QStringLiteral("trialStarts"),      QStringLiteral("trialConversions"),
                                QStringLiteral("activeAtEndOfDay")};
-    for (const GroupSums& g : sums(RecordType::SubscriptionEventDay, inRange, {QStringLiteral("date")}, counters)) {
+    for (const GroupSums& g : sums(RecordType::SubscriptionEventDay, subscriptionsInRange, {QStringLiteral("date")}, counters)) {
         subscriptionDays.append({dayOfKey(g.key[0]), integer(g.sums[0]), integer(g.sums[1]), integer(g.sums[2]),
                                  integer(g.sums[3]), integer(g.sums[4]), integer(g.sums[5]), integer(g.sums[6]),
                                  false});
@@ -213,13 +228,13 @@ RevenueSnapshot RevenueAggregates::read(const RevenueQuery& query)
     if (snap.hasSubscriptions) {
         // The days on which some row reports active subscriptions; a day's figure still sums all its rows.
         QSet<QDate> active;
-        for (const GroupSums& g : sums(RecordType::SubscriptionEventDay, inRange && field("activeAtEndOfDay") > 0,
+        for (const GroupSums& g : sums(RecordType::SubscriptionEventDay, subscriptionsInRange && field("activeAtEndOfDay") > 0,
                                        {QStringLiteral("date")}, {}))
             active.insert(dayOfKey(g.key[0]));
         for (SubscriptionDay& day : subscriptionDays)
             day.anyActive = active.contains(day.day);
     }
-    snap.stats = aggregateStats(days.values(), subscriptionDays, query.halfDay());
+    snap.stats = aggregateStats(days.values(), subscriptionDays, query.halfDay(), query.figuresThrough());
     snap.subscriptions = {snap.stats.newSubscriptions, snap.stats.renewals,   snap.stats.cancellations,
                           snap.stats.refunds,          snap.stats.trialStarts, snap.stats.trialConversions};
     return snap;

@@ -11,9 +11,10 @@
 
 namespace revenue {
 
-Annotations annotationsOf(const QList<ActivityEvent*>& events, const QString& appAscId, QDate firstDay)
+Annotations annotationsOf(const QList<ActivityEvent*>& events, const QString& appAscId, QDate firstDay,
+                          const QTimeZone& zone)
 {
-    const QDateTime rangeStart(firstDay, QTime(0, 0));
+    const QDateTime rangeStart(firstDay, QTime(0, 0), zone);
     QMap<std::pair<QDate, int>, AnnotationMark> byDayAndType;
     Annotations result;
     for (const ActivityEvent* event : events) {
@@ -22,7 +23,7 @@ Annotations annotationsOf(const QList<ActivityEvent*>& events, const QString& ap
         const std::optional<ActivityType> type = activitytype::fromRaw(event->typeRaw());
         if (!type || *type == ActivityType::sync)
             continue;
-        const QDate day = event->timestamp().toLocalTime().date();
+        const QDate day = event->timestamp().toTimeZone(zone).date();
         AnnotationMark& mark = byDayAndType[{day, int(*type)}];
         if (mark.count == 0) {
             mark.day = day;
@@ -36,12 +37,12 @@ Annotations annotationsOf(const QList<ActivityEvent*>& events, const QString& ap
     return result;
 }
 
-Annotations readAnnotations(ModelContext& context, const QString& appAscId, QDate firstDay)
+Annotations readAnnotations(ModelContext& context, const QString& appAscId, QDate firstDay, const QTimeZone& zone)
 {
     const QList<ActivityEvent*> events = context.fetch<ActivityEvent>(
-        field("appAscId") == appAscId && field("timestamp") >= QDateTime(firstDay, QTime(0, 0)),
+        field("appAscId") == appAscId && field("timestamp") >= QDateTime(firstDay, QTime(0, 0), zone),
         {descending("timestamp")});
-    return annotationsOf(events, appAscId, firstDay);
+    return annotationsOf(events, appAscId, firstDay, zone);
 }
 
 QString annotationTooltip(const AnnotationMark& mark)

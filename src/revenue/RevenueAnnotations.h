@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QTimeZone>
 
 class ModelContext;
 
@@ -27,11 +28,12 @@ struct Annotations {
 };
 
 // The marks of `events` (newest first) that concern the app `appAscId` (exact text) from the local day
-// `firstDay` on, with no upper bound; sync events and unknown types are left out. Days are the user's local
-// calendar days.
-Annotations annotationsOf(const QList<ActivityEvent*>& events, const QString& appAscId, QDate firstDay);
+// `firstDay` on, with no upper bound; sync events and unknown types are left out. Days are calendar days in
+// `zone`, the user's.
+Annotations annotationsOf(const QList<ActivityEvent*>& events, const QString& appAscId, QDate firstDay,
+                          const QTimeZone& zone);
 // Reads the app's events from `firstDay` on through the activity log's (appAscId, timestamp) index.
-Annotations readAnnotations(ModelContext& context, const QString& appAscId, QDate firstDay);
+Annotations readAnnotations(ModelContext& context, const QString& appAscId, QDate firstDay, const QTimeZone& zone);
 // "Push — 3 events", a line break, and the newest event's summary.
 QString annotationTooltip(const AnnotationMark& mark);
 

@@ -9,11 +9,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace revenue {
 
+qint64 saturatingAdd(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return sum;
+}
+
 AggregateStats aggregateStats(const QList<DayTotal>& days, const QList<SubscriptionDay>& subscriptionDays,
-                              QDate halfDay)
+                              QDate halfDay, QDate lastDay)
 {
     AggregateStats stats;
     double recentProceeds = 0;
@@ -21,11 +30,14 @@ AggregateStats aggregateStats(const QList<DayTotal>& days, const QList<Subscript
     qint64 recentUnits = 0;
     qint64 earlierUnits = 0;
     for (const DayTotal& day : days) {
+        stats.netProceeds += day.proceeds;
+        stats.units = saturatingAdd(stats.units, day.units);
+        if (lastDay.isValid() && day.day > lastDay)
+            continue;
         const bool recent = day.day >= halfDay;
         (recent ? recentProceeds : earlierProceeds) += day.proceeds;
-        (recent ? recentUnits : earlierUnits) += day.units;
-        stats.netProceeds += day.proceeds;
-        stats.units += day.units;
+        qint64& half = recent ? recentUnits : earlierUnits;
+        half = saturatingAdd(half, day.units);
     }
     // "> 0" also turns a not-a-number total away.
     if (earlierProceeds > 0)
@@ -34,12 +46,12 @@ AggregateStats aggregateStats(const QList<DayTotal>& days, const QList<Subscript
         stats.unitsDeltaPct = double(recentUnits - earlierUnits) / double(earlierUnits);
 
     for (const SubscriptionDay& day : subscriptionDays) {
-        stats.newSubscriptions += day.newSubscriptions;
-        stats.renewals += day.renewals;
-        stats.cancellations += day.cancellations;
-        stats.refunds += day.refunds;
-        stats.trialStarts += day.trialStarts;
-        stats.trialConversions += day.trialConversions;
+        stats.newSubscriptions = saturatingAdd(stats.newSubscriptions, day.newSubscriptions);
+        stats.renewals = saturatingAdd(stats.renewals, day.renewals);
+        stats.cancellations = saturatingAdd(stats.cancellations, day.cancellations);
+        stats.refunds = saturatingAdd(stats.refunds, day.refunds);
+        stats.trialStarts = saturatingAdd(stats.trialStarts, day.trialStarts);
+        stats.trialConversions = saturatingAdd(stats.trialConversions, day.trialConversions);
         if (day.anyActive && (!stats.activeAsOf || day.day > *stats.activeAsOf)) {
             stats.activeAsOf = day.day;
             stats.activeSubscribers = day.activeAtEndOfDay;
@@ -81,6 +93,26 @@ QList<KpiTileFace> kpiTiles(const AggregateStats& stats, const QString& currency
                           .arg(QString::number(stats.trialConversions), QString::number(stats.trialStarts))});
     }
     return tiles;
+}
+
+QString otherCurrenciesText(const QList<CurrencyTotal>& others)
+{
+    if (others.isEmpty())
+        return {};
+    QList<CurrencyTotal> sorted = others;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const CurrencyTotal& a, const CurrencyTotal& b) {
+        if (std::abs(a.total) != std::abs(b.total))
+            return std::abs(a.total) > std::abs(b.total);
+        return text::codePointLess(a.currency, b.currency);
+    });
+    QStringList parts;
+    for (const CurrencyTotal& other : sorted)
+        parts.append(QStringLiteral("%1 %2").arg(other.currency, revenueformat::formatAmount(other.total)));
+    const QString last = parts.takeLast();
+    const QString listed = parts.isEmpty()
+        ? last
+        : QCoreApplication::translate("RevenueTiles", "%1 and %2").arg(parts.join(QStringLiteral(", ")), last);
+    return QCoreApplication::translate("RevenueTiles", "Also %1, not converted").arg(listed);
 }
 
 DeltaFace deltaFace(double delta)

@@ -48,10 +48,15 @@ struct AggregateStats {
     qint64 trialConversions = 0;
 };
 
-// The figures of a range from its day totals: days from `halfDay` on form the recent half, earlier days the
-// earlier half. Active subscribers are those of the latest day on which any row reports some.
+// The figures of a range from its day totals: days from `halfDay` through `lastDay` (no bound when invalid)
+// form the recent half, earlier days the earlier half; later days count only in the totals. Active subscribers
+// are those of the latest day on which any row reports some. Counts that would pass the 64-bit range stay at
+// its bound.
 AggregateStats aggregateStats(const QList<DayTotal>& days, const QList<SubscriptionDay>& subscriptionDays,
-                              QDate halfDay);
+                              QDate halfDay, QDate lastDay = {});
+
+// `a + b`, held at the 64-bit bound instead of wrapping.
+qint64 saturatingAdd(qint64 a, qint64 b);
 
 struct KpiTileFace {
     QString title;
@@ -103,11 +108,21 @@ struct SubscriptionTotals {
     qint64 trialConversions = 0;
 };
 
+// The proceeds of the range in a currency other than the display currency, never converted.
+struct CurrencyTotal {
+    QString currency;
+    double total = 0;
+    bool operator==(const CurrencyTotal&) const = default;
+};
+// "Also JPY 12,400 and EUR 310, not converted", the largest total first; empty without other currencies.
+QString otherCurrenciesText(const QList<CurrencyTotal>& others);
+
 // Everything the workspace shows below its header for one query.
 struct RevenueSnapshot {
     bool hasRevenue = false;
     bool hasSubscriptions = false;
-    QDate lastDay;  // the query's today, or the latest day with revenue when a store reported ahead
+    QDate lastDay;  // the query's today: the last column of the chart
+    QList<CurrencyTotal> otherCurrencies;  // of rows in other currencies, left out of every other figure
     AggregateStats stats;
     QList<TopListEntry> topProducts;   // ranked, at most 8
     QList<TopListEntry> topCountries;  // ranked, at most 8; an empty country reads "—"

@@ -51,6 +51,16 @@ QString formatCurrency(double amount, const QString& code, const QLocale& locale
     return text;
 }
 
+QString formatAmount(double amount, const QLocale& locale)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::NumberFormat> format(icu::NumberFormat::createInstance(icuLocale(locale), status));
+    if (format)
+        format->setMaximumFractionDigits(std::isfinite(amount) && std::abs(amount) >= 1000 ? 0 : 2);
+    const QString text = formatted(format.get(), amount, status);
+    return text.isEmpty() ? QString::number(amount, 'f', 2) : text;
+}
+
 QString formatInteger(qint64 value, const QLocale& locale)
 {
     UErrorCode status = U_ZERO_ERROR;

@@ -5,6 +5,10 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <optional>
 
 namespace revenue {
 
@@ -36,8 +40,9 @@ inline int axisStride(TimeRange range)
     return range == TimeRange::days7 ? 1 : range == TimeRange::days90 ? 11 : 3;
 }
 
-// What the Revenue workspace shows below its header: one app's records of one store from `firstDay` on. Days
-// are calendar dates (see RevenueDays.h); records dated after `today` still count, as a store may report ahead.
+// What the Revenue workspace shows below its header: one app's records of one store from `firstDay` through
+// `today`, in one currency. Days are calendar dates (see RevenueDays.h); a record dated after `today` is left
+// out whatever the store holds, and so is one beyond what a report may say (withinRowBounds).
 struct RevenueQuery {
     QString appKey;    // the key the revenue records name the app by (a package name, or the ascId)
     QString appAscId;  // the key activity events name the app by, for the chart's annotations
@@ -46,15 +51,43 @@ struct RevenueQuery {
     QDate today;     // the user's calendar day when the query was made
     QDate firstDay;  // today minus the range's days
     SplitDimension split = SplitDimension::product;
+    // Amounts of different currencies are never added: the figures count the rows in this one, and name the
+    // others with their own totals.
+    QString currency = QStringLiteral("USD");
+    // The last day the app's reports cover (its cursor); none when unknown, which counts through `today`.
+    std::optional<QDate> coveredThrough;
+    // The user's zone, whose calendar days `today`, `firstDay` and the chart's annotations are.
+    QTimeZone zone = QTimeZone::utc();
 
     // The query for `range` ending on `today`.
     static RevenueQuery forRange(const QString& appKey, const QString& appAscId, RevenueSource source,
                                  TimeRange range, QDate today, SplitDimension split = SplitDimension::product)
     {
-        return {appKey, appAscId, source, range, today, today.addDays(-rangeDays(range)), split};
+        RevenueQuery query;
+        query.appKey = appKey;
+        query.appAscId = appAscId;
+        query.source = source;
+        query.range = range;
+        query.today = today;
+        query.firstDay = today.addDays(-rangeDays(range));
+        query.split = split;
+        return query;
     }
-    // The first day of the recent half.
-    QDate halfDay() const { return today.addDays(-halfRangeDays(range)); }
+    // The last day the halves of the key-figure deltas reach: today, or the last covered day before it, since a
+    // day no report covers yet would read as a fall.
+    QDate figuresThrough() const
+    {
+        return coveredThrough ? std::min(*coveredThrough, today) : today;
+    }
+    // The first day of the recent half: the covered days split in two, the recent half the larger by one when
+    // their count is odd (4/4, 16/15 and 46/45 days when every day is covered).
+    QDate halfDay() const
+    {
+        const qint64 days = firstDay.daysTo(figuresThrough()) + 1;
+        if (days < 2)
+            return firstDay;
+        return figuresThrough().addDays(-((days + 1) / 2 - 1));
+    }
 
     friend bool operator==(const RevenueQuery&, const RevenueQuery&) = default;
 };

@@ -13,6 +13,7 @@
 #include "revenue/RevenuePulls.h"
 #include "revenue/providers/AppleSalesReportProvider.h"
 #include "revenue/providers/GooglePlayEarningsProvider.h"
+#include "revenue/providers/RevenueProviderError.h"
 #include "revenue/providers/RevenueDays.h"
 #include "sync/FailureText.h"
 
@@ -49,6 +50,7 @@ RevenueSyncService::RevenueSyncService(ModelContext& context, QNetworkAccessMana
                                        QObject* parent)
     : QObject(parent)
     , m_context(context)
+    , m_network(network)
     , m_clock(completed(std::move(clock)))
     , m_apple(std::make_unique<revenue::AppleSalesReportProvider>(network, ASCClient::defaultCredentialsProvider()))
     , m_google(std::make_unique<revenue::GooglePlayEarningsProvider>(network))
@@ -81,12 +83,16 @@ QCoro::Task<> RevenueSyncService::sync(AppRecord* app)
     if (claim.refused())
         co_return;
     const auto keepAlive = weak_from_this().lock();
-    const QString appSku = app->sku().value_or(QString());
+    QString appSku = app->sku().value_or(QString());
     setPhase(key, Syncing{source, app->name()});
 
-    // Days are the user's calendar days; a first pull starts 30 days before today.
-    const QDate until = m_clock.now().toTimeZone(m_clock.zone()).date();
-    QDate since = until.addDays(-31);
+    // Google Play days are the user's calendar days; Apple's are US Pacific days, and the newest that can have a
+    // report is yesterday there. A first pull starts 30 days before today.
+    const QDateTime started = m_clock.now();
+    const bool apple = source == RevenueSource::appStore;
+    const QDate today = started.toTimeZone(apple ? revenue::AppleSalesReportProvider::reportZone() : m_clock.zone()).date();
+    const QDate until = apple ? revenue::AppleSalesReportProvider::lastReportDay(started) : today;
+    QDate since = today.addDays(-31);
     if (const RevenueSyncCursor* known = revenueapp::cursor(m_context, *app); known && known->lastSyncedThrough())
         since = revenue::dayOf(*known->lastSyncedThrough());
     AppSettings* settings = nullptr;
@@ -103,6 +109,13 @@ QCoro::Task<> RevenueSyncService::sync(AppRecord* app)
             result = co_await m_google->pull(appKey, QString(), since, until);
         } else {
             m_apple->setVendorNumber(settings ? settings->appleVendorNumber() : std::nullopt);
+            // In-app rows name the app by its SKU: without it they would be dropped while the cursor moves on.
+            const bool configured = settings && settings->appleVendorNumber() && !settings->appleVendorNumber()->isEmpty();
+            if (appSku.isEmpty() && configured) {
+                appSku = co_await fetchSku(appKey);
+                if (!app->isDeleted())
+                    app->setSku(appSku);
+            }
             result = co_await m_apple->pull(appKey, appSku, since, until);
         }
     } catch (...) {
@@ -112,9 +125,12 @@ QCoro::Task<> RevenueSyncService::sync(AppRecord* app)
     const QDateTime now = m_clock.now();
     if (result) {
         try {
+            const qint64 passedOver = result->passedOver;
             store(std::move(*result), appKey, source, now);
             m_lastSyncedAt = now;
-            setPhase(key, Done{});
+            if (passedOver > 0)
+                diag::log(kComponent, QStringLiteral("pull of %1 passed over %2 rows").arg(key).arg(passedOver));
+            setPhase(key, Done{passedOver});
             RevenuePulls::instance().announceStored(key);
             co_return;
         } catch (const StoreError& e) {
@@ -128,6 +144,18 @@ QCoro::Task<> RevenueSyncService::sync(AppRecord* app)
     cursor->setLastError(failure);
     m_context.saveLeavingFailure();
     setPhase(key, Error{failure});
+}
+
+QCoro::Task<QString> RevenueSyncService::fetchSku(QString ascId)
+{
+    ASCClient client(m_network);
+    const QList<ASCApp> apps = co_await client.listApps();
+    for (const ASCApp& app : apps) {
+        if (app.id == ascId && app.sku && !app.sku->isEmpty())
+            co_return *app.sku;
+    }
+    throw revenue::RevenueProviderError::unsupported(
+        tr("App Store Connect gives no SKU for this app, which its in-app purchase rows are matched by."));
 }
 
 void RevenueSyncService::store(revenue::RevenuePullResult result, const QString& appKey, RevenueSource source,

@@ -60,6 +60,7 @@ public:
         bool operator==(const Idle&) const = default;
     };
     struct Done {
+        qint64 passedOver = 0;  // rows beyond what a report may say, left out
         bool operator==(const Done&) const = default;
     };
     // Idle until the app's first pull by this service; a pull ends in Done or Error.
@@ -86,6 +87,7 @@ public:
     QCoro::Task<> sync(AppRecord* app);
 
     revenue::AppleSalesReportProvider& appleProvider() { return *m_apple; }
+
     revenue::GooglePlayEarningsProvider& googleProvider() { return *m_google; }
 
 signals:
@@ -93,10 +95,13 @@ signals:
 
 private:
     void setPhase(const QString& key, Phase phase);
+    // The SKU App Store Connect gives the app; throws the client's error, or RevenueProviderError when it has none.
+    QCoro::Task<QString> fetchSku(QString ascId);
     // Stores the result and the cursor's advance in one transaction; throws StoreError.
     void store(revenue::RevenuePullResult result, const QString& appKey, RevenueSource source, const QDateTime& now);
 
     ModelContext& m_context;
+    QNetworkAccessManager* m_network;
     Clock m_clock;
     std::unique_ptr<revenue::AppleSalesReportProvider> m_apple;
     std::unique_ptr<revenue::GooglePlayEarningsProvider> m_google;

@@ -53,6 +53,7 @@ TEST(AppleReportParsingTest, SalesCellsTable)
         const char* proceeds;
         qint64 expectedUnits;
         double expectedProceeds;
+        bool passedOver = false;  // beyond what a report may say
     };
     const std::vector<Case> cases = {
         {"3", "0.70", 3, 2.1},
@@ -64,13 +65,26 @@ TEST(AppleReportParsingTest, SalesCellsTable)
         {"2", "1e999", 2, 0.0},
         {"2", "1,234.50", 2, 0.0},
         {"9223372036854775808", "1", 0, 0.0},  // past the 64-bit range
-        {"9223372036854775807", "1e300", 9223372036854775807, 0.0},  // a product past every double
+        {"9223372036854775807", "1e300", 0, 0.0, true},  // a product past every double
+        {"9223372036854775807", "0.70", 0, 0.0, true},
+        {"1000000000", "1000", 1000000000, 1e12},
+        {"-1000000000", "0.70", -1000000000, -7e8},
+        {"1000000001", "0.70", 0, 0.0, true},
+        {"-1000000001", "0", 0, 0.0, true},
+        {"1000000000", "1000.001", 0, 0.0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.units) + " × " + c.proceeds);
-        const QList<RevenueRowDraft> rows
-            = sales(QStringLiteral("Apple Identifier\tUnits\tDeveloper Proceeds\n1234567890\t%1\t%2\n")
-                        .arg(QString::fromUtf8(c.units), QString::fromUtf8(c.proceeds)));
+        qint64 passedOver = 0;
+        const QList<RevenueRowDraft> rows = apple::parseSalesRows(
+            revenue::parseTSV(QStringLiteral("Apple Identifier\tUnits\tDeveloper Proceeds\n1234567890\t%1\t%2\n")
+                                  .arg(QString::fromUtf8(c.units), QString::fromUtf8(c.proceeds))),
+            app, {}, day, &passedOver);
+        EXPECT_EQ(passedOver, c.passedOver ? 1 : 0);
+        if (c.passedOver) {
+            EXPECT_TRUE(rows.isEmpty());
+            continue;
+        }
         ASSERT_EQ(rows.size(), 1);
         EXPECT_EQ(rows[0].units, c.expectedUnits);
         EXPECT_TRUE(std::isfinite(rows[0].proceeds));

@@ -1,5 +1,6 @@
 #include "revenue/formats/Gunzip.h"
 #include "revenue/providers/AppleSalesReportProvider.h"
+#include "revenue/providers/RevenueDays.h"
 #include "revenue/providers/RevenueProviderError.h"
 #include "support/FakeAppStoreConnect.h"
 #include "support/TempHome.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QNetworkAccessManager>
+
+#include <limits>
 
 namespace {
 
@@ -139,12 +142,12 @@ TEST_F(AppleSalesReportProviderTest, AHundredDaysWalkSixtyAndQuietOlderDaysDoNot
     EXPECT_EQ(result.coversThrough, utcDay(3, 1));
 }
 
-TEST_F(AppleSalesReportProviderTest, A404ForTheNewestDaysEndsTheWalkWithWhatItHas)
+TEST_F(AppleSalesReportProviderTest, A404ForADayNotPublishedYetEndsTheWalkWithWhatItHas)
 {
     addDay(QDate(2024, 3, 2));
     addDay(QDate(2024, 3, 3));
-    // The third day is the newest of the range: not published yet.
-    const RevenuePullResult result = pull(QDate(2024, 3, 1), QDate(2024, 3, 4));
+    asc.notPublishedYet(QStringLiteral("2024-03-04"));
+    const RevenuePullResult result = pull(QDate(2024, 3, 1), QDate(2024, 3, 5));
     EXPECT_EQ(requestedDays().size(), 7);
     EXPECT_EQ(requestedDays().last(), QStringLiteral("SALES 2024-03-04"));
     EXPECT_EQ(result.revenueRows.size(), 4);
@@ -155,6 +158,66 @@ TEST_F(AppleSalesReportProviderTest, A404ForTheNewestDaysEndsTheWalkWithWhatItHa
     EXPECT_TRUE(nothing.revenueRows.isEmpty());
     EXPECT_EQ(nothing.coversThrough, std::nullopt);
     EXPECT_EQ(requestedDays(), QStringList{"SALES 2024-03-04"});
+}
+
+// Only Apple's own word that a day was quiet, or a day long settled, lets the walk pass a 404 for good; a day
+// that is merely late, however old within a week, is asked again by the next pull.
+TEST_F(AppleSalesReportProviderTest, A404PassesADayOnlyWhenItWasQuietOrIsAWeekOld)
+{
+    const QDate until(2024, 3, 20);
+    const Reply quiet = FakeAppStoreConnect::errorReply(404, QStringLiteral("NOT_FOUND"), QStringLiteral("T"),
+                                                        QStringLiteral("There were no sales for the date specified."));
+    const struct {
+        const char* name;
+        QDate day;
+        Reply reply;
+        bool passes;
+    } cases[] = {
+        {"late, 3 days old", QDate(2024, 3, 17), FakeAppStoreConnect::notPublishedYetReply(), false},
+        {"late, 7 days old", QDate(2024, 3, 13), FakeAppStoreConnect::notPublishedYetReply(), false},
+        {"late, 8 days old", QDate(2024, 3, 12), FakeAppStoreConnect::notPublishedYetReply(), true},
+        {"a bare 404, 2 days old", QDate(2024, 3, 18), Reply(404), false},
+        {"quiet, the newest day", QDate(2024, 3, 20), quiet, true},
+        {"quiet, 4 days old", QDate(2024, 3, 16), quiet, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Every other day of the walk is a quiet one.
+        asc.answerSalesReport(QStringLiteral("SALES"), AppleSalesReportProvider::reportDateString(c.day), c.reply);
+        const RevenuePullResult result = pull(c.day.addDays(-1), until);
+        EXPECT_EQ(result.coversThrough, c.passes ? std::optional(revenue::dayInstant(until)) : std::nullopt);
+        asc.answerSalesReport(QStringLiteral("SALES"), AppleSalesReportProvider::reportDateString(c.day), quiet);
+        EXPECT_EQ(AppleSalesReportProvider::mayPass(
+                      AppleSalesReportProvider::ascErrorDetail(QString::fromUtf8(c.reply.body)).value_or(QString()),
+                      c.day, until),
+                  c.passes);
+    }
+}
+
+// Apple writes a title as the developer typed it; one stray byte in another app's row must not cost the day.
+TEST_F(AppleSalesReportProviderTest, AByteThatIsNotUtf8KeepsEveryRowOfTheDay)
+{
+    const QString d = AppleSalesReportProvider::reportDateString(QDate(2024, 3, 2));
+    QByteArray report = salesReport(QStringLiteral("3"));
+    report.replace("Example", "Exampl\xE9");
+    report += "555555555\t\tcom.other\tCaf\xE9 \xFF\t1F\t1\t0.70\tUSD\tFR\n";
+    asc.addSalesReport(QStringLiteral("SALES"), QStringLiteral("SUMMARY"), QStringLiteral("1_1"), d, report);
+    const RevenuePullResult result = pull(QDate(2024, 3, 1), QDate(2024, 3, 2));
+    ASSERT_EQ(result.revenueRows.size(), 2);
+    EXPECT_EQ(result.revenueRows[0].productTitle, QStringLiteral("Exampl\uFFFD"));
+    EXPECT_EQ(result.revenueRows[0].units, 3);
+    EXPECT_EQ(result.coversThrough, utcDay(3, 2));
+}
+
+// A count no store reports would overflow every sum it joined; it is left out and counted.
+TEST_F(AppleSalesReportProviderTest, ARowBeyondTheBoundsIsPassedOverAndCounted)
+{
+    addDay(QDate(2024, 3, 2), QString::number(std::numeric_limits<qint64>::max()));
+    const RevenuePullResult result = pull(QDate(2024, 3, 1), QDate(2024, 3, 2));
+    ASSERT_EQ(result.revenueRows.size(), 1);
+    EXPECT_EQ(result.revenueRows[0].productSku, QStringLiteral("coins_100"));
+    EXPECT_EQ(result.passedOver, 1);
+    EXPECT_EQ(result.coversThrough, utcDay(3, 2));
 }
 
 TEST_F(AppleSalesReportProviderTest, FailuresOfTheSalesReportEndThePullWithTheirText)

@@ -82,4 +82,27 @@ TEST(EarningsParsingTest, FallbackColumnsDefaultsAndNonFiniteAmounts)
     EXPECT_TRUE(rows(QString()).isEmpty());
 }
 
+TEST(EarningsParsingTest, RowsOutsideTheFilesMonthOrAfterTodayArePassedOver)
+{
+    const revenue::ReportTable table = revenue::csvTable(revenue::parseCSV(
+        u"Transaction Date,Product id,Amount (Merchant Currency)\n"
+        "12/31/99,com.example.app,1\n2/26/24,com.example.app,1\n2/27/24,com.example.app,1\n"
+        "3/31/24,com.example.app,1\n4/3/24,com.example.app,1\n4/4/24,com.example.app,1\n"));
+    const struct {
+        const char* name;
+        QDate today;
+        QList<QDate> kept;
+    } cases[] = {
+        {"three days' grace either side", QDate(2024, 5, 1), {QDate(2024, 2, 27), QDate(2024, 3, 31), QDate(2024, 4, 3)}},
+        {"nothing after today", QDate(2024, 3, 31), {QDate(2024, 2, 27), QDate(2024, 3, 31)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QDate> kept;
+        for (const RevenueRowDraft& row : revenue::play::parseEarningsRows(table, app, QDate(2024, 3, 15), c.today))
+            kept.append(row.date.date());
+        EXPECT_EQ(kept, c.kept);
+    }
+}
+
 } // namespace

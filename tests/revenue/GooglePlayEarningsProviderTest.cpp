@@ -1,4 +1,5 @@
 #include "clients/secrets/KeychainStore.h"
+#include "revenue/formats/CsvReader.h"
 #include "revenue/formats/Zip.h"
 #include "revenue/providers/GooglePlayEarningsProvider.h"
 #include "revenue/providers/RevenueProviderError.h"
@@ -152,6 +153,37 @@ TEST_F(GooglePlayEarningsProviderTest, NoBucketFailsBeforeAnyToken)
     EXPECT_EQ(failureOf(QDate(2024, 3, 1), QDate(2024, 3, 10)),
               QStringLiteral("Google Play Cloud Storage bucket missing — add it in Settings → Revenue."));
     EXPECT_TRUE(google.tokenRequests().isEmpty());
+}
+
+// A two-digit year misread as 2099 would close every later day while the status line read as up to date.
+TEST_F(GooglePlayEarningsProviderTest, RowsOutsideTheirMonthOrAfterUntilArePassedOver)
+{
+    QByteArray csv = "Transaction Date,Product id,Product Type,Amount (Merchant Currency),Merchant Currency\n"
+                     "12/31/99,com.example.app,paidapp,0.99,USD\n"
+                     "3/12/24,com.example.app,paidapp,0.99,USD\n"
+                     "2/28/24,com.example.app,paidapp,0.99,USD\n"   // within the grace before the month
+                     "2/20/24,com.example.app,paidapp,0.99,USD\n"   // far outside it
+                     "3/9/24,com.example.app,paidapp,0.99,USD\n";
+    storage.putObject(bucket, QStringLiteral("earnings/earnings_202403.zip"), archives::zip({{"earnings.csv", csv}}));
+    const RevenuePullResult result = pull(QDate(2024, 3, 1), QDate(2024, 3, 10));
+    QList<QDate> days;
+    for (const revenue::RevenueRowDraft& row : result.revenueRows)
+        days.append(row.date.date());
+    EXPECT_EQ(days, (QList<QDate>{QDate(2024, 2, 28), QDate(2024, 3, 9)}));
+    EXPECT_EQ(result.coversThrough, QDateTime(QDate(2024, 3, 9), QTime(0, 0), Qt::UTC));
+}
+
+// A stray quote would swallow every later row; the file is the reader's error and its month stays open.
+TEST_F(GooglePlayEarningsProviderTest, AStrayQuoteFailsThePullInsteadOfDroppingRows)
+{
+    QByteArray csv = "Transaction Date,Product id,Product Type,Amount (Merchant Currency),Merchant Currency\n"
+                     "3/2/24,com.example.app,paidapp,0.99,USD\n"
+                     "3/3/24,com.example.app,\"paidapp,0.99,USD\n";
+    for (int day = 4; day <= 8; ++day)
+        csv += QStringLiteral("3/%1/24,com.example.app,paidapp,0.99,USD\n").arg(day).toUtf8();
+    storage.putObject(bucket, QStringLiteral("earnings/earnings_202403.zip"), archives::zip({{"earnings.csv", csv}}));
+    EXPECT_EQ(failureOf(QDate(2024, 3, 1), QDate(2024, 3, 10)),
+              revenue::CsvError(revenue::CsvError::Kind::unclosedQuote).description());
 }
 
 } // namespace

@@ -34,13 +34,19 @@ std::vector<GzipCase> cases()
     QByteArray unterminatedName = QByteArray("\x1F\x8B\x08\x08", 4) + QByteArray(6, '\0') + QByteArray(20, 'n');
     QByteArray longExtra = QByteArray("\x1F\x8B\x08\x04", 4) + QByteArray(6, '\0') + "\xFF\x00" + QByteArray(20, 'e');
     QByteArray eighteen = QByteArray("\x1F\x8B", 2) + QByteArray(16, '\0');
+    QByteArray crcOff = plain;
+    crcOff[crcOff.size() - 8] = char(crcOff[crcOff.size() - 8] ^ 1);  // the trailer's CRC-32, size kept
+    QByteArray sizeOff = plain;
+    sizeOff[sizeOff.size() - 4] = char(sizeOff[sizeOff.size() - 4] ^ 1);
     return {
         {"plain", plain, std::nullopt},
         {"all flags", archives::gzip(kReport, {.extra = QByteArray("xx"), .name = QByteArray("report.txt"),
                                   .comment = QByteArray("c"), .headerCrc = true}),
          std::nullopt},
         {"method byte ignored", method0, std::nullopt},
-        {"wrong CRC and size", archives::gzip(kReport, {.wrongCrc = true}), std::nullopt},
+        {"wrong CRC and size", archives::gzip(kReport, {.wrongCrc = true}), Kind::invalidData},
+        {"wrong CRC only", crcOff, Kind::invalidData},
+        {"wrong size only", sizeOff, Kind::invalidData},
         {"18 bytes", eighteen, Kind::invalidData},
         {"19 bytes pass the length test", eighteen + '\0', Kind::decompressionFailed},
         {"wrong magic", QByteArray("\x1F\x8C", 2) + plain.mid(2), Kind::invalidData},
@@ -75,6 +81,21 @@ TEST(GunzipTest, ABodyInflatingPastSixteenTimesItsSizeDecodesWhole)
     const QByteArray member = archives::gzip(report);
     ASSERT_GT(report.size(), 16 * member.size());
     EXPECT_EQ(revenue::gunzip::decompress(member), report);
+}
+
+TEST(GunzipTest, AReportDecodingPastTheCapIsRefusedNamingTheCap)
+{
+    const QByteArray member = archives::gzip(QByteArray(4096, 'a'));
+    EXPECT_EQ(revenue::gunzip::decompress(member, 4096), QByteArray(4096, 'a'));
+    try {
+        revenue::gunzip::decompress(member, 4095);
+        ADD_FAILURE() << "decoded past the cap";
+    } catch (const GunzipError& e) {
+        EXPECT_EQ(e.kind(), Kind::tooLarge);
+    }
+    EXPECT_EQ(revenue::kReportDecodeLimit, qsizetype(512) << 20);
+    EXPECT_EQ(GunzipError(Kind::tooLarge).description(),
+              QStringLiteral("tooLarge: a report may decode to at most 512 MiB"));
 }
 
 TEST(GunzipTest, ErrorsReadAsTheirCaseNames)

@@ -42,7 +42,7 @@ inline void zip(QByteArrayView data)
 
 inline void tsv(QByteArrayView data)
 {
-    const revenue::ReportTable table = revenue::parseTSV(QString::fromUtf8(data));
+    const revenue::ReportTable table = revenue::readTSV(data);
     for (const QStringList& row : table.rows)
         expect(row.size() == table.header.size());
     const QDate day(2024, 3, 10);
@@ -54,7 +54,12 @@ inline void tsv(QByteArrayView data)
 
 inline void csv(QByteArrayView data)
 {
-    const revenue::ReportTable table = revenue::csvTable(revenue::parseCSV(QString::fromUtf8(data)));
+    revenue::ReportTable table;
+    try {
+        table = revenue::readCSVTable(data);
+    } catch (const revenue::CsvError&) {
+        return;
+    }
     for (const revenue::RevenueRowDraft& d : revenue::play::parseEarningsRows(table, "com.example.app"))
         expect(std::isfinite(d.proceeds) && (d.units == 1 || d.units == -1) && d.date.isValid());
 }

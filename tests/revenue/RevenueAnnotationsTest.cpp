@@ -32,7 +32,7 @@ TEST_F(RevenueAnnotationsTest, EventsOfOneTypeOnOneDayMakeOneMarkNamingTheNewest
     event(ActivityType::localeCreate, "1", daysAgo(2, 10), QStringLiteral("Added French (France)"));
     ctx().save();
 
-    const Annotations found = readAnnotations(ctx(), QStringLiteral("1"), firstDay);
+    const Annotations found = readAnnotations(ctx(), QStringLiteral("1"), firstDay, QTimeZone::systemTimeZone());
     ASSERT_EQ(found.marks.size(), 2);  // two types on one day: two rules on that day
     const AnnotationMark& push = found.marks[0];
     EXPECT_EQ(push.type, ActivityType::push);
@@ -58,12 +58,33 @@ TEST_F(RevenueAnnotationsTest, OtherAppsSyncsUnknownTypesAndEarlierDaysAreLeftOu
     odd->setTypeRaw(QStringLiteral("publish"));
     ctx().save();
 
-    const Annotations found = readAnnotations(ctx(), QStringLiteral("1"), firstDay);
+    const Annotations found = readAnnotations(ctx(), QStringLiteral("1"), firstDay, QTimeZone::systemTimeZone());
     QStringList seen;
     for (const AnnotationMark& m : found.marks)
         seen.append(m.sampleSummary);
     EXPECT_EQ(seen, (QStringList{"first moment", "ahead"}));
     EXPECT_FALSE(found.counts.contains(ActivityType::sync));
+}
+
+// The chart's days are the user's, as the program was told them, not the process's own zone.
+TEST_F(RevenueAnnotationsTest, DaysAreThoseOfTheZoneGiven)
+{
+    const QDateTime at(QDate(2024, 3, 20), QTime(11, 30), Qt::UTC);
+    event(ActivityType::push, "1", at, QStringLiteral("pushed"));
+    ctx().save();
+    const struct {
+        const char* zone;
+        QDate day;
+    } cases[] = {{"Pacific/Auckland", QDate(2024, 3, 21)}, {"America/Los_Angeles", QDate(2024, 3, 20)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zone);
+        const Annotations found = readAnnotations(ctx(), QStringLiteral("1"), QDate(2024, 3, 14), QTimeZone(c.zone));
+        ASSERT_EQ(found.marks.size(), 1);
+        EXPECT_EQ(found.marks[0].day, c.day);
+    }
+    // The range starts at the zone's own midnight: the event is on the 21st in Auckland, the 20th in Los Angeles.
+    EXPECT_TRUE(readAnnotations(ctx(), QStringLiteral("1"), QDate(2024, 3, 21), QTimeZone("America/Los_Angeles")).marks.isEmpty());
+    EXPECT_EQ(readAnnotations(ctx(), QStringLiteral("1"), QDate(2024, 3, 21), QTimeZone("Pacific/Auckland")).marks.size(), 1);
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 
 #include <QSignalSpy>
 
+#include <limits>
+
 namespace {
 
 using namespace revenue;
@@ -30,11 +32,12 @@ protected:
 
     RevenueDay* revenue(int daysAgo, const QString& sku, const QString& title, const QString& country,
                         double proceeds, qint64 units, const QString& app = QStringLiteral("app1"),
-                        RevenueDay::ProductKind kind = RevenueDay::ProductKind::app)
+                        RevenueDay::ProductKind kind = RevenueDay::ProductKind::app,
+                        const QString& currency = QStringLiteral("USD"))
     {
         return ctx().insert(std::make_unique<RevenueDay>(dayInstant(today.addDays(-daysAgo)), app,
                                                          RevenueSource::appStore, sku, title, kind, country,
-                                                         QStringLiteral("USD"), proceeds, units));
+                                                         currency, proceeds, units));
     }
     SubscriptionEventDay* subscriptions(int daysAgo, const QString& sku, qint64 active)
     {
@@ -75,9 +78,9 @@ TEST_F(RevenueFiguresTest, EachDayOfTheRangeFallsInOneHalf)
         EXPECT_EQ(stats.units, c.recent + c.earlier) << rangeDays(c.range);
         ASSERT_TRUE(stats.unitsDeltaPct);
         EXPECT_DOUBLE_EQ(*stats.unitsDeltaPct, double(c.recent - c.earlier) / double(c.earlier));
-        // Tomorrow's row (a store reporting ahead) counts in the recent half; the day before the range does not.
-        EXPECT_DOUBLE_EQ(stats.netProceeds, double(c.recent + c.earlier + 1));
-        EXPECT_EQ(snap.lastDay, today.addDays(1));
+        // The range ends at today: neither tomorrow's row nor the day before the range counts.
+        EXPECT_DOUBLE_EQ(stats.netProceeds, double(c.recent + c.earlier));
+        EXPECT_EQ(snap.lastDay, today);
         for (RevenueDay* row : ctx().fetch<RevenueDay>())
             ctx().remove(row);
         ctx().save();
@@ -252,6 +255,92 @@ TEST_F(RevenueFiguresTest, KeptFiguresAreDroppedWhenTheAppsRecordsChange)
     EXPECT_EQ(changed.first().first().toString(), QStringLiteral("app1"));
     EXPECT_DOUBLE_EQ(aggregates.snapshot(query()).stats.netProceeds, 15);
     EXPECT_GT(aggregates.readCount(), reads);
+}
+
+// Yen and dollars are never added: the figures count the display currency, the others are named apart.
+TEST_F(RevenueFiguresTest, OnlyTheDisplayCurrencyIsCountedAndTheOthersAreNamedWithTheirTotals)
+{
+    revenue(1, {}, {}, QStringLiteral("US"), 10, 2);
+    revenue(2, QStringLiteral("gems"), QStringLiteral("Gems"), QStringLiteral("JP"), 12000, 3, QStringLiteral("app1"),
+            RevenueDay::ProductKind::iap, QStringLiteral("JPY"));
+    revenue(1, {}, {}, QStringLiteral("JP"), 400, 1, QStringLiteral("app1"), RevenueDay::ProductKind::app,
+            QStringLiteral("JPY"));
+    revenue(1, {}, {}, QStringLiteral("DE"), 310, 1, QStringLiteral("app1"), RevenueDay::ProductKind::app,
+            QStringLiteral("EUR"));
+    ctx().save();
+
+    const RevenueSnapshot snap = read(query());
+    EXPECT_DOUBLE_EQ(snap.stats.netProceeds, 10);
+    EXPECT_EQ(snap.stats.units, 2);
+    ASSERT_EQ(snap.topProducts.size(), 1);
+    EXPECT_EQ(snap.topProducts[0].name, QStringLiteral("App downloads"));
+    ASSERT_EQ(snap.topCountries.size(), 1);
+    EXPECT_EQ(snap.topCountries[0].name, QStringLiteral("US"));
+    double charted = 0;
+    for (const SeriesDay& s : snap.chart)
+        charted += s.proceeds;
+    EXPECT_DOUBLE_EQ(charted, 10);
+    EXPECT_EQ(otherCurrenciesText(snap.otherCurrencies), QStringLiteral("Also JPY 12,400 and EUR 310, not converted"));
+
+    RevenueQuery yen = query();
+    yen.currency = QStringLiteral("JPY");
+    EXPECT_DOUBLE_EQ(read(yen).stats.netProceeds, 12400);
+    EXPECT_EQ(otherCurrenciesText(read(yen).otherCurrencies), QStringLiteral("Also EUR 310 and USD 10, not converted"));
+    EXPECT_EQ(otherCurrenciesText({{"EUR", 1.5}, {"GBP", 2}, {"CHF", 2}}),
+              QStringLiteral("Also CHF 2, GBP 2 and EUR 1.5, not converted"));
+}
+
+// Today and yesterday have no report yet; splitting over them would show flat revenue as a fall of about half.
+TEST_F(RevenueFiguresTest, TheHalvesSplitOnlyTheDaysTheReportsCover)
+{
+    for (int ago = 2; ago <= 7; ++ago)
+        revenue(ago, {}, {}, QStringLiteral("US"), 5, 1);
+    ctx().save();
+    RevenueQuery q = query(TimeRange::days7);
+    q.coveredThrough = today.addDays(-2);
+    const RevenueSnapshot snap = read(q);
+    EXPECT_EQ(q.figuresThrough(), today.addDays(-2));
+    EXPECT_EQ(q.halfDay(), today.addDays(-4));  // 3 recent days against 3 earlier ones
+    ASSERT_TRUE(snap.stats.proceedsDeltaPct);
+    EXPECT_DOUBLE_EQ(*snap.stats.proceedsDeltaPct, 0);
+    ASSERT_TRUE(snap.stats.unitsDeltaPct);
+    EXPECT_DOUBLE_EQ(*snap.stats.unitsDeltaPct, 0);
+    EXPECT_DOUBLE_EQ(snap.stats.netProceeds, 30);
+
+    // A cursor ahead of today, or none, splits through today as every day is covered.
+    q.coveredThrough = today.addDays(3);
+    EXPECT_EQ(q.halfDay(), today.addDays(-3));
+    q.coveredThrough.reset();
+    EXPECT_EQ(q.halfDay(), today.addDays(-3));
+}
+
+// A row dated in the year 9999 froze the workspace drawing a column for every day up to it; a count near the
+// 64-bit bound made SQLite's sum fail and the whole dashboard go blank.
+TEST_F(RevenueFiguresTest, RowsAfterTodayOrBeyondTheBoundsAreLeftOutAndSumsHold)
+{
+    revenue(1, {}, {}, QStringLiteral("US"), 3, 2);
+    ctx().insert(std::make_unique<RevenueDay>(dayInstant(QDate(9999, 12, 31)), QStringLiteral("app1"),
+                                              RevenueSource::appStore, QString(), QString(),
+                                              RevenueDay::ProductKind::app, QStringLiteral("US"),
+                                              QStringLiteral("USD"), 7, 1));
+    revenue(2, {}, {}, QStringLiteral("US"), 1, std::numeric_limits<qint64>::max());
+    revenue(3, {}, {}, QStringLiteral("US"), 1, 1);
+    revenue(4, QStringLiteral("big"), {}, QStringLiteral("US"), 2e12, 1);
+    ctx().save();
+
+    const RevenueSnapshot snap = read(query(TimeRange::days7));
+    EXPECT_EQ(snap.lastDay, today);
+    EXPECT_DOUBLE_EQ(snap.stats.netProceeds, 4);
+    EXPECT_EQ(snap.stats.units, 3);
+    for (const SeriesDay& s : snap.chart)
+        EXPECT_LE(s.day, today);
+
+    EXPECT_EQ(saturatingAdd(std::numeric_limits<qint64>::max(), 1), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(saturatingAdd(std::numeric_limits<qint64>::min(), -1), std::numeric_limits<qint64>::min());
+    const AggregateStats held = aggregateStats({{today.addDays(-1), 0, std::numeric_limits<qint64>::max()},
+                                                {today, 0, std::numeric_limits<qint64>::max()}},
+                                               {}, today.addDays(-3), today);
+    EXPECT_EQ(held.units, std::numeric_limits<qint64>::max());
 }
 
 } // namespace

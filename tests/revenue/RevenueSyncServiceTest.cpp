@@ -70,10 +70,10 @@ protected:
         StoreTest::TearDown();
     }
 
-    std::shared_ptr<RevenueSyncService> makeService()
+    std::shared_ptr<RevenueSyncService> makeService(QDateTime now = kNow, QTimeZone zone = QTimeZone::utc())
     {
         auto made = std::make_shared<RevenueSyncService>(
-            ctx(), &network, RevenueSyncService::Clock{[] { return kNow; }, [] { return QTimeZone::utc(); }});
+            ctx(), &network, RevenueSyncService::Clock{[now] { return now; }, [zone] { return zone; }});
         http::RetryPolicy quick;
         quick.secondUnit = std::chrono::milliseconds(20);
         made->appleProvider().client().setRetryPolicy(quick);
@@ -131,6 +131,7 @@ TEST_F(RevenueSyncServiceTest, TheFirstPullMakesTheCursorAsksFromThirtyDaysBackA
     storeVendorNumber();
     addDay(QDate(2024, 2, 19));
     addDay(QDate(2024, 3, 18));
+    asc.notPublishedYet(QStringLiteral("2024-03-19"));
     run(service->sync(app));
 
     EXPECT_EQ(phaseText(), QStringLiteral("done"));
@@ -145,7 +146,7 @@ TEST_F(RevenueSyncServiceTest, TheFirstPullMakesTheCursorAsksFromThirtyDaysBackA
     EXPECT_EQ(stored->sourceRaw(), QStringLiteral("appStore"));
     EXPECT_EQ(stored->lastSyncAttemptAt(), kNow);
     EXPECT_EQ(stored->lastError(), std::nullopt);
-    // Apple has not published the newest two days; the day before them is the last complete one.
+    // Apple has not published the newest day; the day before it is the last complete one.
     EXPECT_EQ(stored->lastSyncedThrough(), dayInstant(QDate(2024, 3, 18)));
     EXPECT_EQ(storedOn<RevenueDay>(QDate(2024, 2, 19)), 2);
     EXPECT_EQ(storedOn<RevenueDay>(QDate(2024, 3, 18)), 2);
@@ -159,6 +160,7 @@ TEST_F(RevenueSyncServiceTest, PullingADayAgainReplacesItsRowsInsteadOfAddingToT
 {
     storeVendorNumber();
     addDay(QDate(2024, 3, 18));
+    asc.notPublishedYet(QStringLiteral("2024-03-19"));
     run(service->sync(app));
     for (int pull = 0; pull < 2; ++pull) {
         rewindTo(QDate(2024, 3, 17));
@@ -312,6 +314,89 @@ TEST_F(RevenueSyncServiceTest, AGooglePlayAppWithoutAPackageNamePullsUnderItsId)
     ASSERT_TRUE(cursor);
     EXPECT_EQ(cursor->lastError(), std::nullopt);
     EXPECT_EQ(cursor->lastSyncedThrough(), dayInstant(QDate(2024, 3, 4)));
+}
+
+// Apple's days are US Pacific days: a user far east of it, syncing just after midnight, must not ask for a day
+// that cannot exist yet, nor may one in California ask for the day that just began.
+TEST_F(RevenueSyncServiceTest, TheWalkEndsOnYesterdayInUsPacificTimeWhateverTheUsersZone)
+{
+    storeVendorNumber();
+    const struct {
+        const char* zone;
+        QDateTime now;  // just after the local midnight
+    } cases[] = {
+        {"America/Los_Angeles", QDateTime(QDate(2024, 3, 20), QTime(0, 10), QTimeZone("America/Los_Angeles"))},
+        {"Pacific/Auckland", QDateTime(QDate(2024, 3, 21), QTime(0, 10), QTimeZone("Pacific/Auckland"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zone);
+        asc.clearRequests();
+        if (RevenueSyncCursor* stored = cursor()) {
+            stored->setLastSyncedThrough(std::nullopt);
+            ctx().save();
+        }
+        service = makeService(c.now.toUTC(), QTimeZone(c.zone));
+        run(service->sync(app));
+        EXPECT_EQ(phaseText(), QStringLiteral("done"));
+        ASSERT_FALSE(asc.salesReportRequests().isEmpty());
+        EXPECT_EQ(asc.salesReportRequests().front().queryValue(QStringLiteral("filter[reportDate]")),
+                  QStringLiteral("2024-02-19"));
+        EXPECT_EQ(asc.salesReportRequests().back().queryValue(QStringLiteral("filter[reportDate]")),
+                  QStringLiteral("2024-03-19"));
+        EXPECT_EQ(cursor()->lastSyncedThrough(), dayInstant(QDate(2024, 3, 19)));
+    }
+}
+
+// In-app rows name their app by its SKU: an app stored before the SKU was kept gets it from App Store Connect
+// before its first pull, or the pull fails and moves nothing.
+TEST_F(RevenueSyncServiceTest, AnAppWithoutASkuGetsItBeforeThePullOrThePullFails)
+{
+    storeVendorNumber();
+    const QString listed = asc.addApp(QStringLiteral("Listed"), QStringLiteral("com.listed.app"),
+                                      QStringLiteral("en-US"), QStringLiteral("com.listed.sku"));
+    auto* noSku = ctx().insert(std::make_unique<AppRecord>(listed, QStringLiteral("com.listed.app"),
+                                                           QStringLiteral("Listed"), QStringLiteral("en-US"),
+                                                           std::nullopt, std::nullopt, Storefront::appStore,
+                                                           std::nullopt, kNow));
+    ctx().save();
+    QByteArray report = "Apple Identifier\tParent Identifier\tSKU\tTitle\tProduct Type Identifier\tUnits\t"
+                        "Developer Proceeds\tCurrency of Proceeds\tCountry Code\n";
+    report += listed.toUtf8() + "\t\tcom.listed.sku\tListed\t1F\t3\t0.70\tUSD\tUS\n"
+              "987654321\tcom.listed.sku\tgems\tGems\tIA1\t2\t1.40\tUSD\tUS\n";
+    addDay(QDate(2024, 3, 18), report);
+    run(service->sync(noSku));
+    EXPECT_EQ(noSku->sku(), QStringLiteral("com.listed.sku"));
+    EXPECT_EQ(ctx().fetch<RevenueDay>(field("appKey") == listed && field("productSku") == "gems").size(), 1);
+
+    // An app App Store Connect does not list: the pull fails with the cause and stores nothing.
+    auto* unknown = ctx().insert(std::make_unique<AppRecord>(QStringLiteral("999"), QStringLiteral("com.gone.app"),
+                                                             QStringLiteral("Gone"), QStringLiteral("en-US"),
+                                                             std::nullopt, std::nullopt, Storefront::appStore,
+                                                             std::nullopt, kNow));
+    ctx().save();
+    asc.clearRequests();
+    run(service->sync(unknown));
+    EXPECT_TRUE(asc.salesReportRequests().isEmpty());
+    const auto* gone = ctx().fetchFirst<RevenueSyncCursor>(field("compositeKey") == "appStore::999");
+    ASSERT_TRUE(gone);
+    EXPECT_EQ(gone->lastSyncedThrough(), std::nullopt);
+    EXPECT_EQ(gone->lastError(),
+              QStringLiteral("App Store Connect gives no SKU for this app, which its in-app purchase rows are matched by."));
+    EXPECT_EQ(unknown->sku(), std::nullopt);
+}
+
+// A row no store reports would overflow every sum; the pull leaves it out and its result says how many.
+TEST_F(RevenueSyncServiceTest, RowsBeyondTheBoundsAreLeftOutAndCountedInTheResult)
+{
+    storeVendorNumber();
+    QByteArray report = sales();
+    report.replace("\t3\t0.70\tUSD", "\t9223372036854775807\t0.70\tUSD");
+    addDay(QDate(2024, 3, 18), report);
+    run(service->sync(app));
+    const RevenueSyncService::Phase phase = service->phaseOf(QStringLiteral("appStore::") + kAppId);
+    ASSERT_TRUE(std::holds_alternative<RevenueSyncService::Done>(phase));
+    EXPECT_EQ(std::get<RevenueSyncService::Done>(phase).passedOver, 1);
+    EXPECT_EQ(storedOn<RevenueDay>(QDate(2024, 3, 18)), 1);
 }
 
 } // namespace

@@ -55,4 +55,16 @@ TEST(TsvReaderTest, ACellComesFromTheFirstNameTheRowHolds)
     EXPECT_EQ(revenue::cell(QStringList{"only"}, table.index.positions({"Y", "X"})), QStringLiteral("only"));
 }
 
+// One byte that is not UTF-8 costs its own character, not the report: the row stays, the byte reads U+FFFD.
+TEST(TsvReaderTest, BytesThatAreNotUtf8ReadAsReplacementCharactersAndOnlyKeptRowsBecomeText)
+{
+    const QByteArray tsv = "Id\tTitle\n1\tCaf\xE9\n2\tOther\n1\tPlain\n";
+    const ReportTable table = revenue::readTSV(tsv, [](const revenue::ColumnIndex& index) {
+        const QList<int> id = index.positions({"Id"});
+        return [id](const revenue::RowFields& row) { return revenue::cellEquals(row, id, "1"); };
+    });
+    EXPECT_EQ(table.rows, (QList<QStringList>{{"1", QStringLiteral("Caf\uFFFD")}, {"1", "Plain"}}));
+    EXPECT_EQ(revenue::readTSV(tsv).rows.size(), 3);
+}
+
 } // namespace

@@ -59,6 +59,10 @@ std::vector<ZipCase> cases()
         {"one byte past the longest comment", withLongComment + 'z', ZipError::malformed()},
         {"local header without its signature", localMoved, ZipError::malformed()},
         {"directory header without its signature", directoryBroken, ZipError::malformed()},
+        {"a stored entry whose CRC-32 does not match", archives::zip({{"a.csv", csv, 0, std::nullopt, "a,b\n1,3\n"}}),
+         ZipError::invalidData()},
+        {"a deflated entry whose CRC-32 does not match",
+         archives::zip({{"a.csv", csv, 8, std::nullopt, archives::rawDeflate("a,b\n1,3\n")}}), ZipError::invalidData()},
         {"cut deflate stream", archives::zip({{"a.csv", csv, 8, std::nullopt, archives::rawDeflate(csv).left(3)}}),
          ZipError::malformed()},
     };
@@ -112,6 +116,34 @@ TEST(ZipTest, ADeflatedEntryLongerThanItsDirectorySizeDecodesWhole)
     // The directory claims 10 bytes; a buffer sized from it (or 8× the stream) would cut the file short.
     const QByteArray archive = archives::zip({{"big.csv", csv, 8, 10}});
     EXPECT_EQ(textsOf(archive), (std::variant<QStringList, ZipError>(QStringList{QString::fromUtf8(csv)})));
+}
+
+// Entries that point at the same bytes would let a small archive decode one large CSV many times over.
+TEST(ZipTest, EntriesSharingBytesAreRefused)
+{
+    QByteArray archive = archives::zip({{"a.csv", "x,y\n"}, {"b.csv", "x,y\n"}});
+    const qsizetype second = archive.indexOf("PK\x01\x02", archive.indexOf("PK\x01\x02") + 1);
+    ASSERT_GT(second, 0);
+    for (int i = 0; i < 4; ++i)
+        archive[second + 42 + i] = 0;  // its local header offset: the first entry's
+    EXPECT_EQ(textsOf(archive), (std::variant<QStringList, ZipError>(ZipError::malformed())));
+}
+
+TEST(ZipTest, MembersComeOneAtATimeAndTogetherStayWithinTheCap)
+{
+    const QByteArray archive = archives::zip({{"a.csv", QByteArray(600, 'a')}, {"notes.txt", "n"},
+                                              {"b.csv", QByteArray(600, 'b')}});
+    QList<QByteArray> members;
+    revenue::zip::forEachCsv(archive, [&](QByteArray member) { members.append(member); });
+    EXPECT_EQ(members, (QList<QByteArray>{QByteArray(600, 'a'), QByteArray(600, 'b')}));
+    try {
+        revenue::zip::forEachCsv(archive, [](const QByteArray&) {}, 1000);
+        ADD_FAILURE() << "decoded past the cap";
+    } catch (const ZipError& e) {
+        EXPECT_EQ(e, ZipError::tooLarge());
+    }
+    EXPECT_EQ(ZipError::tooLarge().description(),
+              QStringLiteral("tooLarge: an archive's reports may decode to at most 512 MiB"));
 }
 
 TEST(ZipTest, ErrorsReadAsTheirCaseNames)

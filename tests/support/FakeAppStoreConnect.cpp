@@ -339,6 +339,19 @@ Reply FakeAppStoreConnect::serveSalesReport(const RecordedRequest& request)
     return reply.withHeader("Content-Type", "application/a-gzip");
 }
 
+Reply FakeAppStoreConnect::notPublishedYetReply()
+{
+    return errorReply(404, QStringLiteral("NOT_FOUND"), QStringLiteral("The request cannot be fulfilled."),
+                      QStringLiteral("Report is not available yet. Daily reports for the Americas are available by "
+                                     "approximately 5 am Pacific Time."));
+}
+
+void FakeAppStoreConnect::notPublishedYet(const QString& reportDate)
+{
+    for (const QString& type : {QStringLiteral("SALES"), QStringLiteral("SUBSCRIPTION_EVENT"), QStringLiteral("SUBSCRIPTION")})
+        answerSalesReport(type, reportDate, notPublishedYetReply());
+}
+
 Reply FakeAppStoreConnect::judge(const RecordedRequest& request)
 {
     if (std::optional<Reply> refused = authorize(request))

@@ -94,6 +94,10 @@ public:
                         const QString& reportDate, const QByteArray& tsv);
     // Every request for this report type and date gets `reply`, until replaced.
     void answerSalesReport(const QString& reportType, const QString& reportDate, Reply reply);
+    // The 404 the service gives for a day whose reports it has not published yet (they come the next morning,
+    // and can be late); every report type of that date gets it.
+    void notPublishedYet(const QString& reportDate);
+    static Reply notPublishedYetReply();
     QList<RecordedRequest> salesReportRequests() const { return requests("GET", QStringLiteral("^/v1/salesReports$")); }
 
 private:

@@ -2,13 +2,20 @@
 
 #include "platform/compression/RawInflate.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 
 namespace revenue {
 
 QString GunzipError::description() const
 {
-    return m_kind == Kind::invalidData ? QStringLiteral("invalidData") : QStringLiteral("decompressionFailed");
+    switch (m_kind) {
+    case Kind::invalidData: return QStringLiteral("invalidData");
+    case Kind::decompressionFailed: return QStringLiteral("decompressionFailed");
+    case Kind::tooLarge: return QStringLiteral("tooLarge: a report may decode to at most %1 MiB").arg(kReportDecodeLimit >> 20);
+    }
+    return {};
 }
 
 namespace gunzip {
@@ -37,9 +44,15 @@ qsizetype skipZeroTerminated(QByteArrayView data, qsizetype pos)
     return zero + 1;
 }
 
+quint32 le32(QByteArrayView data, qsizetype at)
+{
+    return quint32(quint8(data[at])) | quint32(quint8(data[at + 1])) << 8 | quint32(quint8(data[at + 2])) << 16
+        | quint32(quint8(data[at + 3])) << 24;
+}
+
 } // namespace
 
-QByteArray decompress(QByteArrayView data)
+QByteArray decompress(QByteArrayView data, qsizetype limit)
 {
     if (data.size() < 19)
         fail(GunzipError::Kind::invalidData);
@@ -60,14 +73,23 @@ QByteArray decompress(QByteArrayView data)
 
     // The trailer's size (modulo 2^32) only sizes the first buffer; it is not trusted past what deflate can reach.
     const QByteArrayView body = data.sliced(end, data.size() - kTrailer - end);
-    const qsizetype trailerSize = qsizetype(quint8(data[data.size() - 4])) | qsizetype(quint8(data[data.size() - 3])) << 8
-        | qsizetype(quint8(data[data.size() - 2])) << 16 | qsizetype(quint8(data[data.size() - 1])) << 24;
-    const compression::Inflated inflated
-        = compression::inflateRaw(body, std::min(trailerSize, body.size() * kDeflateRatio));
+    const qsizetype trailerSize = qsizetype(le32(data, data.size() - 4));
+    compression::Inflated inflated
+        = compression::inflateRaw(body, std::min({trailerSize, body.size() * kDeflateRatio, limit}), limit);
+    if (inflated.status == compression::Inflated::Status::tooLarge)
+        fail(GunzipError::Kind::tooLarge);
     // A cut stream would read as a shorter report, and the sync would pass that day for good.
     if (inflated.status != compression::Inflated::Status::complete || inflated.bytes.isEmpty())
         fail(GunzipError::Kind::decompressionFailed);
-    return inflated.bytes;
+    // The trailer follows the deflate stream's own end, wherever that is.
+    const qsizetype trailer = end + inflated.consumed;
+    if (trailer + kTrailer > data.size())
+        fail(GunzipError::Kind::invalidData);
+    const quint32 crc = quint32(crc32_z(0, reinterpret_cast<const Bytef*>(inflated.bytes.constData()),
+                                        size_t(inflated.bytes.size())));
+    if (crc != le32(data, trailer) || quint32(inflated.bytes.size()) != le32(data, trailer + 4))
+        fail(GunzipError::Kind::invalidData);
+    return std::move(inflated.bytes);
 }
 
 } // namespace gunzip

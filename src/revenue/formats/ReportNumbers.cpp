@@ -62,4 +62,10 @@ std::optional<double> parseDecimal(QStringView cell)
     return value;
 }
 
+bool withinRowBounds(qint64 units, double proceeds)
+{
+    return units >= -kMostRowUnits && units <= kMostRowUnits && std::isfinite(proceeds)
+        && std::abs(proceeds) <= kMostRowProceeds;
+}
+
 } // namespace revenue

@@ -15,4 +15,10 @@ std::optional<qint64> parseWholeNumber(QStringView cell);
 // would otherwise fail every later save of the app's revenue.
 std::optional<double> parseDecimal(QStringView cell);
 
+// What one report row may say: units within ±10^9 and proceeds finite within ±10^12. A row beyond is no sale
+// any store reports, and its figures would overflow every sum they joined.
+constexpr qint64 kMostRowUnits = 1'000'000'000;
+constexpr double kMostRowProceeds = 1e12;
+bool withinRowBounds(qint64 units, double proceeds);
+
 } // namespace revenue

@@ -30,4 +30,38 @@ QList<int> ColumnIndex::positions(std::initializer_list<const char*> names) cons
     return found;
 }
 
+namespace {
+
+const QByteArrayView* fieldAt(const RowFields& row, const QList<int>& positions)
+{
+    for (const int p : positions) {
+        if (size_t(p) < row.size())
+            return &row[size_t(p)];
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool cellEquals(const RowFields& row, const QList<int>& positions, QByteArrayView value)
+{
+    const QByteArrayView* field = fieldAt(row, positions);
+    return field && *field == value;
+}
+
+bool cellStartsWith(const RowFields& row, const QList<int>& positions, QByteArrayView prefix)
+{
+    const QByteArrayView* field = fieldAt(row, positions);
+    return field && field->startsWith(prefix);
+}
+
+QStringList lenientTexts(const RowFields& row)
+{
+    QStringList texts;
+    texts.reserve(qsizetype(row.size()));
+    for (const QByteArrayView field : row)
+        texts.append(QString::fromUtf8(field));
+    return texts;
+}
+
 } // namespace revenue

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
+#include <vector>
 
 namespace revenue {
 
@@ -38,6 +41,24 @@ inline std::optional<QString> cell(const QStringList& row, const QList<int>& pos
     }
     return std::nullopt;
 }
+
+// The most fields a report's row is read with: no store writes a report that wide, and a line of millions of
+// one-character fields must not become millions of entries.
+constexpr qsizetype kMostReportColumns = 1024;
+
+// A row's fields as the readers see them: views into the decoded bytes.
+using RowFields = std::vector<QByteArrayView>;
+// Whether a row is kept; made once per report from its header's index.
+using RowFilter = std::function<bool(const RowFields&)>;
+using RowFilterFactory = std::function<RowFilter(const ColumnIndex&)>;
+
+// Whether the row's field at the first of `positions` that it is long enough to hold is `value`, as cell()
+// picks it.
+bool cellEquals(const RowFields& row, const QList<int>& positions, QByteArrayView value);
+// Whether that field starts with `prefix`.
+bool cellStartsWith(const RowFields& row, const QList<int>& positions, QByteArrayView prefix);
+// The fields as text, with U+FFFD for bytes that are not UTF-8.
+QStringList lenientTexts(const RowFields& row);
 
 struct ReportTable {
     QStringList header;

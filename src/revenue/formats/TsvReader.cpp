@@ -4,54 +4,64 @@ namespace revenue {
 
 namespace {
 
-// Appends the tab-separated fields of `line`, stopping once `fields` holds `limit` (a negative limit: all).
-void splitFields(QStringView line, QStringList& fields, qsizetype limit)
+// The tab-separated fields of `line` into `fields`, at most `limit` of them.
+void splitFields(QByteArrayView line, RowFields& fields, qsizetype limit)
 {
+    fields.clear();
     qsizetype start = 0;
-    while (limit < 0 || fields.size() < limit) {
-        const qsizetype tab = line.indexOf(u'\t', start);
+    while (qsizetype(fields.size()) < limit) {
+        const qsizetype tab = line.indexOf('\t', start);
         if (tab < 0) {
-            fields.append(line.mid(start).toString());
+            fields.push_back(line.sliced(start));
             return;
         }
-        fields.append(line.mid(start, tab - start).toString());
+        fields.push_back(line.sliced(start, tab - start));
         start = tab + 1;
     }
 }
 
 } // namespace
 
-ReportTable parseTSV(QStringView text)
+ReportTable readTSV(QByteArrayView text, const RowFilterFactory& keepFor)
 {
     ReportTable table;
+    RowFilter keep;
     bool haveHeader = false;
+    // One list of views serves every line; only kept rows become text.
+    RowFields fields;
     qsizetype start = 0;
     while (start < text.size()) {
-        qsizetype end = text.indexOf(u'\n', start);
+        qsizetype end = text.indexOf('\n', start);
         if (end < 0)
             end = text.size();
         qsizetype lineEnd = end;
-        if (lineEnd > start && end < text.size() && text[lineEnd - 1] == u'\r')
+        if (lineEnd > start && end < text.size() && text[lineEnd - 1] == '\r')
             --lineEnd;
-        const QStringView line = text.mid(start, lineEnd - start);
+        const QByteArrayView line = text.sliced(start, lineEnd - start);
         start = end + 1;
         if (line.isEmpty())
             continue;
         if (!haveHeader) {
-            splitFields(line, table.header, -1);
+            splitFields(line, fields, kMostReportColumns);
+            table.header = lenientTexts(fields);
+            for (int i = 0; i < table.header.size(); ++i)
+                table.index.add(table.header.at(i), i);
+            if (keepFor)
+                keep = keepFor(table.index);
             haveHeader = true;
             continue;
         }
-        QStringList fields;
-        fields.reserve(table.header.size());
         splitFields(line, fields, table.header.size());
-        if (fields.size() < table.header.size())
+        if (qsizetype(fields.size()) < table.header.size() || (keep && !keep(fields)))
             continue;
-        table.rows.append(std::move(fields));
+        table.rows.append(lenientTexts(fields));
     }
-    for (int i = 0; i < table.header.size(); ++i)
-        table.index.add(table.header.at(i), i);
     return table;
+}
+
+ReportTable parseTSV(QStringView text)
+{
+    return readTSV(text.toUtf8());
 }
 
 } // namespace revenue

@@ -2,18 +2,28 @@
 
 #include "platform/compression/RawInflate.h"
 #include "platform/text/Text.h"
+#include "revenue/formats/Gunzip.h"
 
 #include <QStringDecoder>
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace revenue {
 
 QString ZipError::description() const
 {
-    if (m_kind == Kind::unsupportedCompression)
-        return QStringLiteral("unsupportedCompression(%1)").arg(m_method);
-    return QStringLiteral("malformed");
+    switch (m_kind) {
+    case Kind::unsupportedCompression: return QStringLiteral("unsupportedCompression(%1)").arg(m_method);
+    case Kind::malformed: return QStringLiteral("malformed");
+    case Kind::invalidData: return QStringLiteral("invalidData");
+    case Kind::tooLarge:
+        return QStringLiteral("tooLarge: an archive's reports may decode to at most %1 MiB").arg(kReportDecodeLimit >> 20);
+    }
+    return {};
 }
 
 namespace zip {
@@ -71,6 +81,7 @@ QList<Entry> entries(QByteArrayView archive)
             throw ZipError::malformed();
         Entry entry;
         entry.compressionMethod = u16(archive, q + 10);
+        entry.crc32 = u32(archive, q + 16);
         entry.compressedSize = u32(archive, q + 20);
         entry.uncompressedSize = u32(archive, q + 24);
         const qint64 n = u16(archive, q + 28);
@@ -86,44 +97,96 @@ QList<Entry> entries(QByteArrayView archive)
     return found;
 }
 
-QByteArray extract(const Entry& entry, QByteArrayView archive)
+namespace {
+
+// Where an entry's local header starts and its data ends; throws `malformed` when either lies outside.
+std::pair<qint64, qint64> span(const Entry& entry, QByteArrayView archive)
 {
     const qint64 size = archive.size();
     const qint64 local = entry.localHeaderOffset;
     if (local + kLocalHeader > size || !signatureAt(archive, local, '\x03', '\x04'))
         throw ZipError::malformed();
     const qint64 start = local + kLocalHeader + u16(archive, local + 26) + u16(archive, local + 28);
-    const qint64 length = entry.compressedSize;
-    if (start + length > size)
+    if (start + qint64(entry.compressedSize) > size)
         throw ZipError::malformed();
-    const QByteArrayView data = archive.sliced(start, length);
+    return {local, start + qint64(entry.compressedSize)};
+}
+
+// Entries that share bytes would let a small archive decode the same data many times over.
+void refuseOverlaps(const QList<Entry>& all, QByteArrayView archive)
+{
+    std::vector<std::pair<qint64, qint64>> spans;
+    spans.reserve(size_t(all.size()));
+    for (const Entry& entry : all)
+        spans.push_back(span(entry, archive));
+    std::sort(spans.begin(), spans.end());
+    for (size_t i = 1; i < spans.size(); ++i) {
+        if (spans[i].first < spans[i - 1].second)
+            throw ZipError::malformed();
+    }
+}
+
+bool isCsv(const Entry& entry)
+{
+    return entry.name.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+QByteArray extract(const Entry& entry, QByteArrayView archive, qsizetype limit)
+{
+    const auto [local, end] = span(entry, archive);
+    const qint64 length = entry.compressedSize;
+    const QByteArrayView data = archive.sliced(end - length, length);
+    QByteArray bytes;
     switch (entry.compressionMethod) {
-    case 0: return data.toByteArray();
+    case 0:
+        if (length > limit)
+            throw limit < compression::kInflateLimit ? ZipError::tooLarge() : ZipError::malformed();
+        bytes = data.toByteArray();
+        break;
     case 8: {
-        const qint64 hint = std::min<qint64>(entry.uncompressedSize, length * kDeflateRatio);
-        const compression::Inflated inflated = compression::inflateRaw(data, hint);
+        const qint64 hint = std::min<qint64>({qint64(entry.uncompressedSize), length * kDeflateRatio, limit});
+        compression::Inflated inflated = compression::inflateRaw(data, hint, limit);
+        if (inflated.status == compression::Inflated::Status::tooLarge && limit < compression::kInflateLimit)
+            throw ZipError::tooLarge();
         if (inflated.status != compression::Inflated::Status::complete || inflated.bytes.isEmpty())
             throw ZipError::malformed();
-        return inflated.bytes;
+        bytes = std::move(inflated.bytes);
+        break;
     }
     default: throw ZipError::unsupportedCompression(entry.compressionMethod);
+    }
+    if (quint32(crc32_z(0, reinterpret_cast<const Bytef*>(bytes.constData()), size_t(bytes.size()))) != entry.crc32)
+        throw ZipError::invalidData();
+    return bytes;
+}
+
+void forEachCsv(QByteArrayView archive, const std::function<void(QByteArray member)>& member, qsizetype limit)
+{
+    const QList<Entry> all = entries(archive);
+    refuseOverlaps(all, archive);
+    qsizetype budget = limit;
+    for (const Entry& entry : all) {
+        if (!isCsv(entry))
+            continue;
+        QByteArray bytes = extract(entry, archive, budget);
+        budget -= bytes.size();
+        if (bytes.startsWith("\xEF\xBB\xBF"))
+            bytes.remove(0, 3);
+        member(std::move(bytes));
     }
 }
 
 QStringList csvTexts(QByteArrayView archive)
 {
     QStringList texts;
-    for (const Entry& entry : entries(archive)) {
-        if (!entry.name.toLower().endsWith(QLatin1String(".csv")))
-            continue;
-        QByteArray bytes = extract(entry, archive);
-        if (bytes.startsWith("\xEF\xBB\xBF"))
-            bytes.remove(0, 3);
+    forEachCsv(archive, [&texts](const QByteArray& bytes) {
         // Exactly one byte-order mark is taken off; the decoder must not take off a second.
         QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
         QString text = decoder.decode(bytes);
         texts.append(decoder.hasError() ? QString() : std::move(text));
-    }
+    });
     return texts;
 }
 

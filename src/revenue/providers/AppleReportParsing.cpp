@@ -72,7 +72,8 @@ RevenueDay::ProductKind productKind(const QString& productType)
     return RevenueDay::ProductKind::app;
 }
 
-QList<RevenueRowDraft> parseSalesRows(const ReportTable& report, const QString& appKey, const QString& appSku, QDate day)
+QList<RevenueRowDraft> parseSalesRows(const ReportTable& report, const QString& appKey, const QString& appSku, QDate day,
+                                      qint64* passedOver)
 {
     const ColumnIndex& index = report.index;
     const QList<int> appId = index.positions({"Apple Identifier", "Apple-Identifier"});
@@ -97,9 +98,12 @@ QList<RevenueRowDraft> parseSalesRows(const ReportTable& report, const QString& 
         draft.source = RevenueSource::appStore;
         draft.units = parseWholeNumber(valueOr(row, units, QStringLiteral("0"))).value_or(0);
         const double perUnit = parseDecimal(valueOr(row, proceeds, QStringLiteral("0"))).value_or(0);
-        const double total = perUnit * double(draft.units);
-        // Units near the 64-bit bound times a large price can pass the largest double.
-        draft.proceeds = std::isfinite(total) ? total : 0;
+        draft.proceeds = perUnit * double(draft.units);
+        if (!withinRowBounds(draft.units, draft.proceeds)) {
+            if (passedOver)
+                ++*passedOver;
+            continue;
+        }
         draft.currency = valueOr(row, currency, QStringLiteral("USD"));
         draft.country = valueOr(row, country, {});
         draft.productTitle = valueOr(row, title, {});

@@ -11,8 +11,10 @@
 namespace revenue::apple {
 
 // One draft per sales row of the app: a row whose "Apple Identifier" is the app's id, or whose
-// "Parent Identifier" is the app's SKU (in-app purchases and subscriptions are listed under their own id).
-QList<RevenueRowDraft> parseSalesRows(const ReportTable& report, const QString& appKey, const QString& appSku, QDate day);
+// "Parent Identifier" is the app's SKU (in-app purchases and subscriptions are listed under their own id). A row
+// beyond the row bounds (withinRowBounds) is passed over and counted in `passedOver`.
+QList<RevenueRowDraft> parseSalesRows(const ReportTable& report, const QString& appKey, const QString& appSku, QDate day,
+                                      qint64* passedOver = nullptr);
 
 // Event counts per subscription and country (SUBSCRIPTION_EVENT report).
 QList<SubscriptionEventDraft> parseSubscriptionEvents(const ReportTable& report, const QString& appKey, QDate day);

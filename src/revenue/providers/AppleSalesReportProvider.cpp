@@ -2,6 +2,7 @@
 
 #include "platform/text/Text.h"
 #include "revenue/formats/Gunzip.h"
+#include "revenue/formats/ReportTable.h"
 #include "revenue/formats/TsvReader.h"
 #include "revenue/providers/AppleReportParsing.h"
 #include "revenue/providers/RevenueDays.h"
@@ -27,12 +28,29 @@ struct ProviderText {
 
 enum class Report { sales, events, subscribers };
 
-// What a worker made of one report: its drafts, or why the sales report could not be read.
+// What a worker made of one report: its drafts, or why the report could not be read.
 struct Parsed {
     QList<RevenueRowDraft> revenue;
     QList<SubscriptionEventDraft> subscriptions;
+    qint64 passedOver = 0;
     std::optional<GunzipError> failure;
 };
+
+// Only the rows of the app become text: a report lists the whole vendor, and a day's report can be large.
+RowFilterFactory appRows(Report report, const QString& appKey, const QString& appSku)
+{
+    return [report, key = appKey.toUtf8(), sku = appSku.toUtf8()](const ColumnIndex& index) -> RowFilter {
+        if (report == Report::sales) {
+            const QList<int> appId = index.positions({"Apple Identifier", "Apple-Identifier"});
+            const QList<int> parent = index.positions({"Parent Identifier", "Parent-Identifier"});
+            return [=](const RowFields& row) {
+                return cellEquals(row, appId, key) || (!sku.isEmpty() && cellEquals(row, parent, sku));
+            };
+        }
+        const QList<int> appId = index.positions({"App Apple ID", "Apple Identifier"});
+        return [=](const RowFields& row) { return cellEquals(row, appId, key); };
+    };
+}
 
 Parsed parseReport(const QByteArray& compressed, Report report, const QString& appKey, const QString& appSku, QDate day)
 {
@@ -44,12 +62,11 @@ Parsed parseReport(const QByteArray& compressed, Report report, const QString& a
         parsed.failure = e;
         return parsed;
     }
-    // A report that is not UTF-8 reads as empty: the day is still complete, only without rows.
-    const QString text = text::strictUtf8(bytes).value_or(QString());
+    // A byte that is not UTF-8 costs only its own cell's character, never the day's rows.
+    const ReportTable table = readTSV(bytes, appRows(report, appKey, appSku));
     bytes.clear();
-    const ReportTable table = parseTSV(text);
     switch (report) {
-    case Report::sales: parsed.revenue = apple::parseSalesRows(table, appKey, appSku, day); break;
+    case Report::sales: parsed.revenue = apple::parseSalesRows(table, appKey, appSku, day, &parsed.passedOver); break;
     case Report::events: parsed.subscriptions = apple::parseSubscriptionEvents(table, appKey, day); break;
     case Report::subscribers: parsed.subscriptions = apple::parseSubscriberCounts(table, appKey, day); break;
     }
@@ -112,6 +129,30 @@ std::optional<QString> AppleSalesReportProvider::ascErrorText(const QString& bod
     return parts.join(QStringLiteral(" — "));
 }
 
+std::optional<QString> AppleSalesReportProvider::ascErrorDetail(const QString& body)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(body.toUtf8());
+    const QJsonArray errors = document.object().value(QStringLiteral("errors")).toArray();
+    if (errors.isEmpty())
+        return std::nullopt;
+    return errors.first().toObject().value(QStringLiteral("detail")).toString();
+}
+
+bool AppleSalesReportProvider::mayPass(const QString& notFoundDetail, QDate day, QDate until)
+{
+    return notFoundDetail.contains(QLatin1String("no sales"), Qt::CaseInsensitive) || day.daysTo(until) > kSettledDays;
+}
+
+QTimeZone AppleSalesReportProvider::reportZone()
+{
+    return QTimeZone(QByteArrayLiteral("America/Los_Angeles"));
+}
+
+QDate AppleSalesReportProvider::lastReportDay(const QDateTime& now)
+{
+    return now.toTimeZone(reportZone()).date().addDays(-1);
+}
+
 QCoro::Task<QByteArray> AppleSalesReportProvider::fetchReport(QString vendorNumber, QString reportType,
                                                              QString reportSubType, QString version, QDate day)
 {
@@ -126,8 +167,10 @@ QCoro::Task<QByteArray> AppleSalesReportProvider::fetchReport(QString vendorNumb
             throw RevenueProviderError::missingConfiguration(e.description());
         throw RevenueProviderError::transport(e.detail());
     }
-    if (response.status == 404)
-        throw RevenueProviderError::noDataYet();
+    if (response.status == 404) {
+        const QString body = QString::fromUtf8(response.body);
+        throw RevenueProviderError::noDataYet(ascErrorDetail(body).value_or(body));
+    }
     if (response.isSuccess())
         co_return response.body;
     if (response.status == 403) {
@@ -154,8 +197,6 @@ QCoro::Task<RevenuePullResult> AppleSalesReportProvider::pull(QString appKey, QS
     const qint64 count = first.daysTo(until) + 1;
     if (!since.isValid() || !until.isValid() || count <= 0)
         co_return result;
-    // Apple may not have published the newest two days yet; a 404 for an older day is a day without sales.
-    const QDate newestDays = until.addDays(-1);
     const QString salesType = QString::fromLatin1(kSales.type);
     const QString salesSubType = QString::fromLatin1(kSales.subType);
     const QString salesVersion = QString::fromLatin1(kSales.version);
@@ -167,7 +208,9 @@ QCoro::Task<RevenuePullResult> AppleSalesReportProvider::pull(QString appKey, QS
         } catch (const RevenueProviderError& e) {
             if (e.kind() != RevenueProviderError::Kind::noDataYet)
                 throw;
-            if (day >= newestDays)
+            // A day not published yet (or late) is asked again by the next pull; only a day Apple calls quiet, or
+            // one long settled, is passed.
+            if (!mayPass(e.detail(), day, until))
                 break;
         }
         if (sales) {
@@ -175,6 +218,7 @@ QCoro::Task<RevenuePullResult> AppleSalesReportProvider::pull(QString appKey, QS
             if (parsed.failure)
                 throw *parsed.failure;
             result.revenueRows.append(std::move(parsed.revenue));
+            result.passedOver += parsed.passedOver;
         }
         result.coversThrough = dayInstant(day);
 

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QTimeZone>
 
 #include <optional>
 
@@ -17,12 +18,15 @@ namespace revenue {
 // subscription-event report and the subscription (summary) report, downloaded for the whole vendor and cut down
 // to the app. Reports are decoded and parsed on a worker thread. At most kMaxDays days per pull.
 //
-// A 404 is a day without data. For the newest two days of the range it means "not published yet" and ends the
-// walk; for an older day it is a quiet day (Apple publishes no report for a day without sales), which is complete
-// and passed over, so one quiet day never stops every later pull there.
+// A 404 is a day without data. When its detail says there were no sales, or the day is more than kSettledDays
+// before `until`, the day is complete and passed over, so one quiet day never stops every later pull there. Any
+// other 404 (a report not published yet, or late) ends the walk before that day, so the next pull asks again.
+// The days are US Pacific calendar days, the reports' own (reportZone()).
 class AppleSalesReportProvider : public RevenueProvider {
 public:
     static constexpr int kMaxDays = 60;
+    // Days after which a report Apple still does not have is taken as never coming.
+    static constexpr int kSettledDays = 7;
 
     AppleSalesReportProvider(QNetworkAccessManager* network, SalesReportsClient::CredentialsProvider credentials);
 
@@ -35,6 +39,14 @@ public:
 
     // The `filter[reportDate]` text of a walk day: the day's own date.
     static QString reportDateString(QDate day);
+    // The zone whose calendar names the reports' days, and the latest day of it that can have a report at `now`:
+    // a day is published only after it ended there.
+    static QTimeZone reportZone();
+    static QDate lastReportDay(const QDateTime& now);
+    // Whether a 404 with this detail lets the walk pass `day` of a pull through `until`.
+    static bool mayPass(const QString& notFoundDetail, QDate day, QDate until);
+    // The "detail" of the first error of an App Store Connect error document; nothing for any other text.
+    static std::optional<QString> ascErrorDetail(const QString& body);
     // "Title — Detail" of the first error of an App Store Connect error document; nothing for any other text.
     static std::optional<QString> ascErrorText(const QString& body);
 

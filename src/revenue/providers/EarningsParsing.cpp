@@ -69,8 +69,23 @@ std::optional<QDate> parseEarningsDate(QStringView text)
     return std::nullopt;
 }
 
-QList<RevenueRowDraft> parseEarningsRows(const ReportTable& table, const QString& appKey)
+RowFilterFactory earningsRowsOf(const QString& appKey)
 {
+    return [key = appKey.toUtf8()](const ColumnIndex& index) -> RowFilter {
+        const QList<int> package = index.positions({"Product ID", "Package Name", "Application Name"});
+        const QByteArray prefix = key + ':';
+        return [=](const RowFields& row) {
+            return cellEquals(row, package, key) || cellStartsWith(row, package, prefix);
+        };
+    };
+}
+
+QList<RevenueRowDraft> parseEarningsRows(const ReportTable& table, const QString& appKey, QDate month, QDate today,
+                                         qint64* passedOver)
+{
+    const QDate monthStart = month.isValid() ? QDate(month.year(), month.month(), 1) : QDate();
+    const QDate earliest = monthStart.isValid() ? monthStart.addDays(-kMonthGraceDays) : QDate();
+    const QDate latest = monthStart.isValid() ? monthStart.addMonths(1).addDays(kMonthGraceDays - 1) : QDate();
     const ColumnIndex& index = table.index;
     const QList<int> package = index.positions({"Product ID", "Package Name", "Application Name"});
     const QList<int> date = index.positions({"Transaction Date", "Order Charged Date"});
@@ -88,7 +103,7 @@ QList<RevenueRowDraft> parseEarningsRows(const ReportTable& table, const QString
         if (!exact && !rowPackage.startsWith(prefix))
             continue;
         const std::optional<QDate> day = parseEarningsDate(cell(row, date).value_or(QString()));
-        if (!day)
+        if (!day || (earliest.isValid() && (*day < earliest || *day > latest)) || (today.isValid() && *day > today))
             continue;
         RevenueRowDraft draft;
         draft.date = dayInstant(*day);
@@ -104,6 +119,11 @@ QList<RevenueRowDraft> parseEarningsRows(const ReportTable& table, const QString
         else
             draft.productKind = exact ? RevenueDay::ProductKind::app : RevenueDay::ProductKind::iap;
         draft.units = draft.proceeds >= 0 ? 1 : -1;
+        if (!withinRowBounds(draft.units, draft.proceeds)) {
+            if (passedOver)
+                ++*passedOver;
+            continue;
+        }
         drafts.append(std::move(draft));
     }
     return drafts;

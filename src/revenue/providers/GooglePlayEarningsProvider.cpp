@@ -11,6 +11,8 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include <exception>
+
 namespace revenue {
 
 namespace {
@@ -21,30 +23,33 @@ struct ProviderText {
 
 struct Parsed {
     QList<RevenueRowDraft> rows;
-    std::optional<ZipError> failure;
+    qint64 passedOver = 0;
+    std::exception_ptr failure;  // a reader's error
 };
 
-Parsed parseArchive(const QByteArray& archive, const QString& appKey)
+// The CSV members are read one at a time, and of each only the app's rows become text.
+Parsed parseArchive(const QByteArray& archive, const QString& appKey, QDate month, QDate today)
 {
     Parsed parsed;
-    QStringList texts;
     try {
-        texts = zip::csvTexts(archive);
-    } catch (const ZipError& e) {
-        parsed.failure = e;
-        return parsed;
-    }
-    for (QString& text : texts) {
-        parsed.rows.append(play::parseEarningsRows(csvTable(parseCSV(text)), appKey));
-        text.clear();
+        zip::forEachCsv(archive, [&](QByteArray member) {
+            const ReportTable table = readCSVTable(member, play::earningsRowsOf(appKey));
+            member.clear();
+            parsed.rows.append(play::parseEarningsRows(table, appKey, month, today, &parsed.passedOver));
+        });
+    } catch (const UserFacingError&) {
+        parsed.rows.clear();
+        parsed.failure = std::current_exception();
     }
     return parsed;
 }
 
-QCoro::Task<Parsed> parseInBackground(QByteArray archive, QString appKey)
+QCoro::Task<Parsed> parseInBackground(QByteArray archive, QString appKey, QDate month, QDate today)
 {
     // Named, not temporaries in the co_await: g++ 12 has destroyed such a temporary's captures twice.
-    const std::function<Parsed()> work = [archive = std::move(archive), appKey] { return parseArchive(archive, appKey); };
+    const std::function<Parsed()> work = [archive = std::move(archive), appKey, month, today] {
+        return parseArchive(archive, appKey, month, today);
+    };
     QFuture<Parsed> future = QtConcurrent::run(work);
     co_return co_await future;
 }
@@ -88,9 +93,11 @@ QCoro::Task<RevenuePullResult> GooglePlayEarningsProvider::pull(QString appKey, 
             continue;
         if (!response.isSuccess())
             throw RevenueProviderError::http(response.status, text::strictUtf8(response.body).value_or(QString()));
-        Parsed parsed = co_await parseInBackground(std::move(response.body), appKey);
+        // Rows after `until` are none the file can hold yet: a misread year must not close every later day.
+        Parsed parsed = co_await parseInBackground(std::move(response.body), appKey, month, until);
         if (parsed.failure)
-            throw *parsed.failure;
+            std::rethrow_exception(parsed.failure);
+        result.passedOver += parsed.passedOver;
         for (const RevenueRowDraft& row : parsed.rows) {
             if (!result.coversThrough || row.date > *result.coversThrough)
                 result.coversThrough = row.date;

@@ -26,7 +26,8 @@ public:
     CloudStorageClient& client() { return m_client; }
 
     // Every kept row of every fetched month, the days of the first and last month outside the range included;
-    // `coversThrough` is the latest row date.
+    // `coversThrough` is the latest row date. A row dated after `until`, or outside its file's month by more than
+    // a few days, is passed over. A file that cannot be read fails the pull, so its month stays open.
     QCoro::Task<RevenuePullResult> pull(QString appKey, QString appSku, QDate since, QDate until) override;
 
     // "earnings/earnings_202403.zip" for any day of March 2024.

@@ -54,6 +54,7 @@ struct RevenuePullResult {
     QList<RevenueRowDraft> revenueRows;
     QList<SubscriptionEventDraft> subscriptionRows;
     std::optional<QDateTime> coversThrough;  // the latest day known complete; none when nothing new
+    qint64 passedOver = 0;  // rows whose figures lie beyond what a report may say (reportbounds), left out
 };
 
 // What the revenue sync relies on of every provider:

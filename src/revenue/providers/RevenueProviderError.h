@@ -18,7 +18,8 @@ public:
     static RevenueProviderError http(int status, const QString& body) { return {Kind::http, status, body}; }
     static RevenueProviderError decoding(const QString& reason) { return {Kind::decoding, 0, reason}; }
     static RevenueProviderError unsupported(const QString& message) { return {Kind::unsupported, 0, message}; }
-    static RevenueProviderError noDataYet() { return {Kind::noDataYet, 0, {}}; }
+    // `detail`: the store's own word on why the report is missing.
+    static RevenueProviderError noDataYet(const QString& detail = {}) { return {Kind::noDataYet, 0, detail}; }
 
     Kind kind() const { return m_kind; }
     int status() const { return m_status; }

@@ -26,9 +26,9 @@ namespace revenuechart {
 StackedBarChartModel chartModel(const revenue::RevenueSnapshot& snapshot, const revenue::RevenueQuery& query,
                                 const revenue::Annotations* annotations, const QString& currency)
 {
-    QDate last = snapshot.lastDay.isValid() ? snapshot.lastDay : query.today;
-    if (annotations && !annotations->marks.isEmpty())
-        last = std::max(last, annotations->marks.last().day);
+    // The columns end at today whatever the store or the activity log holds: a row dated in the year 9999 must
+    // not ask for millions of columns.
+    const QDate last = query.today;
     const QDate first = query.firstDay;
     const int columns = int(first.daysTo(last)) + 1;
 

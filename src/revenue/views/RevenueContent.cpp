@@ -3,7 +3,6 @@
 #include "model/ModelContext.h"
 #include "model/RecordWatch.h"
 #include "model/StoreError.h"
-#include "model/records/AppSettings.h"
 #include "platform/prefs/PrefKeys.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/system/Log.h"
@@ -12,9 +11,12 @@
 #include "revenue/views/RevenueChartCard.h"
 #include "revenue/views/SubscriptionSummaryCard.h"
 #include "revenue/views/TopListCard.h"
+#include "platform/text/DateText.h"
 #include "ui/widgets/AdaptiveGridLayout.h"
+#include "ui/widgets/StyledLabel.h"
 
 #include <QBoxLayout>
+#include <QLabel>
 #include <QResizeEvent>
 
 namespace {
@@ -31,6 +33,14 @@ RevenueContent::RevenueContent(ModelContext& context, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
+
+    m_through = styledLabel(QString(), TextStyle::Caption, ColorRole::Secondary, this);
+    m_through->setObjectName(QStringLiteral("figuresThroughLabel"));
+    column->addWidget(m_through);
+    m_otherCurrencies = styledLabel(QString(), TextStyle::Caption, ColorRole::Secondary, this);
+    m_otherCurrencies->setObjectName(QStringLiteral("otherCurrenciesLabel"));
+    m_otherCurrencies->setWordWrap(true);
+    column->addWidget(m_otherCurrencies);
 
     m_tiles = new QWidget(this);
     m_tiles->setObjectName(QStringLiteral("kpiGrid"));
@@ -65,8 +75,6 @@ RevenueContent::RevenueContent(ModelContext& context, QWidget* parent)
         reloadAnnotations();
         render();
     });
-    auto* settings = new RecordWatch(m_context, RecordType::AppSettings, FieldSet::all(), this);
-    connect(settings, &RecordWatch::changed, this, &RevenueContent::render);
     connect(&prefs(), &Prefs::changed, this, [this](const pref::KeyBase& key) {
         if (key == pref::PerformanceShowAnnotations) {
             reloadAnnotations();
@@ -90,7 +98,7 @@ void RevenueContent::setQuery(const revenue::RevenueQuery& query)
     if (m_hasQuery && query == m_query)
         return;
     const bool annotationsMoved = !m_hasQuery || query.appAscId != m_query.appAscId
-                                  || query.firstDay != m_query.firstDay;
+                                  || query.firstDay != m_query.firstDay || query.zone != m_query.zone;
     m_query = query;
     m_hasQuery = true;
     if (annotationsMoved)
@@ -104,27 +112,24 @@ void RevenueContent::reloadAnnotations()
     if (!m_hasQuery || !prefs().get(pref::PerformanceShowAnnotations))
         return;
     try {
-        m_annotations = revenue::readAnnotations(m_context, m_query.appAscId, m_query.firstDay);
+        m_annotations = revenue::readAnnotations(m_context, m_query.appAscId, m_query.firstDay, m_query.zone);
     } catch (const StoreError& e) {
         diag::log(QStringLiteral("Revenue"), QStringLiteral("annotations not read: %1").arg(e.description()));
     }
 }
 
-QString RevenueContent::displayCurrency() const
-{
-    const QList<AppSettings*> settings = m_context.fetch<AppSettings>({}, {}, 1);
-    return settings.isEmpty() ? QStringLiteral("USD") : settings.first()->revenueDisplayCurrency();
-}
-
 void RevenueContent::render()
 {
     revenue::RevenueSnapshot snapshot;
+    const QString hadFailure = m_failure;
+    m_failure.clear();
     if (m_hasQuery) {
         try {
             snapshot = m_aggregates->snapshot(m_query);
         } catch (const StoreError& e) {
-            // An unreadable range shows as an empty one; the frame's empty state stands in.
-            diag::log(QStringLiteral("Revenue"), QStringLiteral("figures not read: %1").arg(e.description()));
+            // The frame's empty state stands in and says why.
+            m_failure = e.description();
+            diag::log(QStringLiteral("Revenue"), QStringLiteral("figures not read: %1").arg(e.cause()));
         }
     }
     const bool hadRevenue = m_hasRevenue;
@@ -133,8 +138,14 @@ void RevenueContent::render()
     m_chartCard->setVisible(m_hasRevenue);
     m_topRow->setVisible(m_hasRevenue);
     m_subscriptions->setVisible(m_hasRevenue && snapshot.hasSubscriptions);
+    const QString others = revenue::otherCurrenciesText(snapshot.otherCurrencies);
+    m_otherCurrencies->setText(others);
+    m_otherCurrencies->setVisible(m_hasRevenue && !others.isEmpty());
+    const QDate through = m_query.figuresThrough();
+    m_through->setText(tr("Figures through %1").arg(datetext::mediumDate(through)));
+    m_through->setVisible(m_hasRevenue && through < m_query.today);
     if (m_hasRevenue) {
-        const QString currency = displayCurrency();
+        const QString currency = m_query.currency;
         QLayout* grid = m_tiles->layout();
         while (QLayoutItem* item = grid->takeAt(0)) {
             delete item->widget();
@@ -150,6 +161,8 @@ void RevenueContent::render()
     }
     if (hadRevenue != m_hasRevenue)
         emit hasRevenueChanged(m_hasRevenue);
+    if (hadFailure != m_failure)
+        emit failureChanged();
 }
 
 void RevenueContent::resizeEvent(QResizeEvent* event)

@@ -7,6 +7,7 @@
 
 class ModelContext;
 class QBoxLayout;
+class QLabel;
 class RevenueChartCard;
 class SubscriptionSummaryCard;
 class TopListCard;
@@ -31,9 +32,13 @@ public:
     const revenue::RevenueQuery& query() const { return m_query; }
     // Whether the query's range holds any revenue record.
     bool hasRevenue() const { return m_hasRevenue; }
+    // Why the figures of the query could not be read; empty when they were.
+    const QString& failure() const { return m_failure; }
 
 signals:
     void hasRevenueChanged(bool hasRevenue);
+    // The figures could not be read, or can be again after a failure.
+    void failureChanged();
     // The user picked another split in the chart card; the content already shows it.
     void splitChanged(revenue::SplitDimension split);
 
@@ -43,7 +48,6 @@ protected:
 private:
     void reloadAnnotations();
     void render();
-    QString displayCurrency() const;
 
     ModelContext& m_context;
     revenue::RevenueAggregates* m_aggregates = nullptr;
@@ -51,7 +55,10 @@ private:
     revenue::Annotations m_annotations;
     bool m_hasQuery = false;
     bool m_hasRevenue = false;
+    QString m_failure;
 
+    QLabel* m_through = nullptr;
+    QLabel* m_otherCurrencies = nullptr;
     QWidget* m_tiles = nullptr;
     RevenueChartCard* m_chartCard = nullptr;
     QWidget* m_topRow = nullptr;

@@ -122,16 +122,17 @@ RevenueDashboardView::RevenueDashboardView(AppRecord& app, ModelContext& context
 
     connect(m_setup, &RevenueSetupCard::openSettingsClicked, this, [this] { m_environment.openRevenueSettings(); });
     connect(m_empty, &RevenueEmptyState::refreshClicked, this, &RevenueDashboardView::runSync);
+    connect(m_content, &RevenueContent::failureChanged, this, &RevenueDashboardView::render);
     connect(m_content, &RevenueContent::splitChanged, this,
             [this](revenue::SplitDimension split) { setSplit(Split(int(split))); });
-    connect(this, &RevenueDashboardView::queryChanged, this, [this] {
-        if (m_body == Body::content)
-            feedContent();
+    connect(this, &RevenueDashboardView::queryChanged, this, &RevenueDashboardView::render);
+    connect(m_holder, &RevenueSyncHolder::changed, this, [this] {
+        renderRefresh();
+        renderStatus();
     });
-    connect(m_holder, &RevenueSyncHolder::changed, this, &RevenueDashboardView::renderRefresh);
     connect(&RevenuePulls::instance(), &RevenuePulls::changed, this, &RevenueDashboardView::renderRefresh);
     auto* settings = new RecordWatch(m_context, AppSettings::kType,
-                                     fieldsOf<AppSettings>({"appleVendorNumber", "playEarningsBucket"}), this);
+                                     fieldsOf<AppSettings>({"appleVendorNumber", "playEarningsBucket", "revenueDisplayCurrency"}), this);
     connect(settings, &RecordWatch::changed, this, &RevenueDashboardView::render);
     auto* cursors = new RecordWatch(m_context, RevenueSyncCursor::kType, FieldSet::all(), this);
     connect(cursors, &RecordWatch::changed, this, &RevenueDashboardView::render);
@@ -222,7 +223,6 @@ void RevenueDashboardView::setRange(Range range)
         return;
     m_range = range;
     emit queryChanged();
-    render();
 }
 
 void RevenueDashboardView::setSplit(Split split)
@@ -233,39 +233,62 @@ void RevenueDashboardView::setSplit(Split split)
     emit queryChanged();
 }
 
-void RevenueDashboardView::feedContent()
+void RevenueDashboardView::feedContent(const QString& currency)
 {
     const QDate today = m_environment.now().toTimeZone(m_environment.zone()).date();
-    m_content->setQuery(revenue::RevenueQuery::forRange(
+    revenue::RevenueQuery query = revenue::RevenueQuery::forRange(
         revenueapp::appKey(m_app), m_app.ascId(), revenueapp::source(m_app), revenue::TimeRange(int(m_range)), today,
-        revenue::SplitDimension(int(m_split))));
+        revenue::SplitDimension(int(m_split)));
+    query.currency = currency;
+    query.zone = m_environment.zone();
+    if (const RevenueSyncCursor* cursor = revenueapp::cursor(m_context, m_app); cursor && cursor->lastSyncedThrough())
+        query.coveredThrough = revenue::dayOf(*cursor->lastSyncedThrough());
+    m_content->setQuery(query);
 }
 
 bool RevenueDashboardView::hasRevenueInRange() const
 {
-    try {
-        return m_context.fetchFirst<RevenueDay>(
-                   field("appKey") == revenueapp::appKey(m_app)
-                   && field("sourceRaw") == revenuesource::rawValue(revenueapp::source(m_app))
-                   && field("date") >= revenue::dayInstant(rangeStart()))
-            != nullptr;
-    } catch (const StoreError&) {
-        return false;
-    }
+    const QDate today = m_environment.now().toTimeZone(m_environment.zone()).date();
+    return m_context.fetchFirst<RevenueDay>(
+               field("appKey") == revenueapp::appKey(m_app)
+               && field("sourceRaw") == revenuesource::rawValue(revenueapp::source(m_app))
+               && field("date") >= revenue::dayInstant(rangeStart())
+               && field("date") < revenue::dayInstant(today.addDays(1)))
+        != nullptr;
 }
 
 void RevenueDashboardView::render()
 {
     const RevenueSource source = revenueapp::source(m_app);
-    const bool setup = revenueapp::needsSetup(m_context.fetchFirst<AppSettings>(), m_app);
-    m_body = setup ? Body::setup : hasRevenueInRange() ? Body::content : Body::empty;
+    // A store that cannot be read shows why in place of the figures, never a blank body.
+    QString failure;
+    bool setup = false;
+    QString currency = QStringLiteral("USD");
+    bool revenue = false;
+    try {
+        const AppSettings* settings = m_context.fetchFirst<AppSettings>();
+        setup = revenueapp::needsSetup(settings, m_app);
+        if (settings)
+            currency = settings->revenueDisplayCurrency();
+        revenue = !setup && hasRevenueInRange();
+    } catch (const StoreError& e) {
+        failure = e.description();
+    }
+    m_body = !failure.isEmpty() ? Body::empty : setup ? Body::setup : revenue ? Body::content : Body::empty;
+    if (m_body == Body::content) {
+        feedContent(currency);
+        if (!m_content->failure().isEmpty()) {
+            failure = m_content->failure();
+            m_body = Body::empty;
+        }
+    }
     m_setup->setSource(source);
     m_setup->setVisible(m_body == Body::setup);
     m_content->setVisible(m_body == Body::content);
-    if (m_body == Body::content)
-        feedContent();
     m_empty->setVisible(m_body == Body::empty);
-    if (m_body == Body::empty) {
+    if (!failure.isEmpty()) {
+        m_empty->setReadFailure(source, failure);
+    } else if (m_body == Body::empty) {
         const RevenueSyncCursor* cursor = revenueapp::cursor(m_context, m_app);
         m_empty->setState(source, cursor ? cursor->lastError() : std::nullopt);
     }
@@ -277,7 +300,16 @@ void RevenueDashboardView::renderStatus()
 {
     const revenuestatus::Clock clock{m_environment.now(), m_environment.zone(), m_environment.locale()};
     const RevenueSource source = revenueapp::source(m_app);
-    m_status->setLine(revenuestatus::line(revenueapp::cursor(m_context, m_app), source, clock), source);
+    revenuestatus::Line line = revenuestatus::line(revenueapp::cursor(m_context, m_app), source, clock);
+    if (const RevenueSyncService* service = m_holder->service()) {
+        const RevenueSyncService::Phase phase = service->phaseOf(revenueapp::compositeKey(m_app));
+        if (const auto* done = std::get_if<RevenueSyncService::Done>(&phase); done && done->passedOver > 0) {
+            line.detail += u' '
+                + tr("%1 rows were left out: their units or proceeds lie beyond what a report can hold.")
+                      .arg(done->passedOver);
+        }
+    }
+    m_status->setLine(line, source);
 }
 
 void RevenueDashboardView::renderRefresh()
@@ -306,7 +338,12 @@ void RevenueDashboardView::showEvent(QShowEvent* event)
         return;
     m_holder->ensureService(m_context, {m_environment.now, m_environment.zone});
     render();
-    const bool setup = revenueapp::needsSetup(m_context.fetchFirst<AppSettings>(), m_app);
+    bool setup = true;
+    try {
+        setup = revenueapp::needsSetup(m_context.fetchFirst<AppSettings>(), m_app);
+    } catch (const StoreError&) {
+        // render() shows why; no pull starts on settings that cannot be read.
+    }
     if (revenueapp::autoSyncDue(setup, revenueapp::cursor(m_context, m_app), m_environment.now()))
         runSync();
 }

@@ -68,14 +68,15 @@ protected:
 
 private:
     QWidget* buildHeader();
-    // Hands the figures the app, the range and the split of this moment.
-    void feedContent();
+    // Hands the figures the app, the range, the split and the reports' coverage of this moment.
+    void feedContent(const QString& currency);
     void setRange(Range range);
     void setSplit(Split split);
     void render();
     void renderRefresh();
     void renderStatus();
     void runSync();
+    // Throws StoreError.
     bool hasRevenueInRange() const;
 
     AppRecord& m_app;

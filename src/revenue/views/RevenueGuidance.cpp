@@ -164,6 +164,15 @@ void RevenueEmptyState::setState(RevenueSource source, const std::optional<QStri
             .arg(revenueapp::storeName(source))));
 }
 
+void RevenueEmptyState::setReadFailure(RevenueSource source, const QString& cause)
+{
+    setState(source, std::nullopt);
+    m_title->setText(tr("Couldn't read the revenue figures"));
+    tint::text(m_title, ColorRole::Red);
+    m_message->setText(cause);
+    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+}
+
 QString RevenueEmptyState::title() const
 {
     return m_title->text();

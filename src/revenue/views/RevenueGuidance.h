@@ -45,6 +45,8 @@ public:
 
     // `lastError`: the cursor's recorded failure, even an empty one; none when the last pull succeeded or none ran.
     void setState(RevenueSource source, const std::optional<QString>& lastError);
+    // The stored figures or settings could not be read: why, in place of the figures.
+    void setReadFailure(RevenueSource source, const QString& cause);
     QString title() const;
     QString message() const;
 

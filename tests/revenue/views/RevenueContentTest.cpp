@@ -153,12 +153,13 @@ TEST_F(RevenueContentTest, TheChartHasADayPerColumnAndMarksEveryStrideOfTheRange
         EXPECT_EQ(marked[1] - marked[0], c.stride);
         EXPECT_EQ(model.columnTotal(0), 5);
         EXPECT_EQ(model.columnTotal(c.columns - 1), 7);
-        // An event dated ahead of today still gets its rule, on a day added for it.
+        // The columns end at today whatever lies ahead: an event, or a row dated in the year 9999.
+        snapshot.chart.append({QStringLiteral("App"), QDate(9999, 12, 31), 3});
+        snapshot.lastDay = QDate(9999, 12, 31);
         const StackedBarChartModel withAhead = revenuechart::chartModel(snapshot, query(c.range), &ahead, "USD");
-        EXPECT_EQ(withAhead.columnCount(), c.columns + 2);
-        ASSERT_EQ(withAhead.rules().size(), 1);
-        EXPECT_EQ(withAhead.rules()[0].column, c.columns + 1);
-        EXPECT_EQ(withAhead.rules()[0].tooltip, QStringLiteral("Push — 1 event\nPushed"));
+        EXPECT_EQ(withAhead.columnCount(), c.columns);
+        EXPECT_TRUE(withAhead.rules().isEmpty());
+        EXPECT_EQ(withAhead.columnTotal(c.columns - 1), 7);
     }
 }
 
@@ -254,12 +255,15 @@ TEST_F(RevenueContentTest, NewRowsOfTheAppShowAndARangeWithoutRevenueShowsNothin
     EXPECT_TRUE(child<QWidget>(content, "chartCard")->isVisible());
     EXPECT_TRUE(tileValues(content).first().startsWith(QStringLiteral("Net proceeds: $1,250"))) << tileValues(content).first().toStdString();
 
-    // The display currency follows the settings record.
-    AppSettings* settings = ctx().fetchFirst<AppSettings>();
-    if (!settings)
-        settings = ctx().insert(std::make_unique<AppSettings>());
-    settings->setRevenueDisplayCurrency(QStringLiteral("EUR"));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return tileValues(content).first().contains(QStringLiteral("€1,250")); }));
+    EXPECT_FALSE(child<QLabel>(content, "otherCurrenciesLabel")->isVisible());
+
+    // In another display currency the dollars are named apart, never shown as euros.
+    RevenueQuery euros = query();
+    euros.currency = QStringLiteral("EUR");
+    content.setQuery(euros);
+    EXPECT_TRUE(tileValues(content).first().startsWith(QStringLiteral("Net proceeds: €0"))) << tileValues(content).first().toStdString();
+    EXPECT_TRUE(child<QLabel>(content, "otherCurrenciesLabel")->isVisible());
+    EXPECT_EQ(child<QLabel>(content, "otherCurrenciesLabel")->text(), QStringLiteral("Also USD 1,250, not converted"));
 }
 
 } // namespace

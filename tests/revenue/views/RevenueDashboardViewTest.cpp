@@ -67,6 +67,7 @@ protected:
         auto* made = ctx().insert(std::make_unique<AppRecord>(
             id, QStringLiteral("com.example.app"), QStringLiteral("Example"), QStringLiteral("en-US"), std::nullopt,
             std::nullopt, store, std::nullopt, kNow));
+        made->setSku(QStringLiteral("com.example.app"));
         ctx().save();
         return made;
     }
@@ -87,13 +88,15 @@ protected:
         ctx().save();
         return made;
     }
-    void storeRow(QDate day)
+    void storeRow(QDate day, const QString& currency = QStringLiteral("USD"), double proceeds = 0.7,
+                  const QString& country = QStringLiteral("US"))
     {
         ctx().insert(std::make_unique<RevenueDay>(dayInstant(day), kAppId, RevenueSource::appStore, QString(),
                                                   QStringLiteral("Example"), RevenueDay::ProductKind::app,
-                                                  QStringLiteral("US"), QStringLiteral("USD"), 0.7, 1));
+                                                  country, currency, proceeds, 1));
         ctx().save();
     }
+
     // A sales report that takes a while, so a pull is under way long enough to look at.
     void slowFirstDay()
     {
@@ -199,6 +202,7 @@ TEST_F(RevenueDashboardViewTest, LeavingTheWorkspaceMidPullLetsThePullEndInDone)
 {
     storeVendorNumber();
     slowFirstDay();
+    asc.notPublishedYet(QStringLiteral("2024-03-19"));
     RevenueDashboardView& first = show();
     ASSERT_TRUE(waitUntil([this] { return pulling(); }));
     RevenueDashboardView& second = show();
@@ -260,6 +264,69 @@ TEST_F(RevenueDashboardViewTest, TheRangeDecidesWhetherTheFiguresOrTheEmptyState
     EXPECT_EQ(query.size(), 2);
     EXPECT_FALSE(pulling());
     EXPECT_TRUE(asc.salesReportRequests().isEmpty());
+}
+
+// Yen are never shown as dollars: the figures count the display currency and a line names the rest.
+TEST_F(RevenueDashboardViewTest, TwoCurrenciesInTheRangeAreNeverAddedAndTheOtherIsNamed)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    storeVendorNumber();
+    storeCursor(kNow.addSecs(-3600))->setLastSyncedThrough(dayInstant(QDate(2024, 3, 19)));
+    ctx().save();
+    for (int ago = 1; ago <= 20; ++ago) {
+        storeRow(QDate(2024, 3, 20).addDays(-ago), QStringLiteral("USD"), 3 + ago % 4);
+        storeRow(QDate(2024, 3, 20).addDays(-ago), QStringLiteral("JPY"), 620, QStringLiteral("JP"));
+    }
+    RevenueDashboardView& view = show();
+    ASSERT_EQ(view.body(), RevenueDashboardView::Body::content);
+    auto* others = child<QLabel>(view, "otherCurrenciesLabel");
+    EXPECT_TRUE(others->isVisibleTo(&view));
+    EXPECT_EQ(others->text(), QStringLiteral("Also JPY 12,400, not converted"));
+    testsupport::shoot(&view, QStringLiteral("58-two-currencies.png"));
+
+    // The display currency follows the settings record.
+    AppSettings::fetchOrCreate(ctx())->setRevenueDisplayCurrency(QStringLiteral("JPY"));
+    ctx().save();
+    ASSERT_TRUE(waitUntil([&] { return others->text().startsWith(QStringLiteral("Also USD ")); }));
+}
+
+// Apple's newest reports come a day or two late; the figures say through which day they go, and the halves
+// of the deltas split only the covered days.
+TEST_F(RevenueDashboardViewTest, FiguresSayThroughWhichDayTheReportsGo)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    storeVendorNumber();
+    storeCursor(kNow.addSecs(-3600))->setLastSyncedThrough(dayInstant(QDate(2024, 3, 18)));
+    ctx().save();
+    for (int ago = 2; ago <= 30; ++ago)
+        storeRow(QDate(2024, 3, 20).addDays(-ago), QStringLiteral("USD"), 5);
+    RevenueDashboardView& view = show();
+    ASSERT_EQ(view.body(), RevenueDashboardView::Body::content);
+    QTest::mouseClick(child<QToolButton>(view, "range7Button"), Qt::LeftButton);
+    auto* through = child<QLabel>(view, "figuresThroughLabel");
+    EXPECT_TRUE(through->isVisibleTo(&view));
+    EXPECT_EQ(through->text(), QStringLiteral("Figures through Mar 18, 2024"));
+    auto* tile = view.findChild<QWidget*>(QStringLiteral("kpiTile"));
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(tile->accessibleName(), QStringLiteral("Net proceeds: $30.00, up 0 percent vs. prior period"));
+    testsupport::shoot(&view, QStringLiteral("58-reports-end-two-days-ago.png"));
+}
+
+// A store that cannot be read shows the empty state with the cause, never a blank body.
+TEST_F(RevenueDashboardViewTest, AFailedReadOfTheFiguresShowsTheEmptyStateWithTheCause)
+{
+    storeVendorNumber();
+    storeCursor(kNow.addSecs(-3600));
+    storeRow(QDate(2024, 3, 18));
+    exec(QStringLiteral("ALTER TABLE SubscriptionEventDay RENAME TO SubscriptionEventDayGone"));
+    RevenueDashboardView& view = show();
+    EXPECT_EQ(view.body(), RevenueDashboardView::Body::empty);
+    auto* empty = child<RevenueEmptyState>(view, "revenueEmptyState");
+    EXPECT_TRUE(empty->isVisibleTo(&view));
+    EXPECT_EQ(empty->title(), QStringLiteral("Couldn't read the revenue figures"));
+    EXPECT_FALSE(empty->message().isEmpty());
+    views.clear();
+    exec(QStringLiteral("ALTER TABLE SubscriptionEventDayGone RENAME TO SubscriptionEventDay"));
 }
 
 } // namespace
