@@ -20,6 +20,7 @@ class Keyword;
 class KeywordCellDelegate;
 class KeywordFilterBar;
 class KeywordTableModel;
+class KeywordTableView;
 class KeywordSelectionBar;
 class KeywordTagFilterStrip;
 class ModelContext;
@@ -57,7 +58,7 @@ public:
 
     enum class Body { empty, noMatch, table };
     Body body() const;
-    QTableView* table() const { return m_table; }
+    QTableView* table() const;
     KeywordTableModel& model() const { return *m_model; }
     ScanHolder& scanHolder() const { return *m_scanHolder; }
     const keywords::KeywordFilter& filter() const { return m_filter; }
@@ -71,6 +72,8 @@ public:
     // the table viewport's coordinates; empty when there is no such chip.
     static constexpr int kEditTags = -1;
     QRect tagChipRect(int row, int chip) const;
+    // Where the keyword cell of a visible row draws its seal; empty when the term is in no keyword field.
+    QRect sealRect(int row) const;
 
     // Clears every filter (favourites only, locale, tag, search); the sort mode and the selection stay.
     void resetFilters();
@@ -133,6 +136,7 @@ private:
     EmptyStatePanel* makeNoMatchState();
     void refreshEmptyState();
     void rebuildAll();
+    void refreshListingCoverage();
     void rearrange();
     void rebuildRow(Keyword* keyword, bool reorder);
     void showBody();
@@ -168,7 +172,7 @@ private:
     EmptyStatePanel* m_emptyState = nullptr;
     EmptyStatePanel* m_noMatchState = nullptr;
     QLabel* m_filterSummary = nullptr;
-    QTableView* m_table = nullptr;
+    KeywordTableView* m_table = nullptr;
     KeywordCellDelegate* m_keywordDelegate = nullptr;
     QLabel* m_status = nullptr;
     QWidget* m_coverage = nullptr;  // holds the coverage card
