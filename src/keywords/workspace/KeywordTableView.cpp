@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 KeywordTableView::KeywordTableView(QWidget* parent)
     : QTableView(parent)
 {
@@ -75,7 +77,14 @@ void KeywordTableView::fitColumns()
     if (m_columns.isEmpty() || available == m_fittedTo)
         return;
     m_fittedTo = available;
-    const QList<int> widths = keywordcolumns::fit(m_columns, available);
+    // A column is never narrower than its title either.
+    QList<keywordcolumns::Column> columns = m_columns;
+    for (int i = 0; i < columns.size(); ++i) {
+        const int title = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sectionSizeHint(i);
+        columns[i].minimum = std::max(columns[i].minimum, title);
+        columns[i].ideal = std::max(columns[i].ideal, columns[i].minimum);
+    }
+    const QList<int> widths = keywordcolumns::fit(columns, available);
     for (int i = 0; i < widths.size(); ++i)
         horizontalHeader()->resizeSection(i, widths[i]);
 }

@@ -897,6 +897,8 @@ TEST_F(KeywordsViewTest, AtTheWidthOf1280By800TheColumnsShareTheTableAndTheChips
     EXPECT_GE(table->columnWidth(KeywordTableModel::country), KeywordGaugeDelegate::countryMinimumWidth(table->font()));
     EXPECT_EQ(table->columnWidth(KeywordTableModel::tier), 96);
     EXPECT_EQ(table->columnWidth(KeywordTableModel::actions), 60);
+    for (int column = 0; column <= last; ++column)
+        EXPECT_GE(table->columnWidth(column), table->horizontalHeader()->sectionSizeHint(column)) << column;
 
     // Every tag chip drawn lies whole in its cell, before the suggestion stars; the rest is counted.
     for (int row = 0; row < view->model().rowCount(); ++row) {
