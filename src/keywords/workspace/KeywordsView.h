@@ -45,7 +45,8 @@ class ScanHolder;
 // Rows are snapshots. A change of the keyword count builds every row again; a new scan or new metrics of one
 // keyword builds its row again and moves it to its place; a change of its favourite flag, term, notes, tags or
 // country redraws its row from the keyword as it is now and leaves it where it is, so a row un-starred under
-// "favorites only" stays until the next change of the filters, the sort mode or the count.
+// "favorites only" stays until the next change of the filters, the sort mode or the count. A change of a
+// listing's keyword field, wherever it was made, redraws every row's locale chips and seal in place.
 class KeywordsView : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY(KeywordsView)
