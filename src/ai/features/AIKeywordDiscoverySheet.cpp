@@ -773,8 +773,11 @@ void AIKeywordDiscoverySheet::confirmDiscard()
 {
     if (m_discardBox)
         return;
-    m_discardBox = new QMessageBox(QMessageBox::Warning, tr("Discard discovery session?"), discardMessage(),
-                                   QMessageBox::NoButton, this);
+    const QString title = tr("Discard discovery session?");
+    m_discardBox = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::NoButton, this);
+    // The title is the box's main text as well: a window manager may draw no title bar over a dialog.
+    m_discardBox->setTextFormat(Qt::PlainText);
+    m_discardBox->setInformativeText(discardMessage());
     m_discardBox->setObjectName(QStringLiteral("discardSessionBox"));
     m_discardBox->setAttribute(Qt::WA_DeleteOnClose);
     QPushButton* keep = m_discardBox->addButton(tr("Keep open"), QMessageBox::RejectRole);

@@ -87,8 +87,11 @@ QCoro::Task<bool> KeywordNotesTranslator::translate(AppRecord* app, bool overwri
         const QString country = group.key.toUpper();
         setStatus(tr("Translating %1 from %2…").arg(text::countedNoun(group.keywords.size(), tr("term")), country));
         QStringList terms;
-        for (const Keyword* keyword : group.keywords)
+        QStringList notesBefore;
+        for (const Keyword* keyword : group.keywords) {
             terms.append(keyword->term());
+            notesBefore.append(keyword->notes());
+        }
         // A group of blank terms asks nothing, and the service's phase would still tell of an earlier group.
         if (PromptBuilder::distinctGlossTerms(terms).isEmpty())
             continue;
@@ -103,8 +106,11 @@ QCoro::Task<bool> KeywordNotesTranslator::translate(AppRecord* app, bool overwri
         }
         for (qsizetype i = 0; i < group.keywords.size(); ++i) {
             Keyword* keyword = group.keywords[i];
-            // Deleted, moved or renamed while we waited, or (filling only empty notes) given one meanwhile.
+            // Deleted, moved or renamed while we waited, or its note typed into meanwhile (in the table or the
+            // inspector): what the user wrote during the wait is theirs, even when overwriting was asked for.
             if (keyword->isDeleted() || keyword->app() != app || keyword->term() != terms[i])
+                continue;
+            if (keyword->notes() != notesBefore[i])
                 continue;
             if (!overwrite && !text::trimWhitespace(keyword->notes()).isEmpty())
                 continue;

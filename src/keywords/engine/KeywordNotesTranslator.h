@@ -37,7 +37,7 @@ bool hasAnyNote(const AppRecord& app);
 // refused. Main thread only.
 //
 // A run re-reads its keywords after every answer: it writes nothing into a keyword deleted or moved to another
-// app meanwhile, and when it only fills empty notes it leaves a note the user typed during the wait.
+// app meanwhile, nor into a note the user changed during the wait, whether it fills empty notes or overwrites.
 class KeywordNotesTranslator : public QObject, public std::enable_shared_from_this<KeywordNotesTranslator> {
     Q_OBJECT
     Q_DISABLE_COPY(KeywordNotesTranslator)

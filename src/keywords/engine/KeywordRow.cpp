@@ -112,7 +112,14 @@ KeywordRow makeRow(const Keyword& keyword, const KeywordRowContext& context, con
     }
     row.trend = RankTrend::ofNewestFirst(newestFirst);
 
+    applyListingCoverage(row, context);
+    return row;
+}
+
+void applyListingCoverage(KeywordRow& row, const KeywordRowContext& context)
+{
     row.localesForStorefront = context.localesByCountry.value(row.country);
+    row.localesIncluded.clear();
     const QString term = lookupForm(row.termLowercased);
     for (const QString& locale : std::as_const(row.localesForStorefront)) {
         const auto terms = context.termsByLocale.constFind(locale);
@@ -121,7 +128,6 @@ KeywordRow makeRow(const Keyword& keyword, const KeywordRowContext& context, con
     }
     const auto countryTerms = context.termsByCountry.constFind(row.country);
     row.trackedInMetadata = countryTerms != context.termsByCountry.cend() && countryTerms->contains(term);
-    return row;
 }
 
 KeywordRow makeRow(const Keyword& keyword, const KeywordRowContext& context)

@@ -72,6 +72,9 @@ struct KeywordRow {
 KeywordRow makeRow(const Keyword& keyword, const KeywordRowContext& context, const QList<KeywordRank*>& newestFirst);
 // The row of one keyword as it is now, its scans read alone: what a view redraws when one keyword changed.
 KeywordRow makeRow(const Keyword& keyword, const KeywordRowContext& context);
+// Sets the row's three answers about the listing's keyword fields (its locales of the country, those holding the
+// term, and whether any does) from a context made after the fields changed; the rest of the row stays.
+void applyListingCoverage(KeywordRow& row, const KeywordRowContext& context);
 // One row per keyword of the app, in the order of its keyword list, from one read of their scans.
 QList<KeywordRow> buildRows(const AppRecord& app);
 

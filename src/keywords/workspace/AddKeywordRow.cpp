@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -189,6 +191,20 @@ void AddKeywordRow::submit()
     m_term->clear();
     if (m_actions.onAdd)
         m_actions.onAdd(term, country);
+}
+
+void AddKeywordRow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // A window coming back from elsewhere on the desktop keeps the focus where the user left it.
+    if (event->spontaneous() || m_app.keywords().isEmpty())
+        return;
+    // On the next turn, when the row and its window have finished showing. A window not yet active keeps it as
+    // its focus for when it is.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            m_term->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void AddKeywordRow::focusTermField()

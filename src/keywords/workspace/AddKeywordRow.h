@@ -16,8 +16,9 @@ class QToolButton;
 // The single line above the keywords table where a term and its storefront country are typed, with the
 // whole-list actions beside it: import, the AI notes translation (or the way to connect AI), scan all and the
 // tools menu. It decides nothing about the data: it cleans what was typed, follows the flags it is given and
-// reports each action through its callbacks, synchronously. The screen builds it afresh, empty, each time it
-// comes back after a selection.
+// reports each action through its callbacks, synchronously. While keywords are selected the screen hides it,
+// and what was typed is there again when it comes back. Each time it is shown for an app that already has
+// keywords it takes the focus, so the next term can be typed at once.
 class AddKeywordRow : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY(AddKeywordRow)
@@ -46,6 +47,9 @@ public:
 
     QLineEdit* termField() const { return m_term; }
     QLineEdit* countryField() const { return m_country; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     const AppRecord& m_app;

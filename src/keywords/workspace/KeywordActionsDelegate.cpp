@@ -39,6 +39,16 @@ QString toolTipOf(KeywordActionsDelegate::Button button)
     return {};
 }
 
+QString accessibleNameOf(KeywordActionsDelegate::Button button, const QString& term)
+{
+    switch (button) {
+    case KeywordActionsDelegate::Button::inspect: return KeywordTableModel::tr("Inspect %1").arg(term);
+    case KeywordActionsDelegate::Button::scan: return KeywordTableModel::tr("Scan %1 now").arg(term);
+    case KeywordActionsDelegate::Button::remove: return KeywordTableModel::tr("Remove %1").arg(term);
+    }
+    return {};
+}
+
 } // namespace
 
 KeywordActionsDelegate::KeywordActionsDelegate(Actions actions, QObject* parent)
@@ -51,6 +61,18 @@ QRect KeywordActionsDelegate::buttonRect(const QRect& cell, Button button)
     const int width = 3 * kSide + 2 * kGap;
     const int left = cell.left() + (cell.width() - width) / 2 + int(button) * (kSide + kGap);
     return {left, cell.center().y() - kSide / 2, kSide, kSide};
+}
+
+QList<RowControl> KeywordActionsDelegate::rowControls(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const QString term = index.siblingAtColumn(KeywordTableModel::keyword).data().toString();
+    const bool scanning = m_actions.isScanning && m_actions.isScanning();
+    QList<RowControl> controls;
+    for (const Button button : kButtons) {
+        controls.append({buttonRect(option.rect, button), accessibleNameOf(button, term), toolTipOf(button),
+                         RowControl::Kind::button, !(button == Button::scan && scanning)});
+    }
+    return controls;
 }
 
 void KeywordActionsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

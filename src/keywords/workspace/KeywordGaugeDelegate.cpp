@@ -117,6 +117,17 @@ QRectF topAppRect(const QRectF& cell, qsizetype i)
                   kTopAppIconSide, kTopAppIconSide);
 }
 
+// A rounded plate of the view's plain background, under a part that must read as on an unselected row.
+void paintPlate(QPainter& painter, const QRectF& rect, const QPalette& palette, qreal radius)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette.color(QPalette::Base));
+    painter.drawRoundedRect(rect, radius, radius);
+    painter.restore();
+}
+
 QRectF tierRect(const QRectF& cell, const keywords::TargetFace& face, const Fonts& fonts)
 {
     const QSizeF size = tierPillSize(face, fonts);
@@ -140,6 +151,23 @@ int KeywordGaugeDelegate::rowHeight(const QFont& font)
     const qreal ring = kRingDiameter + 1 + lineHeight(fonts.caption2Mono);
     const qreal rank = std::max(lineHeight(fonts.body), lineHeight(fonts.caption)) + 1 + kSparklineHeight;
     return int(std::ceil(std::max(ring, rank))) + 8;
+}
+
+int KeywordGaugeDelegate::countryMinimumWidth(const QFont& font)
+{
+    const Fonts fonts(font);
+    // A country of five locales: four flags and "+1", after the widest two-letter code.
+    const QStringList locales{QStringLiteral("en-GB"), QStringLiteral("cy-GB"), QStringLiteral("gd-GB"),
+                              QStringLiteral("ga-GB"), QStringLiteral("kw-GB")};
+    const qreal code = QFontMetricsF(fonts.captionMono).horizontalAdvance(QStringLiteral("WW"));
+    const LocaleChipsLayout layout =
+        layoutLocaleChips(keywords::localeChipsFace(locales, {}), kPadding + code + 6, 0, fonts);
+    return int(std::ceil(layout.right + kPadding));
+}
+
+int KeywordGaugeDelegate::topAppsMinimumWidth()
+{
+    return int(2 * kPadding) + kShownTopApps * kTopAppIconSide + (kShownTopApps - 1) * 4;
 }
 
 const Fonts& KeywordGaugeDelegate::fonts(const QFont& body) const
@@ -188,7 +216,8 @@ void KeywordGaugeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         return;
     // On a selected row the text colours follow the highlight's.
     QPalette palette = option.palette;
-    if (option.state & QStyle::State_Selected)
+    const bool selected = option.state & QStyle::State_Selected;
+    if (selected)
         palette.setColor(QPalette::WindowText, option.palette.color(QPalette::HighlightedText));
     const Fonts& f = fonts(option.font);
     const QRectF cell(option.rect);
@@ -197,7 +226,12 @@ void KeywordGaugeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     switch (KeywordTableModel::Column(index.column())) {
     case KeywordTableModel::tier: {
         const keywords::TargetFace face = keywords::targetFace(row->target);
-        paintTierPill(*painter, tierRect(cell, face, f), face, row->target == KeywordTarget::unknown, palette, f);
+        const QRectF pill = tierRect(cell, face, f);
+        // The pill's faint tint needs the plain background under it: on the selection's colour its dot and
+        // label would be hard to read, so a selected row shows it on its own plate, as an unselected one does.
+        if (selected)
+            paintPlate(*painter, pill, option.palette, 4);
+        paintTierPill(*painter, pill, face, row->target == KeywordTarget::unknown, selected ? option.palette : palette, f);
         break;
     }
     case KeywordTableModel::country: {
@@ -221,7 +255,15 @@ void KeywordGaugeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         paintMetricRing(*painter, column.ring, {row->difficulty, false}, kRingLineWidth, palette, f);
         if (row->popDiffRatio) {
             painter->setFont(f.caption2MonoBold);
-            painter->setPen(colors::color(keywords::ratioColor(*row->popDiffRatio), palette));
+            // The ratio's colour is its meaning; on a selected row it keeps it on a plate of its own.
+            const QString text = ratioText(*row);
+            if (selected) {
+                const QFontMetricsF metrics(f.caption2MonoBold);
+                const QRectF plate(column.below.left() - 2, column.below.center().y() - metrics.height() / 2,
+                                   metrics.horizontalAdvance(text) + 4, metrics.height());
+                paintPlate(*painter, plate, option.palette, 3);
+            }
+            painter->setPen(colors::color(keywords::ratioColor(*row->popDiffRatio), selected ? option.palette : palette));
         } else {
             painter->setFont(f.caption2);
             painter->setPen(colors::color(ColorRole::Tertiary, palette));
@@ -283,9 +325,18 @@ QList<KeywordGaugeDelegate::Part> KeywordGaugeDelegate::parts(const QStyleOption
     case KeywordTableModel::popularity:
         found.append({ringColumn(cell, f).ring, keywords::MetricRingFace{row->popularity, true}.toolTip()});
         break;
-    case KeywordTableModel::difficulty:
-        found.append({ringColumn(cell, f).ring, keywords::MetricRingFace{row->difficulty, false}.toolTip()});
+    case KeywordTableModel::difficulty: {
+        const RingColumn column = ringColumn(cell, f);
+        found.append({column.ring, keywords::MetricRingFace{row->difficulty, false}.toolTip()});
+        if (row->popDiffRatio) {
+            // The ratio has no tooltip of its own: over it the column's shows.
+            const QFontMetricsF metrics(f.caption2MonoBold);
+            found.append({QRectF(column.below.left(), column.below.center().y() - metrics.height() / 2,
+                                 metrics.horizontalAdvance(ratioText(*row)), metrics.height()),
+                          QString()});
+        }
         break;
+    }
     case KeywordTableModel::rank: {
         const RankCell rank = rankCell(cell, *row, f);
         if (!rank.trend.isEmpty())

@@ -28,6 +28,10 @@ public:
 
     // The height a row needs for the rings and the rank's two lines.
     static int rowHeight(const QFont& font);
+    // The least width that shows the whole content of the country column (the code, four flags and a count)
+    // and of the top apps column (four icons).
+    static int countryMinimumWidth(const QFont& font);
+    static int topAppsMinimumWidth();
 
     // One painted part of a cell and its tooltip, in the coordinates of the option's rect.
     struct Part {

@@ -1,5 +1,6 @@
 #include "keywords/workspace/KeywordNoteDelegate.h"
 
+#include "keywords/workspace/KeywordTableModel.h"
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/Tint.h"
@@ -95,4 +96,10 @@ bool KeywordNoteDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, 
         }
     }
     return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+QList<RowControl> KeywordNoteDelegate::rowControls(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const QString term = index.siblingAtColumn(KeywordTableModel::keyword).data().toString();
+    return {{option.rect, tr("Note for %1").arg(term), index.data(Qt::EditRole).toString(), RowControl::Kind::field, true}};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "keywords/workspace/RowControl.h"
+
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -7,7 +9,7 @@
 // The Notes column: the keyword's note in the caption style, "Add note…" while it has none, and a click edits
 // it in place. Every key is written into the keyword at once (unsaved); Return saves the model context and
 // ends the edit; leaving the field any other way keeps the text in the keyword for the next save.
-class KeywordNoteDelegate : public QStyledItemDelegate {
+class KeywordNoteDelegate : public QStyledItemDelegate, public RowControlDelegate {
     Q_OBJECT
     Q_DISABLE_COPY(KeywordNoteDelegate)
 public:
@@ -20,6 +22,8 @@ public:
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
+    // The whole cell is the field.
+    QList<RowControl> rowControls(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     std::function<void()> m_onSave;

@@ -73,6 +73,20 @@ void KeywordTableModel::replaceRow(KeywordRow row)
     redraw(m_rows[at].keyword);
 }
 
+void KeywordTableModel::updateRows(const std::function<void(KeywordRow&)>& update)
+{
+    for (KeywordRow& row : m_rows)
+        update(row);
+    if (!m_order.isEmpty())
+        emit dataChanged(index(0, 0), index(int(m_order.size()) - 1, kColumnCount - 1));
+}
+
+void KeywordTableModel::redrawScanTimes()
+{
+    if (!m_order.isEmpty())
+        emit dataChanged(index(0, lastScan), index(int(m_order.size()) - 1, lastScan), {Qt::DisplayRole});
+}
+
 void KeywordTableModel::removeRow(const Keyword* keyword)
 {
     const qsizetype at = indexOf(keyword);
@@ -143,6 +157,7 @@ QVariant KeywordTableModel::data(const QModelIndex& index, int role) const
         return tags.isEmpty() ? tr("No tags") : tr("Tags: %1").arg(tags.join(QStringLiteral(", ")));
     }
     case FavoriteRole: return row.isFavorite;
+    case TrackedInMetadataRole: return row.trackedInMetadata;
     // Tags are edited in the row itself, so they are read from the keyword as it is now.
     case TagsRole: return row.keyword && !row.keyword->isDeleted() ? row.keyword->tags() : QStringList();
     case FavoriteLabelRole:

@@ -6,6 +6,8 @@
 #include <QAbstractTableModel>
 #include <QList>
 
+#include <functional>
+
 class Keyword;
 
 // The rows of the tracked-keywords table: every row built for the app, and the order in which the filters and
@@ -21,6 +23,7 @@ public:
         FavoriteLabelRole = Qt::UserRole + 1,
         FavoriteRole,  // bool
         TagsRole,      // QStringList, the keyword's tags as they are now
+        TrackedInMetadataRole,  // bool: the term is in a keyword field of a locale of its country (the seal)
     };
 
     explicit KeywordTableModel(QObject* parent = nullptr);
@@ -31,6 +34,10 @@ public:
     void arrange(const keywords::KeywordFilter& filter, keywords::SortMode mode);
     // Puts `row` in place of the row of its keyword (or adds it); the order is the caller's to arrange again.
     void replaceRow(keywords::KeywordRow row);
+    // Changes every row in place (their order stays) and redraws the visible ones.
+    void updateRows(const std::function<void(keywords::KeywordRow&)>& update);
+    // Re-words the "Last scan" times of the visible rows (they are relative to now).
+    void redrawScanTimes();
     // Drops the row of a keyword that left the app.
     void removeRow(const Keyword* keyword);
     // Redraws the visible row of `keyword` (its live texts, such as the notes).

@@ -20,6 +20,7 @@
 #include "keywords/workspace/KeywordTableModel.h"
 #include "keywords/workspace/KeywordTagFilterStrip.h"
 #include "keywords/workspace/KeywordTagsCell.h"
+#include "keywords/workspace/KeywordTableView.h"
 #include "keywords/workspace/NotesTranslationLine.h"
 #include "model/ModelContext.h"
 #include "model/RecordWatch.h"
@@ -40,6 +41,7 @@
 #include "platform/text/LocaleNames.h"
 #include "platform/text/Text.h"
 #include "research/views/CountryScanSheet.h"
+#include "ui/content/MinuteTick.h"
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
@@ -74,9 +76,10 @@
 using keywords::KeywordRow;
 
 // The keyword cell: the heart as its decoration (a click flips the favourite flag, its tooltip names what a
-// click does), the term on its first line and the tags on its second: up to three chips that filter the table,
-// a count of the rest and the edit button. Painted, not widgets, so a long list stays quick.
-class KeywordCellDelegate : public QStyledItemDelegate {
+// click does), the term on its first line with the blue seal when the term is already in a keyword field of its
+// country, and the tags on its second: the chips that fit (at most three) filter the table, a count of the rest,
+// and the edit button; the suggestion stars sit at the right end. Painted, not widgets, so a long list stays quick.
+class KeywordCellDelegate : public QStyledItemDelegate, public RowControlDelegate {
 public:
     struct Callbacks {
         std::function<void(const QModelIndex&)> onHeart;
@@ -85,10 +88,13 @@ public:
         std::function<void(const QModelIndex&)> onSuggest;
     };
 
-    // Where the tag line's parts go.
+    // Where the cell's parts go.
     struct TagLine {
-        QList<QRect> chips;
-        QRect more;
+        QRect term;         // the term, elided to leave room for the seal
+        QRect seal;         // empty when the term is in no keyword field of its country
+        QList<QRect> chips;  // the first tags, as many as fit
+        QRect more;          // "+N": the tags without a chip
+        QStringList hidden;
         QRect edit;
     };
 
@@ -106,7 +112,7 @@ public:
     {
         QStyleOptionViewItem item = option;
         initStyleOption(&item, index);
-        item.displayAlignment = Qt::AlignLeft | Qt::AlignTop;
+        item.text.clear();  // the term is drawn below, beside its seal
         const QWidget* widget = option.widget;
         QStyle* style = widget ? widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
@@ -114,12 +120,23 @@ public:
         const QStringList tags = index.data(KeywordTableModel::TagsRole).toStringList();
         const TagLine line = tagLine(option, index);
         const QPalette& palette = option.palette;
+        const bool selected = option.state & QStyle::State_Selected;
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
+        painter->setClipRect(option.rect);
+        painter->setFont(option.font);
+        painter->setPen(palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(line.term, Qt::AlignLeft | Qt::AlignVCenter,
+                          QFontMetrics(option.font).elidedText(index.data().toString(), Qt::ElideRight, line.term.width()));
+        if (!line.seal.isEmpty()) {
+            // Blue on the plain row; on the selection's own blue it takes the selected text's colour to stay seen.
+            symbols::paint(*painter, QRectF(line.seal), QStringLiteral("checkmark.seal.fill"),
+                           selected ? palette.color(QPalette::HighlightedText) : colors::color(ColorRole::Blue, palette));
+        }
         painter->setFont(chipFont(option.font));
-        QColor fill = colors::color(ColorRole::Secondary, palette);
-        fill.setAlphaF(fill.alphaF() * 0.12);
-        const QColor ink = colors::color(ColorRole::Secondary, palette);
+        const QColor ink = selected ? palette.color(QPalette::HighlightedText) : colors::color(ColorRole::Secondary, palette);
+        QColor fill = ink;
+        fill.setAlphaF(fill.alphaF() * (selected ? 0.2 : 0.12));
         for (qsizetype i = 0; i < line.chips.size(); ++i) {
             QPainterPath path;
             path.addRoundedRect(QRectF(line.chips[i]), 4, 4);
@@ -129,12 +146,12 @@ public:
         }
         if (!line.more.isEmpty()) {
             painter->setPen(ink);
-            painter->drawText(line.more, Qt::AlignCenter, moreText(tags));
+            painter->drawText(line.more, Qt::AlignCenter, moreText(line.hidden.size()));
         }
         symbols::paint(*painter, QRectF(line.edit), tags.isEmpty() ? QStringLiteral("plus.circle") : QStringLiteral("tag"),
                        ink);
         symbols::paint(*painter, QRectF(suggestRect(option)), QStringLiteral("sparkles"),
-                       colors::color(ColorRole::Purple, palette));
+                       selected ? palette.color(QPalette::HighlightedText) : colors::color(ColorRole::Purple, palette));
         painter->restore();
     }
 
@@ -150,6 +167,23 @@ public:
         QSize size = QStyledItemDelegate::sizeHint(option, index);
         size.setHeight(std::max(size.height(), rowHeight(option.font)));
         return size;
+    }
+
+    QList<RowControl> rowControls(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QString term = index.data().toString();
+        const QStringList tags = index.data(KeywordTableModel::TagsRole).toStringList();
+        const TagLine line = tagLine(option, index);
+        const bool favorite = index.data(KeywordTableModel::FavoriteRole).toBool();
+        QList<RowControl> controls;
+        controls.append({heartRect(option, index), index.data(KeywordTableModel::FavoriteLabelRole).toString(),
+                         favorite ? KeywordTableModel::tr("Unfavorite") : KeywordTableModel::tr("Favorite")});
+        for (qsizetype i = 0; i < line.chips.size(); ++i)
+            controls.append({line.chips[i], tags[i], filterText(tags[i])});
+        controls.append({line.edit, KeywordTableModel::tr("Edit tags of %1").arg(term), KeywordTableModel::tr("Edit tags")});
+        controls.append({suggestRect(option), KeywordTableModel::tr("Get keyword suggestions for %1").arg(term),
+                         KeywordTableModel::tr("Get suggestions based on this term")});
+        return controls;
     }
 
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
@@ -189,17 +223,22 @@ public:
     {
         if (event->type() == QEvent::ToolTip) {
             QString tip;
+            const TagLine line = tagLine(option, index);
             if (heartRect(option, index).contains(event->pos())) {
                 tip = index.data(KeywordTableModel::FavoriteRole).toBool() ? KeywordTableModel::tr("Unfavorite")
                                                                              : KeywordTableModel::tr("Favorite");
             } else if (suggestRect(option).contains(event->pos())) {
                 tip = KeywordTableModel::tr("Get suggestions based on this term");
+            } else if (line.more.contains(event->pos())) {
+                tip = line.hidden.join(QStringLiteral(", "));
+            } else if (line.term.contains(event->pos())
+                       && QFontMetrics(option.font).horizontalAdvance(index.data().toString()) > line.term.width()) {
+                tip = index.data().toString();  // shortened in the cell
             } else {
-                const TagLine line = tagLine(option, index);
                 const QStringList tags = index.data(KeywordTableModel::TagsRole).toStringList();
                 for (qsizetype i = 0; i < line.chips.size(); ++i) {
                     if (line.chips[i].contains(event->pos()))
-                        tip = KeywordTableModel::tr("Filter by '%1'").arg(tags[i]);
+                        tip = filterText(tags[i]);
                 }
                 if (line.edit.contains(event->pos()))
                     tip = KeywordTableModel::tr("Edit tags");
@@ -221,7 +260,8 @@ public:
         return style->subElementRect(QStyle::SE_ItemViewItemDecoration, &item, widget);
     }
 
-    // The tag line sits under the term, where the cell's text starts.
+    // The term and the tag line sit where the cell's text starts, one above the other, centred in the row; both
+    // end before the suggestion stars. Chips that would not fit are counted in "+N" instead of being cut.
     TagLine tagLine(const QStyleOptionViewItem& option, const QModelIndex& index) const
     {
         QStyleOptionViewItem item = option;
@@ -231,22 +271,48 @@ public:
         const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget);
         const QFont font = chipFont(option.font);
         const QFontMetrics metrics(font);
+        const QFontMetrics bodyMetrics(option.font);
         const int height = chipHeight(option.font);
-        const int top = option.rect.bottom() - 4 - height + 1;
-        const QStringList tags = index.data(KeywordTableModel::TagsRole).toStringList();
+        const int block = bodyMetrics.height() + 4 + height;
+        const int termTop = option.rect.top() + std::max(0, (option.rect.height() - block) / 2);
+        const int top = termTop + bodyMetrics.height() + 4;
+        const int left = text.left() + 2;
+        const int right = suggestRect(option).left() - 6;
+        const int side = QFontMetrics(textstyle::font(TextStyle::Caption, option.font)).height();
         TagLine line;
-        int x = text.left() + 2;
-        for (const QString& tag : keywords::keywordtags::cellChips(tags)) {
-            const int width = metrics.horizontalAdvance(tag) + 10;
+
+        const bool sealed = index.data(KeywordTableModel::TrackedInMetadataRole).toBool();
+        const int termRoom = std::max(0, right - left - (sealed ? side + 6 : 0));
+        const int termWidth = std::min(termRoom, bodyMetrics.horizontalAdvance(index.data().toString()));
+        line.term = QRect(left, termTop, termRoom, bodyMetrics.height());
+        if (sealed)
+            line.seal = QRect(left + termWidth + 6, termTop + (bodyMetrics.height() - side) / 2, side, side);
+
+        const QStringList tags = index.data(KeywordTableModel::TagsRole).toStringList();
+        const QStringList offered = keywords::keywordtags::cellChips(tags);
+        // The most chips that fit with the count of the rest and the edit button after them.
+        qsizetype shown = offered.size();
+        for (; shown > 0; --shown) {
+            int x = left;
+            for (qsizetype i = 0; i < shown; ++i)
+                x += metrics.horizontalAdvance(offered[i]) + 10 + 4;
+            if (tags.size() > shown)
+                x += metrics.horizontalAdvance(moreText(tags.size() - shown)) + 4;
+            if (x + side <= right)
+                break;
+        }
+        int x = left;
+        for (qsizetype i = 0; i < shown; ++i) {
+            const int width = metrics.horizontalAdvance(offered[i]) + 10;
             line.chips.append(QRect(x, top, width, height));
             x += width + 4;
         }
-        if (keywords::keywordtags::hiddenCount(tags) > 0) {
-            const int width = metrics.horizontalAdvance(moreText(tags));
+        line.hidden = tags.mid(shown);
+        if (!line.hidden.isEmpty()) {
+            const int width = metrics.horizontalAdvance(moreText(line.hidden.size()));
             line.more = QRect(x, top, width, height);
             x += width + 4;
         }
-        const int side = QFontMetrics(textstyle::font(TextStyle::Caption, option.font)).height();
         line.edit = QRect(x, top + (height - side) / 2, side, side);
         return line;
     }
@@ -254,10 +320,8 @@ public:
 private:
     static QFont chipFont(const QFont& body) { return textstyle::font(TextStyle::Caption2, body); }
     static int chipHeight(const QFont& body) { return QFontMetrics(chipFont(body)).height() + 4; }
-    static QString moreText(const QStringList& tags)
-    {
-        return KeywordTableModel::tr("+%1").arg(keywords::keywordtags::hiddenCount(tags));
-    }
+    static QString moreText(qsizetype hidden) { return KeywordTableModel::tr("+%1").arg(hidden); }
+    static QString filterText(const QString& tag) { return KeywordTableModel::tr("Filter by '%1'").arg(tag); }
 
     Callbacks m_callbacks;
 };
@@ -329,9 +393,14 @@ KeywordsView::KeywordsView(AppRecord& app, ModelContext& context, AppNavigationM
     connect(rankWatch, &RecordWatch::changed, this, &KeywordsView::scansChanged);
     auto* metricsWatch = new RecordWatch(context, RecordType::KeywordMetrics, FieldSet::all(), this);
     connect(metricsWatch, &RecordWatch::changed, this, &KeywordsView::scansChanged);
-    // The import hint depends on the listings' keyword fields and the app's store.
-    auto* localeWatch = new RecordWatch(app, RecordType::Localization, fieldsOf<Localization>({"keywords"}), this);
-    connect(localeWatch, &RecordWatch::changed, this, &KeywordsView::refreshEmptyState);
+    // The import hint and every row's locale chips and seal depend on the listings' keyword fields, wherever
+    // they were changed (the coverage card packs terms into them while this screen shows).
+    auto* localeWatch =
+        new RecordWatch(app, RecordType::Localization, fieldsOf<Localization>({"keywords", "locale"}), this);
+    connect(localeWatch, &RecordWatch::changed, this, [this] {
+        refreshEmptyState();
+        refreshListingCoverage();
+    });
 
     connect(&prefs(), &Prefs::changed, this, [this](const pref::KeyBase& key) {
         if (key == pref::KeywordsFavoritesOnly) {
@@ -374,14 +443,6 @@ void KeywordsView::buildLayout()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-
-    // The primary locale's keyword coverage leads the screen while the app tracks any keyword.
-    m_coverage = new QWidget(this);
-    m_coverage->setObjectName(QStringLiteral("coverageCardHolder"));
-    auto* coverageBox = new QVBoxLayout(m_coverage);
-    coverageBox->setContentsMargins(16, 10, 16, 0);
-    coverageBox->addWidget(new CoverageCard(m_app, m_context, m_nav, {}, m_coverage));
-    layout->addWidget(m_coverage);
 
     // The header block: the filter bar, the tag strip, then the add row.
     auto* headerBlock = new QWidget(this);
@@ -444,6 +505,15 @@ void KeywordsView::buildLayout()
         layout->addWidget(m_playNote);
     }
 
+    // The body: while the app tracks any keyword, the primary locale's keyword coverage heads it, above the
+    // table or the no-match state; the empty state takes the whole body.
+    m_coverage = new QWidget(this);
+    m_coverage->setObjectName(QStringLiteral("coverageCardHolder"));
+    auto* coverageBox = new QVBoxLayout(m_coverage);
+    coverageBox->setContentsMargins(16, 10, 16, 0);
+    coverageBox->addWidget(new CoverageCard(m_app, m_context, m_nav, {}, m_coverage));
+    layout->addWidget(m_coverage);
+
     m_body = new QStackedWidget(this);
     layout->addWidget(m_body, 1);
 
@@ -452,7 +522,7 @@ void KeywordsView::buildLayout()
     m_noMatchState = makeNoMatchState();
     m_body->addWidget(m_noMatchState);
 
-    m_table = new QTableView(this);
+    m_table = new KeywordTableView(this);
     m_table->setObjectName(QStringLiteral("keywordsTable"));
     m_table->setModel(m_model);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -493,11 +563,24 @@ void KeywordsView::buildLayout()
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(
         std::max(KeywordCellDelegate::rowHeight(m_table->font()), KeywordGaugeDelegate::rowHeight(m_table->font())));
-    QHeaderView* header = m_table->horizontalHeader();
-    header->setStretchLastSection(false);
-    const int widths[] = {96, 260, 160, 180, 90, 70, 140, 120, 100, 60};
-    for (int column = 0; column < KeywordTableModel::kColumnCount; ++column)
-        header->resizeSection(column, widths[column]);
+    m_table->horizontalHeader()->setStretchLastSection(false);
+    // The drawn widths, and what each column's content needs at least: at 1280 × 800 the columns share the
+    // width without sideways scrolling, the flexible ones giving up room first.
+    const QFont font = m_table->font();
+    m_table->setColumnFit({
+        {96, 96, false},                                                          // tier
+        {260, 150, true},                                                         // keyword
+        {160, 70, true},                                                          // notes
+        {180, std::min(180, KeywordGaugeDelegate::countryMinimumWidth(font)), true},  // country · locales
+        {90, 90, false},                                                          // popularity
+        {70, 70, false},                                                          // difficulty
+        {140, 96, false},                                                         // rank: text, trend, sparkline
+        {120, KeywordGaugeDelegate::topAppsMinimumWidth(), true},                 // top apps
+        {100, 76, false},                                                         // last scan
+        {60, 60, false},                                                          // actions
+    });
+    // "Last scan" reads as a time relative to now, so it follows the shared clock, not only a repaint.
+    MinuteTick::follow(m_table, [this] { m_model->redrawScanTimes(); });
     connect(m_table, &QWidget::customContextMenuRequested, this, &KeywordsView::showContextMenu);
     // Only while the table has the focus: text fields keep Delete for themselves.
     auto* deleteKey = new QShortcut(QKeySequence(Qt::Key_Delete), m_table, nullptr, nullptr, Qt::WidgetShortcut);
@@ -584,6 +667,7 @@ EmptyStatePanel* KeywordsView::makeEmptyState()
     // Research follows its section preference, so this switches the workspace around this screen.
     QPushButton* discover = panel->addButton(tr("Open Discover"), QStringLiteral("sparkles"),
                                              EmptyStatePanel::ButtonKind::prominent, QStringLiteral("openDiscoverButton"));
+    discover->setToolTip(tr("Switch to the Discover tab — let AI generate keyword candidates based on your app brief."));
     connect(discover, &QPushButton::clicked, this,
             [] { prefs().set(pref::ResearchSection, QStringLiteral("Discover")); });
     QPushButton* import = panel->addButton(tr("Import from App Store"), QStringLiteral("square.and.arrow.down"),
@@ -655,6 +739,15 @@ void KeywordsView::rebuildAll()
         m_status->show();
     }
     rearrange();
+}
+
+void KeywordsView::refreshListingCoverage()
+{
+    if (m_app.isDeleted())
+        return;
+    m_rowContext = keywords::KeywordRowContext::make(m_app);
+    // Neither a filter nor a sort mode reads these answers, so the rows stay where they are.
+    m_model->updateRows([this](KeywordRow& row) { keywords::applyListingCoverage(row, m_rowContext); });
 }
 
 void KeywordsView::rearrange()
@@ -780,21 +873,21 @@ QRect KeywordsView::tagChipRect(int row, int chip) const
     const QModelIndex index = m_model->index(row, KeywordTableModel::keyword);
     if (!index.isValid())
         return {};
-    // The option as the table gives it to the delegate: the chips start after the heart.
-    QStyleOptionViewItem option;
-    option.initFrom(m_table);
-    option.font = m_table->font();
-    option.rect = m_table->visualRect(index);
-    option.widget = m_table;
-    const int icon = m_table->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, m_table);
-    option.decorationSize = m_table->iconSize().isValid() ? m_table->iconSize() : QSize(icon, icon);
-    option.decorationPosition = QStyleOptionViewItem::Left;
-    option.decorationAlignment = Qt::AlignCenter;
-    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-    const KeywordCellDelegate::TagLine line = m_keywordDelegate->tagLine(option, index);
+    const KeywordCellDelegate::TagLine line = m_keywordDelegate->tagLine(m_table->optionFor(index), index);
     if (chip == kEditTags)
         return line.edit;
     return chip >= 0 && chip < line.chips.size() ? line.chips[chip] : QRect();
+}
+
+QRect KeywordsView::sealRect(int row) const
+{
+    const QModelIndex index = m_model->index(row, KeywordTableModel::keyword);
+    return index.isValid() ? m_keywordDelegate->tagLine(m_table->optionFor(index), index).seal : QRect();
+}
+
+QTableView* KeywordsView::table() const
+{
+    return m_table;
 }
 
 void KeywordsView::refreshTagStrip()
@@ -1055,12 +1148,11 @@ void KeywordsView::showContextMenu(const QPoint& position)
         QAction* count = menu.addAction(tr("%1 selected").arg(chosen.size()));
         count->setEnabled(false);
         menu.addSeparator();
-        // Sets the mark on all of them: a toggle would take it off those that had it.
+        // Flips each one, in the table's order: favourites among them lose the mark. The selection bar's
+        // Favorite and Unfavorite set one state for all.
         menu.addAction(tr("Favorite all"), this, [this, chosen] {
-            for (Keyword* each : chosen) {
-                if (ownsKeyword(each) && !each->isFavorite())
-                    toggleFavorite(each);
-            }
+            for (Keyword* each : chosen)
+                toggleFavorite(each);
         });
     }
     menu.exec(m_table->viewport()->mapToGlobal(position));
@@ -1085,28 +1177,28 @@ void KeywordsView::refreshHeaderRow()
     const bool selecting = !m_selected.isEmpty();
     m_selectionBar->setVisible(selecting);
     m_selectionBar->setCount(m_selected.size());
+    if (!m_addRow) {
+        const QList<AppSettings*> settings = m_context.fetch<AppSettings>();
+        m_addRow = new AddKeywordRow(
+            m_app, settings.isEmpty() ? nullptr : settings.first(),
+            {[this](const QString& term, const QString& country) { addKeyword(term, country); },
+             [this] { openImport(); }, [this] { requestNotesTranslation(); }, [this] { startScanAll(); },
+             [this](AppToolsAction tool) {
+                 if (tool == AppToolsAction::exportKeywordsCSV)
+                     exportCSV();
+                 else if (tool == AppToolsAction::keywordDensity)
+                     openDensity();
+                 else if (tool == AppToolsAction::keywordCountryScan)
+                     openCountryScan();
+             }},
+            m_headerRow);
+        static_cast<QVBoxLayout*>(m_headerRow->layout())->insertWidget(0, m_addRow);
+    }
+    // The selection bar only covers the add row: what was typed there is there again when the bar goes.
+    m_addRow->setVisible(!selecting);
     if (selecting) {
-        // The add row goes with what was typed into it; it comes back empty.
-        delete m_addRow.data();
         m_tip->hide();
     } else {
-        if (!m_addRow) {
-            const QList<AppSettings*> settings = m_context.fetch<AppSettings>();
-            m_addRow = new AddKeywordRow(
-                m_app, settings.isEmpty() ? nullptr : settings.first(),
-                {[this](const QString& term, const QString& country) { addKeyword(term, country); },
-                 [this] { openImport(); }, [this] { requestNotesTranslation(); }, [this] { startScanAll(); },
-                 [this](AppToolsAction tool) {
-                     if (tool == AppToolsAction::exportKeywordsCSV)
-                         exportCSV();
-                     else if (tool == AppToolsAction::keywordDensity)
-                         openDensity();
-                     else if (tool == AppToolsAction::keywordCountryScan)
-                         openCountryScan();
-                 }},
-                m_headerRow);
-            static_cast<QVBoxLayout*>(m_headerRow->layout())->insertWidget(0, m_addRow);
-        }
         m_addRow->setHasOpenRouterKey(m_hasOpenRouterKey);
         m_addRow->setTranslating(m_translationHolder->isTranslating());
         m_addRow->setScanning(m_scanHolder->isRunning());
@@ -1223,5 +1315,5 @@ void KeywordsView::translateNotes(bool overwrite)
 
 AddKeywordRow* KeywordsView::addRow() const
 {
-    return m_addRow.data();
+    return m_selected.isEmpty() ? m_addRow.data() : nullptr;
 }

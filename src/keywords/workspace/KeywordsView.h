@@ -20,6 +20,7 @@ class Keyword;
 class KeywordCellDelegate;
 class KeywordFilterBar;
 class KeywordTableModel;
+class KeywordTableView;
 class KeywordSelectionBar;
 class KeywordTagFilterStrip;
 class ModelContext;
@@ -44,7 +45,8 @@ class ScanHolder;
 // Rows are snapshots. A change of the keyword count builds every row again; a new scan or new metrics of one
 // keyword builds its row again and moves it to its place; a change of its favourite flag, term, notes, tags or
 // country redraws its row from the keyword as it is now and leaves it where it is, so a row un-starred under
-// "favorites only" stays until the next change of the filters, the sort mode or the count.
+// "favorites only" stays until the next change of the filters, the sort mode or the count. A change of a
+// listing's keyword field, wherever it was made, redraws every row's locale chips and seal in place.
 class KeywordsView : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY(KeywordsView)
@@ -57,7 +59,7 @@ public:
 
     enum class Body { empty, noMatch, table };
     Body body() const;
-    QTableView* table() const { return m_table; }
+    QTableView* table() const;
     KeywordTableModel& model() const { return *m_model; }
     ScanHolder& scanHolder() const { return *m_scanHolder; }
     const keywords::KeywordFilter& filter() const { return m_filter; }
@@ -71,6 +73,8 @@ public:
     // the table viewport's coordinates; empty when there is no such chip.
     static constexpr int kEditTags = -1;
     QRect tagChipRect(int row, int chip) const;
+    // Where the keyword cell of a visible row draws its seal; empty when the term is in no keyword field.
+    QRect sealRect(int row) const;
 
     // Clears every filter (favourites only, locale, tag, search); the sort mode and the selection stay.
     void resetFilters();
@@ -133,6 +137,7 @@ private:
     EmptyStatePanel* makeNoMatchState();
     void refreshEmptyState();
     void rebuildAll();
+    void refreshListingCoverage();
     void rearrange();
     void rebuildRow(Keyword* keyword, bool reorder);
     void showBody();
@@ -168,7 +173,7 @@ private:
     EmptyStatePanel* m_emptyState = nullptr;
     EmptyStatePanel* m_noMatchState = nullptr;
     QLabel* m_filterSummary = nullptr;
-    QTableView* m_table = nullptr;
+    KeywordTableView* m_table = nullptr;
     KeywordCellDelegate* m_keywordDelegate = nullptr;
     QLabel* m_status = nullptr;
     QWidget* m_coverage = nullptr;  // holds the coverage card

@@ -239,7 +239,10 @@ TEST_F(AIKeywordDiscoverySheetTest, ClosingAsksFirstWithEitherMessage)
     QTest::keyClick(sheet.get(), Qt::Key_Escape);
     auto* box = sheet->findChild<QMessageBox*>(QStringLiteral("discardSessionBox"));
     ASSERT_TRUE(box);
-    EXPECT_EQ(box->text(), sheet->discardMessage());
+    // The title is in the box itself, above the message, whether or not a title bar is drawn.
+    EXPECT_EQ(box->text(), QStringLiteral("Discard discovery session?"));
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Discard discovery session?"));
+    EXPECT_EQ(box->informativeText(), sheet->discardMessage());
     QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("keepOpenButton")), Qt::LeftButton);
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->selected().size(), 1);

@@ -2,6 +2,7 @@
 
 #include "clients/secrets/KeychainStore.h"
 #include "keywords/engine/EngineFixture.h"
+#include "keywords/tools/views/KeywordDetailSheet.h"
 #include "keywords/workspace/AddKeywordRow.h"
 #include "keywords/workspace/KeywordSelectionBar.h"
 #include "keywords/workspace/KeywordTableModel.h"
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QTableView>
@@ -111,7 +113,7 @@ protected:
     std::unique_ptr<KeywordsView> view;
 };
 
-TEST_F(KeywordsHeaderTest, ASelectionSwapsTheAddRowForTheBarAndClearingBringsTheRowBackEmpty)
+TEST_F(KeywordsHeaderTest, ASelectionSwapsTheAddRowForTheBarAndClearingBringsTheRowBackWithWhatWasTyped)
 {
     addKeyword(ctx(), app, QStringLiteral("notes"));
     addKeyword(ctx(), app, QStringLiteral("journal"));
@@ -133,7 +135,9 @@ TEST_F(KeywordsHeaderTest, ASelectionSwapsTheAddRowForTheBarAndClearingBringsThe
     EXPECT_TRUE(view->selectedKeywords().isEmpty());
     EXPECT_FALSE(view->selectionBar()->isVisible());
     ASSERT_TRUE(view->addRow());
-    EXPECT_TRUE(view->addRow()->termField()->text().isEmpty());
+    EXPECT_TRUE(view->addRow()->isVisible());
+    // A term typed but not yet added is never thrown away by a selection.
+    EXPECT_EQ(view->addRow()->termField()->text(), QStringLiteral("draft"));
     EXPECT_TRUE(find<QWidget>("bulkSelectionTip")->isVisible());
 }
 
@@ -232,7 +236,7 @@ TEST_F(KeywordsHeaderTest, TheRowMenusRemoveAsksForThatKeywordAndKeepsTheSelecti
     EXPECT_EQ(view->selectedKeywords().size(), 1);
 }
 
-TEST_F(KeywordsHeaderTest, FavoriteAllMarksEverySelectedKeywordAndUnmarksNone)
+TEST_F(KeywordsHeaderTest, FavoriteAllFlipsEachSelectedKeywordAndTheBarSetsOneState)
 {
     Keyword* starred = addKeyword(ctx(), app, QStringLiteral("notes"), QStringLiteral("us"), true);
     Keyword* plain = addKeyword(ctx(), app, QStringLiteral("journal"));
@@ -251,7 +255,8 @@ TEST_F(KeywordsHeaderTest, FavoriteAllMarksEverySelectedKeywordAndUnmarksNone)
     });
     emit view->table()->customContextMenuRequested(
         view->table()->visualRect(view->model().index(0, KeywordTableModel::rank)).center());
-    EXPECT_TRUE(starred->isFavorite());
+    // A mixed selection: each one flips.
+    EXPECT_FALSE(starred->isFavorite());
     EXPECT_TRUE(plain->isFavorite());
 
     // The bar's buttons set and clear the mark on the whole selection.
@@ -383,18 +388,21 @@ TEST_F(KeywordsHeaderTest, TheCountryIsPrefilledFromThePrimaryLocaleWithoutTakin
     dialog->reject();
 }
 
-TEST_F(KeywordsHeaderTest, TheRowComingBackAfterASelectionLeavesTheFocusInTheTable)
+TEST_F(KeywordsHeaderTest, TheRowTakesTheFocusWhenItAppearsForAnAppWithKeywords)
 {
     addKeyword(ctx(), app, QStringLiteral("notes"));
     ctx().save();
     show();
+    ASSERT_TRUE(view->addRow());
+    EXPECT_TRUE(waitUntil([this] { return view->addRow()->termField()->hasFocus(); }));
+
+    // Coming back after a selection, it takes the focus again.
     clickRow(0);
     view->table()->setFocus();
     ASSERT_FALSE(view->addRow());
     clickRow(0, Qt::ControlModifier);  // deselects
     ASSERT_TRUE(view->addRow());
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(view->table()->hasFocus());
+    EXPECT_TRUE(waitUntil([this] { return view->addRow()->termField()->hasFocus(); }));
     EXPECT_EQ(view->addRow()->countryField()->text(), QStringLiteral("us"));
 }
 
@@ -624,6 +632,34 @@ TEST_F(KeywordsTranslationTest, AScreenBuiltAgainShowsTheRunningTranslationAndKe
     EXPECT_TRUE(button(view->addRow(), "translateNotesButton")->isEnabled());
     EXPECT_FALSE(find<QWidget>("translationSpinner")->isVisible());
     testsupport::shoot(view.get(), QStringLiteral("keywords-translation-done.png"));
+}
+
+TEST_F(KeywordsTranslationTest, AGlossArrivingWhileTheInspectorsNoteIsTypedKeepsTheTypedNote)
+{
+    openRouter.answerChatsContaining(QStringLiteral("Storefront country: DE."),
+                                     fake::FakeOpenRouter::chatReply(
+                                         fake::ChatAnswer(glosses({{"karte", "map"}, {"wandern", "hiking"}})))
+                                         .after(std::chrono::milliseconds(300)));
+    show();
+    view->openInspector(karte);
+    auto* inspector = view->window()->findChild<KeywordInspectorSheet*>();
+    ASSERT_TRUE(inspector && inspector->isVisible());
+    QPlainTextEdit* note = inspector->noteEditor();
+    ASSERT_EQ(note->toPlainText(), QStringLiteral("mine"));
+
+    view->translateNotes(true);  // "Overwrite all"
+    ASSERT_TRUE(waitUntil([this] { return openRouter.requests().size() == 1; }));
+    note->setFocus();
+    note->moveCursor(QTextCursor::End);
+    QTest::keyClicks(note, QStringLiteral(" and yours"));
+    ASSERT_TRUE(waitUntil([this] { return translationEnded(); }));
+    QCoreApplication::processEvents();
+
+    // Typed during the wait: the user's. The keyword nobody touched gets its gloss.
+    EXPECT_EQ(note->toPlainText(), QStringLiteral("mine and yours"));
+    EXPECT_EQ(karte->notes(), QStringLiteral("mine and yours"));
+    EXPECT_EQ(wandern->notes(), QStringLiteral("hiking"));
+    inspector->close();
 }
 
 TEST_F(KeywordsHeaderTest, WithoutAKeyTheRowOffersToConnectAIOnTheCredentialsTab)

@@ -5,8 +5,11 @@
 #include "keywords/suggestions/views/SuggestionsSheet.h"
 #include "keywords/tools/views/KeywordImportSheet.h"
 #include "keywords/workspace/KeywordActionsDelegate.h"
+#include "keywords/workspace/AddKeywordRow.h"
+#include "keywords/workspace/KeywordGaugeDelegate.h"
 #include "keywords/workspace/KeywordTableModel.h"
 #include "keywords/workspace/KeywordTagFilterStrip.h"
+#include "keywords/workspace/KeywordTableView.h"
 #include "keywords/workspace/KeywordTagsEditor.h"
 #include "keywords/workspace/TagChip.h"
 #include "nav/AppNavigationModel.h"
@@ -18,11 +21,14 @@
 #include "support/FakeItunes.h"
 #include "support/Shot.h"
 #include "support/Wait.h"
+#include "ui/content/MinuteTick.h"
+#include "ui/theme/ColorRole.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/EmptyStatePanel.h"
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -33,7 +39,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -649,6 +657,347 @@ TEST_F(KeywordsViewTest, TheEmptyStateImportsFromTheKeywordFields)
     ASSERT_TRUE(sheet && sheet->isVisible());
     sheet->importSelected();
     EXPECT_EQ(app->keywords().size(), 2);
+}
+
+} // namespace
+
+namespace {
+
+// The accessible elements under `root` whose name is `name`, depth first.
+QAccessibleInterface* findAccessible(QAccessibleInterface* root, const QString& name, QAccessible::Role role)
+{
+    if (!root)
+        return nullptr;
+    if (root->role() == role && root->text(QAccessible::Name) == name)
+        return root;
+    for (int i = 0; i < root->childCount(); ++i) {
+        if (QAccessibleInterface* found = findAccessible(root->child(i), name, role))
+            return found;
+    }
+    return nullptr;
+}
+
+// The rect of the control named `name` in the cell, in the viewport's coordinates.
+QRect controlRect(KeywordTableView* table, const QModelIndex& index, const QString& name)
+{
+    for (const RowControl& control : table->controlsOf(index)) {
+        if (control.name == name)
+            return control.rect;
+    }
+    return {};
+}
+
+TEST_F(KeywordsViewTest, APressOnARowsControlActsWithoutSelectingAndKeepsTheTypedTerm)
+{
+    Keyword* notes = addKeyword(ctx(), app, QStringLiteral("notes"));
+    notes->setTags({"core"});
+    Keyword* journal = addKeyword(ctx(), app, QStringLiteral("journal"));
+    ctx().save();
+    itunes.setSearchResults(QStringLiteral("notes"), QStringLiteral("us"), results(QStringLiteral("notes"), 2));
+    prefs().set(pref::KeywordsSortMode, QStringLiteral("Added"));
+    show();
+    auto* table = qobject_cast<KeywordTableView*>(view->table());
+    ASSERT_TRUE(table);
+    QTest::keyClicks(view->addRow()->termField(), QStringLiteral("draft"));
+    const auto take = [this](const char* name) {
+        auto* widget = view->window()->findChild<QWidget*>(QString::fromLatin1(name));
+        const bool shown = widget && widget->isVisible();
+        delete widget;
+        return shown;
+    };
+    const struct {
+        KeywordTableModel::Column column;
+        const char* control;
+        std::function<bool()> acted;
+    } cases[] = {
+        {KeywordTableModel::keyword, "Favorite notes", [&] { return notes->isFavorite(); }},
+        {KeywordTableModel::keyword, "core",
+         [&] {
+             const bool filtered = view->filter().tag == std::optional<QString>(QStringLiteral("core"));
+             view->setTagFilter(std::nullopt);
+             return filtered;
+         }},
+        {KeywordTableModel::keyword, "Edit tags of notes",
+         [&] {
+             auto* editor = view->findChild<KeywordTagsEditor*>();
+             const bool shown = waitUntil([&] { return editor || (editor = view->findChild<KeywordTagsEditor*>()); })
+                 && editor->isVisible();
+             if (editor)
+                 editor->window()->close();
+             return shown;
+         }},
+        {KeywordTableModel::keyword, "Get keyword suggestions for notes",
+         [&] {
+             auto* sheet = view->findChild<SuggestionsSheet*>();
+             const bool shown = sheet && sheet->isVisible();
+             if (sheet)
+                 waitUntil([&] { return !sheet->isLoading(); });
+             delete sheet;
+             return shown;
+         }},
+        {KeywordTableModel::actions, "Inspect notes", [&] { return take("keywordInspectorSheet"); }},
+        {KeywordTableModel::actions, "Remove notes", [&] { return take("deleteKeywordConfirmation"); }},
+        {KeywordTableModel::actions, "Scan notes now",
+         [&] { return waitUntil([&] { return scanEnded(); }) && !itunes.searches().isEmpty(); }},
+        {KeywordTableModel::notes, "Note for notes",
+         [&] {
+             auto* field = table->viewport()->findChild<QLineEdit*>(QStringLiteral("keywordNoteField"));
+             const bool editing = field && field->isVisible();
+             if (field)
+                 QTest::keyClick(field, Qt::Key_Escape);
+             return editing;
+         }},
+    };
+    for (const auto& c : cases) {
+        const int row = view->model().visibleRowOf(notes);
+        const QRect at = controlRect(table, view->model().index(row, c.column), QString::fromLatin1(c.control));
+        ASSERT_FALSE(at.isEmpty()) << c.control;
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at.center());
+        EXPECT_TRUE(c.acted()) << c.control;
+        EXPECT_TRUE(view->selectedKeywords().isEmpty()) << c.control;
+        EXPECT_TRUE(table->selectionModel()->selectedRows().isEmpty()) << c.control;
+        ASSERT_TRUE(view->addRow()) << c.control;
+        EXPECT_EQ(view->addRow()->termField()->text(), QStringLiteral("draft")) << c.control;
+    }
+
+    // With rows selected, a control of a selected row leaves the selection as it was, and so does one of
+    // a row that is not selected.
+    const QRect journalCell = table->visualRect(view->model().index(view->model().visibleRowOf(journal), KeywordTableModel::rank));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, journalCell.center());
+    const QRect notesCell = table->visualRect(view->model().index(view->model().visibleRowOf(notes), KeywordTableModel::rank));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier, notesCell.center());
+    ASSERT_EQ(view->selectedKeywords(), (QSet<const Keyword*>{notes, journal}));
+    for (Keyword* keyword : {notes, journal}) {
+        const bool was = keyword->isFavorite();
+        const QModelIndex cell = view->model().index(view->model().visibleRowOf(keyword), KeywordTableModel::keyword);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          controlRect(table, cell, cell.data(KeywordTableModel::FavoriteLabelRole).toString()).center());
+        EXPECT_NE(keyword->isFavorite(), was) << keyword->term().toStdString();
+        EXPECT_EQ(view->selectedKeywords(), (QSet<const Keyword*>{notes, journal}));
+        EXPECT_EQ(table->selectionModel()->selectedRows().size(), 2);
+    }
+    view->clearSelection();
+    ASSERT_TRUE(view->addRow());
+    EXPECT_EQ(view->addRow()->termField()->text(), QStringLiteral("draft"));
+}
+
+TEST_F(KeywordsViewTest, TheAccessibilityTreeNamesTheRowsControlsAndPressesThem)
+{
+    Keyword* journal = addKeyword(ctx(), app, QStringLiteral("journal"));
+    journal->setTags({"brand"});
+    ctx().save();
+    show();
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(view->table());
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->role(), QAccessible::Table);
+    ASSERT_TRUE(table->tableInterface());
+    EXPECT_EQ(table->tableInterface()->rowCount(), 1);
+    QAccessibleInterface* cell = table->tableInterface()->cellAt(0, KeywordTableModel::keyword);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("journal"));
+    EXPECT_EQ(table->indexOfChild(cell) >= 0 ? table->child(table->indexOfChild(cell)) : nullptr, cell);
+
+    for (const char* name : {"Favorite journal", "Get keyword suggestions for journal", "brand", "Edit tags of journal",
+                             "Inspect journal", "Scan journal now", "Remove journal"}) {
+        QAccessibleInterface* control = findAccessible(table, QString::fromUtf8(name), QAccessible::Button);
+        ASSERT_TRUE(control) << name;
+        EXPECT_EQ(control->parent()->role(), QAccessible::Cell) << name;
+        ASSERT_TRUE(control->actionInterface()) << name;
+        EXPECT_EQ(control->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        EXPECT_FALSE(control->rect().isEmpty()) << name;
+    }
+    EXPECT_TRUE(findAccessible(table, QStringLiteral("Note for journal"), QAccessible::EditableText));
+
+    // Pressing the heart through the tree flips the favourite, selects nothing, and renames the heart.
+    findAccessible(table, QStringLiteral("Favorite journal"), QAccessible::Button)
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(journal->isFavorite());
+    EXPECT_TRUE(view->selectedKeywords().isEmpty());
+    EXPECT_TRUE(findAccessible(table, QStringLiteral("Unfavorite journal"), QAccessible::Button));
+}
+
+TEST_F(KeywordsViewTest, TheSealIsPaintedForATermInAKeywordFieldOfItsCountry)
+{
+    addLocale(ctx(), app, QStringLiteral("en-US"), {}, {}, QStringLiteral("notes, to do"));
+    addKeyword(ctx(), app, QStringLiteral("notes"));
+    addKeyword(ctx(), app, QStringLiteral("journal"));
+    ctx().save();
+    prefs().set(pref::KeywordsSortMode, QStringLiteral("Added"));
+    show();
+    ASSERT_EQ(listedTerms(), (QStringList{"notes", "journal"}));
+    EXPECT_TRUE(view->sealRect(1).isEmpty());
+    const QRect seal = view->sealRect(0);
+    ASSERT_FALSE(seal.isEmpty());
+    EXPECT_TRUE(view->table()->visualRect(view->model().index(0, KeywordTableModel::keyword)).contains(seal));
+
+    const QImage image = view->table()->viewport()->grab().toImage();
+    const QColor blue = colors::color(ColorRole::Blue, view->table()->palette());
+    const auto bluePixels = [&](const QRect& rect) {
+        int count = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                const QColor c = image.pixelColor(x * image.devicePixelRatio(), y * image.devicePixelRatio());
+                if (std::abs(c.red() - blue.red()) < 40 && std::abs(c.green() - blue.green()) < 40
+                    && std::abs(c.blue() - blue.blue()) < 40)
+                    ++count;
+            }
+        }
+        return count;
+    };
+    EXPECT_GT(bluePixels(seal), seal.width() * seal.height() / 5);
+    // The same place in the row whose term is in no keyword field holds no blue.
+    EXPECT_EQ(bluePixels(seal.translated(0, view->table()->rowViewportPosition(1) - view->table()->rowViewportPosition(0))), 0);
+}
+
+TEST_F(KeywordsViewTest, AKeywordFieldChangedElsewhereUpdatesTheRowsWhileTheScreenShows)
+{
+    Localization* en = addLocale(ctx(), app, QStringLiteral("en-US"), {}, {}, QStringLiteral("photo"));
+    addKeyword(ctx(), app, QStringLiteral("notes"));
+    ctx().save();
+    show();
+    const auto cell = [&](KeywordTableModel::Column column) { return view->model().index(0, column); };
+    ASSERT_FALSE(cell(KeywordTableModel::keyword).data(KeywordTableModel::TrackedInMetadataRole).toBool());
+    EXPECT_TRUE(cell(KeywordTableModel::keyword).data(Qt::ToolTipRole).toString().isEmpty());
+
+    // As the coverage card's "Pack into keywords" does: the field changes, the keyword count does not.
+    en->setKeywords(QStringLiteral("photo,notes"));
+    ctx().save();
+    ASSERT_TRUE(waitUntil([&] { return cell(KeywordTableModel::keyword).data(KeywordTableModel::TrackedInMetadataRole).toBool(); }));
+    EXPECT_EQ(cell(KeywordTableModel::keyword).data(Qt::ToolTipRole).toString(),
+              QStringLiteral("Already in your App Store keyword field for this country's locale"));
+    EXPECT_EQ(cell(KeywordTableModel::country).data(Qt::ToolTipRole).toString(), QStringLiteral("In the keyword field of en-US"));
+    EXPECT_FALSE(view->sealRect(0).isEmpty());
+
+    en->setKeywords(QStringLiteral("photo"));
+    ctx().save();
+    ASSERT_TRUE(waitUntil([&] { return !cell(KeywordTableModel::keyword).data(KeywordTableModel::TrackedInMetadataRole).toBool(); }));
+    EXPECT_TRUE(cell(KeywordTableModel::country).data(Qt::ToolTipRole).toString().isEmpty());
+}
+
+TEST_F(KeywordsViewTest, AtTheWidthOf1280By800TheColumnsShareTheTableAndTheChipsFit)
+{
+    for (const char* term : {"notes", "journal", "a rather long keyword term for a narrow column"}) {
+        Keyword* keyword = addKeyword(ctx(), app, QString::fromUtf8(term), QStringLiteral("us"), false, 60, 20);
+        keyword->setTags({"core", "brand new", "ios and ipad", "mac"});
+    }
+    addLocale(ctx(), app, QStringLiteral("en-US"), {}, {}, QStringLiteral("notes,journal"));
+    for (const char* code : {"es-US", "fr-US", "de-US", "zh-US"})
+        addLocale(ctx(), app, QString::fromUtf8(code));
+    ctx().save();
+    show();
+    // 1280 less the sidebar's 260 and its splitter.
+    view->resize(1019, 560);
+    QCoreApplication::processEvents();
+    QTableView* table = view->table();
+    EXPECT_FALSE(table->horizontalScrollBar()->isVisible());
+    const int last = KeywordTableModel::kColumnCount - 1;
+    EXPECT_LE(table->columnViewportPosition(last) + table->columnWidth(last), table->viewport()->width());
+    EXPECT_GE(table->columnWidth(KeywordTableModel::topApps), KeywordGaugeDelegate::topAppsMinimumWidth());
+    EXPECT_GE(table->columnWidth(KeywordTableModel::country), KeywordGaugeDelegate::countryMinimumWidth(table->font()));
+    EXPECT_EQ(table->columnWidth(KeywordTableModel::tier), 96);
+    EXPECT_EQ(table->columnWidth(KeywordTableModel::actions), 60);
+    for (int column = 0; column <= last; ++column)
+        EXPECT_GE(table->columnWidth(column), table->horizontalHeader()->sectionSizeHint(column)) << column;
+
+    // Every tag chip drawn lies whole in its cell, before the suggestion stars; the rest is counted.
+    for (int row = 0; row < view->model().rowCount(); ++row) {
+        const QRect cell = table->visualRect(view->model().index(row, KeywordTableModel::keyword));
+        const int side = QFontMetrics(textstyle::font(TextStyle::Caption, table->font())).height();
+        for (int chip = 0; !view->tagChipRect(row, chip).isEmpty(); ++chip)
+            EXPECT_LT(view->tagChipRect(row, chip).right(), cell.right() - side - 6) << row << " " << chip;
+        EXPECT_LT(view->tagChipRect(row, KeywordsView::kEditTags).right(), cell.right() - side - 6) << row;
+    }
+    // The screen as it then looks with a row selected: seals, tags, the selection bar.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      table->visualRect(view->model().index(0, KeywordTableModel::rank)).center());
+    ASSERT_EQ(view->selectedKeywords().size(), 1);
+    testsupport::shoot(view.get(), QStringLiteral("keywords-1280-selection.png"));
+
+    // Wider, the flexible columns take the room; the fixed ones keep their widths.
+    view->resize(1600, 560);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(table->horizontalScrollBar()->isVisible());
+    EXPECT_GT(table->columnWidth(KeywordTableModel::keyword), 260);
+    EXPECT_EQ(table->columnWidth(KeywordTableModel::rank), 140);
+    EXPECT_EQ(table->columnViewportPosition(last) + table->columnWidth(last), table->viewport()->width());
+}
+
+TEST_F(KeywordsViewTest, ASelectedRowShowsItsTierAndRatioAsAnUnselectedOneDoes)
+{
+    addKeyword(ctx(), app, QStringLiteral("notes"), QStringLiteral("us"), false, 72, 30);
+    addKeyword(ctx(), app, QStringLiteral("journal"), QStringLiteral("us"), false, 72, 30);
+    ctx().save();
+    prefs().set(pref::KeywordsSortMode, QStringLiteral("Added"));
+    show();
+    auto* table = qobject_cast<KeywordTableView*>(view->table());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      table->visualRect(view->model().index(0, KeywordTableModel::rank)).center());
+    ASSERT_EQ(view->selectedKeywords().size(), 1);
+    table->viewport()->update();
+    QCoreApplication::processEvents();
+    const QImage image = table->viewport()->grab().toImage();
+    auto* gauges = static_cast<KeywordGaugeDelegate*>(table->itemDelegateForColumn(KeywordTableModel::tier));
+    const int step = table->rowViewportPosition(1) - table->rowViewportPosition(0);
+    for (const auto column : {KeywordTableModel::tier, KeywordTableModel::difficulty}) {
+        const QModelIndex selected = view->model().index(0, column);
+        const QList<KeywordGaugeDelegate::Part> parts = gauges->parts(table->optionFor(selected), selected);
+        ASSERT_FALSE(parts.isEmpty());
+        // The tier pill, and the ratio under the difficulty ring.
+        const QRect part = (column == KeywordTableModel::tier ? parts.first() : parts.last()).rect.toAlignedRect().adjusted(2, 2, -2, -2);
+        ASSERT_FALSE(part.isEmpty());
+        int differing = 0;
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            for (int x = part.left(); x <= part.right(); ++x) {
+                const qreal dpr = image.devicePixelRatio();
+                if (image.pixel(x * dpr, y * dpr) != image.pixel(x * dpr, (y + step) * dpr))
+                    ++differing;
+            }
+        }
+        EXPECT_EQ(differing, 0) << column;
+    }
+    testsupport::shoot(view.get(), QStringLiteral("keywords-selected-row.png"));
+}
+
+TEST_F(KeywordsViewTest, LastScanIsReWordedOnTheSharedMinuteTick)
+{
+    Keyword* notes = addKeyword(ctx(), app, QStringLiteral("notes"));
+    addRank(ctx(), notes, QDateTime::currentDateTimeUtc().addSecs(-120), 4);
+    ctx().save();
+    show();
+    QSignalSpy changed(&view->model(), &QAbstractItemModel::dataChanged);
+    MinuteTick::shared().setInterval(std::chrono::milliseconds(20));
+    const bool reworded = waitUntil([&] {
+        for (const QList<QVariant>& args : std::as_const(changed)) {
+            const auto from = args.at(0).value<QModelIndex>();
+            const auto to = args.at(1).value<QModelIndex>();
+            if (from.column() <= KeywordTableModel::lastScan && KeywordTableModel::lastScan <= to.column())
+                return true;
+        }
+        return false;
+    });
+    MinuteTick::shared().setInterval(std::chrono::minutes(1));
+    EXPECT_TRUE(reworded);
+}
+
+TEST_F(KeywordsViewTest, TheCoverageCardHeadsTheBodyBelowTheHeaderAndOpenDiscoverSaysWhatItDoes)
+{
+    addKeyword(ctx(), app, QStringLiteral("notes"));
+    ctx().save();
+    show();
+    auto* header = view->findChild<QWidget*>(QStringLiteral("keywordsHeader"));
+    auto* coverage = view->findChild<QWidget*>(QStringLiteral("coverageCardHolder"));
+    ASSERT_TRUE(coverage->isVisible());
+    EXPECT_GT(coverage->geometry().top(), header->geometry().bottom());
+    EXPECT_GE(view->table()->mapTo(view.get(), QPoint(0, 0)).y(), coverage->geometry().bottom());
+
+    AppRecord* empty = addApp(ctx(), QStringLiteral("Empty"), std::nullopt, Storefront::appStore,
+                              QStringLiteral("com.example.empty"));
+    ctx().save();
+    show(empty);
+    EXPECT_FALSE(view->findChild<QWidget*>(QStringLiteral("coverageCardHolder"))->isVisible());
+    EXPECT_EQ(view->findChild<QPushButton*>(QStringLiteral("openDiscoverButton"))->toolTip(),
+              QStringLiteral("Switch to the Discover tab — let AI generate keyword candidates based on your app brief."));
 }
 
 } // namespace

@@ -114,9 +114,9 @@ KeywordImportSheet::KeywordImportSheet(AppRecord& app, ModelContext& context, Ap
         m_body);
     playPanel->setObjectName(QStringLiteral("importPlayPanel"));
     playPanel->setMinimumHeight(260);
-    QPushButton* gotIt = playPanel->addButton(tr("Got it"), {}, EmptyStatePanel::ButtonKind::prominent,
-                                              QStringLiteral("gotItButton"));
-    connect(gotIt, &QPushButton::clicked, this, &QDialog::reject);
+    m_gotItButton = playPanel->addButton(tr("Got it"), {}, EmptyStatePanel::ButtonKind::prominent,
+                                         QStringLiteral("gotItButton"));
+    connect(m_gotItButton, &QPushButton::clicked, this, &QDialog::reject);
     m_body->addWidget(playPanel);
 
     auto* listPage = new QWidget(m_body);
@@ -371,6 +371,11 @@ void KeywordImportSheet::render()
     const QList<Localization*> sources = keywordtools::importSources(m_app);
     const bool play = m_app.storefront() == Storefront::playStore;
     m_body->setCurrentIndex(play ? playPage : sources.isEmpty() ? emptyPage : listPage);
+    // Return closes the Google Play panel; elsewhere it imports.
+    if (play)
+        m_gotItButton->setDefault(true);
+    else
+        m_importButton->setDefault(true);
 
     m_sourcePicker->clear();
     if (sources.size() >= 2) {

@@ -81,5 +81,6 @@ private:
     QTreeView* m_tree = nullptr;
     QLabel* m_footerCount = nullptr;
     QPushButton* m_importButton = nullptr;
+    QPushButton* m_gotItButton = nullptr;
     bool m_rendering = false;
 };

@@ -171,6 +171,15 @@ TEST_F(KeywordImportSheetTest, WithoutAFieldToImportTheSheetExplains)
     QTest::mouseClick(button("gotItButton"), Qt::LeftButton);
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_TRUE(play->keywords().isEmpty());
+
+    // Return is "Got it" there: it closes the sheet, the import button being of no use for Google Play.
+    sheet = std::make_unique<KeywordImportSheet>(*play, ctx(), nav);
+    sheet->show();
+    EXPECT_TRUE(button("gotItButton")->isDefault());
+    EXPECT_FALSE(button("importButton")->isDefault());
+    QTest::keyClick(sheet.get(), Qt::Key_Return);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(sheet->result(), QDialog::Rejected);
 }
 
 } // namespace
