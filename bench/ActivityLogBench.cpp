@@ -152,5 +152,5 @@ int main(int argc, char* argv[])
                   "OpenAndFilter/PlainLoop/real_time", "one step of the opening");
     g_loaded = {};
     benchmark::Shutdown();
-    return 0;
+    return reporter.exitCode();
 }

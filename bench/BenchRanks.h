@@ -10,9 +10,10 @@
 #include <QString>
 
 // Writes `scansPerKeyword` daily scans for keywords 1…`keywords` of the store at `path`, oldest first and ending
-// the day before `now`: one position in five is missing, each scan has the same four top apps. Written straight
-// through SQLite, since a million records through the model context would make setting up the benchmark its
-// longest part.
+// the day before `now`: one position in five is missing, each scan has the same four top apps, whose icons are
+// on this machine at a port where nothing listens (a view that loads them fails at once and asks no resolver).
+// Written straight through SQLite, since a million records through the model context would make setting up the
+// benchmark its longest part.
 inline void insertBenchRanks(const QString& path, int keywords, int scansPerKeyword, const QDateTime& now)
 {
     sqlite3* db = nullptr;
@@ -24,7 +25,7 @@ inline void insertBenchRanks(const QString& path, int keywords, int scansPerKeyw
     QList<TopAppSnapshot> top;
     for (int t = 0; t < 4; ++t)
         top.append({1000000 + t, QStringLiteral("Photo Editor %1").arg(t), QStringLiteral("Studio %1").arg(t),
-                    QStringLiteral("https://is1-ssl.mzstatic.example/%1/60x60bb.jpg").arg(t)});
+                    QStringLiteral("http://127.0.0.1:9/artwork/%1/60x60bb.jpg").arg(t)});
     const QByteArray topApps = TopAppSnapshot::encodeList(top).toUtf8();
     const qint64 start = now.toMSecsSinceEpoch() * 1000;
     for (int scan = 0; scan < scansPerKeyword; ++scan) {

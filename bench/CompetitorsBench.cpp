@@ -90,5 +90,5 @@ int main(int argc, char* argv[])
     reporter.ratio("competitors of 10,000 keywords vs bare newest top-apps read and parse",
                    "Competitors/Aggregate/real_time", "Competitors/BareNewestTopApps/real_time", 3.0);
     benchmark::Shutdown();
-    return 0;
+    return reporter.exitCode();
 }

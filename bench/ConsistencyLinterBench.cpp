@@ -124,5 +124,5 @@ int main(int argc, char* argv[])
     benchmark::Shutdown();
     g_apps.clear();
     container.reset();
-    return 0;
+    return reporter.exitCode();
 }

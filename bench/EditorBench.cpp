@@ -135,5 +135,5 @@ int main(int argc, char* argv[])
                   "Editor/KeystrokeOneLocale/real_time", "what a full pass would add to every key");
     benchmark::Shutdown();
     g_world = {};
-    return 0;
+    return reporter.exitCode();
 }

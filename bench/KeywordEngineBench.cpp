@@ -226,13 +226,13 @@ void writeHistory(const QString& path)
     insertBenchRanks(path, kKeywords, kScansPerKeyword, kNow);
 }
 
+// From the store, as the bare read: opening it, which reads the keywords and their metrics, is timed with the
+// export.
 void BM_ExportCSV(benchmark::State& state)
 {
     for (auto _ : state) {
-        state.PauseTiming();
         auto container = ModelContainer::open(g_historyStore);
         AppRecord* app = container->mainContext().fetchFirst<AppRecord>();
-        state.ResumeTiming();
         benchmark::DoNotOptimize(KeywordCSVExporter::makeCSV(*app));
         state.PauseTiming();
         container.reset();
@@ -298,12 +298,11 @@ int main(int argc, char* argv[])
                    "Keywords/Coverage/real_time", "Keywords/LowerTerms/real_time", 10.0);
     reporter.ratio("CSV of 10,000 keywords with 1,000,000 scans vs bare column read", "CSV/Export/real_time",
                    "CSV/BareSqlite/real_time", 3.0);
-    std::printf("\nFor context (no target): against sorting the country's 5,000 terms in reading order\n");
-    reporter.ratio("plan the keyword field vs sorting the country's terms", "Keywords/Planner/real_time",
-                   "Keywords/SortCountryTerms/real_time", 10.0);
-    reporter.ratio("coverage report + packing vs sorting the country's terms", "Keywords/Coverage/real_time",
-                   "Keywords/SortCountryTerms/real_time", 10.0);
+    reporter.note("plan the keyword field vs sorting the country's terms", "Keywords/Planner/real_time",
+                  "Keywords/SortCountryTerms/real_time", "context: the country's 5,000 terms put in reading order");
+    reporter.note("coverage report + packing vs sorting the country's terms", "Keywords/Coverage/real_time",
+                  "Keywords/SortCountryTerms/real_time", "context: the country's 5,000 terms put in reading order");
     benchmark::Shutdown();
     g_tracked = {};  // closes the store while its folder still exists
-    return 0;
+    return reporter.exitCode();
 }

@@ -1,10 +1,10 @@
 // The tracked-keywords list against plain references measured in the same run, with the ratios printed at the
-// end, over 10,000 keywords with 1,000,000 scans: the first showing of the keywords screen (its rows read from
-// the keywords, their metrics, the 12 newest positions and the newest top apps of each, then the table shown
-// and painted) against a bare SQLite read of the same keywords, metrics and positions put as texts into a bare
-// QTableView over a QStandardItemModel; one search keystroke through the filter and sort against a loop that
-// lower-cases and matches the same term, notes, country and tag texts; one keyword's row built again against
-// the whole list.
+// end, over 10,000 keywords with 1,000,000 scans: the first showing of the keywords screen from the store (the
+// store opened, its rows read from the keywords, their metrics, the 12 newest positions and the newest top apps
+// of each, then the table shown and painted) against a bare SQLite read of the same keywords, metrics and
+// positions put as texts into a bare QTableView over a QStandardItemModel; one search keystroke through the
+// filter and sort against a loop that lower-cases and matches the same term, notes, country and tag texts; one
+// keyword's row built again against the whole list.
 #include "BareSqlite.h"
 #include "BenchKeywordStore.h"
 #include "BenchRanks.h"
@@ -167,36 +167,18 @@ void BM_FirstShow_BareSqliteAndTable(benchmark::State& state)
 
 std::unique_ptr<AppNavigationModel> g_nav;
 
-// The keywords screen shown and painted on a store just opened (its keywords and metrics in memory, as every
-// view finds them; no scan read yet).
+// The keywords screen shown and painted from the store, as the reference reads it: the store's opening, which
+// reads the keywords and their metrics, is timed with the screen.
 void BM_FirstShow_Screen(benchmark::State& state)
 {
     for (auto _ : state) {
-        state.PauseTiming();
         auto container = ModelContainer::open(g_store);
         AppRecord* app = container->mainContext().fetchFirst<AppRecord>();
-        state.ResumeTiming();
         auto view = std::make_unique<KeywordsView>(*app, container->mainContext(), *g_nav);
         showAndPaint(*view);
         state.PauseTiming();
         view.reset();
         settle();
-        container.reset();
-        state.ResumeTiming();
-    }
-}
-
-// The rows of a first showing, sorted by rank, on a store just opened (its keywords and metrics in memory, as
-// every view finds them; no scan read yet).
-void BM_FirstShow_Rows(benchmark::State& state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto container = ModelContainer::open(g_store);
-        AppRecord* app = container->mainContext().fetchFirst<AppRecord>();
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(keywords::buildSortedRows(*app, {}, keywords::SortMode::rank).size());
-        state.PauseTiming();
         container.reset();
         state.ResumeTiming();
     }
@@ -217,7 +199,8 @@ void BM_FirstShow_ScansOnly(benchmark::State& state)
     }
 }
 
-// For context: the same with opening the store (reading every resident record) inside the timing.
+// The rows of a first showing, sorted by rank, read from the store as the bare read is: the store's opening
+// (reading every resident record) inside the timing.
 void BM_FirstShow_OpenAndRows(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -304,7 +287,6 @@ int main(int argc, char* argv[])
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     RegisterBenchmark("FirstShow/Screen", BM_FirstShow_Screen)->Unit(benchmark::kMillisecond)->UseRealTime();
-    RegisterBenchmark("FirstShow/Rows", BM_FirstShow_Rows)->Unit(benchmark::kMillisecond)->UseRealTime();
     RegisterBenchmark("FirstShow/ScansOnly", BM_FirstShow_ScansOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
     RegisterBenchmark("FirstShow/OpenAndRows", BM_FirstShow_OpenAndRows)->Unit(benchmark::kMillisecond)->UseRealTime();
     RegisterBenchmark("Keystroke/PlainLoop", BM_Keystroke_PlainLoop)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -318,17 +300,15 @@ int main(int argc, char* argv[])
     std::printf("\n");
     reporter.ratio("first show: the screen of 10,000 keywords vs bare read and table", "FirstShow/Screen/real_time",
                    "FirstShow/BareSqliteAndTable/real_time", 3.0);
-    reporter.note("the rows alone vs the bare read alone", "FirstShow/Rows/real_time", "FirstShow/BareSqlite/real_time",
-                  "the part of the first showing that reads the store");
+    reporter.note("the rows read from the store vs the bare read alone", "FirstShow/OpenAndRows/real_time",
+                  "FirstShow/BareSqlite/real_time", "the part of the first showing that reads the store");
     reporter.ratio("one search keystroke vs plain lower-case-and-match loop", "Keystroke/Pipeline/real_time",
                    "Keystroke/PlainLoop/real_time", 4.0);
     reporter.ratio("one keyword's row built again vs the whole list", "Rows/One/real_time", "Rows/All/real_time", 0.05);
-    reporter.note("first show with opening the store vs bare SQLite read", "FirstShow/OpenAndRows/real_time",
-                  "FirstShow/BareSqlite/real_time", "opening reads every resident record, which every view shares");
     reporter.note("reading the newest scans alone vs bare SQLite read", "FirstShow/ScansOnly/real_time",
                   "FirstShow/BareSqlite/real_time", "the scans become records of the context, which other views share");
     benchmark::Shutdown();
     g_shown = {};  // closes the store while its folder still exists
     g_nav.reset();
-    return 0;
+    return reporter.exitCode();
 }

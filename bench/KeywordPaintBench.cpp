@@ -111,5 +111,5 @@ int main(int argc, char* argv[])
     reporter.ratio("one row's rings, sparkline, trend arrow and tier pill vs bare QPainter shapes",
                    "Row/Painters/real_time", "Row/BareQPainter/real_time", 2.0);
     benchmark::Shutdown();
-    return 0;
+    return reporter.exitCode();
 }

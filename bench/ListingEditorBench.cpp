@@ -3,7 +3,7 @@
 // decomposed accents) against building and showing 240 bare QPlainTextEdits holding the same texts; and
 // expanding all 80 locales of a Google Play app against the same floor for its cards' editors; and opening a
 // locale whose description is one paste of 1 MB without a break opportunity against a bare QPlainTextEdit given
-// the same text.
+// the same text and told to wrap anywhere.
 #include "editor/views/ListingEditorController.h"
 #include "editor/views/ListingEditorView.h"
 #include "model/ModelContainer.h"
@@ -146,15 +146,15 @@ void BM_OpenUnbrokenLocale(benchmark::State& state)
     }
 }
 
-// The reference as Qt ships it; with `anywhere`, the same editor told to wrap anywhere, which spares it the
-// word-boundary search that makes the shipped one quadratic on such a text: the floor beside the reference.
-void BM_UnbrokenInBarePlainTextEdit(benchmark::State& state, bool anywhere)
+// The reference: a bare editor told to wrap anywhere. As Qt ships it, the editor searches for a word boundary
+// that such a text lacks, which makes its layout quadratic (tens of seconds a run): a floor that slow would let
+// the program be slow too.
+void BM_UnbrokenInBarePlainTextEdit(benchmark::State& state)
 {
     const QString text = g_world.unbroken->localizations().first()->appDescription();
     for (auto _ : state) {
         QPlainTextEdit edit;
-        if (anywhere)
-            edit.setWordWrapMode(QTextOption::WrapAnywhere);
+        edit.setWordWrapMode(QTextOption::WrapAnywhere);
         edit.resize(1100, 800);
         edit.setPlainText(text);
         edit.show();
@@ -234,10 +234,8 @@ int main(int argc, char* argv[])
 
     benchmark::RegisterBenchmark("Editor/OpenLocaleWith1MBUnbrokenDescription", BM_OpenUnbrokenLocale)
         ->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("Editor/1MBUnbrokenInBarePlainTextEdit", BM_UnbrokenInBarePlainTextEdit, false)
-        ->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("Editor/1MBUnbrokenInBarePlainTextEditWrappingAnywhere",
-                                 BM_UnbrokenInBarePlainTextEdit, true)
+                                 BM_UnbrokenInBarePlainTextEdit)
         ->Unit(benchmark::kMillisecond)->UseRealTime();
 
     benchmark::Initialize(&argc, argv);
@@ -248,14 +246,10 @@ int main(int argc, char* argv[])
                    "Editor/FirstShowing40OpenCards/real_time", "Editor/Bare240PlainTextEdits/real_time", 3.0);
     reporter.ratio("expand all of 80 Google Play locales vs their bare editors", "Editor/ExpandAll80PlayLocales/real_time",
                    "Editor/BarePlayEditors/real_time", 2.0);
-    reporter.ratio("a locale opened with a 1 MB unbroken description vs a bare editor given it",
+    reporter.ratio("a locale opened with a 1 MB unbroken description vs a bare editor wrapping anywhere",
                    "Editor/OpenLocaleWith1MBUnbrokenDescription/real_time",
-                   "Editor/1MBUnbrokenInBarePlainTextEdit/real_time", 3.0);
-    reporter.note("the same locale vs a bare editor told to wrap anywhere",
-                  "Editor/OpenLocaleWith1MBUnbrokenDescription/real_time",
-                  "Editor/1MBUnbrokenInBarePlainTextEditWrappingAnywhere/real_time",
-                  "the shipped editor is itself quadratic on such a text; this is the floor");
+                   "Editor/1MBUnbrokenInBarePlainTextEditWrappingAnywhere/real_time", 2.0);
     benchmark::Shutdown();
     g_world = {};
-    return 0;
+    return reporter.exitCode();
 }

@@ -81,5 +81,5 @@ int main(int argc, char* argv[])
     benchmark::Shutdown();
     g_app = nullptr;
     g_container.reset();
-    return 0;
+    return reporter.exitCode();
 }

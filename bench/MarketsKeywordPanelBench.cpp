@@ -127,5 +127,5 @@ int main(int argc, char* argv[])
     benchmark::Shutdown();
     g_shown = {};
     g_nav.reset();
-    return 0;
+    return reporter.exitCode();
 }

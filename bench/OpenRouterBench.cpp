@@ -4,6 +4,8 @@
 #include "ai/core/ModelPickerRows.h"
 #include "clients/openrouter/OpenRouterWire.h"
 
+#include "RatioReporter.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -94,4 +96,15 @@ BENCHMARK(BM_Filter500PerKeystroke)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char* argv[])
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    reporter.ratio("read the 2 MB model catalogue vs QJsonDocument::fromJson", "BM_DecodeModelList", "BM_FromJson", 1.5);
+    reporter.ratio("filter 500 models for one keystroke vs a catalogue read", "BM_Filter500PerKeystroke",
+                   "BM_DecodeModelList", 0.1);
+    benchmark::Shutdown();
+    return reporter.exitCode();
+}

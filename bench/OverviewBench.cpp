@@ -1,6 +1,8 @@
 // The overview of one app with 82 locales, 500 keywords of 200 daily scans each and 50,000 activity events:
 // a keystroke in a locale that is already dirty, typed in another window while the overview shows, against one
-// full recompute of the figures; and that recompute against the consistency linter alone on the same app.
+// full recompute of the figures; and the overview's first recompute on a store just opened, which reads every
+// scan history from the file, against a bare SQLite read of the same scans and events with a walk over every
+// character of the texts the linter reads.
 #include "BenchRanks.h"
 #include "BenchRecords.h"
 #include "RatioReporter.h"
@@ -12,13 +14,15 @@
 #include "model/records/KeywordMetrics.h"
 #include "overview/OverviewFigures.h"
 #include "overview/views/AppHomeController.h"
-#include "review/ConsistencyLinter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -30,6 +34,7 @@ constexpr int kKeywords = 500;
 constexpr int kScans = 200;
 constexpr int kEvents = 50'000;
 
+QString g_coldStore;  // a copy of the store that each cold recompute opens afresh
 ModelContext* g_context = nullptr;
 AppRecord* g_app = nullptr;
 AppHomeController* g_overview = nullptr;
@@ -110,10 +115,72 @@ void insertEvents(const QString& path)
     sqlite3_close(db);
 }
 
-void BM_Lint(benchmark::State& state)
+// The overview's first figures for the app on a store just opened (its records in memory, as every view finds
+// them): no scan history is read yet, nor kept from an earlier recompute.
+void BM_RecomputeCold(benchmark::State& state)
 {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ConsistencyLinter::run(*g_app).size());
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto container = ModelContainer::open(g_coldStore);
+        AppRecord* app = container->mainContext().fetchFirst<AppRecord>();
+        state.ResumeTiming();
+        {
+            AppHomeController overview(*app, container->mainContext(), [] { return g_now; });
+            overview.recompute();
+            benchmark::DoNotOptimize(overview.derived().feedItems.size());
+        }
+        state.PauseTiming();
+        container.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The least such a recompute could cost: each keyword's scans (time and position) read straight from SQLite
+// through the same index, the app's events counted and its three newest read through theirs, and every
+// character of the nine texts of every locale walked, as the linter's own reference does.
+void BM_BareReadAndWalk(benchmark::State& state)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(g_coldStore).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* scans = nullptr;
+    sqlite3_prepare_v2(db, "SELECT scannedAt, position FROM KeywordRank WHERE keyword = ?", -1, &scans, nullptr);
+    sqlite3_stmt* count = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM ActivityEvent WHERE appAscId = '1'", -1, &count, nullptr);
+    sqlite3_stmt* newest = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT typeRaw, summary, detail, timestamp, severityRaw FROM ActivityEvent "
+                       "WHERE appAscId = '1' ORDER BY timestamp DESC LIMIT 3",
+                       -1, &newest, nullptr);
+    for (auto _ : state) {
+        qint64 sum = 0;
+        for (int k = 1; k <= kKeywords; ++k) {
+            sqlite3_bind_int64(scans, 1, k);
+            while (sqlite3_step(scans) == SQLITE_ROW)
+                sum += sqlite3_column_int64(scans, 0) + sqlite3_column_int64(scans, 1);
+            sqlite3_reset(scans);
+        }
+        while (sqlite3_step(count) == SQLITE_ROW)
+            sum += sqlite3_column_int64(count, 0);
+        sqlite3_reset(count);
+        while (sqlite3_step(newest) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(newest); ++c)
+                sum += sqlite3_column_bytes(newest, c);
+        }
+        sqlite3_reset(newest);
+        for (const Localization* loc : g_app->localizations()) {
+            for (const QString* s : {&loc->locale(), &loc->title(), &loc->subtitle(), &loc->keywords(),
+                                     &loc->appDescription(), &loc->promoText(), &loc->privacyPolicyUrl(),
+                                     &loc->marketingUrl(), &loc->supportUrl()}) {
+                for (QChar c : *s)
+                    sum += c.unicode();
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    sqlite3_finalize(newest);
+    sqlite3_finalize(count);
+    sqlite3_finalize(scans);
+    sqlite3_close(db);
 }
 
 // The recompute the overview runs when its key moves, with the scan histories it keeps between runs.
@@ -158,6 +225,9 @@ int main(int argc, char* argv[])
     }
     insertBenchRanks(path, kKeywords, kScans, g_now);
     insertEvents(path);
+    g_coldStore = dir.filePath(QStringLiteral("cold/Quorvix.store"));
+    QDir().mkpath(QFileInfo(g_coldStore).absolutePath());
+    QFile::copy(path, g_coldStore);
 
     auto container = ModelContainer::open(path);
     g_context = &container->mainContext();
@@ -170,7 +240,8 @@ int main(int argc, char* argv[])
     overview.recompute();  // reads every scan history once, as the first showing does
     QCoreApplication::processEvents();
 
-    benchmark::RegisterBenchmark("Overview/Lint", BM_Lint)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("Overview/BareReadAndWalk", BM_BareReadAndWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("Overview/RecomputeCold", BM_RecomputeCold)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("Overview/Recompute", BM_Recompute)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("Overview/KeystrokeInDirtyLocale", BM_KeystrokeInDirtyLocale)
         ->Unit(benchmark::kMicrosecond)
@@ -181,11 +252,13 @@ int main(int argc, char* argv[])
     std::printf("\n");
     reporter.ratio("a keystroke in a dirty locale vs a full recompute of the overview",
                    "Overview/KeystrokeInDirtyLocale/real_time", "Overview/Recompute/real_time", 1.0 / 20);
-    reporter.ratio("a full recompute of the overview vs the linter alone on the same app",
-                   "Overview/Recompute/real_time", "Overview/Lint/real_time", 3.0);
+    reporter.ratio("the overview's first recompute vs a bare read of its scans and a walk of its texts",
+                   "Overview/RecomputeCold/real_time", "Overview/BareReadAndWalk/real_time", 3.0);
+    reporter.note("a recompute with the scan histories kept vs the first", "Overview/Recompute/real_time",
+                  "Overview/RecomputeCold/real_time", "what keeping the histories between recomputes saves");
     benchmark::Shutdown();
     g_overview = nullptr;
     g_typedInto = nullptr;
     g_app = nullptr;
-    return 0;
+    return reporter.exitCode();
 }

@@ -166,5 +166,5 @@ int main(int argc, char* argv[])
                    "KeywordApp/LowerCase/real_time", 4.0);
     benchmark::Shutdown();
     g_world = {};  // closes the store while its folder still exists
-    return 0;
+    return reporter.exitCode();
 }

@@ -151,5 +151,5 @@ int main(int argc, char* argv[])
     reporter.ratio("one 2064 x 2752 panel painted vs bare QPainter shapes, screenshot and lines",
                    "Paint/Panel/real_time", "Paint/BareQPainter/real_time", 1.5);
     benchmark::Shutdown();
-    return 0;
+    return reporter.exitCode();
 }

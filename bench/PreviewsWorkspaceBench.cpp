@@ -160,5 +160,5 @@ int main(int argc, char* argv[])
     benchmark::Shutdown();
     g.controller.reset();
     g.container.reset();  // before its folder goes
-    return 0;
+    return reporter.exitCode();
 }

@@ -248,5 +248,5 @@ int main(int argc, char* argv[])
     benchmark::Shutdown();
     g_run.services.reset();
     g_run.home.reset();
-    return 0;
+    return reporter.exitCode();
 }

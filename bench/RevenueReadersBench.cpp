@@ -188,5 +188,5 @@ int main(int argc, char* argv[])
     reporter.ratio("ZIP reader / zlib inflate of the same 100 MB CSV entry", "BM_ZipExtract", "BM_ZlibZipEntry", 1.2);
     reporter.ratio("TSV reader / plain split of 100 MB into lines and fields", "BM_ParseTsv", "BM_PlainSplitTsv", 2.0);
     reporter.ratio("CSV reader / plain split of 100 MB into lines and fields", "BM_ParseCsv", "BM_PlainSplitCsv", 3.0);
-    return 0;
+    return reporter.exitCode();
 }

@@ -169,5 +169,5 @@ int main(int argc, char* argv[])
     reporter.ratio("replace 60 days x 2,000 revenue rows vs bare DELETE and INSERT", "Upsert/Store/real_time",
                    "Upsert/BareSqlite/real_time", 2.0);
     benchmark::Shutdown();
-    return 0;
+    return reporter.exitCode();
 }

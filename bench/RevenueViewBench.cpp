@@ -230,5 +230,5 @@ int main(int argc, char* argv[])
     reporter.ratio("daily chart repaint, 90 days x 175 series vs bare QPainter", "ChartRepaint/View/real_time",
                    "ChartRepaint/BareQPainter/real_time", 2.0);
     benchmark::Shutdown();
-    return 0;
+    return reporter.exitCode();
 }

@@ -153,5 +153,5 @@ int main(int argc, char* argv[])
                    "Sidebar/FullRebuild/real_time", 0.05);
     benchmark::Shutdown();
     g_world = {};
-    return 0;
+    return reporter.exitCode();
 }

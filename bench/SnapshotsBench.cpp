@@ -183,5 +183,5 @@ int main(int argc, char* argv[])
     reporter.ratio("capture + restore of a 40-locale app vs bare insert, read and update", "CaptureRestore/Store/real_time",
                    "CaptureRestore/BareSqlite/real_time", 3.0);
     benchmark::Shutdown();
-    return 0;
+    return reporter.exitCode();
 }

@@ -181,5 +181,5 @@ int main(int argc, char* argv[])
     reporter.ratio("save one changed field vs bare one-row UPDATE transaction", "SaveOneField/Store/real_time",
                    "SaveOneField/BareSqlite/real_time", 3.0);
     benchmark::Shutdown();
-    return 0;
+    return reporter.exitCode();
 }

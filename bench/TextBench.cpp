@@ -1,6 +1,8 @@
 // Counting characters walks grapheme clusters; the reference is the UTF-16 length of the same text.
 #include "platform/text/Text.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -31,4 +33,14 @@ BENCHMARK(BM_GraphemeCount);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char* argv[])
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    reporter.note("grapheme count of a 4,000-unit text vs its UTF-16 length", "BM_GraphemeCount", "BM_Utf16Length",
+                  "what counting characters as the user sees them costs over counting units");
+    benchmark::Shutdown();
+    return reporter.exitCode();
+}

@@ -219,6 +219,8 @@ TEST_F(ConsistencyLinterTest, EveryRunMakesNewFindingsAndSeveritiesReadTheirRawV
     ASSERT_EQ(first.size(), 1);
     ASSERT_EQ(second.size(), 1);
     EXPECT_NE(first[0].id, second[0].id);
+    EXPECT_EQ(first[0].id.version(), QUuid::Random);
+    EXPECT_EQ(first[0].id.variant(), QUuid::DCE);
     EXPECT_NE(first[0], second[0]);
     Linter::Finding copy = first[0];
     EXPECT_EQ(copy, first[0]);

@@ -1,3 +1,4 @@
+#include "support/LoopbackOnly.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@ int main(int argc, char* argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("Quorvix"));
     // Even a test that forgets its own folders never touches the real ones.
     testsupport::TempHome processHome;
+    testsupport::refuseOtherHosts();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,3 +1,4 @@
+#include "support/LoopbackOnly.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ int main(int argc, char* argv[])
     font.setFamily(QStringLiteral("DejaVu Sans"));
     QApplication::setFont(font);
     testsupport::TempHome processHome;
+    testsupport::refuseOtherHosts();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

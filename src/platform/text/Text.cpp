@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -99,7 +100,7 @@ void forEachCodePoint(QStringView s, Visit visit)
 // none joins the character after it or the one before it, so between two of them there is always a boundary.
 // Letters, digits and punctuation of the scripts listings are mostly written in; combining marks, vowel signs,
 // viramas, joiners, prepended marks, regional indicators and Hangul jamo are left out.
-bool standsAlone(char16_t c)
+bool standsAloneInRanges(char16_t c)
 {
     if (c < 0x300)
         return c >= 0x20;
@@ -123,6 +124,19 @@ bool standsAlone(char16_t c)
             return true;
     }
     return false;
+}
+
+// The same, looked up: walking the ranges for every unit of a text in a later script (kana, ideographs, Hangul)
+// took a fifth of a lint of many locales' descriptions.
+bool standsAlone(char16_t c)
+{
+    static const std::bitset<0x10000> alone = [] {
+        std::bitset<0x10000> table;
+        for (char32_t u = 0; u < 0x10000; ++u)
+            table[u] = standsAloneInRanges(char16_t(u));
+        return table;
+    }();
+    return alone[c];
 }
 
 // One character break iterator per thread, kept: opening one reads ICU's rules, giving it a text costs little.
