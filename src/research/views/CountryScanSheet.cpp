@@ -7,6 +7,7 @@
 #include "nav/holders/ScanHolder.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/Divider.h"
+#include "ui/widgets/LiteralTitle.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 
@@ -25,12 +26,6 @@ using namespace countryscan;
 namespace {
 
 constexpr int kGridColumns = 3;
-
-// A button reads "&" as the mark of its shortcut letter; the titles show it as written.
-QString literalTitle(QString title)
-{
-    return title.replace(u'&', QStringLiteral("&&"));
-}
 
 QString countryName(const Country& country)
 {
