@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTextOption>
 #include <QThread>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <memory>
 #include <vector>
@@ -77,19 +78,19 @@ void BM_Export_Panels(benchmark::State& state)
     }
 }
 
-// The reference: the same 50 images, already painted, saved one after another with QImage::save alone.
+// The reference: the same 50 images, already painted, saved with QImage::save alone on the same worker threads
+// the export paints and encodes on, so the ratio does not follow how many cores are free.
 void BM_Export_SaveOnly(benchmark::State& state)
 {
     QTemporaryDir dir;
-    std::vector<QImage> images;
+    QList<QPair<QImage, QString>> images;
     for (PreviewDevicePreset device : previewdevicepreset::allCases()) {
         for (PreviewSlot* panel : std::as_const(gallery().panels))
-            images.push_back(panelpainter::render(PanelValues::of(*panel), previewdevicepreset::pixelSize(device)));
+            images.append({panelpainter::render(PanelValues::of(*panel), previewdevicepreset::pixelSize(device)),
+                           dir.filePath(QStringLiteral("%1.png").arg(images.size()))});
     }
-    for (auto _ : state) {
-        for (size_t i = 0; i < images.size(); ++i)
-            images[i].save(dir.filePath(QStringLiteral("%1.png").arg(i)), "PNG");
-    }
+    for (auto _ : state)
+        QtConcurrent::blockingMap(images, [](const QPair<QImage, QString>& item) { item.first.save(item.second, "PNG"); });
 }
 
 void BM_Paint_Panel(benchmark::State& state)
