@@ -1,6 +1,7 @@
 #include "model/records/PreviewSlot.h"
 #include "previews/PanelPainter.h"
 #include "previews/PreviewExporter.h"
+#include "previews/ScreenshotImport.h"
 
 #include "RatioReporter.h"
 
@@ -8,14 +9,18 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTextOption>
 #include <QThread>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <memory>
 #include <vector>
+
+#include <malloc.h>
 
 namespace {
 
@@ -73,19 +78,19 @@ void BM_Export_Panels(benchmark::State& state)
     }
 }
 
-// The reference: the same 50 images, already painted, saved one after another with QImage::save alone.
+// The reference: the same 50 images, already painted, saved with QImage::save alone on the same worker threads
+// the export paints and encodes on, so the ratio does not follow how many cores are free.
 void BM_Export_SaveOnly(benchmark::State& state)
 {
     QTemporaryDir dir;
-    std::vector<QImage> images;
+    QList<QPair<QImage, QString>> images;
     for (PreviewDevicePreset device : previewdevicepreset::allCases()) {
         for (PreviewSlot* panel : std::as_const(gallery().panels))
-            images.push_back(panelpainter::render(PanelValues::of(*panel), previewdevicepreset::pixelSize(device)));
+            images.append({panelpainter::render(PanelValues::of(*panel), previewdevicepreset::pixelSize(device)),
+                           dir.filePath(QStringLiteral("%1.png").arg(images.size()))});
     }
-    for (auto _ : state) {
-        for (size_t i = 0; i < images.size(); ++i)
-            images[i].save(dir.filePath(QStringLiteral("%1.png").arg(i)), "PNG");
-    }
+    for (auto _ : state)
+        QtConcurrent::blockingMap(images, [](const QPair<QImage, QString>& item) { item.first.save(item.second, "PNG"); });
 }
 
 void BM_Paint_Panel(benchmark::State& state)
@@ -128,6 +133,142 @@ void BM_Paint_BareQPainter(benchmark::State& state)
     }
 }
 
+// A panel painted cold: a screenshot and a headline the painter has not seen, as every panel of an export is.
+// The copy of the decoded screenshot (a new image to every cache) is made outside the timing.
+void BM_Paint_PanelCold(benchmark::State& state)
+{
+    PanelValues values = PanelValues::of(*gallery().panels.first());
+    const QImage decoded = values.screenshot;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        values.screenshot = decoded.copy();
+        values.headline = QStringLiteral("Track your habits %1").arg(++round);
+        state.ResumeTiming();
+        QImage image = panelpainter::render(values, kPad);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+// A PNG of `size` whose pixels are three bands, so it decodes to real content at any shape.
+QByteArray bandsPng(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter p(&image);
+    const int length = std::max(size.width(), size.height());
+    for (int i = 0; i < 3; ++i) {
+        const int from = length * i / 3, to = length * (i + 1) / 3;
+        const QRect band = size.height() >= size.width() ? QRect(0, from, size.width(), to - from)
+                                                         : QRect(from, 0, to - from, size.height());
+        p.fillRect(band, QColor::fromHsv(i * 120, 160, 200));
+    }
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+const QSize kCanvas(340, 737);  // the live preview at one pixel per point
+
+// The first paint of a panel on the canvas and one repaint (a drag step), from new bytes each time: decode,
+// layout and paint, then the same panel painted again.
+void paintFirstAndAgain(benchmark::State& state, const QByteArray& png, QSize pixels)
+{
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Bytes after the image's end make each round a content the decoder has not kept.
+        PreviewSlot slot(QStringLiteral("app"), QStringLiteral("en-US"), 0, png + QByteArray::number(++round),
+                         pixels.width(), pixels.height());
+        slot.setHeadline(QStringLiteral("Track your habits %1").arg(round));
+        state.ResumeTiming();
+        PanelValues values = PanelValues::of(slot);
+        QImage first = panelpainter::render(values, kCanvas);
+        values.phoneOffsetX = 0.01;
+        QImage again = panelpainter::render(values, kCanvas);
+        benchmark::DoNotOptimize(first.constBits());
+        benchmark::DoNotOptimize(again.constBits());
+    }
+}
+
+void BM_Canvas_Normal(benchmark::State& state)
+{
+    static const QByteArray png = bandsPng({1290, 2796});
+    paintFirstAndAgain(state, png, {1290, 2796});
+}
+
+void BM_Canvas_Strip(benchmark::State& state)
+{
+    static const QByteArray png = bandsPng({1, 60000});
+    paintFirstAndAgain(state, png, {1, 60000});
+}
+
+void exportOne(benchmark::State& state, const QByteArray& png, QSize pixels)
+{
+    QTemporaryDir dir;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        PreviewSlot slot(QStringLiteral("app"), QStringLiteral("en-US"), 0, png + QByteArray::number(++round),
+                         pixels.width(), pixels.height());
+        slot.setHeadline(QStringLiteral("Track your habits %1").arg(round));
+        state.ResumeTiming();
+        const auto result = previewexporter::exportPanels({&slot}, {PreviewDevicePreset::iPhone6_9}, dir.path());
+        if (result.error)
+            state.SkipWithError(result.error->description().toStdString().c_str());
+    }
+}
+
+void BM_ExportOne_Normal(benchmark::State& state)
+{
+    static const QByteArray png = bandsPng({1290, 2796});
+    exportOne(state, png, {1290, 2796});
+}
+
+void BM_ExportOne_Strip(benchmark::State& state)
+{
+    static const QByteArray png = bandsPng({1, 60000});
+    exportOne(state, png, {1, 60000});
+}
+
+// Resident memory in kilobytes: now, and the highest since the mark was last reset.
+qint64 statusKilobytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// The highest resident memory above the level before, while a screenshot file is imported (read, its size from
+// the header) and its panel painted on the canvas. The kernel's high-water mark is reset first.
+qint64 importAndPaintPeak(const QString& path)
+{
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+        return -1;
+    clear.close();
+    const qint64 before = statusKilobytes("VmRSS:");
+    {
+        const std::optional<screenshotimport::ReadFile> file = screenshotimport::read(path);
+        if (!file)
+            return -1;
+        PreviewSlot slot(QStringLiteral("app"), QStringLiteral("en-US"), 0, file->bytes, file->pixelSize.width(),
+                         file->pixelSize.height());
+        slot.setHeadline(QStringLiteral("Track your habits"));
+        const QImage painted = panelpainter::render(PanelValues::of(slot), kCanvas);
+        benchmark::DoNotOptimize(painted.constBits());
+    }
+    return statusKilobytes("VmHWM:") - before;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -141,6 +282,11 @@ int main(int argc, char* argv[])
     RegisterBenchmark("Export/Panels", BM_Export_Panels)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
     RegisterBenchmark("Paint/BareQPainter", BM_Paint_BareQPainter)->Unit(benchmark::kMillisecond)->UseRealTime();
     RegisterBenchmark("Paint/Panel", BM_Paint_Panel)->Unit(benchmark::kMillisecond)->UseRealTime();
+    RegisterBenchmark("Paint/PanelCold", BM_Paint_PanelCold)->Unit(benchmark::kMillisecond)->UseRealTime();
+    RegisterBenchmark("Canvas/Normal1290x2796", BM_Canvas_Normal)->Unit(benchmark::kMillisecond)->UseRealTime();
+    RegisterBenchmark("Canvas/Strip1x60000", BM_Canvas_Strip)->Unit(benchmark::kMillisecond)->UseRealTime();
+    RegisterBenchmark("ExportOne/Normal1290x2796", BM_ExportOne_Normal)->Unit(benchmark::kMillisecond)->UseRealTime();
+    RegisterBenchmark("ExportOne/Strip1x60000", BM_ExportOne_Strip)->Unit(benchmark::kMillisecond)->UseRealTime();
 
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
@@ -148,8 +294,29 @@ int main(int argc, char* argv[])
     std::printf("\n%d cores\n", QThread::idealThreadCount());
     reporter.ratio("10 panels x 5 presets exported vs the same 50 PNGs saved alone", "Export/Panels/iterations:2/real_time",
                    "Export/SaveOnly/iterations:2/real_time", 1.2);
-    reporter.ratio("one 2064 x 2752 panel painted vs bare QPainter shapes, screenshot and lines",
-                   "Paint/Panel/real_time", "Paint/BareQPainter/real_time", 1.5);
+    reporter.ratio("one 2064 x 2752 panel painted cold vs bare QPainter shapes, screenshot and lines",
+                   "Paint/PanelCold/real_time", "Paint/BareQPainter/real_time", 2.0);
+    reporter.ratio("one 2064 x 2752 panel repainted warm vs the same bare QPainter", "Paint/Panel/real_time",
+                   "Paint/BareQPainter/real_time", 1.5);
+    reporter.ratio("a 1 x 60000 panel's first paint and repaint vs a 1290 x 2796 one's",
+                   "Canvas/Strip1x60000/real_time", "Canvas/Normal1290x2796/real_time", 2.0);
+    reporter.ratio("a 1 x 60000 panel exported vs a 1290 x 2796 one", "ExportOne/Strip1x60000/real_time",
+                   "ExportOne/Normal1290x2796/real_time", 2.0);
+    {
+        // Memory is measured once each, outside Google Benchmark's timing, at the end of the run.
+        QTemporaryDir dir;
+        const QString huge = dir.filePath(QStringLiteral("huge.png")), normal = dir.filePath(QStringLiteral("normal.png"));
+        for (const auto& [path, size] : {std::pair{huge, QSize(5000, 5000)}, std::pair{normal, QSize(1290, 2796)}}) {
+            QFile file(path);
+            if (file.open(QIODevice::WriteOnly))
+                file.write(bandsPng(size));
+        }
+        const qint64 hugePeak = importAndPaintPeak(huge), normalPeak = importAndPaintPeak(normal);
+        const double r = normalPeak > 0 ? double(hugePeak) / double(normalPeak) : 0;
+        std::printf("%-64s %8.4fx  (target at most %.2fx: %s)  [%lld KB vs %lld KB]\n",
+                    "peak memory importing+painting 5000 x 5000 vs 1290 x 2796", r, 2.0,
+                    r > 0 && r <= 2.0 ? "met" : "MISSED", (long long)hugePeak, (long long)normalPeak);
+    }
     benchmark::Shutdown();
     return reporter.exitCode();
 }

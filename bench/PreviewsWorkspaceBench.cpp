@@ -1,5 +1,5 @@
 // The Previews workspace against plain references measured in the same run, with the ratios printed at the end:
-// showing the gallery of 100 panels whose screenshots are 3 MB each (rows, thumbnails and painting) against 100
+// first showing a gallery of 100 panels whose screenshots are 3 MB each (rows, tiles and painting) against 100
 // bare labels holding the same scaled thumbnails; and one drag step on the canvas, which must decode nothing
 // (counted per step).
 #include "RatioReporter.h"
@@ -57,6 +57,8 @@ QByteArray screenshotPng()
     return bytes;
 }
 
+// A first show: every iteration builds a new gallery, whose rows and tiles are drawn anew (they are kept by the
+// gallery, not beyond it); the screenshots' scaled thumbnails are kept by the decoder, as the reference's are.
 void BM_Gallery_Show(benchmark::State& state)
 {
     for (auto _ : state) {

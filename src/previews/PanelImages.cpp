@@ -4,9 +4,19 @@
 #include <QCache>
 #include <QCryptographicHash>
 #include <QImageReader>
+#include <QCoreApplication>
 #include <QList>
+#include <QMutex>
 
 #include <libheif/heif.h>
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <atomic>
 
 namespace {
 
@@ -22,9 +32,11 @@ QImage decodeHeif(const QByteArray& bytes)
     heif_image_handle* handle = nullptr;
     heif_image* image = nullptr;
     QImage result;
+    // The header's size is checked before decoding, as for the other formats.
     if (heif_context_read_from_memory_without_copy(context, bytes.constData(), size_t(bytes.size()), nullptr).code
             == heif_error_Ok
         && heif_context_get_primary_image_handle(context, &handle).code == heif_error_Ok
+        && !panelimages::refuses(QSize(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle)))
         && heif_decode_image(handle, &image, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code
             == heif_error_Ok) {
         int stride = 0;
@@ -42,13 +54,116 @@ QImage decodeHeif(const QByteArray& bytes)
     return result;
 }
 
+// The widest a screen is ever drawn: an iPad 13 panel (2064 pixels) at the largest device scale, 0.84 of the
+// width less two bezels of 0.022 of that, times 1.5.
+constexpr double kLargestScreenWidth = 2064 * 0.84 * (1 - 2 * 0.022) * 1.5;
+
+// The whole factor by which an image of `size` can be decoded smaller and still cover the largest screen it is
+// ever drawn in (aspect-filled, in a device of at most 1:4): 1 for every real screenshot.
+int reduction(QSize size)
+{
+    if (size.isEmpty())
+        return 1;
+    const double aspect = std::clamp(double(size.width()) / size.height(), 0.25, 4.0);
+    const double needed = std::max(kLargestScreenWidth / size.width(), kLargestScreenWidth / aspect / size.height());
+    return needed >= 0.5 ? 1 : int(std::floor(1 / needed));
+}
+
+struct PngInput {
+    const QByteArray* bytes;
+    size_t offset;
+};
+
+void readPngBytes(png_structp png, png_bytep out, png_size_t length)
+{
+    auto* input = static_cast<PngInput*>(png_get_io_ptr(png));
+    if (input->offset + length > size_t(input->bytes->size()))
+        png_error(png, "truncated");
+    std::memcpy(out, input->bytes->constData() + input->offset, length);
+    input->offset += length;
+}
+
+// Rows and sums live on the heap, untouched by the jump back from a libpng error.
+struct PngWork {
+    std::vector<uchar> row;
+    std::vector<quint64> sums;  // premultiplied red, green, blue and alpha per output pixel
+    QImage out;
+};
+
+// Decodes a PNG `k` times smaller each way, averaging each k × k block as its rows arrive, so the full-size image
+// never exists: a 5000 × 5000 file takes a quarter of its decoded size. Null for an interlaced or damaged file.
+QImage decodePngReduced(const QByteArray& bytes, int k)
+{
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return {};
+    }
+    PngInput input{&bytes, 0};
+    const auto work = std::make_unique<PngWork>();
+    png_set_read_fn(png, &input, &readPngBytes);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return {};
+    }
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+    if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE || width == 0 || height == 0) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return {};
+    }
+    // Every kind of PNG as 8-bit red, green, blue, alpha.
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+    png_read_update_info(png, info);
+    const int w = int(width), h = int(height);
+    const int ow = (w + k - 1) / k, oh = (h + k - 1) / k;
+    work->row.resize(png_get_rowbytes(png, info));
+    work->sums.resize(size_t(ow) * 4);
+    work->out = QImage(ow, oh, QImage::Format_ARGB32_Premultiplied);
+    if (work->out.isNull() || work->row.size() < size_t(w) * 4) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return {};
+    }
+    for (int oy = 0; oy < oh; ++oy) {
+        std::fill(work->sums.begin(), work->sums.end(), 0);
+        const int rows = std::min(k, h - oy * k);
+        for (int r = 0; r < rows; ++r) {
+            png_read_row(png, work->row.data(), nullptr);
+            const uchar* px = work->row.data();
+            for (int x = 0; x < w; ++x, px += 4) {
+                quint64* sum = &work->sums[size_t(x / k) * 4];
+                const quint64 alpha = px[3];
+                sum[0] += px[0] * alpha;
+                sum[1] += px[1] * alpha;
+                sum[2] += px[2] * alpha;
+                sum[3] += alpha;
+            }
+        }
+        auto* line = reinterpret_cast<QRgb*>(work->out.scanLine(oy));
+        for (int ox = 0; ox < ow; ++ox) {
+            const quint64 count = quint64(rows) * quint64(std::min(k, w - ox * k));
+            const quint64* sum = &work->sums[size_t(ox) * 4];
+            line[ox] = qRgba(int(sum[0] / (255 * count)), int(sum[1] / (255 * count)), int(sum[2] / (255 * count)),
+                             int(sum[3] / count));
+        }
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    return std::move(work->out);
+}
+
 } // namespace
 
 namespace panelimages {
 
 namespace {
 
-quint64 g_decodes = 0;
+std::atomic<quint64> g_decodes = 0;
+// Guards the memo and the caches; decoding and scaling run outside it.
+QMutex g_mutex;
 
 // The content key of bytes, without hashing them again while they are the very buffer hashed last time: the
 // memo holds a reference to each buffer it remembers, so a buffer it names cannot be freed and reused by other
@@ -64,39 +179,96 @@ QByteArray contentKey(const QByteArray& bytes)
     // Bytes over memory the array does not own (fromRawData) may change under the same address: hashed each time.
     if (!const_cast<QByteArray&>(bytes).data_ptr().d_ptr())
         return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
-    for (qsizetype i = 0; i < memo.size(); ++i) {
-        const Seen& seen = std::as_const(memo)[i];
-        if (seen.bytes.constData() == bytes.constData() && seen.bytes.size() == bytes.size())
-            return seen.key;
+    {
+        const QMutexLocker lock(&g_mutex);
+        for (qsizetype i = 0; i < memo.size(); ++i) {
+            const Seen& seen = std::as_const(memo)[i];
+            if (seen.bytes.constData() == bytes.constData() && seen.bytes.size() == bytes.size())
+                return seen.key;
+        }
     }
     QByteArray key = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    const QMutexLocker lock(&g_mutex);
     memo.prepend({bytes, key});
     if (memo.size() > kRemembered)
         memo.removeLast();
     return key;
 }
 
-QImage decodedWithKey(const QByteArray& bytes, const QByteArray& key)
+QCache<QByteArray, QImage>& decodedCache()
 {
     // Sized in kilobytes of decoded pixels: a gallery of full-size screenshots stays well under it.
     static QCache<QByteArray, QImage> cache(512 * 1024);
-    if (const QImage* hit = cache.object(key))
-        return *hit;
-    ++g_decodes;
+    return cache;
+}
+
+QImage read(const QByteArray& bytes)
+{
     QBuffer buffer;
     buffer.setData(bytes);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
-    QImage image = reader.read();
+    // The header names the size; an image above the bound is not decoded at all, and one larger than any
+    // screen it can be drawn in is decoded at the size that screen needs.
+    const QSize size = reader.canRead() ? reader.size() : QSize();
+    if (refuses(size))
+        return {};
+    const int k = reduction(size);
+    QImage image;
+    if (k > 1 && reader.format() == "png")
+        image = decodePngReduced(bytes, k);
+    if (image.isNull()) {
+        if (k > 1 && reader.format() == "jpeg")
+            reader.setScaledSize(QSize((size.width() + k - 1) / k, (size.height() + k - 1) / k));
+        image = reader.read();
+    }
     if (image.isNull() && looksLikeHeif(bytes))
         image = decodeHeif(bytes);
     if (!image.isNull())
-        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    cache.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+        image = std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return image;
+}
+
+QImage decodedWithKey(const QByteArray& bytes, const QByteArray& key)
+{
+    {
+        const QMutexLocker lock(&g_mutex);
+        if (const QImage* hit = decodedCache().object(key))
+            return *hit;
+    }
+    ++g_decodes;
+    const QImage image = read(bytes);
+    const QMutexLocker lock(&g_mutex);
+    decodedCache().insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
     return image;
 }
 
 } // namespace
+
+bool refuses(QSize size)
+{
+    return size.isValid() && qint64(size.width()) * size.height() > kMaxPixels;
+}
+
+QString refusalText(QSize size)
+{
+    return QCoreApplication::translate("PanelImages",
+                                       "This image is %1 × %2 pixels, more than the 64 megapixels a screenshot "
+                                       "may have, so it is not drawn.")
+        .arg(size.width())
+        .arg(size.height());
+}
+
+std::optional<QImage> kept(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return QImage();
+    const QByteArray key = contentKey(bytes);
+    const QMutexLocker lock(&g_mutex);
+    if (const QImage* hit = decodedCache().object(key))
+        return *hit;
+    return std::nullopt;
+}
 
 QImage decoded(const QByteArray& bytes)
 {
@@ -112,8 +284,11 @@ QImage thumbnail(const QByteArray& bytes, QSize size)
         return {};
     const QByteArray key = contentKey(bytes);
     const QByteArray sizedKey = key + QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
-    if (const QImage* hit = thumbnails.object(sizedKey))
-        return *hit;
+    {
+        const QMutexLocker lock(&g_mutex);
+        if (const QImage* hit = thumbnails.object(sizedKey))
+            return *hit;
+    }
     const QImage image = decodedWithKey(bytes, key);
     QImage thumb;
     if (!image.isNull()) {
@@ -121,6 +296,7 @@ QImage thumbnail(const QByteArray& bytes, QSize size)
         thumb = scaled.copy((scaled.width() - size.width()) / 2, (scaled.height() - size.height()) / 2, size.width(),
                             size.height());
     }
+    const QMutexLocker lock(&g_mutex);
     thumbnails.insert(sizedKey, new QImage(thumb), std::max<qsizetype>(1, thumb.sizeInBytes() / 1024));
     return thumb;
 }

@@ -9,6 +9,9 @@
 namespace {
 
 constexpr double kDeviceMin = 0.5, kDeviceMax = 1.5, kCaptionMin = 0.6, kCaptionMax = 1.6;
+// No device screen is narrower or wider than 1:4. A screenshot beyond that is still shown, aspect-filled into a
+// device of this bound, so a strip of 1 × 60000 pixels cannot make a device sixty thousand widths tall.
+constexpr double kAspectMin = 0.25, kAspectMax = 4.0;
 
 // Laid-out height and line count of `text` in `font` wrapped at `width`.
 std::pair<double, int> measure(const QString& text, const QFont& font, double width, int maxLines)
@@ -100,7 +103,7 @@ PanelGeometry layout(const PanelValues& v, QSizeF canvas)
     PanelGeometry g;
     g.canvas = canvas;
     g.deviceWidth = 0.84 * W;
-    g.deviceHeight = g.deviceWidth / v.screenAspect;
+    g.deviceHeight = g.deviceWidth / std::clamp(v.screenAspect, kAspectMin, kAspectMax);
     g.bezel = 0.022 * g.deviceWidth;
     g.bodyRadius = 0.115 * g.deviceWidth;
     g.screen = QSizeF(g.deviceWidth - 2 * g.bezel, g.deviceHeight - 2 * g.bezel);

@@ -14,6 +14,9 @@ namespace {
 
 // The shadow is blurred at a small size and scaled up: a few hundred pixels of blur cost less than a frame.
 constexpr double kShadowSample = 0.125;
+// Screens and captions up to this many pixels (a canvas on screen, at any density) are kept as images, so a drag
+// repaints by copying them; larger ones (a panel at store size, painted once by an export) are drawn directly.
+constexpr qint64 kKeptPixels = 1000 * 1000;
 
 // Three box passes over the alpha channel approximate a Gaussian of the given radius.
 void blurAlpha(QImage& image, int radius)
@@ -89,7 +92,10 @@ void drawShadowRing(QPainter& painter, const QImage& mask, const QRectF& target,
 {
     const QRectF hidden = body.adjusted(inset, inset, -inset, -inset).intersected(target);
     const double sx = mask.width() / target.width(), sy = mask.height() / target.height();
-    const auto band = [&](const QRectF& part) {
+    const QRectF shown = painter.hasClipping() ? painter.clipBoundingRect() : target;
+    const auto band = [&](const QRectF& whole) {
+        // Only what the panel shows is drawn: a device far taller than the panel scales none of its cut-off part.
+        const QRectF part = whole.intersected(shown);
         if (part.width() <= 0 || part.height() <= 0)
             return;
         const QRectF source((part.left() - target.left()) * sx, (part.top() - target.top()) * sy,
@@ -109,42 +115,104 @@ void drawShadowRing(QPainter& painter, const QImage& mask, const QRectF& target,
     painter.setRenderHint(QPainter::Antialiasing, antialiased);
 }
 
-// The screenshot scaled to cover `size` device pixels, cropped to it and cut to the screen's rounded corners: made
-// once per screenshot, size and radius, so repaints of the canvas and the export blit it instead of scaling the
-// whole screenshot through a rounded clip on every paint.
-QImage screenImage(const QImage& screenshot, QSize size, double radius)
+// The screenshot aspect-filled into a screen of `full` device pixels, cut to the screen's rounded corners, of which
+// the part `visible` (in the screen's own pixels) is made. Only the source pixels that land in that part are
+// scaled, so a 1 × 60000 strip costs a few rows, not a scaled copy sixty thousand times the screen's height. Kept
+// per screenshot, size, part and radius, so repaints of the canvas and the export blit it.
+QImage screenImage(const QImage& screenshot, QSize full, const QRect& visible, double radius)
 {
     static QMutex mutex;
     // About four full-size screens; the cost is in kilobytes.
     static QCache<QString, QImage> cache(4 * 2064 * 2752 * 4 / 1024);
-    const QString key = QStringLiteral("%1/%2x%3/%4")
+    const QString key = QStringLiteral("%1/%2x%3/%4,%5,%6x%7/%8")
                             .arg(screenshot.cacheKey())
-                            .arg(size.width())
-                            .arg(size.height())
+                            .arg(full.width())
+                            .arg(full.height())
+                            .arg(visible.x())
+                            .arg(visible.y())
+                            .arg(visible.width())
+                            .arg(visible.height())
                             .arg(radius, 0, 'f', 2);
     {
         const QMutexLocker lock(&mutex);
         if (const QImage* hit = cache.object(key))
             return *hit;
     }
-    const QImage scaled = screenshot.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    QImage screen(size, QImage::Format_ARGB32_Premultiplied);
+    QImage screen(visible.size(), QImage::Format_ARGB32_Premultiplied);
+    if (screen.isNull())
+        return screen;
     screen.fill(Qt::transparent);
-    {
+    const double s = std::max(double(full.width()) / screenshot.width(), double(full.height()) / screenshot.height());
+    const QPointF origin((full.width() - screenshot.width() * s) / 2, (full.height() - screenshot.height() * s) / 2);
+    // The source pixels under the visible part, and one more on each side for the filter to read.
+    const QRect source = QRectF((visible.left() - origin.x()) / s, (visible.top() - origin.y()) / s,
+                                visible.width() / s, visible.height() / s)
+                             .toAlignedRect()
+                             .adjusted(-1, -1, 1, 1)
+                             .intersected(screenshot.rect());
+    if (!source.isEmpty()) {
+        QImage scaled;
+        QPointF at;
+        if (visible == QRect(QPoint(), full) && source.width() + 6 >= screenshot.width()
+            && source.height() + 6 >= screenshot.height()) {
+            // All of it shows, but for the few pixels the fill cuts off: scaled whole and centred on whole pixels.
+            scaled = screenshot.scaled(full, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+            at = QPointF((full.width() - scaled.width()) / 2.0, (full.height() - scaled.height()) / 2.0);
+        } else {
+            // A view of the source rows, not a copy: a full-size screenshot is megabytes.
+            const QImage part = screenshot.depth() == 32
+                ? QImage(screenshot.constScanLine(source.top()) + source.left() * 4, source.width(),
+                         source.height(), screenshot.bytesPerLine(), screenshot.format())
+                : screenshot.copy(source);
+            scaled = part.scaled(QSize(std::max(1, qRound(source.width() * s)), std::max(1, qRound(source.height() * s))),
+                                 Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            at = QPointF(origin.x() + source.left() * s, origin.y() + source.top() * s);
+        }
         QPainter p(&screen);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath corners;
-        corners.addRoundedRect(QRectF(QPointF(), QSizeF(size)), radius, radius);
+        corners.addRoundedRect(QRectF(-QPointF(visible.topLeft()), QSizeF(full)), radius, radius);
         p.setPen(Qt::NoPen);
-        QBrush centred(scaled);
-        centred.setTransform(QTransform::fromTranslate((size.width() - scaled.width()) / 2.0,
-                                                       (size.height() - scaled.height()) / 2.0));
-        p.setBrush(centred);
+        QBrush placed(scaled);
+        placed.setTransform(QTransform::fromTranslate(at.x() - visible.left(), at.y() - visible.top()));
+        p.setBrush(placed);
         p.drawPath(corners);
     }
     const QMutexLocker lock(&mutex);
-    cache.insert(key, new QImage(screen), int(qsizetype(size.width()) * size.height() * 4 / 1024));
+    cache.insert(key, new QImage(screen), std::max<int>(1, int(screen.sizeInBytes() / 1024)));
     return screen;
+}
+
+// The screenshot aspect-filled into `target` (device pixels) through a scaled brush, reading only the source
+// rows and columns under `visible` (in the target's own pixels).
+void drawScreen(QPainter& painter, const QImage& screenshot, const QRect& target, const QRect& visible, double radius)
+{
+    const double s =
+        std::max(double(target.width()) / screenshot.width(), double(target.height()) / screenshot.height());
+    const QPointF origin(target.left() + (target.width() - screenshot.width() * s) / 2,
+                         target.top() + (target.height() - screenshot.height() * s) / 2);
+    const QRect source = QRectF((target.left() + visible.left() - origin.x()) / s,
+                                (target.top() + visible.top() - origin.y()) / s, visible.width() / s,
+                                visible.height() / s)
+                             .toAlignedRect()
+                             .adjusted(-1, -1, 1, 1)
+                             .intersected(screenshot.rect());
+    if (source.isEmpty())
+        return;
+    const QImage part = screenshot.depth() == 32
+        ? QImage(screenshot.constScanLine(source.top()) + source.left() * 4, source.width(), source.height(),
+                 screenshot.bytesPerLine(), screenshot.format())
+        : screenshot.copy(source);
+    QBrush brush(part);
+    QTransform placed;
+    placed.translate(origin.x() + source.left() * s, origin.y() + source.top() * s);
+    placed.scale(s, s);
+    brush.setTransform(placed);
+    QPainterPath corners;
+    corners.addRoundedRect(QRectF(target), radius, radius);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(brush);
+    painter.drawPath(corners);
 }
 
 void drawText(QPainter& painter, const FittedText& text, double top, double left)
@@ -192,12 +260,33 @@ void paintDevice(QPainter& painter, const PanelGeometry& g, const PanelValues& v
         const QRectF exact = toLogical.mapRect(screen);
         const QRect target(QPoint(qRound(exact.left() * ratio), qRound(exact.top() * ratio)),
                            QPoint(qRound(exact.right() * ratio) - 1, qRound(exact.bottom() * ratio) - 1));
-        if (!target.isEmpty()) {
-            QImage image =
-                screenImage(v.screenshot, target.size(), g.screenRadius * std::abs(toLogical.m11()) * ratio);
+        // What the panel's edge leaves of the screen, in the screen's own pixels. A screen not much larger than
+        // that is made whole, so a drag of the device on the canvas blits one kept image at every step.
+        const QRectF clip = toLogical.mapRect(painter.clipBoundingRect());
+        const QRect canvasPixels = QRectF(clip.topLeft() * ratio, clip.size() * ratio).toAlignedRect();
+        QRect visible = canvasPixels.intersected(target).translated(-target.topLeft());
+        const QRect whole(QPoint(), target.size());
+        if (qint64(whole.width()) * whole.height() <= 4 * qint64(visible.width()) * visible.height())
+            visible = whole;
+        const double radius = g.screenRadius * std::abs(toLogical.m11()) * ratio;
+        if (qint64(visible.width()) * visible.height() > kKeptPixels) {
+            // A screen at store size is painted once, by an export: the screenshot goes through one scaled brush
+            // straight onto the panel, clipped to what shows, and nothing is kept.
+            painter.resetTransform();
+            painter.scale(1 / ratio, 1 / ratio);
+            drawScreen(painter, v.screenshot, target, visible, radius);
+            painter.restore();
+            return;
+        }
+        if (!target.isEmpty() && !visible.isEmpty()) {
+            QImage image = screenImage(v.screenshot, target.size(), visible, radius);
             image.setDevicePixelRatio(ratio);
             painter.resetTransform();
-            painter.drawImage(QPointF(target.topLeft()) / ratio, image);
+            painter.drawImage(QPointF(target.topLeft() + visible.topLeft()) / ratio, image);
+            painter.restore();
+            return;
+        }
+        if (!target.isEmpty()) {
             painter.restore();
             return;
         }
@@ -215,6 +304,17 @@ void paintDevice(QPainter& painter, const PanelGeometry& g, const PanelValues& v
         QColor symbol(Qt::white);
         symbol.setAlphaF(0.6f);
         symbols::paint(painter, QRectF(-side / 2, -side / 2, side, side), QStringLiteral("photo"), symbol);
+        if (!v.screenNote.isEmpty()) {
+            // Why there is no screenshot, under the symbol, in the screen's width.
+            QFont font;
+            font.setPointSizeF(std::max(1.0, 0.034 * g.canvas.width()));
+            painter.setFont(font);
+            painter.setPen(symbol);
+            const double pad = 0.04 * g.canvas.width();
+            painter.drawText(QRectF(screen.left() + pad, side / 2 + pad / 2, screen.width() - 2 * pad,
+                                    std::max(0.0, screen.bottom() - side / 2 - pad)),
+                             Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, v.screenNote);
+        }
     }
     painter.restore();
 }
@@ -291,6 +391,11 @@ void paintCaption(QPainter& painter, const PanelGeometry& g)
         const QRectF block(left - pad, g.captionTop - pad, g.captionWidth + 2 * pad, height + 2 * pad);
         // The block lands on whole device pixels, at most half a pixel from where the transform puts it.
         const QPointF origin = toLogical.map(block.topLeft()) * ratio;
+        if (block.width() * scale * block.height() * scale > double(kKeptPixels)) {
+            drawCaptionTexts(painter, g, left);
+            painter.restore();
+            return;
+        }
         QImage image = captionImage(g, block, left, scale);
         if (!image.isNull()) {
             image.setDevicePixelRatio(ratio);

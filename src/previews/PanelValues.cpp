@@ -4,7 +4,7 @@
 #include "previews/PanelColor.h"
 #include "previews/PanelImages.h"
 
-PanelValues PanelValues::of(const PreviewSlot& slot)
+PanelValues PanelValues::read(const PreviewSlot& slot)
 {
     PanelValues v;
     v.background = panelcolor::colorFromHex(slot.backgroundHex()).value_or(QColor::fromRgbF(0.29f, 0.36f, 0.54f));
@@ -13,10 +13,19 @@ PanelValues PanelValues::of(const PreviewSlot& slot)
     v.font = previewfontoption::ofStored(slot.fontName());
     v.headline = slot.headline();
     v.subheadline = slot.subheadline();
+    const QSize stored(slot.sourceWidth(), slot.sourceHeight());
     if (slot.hasSourceImage()) {
         const std::optional<QByteArray> bytes = slot.sourceImageData();
-        if (bytes)
-            v.screenshot = panelimages::decoded(*bytes);
+        if (bytes && !bytes->isEmpty()) {
+            v.screenshotBytes = *bytes;
+            // The size read from the header at import says whether the decoder would refuse it.
+            if (panelimages::refuses(stored))
+                v.screenNote = panelimages::refusalText(stored);
+            else if (const std::optional<QImage> kept = panelimages::kept(*bytes)) {
+                v.screenshot = *kept;
+                v.screenshotRead = true;
+            }
+        }
     }
     if (slot.sourceWidth() > 0 && slot.sourceHeight() > 0)
         v.screenAspect = double(slot.sourceWidth()) / double(slot.sourceHeight());
@@ -26,5 +35,20 @@ PanelValues PanelValues::of(const PreviewSlot& slot)
     v.headlineOffsetX = slot.headlineOffsetX();
     v.headlineOffsetY = slot.headlineOffsetY();
     v.headlineScale = slot.headlineScale();
+    return v;
+}
+
+void PanelValues::decode()
+{
+    if (needsDecode()) {
+        screenshot = panelimages::decoded(screenshotBytes);
+        screenshotRead = true;
+    }
+}
+
+PanelValues PanelValues::of(const PreviewSlot& slot)
+{
+    PanelValues v = read(slot);
+    v.decode();
     return v;
 }

@@ -19,6 +19,9 @@ struct PanelValues {
     QString headline;
     QString subheadline;
     QImage screenshot;      // null: the placeholder screen
+    QByteArray screenshotBytes;  // what `screenshot` is decoded from; shared with the panel, not copied
+    QString screenNote;     // said on the placeholder screen when the screenshot is refused
+    bool screenshotRead = false;  // the bytes went through the decoder (a null screenshot then did not decode)
     double screenAspect = 1290.0 / 2796.0;
     double phoneOffsetX = 0;
     double phoneOffsetY = 0;
@@ -27,6 +30,13 @@ struct PanelValues {
     double headlineOffsetY = 0;
     double headlineScale = 1.0;
 
-    // Reads the panel with the fallbacks for colours, layout, font and aspect; main thread only.
+    // Reads the panel with the fallbacks for colours, layout, font and aspect, and decodes the screenshot;
+    // main thread only.
     static PanelValues of(const PreviewSlot& slot);
+    // The same without decoding: the screenshot is set only when it is already decoded and kept, so a window
+    // never waits for a decoder. Main thread only.
+    static PanelValues read(const PreviewSlot& slot);
+    // Whether the screenshot still has to be decoded (decode() does it, on any thread).
+    bool needsDecode() const { return !screenshotRead && !screenshotBytes.isEmpty() && screenNote.isEmpty(); }
+    void decode();
 };

@@ -62,27 +62,36 @@ Plan makePlan(const QList<PreviewSlot*>& panels, const Renderer& renderer)
     plan.render = renderer ? renderer : Renderer(&panelpainter::render);
     const QList<PreviewSlot*> ordered = exportOrder(panels);
     for (qsizetype i = 0; i < ordered.size(); ++i) {
-        plan.values << PanelValues::of(*ordered[i]);
+        // Read here, decoded by the worker that paints it.
+        plan.values << PanelValues::read(*ordered[i]);
         plan.names << QStringLiteral("%1-%2.png")
-                           .arg(QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')), slug(ordered[i]->headline()));
+                          .arg(QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')), slug(ordered[i]->headline()));
     }
     return plan;
 }
 
-// Each worker paints and encodes one panel; an empty result is a panel that could not be rendered.
-QFuture<QByteArray> renderAll(const Plan& plan, QSize size)
+// Each worker decodes, paints and encodes one panel; an empty result is a panel that could not be rendered,
+// or one skipped after a stop.
+QFuture<QByteArray> renderAll(const Plan& plan, QSize size, const StopFlag& stop = {})
 {
     const Renderer render = plan.render;
-    return QtConcurrent::mapped(plan.values,
-                                [render, size](const PanelValues& v) { return encodePng(render(v, size)); });
+    return QtConcurrent::mapped(plan.values, [render, size, stop](const PanelValues& values) {
+        if (stop && stop->load())
+            return QByteArray();
+        PanelValues v = values;
+        v.decode();
+        return encodePng(render(v, size));
+    });
 }
 
 // Writes in export order and stops at the first failure, so the folder holds what an export one panel at a
 // time would have left.
 std::optional<ExportError> writeAll(const Plan& plan, const QString& dir, const QList<QByteArray>& pngs,
-                                    QStringList& written)
+                                    QStringList& written, const StopFlag& stop = {})
 {
     for (qsizetype i = 0; i < pngs.size(); ++i) {
+        if (stop && stop->load())
+            return std::nullopt;
         if (pngs[i].isEmpty())
             return ExportError{ExportError::Kind::renderFailed, int(i), {}, {}};
         const QString path = QDir(dir).filePath(plan.names[i]);
@@ -165,20 +174,28 @@ ExportResult exportPanels(const QList<PreviewSlot*>& panels, const QList<Preview
 
 QCoro::Task<ExportResult> exportPanelsAwaited(const QList<PreviewSlot*>& panels,
                                               const QList<PreviewDevicePreset>& devices, const QString& folder,
-                                              Renderer renderer)
+                                              Renderer renderer, StopFlag stop)
 {
     const Plan plan = makePlan(panels, renderer);
     const QList<PreviewDevicePreset> chosen = devices;
     const QString destination = folder;
     ExportResult result;
+    const auto stopped = [&stop] { return stop && stop->load(); };
     for (PreviewDevicePreset device : chosen) {
+        if (stopped())
+            break;
         const QString dir = QDir(destination).filePath(previewdevicepreset::exportFolderName(device));
         if (auto failure = makeFolder(dir))
             co_return failed(*failure);
-        QFuture<QByteArray> pngs = renderAll(plan, previewdevicepreset::pixelSize(device));
+        QFuture<QByteArray> pngs = renderAll(plan, previewdevicepreset::pixelSize(device), stop);
         co_await QFuture<void>(pngs);
-        if (auto failure = writeAll(plan, dir, pngs.results(), result.paths))
+        if (auto failure = writeAll(plan, dir, pngs.results(), result.paths, stop))
             co_return failed(*failure);
+    }
+    if (stopped()) {
+        result.stopped = true;
+        diag::log(QStringLiteral("PreviewExporter"),
+                  QStringLiteral("stopped after %1 files in %2").arg(QString::number(result.paths.size()), destination));
     }
     co_return result;
 }

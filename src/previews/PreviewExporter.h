@@ -10,7 +10,9 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class PreviewSlot;
@@ -33,7 +35,11 @@ struct ExportError {
 struct ExportResult {
     QStringList paths;                  // every file written, by device then panel; empty on failure
     std::optional<ExportError> error;
+    bool stopped = false;               // asked to stop: `paths` holds the files written before it did
 };
+
+// Asks a running export to stop; it ends after the file it is writing. Set from the main thread.
+using StopFlag = std::shared_ptr<std::atomic<bool>>;
 
 // Paints one panel at a size; a null image is a render failure. Tests inject one that fails.
 using Renderer = std::function<QImage(const PanelValues& values, QSize size)>;
@@ -47,9 +53,11 @@ ExportResult exportPanels(const QList<PreviewSlot*>& panels, const QList<Preview
                           const QString& folder, const Renderer& renderer = {});
 // The same export, awaiting the workers so that the main thread keeps serving events meanwhile. The panels are
 // read before the first wait, so a panel changed or deleted during the export does not change what is written.
+// With `stop` set the panels not yet painted are skipped and no further file is written; every file on disk is
+// whole (each is written under a temporary name and renamed).
 QCoro::Task<ExportResult> exportPanelsAwaited(const QList<PreviewSlot*>& panels,
                                               const QList<PreviewDevicePreset>& devices, const QString& folder,
-                                              Renderer renderer = {});
+                                              Renderer renderer = {}, StopFlag stop = {});
 // Shows the first path in the file manager (selected where the file manager can); an empty list does nothing.
 void reveal(const QStringList& paths);
 

@@ -13,7 +13,9 @@
 #include "previews/GalleryRowText.h"
 #include "previews/ScreenshotImport.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
 
@@ -220,19 +222,29 @@ QCoro::Task<int> PreviewsController::importFiles(QStringList paths)
     const QString ascId = m_app.ascId();
     const QString locale = m_locale;
     int created = 0;
+    QStringList passedOver;
     for (const QString& path : paths) {
+        using Read = std::pair<std::optional<screenshotimport::ReadFile>, screenshotimport::Skip>;
         // Named, not a temporary in the co_await: g++ 12 has destroyed such a temporary's captures twice.
-        const std::function<std::optional<screenshotimport::ReadFile>()> work = [path] {
-            return screenshotimport::read(path);
+        const std::function<Read()> work = [path] {
+            screenshotimport::Skip skipped = screenshotimport::Skip::unreadable;
+            std::optional<screenshotimport::ReadFile> read = screenshotimport::read(path, &skipped);
+            return Read{std::move(read), skipped};
         };
-        QFuture<std::optional<screenshotimport::ReadFile>> future = QtConcurrent::run(work);
-        std::optional<screenshotimport::ReadFile> file = co_await future;
+        QFuture<Read> future = QtConcurrent::run(work);
+        auto [file, skipped] = co_await future;
         if (!self)
             co_return created;
         if (!file) {
-            diag::log(kLog, QStringLiteral("skipped %1: not a PNG, JPEG or HEIC file, unreadable, or larger than "
-                                           "64 MiB")
-                                .arg(QFileInfo(path).fileName()));
+            const QString name = QFileInfo(path).fileName();
+            if (skipped == screenshotimport::Skip::notRegularFile) {
+                passedOver << name;
+                diag::log(kLog, QStringLiteral("skipped %1: not a regular file").arg(name));
+            } else {
+                diag::log(kLog, QStringLiteral("skipped %1: not a PNG, JPEG or HEIC file, unreadable, or larger "
+                                               "than 64 MiB")
+                                    .arg(name));
+            }
             continue;
         }
         auto slot = std::make_unique<PreviewSlot>(ascId, locale, nextIndex(ascId, locale), std::move(file->bytes),
@@ -245,7 +257,7 @@ QCoro::Task<int> PreviewsController::importFiles(QStringList paths)
         }
     }
     save();
-    showImportToast(created);
+    showImportToast(created, passedOver);
     co_return created;
 }
 
@@ -307,20 +319,22 @@ void PreviewsController::save()
     m_context.saveLeavingFailure();
 }
 
-void PreviewsController::show(Toast& toast, int count, int ms)
+void PreviewsController::show(Toast& toast, int count, int ms, QStringList passedOver, QString stoppedIn)
 {
-    if (count < 1)
+    if (count < 1 && passedOver.isEmpty() && stoppedIn.isEmpty())
         return;
     // A newer toast replaces the count and restarts the time; the older timer can no longer hide it.
     toast.count = count;
+    toast.passedOver = std::move(passedOver);
+    toast.stoppedIn = std::move(stoppedIn);
     toast.hideAt = now().addMSecs(ms);
     toast.timer->start(ms);
     emit toastsChanged();
 }
 
-void PreviewsController::showImportToast(int count)
+void PreviewsController::showImportToast(int count, QStringList passedOver)
 {
-    show(m_importToast, count, kImportToastMs);
+    show(m_importToast, count, kImportToastMs, std::move(passedOver));
 }
 
 void PreviewsController::showExportToast(int count)
@@ -333,10 +347,12 @@ void PreviewsController::expireToasts()
     const QDateTime time = now();
     bool changed = false;
     for (Toast* toast : {&m_importToast, &m_exportToast}) {
-        if (toast->count == 0)
+        if (!toast->shown())
             continue;
         if (time >= toast->hideAt) {
             toast->count = 0;
+            toast->passedOver.clear();
+            toast->stoppedIn.clear();
             toast->timer->stop();
             changed = true;
         } else if (!toast->timer->isActive()) {
@@ -349,11 +365,27 @@ void PreviewsController::expireToasts()
 
 QString PreviewsController::importToastText() const
 {
-    return tr("Imported %1").arg(text::countedNoun(m_importToast.count, tr("screenshot")));
+    QStringList lines;
+    if (m_importToast.count > 0)
+        lines << tr("Imported %1").arg(text::countedNoun(m_importToast.count, tr("screenshot")));
+    const QStringList& passed = m_importToast.passedOver;
+    if (!passed.isEmpty()) {
+        // A few names say which; a long list would outgrow the toast.
+        constexpr qsizetype kNamed = 3;
+        QString names = QLocale().createSeparatedList(passed.mid(0, kNamed));
+        if (passed.size() > kNamed)
+            names = tr("%1 and %2 more").arg(QLocale().createSeparatedList(passed.mid(0, kNamed)),
+                                             QString::number(passed.size() - kNamed));
+        lines << tr("Passed over, not regular files: %1").arg(names);
+    }
+    return lines.join(u'\n');
 }
 
 QString PreviewsController::exportToastText() const
 {
+    if (!m_exportToast.stoppedIn.isEmpty())
+        return tr("Export stopped: %1 written to %2")
+            .arg(text::countedNoun(m_exportToast.count, tr("PNG")), m_exportToast.stoppedIn);
     return tr("Exported %1").arg(text::countedNoun(m_exportToast.count, tr("PNG")));
 }
 
@@ -362,6 +394,15 @@ void PreviewsController::exportFinished(const QStringList& paths)
     m_lastExportPaths = paths;
     emit exportChanged();
     showExportToast(int(paths.size()));
+}
+
+void PreviewsController::exportStopped(const QStringList& paths, const QString& folder)
+{
+    if (!paths.isEmpty()) {
+        m_lastExportPaths = paths;
+        emit exportChanged();
+    }
+    show(m_exportToast, int(paths.size()), kExportToastMs, {}, QDir::toNativeSeparators(folder));
 }
 
 void PreviewsController::setExportError(std::optional<QString> text)

@@ -111,8 +111,11 @@ public:
 
     // --- toasts (shown while the count is 1 or more)
     int importToastCount() const { return m_importToast.count; }
+    // The import toast also shows, with no panel made, to name files that were passed over.
+    bool importToastShown() const { return m_importToast.shown(); }
     int exportToastCount() const { return m_exportToast.count; }
-    void showImportToast(int count);
+    bool exportToastShown() const { return m_exportToast.shown(); }
+    void showImportToast(int count, QStringList passedOver = {});
     void showExportToast(int count);
     // Hides each toast whose time is up by the clock; the timers call it, and tests with their own clock.
     void expireToasts();
@@ -122,6 +125,8 @@ public:
     // --- export
     const QStringList& lastExportPaths() const { return m_lastExportPaths; }
     void exportFinished(const QStringList& paths);
+    // An export the user stopped: the files written before it did (in `folder`) are the latest export.
+    void exportStopped(const QStringList& paths, const QString& folder);
     void setExportError(std::optional<QString> text);
     const std::optional<QString>& exportError() const { return m_exportError; }
 
@@ -152,12 +157,15 @@ signals:
 private:
     struct Toast {
         int count = 0;
+        QStringList passedOver;   // files of an import that were not regular files
+        QString stoppedIn;        // the folder of an export stopped by the user
+        bool shown() const { return count > 0 || !passedOver.isEmpty() || !stoppedIn.isEmpty(); }
         QDateTime hideAt;
         QTimer* timer = nullptr;
     };
 
     QDateTime now() const;
-    void show(Toast& toast, int count, int ms);
+    void show(Toast& toast, int count, int ms, QStringList passedOver = {}, QString stoppedIn = {});
     void save();
     int otherLocales() const { return int(availableLocales().size()) - 1; }
     qint64 nextIndex(const QString& ascId, const QString& locale) const;

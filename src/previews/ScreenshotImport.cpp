@@ -7,6 +7,10 @@
 
 #include <libheif/heif.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace screenshotimport {
 
 namespace {
@@ -53,6 +57,7 @@ std::optional<QSize> pixelSize(const QByteArray& bytes)
         const QSize size = reader.size();
         if (size.isValid() && !size.isEmpty())
             return size;
+        // Qt's own allocation bound (a quarter of a gigabyte) keeps this decode within the painter's bound.
         const QImage image = reader.read();
         if (!image.isNull())
             return image.size();
@@ -60,17 +65,40 @@ std::optional<QSize> pixelSize(const QByteArray& bytes)
     return heifSize(bytes);
 }
 
-std::optional<ReadFile> read(const QString& path)
+std::optional<ReadFile> read(const QString& path, Skip* skipped)
 {
+    const auto skip = [skipped](Skip why) -> std::optional<ReadFile> {
+        if (skipped)
+            *skipped = why;
+        return std::nullopt;
+    };
     if (!acceptsFileName(path))
-        return std::nullopt;
-    QFile file(path);
-    if (file.size() > kMaxFileBytes || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+        return skip(Skip::notTaken);
+    // Opened without waiting and asked what it is before a byte is read: opening a FIFO for reading would wait
+    // for a writer forever, and the rest of the batch behind it.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return skip(Skip::unreadable);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return skip(Skip::notRegularFile);
+    }
+    if (info.st_size > kMaxFileBytes) {
+        ::close(fd);
+        return skip(Skip::tooLarge);
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return skip(Skip::unreadable);
+    }
     // The file may grow after its size was looked at; never more than the bound is read.
     QByteArray bytes = file.read(kMaxFileBytes + 1);
-    if (bytes.size() > kMaxFileBytes || file.error() != QFileDevice::NoError)
-        return std::nullopt;
+    if (bytes.size() > kMaxFileBytes)
+        return skip(Skip::tooLarge);
+    if (file.error() != QFileDevice::NoError)
+        return skip(Skip::unreadable);
     const QSize size = pixelSize(bytes).value_or(QSize(0, 0));
     return ReadFile{std::move(bytes), size};
 }

@@ -58,4 +58,17 @@ TEST(PanelFonts, BlackAndSemiboldSystemFacesDifferWhileANamedFaceIgnoresTheWeigh
     EXPECT_DOUBLE_EQ(width(PreviewFontOption::georgia, QFont::Black), width(PreviewFontOption::georgia, QFont::DemiBold));
 }
 
+TEST(PanelFonts, TheRoundedAndSerifDesignsSayTheyHaveOneWeight)
+{
+    // Their packages ship bold only: headline and subheadline draw the same file.
+    for (PreviewFontOption option : previewfontoption::allCases()) {
+        const bool one = option == PreviewFontOption::rounded || option == PreviewFontOption::serif;
+        EXPECT_EQ(previewfontoption::hasOneWeight(option), one) << previewfontoption::displayName(option).toStdString();
+        if (one) {
+            EXPECT_EQ(previewfontoption::face(option, QFont::Black).file,
+                      previewfontoption::face(option, QFont::DemiBold).file);
+        }
+    }
+}
+
 } // namespace

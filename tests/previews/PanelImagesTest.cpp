@@ -10,6 +10,84 @@ namespace {
 
 using testsupport::heicBytes;
 
+quint32 crc32(const QByteArray& bytes)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char c : bytes) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray bigEndian(quint32 v)
+{
+    const char bytes[] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    return QByteArray(bytes, 4);
+}
+
+QByteArray chunk(const char* type, const QByteArray& data)
+{
+    const QByteArray typed = QByteArray(type) + data;
+    return bigEndian(quint32(data.size())) + typed + bigEndian(crc32(typed));
+}
+
+// A valid black PNG of one bit per pixel: a few megabytes of rows compress to a small file whatever the size.
+QByteArray monoPng(int width, int height)
+{
+    const QByteArray header = bigEndian(quint32(width)) + bigEndian(quint32(height)) + QByteArray("\x01\x00\x00\x00\x00", 5);
+    const QByteArray rows(qsizetype(height) * (1 + (width + 7) / 8), '\0');  // filter byte 0, then zero bits
+    const QByteArray zlib = qCompress(rows, 9).mid(4);                       // without Qt's length prefix
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", zlib)
+        + chunk("IEND", QByteArray());
+}
+
+// An 8-bit grey PNG whose top half is one grey and bottom half another.
+QByteArray greyPng(int width, int height, uchar top, uchar bottom)
+{
+    const QByteArray header = bigEndian(quint32(width)) + bigEndian(quint32(height)) + QByteArray("\x08\x00\x00\x00\x00", 5);
+    QByteArray rows;
+    rows.reserve(qsizetype(height) * (width + 1));
+    for (int y = 0; y < height; ++y)
+        rows += '\0' + QByteArray(width, char(y < height / 2 ? top : bottom));
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", qCompress(rows, 6).mid(4))
+        + chunk("IEND", QByteArray());
+}
+
+TEST(PanelImages, AnImageLargerThanAnyScreenIsDecodedAtTheSizeTheLargestScreenNeeds)
+{
+    // 5000 pixels across are twice what the widest screen (an iPad panel at the largest device scale) shows.
+    const QImage reduced = panelimages::decoded(greyPng(5000, 5000, 0x40, 0xc0));
+    ASSERT_EQ(reduced.size(), QSize(2500, 2500));
+    EXPECT_EQ(reduced.pixelColor(10, 10), QColor(0x40, 0x40, 0x40));
+    EXPECT_EQ(reduced.pixelColor(2490, 2490), QColor(0xc0, 0xc0, 0xc0));
+    // A real screenshot, an iPad's included, keeps every pixel.
+    EXPECT_EQ(panelimages::decoded(greyPng(2064, 2752, 0x40, 0xc0)).size(), QSize(2064, 2752));
+}
+
+TEST(PanelImages, AnImageAboveSixtyFourMegapixelsIsRefusedByItsHeaderBeforeDecoding)
+{
+    const QByteArray small = monoPng(64, 32);
+    ASSERT_EQ(panelimages::decoded(small).size(), QSize(64, 32));
+
+    const QByteArray big = monoPng(9000, 9000);  // 81 megapixels in a file of a few kilobytes
+    EXPECT_EQ(screenshotimport::pixelSize(big), QSize(9000, 9000));
+    EXPECT_TRUE(panelimages::decoded(big).isNull());
+    EXPECT_TRUE(panelimages::refuses(QSize(9000, 9000)));
+    EXPECT_FALSE(panelimages::refuses(QSize(8000, 8000)));
+    EXPECT_FALSE(panelimages::refuses(QSize(1, 60000)));
+
+    // A HEIC file whose header claims such a size is refused the same way, before libheif decodes it.
+    QByteArray heic = heicBytes(64, 96);
+    ASSERT_FALSE(heic.isEmpty()) << "libheif has no HEVC encoder here";
+    const qsizetype ispe = heic.indexOf("ispe");
+    ASSERT_GT(ispe, 0);
+    heic.replace(ispe + 8, 8, bigEndian(9000) + bigEndian(9000));
+    EXPECT_EQ(screenshotimport::pixelSize(heic), QSize(9000, 9000));
+    EXPECT_TRUE(panelimages::decoded(heic).isNull());
+}
+
 TEST(PanelImages, DecodesPngAndHeicAndRefusesOtherBytes)
 {
     QImage source(40, 60, QImage::Format_RGB32);

@@ -101,6 +101,28 @@ TEST(PanelLayout, AScreenshotsAspectSetsTheDeviceHeightAndAMissingSizeFallsBack)
     EXPECT_NEAR(PanelValues().screenAspect, 1290.0 / 2796.0, 1e-15);
 }
 
+TEST(PanelLayout, AnAspectBeyondOneToFourIsDrawnInADeviceOfThatBound)
+{
+    struct Case {
+        double aspect;
+        double deviceHeightPerWidth;
+    } const cases[] = {
+        {1.0 / 60000, 4.0},    // a 1 × 60000 strip
+        {50.0 / 20000, 4.0},
+        {0.25, 4.0},
+        {1179.0 / 2556.0, 2556.0 / 1179},
+        {4.0, 0.25},
+        {60000.0, 0.25},       // 60000 × 1
+    };
+    for (const Case& c : cases) {
+        PanelValues values;
+        values.screenAspect = c.aspect;
+        const PanelGeometry g = panellayout::layout(values, kFull);
+        EXPECT_NEAR(g.deviceHeight / g.deviceWidth, c.deviceHeightPerWidth, 1e-9) << c.aspect;
+        EXPECT_NEAR(g.deviceWidth, 0.84 * 1290, 1e-9);
+    }
+}
+
 TEST(PanelLayout, LongTextShrinksToFitItsLinesButNotBelowItsMinimum)
 {
     const QFont font = previewfontoption::font(PreviewFontOption::system, 12, QFont::Black);

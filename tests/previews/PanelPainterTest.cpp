@@ -1,4 +1,5 @@
 #include "model/records/PreviewSlot.h"
+#include "previews/PanelImages.h"
 #include "previews/PanelPainter.h"
 #include "previews/PreviewDevicePreset.h"
 #include "support/Golden.h"
@@ -102,6 +103,57 @@ TEST(PanelPainter, ThePlaceholderIsFaintAndASpacesOnlyHeadlineIsText)
     EXPECT_LT(faint, 180);
     values.headline = QStringLiteral("   ");
     EXPECT_EQ(brightestCaptionPixel(values), 0x4a);
+}
+
+// A strip of three colour bands along its length.
+QImage strip(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    const bool tall = size.height() > size.width();
+    const int length = tall ? size.height() : size.width();
+    const QColor bands[] = {QColor(0xd0, 0x20, 0x20), QColor(0x20, 0xb0, 0x40), QColor(0x20, 0x40, 0xd0)};
+    for (int i = 0; i < 3; ++i) {
+        const int from = length * i / 3, to = length * (i + 1) / 3;
+        p.fillRect(tall ? QRect(0, from, size.width(), to - from) : QRect(from, 0, to - from, size.height()),
+                   bands[i]);
+    }
+    return image;
+}
+
+TEST(PanelPainter, AnExtremeStripIsDrawnAspectFilledInsideTheBoundedDevice)
+{
+    // The screen shows the strip's middle: aspect fill of a 1 × 60000 strip keeps a few of its rows.
+    for (const QSize size : {QSize(1, 60000), QSize(60000, 1), QSize(50, 20000)}) {
+        PanelValues v = panel(PreviewLayout::headlineBottom, false);
+        v.headline = QStringLiteral("x");
+        v.subheadline.clear();
+        v.screenshot = strip(size);
+        v.screenAspect = double(size.width()) / size.height();
+        const QImage image = panelpainter::render(v, kQuarter);
+        ASSERT_EQ(image.size(), kQuarter);
+        const PanelGeometry g = panellayout::layout(v, QSizeF(kQuarter));
+        const QRectF device = g.deviceRect().intersected(QRectF(QPointF(), QSizeF(kQuarter)));
+        ASSERT_FALSE(device.isEmpty());
+        const QColor centre = image.pixelColor(device.center().toPoint());
+        EXPECT_EQ(centre, QColor(0x20, 0xb0, 0x40)) << size.width() << "x" << size.height() << " " << centre.name().toStdString();
+    }
+}
+
+TEST(PanelPainter, ARefusedScreenshotSaysWhyOnThePlaceholder)
+{
+    PanelValues v = panel(PreviewLayout::headlineTop, false);
+    const QImage plain = panelpainter::render(v, kQuarter);
+    v.screenNote = panelimages::refusalText(QSize(9000, 9000));
+    EXPECT_TRUE(v.screenNote.contains(QStringLiteral("9000 × 9000")));
+    const QImage noted = panelpainter::render(v, kQuarter);
+    // Only the screen below the symbol changes: the note is written there.
+    const PanelGeometry g = panellayout::layout(v, QSizeF(kQuarter));
+    const QRect below = QRectF(g.deviceRect().left(), g.deviceCentre.y() + 0.05 * kQuarter.width(),
+                               g.deviceRect().width(), 0.1 * kQuarter.height())
+                            .toAlignedRect();
+    EXPECT_NE(plain.copy(below), noted.copy(below));
+    EXPECT_EQ(plain.copy(0, 0, kQuarter.width(), 40), noted.copy(0, 0, kQuarter.width(), 40));
 }
 
 TEST(PanelPainter, ValuesOfAPanelFallBackForBadColoursAndUndecodableImages)

@@ -6,6 +6,7 @@
 
 #include <atomic>
 
+#include <QBuffer>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QThread>
@@ -66,6 +67,59 @@ TEST(PreviewExporter, WritesEveryPanelPerDeviceAtTheExactPixelSizeInPresetFolder
         QImageReader reader(path);
         EXPECT_EQ(QString::fromLatin1(reader.format()), QStringLiteral("png"));
         EXPECT_EQ(reader.size(), path.startsWith(phone) ? QSize(1290, 2796) : QSize(2064, 2752)) << path.toStdString();
+    }
+}
+
+bool near(QColor actual, QColor expected)
+{
+    return std::abs(actual.red() - expected.red()) <= 1 && std::abs(actual.green() - expected.green()) <= 1
+        && std::abs(actual.blue() - expected.blue()) <= 1 && actual.alpha() == 255;
+}
+
+TEST(PreviewExporter, TheWrittenPixelsAreWhereTheLayoutsNumbersPutThem)
+{
+    // A solid background, a solid screenshot and a caption of one space: every colour below follows from the
+    // layout's fractions of W and H, without asking the painter.
+    const QColor background(0x33, 0x66, 0x99), shot(0xe0, 0x70, 0x20);
+    QImage screenshot(1290, 2796, QImage::Format_RGB32);
+    screenshot.fill(shot);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    screenshot.save(&buffer, "PNG");
+    PreviewSlot panel(QStringLiteral("app"), QStringLiteral("en-US"), 0, png, 1290, 2796);
+    panel.setBackgroundHex(background.name());
+    panel.setHeadline(QStringLiteral(" "));
+
+    QTemporaryDir dir;
+    const auto result = exportPanels({&panel}, {PreviewDevicePreset::iPhone6_9}, dir.path());
+    ASSERT_FALSE(result.error.has_value());
+    ASSERT_EQ(result.paths.size(), 1);
+    const QImage image(result.paths.first());
+    ASSERT_EQ(image.size(), QSize(1290, 2796));
+
+    const double W = 1290, H = 2796;
+    const double D = 0.84 * W, E = D * 2796 / 1290, bezel = 0.022 * D;
+    const double centreX = W / 2, centreY = E / 2 + 0.32 * H;  // headline above: the device moved down 0.32 H
+    const double left = centreX - D / 2, top = centreY - E / 2;
+    struct Point {
+        const char* what;
+        QPointF at;
+        QColor colour;
+    } const points[] = {
+        {"background left of the device", {10, centreY}, background},
+        {"background right of the device", {W - 10, centreY}, background},
+        {"background above the device", {centreX, top - 0.08 * H}, background},
+        {"screen centre", {centreX, centreY}, shot},
+        {"screen where the panel's edge cuts the device", {centreX, H - 1}, shot},
+        {"bezel", {left + bezel / 2, centreY}, Qt::black},
+        {"bezel on the right", {left + D - bezel / 2, centreY}, Qt::black},
+    };
+    ASSERT_GT(top + E, H);  // the device runs past the bottom edge
+    for (const Point& p : points) {
+        const QColor actual = image.pixelColor(p.at.toPoint());
+        EXPECT_TRUE(near(actual, p.colour)) << p.what << ": " << actual.name().toStdString() << " instead of "
+                                            << p.colour.name().toStdString();
     }
 }
 
@@ -178,6 +232,34 @@ TEST(PreviewExporter, ARenderFailureLeavesExactlyTheEarlierFiles)
     EXPECT_EQ(filesIn(dir.filePath(QStringLiteral("iphone-6.9"))).size(), 4);
     EXPECT_EQ(filesIn(dir.filePath(QStringLiteral("ipad-13"))),
               (QStringList{QStringLiteral("01-one.png"), QStringLiteral("02-two.png")}));
+}
+
+TEST(PreviewExporter, AStoppedExportEndsAfterTheFileUnderWayAndListsWhatItWrote)
+{
+    QTemporaryDir dir;
+    Panels panels;
+    panels.add(0, QStringLiteral("One"));
+    panels.add(1, QStringLiteral("Two"));
+    panels.add(2, QStringLiteral("Three"));
+    const previewexporter::StopFlag stop = std::make_shared<std::atomic<bool>>(false);
+    const QSize pad = previewdevicepreset::pixelSize(PreviewDevicePreset::iPad13);
+    // The stop arrives while the second device is being painted.
+    auto stoppingRender = [stop, pad](const PanelValues& v, QSize size) {
+        if (size == pad)
+            stop->store(true);
+        return flatRender(v, size);
+    };
+    const auto result = testsupport::run(previewexporter::exportPanelsAwaited(
+        panels.list, {PreviewDevicePreset::iPhone6_9, PreviewDevicePreset::iPad13, PreviewDevicePreset::iPhone5_5},
+        dir.path(), stoppingRender, stop));
+    EXPECT_FALSE(result.error.has_value());
+    EXPECT_TRUE(result.stopped);
+    const QStringList phone{QStringLiteral("01-one.png"), QStringLiteral("02-two.png"), QStringLiteral("03-three.png")};
+    EXPECT_EQ(result.paths.size(), 3);
+    EXPECT_EQ(filesIn(dir.filePath(QStringLiteral("iphone-6.9"))), phone);
+    // Nothing of the device under way and no half-written or temporary file; the next device is never begun.
+    EXPECT_TRUE(filesIn(dir.filePath(QStringLiteral("ipad-13"))).isEmpty());
+    EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("iphone-5.5"))).exists());
 }
 
 TEST(PreviewExporter, TheAwaitedExportKeepsTheMainThreadServingEventsAndWritesTheSameFiles)

@@ -11,10 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 using namespace previewstest;
 
@@ -155,6 +159,14 @@ TEST_F(PreviewsControllerTest, TheImportTakesFilesByExtensionAndKeepsTheirBytes)
 {
     const QDir dir(files.path());
     const QByteArray png = testsupport::pngBytes(8);
+    QByteArray jpeg;
+    {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG");
+    }
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -167,6 +179,10 @@ TEST_F(PreviewsControllerTest, TheImportTakesFilesByExtensionAndKeepsTheirBytes)
         {"shot.tiff", png, false, {}},
         {"shot", png, false, {}},
         {"x.png", "not an image, only text", true, {0, 0}},
+        {"empty.png", QByteArray(), true, {0, 0}},
+        // Cut off: kept as they are, of no size, like any bytes that do not decode.
+        {"cut.png", png.left(png.size() / 2), true, {0, 0}},
+        {"cut.jpg", jpeg.left(jpeg.size() * 3 / 5), true, {0, 0}},
     };
     for (const Case& test : cases) {
         const qsizetype before = controller->slotList().size();
@@ -179,6 +195,31 @@ TEST_F(PreviewsControllerTest, TheImportTakesFilesByExtensionAndKeepsTheirBytes)
         EXPECT_EQ(slot->sourceImageData(), test.bytes) << test.name;
         EXPECT_EQ(QSize(int(slot->sourceWidth()), int(slot->sourceHeight())), test.size) << test.name;
     }
+}
+
+TEST_F(PreviewsControllerTest, OnlyRegularFilesAreReadAndTheToastNamesTheOthers)
+{
+    const QDir dir(files.path());
+    const QString before = writeBytes(dir, "a.png", testsupport::pngBytes(4));
+    // Opening a FIFO for reading waits for a writer: the import must not, and must go on with the batch.
+    const QString fifo = dir.filePath("pipe.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(dir.mkdir("folder.png"));
+    const QString after = writeBytes(dir, "b.png", testsupport::pngBytes(4));
+    screenshotimport::Skip skipped = screenshotimport::Skip::notTaken;
+    EXPECT_FALSE(screenshotimport::read(fifo, &skipped));
+    EXPECT_EQ(skipped, screenshotimport::Skip::notRegularFile);
+
+    EXPECT_EQ(import({before, fifo, dir.filePath("folder.png"), after}), 2);
+    settle();
+    EXPECT_EQ(indices(), (QList<qint64>{0, 1}));
+    EXPECT_TRUE(controller->importToastShown());
+    EXPECT_EQ(controller->importToastText().toStdString(),
+              "Imported 2 screenshots\nPassed over, not regular files: pipe.png, folder.png");
+
+    // Nothing made, yet the toast says what was passed over.
+    EXPECT_EQ(import({fifo}), 0);
+    EXPECT_EQ(controller->importToastText().toStdString(), "Passed over, not regular files: pipe.png");
 }
 
 TEST_F(PreviewsControllerTest, APanelHoldsThePixelSizeOfAHighDensityScreenshot)

@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QStandardPaths>
 
+#include <string_view>
+
 namespace {
 
 struct Option {
@@ -140,6 +142,15 @@ Face face(PreviewFontOption option, QFont::Weight weight)
     const FaceFile& f = faceFile(option, weight);
     const QString path = locate(QString::fromLatin1(f.file));
     return {path, QString::fromLatin1(f.family), f.weight};
+}
+
+bool hasOneWeight(PreviewFontOption option)
+{
+    // The named options draw their one face by design; only the three system designs are asked for two weights.
+    if (option != PreviewFontOption::system && option != PreviewFontOption::rounded
+        && option != PreviewFontOption::serif)
+        return false;
+    return std::string_view(faceFile(option, QFont::Black).file) == faceFile(option, QFont::DemiBold).file;
 }
 
 void registerFaces()

@@ -29,6 +29,9 @@ struct Face {
 // The face for an option and a requested weight. The weight chooses a file for the three system options only
 // (black or semibold); a named option draws the face it names for either line.
 Face face(PreviewFontOption option, QFont::Weight weight);
+// Whether an option that should draw the headline black and the subheadline semibold has one packaged weight
+// only, so both lines are drawn in it (the rounded and serif designs).
+bool hasOneWeight(PreviewFontOption option);
 // Registers every face file once (main thread, before any worker lays out text). A missing file is logged.
 void registerFaces();
 // The font at a point size, drawn from face(); emoji fall back to the packaged colour emoji file.

@@ -4,10 +4,12 @@
 #include "previews/PreviewExporter.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/BusySpinner.h"
+#include "ui/widgets/LiteralTitle.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/Tint.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,9 +50,10 @@ ExportSheet::ExportSheet(QList<PreviewSlot*> panels, QWidget* parent)
     layout->addStretch();
 
     auto* cancel = new QPushButton(tr("Cancel"), this);
+    m_cancelButton = cancel;
     cancel->setObjectName(QStringLiteral("cancelButton"));
     cancel->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cancel, &QPushButton::clicked, this, &ExportSheet::reject);
     m_spinner = new BusySpinner(this);
     m_exportButton = new QPushButton(this);
     m_exportButton->setObjectName(QStringLiteral("exportButton"));
@@ -117,14 +120,22 @@ void ExportSheet::render()
     const qsizetype all = previewdevicepreset::allCases().size();
     m_countLabel->setText(tr("%1 of %2 selected").arg(m_selected.size()).arg(all));
     tint::text(m_countLabel, m_selected.isEmpty() ? ColorRole::Secondary : ColorRole::Accent);
-    m_allButton->setEnabled(m_selected.size() < all);
-    m_noneButton->setEnabled(!m_selected.isEmpty());
+    // While an export runs the sheet takes no input but the request to stop it.
+    m_allButton->setEnabled(m_selected.size() < all && !m_exporting);
+    m_noneButton->setEnabled(!m_selected.isEmpty() && !m_exporting);
     const QList<PreviewDevicePreset> presets = previewdevicepreset::allCases();
     for (qsizetype i = 0; i < m_toggles.size(); ++i) {
         const QSignalBlocker quiet(m_toggles[i]);
         m_toggles[i]->setChecked(m_selected.contains(presets[i]));
+        m_toggles[i]->setEnabled(!m_exporting);
     }
-    m_exportButton->setText(m_exporting ? tr("Exporting\u2026") : tr("Choose folder & export"));
+    const bool stopping = m_exporting && m_stop && m_stop->load();
+    m_cancelButton->setText(stopping ? tr("Stopping\u2026") : tr("Cancel"));
+    m_cancelButton->setEnabled(!stopping);
+    m_cancelButton->setToolTip(m_exporting ? tr("Stop the export after the file being written. Files already "
+                                                "written stay in the folder.")
+                                           : QString());
+    m_exportButton->setText(m_exporting ? tr("Exporting\u2026") : literalTitle(tr("Choose folder & export")));
     m_spinner->setVisible(m_exporting);
     m_exportButton->setEnabled(!m_selected.isEmpty() && !m_panels.isEmpty() && !m_exporting);
     if (m_selected.isEmpty())
@@ -149,6 +160,32 @@ void ExportSheet::startExport()
     runExport(folder);
 }
 
+ExportSheet::~ExportSheet()
+{
+    if (m_stop)
+        m_stop->store(true);
+}
+
+void ExportSheet::reject()
+{
+    if (!m_exporting)
+        return QDialog::reject();
+    if (m_stop)
+        m_stop->store(true);
+    render();
+}
+
+void ExportSheet::closeEvent(QCloseEvent* event)
+{
+    // Closing the window mid-export asks it to stop; the sheet stays until the export has said what it wrote.
+    if (m_exporting) {
+        event->ignore();
+        reject();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
 QCoro::Task<> ExportSheet::runExport(QString folder)
 {
     // Devices go in preset order, so the first path (the one revealed) is always the largest phone's.
@@ -157,15 +194,19 @@ QCoro::Task<> ExportSheet::runExport(QString folder)
         if (m_selected.contains(preset))
             devices << preset;
     }
+    m_stop = std::make_shared<std::atomic<bool>>(false);
     QPointer<ExportSheet> self(this);
     const previewexporter::ExportResult result =
-        co_await previewexporter::exportPanelsAwaited(m_panels, devices, folder);
+        co_await previewexporter::exportPanelsAwaited(m_panels, devices, folder, {}, m_stop);
     if (!self)
         co_return;
     m_exporting = false;
+    m_stop.reset();
     render();
     if (result.error)
         emit failed(result.error->description());
+    else if (result.stopped)
+        emit stopped(result.paths, folder);
     else
         emit exported(result.paths);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "previews/PreviewDevicePreset.h"
+#include "previews/PreviewExporter.h"
 
 #include <QDialog>
 #include <QList>
@@ -18,7 +19,9 @@ class QLabel;
 class QPushButton;
 
 // Picks the device classes, then a folder, and exports the given panels there (window-modal; open() it). It
-// reports through exported or failed and never closes itself after an export; Cancel and Escape close it.
+// reports through exported, stopped or failed and never closes itself after an export. Cancel and Escape close
+// it; while an export runs it takes no other input, and Cancel, Escape or closing the window stop the export
+// after the file it is writing.
 class ExportSheet : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY(ExportSheet)
@@ -27,6 +30,8 @@ public:
     using FolderChooser = std::function<QString(QWidget* parent)>;
 
     ExportSheet(QList<PreviewSlot*> panels, QWidget* parent = nullptr);
+    // Taken down by its owner mid-export (the workspace closing), it asks the export to stop.
+    ~ExportSheet() override;
 
     // Replaces the platform's folder dialog (tests).
     void setFolderChooser(FolderChooser chooser) { m_chooseFolder = std::move(chooser); }
@@ -34,7 +39,15 @@ public:
 
 signals:
     void exported(const QStringList& paths);
+    // Cancelled during the export: the files written before it stopped, in `folder`.
+    void stopped(const QStringList& paths, const QString& folder);
     void failed(const QString& text);
+
+public slots:
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QWidget* buildDevices();
@@ -45,11 +58,13 @@ private:
     QList<PreviewSlot*> m_panels;
     QSet<PreviewDevicePreset> m_selected;
     bool m_exporting = false;
+    previewexporter::StopFlag m_stop;
     FolderChooser m_chooseFolder;
     QLabel* m_countLabel = nullptr;
     QPushButton* m_allButton = nullptr;
     QPushButton* m_noneButton = nullptr;
     QList<QCheckBox*> m_toggles;
     QPushButton* m_exportButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
     BusySpinner* m_spinner = nullptr;
 };

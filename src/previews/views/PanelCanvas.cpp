@@ -1,11 +1,14 @@
 #include "previews/views/PanelCanvas.h"
 
 #include "model/records/PreviewSlot.h"
+#include "previews/PanelImages.h"
 #include "previews/PanelPainter.h"
 
+#include <QFutureWatcher>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
 
 PanelCanvas::PanelCanvas(PreviewSlot& slot, bool interactive, QWidget* parent)
     : QWidget(parent), m_slot(slot), m_gestures(interactive, [this] { emit changed(); })
@@ -24,15 +27,32 @@ void PanelCanvas::paintEvent(QPaintEvent*)
 {
     // Painted at device pixels: every length is a fraction of the size, so only sharpness depends on it.
     const qreal ratio = devicePixelRatioF();
-    QImage image = panelpainter::render(PanelValues::of(m_slot), (QSizeF(size()) * ratio).toSize());
+    const PanelValues values = PanelValues::read(m_slot);
+    if (values.needsDecode())
+        decodeLater(values.screenshotBytes);
+    QImage image = panelpainter::render(values, (QSizeF(size()) * ratio).toSize());
     image.setDevicePixelRatio(ratio);
     QPainter painter(this);
     painter.drawImage(QPointF(), image);
 }
 
+void PanelCanvas::decodeLater(const QByteArray& bytes)
+{
+    if (!m_decoding.isNull() && m_decoding.constData() == bytes.constData())
+        return;
+    m_decoding = bytes;
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        m_decoding = QByteArray();
+        update();
+    });
+    watcher->setFuture(QtConcurrent::run([bytes] { panelimages::decoded(bytes); }));
+}
+
 std::optional<PanelGestures::Element> PanelCanvas::elementAt(QPointF point) const
 {
-    const PanelGeometry g = panellayout::layout(PanelValues::of(m_slot), QSizeF(size()));
+    const PanelGeometry g = panellayout::layout(PanelValues::read(m_slot), QSizeF(size()));
     const bool onCaption = g.captionRect().contains(point);
     const bool onDevice = g.deviceRect().contains(point);
     if (onCaption && (g.captionInFront || !onDevice))

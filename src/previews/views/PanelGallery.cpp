@@ -60,11 +60,12 @@ public:
     }
 
 private:
-    // The whole row, backdrop included, drawn once per look and kept opaque, so a gallery shown again or scrolled
-    // copies each row instead of blending it. Keyed by everything it shows, so an edit draws it anew.
+    // The whole row, backdrop included, drawn once per look and kept opaque, so a gallery repainted or scrolled
+    // copies each row instead of blending it. Keyed by everything it shows, so an edit draws it anew; kept as
+    // long as this gallery.
     QImage row(const PreviewSlot& slot, const QStyleOptionViewItem& option) const
     {
-        static QCache<QByteArray, QImage> cache(16 * 1024);
+        QCache<QByteArray, QImage>& cache = m_rows;
         const qreal ratio = m_list->devicePixelRatioF();
         const QImage thumbnail = m_list->thumbnail(slot);
         QByteArray key = slot.id().toRfc4122();
@@ -165,6 +166,7 @@ private:
     QFontMetrics m_titleMetrics;
     QFont m_descriptionFont;
     QFontMetrics m_descriptionMetrics;
+    mutable QCache<QByteArray, QImage> m_rows{16 * 1024};  // kilobytes
 };
 
 } // namespace
@@ -195,7 +197,7 @@ QImage GalleryList::thumbnail(const PreviewSlot& slot) const
 QImage GalleryList::tile(const PreviewSlot& slot) const
 {
     // The thumbnail rounded and outlined once per image and look, so painting a row is one image draw.
-    static QCache<QString, QImage> tiles(4 * 1024);
+    QCache<QString, QImage>& tiles = m_tiles;
     const qreal ratio = devicePixelRatioF();
     const QImage image = thumbnail(slot);
     const QString key = QStringLiteral("%1@%2|%3").arg(image.cacheKey()).arg(ratio).arg(palette().cacheKey());

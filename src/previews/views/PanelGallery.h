@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCache>
 #include <QImage>
 #include <QListView>
 #include <QStringList>
@@ -41,6 +42,7 @@ private:
     int dropOffset(QPoint pos) const;
 
     PreviewsController& m_controller;
+    mutable QCache<QString, QImage> m_tiles{4 * 1024};  // kilobytes
 };
 
 // The gallery column: the list, and under it "Add screenshots…" and the count against the store's ten.

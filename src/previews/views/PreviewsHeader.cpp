@@ -8,8 +8,11 @@
 #include "ui/widgets/PlainToolTip.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
+#include "ui/widgets/Tint.h"
+#include "ui/widgets/TintedPanel.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -20,28 +23,41 @@ QPushButton* button(const QString& title, const QString& symbol, const char* nam
 {
     auto* b = new QPushButton(symbols::icon(symbol), title, parent);
     b->setObjectName(QLatin1String(name));
+    // Never squeezed: a header that runs out of room wraps instead of cutting titles.
+    b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return b;
 }
+
+constexpr int kSpacing = 10;
+constexpr int kSideInset = 16;
 
 } // namespace
 
 PreviewsHeader::PreviewsHeader(PreviewsController& controller, QWidget* parent)
     : QWidget(parent), m_controller(controller)
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 10, 16, 10);
-    row->setSpacing(10);
+    m_grid = new QGridLayout(this);
+    m_grid->setContentsMargins(kSideInset, 10, kSideInset, 10);
+    m_grid->setHorizontalSpacing(kSpacing);
+    m_grid->setVerticalSpacing(8);
 
-    row->addWidget(styledLabel(tr("Language"), TextStyle::Caption, ColorRole::Secondary, this));
-    m_localePicker = new QComboBox(this);
+    m_pickers = new QWidget(this);
+    m_pickers->setObjectName(QStringLiteral("headerPickers"));
+    auto* row = new QHBoxLayout(m_pickers);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(kSpacing);
+    row->addWidget(styledLabel(tr("Language"), TextStyle::Caption, ColorRole::Secondary, m_pickers));
+    m_localePicker = new QComboBox(m_pickers);
     m_localePicker->setObjectName(QStringLiteral("localePicker"));
     m_localePicker->setToolTip(
         tr("Headlines are authored per locale (language & region). Switch locale to author another set."));
     m_localePicker->setAccessibleName(tr("Authoring language and region for screenshots"));
+    m_localePicker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_localePicker->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     row->addWidget(m_localePicker);
     row->addSpacing(4);
 
-    auto* device = new QWidget(this);
+    auto* device = new QWidget(m_pickers);
     auto* deviceRow = new QHBoxLayout(device);
     deviceRow->setContentsMargins(0, 0, 0, 0);
     deviceRow->setSpacing(6);
@@ -52,40 +68,67 @@ PreviewsHeader::PreviewsHeader(PreviewsController& controller, QWidget* parent)
     m_devicePicker = new QComboBox(device);
     m_devicePicker->setObjectName(QStringLiteral("devicePicker"));
     m_devicePicker->setAccessibleName(tr("Preview canvas"));
+    m_devicePicker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_devicePicker->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     for (PreviewDevicePreset preset : previewdevicepreset::allCases())
         m_devicePicker->addItem(previewdevicepreset::displayName(preset), int(preset));
     deviceRow->addWidget(m_devicePicker);
-    QLabel* badge = styledLabel(tr("on-screen only"), TextStyle::Caption2, ColorRole::Secondary, device);
+    // A capsule of the secondary colour behind the words.
+    auto* onScreenCapsule = new TintedPanel({ColorRole::Secondary, 0.15, ColorRole::Secondary, 0.0, 999}, device);
+    onScreenCapsule->setObjectName(QStringLiteral("onScreenOnlyCapsule"));
+    auto* onScreenRow = new QHBoxLayout(onScreenCapsule);
+    onScreenRow->setContentsMargins(5, 1, 5, 1);
+    QLabel* badge = styledLabel(tr("on-screen only"), TextStyle::Caption2, ColorRole::Secondary, onScreenCapsule);
     badge->setObjectName(QStringLiteral("onScreenOnlyBadge"));
-    badge->setContentsMargins(5, 1, 5, 1);
     badge->setToolTip(deviceHelp);
     badge->setAccessibleName(
         tr("On-screen preview only. Export targets are picked separately on the Export sheet."));
-    deviceRow->addWidget(badge);
+    onScreenRow->addWidget(badge);
+    onScreenCapsule->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    deviceRow->addWidget(onScreenCapsule, 0, Qt::AlignVCenter);
     row->addWidget(device);
-    row->addStretch(1);
 
-    m_revealButton = button(tr("Reveal export"), QStringLiteral("folder"), "revealExportButton", this);
+    m_commands = new QWidget(this);
+    m_commands->setObjectName(QStringLiteral("headerCommands"));
+    auto* commands = new QHBoxLayout(m_commands);
+    commands->setContentsMargins(0, 0, 0, 0);
+    commands->setSpacing(kSpacing);
+    m_revealButton = button(tr("Reveal export"), QStringLiteral("folder"), "revealExportButton", m_commands);
     m_revealButton->setToolTip(tr("Open the most recent export folder in the file manager."));
-    row->addWidget(m_revealButton);
+    commands->addWidget(m_revealButton);
     m_generateHeadlinesButton =
-        button(tr("Generate headlines"), QStringLiteral("sparkles"), "generateHeadlinesButton", this);
-    row->addWidget(m_generateHeadlinesButton);
-    m_translateButton = button(tr("Translate…"), QStringLiteral("globe"), "translateButton", this);
-    row->addWidget(m_translateButton);
-    m_connectButton = button(tr("Connect AI"), QStringLiteral("sparkles"), "connectAIButton", this);
+        button(tr("Generate headlines"), QStringLiteral("sparkles"), "generateHeadlinesButton", m_commands);
+    commands->addWidget(m_generateHeadlinesButton);
+    m_translateButton = button(tr("Translate…"), QStringLiteral("globe"), "translateButton", m_commands);
+    commands->addWidget(m_translateButton);
+    m_connectButton = button(tr("Connect AI"), QStringLiteral("sparkles"), "connectAIButton", m_commands);
     m_connectButton->setToolTip(
         tr("Add an OpenRouter key in Settings → Credentials to unlock Generate headlines and Translate."));
-    row->addWidget(m_connectButton);
+    commands->addWidget(m_connectButton);
+    // An orange capsule, outlined inside its edge, behind the warning sign and "affects N".
+    m_overwriteCapsule = new TintedPanel({ColorRole::Orange, 0.12, ColorRole::Orange, 0.40, 999}, m_commands);
+    m_overwriteCapsule->setObjectName(QStringLiteral("overwriteCapsule"));
+    auto* capsuleRow = new QHBoxLayout(m_overwriteCapsule);
+    capsuleRow->setContentsMargins(6, 2, 6, 2);
     m_overwriteBadge = new SymbolTextLabel(QStringLiteral("exclamationmark.triangle.fill"), QString(),
-                                           ColorRole::Orange, TextStyle::Caption2, this);
+                                           ColorRole::Orange, TextStyle::Caption2, m_overwriteCapsule);
     m_overwriteBadge->setObjectName(QStringLiteral("overwriteBadge"));
-    row->addWidget(m_overwriteBadge);
-    m_applyLayoutButton = button(QString(), QStringLiteral("rectangle.2.swap"), "applyLayoutButton", this);
-    row->addWidget(m_applyLayoutButton);
-    m_exportButton = button(tr("Export…"), QStringLiteral("square.and.arrow.up"), "openExportSheetButton", this);
+    QFont semibold = m_overwriteBadge->textLabel()->font();
+    semibold.setWeight(QFont::DemiBold);
+    m_overwriteBadge->textLabel()->setFont(semibold);
+    capsuleRow->addWidget(m_overwriteBadge);
+    m_overwriteCapsule->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    commands->addWidget(m_overwriteCapsule, 0, Qt::AlignVCenter);
+    m_applyLayoutButton =
+        button(QString(), QStringLiteral("rectangle.2.swap"), "applyLayoutButton", m_commands);
+    // Bordered with an orange tint: the push overwrites other locales.
+    m_applyLayoutButton->setIcon(symbols::icon(QStringLiteral("rectangle.2.swap"), ColorRole::Orange));
+    tint::text(m_applyLayoutButton, ColorRole::Orange);
+    commands->addWidget(m_applyLayoutButton);
+    m_exportButton =
+        button(tr("Export…"), QStringLiteral("square.and.arrow.up"), "openExportSheetButton", m_commands);
     m_exportButton->setDefault(true);
-    row->addWidget(m_exportButton);
+    commands->addWidget(m_exportButton);
 
     connect(m_localePicker, &QComboBox::activated, this, [this](int index) {
         m_controller.setLocale(m_localePicker->itemData(index).toString());
@@ -106,6 +149,39 @@ PreviewsHeader::PreviewsHeader(PreviewsController& controller, QWidget* parent)
         connect(&m_controller, signal, this, &PreviewsHeader::render);
     fillLocales();
     render();
+}
+
+void PreviewsHeader::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    arrange();
+}
+
+QSize PreviewsHeader::minimumSizeHint() const
+{
+    const int width = 2 * kSideInset + std::max(m_pickers->sizeHint().width(), m_commands->sizeHint().width());
+    return {width, QWidget::minimumSizeHint().height()};
+}
+
+void PreviewsHeader::arrange()
+{
+    const int needed = 2 * kSideInset + m_pickers->sizeHint().width() + kSpacing + m_commands->sizeHint().width();
+    const bool wrapped = needed > width();
+    if (wrapped == m_wrapped && m_grid->count() == 2)
+        return;
+    m_wrapped = wrapped;
+    updateGeometry();
+    m_grid->removeWidget(m_pickers);
+    m_grid->removeWidget(m_commands);
+    m_grid->setColumnStretch(1, 0);
+    if (wrapped) {
+        m_grid->addWidget(m_pickers, 0, 0, 1, 2, Qt::AlignLeft);
+        m_grid->addWidget(m_commands, 1, 0, 1, 2, Qt::AlignRight);
+    } else {
+        m_grid->addWidget(m_pickers, 0, 0, Qt::AlignLeft);
+        m_grid->addWidget(m_commands, 0, 1, Qt::AlignRight);
+        m_grid->setColumnStretch(1, 1);
+    }
 }
 
 void PreviewsHeader::fillLocales()
@@ -142,7 +218,7 @@ void PreviewsHeader::render()
     }
     m_applyLayoutButton->setText(m_controller.applyLayoutTitle());
 
-    m_overwriteBadge->setVisible(m_controller.showsOverwriteBadge());
+    m_overwriteCapsule->setVisible(m_controller.showsOverwriteBadge());
     m_overwriteBadge->setText(m_controller.overwriteBadgeText());
     m_overwriteBadge->setToolTip(plainToolTip(m_controller.overwriteBadgeHelp()));
     m_overwriteBadge->setAccessibleName(m_controller.overwriteBadgeAccessibleText());
@@ -150,4 +226,6 @@ void PreviewsHeader::render()
     const PreviewsController::Command exportCommand = m_controller.exportCommand();
     m_exportButton->setEnabled(exportCommand.enabled);
     m_exportButton->setToolTip(exportCommand.help);
+    // Titles and shown buttons change the commands' width.
+    arrange();
 }

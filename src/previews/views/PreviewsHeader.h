@@ -4,12 +4,15 @@
 
 class PreviewsController;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QPushButton;
 class SymbolTextLabel;
+class TintedPanel;
 
 // The row across the top of the Previews workspace: the authoring locale, the on-screen device and the
-// workspace's commands. It keeps no state: everything it shows follows the controller, and a command it cannot
+// workspace's commands. When the commands do not fit beside the pickers they move to a second row, so every
+// control shows whole at any window width the program supports. It keeps no state: everything it shows follows the controller, and a command it cannot
 // run itself (the AI jobs, the translate sheet, the layout push) is asked of the workspace by a signal.
 class PreviewsHeader : public QWidget {
     Q_OBJECT
@@ -20,6 +23,10 @@ public:
     QPushButton* generateHeadlinesButton() const { return m_generateHeadlinesButton; }
     QPushButton* translateButton() const { return m_translateButton; }
     QPushButton* applyLayoutButton() const { return m_applyLayoutButton; }
+    // As narrow as the wider of the two rows: the header wraps rather than widening the window.
+    QSize minimumSizeHint() const override;
+    // Whether the commands sit on a row of their own under the pickers.
+    bool isWrapped() const { return m_wrapped; }
 
 signals:
     void exportRequested();
@@ -27,9 +34,14 @@ signals:
     void translateRequested();
     void applyLayoutRequested();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void render();
     void fillLocales();
+    // One row when the pickers and the commands fit side by side at this width, two rows otherwise.
+    void arrange();
 
     PreviewsController& m_controller;
     QComboBox* m_localePicker;
@@ -39,6 +51,11 @@ private:
     QPushButton* m_translateButton;
     QPushButton* m_connectButton;
     SymbolTextLabel* m_overwriteBadge;
+    TintedPanel* m_overwriteCapsule;
+    QWidget* m_pickers;
+    QWidget* m_commands;
+    QGridLayout* m_grid;
+    bool m_wrapped = false;
     QPushButton* m_applyLayoutButton;
     QPushButton* m_exportButton;
 };

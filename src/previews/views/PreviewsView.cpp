@@ -226,6 +226,18 @@ PreviewsView::PreviewsView(AppRecord& app, ModelContext& context, QWidget* paren
 
     m_importToast = buildToast("importToast", false);
     m_exportToast = buildToast("exportToast", true);
+    // The toasts take a row of their own under the header while shown, so they never lie over a control.
+    m_toastRow = new QWidget(this);
+    m_toastRow->setObjectName(QStringLiteral("toastRow"));
+    auto* toasts = new QHBoxLayout(m_toastRow);
+    toasts->setContentsMargins(16, 8, 16, 8);
+    toasts->setSpacing(10);
+    toasts->addStretch(1);
+    toasts->addWidget(m_importToast);
+    toasts->addWidget(m_exportToast);
+    toasts->addStretch(1);
+    column->insertWidget(2, m_toastRow);
+    m_toastRow->hide();
 
     m_ai = new PanelAIHolder(this);
     m_ai->ensureJobs(context);
@@ -421,15 +433,15 @@ void PreviewsView::showEditorPane()
 
 void PreviewsView::showToasts()
 {
-    const int imported = m_controller->importToastCount();
-    m_importToast->setVisible(imported > 0);
-    if (imported > 0) {
+    const bool imported = m_controller->importToastShown();
+    m_importToast->setVisible(imported);
+    if (imported) {
         m_importToastText->setText(m_controller->importToastText());
         m_importToast->setAccessibleName(tr("%1 into the gallery.").arg(m_controller->importToastText()));
     }
-    const int exported = m_controller->exportToastCount();
-    m_exportToast->setVisible(exported > 0);
-    if (exported > 0) {
+    const bool exported = m_controller->exportToastShown();
+    m_exportToast->setVisible(exported);
+    if (exported) {
         m_exportToastText->setText(m_controller->exportToastText());
         m_exportToast->setAccessibleName(
             tr("%1. Click Open folder to reveal the export in the file manager.").arg(m_controller->exportToastText()));
@@ -439,13 +451,7 @@ void PreviewsView::showToasts()
 
 void PreviewsView::placeToasts()
 {
-    for (QWidget* toast : {m_importToast, m_exportToast}) {
-        if (!toast->isVisible())
-            continue;
-        toast->adjustSize();
-        toast->move((width() - toast->width()) / 2, 12);
-        toast->raise();
-    }
+    m_toastRow->setVisible(!m_importToast->isHidden() || !m_exportToast->isHidden());
 }
 
 void PreviewsView::chooseScreenshots()
@@ -497,6 +503,10 @@ void PreviewsView::openExportSheet()
     connect(sheet, &ExportSheet::exported, this, [this, sheet](const QStringList& paths) {
         sheet->close();
         m_controller->exportFinished(paths);
+    });
+    connect(sheet, &ExportSheet::stopped, this, [this, sheet](const QStringList& paths, const QString& folder) {
+        sheet->close();
+        m_controller->exportStopped(paths, folder);
     });
     connect(sheet, &ExportSheet::failed, this, [this, sheet](const QString& text) {
         sheet->close();

@@ -96,6 +96,7 @@ private:
     const PreviewSlot* m_shownSlot = nullptr;
     QWidget* m_importToast = nullptr;
     QLabel* m_importToastText = nullptr;
+    QWidget* m_toastRow = nullptr;
     QWidget* m_exportToast = nullptr;
     QLabel* m_exportToastText = nullptr;
     QPointer<ExportSheet> m_exportSheet;

@@ -33,6 +33,16 @@ QLabel* fieldLabel(const QString& text, QWidget* parent)
     return styledLabel(text, TextStyle::Caption, ColorRole::Primary, parent, QFont::Bold);
 }
 
+// Said where a typeface is installed in one weight, so the user knows why headline and subheadline look alike.
+QString fontHelp(PreviewFontOption option)
+{
+    if (!previewfontoption::hasOneWeight(option))
+        return {};
+    return SlotEditor::tr("%1 is installed in one weight only, so the headline and the subheadline are drawn in "
+                          "the same weight.")
+        .arg(previewfontoption::displayName(option));
+}
+
 QIcon swatch(const QString& hex)
 {
     QPixmap pixmap(28, 18);
@@ -129,8 +139,10 @@ SlotEditor::SlotEditor(PreviewSlot& slot, PreviewsController& controller, QWidge
     m_font = new QComboBox(this);
     m_font->setObjectName(QStringLiteral("fontPicker"));
     m_font->setAccessibleName(tr("Font"));
-    for (PreviewFontOption option : previewfontoption::allCases())
+    for (PreviewFontOption option : previewfontoption::allCases()) {
         m_font->addItem(previewfontoption::displayName(option), int(option));
+        m_font->setItemData(m_font->count() - 1, fontHelp(option), Qt::ToolTipRole);
+    }
     font->addWidget(m_font, 0, Qt::AlignLeft);
     column->addLayout(font);
 
@@ -168,8 +180,6 @@ SlotEditor::SlotEditor(PreviewSlot& slot, PreviewsController& controller, QWidge
     m_describeButton =
         new QPushButton(symbols::icon(QStringLiteral("wand.and.stars")), tr("Describe this panel with AI"), this);
     m_describeButton->setObjectName(QStringLiteral("describeButton"));
-    m_describeButton->setToolTip(tr("Send just this screenshot to the AI for a one-line description. Used as raw "
-                                    "material for headline generation."));
     connect(m_describeButton, &QPushButton::clicked, this, &SlotEditor::describeRequested);
     describe->addWidget(m_describeButton);
     describe->addStretch(1);
@@ -312,6 +322,7 @@ void SlotEditor::render()
     for (QPushButton* b : m_layoutButtons)
         b->setChecked(b->objectName() == QStringLiteral("layout_%1").arg(previewlayout::rawValue(layout)));
     m_font->setCurrentIndex(m_font->findData(int(paneledits::shownFont(m_slot))));
+    m_font->setToolTip(fontHelp(paneledits::shownFont(m_slot)));
 
     const QSignalBlocker blockBackground(m_backgroundHex);
     if (m_backgroundHex->text() != m_slot.backgroundHex())
@@ -337,5 +348,13 @@ void SlotEditor::render()
     const bool describing = task && task->contains(QStringLiteral("screenshot"));
     m_describeButton->setText(describing ? tr("Describing…") : tr("Describe this panel with AI"));
     m_describeButton->setIcon(describing ? QIcon() : symbols::icon(QStringLiteral("wand.and.stars")));
-    m_describeButton->setEnabled(m_slot.hasSourceImage() && !m_controller.aiBusy());
+    // A panel made from an empty file has no image to send; the button says so instead of sending nothing.
+    const std::optional<QByteArray> bytes =
+        m_slot.hasSourceImage() ? m_slot.sourceImageData() : std::optional<QByteArray>();
+    const bool hasImage = bytes && !bytes->isEmpty();
+    m_describeButton->setEnabled(hasImage && !m_controller.aiBusy());
+    m_describeButton->setToolTip(hasImage ? tr("Send just this screenshot to the AI for a one-line description. "
+                                               "Used as raw material for headline generation.")
+                                          : tr("This panel has no image bytes (its file was empty), so there is "
+                                               "nothing to describe. Add the screenshot again."));
 }

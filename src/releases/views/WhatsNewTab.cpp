@@ -20,6 +20,7 @@
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/EmptyStatePanel.h"
 #include "ui/widgets/FlowLayout.h"
+#include "ui/widgets/LiteralTitle.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
@@ -249,7 +250,7 @@ WhatsNewTab::WhatsNewTab(AppRecord& app, ModelContext& context, AppNavigationMod
     m_bannerText->setWordWrap(true);
     bannerRow->addWidget(m_bannerText, 1);
     // A button reads "&" as a mnemonic marker; the doubled one shows the ampersand itself.
-    m_reviewAndPush = new QPushButton(tr("Review & push").replace(u'&', QStringLiteral("&&")), m_banner);
+    m_reviewAndPush = new QPushButton(literalTitle(tr("Review & push")), m_banner);
     m_reviewAndPush->setObjectName(QStringLiteral("reviewAndPushIntent"));
     m_reviewAndPush->setToolTip(tr("Open the pre-push review with the locales that just changed."));
     bannerRow->addWidget(m_reviewAndPush, 0, Qt::AlignTop);

@@ -8,6 +8,7 @@
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/AdaptiveGridLayout.h"
 #include "ui/widgets/Divider.h"
+#include "ui/widgets/LiteralTitle.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 
@@ -24,11 +25,6 @@ using namespace countryscan;
 
 namespace {
 
-// A button reads "&" as the mark of its shortcut letter; the titles show it as written.
-QString literalTitle(QString title)
-{
-    return title.replace(u'&', QStringLiteral("&&"));
-}
 
 QString countryName(const Country& country)
 {

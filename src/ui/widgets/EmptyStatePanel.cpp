@@ -3,6 +3,7 @@
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/CenteredRow.h"
+#include "ui/widgets/LiteralTitle.h"
 #include "ui/widgets/PlainToolTip.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/Tint.h"
@@ -95,7 +96,7 @@ QPushButton* EmptyStatePanel::addButton(const QString& title, const QString& sym
                                         const QString& objectName)
 {
     // The title may carry an app's name: its "&" is no shortcut marker and its "<" no markup.
-    auto* button = new QPushButton(QString(title).replace(u'&', QStringLiteral("&&")), this);
+    auto* button = new QPushButton(literalTitle(title), this);
     button->setObjectName(objectName);
     button->setToolTip(plainToolTip(title));
     if (kind == ButtonKind::prominent)

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCheckBox>
+#include <QDirIterator>
+#include <QImage>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -127,7 +130,66 @@ TEST(ExportSheet, ASuccessfulExportReportsItsPathsAndStaysOpen)
     EXPECT_TRUE(paths.first().endsWith(QStringLiteral("iphone-6.9/01-panel-1.png")));
     EXPECT_FALSE(sheet->isExporting());
     EXPECT_TRUE(sheet->isVisible());
-    EXPECT_EQ(child<QPushButton>(sheet.get(), "exportButton")->text(), QStringLiteral("Choose folder & export"));
+    // The "&" is shown as written, not taken for a shortcut mark (which would draw an underlined space).
+    QPushButton* button = child<QPushButton>(sheet.get(), "exportButton");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name),
+              QStringLiteral("Choose folder & export"));
+    EXPECT_TRUE(button->shortcut().isEmpty());
+}
+
+QStringList filesUnder(const QString& dir)
+{
+    QStringList found;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << it.next();
+    found.sort();
+    return found;
+}
+
+TEST(ExportSheet, DuringAnExportOnlyTheStopIsTakenAndItSaysWhatWasWritten)
+{
+    enum class Way { cancelButton, escape, closeWindow };
+    for (const Way way : {Way::cancelButton, Way::escape, Way::closeWindow}) {
+        SheetFixture f(8);
+        auto sheet = f.sheet();
+        QSignalSpy exported(sheet.get(), &ExportSheet::exported);
+        QSignalSpy stopped(sheet.get(), &ExportSheet::stopped);
+        QTest::mouseClick(child<QPushButton>(sheet.get(), "exportButton"), Qt::LeftButton);
+        ASSERT_TRUE(sheet->isExporting());
+        // No other input while it runs.
+        EXPECT_FALSE(child<QPushButton>(sheet.get(), "noDevicesButton")->isEnabled());
+        EXPECT_FALSE(child<QCheckBox>(sheet.get(), "iPad13Toggle")->isEnabled());
+        EXPECT_TRUE(child<QPushButton>(sheet.get(), "cancelButton")->isEnabled());
+        switch (way) {
+        case Way::cancelButton:
+            QTest::mouseClick(child<QPushButton>(sheet.get(), "cancelButton"), Qt::LeftButton);
+            break;
+        case Way::escape:
+            QTest::keyClick(sheet.get(), Qt::Key_Escape);
+            break;
+        case Way::closeWindow:
+            sheet->close();
+            break;
+        }
+        // The sheet stays until the export has said what it wrote.
+        EXPECT_TRUE(sheet->isVisible()) << int(way);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return stopped.count() == 1; }, std::chrono::seconds(60)));
+        EXPECT_EQ(exported.count(), 0);
+        EXPECT_FALSE(sheet->isExporting());
+        const QStringList paths = stopped.first().at(0).toStringList();
+        EXPECT_EQ(stopped.first().at(1).toString(), f.dir.path());
+        EXPECT_LT(paths.size(), 8 * 5);
+        // Every file on disk is one it lists, and each is a whole PNG: no half-written or temporary file.
+        QStringList listed = paths;
+        listed.sort();
+        EXPECT_EQ(filesUnder(f.dir.path()), listed);
+        for (const QString& path : paths)
+            EXPECT_FALSE(QImage(path).isNull()) << path.toStdString();
+        // Now Cancel closes it.
+        QTest::mouseClick(child<QPushButton>(sheet.get(), "cancelButton"), Qt::LeftButton);
+        EXPECT_FALSE(sheet->isVisible());
+    }
 }
 
 TEST(ExportSheet, AFileThatCannotBeWrittenIsReportedAsFailed)

@@ -2,9 +2,11 @@
 #include "previews/PanelLayout.h"
 #include "previews/views/PanelCanvas.h"
 #include "support/Shot.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
 #include <QSignalSpy>
@@ -104,10 +106,39 @@ TEST(PanelCanvas, AStillCanvasIgnoresEveryGesture)
 
 TEST(PanelCanvas, ShowsEachLayoutAtThePreviewWidth)
 {
+    // What the canvas draws where its own layout puts things: the background, the bezel and the screenshot
+    // (decoded on a worker, so it arrives after the first paint).
+    const QColor background(0x20, 0x30, 0x40), shot(0xe0, 0x70, 0x20);
+    QImage screenshot(129, 279, QImage::Format_RGB32);
+    screenshot.fill(shot);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    screenshot.save(&buffer, "PNG");
     for (PreviewLayout layout : previewlayout::allCases()) {
         CanvasFixture f(true, layout);
+        f.slot.setBackgroundHex(background.name());
+        f.slot.setSourceImageData(png);
+        f.slot.setSourceWidth(129);
+        f.slot.setSourceHeight(279);
+        f.canvas->update();
+        const PanelGeometry g = f.geometry();
+        const QPoint centre = g.deviceCentre.toPoint();
+        const QRectF device = g.deviceRect();
+        QImage grabbed;
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            grabbed = f.canvas->grab().toImage();
+            return grabbed.pixelColor(centre) == shot;
+        })) << previewlayout::rawValue(layout).toStdString() << " " << grabbed.pixelColor(centre).name().toStdString();
+        EXPECT_EQ(grabbed.size(), kPreview);
+        const QColor edge = grabbed.pixelColor(2, kPreview.height() / 2);
+        EXPECT_LE(std::abs(edge.blue() - background.blue()) + std::abs(edge.red() - background.red())
+                      + std::abs(edge.green() - background.green()),
+                  2)
+            << edge.name().toStdString();
+        const double bezel = 0.022 * g.deviceWidth * g.deviceScale;
+        EXPECT_EQ(grabbed.pixelColor(QPointF(device.left() + bezel / 2, centre.y()).toPoint()), QColor(Qt::black));
         testsupport::shoot(f.canvas.get(), QStringLiteral("panel-canvas-%1.png").arg(previewlayout::rawValue(layout)));
-        EXPECT_EQ(f.canvas->grab().size(), kPreview);
     }
 }
 

@@ -345,6 +345,92 @@ TEST_F(PreviewsViewTest, ExportingFromTheSheetClosesItAndToastsTheFiles)
     EXPECT_EQ(view->findChild<ExportSheet*>("exportSheet"), nullptr);
 }
 
+TEST_F(PreviewsViewTest, ClosingTheSheetMidExportStopsItAndToastsWhatWasWritten)
+{
+    for (int i = 0; i < 6; ++i)
+        addPanel(ctx(), "app-1", "en-US", i, QStringLiteral("Panel %1").arg(i + 1));
+    open();
+    settle();
+    QTemporaryDir out;
+    view->setExportFolderChooser([&](QWidget*) { return out.path(); });
+    QTest::mouseClick(child<QPushButton>(*view, "openExportSheetButton"), Qt::LeftButton);
+    ExportSheet* sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (sheet = view->findChild<ExportSheet*>("exportSheet")) && sheet->isVisible(); }));
+    QTest::mouseClick(child<QPushButton>(*sheet, "exportButton"), Qt::LeftButton);
+    sheet->close();
+    ASSERT_TRUE(waitUntil([&] { return controller().exportToastShown(); }, std::chrono::seconds(60)));
+    settle();
+    const QString text = child<QLabel>(*view, "exportToastLabel")->text();
+    EXPECT_TRUE(text.startsWith("Export stopped: ")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(" written to " + QDir::toNativeSeparators(out.path()))) << text.toStdString();
+    EXPECT_EQ(view->findChild<ExportSheet*>("exportSheet"), nullptr);
+}
+
+TEST_F(PreviewsViewTest, TheHeaderShowsEveryControlWholeAndNoToastCoversOne)
+{
+    addPanel(ctx(), "app-1", "en-US", 0, "Count anything");
+    for (const char* code : {"fr-FR", "ja", "pt-BR", "es-MX"})
+        addLocale(ctx(), app, code);
+    ctx().save();
+    open();
+    settle();
+    controller().exportFinished({files.filePath("iphone-6.9/01-count-anything.png")});
+    controller().showImportToast(1);
+    settle();
+    // The workspace's width in windows of 1280 × 800 and 1440 × 900 beside the sidebar, and a wide one.
+    for (const int width : {800, 1000, 1160, 1700}) {
+        view->resize(width, 760);
+        settle();
+        QWidget* header = view->header();
+        const QRect headerRect(header->mapTo(view.get(), QPoint()), header->size());
+        const QList<QWidget*> controls = header->findChildren<QWidget*>();
+        int checked = 0;
+        for (QWidget* control : controls) {
+            auto* label = qobject_cast<QLabel*>(control);
+            if (!control->isVisibleTo(view.get())
+                || !(qobject_cast<QPushButton*>(control) || qobject_cast<QComboBox*>(control)
+                     || (label && !label->wordWrap() && !label->text().isEmpty())))
+                continue;
+            ++checked;
+            const QRect at(control->mapTo(view.get(), QPoint()), control->size());
+            const QString name = control->objectName() + " at " + QString::number(width);
+            EXPECT_GE(control->width(), control->sizeHint().width()) << name.toStdString();
+            EXPECT_TRUE(headerRect.contains(at)) << name.toStdString();
+            for (const char* toast : {"importToast", "exportToast"}) {
+                QWidget* t = child<QWidget>(*view, toast);
+                ASSERT_TRUE(t->isVisible());
+                EXPECT_FALSE(QRect(t->mapTo(view.get(), QPoint()), t->size()).intersects(at))
+                    << toast << " covers " << name.toStdString();
+            }
+        }
+        EXPECT_GE(checked, 8);
+        if (width == 800 || width == 1700) {
+            EXPECT_EQ(view->header()->isWrapped(), width == 800) << view->width();
+        }
+        testsupport::shoot(view.get(), QStringLiteral("previews-header-%1.png").arg(width));
+    }
+}
+
+TEST_F(PreviewsViewTest, DescribeIsOffForAPanelWithoutImageBytesAndSaysWhy)
+{
+    PreviewSlot* panel = addPanel(ctx(), "app-1", "en-US", 0, "Empty file");
+    panel->setSourceImageData(QByteArray());
+    ctx().save();
+    open();
+    settle();
+    ASSERT_TRUE(panel->hasSourceImage());
+    QPushButton* describe = child<QPushButton>(*view, "describeButton");
+    EXPECT_FALSE(describe->isEnabled());
+    EXPECT_TRUE(describe->toolTip().contains("no image bytes")) << describe->toolTip().toStdString();
+
+    // A typeface of one weight says so where it is picked.
+    auto* fonts = child<QComboBox>(*view, "fontPicker");
+    const QString rounded =
+        fonts->itemData(fonts->findData(int(PreviewFontOption::rounded)), Qt::ToolTipRole).toString();
+    EXPECT_TRUE(rounded.contains("one weight only")) << rounded.toStdString();
+    EXPECT_TRUE(fonts->itemData(fonts->findData(int(PreviewFontOption::system)), Qt::ToolTipRole).toString().isEmpty());
+}
+
 TEST_F(PreviewsViewTest, ConnectAIOpensSettingsOnCredentials)
 {
     open();
