@@ -5,6 +5,7 @@
 #include "previews/PreviewExporter.h"
 #include "previews/PreviewsController.h"
 #include "ui/theme/Symbols.h"
+#include "ui/widgets/PickerWidth.h"
 #include "ui/widgets/PlainToolTip.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
@@ -38,6 +39,9 @@ PreviewsHeader::PreviewsHeader(PreviewsController& controller, QWidget* parent)
     m_localePicker->setToolTip(
         tr("Headlines are authored per locale (language & region). Switch locale to author another set."));
     m_localePicker->setAccessibleName(tr("Authoring language and region for screenshots"));
+    // Each picker keeps the width of its longest item, so a crowded row never cuts a name short.
+    m_localePicker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_localePicker->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     row->addWidget(m_localePicker);
     row->addSpacing(4);
 
@@ -52,8 +56,11 @@ PreviewsHeader::PreviewsHeader(PreviewsController& controller, QWidget* parent)
     m_devicePicker = new QComboBox(device);
     m_devicePicker->setObjectName(QStringLiteral("devicePicker"));
     m_devicePicker->setAccessibleName(tr("Preview canvas"));
+    m_devicePicker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_devicePicker->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     for (PreviewDevicePreset preset : previewdevicepreset::allCases())
         m_devicePicker->addItem(previewdevicepreset::displayName(preset), int(preset));
+    pickerwidth::fitWidestItem(m_devicePicker);
     deviceRow->addWidget(m_devicePicker);
     QLabel* badge = styledLabel(tr("on-screen only"), TextStyle::Caption2, ColorRole::Secondary, device);
     badge->setObjectName(QStringLiteral("onScreenOnlyBadge"));
@@ -114,6 +121,7 @@ void PreviewsHeader::fillLocales()
     m_localePicker->clear();
     for (const QString& code : codes)
         m_localePicker->addItem(localenames::englishName(code), code);
+    pickerwidth::fitWidestItem(m_localePicker);
 }
 
 void PreviewsHeader::render()
