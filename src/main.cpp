@@ -17,6 +17,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     if (const std::optional<int> refused = commandline::refuseUnknownOptions(QApplication::arguments()))
         return *refused;
+    if (const std::optional<int> checked = commandline::answerAfterStart(QApplication::arguments()))
+        return *checked;
     QApplication::setApplicationDisplayName(QStringLiteral("Quorvix"));
     // One id names the installed desktop entry and icon, so that desktops (Wayland's by this name) match the
     // windows to them; the icon comes from the installed theme.

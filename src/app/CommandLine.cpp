@@ -1,9 +1,13 @@
 #include "app/CommandLine.h"
 
+#include "ui/theme/ScriptCoverage.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +22,11 @@ struct Parser {
                             QCoreApplication::translate("CommandLine", "Shows this help and ends.")};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
                                QCoreApplication::translate("CommandLine", "Shows the version and ends.")};
+    QCommandLineOption checkFonts{QStringLiteral("check-fonts"),
+                                  QCoreApplication::translate("CommandLine",
+                                                              "Checks that the installed fonts draw every language "
+                                                              "the program offers, lists any that they do not, "
+                                                              "and ends.")};
 
     Parser()
     {
@@ -31,6 +40,7 @@ struct Parser {
             "environment variables it reads and the folders where it keeps its data."));
         parser.addOption(help);
         parser.addOption(version);
+        parser.addOption(checkFonts);
     }
 };
 
@@ -84,6 +94,25 @@ std::optional<int> refuseUnknownOptions(const QStringList& arguments)
     write(stderr, QCoreApplication::translate("CommandLine", "%1: %2 Run %1 --help to see the options.\n")
                       .arg(program, p.parser.errorText()));
     return 2;
+}
+
+std::optional<int> answerAfterStart(const QStringList& arguments)
+{
+    Parser p;
+    p.parser.parse(arguments);
+    if (!p.parser.isSet(p.checkFonts))
+        return std::nullopt;
+    int gapCount = 0;
+    for (const QFont& font : {QGuiApplication::font(), QFontDatabase::systemFont(QFontDatabase::FixedFont)}) {
+        for (const scriptcoverage::Gap& gap : scriptcoverage::gaps(font)) {
+            write(stderr, QStringLiteral("%1 (%2)\n").arg(scriptcoverage::describe(gap), font.family()));
+            ++gapCount;
+        }
+    }
+    if (gapCount > 0)
+        return EXIT_FAILURE;
+    write(stdout, QCoreApplication::translate("CommandLine", "Every offered language draws with the installed fonts.\n"));
+    return EXIT_SUCCESS;
 }
 
 }  // namespace commandline

@@ -2,6 +2,8 @@
 
 #include "settings/views/SettingsView.h"
 
+#include <QAction>
+#include <QKeySequence>
 #include <QVBoxLayout>
 
 SettingsWindow::SettingsWindow(ModelContext& context, QWidget* parent)
@@ -14,4 +16,17 @@ SettingsWindow::SettingsWindow(ModelContext& context, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
     resize(kDefaultSize);
+
+    // A settings window closes as this desktop's dialogs do: Escape, and the platform's close keys (Ctrl+W).
+    QList<QKeySequence> keys{QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)};
+    for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Close)) {
+        if (!keys.contains(key))
+            keys.append(key);
+    }
+    auto* closeAction = new QAction(tr("Close"), this);
+    closeAction->setObjectName(QStringLiteral("closeSettingsAction"));
+    closeAction->setShortcuts(keys);
+    closeAction->setShortcutContext(Qt::WindowShortcut);
+    connect(closeAction, &QAction::triggered, this, &QWidget::close);
+    addAction(closeAction);
 }

@@ -329,7 +329,7 @@ std::optional<QString> applyOne(ModelContext& context, AppRecord& app, const QSt
 {
     Localization* loc = firstWithCode(app, code);
     if (!loc)
-        return ReleasesText::tr("No localization loaded for %1. Sync the app from App Store Page first.").arg(code);
+        return ReleasesText::tr("No localization loaded for %1. Sync the app first.").arg(code);
     loc->setWhatsNew(text);
     loc->setUpdatedAt(now);
     try {
@@ -344,13 +344,13 @@ QString applyAllBanner(int applied)
 {
     if (applied == 0)
         return ReleasesText::tr("Nothing applied — no matching localizations found.");
-    return ReleasesText::tr("Applied What's New to %1. Open App Store Page and push your unpushed changes to ship.")
+    return ReleasesText::tr("Applied What's New to %1. Open Markets and push your unpushed changes to ship.")
         .arg(text::countedNoun(applied, ReleasesText::tr("locale")));
 }
 
 QString missingLocalesText(const QStringList& missing)
 {
-    return ReleasesText::tr("No localization loaded for: %1. Sync from App Store Page first.")
+    return ReleasesText::tr("No localization loaded for: %1. Sync the app first.")
         .arg(missing.join(QStringLiteral(", ")));
 }
 
@@ -361,7 +361,7 @@ QString applyAllSaveError(const QString& error)
 
 QString applyOneBanner(const QString& code)
 {
-    return ReleasesText::tr("Applied to %1. Push from App Store Page to ship to ASC.")
+    return ReleasesText::tr("Applied to %1. Push from Markets to ship to ASC.")
         .arg(localenames::englishName(code));
 }
 

@@ -4,6 +4,7 @@
 #include "editor/LocaleFlag.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
+#include "review/QuickUrls.h"
 #include "platform/text/LocaleNames.h"
 #include "platform/text/Text.h"
 
@@ -37,6 +38,11 @@ QString shown(const QString& text, bool cutLong)
 }
 
 // The primary locale first, then the rest by code.
+bool isWebAddressField(F field)
+{
+    return field == F::privacyPolicyUrl || field == F::marketingUrl || field == F::supportUrl || field == F::videoUrl;
+}
+
 bool cardBefore(const PrePushReview::Card& a, const PrePushReview::Card& b)
 {
     if (a.isPrimary != b.isPrimary)
@@ -99,7 +105,8 @@ PrePushReview::PrePushReview(const AppRecord& app, const QList<const Localizatio
             const QString& now = loc->text(f.field);
             const qint64 count = text::budgetLength(now);
             card.blocks.append({f, loc->baseline(f.field), now, count, text::graphemeCount(now),
-                                f.limit > 0 && budget::isOver(count, f.limit)});
+                                f.limit > 0 && budget::isOver(count, f.limit),
+                                isWebAddressField(f.field) && quickurls::validate(now).has_value()});
         }
         // A locale whose only edits are texts this store does not take has nothing to send.
         if (card.blocks.isEmpty())
@@ -112,6 +119,8 @@ PrePushReview::PrePushReview(const AppRecord& app, const QList<const Localizatio
         for (const Block& block : card.blocks) {
             if (block.overLimit)
                 m_overLimit.append({card.locale, block.field.label});
+            if (block.notWebAddress)
+                m_notWebAddress.append({card.locale, block.field.label});
         }
     }
 }
@@ -126,8 +135,18 @@ qsizetype PrePushReview::changedFieldCount() const
 
 QList<PrePushReview::OverLimitGroup> PrePushReview::overLimitByLocale() const
 {
+    return byLocale(m_overLimit);
+}
+
+QList<PrePushReview::OverLimitGroup> PrePushReview::notWebAddressByLocale() const
+{
+    return byLocale(m_notWebAddress);
+}
+
+QList<PrePushReview::OverLimitGroup> PrePushReview::byLocale(const QList<OverLimit>& entries)
+{
     QList<OverLimitGroup> groups;
-    for (const OverLimit& entry : m_overLimit) {
+    for (const OverLimit& entry : entries) {
         auto group = std::find_if(groups.begin(), groups.end(),
                                   [&](const OverLimitGroup& g) { return g.locale == entry.locale; });
         if (group == groups.end())
@@ -190,8 +209,18 @@ QString PrePushReview::overLimitMessage() const
         .arg(storeName(), text::countedNoun(m_overLimit.size(), tr("field"), tr("fields")));
 }
 
+QString PrePushReview::notWebAddressMessage() const
+{
+    return tr("%1 will reject %2 — each must start with https:// or http://")
+        .arg(storeName(), text::countedNoun(m_notWebAddress.size(), tr("web address"), tr("web addresses")));
+}
+
 QString PrePushReview::footerNote() const
 {
+    if (m_overLimit.isEmpty() && !m_notWebAddress.isEmpty())
+        return tr("Give every highlighted web address an https:// or http:// scheme before pushing — %1 rejects "
+                  "any other.")
+            .arg(storeName());
     if (m_overLimit.isEmpty())
         return tr("Pushing sends changes directly to %1 — double-check before confirming.").arg(storeName());
     return tr("Trim the highlighted fields before pushing — %1 rejects any value over its character limit.")
@@ -200,6 +229,10 @@ QString PrePushReview::footerNote() const
 
 QString PrePushReview::pushToolTip() const
 {
+    if (m_overLimit.isEmpty() && !m_notWebAddress.isEmpty())
+        return tr("Fix the web addresses without an http:// or https:// scheme before pushing — %1 will reject them "
+                  "otherwise.")
+            .arg(storeShortName());
     if (m_overLimit.isEmpty())
         return tr("Send the diff above to %1").arg(storeName());
     return tr("Trim the over-limit fields before pushing — %1 will reject them otherwise.")

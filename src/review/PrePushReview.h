@@ -35,6 +35,8 @@ public:
         qint64 count = 0;      // UTF-16 units of `now`
         qint64 graphemes = 0;  // visible characters of `now`
         bool overLimit = false;
+        // A web address the store refuses: not empty and not an http or https address.
+        bool notWebAddress = false;
         // The text with every character that draws nothing marked (text::withVisibleMarkers); a long text cut
         // after 280 characters.
         QString shownWas() const;
@@ -79,7 +81,10 @@ public:
     const QList<OverLimit>& overLimitFields() const { return m_overLimit; }
     // Grouped per locale, the groups in ascending code order (the primary gets no special place here).
     QList<OverLimitGroup> overLimitByLocale() const;
-    bool canPush() const { return !m_cards.isEmpty() && m_overLimit.isEmpty(); }
+    // The web-address fields whose value the store refuses, in review order; they block the push as well.
+    const QList<OverLimit>& notWebAddressFields() const { return m_notWebAddress; }
+    QList<OverLimitGroup> notWebAddressByLocale() const;
+    bool canPush() const { return !m_cards.isEmpty() && m_overLimit.isEmpty() && m_notWebAddress.isEmpty(); }
     // Exactly the shown "Now" texts of every card.
     PushPlan plan() const;
 
@@ -87,6 +92,8 @@ public:
     QString intro() const;
     QString scopeLine() const;         // "Scope: 2 locales · 3 fields."
     QString overLimitMessage() const;  // "App Store Connect will reject 1 field — trim them below before pushing"
+    // "App Store Connect will reject 1 web address — each must start with https:// or http://"
+    QString notWebAddressMessage() const;
     QString footerNote() const;
     QString pushToolTip() const;
     QString outOfSyncToolTip() const;
@@ -95,8 +102,11 @@ public:
     QString storeShortName() const;    // "ASC" or "Google Play"
 
 private:
+    static QList<OverLimitGroup> byLocale(const QList<OverLimit>& entries);
+
     Storefront m_storefront;
     QString m_primaryLocale;
     QList<Card> m_cards;
     QList<OverLimit> m_overLimit;
+    QList<OverLimit> m_notWebAddress;
 };

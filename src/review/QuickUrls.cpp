@@ -103,6 +103,11 @@ bool hasAnyValue(const QStringList& texts)
     return false;
 }
 
+bool canApply(const QString& text)
+{
+    return hasAnyValue({text}) && !validate(text);
+}
+
 bool hasAnyWarning(const QStringList& texts)
 {
     for (const QString& t : texts) {

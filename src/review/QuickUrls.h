@@ -51,6 +51,8 @@ QString currentLine(const AppRecord& app, ListingField field);
 
 // Whether any text, trimmed, is non-empty; whether any draws a warning; the "Apply all three" tooltip.
 bool hasAnyValue(const QStringList& texts);
+// Whether one field's typed address may be applied: not blank and without a warning (the store refuses it).
+bool canApply(const QString& text);
 bool hasAnyWarning(const QStringList& texts);
 QString applyAllToolTip(const QStringList& texts);
 

@@ -105,4 +105,17 @@ TEST_F(SettingsRequestsTest, AScreenBelowTheShellOpensTheWindowOnItsTab)
     EXPECT_EQ(shownTab(), SettingsTab::ai);
 }
 
+TEST_F(SettingsRequestsTest, TheWindowClosesWithEscapeAndCtrlW)
+{
+    for (const QKeyCombination key : {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::CTRL | Qt::Key_W)}) {
+        opensettings::openOn(SettingsTab::ai);
+        SettingsWindow* settings = app->settingsWindow();
+        ASSERT_TRUE(settings);
+        settings->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+        QTest::keyClick(settings->view(), key.key(), key.keyboardModifiers());
+        EXPECT_TRUE(waitUntil([settings] { return !settings->isVisible(); })) << QKeySequence(key).toString().toStdString();
+    }
+}
+
 } // namespace

@@ -356,7 +356,7 @@ TEST_F(ReleasesRulesTest, ApplyAllWritesNotesAndEditTimeButNoBaseline)
     EXPECT_TRUE(outcome.missing.isEmpty());
     EXPECT_EQ(outcome.saveError, std::nullopt);
     EXPECT_EQ(releases::applyAllBanner(int(outcome.applied.size())),
-              "Applied What's New to 4 locales. Open App Store Page and push your unpushed changes to ship.");
+              "Applied What's New to 4 locales. Open Markets and push your unpushed changes to ship.");
     reopen();
     AppRecord* stored = ctx().fetchFirst<AppRecord>();
     Localization* en = stored->localization(QStringLiteral("en-US"));
@@ -383,7 +383,7 @@ TEST_F(ReleasesRulesTest, ApplyAllListsMissingLocalesSourceFirst)
     EXPECT_EQ(outcome.missing, (QStringList{"pt-BR", "it", "ko"}));
     EXPECT_EQ(releases::applyAllBanner(0), "Nothing applied — no matching localizations found.");
     EXPECT_EQ(releases::missingLocalesText(outcome.missing),
-              "No localization loaded for: pt-BR, it, ko. Sync from App Store Page first.");
+              "No localization loaded for: pt-BR, it, ko. Sync the app first.");
 }
 
 TEST_F(ReleasesRulesTest, AFailedSaveIsReportedAndKeepsTheEditPending)
@@ -401,14 +401,14 @@ TEST_F(ReleasesRulesTest, AFailedSaveIsReportedAndKeepsTheEditPending)
     ASSERT_TRUE(error.has_value());
     EXPECT_TRUE(error->startsWith(QStringLiteral("Couldn't save de-DE: "))) << error->toStdString();
     EXPECT_EQ(releases::applyOne(ctx(), *app, QStringLiteral("ko"), QStringLiteral("x"), QDateTime::currentDateTimeUtc()),
-              QStringLiteral("No localization loaded for ko. Sync the app from App Store Page first."));
+              QStringLiteral("No localization loaded for ko. Sync the app first."));
 
     exec(QStringLiteral("DROP TRIGGER refuse"));
     EXPECT_EQ(releases::applyOne(ctx(), *app, QStringLiteral("de-DE"), QStringLiteral("Neu"),
                                  QDateTime::currentDateTimeUtc()),
               std::nullopt);
     EXPECT_EQ(releases::applyOneBanner(QStringLiteral("de-DE")),
-              "Applied to German (Germany). Push from App Store Page to ship to ASC.");
+              "Applied to German (Germany). Push from Markets to ship to ASC.");
 }
 
 } // namespace

@@ -93,7 +93,7 @@ TEST_F(WhatsNewDraftTest, ApplyAllWritesNotesAndTheBannerButNoBaseline)
     draft->applyAll(now);
 
     EXPECT_EQ(draft->applyBanner(),
-              "Applied What's New to 4 locales. Open App Store Page and push your unpushed changes to ship.");
+              "Applied What's New to 4 locales. Open Markets and push your unpushed changes to ship.");
     EXPECT_EQ(draft->appliedLocales(), (QSet<QString>{"en-US", "de-DE", "fr-FR", "ja"}));
     reopen();
     AppRecord* stored = ctx().fetchFirst<AppRecord>();
@@ -109,7 +109,7 @@ TEST_F(WhatsNewDraftTest, AFailedSaveKeepsTheOldBanner)
 {
     draft->applyOne(QStringLiteral("de-DE"), QStringLiteral("Neu"));
     const std::optional<QString> banner = draft->applyBanner();
-    ASSERT_EQ(banner, "Applied to German (Germany). Push from App Store Page to ship to ASC.");
+    ASSERT_EQ(banner, "Applied to German (Germany). Push from Markets to ship to ASC.");
     exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON Localization BEGIN SELECT RAISE(ABORT, 'no'); END"));
     draft->setSourceText(QStringLiteral("Other notes"));
 

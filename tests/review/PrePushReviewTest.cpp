@@ -144,6 +144,34 @@ TEST_F(PrePushReviewTest, OverLimitRowsGroupPerLocaleInCodeOrder)
                                    "over its character limit.");
 }
 
+// The store refuses a web address without an http or https scheme: the review names each such field and the
+// push waits until it is fixed. A cleared address is no address and goes out as it is.
+TEST_F(PrePushReviewTest, AWebAddressWithoutAnHttpSchemeBlocksThePushAndIsNamed)
+{
+    en->setPrivacyPolicyUrl(QStringLiteral("tides.example.com/privacy"));
+    fr->setPrivacyPolicyUrl(QStringLiteral("ftp://tides.example.com/privacy"));
+    fr->setMarketingUrl(QStringLiteral("HTTPS://tides.example.com"));
+    de->setSupportUrl(QString());
+    de->setTitle(QStringLiteral("Gezeiten"));
+
+    const Review review(*app);
+    EXPECT_EQ(review.notWebAddressByLocale(),
+              (QList<Review::OverLimitGroup>{{"en-US", {"Privacy Policy URL"}}, {"fr-FR", {"Privacy Policy URL"}}}));
+    EXPECT_TRUE(review.cards()[0].blocks[0].notWebAddress);
+    EXPECT_EQ(review.notWebAddressMessage(),
+              "App Store Connect will reject 2 web addresses — each must start with https:// or http://");
+    EXPECT_TRUE(review.overLimitFields().isEmpty());
+    EXPECT_FALSE(review.canPush());
+    EXPECT_EQ(review.pushToolTip(), "Fix the web addresses without an http:// or https:// scheme before pushing — "
+                                    "ASC will reject them otherwise.");
+
+    en->setPrivacyPolicyUrl(QStringLiteral("https://tides.example.com/privacy"));
+    fr->setPrivacyPolicyUrl(QStringLiteral("http://tides.example.com/privacy"));
+    const Review fixed(*app);
+    EXPECT_TRUE(fixed.notWebAddressFields().isEmpty());
+    EXPECT_TRUE(fixed.canPush());
+}
+
 TEST_F(PrePushReviewTest, EmptyUrlOnlyAndLongTexts)
 {
     const Review nothing(*app);

@@ -82,6 +82,20 @@ TEST(QuickUrlsRulesTest, ApplyAllThreeSaysWhatHoldsItBack)
     }
 }
 
+TEST(QuickUrlsRulesTest, OnlyAnHttpAddressIsApplied)
+{
+    const struct {
+        const char* text;
+        bool applies;
+    } cases[] = {
+        {"https://tides.example.com/privacy", true}, {" HTTP://tides.example.com ", true},
+        {"tides.example.com/privacy", false},        {"ftp://tides.example.com", false},
+        {"https://exa mple.com", false},             {"  ", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(quickurls::canApply(QString::fromUtf8(c.text)), c.applies) << c.text;
+}
+
 TEST(QuickUrlsRulesTest, AFieldKeepsOneResultLineTheNewestAtTheEnd)
 {
     QList<quickurls::ApplyResult> results;

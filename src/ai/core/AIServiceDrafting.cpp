@@ -5,6 +5,7 @@
 #include "ai/core/FieldPrompts.h"
 #include "ai/core/GlossPrompt.h"
 #include "ai/core/ListingPrompts.h"
+#include "ai/core/ModelReply.h"
 #include "ai/core/SystemPrompts.h"
 #include "ai/core/TextFitting.h"
 #include "model/records/AppRecord.h"
@@ -155,6 +156,13 @@ QCoro::Task<std::optional<QList<AIKeywordProposal>>> AIService::proposeKeywords(
     const std::optional<ChatCompletion> reply = co_await completeOrFail(request);
     if (!reply)
         co_return std::nullopt;
+    // An unreadable reply is a failure with its cause, never a round that simply found nothing.
+    if (const std::optional<QString> problem =
+            modelreply::listProblem(reply->text, QStringLiteral("terms"), modelreply::Items::objectsOrTexts)) {
+        logFailure(QStringLiteral("Finding keyword opportunities for %1").arg(locale), model, *problem);
+        setPhase(Error{modelreply::unreadableText(*problem)});
+        co_return std::nullopt;
+    }
     QList<AIKeywordProposal> proposals =
         PromptBuilder::keepNativeScriptTerms(locale, PromptBuilder::parseKeywordProposals(reply->text, excluded));
     setPhase(Done{});

@@ -1,5 +1,6 @@
 #include "ai/core/PreviewAIService.h"
 
+#include "ai/core/ModelReply.h"
 #include "platform/system/Log.h"
 #include "platform/system/UserFacingError.h"
 #include "platform/text/Text.h"
@@ -73,7 +74,7 @@ QCoro::Task<QList<HeadlineResult>> PreviewAIService::writeHeadlines(QStringList 
     };
     const std::optional<QString> reply =
         co_await send(task, model, std::move(messages), previewprompts::batchMaxTokens(n), true, temperature);
-    co_return reply ? parseHeadlines(*reply, n) : QList<HeadlineResult>();
+    co_return reply ? readCaptions(task, model, *reply, n) : QList<HeadlineResult>();
 }
 
 QCoro::Task<QList<HeadlineResult>> PreviewAIService::translateHeadlines(QList<HeadlineResult> captions,
@@ -95,7 +96,20 @@ QCoro::Task<QList<HeadlineResult>> PreviewAIService::translateHeadlines(QList<He
     };
     const std::optional<QString> reply =
         co_await send(task, model, std::move(messages), previewprompts::batchMaxTokens(n), true, temperature);
-    co_return reply ? parseHeadlines(*reply, n) : QList<HeadlineResult>();
+    co_return reply ? readCaptions(task, model, *reply, n) : QList<HeadlineResult>();
+}
+
+QList<HeadlineResult> PreviewAIService::readCaptions(const QString& task, const QString& model, const QString& reply,
+                                                    qsizetype panelCount)
+{
+    if (const std::optional<QString> problem =
+            modelreply::listProblem(reply, QStringLiteral("panels"), modelreply::Items::objects)) {
+        diag::log(QStringLiteral("AI"), QStringLiteral("%1 with model %2: the reply could not be read: %3")
+                                            .arg(task, model, *problem));
+        setPhase(Error{modelreply::unreadableText(*problem)});
+        return {};
+    }
+    return parseHeadlines(reply, panelCount);
 }
 
 QCoro::Task<std::optional<QString>> PreviewAIService::send(QString task, QString model,

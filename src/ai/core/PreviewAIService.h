@@ -23,8 +23,8 @@ class Localization;
 // std::shared_ptr, which each call keeps alive across its wait, so a call ends even when its view closed).
 //
 // Stores nothing: callers write the results into their panels. Calls never throw: a failure sets the Error
-// phase with the failure's text and gives nothing or an empty list; an unreadable reply is no failure (Done,
-// and fewer captions than panels). Calls are not refused while another runs: the one that ends last sets the
+// phase with the failure's text and gives nothing or an empty list; so does a reply that cannot be read (its
+// cause in the text). A readable reply may still give fewer captions than panels: the caller compares the count. Calls are not refused while another runs: the one that ends last sets the
 // final phase. Main thread only. Records are read only before the wait.
 class PreviewAIService : public QObject, public std::enable_shared_from_this<PreviewAIService> {
     Q_OBJECT
@@ -68,6 +68,9 @@ signals:
 
 private:
     void setPhase(Phase phase);
+    // The captions of a reply, or none with the Error phase set when it cannot be read.
+    QList<HeadlineResult> readCaptions(const QString& task, const QString& model, const QString& reply,
+                                       qsizetype panelCount);
     // The reply's text, or nothing with the Error phase set and one log line naming the task and the cause.
     QCoro::Task<std::optional<QString>> send(QString task, QString model, QList<ChatMessageMM> messages,
                                              int maxTokens, bool jsonMode, double temperature);

@@ -7,6 +7,7 @@
 #include "workspace/views/WorkspaceRegistry.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QPointer>
 
 #include <optional>
@@ -55,20 +56,24 @@ GoMenu::GoMenu(QWidget* parent)
     });
 }
 
-QString GoMenu::workspaceTitle(AppView view, bool current)
-{
-    return (current ? QStringLiteral("✓  ") : QStringLiteral("    ")) + appview::title(view);
-}
-
 void GoMenu::addWorkspaces()
 {
     addSection(tr("Workspaces"));
+    // Checkable entries in one exclusive group: the style draws the mark of the current one in the menu's own
+    // check column, so every entry of the menu starts in one column whatever the font.
+    auto* group = new QActionGroup(this);
+    group->setExclusive(true);
     for (AppView view : appview::kAll) {
-        QAction* action = addAction(workspaceTitle(view, false));
+        QAction* action = addAction(appview::title(view));
         action->setObjectName(appview::rawValue(view) + QStringLiteral("WorkspaceAction"));
         action->setShortcut(shortcuts::workspace(view));
-        connect(action, &QAction::triggered, this,
-                [view] { Notifications::center().post(notify::switchWorkspace, QVariant::fromValue(view)); });
+        action->setCheckable(true);
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, view] {
+            // The check follows the stored workspace, not the click: refresh() sets it when the switch lands.
+            refresh();
+            Notifications::center().post(notify::switchWorkspace, QVariant::fromValue(view));
+        });
         m_workspaces.append(action);
     }
 }
@@ -115,7 +120,7 @@ void GoMenu::refresh()
     const AppView current = appview::fromRaw(prefs().get(pref::ActiveView)).value_or(AppView::overview);
     for (AppView view : appview::kAll) {
         QAction* action = m_workspaces[qsizetype(view)];
-        action->setText(workspaceTitle(view, view == current));
+        action->setChecked(view == current);
         action->setEnabled(hasActiveApp);
         action->setToolTip(hasActiveApp ? tr("Switch the selected app's workspace to %1 (%2).")
                                               .arg(appview::title(view), shortcuts::label(shortcuts::workspace(view)))

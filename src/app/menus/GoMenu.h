@@ -23,9 +23,6 @@ public:
     QAction* commandPaletteAction() const { return m_commandPalette; }
     QAction* keyboardShortcutsAction() const { return m_keyboardShortcuts; }
 
-    // "✓  Overview" for the current workspace, "    Overview" for the others.
-    static QString workspaceTitle(AppView view, bool current);
-
 private:
     struct AppCommand {
         QAction* action;

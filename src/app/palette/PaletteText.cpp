@@ -38,7 +38,7 @@ KindBadge kindBadge(PaletteItem::Kind kind)
     case PaletteItem::Kind::action:
         break;
     }
-    return {QStringLiteral("command"), PaletteText::tr("ACTION"),
+    return {QStringLiteral("play.circle.fill"), PaletteText::tr("ACTION"),
             PaletteText::tr("Action — runs a command (sync, push, scan, open a tool…)."), ColorRole::Orange};
 }
 

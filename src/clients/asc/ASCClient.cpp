@@ -4,6 +4,7 @@
 #include "clients/asc/ASCResourceReader.h"
 #include "clients/asc/JWTGenerator.h"
 #include "clients/secrets/KeychainStore.h"
+#include "platform/http/ErrorBody.h"
 #include "platform/system/Origins.h"
 #include "platform/text/Text.h"
 
@@ -107,8 +108,12 @@ QCoro::Task<QByteArray> ASCClient::sendTo(QByteArray method, QUrl url, std::opti
     } catch (const http::TransportError& e) {
         throw ASCError::transport(e.description);
     }
-    if (!response.isSuccess())
-        throw ASCError::http(response.status, text::strictUtf8(response.body).value_or(QString()));
+    if (!response.isSuccess()) {
+        const QString answered = text::strictUtf8(response.body).value_or(QString());
+        // The message quotes what the answer says to a person; the log keeps the answer as it came.
+        http::logErrorBody(QStringLiteral("ASC"), response.status, answered);
+        throw ASCError::http(response.status, answered);
+    }
     co_return response.body;
 }
 

@@ -23,5 +23,8 @@ QString PlayAPIError::cause() const
 
 PlayAPIError PlayAPIError::fromAnswer(int status, const QByteArray& body)
 {
-    return http(status, text::strictUtf8(body).value_or(QString()));
+    const QString answered = text::strictUtf8(body).value_or(QString());
+    // The message quotes what the answer says to a person; the log keeps the answer as it came.
+    http::logErrorBody(QStringLiteral("Play"), status, answered);
+    return http(status, answered);
 }

@@ -14,7 +14,8 @@ public:
     static PlayAPIError transport(const QString& reason) { return {Kind::transport, 0, reason}; }
     // Any status outside 200–299; `body` is the whole answer, cut only in the description.
     static PlayAPIError http(int status, const QString& body) { return {Kind::http, status, body}; }
-    // `http` from an answer's bytes: UTF-8 text, or the empty text when they are not valid UTF-8.
+    // `http` from an answer's bytes: UTF-8 text, or the empty text when they are not valid UTF-8. The raw body
+    // goes to the developer log.
     static PlayAPIError fromAnswer(int status, const QByteArray& body);
     // An answer (or a request body) that is not of the expected shape; `reason` is the reader's sentence.
     static PlayAPIError decoding(const QString& reason) { return {Kind::decoding, 0, reason}; }

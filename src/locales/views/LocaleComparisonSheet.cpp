@@ -12,6 +12,7 @@
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/EmptyStatePanel.h"
+#include "ui/widgets/PickerWidth.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
@@ -106,7 +107,6 @@ QWidget* LocaleComparisonSheet::buildPickerBar()
     const auto picker = [bar](const QString& caption, const QString& objectName, QHBoxLayout* row) {
         auto* combo = new QComboBox(bar);
         combo->setObjectName(objectName);
-        combo->setMaximumWidth(220);
         combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         combo->setAccessibleName(caption);
         auto* pair = new QHBoxLayout;
@@ -275,6 +275,7 @@ void LocaleComparisonSheet::fillPickers()
         for (const Localization* loc : sorted)
             picker->addItem(localecomparison::pickerLabel(loc->locale()), loc->locale());
         picker->setCurrentIndex(code->isEmpty() ? -1 : picker->findData(*code));
+        pickerwidth::fitWidestItem(picker);
     }
 }
 

@@ -1,8 +1,12 @@
 #include "platform/http/ErrorBody.h"
 
+#include "platform/system/Log.h"
 #include "platform/text/Text.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 namespace http {
@@ -10,6 +14,9 @@ namespace http {
 namespace {
 
 constexpr qsizetype kQuotedBodyCharacters = 500;
+// Error documents are small; a larger body is quoted as text rather than parsed.
+constexpr qsizetype kErrorDocumentCharacters = 64 * 1024;
+constexpr qsizetype kLoggedBodyCharacters = 2000;
 // An HTML summary is one line, short enough for a status line.
 constexpr qsizetype kHtmlSummaryCharacters = 160;
 // Pages larger than this are summarised from their start only: the title and the first text come early.
@@ -90,7 +97,58 @@ QString htmlSummary(const QString& page)
     return shortened(summary);
 }
 
+QString stringAt(const QJsonObject& object, QLatin1String key)
+{
+    const QJsonValue value = object.value(key);
+    return value.isString() ? oneLine(value.toString()) : QString();
+}
+
+// "Title. Detail" or "Title: Detail", as the title ends; either alone when the other is missing.
+QString titleAndDetail(const QString& title, const QString& detail)
+{
+    if (title.isEmpty() || detail.isEmpty() || detail.startsWith(title))
+        return detail.isEmpty() ? title : detail;
+    const QChar last = title.back();
+    const bool sentence = last == u'.' || last == u'!' || last == u'?' || last == u':';
+    return title + (sentence ? QStringLiteral(" ") : QStringLiteral(": ")) + detail;
+}
+
 } // namespace
+
+std::optional<QString> errorDocumentText(const QString& body)
+{
+    if (body.size() > kErrorDocumentCharacters || !body.trimmed().startsWith(u'{'))
+        return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(body.toUtf8());
+    if (!document.isObject())
+        return std::nullopt;
+    const QJsonObject root = document.object();
+    if (const QJsonValue errors = root.value(QLatin1String("errors")); errors.isArray()) {
+        QStringList said;
+        for (const QJsonValue& error : errors.toArray()) {
+            const QString text = titleAndDetail(stringAt(error.toObject(), QLatin1String("title")),
+                                                stringAt(error.toObject(), QLatin1String("detail")));
+            if (!text.isEmpty() && !said.contains(text))
+                said.append(text);
+        }
+        if (!said.isEmpty())
+            return said.join(QStringLiteral(" · "));
+    }
+    if (const QJsonValue error = root.value(QLatin1String("error")); error.isObject()) {
+        const QString message = stringAt(error.toObject(), QLatin1String("message"));
+        if (!message.isEmpty())
+            return message;
+    }
+    return std::nullopt;
+}
+
+void logErrorBody(const QString& component, int status, const QString& body)
+{
+    if (body.isEmpty())
+        return;
+    diag::log(component, QStringLiteral("HTTP %1 answered: %2")
+                             .arg(QString::number(status), text::graphemePrefix(body, kLoggedBodyCharacters)));
+}
 
 bool looksLikeHtml(const QString& body)
 {
@@ -101,7 +159,9 @@ bool looksLikeHtml(const QString& body)
 
 QString quotedErrorBody(const QString& body)
 {
-    return looksLikeHtml(body) ? htmlSummary(body) : text::graphemePrefix(body, kQuotedBodyCharacters);
+    if (looksLikeHtml(body))
+        return htmlSummary(body);
+    return text::graphemePrefix(errorDocumentText(body).value_or(body), kQuotedBodyCharacters);
 }
 
 } // namespace http

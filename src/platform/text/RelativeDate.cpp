@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
 
 namespace reldate {
 
@@ -26,6 +27,25 @@ constexpr std::array kSpans{
     Span{60, UDAT_REL_UNIT_MINUTE},
 };
 
+// The C locale reads as plain English, the program's own language: ICU would take "C" for its POSIX locale, whose
+// plural rules say "1 days ago". A locale ICU has no wording for falls back to English too, not to whatever the
+// process's environment names.
+std::unique_ptr<icu::RelativeDateTimeFormatter> formatterFor(const QLocale& locale)
+{
+    const icu::Locale english("en", "US");
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale where = locale.language() == QLocale::C ? english
+                                                               : icu::Locale(locale.name().toLatin1().constData());
+    auto made = std::make_unique<icu::RelativeDateTimeFormatter>(where, nullptr, UDAT_STYLE_SHORT,
+                                                                 UDISPCTX_CAPITALIZATION_NONE, status);
+    if (status == U_USING_DEFAULT_WARNING) {
+        status = U_ZERO_ERROR;
+        made = std::make_unique<icu::RelativeDateTimeFormatter>(english, nullptr, UDAT_STYLE_SHORT,
+                                                                UDISPCTX_CAPITALIZATION_NONE, status);
+    }
+    return U_SUCCESS(status) ? std::move(made) : nullptr;
+}
+
 } // namespace
 
 QString abbreviated(const QDateTime& date, const QDateTime& now, const QLocale& locale)
@@ -44,13 +64,11 @@ QString abbreviated(const QDateTime& date, const QDateTime& now, const QLocale& 
     const double offset = distance > 0 ? count : -count;
 
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale icuLocale(locale.name().toLatin1().constData());
-    icu::RelativeDateTimeFormatter formatter(icuLocale, nullptr, UDAT_STYLE_SHORT, UDISPCTX_CAPITALIZATION_NONE,
-                                             status);
+    const std::unique_ptr<icu::RelativeDateTimeFormatter> formatter = formatterFor(locale);
     icu::UnicodeString text;
-    if (U_SUCCESS(status))
-        formatter.formatNumeric(offset, chosen.unit, text, status);
-    if (U_FAILURE(status))
+    if (formatter)
+        formatter->formatNumeric(offset, chosen.unit, text, status);
+    if (!formatter || U_FAILURE(status))
         return locale.toString(date, QLocale::ShortFormat);
     return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
 }

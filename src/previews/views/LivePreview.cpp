@@ -80,7 +80,7 @@ LivePreview::LivePreview(PreviewSlot& slot, PreviewsController& controller, QWid
     chips->addStretch(1);
     chips->addWidget(new HintChip(QStringLiteral("hand.draw"), tr("Drag to reposition"), this));
     chips->addWidget(new HintChip(QStringLiteral("arrow.up.left.and.down.right.magnifyingglass"),
-                                  tr("Pinch to resize"), this));
+                                  tr("Pinch on a touchpad to resize"), this));
     chips->addWidget(new HintChip(QStringLiteral("slider.horizontal.3"), tr("Sliders below for precision"), this));
     chips->addStretch(1);
     column->addLayout(chips);

@@ -5,6 +5,7 @@
 #include "previews/PreviewExporter.h"
 #include "previews/PreviewsController.h"
 #include "ui/theme/Symbols.h"
+#include "ui/widgets/PickerWidth.h"
 #include "ui/widgets/PlainToolTip.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
@@ -52,6 +53,7 @@ PreviewsHeader::PreviewsHeader(PreviewsController& controller, QWidget* parent)
     m_localePicker->setToolTip(
         tr("Headlines are authored per locale (language & region). Switch locale to author another set."));
     m_localePicker->setAccessibleName(tr("Authoring language and region for screenshots"));
+    // Each picker keeps the width of its longest item, so a crowded row never cuts a name short.
     m_localePicker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_localePicker->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     row->addWidget(m_localePicker);
@@ -72,6 +74,7 @@ PreviewsHeader::PreviewsHeader(PreviewsController& controller, QWidget* parent)
     m_devicePicker->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     for (PreviewDevicePreset preset : previewdevicepreset::allCases())
         m_devicePicker->addItem(previewdevicepreset::displayName(preset), int(preset));
+    pickerwidth::fitWidestItem(m_devicePicker);
     deviceRow->addWidget(m_devicePicker);
     // A capsule of the secondary colour behind the words.
     auto* onScreenCapsule = new TintedPanel({ColorRole::Secondary, 0.15, ColorRole::Secondary, 0.0, 999}, device);
@@ -190,6 +193,7 @@ void PreviewsHeader::fillLocales()
     m_localePicker->clear();
     for (const QString& code : codes)
         m_localePicker->addItem(localenames::englishName(code), code);
+    pickerwidth::fitWidestItem(m_localePicker);
 }
 
 void PreviewsHeader::render()

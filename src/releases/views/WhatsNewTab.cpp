@@ -451,7 +451,7 @@ void WhatsNewTab::rebuildResults()
                 auto* mark = new SymbolLabel(QStringLiteral("checkmark.circle.fill"), ColorRole::Green, TextStyle::Body, card);
                 mark->setObjectName(QStringLiteral("applied"));
                 mark->setAccessibleName(tr("Applied"));
-                mark->setToolTip(tr("Applied to the What's New field — push from App Store Page to ship."));
+                mark->setToolTip(tr("Applied to the What's New field — push from Markets to ship."));
                 first->addWidget(mark);
             }
             first->addStretch(1);

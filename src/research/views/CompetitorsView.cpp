@@ -331,13 +331,7 @@ CompetitorsSection::CompetitorsSection(AppRecord& app, ModelContext& context, Ap
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    QLabel* description = styledLabel(
-        tr("Apps that keep showing up alongside yours during keyword scans — your real competition."),
-        TextStyle::Caption, ColorRole::Secondary, this);
-    description->setContentsMargins(16, 10, 16, 10);
-    description->setWordWrap(true);
-    column->addWidget(description);
-    column->addWidget(horizontalDivider(this));
+    // The Research header above already says what this section is; the pane starts right under it.
     column->addWidget(m_pane, 1);
 
     connect(m_pane, &CompetitorsPane::scanRequested, this, [this, &nav] {

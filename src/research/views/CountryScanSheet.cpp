@@ -25,7 +25,6 @@ using namespace countryscan;
 
 namespace {
 
-
 QString countryName(const Country& country)
 {
     return QCoreApplication::translate("CountryScan", country.name);

@@ -81,7 +81,7 @@ BulkURLsSheet::BulkURLsSheet(AppRecord& app, ModelContext& context, AppNavigatio
 
     m_resultLines->setContentsMargins(0, 0, 0, 0);
     m_resultLines->setSpacing(2);
-    auto* note = styledLabel(tr("Changes mark affected locales as unpushed. Push from App Store Page to ship."),
+    auto* note = styledLabel(tr("Changes mark affected locales as unpushed. Push from Markets to ship."),
                              TextStyle::Caption, ColorRole::Secondary, this);
     note->setWordWrap(true);
     auto* done = new QPushButton(tr("Done"), this);
@@ -229,7 +229,7 @@ void BulkURLsSheet::render()
         const quickurls::Status status = quickurls::fieldStatus(quickurls::fieldValues(m_app, field));
         card.status->setText(status.text);
         tint::text(card.status, roleOf(status.tone));
-        card.apply->setEnabled(quickurls::hasAnyValue({m_texts[i]}));
+        card.apply->setEnabled(quickurls::canApply(m_texts[i]));
         const std::optional<QString> warning = quickurls::validate(m_texts[i]);
         card.warning->setText(warning.value_or(QString()));
         card.warning->setVisible(warning.has_value());
@@ -259,7 +259,7 @@ void BulkURLsSheet::apply(int index)
         return;
     const quickurls::UrlField& field = quickurls::fields()[std::size_t(index)];
     const QString value = m_texts[std::size_t(index)];
-    if (!quickurls::hasAnyValue({value}))
+    if (!quickurls::canApply(value))
         return;
     const QString label = quickurls::label(field);
     const quickurls::Applied applied = quickurls::applyToAllLocales(m_app, field.field, value, m_context);

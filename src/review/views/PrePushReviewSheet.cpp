@@ -156,7 +156,17 @@ void PrePushReviewSheet::render()
     m_scope->setText(m_review.scopeLine());
     clear(m_bannerSlot);
     if (!m_review.overLimitFields().isEmpty()) {
-        m_bannerSlot->addWidget(buildBanner());
+        m_bannerSlot->addWidget(buildBanner(QStringLiteral("overLimit"), m_review.overLimitMessage(),
+                                            m_review.overLimitByLocale(),
+                                            tr("Open this locale in the metadata editor to trim the over-limit "
+                                               "field(s).")));
+        m_bannerSlot->addWidget(horizontalDivider(this));
+    }
+    if (!m_review.notWebAddressFields().isEmpty()) {
+        m_bannerSlot->addWidget(buildBanner(QStringLiteral("notWebAddress"), m_review.notWebAddressMessage(),
+                                            m_review.notWebAddressByLocale(),
+                                            tr("Open this locale in the metadata editor to fix the web "
+                                               "address(es).")));
         m_bannerSlot->addWidget(horizontalDivider(this));
     }
 
@@ -182,10 +192,11 @@ void PrePushReviewSheet::render()
     m_push->setToolTip(m_review.pushToolTip());
 }
 
-QWidget* PrePushReviewSheet::buildBanner()
+QWidget* PrePushReviewSheet::buildBanner(const QString& kind, const QString& text,
+                                         const QList<PrePushReview::OverLimitGroup>& groups, const QString& rowTip)
 {
     auto* banner = new TintedPanel({ColorRole::Red, 0.08, ColorRole::Red, 0, 0}, this);
-    banner->setObjectName(QStringLiteral("overLimitBanner"));
+    banner->setObjectName(kind + QStringLiteral("Banner"));
     auto* row = new QHBoxLayout(banner);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(10);
@@ -193,24 +204,23 @@ QWidget* PrePushReviewSheet::buildBanner()
                    Qt::AlignTop);
     auto* column = new QVBoxLayout;
     column->setSpacing(6);
-    auto* message = wrapping(
-        styledLabel(m_review.overLimitMessage(), TextStyle::Callout, ColorRole::Primary, banner, QFont::Bold));
-    message->setObjectName(QStringLiteral("overLimitMessage"));
+    auto* message = wrapping(styledLabel(text, TextStyle::Callout, ColorRole::Primary, banner, QFont::Bold));
+    message->setObjectName(kind + QStringLiteral("Message"));
     column->addWidget(message);
     auto* rows = new QVBoxLayout;
     rows->setSpacing(4);
-    for (const PrePushReview::OverLimitGroup& group : m_review.overLimitByLocale())
-        rows->addWidget(buildJumpRow(group));
+    for (const PrePushReview::OverLimitGroup& group : groups)
+        rows->addWidget(buildJumpRow(group, rowTip));
     column->addLayout(rows);
     row->addLayout(column, 1);
     return banner;
 }
 
-QWidget* PrePushReviewSheet::buildJumpRow(const PrePushReview::OverLimitGroup& group)
+QWidget* PrePushReviewSheet::buildJumpRow(const PrePushReview::OverLimitGroup& group, const QString& tip)
 {
     auto* button = new PanelButton({ColorRole::Red, 0.10, ColorRole::Red, 0.30, 6}, std::nullopt, this);
     button->setObjectName(QStringLiteral("jumpRow:") + group.locale);
-    button->setToolTip(tr("Open this locale in the metadata editor to trim the over-limit field(s)."));
+    button->setToolTip(tip);
     TintedPanel* panel = button->face();
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(8, 4, 8, 4);

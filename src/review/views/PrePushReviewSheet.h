@@ -42,10 +42,12 @@ signals:
 
 private:
     void render();
-    QWidget* buildBanner();
+    // A red banner of `kind` ("overLimit", "notWebAddress"): the message and one jump row per locale.
+    QWidget* buildBanner(const QString& kind, const QString& text, const QList<PrePushReview::OverLimitGroup>& groups,
+                         const QString& rowTip);
     QWidget* buildCard(const PrePushReview::Card& card);
     QWidget* buildBlock(const PrePushReview::Block& block);
-    QWidget* buildJumpRow(const PrePushReview::OverLimitGroup& group);
+    QWidget* buildJumpRow(const PrePushReview::OverLimitGroup& group, const QString& tip);
     void confirm();
 
     AppRecord& m_app;

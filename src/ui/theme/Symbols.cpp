@@ -131,6 +131,9 @@ bool fontLoaded()
 
 void paint(QPainter& painter, const QRectF& rect, const QString& name, const QColor& colour)
 {
+    // An empty name means "no symbol": nothing is drawn and nothing logged (icon() then gives a null icon).
+    if (name.isEmpty())
+        return;
     const qreal side = std::min(rect.width(), rect.height());
     QRectF box(0, 0, side, side);
     box.moveCenter(rect.center());
@@ -144,6 +147,8 @@ void paint(QPainter& painter, const QRectF& rect, const QString& name, const QCo
 
 QIcon icon(const QString& name, ColorRole role)
 {
+    if (name.isEmpty())
+        return {};
     glyph(name);  // report an unknown name when the icon is made, not at the first paint
     return QIcon(new SymbolIconEngine(name, role));
 }

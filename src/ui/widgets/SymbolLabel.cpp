@@ -11,7 +11,8 @@ SymbolLabel::SymbolLabel(const QString& symbol, ColorRole role, TextStyle style,
     , m_role(role)
     , m_style(style)
 {
-    symbols::glyph(symbol);  // an unknown name is reported when the label is made
+    if (!symbol.isEmpty())
+        symbols::glyph(symbol);  // an unknown name is reported when the label is made
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 

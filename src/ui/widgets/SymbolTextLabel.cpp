@@ -21,12 +21,15 @@ SymbolTextLabel::SymbolTextLabel(const QString& symbol, const QString& text, Col
     row->setSpacing(4);
     row->addWidget(m_symbol, 0, Qt::AlignTop);
     row->addWidget(m_text, 1);
+    // Without a symbol the text starts where the symbol would have stood, with no empty square beside it.
+    m_symbol->setVisible(!symbol.isEmpty());
 }
 
 void SymbolTextLabel::setContent(const QString& symbol, const QString& text, ColorRole role)
 {
     m_symbol->setSymbol(symbol);
     m_symbol->setRole(role);
+    m_symbol->setVisible(!symbol.isEmpty());
     m_text->setText(text);
     tint::text(m_text, role);
 }

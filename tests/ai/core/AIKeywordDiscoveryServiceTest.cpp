@@ -67,6 +67,8 @@ protected:
         // Each chat gets the next round's reply; once they run out, replies name no term.
         openRouter.answerChats([this](const fake::CapturedChat& chat) -> std::optional<fake::Reply> {
             prompts << chat.user();
+            if (!rawReplies.isEmpty())
+                return FakeOpenRouter::chatReply(ChatAnswer(rawReplies.takeFirst()), chat.model);
             const QStringList terms = rounds.isEmpty() ? QStringList() : rounds.takeFirst();
             return FakeOpenRouter::chatReply(ChatAnswer(proposalReply(terms)), chat.model);
         });
@@ -96,6 +98,7 @@ protected:
     std::shared_ptr<AIService> ai;
     std::shared_ptr<AIKeywordDiscoveryService> service;
     QList<QStringList> rounds;
+    QStringList rawReplies;  // answered before any round, word for word
     QStringList prompts;
     QList<Phase> phases;
 };
@@ -188,6 +191,33 @@ TEST_F(AIKeywordDiscoveryServiceTest, CancellationAndFailedProposals)
     discover();
     ASSERT_TRUE(std::holds_alternative<Phase::Error>(service->phase()));
     EXPECT_EQ(std::get<Phase::Error>(service->phase()).text, std::get<AIService::Error>(ai->phase()).text);
+}
+
+// A reply that cannot be read ends the run as a failure naming the cause, never as "Done" with nothing found; an
+// empty list of terms is a readable reply that simply found nothing.
+TEST_F(AIKeywordDiscoveryServiceTest, AnUnreadableProposalReplyEndsTheRunWithItsCause)
+{
+    const struct {
+        const char* reply;
+        const char* cause;
+    } cases[] = {
+        {"Here are some ideas: budget, money", "it is not JSON (illegal value at character 1)"},
+        {"{\"ideas\": [\"budget app\"]}", "it has no \"terms\" list"},
+        {"{\"terms\": [\"budget app\", {\"term\": \"money\"}]}", "its \"terms\" list holds items of another kind"},
+    };
+    for (const auto& c : cases) {
+        service->reset();
+        rawReplies = {QString::fromUtf8(c.reply)};
+        discover();
+        ASSERT_TRUE(std::holds_alternative<Phase::Error>(service->phase())) << c.reply;
+        EXPECT_EQ(std::get<Phase::Error>(service->phase()).text,
+                  QStringLiteral("The model's reply could not be read: %1. Try again or switch model.")
+                      .arg(QString::fromUtf8(c.cause)));
+    }
+    service->reset();
+    rawReplies = {QStringLiteral("{\"terms\": []}")};
+    discover();
+    EXPECT_TRUE(std::holds_alternative<Phase::Done>(service->phase()));
 }
 
 TEST_F(AIKeywordDiscoveryServiceTest, AnEarlierCallsErrorNeverEndsARunWithoutLocalizations)

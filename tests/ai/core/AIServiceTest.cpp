@@ -183,7 +183,7 @@ TEST_F(AIServiceTest, AFailedCallBecomesTheErrorPhaseNeverAnException)
     fake.server().script(fake::Reply::json(429, QByteArray(R"({"error":{"message":"Rate limit exceeded","code":429}})")));
     EXPECT_EQ(run(service->completeOrFail(request)), std::nullopt);
     EXPECT_EQ(service->phase(), AIService::Phase(AIService::Error{
-                                    QStringLiteral(R"(HTTP 429: {"error":{"message":"Rate limit exceeded","code":429}})")}));
+                                    QStringLiteral("HTTP 429: Rate limit exceeded")}));
     EXPECT_EQ(fake.requests().size(), 1);
 
     // The throwing form hands the client's error over unchanged.

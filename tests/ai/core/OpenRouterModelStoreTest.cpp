@@ -119,7 +119,7 @@ TEST_F(OpenRouterModelStoreTest, AFailedRefreshKeepsTheOldListUntilTheNextSucces
     key = QStringLiteral("sk-or-v1-revoked");
     fake.server().script(Reply::json(401, QByteArray(R"({"error":{"message":"User not found.","code":401}})")));
     run(store.load());
-    EXPECT_EQ(store.error(), QStringLiteral(R"(HTTP 401: {"error":{"message":"User not found.","code":401}})"));
+    EXPECT_EQ(store.error(), QStringLiteral("HTTP 401: User not found."));
     EXPECT_EQ(ids().size(), 3);
 
     // The gate keeps skipping: the old list is a day old only from its own fetch.

@@ -266,12 +266,41 @@ TEST_F(PreviewAIServiceTest, FailuresEndInTheErrorPhaseWithTheClientsText)
                     .isEmpty());
     EXPECT_EQ(describe(service->phase()), QStringLiteral("error: HTTP 500: upstream down"));
 
-    // An unreadable reply is no failure: the caller compares the count.
-    fake.setDefaultChatAnswer(ChatAnswer(QStringLiteral("I cannot help with that.")));
-    EXPECT_TRUE(run(service->translateHeadlines({{QStringLiteral("A"), QString()}}, QStringLiteral("en-US"),
-                                                QStringLiteral("de-DE"), app, QStringLiteral("m"), 0.4))
-                    .isEmpty());
-    EXPECT_EQ(describe(service->phase()), QStringLiteral("done"));
+}
+
+// A reply that cannot be read is a failure naming its cause; a readable one with fewer panels is left to the
+// caller, which compares the count.
+TEST_F(PreviewAIServiceTest, AnUnreadableReplyEndsInTheErrorPhaseWithItsCause)
+{
+    const struct {
+        const char* name;
+        QString reply;
+        QString phase;
+    } cases[] = {
+        {"prose", QStringLiteral("I cannot help with that."),
+         QStringLiteral("error: The model's reply could not be read: it is not JSON (illegal value at character 1). "
+                        "Try again or switch model.")},
+        {"empty", QStringLiteral("  "),
+         QStringLiteral("error: The model's reply could not be read: the reply was empty. Try again or switch model.")},
+        {"no panels", QStringLiteral("{\"captions\": []}"),
+         QStringLiteral("error: The model's reply could not be read: it has no \"panels\" list. Try again or switch "
+                        "model.")},
+        {"texts for panels", QStringLiteral("{\"panels\": [\"A\"]}"),
+         QStringLiteral("error: The model's reply could not be read: its \"panels\" list holds items of another "
+                        "kind. Try again or switch model.")},
+        {"fewer panels", QStringLiteral("{\"panels\": []}"), QStringLiteral("done")},
+    };
+    for (const auto& c : cases) {
+        fake.setDefaultChatAnswer(ChatAnswer(c.reply));
+        EXPECT_TRUE(run(service->translateHeadlines({{QStringLiteral("A"), QString()}}, QStringLiteral("en-US"),
+                                                    QStringLiteral("de-DE"), app, QStringLiteral("m"), 0.4))
+                        .isEmpty()) << c.name;
+        EXPECT_EQ(describe(service->phase()), c.phase) << c.name;
+        EXPECT_TRUE(run(service->writeHeadlines({QStringLiteral("a")}, QStringLiteral("en-US"), app, nullptr,
+                                                QStringLiteral("m"), 0.7))
+                        .isEmpty()) << c.name;
+        EXPECT_EQ(describe(service->phase()), c.phase) << c.name;
+    }
 }
 
 } // namespace

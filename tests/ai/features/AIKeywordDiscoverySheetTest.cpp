@@ -61,6 +61,8 @@ protected:
         PromptFixture::addLocale(ctx(), app, QStringLiteral("fr-FR"), QStringLiteral("Nu"), {}, {}, {});
         ctx().save();
         openRouter.answerChats([this](const fake::CapturedChat& chat) -> std::optional<fake::Reply> {
+            if (rawReply)
+                return FakeOpenRouter::chatReply(ChatAnswer(*rawReply), chat.model);
             const QStringList terms = rounds.isEmpty() ? QStringList() : rounds.takeFirst();
             return FakeOpenRouter::chatReply(ChatAnswer(proposalReply(terms)), chat.model);
         });
@@ -98,6 +100,7 @@ protected:
 
     FakeOpenRouter openRouter;
     FakeItunes itunes;
+    std::optional<QString> rawReply;  // every chat's answer, word for word, when set
     AppRecord* app = nullptr;
     QList<QStringList> rounds;
     std::unique_ptr<AIKeywordDiscoverySheet> sheet;
@@ -192,6 +195,23 @@ TEST_F(AIKeywordDiscoverySheetTest, ARunStreamsRankedResultsAndTheLanguageResets
     EXPECT_EQ(sheet->topPicks().rowCount(), 0);
     EXPECT_EQ(sheet->alternatives().rowCount(), 0);
     EXPECT_EQ(sheet->statusText(), QStringLiteral("Idle — hit Discover to generate and scan AI proposals for fr-FR."));
+}
+
+// A reply the program cannot read is a failure, shown as one with its cause: never "Done" with a green check.
+TEST_F(AIKeywordDiscoverySheetTest, AReplyThatCannotBeReadShowsItsCauseAsAFailure)
+{
+    itunes.addApp(QStringLiteral("com.example.bare"), QStringLiteral("us"), {4242, QStringLiteral("Bare"), {}, {}, {}});
+    rawReply = QStringLiteral("Sure! Here are some ideas: tide clock, surf report");
+    open();
+    auto* status = sheet->findChild<SymbolTextLabel*>(QStringLiteral("discoveryStatus"));
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->symbol().isEmpty());  // idle: no icon at all
+    discoverToTheEnd();
+    EXPECT_EQ(sheet->statusText(), QStringLiteral("The model's reply could not be read: it is not JSON (illegal value "
+                                                  "at character 1). Try again or switch model."));
+    EXPECT_EQ(status->symbol(), QStringLiteral("exclamationmark.triangle.fill"));
+    EXPECT_EQ(status->role(), ColorRole::Red);
+    testsupport::shoot(sheet.get(), QStringLiteral("64-discovery-unreadable.png"));
 }
 
 TEST_F(AIKeywordDiscoverySheetTest, ScanningShowsBothListsAndStopCancels)

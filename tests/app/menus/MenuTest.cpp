@@ -66,14 +66,15 @@ protected:
     }
     QMenu* menu(const char* name) const { return window->findChild<QMenu*>(QString::fromLatin1(name)); }
     QAction* action(const QString& name) const { return window->findChild<QAction*>(name); }
-    // Section titles and item texts of a menu, in order; sections as "[title]", separators as "--".
+    // Section titles and item texts of a menu, in order; sections as "[title]", separators as "--", a checked
+    // item with "(checked) " before its text.
     static QStringList outline(QMenu* menu)
     {
         QStringList lines;
         for (QAction* action : menu->actions())
             lines << (action->isSeparator()
                           ? (action->text().isEmpty() ? QStringLiteral("--") : "[" + action->text() + "]")
-                          : action->text());
+                          : (action->isChecked() ? QStringLiteral("(checked) ") : QString()) + action->text());
         return lines;
     }
 };
@@ -103,7 +104,7 @@ TEST_F(MenuTest, WithoutAnActiveAppOnlySearchAndHelpAreEnabled)
     EXPECT_EQ(
         outline(menu("goMenu")),
         (QStringList{"[Search]", "Command Palette", "Keyboard Shortcuts", "Find App in Sidebar…", "[Workspaces]",
-                     "✓  Overview", "    Markets", "    Research", "    Releases", "    Previews", "    Revenue",
+                     "(checked) Overview", "Markets", "Research", "Releases", "Previews", "Revenue",
                      "[This app]", "Push to App Store Connect…", "Activity Log", "New Keyword", "Edit App Brief"}));
     for (const char* name : {"commandPaletteAction", "keyboardShortcutsAction", "findAppInSidebarAction",
                              "gettingStartedAction", "appStoreConnectSiteAction", "playConsoleSiteAction"})
@@ -134,10 +135,14 @@ TEST_F(MenuTest, FollowsTheSelectionAndWorkspaceLive)
     for (AppView view : appview::kAll) {
         QAction* item = action(appview::rawValue(view) + "WorkspaceAction");
         EXPECT_TRUE(item->isEnabled());
-        if (item->text().startsWith(u'✓'))
+        // The current workspace is marked by the menu's check column, never by characters in its text, which
+        // would push its entries out of line with the other sections'.
+        EXPECT_EQ(item->text(), appview::title(view));
+        EXPECT_TRUE(item->isCheckable());
+        if (item->isChecked())
             checked << item->text();
     }
-    EXPECT_EQ(checked, QStringList{"✓  Research"});
+    EXPECT_EQ(checked, QStringList{"Research"});
     EXPECT_EQ(action("performanceWorkspaceAction")->toolTip(),
               QStringLiteral("Switch the selected app's workspace to Revenue (Ctrl+6)."));
     EXPECT_EQ(action("pushToASCAction")->toolTip(),
@@ -147,8 +152,8 @@ TEST_F(MenuTest, FollowsTheSelectionAndWorkspaceLive)
     EXPECT_TRUE(action("snapshotsToolAction")->isEnabled());
 
     prefs().set(pref::ActiveView, QStringLiteral("revenue"));  // not a workspace: Overview counts as current
-    EXPECT_EQ(action("overviewWorkspaceAction")->text(), QStringLiteral("✓  Overview"));
-    EXPECT_EQ(action("researchWorkspaceAction")->text(), QStringLiteral("    Research"));
+    EXPECT_TRUE(action("overviewWorkspaceAction")->isChecked());
+    EXPECT_FALSE(action("researchWorkspaceAction")->isChecked());
     prefs().set(pref::HasActiveApp, false);
     EXPECT_FALSE(action("snapshotsToolAction")->isEnabled());
     EXPECT_FALSE(action("overviewWorkspaceAction")->isEnabled());

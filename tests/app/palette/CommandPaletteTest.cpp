@@ -1,5 +1,6 @@
 #include "app/palette/CommandPalette.h"
 #include "app/palette/PaletteFixture.h"
+#include "app/palette/PaletteText.h"
 #include "nav/AppNavigationModel.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,26 @@ protected:
 
     QList<AppRecord*> apps;
 };
+
+// The badges name what a row is in this desktop's words: no other platform's command-key sign beside "ACTION".
+TEST(PaletteTextTest, EachKindBadgeHasItsOwnSymbolAndWord)
+{
+    const struct {
+        PaletteItem::Kind kind;
+        const char* symbol;
+        const char* word;
+    } cases[] = {
+        {PaletteItem::Kind::app, "app.fill", "APP"},
+        {PaletteItem::Kind::locale, "globe", "LOCALE"},
+        {PaletteItem::Kind::keyword, "key", "KEYWORD"},
+        {PaletteItem::Kind::action, "play.circle.fill", "ACTION"},
+    };
+    for (const auto& c : cases) {
+        const palettetext::KindBadge badge = palettetext::kindBadge(c.kind);
+        EXPECT_EQ(badge.symbol, QString::fromUtf8(c.symbol)) << c.word;
+        EXPECT_EQ(badge.word, QString::fromUtf8(c.word));
+    }
+}
 
 TEST(CommandPaletteScoreTest, ScoresTheBestTextAgainstTheTrimmedLowerCasedQuery)
 {

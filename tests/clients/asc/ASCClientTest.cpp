@@ -370,8 +370,10 @@ TEST_F(ASCClientTest, ThrottlingThatNeverEndsFailsAfterFiveResends)
 {
     asc.throttle(100, "1");
     const QString text = errorText([&] { run(client->listApps()); });
-    EXPECT_TRUE(text.startsWith(QStringLiteral(R"(HTTP 429: {"errors":[{)"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("RATE_LIMIT_EXCEEDED")));
+    // The service's error document is quoted by its title and detail.
+    EXPECT_TRUE(text.startsWith(QStringLiteral("HTTP 429: The request rate limit has been reached. We've received too "
+                                               "many requests")))
+        << text.toStdString();
     EXPECT_EQ(asc.requests().size(), 6);
 }
 

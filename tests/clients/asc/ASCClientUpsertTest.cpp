@@ -116,7 +116,7 @@ TEST_F(ASCClientTest, UpsertsCreateOrAdoptVersionLocalizations)
     asc.clearRequests();
     EXPECT_TRUE(errorText([&] {
                     run(client->upsertAppStoreVersionLocalization(version, "ko", {}));
-                }).contains(QStringLiteral("STATE_ERROR")));
+                }).contains(QStringLiteral("its localizations can't be changed")));
     EXPECT_EQ(asc.requests().size(), 1);
 }
 

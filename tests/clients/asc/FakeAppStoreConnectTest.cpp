@@ -260,16 +260,16 @@ TEST_F(FakeAppStoreConnectTest, LockedVersionsAndAppInfosTakeOnlyPromotionalText
 
     EXPECT_TRUE(errorText([&] {
                     run(client->updateAppStoreVersionLocalization(versionLocale, {{"description", "D"}}));
-                }).contains(QStringLiteral("STATE_ERROR")));
+                }).startsWith(QStringLiteral("HTTP 409: ")));
     EXPECT_NO_THROW(
         run(client->updateAppStoreVersionLocalization(versionLocale, {{"promotionalText", "Now 50% off"}})));
     EXPECT_EQ(asc.resource(versionLocale)->text("promotionalText"), QStringLiteral("Now 50% off"));
     EXPECT_TRUE(errorText([&] {
                     run(client->updateAppInfoLocalization(infoLocale, {{"subtitle", "S"}}));
-                }).contains(QStringLiteral("STATE_ERROR")));
+                }).startsWith(QStringLiteral("HTTP 409: ")));
     EXPECT_TRUE(errorText([&] {
                     run(client->upsertAppStoreVersionLocalization(version, "de-DE", {}));
-                }).contains(QStringLiteral("STATE_ERROR")));
+                }).startsWith(QStringLiteral("HTTP 409: ")));
 }
 
 TEST_F(FakeAppStoreConnectTest, ANewVersionStartsWithTheTextsOfThePreviousOne)

@@ -277,7 +277,8 @@ TEST_F(OpenRouterClientTest, StatusesOutsideTwoHundredsAreHttpErrorsAndNeverRese
     fake.server().script(Reply::json(401, QByteArray(R"({"error":{"message":"No auth credentials found","code":401}})")));
     OpenRouterError error = chatError();
     EXPECT_EQ(error.kind(), OpenRouterError::Kind::http);
-    EXPECT_EQ(error.description(), QStringLiteral(R"(HTTP 401: {"error":{"message":"No auth credentials found","code":401}})"));
+    // An error document of Google's shape, which OpenRouter also writes, is quoted by its message.
+    EXPECT_EQ(error.description(), QStringLiteral("HTTP 401: No auth credentials found"));
 
     // 600 characters, each two UTF-16 units: 500 of them quoted, all 600 kept.
     const QString long600 = QStringLiteral("\u00F8\u0308").repeated(600);

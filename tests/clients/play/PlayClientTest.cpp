@@ -121,7 +121,8 @@ TEST_F(PlayClientTest, AFailedUpdateDeletesTheEditAndReportsTheUpdatesError)
         const PlayAPIError error = apiFailure(client->pushListings(
             kPackage, {listing("en-US", "A"), listing("de-DE", "B"), listing("fr-FR", "C")}));
 
-        EXPECT_EQ(error.description(), QStringLiteral(R"(HTTP 400: {"error":{"code":400,"message":"Title too long"}})"));
+        // Google's error document is quoted by its message.
+        EXPECT_EQ(error.description(), QStringLiteral("HTTP 400: Title too long"));
         const QString path = QStringLiteral("/edits/") + editId(edit);
         EXPECT_EQ(trail(google.apiRequests()),
                   (QStringList{QStringLiteral("POST /edits"), QStringLiteral("PUT ") + path + QStringLiteral("/listings/en-US"),

@@ -256,7 +256,7 @@ TEST_F(AIActionsTest, AFailedRunNamesItsCauseOnTheLineAndInTheLogWithoutTheKey)
     en->setTitle(QStringLiteral("Atlas Trails"));
     answerFor(QStringLiteral("de-DE"), fake::Reply::json(503, QByteArray(R"({"error":{"message":"overloaded"}})")));
     ListingEditorController& e = open(app);
-    const QString cause = QStringLiteral(R"(de-DE: HTTP 503: {"error":{"message":"overloaded"}})");
+    const QString cause = QStringLiteral("de-DE: HTTP 503: overloaded");
     const QList<QPair<std::function<void()>, QString>> runs = {
         {[&] { e.propagateField(AIField::title, en); }, "Propagate failed — check AI settings. " + cause},
         {[&] { e.syncFromPrimary(de); }, QStringLiteral("Sync failed — check AI settings. ") + cause.mid(7)},
@@ -298,8 +298,8 @@ TEST_F(AIActionsTest, TheEditorShowsWhyAPropagateFailed)
 
     auto* banner = testsupport::child<ResultBanner>(view, "resultBanner");
     ASSERT_TRUE(waitUntil([&] { return !banner->isHidden() && !banner->text().isEmpty(); }));
-    EXPECT_EQ(banner->text(), QStringLiteral(R"(Propagate failed — check AI settings. de-DE: HTTP 429: {"error":)"
-                                             R"({"message":"Rate limit exceeded: free-models-per-min"}})"));
+    EXPECT_EQ(banner->text(), QStringLiteral("Propagate failed — check AI settings. de-DE: HTTP 429: Rate limit "
+                                             "exceeded: free-models-per-min"));
     EXPECT_EQ(banner->role(), ColorRole::Red);
     testsupport::shoot(&view, QStringLiteral("propagate-failed.png"));
 }

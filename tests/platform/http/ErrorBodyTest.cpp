@@ -1,4 +1,5 @@
 #include "platform/http/ErrorBody.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,50 @@ TEST(ErrorBodyTest, JsonAndPlainBodiesAreQuotedAsTheyAreAndHtmlPagesAsOneLine)
     }
     EXPECT_FALSE(http::looksLikeHtml(QStringLiteral("Server said <html> is fine")));
     EXPECT_TRUE(http::looksLikeHtml(QStringLiteral("<!doctype HTML><p>x")));
+}
+
+// An error document of the stores' shape is quoted by what it says to a person; the log keeps the body whole.
+TEST(ErrorBodyTest, StoreErrorDocumentsAreQuotedByTitleAndDetailOrMessage)
+{
+    struct Case {
+        const char* name;
+        QString body;
+        QString quoted;
+    };
+    const Case cases[] = {
+        {"a refused key",
+         QStringLiteral(R"({"errors":[{"status":"401","code":"NOT_AUTHORIZED","title":"Authentication credentials )"
+                        R"(are missing or invalid.","detail":"Provide a properly configured and signed bearer )"
+                        R"(token, and make sure that it has not expired."}]})"),
+         QStringLiteral("Authentication credentials are missing or invalid. Provide a properly configured and signed "
+                        "bearer token, and make sure that it has not expired.")},
+        {"two errors, a title without a stop",
+         QStringLiteral(R"({"errors":[{"title":"An attribute value is invalid","detail":"'subtitle' is too long"},)"
+                        R"({"title":"A relationship is missing"}]})"),
+         QStringLiteral("An attribute value is invalid: 'subtitle' is too long · A relationship is missing")},
+        {"only a detail", QStringLiteral(R"({"errors":[{"code":"X","detail":"Try later."}]})"),
+         QStringLiteral("Try later.")},
+        {"Google's error",
+         QStringLiteral(R"({"error":{"code":403,"message":"The caller does not have permission",)"
+                        R"("status":"PERMISSION_DENIED"}})"),
+         QStringLiteral("The caller does not have permission")},
+        {"errors with neither: the body", QStringLiteral(R"({"errors":[{"code":"NOT_AUTHORIZED"}]})"),
+         QStringLiteral(R"({"errors":[{"code":"NOT_AUTHORIZED"}]})")},
+        {"an error that is a word: the body", QStringLiteral(R"({"error":"invalid_grant"})"),
+         QStringLiteral(R"({"error":"invalid_grant"})")},
+        {"broken JSON: the body", QStringLiteral(R"({"errors":[{"title":"cut)"), QStringLiteral(R"({"errors":[{"title":"cut)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(http::quotedErrorBody(c.body), c.quoted);
+    }
+
+    testsupport::LogCapture log;
+    http::logErrorBody(QStringLiteral("ASC"), 401, cases[0].body);
+    http::logErrorBody(QStringLiteral("ASC"), 500, QString());
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines().first().contains(QStringLiteral("HTTP 401 answered: ") + cases[0].body))
+        << log.lines().first().toStdString();
 }
 
 } // namespace

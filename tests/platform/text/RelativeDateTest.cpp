@@ -39,4 +39,27 @@ TEST(RelativeDateLocaleTest, FollowsTheLocale)
     EXPECT_NE(german, QStringLiteral("5 min. ago"));
 }
 
+// One day is singular in every locale, the C locale included (ICU would read "C" as its POSIX locale).
+TEST(RelativeDateLocaleTest, OneDayIsSingularInEveryLocale)
+{
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+    const struct {
+        QLocale locale;
+        const char* oneDay;
+        const char* twoDays;
+    } cases[] = {
+        {QLocale::c(), "1 day ago", "2 days ago"},
+        {QLocale(QStringLiteral("en_US")), "1 day ago", "2 days ago"},
+        {QLocale(QStringLiteral("en_GB")), "1 day ago", "2 days ago"},
+        {QLocale(QStringLiteral("de_DE")), "vor 1 Tag", "vor 2 Tagen"},
+        {QLocale(QStringLiteral("ja_JP")), "1 日前", "2 日前"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(reldate::abbreviated(now.addDays(-1), now, c.locale), QString::fromUtf8(c.oneDay))
+            << c.locale.name().toStdString();
+        EXPECT_EQ(reldate::abbreviated(now.addDays(-2), now, c.locale), QString::fromUtf8(c.twoDays))
+            << c.locale.name().toStdString();
+    }
+}
+
 } // namespace

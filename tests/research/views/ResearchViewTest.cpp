@@ -113,6 +113,13 @@ TEST_F(ResearchViewTest, TheStoredSectionIsReadExactlyAndAnythingElseShowsTracke
     QTest::mouseClick(find<QToolButton>("competitorsSectionButton"), Qt::LeftButton);
     EXPECT_EQ(prefs().get(pref::ResearchSection), QStringLiteral("Competitors"));
     EXPECT_TRUE(qobject_cast<CompetitorsSection*>(view->content()));
+    // The section's subtitle is the header's summary, said once.
+    QStringList saying;
+    for (const QLabel* label : view->findChildren<QLabel*>()) {
+        if (label->isVisibleTo(view.get()) && label->text().contains(QStringLiteral("competition")))
+            saying << label->text();
+    }
+    EXPECT_EQ(saying, QStringList{"Apps that appear alongside yours during scans — your real competition."});
     show();
     EXPECT_EQ(view->section(), Section::competitors);
 }

@@ -114,21 +114,26 @@ TEST_F(BulkURLsSheetTest, OpensWithThePrimaryLocalesAddressesAndHowUniformEachFi
     EXPECT_FALSE(warning("privacyPolicyUrl")->isVisible());
 }
 
-TEST_F(BulkURLsSheetTest, AnAddressWithoutASchemeWarnsAndBlocksApplyAllButNotItsOwnApply)
+// The store refuses an address without a scheme, so neither its own Apply nor "Apply all three" writes it.
+TEST_F(BulkURLsSheetTest, AnAddressWithoutASchemeWarnsAndBlocksEveryApply)
 {
     open();
-    retype("marketingUrl", QStringLiteral("example.com"));
-    EXPECT_TRUE(warning("marketingUrl")->isVisible());
-    EXPECT_EQ(warning("marketingUrl")->text(),
+    const QString before = fr->privacyPolicyUrl();
+    retype("privacyPolicyUrl", QStringLiteral("tides.example.com/privacy"));
+    EXPECT_TRUE(warning("privacyPolicyUrl")->isVisible());
+    EXPECT_EQ(warning("privacyPolicyUrl")->text(),
               QStringLiteral("Must start with https:// — App Store Connect rejects URLs without a scheme."));
     EXPECT_FALSE(applyAll()->isEnabled());
     EXPECT_EQ(applyAll()->toolTip(), QStringLiteral("Fix the format warning before applying all three."));
-    ASSERT_TRUE(apply("marketingUrl")->isEnabled());
+    EXPECT_FALSE(apply("privacyPolicyUrl")->isEnabled());
+    QTest::mouseClick(apply("privacyPolicyUrl"), Qt::LeftButton);
+    EXPECT_TRUE(resultLines().isEmpty());
+    EXPECT_EQ(fr->privacyPolicyUrl(), before);
 
-    QTest::mouseClick(apply("marketingUrl"), Qt::LeftButton);
-    EXPECT_EQ(resultLines(), QStringList{QStringLiteral("Marketing URL → 3 locales.")});
-    EXPECT_EQ(fr->marketingUrl(), QStringLiteral("example.com"));
-    EXPECT_TRUE(waitUntil([&] { return status("marketingUrl") == QStringLiteral("Same on every locale"); }));
+    retype("privacyPolicyUrl", QStringLiteral("https://tides.example.com/privacy"));
+    ASSERT_TRUE(apply("privacyPolicyUrl")->isEnabled());
+    QTest::mouseClick(apply("privacyPolicyUrl"), Qt::LeftButton);
+    EXPECT_EQ(fr->privacyPolicyUrl(), QStringLiteral("https://tides.example.com/privacy"));
 
     for (const char* key : {"privacyPolicyUrl", "marketingUrl", "supportUrl"})
         retype(key, QStringLiteral(" "));

@@ -7,6 +7,7 @@
 #include "support/Shot.h"
 #include "support/StoreFixture.h"
 #include "support/Wait.h"
+#include "ui/theme/ScriptCoverage.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -95,6 +96,46 @@ protected:
     int closed = 0;
     QStringList writes;
 };
+
+// A web address without an http or https scheme has a banner of its own that names the field; the push waits.
+TEST_F(PrePushReviewSheetTest, AWebAddressWithoutASchemeIsNamedAndBlocksThePush)
+{
+    de->setPrivacyPolicyUrl(QStringLiteral("tides.example.com/privacy"));
+    open();
+    EXPECT_EQ(sheet->findChild<QWidget*>("overLimitBanner"), nullptr);
+    EXPECT_NE(sheet->findChild<QWidget*>("notWebAddressBanner"), nullptr);
+    EXPECT_EQ(text("notWebAddressMessage"),
+              "App Store Connect will reject 1 web address — each must start with https:// or http://");
+    auto* row = sheet->findChild<QWidget*>("jumpRow:de-DE");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->findChild<QLabel*>("jumpFields")->text(), "Privacy Policy URL");
+    EXPECT_FALSE(button("pushButton")->isEnabled());
+}
+
+// A Google Play listing in Japanese: every text of the review draws with the installed fonts, none as boxes.
+TEST_F(PrePushReviewSheetTest, AJapaneseGooglePlayReviewDrawsEveryCharacter)
+{
+    app = ctx().insert(std::make_unique<AppRecord>(QStringLiteral("com.example.tides"), QStringLiteral("com.example.tides"),
+                                                   QStringLiteral("Tide Tables"), QStringLiteral("en-US"), std::nullopt,
+                                                   std::nullopt, Storefront::playStore, QStringLiteral("com.example.tides"),
+                                                   QDateTime::currentDateTimeUtc()));
+    Localization* japanese = addLocale(QStringLiteral("ja-JP"));
+    japanese->setTitle(QStringLiteral("潮見表 — 満潮と干潮"));
+    japanese->setShortDescription(QStringLiteral("すべての港の潮をオフラインで確認"));
+    japanese->setFullDescription(QStringLiteral("潮の満ち引きを一目で。釣り、サーフィン、潮干狩りの計画に。"));
+    ctx().save();
+    window.resize(1280, 800);
+    open();
+    QStringList boxes;
+    for (const QLabel* label : sheet->findChildren<QLabel*>()) {
+        const QString missing = scriptcoverage::missingCharacters(label->text(), label->font());
+        if (label->isVisible() && !missing.isEmpty())
+            boxes << label->text() + QStringLiteral(" → ") + missing;
+    }
+    EXPECT_EQ(boxes, QStringList());
+    EXPECT_NE(sheet->findChild<QWidget*>("localeCard:ja-JP"), nullptr);
+    testsupport::shoot(sheet, QStringLiteral("64-play-review-ja-JP.png"));
+}
 
 TEST_F(PrePushReviewSheetTest, JumpRowWritesTheNavigationInOrderAndCloses)
 {

@@ -162,7 +162,8 @@ TEST_F(PlaySyncServiceTest, FailuresEndInTheirTextAndAnEventOnceTheAppQualifies)
          },
          noKey, true},
     };
-    EXPECT_TRUE(http403.startsWith("HTTP 403: {")) << http403.toStdString();
+    // Google's error document is quoted by its message.
+    EXPECT_EQ(http403, "HTTP 403: The caller does not have permission") << http403.toStdString();
     for (const auto& c : cases) {
         c.arrange();
         phases.clear();

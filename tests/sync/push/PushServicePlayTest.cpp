@@ -98,8 +98,7 @@ TEST_F(PushServiceTest, GooglePlayFailuresChangeNoRecord)
         {"refused update",
          kPackage,
          Reply::json(400, QByteArray(R"({"error":{"code":400,"message":"Bad title","status":"INVALID_ARGUMENT"}})")),
-         "Google Play push failed: HTTP 400: "
-         R"({"error":{"code":400,"message":"Bad title","status":"INVALID_ARGUMENT"}})"},
+         "Google Play push failed: HTTP 400: Bad title"},
     };
     AppRecord* app = addPlayApp();
     Localization* en = app->localizations().first();

@@ -266,9 +266,10 @@ KeywordDensitySheet::KeywordDensitySheet(AppRecord& app, QWidget* parent) : QDia
     QHeaderView* columns = m_table->horizontalHeader();
     columns->setSectionResizeMode(QHeaderView::Fixed);
     columns->setSectionResizeMode(keywordColumn, QHeaderView::Stretch);
+    // Each field column as wide as its heading needs in the header's font, never narrower than its marks.
     for (int column = titleColumn; column <= whatsNewColumn; ++column)
-        columns->resizeSection(column, 64);
-    columns->resizeSection(summaryColumn, 46);
+        columns->resizeSection(column, std::max(64, columns->sectionSizeHint(column)));
+    columns->resizeSection(summaryColumn, std::max(46, columns->sectionSizeHint(summaryColumn)));
     listColumn->addWidget(m_table, 1);
     m_count = styledLabel(QString(), TextStyle::Caption2, ColorRole::Tertiary, listPage);
     m_count->setObjectName(QStringLiteral("densityCount"));

@@ -6,6 +6,7 @@
 #include "workspace/views/AppStorePageView.h"
 #include "nav/AppNavigationModel.h"
 #include "platform/prefs/PrefKeys.h"
+#include "support/Shot.h"
 #include "support/ShownText.h"
 #include "support/Wait.h"
 #include "ui/widgets/EmptyStatePanel.h"
@@ -71,13 +72,18 @@ TEST_F(RootViewTest, ACredentialFailureOffersTheSettingsAndTryAgainRecovers)
     storeAscCredentials();
     seedAscApp(QStringLiteral("Alpha"), QStringLiteral("com.example.alpha"));
     asc.answerNth(1, "GET", QStringLiteral("/v1/apps"),
-                  fake::FakeAppStoreConnect::errorReply(401, QStringLiteral("NOT_AUTHORIZED"),
-                                                        QStringLiteral("Authentication credentials are missing"),
-                                                        QStringLiteral("Bad token")));
+                  fake::FakeAppStoreConnect::errorReply(
+                      401, QStringLiteral("NOT_AUTHORIZED"),
+                      QStringLiteral("Authentication credentials are missing or invalid."),
+                      QStringLiteral("Provide a properly configured and signed bearer token, and make sure that it "
+                                     "has not expired.")));
     open();
     ASSERT_TRUE(waitUntil([&] { return root->shownState() == detail::State::pullError; }));
     EXPECT_EQ(shown()->objectName(), "pullErrorPlaceholder");
-    EXPECT_TRUE(descriptionShown().startsWith("HTTP 401"));
+    // The store's error document is quoted by what it says to a person, not as JSON.
+    EXPECT_EQ(descriptionShown(), "HTTP 401: Authentication credentials are missing or invalid. Provide a properly "
+                                  "configured and signed bearer token, and make sure that it has not expired.");
+    testsupport::shoot(root.get(), QStringLiteral("64-refused-key.png"));
     EXPECT_EQ(buttonsShown(), (QStringList{"Open Settings", "Try again"}));
 
     QSignalSpy settings(root.get(), &RootView::settingsRequested);

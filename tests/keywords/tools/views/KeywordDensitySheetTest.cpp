@@ -9,6 +9,9 @@
 #include "support/StoreFixture.h"
 #include "support/Wait.h"
 
+#include <QHeaderView>
+#include <QTableView>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -67,6 +70,23 @@ TEST_F(KeywordDensitySheetTest, RowsFollowAnEditThatKeepsTheFieldsLength)
     sheet->setMissingOnly(true);
     EXPECT_EQ(sheet->countText(), QStringLiteral("1 of 3"));
     EXPECT_EQ(sheet->shownRows().first().term, QStringLiteral("photo"));
+}
+
+// Every heading of the table shows whole: each column is at least as wide as its heading needs.
+TEST_F(KeywordDensitySheetTest, EveryColumnHeadingFitsItsColumn)
+{
+    addKeyword(ctx(), app, QStringLiteral("photo"));
+    ctx().save();
+    sheet = std::make_unique<KeywordDensitySheet>(*app);
+    sheet->resize(1280, 800);
+    sheet->show();
+    auto* table = sheet->findChild<QTableView*>(QStringLiteral("densityTable"));
+    ASSERT_TRUE(table);
+    QHeaderView* header = table->horizontalHeader();
+    for (int column = 1; column < header->count(); ++column) {
+        EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column))
+            << table->model()->headerData(column, Qt::Horizontal).toString().toStdString();
+    }
 }
 
 TEST_F(KeywordDensitySheetTest, AStorefrontWithoutTrackedKeywordsSaysSo)
