@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 
-#include "ui/theme/ScriptCoverage.h"
+#include "keywords/engine/ScriptCoverage.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

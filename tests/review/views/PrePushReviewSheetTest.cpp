@@ -7,7 +7,7 @@
 #include "support/Shot.h"
 #include "support/StoreFixture.h"
 #include "support/Wait.h"
-#include "ui/theme/ScriptCoverage.h"
+#include "keywords/engine/ScriptCoverage.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -1,5 +1,5 @@
 #include "keywords/engine/LocaleCatalog.h"
-#include "ui/theme/ScriptCoverage.h"
+#include "keywords/engine/ScriptCoverage.h"
 
 #include <QApplication>
 #include <QFontDatabase>

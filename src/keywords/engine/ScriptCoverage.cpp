@@ -1,4 +1,4 @@
-#include "ui/theme/ScriptCoverage.h"
+#include "keywords/engine/ScriptCoverage.h"
 
 #include "keywords/engine/LocaleCatalog.h"
 
