@@ -13,11 +13,6 @@ namespace modelreply {
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("ModelReply", text);
-}
-
 bool itemsRead(const QJsonArray& array, Items items)
 {
     const auto all = [&array](auto test) { return std::all_of(array.begin(), array.end(), test); };
@@ -32,25 +27,25 @@ bool itemsRead(const QJsonArray& array, Items items)
 std::optional<QString> listProblem(const QString& reply, const QString& key, Items items)
 {
     if (text::trimWhitespace(reply).isEmpty())
-        return tr("the reply was empty");
+        return QCoreApplication::translate("ModelReply", "the reply was empty");
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(text::jsonObjectSlice(reply).toUtf8(), &error);
     if (error.error != QJsonParseError::NoError)
         // Qt counts the offset past the character it stopped at, which is that character's 1-based position.
-        return tr("it is not JSON (%1 at character %2)").arg(error.errorString()).arg(error.offset);
+        return QCoreApplication::translate("ModelReply", "it is not JSON (%1 at character %2)").arg(error.errorString(), QString::number(error.offset));
     if (!document.isObject())
-        return tr("it is not a JSON object");
+        return QCoreApplication::translate("ModelReply", "it is not a JSON object");
     const QJsonValue list = document.object().value(key);
     if (!list.isArray())
-        return tr("it has no \"%1\" list").arg(key);
+        return QCoreApplication::translate("ModelReply", "it has no \"%1\" list").arg(key);
     if (!itemsRead(list.toArray(), items))
-        return tr("its \"%1\" list holds items of another kind").arg(key);
+        return QCoreApplication::translate("ModelReply", "its \"%1\" list holds items of another kind").arg(key);
     return std::nullopt;
 }
 
 QString unreadableText(const QString& cause)
 {
-    return tr("The model's reply could not be read: %1. Try again or switch model.").arg(cause);
+    return QCoreApplication::translate("ModelReply", "The model's reply could not be read: %1. Try again or switch model.").arg(cause);
 }
 
 }  // namespace modelreply
