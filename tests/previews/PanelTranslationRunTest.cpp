@@ -86,7 +86,8 @@ TEST_F(PanelTranslationRunTest, EachTargetSucceedsOrFailsOnItsOwn)
 
     EXPECT_EQ(outcomes, (QStringList{QStringLiteral("de-DE: model returned 4 panels, expected 5"),
                                      QStringLiteral("fr-FR: ok"),
-                                     QStringLiteral("ja: model returned 0 panels, expected 5")}));
+                                     QStringLiteral("ja: The model's reply could not be read: it is not JSON "
+                                                    "(illegal value at character 1). Try again or switch model.")}));
     EXPECT_EQ(progress, (QStringList{QStringLiteral("Translating → German (Germany)"),
                                      QStringLiteral("Translating → French (France)"),
                                      QStringLiteral("Translating → Japanese")}));
