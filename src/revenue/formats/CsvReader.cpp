@@ -150,11 +150,7 @@ ReportTable readCSVTable(QByteArrayView text, const RowFilterFactory& keepFor)
     bool haveHeader = false;
     readCSV(text, [&](const RowFields& fields) {
         if (!haveHeader) {
-            table.header = lenientTexts(fields);
-            for (int i = 0; i < table.header.size(); ++i)
-                table.index.add(table.header.at(i), i);
-            if (keepFor)
-                keep = keepFor(table.index);
+            keep = table.readHeader(fields, keepFor);
             haveHeader = true;
             return;
         }

@@ -64,4 +64,12 @@ QStringList lenientTexts(const RowFields& row)
     return texts;
 }
 
+RowFilter ReportTable::readHeader(const RowFields& fields, const RowFilterFactory& keepFor)
+{
+    header = lenientTexts(fields);
+    for (int i = 0; i < header.size(); ++i)
+        index.add(header.at(i), i);
+    return keepFor ? keepFor(index) : RowFilter();
+}
+
 } // namespace revenue

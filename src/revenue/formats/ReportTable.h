@@ -64,6 +64,9 @@ struct ReportTable {
     QStringList header;
     QList<QStringList> rows;
     ColumnIndex index;
+
+    // Takes the first row as the header and returns the report's filter made from it (none without a factory).
+    RowFilter readHeader(const RowFields& fields, const RowFilterFactory& keepFor);
 };
 
 } // namespace revenue

@@ -43,11 +43,7 @@ ReportTable readTSV(QByteArrayView text, const RowFilterFactory& keepFor)
             continue;
         if (!haveHeader) {
             splitFields(line, fields, kMostReportColumns);
-            table.header = lenientTexts(fields);
-            for (int i = 0; i < table.header.size(); ++i)
-                table.index.add(table.header.at(i), i);
-            if (keepFor)
-                keep = keepFor(table.index);
+            keep = table.readHeader(fields, keepFor);
             haveHeader = true;
             continue;
         }
