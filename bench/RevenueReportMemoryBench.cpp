@@ -8,6 +8,7 @@
 #include "revenue/formats/ReportTable.h"
 #include "revenue/formats/TsvReader.h"
 #include "revenue/providers/AppleReportParsing.h"
+#include "support/Archives.h"
 
 #include <benchmark/benchmark.h>
 
@@ -56,21 +57,6 @@ QByteArray salesReport(qsizetype size)
     }
     text.truncate(text.lastIndexOf('\n') + 1);
     return text;
-}
-
-QByteArray gzipOf(const QByteArray& data)
-{
-    z_stream z{};
-    deflateInit2(&z, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(qsizetype(deflateBound(&z, uLong(data.size()))), Qt::Uninitialized);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    z.avail_in = uInt(data.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = uInt(out.size());
-    deflate(&z, Z_FINISH);
-    out.truncate(qsizetype(z.total_out));
-    deflateEnd(&z);
-    return out;
 }
 
 // What the provider does with one day's sales report.
@@ -160,7 +146,7 @@ int main(int argc, char* argv[])
     std::fflush(stdout);
     {
         const QByteArray report = salesReport(kDecoded);
-        g_gzip = gzipOf(report);
+        g_gzip = archives::gzip(report);
         std::printf("%lld bytes decode to %lld\n", qint64(g_gzip.size()), qint64(report.size()));
     }
     const qint64 referencePeak = peakAdded(inflateAndSplit);
