@@ -5,6 +5,7 @@
 #include "platform/system/Paths.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -81,9 +82,11 @@ QNetworkAccessManager* sharedNetwork()
 SharedUrlCache* installSharedUrlCache()
 {
     QNetworkAccessManager* network = sharedNetwork();
-    if (auto* installed = qobject_cast<SharedUrlCache*>(network->cache()))
-        return installed;
     const QString directory = paths::cacheDir() + u'/' + QLatin1String(SharedUrlCache::kDirectoryName);
+    // A cache left from a launch under another home would keep one user's responses in another's folder.
+    if (auto* installed = qobject_cast<SharedUrlCache*>(network->cache());
+        installed && QDir(installed->directory()) == QDir(directory))
+        return installed;
     auto* cache = new SharedUrlCache(directory, SharedUrlCache::kMemoryCapacity, SharedUrlCache::kDiskCapacity);
     network->setCache(cache);  // the manager takes the cache over
     return cache;

@@ -187,8 +187,10 @@ TEST_F(CredentialsFormTest, TheOpenRouterStatusHelpFollowsTheStatus)
 
     QTest::keyClick(child<QLineEdit>("openRouterKeyField"), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(child<QLineEdit>("openRouterKeyField"), QStringLiteral("sk-or-v1-good"));
+    // The first check may still be winding down after its line shows; the button says when it can save again.
+    ASSERT_TRUE(waitUntil([&] { return child<QPushButton>("saveOpenRouterButton")->isEnabled(); }));
     QTest::mouseClick(child<QPushButton>("saveOpenRouterButton"), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return status->role() == ColorRole::Green; }));
+    ASSERT_TRUE(waitUntil([&] { return status->role() == ColorRole::Green; })) << status->text().toStdString();
     EXPECT_TRUE(status->toolTip().contains("the credentials work")) << status->toolTip().toStdString();
 }
 
