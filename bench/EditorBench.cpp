@@ -6,12 +6,12 @@
 #include "editor/AttentionSets.h"
 #include "editor/AttentionTracker.h"
 #include "editor/BaselineHintRule.h"
-#include "editor/CharacterBudget.h"
 #include "model/ModelContainer.h"
 #include "model/ModelContext.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 #include "platform/text/Text.h"
+#include "ui/widgets/CharacterBudgetLook.h"
 
 #include "BenchRecords.h"
 #include "RatioReporter.h"

@@ -2,8 +2,8 @@
 
 #include "ai/core/AIService.h"
 #include "ai/core/ListingDraft.h"
-#include "editor/CharacterBudget.h"
 #include "model/records/AppRecord.h"
+#include "model/records/ListingField.h"
 #include "model/records/Localization.h"
 #include "platform/system/Log.h"
 #include "platform/text/Text.h"

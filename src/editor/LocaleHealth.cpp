@@ -1,6 +1,6 @@
 #include "editor/LocaleHealth.h"
 
-#include "editor/CharacterBudget.h"
+#include "model/records/ListingField.h"
 #include "model/records/Localization.h"
 #include "platform/text/Text.h"
 

@@ -1,9 +1,9 @@
 #include "editor/LocaleSectionModel.h"
 
-#include "editor/CharacterBudget.h"
 #include "editor/LocaleHealth.h"
 #include "model/RecordWatch.h"
 #include "model/records/AppRecord.h"
+#include "model/records/ListingField.h"
 #include "model/records/Localization.h"
 #include "platform/text/LocaleNames.h"
 #include "platform/text/ShownText.h"

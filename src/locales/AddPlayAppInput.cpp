@@ -1,7 +1,7 @@
 #include "locales/AddPlayAppInput.h"
 
-#include "editor/LocaleFlag.h"
 #include "keywords/engine/LocaleCatalog.h"
+#include "platform/text/LocaleFlag.h"
 #include "platform/text/Text.h"
 
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 #include "markets/BulkLocalizeService.h"
 
 #include "ai/core/AIService.h"
-#include "editor/CharacterBudget.h"
 #include "markets/BulkLocalize.h"
 #include "markets/BulkLocalizeRuns.h"
 #include "model/records/AppRecord.h"
+#include "model/records/ListingField.h"
 #include "model/records/Localization.h"
 #include "sync/RunGate.h"
 

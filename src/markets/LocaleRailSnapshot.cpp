@@ -1,8 +1,8 @@
 #include "markets/LocaleRailSnapshot.h"
 
-#include "editor/LocaleFlag.h"
 #include "editor/LocaleHealth.h"
 #include "model/records/Localization.h"
+#include "platform/text/LocaleFlag.h"
 #include "platform/text/LocaleNames.h"
 
 #include <QStringList>

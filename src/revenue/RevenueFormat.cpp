@@ -1,6 +1,6 @@
 #include "revenue/RevenueFormat.h"
 
-#include "editor/LocaleFlag.h"
+#include "platform/text/LocaleFlag.h"
 
 #include <unicode/locid.h>
 #include <unicode/numfmt.h>

@@ -1,9 +1,9 @@
 #include "review/PrePushReview.h"
 
-#include "editor/CharacterBudget.h"
-#include "editor/LocaleFlag.h"
 #include "model/records/AppRecord.h"
+#include "model/records/ListingField.h"
 #include "model/records/Localization.h"
+#include "platform/text/LocaleFlag.h"
 #include "review/QuickUrls.h"
 #include "platform/text/LocaleNames.h"
 #include "platform/text/Text.h"

@@ -1,6 +1,6 @@
 #include "settings/KeywordCountryChoices.h"
 
-#include "editor/LocaleFlag.h"
+#include "platform/text/LocaleFlag.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
-#include "editor/LocaleFlag.h"
 #include "editor/LocaleHealth.h"
 #include "model/records/Localization.h"
+#include "platform/text/LocaleFlag.h"
 
 #include <gtest/gtest.h>
 

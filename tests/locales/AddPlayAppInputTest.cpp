@@ -1,6 +1,6 @@
 #include "locales/AddPlayAppInput.h"
 
-#include "editor/LocaleFlag.h"
+#include "platform/text/LocaleFlag.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "ai/core/TextFitting.h"
 
-#include "editor/CharacterBudget.h"
+#include "model/records/ListingField.h"
 #include "platform/text/Text.h"
 
 #include <QSet>

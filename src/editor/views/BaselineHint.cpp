@@ -2,10 +2,10 @@
 
 #include "editor/BaselineHintRule.h"
 #include "editor/TextBinding.h"
-#include "editor/views/ClampedLabel.h"
 #include "editor/views/DirtyDot.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/ClampedLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/Tint.h"
 

@@ -2,14 +2,14 @@
 
 #include "editor/OversizedTextRule.h"
 #include "editor/views/BaselineHint.h"
-#include "editor/views/CharacterCounter.h"
-#include "editor/views/CharacterFillBar.h"
 #include "editor/views/DirtyDot.h"
 #include "editor/views/OversizeNote.h"
 #include "model/Record.h"
 #include "model/RecordWatch.h"
 #include "platform/text/Text.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/CharacterCounter.h"
+#include "ui/widgets/CharacterFillBar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -7,12 +7,12 @@
 #include "editor/views/PlayPlatformNote.h"
 #include "editor/views/ResultBanner.h"
 #include "editor/views/ResumePushBanner.h"
-#include "editor/views/Tween.h"
 #include "model/RecordListModel.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 #include "nav/Shortcuts.h"
 #include "ui/widgets/EmptyStatePanel.h"
+#include "ui/widgets/Tween.h"
 #include "workspace/views/PlatformCapabilitiesSheet.h"
 
 #include <QMessageBox>

@@ -1,7 +1,6 @@
 #include "editor/views/LocaleFieldEditors.h"
 
 #include "ai/features/AISuggestButton.h"
-#include "editor/CharacterBudget.h"
 #include "editor/LocaleSectionModel.h"
 #include "editor/TextBinding.h"
 #include "editor/views/DirtyDot.h"
@@ -9,6 +8,7 @@
 #include "editor/views/TextFieldWithCounter.h"
 #include "editor/views/URLFieldRow.h"
 #include "model/records/AppRecord.h"
+#include "model/records/ListingField.h"
 #include "model/records/Localization.h"
 #include "platform/text/LocaleNames.h"
 #include "ui/theme/Symbols.h"

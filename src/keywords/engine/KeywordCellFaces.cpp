@@ -1,7 +1,7 @@
 #include "keywords/engine/KeywordCellFaces.h"
 
-#include "editor/LocaleFlag.h"
 #include "keywords/engine/TargetLabel.h"
+#include "platform/text/LocaleFlag.h"
 #include "platform/text/LocaleNames.h"
 #include "platform/text/Text.h"
 

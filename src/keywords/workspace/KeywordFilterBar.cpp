@@ -1,12 +1,12 @@
 #include "keywords/workspace/KeywordFilterBar.h"
 
-#include "editor/LocaleFlag.h"
 #include "keywords/workspace/DebouncedSearchField.h"
 #include "keywords/workspace/ScanStatusIndicator.h"
 #include "model/RecordWatch.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 #include "platform/prefs/PrefKeys.h"
+#include "platform/text/LocaleFlag.h"
 #include "platform/text/LocaleNames.h"
 #include "platform/text/Text.h"
 #include "ui/theme/Symbols.h"

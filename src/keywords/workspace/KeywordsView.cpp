@@ -1,7 +1,6 @@
 #include "keywords/workspace/KeywordsView.h"
 
 #include "clients/secrets/KeychainStore.h"
-#include "editor/LocaleFlag.h"
 #include "keywords/engine/KeywordBulkActions.h"
 #include "keywords/engine/KeywordCSVExporter.h"
 #include "keywords/engine/KeywordNotesTranslator.h"
@@ -38,6 +37,7 @@
 #include "overview/views/CoverageCard.h"
 #include "platform/prefs/PrefKeys.h"
 #include "platform/system/Log.h"
+#include "platform/text/LocaleFlag.h"
 #include "platform/text/LocaleNames.h"
 #include "platform/text/Text.h"
 #include "research/views/CountryScanSheet.h"

@@ -1,7 +1,5 @@
 #include "locales/views/LocaleComparisonSheet.h"
 
-#include "editor/views/CharacterCounter.h"
-#include "editor/views/ClampedLabel.h"
 #include "model/RecordWatch.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
@@ -9,6 +7,8 @@
 #include "platform/text/Text.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/CharacterCounter.h"
+#include "ui/widgets/ClampedLabel.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/EmptyStatePanel.h"

@@ -1,6 +1,5 @@
 #include "locales/views/LocaleRemovalSheet.h"
 
-#include "editor/views/ClampedLabel.h"
 #include "locales/LocaleRemoval.h"
 #include "model/RecordWatch.h"
 #include "model/records/AppRecord.h"
@@ -12,6 +11,7 @@
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/BusySpinner.h"
+#include "ui/widgets/ClampedLabel.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/PlainToolTip.h"

@@ -1,8 +1,8 @@
 #include "markets/views/LocaleRailRow.h"
 
-#include "editor/views/LocaleFlagLabel.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/ElidedLabel.h"
+#include "ui/widgets/LocaleFlagLabel.h"
 #include "ui/widgets/PlainToolTip.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/Tint.h"

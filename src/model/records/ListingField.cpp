@@ -1,5 +1,8 @@
 #include "model/records/ListingField.h"
 
+#include "model/records/Localization.h"
+#include "platform/text/Text.h"
+
 #include <array>
 
 namespace {
@@ -105,3 +108,47 @@ std::span<const StoreField> storeFields(StoreResource resource)
 }
 
 } // namespace listingfield
+
+namespace budget {
+
+qint64 limit(ListingField field)
+{
+    switch (field) {
+    case ListingField::title:
+    case ListingField::subtitle:
+        return 30;
+    case ListingField::keywords:
+        return 100;
+    case ListingField::promoText:
+        return 170;
+    case ListingField::shortDescription:
+        return 80;
+    case ListingField::appDescription:
+    case ListingField::whatsNew:
+    case ListingField::fullDescription:
+        return 4000;
+    case ListingField::privacyPolicyUrl:
+    case ListingField::marketingUrl:
+    case ListingField::supportUrl:
+    case ListingField::videoUrl:
+        return 0;
+    }
+    return 0;
+}
+
+bool isOver(qint64 count, qint64 limit)
+{
+    return limit > 0 && count > limit;
+}
+
+QList<ListingField> fieldsOver(const Localization& localization, const QList<ListingField>& fields)
+{
+    QList<ListingField> over;
+    for (const ListingField field : fields) {
+        if (isOver(text::budgetLength(localization.text(field)), limit(field)))
+            over.append(field);
+    }
+    return over;
+}
+
+} // namespace budget

@@ -7,6 +7,8 @@
 
 #include <span>
 
+class Localization;
+
 // The twelve listing texts of a locale, in the order the dirty test walks them: nine App Store texts, then the
 // three Google Play ones (the title serves both stores). Each has a baseline: the text as last pulled or pushed.
 enum class ListingField {
@@ -56,3 +58,17 @@ bool isUrl(ListingField field);
 std::span<const StoreField> storeFields(StoreResource resource);
 
 } // namespace listingfield
+
+// How a text measures against its store budget. Every count is the text's length in UTF-16 code units (the strict
+// count, as the stores count); a budget of 0 or less means the field has none, and over the budget means longer
+// than it, so a text exactly at the budget passes.
+namespace budget {
+
+// The stores' budgets: title and subtitle 30, keywords 100, promotional text 170, description and what's new
+// 4000, Google Play's short description 80 and full description 4000; the web addresses have none (0).
+qint64 limit(ListingField field);
+bool isOver(qint64 count, qint64 limit);
+// Those of `fields` whose text in `localization` is longer than its budget, in the order given.
+QList<ListingField> fieldsOver(const Localization& localization, const QList<ListingField>& fields);
+
+} // namespace budget

@@ -12,6 +12,7 @@
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/Chip.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/EmptyStatePanel.h"
 #include "ui/widgets/SearchBox.h"
@@ -19,7 +20,6 @@
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/Tint.h"
 #include "ui/widgets/TintedPanel.h"
-#include "workspace/views/Chip.h"
 #include "workspace/views/WorkspaceRegistry.h"
 
 #include <QComboBox>

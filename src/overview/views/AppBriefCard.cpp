@@ -1,6 +1,5 @@
 #include "overview/views/AppBriefCard.h"
 
-#include "editor/views/ClampedLabel.h"
 #include "model/FieldSet.h"
 #include "model/ModelContext.h"
 #include "model/RecordWatch.h"
@@ -12,6 +11,7 @@
 #include "platform/system/Log.h"
 #include "platform/text/Text.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/ClampedLabel.h"
 #include "ui/widgets/PanelButton.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"

@@ -1,13 +1,13 @@
 #include "previews/views/SlotEditor.h"
 
-#include "editor/views/CharacterCounter.h"
-#include "editor/views/CharacterFillBar.h"
 #include "model/RecordWatch.h"
 #include "model/records/PreviewSlot.h"
 #include "previews/PanelColor.h"
 #include "previews/PanelEdits.h"
 #include "previews/PreviewsController.h"
 #include "ui/theme/Symbols.h"
+#include "ui/widgets/CharacterCounter.h"
+#include "ui/widgets/CharacterFillBar.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/StyledLabel.h"
 

@@ -1,10 +1,10 @@
 #include "research/views/CountryScanSheet.h"
 
-#include "editor/LocaleFlag.h"
 #include "model/RecordWatch.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Keyword.h"
 #include "nav/holders/ScanHolder.h"
+#include "platform/text/LocaleFlag.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/AdaptiveGridLayout.h"
 #include "ui/widgets/Divider.h"

@@ -4,6 +4,7 @@
 #include "nav/AppNavigationModel.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/Chip.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/EmptyStatePanel.h"
 #include "ui/widgets/PanelButton.h"
@@ -12,7 +13,6 @@
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/TintedPanel.h"
-#include "workspace/views/Chip.h"
 #include "workspace/views/WorkspaceRegistry.h"
 
 #include <QHBoxLayout>

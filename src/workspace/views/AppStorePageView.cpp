@@ -6,6 +6,7 @@
 #include "ui/content/ContentLoadingPlaceholder.h"
 #include "ui/content/DeferredContent.h"
 #include "ui/content/SheetPresenter.h"
+#include "ui/widgets/ShapeBox.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "workspace/NewVersionRule.h"
 #include "workspace/views/AppStorePageController.h"
@@ -14,7 +15,6 @@
 #include "workspace/views/FailureBanner.h"
 #include "workspace/views/FrameHeader.h"
 #include "workspace/views/PlatformCapabilitiesSheet.h"
-#include "workspace/views/ShapeBox.h"
 #include "ui/widgets/StyledLabel.h"
 #include "workspace/views/WorkspaceRegistry.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/records/Storefront.h"
+#include "ui/widgets/ShapeBox.h"
 #include "workspace/PlatformCapabilities.h"
-#include "workspace/views/ShapeBox.h"
 
 #include <QList>
 

@@ -1,8 +1,8 @@
 #include "workspace/views/FailureBanner.h"
 
+#include "ui/widgets/ShapeBox.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/Tint.h"
-#include "workspace/views/ShapeBox.h"
 #include "ui/widgets/StyledLabel.h"
 
 #include <QHBoxLayout>

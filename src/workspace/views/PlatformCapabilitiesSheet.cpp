@@ -2,12 +2,12 @@
 
 #include "ui/content/SheetPresenter.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/ShapeBox.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/Tint.h"
 #include "workspace/CapabilityMatrix.h"
 #include "workspace/FrameText.h"
 #include "workspace/views/CapabilityTable.h"
-#include "workspace/views/ShapeBox.h"
 #include "ui/widgets/StyledLabel.h"
 
 #include <QCheckBox>

@@ -1,13 +1,13 @@
 #include "workspace/views/PushBarView.h"
 
 #include "ui/theme/Symbols.h"
+#include "ui/widgets/Chip.h"
 #include "ui/widgets/PlainToolTip.h"
+#include "ui/widgets/ShapeBox.h"
 #include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/Tint.h"
 #include "workspace/views/AppStorePageController.h"
-#include "workspace/views/Chip.h"
 #include "workspace/views/ProgressRow.h"
-#include "workspace/views/ShapeBox.h"
 
 #include <QApplication>
 #include <QEvent>

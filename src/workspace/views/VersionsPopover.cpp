@@ -3,12 +3,12 @@
 #include "model/records/AppRecord.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/BusySpinner.h"
+#include "ui/widgets/ShapeBox.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
 #include "workspace/VersionList.h"
 #include "workspace/views/AppStorePageController.h"
 #include "workspace/views/ProgressRow.h"
-#include "workspace/views/ShapeBox.h"
 #include "ui/widgets/StyledLabel.h"
 #include "workspace/views/VersionPicker.h"
 

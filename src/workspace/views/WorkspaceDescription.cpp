@@ -2,9 +2,9 @@
 
 #include "nav/AppNavigationModel.h"
 #include "nav/Shortcuts.h"
+#include "ui/widgets/Chip.h"
+#include "ui/widgets/ShapeBox.h"
 #include "ui/widgets/SymbolLabel.h"
-#include "workspace/views/Chip.h"
-#include "workspace/views/ShapeBox.h"
 #include "ui/widgets/StyledLabel.h"
 
 #include <QHBoxLayout>

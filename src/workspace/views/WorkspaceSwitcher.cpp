@@ -4,9 +4,9 @@
 #include "nav/Notifications.h"
 #include "nav/Shortcuts.h"
 #include "ui/theme/Symbols.h"
+#include "ui/widgets/Chip.h"
 #include "workspace/FrameText.h"
 #include "workspace/views/AppStorePageController.h"
-#include "workspace/views/Chip.h"
 #include "workspace/views/FirstFit.h"
 
 #include <QAbstractButton>

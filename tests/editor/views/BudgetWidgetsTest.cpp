@@ -1,11 +1,11 @@
 #include "editor/EditorFixture.h"
-#include "editor/views/CharacterCounter.h"
-#include "editor/views/CharacterFillBar.h"
 #include "editor/views/LocaleFieldStrip.h"
-#include "editor/views/LocaleFlagLabel.h"
 #include "platform/prefs/PrefKeys.h"
 #include "support/StoreFixture.h"
 #include "support/Wait.h"
+#include "ui/widgets/CharacterCounter.h"
+#include "ui/widgets/CharacterFillBar.h"
+#include "ui/widgets/LocaleFlagLabel.h"
 
 #include <QLabel>
 

@@ -1,9 +1,6 @@
 #include "editor/EditorFixture.h"
 #include "editor/OversizedTextRule.h"
 #include "editor/views/BaselineHint.h"
-#include "editor/views/CharacterCounter.h"
-#include "editor/views/CharacterFillBar.h"
-#include "editor/views/ClampedLabel.h"
 #include "editor/views/DirtyDot.h"
 #include "editor/views/OversizeNote.h"
 #include "editor/views/TextEditorWithCounter.h"
@@ -12,6 +9,9 @@
 #include "support/Shot.h"
 #include "support/StoreFixture.h"
 #include "support/Wait.h"
+#include "ui/widgets/CharacterCounter.h"
+#include "ui/widgets/CharacterFillBar.h"
+#include "ui/widgets/ClampedLabel.h"
 
 #include <QLineEdit>
 #include <QClipboard>

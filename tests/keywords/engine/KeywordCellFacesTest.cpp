@@ -1,6 +1,6 @@
 #include "keywords/engine/KeywordCellFaces.h"
 
-#include "editor/LocaleFlag.h"
+#include "platform/text/LocaleFlag.h"
 #include "support/QStringPrinter.h"
 
 #include <gtest/gtest.h>

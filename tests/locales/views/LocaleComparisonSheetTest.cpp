@@ -1,7 +1,5 @@
 #include "locales/views/LocaleComparisonSheet.h"
 
-#include "editor/views/CharacterCounter.h"
-#include "editor/views/ClampedLabel.h"
 #include "locales/views/LocaleComparisonStep.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
@@ -9,6 +7,8 @@
 #include "support/Shot.h"
 #include "support/StoreFixture.h"
 #include "support/Wait.h"
+#include "ui/widgets/CharacterCounter.h"
+#include "ui/widgets/ClampedLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
 #include "workspace/views/WorkspaceRegistry.h"

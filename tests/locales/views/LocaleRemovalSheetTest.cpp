@@ -1,11 +1,11 @@
 #include "locales/views/LocaleRemovalSheet.h"
 
-#include "editor/views/ClampedLabel.h"
 #include "locales/LocaleRemoval.h"
 #include "model/records/ActivityEvent.h"
 #include "support/FindChild.h"
 #include "support/Shot.h"
 #include "sync/ServiceTest.h"
+#include "ui/widgets/ClampedLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "ui/content/SheetPresenter.h"
+#include "ui/widgets/ShapeBox.h"
 #include "workspace/views/PlatformCapabilitiesSheet.h"
-#include "workspace/views/ShapeBox.h"
 
 #include <QCheckBox>
 #include <QLabel>

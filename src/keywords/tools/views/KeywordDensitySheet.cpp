@@ -1,7 +1,6 @@
 #include "keywords/tools/views/KeywordDensitySheet.h"
 
 #include "clients/itunes/StorefrontCountry.h"
-#include "editor/LocaleFlag.h"
 #include "keywords/engine/KeywordCellFaces.h"
 #include "keywords/workspace/KeywordPainters.h"
 #include "model/ModelContext.h"
@@ -9,6 +8,7 @@
 #include "model/records/AppRecord.h"
 #include "model/records/Keyword.h"
 #include "model/records/Localization.h"
+#include "platform/text/LocaleFlag.h"
 #include "platform/text/LocaleNames.h"
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/Symbols.h"

@@ -14,14 +14,14 @@
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/Chip.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/FlowLayout.h"
+#include "ui/widgets/ShapeBox.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/TintedPanel.h"
-#include "workspace/views/Chip.h"
-#include "workspace/views/ShapeBox.h"
 
 #include <QAbstractListModel>
 #include <QHBoxLayout>

@@ -1,24 +1,24 @@
 #include "keywords/tools/views/KeywordOptimizerSheet.h"
 
-#include "editor/LocaleFlag.h"
-#include "editor/views/CharacterCounter.h"
 #include "model/RecordWatch.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 #include "nav/AppNavigationModel.h"
+#include "platform/text/LocaleFlag.h"
 #include "platform/text/LocaleNames.h"
 #include "platform/text/Text.h"
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/CharacterCounter.h"
+#include "ui/widgets/Chip.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/EmptyStatePanel.h"
 #include "ui/widgets/FlowLayout.h"
+#include "ui/widgets/ShapeBox.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/TintedPanel.h"
-#include "workspace/views/Chip.h"
-#include "workspace/views/ShapeBox.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "editor/LocaleFlag.h"
+#include "platform/text/LocaleFlag.h"
 
 #include <QStringList>
 

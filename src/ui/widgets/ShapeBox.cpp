@@ -1,4 +1,4 @@
-#include "workspace/views/ShapeBox.h"
+#include "ui/widgets/ShapeBox.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,8 +1,8 @@
-#include "editor/views/CharacterCounter.h"
+#include "ui/widgets/CharacterCounter.h"
 
-#include "editor/views/Tween.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/Tween.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "editor/views/Tween.h"
+#include "ui/widgets/Tween.h"
 
 #include "platform/prefs/PrefKeys.h"
 

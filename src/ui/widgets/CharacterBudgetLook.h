@@ -1,29 +1,15 @@
 #pragma once
 
-#include "model/records/ListingField.h"
 #include "ui/theme/ColorRole.h"
 
-#include <QList>
 #include <QString>
 
 #include <optional>
 
-class Localization;
-
-// How a text measures against its store budget, and how the counter and the fill bar beside a field show it.
-// Every count here is the text's length in UTF-16 code units (the strict count, as the stores count); a
-// budget of 0 or less means the field has none, and over the budget means longer than it, so a text exactly at
-// the budget passes.
+// How the counter and the fill bar beside a field show a text's length against its store budget (the budgets
+// themselves are listing fields' rules: budget::limit). Counts are UTF-16 code units, as the stores count; a
+// budget of 0 or less means the field has none and nothing is drawn.
 namespace budget {
-
-// The stores' budgets: title and subtitle 30, keywords 100, promotional text 170, description and what's new
-// 4000, Google Play's short description 80 and full description 4000; the web addresses have none (0).
-qint64 limit(ListingField field);
-bool isOver(qint64 count, qint64 limit);
-// Those of `fields` whose text in `localization` is longer than its budget, in the order given.
-QList<ListingField> fieldsOver(const Localization& localization, const QList<ListingField>& fields);
-// count / limit; only meaningful with a positive budget.
-double ratio(qint64 count, qint64 limit);
 
 // What the counter beside a field shows ("27/30" with its colour band and, past three quarters of the budget
 // or when the text holds characters that take more than one unit, a "Strict count" badge).

@@ -1,6 +1,6 @@
-#include "editor/views/CharacterFillBar.h"
+#include "ui/widgets/CharacterFillBar.h"
 
-#include "editor/views/Tween.h"
+#include "ui/widgets/Tween.h"
 
 #include <QPainter>
 

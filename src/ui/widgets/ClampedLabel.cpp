@@ -1,4 +1,4 @@
-#include "editor/views/ClampedLabel.h"
+#include "ui/widgets/ClampedLabel.h"
 
 #include <QTextLayout>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/CharacterBudget.h"
+#include "ui/widgets/CharacterBudgetLook.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
-#include "workspace/views/Chip.h"
+#include "ui/widgets/Chip.h"
 
 #include "ui/theme/Symbols.h"
+#include "ui/widgets/ShapeBox.h"
 #include "ui/widgets/SymbolLabel.h"
-#include "workspace/views/ShapeBox.h"
 #include "ui/widgets/StyledLabel.h"
 
 #include <QHBoxLayout>

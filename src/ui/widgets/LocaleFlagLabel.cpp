@@ -1,6 +1,6 @@
-#include "editor/views/LocaleFlagLabel.h"
+#include "ui/widgets/LocaleFlagLabel.h"
 
-#include "editor/LocaleFlag.h"
+#include "platform/text/LocaleFlag.h"
 #include "platform/text/LocaleNames.h"
 
 LocaleFlagLabel::LocaleFlagLabel(const QString& code, QWidget* parent)
