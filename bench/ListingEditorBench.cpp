@@ -6,6 +6,7 @@
 // the same text and told to wrap anywhere.
 #include "editor/views/ListingEditorController.h"
 #include "editor/views/ListingEditorView.h"
+#include "markets/views/LocaleSectionCards.h"
 #include "model/ModelContainer.h"
 #include "model/ModelContext.h"
 #include "model/records/AppRecord.h"
@@ -77,7 +78,7 @@ void settle()
 
 std::unique_ptr<ListingEditorView> showEditor(AppRecord* app)
 {
-    auto view = std::make_unique<ListingEditorView>(*app, *g_world.nav);
+    auto view = std::make_unique<ListingEditorView>(*app, *g_world.nav, localecards::sectionFactory());
     view->resize(1100, 800);
     view->show();
     settle();
@@ -134,7 +135,7 @@ QString unbrokenText()
 void BM_OpenUnbrokenLocale(benchmark::State& state)
 {
     for (auto _ : state) {
-        auto view = std::make_unique<ListingEditorView>(*g_world.unbroken, *g_world.nav,
+        auto view = std::make_unique<ListingEditorView>(*g_world.unbroken, *g_world.nav, localecards::sectionFactory(),
                                                         ListingEditorOptions{.pinnedLocale = QStringLiteral("l00")});
         view->resize(1100, 800);
         view->show();

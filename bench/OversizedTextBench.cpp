@@ -6,6 +6,7 @@
 // over ordinary texts.
 #include "app/sidebar/views/SidebarView.h"
 #include "editor/views/ListingEditorView.h"
+#include "markets/views/LocaleSectionCards.h"
 #include "markets/views/MarketsView.h"
 #include "model/ModelContainer.h"
 #include "model/ModelContext.h"
@@ -107,7 +108,7 @@ void fill(Store& store, const QString& path, Huge huge)
 void BM_OpenLocale(benchmark::State& state, AppRecord* const* app)
 {
     for (auto _ : state) {
-        auto view = std::make_unique<ListingEditorView>(**app, *g_world.nav,
+        auto view = std::make_unique<ListingEditorView>(**app, *g_world.nav, localecards::sectionFactory(),
                                                         ListingEditorOptions{.pinnedLocale = QStringLiteral("l00")});
         view->resize(1100, 800);
         view->show();

@@ -11,6 +11,7 @@
 #include "model/StoreError.h"
 #include "nav/Autosave.h"
 #include "nav/Notifications.h"
+#include "nav/WorkspaceRegistry.h"
 #include "overview/views/ActivityLogSheet.h"
 #include "overview/views/OverviewWorkspace.h"
 #include "platform/http/SharedNetwork.h"
@@ -25,7 +26,6 @@
 #include "review/views/PrePushReviewStep.h"
 #include "review/views/QuickUrlsStep.h"
 #include "review/views/SnapshotsStep.h"
-#include "workspace/views/WorkspaceRegistry.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,5 +1,6 @@
 #include "app/SettingsWindow.h"
 
+#include "revenue/views/RevenueSettingsView.h"
 #include "settings/views/SettingsView.h"
 
 #include <QAction>
@@ -8,7 +9,7 @@
 
 SettingsWindow::SettingsWindow(ModelContext& context, QWidget* parent)
     : QWidget(parent, Qt::Window)
-    , m_view(new SettingsView(context, this))
+    , m_view(new SettingsView(context, new RevenueSettingsView(context), this))
 {
     setObjectName(QStringLiteral("settingsWindow"));
     setWindowTitle(tr("Settings"));

@@ -1,9 +1,5 @@
 #pragma once
 
-#include "workspace/FrameSheet.h"
-
-#include <optional>
-
 class Localization;
 
 // What a button of the overview asks for, as a value the overview's view carries out: a workspace to switch
@@ -31,11 +27,3 @@ struct OverviewAction {
 
     bool operator==(const OverviewAction&) const = default;
 };
-
-namespace overviewaction {
-
-// The frame sheet the action opens, none for an action that needs no sheet. A control whose sheet the frame
-// lacks is disabled.
-std::optional<FrameSheet> sheetOf(OverviewAction::Kind kind);
-
-} // namespace overviewaction

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/KeywordCountryChoices.h"
+#include "keywords/engine/KeywordCountryChoices.h"
 
 #include <QObject>
 #include <QString>

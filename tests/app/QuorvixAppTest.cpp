@@ -18,6 +18,7 @@
 #include "overview/views/ActivityLogSheet.h"
 #include "overview/views/AppBriefCard.h"
 #include "overview/views/AppHomeView.h"
+#include "revenue/views/RevenueSettingsView.h"
 #include "settings/views/SettingsView.h"
 #include "support/FakeAppStoreConnect.h"
 #include "support/StoreFixture.h"
@@ -263,6 +264,7 @@ TEST_F(QuorvixAppTest, TheSettingsItemOpensTheOneSettingsWindow)
     ASSERT_TRUE(opened);
     EXPECT_TRUE(opened->isVisible());
     EXPECT_TRUE(opened->findChild<SettingsView*>("settingsView"));
+    EXPECT_TRUE(opened->findChild<RevenueSettingsView*>());
     settings->trigger();
     EXPECT_EQ(app->settingsWindow(), opened);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "keywords/engine/KeywordResearchBlock.h"
+#include "ai/core/KeywordResearchBlock.h"
 #include "model/records/AIField.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "ai/core/PromptBlocks.h"
 
-#include "keywords/engine/KeywordResearchBlock.h"
+#include "ai/core/KeywordResearchBlock.h"
 #include "model/records/AppRecord.h"
 #include "model/records/GlossaryTerm.h"
 #include "platform/text/Text.h"

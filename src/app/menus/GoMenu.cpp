@@ -2,9 +2,8 @@
 
 #include "nav/Notifications.h"
 #include "nav/Shortcuts.h"
+#include "nav/WorkspaceRegistry.h"
 #include "platform/prefs/PrefKeys.h"
-#include "workspace/FrameText.h"
-#include "workspace/views/WorkspaceRegistry.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -129,7 +128,7 @@ void GoMenu::refresh()
     for (const AppCommand& command : std::as_const(m_appCommands)) {
         const bool exists = command.exists();
         command.action->setEnabled(hasActiveApp && exists);
-        command.action->setToolTip(!exists        ? frametext::notAvailableYet(command.action->text())
+        command.action->setToolTip(!exists        ? WorkspaceRegistry::notAvailableYet(command.action->text())
                                    : hasActiveApp ? command.activeToolTip
                                                   : command.inactiveToolTip);
     }

@@ -1,9 +1,8 @@
 #include "app/menus/ToolsMenu.h"
 
 #include "nav/Notifications.h"
+#include "nav/WorkspaceRegistry.h"
 #include "platform/prefs/PrefKeys.h"
-#include "workspace/FrameText.h"
-#include "workspace/views/WorkspaceRegistry.h"
 
 #include <QAction>
 
@@ -53,7 +52,7 @@ void ToolsMenu::refresh()
         const bool exists = WorkspaceRegistry::shared().offers(apptools::intentKind(tool.tool));
         tool.action->setEnabled(hasActiveApp && exists);
         tool.action->setToolTip(exists ? apptools::toolTip(tool.tool)
-                                       : frametext::notAvailableYet(tool.action->text()));
+                                       : WorkspaceRegistry::notAvailableYet(tool.action->text()));
         tool.action->setVisible(!m_store || apptools::appliesTo(tool.tool, *m_store));
     }
 }

@@ -22,12 +22,14 @@ class PushHolder;
 class RecordListModel;
 
 // What the host of the listing editor gives it. Every callback is optional; without one, what would call it
-// is not shown (the add-locale row, Quick URLs, the push-review resume banner).
+// is not shown (the add-locale row, Quick URLs, the push-review resume banner) or does nothing (the store
+// capability comparison, which the frame shows).
 struct ListingEditorOptions {
     std::optional<QString> pinnedLocale = {};  // one locale, always open, no toolbar; none: every locale
     std::function<void()> onAddLocale = {};
     std::function<void()> onOpenBulkURLs = {};
     std::function<void()> onResumePushReview = {};
+    std::function<void()> onOpenPlatformCapabilities = {};
 };
 
 // The listing editor's logic below its widgets: the locales it shows and which are open, the toolbar's filter

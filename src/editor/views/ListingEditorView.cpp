@@ -13,7 +13,6 @@
 #include "nav/Shortcuts.h"
 #include "ui/widgets/EmptyStatePanel.h"
 #include "ui/widgets/Tween.h"
-#include "workspace/views/PlatformCapabilitiesSheet.h"
 
 #include <QMessageBox>
 #include <QPropertyAnimation>
@@ -22,16 +21,14 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-ListingEditorView::ListingEditorView(AppRecord& app, AppNavigationModel& nav, ListingEditorOptions options,
-                                     QWidget* parent, LocaleCardFactory cards)
+ListingEditorView::ListingEditorView(AppRecord& app, AppNavigationModel& nav, LocaleCardFactory cards,
+                                     ListingEditorOptions options, QWidget* parent)
     : QWidget(parent)
     , m_controller(new ListingEditorController(app, nav, std::move(options), this))
     , m_scroll(new QScrollArea(this))
     , m_result(new ResultBanner(this))
 {
     setObjectName(QStringLiteral("listingEditor"));
-    if (!cards)
-        cards = localecards::sectionFactory();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_scroll->setWidgetResizable(true);
@@ -174,7 +171,6 @@ void ListingEditorView::showBriefAlert()
 
 void ListingEditorView::openPlatformCapabilities()
 {
-    auto* sheet = new PlatformCapabilitiesSheet(m_controller->app().storefront(), this);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->open();
+    if (const auto& open = m_controller->options().onOpenPlatformCapabilities)
+        open();
 }

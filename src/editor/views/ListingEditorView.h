@@ -17,7 +17,7 @@ class ResultBanner;
 
 // The listing editor, the one widget its host places (the markets workspace):
 //
-//   auto* editor = new ListingEditorView(app, nav, {.pinnedLocale = code, .onAddLocale = …}, parent);
+//   auto* editor = new ListingEditorView(app, nav, cards, {.pinnedLocale = code, .onAddLocale = …}, parent);
 //
 // - Full list (no pinned locale): the toolbar (search, "issues only", counts, missing-required, Quick URLs,
 //   expand and collapse all), the push-review resume banner, the Google Play note, the AI result line, one card
@@ -26,14 +26,14 @@ class ResultBanner;
 //   has no such locale. Switching modes is the host's business: it makes a new editor, with fresh state.
 // The callbacks in ListingEditorOptions are optional; what needs a missing one is not shown. The editor
 // follows the navigation model's pending locale (it opens the card and scrolls to it), the resume flags and
-// the brief request. `cards` makes each locale's card (the locale card, LocaleSection, when none is given).
+// the brief request. `cards` makes each locale's card.
 // The app and the navigation model must outlive the editor.
 class ListingEditorView : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY(ListingEditorView)
 public:
-    ListingEditorView(AppRecord& app, AppNavigationModel& nav, ListingEditorOptions options = {},
-                      QWidget* parent = nullptr, LocaleCardFactory cards = {});
+    ListingEditorView(AppRecord& app, AppNavigationModel& nav, LocaleCardFactory cards,
+                      ListingEditorOptions options = {}, QWidget* parent = nullptr);
     ~ListingEditorView() override;
 
     ListingEditorController& controller() const { return *m_controller; }

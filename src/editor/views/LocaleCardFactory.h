@@ -18,10 +18,3 @@ struct LocaleCard {
 // controller's signals itself, expansion aside. The editor places, orders, opens and deletes the cards.
 using LocaleCardFactory = std::function<LocaleCard(Localization& localization, ListingEditorController& controller,
                                                    QWidget* parent)>;
-
-namespace localecards {
-
-// The locale card (LocaleSection) wired to the controller.
-LocaleCardFactory sectionFactory();
-
-} // namespace localecards

@@ -4,10 +4,10 @@
 #include "model/records/AppRecord.h"
 #include "nav/Notifications.h"
 #include "nav/OpenSettings.h"
+#include "nav/WorkspaceRegistry.h"
 #include "platform/text/Text.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/BusySpinner.h"
-#include "workspace/FrameText.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -129,7 +129,7 @@ AddKeywordRow::AddKeywordRow(const AppRecord& app, const AppSettings* settings, 
         });
         action->setObjectName(apptools::rawValue(tool) + QStringLiteral("Action"));
         action->setEnabled(available);
-        action->setToolTip(available ? tip : frametext::notAvailableYet(title));
+        action->setToolTip(available ? tip : WorkspaceRegistry::notAvailableYet(title));
     };
     addTool(tr("Country scan…"), QStringLiteral("globe.americas"),
             tr("Scan a single keyword across many countries to compare ranks worldwide."),

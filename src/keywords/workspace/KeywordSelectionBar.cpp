@@ -1,9 +1,9 @@
 #include "keywords/workspace/KeywordSelectionBar.h"
 
 #include "keywords/engine/KeywordBulkActions.h"
+#include "keywords/engine/KeywordCountryChoices.h"
 #include "platform/prefs/PrefKeys.h"
 #include "platform/text/Text.h"
-#include "settings/KeywordCountryChoices.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/StyledLabel.h"

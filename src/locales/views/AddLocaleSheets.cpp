@@ -2,7 +2,7 @@
 
 #include "locales/views/AddLocaleSheet.h"
 #include "model/records/AppRecord.h"
-#include "workspace/views/WorkspaceRegistry.h"
+#include "nav/WorkspaceRegistry.h"
 
 namespace addlocalesheets {
 

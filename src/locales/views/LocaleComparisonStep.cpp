@@ -1,7 +1,7 @@
 #include "locales/views/LocaleComparisonStep.h"
 
 #include "locales/views/LocaleComparisonSheet.h"
-#include "workspace/views/WorkspaceRegistry.h"
+#include "nav/WorkspaceRegistry.h"
 
 namespace localecomparisonstep {
 

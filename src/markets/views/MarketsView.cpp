@@ -7,6 +7,7 @@
 #include "markets/MarketsRules.h"
 #include "markets/views/BulkLocalizeBar.h"
 #include "markets/views/LocaleRailView.h"
+#include "markets/views/LocaleSectionCards.h"
 #include "markets/views/MarketsKeywordPanel.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
@@ -196,7 +197,7 @@ QWidget* MarketsView::buildDetail(Detail detail, const std::optional<QString>& p
     // A new editor for each choice: switching between one locale and all of them starts it afresh.
     ListingEditorOptions options = m_environment.editor;
     options.pinnedLocale = pinned;
-    m_editor = new ListingEditorView(m_app, m_nav, options, pane);
+    m_editor = new ListingEditorView(m_app, m_nav, localecards::sectionFactory(), options, pane);
     column->addWidget(m_editor, 1);
     if (detail == Detail::pinned) {
         column->addWidget(horizontalDivider(pane));

@@ -2,8 +2,8 @@
 
 #include "markets/views/MarketsView.h"
 #include "nav/OpenSettings.h"
-#include "workspace/views/AppStorePageController.h"
-#include "workspace/views/WorkspaceRegistry.h"
+#include "nav/WorkspaceFrame.h"
+#include "nav/WorkspaceRegistry.h"
 
 #include <QPointer>
 
@@ -12,7 +12,7 @@ namespace marketsworkspace {
 void add(WorkspaceRegistry& registry)
 {
     registry.addWorkspace(AppView::markets, [](const WorkspaceContext& workspace, QWidget* parent) {
-        QPointer<AppStorePageController> frame = &workspace.frame;
+        QPointer<WorkspaceFrame> frame = &workspace.frame;
         // A button whose sheet nobody added is left out, as the frame leaves out its own.
         const auto sheet = [frame](FrameSheet kind) -> std::function<void()> {
             if (!frame->isSheetAvailable(kind))
@@ -25,6 +25,7 @@ void add(WorkspaceRegistry& registry)
         MarketsView::Environment environment;
         environment.editor.onAddLocale = sheet(FrameSheet::addLocale);
         environment.editor.onOpenBulkURLs = sheet(FrameSheet::bulkURLs);
+        environment.editor.onOpenPlatformCapabilities = sheet(FrameSheet::platformCapabilities);
         environment.editor.onResumePushReview = [frame] {
             if (frame)
                 frame->openPrePushReview();

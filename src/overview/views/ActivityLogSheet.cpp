@@ -5,6 +5,7 @@
 #include "model/StoreError.h"
 #include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
+#include "nav/WorkspaceRegistry.h"
 #include "overview/ActivityStyle.h"
 #include "platform/system/Log.h"
 #include "platform/text/DateText.h"
@@ -20,7 +21,6 @@
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/Tint.h"
 #include "ui/widgets/TintedPanel.h"
-#include "workspace/views/WorkspaceRegistry.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -1,9 +1,8 @@
 #include "overview/views/OverviewWorkspace.h"
 
+#include "nav/WorkspaceFrame.h"
+#include "nav/WorkspaceRegistry.h"
 #include "overview/views/AppHomeView.h"
-#include "workspace/FrameText.h"
-#include "workspace/views/AppStorePageController.h"
-#include "workspace/views/WorkspaceRegistry.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -24,13 +23,28 @@ QString sheetName(FrameSheet sheet)
     }
 }
 
-void carryOut(AppStorePageController& frame, const OverviewAction& action)
+// The frame sheet the action opens, none for an action that needs no sheet. A control whose sheet the frame
+// lacks is disabled.
+std::optional<FrameSheet> sheetOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::createVersion: return FrameSheet::createVersion;
+    case Kind::openLint: return FrameSheet::lint;
+    case Kind::reviewAndPush: return FrameSheet::prePushReview;
+    case Kind::openCompare: return FrameSheet::compare;
+    case Kind::addLocale: return FrameSheet::addLocale;
+    case Kind::openActivityLog: return FrameSheet::activityLog;
+    default: return std::nullopt;
+    }
+}
+
+void carryOut(WorkspaceFrame& frame, const OverviewAction& action)
 {
     switch (action.kind) {
     case Kind::reviewAndPush: frame.openPrePushReview(); return;
     case Kind::refreshFromStore: frame.startRefresh(); return;
     default:
-        if (const std::optional<FrameSheet> sheet = overviewaction::sheetOf(action.kind))
+        if (const std::optional<FrameSheet> sheet = sheetOf(action.kind))
             frame.presentSheet(*sheet);
         return;
     }
@@ -43,20 +57,20 @@ namespace overviewworkspace {
 void add(WorkspaceRegistry& registry)
 {
     registry.addWorkspace(AppView::overview, [](const WorkspaceContext& workspace, QWidget* parent) {
-        QPointer<AppStorePageController> frame = &workspace.frame;
+        QPointer<WorkspaceFrame> frame = &workspace.frame;
         AppHomeView::Actions actions;
         actions.perform = [frame](const OverviewAction& action) {
             if (frame)
                 carryOut(*frame, action);
         };
         actions.unavailable = [frame](const OverviewAction& action) -> std::optional<QString> {
-            const std::optional<FrameSheet> sheet = overviewaction::sheetOf(action.kind);
+            const std::optional<FrameSheet> sheet = sheetOf(action.kind);
             if (!frame || !sheet || frame->isSheetAvailable(*sheet))
                 return std::nullopt;
-            return frametext::notAvailableYet(sheetName(*sheet));
+            return WorkspaceRegistry::notAvailableYet(sheetName(*sheet));
         };
         auto* view = new AppHomeView(workspace.app, workspace.context, workspace.nav, actions, {}, parent);
-        QObject::connect(&workspace.frame, &AppStorePageController::availableSheetsChanged, view,
+        QObject::connect(&workspace.frame, &WorkspaceFrame::availableSheetsChanged, view,
                          &AppHomeView::refreshAvailability);
         return view;
     });

@@ -1,7 +1,7 @@
 #include "previews/views/PreviewsWorkspace.h"
 
+#include "nav/WorkspaceRegistry.h"
 #include "previews/views/PreviewsView.h"
-#include "workspace/views/WorkspaceRegistry.h"
 
 namespace previewsworkspace {
 

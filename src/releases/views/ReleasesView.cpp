@@ -22,7 +22,6 @@
 #include "ui/widgets/TintedPanel.h"
 #include "workspace/FrameCounts.h"
 #include "workspace/VersionList.h"
-#include "workspace/views/PlatformCapabilitiesSheet.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -445,10 +444,8 @@ QWidget* ReleasesView::buildPlayPanel()
 
 void ReleasesView::showCapabilities()
 {
-    auto* sheet = new PlatformCapabilitiesSheet(m_app.storefront(), this);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setObjectName(QStringLiteral("capabilitiesSheet"));
-    sheet->open();
+    if (m_actions.onOpenPlatformCapabilities)
+        m_actions.onOpenPlatformCapabilities();
 }
 
 QWidget* ReleasesView::buildReadinessCard()

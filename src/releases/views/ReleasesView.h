@@ -31,6 +31,7 @@ public:
     struct Actions {
         std::function<void()> onCreateVersion;
         std::function<void()> onOpenPrePushReview;
+        std::function<void()> onOpenPlatformCapabilities;
     };
 
     ReleasesView(AppRecord& app, ModelContext& context, AppNavigationModel& nav, Actions actions,

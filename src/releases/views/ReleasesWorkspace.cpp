@@ -1,8 +1,8 @@
 #include "releases/views/ReleasesWorkspace.h"
 
+#include "nav/WorkspaceFrame.h"
+#include "nav/WorkspaceRegistry.h"
 #include "releases/views/ReleasesView.h"
-#include "workspace/views/AppStorePageController.h"
-#include "workspace/views/WorkspaceRegistry.h"
 
 #include <QPointer>
 
@@ -11,7 +11,7 @@ namespace releasesworkspace {
 void add(WorkspaceRegistry& registry)
 {
     registry.addWorkspace(AppView::releases, [](const WorkspaceContext& workspace, QWidget* parent) {
-        QPointer<AppStorePageController> frame = &workspace.frame;
+        QPointer<WorkspaceFrame> frame = &workspace.frame;
         ReleasesView::Actions actions;
         actions.onCreateVersion = [frame] {
             if (frame)
@@ -20,6 +20,10 @@ void add(WorkspaceRegistry& registry)
         actions.onOpenPrePushReview = [frame] {
             if (frame)
                 frame->openPrePushReview();
+        };
+        actions.onOpenPlatformCapabilities = [frame] {
+            if (frame)
+                frame->presentSheet(FrameSheet::platformCapabilities);
         };
         return new ReleasesView(workspace.app, workspace.context, workspace.nav, actions, parent);
     });

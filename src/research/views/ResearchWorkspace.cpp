@@ -1,9 +1,9 @@
 #include "research/views/ResearchWorkspace.h"
 
+#include "nav/WorkspaceFrame.h"
+#include "nav/WorkspaceRegistry.h"
 #include "research/views/CompetitorsView.h"
 #include "research/views/ResearchView.h"
-#include "workspace/views/AppStorePageController.h"
-#include "workspace/views/WorkspaceRegistry.h"
 
 #include <QPointer>
 
@@ -12,7 +12,7 @@ namespace researchworkspace {
 void add(WorkspaceRegistry& registry)
 {
     registry.addWorkspace(AppView::research, [](const WorkspaceContext& workspace, QWidget* parent) {
-        QPointer<AppStorePageController> frame = &workspace.frame;
+        QPointer<WorkspaceFrame> frame = &workspace.frame;
         const auto openCapabilities = [frame] {
             if (frame)
                 frame->presentSheet(FrameSheet::platformCapabilities);

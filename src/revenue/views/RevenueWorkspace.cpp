@@ -1,7 +1,7 @@
 #include "revenue/views/RevenueWorkspace.h"
 
+#include "nav/WorkspaceRegistry.h"
 #include "revenue/views/RevenueDashboardView.h"
-#include "workspace/views/WorkspaceRegistry.h"
 
 namespace revenueworkspace {
 

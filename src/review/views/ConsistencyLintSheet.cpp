@@ -2,6 +2,7 @@
 
 #include "model/records/AppRecord.h"
 #include "nav/AppNavigationModel.h"
+#include "nav/WorkspaceRegistry.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/Chip.h"
@@ -13,7 +14,6 @@
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/TintedPanel.h"
-#include "workspace/views/WorkspaceRegistry.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

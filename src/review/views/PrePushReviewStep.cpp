@@ -1,8 +1,8 @@
 #include "review/views/PrePushReviewStep.h"
 
+#include "nav/WorkspaceFrame.h"
+#include "nav/WorkspaceRegistry.h"
 #include "review/views/PrePushReviewSheet.h"
-#include "workspace/views/AppStorePageController.h"
-#include "workspace/views/WorkspaceRegistry.h"
 
 namespace prepushreviewstep {
 

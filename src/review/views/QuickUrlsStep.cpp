@@ -1,7 +1,7 @@
 #include "review/views/QuickUrlsStep.h"
 
+#include "nav/WorkspaceRegistry.h"
 #include "review/views/BulkURLsSheet.h"
-#include "workspace/views/WorkspaceRegistry.h"
 
 namespace quickurlsstep {
 

@@ -1,8 +1,8 @@
 #include "review/views/SnapshotsStep.h"
 
 #include "nav/AppNavigationModel.h"
+#include "nav/WorkspaceRegistry.h"
 #include "review/views/SnapshotsSheet.h"
-#include "workspace/views/WorkspaceRegistry.h"
 
 #include <QPointer>
 

@@ -2,11 +2,11 @@
 
 #include "ai/core/views/ModelPicker.h"
 #include "ai/core/views/ModelPickerSheet.h"  // ModelPicker::sheet() needs the whole type
+#include "keywords/workspace/KeywordCountryPicker.h"
 #include "nav/Notifications.h"
 #include "platform/prefs/PrefKeys.h"
 #include "settings/SettingsTab.h"
 #include "settings/views/CredentialFormParts.h"
-#include "settings/views/KeywordCountryPicker.h"
 #include "settings/views/SettingsPanels.h"
 #include "ui/widgets/TintedPanel.h"
 #include "ui/widgets/Tint.h"

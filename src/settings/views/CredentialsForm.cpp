@@ -1,7 +1,6 @@
 #include "settings/views/CredentialsForm.h"
 
 #include "nav/Notifications.h"
-#include "onboarding/views/GettingStartedSheet.h"
 #include "settings/views/AscCredentialsBox.h"
 #include "settings/views/KeyFileDialog.h"
 #include "settings/views/OpenRouterKeyBox.h"
@@ -83,7 +82,7 @@ QWidget* CredentialsForm::buildGettingStartedRow()
     open->setFont(textstyle::font(TextStyle::Caption));
     open->setToolTip(tr("Open the workspace tour — what Markets, Research, Releases, Previews, and Revenue each do."));
     open->setAccessibleName(tr("Open Getting Started workspace tour"));
-    connect(open, &QPushButton::clicked, this, &CredentialsForm::openGettingStarted);
+    connect(open, &QPushButton::clicked, this, [] { Notifications::center().post(notify::openGettingStarted); });
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
@@ -105,18 +104,6 @@ void CredentialsForm::showEvent(QShowEvent* event)
         // On the next turn, once the window that shows the form has taken the focus it wants.
         QTimer::singleShot(0, m_ascBox, [box = m_ascBox] { box->keyIdField()->setFocus(Qt::OtherFocusReason); });
     }
-}
-
-void CredentialsForm::openGettingStarted()
-{
-    // A sheet of the form's own window, over the settings window or over the onboarding.
-    if (m_gettingStarted) {
-        m_gettingStarted->raise();
-        return;
-    }
-    m_gettingStarted = new GettingStartedSheet(window());
-    m_gettingStarted->setAttribute(Qt::WA_DeleteOnClose);
-    m_gettingStarted->open();
 }
 
 void CredentialsForm::showFocusedSections()

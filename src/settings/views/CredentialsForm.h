@@ -9,7 +9,6 @@
 #include <memory>
 
 class AscCredentialsBox;
-class GettingStartedSheet;
 class OpenRouterKeyBox;
 class PlayAccountBox;
 class PlaySetupGuideView;
@@ -47,7 +46,6 @@ private:
     QWidget* buildGettingStartedRow();
     void openSetupGuide();
     void showFocusedSections();
-    void openGettingStarted();
 
     std::shared_ptr<CredentialServices::FilePicker> m_picker;
     CredentialsController* m_controller;
@@ -55,7 +53,6 @@ private:
     OpenRouterKeyBox* m_openRouterBox = nullptr;
     PlayAccountBox* m_playBox = nullptr;
     QPointer<PlaySetupGuideView> m_setupGuide;
-    QPointer<GettingStartedSheet> m_gettingStarted;
     bool m_loadOnce = false;
     bool m_loaded = false;
 };

@@ -7,7 +7,6 @@
 #include "model/records/AppSettings.h"
 #include "nav/Notifications.h"
 #include "platform/prefs/PrefKeys.h"
-#include "revenue/views/RevenueSettingsView.h"
 #include "settings/views/AIDefaultsView.h"
 #include "settings/views/AutoScanSettingsView.h"
 #include "settings/views/CredentialsForm.h"
@@ -31,19 +30,20 @@ int indexOf(SettingsTab tab)
 
 } // namespace
 
-SettingsView::SettingsView(ModelContext& context, QWidget* parent)
-    : SettingsView(context, OpenRouterModelStore::shared(), parent)
+SettingsView::SettingsView(ModelContext& context, QWidget* revenueTab, QWidget* parent)
+    : SettingsView(context, OpenRouterModelStore::shared(), revenueTab, parent)
 {
 }
 
-SettingsView::SettingsView(ModelContext& context, OpenRouterModelStore& models, QWidget* parent)
+SettingsView::SettingsView(ModelContext& context, OpenRouterModelStore& models, QWidget* revenueTab,
+                           QWidget* parent)
     : QWidget(parent)
     , m_context(context)
     , m_tabs(new QTabWidget(this))
     , m_credentials(new CredentialsForm)
     , m_aiDefaults(new AIDefaultsView(context, models))
     , m_autoScan(new AutoScanSettingsView(context))
-    , m_revenue(new RevenueSettingsView(context))
+    , m_revenue(revenueTab)
     , m_credentialFlags(settingstab::probeCredentials(KeychainStore::shared()))
 {
     setObjectName(QStringLiteral("settingsView"));

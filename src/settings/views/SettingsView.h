@@ -11,7 +11,6 @@ class ModelContext;
 class OpenRouterModelStore;
 class QShowEvent;
 class QTabWidget;
-class RevenueSettingsView;
 
 // The settings window's content: the Credentials, AI, Auto-scan and Revenue tabs. The tab shown is the one
 // "settings.selectedTab" names (Credentials for anything else), and the view follows that preference, so a
@@ -26,14 +25,15 @@ class SettingsView : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY(SettingsView)
 public:
-    explicit SettingsView(ModelContext& context, QWidget* parent = nullptr);
+    // The revenue tab is the window's to build (revenue settings belong to the revenue feature); the view takes
+    // it over.
+    SettingsView(ModelContext& context, QWidget* revenueTab, QWidget* parent = nullptr);
     // With the model catalogue the AI tab's model picker lists (tests give their own).
-    SettingsView(ModelContext& context, OpenRouterModelStore& models, QWidget* parent = nullptr);
+    SettingsView(ModelContext& context, OpenRouterModelStore& models, QWidget* revenueTab, QWidget* parent = nullptr);
 
     CredentialsForm* credentialsForm() const { return m_credentials; }
     AIDefaultsView* aiDefaultsView() const { return m_aiDefaults; }
     AutoScanSettingsView* autoScanView() const { return m_autoScan; }
-    RevenueSettingsView* revenueView() const { return m_revenue; }
     QTabWidget* tabs() const { return m_tabs; }
     SettingsTab currentTab() const;
     // The symbol a tab's label shows now.
@@ -55,7 +55,7 @@ private:
     CredentialsForm* m_credentials;
     AIDefaultsView* m_aiDefaults;
     AutoScanSettingsView* m_autoScan;
-    RevenueSettingsView* m_revenue;
+    QWidget* m_revenue;
     settingstab::Status m_credentialFlags;
     bool m_following = false;
 };

@@ -14,8 +14,8 @@
 #include "nav/holders/SyncHolder.h"
 #include "platform/http/SharedNetwork.h"
 #include "workspace/FrameCounts.h"
-#include "workspace/FrameText.h"
 #include "workspace/RefreshControl.h"
+#include "workspace/views/FrameText.h"
 #include "workspace/views/PushFlow.h"
 #include "workspace/views/VersionCreation.h"
 #include "workspace/views/VersionPicker.h"
@@ -57,7 +57,7 @@ AppStorePageController::AppStorePageController(ModelContext& context, AppNavigat
 
 AppStorePageController::AppStorePageController(ModelContext& context, AppNavigationModel& nav, Timings timings,
                                                QObject* parent)
-    : QObject(parent)
+    : WorkspaceFrame(parent)
     , m_context(context)
     , m_nav(nav)
     , m_pushHolder(new PushHolder(this))

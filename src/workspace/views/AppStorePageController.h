@@ -2,13 +2,14 @@
 
 #include "nav/AppIntent.h"
 #include "nav/AppView.h"
+#include "nav/FrameSheet.h"
+#include "nav/WorkspaceFrame.h"
 #include "sync/pull/SyncService.h"
 #include "sync/push/PushPhase.h"
 #include "sync/push/PushPlan.h"
-#include "workspace/FrameSheet.h"
-#include "workspace/FrameText.h"
 #include "workspace/PushBar.h"
 #include "workspace/RefreshControl.h"
+#include "workspace/views/FrameText.h"
 
 #include <QObject>
 #include <QSet>
@@ -41,7 +42,7 @@ class VersionPicker;
 // app. A refresh or an unreviewed push asked for while the same one runs for the app does nothing; a reviewed
 // push and a creation wait their turn. Every task may be started and dropped; its outcome reaches the screen
 // through the services' phases and the signals below. Main thread only.
-class AppStorePageController : public QObject {
+class AppStorePageController : public WorkspaceFrame {
     Q_OBJECT
     Q_DISABLE_COPY(AppStorePageController)
 public:
@@ -79,15 +80,15 @@ public:
     void startPushFlow();
     // The one place the pre-push review is opened from; its confirmation calls confirmPrePushReview with the
     // texts it showed, and the push sends those and nothing else, after any push of the app under way.
-    void openPrePushReview();
-    void confirmPrePushReview(const PushPlan& plan);
+    void openPrePushReview() override;
+    void confirmPrePushReview(const PushPlan& plan) override;
     // Without a plan, every unpushed locale of the app goes.
     QCoro::Task<> pushApp(std::optional<PushPlan> plan);
     // Pushes every unpushed locale of the app, without review.
     void startRetryPush();
     // Pulls the app from its store.
     QCoro::Task<> refresh();
-    void startRefresh();
+    void startRefresh() override;
     bool isPulling() const;
     // Creates the App Store version named by the text (spaces and tabs trimmed), logs it and pulls every app;
     // after the app's creation under way, if one runs. False when nothing is asked: a blank text, or no app.
@@ -97,12 +98,12 @@ public:
 
     bool isSheetShown(FrameSheet sheet) const { return m_shownSheets.contains(sheet); }
     // Asks for the sheet unless it is shown already.
-    void presentSheet(FrameSheet sheet);
+    void presentSheet(FrameSheet sheet) override;
     // The view reports every sheet that has closed (or could not be opened).
     void sheetClosed(FrameSheet sheet);
     // Which sheets the window can open; controls that lead to another one are disabled. The create-version and
     // capabilities sheets are always among them.
-    bool isSheetAvailable(FrameSheet sheet) const { return m_availableSheets.contains(sheet); }
+    bool isSheetAvailable(FrameSheet sheet) const override { return m_availableSheets.contains(sheet); }
     void setAvailableSheets(const QSet<FrameSheet>& sheets);
 
     // The app's last push as the frame shows it (a dismissed failure reads as idle); none without a service.
@@ -150,7 +151,6 @@ signals:
     void sheetRequested(FrameSheet sheet);
     // A sheet should close (the version it asked for exists).
     void sheetDismissRequested(FrameSheet sheet);
-    void availableSheetsChanged();
 
 private:
     void ensureServices();

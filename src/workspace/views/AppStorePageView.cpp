@@ -3,6 +3,7 @@
 #include "model/records/AppRecord.h"
 #include "nav/AppNavigationModel.h"
 #include "nav/Notifications.h"
+#include "nav/WorkspaceRegistry.h"
 #include "ui/content/ContentLoadingPlaceholder.h"
 #include "ui/content/DeferredContent.h"
 #include "ui/content/SheetPresenter.h"
@@ -16,7 +17,6 @@
 #include "workspace/views/FrameHeader.h"
 #include "workspace/views/PlatformCapabilitiesSheet.h"
 #include "ui/widgets/StyledLabel.h"
-#include "workspace/views/WorkspaceRegistry.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workspace/FrameSheet.h"
+#include "nav/FrameSheet.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -3,8 +3,8 @@
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "workspace/CapabilityMatrix.h"
-#include "workspace/FrameText.h"
 #include "ui/widgets/StyledLabel.h"
+#include "workspace/views/FrameText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

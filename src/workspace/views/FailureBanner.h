@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workspace/FrameText.h"
+#include "workspace/views/FrameText.h"
 
 #include <QWidget>
 

@@ -3,9 +3,10 @@
 #include "model/records/AppRecord.h"
 #include "nav/AppNavigationModel.h"
 #include "nav/Shortcuts.h"
+#include "nav/WorkspaceRegistry.h"
 #include "ui/theme/Symbols.h"
-#include "workspace/FrameText.h"
 #include "workspace/views/AppStorePageController.h"
+#include "workspace/views/FrameText.h"
 #include "workspace/views/ProgressRow.h"
 #include "workspace/views/PushBarView.h"
 
@@ -105,7 +106,7 @@ void FrameToolbar::renderTools()
     // The activity log sheet comes with the activity log; until then the button says it is not there yet.
     const bool available = m_frame.isSheetAvailable(FrameSheet::activityLog);
     m_activity->setEnabled(available);
-    m_activity->setToolTip(available ? m_activityToolTip : frametext::notAvailableYet(tr("Activity log")));
+    m_activity->setToolTip(available ? m_activityToolTip : WorkspaceRegistry::notAvailableYet(tr("Activity log")));
 }
 
 void FrameToolbar::fillToolsMenu()

@@ -12,10 +12,10 @@
 #include "ui/widgets/ShapeBox.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/Tint.h"
-#include "workspace/FrameText.h"
 #include "workspace/PlatformCapabilities.h"
 #include "workspace/views/AppStorePageController.h"
 #include "ui/widgets/StyledLabel.h"
+#include "workspace/views/FrameText.h"
 #include "workspace/views/VersionPicker.h"
 #include "workspace/views/VersionsPopover.h"
 

@@ -6,9 +6,9 @@
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/Tint.h"
 #include "workspace/CapabilityMatrix.h"
-#include "workspace/FrameText.h"
 #include "workspace/views/CapabilityTable.h"
 #include "ui/widgets/StyledLabel.h"
+#include "workspace/views/FrameText.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -10,8 +10,8 @@
 #include "platform/text/Text.h"
 #include "sync/ActivityLog.h"
 #include "sync/FailureText.h"
-#include "workspace/FrameText.h"
 #include "workspace/NewVersionRule.h"
+#include "workspace/views/FrameText.h"
 
 #include <QPointer>
 

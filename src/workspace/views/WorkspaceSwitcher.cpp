@@ -5,9 +5,9 @@
 #include "nav/Shortcuts.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/Chip.h"
-#include "workspace/FrameText.h"
 #include "workspace/views/AppStorePageController.h"
 #include "workspace/views/FirstFit.h"
+#include "workspace/views/FrameText.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

@@ -1,12 +1,12 @@
 #include "app/MainWindow.h"
 #include "nav/AppView.h"
 #include "nav/Notifications.h"
+#include "nav/WorkspaceRegistry.h"
 #include "platform/prefs/PrefKeys.h"
 #include "platform/update/UpdaterController.h"
 #include "support/StoreFixture.h"
 #include "support/UrlCatcher.h"
 #include "support/Wait.h"
-#include "workspace/views/WorkspaceRegistry.h"
 
 #include <QAction>
 #include <QApplication>

@@ -10,6 +10,7 @@
 #include "editor/views/ResumePushBanner.h"
 #include "locales/LocaleRemoval.h"
 #include "locales/views/LocaleRemovalSheet.h"
+#include "markets/views/LocaleSectionCards.h"
 #include "nav/AppNavigationModel.h"
 #include "support/FindChild.h"
 #include "support/Shot.h"
@@ -43,7 +44,7 @@ protected:
 
     ListingEditorView& show(AppRecord* app, ListingEditorOptions options = {}, int width = 1100)
     {
-        view = std::make_unique<ListingEditorView>(*app, nav, std::move(options));
+        view = std::make_unique<ListingEditorView>(*app, nav, localecards::sectionFactory(), std::move(options));
         view->resize(width, 700);
         view->show();
         QCoreApplication::processEvents();
@@ -340,7 +341,7 @@ TEST_F(ListingEditorViewTest, OpeningCardsAboveTheViewNeverMovesWhatIsReadAndThe
         auto* card = new FixedCard(700 + 40 * (made++ % 5), parent);
         return LocaleCard{card, [card](bool open) { card->setOpen(open); }};
     };
-    view = std::make_unique<ListingEditorView>(*app, nav, ListingEditorOptions{}, nullptr, cards);
+    view = std::make_unique<ListingEditorView>(*app, nav, cards);
     view->resize(1000, 700);
     view->show();
     view->controller().expandAllVisible();

@@ -2,6 +2,7 @@
 #include "editor/views/ListingEditorView.h"
 #include "editor/views/ResultBanner.h"
 #include "editor/views/TextFieldWithCounter.h"
+#include "markets/views/LocaleSectionCards.h"
 
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
@@ -209,7 +210,7 @@ TEST_F(AIActionsTest, APropagateKeepsWhatIsTypedIntoATargetDuringTheWait)
             answerFor(code,
                       FakeOpenRouter::chatReply(draftAnswer(code.left(2))).after(std::chrono::milliseconds(300)));
         }
-        auto view = std::make_unique<ListingEditorView>(*app, nav);
+        auto view = std::make_unique<ListingEditorView>(*app, nav, localecards::sectionFactory());
         view->resize(1000, 2400);  // tall enough that the German card opens below the primary's
         view->show();
         QWidget* german = view->cardFor(QStringLiteral("de-DE"));
@@ -287,7 +288,7 @@ TEST_F(AIActionsTest, TheEditorShowsWhyAPropagateFailed)
         return std::optional(fake::Reply::json(
             429, QByteArray(R"({"error":{"message":"Rate limit exceeded: free-models-per-min"}})")));
     });
-    ListingEditorView view(*app, nav);
+    ListingEditorView view(*app, nav, localecards::sectionFactory());
     view.resize(1000, 760);
     view.show();
     QWidget* card = view.cardFor(QStringLiteral("en-US"));

@@ -8,6 +8,7 @@
 #include "keywords/workspace/KeywordTableModel.h"
 #include "nav/AppNavigationModel.h"
 #include "nav/Notifications.h"
+#include "nav/WorkspaceRegistry.h"
 #include "nav/holders/NotesTranslationHolder.h"
 #include "nav/holders/ScanHolder.h"
 #include "platform/prefs/PrefKeys.h"
@@ -16,7 +17,6 @@
 #include "support/FakeOpenRouter.h"
 #include "support/Shot.h"
 #include "support/Wait.h"
-#include "workspace/views/WorkspaceRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -5,13 +5,13 @@
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 #include "nav/AppNavigationModel.h"
+#include "nav/WorkspaceRegistry.h"
 #include "support/FakeStoresTest.h"
 #include "support/NetworkIdle.h"
 #include "support/Wait.h"
 #include "ui/content/SheetPresenter.h"
 #include "workspace/views/AppStorePageController.h"
 #include "workspace/views/AppStorePageView.h"
-#include "workspace/views/WorkspaceRegistry.h"
 
 #include <QPushButton>
 #include <QTest>

@@ -3,6 +3,7 @@
 #include "locales/views/LocaleComparisonStep.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
+#include "nav/WorkspaceRegistry.h"
 #include "support/FindChild.h"
 #include "support/Shot.h"
 #include "support/StoreFixture.h"
@@ -11,7 +12,6 @@
 #include "ui/widgets/ClampedLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
-#include "workspace/views/WorkspaceRegistry.h"
 
 #include <QComboBox>
 #include <QLabel>

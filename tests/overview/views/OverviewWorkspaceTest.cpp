@@ -4,13 +4,13 @@
 #include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
 #include "nav/AppNavigationModel.h"
+#include "nav/WorkspaceRegistry.h"
 #include "overview/views/AppBriefCard.h"
 #include "overview/views/AppHomeView.h"
 #include "support/Wait.h"
 #include "ui/content/SheetPresenter.h"
 #include "workspace/views/AppStorePageController.h"
 #include "workspace/views/AppStorePageView.h"
-#include "workspace/views/WorkspaceRegistry.h"
 
 #include <QDialog>
 #include <QPushButton>

@@ -3,6 +3,7 @@
 #include "clients/secrets/KeychainStore.h"
 #include "model/RecordListModel.h"
 #include "nav/Notifications.h"
+#include "nav/WorkspaceRegistry.h"
 #include "platform/prefs/PrefKeys.h"
 #include "platform/prefs/Prefs.h"
 #include "previews/PanelImages.h"
@@ -17,7 +18,6 @@
 #include "support/StoreFixture.h"
 #include "support/TestImages.h"
 #include "support/Wait.h"
-#include "workspace/views/WorkspaceRegistry.h"
 
 #include "../PreviewsFixture.h"
 

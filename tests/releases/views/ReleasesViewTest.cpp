@@ -2,12 +2,12 @@
 
 #include "clients/asc/ASCClient.h"
 #include "model/Query.h"
+#include "nav/WorkspaceRegistry.h"
 #include "platform/http/SharedNetwork.h"
 #include "releases/views/ReleasesWorkspace.h"
 #include "support/FakeStoresTest.h"
 #include "sync/pull/SyncService.h"
 #include "workspace/views/AppStorePageController.h"
-#include "workspace/views/WorkspaceRegistry.h"
 
 #include "editor/EditorFixture.h"
 #include "model/records/AppRecord.h"
@@ -85,6 +85,7 @@ protected:
         ReleasesView::Actions actions;
         actions.onCreateVersion = [this] { ++createVersionCalls; };
         actions.onOpenPrePushReview = [this] { ++reviewCalls; };
+        actions.onOpenPlatformCapabilities = [this] { ++capabilitiesCalls; };
         view = std::make_unique<ReleasesView>(*app, ctx(), nav, actions);
         view->resize(1100, 900);
         view->show();
@@ -109,6 +110,7 @@ protected:
     AppNavigationModel nav;
     std::unique_ptr<ReleasesView> view;
     int createVersionCalls = 0;
+    int capabilitiesCalls = 0;
     int reviewCalls = 0;
 };
 
@@ -542,17 +544,13 @@ TEST_F(ReleasesInFrameTest, ItsButtonsAndTheTranslatorsIntentReachTheFrame)
 
 namespace {
 
-TEST_F(ReleasesViewTest, SeeFullComparisonOpensTheCapabilitiesSheetAgainAfterItCloses)
+TEST_F(ReleasesViewTest, SeeFullComparisonAsksTheFrameForTheCapabilitiesSheetEachTime)
 {
     show(makeApp({"en-US"}, Storefront::playStore));
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 1; round <= 2; ++round) {
         QTest::mouseClick(child<QPushButton>(QStringLiteral("seeComparison")), Qt::LeftButton);
         settle();
-        auto* sheet = view->findChild<QDialog*>(QStringLiteral("capabilitiesSheet"));
-        ASSERT_NE(sheet, nullptr) << round;
-        EXPECT_TRUE(sheet->isVisible());
-        sheet->close();
-        ASSERT_TRUE(waitUntil([&] { return view->findChild<QDialog*>(QStringLiteral("capabilitiesSheet")) == nullptr; }));
+        EXPECT_EQ(capabilitiesCalls, round);
     }
 }
 

@@ -1,10 +1,10 @@
 #include "review/views/ConsistencyLintSheet.h"
 
 #include "nav/AppNavigationModel.h"
+#include "nav/WorkspaceRegistry.h"
 #include "review/LintFixture.h"
 #include "support/Shot.h"
 #include "support/Wait.h"
-#include "workspace/views/WorkspaceRegistry.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -1,11 +1,11 @@
 #include "review/views/SnapshotsSheet.h"
 
 #include "nav/AppNavigationModel.h"
+#include "nav/WorkspaceRegistry.h"
 #include "review/views/BulkURLsSheet.h"
 #include "review/views/QuickUrlsStep.h"
 #include "review/views/SnapshotsStep.h"
 #include "workspace/views/AppStorePageController.h"
-#include "workspace/views/WorkspaceRegistry.h"
 
 #include "model/records/MetadataSnapshot.h"
 #include "review/ReviewToolsFixture.h"

@@ -4,8 +4,8 @@
 #include "ai/core/views/ModelPickerListModel.h"
 #include "ai/core/views/ModelPickerSheet.h"
 #include "clients/secrets/KeychainStore.h"
+#include "keywords/workspace/KeywordCountryPicker.h"
 #include "nav/Notifications.h"
-#include "settings/views/KeywordCountryPicker.h"
 #include "settings/views/SettingsViewFixture.h"
 #include "support/FakeOpenRouter.h"
 

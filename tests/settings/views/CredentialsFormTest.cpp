@@ -137,6 +137,12 @@ TEST_F(CredentialsFormTest, ShowsTheSectionsOfTheStoreItIsFocusedOn)
     auto* tour = child<QPushButton>("gettingStartedButton");
     EXPECT_TRUE(tour->isEnabled());
     EXPECT_EQ(tour->toolTip(), "Open the workspace tour — what Markets, Research, Releases, Previews, and Revenue each do.");
+    // The tour is the main window's to show, over whichever window holds the form.
+    int asked = 0;
+    QObject observer;
+    Notifications::center().observe(notify::openGettingStarted, &observer, [&asked](const QVariant&) { ++asked; });
+    QTest::mouseClick(tour, Qt::LeftButton);
+    EXPECT_EQ(asked, 1);
 }
 
 TEST_F(CredentialsFormTest, ComingOnScreenShowsWhatIsStoredAndDropsUnsavedTyping)

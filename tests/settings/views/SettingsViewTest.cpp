@@ -24,7 +24,7 @@ using testsupport::waitUntil;
 
 class SettingsViewTest : public settingstest::SettingsViewTest<SettingsView> {
 protected:
-    SettingsView& open() { return show(models); }
+    SettingsView& open() { return show(models, new QWidget); }
     void clickTab(SettingsTab tab)
     {
         QTabBar* bar = view->tabs()->tabBar();

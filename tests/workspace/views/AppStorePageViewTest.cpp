@@ -5,6 +5,7 @@
 #include "model/records/Localization.h"
 #include "nav/AppNavigationModel.h"
 #include "nav/Notifications.h"
+#include "nav/WorkspaceRegistry.h"
 #include "nav/holders/PushHolder.h"
 #include "support/FakeStoresTest.h"
 #include "support/Wait.h"
@@ -18,7 +19,6 @@
 #include "workspace/views/PushBarView.h"
 #include "workspace/views/VersionPicker.h"
 #include "workspace/views/VersionsPopover.h"
-#include "workspace/views/WorkspaceRegistry.h"
 #include "workspace/views/WorkspaceSwitcher.h"
 
 #include <QAbstractButton>

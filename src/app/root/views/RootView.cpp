@@ -11,13 +11,13 @@
 #include "locales/views/AddPlayAppSheet.h"
 #include "model/records/AppRecord.h"
 #include "nav/AppNavigationModel.h"
+#include "nav/WorkspaceRegistry.h"
 #include "nav/holders/SyncHolder.h"
 #include "onboarding/views/OnboardingView.h"
 #include "platform/text/ShownText.h"
 #include "ui/content/SheetPresenter.h"
 #include "ui/widgets/EmptyStatePanel.h"
 #include "workspace/views/AppStorePageView.h"
-#include "workspace/views/WorkspaceRegistry.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

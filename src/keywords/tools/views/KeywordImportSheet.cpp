@@ -1,6 +1,7 @@
 #include "keywords/tools/views/KeywordImportSheet.h"
 
 #include "clients/itunes/StorefrontCountry.h"
+#include "keywords/workspace/KeywordCountryPicker.h"
 #include "model/RecordWatch.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Keyword.h"
@@ -10,7 +11,6 @@
 #include "platform/text/LocaleFlag.h"
 #include "platform/text/ShownText.h"
 #include "platform/text/Text.h"
-#include "settings/views/KeywordCountryPicker.h"
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"

@@ -1,12 +1,12 @@
 #include "keywords/tools/views/KeywordImportSheet.h"
 
 #include "keywords/engine/EngineFixture.h"
+#include "keywords/workspace/KeywordCountryPicker.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Keyword.h"
 #include "model/records/Localization.h"
 #include "nav/AppIntent.h"
 #include "nav/AppNavigationModel.h"
-#include "settings/views/KeywordCountryPicker.h"
 #include "support/QStringPrinter.h"
 #include "support/Shot.h"
 #include "support/StoreFixture.h"

@@ -1,4 +1,4 @@
-#include "overview/KeywordCoverageCard.h"
+#include "keywords/workspace/KeywordCoverageCard.h"
 
 #include "model/ModelContext.h"
 #include "model/StoreError.h"

@@ -1,4 +1,4 @@
-#include "research/CountryScan.h"
+#include "keywords/tools/CountryScan.h"
 
 #include "clients/itunes/ITunesSearchProvider.h"
 #include "keywords/engine/AppScanSlots.h"

@@ -1,6 +1,6 @@
-#include "settings/views/KeywordCountryPicker.h"
+#include "keywords/workspace/KeywordCountryPicker.h"
 
-#include "settings/KeywordCountryChoices.h"
+#include "keywords/engine/KeywordCountryChoices.h"
 
 #include <QSignalBlocker>
 

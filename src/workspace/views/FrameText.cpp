@@ -1,6 +1,7 @@
-#include "workspace/FrameText.h"
+#include "workspace/views/FrameText.h"
 
 #include "model/records/AppRecord.h"
+#include "nav/WorkspaceRegistry.h"
 #include "sync/push/PushPhase.h"
 
 #include <QCoreApplication>
@@ -186,14 +187,6 @@ QString overviewBadgeAccessibleName(int count)
     return Text::tr("%1 actions waiting on Overview. Click to switch.").arg(count);
 }
 
-QString notAvailableYet(const QString& feature)
-{
-    QString name = feature.trimmed();
-    if (name.endsWith(QChar(0x2026)))
-        name.chop(1);
-    return Text::tr("%1 is not available yet.").arg(name.trimmed());
-}
-
 QList<ToolsItem> toolsMenu(Storefront store, bool compact, const std::function<bool(FrameSheet)>& available)
 {
     const bool appStore = store != Storefront::playStore;
@@ -219,7 +212,7 @@ QList<ToolsItem> toolsMenu(Storefront store, bool compact, const std::function<b
         // The compact menu keeps only the first two tooltips; a tool not ready yet always says so.
         const bool keepsToolTip = !compact || tool.sheet == FrameSheet::compare || tool.sheet == FrameSheet::lint;
         if (!item.enabled)
-            item.toolTip = notAvailableYet(item.title);
+            item.toolTip = WorkspaceRegistry::notAvailableYet(item.title);
         else if (keepsToolTip)
             item.toolTip = Text::tr(tool.toolTip);
         items.append(item);

@@ -1,4 +1,4 @@
-#include "overview/views/CoverageCard.h"
+#include "keywords/workspace/CoverageCard.h"
 
 #include "keywords/engine/EngineFixture.h"
 #include "keywords/workspace/KeywordGauges.h"

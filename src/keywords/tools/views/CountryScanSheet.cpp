@@ -1,4 +1,4 @@
-#include "research/views/CountryScanSheet.h"
+#include "keywords/tools/views/CountryScanSheet.h"
 
 #include "model/RecordWatch.h"
 #include "model/records/AppRecord.h"

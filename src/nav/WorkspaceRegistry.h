@@ -2,7 +2,7 @@
 
 #include "nav/AppIntent.h"
 #include "nav/AppView.h"
-#include "workspace/FrameSheet.h"
+#include "nav/FrameSheet.h"
 
 #include <QHash>
 #include <QSet>
@@ -11,20 +11,20 @@
 
 class AppNavigationModel;
 class AppRecord;
-class AppStorePageController;
 class ModelContext;
 class QDialog;
 class QWidget;
+class WorkspaceFrame;
 
 // What a workspace or a sheet of the frame is built with: the app it shows, the window's model context and
-// navigation, and the frame, whose controller is how a workspace asks for the frame's sheets
+// navigation, and the frame, which is how a workspace asks for the frame's sheets
 // (`presentSheet`), the pre-push review (`openPrePushReview`), a pull of the app (`startRefresh`) or a new
 // version (`presentSheet(FrameSheet::createVersion)`).
 struct WorkspaceContext {
     AppRecord& app;
     ModelContext& context;
     AppNavigationModel& nav;
-    AppStorePageController& frame;
+    WorkspaceFrame& frame;
 };
 
 // The one place the frame finds its workspaces and the sheets it does not build itself. Each feature adds its
@@ -35,7 +35,7 @@ struct WorkspaceContext {
 //     });
 // The frame shows an empty page for a workspace nobody added, and disables the controls that lead to a sheet
 // nobody added. The pre-push review is `FrameSheet::prePushReview`: the frame opens it through
-// `AppStorePageController::openPrePushReview` and the sheet's confirmation calls `confirmPrePushReview`. The
+// `WorkspaceFrame::openPrePushReview` and the sheet's confirmation calls `confirmPrePushReview`. The
 // frame builds the create-version sheet and the store capability matrix itself. Main thread only.
 class WorkspaceRegistry {
 public:
@@ -62,6 +62,10 @@ public:
     enum class FocusTarget { newKeywordField };
     void addFocusTarget(FocusTarget target) { m_focusTargets.insert(target); }
     bool hasFocusTarget(FocusTarget target) const { return m_focusTargets.contains(target); }
+
+    // The tooltip of a command whose feature does not exist yet, wherever the command appears (menu bar, tools
+    // menus, toolbar): "Activity log is not available yet." A trailing ellipsis of the title is dropped.
+    static QString notAvailableYet(const QString& feature);
 
     // Null when nothing is registered for it.
     QWidget* buildWorkspace(AppView view, const WorkspaceContext& workspace, QWidget* parent) const;

@@ -1,4 +1,4 @@
-#include "keywords/engine/KeywordResearchBlock.h"
+#include "ai/core/KeywordResearchBlock.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Keyword.h"
 #include "support/Golden.h"

@@ -1,4 +1,6 @@
-#include "workspace/views/WorkspaceRegistry.h"
+#include "nav/WorkspaceRegistry.h"
+
+#include <QCoreApplication>
 
 WorkspaceRegistry& WorkspaceRegistry::shared()
 {
@@ -58,4 +60,12 @@ QDialog* WorkspaceRegistry::buildSheet(FrameSheet sheet, const WorkspaceContext&
 {
     const auto found = m_sheets.constFind(sheet);
     return found == m_sheets.cend() ? nullptr : (*found)(workspace, parent);
+}
+
+QString WorkspaceRegistry::notAvailableYet(const QString& feature)
+{
+    QString name = feature.trimmed();
+    if (name.endsWith(QChar(0x2026)))
+        name.chop(1);
+    return QCoreApplication::translate("WorkspaceRegistry", "%1 is not available yet.").arg(name.trimmed());
 }

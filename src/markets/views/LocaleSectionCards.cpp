@@ -1,4 +1,4 @@
-#include "editor/views/LocaleCardFactory.h"
+#include "markets/views/LocaleSectionCards.h"
 
 #include "ai/features/GenerateListingSheet.h"
 #include "editor/views/ListingEditorController.h"

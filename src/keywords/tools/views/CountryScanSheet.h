@@ -1,6 +1,6 @@
 #pragma once
 
-#include "research/CountryScan.h"
+#include "keywords/tools/CountryScan.h"
 
 #include <QDialog>
 #include <QHash>

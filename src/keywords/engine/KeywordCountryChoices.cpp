@@ -1,4 +1,4 @@
-#include "settings/KeywordCountryChoices.h"
+#include "keywords/engine/KeywordCountryChoices.h"
 
 #include "platform/text/LocaleFlag.h"
 

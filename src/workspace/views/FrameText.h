@@ -1,9 +1,9 @@
 #pragma once
 
 #include "model/records/Storefront.h"
+#include "nav/FrameSheet.h"
 #include "sync/pull/SyncService.h"
 #include "ui/theme/ColorRole.h"
-#include "workspace/FrameSheet.h"
 
 #include <QList>
 #include <QString>
@@ -67,10 +67,6 @@ EmptyListing emptyListing(Storefront store, const std::optional<SyncService::Pha
 QString overviewBadgeText(int count);
 QString overviewBadgeToolTip(int count, const QString& overviewShortcut);
 QString overviewBadgeAccessibleName(int count);
-
-// The tooltip of a command whose feature does not exist yet, wherever the command appears (menu bar, tools
-// menus, toolbar): "Activity log is not available yet." A trailing ellipsis of the title is dropped.
-QString notAvailableYet(const QString& feature);
 
 // The app tools menu, in order; a divider has no sheet. A tool whose sheet cannot be opened yet is listed
 // disabled, its tooltip saying that it is not available yet.

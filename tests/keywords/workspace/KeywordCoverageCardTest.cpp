@@ -1,4 +1,4 @@
-#include "overview/KeywordCoverageCard.h"
+#include "keywords/workspace/KeywordCoverageCard.h"
 
 #include "keywords/engine/EngineFixture.h"
 

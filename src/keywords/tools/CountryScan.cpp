@@ -1,4 +1,4 @@
-#include "research/CountryScan.h"
+#include "keywords/tools/CountryScan.h"
 
 #include "keywords/engine/AppScanSlots.h"
 #include "keywords/engine/KeywordScanService.h"

@@ -1,5 +1,6 @@
-#include "overview/views/CoverageCard.h"
+#include "keywords/workspace/CoverageCard.h"
 
+#include "keywords/workspace/KeywordCoverageCard.h"
 #include "keywords/workspace/KeywordGauges.h"
 #include "model/ModelContext.h"
 #include "model/RecordWatch.h"
@@ -7,7 +8,6 @@
 #include "model/records/Keyword.h"
 #include "model/records/Localization.h"
 #include "nav/AppNavigationModel.h"
-#include "overview/KeywordCoverageCard.h"
 #include "platform/text/LocaleNames.h"
 #include "platform/text/ShownText.h"
 #include "ui/theme/ColorRole.h"

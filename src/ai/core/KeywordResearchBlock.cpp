@@ -1,4 +1,4 @@
-#include "keywords/engine/KeywordResearchBlock.h"
+#include "ai/core/KeywordResearchBlock.h"
 
 #include "clients/itunes/StorefrontCountry.h"
 #include "model/records/AppRecord.h"

@@ -1,0 +1,8 @@
+#include "nav/WorkspaceFrame.h"
+
+WorkspaceFrame::WorkspaceFrame(QObject* parent)
+    : QObject(parent)
+{
+}
+
+WorkspaceFrame::~WorkspaceFrame() = default;
