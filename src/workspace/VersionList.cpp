@@ -13,7 +13,7 @@ namespace versionlist {
 namespace {
 
 struct ListText {
-    Q_DECLARE_TR_FUNCTIONS(AppStorePageView)
+    Q_DECLARE_TR_FUNCTIONS(WorkspaceFrameView)
 };
 
 bool sortsBefore(const ASCAppStoreVersion& a, const ASCAppStoreVersion& b)

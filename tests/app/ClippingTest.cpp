@@ -17,8 +17,8 @@
 #include "support/StoreFixture.h"
 #include "support/TempHome.h"
 #include "support/Wait.h"
-#include "workspace/views/AppStorePageController.h"
-#include "workspace/views/AppStorePageView.h"
+#include "workspace/views/WorkspaceFrameController.h"
+#include "workspace/views/WorkspaceFrameView.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -78,7 +78,7 @@ protected:
         window->resize(1280, 800);
         root = &window->findChild<RootView*>()->controller();
         root->openApp(tidesIn(*root));
-        ASSERT_TRUE(waitUntil([this] { return window->findChild<AppStorePageView*>() != nullptr; }));
+        ASSERT_TRUE(waitUntil([this] { return window->findChild<WorkspaceFrameView*>() != nullptr; }));
     }
     void TearDown() override
     {
@@ -120,7 +120,7 @@ TEST_F(ClippingTest, NoWorkspaceCutsItsTexts)
 
 TEST_F(ClippingTest, NoSheetCutsItsTexts)
 {
-    auto* page = window->findChild<AppStorePageView*>();
+    auto* page = window->findChild<WorkspaceFrameView*>();
     const FrameSheet sheets[] = {FrameSheet::createVersion, FrameSheet::addLocale, FrameSheet::bulkURLs,
                                  FrameSheet::activityLog,   FrameSheet::snapshots, FrameSheet::compare,
                                  FrameSheet::competitors,   FrameSheet::lint,      FrameSheet::platformCapabilities};

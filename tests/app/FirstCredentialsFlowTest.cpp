@@ -25,8 +25,8 @@
 #include "support/Wait.h"
 #include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/RowWidgetList.h"
-#include "workspace/views/AppStorePageController.h"
-#include "workspace/views/AppStorePageView.h"
+#include "workspace/views/WorkspaceFrameController.h"
+#include "workspace/views/WorkspaceFrameView.h"
 
 #include <QFile>
 #include <QLabel>

@@ -3,21 +3,21 @@
 #include "model/records/AppRecord.h"
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/EmptyStatePanel.h"
-#include "workspace/views/AppStorePageController.h"
 #include "ui/widgets/StyledLabel.h"
+#include "workspace/views/WorkspaceFrameController.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-EmptyListingPlaceholder::EmptyListingPlaceholder(AppStorePageController& frame, QWidget* parent)
+EmptyListingPlaceholder::EmptyListingPlaceholder(WorkspaceFrameController& frame, QWidget* parent)
     : QWidget(parent)
     , m_frame(frame)
     , m_layout(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("emptyListingPlaceholder"));
     m_layout->setContentsMargins(0, 0, 0, 0);
-    connect(&m_frame, &AppStorePageController::pullChanged, this, &EmptyListingPlaceholder::render);
+    connect(&m_frame, &WorkspaceFrameController::pullChanged, this, &EmptyListingPlaceholder::render);
     render();
 }
 
@@ -59,7 +59,7 @@ void EmptyListingPlaceholder::render()
         panel->setDescriptionSelectable(failed);
         QPushButton* pull = panel->addButton(shown.buttonTitle, QString(), EmptyStatePanel::ButtonKind::prominent,
                                              QStringLiteral("pullButton"));
-        connect(pull, &QPushButton::clicked, &m_frame, &AppStorePageController::startRefresh);
+        connect(pull, &QPushButton::clicked, &m_frame, &WorkspaceFrameController::startRefresh);
         m_content = panel;
     }
     m_layout->addWidget(m_content);

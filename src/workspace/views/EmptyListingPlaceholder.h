@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-class AppStorePageController;
+class WorkspaceFrameController;
 class QLabel;
 class QVBoxLayout;
 
@@ -14,14 +14,14 @@ class EmptyListingPlaceholder : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY(EmptyListingPlaceholder)
 public:
-    explicit EmptyListingPlaceholder(AppStorePageController& frame, QWidget* parent = nullptr);
+    explicit EmptyListingPlaceholder(WorkspaceFrameController& frame, QWidget* parent = nullptr);
 
     const frametext::EmptyListing& shown() const { return m_shown; }
 
 private:
     void render();
 
-    AppStorePageController& m_frame;
+    WorkspaceFrameController& m_frame;
     QVBoxLayout* m_layout;
     QWidget* m_content = nullptr;
     QLabel* m_pullingMessage = nullptr;  // in m_content while it shows a pull

@@ -1,16 +1,16 @@
 #include "workspace/views/FrameHeader.h"
 
-#include "workspace/views/AppStorePageController.h"
 #include "workspace/views/FirstFit.h"
 #include "workspace/views/FrameToolbar.h"
 #include "workspace/views/HeaderIdentity.h"
 #include "workspace/views/WorkspaceDescription.h"
+#include "workspace/views/WorkspaceFrameController.h"
 #include "workspace/views/WorkspaceSwitcher.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-FrameHeader::FrameHeader(AppStorePageController& frame, QWidget* parent)
+FrameHeader::FrameHeader(WorkspaceFrameController& frame, QWidget* parent)
     : QWidget(parent)
     , m_identity(new HeaderIdentity(frame, this))
     , m_toolbars(new FirstFit(Qt::AlignRight, this))

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class AppStorePageController;
+class WorkspaceFrameController;
 class FirstFit;
 class FrameToolbar;
 class HeaderIdentity;
@@ -14,7 +14,7 @@ class FrameHeader : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY(FrameHeader)
 public:
-    explicit FrameHeader(AppStorePageController& frame, QWidget* parent = nullptr);
+    explicit FrameHeader(WorkspaceFrameController& frame, QWidget* parent = nullptr);
 
     WorkspaceSwitcher* switcher() const { return m_switcher; }
     // The toolbar form shown now.

@@ -11,7 +11,7 @@ namespace frametext {
 namespace {
 
 struct Text {
-    Q_DECLARE_TR_FUNCTIONS(AppStorePageView)
+    Q_DECLARE_TR_FUNCTIONS(WorkspaceFrameView)
 };
 
 struct Tool {
@@ -24,26 +24,26 @@ struct Tool {
 
 // The tools in menu order, their titles and tooltips marked for translation in the frame's context.
 const Tool kTools[] = {
-    {FrameSheet::compare, QT_TRANSLATE_NOOP("AppStorePageView", "Compare locales side-by-side"),
+    {FrameSheet::compare, QT_TRANSLATE_NOOP("WorkspaceFrameView", "Compare locales side-by-side"),
      "rectangle.split.2x1",
-     QT_TRANSLATE_NOOP("AppStorePageView", "Pick two locales and inspect every metadata field next to each other."),
+     QT_TRANSLATE_NOOP("WorkspaceFrameView", "Pick two locales and inspect every metadata field next to each other."),
      "compareToolItem"},
-    {FrameSheet::lint, QT_TRANSLATE_NOOP("AppStorePageView", "Consistency check"), "checkmark.seal",
-     QT_TRANSLATE_NOOP("AppStorePageView", "Find blocking issues and warnings across every locale before you push."),
+    {FrameSheet::lint, QT_TRANSLATE_NOOP("WorkspaceFrameView", "Consistency check"), "checkmark.seal",
+     QT_TRANSLATE_NOOP("WorkspaceFrameView", "Find blocking issues and warnings across every locale before you push."),
      "lintToolItem"},
-    {FrameSheet::competitors, QT_TRANSLATE_NOOP("AppStorePageView", "Competitors"), "person.2",
-     QT_TRANSLATE_NOOP("AppStorePageView", "See the apps ranking alongside yours for tracked keywords."),
+    {FrameSheet::competitors, QT_TRANSLATE_NOOP("WorkspaceFrameView", "Competitors"), "person.2",
+     QT_TRANSLATE_NOOP("WorkspaceFrameView", "See the apps ranking alongside yours for tracked keywords."),
      "competitorsToolItem"},
-    {FrameSheet::bulkURLs, QT_TRANSLATE_NOOP("AppStorePageView", "Quick URLs across locales"), "link.badge.plus",
-     QT_TRANSLATE_NOOP("AppStorePageView", "Set privacy / marketing / support URLs across every locale at once."),
+    {FrameSheet::bulkURLs, QT_TRANSLATE_NOOP("WorkspaceFrameView", "Quick URLs across locales"), "link.badge.plus",
+     QT_TRANSLATE_NOOP("WorkspaceFrameView", "Set privacy / marketing / support URLs across every locale at once."),
      "bulkURLsToolItem"},
-    {FrameSheet::snapshots, QT_TRANSLATE_NOOP("AppStorePageView", "Snapshots"), "camera.on.rectangle",
-     QT_TRANSLATE_NOOP("AppStorePageView",
+    {FrameSheet::snapshots, QT_TRANSLATE_NOOP("WorkspaceFrameView", "Snapshots"), "camera.on.rectangle",
+     QT_TRANSLATE_NOOP("WorkspaceFrameView",
                        "Save the current metadata as a named snapshot, or restore a previous one."),
      "snapshotsToolItem"},
-    {FrameSheet::platformCapabilities, QT_TRANSLATE_NOOP("AppStorePageView", "iOS vs Android — what differs…"),
+    {FrameSheet::platformCapabilities, QT_TRANSLATE_NOOP("WorkspaceFrameView", "iOS vs Android — what differs…"),
      "rectangle.split.2x1",
-     QT_TRANSLATE_NOOP("AppStorePageView",
+     QT_TRANSLATE_NOOP("WorkspaceFrameView",
                        "Side-by-side feature matrix for App Store vs Google Play apps in Quorvix."),
      "platformCapabilitiesToolItem"},
 };

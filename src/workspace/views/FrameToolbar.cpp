@@ -5,10 +5,10 @@
 #include "nav/Shortcuts.h"
 #include "nav/WorkspaceRegistry.h"
 #include "ui/theme/Symbols.h"
-#include "workspace/views/AppStorePageController.h"
 #include "workspace/views/FrameText.h"
 #include "workspace/views/ProgressRow.h"
 #include "workspace/views/PushBarView.h"
+#include "workspace/views/WorkspaceFrameController.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,7 +27,7 @@ QPushButton* toolbarButton(const QString& symbol, const QString& objectName, QWi
 
 } // namespace
 
-FrameToolbar::FrameToolbar(AppStorePageController& frame, bool compact, QWidget* parent)
+FrameToolbar::FrameToolbar(WorkspaceFrameController& frame, bool compact, QWidget* parent)
     : QWidget(parent)
     , m_frame(frame)
     , m_compact(compact)
@@ -65,13 +65,13 @@ FrameToolbar::FrameToolbar(AppStorePageController& frame, bool compact, QWidget*
                           static_cast<QWidget*>(m_tools), static_cast<QWidget*>(m_pushBar)})
         layout->addWidget(control);
 
-    connect(m_refresh, &QPushButton::clicked, &m_frame, &AppStorePageController::startRefresh);
+    connect(m_refresh, &QPushButton::clicked, &m_frame, &WorkspaceFrameController::startRefresh);
     connect(m_activity, &QPushButton::clicked, this, [this] { m_frame.presentSheet(FrameSheet::activityLog); });
     connect(m_toolsMenu, &QMenu::aboutToShow, this, &FrameToolbar::fillToolsMenu);
-    connect(&m_frame, &AppStorePageController::pullChanged, this, &FrameToolbar::renderRefresh);
-    connect(&m_frame, &AppStorePageController::appChanged, this, &FrameToolbar::renderRefresh);
+    connect(&m_frame, &WorkspaceFrameController::pullChanged, this, &FrameToolbar::renderRefresh);
+    connect(&m_frame, &WorkspaceFrameController::appChanged, this, &FrameToolbar::renderRefresh);
     connect(&m_frame.nav(), &AppNavigationModel::activeViewChanged, this, &FrameToolbar::renderRefresh);
-    connect(&m_frame, &AppStorePageController::availableSheetsChanged, this, &FrameToolbar::renderTools);
+    connect(&m_frame, &WorkspaceFrameController::availableSheetsChanged, this, &FrameToolbar::renderTools);
     renderRefresh();
     renderTools();
     fillToolsMenu();

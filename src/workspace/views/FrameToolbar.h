@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class AppStorePageController;
+class WorkspaceFrameController;
 class PushBarView;
 class QLabel;
 class QMenu;
@@ -15,7 +15,7 @@ class FrameToolbar : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY(FrameToolbar)
 public:
-    FrameToolbar(AppStorePageController& frame, bool compact, QWidget* parent = nullptr);
+    FrameToolbar(WorkspaceFrameController& frame, bool compact, QWidget* parent = nullptr);
 
     bool isCompact() const { return m_compact; }
     // Whether this form is the one shown; the refresh shortcut belongs to it only then.
@@ -26,7 +26,7 @@ private:
     void renderTools();
     void fillToolsMenu();
 
-    AppStorePageController& m_frame;
+    WorkspaceFrameController& m_frame;
     bool m_compact;
     bool m_current = false;
     QWidget* m_progress;

@@ -13,11 +13,11 @@
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/Tint.h"
 #include "workspace/PlatformCapabilities.h"
-#include "workspace/views/AppStorePageController.h"
 #include "ui/widgets/StyledLabel.h"
 #include "workspace/views/FrameText.h"
 #include "workspace/views/VersionPicker.h"
 #include "workspace/views/VersionsPopover.h"
+#include "workspace/views/WorkspaceFrameController.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -66,7 +66,7 @@ const ChipLook kVersionLook{ColorRole::Secondary, 0.08, 0.2, 1, 6, {8, 4, 8, 4},
 
 } // namespace
 
-HeaderIdentity::HeaderIdentity(AppStorePageController& frame, QWidget* parent)
+HeaderIdentity::HeaderIdentity(WorkspaceFrameController& frame, QWidget* parent)
     : QWidget(parent)
     , m_frame(frame)
     , m_name(new ElidedLabel(QString(), this))
@@ -140,10 +140,10 @@ HeaderIdentity::HeaderIdentity(AppStorePageController& frame, QWidget* parent)
     connect(m_versionChip, &ChipButton::clicked, &m_frame.versions(), &VersionPicker::openMenu);
     connect(m_lock, &ChipButton::clicked, this, [this] { m_frame.selectWorkspace(AppView::releases); });
     connect(m_copy, &QToolButton::clicked, this, &HeaderIdentity::copyBundleId);
-    for (auto signal : {&AppStorePageController::appChanged, &AppStorePageController::appFieldsChanged,
-                        &AppStorePageController::pushChanged})
+    for (auto signal : {&WorkspaceFrameController::appChanged, &WorkspaceFrameController::appFieldsChanged,
+                        &WorkspaceFrameController::pushChanged})
         connect(&m_frame, signal, this, &HeaderIdentity::render);
-    connect(&m_frame, &AppStorePageController::bundleIdCopiedChanged, this, &HeaderIdentity::renderCopied);
+    connect(&m_frame, &WorkspaceFrameController::bundleIdCopiedChanged, this, &HeaderIdentity::renderCopied);
     connect(&m_frame.versions(), &VersionPicker::changed, this, &HeaderIdentity::renderPopover);
     render();
     renderCopied();

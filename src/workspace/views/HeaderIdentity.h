@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class AppStorePageController;
+class WorkspaceFrameController;
 class ChipButton;
 class ElidedLabel;
 class QLabel;
@@ -19,7 +19,7 @@ class HeaderIdentity : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY(HeaderIdentity)
 public:
-    explicit HeaderIdentity(AppStorePageController& frame, QWidget* parent = nullptr);
+    explicit HeaderIdentity(WorkspaceFrameController& frame, QWidget* parent = nullptr);
 
 private:
     void render();
@@ -27,7 +27,7 @@ private:
     void renderPopover();
     void copyBundleId();
 
-    AppStorePageController& m_frame;
+    WorkspaceFrameController& m_frame;
     ElidedLabel* m_name;
     QWidget* m_versionGroup;
     ChipButton* m_versionChip;

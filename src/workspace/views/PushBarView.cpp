@@ -6,8 +6,8 @@
 #include "ui/widgets/ShapeBox.h"
 #include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/Tint.h"
-#include "workspace/views/AppStorePageController.h"
 #include "workspace/views/ProgressRow.h"
+#include "workspace/views/WorkspaceFrameController.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -29,7 +29,7 @@ void tintOrange(QPushButton* button)
 
 } // namespace
 
-PushBarView::PushBarView(AppStorePageController& frame, QWidget* parent)
+PushBarView::PushBarView(WorkspaceFrameController& frame, QWidget* parent)
     : QWidget(parent)
     , m_frame(frame)
     , m_progress(new QWidget(this))
@@ -67,9 +67,9 @@ PushBarView::PushBarView(AppStorePageController& frame, QWidget* parent)
 
     connect(m_button, &QPushButton::clicked, this, &PushBarView::act);
     connect(m_versionButton, &QPushButton::clicked, this, [this] { m_frame.presentSheet(FrameSheet::createVersion); });
-    for (auto signal : {&AppStorePageController::pushChanged, &AppStorePageController::countsChanged,
-                        &AppStorePageController::listingChanged, &AppStorePageController::appChanged,
-                        &AppStorePageController::appFieldsChanged, &AppStorePageController::availableSheetsChanged})
+    for (auto signal : {&WorkspaceFrameController::pushChanged, &WorkspaceFrameController::countsChanged,
+                        &WorkspaceFrameController::listingChanged, &WorkspaceFrameController::appChanged,
+                        &WorkspaceFrameController::appFieldsChanged, &WorkspaceFrameController::availableSheetsChanged})
         connect(&m_frame, signal, this, &PushBarView::render);
     render();
 }

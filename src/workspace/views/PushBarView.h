@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-class AppStorePageController;
+class WorkspaceFrameController;
 class QLabel;
 class QPushButton;
 class ShapeBox;
@@ -17,7 +17,7 @@ class PushBarView : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY(PushBarView)
 public:
-    explicit PushBarView(AppStorePageController& frame, QWidget* parent = nullptr);
+    explicit PushBarView(WorkspaceFrameController& frame, QWidget* parent = nullptr);
 
     const pushbar::State& shown() const { return m_shown; }
 
@@ -28,7 +28,7 @@ private:
     void render();
     void act();
 
-    AppStorePageController& m_frame;
+    WorkspaceFrameController& m_frame;
     pushbar::State m_shown;
     QWidget* m_progress;
     QLabel* m_progressText;

@@ -7,10 +7,10 @@
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
 #include "workspace/VersionList.h"
-#include "workspace/views/AppStorePageController.h"
 #include "workspace/views/ProgressRow.h"
 #include "ui/widgets/StyledLabel.h"
 #include "workspace/views/VersionPicker.h"
+#include "workspace/views/WorkspaceFrameController.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -73,7 +73,7 @@ QWidget* versionRow(const ASCAppStoreVersion& version, const versionlist::Row& r
 
 } // namespace
 
-VersionsPopover::VersionsPopover(AppStorePageController& frame, QWidget* parent)
+VersionsPopover::VersionsPopover(WorkspaceFrameController& frame, QWidget* parent)
     : QFrame(parent, Qt::Popup)
     , m_frame(frame)
     , m_refetch(new QToolButton(this))
@@ -134,7 +134,7 @@ VersionsPopover::VersionsPopover(AppStorePageController& frame, QWidget* parent)
 
     connect(m_refetch, &QToolButton::clicked, &m_frame.versions(), &VersionPicker::startLoad);
     connect(&m_frame.versions(), &VersionPicker::changed, this, &VersionsPopover::render);
-    connect(&m_frame, &AppStorePageController::appFieldsChanged, this, &VersionsPopover::render);
+    connect(&m_frame, &WorkspaceFrameController::appFieldsChanged, this, &VersionsPopover::render);
     render();
 }
 

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-class AppStorePageController;
+class WorkspaceFrameController;
 class BusySpinner;
 class QLabel;
 class QScrollArea;
@@ -24,7 +24,7 @@ public:
     static constexpr int kWidth = 360;
     static constexpr int kListHeight = 360;
 
-    VersionsPopover(AppStorePageController& frame, QWidget* parent = nullptr);
+    VersionsPopover(WorkspaceFrameController& frame, QWidget* parent = nullptr);
 
     // Opens under `anchor`, its left edge on the anchor's.
     void popUp(const QWidget* anchor);
@@ -36,7 +36,7 @@ private:
     void render();
     QWidget* buildRows();
 
-    AppStorePageController& m_frame;
+    WorkspaceFrameController& m_frame;
     QToolButton* m_refetch;
     BusySpinner* m_refetchSpinner;
     QWidget* m_errorRow;

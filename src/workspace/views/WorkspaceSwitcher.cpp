@@ -5,9 +5,9 @@
 #include "nav/Shortcuts.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/Chip.h"
-#include "workspace/views/AppStorePageController.h"
 #include "workspace/views/FirstFit.h"
 #include "workspace/views/FrameText.h"
+#include "workspace/views/WorkspaceFrameController.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -41,7 +41,7 @@ QString segmentedToolTip()
 
 } // namespace
 
-WorkspaceSwitcher::WorkspaceSwitcher(AppStorePageController& frame, QWidget* parent)
+WorkspaceSwitcher::WorkspaceSwitcher(WorkspaceFrameController& frame, QWidget* parent)
     : QWidget(parent)
     , m_frame(frame)
     , m_fit(new FirstFit(Qt::AlignLeft, this))
@@ -56,7 +56,7 @@ WorkspaceSwitcher::WorkspaceSwitcher(AppStorePageController& frame, QWidget* par
     layout->addWidget(m_fit);
 
     connect(&m_frame.nav(), &AppNavigationModel::activeViewChanged, this, &WorkspaceSwitcher::render);
-    connect(&m_frame, &AppStorePageController::countsChanged, this, &WorkspaceSwitcher::renderBadge);
+    connect(&m_frame, &WorkspaceFrameController::countsChanged, this, &WorkspaceSwitcher::renderBadge);
     render();
 }
 

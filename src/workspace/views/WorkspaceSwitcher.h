@@ -5,7 +5,7 @@
 #include <QList>
 #include <QWidget>
 
-class AppStorePageController;
+class WorkspaceFrameController;
 class ChipButton;
 class FirstFit;
 class QButtonGroup;
@@ -19,7 +19,7 @@ class WorkspaceSwitcher : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY(WorkspaceSwitcher)
 public:
-    explicit WorkspaceSwitcher(AppStorePageController& frame, QWidget* parent = nullptr);
+    explicit WorkspaceSwitcher(WorkspaceFrameController& frame, QWidget* parent = nullptr);
 
     // 0 labelled segments, 1 symbol-only segments, 2 the menu button.
     int currentForm() const;
@@ -31,7 +31,7 @@ private:
     void render();
     void renderBadge();
 
-    AppStorePageController& m_frame;
+    WorkspaceFrameController& m_frame;
     FirstFit* m_fit;
     QList<QButtonGroup*> m_segments;
     QList<QWidget*> m_segmentForms;

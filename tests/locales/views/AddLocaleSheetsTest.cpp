@@ -10,8 +10,8 @@
 #include "support/NetworkIdle.h"
 #include "support/Wait.h"
 #include "ui/content/SheetPresenter.h"
-#include "workspace/views/AppStorePageController.h"
-#include "workspace/views/AppStorePageView.h"
+#include "workspace/views/WorkspaceFrameController.h"
+#include "workspace/views/WorkspaceFrameView.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -32,7 +32,7 @@ protected:
         FakeStoresTest::SetUp();
         marketsworkspace::add(registry);
         addlocalesheets::add(registry);
-        frame = new AppStorePageView(ctx(), nav, sheets, registry, &window);
+        frame = new WorkspaceFrameView(ctx(), nav, sheets, registry, &window);
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(frame);
         window.resize(1280, 700);
@@ -85,7 +85,7 @@ protected:
     WorkspaceRegistry registry;
     QWidget window;
     SheetPresenter sheets{&window};
-    AppStorePageView* frame = nullptr;
+    WorkspaceFrameView* frame = nullptr;
 };
 
 TEST_F(AddLocaleSheetsTest, MarketsTheEditorAndTheIntentOpenTheAppStoreSheet)

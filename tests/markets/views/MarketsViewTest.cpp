@@ -10,7 +10,6 @@
 #include "markets/views/LocaleRailView.h"
 #include "markets/views/MarketsWorkspace.h"
 #include "nav/WorkspaceRegistry.h"
-#include "workspace/views/AppStorePageController.h"
 #include "nav/AppNavigationModel.h"
 #include "nav/Notifications.h"
 #include "platform/prefs/PrefKeys.h"
@@ -20,6 +19,7 @@
 #include "support/Wait.h"
 #include "ui/widgets/EmptyStatePanel.h"
 #include "ui/widgets/RowWidgetList.h"
+#include "workspace/views/WorkspaceFrameController.h"
 
 #include <gtest/gtest.h>
 
@@ -297,10 +297,10 @@ TEST_F(MarketsViewTest, JoinsTheFrameThroughItsRegistry)
     addLocales({"en-US"});
     WorkspaceRegistry registry;
     marketsworkspace::add(registry);
-    AppStorePageController frame(ctx(), nav);
+    WorkspaceFrameController frame(ctx(), nav);
     frame.setAvailableSheets({FrameSheet::addLocale});
     QList<FrameSheet> asked;
-    QObject::connect(&frame, &AppStorePageController::sheetRequested, [&](FrameSheet sheet) { asked << sheet; });
+    QObject::connect(&frame, &WorkspaceFrameController::sheetRequested, [&](FrameSheet sheet) { asked << sheet; });
 
     std::unique_ptr<QWidget> built(
         registry.buildWorkspace(AppView::markets, WorkspaceContext{*app, ctx(), nav, frame}, nullptr));

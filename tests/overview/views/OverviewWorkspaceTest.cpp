@@ -9,8 +9,8 @@
 #include "overview/views/AppHomeView.h"
 #include "support/Wait.h"
 #include "ui/content/SheetPresenter.h"
-#include "workspace/views/AppStorePageController.h"
-#include "workspace/views/AppStorePageView.h"
+#include "workspace/views/WorkspaceFrameController.h"
+#include "workspace/views/WorkspaceFrameView.h"
 
 #include <QDialog>
 #include <QPushButton>
@@ -39,7 +39,7 @@ protected:
     {
         window = std::make_unique<QWidget>();
         sheets = new SheetPresenter(window.get());  // the window's, as in the program
-        frame = new AppStorePageView(ctx(), nav, *sheets, registry, window.get());
+        frame = new WorkspaceFrameView(ctx(), nav, *sheets, registry, window.get());
         auto* layout = new QVBoxLayout(window.get());
         layout->addWidget(frame);
         window->resize(1100, 900);
@@ -75,7 +75,7 @@ protected:
     WorkspaceRegistry registry;
     std::unique_ptr<QWidget> window;
     SheetPresenter* sheets = nullptr;
-    AppStorePageView* frame = nullptr;
+    WorkspaceFrameView* frame = nullptr;
 };
 
 // The shell switches to the overview and raises the request in one step, before the frame has built the

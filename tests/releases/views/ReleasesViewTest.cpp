@@ -7,7 +7,7 @@
 #include "releases/views/ReleasesWorkspace.h"
 #include "support/FakeStoresTest.h"
 #include "sync/pull/SyncService.h"
-#include "workspace/views/AppStorePageController.h"
+#include "workspace/views/WorkspaceFrameController.h"
 
 #include "editor/EditorFixture.h"
 #include "model/records/AppRecord.h"
@@ -30,7 +30,7 @@
 #include "overview/views/AppHomeView.h"
 #include "overview/views/OverviewWorkspace.h"
 #include "ui/content/SheetPresenter.h"
-#include "workspace/views/AppStorePageView.h"
+#include "workspace/views/WorkspaceFrameView.h"
 
 #include <gtest/gtest.h>
 
@@ -380,7 +380,7 @@ protected:
     {
         window = std::make_unique<QWidget>();
         sheets = new SheetPresenter(window.get());
-        frame = new AppStorePageView(ctx(), nav, *sheets, registry, window.get());
+        frame = new WorkspaceFrameView(ctx(), nav, *sheets, registry, window.get());
         auto* layout = new QVBoxLayout(window.get());
         layout->addWidget(frame);
         window->resize(1200, 900);
@@ -414,7 +414,7 @@ protected:
     WorkspaceRegistry registry;
     std::unique_ptr<QWidget> window;
     SheetPresenter* sheets = nullptr;
-    AppStorePageView* frame = nullptr;
+    WorkspaceFrameView* frame = nullptr;
 };
 
 TEST_F(DraftsAcrossWorkspacesTest, NotesAndReceivedTranslationsAreThereAfterGoingToMarketsAndBack)
@@ -496,7 +496,7 @@ protected:
     }
     void open(AppRecord* app)
     {
-        frame = std::make_unique<AppStorePageController>(ctx(), nav);
+        frame = std::make_unique<WorkspaceFrameController>(ctx(), nav);
         frame->setApp(app);
         frame->appeared();
         WorkspaceRegistry registry;
@@ -511,7 +511,7 @@ protected:
     QPushButton* button(const QString& name) const { return workspace->findChild<QPushButton*>(name); }
 
     AppNavigationModel nav;
-    std::unique_ptr<AppStorePageController> frame;
+    std::unique_ptr<WorkspaceFrameController> frame;
     QWidget* workspace = nullptr;
 };
 

@@ -5,7 +5,7 @@
 #include "review/views/BulkURLsSheet.h"
 #include "review/views/QuickUrlsStep.h"
 #include "review/views/SnapshotsStep.h"
-#include "workspace/views/AppStorePageController.h"
+#include "workspace/views/WorkspaceFrameController.h"
 
 #include "model/records/MetadataSnapshot.h"
 #include "review/ReviewToolsFixture.h"
@@ -382,7 +382,7 @@ TEST_F(SnapshotsSheetTest, TheFrameOffersBothSheetsAndReviewInMarketsSwitchesToM
     EXPECT_TRUE(registry.offers(AppIntent::Kind::openBulkURLs));
 
     AppNavigationModel nav;
-    AppStorePageController frame(ctx(), nav);
+    WorkspaceFrameController frame(ctx(), nav);
     const WorkspaceContext workspace{*app, ctx(), nav, frame};
     std::unique_ptr<QDialog> quick(registry.buildSheet(FrameSheet::bulkURLs, workspace, &window));
     EXPECT_TRUE(qobject_cast<BulkURLsSheet*>(quick.get()));

@@ -17,7 +17,7 @@
 #include "platform/text/ShownText.h"
 #include "ui/content/SheetPresenter.h"
 #include "ui/widgets/EmptyStatePanel.h"
-#include "workspace/views/AppStorePageView.h"
+#include "workspace/views/WorkspaceFrameView.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -176,7 +176,7 @@ void RootView::showWorkspace()
 {
     // One frame for the window's life: another app is handed to the same frame, which keeps its own state.
     if (!m_frame) {
-        m_frame = new AppStorePageView(m_controller->context(), m_controller->nav(), *m_sheets,
+        m_frame = new WorkspaceFrameView(m_controller->context(), m_controller->nav(), *m_sheets,
                                        WorkspaceRegistry::shared(), m_detail);
         m_detail->addWidget(m_frame);
     }

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-class AppStorePageView;
+class WorkspaceFrameView;
 class ModelContext;
 class PullingPlaceholder;
 class QSplitter;
@@ -34,7 +34,7 @@ public:
     // The state the detail column shows now.
     detail::State shownState() const { return m_shown; }
     // The selected app's workspace frame; null until an app has first been shown.
-    AppStorePageView* workspaceFrame() const { return m_frame; }
+    WorkspaceFrameView* workspaceFrame() const { return m_frame; }
 
     // The View menu's sidebar command.
     void toggleSidebar();
@@ -69,7 +69,7 @@ private:
     SidebarView* m_sidebar;
     QStackedWidget* m_detail;
     SheetPresenter* m_sheets;
-    AppStorePageView* m_frame = nullptr;
+    WorkspaceFrameView* m_frame = nullptr;
     std::optional<Storefront> m_shownStore;
     QPointer<QWidget> m_placeholder;
     QPointer<PullingPlaceholder> m_pulling;

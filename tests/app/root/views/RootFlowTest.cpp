@@ -2,8 +2,6 @@
 #include "app/QuorvixApp.h"
 #include "app/root/RootController.h"
 #include "app/root/views/RootView.h"
-#include "workspace/views/AppStorePageController.h"
-#include "workspace/views/AppStorePageView.h"
 #include "clients/secrets/KeychainStore.h"
 #include "model/ModelContainer.h"
 #include "nav/holders/SyncHolder.h"
@@ -17,6 +15,8 @@
 #include "ui/widgets/AppIconThumb.h"
 #include "ui/widgets/RowWidgetList.h"
 #include "ui/widgets/StorefrontBadge.h"
+#include "workspace/views/WorkspaceFrameController.h"
+#include "workspace/views/WorkspaceFrameView.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -2,8 +2,6 @@
 #include "app/root/RootController.h"
 #include "app/root/views/RootView.h"
 #include "app/sidebar/views/SidebarView.h"
-#include "workspace/views/AppStorePageController.h"
-#include "workspace/views/AppStorePageView.h"
 #include "nav/AppNavigationModel.h"
 #include "platform/prefs/PrefKeys.h"
 #include "support/Shot.h"
@@ -11,6 +9,8 @@
 #include "support/Wait.h"
 #include "ui/widgets/EmptyStatePanel.h"
 #include "ui/widgets/RowWidgetList.h"
+#include "workspace/views/WorkspaceFrameController.h"
+#include "workspace/views/WorkspaceFrameView.h"
 
 #include <QLabel>
 #include <QPushButton>

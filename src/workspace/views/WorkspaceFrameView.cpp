@@ -1,4 +1,4 @@
-#include "workspace/views/AppStorePageView.h"
+#include "workspace/views/WorkspaceFrameView.h"
 
 #include "model/records/AppRecord.h"
 #include "nav/AppNavigationModel.h"
@@ -10,13 +10,13 @@
 #include "ui/widgets/ShapeBox.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "workspace/NewVersionRule.h"
-#include "workspace/views/AppStorePageController.h"
 #include "workspace/views/CreateVersionSheet.h"
 #include "workspace/views/EmptyListingPlaceholder.h"
 #include "workspace/views/FailureBanner.h"
 #include "workspace/views/FrameHeader.h"
 #include "workspace/views/PlatformCapabilitiesSheet.h"
 #include "ui/widgets/StyledLabel.h"
+#include "workspace/views/WorkspaceFrameController.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,10 +37,10 @@ bool showsEmptyListing(AppView view)
 
 } // namespace
 
-AppStorePageView::AppStorePageView(ModelContext& context, AppNavigationModel& nav, SheetPresenter& sheets,
+WorkspaceFrameView::WorkspaceFrameView(ModelContext& context, AppNavigationModel& nav, SheetPresenter& sheets,
                                    const WorkspaceRegistry& registry, QWidget* parent)
     : QWidget(parent)
-    , m_controller(new AppStorePageController(context, nav, this))
+    , m_controller(new WorkspaceFrameController(context, nav, this))
     , m_sheets(sheets)
     , m_registry(registry)
     , m_header(new FrameHeader(*m_controller, this))
@@ -77,24 +77,24 @@ AppStorePageView::AppStorePageView(ModelContext& context, AppNavigationModel& na
 
     m_controller->setAvailableSheets(m_registry.sheets());
 
-    AppStorePageController& frame = *m_controller;
-    connect(m_pullBanner, &FailureBanner::retryClicked, &frame, &AppStorePageController::startRefresh);
-    connect(m_pullBanner, &FailureBanner::dismissClicked, &frame, &AppStorePageController::dismissPullError);
-    connect(m_pushBanner, &FailureBanner::retryClicked, &frame, &AppStorePageController::startRetryPush);
-    connect(m_pushBanner, &FailureBanner::dismissClicked, &frame, &AppStorePageController::dismissPushError);
+    WorkspaceFrameController& frame = *m_controller;
+    connect(m_pullBanner, &FailureBanner::retryClicked, &frame, &WorkspaceFrameController::startRefresh);
+    connect(m_pullBanner, &FailureBanner::dismissClicked, &frame, &WorkspaceFrameController::dismissPullError);
+    connect(m_pushBanner, &FailureBanner::retryClicked, &frame, &WorkspaceFrameController::startRetryPush);
+    connect(m_pushBanner, &FailureBanner::dismissClicked, &frame, &WorkspaceFrameController::dismissPushError);
     connect(m_pushBanner, &FailureBanner::createVersionClicked, this,
             [this] { m_controller->presentSheet(FrameSheet::createVersion); });
-    for (auto signal : {&AppStorePageController::pullChanged, &AppStorePageController::pushChanged,
-                        &AppStorePageController::appChanged})
-        connect(&frame, signal, this, &AppStorePageView::renderBanners);
-    connect(&frame, &AppStorePageController::createVersionChanged, this, &AppStorePageView::renderCreateVersionError);
-    connect(&frame, &AppStorePageController::createVersionChanged, this,
-            &AppStorePageView::renderCreateVersionSheet);
-    connect(&frame, &AppStorePageController::appChanged, this, &AppStorePageView::renderContent);
-    connect(&frame, &AppStorePageController::listingChanged, this, &AppStorePageView::renderContent);
-    connect(&nav, &AppNavigationModel::activeViewChanged, this, &AppStorePageView::renderContent);
-    connect(&frame, &AppStorePageController::sheetRequested, this, &AppStorePageView::presentSheet);
-    connect(&frame, &AppStorePageController::sheetDismissRequested, this, [this](FrameSheet sheet) {
+    for (auto signal : {&WorkspaceFrameController::pullChanged, &WorkspaceFrameController::pushChanged,
+                        &WorkspaceFrameController::appChanged})
+        connect(&frame, signal, this, &WorkspaceFrameView::renderBanners);
+    connect(&frame, &WorkspaceFrameController::createVersionChanged, this, &WorkspaceFrameView::renderCreateVersionError);
+    connect(&frame, &WorkspaceFrameController::createVersionChanged, this,
+            &WorkspaceFrameView::renderCreateVersionSheet);
+    connect(&frame, &WorkspaceFrameController::appChanged, this, &WorkspaceFrameView::renderContent);
+    connect(&frame, &WorkspaceFrameController::listingChanged, this, &WorkspaceFrameView::renderContent);
+    connect(&nav, &AppNavigationModel::activeViewChanged, this, &WorkspaceFrameView::renderContent);
+    connect(&frame, &WorkspaceFrameController::sheetRequested, this, &WorkspaceFrameView::presentSheet);
+    connect(&frame, &WorkspaceFrameController::sheetDismissRequested, this, [this](FrameSheet sheet) {
         if (sheet == FrameSheet::createVersion && m_createVersionSheet)
             m_createVersionSheet->accept();
     });
@@ -102,14 +102,14 @@ AppStorePageView::AppStorePageView(ModelContext& context, AppNavigationModel& na
     renderCreateVersionError();
 }
 
-AppStorePageView::~AppStorePageView() = default;
+WorkspaceFrameView::~WorkspaceFrameView() = default;
 
-void AppStorePageView::setApp(AppRecord* app)
+void WorkspaceFrameView::setApp(AppRecord* app)
 {
     m_controller->setApp(app);
 }
 
-void AppStorePageView::showEvent(QShowEvent* event)
+void WorkspaceFrameView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (event->spontaneous())
@@ -119,7 +119,7 @@ void AppStorePageView::showEvent(QShowEvent* event)
     renderContent();
 }
 
-void AppStorePageView::hideEvent(QHideEvent* event)
+void WorkspaceFrameView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     if (event->spontaneous())
@@ -127,7 +127,7 @@ void AppStorePageView::hideEvent(QHideEvent* event)
     m_controller->disappeared();
 }
 
-void AppStorePageView::observeWindowCommands()
+void WorkspaceFrameView::observeWindowCommands()
 {
     // The menu bar's push and activity-log commands concern the app of the window they were given in.
     const auto forThisWindow = [this](const QVariant& object) {
@@ -147,7 +147,7 @@ void AppStorePageView::observeWindowCommands()
     });
 }
 
-void AppStorePageView::renderBanners()
+void WorkspaceFrameView::renderBanners()
 {
     const std::optional<frametext::Banner> pull = m_controller->pullBanner();
     m_pullBanner->setVisible(pull.has_value());
@@ -159,14 +159,14 @@ void AppStorePageView::renderBanners()
         m_pushBanner->render(*push);
 }
 
-void AppStorePageView::renderCreateVersionError()
+void WorkspaceFrameView::renderCreateVersionError()
 {
     const std::optional<QString>& error = m_controller->createVersionError();
     m_createVersionErrorLine->setVisible(error.has_value());
     m_createVersionError->setText(error.value_or(QString()));
 }
 
-void AppStorePageView::renderContent()
+void WorkspaceFrameView::renderContent()
 {
     const AppRecord* app = m_controller->app();
     const AppView view = m_controller->nav().activeView();
@@ -175,7 +175,7 @@ void AppStorePageView::renderContent()
                       [this] { return buildContent(); });
 }
 
-QWidget* AppStorePageView::buildContent()
+QWidget* WorkspaceFrameView::buildContent()
 {
     AppRecord* app = m_controller->app();
     const AppView view = m_controller->nav().activeView();
@@ -192,7 +192,7 @@ QWidget* AppStorePageView::buildContent()
     return empty;
 }
 
-void AppStorePageView::presentSheet(FrameSheet sheet)
+void WorkspaceFrameView::presentSheet(FrameSheet sheet)
 {
     AppRecord* app = m_controller->app();
     QDialog* dialog = nullptr;
@@ -216,7 +216,7 @@ void AppStorePageView::presentSheet(FrameSheet sheet)
     m_sheets.present(dialog);
 }
 
-QDialog* AppStorePageView::buildCreateVersionSheet()
+QDialog* WorkspaceFrameView::buildCreateVersionSheet()
 {
     auto* sheet = new CreateVersionSheet(newversion::editedVersionOf(*m_controller->app()), window());
     m_createVersionSheet = sheet;
@@ -227,7 +227,7 @@ QDialog* AppStorePageView::buildCreateVersionSheet()
     return sheet;
 }
 
-void AppStorePageView::renderCreateVersionSheet()
+void WorkspaceFrameView::renderCreateVersionSheet()
 {
     // A failure shows in the sheet as well, which stays open for another try.
     CreateVersionSheet* sheet = m_createVersionSheet;

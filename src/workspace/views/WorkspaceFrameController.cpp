@@ -1,4 +1,4 @@
-#include "workspace/views/AppStorePageController.h"
+#include "workspace/views/WorkspaceFrameController.h"
 
 #include "clients/asc/ASCClient.h"
 #include "model/FieldSet.h"
@@ -50,12 +50,12 @@ QSet<FrameSheet> ownSheets()
 
 } // namespace
 
-AppStorePageController::AppStorePageController(ModelContext& context, AppNavigationModel& nav, QObject* parent)
-    : AppStorePageController(context, nav, Timings{}, parent)
+WorkspaceFrameController::WorkspaceFrameController(ModelContext& context, AppNavigationModel& nav, QObject* parent)
+    : WorkspaceFrameController(context, nav, Timings{}, parent)
 {
 }
 
-AppStorePageController::AppStorePageController(ModelContext& context, AppNavigationModel& nav, Timings timings,
+WorkspaceFrameController::WorkspaceFrameController(ModelContext& context, AppNavigationModel& nav, Timings timings,
                                                QObject* parent)
     : WorkspaceFrame(parent)
     , m_context(context)
@@ -75,8 +75,8 @@ AppStorePageController::AppStorePageController(ModelContext& context, AppNavigat
     });
     m_availableSheets = ownSheets();
 
-    connect(m_syncHolder, &SyncHolder::changed, this, &AppStorePageController::pullChanged);
-    connect(m_playSyncHolder, &PlaySyncHolder::changed, this, &AppStorePageController::pullChanged);
+    connect(m_syncHolder, &SyncHolder::changed, this, &WorkspaceFrameController::pullChanged);
+    connect(m_playSyncHolder, &PlaySyncHolder::changed, this, &WorkspaceFrameController::pullChanged);
     connect(m_pushHolder, &PushHolder::changed, this, [this] {
         recountOverview();
         emit pushChanged();
@@ -87,7 +87,7 @@ AppStorePageController::AppStorePageController(ModelContext& context, AppNavigat
         recountOverview();
         emit pushChanged();
     });
-    connect(m_pushFlow, &PushFlow::noticeChanged, this, &AppStorePageController::countsChanged);
+    connect(m_pushFlow, &PushFlow::noticeChanged, this, &WorkspaceFrameController::countsChanged);
     connect(m_creation, &VersionCreation::changed, this, [this](const QString& appAscId) {
         if (isShown(appAscId))
             emit createVersionChanged();
@@ -107,9 +107,9 @@ AppStorePageController::AppStorePageController(ModelContext& context, AppNavigat
     });
 }
 
-AppStorePageController::~AppStorePageController() = default;
+WorkspaceFrameController::~WorkspaceFrameController() = default;
 
-void AppStorePageController::setApp(AppRecord* app)
+void WorkspaceFrameController::setApp(AppRecord* app)
 {
     if (app == m_app)
         return;
@@ -121,7 +121,7 @@ void AppStorePageController::setApp(AppRecord* app)
     emit appChanged();
 }
 
-void AppStorePageController::watchApp()
+void WorkspaceFrameController::watchApp()
 {
     delete m_appWatch;
     delete m_listingWatch;
@@ -141,7 +141,7 @@ void AppStorePageController::watchApp()
     });
 }
 
-void AppStorePageController::appeared()
+void WorkspaceFrameController::appeared()
 {
     m_onScreen = true;
     ensureServices();
@@ -151,12 +151,12 @@ void AppStorePageController::appeared()
     handleIntent(m_nav.pendingIntent());
 }
 
-void AppStorePageController::disappeared()
+void WorkspaceFrameController::disappeared()
 {
     m_onScreen = false;
 }
 
-void AppStorePageController::ensureServices()
+void WorkspaceFrameController::ensureServices()
 {
     m_pushHolder->ensureService(m_context);
     if (!m_syncHolder->hasService()) {
@@ -170,7 +170,7 @@ void AppStorePageController::ensureServices()
     }
 }
 
-void AppStorePageController::handleIntent(const std::optional<AppIntent>& intent)
+void WorkspaceFrameController::handleIntent(const std::optional<AppIntent>& intent)
 {
     using Kind = AppIntent::Kind;
     if (!intent || !m_app)
@@ -209,7 +209,7 @@ void AppStorePageController::handleIntent(const std::optional<AppIntent>& intent
     }
 }
 
-void AppStorePageController::startPushFlow()
+void WorkspaceFrameController::startPushFlow()
 {
     if (!m_app || m_app->isDeleted() || m_pushFlow->isPushing(m_app))
         return;
@@ -224,27 +224,27 @@ void AppStorePageController::startPushFlow()
         openPrePushReview();
 }
 
-void AppStorePageController::openPrePushReview()
+void WorkspaceFrameController::openPrePushReview()
 {
     presentSheet(FrameSheet::prePushReview);
 }
 
-void AppStorePageController::confirmPrePushReview(const PushPlan& plan)
+void WorkspaceFrameController::confirmPrePushReview(const PushPlan& plan)
 {
     m_pushFlow->startPush(m_app, plan);
 }
 
-QCoro::Task<> AppStorePageController::pushApp(std::optional<PushPlan> plan)
+QCoro::Task<> WorkspaceFrameController::pushApp(std::optional<PushPlan> plan)
 {
     co_await m_pushFlow->push(m_app, std::move(plan));
 }
 
-void AppStorePageController::startRetryPush()
+void WorkspaceFrameController::startRetryPush()
 {
     m_pushFlow->startPush(m_app, std::nullopt);
 }
 
-QCoro::Task<> AppStorePageController::refresh()
+QCoro::Task<> WorkspaceFrameController::refresh()
 {
     AppRecord* app = m_app;
     if (!app || app->isDeleted() || m_pulls.contains(app))
@@ -253,7 +253,7 @@ QCoro::Task<> AppStorePageController::refresh()
     // A full pull of App Store Connect already pulls this app.
     if (!play && m_creation->isFullPulling())
         co_return;
-    const QPointer<AppStorePageController> self(this);
+    const QPointer<WorkspaceFrameController> self(this);
     m_pulls.insert(app);
     if (play) {
         if (const std::shared_ptr<PlaySyncService> service = m_playSyncHolder->sharedService())
@@ -265,32 +265,32 @@ QCoro::Task<> AppStorePageController::refresh()
         m_pulls.remove(app);
 }
 
-void AppStorePageController::startRefresh()
+void WorkspaceFrameController::startRefresh()
 {
     refresh();
 }
 
-bool AppStorePageController::isPulling() const
+bool WorkspaceFrameController::isPulling() const
 {
     return refreshcontrol::isPulling(pullPhase());
 }
 
-bool AppStorePageController::startCreateVersion(const QString& text)
+bool WorkspaceFrameController::startCreateVersion(const QString& text)
 {
     return m_creation->start(m_app, text);
 }
 
-bool AppStorePageController::isCreatingVersion() const
+bool WorkspaceFrameController::isCreatingVersion() const
 {
     return m_creation->isCreating(m_app);
 }
 
-std::optional<QString> AppStorePageController::createVersionError() const
+std::optional<QString> WorkspaceFrameController::createVersionError() const
 {
     return m_creation->error(m_app);
 }
 
-void AppStorePageController::presentSheet(FrameSheet sheet)
+void WorkspaceFrameController::presentSheet(FrameSheet sheet)
 {
     if (m_shownSheets.contains(sheet))
         return;
@@ -298,12 +298,12 @@ void AppStorePageController::presentSheet(FrameSheet sheet)
     emit sheetRequested(sheet);
 }
 
-void AppStorePageController::sheetClosed(FrameSheet sheet)
+void WorkspaceFrameController::sheetClosed(FrameSheet sheet)
 {
     m_shownSheets.remove(sheet);
 }
 
-void AppStorePageController::setAvailableSheets(const QSet<FrameSheet>& sheets)
+void WorkspaceFrameController::setAvailableSheets(const QSet<FrameSheet>& sheets)
 {
     const QSet<FrameSheet> available = QSet<FrameSheet>(sheets).unite(ownSheets());
     if (available == m_availableSheets)
@@ -312,12 +312,12 @@ void AppStorePageController::setAvailableSheets(const QSet<FrameSheet>& sheets)
     emit availableSheetsChanged();
 }
 
-std::optional<PushPhase> AppStorePageController::pushPhase() const
+std::optional<PushPhase> WorkspaceFrameController::pushPhase() const
 {
     return m_pushFlow->phase(m_app);
 }
 
-std::optional<SyncService::Phase> AppStorePageController::pullPhase() const
+std::optional<SyncService::Phase> WorkspaceFrameController::pullPhase() const
 {
     const QString appId = m_app ? m_app->ascId() : QString();
     if (m_app && m_app->storefront() == Storefront::playStore) {
@@ -334,7 +334,7 @@ std::optional<SyncService::Phase> AppStorePageController::pullPhase() const
     return sync->phaseOf(appId);
 }
 
-void AppStorePageController::dismissPullError()
+void WorkspaceFrameController::dismissPullError()
 {
     if (!m_app)
         return;
@@ -346,23 +346,23 @@ void AppStorePageController::dismissPullError()
     }
 }
 
-void AppStorePageController::dismissPushError()
+void WorkspaceFrameController::dismissPushError()
 {
     if (m_app)
         m_pushFlow->dismissError(m_app);
 }
 
-bool AppStorePageController::isVersionLocked() const
+bool WorkspaceFrameController::isVersionLocked() const
 {
     return m_app && (m_pushFlow->needsNewVersion(m_app) || !m_app->isMetadataEditable());
 }
 
-bool AppStorePageController::hasLocalizations() const
+bool WorkspaceFrameController::hasLocalizations() const
 {
     return m_app && !m_app->localizations().isEmpty();
 }
 
-int AppStorePageController::recountDirtyLocales()
+int WorkspaceFrameController::recountDirtyLocales()
 {
     const int dirty = m_app ? framecounts::dirtyLocales(*m_app) : 0;
     const bool changed = dirty != m_dirtyCount;
@@ -372,7 +372,7 @@ int AppStorePageController::recountDirtyLocales()
     return dirty;
 }
 
-bool AppStorePageController::recountOverview()
+bool WorkspaceFrameController::recountOverview()
 {
     const int count = m_app ? framecounts::overviewActionable(*m_app, isVersionLocked(), m_dirtyCount) : 0;
     if (count == m_overviewActionable)
@@ -382,17 +382,17 @@ bool AppStorePageController::recountOverview()
     return true;
 }
 
-int AppStorePageController::pushJustSucceededCount() const
+int WorkspaceFrameController::pushJustSucceededCount() const
 {
     return m_pushFlow->justPushed();
 }
 
-bool AppStorePageController::isShown(const QString& appAscId) const
+bool WorkspaceFrameController::isShown(const QString& appAscId) const
 {
     return m_app && m_app->ascId() == appAscId;
 }
 
-void AppStorePageController::noteBundleIdCopied()
+void WorkspaceFrameController::noteBundleIdCopied()
 {
     m_bundleIdCopiedTimer.start();
     if (m_bundleIdCopied)
@@ -401,7 +401,7 @@ void AppStorePageController::noteBundleIdCopied()
     emit bundleIdCopiedChanged();
 }
 
-pushbar::State AppStorePageController::pushBar() const
+pushbar::State WorkspaceFrameController::pushBar() const
 {
     pushbar::Inputs in;
     in.store = m_app ? m_app->storefront() : Storefront::appStore;
@@ -415,7 +415,7 @@ pushbar::State AppStorePageController::pushBar() const
     return pushbar::state(in);
 }
 
-refreshcontrol::State AppStorePageController::refreshControl(bool compact) const
+refreshcontrol::State WorkspaceFrameController::refreshControl(bool compact) const
 {
     refreshcontrol::Inputs in;
     in.phase = pullPhase();
@@ -426,7 +426,7 @@ refreshcontrol::State AppStorePageController::refreshControl(bool compact) const
     return refreshcontrol::state(in);
 }
 
-std::optional<frametext::Banner> AppStorePageController::pullBanner() const
+std::optional<frametext::Banner> WorkspaceFrameController::pullBanner() const
 {
     const std::optional<SyncService::Phase> phase = pullPhase();
     const auto* error = phase ? std::get_if<SyncService::Error>(&*phase) : nullptr;
@@ -435,7 +435,7 @@ std::optional<frametext::Banner> AppStorePageController::pullBanner() const
     return frametext::pullFailure(m_app ? m_app->storefront() : Storefront::appStore, error->text);
 }
 
-std::optional<frametext::Banner> AppStorePageController::pushBanner() const
+std::optional<frametext::Banner> WorkspaceFrameController::pushBanner() const
 {
     const std::optional<PushPhase> phase = pushPhase();
     const auto* error = phase ? std::get_if<PushPhase::Error>(&*phase) : nullptr;
@@ -444,12 +444,12 @@ std::optional<frametext::Banner> AppStorePageController::pushBanner() const
     return frametext::pushFailure(error->message, error->needsNewVersion);
 }
 
-void AppStorePageController::selectWorkspace(AppView view)
+void WorkspaceFrameController::selectWorkspace(AppView view)
 {
     m_nav.setActiveView(view);
 }
 
-bool AppStorePageController::isBusy() const
+bool WorkspaceFrameController::isBusy() const
 {
     return !m_pulls.isEmpty() || m_pushFlow->isBusy() || m_creation->isBusy() || m_versions->isFetching()
         || m_versions->isPinning();

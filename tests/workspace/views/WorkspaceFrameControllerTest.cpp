@@ -1,4 +1,4 @@
-#include "workspace/views/AppStorePageController.h"
+#include "workspace/views/WorkspaceFrameController.h"
 
 #include "clients/asc/ASCClient.h"
 #include "model/Query.h"
@@ -31,7 +31,7 @@ using testsupport::waitUntil;
 
 const QString kPackage = QStringLiteral("com.example.garden");
 
-class AppStorePageControllerTest : public testsupport::FakeStoresTest {
+class WorkspaceFrameControllerTest : public testsupport::FakeStoresTest {
 protected:
     void TearDown() override
     {
@@ -43,9 +43,9 @@ protected:
         FakeStoresTest::TearDown();
     }
 
-    AppStorePageController& open(AppRecord* app, AppStorePageController::Timings timings = {})
+    WorkspaceFrameController& open(AppRecord* app, WorkspaceFrameController::Timings timings = {})
     {
-        frame = std::make_unique<AppStorePageController>(ctx(), nav, timings);
+        frame = std::make_unique<WorkspaceFrameController>(ctx(), nav, timings);
         frame->setApp(app);
         frame->appeared();
         return *frame;
@@ -116,12 +116,12 @@ protected:
     }
 
     AppNavigationModel nav;
-    std::unique_ptr<AppStorePageController> frame;
+    std::unique_ptr<WorkspaceFrameController> frame;
     QString ascId;
     QString versionId;
 };
 
-TEST_F(AppStorePageControllerTest, TheFirstAppearancePullsANeverPulledAppOnce)
+TEST_F(WorkspaceFrameControllerTest, TheFirstAppearancePullsANeverPulledAppOnce)
 {
     AppRecord* garden = playApp({QStringLiteral("en-US"), QStringLiteral("de-DE")});
     open(garden);
@@ -145,13 +145,13 @@ TEST_F(AppStorePageControllerTest, TheFirstAppearancePullsANeverPulledAppOnce)
                 && frame->playSyncHolder().hasService());
 }
 
-TEST_F(AppStorePageControllerTest, AGooglePlayPullShowsItsProgressAndFailureInThePullPhase)
+TEST_F(WorkspaceFrameControllerTest, AGooglePlayPullShowsItsProgressAndFailureInThePullPhase)
 {
     AppRecord* garden = ctx().insert(std::make_unique<AppRecord>(
         kPackage, kPackage, QStringLiteral("Garden"), QStringLiteral("en-US"), std::nullopt, std::nullopt,
         Storefront::playStore, kPackage, QDateTime::currentDateTimeUtc()));
     storePlayCredentials();  // but Google Play does not know the package
-    frame = std::make_unique<AppStorePageController>(ctx(), nav);
+    frame = std::make_unique<WorkspaceFrameController>(ctx(), nav);
     frame->setApp(garden);
     QStringList seen;
     frame->appeared();
@@ -173,7 +173,7 @@ TEST_F(AppStorePageControllerTest, AGooglePlayPullShowsItsProgressAndFailureInTh
     EXPECT_EQ(seen, (QStringList{"pulling", "not pulling"}));
 }
 
-TEST_F(AppStorePageControllerTest, IntentsForThisAppAreTakenOthersWait)
+TEST_F(WorkspaceFrameControllerTest, IntentsForThisAppAreTakenOthersWait)
 {
     using Kind = AppIntent::Kind;
     AppRecord* atlas = pulledAscApp({QStringLiteral("en-US")});
@@ -225,7 +225,7 @@ TEST_F(AppStorePageControllerTest, IntentsForThisAppAreTakenOthersWait)
     EXPECT_FALSE(nav.pendingIntent());
 }
 
-TEST_F(AppStorePageControllerTest, AppStoreOnlyIntentsAreTakenButOpenNothingForAGooglePlayApp)
+TEST_F(WorkspaceFrameControllerTest, AppStoreOnlyIntentsAreTakenButOpenNothingForAGooglePlayApp)
 {
     AppRecord* garden = playApp({QStringLiteral("en-US")});
     open(garden);
@@ -237,7 +237,7 @@ TEST_F(AppStorePageControllerTest, AppStoreOnlyIntentsAreTakenButOpenNothingForA
     EXPECT_FALSE(frame->isSheetShown(FrameSheet::bulkURLs));
 }
 
-TEST_F(AppStorePageControllerTest, ThePushFlowByStoreAndVersion)
+TEST_F(WorkspaceFrameControllerTest, ThePushFlowByStoreAndVersion)
 {
     // Nothing unpushed: nothing at all.
     AppRecord* atlas = pulledAscApp({QStringLiteral("en-US"), QStringLiteral("de-DE")});
@@ -262,7 +262,7 @@ TEST_F(AppStorePageControllerTest, ThePushFlowByStoreAndVersion)
     EXPECT_FALSE(frame->isSheetShown(FrameSheet::prePushReview));
 }
 
-TEST_F(AppStorePageControllerTest, TheConfirmedReviewPushesWhatItShowed)
+TEST_F(WorkspaceFrameControllerTest, TheConfirmedReviewPushesWhatItShowed)
 {
     AppRecord* atlas = pulledAscApp({QStringLiteral("en-US"), QStringLiteral("de-DE")});
     open(atlas);
@@ -279,7 +279,7 @@ TEST_F(AppStorePageControllerTest, TheConfirmedReviewPushesWhatItShowed)
     EXPECT_FALSE(atlas->localizations()[0]->isDirty());
 }
 
-TEST_F(AppStorePageControllerTest, AGooglePlayAppIsPushedAtOnceOncePerRun)
+TEST_F(WorkspaceFrameControllerTest, AGooglePlayAppIsPushedAtOnceOncePerRun)
 {
     AppRecord* garden = playApp({QStringLiteral("en-US"), QStringLiteral("de-DE")});
     open(garden);
@@ -297,11 +297,11 @@ TEST_F(AppStorePageControllerTest, AGooglePlayAppIsPushedAtOnceOncePerRun)
     EXPECT_EQ(frame->pushJustSucceededCount(), 2);
 }
 
-TEST_F(AppStorePageControllerTest, ThePushNoticeLastsItsTimeAndEndsWithTheApp)
+TEST_F(WorkspaceFrameControllerTest, ThePushNoticeLastsItsTimeAndEndsWithTheApp)
 {
     AppRecord* atlas = pulledAscApp({QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("fr-FR")});
-    EXPECT_EQ(AppStorePageController::Timings{}.pushNotice, 3500ms);  // what the program waits
-    AppStorePageController::Timings timings;
+    EXPECT_EQ(WorkspaceFrameController::Timings{}.pushNotice, 3500ms);  // what the program waits
+    WorkspaceFrameController::Timings timings;
     timings.pushNotice = 200ms;
     open(atlas, timings);
     edit(atlas, 3, ListingField::appDescription);
@@ -325,7 +325,7 @@ TEST_F(AppStorePageControllerTest, ThePushNoticeLastsItsTimeAndEndsWithTheApp)
     EXPECT_EQ(frame->pushJustSucceededCount(), 0);
 }
 
-TEST_F(AppStorePageControllerTest, ANewVersionIsCreatedTrimmedLoggedAndPulledAndUnlocksThePush)
+TEST_F(WorkspaceFrameControllerTest, ANewVersionIsCreatedTrimmedLoggedAndPulledAndUnlocksThePush)
 {
     AppRecord* atlas = pulledAscApp({QStringLiteral("en-US")}, QStringLiteral("READY_FOR_SALE"));
     open(atlas);
@@ -338,7 +338,7 @@ TEST_F(AppStorePageControllerTest, ANewVersionIsCreatedTrimmedLoggedAndPulledAnd
     EXPECT_TRUE(std::get<PushPhase::Error>(*frame->pushPhase()).needsNewVersion);
 
     frame->presentSheet(FrameSheet::createVersion);
-    QSignalSpy dismissed(frame.get(), &AppStorePageController::sheetDismissRequested);
+    QSignalSpy dismissed(frame.get(), &WorkspaceFrameController::sheetDismissRequested);
     asc.clearRequests();
     EXPECT_FALSE(frame->startCreateVersion(QStringLiteral(" \t ")));  // blank: nothing, not even a request
     EXPECT_TRUE(frame->startCreateVersion(QStringLiteral(" 2.1 ")));
@@ -366,13 +366,13 @@ TEST_F(AppStorePageControllerTest, ANewVersionIsCreatedTrimmedLoggedAndPulledAnd
     EXPECT_FALSE(frame->createVersionError());
 }
 
-TEST_F(AppStorePageControllerTest, AFailedCreationSaysWhyAndTheNextOneClearsIt)
+TEST_F(WorkspaceFrameControllerTest, AFailedCreationSaysWhyAndTheNextOneClearsIt)
 {
     AppRecord* atlas = pulledAscApp({QStringLiteral("en-US")}, QStringLiteral("PREPARE_FOR_SUBMISSION"), false);
     open(atlas);
     ASSERT_TRUE(waitUntil([&] { return settled(); }));
     frame->presentSheet(FrameSheet::createVersion);
-    QSignalSpy dismissed(frame.get(), &AppStorePageController::sheetDismissRequested);
+    QSignalSpy dismissed(frame.get(), &WorkspaceFrameController::sheetDismissRequested);
     frame->startCreateVersion(QStringLiteral("2.0"));
     ASSERT_TRUE(waitUntil([&] { return settled(); }));
     EXPECT_EQ(frame->createVersionError(),
@@ -392,7 +392,7 @@ TEST_F(AppStorePageControllerTest, AFailedCreationSaysWhyAndTheNextOneClearsIt)
     EXPECT_TRUE(frame->createVersionError()->startsWith("Couldn't create version: HTTP 409: "));
 }
 
-TEST_F(AppStorePageControllerTest, TheVersionsListNewestFirstErrorsOverAnOldListAndUsePins)
+TEST_F(WorkspaceFrameControllerTest, TheVersionsListNewestFirstErrorsOverAnOldListAndUsePins)
 {
     AppRecord* atlas = pulledAscApp({QStringLiteral("en-US")});
     const QString undated = asc.addVersion(ascId, QStringLiteral("0.9"), QStringLiteral("READY_FOR_SALE"));
@@ -436,7 +436,7 @@ TEST_F(AppStorePageControllerTest, TheVersionsListNewestFirstErrorsOverAnOldList
     EXPECT_TRUE(versions.versions().isEmpty());
 }
 
-TEST_F(AppStorePageControllerTest, ARefreshAskedForWhileItRunsDoesNothing)
+TEST_F(WorkspaceFrameControllerTest, ARefreshAskedForWhileItRunsDoesNothing)
 {
     AppRecord* atlas = pulledAscApp({QStringLiteral("en-US")});
     open(atlas);
@@ -448,13 +448,13 @@ TEST_F(AppStorePageControllerTest, ARefreshAskedForWhileItRunsDoesNothing)
     EXPECT_TRUE(std::holds_alternative<SyncService::Done>(*frame->pullPhase()));
 }
 
-TEST_F(AppStorePageControllerTest, TheCountsFollowTheLocalesAndTheLock)
+TEST_F(WorkspaceFrameControllerTest, TheCountsFollowTheLocalesAndTheLock)
 {
     AppRecord* atlas = pulledAscApp({QStringLiteral("en-US"), QStringLiteral("de-DE")});
     open(atlas);
     EXPECT_EQ(frame->cachedDirtyCount(), 0);
     EXPECT_EQ(frame->cachedOverviewActionable(), 0);
-    QSignalSpy counts(frame.get(), &AppStorePageController::countsChanged);
+    QSignalSpy counts(frame.get(), &WorkspaceFrameController::countsChanged);
     edit(atlas, 2);
     ASSERT_TRUE(waitUntil([&] { return frame->cachedDirtyCount() == 2; }));
     // Unpushed changes, and what's new is blank while there is something to push.
@@ -465,7 +465,7 @@ TEST_F(AppStorePageControllerTest, TheCountsFollowTheLocalesAndTheLock)
     EXPECT_FALSE(counts.isEmpty());
 }
 
-TEST_F(AppStorePageControllerTest, OneAppsOutcomesNeverShowOnAnother)
+TEST_F(WorkspaceFrameControllerTest, OneAppsOutcomesNeverShowOnAnother)
 {
     storeAscCredentials();
     const QString atlasId = listAscApp(QStringLiteral("Atlas"), {QStringLiteral("en-US")}, "READY_FOR_SALE");
@@ -520,7 +520,7 @@ TEST_F(AppStorePageControllerTest, OneAppsOutcomesNeverShowOnAnother)
     EXPECT_FALSE(frame->pullBanner());
 }
 
-TEST_F(AppStorePageControllerTest, AReviewConfirmedDuringAPushOfTheAppWaitsAndThenSendsWhatItShowed)
+TEST_F(WorkspaceFrameControllerTest, AReviewConfirmedDuringAPushOfTheAppWaitsAndThenSendsWhatItShowed)
 {
     AppRecord* atlas = pulledAscApp({QStringLiteral("en-US")});
     open(atlas);
@@ -557,7 +557,7 @@ TEST_F(AppStorePageControllerTest, AReviewConfirmedDuringAPushOfTheAppWaitsAndTh
     }
 }
 
-TEST_F(AppStorePageControllerTest, ASecondCreateDuringTheFullPullWaitsItsTurnAndIsAnswered)
+TEST_F(WorkspaceFrameControllerTest, ASecondCreateDuringTheFullPullWaitsItsTurnAndIsAnswered)
 {
     AppRecord* atlas = pulledAscApp({QStringLiteral("en-US")}, QStringLiteral("READY_FOR_SALE"));
     open(atlas);

@@ -42,18 +42,18 @@ class VersionPicker;
 // app. A refresh or an unreviewed push asked for while the same one runs for the app does nothing; a reviewed
 // push and a creation wait their turn. Every task may be started and dropped; its outcome reaches the screen
 // through the services' phases and the signals below. Main thread only.
-class AppStorePageController : public WorkspaceFrame {
+class WorkspaceFrameController : public WorkspaceFrame {
     Q_OBJECT
-    Q_DISABLE_COPY(AppStorePageController)
+    Q_DISABLE_COPY(WorkspaceFrameController)
 public:
     struct Timings {
         std::chrono::milliseconds pushNotice{3500};      // how long "Pushed N locales" stays
         std::chrono::milliseconds bundleIdCopied{1600};  // how long the copy button says "Copied"
     };
 
-    AppStorePageController(ModelContext& context, AppNavigationModel& nav, QObject* parent = nullptr);
-    AppStorePageController(ModelContext& context, AppNavigationModel& nav, Timings timings, QObject* parent = nullptr);
-    ~AppStorePageController() override;
+    WorkspaceFrameController(ModelContext& context, AppNavigationModel& nav, QObject* parent = nullptr);
+    WorkspaceFrameController(ModelContext& context, AppNavigationModel& nav, Timings timings, QObject* parent = nullptr);
+    ~WorkspaceFrameController() override;
 
     ModelContext& context() const { return m_context; }
     AppNavigationModel& nav() const { return m_nav; }

@@ -7,7 +7,7 @@
 
 class AppNavigationModel;
 class AppRecord;
-class AppStorePageController;
+class WorkspaceFrameController;
 class CreateVersionSheet;
 class DeferredContent;
 class FailureBanner;
@@ -22,15 +22,15 @@ class WorkspaceRegistry;
 // late). The root view shows one frame and hands it each app it selects; the frame's state stays with it.
 // Presents the frame's sheets on the window's presenter and answers the push and activity-log commands of its
 // own window's menu bar.
-class AppStorePageView : public QWidget {
+class WorkspaceFrameView : public QWidget {
     Q_OBJECT
-    Q_DISABLE_COPY(AppStorePageView)
+    Q_DISABLE_COPY(WorkspaceFrameView)
 public:
-    AppStorePageView(ModelContext& context, AppNavigationModel& nav, SheetPresenter& sheets,
+    WorkspaceFrameView(ModelContext& context, AppNavigationModel& nav, SheetPresenter& sheets,
                      const WorkspaceRegistry& registry, QWidget* parent = nullptr);
-    ~AppStorePageView() override;
+    ~WorkspaceFrameView() override;
 
-    AppStorePageController& controller() const { return *m_controller; }
+    WorkspaceFrameController& controller() const { return *m_controller; }
     FrameHeader* header() const { return m_header; }
     void setApp(AppRecord* app);
 
@@ -48,7 +48,7 @@ private:
     void renderCreateVersionSheet();
     void observeWindowCommands();
 
-    AppStorePageController* m_controller;
+    WorkspaceFrameController* m_controller;
     SheetPresenter& m_sheets;
     const WorkspaceRegistry& m_registry;
     FrameHeader* m_header;

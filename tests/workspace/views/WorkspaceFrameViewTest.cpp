@@ -1,4 +1,4 @@
-#include "workspace/views/AppStorePageView.h"
+#include "workspace/views/WorkspaceFrameView.h"
 
 #include "model/Query.h"
 #include "model/records/AppRecord.h"
@@ -10,7 +10,6 @@
 #include "support/FakeStoresTest.h"
 #include "support/Wait.h"
 #include "ui/content/SheetPresenter.h"
-#include "workspace/views/AppStorePageController.h"
 #include "workspace/views/CreateVersionSheet.h"
 #include "workspace/views/FailureBanner.h"
 #include "workspace/views/FrameHeader.h"
@@ -19,6 +18,7 @@
 #include "workspace/views/PushBarView.h"
 #include "workspace/views/VersionPicker.h"
 #include "workspace/views/VersionsPopover.h"
+#include "workspace/views/WorkspaceFrameController.h"
 #include "workspace/views/WorkspaceSwitcher.h"
 
 #include <QAbstractButton>
@@ -44,20 +44,20 @@ struct Window {
     Window(ModelContext& context, AppNavigationModel& nav, const WorkspaceRegistry& registry, int width)
         : sheets(&widget)
     {
-        frame = new AppStorePageView(context, nav, sheets, registry, &widget);
+        frame = new WorkspaceFrameView(context, nav, sheets, registry, &widget);
         auto* layout = new QVBoxLayout(&widget);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(frame);
         widget.resize(width, 700);
     }
-    AppStorePageController& controller() const { return frame->controller(); }
+    WorkspaceFrameController& controller() const { return frame->controller(); }
 
     QWidget widget;
     SheetPresenter sheets;
-    AppStorePageView* frame;
+    WorkspaceFrameView* frame;
 };
 
-class AppStorePageViewTest : public testsupport::FakeStoresTest {
+class WorkspaceFrameViewTest : public testsupport::FakeStoresTest {
 protected:
     void TearDown() override
     {
@@ -132,7 +132,7 @@ protected:
     std::vector<std::unique_ptr<Window>> windows;
 };
 
-TEST_F(AppStorePageViewTest, ToolbarAndSwitcherFollowTheWindowWidth)
+TEST_F(WorkspaceFrameViewTest, ToolbarAndSwitcherFollowTheWindowWidth)
 {
     AppRecord* atlas = ascApp({QStringLiteral("en-US")});
     nav.setActiveView(AppView::markets);
@@ -182,7 +182,7 @@ TEST_F(AppStorePageViewTest, ToolbarAndSwitcherFollowTheWindowWidth)
     }
 }
 
-TEST_F(AppStorePageViewTest, EverySwitcherFormWritesTheWorkspace)
+TEST_F(WorkspaceFrameViewTest, EverySwitcherFormWritesTheWorkspace)
 {
     Window& window = open(ascApp({QStringLiteral("en-US")}));
     // The frame keeps its switcher row wider than the symbol-only tabs need; a row narrower than that offers
@@ -212,7 +212,7 @@ TEST_F(AppStorePageViewTest, EverySwitcherFormWritesTheWorkspace)
               "Press Ctrl+3 to switch back to this workspace from anywhere.");
 }
 
-TEST_F(AppStorePageViewTest, TheToolsMenuPerStore)
+TEST_F(WorkspaceFrameViewTest, TheToolsMenuPerStore)
 {
     const auto outline = [](QMenu* menu) {
         QStringList lines;
@@ -257,7 +257,7 @@ TEST_F(AppStorePageViewTest, TheToolsMenuPerStore)
     sheet->reject();
 }
 
-TEST_F(AppStorePageViewTest, TheHeaderNamesTheStoreTheBundleIdAndTheVersion)
+TEST_F(WorkspaceFrameViewTest, TheHeaderNamesTheStoreTheBundleIdAndTheVersion)
 {
     Window& garden = open(playApp({QStringLiteral("en-US")}));
     auto* store = child<QAbstractButton>(garden, "storeChip");
@@ -294,7 +294,7 @@ TEST_F(AppStorePageViewTest, TheHeaderNamesTheStoreTheBundleIdAndTheVersion)
 }
 
 // The name is the store's text: one that ends inside a right-to-left override is held in an isolate of its own.
-TEST_F(AppStorePageViewTest, TheHeaderShowsTheAppsNameIsolated)
+TEST_F(WorkspaceFrameViewTest, TheHeaderShowsTheAppsNameIsolated)
 {
     AppRecord* atlas = ascApp({QStringLiteral("en-US")});
     atlas->setName(QStringLiteral("\u202EAtlas"));
@@ -302,7 +302,7 @@ TEST_F(AppStorePageViewTest, TheHeaderShowsTheAppsNameIsolated)
     EXPECT_EQ(child<QLabel>(window, "appNameLabel")->text(), QStringLiteral("\u2068\u202EAtlas\u2069"));
 }
 
-TEST_F(AppStorePageViewTest, ThePushBarByState)
+TEST_F(WorkspaceFrameViewTest, ThePushBarByState)
 {
     storePlayCredentials();
     google.addApp(kPackage, {fake::FakeGoogle::listing(QStringLiteral("en-US"), QStringLiteral("Title en-US"),
@@ -325,7 +325,7 @@ TEST_F(AppStorePageViewTest, ThePushBarByState)
     EXPECT_EQ(google.commits(), 1);
 }
 
-TEST_F(AppStorePageViewTest, AnAppStorePushWaitsForTheReviewOrANewVersion)
+TEST_F(WorkspaceFrameViewTest, AnAppStorePushWaitsForTheReviewOrANewVersion)
 {
     AppRecord* atlas = ascApp({QStringLiteral("en-US"), QStringLiteral("de-DE")}, QStringLiteral("READY_FOR_SALE"));
     atlas->localizations()[0]->setTitle(QStringLiteral("New"));
@@ -362,7 +362,7 @@ TEST_F(AppStorePageViewTest, AnAppStorePushWaitsForTheReviewOrANewVersion)
     EXPECT_FALSE(review->isEnabled());
 }
 
-TEST_F(AppStorePageViewTest, FailureBannersShowTheServicesMessagesAndGoAway)
+TEST_F(WorkspaceFrameViewTest, FailureBannersShowTheServicesMessagesAndGoAway)
 {
     storeAscCredentials();
     AppRecord* atlas = ascApp({QStringLiteral("en-US")});
@@ -390,7 +390,7 @@ TEST_F(AppStorePageViewTest, FailureBannersShowTheServicesMessagesAndGoAway)
     EXPECT_EQ(toolbar(window)->findChild<PushBarView*>()->shown().kind, pushbar::State::Kind::review);
 }
 
-TEST_F(AppStorePageViewTest, AGooglePlayPullFailureShowsInTheBannerToolbarAndPlaceholder)
+TEST_F(WorkspaceFrameViewTest, AGooglePlayPullFailureShowsInTheBannerToolbarAndPlaceholder)
 {
     storePlayCredentials();  // Google Play does not know the package
     Window& window = open(playApp({}));
@@ -404,7 +404,7 @@ TEST_F(AppStorePageViewTest, AGooglePlayPullFailureShowsInTheBannerToolbarAndPla
     EXPECT_EQ(failed->findChild<QPushButton*>("pullButton")->text(), "Try again");
 }
 
-TEST_F(AppStorePageViewTest, WorkspacesComeFromTheRegistryOrAreEmpty)
+TEST_F(WorkspaceFrameViewTest, WorkspacesComeFromTheRegistryOrAreEmpty)
 {
     registry.addWorkspace(AppView::research, [](const WorkspaceContext& workspace, QWidget* parent) {
         auto* label = new QLabel(workspace.app.name(), parent);
@@ -431,14 +431,14 @@ TEST_F(AppStorePageViewTest, WorkspacesComeFromTheRegistryOrAreEmpty)
     ASSERT_TRUE(waitUntil([&] { return child(window, "emptyWorkspacePage") != nullptr; }));
 }
 
-TEST_F(AppStorePageViewTest, MenuCommandsActInTheirOwnWindowOnly)
+TEST_F(WorkspaceFrameViewTest, MenuCommandsActInTheirOwnWindowOnly)
 {
     AppRecord* atlas = ascApp({QStringLiteral("en-US")});
     atlas->localizations()[0]->setTitle(QStringLiteral("New"));
     Window& first = open(atlas);
     Window& second = open(atlas);
-    QSignalSpy firstAsked(&first.controller(), &AppStorePageController::sheetRequested);
-    QSignalSpy secondAsked(&second.controller(), &AppStorePageController::sheetRequested);
+    QSignalSpy firstAsked(&first.controller(), &WorkspaceFrameController::sheetRequested);
+    QSignalSpy secondAsked(&second.controller(), &WorkspaceFrameController::sheetRequested);
     postWindowCommand(notify::pushToASC, &second.widget);
     postWindowCommand(notify::openActivityLog, &second.widget);
     EXPECT_TRUE(firstAsked.isEmpty());
@@ -447,7 +447,7 @@ TEST_F(AppStorePageViewTest, MenuCommandsActInTheirOwnWindowOnly)
     EXPECT_EQ(secondAsked[1][0].value<FrameSheet>(), FrameSheet::activityLog);
 }
 
-TEST_F(AppStorePageViewTest, TheActivityButtonSaysWhatItOpensOnceTheLogExists)
+TEST_F(WorkspaceFrameViewTest, TheActivityButtonSaysWhatItOpensOnceTheLogExists)
 {
     registry.addSheet(FrameSheet::activityLog, [](const WorkspaceContext&, QWidget*) { return nullptr; });
     Window& wide = open(ascApp({QStringLiteral("en-US")}));
@@ -457,7 +457,7 @@ TEST_F(AppStorePageViewTest, TheActivityButtonSaysWhatItOpensOnceTheLogExists)
               "Show this app's activity log: pushes, syncs, locale changes, version creates (Ctrl+Shift+L)");
 }
 
-TEST_F(AppStorePageViewTest, AnotherAppShowsNoneOfTheFirstAppsFailures)
+TEST_F(WorkspaceFrameViewTest, AnotherAppShowsNoneOfTheFirstAppsFailures)
 {
     AppRecord* atlas = ascApp({QStringLiteral("en-US")});
     AppRecord* garden = playApp({QStringLiteral("en-US")});
@@ -473,7 +473,7 @@ TEST_F(AppStorePageViewTest, AnotherAppShowsNoneOfTheFirstAppsFailures)
     EXPECT_TRUE(shownInFrame(child(window, "pushErrorBanner")));
 }
 
-TEST_F(AppStorePageViewTest, TheVersionsPopoverListsAndUses)
+TEST_F(WorkspaceFrameViewTest, TheVersionsPopoverListsAndUses)
 {
     storeAscCredentials();
     const QString id = asc.addApp(QStringLiteral("Atlas"), QStringLiteral("com.example.atlas"));
@@ -502,7 +502,7 @@ TEST_F(AppStorePageViewTest, TheVersionsPopoverListsAndUses)
     EXPECT_EQ(atlas->editableVersionString(), "1.1");
 }
 
-TEST_F(AppStorePageViewTest, TheOverviewBadgeCountsAndJumps)
+TEST_F(WorkspaceFrameViewTest, TheOverviewBadgeCountsAndJumps)
 {
     AppRecord* atlas = ascApp({QStringLiteral("en-US")});
     atlas->localizations()[0]->setTitle(QStringLiteral("New"));
