@@ -1,6 +1,5 @@
 #include "previews/views/PreviewsView.h"
 
-
 #include "ai/core/PreviewAIService.h"
 #include "model/records/AppRecord.h"
 #include "model/records/PreviewSlot.h"
@@ -11,6 +10,7 @@
 #include "previews/PanelTranslationRun.h"
 #include "previews/PreviewExporter.h"
 #include "previews/views/ApplyLayoutConfirmation.h"
+#include "previews/views/DropZoneCard.h"
 #include "previews/views/LivePreview.h"
 #include "previews/views/PanelGallery.h"
 #include "previews/views/PreviewsHeader.h"
@@ -24,13 +24,10 @@
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/TintedPanel.h"
 
-#include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
-#include <QMimeData>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
@@ -47,147 +44,7 @@ QStringList chooseWithDialog(QWidget* parent)
                                                           "*.tif *.tiff *.bmp *.webp)"));
 }
 
-QStringList localFiles(const QMimeData* mime)
-{
-    QStringList paths;
-    if (!mime || !mime->hasUrls())
-        return paths;
-    for (const QUrl& url : mime->urls()) {
-        if (url.isLocalFile())
-            paths.append(url.toLocalFile());
-    }
-    return paths;
-}
-
-// The empty state's whole rectangle takes dropped screenshot files and tells the card while one hovers.
-class ScreenshotDropArea : public QWidget {
-public:
-    std::function<void(bool)> onHover;
-    std::function<void(QStringList)> onDrop;
-
-    explicit ScreenshotDropArea(QWidget* parent) : QWidget(parent) { setAcceptDrops(true); }
-
-protected:
-    void dragEnterEvent(QDragEnterEvent* event) override
-    {
-        if (localFiles(event->mimeData()).isEmpty())
-            return event->ignore();
-        event->acceptProposedAction();
-        onHover(true);
-    }
-    void dragMoveEvent(QDragMoveEvent* event) override
-    {
-        if (!localFiles(event->mimeData()).isEmpty())
-            event->acceptProposedAction();
-    }
-    void dragLeaveEvent(QDragLeaveEvent*) override { onHover(false); }
-    void dropEvent(QDropEvent* event) override
-    {
-        onHover(false);
-        const QStringList paths = localFiles(event->mimeData());
-        if (paths.isEmpty())
-            return event->ignore();
-        event->acceptProposedAction();
-        onDrop(paths);
-    }
-};
-
-// Centres a fixed-width widget without an alignment flag, which would keep a wrapped label from its height.
-QHBoxLayout* centred(QWidget* widget)
-{
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    row->addWidget(widget);
-    row->addStretch(1);
-    return row;
-}
-
 } // namespace
-
-// The dashed card in the middle of the empty state; it lights up while files hover over the workspace.
-class DropZoneCard : public QWidget {
-public:
-    DropZoneCard(QWidget* parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("dropZoneCard"));
-        // A fixed width lets the wrapped description find its height.
-        setFixedWidth(560);
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(36, 36, 36, 36);
-        column->setSpacing(14);
-        m_icon = new SymbolLabel(QStringLiteral("photo.on.rectangle.angled"), ColorRole::Secondary,
-                                 TextStyle::LargeTitle, this);
-        m_icon->setFixedSize(56, 56);
-        column->addWidget(m_icon, 0, Qt::AlignHCenter);
-        m_title = styledLabel(QString(), TextStyle::Title3, ColorRole::Primary, this, QFont::Bold);
-        m_title->setObjectName(QStringLiteral("dropZoneTitleLabel"));
-        column->addWidget(m_title, 0, Qt::AlignHCenter);
-        m_description = styledLabel(QString(), TextStyle::Callout, ColorRole::Secondary, this);
-        m_description->setObjectName(QStringLiteral("dropZoneDescriptionLabel"));
-        m_description->setWordWrap(true);
-        m_description->setAlignment(Qt::AlignHCenter);
-        m_description->setFixedWidth(460);
-        column->addLayout(centred(m_description));
-        auto* row = new QHBoxLayout;
-        row->setSpacing(8);
-        row->addStretch(1);
-        choose = new QPushButton(symbols::icon(QStringLiteral("folder")), PreviewsView::tr("Choose screenshots…"), this);
-        choose->setObjectName(QStringLiteral("chooseScreenshotsButton"));
-        choose->setDefault(true);
-        row->addWidget(choose);
-        row->addWidget(
-            styledLabel(PreviewsView::tr("or drop them anywhere on this panel"), TextStyle::Caption, ColorRole::Secondary, this));
-        row->addStretch(1);
-        column->addLayout(row);
-        render(false, false);
-    }
-
-    void render(bool hovering, bool hasKey)
-    {
-        m_hovering = hovering;
-        m_icon->setSymbol(hovering ? QStringLiteral("arrow.down.doc.fill") : QStringLiteral("photo.on.rectangle.angled"));
-        m_icon->setRole(hovering ? ColorRole::Accent : ColorRole::Secondary);
-        m_title->setText(hovering ? PreviewsView::tr("Drop to import") : PreviewsView::tr("Drop screenshots here"));
-        m_description->setText(
-            hasKey ? PreviewsView::tr("Drag raw screenshots from your simulator (or anywhere in your file manager). "
-                                      "Quorvix lays out a phone preview, lets AI draft headlines, and exports App "
-                                      "Store–ready PNGs at every device size.")
-                   : PreviewsView::tr("Drag raw screenshots from your simulator (or anywhere in your file manager). "
-                                      "Quorvix lays out a phone preview and exports App Store–ready PNGs at every "
-                                      "device size."));
-        update();
-    }
-    bool hovering() const { return m_hovering; }
-
-    QPushButton* choose = nullptr;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const qreal width = m_hovering ? 2.5 : 1.5;
-        const QRectF shape = QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2);
-        QColor fill = colors::color(ColorRole::Accent);
-        fill.setAlphaF(m_hovering ? 0.1f : 0.04f);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawRoundedRect(shape, 16, 16);
-        QColor edge = colors::color(ColorRole::Accent);
-        edge.setAlphaF(m_hovering ? 0.9f : 0.35f);
-        QPen pen(edge, width);
-        pen.setDashPattern({8 / width, 6 / width});
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(shape, 16, 16);
-    }
-
-private:
-    bool m_hovering = false;
-    SymbolLabel* m_icon;
-    QLabel* m_title;
-    QLabel* m_description;
-};
 
 PreviewsView::PreviewsView(AppRecord& app, ModelContext& context, QWidget* parent, PreviewsController::Clock now)
     : QWidget(parent)
@@ -298,11 +155,11 @@ QWidget* PreviewsView::buildEmptyState()
     connectButton->setObjectName(QStringLiteral("bannerConnectAIButton"));
     bannerRow->addWidget(connectButton, 0, Qt::AlignTop);
     connect(connectButton, &QPushButton::clicked, this, [] { opensettings::openOn(SettingsTab::credentials); });
-    column->addLayout(centred(m_aiBanner));
+    column->addLayout(dropzone::centred(m_aiBanner));
 
     m_dropCard = new DropZoneCard(area);
-    column->addLayout(centred(m_dropCard));
-    connect(m_dropCard->choose, &QPushButton::clicked, this, &PreviewsView::chooseScreenshots);
+    column->addLayout(dropzone::centred(m_dropCard));
+    connect(m_dropCard->chooseButton(), &QPushButton::clicked, this, &PreviewsView::chooseScreenshots);
 
     m_progressRow = new QWidget(area);
     auto* progress = new QHBoxLayout(m_progressRow);
