@@ -17,9 +17,10 @@
 namespace testsupport {
 
 // Processes events until `pred` holds or the deadline passes; returns whether it held. Tests wait on a
-// condition, never for a fixed time.
+// condition, never for a fixed time. The deadline only bounds a failing wait: a sanitized pull on a loaded
+// two-core machine may take more than ten seconds.
 template <typename Pred>
-bool waitUntil(Pred pred, std::chrono::milliseconds timeout = std::chrono::seconds(10))
+bool waitUntil(Pred pred, std::chrono::milliseconds timeout = std::chrono::seconds(30))
 {
     QDeadlineTimer deadline(timeout);
     while (!pred()) {
