@@ -69,8 +69,9 @@ PushBarView::PushBarView(WorkspaceFrameController& frame, QWidget* parent)
     connect(m_versionButton, &QPushButton::clicked, this, [this] { m_frame.presentSheet(FrameSheet::createVersion); });
     for (auto signal : {&WorkspaceFrameController::pushChanged, &WorkspaceFrameController::countsChanged,
                         &WorkspaceFrameController::listingChanged, &WorkspaceFrameController::appChanged,
-                        &WorkspaceFrameController::appFieldsChanged, &WorkspaceFrameController::availableSheetsChanged})
+                        &WorkspaceFrameController::appFieldsChanged})
         connect(&m_frame, signal, this, &PushBarView::render);
+    connect(&m_frame, &WorkspaceFrame::availableSheetsChanged, this, &PushBarView::render);
     render();
 }
 
