@@ -1,4 +1,4 @@
-#include "ai/features/AIKeywordDiscoverySheet.h"
+#include "keywords/suggestions/views/AIKeywordDiscoverySheet.h"
 
 #include "ai/core/AIKeywordDiscoveryService.h"
 #include "ai/core/AIService.h"
@@ -6,7 +6,6 @@
 #include "ai/core/OpenRouterModelStore.h"
 #include "ai/core/views/ModelPicker.h"
 #include "ai/core/views/ModelPickerSheet.h"
-#include "ai/features/DiscoveryCandidateModel.h"
 #include "clients/itunes/ITunesSearchProvider.h"
 #include "clients/itunes/KeywordProviderError.h"
 #include "clients/itunes/StorefrontCountry.h"
@@ -14,6 +13,7 @@
 #include "editor/LocaleFlag.h"
 #include "keywords/engine/KeywordCellFaces.h"
 #include "keywords/engine/TargetLabel.h"
+#include "keywords/suggestions/views/DiscoveryCandidateModel.h"
 #include "keywords/workspace/KeywordPainters.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
