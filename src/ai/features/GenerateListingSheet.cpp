@@ -11,7 +11,6 @@
 #include "editor/views/CharacterCounter.h"
 #include "model/ModelContext.h"
 #include "model/RecordWatch.h"
-#include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 #include "nav/Notifications.h"
@@ -20,7 +19,6 @@
 #include "platform/system/Log.h"
 #include "platform/text/LocaleNames.h"
 #include "platform/text/Text.h"
-#include "sync/ActivityLog.h"
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
@@ -708,12 +706,8 @@ bool GenerateListingSheet::applyCheckedFields()
         if (isTicked(field))
             fields.insert(field);
     }
-    service()->applyDraft(*m_draft, *localization, fields);
     const std::optional<QString> overridden = isModelOverridden() ? std::optional(effectiveModel()) : std::nullopt;
-    activitylog::add(m_context, ActivityType::aiBatch, m_app.ascId(),
-                     draftsheet::appliedSummary(localization->locale(), applyCount(), overridden), QString(),
-                     ActivitySeverity::info);
-    activitylog::save(m_context, QStringLiteral("GenerateListingSheet"));
+    service()->applyListingDraft(*m_draft, m_app, *localization, fields, overridden);
     return true;
 }
 

@@ -27,8 +27,8 @@ class SymbolTextLabel;
 class TintedPanel;
 
 // Drafts all six App Store texts of one locale in one AI request (AIService::draftListing), shows them against
-// their budgets with a tick each, and Apply writes the ticked ones into the locale as unpushed edits and logs
-// one aiBatch event. The user picks the locale, may name another model for this run only and may add a
+// their budgets with a tick each; Apply has the service write the ticked ones into the locale as unpushed edits
+// and log one aiBatch event. The user picks the locale, may name another model for this run only and may add a
 // steering text.
 //
 // Without an OpenRouter key the sheet shows how to add one and follows "Quorvix.credentialsDidUpdate". A run
@@ -64,8 +64,8 @@ public:
 
     // Starts a run (Generate, Regenerate) and returns; nothing without a service or a locale, or while one runs.
     void generate();
-    // Writes the ticked fields of the shown draft and logs the event; false (with the reason shown) when the
-    // locale is gone, and then nothing is written.
+    // Has the service write the ticked fields of the shown draft and log the event; false (with the reason
+    // shown) when the locale is gone, and then nothing is written.
     bool applyCheckedFields();
     void discardDraft();
     void openCredentialsSettings();
