@@ -14,11 +14,10 @@
 class AIHolder;
 class AIService;
 class AppRecord;
-class CharacterCounter;
+class ListingDraftReview;
 class Localization;
 class ModelContext;
 class ModelPicker;
-class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
@@ -75,18 +74,10 @@ protected:
     void done(int result) override;
 
 private:
-    struct ReviewCard {
-        TintedPanel* panel = nullptr;
-        QCheckBox* tick = nullptr;
-        CharacterCounter* counter = nullptr;
-        QLabel* value = nullptr;
-    };
-
     void buildLayout();
     QWidget* buildHeader();
     QWidget* buildNoKey();
     QWidget* buildRunning();
-    QWidget* buildReview();
     QWidget* buildForm();
     QWidget* buildFooter();
     void refreshKey();
@@ -117,10 +108,8 @@ private:
     QWidget* m_noKey = nullptr;
     QWidget* m_runningPage = nullptr;
     QLabel* m_runningText = nullptr;
-    QWidget* m_review = nullptr;
-    QLabel* m_draftTitle = nullptr;
+    ListingDraftReview* m_review = nullptr;
     QWidget* m_reviewNote = nullptr;
-    QMap<AIField, ReviewCard> m_cards;
     QWidget* m_form = nullptr;
     QWidget* m_briefBox = nullptr;
     QLabel* m_briefText = nullptr;
