@@ -1,16 +1,20 @@
 #include "ai/core/AIService.h"
 
+#include "ai/core/DraftSheetRules.h"
 #include "ai/core/TextFitting.h"
 #include "model/ModelContext.h"
 #include "model/Query.h"
 #include "model/StoreError.h"
 #include "model/records/AISuggestion.h"
+#include "model/records/ActivityEvent.h"
+#include "model/records/AppRecord.h"
 #include "model/records/AppSettings.h"
 #include "model/records/Localization.h"
 #include "platform/crypto/Sha256.h"
 #include "platform/system/Log.h"
 #include "platform/system/UserFacingError.h"
 #include "platform/text/Text.h"
+#include "sync/ActivityLog.h"
 #include "sync/FailureText.h"
 
 #include <QDateTime>
@@ -129,6 +133,16 @@ QSet<AIField> AIService::applyDraftWhereUnchanged(const ListingDraft& draft, Loc
     if (!unchanged.isEmpty())
         applyDraft(draft, localization, unchanged);
     return kept;
+}
+
+void AIService::applyListingDraft(const ListingDraft& draft, AppRecord& app, Localization& localization,
+                                  const QSet<AIField>& fields, const std::optional<QString>& overriddenModel)
+{
+    applyDraft(draft, localization, fields);
+    activitylog::add(m_context, ActivityType::aiBatch, app.ascId(),
+                     draftsheet::appliedSummary(localization.locale(), int(fields.size()), overriddenModel), QString(),
+                     ActivitySeverity::info);
+    activitylog::save(m_context, QStringLiteral("AI"));
 }
 
 QString AIService::defaultModelId(ModelContext& context)

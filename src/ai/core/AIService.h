@@ -111,6 +111,11 @@ public:
     // user changed meanwhile and keep what was typed. Nothing is saved when every field was changed.
     QSet<AIField> applyDraftWhereUnchanged(const ListingDraft& draft, Localization& localization,
                                            const QMap<AIField, QString>& started);
+    // A drafted listing the user reviewed: applies the ticked `fields` (as applyDraft) and logs one aiBatch event
+    // for the app, naming the locale, how many fields and the model when the run named one of its own
+    // (`overriddenModel`). A failed save of the event is logged; the event stays pending for the next save.
+    void applyListingDraft(const ListingDraft& draft, AppRecord& app, Localization& localization,
+                           const QSet<AIField>& fields, const std::optional<QString>& overriddenModel);
 
     // `count` alternative texts for one field of `localization` (running "Generating <field> for <locale>"),
     // stored as unaccepted suggestions of the app with one prompt hash, and returned in reply order. Empty on a

@@ -6,10 +6,10 @@
 #include "ai/core/views/ModelPicker.h"
 #include "ai/core/views/ModelPickerSheet.h"
 #include "ai/features/AIBadges.h"
+#include "ai/features/ListingDraftReview.h"
 #include "clients/secrets/KeychainStore.h"
 #include "model/ModelContext.h"
 #include "model/RecordWatch.h"
-#include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
 #include "model/records/ListingField.h"
 #include "model/records/Localization.h"
@@ -19,7 +19,6 @@
 #include "platform/system/Log.h"
 #include "platform/text/LocaleNames.h"
 #include "platform/text/Text.h"
-#include "sync/ActivityLog.h"
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
@@ -31,9 +30,7 @@
 #include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/TintedPanel.h"
 
-#include <QCheckBox>
 #include <QComboBox>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -45,27 +42,6 @@
 #include <algorithm>
 
 namespace {
-
-struct ReviewRow {
-    AIField field;
-    const char* label;
-    bool longText;
-};
-
-// The review shows promotional text before the description; Apply writes in the fields' own order.
-constexpr ReviewRow kReviewRows[] = {
-    {AIField::title, QT_TRANSLATE_NOOP("GenerateListingSheet", "Title"), false},
-    {AIField::subtitle, QT_TRANSLATE_NOOP("GenerateListingSheet", "Subtitle"), false},
-    {AIField::keywords, QT_TRANSLATE_NOOP("GenerateListingSheet", "Keywords"), false},
-    {AIField::promoText, QT_TRANSLATE_NOOP("GenerateListingSheet", "Promotional text"), false},
-    {AIField::description, QT_TRANSLATE_NOOP("GenerateListingSheet", "Description"), true},
-    {AIField::whatsNew, QT_TRANSLATE_NOOP("GenerateListingSheet", "What's new"), true},
-};
-
-qint64 budgetOf(AIField field)
-{
-    return budget::limit(aifield::listingField(field));
-}
 
 QLabel* sectionTitle(const QString& text, QWidget* parent)
 {
@@ -215,9 +191,19 @@ void GenerateListingSheet::buildLayout()
     column->setSpacing(16);
     m_noKey = buildNoKey();
     m_runningPage = buildRunning();
-    m_review = buildReview();
+    QLabel* noteText = nullptr;
+    m_reviewNote = orangeNote(noteText, this);
+    m_reviewNote->setObjectName(QStringLiteral("reviewNote"));
+    noteText->setText(tr("This locale already has content. Each field below replaces the existing value when applied "
+                         "— uncheck Apply on any field you want to keep as-is."));
+    m_review = new ListingDraftReview(m_reviewNote, this);
+    connect(m_review, &ListingDraftReview::regenerateClicked, this, &GenerateListingSheet::generate);
+    connect(m_review, &ListingDraftReview::tickToggled, this, [this](AIField field, bool on) {
+        if (isTicked(field) != on)
+            setTicked(field, on);
+    });
     m_form = buildForm();
-    for (QWidget* page : {m_noKey, m_runningPage, m_review, m_form}) {
+    for (QWidget* page : {m_noKey, m_runningPage, static_cast<QWidget*>(m_review), m_form}) {
         page->setParent(content);
         column->addWidget(page);
     }
@@ -324,80 +310,6 @@ QWidget* GenerateListingSheet::buildRunning()
     note->setWordWrap(true);
     column->addWidget(note);
     column->addStretch(1);
-    return page;
-}
-
-QWidget* GenerateListingSheet::buildReview()
-{
-    auto* page = new QWidget(this);
-    page->setObjectName(QStringLiteral("reviewState"));
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    auto* header = new QHBoxLayout;
-    auto* title =
-        new SymbolTextLabel(QStringLiteral("doc.text"), QString(), ColorRole::Primary, TextStyle::Callout, page);
-    m_draftTitle = title->textLabel();
-    m_draftTitle->setObjectName(QStringLiteral("draftTitle"));
-    QFont semibold = m_draftTitle->font();
-    semibold.setWeight(QFont::DemiBold);
-    m_draftTitle->setFont(semibold);
-    header->addWidget(title, 1);
-    auto* regenerate = new QPushButton(symbols::icon(QStringLiteral("arrow.clockwise"), ColorRole::Accent),
-                                       tr("Regenerate"), page);
-    regenerate->setObjectName(QStringLiteral("regenerateButton"));
-    regenerate->setFont(textstyle::font(TextStyle::Caption));
-    regenerate->setAutoDefault(false);
-    regenerate->setToolTip(tr("Run again with the same brief and steer"));
-    connect(regenerate, &QPushButton::clicked, this, &GenerateListingSheet::generate);
-    header->addWidget(regenerate);
-    column->addLayout(header);
-    QLabel* noteText = nullptr;
-    m_reviewNote = orangeNote(noteText, page);
-    m_reviewNote->setObjectName(QStringLiteral("reviewNote"));
-    noteText->setText(tr("This locale already has content. Each field below replaces the existing value when applied "
-                         "— uncheck Apply on any field you want to keep as-is."));
-    column->addWidget(m_reviewNote);
-
-    for (const ReviewRow& row : kReviewRows) {
-        ReviewCard card;
-        const QString name = aifield::rawValue(row.field);
-        card.panel = new TintedPanel({std::nullopt, 1.0, ColorRole::Secondary, 0.18, 8}, page);
-        card.panel->setObjectName(name + QStringLiteral("DraftCard"));
-        auto* cardColumn = new QVBoxLayout(card.panel);
-        cardColumn->setContentsMargins(10, 10, 10, 10);
-        cardColumn->setSpacing(6);
-        auto* line = new QHBoxLayout;
-        card.tick = new QCheckBox(tr(row.label), card.panel);
-        card.tick->setObjectName(name + QStringLiteral("ApplyCheck"));
-        QFont label = textstyle::font(TextStyle::Callout);
-        label.setWeight(QFont::DemiBold);
-        card.tick->setFont(label);
-        const AIField field = row.field;
-        connect(card.tick, &QCheckBox::toggled, this, [this, field](bool on) {
-            if (isTicked(field) != on)
-                setTicked(field, on);
-        });
-        line->addWidget(card.tick);
-        line->addStretch(1);
-        card.counter = new CharacterCounter(card.panel);
-        card.counter->setObjectName(name + QStringLiteral("DraftCounter"));
-        line->addWidget(card.counter);
-        cardColumn->addLayout(line);
-        card.value = styledLabel(QString(), row.longText ? TextStyle::Caption : TextStyle::Callout, ColorRole::Primary,
-                                 card.panel);
-        card.value->setObjectName(name + QStringLiteral("DraftValue"));
-        card.value->setWordWrap(true);
-        // The card gives the width: a long word must not push the counters out of sight.
-        card.value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        card.value->setMinimumWidth(40);
-        card.value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        card.value->setMaximumHeight(QFontMetrics(card.value->font()).lineSpacing() * (row.longText ? 8 : 4) + 2);
-        cardColumn->addWidget(card.value);
-        card.panel->setGraphicsEffect(new QGraphicsOpacityEffect(card.panel));
-        column->addWidget(card.panel);
-        m_cards.insert(row.field, card);
-    }
     return page;
 }
 
@@ -615,29 +527,7 @@ void GenerateListingSheet::renderReview()
 {
     const Localization* current = currentLocalization();
     m_reviewNote->setVisible(current && draftsheet::hasAnyContent(*current));
-    m_draftTitle->setText(tr("Draft for %1").arg(localenames::englishName(m_draftLocale)));
-    if (!m_draft)
-        return;
-    for (auto it = m_cards.cbegin(); it != m_cards.cend(); ++it) {
-        const ReviewCard& card = it.value();
-        const QString value = m_draft->text(it.key());
-        const qint64 budget = budgetOf(it.key());
-        const bool over = value.size() > budget;
-        const bool ticked = isTicked(it.key());
-        {
-            const QSignalBlocker quiet(card.tick);
-            card.tick->setChecked(ticked);
-        }
-        card.counter->setCounts(value.size(), budget, text::graphemeCount(value));
-        card.value->setText(value.isEmpty() ? tr("(empty)") : value);
-        QPalette palette = card.value->palette();
-        palette.setColor(QPalette::WindowText,
-                         colors::color(value.isEmpty() ? ColorRole::Tertiary : ColorRole::Primary));
-        card.value->setPalette(palette);
-        card.panel->setLook({std::nullopt, 1.0, over ? ColorRole::Red : ColorRole::Secondary, over ? 0.45 : 0.18, 8});
-        card.panel->setProperty("over", over);
-        static_cast<QGraphicsOpacityEffect*>(card.panel->graphicsEffect())->setOpacity(ticked ? 1.0 : 0.55);
-    }
+    m_review->render(m_draftLocale, m_draft, m_apply);
 }
 
 void GenerateListingSheet::renderFooter()
@@ -708,12 +598,8 @@ bool GenerateListingSheet::applyCheckedFields()
         if (isTicked(field))
             fields.insert(field);
     }
-    service()->applyDraft(*m_draft, *localization, fields);
     const std::optional<QString> overridden = isModelOverridden() ? std::optional(effectiveModel()) : std::nullopt;
-    activitylog::add(m_context, ActivityType::aiBatch, m_app.ascId(),
-                     draftsheet::appliedSummary(localization->locale(), applyCount(), overridden), QString(),
-                     ActivitySeverity::info);
-    activitylog::save(m_context, QStringLiteral("GenerateListingSheet"));
+    service()->applyListingDraft(*m_draft, m_app, *localization, fields, overridden);
     return true;
 }
 

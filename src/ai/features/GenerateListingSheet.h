@@ -14,11 +14,10 @@
 class AIHolder;
 class AIService;
 class AppRecord;
-class CharacterCounter;
+class ListingDraftReview;
 class Localization;
 class ModelContext;
 class ModelPicker;
-class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
@@ -27,8 +26,8 @@ class SymbolTextLabel;
 class TintedPanel;
 
 // Drafts all six App Store texts of one locale in one AI request (AIService::draftListing), shows them against
-// their budgets with a tick each, and Apply writes the ticked ones into the locale as unpushed edits and logs
-// one aiBatch event. The user picks the locale, may name another model for this run only and may add a
+// their budgets with a tick each; Apply has the service write the ticked ones into the locale as unpushed edits
+// and log one aiBatch event. The user picks the locale, may name another model for this run only and may add a
 // steering text.
 //
 // Without an OpenRouter key the sheet shows how to add one and follows "Quorvix.credentialsDidUpdate". A run
@@ -64,8 +63,8 @@ public:
 
     // Starts a run (Generate, Regenerate) and returns; nothing without a service or a locale, or while one runs.
     void generate();
-    // Writes the ticked fields of the shown draft and logs the event; false (with the reason shown) when the
-    // locale is gone, and then nothing is written.
+    // Has the service write the ticked fields of the shown draft and log the event; false (with the reason
+    // shown) when the locale is gone, and then nothing is written.
     bool applyCheckedFields();
     void discardDraft();
     void openCredentialsSettings();
@@ -75,18 +74,10 @@ protected:
     void done(int result) override;
 
 private:
-    struct ReviewCard {
-        TintedPanel* panel = nullptr;
-        QCheckBox* tick = nullptr;
-        CharacterCounter* counter = nullptr;
-        QLabel* value = nullptr;
-    };
-
     void buildLayout();
     QWidget* buildHeader();
     QWidget* buildNoKey();
     QWidget* buildRunning();
-    QWidget* buildReview();
     QWidget* buildForm();
     QWidget* buildFooter();
     void refreshKey();
@@ -117,10 +108,8 @@ private:
     QWidget* m_noKey = nullptr;
     QWidget* m_runningPage = nullptr;
     QLabel* m_runningText = nullptr;
-    QWidget* m_review = nullptr;
-    QLabel* m_draftTitle = nullptr;
+    ListingDraftReview* m_review = nullptr;
     QWidget* m_reviewNote = nullptr;
-    QMap<AIField, ReviewCard> m_cards;
     QWidget* m_form = nullptr;
     QWidget* m_briefBox = nullptr;
     QLabel* m_briefText = nullptr;

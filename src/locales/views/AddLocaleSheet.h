@@ -3,7 +3,6 @@
 #include "locales/AddLocaleState.h"
 
 #include <QDialog>
-#include <QList>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -13,17 +12,12 @@
 
 class AppRecord;
 class LocaleCreationDriver;
+class LocalePickingPage;
+class LocaleReviewPage;
 class ModelContext;
-class ModelPicker;
-class QCheckBox;
-class QComboBox;
-class QHBoxLayout;
 class QLabel;
-class QLineEdit;
 class QPushButton;
-class QScrollArea;
 class QStackedWidget;
-class QVBoxLayout;
 class SymbolTextLabel;
 class SyncHolder;
 
@@ -52,23 +46,14 @@ protected:
     LocaleSheet(addlocale::Store store, AppRecord& app, ModelContext& context, QWidget* parent);
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* buildHeader();
-    QWidget* buildPicking();
-    QWidget* buildReviewing();
     QWidget* buildFooter();
     void setUp();
     void onHolderChanged();
     void render();
-    void renderPicking();
-    void renderList(const QList<LocaleCatalog::Entry>& shown, const QList<LocaleCatalog::Entry>& available);
-    void followListScroll();
-    void renderReviewing();
     void renderStatus();
-    void fillSourcePicker();
-    void layOutOptions(bool oneRow);
     void goBack();
     void discard();
     QString effectiveModel() const;
@@ -94,41 +79,8 @@ private:
     QWidget* m_alreadyAdded = nullptr;
     QLabel* m_alreadyAddedText = nullptr;
     QStackedWidget* m_steps = nullptr;
-    // Picking.
-    QLineEdit* m_search = nullptr;
-    QPushButton* m_clearSearch = nullptr;
-    QList<QPushButton*> m_packButtons;
-    QScrollArea* m_packScroll = nullptr;
-    QPushButton* m_selectShown = nullptr;
-    QPushButton* m_selectNone = nullptr;
-    QWidget* m_switchBox = nullptr;
-    QHBoxLayout* m_optionsTop = nullptr;
-    QHBoxLayout* m_optionsBottom = nullptr;
-    bool m_optionsOneRow = true;
-    QCheckBox* m_autoTranslate = nullptr;
-    QComboBox* m_sourcePicker = nullptr;
-    ModelPicker* m_modelPicker = nullptr;
-    QLabel* m_selectedCount = nullptr;
-    QWidget* m_list = nullptr;
-    QScrollArea* m_listScroll = nullptr;
-    QLabel* m_pinnedHeading = nullptr;
-    struct ListSection {
-        QLabel* heading = nullptr;  // none in a list without groups
-        QWidget* tiles = nullptr;
-    };
-    QList<ListSection> m_sections;
-    QVBoxLayout* m_listLayout = nullptr;
-    QStringList m_listedCodes;
-    QString m_listedQuery;
-    bool m_listBuilt = false;
-    // Reviewing.
-    QPushButton* m_back = nullptr;
-    QPushButton* m_retry = nullptr;
-    QLabel* m_ready = nullptr;
-    QWidget* m_cards = nullptr;
-    QVBoxLayout* m_cardsLayout = nullptr;
-    QString m_cardsShape;  // what the cards were last built from; typing alone never rebuilds them
-    int m_reviewGeneration = 0;
+    LocalePickingPage* m_picking = nullptr;
+    LocaleReviewPage* m_review = nullptr;
     // Footer.
     QWidget* m_progressRow = nullptr;
     QLabel* m_progressText = nullptr;

@@ -1,7 +1,7 @@
 #include "research/views/DiscoverSection.h"
 
-#include "ai/features/AIKeywordDiscoverySheet.h"
 #include "clients/secrets/KeychainStore.h"
+#include "keywords/suggestions/views/AIKeywordDiscoverySheet.h"
 #include "keywords/suggestions/views/KeywordSuggestionBatchSheet.h"
 #include "model/RecordWatch.h"
 #include "model/records/AppRecord.h"

@@ -14,16 +14,16 @@
 #include <optional>
 
 class AppRecord;
-class EmptyStatePanel;
+class CandidateFooter;
 class ModelContext;
 class QComboBox;
 class QLabel;
-class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QStackedWidget;
-class QVBoxLayout;
+class SuggestionAutoFindPane;
 class SuggestionBatchHolder;
+class SuggestionManualPane;
 class SymbolTextLabel;
 
 // Suggestion batches for one app: the titles of the apps ranking for its tracked terms, mined into candidate
@@ -79,19 +79,13 @@ private:
 
     void buildLayout();
     QWidget* buildControls();
-    QWidget* buildManualArea();
-    QWidget* buildAutoArea();
     QWidget* buildFooter();
     void loadDefaults();
     void fillCountryPicker();
     void selectionEdited(const QSet<QString>& selected);
     void inputsChanged();
     void render();
-    void renderManual();
-    void renderAuto();
     void renderFooter();
-    void rebuildSuggestionRows(const QList<KeywordSuggestion>& suggestions);
-    void syncAcceptedRows(const QList<AutoAcceptedCandidate>& accepted);
     QCoro::Task<> runManual();
     QCoro::Task<> runAutoFind(std::shared_ptr<AutoRun> run);
 
@@ -122,25 +116,7 @@ private:
     QSpinBox* m_targetStepper = nullptr;
     SymbolTextLabel* m_trackIdErrorLabel = nullptr;
     QStackedWidget* m_mainStack = nullptr;
-    QStackedWidget* m_manualStack = nullptr;
-    EmptyStatePanel* m_idleState = nullptr;
-    QProgressBar* m_manualBar = nullptr;
-    QLabel* m_manualProgress = nullptr;
-    SymbolTextLabel* m_manualError = nullptr;
-    QLabel* m_candidateCount = nullptr;
-    QVBoxLayout* m_suggestionRows = nullptr;
-    QList<KeywordSuggestion> m_shownSuggestions;
-    SymbolTextLabel* m_autoLine = nullptr;
-    QWidget* m_gathering = nullptr;
-    QWidget* m_scanning = nullptr;
-    QProgressBar* m_autoBar = nullptr;
-    QLabel* m_scanningText = nullptr;
-    QStackedWidget* m_acceptedStack = nullptr;
-    EmptyStatePanel* m_acceptedEmpty = nullptr;
-    QVBoxLayout* m_acceptedRows = nullptr;
-    qsizetype m_acceptedShown = 0;
-    SymbolTextLabel* m_resultLine = nullptr;
-    QLabel* m_countLine = nullptr;
-    QPushButton* m_closeButton = nullptr;
-    QPushButton* m_addButton = nullptr;
+    SuggestionManualPane* m_manualPane = nullptr;
+    SuggestionAutoFindPane* m_autoPane = nullptr;
+    CandidateFooter* m_footer = nullptr;
 };

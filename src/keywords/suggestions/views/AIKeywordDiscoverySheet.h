@@ -14,9 +14,10 @@
 class AIDiscoveryHolder;
 class AIKeywordDiscoveryService;
 class AppRecord;
+class CandidateFooter;
 class DiscoveryCandidateModel;
+class DiscoveryResultsView;
 class DiscoveryRunToken;
-class EmptyStatePanel;
 class ModelContext;
 class ModelPicker;
 class QComboBox;
@@ -25,8 +26,6 @@ class QMessageBox;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
-class QStackedWidget;
-class QTableView;
 class SymbolTextLabel;
 
 // AI keyword discovery for one app: pick a listing language (which fixes the storefront), a model, the ideas per
@@ -74,8 +73,6 @@ protected:
     void reject() override;
 
 private:
-    class Section;
-
     void buildLayout();
     QWidget* buildKeyBanner();
     QWidget* buildControls();
@@ -120,17 +117,10 @@ private:
     QLabel* m_scanningText = nullptr;
     SymbolTextLabel* m_statusLabel = nullptr;
     SymbolTextLabel* m_lastScanError = nullptr;
-    QStackedWidget* m_resultsStack = nullptr;
-    EmptyStatePanel* m_emptyState = nullptr;
+    DiscoveryResultsView* m_results = nullptr;
     DiscoveryCandidateModel* m_topModel = nullptr;
     DiscoveryCandidateModel* m_altModel = nullptr;
-    Section* m_topSection = nullptr;
-    Section* m_altSection = nullptr;
-    QWidget* m_sectionDivider = nullptr;
-    QLabel* m_selectionLine = nullptr;
-    SymbolTextLabel* m_resultLine = nullptr;
+    CandidateFooter* m_footer = nullptr;
     QPushButton* m_clearSessionButton = nullptr;
-    QPushButton* m_closeButton = nullptr;
-    QPushButton* m_addButton = nullptr;
     QMessageBox* m_discardBox = nullptr;
 };

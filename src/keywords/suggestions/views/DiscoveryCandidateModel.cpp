@@ -1,4 +1,4 @@
-#include "ai/features/DiscoveryCandidateModel.h"
+#include "keywords/suggestions/views/DiscoveryCandidateModel.h"
 
 #include "keywords/engine/KeywordCellFaces.h"
 #include "keywords/engine/WeeklySearches.h"

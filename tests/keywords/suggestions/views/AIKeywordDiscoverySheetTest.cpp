@@ -1,9 +1,9 @@
-#include "ai/features/AIKeywordDiscoverySheet.h"
+#include "keywords/suggestions/views/AIKeywordDiscoverySheet.h"
 
 #include "ai/core/AIKeywordDiscoveryService.h"
 #include "ai/core/DiscoveryPicks.h"
-#include "ai/features/DiscoveryCandidateModel.h"
 #include "clients/secrets/KeychainStore.h"
+#include "keywords/suggestions/views/DiscoveryCandidateModel.h"
 #include "model/records/AppRecord.h"
 #include "model/records/AppSettings.h"
 #include "model/records/Keyword.h"

@@ -1,4 +1,4 @@
-#include "ai/features/AIKeywordDiscoverySheet.h"
+#include "keywords/suggestions/views/AIKeywordDiscoverySheet.h"
 
 #include "ai/core/AIKeywordDiscoveryService.h"
 #include "ai/core/AIService.h"
@@ -6,14 +6,15 @@
 #include "ai/core/OpenRouterModelStore.h"
 #include "ai/core/views/ModelPicker.h"
 #include "ai/core/views/ModelPickerSheet.h"
-#include "ai/features/DiscoveryCandidateModel.h"
 #include "clients/itunes/ITunesSearchProvider.h"
 #include "clients/itunes/KeywordProviderError.h"
 #include "clients/itunes/StorefrontCountry.h"
 #include "clients/secrets/KeychainStore.h"
 #include "keywords/engine/KeywordCellFaces.h"
 #include "keywords/engine/TargetLabel.h"
-#include "keywords/workspace/KeywordPainters.h"
+#include "keywords/suggestions/views/CandidateFooter.h"
+#include "keywords/suggestions/views/DiscoveryCandidateModel.h"
+#include "keywords/suggestions/views/DiscoveryResultsView.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 #include "nav/Notifications.h"
@@ -27,7 +28,6 @@
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/Divider.h"
-#include "ui/widgets/EmptyStatePanel.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
@@ -35,20 +35,12 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHelpEvent>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSpinBox>
-#include <QStackedWidget>
-#include <QStyledItemDelegate>
-#include <QTableView>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -58,198 +50,7 @@ namespace {
 constexpr KeywordTarget kOfferedTargets[] = {KeywordTarget::easyWin, KeywordTarget::hiddenGem, KeywordTarget::sweetSpot,
                                              KeywordTarget::goodTarget, KeywordTarget::worthTrying};
 
-// The term over its English meaning, and the class as a tinted chip.
-class CandidateDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        if (index.column() == DiscoveryCandidateModel::target) {
-            QStyledItemDelegate::paint(painter, option, index);
-            paintChip(painter, option, KeywordTarget(index.data(DiscoveryCandidateModel::TargetRole).toInt()));
-            return;
-        }
-        const QString meaning = index.data(DiscoveryCandidateModel::MeaningRole).toString();
-        if (index.column() != DiscoveryCandidateModel::title || meaning.isEmpty()) {
-            QStyledItemDelegate::paint(painter, option, index);
-            return;
-        }
-        // The check box and term as usual in the upper line, the meaning under the term.
-        QStyleOptionViewItem upper = option;
-        upper.rect.setHeight(option.rect.height() * 3 / 5);
-        painter->fillRect(option.rect, option.backgroundBrush);
-        QStyledItemDelegate::paint(painter, upper, index);
-        QStyleOptionViewItem item = option;
-        initStyleOption(&item, index);
-        const QWidget* widget = option.widget;
-        const QRect text = widget->style()->subElementRect(QStyle::SE_ItemViewItemText, &item, widget);
-        const QFont caption = textstyle::font(TextStyle::Caption, option.font);
-        const QRect line(text.left(), upper.rect.bottom(), text.width(), option.rect.bottom() - upper.rect.bottom());
-        painter->save();
-        painter->setFont(caption);
-        painter->setPen(colors::color(ColorRole::Secondary, option.palette));
-        painter->drawText(line, Qt::AlignLeft | Qt::AlignTop,
-                          QFontMetrics(caption).elidedText(meaning, Qt::ElideRight, line.width()));
-        painter->restore();
-    }
-
-    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) override
-    {
-        if (index.column() == DiscoveryCandidateModel::target) {
-            const auto target = KeywordTarget(index.data(DiscoveryCandidateModel::TargetRole).toInt());
-            setToolTip(view, event, keywords::targetFace(target).advice);
-            return true;
-        }
-        if (index.column() == DiscoveryCandidateModel::title
-            && !index.data(DiscoveryCandidateModel::MeaningRole).toString().isEmpty()
-            && event->pos().y() > option.rect.top() + option.rect.height() * 3 / 5) {
-            setToolTip(view, event, AIKeywordDiscoverySheet::tr("English meaning of the term"));
-            return true;
-        }
-        return QStyledItemDelegate::helpEvent(event, view, option, index);
-    }
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        if (index.column() == DiscoveryCandidateModel::target)
-            size.setWidth(chipWidth(option.font, KeywordTarget(index.data(DiscoveryCandidateModel::TargetRole).toInt())));
-        return size;
-    }
-
-private:
-    static void setToolTip(QAbstractItemView* view, QHelpEvent* event, const QString& text);
-    static QSizeF chipSize(const QFont& body, KeywordTarget target)
-    {
-        return keywordpaint::targetChipSize(keywords::targetFace(target), keywordpaint::Fonts(body));
-    }
-    static int chipWidth(const QFont& body, KeywordTarget target) { return int(chipSize(body, target).width()) + 8; }
-    static void paintChip(QPainter* painter, const QStyleOptionViewItem& option, KeywordTarget target)
-    {
-        const keywordpaint::Fonts fonts(option.font);
-        const keywords::TargetFace face = keywords::targetFace(target);
-        const QSizeF size = keywordpaint::targetChipSize(face, fonts);
-        keywordpaint::paintTargetChip(*painter, QRectF(QPointF(option.rect.left() + 4, option.rect.center().y() - size.height() / 2),
-                                                       size),
-                                      face, option.palette, fonts);
-    }
-};
-
-void CandidateDelegate::setToolTip(QAbstractItemView* view, QHelpEvent* event, const QString& text)
-{
-    view->setToolTip(QString());
-    QToolTip::showText(event->globalPos(), text, view);
-}
-
-// A table that is exactly as tall as its rows: the sheet's one scroll area scrolls both sections.
-class SectionTable : public QTableView {
-public:
-    explicit SectionTable(QWidget* parent) : QTableView(parent)
-    {
-        setSelectionMode(QAbstractItemView::NoSelection);
-        setEditTriggers(QAbstractItemView::NoEditTriggers);
-        setShowGrid(false);
-        setFrameShape(QFrame::NoFrame);
-        setWordWrap(false);
-        horizontalHeader()->hide();
-        verticalHeader()->hide();
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setItemDelegate(new CandidateDelegate(this));
-        verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() * 2 + 8);
-        QHeaderView* header = horizontalHeader();
-        header->setSectionResizeMode(QHeaderView::Fixed);
-        header->setStretchLastSection(false);
-    }
-
-    void setModel(QAbstractItemModel* model) override
-    {
-        QTableView::setModel(model);
-        QHeaderView* header = horizontalHeader();
-        header->setSectionResizeMode(DiscoveryCandidateModel::title, QHeaderView::Stretch);
-        header->resizeSection(DiscoveryCandidateModel::target, 110);
-        header->resizeSection(DiscoveryCandidateModel::weekly, 88);
-        header->resizeSection(DiscoveryCandidateModel::popularity, 60);
-        header->resizeSection(DiscoveryCandidateModel::difficulty, 60);
-        header->resizeSection(DiscoveryCandidateModel::ratio, 56);
-        header->resizeSection(DiscoveryCandidateModel::rank, 48);
-        const auto fit = [this] { updateGeometry(); };
-        connect(model, &QAbstractItemModel::rowsInserted, this, fit);
-        connect(model, &QAbstractItemModel::modelReset, this, fit);
-    }
-
-    QSize sizeHint() const override
-    {
-        const int rows = model() ? model()->rowCount() : 0;
-        // The width is the layout's to give: asking for the columns' sum would push the last ones out of sight.
-        return {0, rows * verticalHeader()->defaultSectionSize() + 2};
-    }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-};
-
 } // namespace
-
-// One of the two result lists with its header row.
-class AIKeywordDiscoverySheet::Section : public QWidget {
-public:
-    Section(DiscoveryCandidateModel* model, bool top, QWidget* parent) : QWidget(parent)
-    {
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(4);
-        auto* header = new QHBoxLayout;
-        header->setContentsMargins(16, 0, 16, 0);
-        m_title = new SymbolTextLabel(top ? QStringLiteral("checkmark.seal.fill") : QStringLiteral("circle.dashed"),
-                                      QString(), top ? ColorRole::Green : ColorRole::Secondary, TextStyle::Caption, this);
-        QFont bold = m_title->textLabel()->font();
-        bold.setBold(true);
-        m_title->textLabel()->setFont(bold);
-        header->addWidget(m_title);
-        header->addStretch(1);
-        selectAll = new QPushButton(tr("Select all"), this);
-        selectAll->setObjectName(top ? QStringLiteral("selectAllTopPicks") : QStringLiteral("selectAllAlternatives"));
-        header->addWidget(selectAll);
-        if (top) {
-            clear = new QPushButton(tr("Clear"), this);
-            clear->setObjectName(QStringLiteral("clearSelection"));
-            header->addWidget(clear);
-        }
-        column->addLayout(header);
-        if (!top) {
-            QLabel* note = styledLabel(
-                tr("These fell short of your minimum target. Still useful — pick any you want to track."),
-                TextStyle::Caption2, ColorRole::Tertiary, this);
-            note->setWordWrap(true);
-            note->setContentsMargins(16, 0, 16, 0);
-            column->addWidget(note);
-        }
-        table = new SectionTable(this);
-        table->setObjectName(top ? QStringLiteral("topPicksTable") : QStringLiteral("alternativesTable"));
-        table->setModel(model);
-        auto* inset = new QHBoxLayout;
-        inset->setContentsMargins(12, 0, 12, 0);
-        inset->addWidget(table);
-        column->addLayout(inset);
-        m_top = top;
-    }
-
-    void setCount(qsizetype count)
-    {
-        m_title->setText(m_top ? tr("Top picks · %1").arg(count) : tr("Alternatives · %1").arg(count));
-    }
-
-    QPushButton* selectAll = nullptr;
-    QPushButton* clear = nullptr;
-    QTableView* table = nullptr;
-
-private:
-    SymbolTextLabel* m_title;
-    bool m_top = false;
-};
 
 AIKeywordDiscoverySheet::AIKeywordDiscoverySheet(AppRecord& app, ModelContext& context, QWidget* parent)
     : QDialog(parent)
@@ -490,92 +291,35 @@ QWidget* AIKeywordDiscoverySheet::buildControls()
 
 QWidget* AIKeywordDiscoverySheet::buildResults()
 {
-    m_resultsStack = new QStackedWidget(this);
-    m_emptyState = new EmptyStatePanel(QStringLiteral("wand.and.rays"), QString(), QString(), m_resultsStack);
-    m_emptyState->setObjectName(QStringLiteral("discoveryEmptyState"));
-    m_resultsStack->addWidget(m_emptyState);
-
-    auto* scroll = new QScrollArea(m_resultsStack);
-    scroll->setObjectName(QStringLiteral("discoveryResults"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget(scroll);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 10, 0, 10);
-    column->setSpacing(12);
-    auto* explanation = new QHBoxLayout;
-    explanation->setContentsMargins(16, 0, 16, 0);
-    explanation->setSpacing(8);
-    explanation->addWidget(new SymbolLabel(QStringLiteral("info.circle"), ColorRole::Secondary, TextStyle::Caption2, content),
-                           0, Qt::AlignTop);
-    auto* text = new QLabel(tr("<b>Top picks</b> met your minimum target. <b>Alternatives</b> didn't quite match it "
-                               "— they're still valid, just lower-confidence; tick any you want to track."),
-                            content);
-    text->setTextFormat(Qt::RichText);  // our own words, with two bold names
-    text->setFont(textstyle::font(TextStyle::Caption2, font()));
-    QPalette palette = text->palette();
-    palette.setColor(QPalette::WindowText, colors::color(ColorRole::Secondary));
-    text->setPalette(palette);
-    text->setWordWrap(true);
-    explanation->addWidget(text, 1);
-    column->addLayout(explanation);
-
-    m_topSection = new Section(m_topModel, true, content);
-    connect(m_topSection->selectAll, &QPushButton::clicked, this, [this] {
+    m_results = new DiscoveryResultsView(m_topModel, m_altModel, this);
+    connect(m_results, &DiscoveryResultsView::selectAllTopPicks, this, [this] {
         const QStringList terms = m_topModel->terms();
         selectionEdited(QSet<QString>(terms.cbegin(), terms.cend()));
     });
-    connect(m_topSection->clear, &QPushButton::clicked, this, [this] { selectionEdited({}); });
-    column->addWidget(m_topSection);
-    m_sectionDivider = horizontalDivider(content);
-    m_sectionDivider->setContentsMargins(16, 0, 16, 0);
-    column->addWidget(m_sectionDivider);
-    m_altSection = new Section(m_altModel, false, content);
-    connect(m_altSection->selectAll, &QPushButton::clicked, this, [this] {
+    connect(m_results, &DiscoveryResultsView::clearSelection, this, [this] { selectionEdited({}); });
+    connect(m_results, &DiscoveryResultsView::selectAllAlternatives, this, [this] {
         QSet<QString> selected = m_selected;
         for (const QString& term : m_altModel->terms())
             selected.insert(term);
         selectionEdited(selected);
     });
-    column->addWidget(m_altSection);
-    column->addStretch(1);
-    scroll->setWidget(content);
-    m_resultsStack->addWidget(scroll);
-    return m_resultsStack;
+    return m_results;
 }
 
 QWidget* AIKeywordDiscoverySheet::buildFooter()
 {
-    auto* footer = new QWidget(this);
-    auto* row = new QHBoxLayout(footer);
-    row->setContentsMargins(16, 16, 16, 16);
-    m_resultLine = new SymbolTextLabel(QStringLiteral("info.circle.fill"), QString(), ColorRole::Blue, TextStyle::Caption,
-                                       footer);
-    m_resultLine->setObjectName(QStringLiteral("addResultLine"));
-    m_resultLine->setToolTip(tr("Some terms you picked are already tracked under this storefront — they were skipped."));
-    row->addWidget(m_resultLine);
-    m_selectionLine = styledLabel(QString(), TextStyle::Caption, ColorRole::Secondary, footer);
-    m_selectionLine->setObjectName(QStringLiteral("selectionLine"));
-    row->addWidget(m_selectionLine);
-    row->addStretch(1);
-    m_clearSessionButton = new QPushButton(tr("Clear session"), footer);
+    m_footer = new CandidateFooter(QStringLiteral("selectionLine"), QStringLiteral("addPicksButton"), this);
+    m_footer->resultLine()->setToolTip(
+        tr("Some terms you picked are already tracked under this storefront — they were skipped."));
+    m_clearSessionButton = new QPushButton(tr("Clear session"), this);
     m_clearSessionButton->setObjectName(QStringLiteral("clearSessionButton"));
     m_clearSessionButton->setAutoDefault(false);
     m_clearSessionButton->setToolTip(tr("Wipe accumulated results and let the AI start over."));
     connect(m_clearSessionButton, &QPushButton::clicked, this, &AIKeywordDiscoverySheet::clearSession);
-    row->addWidget(m_clearSessionButton);
-    m_closeButton = new QPushButton(tr("Close"), footer);
-    m_closeButton->setObjectName(QStringLiteral("closeButton"));
-    m_closeButton->setAutoDefault(false);
-    connect(m_closeButton, &QPushButton::clicked, this, &AIKeywordDiscoverySheet::closeSheet);
-    row->addWidget(m_closeButton);
-    m_addButton = new QPushButton(footer);
-    m_addButton->setObjectName(QStringLiteral("addPicksButton"));
-    m_addButton->setDefault(true);
-    connect(m_addButton, &QPushButton::clicked, this, &AIKeywordDiscoverySheet::addSelectedPicks);
-    row->addWidget(m_addButton);
-    return footer;
+    m_footer->insertButton(m_clearSessionButton);
+    connect(m_footer, &CandidateFooter::closeClicked, this, &AIKeywordDiscoverySheet::closeSheet);
+    connect(m_footer, &CandidateFooter::addClicked, this, &AIKeywordDiscoverySheet::addSelectedPicks);
+    return m_footer;
 }
 
 void AIKeywordDiscoverySheet::showEvent(QShowEvent* event)
@@ -841,19 +585,7 @@ void AIKeywordDiscoverySheet::render()
     m_trackIdErrorLabel->setVisible(m_trackIdError.has_value());
     m_trackIdErrorLabel->setText(m_trackIdError.value_or(QString()));
 
-    const bool hasCandidates = s && (!s->accepted().isEmpty() || !s->rejected().isEmpty());
-    m_resultsStack->setCurrentIndex(hasCandidates ? 1 : 0);
-    m_emptyState->setTitle(running ? tr("Working…") : tr("Nothing found yet"));
-    m_emptyState->setDescription(running ? tr("Top picks will stream in as they clear your target bar.")
-                                         : tr("Pick a language, set a minimum target, and hit Discover."));
-    const qsizetype accepted = s ? s->accepted().size() : 0;
-    const qsizetype rejected = s ? s->rejected().size() : 0;
-    m_topSection->setVisible(accepted > 0);
-    m_topSection->setCount(accepted);
-    m_topSection->clear->setEnabled(!m_selected.isEmpty());
-    m_altSection->setVisible(rejected > 0);
-    m_altSection->setCount(rejected);
-    m_sectionDivider->setVisible(accepted > 0 && rejected > 0);
+    m_results->render(running, s ? s->accepted().size() : 0, s ? s->rejected().size() : 0, !m_selected.isEmpty());
     renderStatus();
     renderFooter();
 }
@@ -906,16 +638,13 @@ void AIKeywordDiscoverySheet::renderFooter()
 {
     const AIKeywordDiscoveryService* s = service();
     const bool hasCandidates = s && (!s->accepted().isEmpty() || !s->rejected().isEmpty());
-    m_resultLine->setVisible(m_addResultMessage.has_value());
-    m_resultLine->setText(m_addResultMessage.value_or(QString()));
-    m_selectionLine->setVisible(!m_addResultMessage);
-    m_selectionLine->setText(tr("%1 selected · will be added under %2")
-                                 .arg(m_selected.size())
-                                 .arg(keywords::countryForLocale(m_locale).toUpper()));
+    m_footer->showLines(m_addResultMessage, tr("%1 selected · will be added under %2")
+                                                .arg(m_selected.size())
+                                                .arg(keywords::countryForLocale(m_locale).toUpper()));
     m_clearSessionButton->setEnabled(hasCandidates && !isRunning());
-    m_closeButton->setToolTip(hasUnsavedWork()
-                                  ? tr("Close — you'll be asked to confirm because this session has unsaved candidates.")
-                                  : tr("Close the sheet."));
-    m_addButton->setText(tr("Add %1 to %2").arg(m_selected.size()).arg(m_locale));
-    m_addButton->setEnabled(!m_selected.isEmpty());
+    m_footer->closeButton()->setToolTip(
+        hasUnsavedWork() ? tr("Close — you'll be asked to confirm because this session has unsaved candidates.")
+                         : tr("Close the sheet."));
+    m_footer->addButton()->setText(tr("Add %1 to %2").arg(m_selected.size()).arg(m_locale));
+    m_footer->addButton()->setEnabled(!m_selected.isEmpty());
 }

@@ -1,0 +1,238 @@
+#include "locales/views/LocaleReviewPage.h"
+
+#include "platform/text/LocaleFlag.h"
+#include "platform/text/Text.h"
+#include "ui/theme/ColorRole.h"
+#include "ui/theme/Symbols.h"
+#include "ui/theme/TextStyle.h"
+#include "ui/widgets/CharacterCounter.h"
+#include "ui/widgets/ClampedLabel.h"
+#include "ui/widgets/Divider.h"
+#include "ui/widgets/StyledLabel.h"
+#include "ui/widgets/SymbolTextLabel.h"
+#include "ui/widgets/Tint.h"
+#include "ui/widgets/TintedPanel.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace addlocale;
+
+namespace {
+
+void clearLayout(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget())
+            delete widget;
+        else if (QLayout* inner = item->layout())
+            clearLayout(inner);
+        delete item;
+    }
+}
+
+} // namespace
+
+LocaleReviewPage::LocaleReviewPage(const Profile& profile, State& state, QWidget* parent)
+    : QWidget(parent), m_profile(profile), m_state(state)
+{
+    auto* strip = new QWidget(this);
+    m_back = new QPushButton(symbols::icon(QStringLiteral("chevron.left")), tr("Back"), strip);
+    m_back->setObjectName(QStringLiteral("backButton"));
+    m_back->setAutoDefault(false);
+    m_back->setAccessibleDescription(tr("Returns to locale picker. Edited drafts will prompt for confirmation."));
+    m_retry = new QPushButton(strip);
+    m_retry->setObjectName(QStringLiteral("retryButton"));
+    m_retry->setAutoDefault(false);
+    m_ready = styledLabel(QString(), TextStyle::Caption, ColorRole::Secondary, strip);
+    m_ready->setObjectName(QStringLiteral("readyLabel"));
+    auto* stripRow = new QHBoxLayout(strip);
+    stripRow->setContentsMargins(16, 16, 16, 16);
+    stripRow->setSpacing(10);
+    stripRow->addWidget(m_back);
+    stripRow->addStretch(1);
+    stripRow->addWidget(m_retry);
+    stripRow->addWidget(m_ready);
+    connect(m_back, &QPushButton::clicked, this, &LocaleReviewPage::backClicked);
+    connect(m_retry, &QPushButton::clicked, this, &LocaleReviewPage::retryClicked);
+
+    m_cards = new QWidget(this);
+    m_cardsLayout = new QVBoxLayout(m_cards);
+    m_cardsLayout->setContentsMargins(16, 16, 16, 16);
+    m_cardsLayout->setSpacing(10);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(strip);
+    layout->addWidget(horizontalDivider(this));
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidget(m_cards);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    layout->addWidget(scroll, 1);
+}
+
+void LocaleReviewPage::renewCards()
+{
+    ++m_generation;
+}
+
+void LocaleReviewPage::render(bool isBusy, bool canRetry)
+{
+    const QStringList retryable = retryTargets(m_state);
+    m_back->setEnabled(!isBusy);
+    m_retry->setVisible(!retryable.isEmpty() && canRetry);
+    m_retry->setEnabled(!isBusy);
+    m_retry->setText(Text::retryButton(m_state));
+    m_ready->setText(Text::readyCount(m_state));
+
+    QStringList shape{QString::number(m_generation), isBusy ? QStringLiteral("busy") : QStringLiteral("idle")};
+    for (auto it = m_state.reviewDrafts.cbegin(); it != m_state.reviewDrafts.cend(); ++it) {
+        shape << it.key() << (m_state.expandedReview.contains(it.key()) ? QStringLiteral("+") : QStringLiteral("-"))
+              << m_state.reviewErrors.value(it.key()) << Text::failureMark(m_state, it.key());
+    }
+    const QString joined = shape.join(u'\x1e');
+    if (joined == m_cardsShape)
+        return;
+    m_cardsShape = joined;
+    clearLayout(m_cardsLayout);
+
+    const int fieldCount = int(m_profile.fields.size());
+    for (auto it = m_state.reviewDrafts.cbegin(); it != m_state.reviewDrafts.cend(); ++it) {
+        const QString code = it.key();
+        const bool failed = m_state.reviewErrors.contains(code);
+        const bool open = m_state.expandedReview.contains(code);
+        auto* card = new TintedPanel({std::nullopt, 1.0, failed ? ColorRole::Orange : ColorRole::Secondary,
+                                      failed ? 1.0 : 0.2, 10},
+                                     m_cards);
+        card->setObjectName(QStringLiteral("reviewCard"));
+        card->setAccessibleName(code);
+        auto* column = new QVBoxLayout(card);
+        column->setContentsMargins(12, 12, 12, 12);
+        column->setSpacing(6);
+
+        auto* header = new QHBoxLayout;
+        header->setSpacing(6);
+        header->addWidget(styledLabel(localeflag::flagEmoji(code), TextStyle::Body, ColorRole::Primary, card));
+        header->addWidget(styledLabel(Text::localeName(code), TextStyle::Headline, ColorRole::Primary, card));
+        QLabel* codeLabel = styledLabel(code, TextStyle::Caption, ColorRole::Secondary, card);
+        codeLabel->setFont(textstyle::monospaced(TextStyle::Caption));
+        header->addWidget(codeLabel);
+        if (failed) {
+            auto* mark = new SymbolTextLabel(QStringLiteral("exclamationmark.triangle.fill"),
+                                             Text::failureMark(m_state, code), ColorRole::Orange, TextStyle::Caption,
+                                             card);
+            mark->setObjectName(QStringLiteral("failedLabel"));
+            mark->setToolTip(m_state.reviewErrors.value(code));
+            header->addWidget(mark);
+        }
+        header->addStretch(1);
+        auto* toggle = new QPushButton(open ? tr("Collapse") : tr("Edit"), card);
+        toggle->setObjectName(QStringLiteral("toggleButton"));
+        toggle->setAutoDefault(false);
+        auto* drop = new QPushButton(symbols::icon(QStringLiteral("trash"), ColorRole::Red), QString(), card);
+        drop->setObjectName(QStringLiteral("dropButton"));
+        drop->setFlat(true);
+        drop->setAutoDefault(false);
+        drop->setToolTip(tr("Drop this locale from this batch"));
+        if (m_profile.store == Store::appStore)
+            drop->setAccessibleName(tr("Drop %1 from this batch").arg(Text::localeName(code)));
+        drop->setEnabled(!isBusy);
+        header->addWidget(toggle);
+        header->addWidget(drop);
+        column->addLayout(header);
+        // A creation the store refused says why on the card itself, and that Create is the way to try again.
+        if (failed && m_state.creationFailed.contains(code)) {
+            QLabel* cause = styledLabel(m_state.reviewErrors.value(code), TextStyle::Caption, ColorRole::Primary, card);
+            cause->setObjectName(QStringLiteral("failureCauseLabel"));
+            cause->setWordWrap(true);
+            cause->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            column->addWidget(cause);
+            QLabel* note = styledLabel(Text::creationRetryNote(), TextStyle::Caption, ColorRole::Secondary, card);
+            note->setObjectName(QStringLiteral("creationRetryLabel"));
+            note->setWordWrap(true);
+            column->addWidget(note);
+        }
+        connect(toggle, &QPushButton::clicked, this, [this, code] {
+            toggleExpanded(m_state, code);
+            emit edited();
+        });
+        connect(drop, &QPushButton::clicked, this, [this, code] { emit dropClicked(code); });
+
+        auto* rows = new QGridLayout;
+        rows->setHorizontalSpacing(8);
+        rows->setVerticalSpacing(open ? 8 : 4);
+        rows->setColumnMinimumWidth(0, m_profile.labelWidth);
+        rows->setColumnStretch(1, 1);
+        int row = 0;
+        for (int i = 0; i < fieldCount; ++i) {
+            const Field& field = m_profile.fields[i];
+            const QString value = it->value(i);
+            if (!open && (field.summaryLines == 0 || (field.hiddenWhenEmpty && value.isEmpty())))
+                continue;
+            QLabel* name = styledLabel(field.label, TextStyle::Caption, ColorRole::Primary, card);
+            QFont bold = name->font();
+            bold.setBold(true);
+            name->setFont(bold);
+            name->setFixedWidth(m_profile.labelWidth);
+            rows->addWidget(name, row, 0, Qt::AlignTop);
+            CharacterCounter* counter = nullptr;
+            if (field.budget > 0) {
+                counter = new CharacterCounter(value.size(), field.budget, text::graphemeCount(value), card);
+                counter->setObjectName(QStringLiteral("fieldCounter"));
+                counter->setProperty("field", i);
+                rows->addWidget(counter, row, 2, Qt::AlignTop);
+            }
+            if (!open) {
+                // Its lines from the top, the last one ending in "…" when the text goes on.
+                auto* shown = new ClampedLabel(card);
+                shown->setFont(textstyle::font(TextStyle::Caption));
+                tint::text(shown, ColorRole::Primary);
+                shown->setMaxLines(field.summaryLines);
+                shown->setFullText(summaryValue(field, value));
+                shown->setObjectName(QStringLiteral("summaryValue"));
+                shown->setProperty("field", i);
+                rows->addWidget(shown, row, 1, Qt::AlignTop);
+                ++row;
+                continue;
+            }
+            const auto written = [this, code, i, fieldCount, counter, budget = field.budget](const QString& typed) {
+                setText(m_state, code, i, fieldCount, typed);
+                if (counter)
+                    counter->setCounts(typed.size(), budget, text::graphemeCount(typed));
+            };
+            QWidget* editor = nullptr;
+            if (field.multiLine) {
+                auto* edit = new QPlainTextEdit(card);
+                edit->setPlainText(value);
+                edit->setFixedHeight(field.minHeight);
+                edit->setFont(textstyle::font(TextStyle::Caption));
+                edit->setTabChangesFocus(true);
+                edit->setReadOnly(isBusy);
+                connect(edit, &QPlainTextEdit::textChanged, this, [edit, written] { written(edit->toPlainText()); });
+                editor = edit;
+            } else {
+                auto* edit = new QLineEdit(value, card);
+                edit->setFont(textstyle::font(TextStyle::Caption));
+                edit->setReadOnly(isBusy);
+                connect(edit, &QLineEdit::textEdited, this, written);
+                editor = edit;
+            }
+            editor->setObjectName(QStringLiteral("fieldEditor"));
+            editor->setProperty("field", i);
+            editor->setEnabled(!isBusy);
+            rows->addWidget(editor, row, 1);
+            ++row;
+        }
+        column->addLayout(rows);
+        m_cardsLayout->addWidget(card);
+    }
+    m_cardsLayout->addStretch(1);
+}
