@@ -799,8 +799,8 @@ void AIKeywordDiscoverySheet::addSelectedPicks()
     if (m_selected.isEmpty() || !s || m_app.isDeleted())
         return;
     const QString country = keywords::countryForLocale(m_locale);
-    const discovery::AddedPicks picks =
-        discovery::addSelectedPicks(m_context, m_app, country, m_selected, s->accepted() + s->rejected());
+    const tracking::TrackResult picks =
+        discovery::addSelectedPicks(m_context, m_app, m_selected, s->accepted() + s->rejected());
     if (picks.skipped == 0) {
         accept();
         return;
@@ -809,7 +809,7 @@ void AIKeywordDiscoverySheet::addSelectedPicks()
     m_selected.subtract(picks.addedTerms);
     m_topModel->selectionChanged();
     m_altModel->selectionChanged();
-    m_addResultMessage = tr("Added %1. %2 already tracked in %3.").arg(picks.added).arg(picks.skipped).arg(country.toUpper());
+    m_addResultMessage = tracking::addedMessage(picks, country);
     render();
 }
 
