@@ -603,7 +603,7 @@ void AIKeywordDiscoverySheet::done(int result)
 
 QString AIKeywordDiscoverySheet::effectiveModel() const
 {
-    return m_model.isEmpty() ? AIService::defaultModelId(m_context) : m_model;
+    return AIService::effectiveModel(m_model, m_context);
 }
 
 void AIKeywordDiscoverySheet::setLocale(const QString& locale)

@@ -1,5 +1,6 @@
 #include "locales/views/AddLocaleSheet.h"
 
+#include "ai/core/AIService.h"
 #include "ai/core/OpenRouterModelStore.h"
 #include "ai/core/views/ModelPicker.h"
 #include "ai/core/views/ModelPickerSheet.h"
@@ -10,7 +11,6 @@
 #include "locales/views/LocaleCreationDriver.h"
 #include "model/ModelContext.h"
 #include "model/records/AppRecord.h"
-#include "model/records/AppSettings.h"
 #include "nav/holders/PublishedHolder.h"
 #include "nav/holders/SyncHolder.h"
 #include "platform/http/SharedNetwork.h"
@@ -653,9 +653,7 @@ void LocaleSheet::setUp()
 
 QString LocaleSheet::effectiveModel() const
 {
-    const AppSettings* settings = m_context.fetchFirst<AppSettings>();
-    return addlocale::effectiveModel(
-        m_state.model, settings ? std::optional<QString>(settings->defaultOpenRouterModel()) : std::nullopt);
+    return AIService::effectiveModel(m_state.model, m_context);
 }
 
 QStringList LocaleSheet::existing() const
