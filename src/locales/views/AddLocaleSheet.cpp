@@ -636,10 +636,8 @@ void LocaleSheet::showEvent(QShowEvent* event)
 void LocaleSheet::setUp()
 {
     m_driver->ensureService(m_context);
-    if (m_syncHolder && !m_syncHolder->hasService()) {
-        m_syncHolder->install(std::make_shared<SyncService>(
-            m_context, std::make_unique<ASCClient>(http::sharedNetwork()), http::sharedNetwork()));
-    }
+    if (m_syncHolder)
+        m_syncHolder->ensureService(m_context);
     if (m_setUp)
         return;
     m_setUp = true;
