@@ -149,13 +149,6 @@ QStringList targets(const State& state, const QStringList& existing)
     return sorted(codes);
 }
 
-QString effectiveModel(const QString& model, const std::optional<QString>& settingsDefault)
-{
-    if (!model.isEmpty())
-        return model;
-    return settingsDefault ? *settingsDefault : QStringLiteral("anthropic/claude-sonnet-4.5");
-}
-
 void startBatch(State& state, const QStringList& batch, Run run)
 {
     state.batch = batch;

@@ -113,7 +113,6 @@ void togglePack(State& state, const PackState& pack);
 void dropExisting(State& state, const QStringList& existing);
 // The selection as the next Prepare or Add sends it: sorted, without the codes the app has.
 QStringList targets(const State& state, const QStringList& existing);
-QString effectiveModel(const QString& model, const std::optional<QString>& settingsDefault);
 
 // Runs.
 void startBatch(State& state, const QStringList& batch, Run run);

@@ -7,14 +7,12 @@
 #include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
-#include "platform/http/SharedNetwork.h"
 #include "platform/text/Text.h"
 #include "sync/ActivityLog.h"
 #include "sync/FailureText.h"
 #include "sync/RunGate.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 
 #include <algorithm>
 
@@ -23,11 +21,6 @@ using namespace localecreation;
 namespace {
 
 const QString kComponent = QStringLiteral("LocaleCreationService");
-
-QString appGone()
-{
-    return QCoreApplication::translate("LocaleCreationService", "This app no longer exists.");
-}
 
 bool hasIds(const AppRecord& app)
 {
@@ -92,9 +85,8 @@ void writeTexts(Localization& record, StoreResource resource, const ListingDraft
 LocaleCreationService::LocaleCreationService(ModelContext& context, ASCClient client, std::shared_ptr<AIService> ai,
                                              QObject* parent)
     : QObject(parent)
-    , m_context(context)
+    , LocaleDrafting(context, std::move(ai))
     , m_client(std::move(client))
-    , m_ai(ai ? std::move(ai) : std::make_shared<AIService>(OpenRouterClient(http::sharedNetwork()), context))
 {
 }
 
@@ -107,69 +99,26 @@ std::optional<ListingDraft> LocaleCreationService::sourceDraft(const std::option
     return source ? std::optional<ListingDraft>(ListingDraft::of(*source)) : std::nullopt;
 }
 
-QCoro::Task<LocalizationResult<ListingDraft>> LocaleCreationService::translated(ListingDraft source,
-                                                                                QString sourceLocale,
-                                                                                QStringList targets, AppRecord* app,
-                                                                                QString model)
+std::optional<QString> LocaleCreationService::draftingRefusal(const AppRecord& app)
 {
-    setPhase(Translating{targets.value(0)});
-    // Held weakly: the progress of a run whose service is gone goes nowhere.
-    const QPointer<LocaleCreationService> self(this);
-    AIService::LocaleProgress progress = [self](const QString& code) {
-        if (self)
-            self->setPhase(Translating{code});
-    };
-    co_return co_await m_ai->localizeListing(source, sourceLocale, targets, app, model, 0.5, std::move(progress));
+    if (hasIds(app))
+        return std::nullopt;
+    return tr("Missing ASC ids — sync this app once more so we have an editable appInfo and version to attach to.");
 }
 
-QCoro::Task<> LocaleCreationService::translate(QStringList targets, AppRecord* app,
-                                               std::optional<QString> sourceLocale, QString model)
+ListingDraft LocaleCreationService::namedDraft(const AppRecord& app)
 {
-    const auto keepAlive = weak_from_this().lock();
-    if (!app || app->isDeleted()) {
-        setPhase(Error{appGone()});
-        co_return;
-    }
-    if (!hasIds(*app)) {
-        setPhase(Error{tr("Missing ASC ids — sync this app once more so we have an editable appInfo and version to "
-                          "attach to.")});
-        co_return;
-    }
-    const std::optional<ListingDraft> source = sourceDraft(sourceLocale, *app);
-    if (!source) {
-        ListingDraft named;
-        named.title = app->name();
-        setPhase(draftreview::allAlike(targets, named));
-        co_return;
-    }
-    const LocalizationResult<ListingDraft> result = co_await translated(*source, *sourceLocale, targets, app, model);
-    if (app->isDeleted()) {
-        setPhase(Error{appGone()});
-        co_return;
-    }
-    setPhase(draftreview::withSourceForFailures(result, targets, *source));
+    ListingDraft named;
+    named.title = app.name();
+    return named;
 }
 
-QCoro::Task<> LocaleCreationService::retranslate(QStringList targets, QMap<QString, ListingDraft> drafts,
-                                                 QMap<QString, QString> errors, AppRecord* app, QString sourceLocale,
-                                                 QString model)
+QCoro::Task<LocalizationResult<ListingDraft>> LocaleCreationService::localize(
+    AIService& ai, ListingDraft source, QString sourceLocale, QStringList targets, AppRecord* app, QString model,
+    double temperature, std::function<void(const QString&)> onProgress)
 {
-    const auto keepAlive = weak_from_this().lock();
-    if (!app || app->isDeleted()) {
-        setPhase(Error{appGone()});
-        co_return;
-    }
-    const std::optional<ListingDraft> source = sourceDraft(sourceLocale, *app);
-    if (!source) {
-        setPhase(Error{tr("Source locale %1 has no content to translate from.").arg(sourceLocale)});
-        co_return;
-    }
-    const LocalizationResult<ListingDraft> again = co_await translated(*source, sourceLocale, targets, app, model);
-    if (app->isDeleted()) {
-        setPhase(Error{appGone()});
-        co_return;
-    }
-    setPhase(draftreview::merged(LocalizationResult<ListingDraft>{drafts, errors}, again));
+    return ai.localizeListing(std::move(source), std::move(sourceLocale), std::move(targets), app, std::move(model),
+                              temperature, std::move(onProgress));
 }
 
 QCoro::Task<> LocaleCreationService::create(QMap<QString, ListingDraft> drafts, AppRecord* app)
@@ -298,12 +247,4 @@ void LocaleCreationService::recordEvent(const AppRecord& app, const QStringList&
                      tr("Added %1 to %2").arg(text::countedNoun(added.size(), tr("locale")), app.name()), detail,
                      ActivitySeverity::info);
     activitylog::save(m_context, kComponent);
-}
-
-void LocaleCreationService::setPhase(Phase phase)
-{
-    if (m_phase == phase)
-        return;
-    m_phase = std::move(phase);
-    emit phaseChanged();
 }

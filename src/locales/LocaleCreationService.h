@@ -3,6 +3,7 @@
 #include "ai/core/ListingDraft.h"
 #include "clients/asc/ASCClient.h"
 #include "locales/LocaleCreationPhase.h"
+#include "locales/LocaleDrafting.h"
 
 #include <QMap>
 #include <QObject>
@@ -11,6 +12,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,10 +23,8 @@ class ModelContext;
 using LocaleCreationPhase = localecreation::Phase<ListingDraft>;
 
 // Adds locales to an App Store app's listing in two stages that the user's review separates:
-// - translate() prepares one draft per new locale, written by the model from a source locale of the app (or,
-//   with none, the app's name as title and nothing else) and publishes them, with the per-locale translation
-//   failures, as ReadyForReview; retranslate() asks again for some locales and merges the answers into the
-//   drafts under review.
+// - translate() and retranslate() (LocaleDrafting) prepare the drafts of the six App Store texts for review; an
+//   app without the editable app info and version ids is refused before any request.
 // - create() creates each reviewed locale in App Store Connect (app-info localization, then version
 //   localization; an existing one is adopted), keeps one local Localization per locale, already in step with
 //   the store, and logs one localeCreate event. Locales that fail return to the review, and so does a locale
@@ -37,7 +37,9 @@ using LocaleCreationPhase = localecreation::Phase<ListingDraft>;
 //
 // Why here and not in sync/: the service stands on the AI core's translation, and sync/ sits below the
 // features in the layer order.
-class LocaleCreationService : public QObject, public std::enable_shared_from_this<LocaleCreationService> {
+class LocaleCreationService : public QObject,
+                              public LocaleDrafting<LocaleCreationService, ListingDraft>,
+                              public std::enable_shared_from_this<LocaleCreationService> {
     Q_OBJECT
     Q_DISABLE_COPY(LocaleCreationService)
 public:
@@ -49,13 +51,6 @@ public:
                           QObject* parent = nullptr);
     ~LocaleCreationService() override;
 
-    const Phase& phase() const { return m_phase; }
-
-    // `targets` in the order they are translated (the sheet passes them sorted); no source locale (or one the app
-    // does not have): no model request.
-    QCoro::Task<> translate(QStringList targets, AppRecord* app, std::optional<QString> sourceLocale, QString model);
-    QCoro::Task<> retranslate(QStringList targets, QMap<QString, ListingDraft> drafts, QMap<QString, QString> errors,
-                              AppRecord* app, QString sourceLocale, QString model);
     // One locale per draft, in code-point order of the codes.
     QCoro::Task<> create(QMap<QString, ListingDraft> drafts, AppRecord* app);
 
@@ -67,17 +62,18 @@ signals:
     void phaseChanged();
 
 private:
-    QCoro::Task<LocalizationResult<ListingDraft>> translated(ListingDraft source, QString sourceLocale,
-                                                             QStringList targets, AppRecord* app, QString model);
+    friend class LocaleDrafting<LocaleCreationService, ListingDraft>;
+    static std::optional<QString> draftingRefusal(const AppRecord& app);
+    static ListingDraft namedDraft(const AppRecord& app);
+    static QCoro::Task<LocalizationResult<ListingDraft>> localize(AIService& ai, ListingDraft source,
+                                                                  QString sourceLocale, QStringList targets,
+                                                                  AppRecord* app, QString model, double temperature,
+                                                                  std::function<void(const QString&)> onProgress);
     // Why nothing more is done for the locale (the app was deleted while a request was under way, or it already
     // has the locale as the user's own row); nothing when it was created. Throws the client's or the store's error.
     QCoro::Task<std::optional<QString>> createLocale(QString locale, ListingDraft draft, AppRecord* app,
                                                      QString appInfoId, QString versionId);
     void recordEvent(const AppRecord& app, const QStringList& added, const QStringList& failed);
-    void setPhase(Phase phase);
 
-    ModelContext& m_context;
     ASCClient m_client;
-    std::shared_ptr<AIService> m_ai;
-    Phase m_phase = localecreation::Idle{};
 };

@@ -7,25 +7,18 @@
 #include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
-#include "platform/http/SharedNetwork.h"
 #include "platform/text/Text.h"
 #include "sync/ActivityLog.h"
 #include "sync/FailureText.h"
 #include "sync/RunGate.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 
 using namespace localecreation;
 
 namespace {
 
 const QString kComponent = QStringLiteral("PlayLocaleCreationService");
-
-QString appGone()
-{
-    return QCoreApplication::translate("PlayLocaleCreationService", "This app no longer exists.");
-}
 
 // Nothing was sent for a language the app already had when the edit began.
 QString alreadyThere(const QString& language)
@@ -56,9 +49,8 @@ bool isPlayApp(const AppRecord& app)
 PlayLocaleCreationService::PlayLocaleCreationService(ModelContext& context, PlayClient client,
                                                      std::shared_ptr<AIService> ai, QObject* parent)
     : QObject(parent)
-    , m_context(context)
+    , LocaleDrafting(context, std::move(ai))
     , m_client(std::move(client))
-    , m_ai(ai ? std::move(ai) : std::make_shared<AIService>(OpenRouterClient(http::sharedNetwork()), context))
 {
 }
 
@@ -75,67 +67,24 @@ std::optional<PlayListingDraft> PlayLocaleCreationService::sourceDraft(const std
                             source->videoUrl()};
 }
 
-QCoro::Task<LocalizationResult<PlayListingDraft>> PlayLocaleCreationService::translated(PlayListingDraft source,
-                                                                                        QString sourceLocale,
-                                                                                        QStringList targets,
-                                                                                        AppRecord* app, QString model)
+std::optional<QString> PlayLocaleCreationService::draftingRefusal(const AppRecord& app)
 {
-    setPhase(Translating{targets.value(0)});
-    // Held weakly: the progress of a run whose service is gone goes nowhere.
-    const QPointer<PlayLocaleCreationService> self(this);
-    AIService::LocaleProgress progress = [self](const QString& code) {
-        if (self)
-            self->setPhase(Translating{code});
-    };
-    co_return co_await m_ai->localizePlayListing(source, sourceLocale, targets, app, model, 0.5, std::move(progress));
+    if (isPlayApp(app))
+        return std::nullopt;
+    return tr("This is not a Google Play app.");
 }
 
-QCoro::Task<> PlayLocaleCreationService::translate(QStringList targets, AppRecord* app,
-                                                   std::optional<QString> sourceLocale, QString model)
+PlayListingDraft PlayLocaleCreationService::namedDraft(const AppRecord& app)
 {
-    const auto keepAlive = weak_from_this().lock();
-    if (!app || app->isDeleted()) {
-        setPhase(Error{appGone()});
-        co_return;
-    }
-    if (!isPlayApp(*app)) {
-        setPhase(Error{tr("This is not a Google Play app.")});
-        co_return;
-    }
-    const std::optional<PlayListingDraft> source = sourceDraft(sourceLocale, *app);
-    if (!source) {
-        setPhase(draftreview::allAlike(targets, PlayListingDraft{app->name(), {}, {}, {}}));
-        co_return;
-    }
-    const LocalizationResult<PlayListingDraft> result
-        = co_await translated(*source, *sourceLocale, targets, app, model);
-    if (app->isDeleted()) {
-        setPhase(Error{appGone()});
-        co_return;
-    }
-    setPhase(draftreview::withSourceForFailures(result, targets, *source));
+    return PlayListingDraft{app.name(), {}, {}, {}};
 }
 
-QCoro::Task<> PlayLocaleCreationService::retranslate(QStringList targets, QMap<QString, PlayListingDraft> drafts,
-                                                     QMap<QString, QString> errors, AppRecord* app,
-                                                     QString sourceLocale, QString model)
+QCoro::Task<LocalizationResult<PlayListingDraft>> PlayLocaleCreationService::localize(
+    AIService& ai, PlayListingDraft source, QString sourceLocale, QStringList targets, AppRecord* app, QString model,
+    double temperature, std::function<void(const QString&)> onProgress)
 {
-    const auto keepAlive = weak_from_this().lock();
-    if (!app || app->isDeleted()) {
-        setPhase(Error{appGone()});
-        co_return;
-    }
-    const std::optional<PlayListingDraft> source = sourceDraft(sourceLocale, *app);
-    if (!source) {
-        setPhase(Error{tr("Source locale %1 has no content to translate from.").arg(sourceLocale)});
-        co_return;
-    }
-    const LocalizationResult<PlayListingDraft> again = co_await translated(*source, sourceLocale, targets, app, model);
-    if (app->isDeleted()) {
-        setPhase(Error{appGone()});
-        co_return;
-    }
-    setPhase(draftreview::merged(LocalizationResult<PlayListingDraft>{drafts, errors}, again));
+    return ai.localizePlayListing(std::move(source), std::move(sourceLocale), std::move(targets), app,
+                                  std::move(model), temperature, std::move(onProgress));
 }
 
 QCoro::Task<> PlayLocaleCreationService::create(QMap<QString, PlayListingDraft> drafts, AppRecord* app)
@@ -249,12 +198,4 @@ Localization* PlayLocaleCreationService::applyListing(const PlayListing& listing
     record->markSynced();
     record->setUpdatedAt(now);
     return record;
-}
-
-void PlayLocaleCreationService::setPhase(Phase phase)
-{
-    if (m_phase == phase)
-        return;
-    m_phase = std::move(phase);
-    emit phaseChanged();
 }

@@ -3,6 +3,7 @@
 #include "ai/core/PlayListingDraft.h"
 #include "clients/play/PlayClient.h"
 #include "locales/LocaleCreationPhase.h"
+#include "locales/LocaleDrafting.h"
 
 #include <QMap>
 #include <QObject>
@@ -11,6 +12,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,7 +24,8 @@ class ModelContext;
 using PlayLocaleCreationPhase = localecreation::Phase<PlayListingDraft>;
 
 // Adds store-listing languages to a Google Play app, in the same two stages as the App Store's locale creation:
-// translate() and retranslate() prepare drafts of the four Google Play texts for review; create() sends every
+// translate() and retranslate() (LocaleDrafting) prepare drafts of the four Google Play texts for review, for a
+// Google Play app only; create() sends every
 // reviewed draft in one edit, all or nothing, writes what Google Play echoes back into the app's localizations
 // (one row per language; only a row left by a failed save is taken up) marked synced, and logs one localeCreate
 // event. A failed edit changes nothing, in the store or here. A language the app already has (a pull brought
@@ -32,7 +35,9 @@ using PlayLocaleCreationPhase = localecreation::Phase<PlayListingDraft>;
 // Operations report only through `phase`. Main thread only. When the service is owned by a std::shared_ptr a
 // run keeps it alive to its end. create() holds the app's run gate from its edit to its records; an app deleted
 // while a run waits gets no records.
-class PlayLocaleCreationService : public QObject, public std::enable_shared_from_this<PlayLocaleCreationService> {
+class PlayLocaleCreationService : public QObject,
+                                  public LocaleDrafting<PlayLocaleCreationService, PlayListingDraft>,
+                                  public std::enable_shared_from_this<PlayLocaleCreationService> {
     Q_OBJECT
     Q_DISABLE_COPY(PlayLocaleCreationService)
 public:
@@ -43,11 +48,6 @@ public:
                               QObject* parent = nullptr);
     ~PlayLocaleCreationService() override;
 
-    const Phase& phase() const { return m_phase; }
-
-    QCoro::Task<> translate(QStringList targets, AppRecord* app, std::optional<QString> sourceLocale, QString model);
-    QCoro::Task<> retranslate(QStringList targets, QMap<QString, PlayListingDraft> drafts,
-                              QMap<QString, QString> errors, AppRecord* app, QString sourceLocale, QString model);
     QCoro::Task<> create(QMap<QString, PlayListingDraft> drafts, AppRecord* app);
 
     // The app's localization of `locale` as Google Play texts (an empty full description falls back to the App
@@ -58,15 +58,17 @@ signals:
     void phaseChanged();
 
 private:
-    QCoro::Task<LocalizationResult<PlayListingDraft>> translated(PlayListingDraft source, QString sourceLocale,
-                                                                 QStringList targets, AppRecord* app, QString model);
+    friend class LocaleDrafting<PlayLocaleCreationService, PlayListingDraft>;
+    static std::optional<QString> draftingRefusal(const AppRecord& app);
+    static PlayListingDraft namedDraft(const AppRecord& app);
+    static QCoro::Task<LocalizationResult<PlayListingDraft>> localize(AIService& ai, PlayListingDraft source,
+                                                                      QString sourceLocale, QStringList targets,
+                                                                      AppRecord* app, QString model,
+                                                                      double temperature,
+                                                                      std::function<void(const QString&)> onProgress);
     // The app's row of the listing's language, made when missing, with Google Play's texts marked synced.
     Localization* applyListing(const PlayListing& listing, AppRecord& app);
     void recordEvent(const AppRecord& app, const QStringList& added, const QStringList& failed);
-    void setPhase(Phase phase);
 
-    ModelContext& m_context;
     PlayClient m_client;
-    std::shared_ptr<AIService> m_ai;
-    Phase m_phase = localecreation::Idle{};
 };

@@ -1,11 +1,11 @@
 #include "previews/PreviewsController.h"
 
+#include "ai/core/AIService.h"
 #include "clients/secrets/KeychainStore.h"
 #include "model/ModelContext.h"
 #include "model/Query.h"
 #include "model/RecordListModel.h"
 #include "model/records/AppRecord.h"
-#include "model/records/AppSettings.h"
 #include "model/records/Localization.h"
 #include "model/records/PreviewSlot.h"
 #include "platform/system/Log.h"
@@ -139,9 +139,7 @@ Localization* PreviewsController::currentLocalization() const
 
 QString PreviewsController::aiModel() const
 {
-    if (const AppSettings* settings = m_context.fetchFirst<AppSettings>())
-        return settings->defaultOpenRouterModel();
-    return QStringLiteral("anthropic/claude-sonnet-4.5");
+    return AIService::defaultModelId(m_context);
 }
 
 void PreviewsController::setSelectedSlotId(std::optional<QUuid> id)

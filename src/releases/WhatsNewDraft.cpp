@@ -1,7 +1,6 @@
 #include "releases/WhatsNewDraft.h"
 
 #include "ai/core/AIService.h"
-#include "ai/core/DraftSheetRules.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 #include "platform/text/Text.h"
@@ -63,7 +62,7 @@ std::optional<QString> WhatsNewDraft::currentSourceWhatsNew() const
 
 QString WhatsNewDraft::effectiveModel() const
 {
-    return draftsheet::effectiveModel(m_model, AIService::defaultModelId(m_context));
+    return AIService::effectiveModel(m_model, m_context);
 }
 
 void WhatsNewDraft::loadCurrentWhatsNew()

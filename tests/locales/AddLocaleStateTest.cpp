@@ -263,9 +263,6 @@ TEST_F(AddLocaleStateTest, SummaryRowsPreviewDescriptionsAndMarkEmptyTexts)
     EXPECT_TRUE(isMissingIdsError(QStringLiteral("Missing ASC ids — sync this app once more.")));
     EXPECT_TRUE(isMissingIdsError(QStringLiteral("Please SYNC THIS APP first")));
     EXPECT_FALSE(isMissingIdsError(QStringLiteral("de-DE: refused")));
-    EXPECT_EQ(effectiveModel({}, std::nullopt), "anthropic/claude-sonnet-4.5");
-    EXPECT_EQ(effectiveModel({}, QString()), "");
-    EXPECT_EQ(effectiveModel(QStringLiteral("x/y"), QStringLiteral("a/b")), "x/y");
 }
 
 } // namespace

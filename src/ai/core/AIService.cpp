@@ -22,8 +22,6 @@
 
 namespace {
 
-const QString kFallbackModel = QStringLiteral("anthropic/claude-sonnet-4.5");
-
 // Lead-ins models put before a plain answer. The caret holds at the start of the whole text only, and the dot
 // stops at every kind of line break ((*ANY)), so only a first line that ends in a colon goes.
 const QRegularExpression& leadIn(int which)
@@ -148,7 +146,20 @@ void AIService::applyListingDraft(const ListingDraft& draft, AppRecord& app, Loc
 QString AIService::defaultModelId(ModelContext& context)
 {
     const AppSettings* settings = context.fetchFirst<AppSettings>();
-    return settings ? settings->defaultOpenRouterModel() : kFallbackModel;
+    const QString named = settings ? text::trimSpaces(settings->defaultOpenRouterModel()) : QString();
+    return named.isEmpty() ? QString::fromLatin1(AppSettings::kDefaultOpenRouterModel) : named;
+}
+
+QString AIService::effectiveModel(const QString& chosen, const QString& defaultModel)
+{
+    const QString trimmed = text::trimSpaces(chosen);
+    return trimmed.isEmpty() ? defaultModel : trimmed;
+}
+
+QString AIService::effectiveModel(const QString& chosen, ModelContext& context)
+{
+    const QString trimmed = text::trimSpaces(chosen);
+    return trimmed.isEmpty() ? defaultModelId(context) : trimmed;
 }
 
 QString AIService::promptHash(const QString& system, const QString& user, const QString& model)

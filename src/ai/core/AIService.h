@@ -36,8 +36,8 @@ class ModelContext;
 // the Error phase (or a per-item text) and the operation returns its empty result. A coroutine operation keeps
 // the service alive across its waits (weak_from_this().lock()), so it runs to its end when its view closes.
 //
-// The service never picks a model: each operation takes the model id from its caller (defaultModelId()
-// gives the one the settings name). Main thread only.
+// The service never picks a model: each operation takes the model id from its caller, who chooses it by
+// effectiveModel() (defaultModelId() gives the one the settings name). Main thread only.
 //
 // Records may go while an operation waits for the model: an operation reads them again after every wait,
 // writes nothing into a deleted record, and asks nothing more for a deleted app (its remaining targets fail
@@ -174,9 +174,13 @@ public:
     QCoro::Task<Propagated> propagateField(AIField field, QString sourceLocale, QStringList targets, AppRecord* app,
                                            QString model, double temperature, LocaleProgress onProgress = {});
 
-    // The model id the settings name (the first settings record's), or "anthropic/claude-sonnet-4.5" when
-    // there is no settings record.
+    // The model id the settings name (the first settings record's, without spaces and tabs at its ends), or
+    // AppSettings::kDefaultOpenRouterModel when there is no settings record or it names none.
     static QString defaultModelId(ModelContext& context);
+    // The model a run uses: `chosen` (a sheet's own field) without spaces and tabs at its ends when that leaves
+    // anything, else the default. A line break is part of what was typed.
+    static QString effectiveModel(const QString& chosen, const QString& defaultModel);
+    static QString effectiveModel(const QString& chosen, ModelContext& context);
     // 16 lowercase hexadecimal digits: the first 8 bytes of SHA-256 over model, system and user prompt, joined
     // with line feeds.
     static QString promptHash(const QString& system, const QString& user, const QString& model);

@@ -1,5 +1,6 @@
 #include "ai/core/DraftSheetRules.h"
 
+#include "ai/core/AIService.h"
 #include "model/records/AIField.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
@@ -40,16 +41,9 @@ QStringList pickerOrder(const AppRecord& app)
     return codes;
 }
 
-QString effectiveModel(const QString& model, const QString& defaultModel)
-{
-    const QString trimmed = text::trimSpaces(model);
-    return trimmed.isEmpty() ? defaultModel : trimmed;
-}
-
 bool isModelOverridden(const QString& model, const QString& defaultModel)
 {
-    const QString trimmed = text::trimSpaces(model);
-    return !trimmed.isEmpty() && trimmed != defaultModel;
+    return AIService::effectiveModel(model, defaultModel) != defaultModel;
 }
 
 bool hasAnyContent(const Localization& localization)

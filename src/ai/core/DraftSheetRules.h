@@ -16,9 +16,6 @@ namespace draftsheet {
 QString seedLocale(const AppRecord& app, const std::optional<QString>& initial);
 // The app's locale codes for the picker: the primary first, the rest by English display name.
 QStringList pickerOrder(const AppRecord& app);
-// The model a run uses: the sheet's own field without spaces and tabs at its ends when that leaves anything,
-// else the default.
-QString effectiveModel(const QString& model, const QString& defaultModel);
 // The sheet's own field names a model (spaces and tabs aside) other than the default, exactly compared.
 bool isModelOverridden(const QString& model, const QString& defaultModel);
 // Any of the six App Store texts holds a character (a single space counts).

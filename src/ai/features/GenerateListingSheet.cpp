@@ -149,7 +149,7 @@ QString GenerateListingSheet::defaultModel() const
 
 QString GenerateListingSheet::effectiveModel() const
 {
-    return draftsheet::effectiveModel(m_model, defaultModel());
+    return AIService::effectiveModel(m_model, defaultModel());
 }
 
 bool GenerateListingSheet::isModelOverridden() const

@@ -1,7 +1,6 @@
 #include "app/root/RootController.h"
 
 #include "app/sidebar/AppListQuery.h"
-#include "clients/asc/ASCClient.h"
 #include "clients/secrets/KeychainStore.h"
 #include "keywords/engine/AutoScanScheduler.h"
 #include "model/ModelContext.h"
@@ -10,7 +9,6 @@
 #include "nav/Notifications.h"
 #include "nav/holders/PlaySyncHolder.h"
 #include "nav/holders/SyncHolder.h"
-#include "platform/http/SharedNetwork.h"
 #include "platform/prefs/PrefKeys.h"
 
 #include <QPointer>
@@ -82,10 +80,7 @@ AppRecord* RootController::selectedApp() const
 
 void RootController::startUp()
 {
-    if (!m_sync->hasService()) {
-        auto client = std::make_unique<ASCClient>(http::sharedNetwork());
-        m_sync->install(std::make_shared<SyncService>(m_context, std::move(client), http::sharedNetwork()));
-    }
+    m_sync->ensureService(m_context);
     m_playSync->ensureService(m_context);
     if (const std::optional<AppView> view = appview::fromRaw(prefs().get(pref::ActiveView)))
         m_nav->setActiveView(*view);

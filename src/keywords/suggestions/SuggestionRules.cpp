@@ -3,12 +3,9 @@
 #include "model/ModelContext.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Keyword.h"
-#include "model/records/KeywordMetrics.h"
-#include "model/records/KeywordRank.h"
 #include "platform/text/Text.h"
 
 #include <QDateTime>
-#include <QHash>
 
 #include <algorithm>
 
@@ -38,21 +35,12 @@ QStringList seedTerms(const QList<Keyword*>& seeds)
     return terms;
 }
 
-QSet<QString> trackedTermsInCountry(const AppRecord& app, const QString& country)
-{
-    QSet<QString> tracked;
-    for (const Keyword* keyword : app.keywords()) {
-        if (keyword->country() == country)
-            tracked.insert(keyword->term().toLower());
-    }
-    return tracked;
-}
-
-AddResult addSelectedTerms(ModelContext& context, AppRecord& app, const QString& country, const QSet<QString>& selected)
+tracking::TrackResult addSelectedTerms(ModelContext& context, AppRecord& app, const QString& country,
+                                       const QSet<QString>& selected)
 {
     // Built once: two picks that differ only in letter case are both new.
-    const QSet<QString> tracked = trackedTermsInCountry(app, country);
-    AddResult result;
+    const QSet<QString> tracked = tracking::trackedTermsInCountry(app, country);
+    tracking::TrackResult result;
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (const QString& term : selected) {
         if (tracked.contains(term.toLower())) {
@@ -67,33 +55,14 @@ AddResult addSelectedTerms(ModelContext& context, AppRecord& app, const QString&
     return result;
 }
 
-AddResult addAcceptedCandidates(ModelContext& context, AppRecord& app, const QList<AutoAcceptedCandidate>& accepted)
+tracking::TrackResult addAcceptedCandidates(ModelContext& context, AppRecord& app,
+                                            const QList<AutoAcceptedCandidate>& accepted)
 {
-    QHash<QString, QSet<QString>> trackedByCountry;
-    AddResult result;
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    for (const AutoAcceptedCandidate& candidate : accepted) {
-        auto tracked = trackedByCountry.find(candidate.country);
-        if (tracked == trackedByCountry.end())
-            tracked = trackedByCountry.insert(candidate.country, trackedTermsInCountry(app, candidate.country));
-        if (tracked->contains(candidate.term.toLower())) {
-            ++result.skipped;
-            continue;
-        }
-        auto* keyword = context.insert(
-            std::make_unique<Keyword>(candidate.term, candidate.country, QStringList(), QString(), false, now));
-        keyword->setApp(&app);
-        context
-            .insert(std::make_unique<KeywordMetrics>(candidate.popularity, candidate.difficulty,
-                                                     QStringLiteral("itunes-search-heuristic"), now))
-            ->setKeyword(keyword);
-        if (candidate.rank)
-            context.insert(std::make_unique<KeywordRank>(now, candidate.rank, QStringLiteral("[]")))->setKeyword(keyword);
-        ++result.added;
-        result.addedTerms.insert(candidate.term);
-    }
-    context.saveLeavingFailure();
-    return result;
+    QList<tracking::ScoredCandidate> candidates;
+    candidates.reserve(accepted.size());
+    for (const AutoAcceptedCandidate& candidate : accepted)
+        candidates.append({candidate.term, candidate.country, candidate.popularity, candidate.difficulty, candidate.rank});
+    return tracking::trackCandidates(context, app, candidates);
 }
 
 bool isTrackedIn(const AppRecord& app, const QString& term, const QString& country)

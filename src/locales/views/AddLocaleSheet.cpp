@@ -1,12 +1,15 @@
 #include "locales/views/AddLocaleSheet.h"
 
+#include "ai/core/AIService.h"
+#include "ai/core/OpenRouterModelStore.h"
+#include "ai/core/views/ModelPicker.h"
+#include "ai/core/views/ModelPickerSheet.h"
 #include "clients/asc/ASCClient.h"
 #include "locales/views/LocaleCreationDriver.h"
 #include "locales/views/LocalePickingPage.h"
 #include "locales/views/LocaleReviewPage.h"
 #include "model/ModelContext.h"
 #include "model/records/AppRecord.h"
-#include "model/records/AppSettings.h"
 #include "nav/holders/PublishedHolder.h"
 #include "nav/holders/SyncHolder.h"
 #include "platform/http/SharedNetwork.h"
@@ -237,10 +240,8 @@ void LocaleSheet::showEvent(QShowEvent* event)
 void LocaleSheet::setUp()
 {
     m_driver->ensureService(m_context);
-    if (m_syncHolder && !m_syncHolder->hasService()) {
-        m_syncHolder->install(std::make_shared<SyncService>(
-            m_context, std::make_unique<ASCClient>(http::sharedNetwork()), http::sharedNetwork()));
-    }
+    if (m_syncHolder)
+        m_syncHolder->ensureService(m_context);
     if (m_setUp)
         return;
     m_setUp = true;
@@ -253,9 +254,7 @@ void LocaleSheet::setUp()
 
 QString LocaleSheet::effectiveModel() const
 {
-    const AppSettings* settings = m_context.fetchFirst<AppSettings>();
-    return addlocale::effectiveModel(
-        m_state.model, settings ? std::optional<QString>(settings->defaultOpenRouterModel()) : std::nullopt);
+    return AIService::effectiveModel(m_state.model, m_context);
 }
 
 QStringList LocaleSheet::existing() const

@@ -13,6 +13,8 @@ class ModelContext;
 class AppSettings final : public Record {
 public:
     static constexpr RecordType kType = RecordType::AppSettings;
+    // The model a new record names, and the one the AI service uses while no record names any.
+    static constexpr const char* kDefaultOpenRouterModel = "anthropic/claude-sonnet-4.5";
 
     AppSettings() = default;
     AppSettings(const QString& defaultOpenRouterModel, const QString& defaultCountry,
@@ -52,7 +54,7 @@ public:
     void setRevenueDisplayCurrency(const QString& v) { assign(m_revenueDisplayCurrency, v); }
 
 private:
-    QString m_defaultOpenRouterModel = QStringLiteral("anthropic/claude-sonnet-4.5");
+    QString m_defaultOpenRouterModel = QString::fromLatin1(kDefaultOpenRouterModel);
     QString m_defaultCountry = QStringLiteral("us");
     std::optional<QString> m_titlePromptOverride;
     std::optional<QString> m_subtitlePromptOverride;

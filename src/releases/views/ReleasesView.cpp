@@ -1,12 +1,10 @@
 #include "releases/views/ReleasesView.h"
 
-#include "clients/asc/ASCClient.h"
 #include "model/ModelContext.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 #include "nav/AppNavigationModel.h"
 #include "nav/holders/SyncHolder.h"
-#include "platform/http/SharedNetwork.h"
 #include "platform/text/LocaleFlag.h"
 #include "platform/text/LocaleNames.h"
 #include "releases/VersionTimeline.h"
@@ -249,8 +247,7 @@ void ReleasesView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!m_sync->hasService()) {
-        auto client = std::make_unique<ASCClient>(http::sharedNetwork());
-        m_sync->install(std::make_shared<SyncService>(m_context, std::move(client), http::sharedNetwork()));
+        m_sync->ensureService(m_context);
         m_timeline->setService(m_sync->sharedService());
     }
     if (m_app.storefront() == Storefront::appStore && m_timeline->versions().isEmpty() && !m_timeline->isFetching())

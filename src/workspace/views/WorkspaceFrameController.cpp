@@ -1,6 +1,5 @@
 #include "workspace/views/WorkspaceFrameController.h"
 
-#include "clients/asc/ASCClient.h"
 #include "model/FieldSet.h"
 #include "model/ModelContext.h"
 #include "model/Query.h"
@@ -12,7 +11,6 @@
 #include "nav/holders/PlaySyncHolder.h"
 #include "nav/holders/PushHolder.h"
 #include "nav/holders/SyncHolder.h"
-#include "platform/http/SharedNetwork.h"
 #include "workspace/FrameCounts.h"
 #include "workspace/RefreshControl.h"
 #include "workspace/views/FrameText.h"
@@ -159,10 +157,7 @@ void WorkspaceFrameController::disappeared()
 void WorkspaceFrameController::ensureServices()
 {
     m_pushHolder->ensureService(m_context);
-    if (!m_syncHolder->hasService()) {
-        auto client = std::make_unique<ASCClient>(http::sharedNetwork());
-        m_syncHolder->install(std::make_shared<SyncService>(m_context, std::move(client), http::sharedNetwork()));
-    }
+    m_syncHolder->ensureService(m_context);
     m_playSyncHolder->ensureService(m_context);
     if (!m_servicesConnected) {
         m_servicesConnected = true;

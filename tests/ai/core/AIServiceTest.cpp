@@ -194,10 +194,38 @@ TEST_F(AIServiceTest, AFailedCallBecomesTheErrorPhaseNeverAnException)
 TEST_F(AIServiceTest, TheDefaultModelComesFromTheFirstSettingsRecord)
 {
     EXPECT_EQ(AIService::defaultModelId(ctx()), QStringLiteral("anthropic/claude-sonnet-4.5"));
+    EXPECT_EQ(AppSettings().defaultOpenRouterModel(), QStringLiteral("anthropic/claude-sonnet-4.5"));
     auto settings = std::make_unique<AppSettings>();
     settings->setDefaultOpenRouterModel(QStringLiteral("openai/gpt-5"));
     ctx().insert(std::move(settings));
     EXPECT_EQ(AIService::defaultModelId(ctx()), QStringLiteral("openai/gpt-5"));
+}
+
+// A sheet's own field wins when it names anything; a settings record that names no model (the field was
+// cleared) falls back to the built-in default instead of sending an empty model id.
+TEST_F(AIServiceTest, TheModelOfARunIsTheSheetsElseTheSettingsElseTheBuiltInOne)
+{
+    AppSettings* settings = ctx().insert(std::make_unique<AppSettings>());
+    struct Case {
+        const char* chosen;
+        const char* settings;
+        const char* used;
+    };
+    const Case cases[] = {
+        {"", "openai/gpt-5", "openai/gpt-5"},
+        {" \t", "openai/gpt-5", "openai/gpt-5"},
+        {"x/y", "openai/gpt-5", "x/y"},
+        {" x/y\t", "openai/gpt-5", "x/y"},
+        {"", "\topenai/gpt-5 ", "openai/gpt-5"},
+        {"", "", "anthropic/claude-sonnet-4.5"},
+        {"", "  ", "anthropic/claude-sonnet-4.5"},
+        {"x/y", "", "x/y"},
+    };
+    for (const Case& c : cases) {
+        settings->setDefaultOpenRouterModel(QString::fromUtf8(c.settings));
+        EXPECT_EQ(AIService::effectiveModel(QString::fromUtf8(c.chosen), ctx()), QString::fromUtf8(c.used))
+            << c.chosen << " / " << c.settings;
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ai/core/DraftSheetRules.h"
 
+#include "ai/core/AIService.h"
 #include "support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ TEST(DraftSheetRulesTest, TheModelFieldOverridesOnlyWithAnotherId)
     };
     for (const Case& c : cases) {
         const QString typed = QString::fromUtf8(c.typed);
-        EXPECT_EQ(draftsheet::effectiveModel(typed, fallback), QString::fromUtf8(c.used)) << c.typed;
+        EXPECT_EQ(AIService::effectiveModel(typed, fallback), QString::fromUtf8(c.used)) << c.typed;
         EXPECT_EQ(draftsheet::isModelOverridden(typed, fallback), c.overridden) << c.typed;
     }
 }

@@ -54,7 +54,7 @@ TEST_F(SuggestionRulesTest, SeedsAreEveryCountrysTermsOnceInCodePointOrder)
     EXPECT_EQ(suggestions::seedTerms(suggestions::seedKeywords(*app, false)),
               (QStringList{"Moon", "apple", "tide"}));
     EXPECT_EQ(suggestions::seedTerms(suggestions::seedKeywords(*app, true)), (QStringList{"apple", "tide"}));
-    EXPECT_EQ(suggestions::trackedTermsInCountry(*app, QStringLiteral("gb")), QSet<QString>{QStringLiteral("moon")});
+    EXPECT_EQ(tracking::trackedTermsInCountry(*app, QStringLiteral("gb")), QSet<QString>{QStringLiteral("moon")});
 }
 
 TEST_F(SuggestionRulesTest, SelectedTermsSkipWhatTheCountryTracksInAnyCase)
@@ -63,7 +63,7 @@ TEST_F(SuggestionRulesTest, SelectedTermsSkipWhatTheCountryTracksInAnyCase)
     track(QStringLiteral("moon"), QStringLiteral("de"));
     ctx().save();
 
-    const suggestions::AddResult result = suggestions::addSelectedTerms(
+    const tracking::TrackResult result = suggestions::addSelectedTerms(
         ctx(), *app, QStringLiteral("us"), {QStringLiteral("tide chart"), QStringLiteral("moon"), QStringLiteral("Surf"),
                                            QStringLiteral("surf")});
     EXPECT_EQ(result.added, 3);  // moon is tracked only in de; Surf and surf are both new
@@ -89,7 +89,7 @@ TEST_F(SuggestionRulesTest, AcceptedCandidatesAreTestedInTheCountryTheyAreCreate
         {QUuid::createUuid(), QStringLiteral("wave"), QStringLiteral("jp"), 40, 30, KeywordTarget::worthTrying, 12},
     };
 
-    const suggestions::AddResult result = suggestions::addAcceptedCandidates(ctx(), *app, accepted);
+    const tracking::TrackResult result = suggestions::addAcceptedCandidates(ctx(), *app, accepted);
     EXPECT_EQ(result.added, 2);
     EXPECT_EQ(result.skipped, 1);
     EXPECT_EQ(countOf(QStringLiteral("tide")), 1);
@@ -110,7 +110,7 @@ TEST_F(SuggestionRulesTest, AcceptedCandidatesAreTestedInTheCountryTheyAreCreate
     EXPECT_FALSE(ctx().hasChanges());
 
     // A second press meets the earlier additions again.
-    const suggestions::AddResult again = suggestions::addAcceptedCandidates(ctx(), *app, accepted);
+    const tracking::TrackResult again = suggestions::addAcceptedCandidates(ctx(), *app, accepted);
     EXPECT_EQ(again.added, 0);
     EXPECT_EQ(again.skipped, 3);
 }

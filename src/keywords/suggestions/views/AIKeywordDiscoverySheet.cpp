@@ -347,7 +347,7 @@ void AIKeywordDiscoverySheet::done(int result)
 
 QString AIKeywordDiscoverySheet::effectiveModel() const
 {
-    return m_model.isEmpty() ? AIService::defaultModelId(m_context) : m_model;
+    return AIService::effectiveModel(m_model, m_context);
 }
 
 void AIKeywordDiscoverySheet::setLocale(const QString& locale)
@@ -543,8 +543,8 @@ void AIKeywordDiscoverySheet::addSelectedPicks()
     if (m_selected.isEmpty() || !s || m_app.isDeleted())
         return;
     const QString country = keywords::countryForLocale(m_locale);
-    const discovery::AddedPicks picks =
-        discovery::addSelectedPicks(m_context, m_app, country, m_selected, s->accepted() + s->rejected());
+    const tracking::TrackResult picks =
+        discovery::addSelectedPicks(m_context, m_app, m_selected, s->accepted() + s->rejected());
     if (picks.skipped == 0) {
         accept();
         return;
@@ -553,7 +553,7 @@ void AIKeywordDiscoverySheet::addSelectedPicks()
     m_selected.subtract(picks.addedTerms);
     m_topModel->selectionChanged();
     m_altModel->selectionChanged();
-    m_addResultMessage = tr("Added %1. %2 already tracked in %3.").arg(picks.added).arg(picks.skipped).arg(country.toUpper());
+    m_addResultMessage = tracking::addedMessage(picks, country);
     render();
 }
 

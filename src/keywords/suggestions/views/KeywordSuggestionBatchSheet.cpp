@@ -352,7 +352,7 @@ QCoro::Task<> KeywordSuggestionBatchSheet::runManual()
     const std::shared_ptr<KeywordSuggestionBatchService> batch = m_holder->sharedService();
     selectionEdited({});
     const QStringList seeds = suggestions::seedTerms(suggestions::seedKeywords(m_app, m_scope == Scope::favoritesOnly));
-    co_await batch->generate(seeds, m_country, suggestions::trackedTermsInCountry(m_app, m_country));
+    co_await batch->generate(seeds, m_country, tracking::trackedTermsInCountry(m_app, m_country));
     if (!self)
         co_return;
     m_hasLoaded = true;
@@ -403,7 +403,7 @@ QCoro::Task<> KeywordSuggestionBatchSheet::runAutoFind(std::shared_ptr<AutoRun> 
         m_autoTrackId = trackId;
     }
     const QStringList seeds = suggestions::seedTerms(suggestions::seedKeywords(m_app, m_scope == Scope::favoritesOnly));
-    co_await batch->autoDiscover(seeds, m_country, suggestions::trackedTermsInCountry(m_app, m_country), *trackId,
+    co_await batch->autoDiscover(seeds, m_country, tracking::trackedTermsInCountry(m_app, m_country), *trackId,
                                  m_minTarget, m_targetCount);
 }
 
@@ -436,15 +436,14 @@ void KeywordSuggestionBatchSheet::addSelected()
 {
     if (m_selected.isEmpty() || m_app.isDeleted())
         return;
-    const suggestions::AddResult result = suggestions::addSelectedTerms(m_context, m_app, m_country, m_selected);
+    const tracking::TrackResult result = suggestions::addSelectedTerms(m_context, m_app, m_country, m_selected);
     if (result.skipped == 0) {
         accept();
         return;
     }
     // Only the skipped terms stay ticked; trimming the selection here is not the user's edit.
     m_selected.subtract(result.addedTerms);
-    m_addResultMessage =
-        tr("Added %1. %2 already tracked in %3.").arg(result.added).arg(result.skipped).arg(m_country.toUpper());
+    m_addResultMessage = tracking::addedMessage(result, m_country);
     render();
 }
 
@@ -454,10 +453,9 @@ void KeywordSuggestionBatchSheet::addAccepted()
         return;
     const KeywordSuggestionBatchService* s = service();
     const QList<AutoAcceptedCandidate> accepted = s ? s->autoAccepted() : QList<AutoAcceptedCandidate>();
-    const suggestions::AddResult result = suggestions::addAcceptedCandidates(m_context, m_app, accepted);
+    const tracking::TrackResult result = suggestions::addAcceptedCandidates(m_context, m_app, accepted);
     if (result.skipped > 0 && result.added > 0) {
-        m_addResultMessage =
-            tr("Added %1. %2 already tracked in %3.").arg(result.added).arg(result.skipped).arg(m_country.toUpper());
+        m_addResultMessage = tracking::addedMessage(result, m_country);
         render();
         return;
     }
