@@ -134,7 +134,9 @@ void BM_Paint_BareQPainter(benchmark::State& state)
 }
 
 // A panel painted cold: a screenshot and a headline the painter has not seen, as every panel of an export is.
-// The copy of the decoded screenshot (a new image to every cache) is made outside the timing.
+// Each round's screenshot is a new image over the decoded pixels (a new key to every cache, as a new decode
+// is) made outside the timing; not a copy, whose megabytes made and freed around the timed paint would leave
+// the allocator returning the panel's memory to the system, so that each paint also paid for fresh pages.
 void BM_Paint_PanelCold(benchmark::State& state)
 {
     PanelValues values = PanelValues::of(*gallery().panels.first());
@@ -142,7 +144,8 @@ void BM_Paint_PanelCold(benchmark::State& state)
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        values.screenshot = decoded.copy();
+        values.screenshot = QImage(decoded.constBits(), decoded.width(), decoded.height(), decoded.bytesPerLine(),
+                                   decoded.format());
         values.headline = QStringLiteral("Track your habits %1").arg(++round);
         state.ResumeTiming();
         QImage image = panelpainter::render(values, kPad);

@@ -1,6 +1,7 @@
 // The Previews workspace against plain references measured in the same run, with the ratios printed at the end:
-// first showing a gallery of 100 panels whose screenshots are 3 MB each (rows, tiles and painting) against 100
-// bare labels holding the same scaled thumbnails; and one drag step on the canvas, which must decode nothing
+// first showing a gallery of 100 panels whose screenshots are 3 MB each (rows, tiles and painting), with their
+// thumbnails kept and with screenshots never seen before, against 100 bare labels holding the same scaled
+// thumbnails; and one drag step on the canvas, which must decode nothing
 // (counted per step).
 #include "RatioReporter.h"
 #include "model/ModelContainer.h"
@@ -22,6 +23,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -68,6 +70,30 @@ void BM_Gallery_Show(benchmark::State& state)
         const QPixmap shown = gallery.grab();
         benchmark::DoNotOptimize(shown.cacheKey());
     }
+}
+
+// A first show of screenshots the gallery has never seen: before each round every panel gets bytes of new
+// content (a suffix after the image's end), so no thumbnail is kept and each row starts its decode. The show
+// must not wait for them; the previous round's decodes finish outside the timing.
+void BM_Gallery_FirstShowCold(benchmark::State& state)
+{
+    static const QByteArray png = *g.controller->slotList().first()->sourceImageData();
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QThreadPool::globalInstance()->waitForDone();
+        ++round;
+        for (PreviewSlot* slot : g.controller->slotList())
+            slot->setSourceImageData(png + QByteArray::number(round) + '/' + QByteArray::number(slot->orderIndex()));
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        PanelGallery gallery(*g.controller);
+        gallery.resize(260, kPanels * kRowHeight + 60);
+        gallery.show();
+        const QPixmap shown = gallery.grab();
+        benchmark::DoNotOptimize(shown.cacheKey());
+    }
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 // The reference: the same thumbnails, already scaled, in bare labels of a column.
@@ -154,11 +180,15 @@ int main(int argc, char* argv[])
     RegisterBenchmark("Gallery/Show100", BM_Gallery_Show)->Unit(benchmark::kMillisecond)->UseRealTime();
     RegisterBenchmark("Gallery/BareLabels100", BM_Labels_Show)->Unit(benchmark::kMillisecond)->UseRealTime();
     RegisterBenchmark("Canvas/DragStep", BM_Canvas_DragStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+    // Last: it gives every panel new bytes.
+    RegisterBenchmark("Gallery/FirstShowCold100", BM_Gallery_FirstShowCold)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.ratio("Gallery of 100 panels vs 100 bare labels with the thumbnails", "Gallery/Show100/real_time",
                    "Gallery/BareLabels100/real_time", 2.0);
+    reporter.ratio("Gallery of 100 new screenshots first shown vs the same bare labels",
+                   "Gallery/FirstShowCold100/real_time", "Gallery/BareLabels100/real_time", 2.0);
     benchmark::Shutdown();
     g.controller.reset();
     g.container.reset();  // before its folder goes

@@ -168,31 +168,60 @@ QMutex g_mutex;
 // The content key of bytes, without hashing them again while they are the very buffer hashed last time: the
 // memo holds a reference to each buffer it remembers, so a buffer it names cannot be freed and reused by other
 // content. A repaint of a panel (every step of a drag) then costs no pass over its megabytes.
+struct Seen {
+    QByteArray bytes;
+    QByteArray key;
+};
+
+QList<Seen>& memo()
+{
+    static QList<Seen> remembered;
+    return remembered;
+}
+
 QByteArray contentKey(const QByteArray& bytes)
 {
-    struct Seen {
-        QByteArray bytes;
-        QByteArray key;
-    };
-    static QList<Seen> memo;
     constexpr qsizetype kRemembered = 128;
     // Bytes over memory the array does not own (fromRawData) may change under the same address: hashed each time.
     if (!const_cast<QByteArray&>(bytes).data_ptr().d_ptr())
         return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
     {
         const QMutexLocker lock(&g_mutex);
-        for (qsizetype i = 0; i < memo.size(); ++i) {
-            const Seen& seen = std::as_const(memo)[i];
+        for (const Seen& seen : std::as_const(memo())) {
             if (seen.bytes.constData() == bytes.constData() && seen.bytes.size() == bytes.size())
                 return seen.key;
         }
     }
     QByteArray key = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
     const QMutexLocker lock(&g_mutex);
-    memo.prepend({bytes, key});
-    if (memo.size() > kRemembered)
-        memo.removeLast();
+    memo().prepend({bytes, key});
+    if (memo().size() > kRemembered)
+        memo().removeLast();
     return key;
+}
+
+// The key contentKey() gave these very bytes before, without hashing them; none when they are not remembered.
+std::optional<QByteArray> rememberedKey(const QByteArray& bytes)
+{
+    if (!const_cast<QByteArray&>(bytes).data_ptr().d_ptr())
+        return std::nullopt;
+    const QMutexLocker lock(&g_mutex);
+    for (const Seen& seen : std::as_const(memo())) {
+        if (seen.bytes.constData() == bytes.constData() && seen.bytes.size() == bytes.size())
+            return seen.key;
+    }
+    return std::nullopt;
+}
+
+QByteArray sizedKey(const QByteArray& key, QSize size)
+{
+    return key + QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
+}
+
+QCache<QByteArray, QImage>& thumbnailCache()
+{
+    static QCache<QByteArray, QImage> cache(16 * 1024);  // kilobytes
+    return cache;
 }
 
 QCache<QByteArray, QImage>& decodedCache()
@@ -202,7 +231,19 @@ QCache<QByteArray, QImage>& decodedCache()
     return cache;
 }
 
-QImage read(const QByteArray& bytes)
+// The whole factor by which an image of `size` can be decoded smaller and still fill `cover` at twice its
+// pixels, so the smooth scale to a thumbnail still averages what it drops.
+int reductionToCover(QSize size, QSize cover)
+{
+    if (size.isEmpty() || cover.isEmpty())
+        return 1;
+    const double needed = 2 * std::max(double(cover.width()) / size.width(), double(cover.height()) / size.height());
+    return needed >= 0.5 ? 1 : int(std::floor(1 / needed));
+}
+
+// The image decoded at the size the largest screen needs, or, given `cover`, at the size a thumbnail of that
+// size needs: a thumbnail never makes the full-size image.
+QImage read(const QByteArray& bytes, QSize cover = {})
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -213,7 +254,7 @@ QImage read(const QByteArray& bytes)
     const QSize size = reader.canRead() ? reader.size() : QSize();
     if (refuses(size))
         return {};
-    const int k = reduction(size);
+    const int k = cover.isEmpty() ? reduction(size) : reductionToCover(size, cover);
     QImage image;
     if (k > 1 && reader.format() == "png")
         image = decodePngReduced(bytes, k);
@@ -277,19 +318,43 @@ QImage decoded(const QByteArray& bytes)
     return decodedWithKey(bytes, contentKey(bytes));
 }
 
+std::optional<QImage> keptThumbnail(const QByteArray& bytes, QSize size)
+{
+    if (bytes.isEmpty() || size.isEmpty())
+        return QImage();
+    const std::optional<QByteArray> key = rememberedKey(bytes);
+    if (!key)
+        return std::nullopt;
+    const QMutexLocker lock(&g_mutex);
+    if (const QImage* hit = thumbnailCache().object(sizedKey(*key, size)))
+        return *hit;
+    return std::nullopt;
+}
+
 QImage thumbnail(const QByteArray& bytes, QSize size)
 {
-    static QCache<QByteArray, QImage> thumbnails(16 * 1024);
     if (bytes.isEmpty() || size.isEmpty())
         return {};
     const QByteArray key = contentKey(bytes);
-    const QByteArray sizedKey = key + QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
+    const QByteArray sized = sizedKey(key, size);
+    QCache<QByteArray, QImage>& thumbnails = thumbnailCache();
     {
         const QMutexLocker lock(&g_mutex);
-        if (const QImage* hit = thumbnails.object(sizedKey))
+        if (const QImage* hit = thumbnails.object(sized))
             return *hit;
     }
-    const QImage image = decodedWithKey(bytes, key);
+    // The full-size image when it is kept already; otherwise one decoded only as large as the thumbnail needs,
+    // and not kept: a gallery of screenshots does not fill the decoder's cache with images it never paints.
+    QImage image;
+    {
+        const QMutexLocker lock(&g_mutex);
+        if (const QImage* hit = decodedCache().object(key))
+            image = *hit;
+    }
+    if (image.isNull()) {
+        ++g_decodes;
+        image = read(bytes, size);
+    }
     QImage thumb;
     if (!image.isNull()) {
         const QImage scaled = image.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
@@ -297,7 +362,7 @@ QImage thumbnail(const QByteArray& bytes, QSize size)
                             size.height());
     }
     const QMutexLocker lock(&g_mutex);
-    thumbnails.insert(sizedKey, new QImage(thumb), std::max<qsizetype>(1, thumb.sizeInBytes() / 1024));
+    thumbnails.insert(sized, new QImage(thumb), std::max<qsizetype>(1, thumb.sizeInBytes() / 1024));
     return thumb;
 }
 

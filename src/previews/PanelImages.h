@@ -25,8 +25,12 @@ QImage decoded(const QByteArray& bytes);
 // What decoded() would return when it is already kept, without decoding; none when it is not.
 std::optional<QImage> kept(const QByteArray& bytes);
 // The decoded image scaled to fill `size` (pixels) and cropped to it from the centre, kept like the image: a
-// gallery shown again scales nothing. Null when the bytes do not decode.
+// gallery shown again scales nothing. Null when the bytes do not decode. Decodes no more pixels than the
+// thumbnail needs unless the full-size image is kept already.
 QImage thumbnail(const QByteArray& bytes, QSize size);
+// What thumbnail() would return when it is kept for these very bytes, without hashing or decoding them (a window
+// asks on every paint); none when it is not kept or the bytes are not the buffer it was made from.
+std::optional<QImage> keptThumbnail(const QByteArray& bytes, QSize size);
 // How many times bytes were decoded since the program started (each content once while it stays cached).
 quint64 decodeCount();
 

@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStringList>
 #include <QTextLayout>
 
 #include <cmath>
@@ -15,8 +16,27 @@ namespace {
 // The shadow is blurred at a small size and scaled up: a few hundred pixels of blur cost less than a frame.
 constexpr double kShadowSample = 0.125;
 // Screens and captions up to this many pixels (a canvas on screen, at any density) are kept as images, so a drag
-// repaints by copying them; larger ones (a panel at store size, painted once by an export) are drawn directly.
+// repaints by copying them. Larger ones (a panel at store size) are kept only when they are painted a second
+// time: an export paints each panel once, straight onto it, and a kept image would cost it a copy.
 constexpr qint64 kKeptPixels = 1000 * 1000;
+
+// Whether the image under `key`, of `pixels`, is worth making to keep. The keys of the last large images drawn
+// directly are remembered (a few short strings), so the second paint of one makes it.
+bool worthKeeping(const QString& key, qint64 pixels)
+{
+    if (pixels <= kKeptPixels)
+        return true;
+    static QMutex mutex;
+    static QStringList seen;
+    constexpr qsizetype kRemembered = 16;
+    const QMutexLocker lock(&mutex);
+    if (seen.contains(key))
+        return true;
+    seen.prepend(key);
+    if (seen.size() > kRemembered)
+        seen.removeLast();
+    return false;
+}
 
 // Three box passes over the alpha channel approximate a Gaussian of the given radius.
 void blurAlpha(QImage& image, int radius)
@@ -25,12 +45,14 @@ void blurAlpha(QImage& image, int radius)
         return;
     const int w = image.width(), h = image.height();
     std::vector<int> line(std::max(w, h));
+    // Addressed through one pointer: scanLine() on a writable image checks for sharing at every call.
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
     auto pass = [&](bool horizontal) {
         const int outer = horizontal ? h : w, inner = horizontal ? w : h;
         for (int o = 0; o < outer; ++o) {
             auto at = [&](int i) -> uchar& {
-                uchar* row = image.scanLine(horizontal ? o : i);
-                return row[(horizontal ? i : o) * 4 + 3];
+                return bits[(horizontal ? o : i) * stride + (horizontal ? i : o) * 4 + 3];
             };
             for (int i = 0; i < inner; ++i)
                 line[i] = at(i);
@@ -54,7 +76,7 @@ QImage makeShadowMask(QSizeF body, double radius, double blur)
     const double s = kShadowSample;
     const int margin = int(std::ceil(blur * 2 * s)) + 2;
     QImage mask(int(std::ceil(body.width() * s)) + 2 * margin, int(std::ceil(body.height() * s)) + 2 * margin,
-                QImage::Format_ARGB32);
+                QImage::Format_ARGB32_Premultiplied);
     mask.fill(Qt::transparent);
     {
         QPainter p(&mask);
@@ -63,6 +85,8 @@ QImage makeShadowMask(QSizeF body, double radius, double blur)
         p.setBrush(QColor(0, 0, 0, 255));
         p.drawRoundedRect(QRectF(margin, margin, body.width() * s, body.height() * s), radius * s, radius * s);
     }
+    // Black under any alpha is already premultiplied, so the blur of the alpha alone keeps the mask valid and the
+    // panel draws it without converting a pixel.
     // Box passes of radius r three times give a spread near the Gaussian blur radius / 2 sigma.
     blurAlpha(mask, std::max(1, int(std::lround(blur * s / 2))));
     return mask;
@@ -85,6 +109,59 @@ QImage shadowMask(QSizeF body, double radius, double blur)
     return mask;
 }
 
+// Draws a kept image at whole device pixels. Smoothing has nothing to filter there, and with it set the raster
+// engine blends the image span by span on its worker threads instead of copying its rows in one pass.
+void blit(QPainter& painter, const QPointF& at, const QImage& image)
+{
+    const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(at, image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+}
+
+// One band of the shadow as drawShadowRing() would paint it at `pixels` of the device (transform `toDevice`,
+// `opacity` applied), on its own transparent image; kept per mask, place and scale.
+QImage shadowBand(const QImage& mask, const QRectF& part, const QRectF& source, const QTransform& toDevice,
+                  const QRect& pixels, double opacity)
+{
+    static QMutex mutex;
+    static QCache<QString, QImage> cache(48 * 1024);  // kilobytes: the bands of a few devices at store size
+    const QString key = QStringLiteral("%1/%2,%3,%4,%5/%6,%7,%8,%9/%10,%11,%12,%13/%14")
+                            .arg(mask.cacheKey())
+                            .arg(part.x(), 0, 'g', 17)
+                            .arg(part.y(), 0, 'g', 17)
+                            .arg(part.width(), 0, 'g', 17)
+                            .arg(part.height(), 0, 'g', 17)
+                            .arg(toDevice.m11(), 0, 'g', 17)
+                            .arg(toDevice.m22(), 0, 'g', 17)
+                            .arg(toDevice.dx(), 0, 'g', 17)
+                            .arg(toDevice.dy(), 0, 'g', 17)
+                            .arg(pixels.x())
+                            .arg(pixels.y())
+                            .arg(pixels.width())
+                            .arg(pixels.height())
+                            .arg(opacity, 0, 'g', 17);
+    {
+        const QMutexLocker lock(&mutex);
+        if (const QImage* hit = cache.object(key))
+            return *hit;
+    }
+    QImage band(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    if (band.isNull())
+        return band;
+    band.fill(Qt::transparent);
+    {
+        QPainter p(&band);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setOpacity(opacity);
+        p.setTransform(toDevice * QTransform::fromTranslate(-pixels.x(), -pixels.y()));
+        p.drawImage(part, mask, source);
+    }
+    const QMutexLocker lock(&mutex);
+    cache.insert(key, new QImage(band), std::max<int>(1, int(band.sizeInBytes() / 1024)));
+    return band;
+}
+
 // Draws the shadow mask over `target` except the part well inside `body`, which the opaque body covers: the ring is
 // a tenth of the area, and the shadow is the largest scaled image of a panel. The bands meet where the blurred
 // mask no longer changes along the seam, and are drawn without antialiasing so their shared edges leave no line.
@@ -93,6 +170,11 @@ void drawShadowRing(QPainter& painter, const QImage& mask, const QRectF& target,
     const QRectF hidden = body.adjusted(inset, inset, -inset, -inset).intersected(target);
     const double sx = mask.width() / target.width(), sy = mask.height() / target.height();
     const QRectF shown = painter.hasClipping() ? painter.clipBoundingRect() : target;
+    // At store size the bands are scaled once per shape and place and kept, so every further panel of the same
+    // device blits them (a copy) instead of scaling the mask up again; on a canvas they are drawn directly.
+    const QTransform toDevice = painter.combinedTransform();
+    const bool keep = toDevice.type() <= QTransform::TxScale && painter.device()
+        && qint64(painter.device()->width()) * painter.device()->height() > kKeptPixels;
     const auto band = [&](const QRectF& whole) {
         // Only what the panel shows is drawn: a device far taller than the panel scales none of its cut-off part.
         const QRectF part = whole.intersected(shown);
@@ -100,7 +182,17 @@ void drawShadowRing(QPainter& painter, const QImage& mask, const QRectF& target,
             return;
         const QRectF source((part.left() - target.left()) * sx, (part.top() - target.top()) * sy,
                             part.width() * sx, part.height() * sy);
-        painter.drawImage(part, mask, source);
+        if (!keep) {
+            painter.drawImage(part, mask, source);
+            return;
+        }
+        const QRect pixels = toDevice.mapRect(part).toAlignedRect();
+        const QImage scaled = shadowBand(mask, part, source, toDevice, pixels, painter.opacity());
+        painter.save();
+        painter.resetTransform();
+        painter.setOpacity(1);
+        blit(painter, pixels.topLeft(), scaled);
+        painter.restore();
     };
     const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -119,20 +211,24 @@ void drawShadowRing(QPainter& painter, const QImage& mask, const QRectF& target,
 // the part `visible` (in the screen's own pixels) is made. Only the source pixels that land in that part are
 // scaled, so a 1 × 60000 strip costs a few rows, not a scaled copy sixty thousand times the screen's height. Kept
 // per screenshot, size, part and radius, so repaints of the canvas and the export blit it.
-QImage screenImage(const QImage& screenshot, QSize full, const QRect& visible, double radius)
+QString screenKey(const QImage& screenshot, QSize full, const QRect& visible, double radius)
+{
+    return QStringLiteral("%1/%2x%3/%4,%5,%6x%7/%8")
+        .arg(screenshot.cacheKey())
+        .arg(full.width())
+        .arg(full.height())
+        .arg(visible.x())
+        .arg(visible.y())
+        .arg(visible.width())
+        .arg(visible.height())
+        .arg(radius, 0, 'f', 2);
+}
+
+QImage screenImage(const QString& key, const QImage& screenshot, QSize full, const QRect& visible, double radius)
 {
     static QMutex mutex;
     // About four full-size screens; the cost is in kilobytes.
     static QCache<QString, QImage> cache(4 * 2064 * 2752 * 4 / 1024);
-    const QString key = QStringLiteral("%1/%2x%3/%4,%5,%6x%7/%8")
-                            .arg(screenshot.cacheKey())
-                            .arg(full.width())
-                            .arg(full.height())
-                            .arg(visible.x())
-                            .arg(visible.y())
-                            .arg(visible.width())
-                            .arg(visible.height())
-                            .arg(radius, 0, 'f', 2);
     {
         const QMutexLocker lock(&mutex);
         if (const QImage* hit = cache.object(key))
@@ -269,9 +365,10 @@ void paintDevice(QPainter& painter, const PanelGeometry& g, const PanelValues& v
         if (qint64(whole.width()) * whole.height() <= 4 * qint64(visible.width()) * visible.height())
             visible = whole;
         const double radius = g.screenRadius * std::abs(toLogical.m11()) * ratio;
-        if (qint64(visible.width()) * visible.height() > kKeptPixels) {
-            // A screen at store size is painted once, by an export: the screenshot goes through one scaled brush
-            // straight onto the panel, clipped to what shows, and nothing is kept.
+        const QString key = screenKey(v.screenshot, target.size(), visible, radius);
+        if (!worthKeeping(key, qint64(visible.width()) * visible.height())) {
+            // A screen at store size seen for the first time: the screenshot goes through one scaled brush
+            // straight onto the panel, clipped to what shows.
             painter.resetTransform();
             painter.scale(1 / ratio, 1 / ratio);
             drawScreen(painter, v.screenshot, target, visible, radius);
@@ -279,10 +376,10 @@ void paintDevice(QPainter& painter, const PanelGeometry& g, const PanelValues& v
             return;
         }
         if (!target.isEmpty() && !visible.isEmpty()) {
-            QImage image = screenImage(v.screenshot, target.size(), visible, radius);
+            QImage image = screenImage(key, v.screenshot, target.size(), visible, radius);
             image.setDevicePixelRatio(ratio);
             painter.resetTransform();
-            painter.drawImage(QPointF(target.topLeft() + visible.topLeft()) / ratio, image);
+            blit(painter, QPointF(target.topLeft() + visible.topLeft()) / ratio, image);
             painter.restore();
             return;
         }
@@ -335,10 +432,8 @@ QString textKey(const FittedText& text)
 // The caption block rasterised at `scale` device pixels per point: a caption of a few words at a panel's size is
 // hundreds of glyph outlines too large for the glyph cache, so repaints (a drag on the canvas moves the device,
 // not the words) blit the block instead of filling every outline again.
-QImage captionImage(const PanelGeometry& g, const QRectF& block, double left, double scale)
+QString captionKey(const PanelGeometry& g, const QRectF& block, double left, double scale)
 {
-    static QMutex mutex;
-    static QCache<QString, QImage> cache(32 * 1024);  // kilobytes
     QString key = textKey(g.headline) + u'\x1e';
     if (g.hasSubheadline)
         key += textKey(g.subheadline);
@@ -350,6 +445,13 @@ QImage captionImage(const PanelGeometry& g, const QRectF& block, double left, do
                          .arg(left)
                          .arg(g.lineSpacing)
                          .arg(scale, 0, 'g', 10);
+    return key;
+}
+
+QImage captionImage(const QString& key, const PanelGeometry& g, const QRectF& block, double left, double scale)
+{
+    static QMutex mutex;
+    static QCache<QString, QImage> cache(32 * 1024);  // kilobytes
     {
         const QMutexLocker lock(&mutex);
         if (const QImage* hit = cache.object(key))
@@ -391,16 +493,17 @@ void paintCaption(QPainter& painter, const PanelGeometry& g)
         const QRectF block(left - pad, g.captionTop - pad, g.captionWidth + 2 * pad, height + 2 * pad);
         // The block lands on whole device pixels, at most half a pixel from where the transform puts it.
         const QPointF origin = toLogical.map(block.topLeft()) * ratio;
-        if (block.width() * scale * block.height() * scale > double(kKeptPixels)) {
+        const QString key = captionKey(g, block, left, scale);
+        if (!worthKeeping(key, qint64(std::ceil(block.width() * scale)) * qint64(std::ceil(block.height() * scale)))) {
             drawCaptionTexts(painter, g, left);
             painter.restore();
             return;
         }
-        QImage image = captionImage(g, block, left, scale);
+        QImage image = captionImage(key, g, block, left, scale);
         if (!image.isNull()) {
             image.setDevicePixelRatio(ratio);
             painter.resetTransform();
-            painter.drawImage(QPointF(qRound(origin.x()), qRound(origin.y())) / ratio, image);
+            blit(painter, QPointF(qRound(origin.x()), qRound(origin.y())) / ratio, image);
             painter.restore();
             return;
         }

@@ -168,6 +168,31 @@ TEST(PanelImages, AThumbnailFillsItsSizeFromTheCentre)
     EXPECT_TRUE(panelimages::thumbnail(QByteArray("text"), {36, 64}).isNull());
 }
 
+TEST(PanelImages, AThumbnailDecodesOnlyWhatItNeedsAndIsFoundWithoutHashing)
+{
+    // A screenshot of full size: a gallery row needs a few thousand of its pixels.
+    QImage source(1290, 2796, QImage::Format_RGB32);
+    source.fill(QColor(0x20, 0x80, 0x40));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    source.save(&buffer, "PNG");
+    const QSize size(36, 64);
+    EXPECT_FALSE(panelimages::keptThumbnail(png, size).has_value());
+    const QImage thumb = panelimages::thumbnail(png, size);
+    ASSERT_EQ(thumb.size(), size);
+    EXPECT_EQ(thumb.pixelColor(18, 32), QColor(0x20, 0x80, 0x40));
+    // The full-size image was never made, so it is not kept either.
+    EXPECT_FALSE(panelimages::kept(png).has_value());
+    const std::optional<QImage> kept = panelimages::keptThumbnail(png, size);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->cacheKey(), thumb.cacheKey());
+    // An equal copy in another buffer is not looked up by hashing it on the caller's thread.
+    const QByteArray copy(png.constData(), png.size());
+    EXPECT_FALSE(panelimages::keptThumbnail(copy, size).has_value());
+    EXPECT_FALSE(panelimages::keptThumbnail(png, {64, 64}).has_value());
+}
+
 TEST(ScreenshotImport, AHeicScreenshotReportsItsPixelSize)
 {
     const QByteArray heic = heicBytes(64, 96);

@@ -9,6 +9,8 @@
 #include <QBuffer>
 #include <QPainter>
 
+#include <functional>
+
 namespace {
 
 using testsupport::matchesGolden;
@@ -154,6 +156,74 @@ TEST(PanelPainter, ARefusedScreenshotSaysWhyOnThePlaceholder)
                             .toAlignedRect();
     EXPECT_NE(plain.copy(below), noted.copy(below));
     EXPECT_EQ(plain.copy(0, 0, kQuarter.width(), 40), noted.copy(0, 0, kQuarter.width(), 40));
+}
+
+// The mean difference per channel of two images of one size, over all their pixels.
+double meanDifference(const QImage& a, const QImage& b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32), y = b.convertToFormat(QImage::Format_ARGB32);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col)
+            sum += std::abs(qRed(p[col]) - qRed(q[col])) + std::abs(qGreen(p[col]) - qGreen(q[col]))
+                + std::abs(qBlue(p[col]) - qBlue(q[col]));
+    }
+    return sum / (3.0 * x.width() * x.height());
+}
+
+// A store-size panel is drawn straight the first time and from kept screen, caption and shadow images from the
+// second: every change of what it shows must be drawn, not a kept image of the panel before it.
+TEST(PanelPainter, APanelPaintedAgainAtStoreSizeShowsEveryChange)
+{
+    const QSize store = previewdevicepreset::pixelSize(PreviewDevicePreset::iPhone6_9);
+    const PanelValues base = panel(PreviewLayout::headlineTop, true);
+    // The same values three times: the first drawn directly, the others from what the second kept.
+    const auto thrice = [](const PanelValues& v, QSize size) {
+        const QImage first = panelpainter::render(v, size);
+        panelpainter::render(v, size);
+        return std::pair{first, panelpainter::render(v, size)};
+    };
+    const auto [direct, kept] = thrice(base, store);
+    EXPECT_LT(meanDifference(direct, kept), 1.0);
+
+    QImage magenta(215, 466, QImage::Format_ARGB32_Premultiplied);
+    magenta.fill(QColor(0xc0, 0x20, 0xc0));
+    struct Change {
+        const char* what;
+        std::function<void(PanelValues&)> apply;
+        QSize size;
+    };
+    const Change changes[] = {
+        {"screenshot", [&](PanelValues& v) { v.screenshot = magenta; }, store},
+        {"headline", [](PanelValues& v) { v.headline = QStringLiteral("Sleep better tonight"); }, store},
+        {"caption colour", [](PanelValues& v) { v.caption = QColor(0xff, 0xe0, 0x00); }, store},
+        {"font", [](PanelValues& v) { v.font = PreviewFontOption::serif; }, store},
+        {"size", [](PanelValues&) {}, previewdevicepreset::pixelSize(PreviewDevicePreset::iPad13)},
+    };
+    for (const Change& change : changes) {
+        PanelValues v = base;
+        change.apply(v);
+        const auto [first, again] = thrice(v, change.size);
+        ASSERT_EQ(again.size(), change.size) << change.what;
+        // Kept or not, the changed panel looks the same, and unlike the panel before the change.
+        EXPECT_LT(meanDifference(first, again), 1.0) << change.what;
+        if (change.size == store) {
+            EXPECT_GT(meanDifference(again, kept), 0.05) << change.what;
+        }
+        const PanelGeometry g = panellayout::layout(v, QSizeF(change.size));
+        const QRectF device = g.deviceRect();
+        const QPoint screen = QPointF(device.center().x(), device.top() + 0.4 * (change.size.height() - device.top()))
+                                  .toPoint();
+        const QRect caption = g.captionRect().toAlignedRect();
+        const bool newScreenshot = QByteArray(change.what) == "screenshot";
+        EXPECT_EQ(again.pixelColor(screen) == QColor(0xc0, 0x20, 0xc0), newScreenshot) << change.what;
+        EXPECT_EQ(again.pixelColor(screen), first.pixelColor(screen)) << change.what;
+        if (!newScreenshot && change.size == store) {
+            EXPECT_NE(again.copy(caption), kept.copy(caption)) << change.what;
+        }
+    }
 }
 
 TEST(PanelPainter, ValuesOfAPanelFallBackForBadColoursAndUndecodableImages)

@@ -15,6 +15,7 @@
 #include <QCache>
 #include <QContextMenuEvent>
 #include <QDrag>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -22,9 +23,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QSet>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -184,6 +187,13 @@ GalleryList::GalleryList(PreviewsController& controller, QWidget* parent)
     setDragDropMode(QAbstractItemView::DragDrop);
     setUniformItemSizes(true);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // A deleted panel's thumbnail, and the screenshot bytes it holds on to, go with it.
+    connect(&m_controller, &PreviewsController::slotsChanged, this, [this] {
+        QSet<QUuid> ids;
+        for (const PreviewSlot* slot : m_controller.slotList())
+            ids.insert(slot->id());
+        m_thumbnails.removeIf([&ids](const auto& entry) { return !ids.contains(entry.key()); });
+    });
 }
 
 QImage GalleryList::thumbnail(const PreviewSlot& slot) const
@@ -191,7 +201,38 @@ QImage GalleryList::thumbnail(const PreviewSlot& slot) const
     if (!slot.hasSourceImage())
         return {};
     const std::optional<QByteArray> bytes = slot.sourceImageData();
-    return bytes ? panelimages::thumbnail(*bytes, thumbnailSize() * devicePixelRatioF()) : QImage();
+    if (!bytes || bytes->isEmpty())
+        return {};
+    const QSize size = thumbnailSize() * devicePixelRatioF();
+    const auto made = m_thumbnails.constFind(slot.id());
+    if (made != m_thumbnails.cend() && made->bytes.constData() == bytes->constData()
+        && made->bytes.size() == bytes->size() && made->size == size)
+        return made->image;
+    if (const std::optional<QImage> kept = panelimages::keptThumbnail(*bytes, size)) {
+        m_thumbnails.insert(slot.id(), {*bytes, size, *kept});
+        return *kept;
+    }
+    // A first show draws every row at once: decoding there would hold the window for a moment per screenshot.
+    thumbnailLater(slot.id(), *bytes, size);
+    return {};
+}
+
+void GalleryList::thumbnailLater(const QUuid& id, const QByteArray& bytes, QSize size) const
+{
+    for (const QByteArray& decoding : std::as_const(m_decoding)) {
+        if (decoding.constData() == bytes.constData())
+            return;
+    }
+    m_decoding.append(bytes);
+    // The watcher is the list's child: a gallery closed before the worker ends drops the result unseen.
+    auto* watcher = new QFutureWatcher<QImage>(const_cast<GalleryList*>(this));
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, id, bytes, size] {
+        watcher->deleteLater();
+        m_decoding.removeIf([&bytes](const QByteArray& b) { return b.constData() == bytes.constData(); });
+        m_thumbnails.insert(id, {bytes, size, watcher->result()});
+        viewport()->update();
+    });
+    watcher->setFuture(QtConcurrent::run([bytes, size] { return panelimages::thumbnail(bytes, size); }));
 }
 
 QImage GalleryList::tile(const PreviewSlot& slot) const

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QCache>
+#include <QHash>
 #include <QImage>
 #include <QListView>
 #include <QStringList>
+#include <QUuid>
 #include <QWidget>
 
 class PreviewSlot;
@@ -20,7 +22,8 @@ class GalleryList : public QListView {
 public:
     explicit GalleryList(PreviewsController& controller, QWidget* parent = nullptr);
 
-    // The raw screenshot scaled to fill the row's thumbnail; null when there are no bytes or they do not decode.
+    // The raw screenshot scaled to fill the row's thumbnail; null when there are no bytes, they do not decode, or
+    // they are still being decoded on a worker (the row is drawn again when they are ready).
     QImage thumbnail(const PreviewSlot& slot) const;
     // The row's thumbnail as painted: rounded, outlined, or the grey placeholder.
     QImage tile(const PreviewSlot& slot) const;
@@ -41,8 +44,20 @@ private:
     // The offset before which a drop at `pos` inserts.
     int dropOffset(QPoint pos) const;
 
+    // Makes the thumbnail of `bytes` on a worker and repaints when it is ready.
+    void thumbnailLater(const QUuid& id, const QByteArray& bytes, QSize size) const;
+
+    struct Thumbnail {
+        QByteArray bytes;  // the buffer it was made from, shared with the panel
+        QSize size;
+        QImage image;
+    };
+
     PreviewsController& m_controller;
     mutable QCache<QString, QImage> m_tiles{4 * 1024};  // kilobytes
+    // Per panel, the last thumbnail made; a panel whose bytes or size changed makes a new one.
+    mutable QHash<QUuid, Thumbnail> m_thumbnails;
+    mutable QList<QByteArray> m_decoding;  // the bytes a worker is making a thumbnail of
 };
 
 // The gallery column: the list, and under it "Add screenshots…" and the count against the store's ten.
