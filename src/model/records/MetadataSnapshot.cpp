@@ -221,13 +221,13 @@ void MetadataSnapshot::visitFields(FieldVisitor& v)
 
 QString MetadataSnapshot::encodePayloads(const QList<LocalizationSnapshotPayload>& payloads)
 {
-    // Written into one string sized up front: a payload holds every text of every locale, descriptions of
-    // thousands of characters among them.
-    qsizetype size = 2;
+    // Written into one string sized exactly up front: a payload holds every text of every locale, descriptions
+    // of thousands of characters among them, and a string that outgrows its reservation is copied as it grows.
+    qsizetype size = 2 + std::max<qsizetype>(payloads.size() - 1, 0);
     for (const LocalizationSnapshotPayload& p : payloads) {
-        size += 2;
+        size += 2 + qsizetype(std::size(kKeys)) - 1;
         for (const Key& k : kKeys)
-            size += qsizetype(qstrlen(k.name)) + (p.*k.member).size() + 6;
+            size += qsizetype(qstrlen(k.name)) + 3 + jsontext::quotedSize(p.*k.member);
     }
     QString out;
     out.reserve(size);

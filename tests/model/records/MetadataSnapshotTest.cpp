@@ -48,6 +48,24 @@ TEST(MetadataSnapshotTest, WritesCompactMembersInOrderWithEscapedSlashesAndPlain
                                 R"("marketingUrl":"","supportUrl":""}])"));
 }
 
+// A payload is written into the one buffer it reserved up front, escapes and separators counted, so that the
+// text of every locale is never copied into a larger buffer on the way.
+TEST(MetadataSnapshotTest, APayloadIsWrittenIntoExactlyTheSpaceItReserved)
+{
+    LocalizationSnapshotPayload escaped = sample(QStringLiteral("de-DE"));
+    escaped.appDescription = QString(500, u'\n') + QStringLiteral("\"/\\\x01\x1F\t\r\b\f");
+    const Payloads cases[] = {
+        {},
+        {sample(QStringLiteral("ja"))},
+        {sample(QStringLiteral("ja")), escaped, LocalizationSnapshotPayload{}, sample(QStringLiteral("fr"))},
+    };
+    for (const Payloads& payloads : cases) {
+        const QString json = MetadataSnapshot::encodePayloads(payloads);
+        EXPECT_EQ(json.capacity(), json.size()) << json.left(80).toStdString();
+        EXPECT_EQ(MetadataSnapshot::payloads(json), payloads);
+    }
+}
+
 TEST(MetadataSnapshotTest, ADamagedPayloadReadsAsNoLocalesAtAll)
 {
     const QString complete = QString::fromUtf8(kComplete) + u'}';
