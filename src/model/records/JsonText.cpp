@@ -41,6 +41,21 @@ void appendQuoted(QString& out, QStringView text)
     out += u'"';
 }
 
+qsizetype quotedSize(QStringView text)
+{
+    qsizetype size = text.size() + 2;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!needsEscape(u))
+            continue;
+        // Two characters for the short escapes, six for the other controls.
+        const bool isShort = u == u'"' || u == u'\\' || u == u'/' || u == u'\b' || u == u'\f' || u == u'\n'
+                             || u == u'\r' || u == u'\t';
+        size += isShort ? 1 : 5;
+    }
+    return size;
+}
+
 QString quoted(const QString& text)
 {
     QString out;

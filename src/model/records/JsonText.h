@@ -12,5 +12,8 @@ namespace jsontext {
 QString quoted(const QString& text);
 // The same literal appended to `out`, which lets a whole document be written into one string.
 void appendQuoted(QString& out, QStringView text);
+// How many UTF-16 units the literal of `text` takes, quotes included: what a document written with appendQuoted
+// reserves, so that it is never copied into a larger buffer while it is written.
+qsizetype quotedSize(QStringView text);
 
 } // namespace jsontext

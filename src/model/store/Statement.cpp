@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <QStringEncoder>
+
 Statement::Statement(sqlite3* db, const QString& sql)
     : m_db(db)
 {
@@ -33,8 +35,23 @@ void Statement::bind(int index, double value)
 
 void Statement::bind(int index, const QString& value)
 {
-    const QByteArray utf8 = value.toUtf8();
-    check(sqlite3_bind_text64(m_stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
+    // Encoded into a buffer this statement keeps for the parameter, and bound without SQLite taking a copy: a
+    // snapshot binds hundreds of kilobytes, and a fresh buffer for each bind and SQLite's copy of it cost more
+    // than the encoding. The buffer is rewritten only by the next bind of the same parameter, which replaces the
+    // binding that points into it.
+    if (index < 1)
+        check(SQLITE_RANGE);
+    if (m_texts.size() < std::size_t(index))
+        m_texts.resize(std::size_t(index));
+    QByteArray& utf8 = m_texts[std::size_t(index) - 1];
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    utf8.resize(encoder.requiredSpace(value.size()));
+    const char* end = encoder.appendToBuffer(utf8.data(), value);
+    utf8.truncate(end - utf8.constData());
+    // A lone surrogate half is stored as toUtf8 has always spelt it, not as the encoder's replacement character.
+    if (encoder.hasError())
+        utf8 = value.toUtf8();
+    check(sqlite3_bind_text64(m_stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_STATIC,
                               SQLITE_UTF8));
 }
 

@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <vector>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -42,4 +44,7 @@ private:
 
     sqlite3* m_db;
     sqlite3_stmt* m_stmt = nullptr;
+    // The UTF-8 of each text parameter bound, by index from 1: SQLite reads it in place until the parameter is
+    // bound again or the statement is finalized, which the destructor does before these go.
+    std::vector<QByteArray> m_texts;
 };
