@@ -11,6 +11,7 @@
 #include "model/store/TableSchema.h"
 
 #include <algorithm>
+#include <numeric>
 #include <map>
 #include <stdexcept>
 #include <vector>
@@ -62,6 +63,50 @@ FieldValue columnValue(const Statement& s, int column, ColumnKind kind)
     }
 }
 
+
+// The columns of `fields` that a read per owner can give: stored in the row, not the link.
+QList<int> valueColumns(const TableSchema& schema, const QStringList& fields)
+{
+    QList<int> columns;
+    for (const QString& name : fields) {
+        const int column = schema.columnIndex(name);
+        if (!schema.hasLink() || column < 0 || column >= schema.fieldCount()
+            || schema.columns()[column].kind == ColumnKind::External)
+            throw std::invalid_argument("cannot read " + schema.table().toStdString() + "." + name.toStdString()
+                                        + " per owner");
+        columns.append(column);
+    }
+    return columns;
+}
+
+// The row ids of the saved ones among `owners`, once each, as a JSON array (empty when none), and which owner
+// each names.
+QString savedOwnerIds(const QList<const Record*>& owners, QHash<qint64, const Record*>& ownerByPk)
+{
+    QString ids;
+    for (const Record* owner : owners) {
+        const qint64 pk = owner ? owner->persistentId() : 0;
+        if (pk && !ownerByPk.contains(pk)) {
+            ownerByPk.insert(pk, owner);
+            ids += (ids.isEmpty() ? QStringLiteral("[") : QStringLiteral(",")) + QString::number(pk);
+        }
+    }
+    return ids.isEmpty() ? ids : ids + u']';
+}
+
+// The row ids of the saved records among `changed` and `deleted`, whose stored rows are judged in memory, as a
+// JSON array; empty when there are none.
+QString heldRowIds(const QList<Record*>& changed, const QList<Record*>& deleted)
+{
+    QString held;
+    for (const QList<Record*>* pending : {&changed, &deleted}) {
+        for (const Record* r : *pending) {
+            if (const qint64 pk = r->persistentId())
+                held += (held.isEmpty() ? QStringLiteral("[") : QStringLiteral(",")) + QString::number(pk);
+        }
+    }
+    return held.isEmpty() ? held : held + u']';
+}
 
 } // namespace
 
@@ -274,4 +319,150 @@ QList<GroupSums> ModelContext::sumGroups(RecordType type, const Predicate& where
     for (auto& [key, group] : groups)
         result.append(std::move(group));
     return result;
+}
+
+QHash<const Record*, QList<FieldValue>> ModelContext::fieldsPerOwner(RecordType type, const QList<const Record*>& owners,
+                                                                    const QStringList& fields)
+{
+    const TableSchema& schema = TableSchema::of(type);
+    const QList<int> columns = valueColumns(schema, fields);
+    QHash<const Record*, QList<FieldValue>> found;
+    found.reserve(owners.size());
+    for (const Record* owner : owners)
+        found.insert(owner, {});
+    if (owners.isEmpty())
+        return found;
+    const auto append = [&found, &columns](Record* r) {
+        const auto slot = found.find(r->m_owner);
+        if (slot == found.end())
+            return;
+        for (const int column : columns)
+            slot->append(rowcodec::fieldValue(*r, column));
+    };
+
+    const TypeState& st = state(type);
+    if (isResident(type)) {
+        for (Record* r : st.live)
+            append(r);
+        return found;
+    }
+
+    // The stored rows and the saved records with unsaved changes, each owner's by row id; then the inserts.
+    struct Held {
+        QList<qint64> pks;
+        QList<FieldValue> values;
+    };
+    QHash<const Record*, Held> saved;
+    QHash<qint64, const Record*> ownerByPk;
+    const QString ids = savedOwnerIds(owners, ownerByPk);
+    if (!ids.isEmpty()) {
+        // Rows whose records hold unsaved changes or are deleted are judged in memory below.
+        const QString held = heldRowIds(st.changed, st.deleted);
+        const QString link = QStringLiteral("r.\"%1\"").arg(schema.columns()[schema.linkIndex()].name);
+        QStringList selected{QStringLiteral("r.pk"), link};
+        for (const QString& name : fields)
+            selected.append(QStringLiteral("r.\"%1\"").arg(name));
+        QString sql = QStringLiteral("SELECT %1 FROM json_each(?1) AS o CROSS JOIN %2 AS r ON %3 = o.value")
+                          .arg(selected.join(QStringLiteral(", ")), schema.table(), link);
+        if (!held.isEmpty())
+            sql += QStringLiteral(" WHERE r.pk NOT IN (SELECT value FROM json_each(?2))");
+        try {
+            Statement& s = m_db.statement(sql);
+            s.bind(1, ids);
+            if (!held.isEmpty())
+                s.bind(2, held);
+            const Record* owner = nullptr;
+            qint64 ownerPk = 0;
+            Held* slot = nullptr;
+            while (s.step()) {
+                const qint64 linked = s.integer(1);
+                if (!slot || linked != ownerPk) {
+                    ownerPk = linked;
+                    owner = ownerByPk.value(linked);
+                    slot = &saved[owner];
+                }
+                slot->pks.append(s.integer(0));
+                for (qsizetype i = 0; i < columns.size(); ++i)
+                    slot->values.append(columnValue(s, int(2 + i), schema.columns()[columns[i]].kind));
+            }
+        } catch (const StoreError& e) {
+            readFailed(e);
+        }
+    }
+    for (Record* r : st.changed) {
+        if (!found.contains(r->m_owner))
+            continue;
+        Held& slot = saved[r->m_owner];
+        slot.pks.append(r->m_pk);
+        for (const int column : columns)
+            slot.values.append(rowcodec::fieldValue(*r, column));
+    }
+    const qsizetype width = columns.size();
+    for (auto it = saved.begin(); it != saved.end(); ++it) {
+        QList<FieldValue>& out = found[it.key()];
+        const Held& slot = *it;
+        if (std::is_sorted(slot.pks.cbegin(), slot.pks.cend())) {
+            out = slot.values;
+            continue;
+        }
+        QList<qsizetype> order(slot.pks.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&slot](qsizetype a, qsizetype b) { return slot.pks[a] < slot.pks[b]; });
+        out.reserve(slot.values.size());
+        for (const qsizetype row : std::as_const(order)) {
+            for (qsizetype i = 0; i < width; ++i)
+                out.append(slot.values[row * width + i]);
+        }
+    }
+    for (Record* r : st.inserted)
+        append(r);
+    return found;
+}
+
+QHash<const Record*, qsizetype> ModelContext::countPerOwner(RecordType type, const QList<const Record*>& owners)
+{
+    const TableSchema& schema = TableSchema::of(type);
+    if (!schema.hasLink())
+        throw std::invalid_argument("cannot count " + schema.table().toStdString() + " per owner");
+    QHash<const Record*, qsizetype> counts;
+    counts.reserve(owners.size());
+    for (const Record* owner : owners)
+        counts.insert(owner, 0);
+    const auto add = [&counts](const Record* r) {
+        const auto slot = counts.find(r->m_owner);
+        if (slot != counts.end())
+            ++*slot;
+    };
+    const TypeState& st = state(type);
+    if (isResident(type)) {
+        for (const Record* r : st.live)
+            add(r);
+        return counts;
+    }
+    QHash<qint64, const Record*> ownerByPk;
+    const QString ids = savedOwnerIds(owners, ownerByPk);
+    if (!ids.isEmpty()) {
+        const QString held = heldRowIds(st.changed, st.deleted);
+        const QString link = QStringLiteral("r.\"%1\"").arg(schema.columns()[schema.linkIndex()].name);
+        QString sql = QStringLiteral("SELECT %1, COUNT(*) FROM json_each(?1) AS o CROSS JOIN %2 AS r ON %1 = o.value")
+                          .arg(link, schema.table());
+        if (!held.isEmpty())
+            sql += QStringLiteral(" WHERE r.pk NOT IN (SELECT value FROM json_each(?2))");
+        sql += QStringLiteral(" GROUP BY ") + link;
+        try {
+            Statement& s = m_db.statement(sql);
+            s.bind(1, ids);
+            if (!held.isEmpty())
+                s.bind(2, held);
+            while (s.step())
+                counts[ownerByPk.value(s.integer(0))] += s.integer(1);
+        } catch (const StoreError& e) {
+            readFailed(e);
+        }
+    }
+    for (const QList<Record*>* pending : {&st.changed, &st.inserted}) {
+        for (const Record* r : *pending)
+            add(r);
+    }
+    return counts;
 }
