@@ -111,6 +111,11 @@ public:
     // unknown field, a link or a field stored outside the row.
     QHash<const Record*, QList<FieldValue>> fieldsPerOwner(RecordType type, const QList<const Record*>& owners,
                                                            const QStringList& fields);
+    // The values of `fields`, as fieldsPerOwner() gives them, of the records fetchNewestPerOwner() would give:
+    // the `count` newest of each owner by `dateField`, newest first, without making records of stored rows.
+    QHash<const Record*, QList<FieldValue>> newestFieldsPerOwner(RecordType type, const QList<const Record*>& owners,
+                                                                 const QString& dateField, qsizetype count,
+                                                                 const QStringList& fields);
     // How many records of `type` each of `owners` holds, as count() would count them one owner at a time, in one
     // statement. Throws like fetch().
     QHash<const Record*, qsizetype> countPerOwner(RecordType type, const QList<const Record*>& owners);

@@ -466,3 +466,118 @@ QHash<const Record*, qsizetype> ModelContext::countPerOwner(RecordType type, con
     }
     return counts;
 }
+
+QHash<const Record*, QList<FieldValue>> ModelContext::newestFieldsPerOwner(RecordType type,
+                                                                          const QList<const Record*>& owners,
+                                                                          const QString& dateField, qsizetype count,
+                                                                          const QStringList& fields)
+{
+    const TableSchema& schema = TableSchema::of(type);
+    const int dateColumn = schema.columnIndex(dateField);
+    if (!schema.hasLink() || dateColumn < 0 || dateColumn >= schema.fieldCount())
+        throw std::invalid_argument("cannot read the newest " + schema.table().toStdString() + " by " + dateField.toStdString());
+    const QList<int> columns = valueColumns(schema, fields);
+    QHash<const Record*, QList<FieldValue>> found;
+    found.reserve(owners.size());
+    for (const Record* owner : owners)
+        found.insert(owner, {});
+    if (count <= 0 || owners.isEmpty())
+        return found;
+
+    // One candidate a record or stored row: its date, its place in identity order (saved ones by row id before
+    // unsaved ones in order of insertion) and where its values start.
+    struct Candidate {
+        FieldValue date;
+        bool unsaved = false;
+        qint64 identity = 0;
+        qsizetype values = 0;
+    };
+    struct Pool {
+        std::vector<Candidate> candidates;
+        QList<FieldValue> values;
+    };
+    QHash<const Record*, Pool> pools;
+    const auto addRecord = [&](Record* r, bool unsaved, qint64 identity) {
+        const auto slot = found.constFind(r->m_owner);
+        if (slot == found.cend())
+            return;
+        Pool& pool = pools[r->m_owner];
+        pool.candidates.push_back({rowcodec::fieldValue(*r, dateColumn), unsaved, identity, pool.values.size()});
+        for (const int column : columns)
+            pool.values.append(rowcodec::fieldValue(*r, column));
+    };
+
+    const TypeState& st = state(type);
+    if (isResident(type)) {
+        qint64 order = 0;
+        for (Record* r : st.live)
+            addRecord(r, false, order++);  // live records are kept in identity order
+    } else {
+        QHash<qint64, const Record*> ownerByPk;
+        const QString ids = savedOwnerIds(owners, ownerByPk);
+        if (!ids.isEmpty()) {
+            const QString held = heldRowIds(st.changed, st.deleted);
+            // Per owner, the date of its (count + k)-th newest stored row bounds a range of the index, where k
+            // makes up for the rows left out for being judged in memory; ties at the bound come along whole.
+            const QString link = QStringLiteral("\"%1\"").arg(schema.columns()[schema.linkIndex()].name);
+            const QString date = QStringLiteral("\"%1\"").arg(dateField);
+            QStringList selected{QStringLiteral("r.pk"), QStringLiteral("r.") + link, QStringLiteral("r.") + date};
+            for (const QString& name : fields)
+                selected.append(QStringLiteral("r.\"%1\"").arg(name));
+            QString sql =
+                QStringLiteral("WITH bound(owner, since) AS (SELECT o.value, IFNULL((SELECT %1 FROM %2 WHERE %3 = o.value "
+                               "ORDER BY %1 DESC LIMIT 1 OFFSET ?2), -9223372036854775808) FROM json_each(?1) AS o) "
+                               "SELECT %4 FROM bound CROSS JOIN %2 AS r ON r.%3 = bound.owner AND r.%1 >= bound.since")
+                    .arg(date, schema.table(), link, selected.join(QStringLiteral(", ")));
+            if (!held.isEmpty())
+                sql += QStringLiteral(" WHERE r.pk NOT IN (SELECT value FROM json_each(?3))");
+            const ColumnKind dateKind = schema.columns()[dateColumn].kind;
+            try {
+                Statement& s = m_db.statement(sql);
+                s.bind(1, ids);
+                s.bind(2, qint64(count - 1 + st.changed.size() + st.deleted.size()));
+                if (!held.isEmpty())
+                    s.bind(3, held);
+                qint64 ownerPk = 0;
+                Pool* pool = nullptr;
+                while (s.step()) {
+                    const qint64 linked = s.integer(1);
+                    if (!pool || linked != ownerPk) {
+                        ownerPk = linked;
+                        pool = &pools[ownerByPk.value(linked)];
+                    }
+                    pool->candidates.push_back({columnValue(s, 2, dateKind), false, s.integer(0), pool->values.size()});
+                    for (qsizetype i = 0; i < columns.size(); ++i)
+                        pool->values.append(columnValue(s, int(3 + i), schema.columns()[columns[i]].kind));
+                }
+            } catch (const StoreError& e) {
+                readFailed(e);
+            }
+        }
+        for (Record* r : st.changed)
+            addRecord(r, false, r->m_pk);
+        qint64 order = 0;
+        for (Record* r : st.inserted)
+            addRecord(r, true, order++);
+    }
+
+    const qsizetype width = columns.size();
+    for (auto it = pools.begin(); it != pools.end(); ++it) {
+        std::vector<Candidate>& candidates = it->candidates;
+        const auto newer = [](const Candidate& a, const Candidate& b) {
+            const int c = compareFieldValues(a.date, b.date);
+            if (c != 0)
+                return c > 0;
+            return a.unsaved != b.unsaved ? !a.unsaved : a.identity < b.identity;
+        };
+        const size_t kept = std::min(candidates.size(), size_t(count));
+        std::partial_sort(candidates.begin(), candidates.begin() + qsizetype(kept), candidates.end(), newer);
+        QList<FieldValue>& out = found[it.key()];
+        out.reserve(qsizetype(kept) * width);
+        for (size_t i = 0; i < kept; ++i) {
+            for (qsizetype v = 0; v < width; ++v)
+                out.append(it->values[candidates[i].values + v]);
+        }
+    }
+    return found;
+}
