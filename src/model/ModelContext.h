@@ -102,6 +102,24 @@ public:
     QHash<const Record*, QList<Record*>> fetchNewestPerOwner(RecordType type, const QList<const Record*>& owners,
                                                             const QString& dateField, qsizetype count);
 
+    // For each of `owners`, the values of `fields` of every record of `type` it holds through its link, one
+    // record after another (fields.size() values each) in identity order, as fetch() would list them: unsaved
+    // inserts and changes included, pending deletes left out. The values are the stored ones (a date as
+    // microseconds, see toMicroseconds). Stored rows are read through the link's index and only the asked
+    // columns decoded, without making records of them: the scan histories of hundreds of keywords cost one
+    // statement and no record. Every owner gets an entry. Throws like fetch(), and std::invalid_argument for an
+    // unknown field, a link or a field stored outside the row.
+    QHash<const Record*, QList<FieldValue>> fieldsPerOwner(RecordType type, const QList<const Record*>& owners,
+                                                           const QStringList& fields);
+    // The values of `fields`, as fieldsPerOwner() gives them, of the records fetchNewestPerOwner() would give:
+    // the `count` newest of each owner by `dateField`, newest first, without making records of stored rows.
+    QHash<const Record*, QList<FieldValue>> newestFieldsPerOwner(RecordType type, const QList<const Record*>& owners,
+                                                                 const QString& dateField, qsizetype count,
+                                                                 const QStringList& fields);
+    // How many records of `type` each of `owners` holds, as count() would count them one owner at a time, in one
+    // statement. Throws like fetch().
+    QHash<const Record*, qsizetype> countPerOwner(RecordType type, const QList<const Record*>& owners);
+
     // The sums of `sumFields` over the records of `type` that match `where`, one entry per distinct value of
     // the `groupBy` fields, ordered by those values; unsaved inserts and changes counted and pending deletes left
     // out, as fetch() sees them. Stored rows are summed by SQLite through the table's indexes, so no record is

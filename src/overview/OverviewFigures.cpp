@@ -71,10 +71,49 @@ QList<RankHistories::Scan> RankHistories::read(const Keyword& keyword)
     return scans;
 }
 
+void RankHistories::prepare(ModelContext& context, const QList<Keyword*>& keywords)
+{
+    QList<const Record*> kept;
+    QList<const Record*> unread;
+    for (const Keyword* keyword : keywords) {
+        if (keyword->context() != &context) {
+            // A keyword of no context (or another) has only the scans it holds in memory.
+            const auto found = m_histories.constFind(keyword);
+            if (found == m_histories.cend() || found->size() != keyword->ranks().size())
+                m_histories.insert(keyword, read(*keyword));
+            continue;
+        }
+        (m_histories.contains(keyword) ? kept : unread).append(keyword);
+    }
+    if (!kept.isEmpty()) {
+        const QHash<const Record*, qsizetype> counts = context.countPerOwner(KeywordRank::kType, kept);
+        for (const Record* keyword : std::as_const(kept)) {
+            if (counts.value(keyword) != m_histories.value(static_cast<const Keyword*>(keyword)).size())
+                unread.append(keyword);
+        }
+    }
+    if (unread.isEmpty())
+        return;
+    const QHash<const Record*, QList<FieldValue>> values =
+        context.fieldsPerOwner(KeywordRank::kType, unread, {QStringLiteral("scannedAt"), QStringLiteral("position")});
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const QList<FieldValue>& row = it.value();
+        QList<Scan> scans;
+        scans.reserve(row.size() / 2);
+        for (qsizetype i = 0; i + 1 < row.size(); i += 2) {
+            const auto* position = std::get_if<qint64>(&row[i + 1]);
+            scans.append(Scan{fromMicroseconds(std::get<qint64>(row[i])).toMSecsSinceEpoch(),
+                              position ? std::optional<qint64>(*position) : std::nullopt});
+        }
+        std::stable_sort(scans.begin(), scans.end(), [](const Scan& a, const Scan& b) { return a.msecs < b.msecs; });
+        m_histories.insert(static_cast<const Keyword*>(it.key()), std::move(scans));
+    }
+}
+
 const QList<RankHistories::Scan>& RankHistories::of(const Keyword& keyword)
 {
     auto found = m_histories.find(&keyword);
-    if (found == m_histories.end() || found->size() != keyword.ranks().size())
+    if (found == m_histories.end())
         found = m_histories.insert(&keyword, read(keyword));
     return *found;
 }
@@ -157,6 +196,7 @@ DerivedHome compute(ModelContext& context, const AppRecord& app, const QDateTime
     int ranked = 0;
     QList<std::pair<Keyword*, qint64>> nearTop;
     QList<std::pair<Keyword*, int>> drops;
+    histories.prepare(context, app.keywords());
     for (Keyword* keyword : app.keywords()) {
         if (keyword->metrics())
             ++home.scannedKeywordsCount;

@@ -55,7 +55,12 @@ public:
         qint64 msecs = 0;
         std::optional<qint64> position;
     };
-    // Ascending by date; scans of one date keep the order of the keyword's history.
+    // Makes every history of `keywords` ready for of(): those not kept, and those whose count of scans is no
+    // longer the kept one, are read in one statement of the store's columns, without making a record of a
+    // scan (a first overview of 500 keywords × 200 scans would otherwise make 100,000). Throws StoreError.
+    void prepare(ModelContext& context, const QList<Keyword*>& keywords);
+    // Ascending by date; scans of one date keep the order of the keyword's history. The kept history as
+    // prepare() left it; read from the keyword's scans when none is kept.
     const QList<Scan>& of(const Keyword& keyword);
     void forget(const Keyword* keyword) { m_histories.remove(keyword); }
     void clear() { m_histories.clear(); }

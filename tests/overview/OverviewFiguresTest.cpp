@@ -140,6 +140,38 @@ TEST_F(OverviewFiguresTest, KeptHistoriesFollowNewAndForgottenScans)
     EXPECT_DOUBLE_EQ(*home.avgRank, 30);
 }
 
+// Scans of one date: the earlier in the keyword's history is its latest scan and the older end of the window,
+// the later the newer end. Read from the store on a cold start, no scan record is made, and the figures are
+// those of the same scans unsaved.
+TEST_F(OverviewFiguresTest, StoredHistoriesGiveTheFiguresOfUnsavedOnesTiesIncluded)
+{
+    AppRecord* app = addApp(ctx(), "en-US");
+    addLocale(ctx(), app, "en-US");
+    addKeyword(ctx(), app, "newest tie", {{1, 30}, {1, 12}});
+    addKeyword(ctx(), app, "tie at the window's start", {{10, 5}, {10, 40}, {1, 20}});
+    addKeyword(ctx(), app, "newest tie falling", {{2, 11}, {1, 12}, {1, 60}});
+    addKeyword(ctx(), app, "unscanned");
+    const auto check = [this](AppRecord* shown) {
+        const DerivedHome home = compute(shown);
+        ASSERT_TRUE(home.avgRank.has_value());
+        EXPECT_DOUBLE_EQ(*home.avgRank, (30.0 + 20 + 12) / 3);
+        EXPECT_EQ(termsOf(inputs.nearTopKeywords),
+                  (QStringList{"newest tie falling", "tie at the window's start", "newest tie"}));
+        EXPECT_EQ(termsOf(inputs.rankDropKeywords), (QStringList{"newest tie falling", "tie at the window's start"}));
+    };
+    {
+        SCOPED_TRACE("unsaved");
+        check(app);
+    }
+    ctx().save();
+    reopen();
+    {
+        SCOPED_TRACE("stored");
+        check(ctx().fetchFirst<AppRecord>());
+        EXPECT_EQ(ctx().residentCount(RecordType::KeywordRank), 0);
+    }
+}
+
 TEST_F(OverviewFiguresTest, AnEditedPrimaryLeavesTheCleanLocalesStale)
 {
     AppRecord* app = addApp(ctx(), "en-US");

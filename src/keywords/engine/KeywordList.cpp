@@ -187,7 +187,7 @@ QList<KeywordRow> buildSortedRows(const AppRecord& app, const KeywordFilter& fil
             kept.append(keyword);
     }
     const KeywordRowContext context = KeywordRowContext::make(app);
-    const QHash<const Keyword*, QList<KeywordRank*>> scans = recentScans(kept);
+    const QHash<const Keyword*, RowScans> scans = recentRowScans(kept);
     QList<KeywordRow> rows;
     rows.reserve(kept.size());
     for (const Keyword* keyword : std::as_const(kept))

@@ -65,6 +65,55 @@ QHash<const Keyword*, QList<KeywordRank*>> recentScans(const QList<Keyword*>& ke
     return scans;
 }
 
+RowScans RowScans::of(const QList<KeywordRank*>& newestFirst)
+{
+    RowScans scans;
+    if (newestFirst.isEmpty())
+        return scans;
+    const qsizetype shown = std::min(newestFirst.size(), kRowHistoryLength);
+    scans.positionsNewestFirst.reserve(shown);
+    for (qsizetype i = 0; i < shown; ++i)
+        scans.positionsNewestFirst.append(newestFirst[i]->position());
+    scans.latestAt = newestFirst.first()->scannedAt();
+    scans.latestTopAppsJSON = newestFirst.first()->topAppsJSON();
+    return scans;
+}
+
+QHash<const Keyword*, RowScans> recentRowScans(const QList<Keyword*>& keywords)
+{
+    QHash<const Keyword*, RowScans> scans;
+    scans.reserve(keywords.size());
+    QHash<ModelContext*, QList<const Record*>> byContext;
+    for (const Keyword* keyword : keywords) {
+        if (ModelContext* context = keyword->context())
+            byContext[context].append(keyword);
+        else
+            scans.insert(keyword, RowScans::of(KeywordRank::newestFirst(keyword->ranks())));
+    }
+    const QString date = QStringLiteral("scannedAt");
+    for (auto it = byContext.cbegin(); it != byContext.cend(); ++it) {
+        // The positions of the history, then the texts of the newest scan alone: a top-apps text is long.
+        const QHash<const Record*, QList<FieldValue>> positions = it.key()->newestFieldsPerOwner(
+            RecordType::KeywordRank, it.value(), date, kRowHistoryLength, {QStringLiteral("position")});
+        const QHash<const Record*, QList<FieldValue>> newest = it.key()->newestFieldsPerOwner(
+            RecordType::KeywordRank, it.value(), date, 1, {date, QStringLiteral("topAppsJSON")});
+        for (const Record* keyword : it.value()) {
+            RowScans& row = scans[static_cast<const Keyword*>(keyword)];
+            for (const FieldValue& position : positions.value(keyword)) {
+                const auto* value = std::get_if<qint64>(&position);
+                row.positionsNewestFirst.append(value ? std::optional<qint64>(*value) : std::nullopt);
+            }
+            const QList<FieldValue> latest = newest.value(keyword);
+            if (latest.size() == 2) {
+                row.latestAt = fromMicroseconds(std::get<qint64>(latest[0]));
+                if (const auto* text = std::get_if<QString>(&latest[1]))
+                    row.latestTopAppsJSON = *text;
+            }
+        }
+    }
+    return scans;
+}
+
 KeywordRowContext KeywordRowContext::make(const AppRecord& app)
 {
     KeywordRowContext context;
@@ -83,6 +132,11 @@ KeywordRowContext KeywordRowContext::make(const AppRecord& app)
 
 KeywordRow makeRow(const Keyword& keyword, const KeywordRowContext& context, const QList<KeywordRank*>& newestFirst)
 {
+    return makeRow(keyword, context, RowScans::of(newestFirst));
+}
+
+KeywordRow makeRow(const Keyword& keyword, const KeywordRowContext& context, const RowScans& scans)
+{
     KeywordRow row;
     row.keyword = const_cast<Keyword*>(&keyword);
     row.term = keyword.term();
@@ -99,18 +153,17 @@ KeywordRow makeRow(const Keyword& keyword, const KeywordRowContext& context, con
     if (row.popularity && row.difficulty)
         row.popDiffRatio = *row.popularity / std::max(*row.difficulty, 1.0);
 
-    if (!newestFirst.isEmpty()) {
-        const KeywordRank* latest = newestFirst.first();
+    const QList<std::optional<qint64>>& positions = scans.positionsNewestFirst;
+    if (!positions.isEmpty()) {
         row.hasLatestRank = true;
-        row.latestRankPosition = latest->position();
-        row.latestRankAt = latest->scannedAt();
-        row.topAppsJSON = latest->topAppsJSON();
-        const qsizetype shown = std::min(newestFirst.size(), kRowHistoryLength);
-        row.history.reserve(shown);
-        for (qsizetype i = shown - 1; i >= 0; --i)
-            row.history.append(newestFirst[i]->position());
+        row.latestRankPosition = positions.first();
+        row.latestRankAt = scans.latestAt;
+        row.topAppsJSON = scans.latestTopAppsJSON;
+        row.history.reserve(positions.size());
+        for (qsizetype i = positions.size() - 1; i >= 0; --i)
+            row.history.append(positions[i]);
     }
-    row.trend = RankTrend::ofNewestFirst(newestFirst);
+    row.trend = RankTrend::ofPositions(positions);
 
     applyListingCoverage(row, context);
     return row;
@@ -133,13 +186,13 @@ void applyListingCoverage(KeywordRow& row, const KeywordRowContext& context)
 KeywordRow makeRow(const Keyword& keyword, const KeywordRowContext& context)
 {
     const QList<Keyword*> one{const_cast<Keyword*>(&keyword)};
-    return makeRow(keyword, context, recentScans(one).value(&keyword));
+    return makeRow(keyword, context, recentRowScans(one).value(&keyword));
 }
 
 QList<KeywordRow> buildRows(const AppRecord& app)
 {
     const KeywordRowContext context = KeywordRowContext::make(app);
-    const QHash<const Keyword*, QList<KeywordRank*>> scans = recentScans(app.keywords());
+    const QHash<const Keyword*, RowScans> scans = recentRowScans(app.keywords());
     QList<KeywordRow> rows;
     rows.reserve(app.keywords().size());
     for (const Keyword* keyword : app.keywords())

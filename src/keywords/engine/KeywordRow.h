@@ -28,6 +28,21 @@ inline constexpr qsizetype kRowHistoryLength = 12;
 QHash<const Keyword*, QList<KeywordRank*>> recentScans(const QList<Keyword*>& keywords,
                                                         qsizetype count = kRowHistoryLength);
 
+// What a row shows of a keyword's newest scans: their positions, newest first by KeywordRank::newestFirst's
+// rule (at most kRowHistoryLength), and the newest one's time and top-apps text.
+struct RowScans {
+    QList<std::optional<qint64>> positionsNewestFirst;
+    QDateTime latestAt;
+    QString latestTopAppsJSON;
+
+    static RowScans of(const QList<KeywordRank*>& newestFirst);
+};
+
+// The row scans of each keyword, read for the whole list at once (unsaved scans included, pending deletes
+// left out) from the store's columns, without making a record of a scan: a list of thousands of keywords costs
+// two statements. Every keyword gets an entry. Throws StoreError when the store cannot be read.
+QHash<const Keyword*, RowScans> recentRowScans(const QList<Keyword*>& keywords);
+
 // What one list build learns once from the app's listings, so that every row answers "is the term in the
 // keyword field of a locale of its country" with look-ups. A locale belongs to countryForLocale() of its code;
 // a keyword-field term is one comma-separated piece, trimmed of spaces and tabs, lower-cased, not empty.
@@ -70,6 +85,7 @@ struct KeywordRow {
 
 // The row of `keyword` from its newest scans, newest first (as recentScans() gives them).
 KeywordRow makeRow(const Keyword& keyword, const KeywordRowContext& context, const QList<KeywordRank*>& newestFirst);
+KeywordRow makeRow(const Keyword& keyword, const KeywordRowContext& context, const RowScans& scans);
 // The row of one keyword as it is now, its scans read alone: what a view redraws when one keyword changed.
 KeywordRow makeRow(const Keyword& keyword, const KeywordRowContext& context);
 // Sets the row's three answers about the listing's keyword fields (its locales of the country, those holding the

@@ -3,8 +3,10 @@
 #include "platform/text/Text.h"
 
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 
 namespace {
 
@@ -83,4 +85,21 @@ QMessageBox* KeywordConfirmations::askTranslateOverwrite(std::function<void(bool
     });
     box->open();
     return box;
+}
+
+QFileDialog* KeywordConfirmations::chooseCSVFile(const QString& suggestedName,
+                                                 std::function<void(const QString& path)> onChosen, QWidget* parent)
+{
+    auto* dialog = new QFileDialog(parent, tr("Export keywords as CSV"));
+    dialog->setObjectName(QStringLiteral("keywordsCSVDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setNameFilter(tr("CSV files (*.csv)"));
+    dialog->setDefaultSuffix(QStringLiteral("csv"));
+    dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    dialog->selectFile(suggestedName);
+    dialog->setWindowModality(Qt::NonModal);
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, std::move(onChosen));
+    dialog->show();
+    return dialog;
 }

@@ -5,11 +5,13 @@
 
 #include <functional>
 
+class QFileDialog;
 class QMessageBox;
 class QWidget;
 
 // The questions the keywords screen asks before it deletes keywords or writes over their notes. Each is a
 // window-modal box opened with open() and deleted when closed; the callbacks run for the named answers only.
+// Where a CSV export goes is asked in a file dialog that leaves the window usable.
 class KeywordConfirmations {
     Q_DECLARE_TR_FUNCTIONS(KeywordConfirmations)
 public:
@@ -20,4 +22,8 @@ public:
     // "Overwrite existing notes?": "Only fill empty notes" calls `translate(false)`, "Overwrite all"
     // `translate(true)`, "Cancel" nothing.
     static QMessageBox* askTranslateOverwrite(std::function<void(bool overwrite)> translate, QWidget* parent);
+    // A save dialog for a CSV file in the documents folder, `suggestedName` filled in; shown at once, deleted
+    // when closed. `onChosen` gets the path picked.
+    static QFileDialog* chooseCSVFile(const QString& suggestedName, std::function<void(const QString& path)> onChosen,
+                                      QWidget* parent);
 };

@@ -4,7 +4,6 @@
 #include "keywords/engine/KeywordRow.h"
 #include "nav/AppIntent.h"
 
-#include <QPointer>
 #include <QSet>
 #include <QWidget>
 
@@ -14,15 +13,15 @@
 class AddKeywordRow;
 class AppNavigationModel;
 class AppRecord;
-class BulkSelectionTip;
-class EmptyStatePanel;
 class Keyword;
-class KeywordCellDelegate;
+class KeywordEmptyState;
 class KeywordFilterBar;
+class KeywordNoMatchState;
+class KeywordTable;
 class KeywordTableModel;
-class KeywordTableView;
 class KeywordSelectionBar;
 class KeywordTagFilterStrip;
+class KeywordsHeader;
 class ModelContext;
 class NotesTranslationHolder;
 class NotesTranslationLine;
@@ -98,7 +97,7 @@ public:
 
     // The header's third row: the add row and the tip with nothing selected, the selection bar otherwise.
     AddKeywordRow* addRow() const;
-    KeywordSelectionBar* selectionBar() const { return m_selectionBar; }
+    KeywordSelectionBar* selectionBar() const;
     // The selected keywords of the app, in the app's order (hidden ones too); the targets of the bar.
     QList<Keyword*> selectedKeywordsInOrder() const;
     // What the selection bar does, each saving once.
@@ -131,10 +130,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void buildLayout();
-    QWidget* makePlayNote();
-    EmptyStatePanel* makeEmptyState();
-    EmptyStatePanel* makeNoMatchState();
+    void buildLayout(std::function<void()> openPlatformCapabilities);
     void refreshEmptyState();
     void rebuildAll();
     void refreshListingCoverage();
@@ -148,7 +144,6 @@ private:
     void handleIntent(const std::optional<AppIntent>& intent);
     void scan(QList<Keyword*> keywords);
     void exportCSV();
-    void showContextMenu(const QPoint& position);
     bool ownsKeyword(const Keyword* keyword) const;
     void editTags(Keyword* keyword, const QRect& anchor);
     void refreshTagStrip();
@@ -170,22 +165,15 @@ private:
     bool m_scanWasRunning = false;
 
     QStackedWidget* m_body = nullptr;
-    EmptyStatePanel* m_emptyState = nullptr;
-    EmptyStatePanel* m_noMatchState = nullptr;
-    QLabel* m_filterSummary = nullptr;
-    KeywordTableView* m_table = nullptr;
-    KeywordCellDelegate* m_keywordDelegate = nullptr;
+    KeywordEmptyState* m_emptyState = nullptr;
+    KeywordNoMatchState* m_noMatchState = nullptr;
+    KeywordTable* m_table = nullptr;
     QLabel* m_status = nullptr;
     QWidget* m_coverage = nullptr;  // holds the coverage card
-    QWidget* m_header = nullptr;
     KeywordTagFilterStrip* m_tagStrip = nullptr;
+    KeywordsHeader* m_header = nullptr;
     KeywordFilterBar* m_filterBar = nullptr;
     QWidget* m_playNote = nullptr;
-    QWidget* m_headerRow = nullptr;
-    QPointer<AddKeywordRow> m_addRow;
-    BulkSelectionTip* m_tip = nullptr;
-    KeywordSelectionBar* m_selectionBar = nullptr;
     NotesTranslationLine* m_translationLine = nullptr;
     bool m_hasOpenRouterKey = false;
-    std::function<void()> m_openPlatformCapabilities;
 };

@@ -2,14 +2,24 @@
 
 #include "model/records/KeywordRank.h"
 
+#include <algorithm>
+
 RankTrend RankTrend::ofNewestFirst(const QList<KeywordRank*>& ranks)
 {
-    if (ranks.isEmpty())
+    QList<std::optional<qint64>> positions;
+    for (qsizetype i = 0; i < std::min<qsizetype>(ranks.size(), 2); ++i)
+        positions.append(ranks[i]->position());
+    return ofPositions(positions);
+}
+
+RankTrend RankTrend::ofPositions(const QList<std::optional<qint64>>& newestFirst)
+{
+    if (newestFirst.isEmpty())
         return {NoHistory{}};
-    const std::optional<qint64> newest = ranks[0]->position();
-    if (ranks.size() == 1)
+    const std::optional<qint64> newest = newestFirst[0];
+    if (newestFirst.size() == 1)
         return {FirstScan{newest}};
-    const std::optional<qint64> older = ranks[1]->position();
+    const std::optional<qint64> older = newestFirst[1];
     if (!older && !newest)
         return {Unchanged{std::nullopt}};
     if (!older)

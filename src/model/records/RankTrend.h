@@ -44,4 +44,6 @@ struct RankTrend {
     // The trend of a scan history already ordered newest first (KeywordRank::newestFirst); only the first
     // two scans count.
     static RankTrend ofNewestFirst(const QList<KeywordRank*>& ranks);
+    // The same from the positions of such a history.
+    static RankTrend ofPositions(const QList<std::optional<qint64>>& newestFirst);
 };

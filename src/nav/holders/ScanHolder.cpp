@@ -38,3 +38,30 @@ void ScanHolder::ensureService(ModelContext& context, const AppRecord& app)
         return service;
     });
 }
+
+void ScanHolder::startScan(QList<Keyword*> keywords, AppRecord* app)
+{
+    if (!hasService())
+        return;
+    [](std::shared_ptr<KeywordScanService> service, QList<Keyword*> keywords, AppRecord* app) -> QCoro::Task<> {
+        co_await service->scan(std::move(keywords), app);
+    }(sharedService(), std::move(keywords), app);
+}
+
+void ScanHolder::startScanAll(AppRecord* app)
+{
+    if (!hasService())
+        return;
+    [](std::shared_ptr<KeywordScanService> service, AppRecord* app) -> QCoro::Task<> {
+        co_await service->scanAll(app);
+    }(sharedService(), app);
+}
+
+void ScanHolder::startRetryFailed(AppRecord* app)
+{
+    if (!hasService())
+        return;
+    [](std::shared_ptr<KeywordScanService> service, AppRecord* app) -> QCoro::Task<> {
+        co_await service->retryFailed(app);
+    }(sharedService(), app);
+}

@@ -19,4 +19,10 @@ public:
     // The service's phase; idle while there is none.
     KeywordScanPhase phase() const { return hasService() ? service()->phase() : KeywordScanPhase(KeywordScanPhase::Idle{}); }
     bool isRunning() const { return hasService() && service()->isRunning(); }
+
+    // Runs of the service, each started at once; the run keeps the service alive, and the service checks the
+    // app and keywords again after each wait. Without a service they do nothing.
+    void startScan(QList<Keyword*> keywords, AppRecord* app);
+    void startScanAll(AppRecord* app);
+    void startRetryFailed(AppRecord* app);
 };

@@ -66,8 +66,9 @@ TEST_F(KeywordRowTest, AHistoryShowsItsTwelveNewestScansOldestFirstReadWithoutTh
     EXPECT_EQ(row.latestRankPosition, 150);
     EXPECT_EQ(row.latestRankAt, utc(2024, 1, 15, 9));
     EXPECT_TRUE(row.hasLatestRank);
-    // The row read the newest twelve through the index; the three oldest scans stayed on disk.
-    EXPECT_EQ(ctx().residentCount(RecordType::KeywordRank), 12);
+    // The row read the newest twelve's columns through the index, making no scan a record; the three oldest
+    // scans were not read at all.
+    EXPECT_EQ(ctx().residentCount(RecordType::KeywordRank), 0);
 }
 
 TEST_F(KeywordRowTest, UnsavedScansCountAndPendingDeletesDoNot)
@@ -245,6 +246,55 @@ TEST_F(KeywordRowTest, NewestScansOfManyKeywordsInOneReadAndOfKeywordsNotYetInse
     ASSERT_EQ(scans.value(b).size(), 2);
     EXPECT_EQ(scans.value(b).first(), moved);
     EXPECT_TRUE(scans.value(loose.get()).isEmpty());
+}
+
+// Rows read from the store's columns are the rows their scan records give: ties on the newest date (the
+// earlier in the history is the newest), a saved scan moved to another keyword, a changed, a deleted and an
+// unsaved one. On a store just opened no scan record is made.
+TEST_F(KeywordRowTest, RowsFromTheStoreEqualRowsFromTheirScanRecords)
+{
+    Keyword* a = addKeyword(ctx(), app, QStringLiteral("a"));
+    Keyword* b = addKeyword(ctx(), app, QStringLiteral("b"));
+    addKeyword(ctx(), app, QStringLiteral("unscanned"));
+    scan(a, {9, 8, 7});
+    addRank(ctx(), a, utc(2024, 1, 3, 9), 30, QStringLiteral(R"([{"trackId":2}])"));  // ties with the newest
+    scan(b, {4, std::nullopt, 5}, 2);
+    ctx().save();
+    const auto expectRowsOfRecords = [this] {
+        const KeywordRowContext context = KeywordRowContext::make(*app);
+        const QList<KeywordRow> rows = keywords::buildRows(*app);
+        const auto scans = keywords::recentScans(app->keywords());
+        ASSERT_EQ(rows.size(), app->keywords().size());
+        for (const KeywordRow& row : rows) {
+            SCOPED_TRACE(row.term.toStdString());
+            const KeywordRow expected = keywords::makeRow(*row.keyword, context, scans.value(row.keyword));
+            EXPECT_EQ(row.history, expected.history);
+            EXPECT_EQ(row.hasLatestRank, expected.hasLatestRank);
+            EXPECT_EQ(row.latestRankPosition, expected.latestRankPosition);
+            EXPECT_EQ(row.latestRankAt, expected.latestRankAt);
+            EXPECT_EQ(row.topAppsJSON, expected.topAppsJSON);
+            EXPECT_EQ(row.trend, expected.trend);
+        }
+    };
+    {
+        SCOPED_TRACE("stored");
+        a = reread(QStringLiteral("a"));
+        EXPECT_EQ(rowOf(a).latestRankPosition, 7);
+        EXPECT_EQ(ctx().residentCount(RecordType::KeywordRank), 0);
+        expectRowsOfRecords();
+    }
+    {
+        SCOPED_TRACE("pending");
+        Keyword* other = nullptr;
+        for (Keyword* keyword : app->keywords())
+            other = keyword->term() == QStringLiteral("b") ? keyword : other;
+        KeywordRank* newest = ctx().fetchFirst<KeywordRank>(field("keyword") == other, {descending("scannedAt")});
+        newest->setKeyword(a);
+        ctx().fetchFirst<KeywordRank>(field("keyword") == a, {ascending("scannedAt")})->setPosition(1);
+        ctx().remove(ctx().fetchFirst<KeywordRank>(field("keyword") == other));
+        addRank(ctx(), other, utc(2024, 1, 9, 9), 2);
+        expectRowsOfRecords();
+    }
 }
 
 } // namespace
