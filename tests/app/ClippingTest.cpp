@@ -1,18 +1,24 @@
-// Every workspace and every sheet of the frame at 1280×800, with listings in several scripts: no label, button or
-// picker cuts its text without a tooltip that shows it whole. Screenshots go to QUORVIX_SHOT_DIR when it is set.
+// Every workspace, every sheet of the frame, the sheets the AI actions and the tools open, and every tab of the
+// settings window, at the two window sizes a laptop shows most, with listings in several scripts: no label, button
+// or picker cuts its text without a tooltip that shows it whole. Screenshots go to QUORVIX_SHOT_DIR when it is set.
 #include "app/MainWindow.h"
 #include "app/QuorvixApp.h"
 #include "app/root/RootController.h"
 #include "app/root/views/RootView.h"
+#include "clients/secrets/KeychainStore.h"
 #include "model/ModelContainer.h"
 #include "model/ModelContext.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Keyword.h"
 #include "model/records/Localization.h"
+#include "model/records/PreviewSlot.h"
 #include "nav/AppNavigationModel.h"
+#include "nav/OpenSettings.h"
 #include "platform/update/UpdaterController.h"
+#include "settings/SettingsTab.h"
 #include "support/ClippedText.h"
 #include "support/FakeAppStoreConnect.h"
+#include "support/FakeOpenRouter.h"
 #include "support/Shot.h"
 #include "support/StoreFixture.h"
 #include "support/TempHome.h"
@@ -20,9 +26,15 @@
 #include "workspace/views/WorkspaceFrameController.h"
 #include "workspace/views/WorkspaceFrameView.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
+#include <QToolButton>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -46,7 +58,7 @@ const Listing kListings[] = {
     {"ar-SA", "جداول المد والجزر", "المد والجزر دون اتصال", "اعرف كل مد وجزر في كل ميناء دون اتصال."},
 };
 
-class ClippingTest : public testsupport::IsolatedTest {
+class ClippingTest : public testsupport::IsolatedTest, public ::testing::WithParamInterface<QSize> {
 protected:
     void SetUp() override
     {
@@ -54,18 +66,28 @@ protected:
         qunsetenv(UpdaterController::kFeedVariable);
         asc.installAsOrigin();
         testsupport::storeAscCredentials();
+        tidesId = asc.addApp(QStringLiteral("Tide Tables"), QStringLiteral("com.example.tides"));
+        // The AI actions open their sheets only with a key; the model picker lists the fake's catalogue.
+        openRouter.setCatalogue(fake::FakeOpenRouter::syntheticCatalogue(40));
+        qputenv("QUORVIX_OPENROUTER_ORIGIN", openRouter.origin().toUtf8());
+        KeychainStore::shared().set(QStringLiteral("sk-or-v1-test"), KeychainStore::Key::openRouterApiKey);
         std::unique_ptr<ModelContainer> container = makeModelContainer();
         ModelContext& seed = container->mainContext();
         AppRecord* tides = seed.insert(std::make_unique<AppRecord>(
-            QStringLiteral("asc-tides"), QStringLiteral("com.example.tides"), QStringLiteral("Tide Tables"),
+            tidesId, QStringLiteral("com.example.tides"), QStringLiteral("Tide Tables"),
             QStringLiteral("en-US"), std::nullopt, std::nullopt, Storefront::appStore, std::nullopt,
             QDateTime::currentDateTimeUtc()));
+        tides->setAppBrief(QStringLiteral("Tide times for sailors and anglers, offline."));  // drafting asks for it
         for (const Listing& l : kListings) {
             auto* listing = seed.insert(std::make_unique<Localization>(
                 QString::fromUtf8(l.locale), QString::fromUtf8(l.title), QString::fromUtf8(l.subtitle), QString(),
                 QString::fromUtf8(l.description), QString(), QString(), std::nullopt, std::nullopt,
                 QDateTime::currentDateTimeUtc()));
             listing->setApp(tides);
+        }
+        for (int panel = 0; panel < 2; ++panel) {
+            seed.insert(std::make_unique<PreviewSlot>(tidesId, QStringLiteral("en-US"), panel))
+                ->setHeadline(panel == 0 ? QStringLiteral("Every tide, offline") : QStringLiteral("Plan the harbour"));
         }
         for (const char* term : {"tide tables", "tide chart", "surf forecast"}) {
             seed.insert(std::make_unique<Keyword>(QString::fromUtf8(term), QStringLiteral("us"), QStringList{},
@@ -75,20 +97,21 @@ protected:
         seed.save();
         app = std::make_unique<QuorvixApp>(std::move(container));
         window = app->openMainWindow();
-        window->resize(1280, 800);
+        window->resize(GetParam());
         root = &window->findChild<RootView*>()->controller();
         root->openApp(tidesIn(*root));
         ASSERT_TRUE(waitUntil([this] { return window->findChild<WorkspaceFrameView*>() != nullptr; }));
     }
     void TearDown() override
     {
-        app.reset();  // before its store's fake goes
+        app.reset();  // before its stores' fakes go
+        qunsetenv("QUORVIX_OPENROUTER_ORIGIN");
         IsolatedTest::TearDown();
     }
 
-    static AppRecord* tidesIn(RootController& controller)
+    AppRecord* tidesIn(RootController& controller) const
     {
-        return controller.context().fetchFirst<AppRecord>(field("ascId") == QStringLiteral("asc-tides"));
+        return controller.context().fetchFirst<AppRecord>(field("ascId") == tidesId);
     }
     // Lets deferred content, item views and layouts settle as a screen would before it is looked at.
     static void settle()
@@ -100,25 +123,111 @@ protected:
         }
     }
 
+    // The window `trigger` opens: a dialog, or the window named `name`, that was not shown before.
+    static QWidget* openedBy(const std::function<void()>& trigger, const QString& name = QString())
+    {
+        const QList<QWidget*> existing = QApplication::topLevelWidgets();
+        QSet<QWidget*> before;
+        for (QWidget* widget : existing) {
+            if (widget->isVisible())
+                before.insert(widget);
+        }
+        trigger();
+        QWidget* shown = nullptr;
+        waitUntil([&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                const bool wanted = name.isEmpty() ? qobject_cast<QDialog*>(widget) != nullptr : widget->objectName() == name;
+                if (wanted && widget->isVisible() && !before.contains(widget))
+                    shown = widget;
+            }
+            return shown != nullptr;
+        }, std::chrono::seconds(3));
+        if (shown)
+            settle();
+        return shown;
+    }
+    static QString sizeName() { return QStringLiteral("%1x%2").arg(GetParam().width()).arg(GetParam().height()); }
+    // Shoots `shown` and fails for each text it cuts.
+    static void expectNothingCut(QWidget* shown, const QString& name)
+    {
+        testsupport::shoot(shown, QStringLiteral("clipping-%1-%2.png").arg(sizeName(), name));
+        const QStringList cut = testsupport::clippedTexts(shown);
+        EXPECT_TRUE(cut.isEmpty()) << name.toStdString() << " at " << sizeName().toStdString() << ":\n"
+                                   << cut.join(u'\n').toStdString();
+    }
+    static void close(QWidget* shown)
+    {
+        if (auto* dialog = qobject_cast<QDialog*>(shown))
+            dialog->reject();
+        else
+            shown->close();
+        settle();
+    }
+    template<class Button>
+    Button* shownButton(const char* name) const
+    {
+        for (Button* button : window->findChildren<Button*>(QString::fromLatin1(name))) {
+            if (button->isVisible() && button->isEnabled())
+                return button;
+        }
+        return nullptr;
+    }
+    // Opens the sheet a click on `button` presents, checks it and, when `inner` names a class of button in the
+    // sheet, the sheet that one presents in turn.
+    void checkSheetOf(QAbstractButton* button, const QString& name, const char* inner = nullptr)
+    {
+        ASSERT_NE(button, nullptr) << name.toStdString();
+        QWidget* shown = openedBy([button] { button->click(); });
+        ASSERT_NE(shown, nullptr) << name.toStdString() << " did not open";
+        expectNothingCut(shown, name);
+        if (inner) {
+            QAbstractButton* innerButton = nullptr;
+            for (QAbstractButton* candidate : shown->findChildren<QAbstractButton*>()) {
+                if (candidate->inherits(inner))
+                    innerButton = candidate;
+            }
+            ASSERT_NE(innerButton, nullptr) << name.toStdString() << " has no " << inner;
+            QWidget* innerShown = openedBy([innerButton] { innerButton->click(); });
+            ASSERT_NE(innerShown, nullptr) << inner << " did not open";
+            waitUntil([innerShown] {  // what it loads has come
+                const QWidget* loading = innerShown->findChild<QWidget*>(QStringLiteral("loadingRow"));
+                return !loading || !loading->isVisible();
+            }, std::chrono::seconds(3));
+            settle();
+            expectNothingCut(innerShown, name + u'-' + QString::fromLatin1(inner));
+            close(innerShown);
+        }
+        close(shown);
+    }
+
     fake::FakeAppStoreConnect asc;
+    QString tidesId;  // the app's id at the fake
+    fake::FakeOpenRouter openRouter;
     std::unique_ptr<QuorvixApp> app;
     MainWindow* window = nullptr;
     RootController* root = nullptr;
 };
 
-TEST_F(ClippingTest, NoWorkspaceCutsItsTexts)
+TEST_P(ClippingTest, NoWorkspaceCutsItsTexts)
 {
     for (AppView view : appview::kAll) {
         root->nav().setActiveView(view);
         settle();
-        const QString name = appview::rawValue(view);
-        testsupport::shoot(window, QStringLiteral("64-workspace-%1.png").arg(name));
-        const QStringList cut = testsupport::clippedTexts(window);
-        EXPECT_TRUE(cut.isEmpty()) << name.toStdString() << ":\n" << cut.join(u'\n').toStdString();
+        expectNothingCut(window, QStringLiteral("workspace-") + appview::rawValue(view));
+    }
+    // Research shows one of its sections at a time.
+    root->nav().setActiveView(AppView::research);
+    settle();
+    for (const char* section : {"discover", "competitors"}) {
+        auto* button = shownButton<QToolButton>((std::string(section) + "SectionButton").c_str());
+        ASSERT_NE(button, nullptr) << section;
+        button->click();
+        settle();
+        expectNothingCut(window, QStringLiteral("workspace-research-") + QString::fromLatin1(section));
     }
 }
 
-TEST_F(ClippingTest, NoSheetCutsItsTexts)
+TEST_P(ClippingTest, NoFrameSheetCutsItsTexts)
 {
     auto* page = window->findChild<WorkspaceFrameView*>();
     const FrameSheet sheets[] = {FrameSheet::createVersion, FrameSheet::addLocale, FrameSheet::bulkURLs,
@@ -139,12 +248,106 @@ TEST_F(ClippingTest, NoSheetCutsItsTexts)
         if (!shown)
             continue;  // a sheet the frame does not offer for this app
         settle();
-        testsupport::shoot(shown, QStringLiteral("64-sheet-%1.png").arg(int(sheet)));
-        const QStringList cut = testsupport::clippedTexts(shown);
-        EXPECT_TRUE(cut.isEmpty()) << "sheet " << int(sheet) << ":\n" << cut.join(u'\n').toStdString();
+        expectNothingCut(shown, QStringLiteral("sheet-%1").arg(int(sheet)));
         shown->reject();
         settle();
     }
 }
+
+TEST_P(ClippingTest, NoSheetOfAnAIActionCutsItsTexts)
+{
+    root->nav().setActiveView(AppView::markets);
+    settle();
+    checkSheetOf(shownButton<QPushButton>("generateButton"), QStringLiteral("generate-listing"), "ModelPicker");
+    if (!shownButton<QToolButton>("autoOptimizeButton")) {
+        QWidget* header = window->findChild<QWidget*>(QStringLiteral("localeSection_en-US"))->findChild<QWidget*>(
+            QStringLiteral("header"));
+        QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(8, header->height() / 2));
+        settle();
+    }
+    checkSheetOf(shownButton<QToolButton>("autoOptimizeButton"), QStringLiteral("keyword-optimizer"));
+
+    root->nav().setActiveView(AppView::research);
+    settle();
+    shownButton<QToolButton>("discoverSectionButton")->click();
+    settle();
+    checkSheetOf(shownButton<QPushButton>("openDiscoveryButton"), QStringLiteral("keyword-discovery"),
+                 "ModelPicker");
+    checkSheetOf(shownButton<QPushButton>("openBatchesButton"), QStringLiteral("keyword-batches"));
+
+    root->nav().setActiveView(AppView::previews);
+    settle();
+    checkSheetOf(shownButton<QPushButton>("translateButton"), QStringLiteral("panel-translation"));
+}
+
+TEST_P(ClippingTest, NoToolSheetCutsItsTexts)
+{
+    // Every tool of the Tools menu that presents a sheet; the CSV export asks for a file instead.
+    for (const char* tool : {"compareLocales", "consistencyCheck", "snapshots", "quickURLs", "competitors",
+                             "keywordCountryScan", "keywordDensity"}) {
+        auto* action = window->findChild<QAction*>(QString::fromLatin1(tool) + QStringLiteral("ToolAction"));
+        ASSERT_NE(action, nullptr) << tool;
+        ASSERT_TRUE(action->isEnabled()) << tool;
+        QWidget* shown = openedBy([action] { action->trigger(); });
+        ASSERT_NE(shown, nullptr) << tool << " did not open";
+        expectNothingCut(shown, QStringLiteral("tool-") + QString::fromLatin1(tool));
+        close(shown);
+    }
+}
+
+TEST_P(ClippingTest, NoSettingsTabCutsItsTexts)
+{
+    for (SettingsTab tab : settingstab::allCases()) {
+        QWidget* shown = openedBy([tab] { opensettings::openOn(tab); }, QStringLiteral("settingsWindow"));
+        ASSERT_NE(shown, nullptr) << settingstab::rawValue(tab).toStdString();
+        expectNothingCut(shown, QStringLiteral("settings-") + settingstab::rawValue(tab));
+        close(shown);
+    }
+}
+
+// Releases with an editable version and twelve locales to translate its notes into: the translations' cards
+// and the panes beside them keep their texts whole.
+TEST_P(ClippingTest, TwelveTranslationsInReleasesCutNothing)
+{
+    const QStringList more{"fr-FR", "es-ES", "it", "ko", "nl-NL", "pt-BR", "sv", "da"};
+    ModelContext& context = root->context();
+    AppRecord* tides = tidesIn(*root);
+    asc.addVersion(tidesId, QStringLiteral("2.3"), QStringLiteral("READY_FOR_SALE"), QStringLiteral("IOS"),
+                   QStringLiteral("2026-03-02T09:00:00-08:00"));
+    tides->setEditableVersionId(asc.addVersion(tidesId, QStringLiteral("2.4")));
+    tides->setEditableVersionString(QStringLiteral("2.4"));
+    tides->setEditableVersionState(QStringLiteral("PREPARE_FOR_SUBMISSION"));
+    for (const QString& code : more) {
+        context.insert(std::make_unique<Localization>(code, QStringLiteral("Tide Tables"), QString(), QString(),
+                                                      QStringLiteral("Every tide, offline."), QString(), QString(),
+                                                      std::nullopt, std::nullopt, QDateTime::currentDateTimeUtc()))
+            ->setApp(tides);
+    }
+    for (Localization* listing : tides->localizations()) {
+        const QString code = listing->locale();
+        listing->setWhatsNew(QStringLiteral("Harbour charts load twice as fast, and saved ports sync within seconds."));
+        listing->markSynced();
+        openRouter.answerTargetLocale(
+            code, fake::ChatAnswer(QStringLiteral("%1: Harbour charts now load twice as fast on older phones. Ports you "
+                                                  "saved sync across devices within seconds. We fixed the crash some "
+                                                  "of you met when exporting a route.")
+                                       .arg(code)));
+    }
+    context.save();
+    root->nav().setActiveView(AppView::releases);
+    settle();
+    auto* translate = shownButton<QPushButton>("translate");
+    ASSERT_NE(translate, nullptr);
+    translate->click();
+    const QRegularExpression result(QStringLiteral("^result-"));
+    ASSERT_TRUE(waitUntil([&] { return window->findChildren<QWidget*>(result).size() == 12; }));
+    settle();
+    expectNothingCut(window, QStringLiteral("releases-12-translations"));
+}
+
+INSTANTIATE_TEST_SUITE_P(LaptopWindows, ClippingTest, ::testing::Values(QSize(1280, 800), QSize(1440, 900)),
+                         [](const ::testing::TestParamInfo<QSize>& info) {
+                             return QStringLiteral("%1x%2").arg(info.param.width()).arg(info.param.height()).toStdString();
+                         });
 
 }  // namespace

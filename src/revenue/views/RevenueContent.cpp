@@ -23,6 +23,8 @@ namespace {
 
 // Below this width the two top lists stack instead of standing side by side.
 constexpr int kSideBySideWidth = 560;
+// The narrowest key-figure column; a tile whose title and change need more widens every column.
+constexpr int kTileMinimumWidth = 124;
 
 } // namespace
 
@@ -44,7 +46,7 @@ RevenueContent::RevenueContent(ModelContext& context, QWidget* parent)
 
     m_tiles = new QWidget(this);
     m_tiles->setObjectName(QStringLiteral("kpiGrid"));
-    auto* grid = new AdaptiveGridLayout(124, 12, 12, m_tiles);
+    auto* grid = new AdaptiveGridLayout(kTileMinimumWidth, 12, 12, m_tiles);
     grid->setCentered(true);
     column->addWidget(m_tiles);
 
@@ -146,13 +148,19 @@ void RevenueContent::render()
     m_through->setVisible(m_hasRevenue && through < m_query.today);
     if (m_hasRevenue) {
         const QString currency = m_query.currency;
-        QLayout* grid = m_tiles->layout();
+        auto* grid = static_cast<AdaptiveGridLayout*>(m_tiles->layout());
         while (QLayoutItem* item = grid->takeAt(0)) {
             delete item->widget();
             delete item;
         }
-        for (const revenue::KpiTileFace& face : revenue::kpiTiles(snapshot.stats, currency))
-            grid->addWidget(new KpiTile(face, m_tiles));
+        // Columns as wide as the widest tile needs, so that no title or change is cut, whatever the language.
+        int widest = kTileMinimumWidth;
+        for (const revenue::KpiTileFace& face : revenue::kpiTiles(snapshot.stats, currency)) {
+            auto* tile = new KpiTile(face, m_tiles);
+            widest = std::max(widest, tile->minimumSizeHint().width());
+            grid->addWidget(tile);
+        }
+        grid->setMinimumColumnWidth(widest);
         m_chartCard->setContent(snapshot, m_query, m_annotations, prefs().get(pref::PerformanceShowAnnotations),
                                 currency);
         m_topProducts->setEntries(snapshot.topProducts, currency);

@@ -29,6 +29,14 @@ void AdaptiveGridLayout::setCentered(bool centered)
     invalidate();
 }
 
+void AdaptiveGridLayout::setMinimumColumnWidth(int width)
+{
+    m_minColumnWidth = std::max(1, width);
+    if (m_maxColumnWidth > 0)
+        m_maxColumnWidth = std::max(m_maxColumnWidth, m_minColumnWidth);
+    invalidate();
+}
+
 void AdaptiveGridLayout::setMaximumColumnWidth(int width)
 {
     m_maxColumnWidth = width > 0 ? std::max(width, m_minColumnWidth) : 0;

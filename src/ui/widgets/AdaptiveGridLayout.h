@@ -17,6 +17,8 @@ public:
     // How many columns a content width of `width` holds; never fewer than one.
     int columnsFor(int width) const;
     void setCentered(bool centered);
+    // Columns no narrower than `width` from now on (at least 1); a maximum below it rises to it.
+    void setMinimumColumnWidth(int width);
     // 0: no maximum. Never below the minimum.
     void setMaximumColumnWidth(int width);
 

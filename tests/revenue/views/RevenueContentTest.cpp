@@ -8,6 +8,7 @@
 #include "revenue/views/KpiTile.h"
 #include "revenue/views/RevenueChartCard.h"
 #include "revenue/views/RevenueContent.h"
+#include "support/ClippedText.h"
 #include "support/FindChild.h"
 #include "support/Shot.h"
 #include "support/StoreFixture.h"
@@ -185,6 +186,30 @@ TEST_F(RevenueContentTest, ATileReadsAsOneSentenceWithItsChange)
         if (delta) {
             EXPECT_EQ(delta->text(), deltaFace(*c.face.delta).text);
         }
+    }
+}
+
+TEST_F(RevenueContentTest, EveryTileShowsItsWholeTitleBesideItsChangeAtEveryWidth)
+{
+    seed();
+    RevenueContent content(ctx());
+    content.show();
+    content.setQuery(query());
+    // Every width from a narrow window to a 1440×900 one: each count of columns is met at its narrowest.
+    for (int width = 700; width <= 1200; width += 8) {
+        content.resize(width, 1200);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        const QList<KpiTile*> tiles = content.findChildren<KpiTile*>();
+        ASSERT_FALSE(tiles.isEmpty());
+        ASSERT_NE(tiles.first()->findChild<QLabel*>(QStringLiteral("deltaLabel")), nullptr);  // "Net proceeds" changed
+        for (const KpiTile* tile : tiles) {
+            const QStringList cut = testsupport::clippedTexts(tile);
+            EXPECT_TRUE(cut.isEmpty()) << width << ": " << cut.join(u'\n').toStdString();
+            EXPECT_GE(tile->width(), tile->minimumSizeHint().width()) << width << ": " << tile->accessibleName().toStdString();
+        }
+        if (width == 940)  // seven columns at their narrowest
+            testsupport::shoot(&content, QStringLiteral("revenue-tiles-%1.png").arg(width));
     }
 }
 

@@ -15,6 +15,7 @@
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/EmptyStatePanel.h"
+#include "ui/widgets/PickerWidth.h"
 #include "ui/widgets/StyledLabel.h"
 
 #include <QAbstractTableModel>
@@ -385,6 +386,7 @@ void KeywordDensitySheet::render()
         const QString code = localization->locale();
         m_localePicker->addItem(localeflag::flagEmoji(code) + QStringLiteral("  ") + localenames::englishName(code), code);
     }
+    pickerwidth::fitWidestItem(m_localePicker);
     m_localePicker->setCurrentIndex(m_localePicker->findData(m_localeFilter));
     m_missingButton->setChecked(m_missingOnly);
 
