@@ -13,6 +13,7 @@
 #include "revenue/views/TopListCard.h"
 #include "platform/text/DateText.h"
 #include "ui/widgets/AdaptiveGridLayout.h"
+#include "ui/widgets/ClearLayout.h"
 #include "ui/widgets/StyledLabel.h"
 
 #include <QBoxLayout>
@@ -147,10 +148,7 @@ void RevenueContent::render()
     if (m_hasRevenue) {
         const QString currency = m_query.currency;
         QLayout* grid = m_tiles->layout();
-        while (QLayoutItem* item = grid->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        clearLayout(grid);
         for (const revenue::KpiTileFace& face : revenue::kpiTiles(snapshot.stats, currency))
             grid->addWidget(new KpiTile(face, m_tiles));
         m_chartCard->setContent(snapshot, m_query, m_annotations, prefs().get(pref::PerformanceShowAnnotations),

@@ -11,6 +11,7 @@
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/ClearLayout.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/EmptyStatePanel.h"
 #include "ui/widgets/FlowLayout.h"
@@ -233,10 +234,7 @@ void KeywordOptimizerSheet::render()
                               .arg(country));
     m_body->setCurrentIndex(m_session.plan() ? 1 : 0);
     // The plan's widgets are made again for each plan; the sheet shows one plan at a time.
-    while (QLayoutItem* item = m_planLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_planLayout);
     if (m_session.plan())
         m_planLayout->addWidget(planBody());
     m_planLayout->addStretch(1);
