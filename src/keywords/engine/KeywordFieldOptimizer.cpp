@@ -162,7 +162,7 @@ ColorRole InclusionReason::color() const
     return kind == Kind::favorite ? ColorRole::Pink : keywords::targetFace(target).color;
 }
 
-namespace KeywordFieldOptimizer {
+namespace keywordfieldoptimizer {
 
 QSet<QString> tokens(const QString& text)
 {
@@ -286,4 +286,4 @@ std::optional<KeywordOptimizationPlan> plan(const AppRecord& app, const Localiza
     return plan;
 }
 
-} // namespace KeywordFieldOptimizer
+} // namespace keywordfieldoptimizer

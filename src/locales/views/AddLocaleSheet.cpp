@@ -111,9 +111,9 @@ QLabel* sectionHeading(const QString& group, QWidget* parent)
 // its tiles will need, so the list opens at once and scrolls to its true length.
 class TileSection : public QWidget {
 public:
-    using Make = std::function<QWidget*(const LocaleCatalog::Entry&, QWidget*)>;
+    using Make = std::function<QWidget*(const localecatalog::Entry&, QWidget*)>;
 
-    TileSection(const QList<LocaleCatalog::Entry>& entries, Make make, QWidget* parent)
+    TileSection(const QList<localecatalog::Entry>& entries, Make make, QWidget* parent)
         : QWidget(parent), m_entries(entries), m_make(std::move(make))
     {
         setObjectName(QStringLiteral("tileSection"));
@@ -130,7 +130,7 @@ public:
             return;
         auto* grid = new AdaptiveGridLayout(kTileMinimum, kTileSpacing, kTileSpacing, this);
         grid->setMaximumColumnWidth(kTileMaximum);
-        for (const LocaleCatalog::Entry& entry : m_entries) {
+        for (const localecatalog::Entry& entry : m_entries) {
             QWidget* tile = m_make(entry, this);
             grid->addWidget(tile);
             if (isVisible())
@@ -150,14 +150,14 @@ public:
     QSize sizeHint() const override { return {kTileMinimum, heightForWidth(kTileMinimum)}; }
 
 private:
-    QList<LocaleCatalog::Entry> m_entries;
+    QList<localecatalog::Entry> m_entries;
     Make m_make;
 };
 
 // One catalogue locale of the picker: flag, English name over native name and code, and whether it is picked.
 class LocaleTile : public QAbstractButton {
 public:
-    LocaleTile(const LocaleCatalog::Entry& entry, QWidget* parent) : QAbstractButton(parent), m_entry(entry)
+    LocaleTile(const localecatalog::Entry& entry, QWidget* parent) : QAbstractButton(parent), m_entry(entry)
     {
         setObjectName(QStringLiteral("localeTile"));
         setAccessibleName(entry.code);
@@ -210,7 +210,7 @@ protected:
     }
 
 private:
-    LocaleCatalog::Entry m_entry;
+    localecatalog::Entry m_entry;
 };
 
 } // namespace
@@ -381,7 +381,7 @@ QWidget* LocaleSheet::buildPicking()
         auto* packRow = new QHBoxLayout(packs);
         packRow->setContentsMargins(0, 0, 0, 0);
         packRow->setSpacing(8);
-        for (const LocaleCatalog::Pack& pack : LocaleCatalog::packs()) {
+        for (const localecatalog::Pack& pack : localecatalog::packs()) {
             auto* button = new QPushButton(packs);
             button->setObjectName(QStringLiteral("packButton"));
             button->setAccessibleName(pack.name);
@@ -391,7 +391,7 @@ QWidget* LocaleSheet::buildPicking()
             packRow->addWidget(button);
             m_packButtons.append(button);
             connect(button, &QPushButton::clicked, this, [this, name = pack.name] {
-                for (const PackState& state : packStates(LocaleCatalog::availableEntries(m_app), m_state.selected)) {
+                for (const PackState& state : packStates(localecatalog::availableEntries(m_app), m_state.selected)) {
                     if (state.pack.name == name)
                         togglePack(m_state, state);
                 }
@@ -421,7 +421,7 @@ QWidget* LocaleSheet::buildPicking()
     selectRow->addWidget(m_selectNone);
     selectRow->addStretch(1);
     connect(m_selectShown, &QPushButton::clicked, this, [this] {
-        selectShown(m_state, filteredEntries(LocaleCatalog::availableEntries(m_app), m_state.query));
+        selectShown(m_state, filteredEntries(localecatalog::availableEntries(m_app), m_state.query));
         render();
     });
     connect(m_selectNone, &QPushButton::clicked, this, [this] {
@@ -722,8 +722,8 @@ void LocaleSheet::render()
 
 void LocaleSheet::renderPicking()
 {
-    const QList<LocaleCatalog::Entry> available = LocaleCatalog::availableEntries(m_app);
-    const QList<LocaleCatalog::Entry> shown = filteredEntries(available, m_state.query);
+    const QList<localecatalog::Entry> available = localecatalog::availableEntries(m_app);
+    const QList<localecatalog::Entry> shown = filteredEntries(available, m_state.query);
     m_clearSearch->setVisible(!m_state.query.isEmpty());
     if (m_search->text() != m_state.query)
         m_search->setText(m_state.query);
@@ -756,10 +756,10 @@ void LocaleSheet::renderPicking()
     renderList(shown, available);
 }
 
-void LocaleSheet::renderList(const QList<LocaleCatalog::Entry>& shown, const QList<LocaleCatalog::Entry>& available)
+void LocaleSheet::renderList(const QList<localecatalog::Entry>& shown, const QList<localecatalog::Entry>& available)
 {
     QStringList codes;
-    for (const LocaleCatalog::Entry& entry : shown)
+    for (const localecatalog::Entry& entry : shown)
         codes.append(entry.code);
     // Built again only when what is listed changes, so a click keeps the list where it was scrolled to.
     // An empty list is built again when the search changes: its message quotes the search as typed.
@@ -768,18 +768,18 @@ void LocaleSheet::renderList(const QList<LocaleCatalog::Entry>& shown, const QLi
         m_listedCodes = codes;
         m_listedQuery = m_state.query;
         clearLayout(m_listLayout);
-        const QList<LocaleCatalog::Section> sections = m_profile.groupedList
-            ? LocaleCatalog::grouped(shown)
-            : QList<LocaleCatalog::Section>{{QString(), shown}};
+        const QList<localecatalog::Section> sections = m_profile.groupedList
+            ? localecatalog::grouped(shown)
+            : QList<localecatalog::Section>{{QString(), shown}};
         m_sections.clear();
-        for (const LocaleCatalog::Section& section : sections) {
+        for (const localecatalog::Section& section : sections) {
             QLabel* heading = nullptr;
             if (m_profile.groupedList) {
                 heading = sectionHeading(section.group, m_list);
                 heading->setObjectName(QStringLiteral("sectionHeading"));
                 m_listLayout->addWidget(heading);
             }
-            auto* tiles = new TileSection(section.entries, [this](const LocaleCatalog::Entry& entry, QWidget* parent) {
+            auto* tiles = new TileSection(section.entries, [this](const localecatalog::Entry& entry, QWidget* parent) {
                 auto* tile = new LocaleTile(entry, parent);
                 tile->setChecked(m_state.selected.contains(entry.code));
                 connect(tile, &QAbstractButton::clicked, this, [this, code = entry.code] {

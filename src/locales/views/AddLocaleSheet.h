@@ -63,7 +63,7 @@ private:
     void onHolderChanged();
     void render();
     void renderPicking();
-    void renderList(const QList<LocaleCatalog::Entry>& shown, const QList<LocaleCatalog::Entry>& available);
+    void renderList(const QList<localecatalog::Entry>& shown, const QList<localecatalog::Entry>& available);
     void followListScroll();
     void renderReviewing();
     void renderStatus();

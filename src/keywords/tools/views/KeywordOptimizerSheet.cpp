@@ -217,7 +217,7 @@ QString KeywordOptimizerSheet::footerStatus() const
         return tr("Your keyword field already matches the optimized order.");
     return tr("Proposal fills %1/%2 chars using %3.")
         .arg(plan->proposedLength)
-        .arg(KeywordFieldOptimizer::kBudget)
+        .arg(keywordfieldoptimizer::kBudget)
         .arg(text::countedNoun(plan->included.size(), tr("tracked term")));
 }
 
@@ -266,7 +266,7 @@ QWidget* KeywordOptimizerSheet::planBody()
         auto* headerRow = new QHBoxLayout;
         headerRow->addWidget(styledLabel(title, TextStyle::Caption, ColorRole::Secondary, panel, QFont::Bold));
         headerRow->addStretch(1);
-        headerRow->addWidget(new CharacterCounter(length, KeywordFieldOptimizer::kBudget, text::graphemeCount(text), panel));
+        headerRow->addWidget(new CharacterCounter(length, keywordfieldoptimizer::kBudget, text::graphemeCount(text), panel));
         if (tint != ColorRole::Secondary) {
             QLabel* change = styledLabel(delta < 0 ? tr("%1 chars").arg(delta) : tr("+%1 chars").arg(delta),
                                          TextStyle::Caption, proposedRole, panel, QFont::Bold);
