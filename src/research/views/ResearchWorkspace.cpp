@@ -1,6 +1,6 @@
 #include "research/views/ResearchWorkspace.h"
 
-#include "research/views/CompetitorsView.h"
+#include "research/views/CompetitorsSheet.h"
 #include "research/views/ResearchView.h"
 #include "workspace/views/AppStorePageController.h"
 #include "workspace/views/WorkspaceRegistry.h"
