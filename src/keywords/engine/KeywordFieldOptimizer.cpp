@@ -10,6 +10,7 @@
 #include "model/records/Keyword.h"
 #include "model/records/KeywordMetrics.h"
 #include "model/records/Localization.h"
+#include "platform/text/ReadingOrder.h"
 #include "platform/text/Text.h"
 
 #include <QCoreApplication>
