@@ -127,17 +127,16 @@ ReadinessCard::ReadinessCard(AppRecord& app, AppNavigationModel& nav, const QSet
     : TintedPanel({std::nullopt, 1.0, ColorRole::Secondary, 0.2, 12}, parent), m_app(app), m_nav(nav)
 {
     const releases::ReadinessCounts counts = releases::readinessCounts(m_app, ready);
-    QWidget* frame = this;
     setObjectName(QStringLiteral("readinessCard"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(8);
 
     auto* header = new QHBoxLayout;
-    header->addWidget(styledLabel(tr("Ready to ship"), TextStyle::Headline, ColorRole::Primary, frame));
+    header->addWidget(styledLabel(tr("Ready to ship"), TextStyle::Headline, ColorRole::Primary, this));
     header->addStretch(1);
     if (counts.needAttention > 0) {
-        auto* chip = new TintedPanel({ColorRole::Orange, 0.14, ColorRole::Orange, 0.4, 10}, frame);
+        auto* chip = new TintedPanel({ColorRole::Orange, 0.14, ColorRole::Orange, 0.4, 10}, this);
         chip->setObjectName(QStringLiteral("attentionChip"));
         auto* chipRow = new QHBoxLayout(chip);
         chipRow->setContentsMargins(8, 3, 8, 3);
@@ -149,14 +148,14 @@ ReadinessCard::ReadinessCard(AppRecord& app, AppNavigationModel& nav, const QSet
         header->addWidget(chip);
     }
     QLabel* count = styledLabel(releases::readyCountText(counts), TextStyle::Caption,
-                                counts.allReady ? ColorRole::Green : ColorRole::Secondary, frame);
+                                counts.allReady ? ColorRole::Green : ColorRole::Secondary, this);
     count->setObjectName(QStringLiteral("readyCount"));
     header->addWidget(count);
     column->addLayout(header);
 
     if (counts.allReady && !allReadyExpanded) {
         // One element for assistive technology: the count, whatever the plural the title shows.
-        auto* collapsed = new QWidget(frame);
+        auto* collapsed = new QWidget(this);
         collapsed->setObjectName(QStringLiteral("collapsedLine"));
         collapsed->setAccessibleName(tr("All %1 locales ready to ship.").arg(counts.total));
         auto* line = new QHBoxLayout(collapsed);
@@ -185,12 +184,12 @@ ReadinessCard::ReadinessCard(AppRecord& app, AppNavigationModel& nav, const QSet
     if (!counts.allReady) {
         auto* filterRow = new QHBoxLayout;
         filterRow->setSpacing(0);
-        auto* group = new QButtonGroup(frame);
+        auto* group = new QButtonGroup(this);
         for (releases::LocaleFilter filter : {releases::LocaleFilter::all, releases::LocaleFilter::needsAttention}) {
             QPushButton* segment = button(releases::filterLabel(filter, counts.needAttention),
                                           filter == releases::LocaleFilter::all ? QStringLiteral("filterAll")
                                                                                 : QStringLiteral("filterAttention"),
-                                          frame);
+                                          this);
             segment->setCheckable(true);
             segment->setChecked(filter == chosen);
             segment->setToolTip(tr("Filter the locale grid — All shows everything, Needs attention shows only locales "
@@ -204,14 +203,14 @@ ReadinessCard::ReadinessCard(AppRecord& app, AppNavigationModel& nav, const QSet
         column->addLayout(filterRow);
     }
 
-    column->addWidget(new Legend(frame));
+    column->addWidget(new Legend(this));
 
     const QList<Localization*> visible = releases::visibleLocalizations(m_app, ready, chosen);
     if (m_app.localizations().isEmpty()) {
         column->addWidget(styledLabel(tr("No locales loaded yet — pull from App Store Connect."), TextStyle::Caption,
-                                      ColorRole::Secondary, frame));
+                                      ColorRole::Secondary, this));
     } else if (!visible.isEmpty()) {
-        auto* grid = new QWidget(frame);
+        auto* grid = new QWidget(this);
         grid->setObjectName(QStringLiteral("localeGrid"));
         // Equal columns, as many as fit at the tiles' least width, so the tiles line up whatever their names.
         auto* columns = new AdaptiveGridLayout(kTileMinimum, 8, 8, grid);
@@ -219,7 +218,7 @@ ReadinessCard::ReadinessCard(AppRecord& app, AppNavigationModel& nav, const QSet
             columns->addWidget(tile(loc));
         column->addWidget(grid);
         if (counts.allReady) {
-            QPushButton* hide = button(tr("Hide locale grid"), QStringLiteral("hideLocaleGrid"), frame);
+            QPushButton* hide = button(tr("Hide locale grid"), QStringLiteral("hideLocaleGrid"), this);
             hide->setFlat(true);
             connect(hide, &QPushButton::clicked, this, [this] { emit allReadyExpansionChosen(false); });
             column->addWidget(hide, 0, Qt::AlignLeft);
@@ -228,12 +227,12 @@ ReadinessCard::ReadinessCard(AppRecord& app, AppNavigationModel& nav, const QSet
         auto* none = new QHBoxLayout;
         none->setContentsMargins(8, 8, 8, 8);
         none->setSpacing(6);
-        none->addWidget(new SymbolLabel(QStringLiteral("checkmark.seal.fill"), ColorRole::Green, TextStyle::Caption, frame));
+        none->addWidget(new SymbolLabel(QStringLiteral("checkmark.seal.fill"), ColorRole::Green, TextStyle::Caption, this));
         none->addWidget(styledLabel(tr("Nothing matches \"%1\".")
                                         .arg(chosen == releases::LocaleFilter::all ? QStringLiteral("all")
                                                                                      : QStringLiteral("needsAttention")),
-                                    TextStyle::Caption, ColorRole::Secondary, frame));
-        QPushButton* showAll = button(tr("Show all"), QStringLiteral("showAllFilter"), frame);
+                                    TextStyle::Caption, ColorRole::Secondary, this));
+        QPushButton* showAll = button(tr("Show all"), QStringLiteral("showAllFilter"), this);
         showAll->setFlat(true);
         connect(showAll, &QPushButton::clicked, this,
                 [this] { emit filterChosen(releases::LocaleFilter::all); });
