@@ -192,14 +192,14 @@ void BM_SortCountryTerms(benchmark::State& state)
 void BM_Planner(benchmark::State& state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(KeywordFieldOptimizer::plan(*g_tracked.app, *g_tracked.locale));
+        benchmark::DoNotOptimize(keywordfieldoptimizer::plan(*g_tracked.app, *g_tracked.locale));
 }
 
 void BM_Coverage(benchmark::State& state)
 {
     for (auto _ : state) {
-        const KeywordCoverage::Report report = KeywordCoverage::report(*g_tracked.app, QStringLiteral("en-US"));
-        benchmark::DoNotOptimize(KeywordCoverage::packMissing(g_tracked.locale->keywords(), report.allMissing, 100));
+        const keywordcoverage::Report report = keywordcoverage::report(*g_tracked.app, QStringLiteral("en-US"));
+        benchmark::DoNotOptimize(keywordcoverage::packMissing(g_tracked.locale->keywords(), report.allMissing, 100));
     }
 }
 

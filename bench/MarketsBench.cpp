@@ -28,11 +28,11 @@ AppRecord* g_app = nullptr;
 // Every Google Play locale, some incomplete, over-long or edited, so the scores spread as in a real app.
 AppRecord* addApp(ModelContext& ctx)
 {
-    const QList<LocaleCatalog::Entry>& entries = LocaleCatalog::googlePlayEntries();
+    const QList<localecatalog::Entry>& entries = localecatalog::googlePlayEntries();
     AppRecord* app = addBenchApp(ctx, QStringLiteral("bench"), QStringLiteral("bench.bundle"), QStringLiteral("Bench"),
                                  entries.first().code);
     int i = 0;
-    for (const LocaleCatalog::Entry& entry : entries) {
+    for (const localecatalog::Entry& entry : entries) {
         Localization* loc = addBenchLocale(
             ctx, app, entry.code,
             {i % 7 ? QStringLiteral("Title %1").arg(i) : QString(31, u'x'), QStringLiteral("Subtitle"),

@@ -50,7 +50,7 @@ struct World {
 
 void fill(ModelContext& ctx)
 {
-    const QList<LocaleCatalog::Entry>& locales = LocaleCatalog::appStoreEntries();
+    const QList<localecatalog::Entry>& locales = localecatalog::appStoreEntries();
     for (int a = 0; a < kApps; ++a) {
         const QString name = words(a, 2) + QStringLiteral(" %1").arg(a);
         AppRecord* app = addBenchApp(ctx, QStringLiteral("id-%1").arg(a), QStringLiteral("com.example.app%1").arg(a),

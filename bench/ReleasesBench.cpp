@@ -29,12 +29,12 @@ AppRecord* g_app = nullptr;
 // Long texts everywhere; some locales without notes or over a budget, so both groups of the grid are filled.
 AppRecord* addApp(ModelContext& ctx)
 {
-    const QList<LocaleCatalog::Entry>& entries = LocaleCatalog::googlePlayEntries();
+    const QList<localecatalog::Entry>& entries = localecatalog::googlePlayEntries();
     AppRecord* app = addBenchApp(ctx, QStringLiteral("bench"), QStringLiteral("bench.bundle"), QStringLiteral("Bench"),
                                  entries.first().code);
     const QString longText(4000, u'é');
     int i = 0;
-    for (const LocaleCatalog::Entry& entry : entries) {
+    for (const localecatalog::Entry& entry : entries) {
         addBenchLocale(ctx, app, entry.code,
                        {i % 7 ? QStringLiteral("Title %1").arg(i) : QString(31, u'x'), QStringLiteral("Subtitle"),
                         QStringLiteral("photo,editor"), longText, QString(), i % 4 ? longText : QString()});

@@ -61,13 +61,13 @@ Profile profileFor(Store store)
     return profile;
 }
 
-QList<LocaleCatalog::Entry> filteredEntries(const QList<LocaleCatalog::Entry>& available, const QString& query)
+QList<localecatalog::Entry> filteredEntries(const QList<localecatalog::Entry>& available, const QString& query)
 {
     const QString needle = text::trimSpaces(query).toLower();
     if (needle.isEmpty())
         return available;
-    QList<LocaleCatalog::Entry> shown;
-    for (const LocaleCatalog::Entry& entry : available) {
+    QList<localecatalog::Entry> shown;
+    for (const localecatalog::Entry& entry : available) {
         // The region heading is not searched: "European" would otherwise match half the catalogue.
         if (entry.englishName.toLower().contains(needle) || entry.nativeName.toLower().contains(needle)
             || entry.code.toLower().contains(needle))
@@ -97,19 +97,19 @@ void toggleSelection(State& state, const QString& code)
         state.selected.insert(code);
 }
 
-void selectShown(State& state, const QList<LocaleCatalog::Entry>& shown)
+void selectShown(State& state, const QList<localecatalog::Entry>& shown)
 {
-    for (const LocaleCatalog::Entry& entry : shown)
+    for (const localecatalog::Entry& entry : shown)
         state.selected.insert(entry.code);
 }
 
-QList<PackState> packStates(const QList<LocaleCatalog::Entry>& available, const QSet<QString>& selected)
+QList<PackState> packStates(const QList<localecatalog::Entry>& available, const QSet<QString>& selected)
 {
     QSet<QString> codes;
-    for (const LocaleCatalog::Entry& entry : available)
+    for (const localecatalog::Entry& entry : available)
         codes.insert(entry.code);
     QList<PackState> states;
-    for (const LocaleCatalog::Pack& pack : LocaleCatalog::packs()) {
+    for (const localecatalog::Pack& pack : localecatalog::packs()) {
         PackState state{pack, {}, false};
         for (const QString& code : pack.codes) {
             if (codes.contains(code))

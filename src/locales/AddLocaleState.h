@@ -96,17 +96,17 @@ struct State {
 };
 
 // Picking.
-QList<LocaleCatalog::Entry> filteredEntries(const QList<LocaleCatalog::Entry>& available, const QString& query);
+QList<localecatalog::Entry> filteredEntries(const QList<localecatalog::Entry>& available, const QString& query);
 QStringList existingCodes(const AppRecord& app);
 bool hasSearch(const QString& query);
 void toggleSelection(State& state, const QString& code);
-void selectShown(State& state, const QList<LocaleCatalog::Entry>& shown);
+void selectShown(State& state, const QList<localecatalog::Entry>& shown);
 struct PackState {
-    LocaleCatalog::Pack pack;
+    localecatalog::Pack pack;
     QStringList available;  // its codes the app does not have, in pack order
     bool fullySelected = false;
 };
-QList<PackState> packStates(const QList<LocaleCatalog::Entry>& available, const QSet<QString>& selected);
+QList<PackState> packStates(const QList<localecatalog::Entry>& available, const QSet<QString>& selected);
 void togglePack(State& state, const PackState& pack);
 // Codes the app has gained since they were picked (a partly failed creation, a pull) leave the selection: they
 // are the app's own rows now, and sending them again would only be refused or, worse, reset them.

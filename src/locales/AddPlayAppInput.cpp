@@ -65,7 +65,7 @@ QList<LocaleChoice> localeChoices(const QString& current, const QList<CatalogueL
 QList<CatalogueLocale> googlePlayCatalogue()
 {
     QList<CatalogueLocale> locales;
-    for (const LocaleCatalog::Entry& entry : LocaleCatalog::googlePlayEntries())
+    for (const localecatalog::Entry& entry : localecatalog::googlePlayEntries())
         locales.append({entry.code, entry.englishName});
     return locales;
 }

@@ -22,7 +22,7 @@ QString spokenSupport(const Support& support)
     case Support::Kind::no:
         return SheetText::tr("not available");
     case Support::Kind::partial:
-        return SheetText::tr("partial — %1").arg(PlatformCapabilities::shownText(support.note()));
+        return SheetText::tr("partial — %1").arg(platformcapabilities::shownText(support.note()));
     }
     return {};
 }
@@ -31,7 +31,7 @@ QString spokenSupport(const Support& support)
 
 QList<Capability> visibleRows(Category category, bool onlyDifferences)
 {
-    QList<Capability> rows = PlatformCapabilities::rows(category);
+    QList<Capability> rows = platformcapabilities::rows(category);
     if (onlyDifferences)
         rows.removeIf([](const Capability& capability) { return !capability.differs(); });
     return rows;
@@ -41,7 +41,7 @@ Section section(Category category, bool onlyDifferences)
 {
     if (!visibleRows(category, onlyDifferences).isEmpty())
         return Section::table;
-    if (onlyDifferences && !PlatformCapabilities::rows(category).isEmpty())
+    if (onlyDifferences && !platformcapabilities::rows(category).isEmpty())
         return Section::collapsed;
     return Section::hidden;
 }
@@ -49,8 +49,8 @@ Section section(Category category, bool onlyDifferences)
 qsizetype identicalRowCount()
 {
     qsizetype count = 0;
-    for (const Category category : PlatformCapabilities::allCategories()) {
-        for (const Capability& capability : PlatformCapabilities::rows(category))
+    for (const Category category : platformcapabilities::allCategories()) {
+        for (const Capability& capability : platformcapabilities::rows(category))
             count += capability.differs() ? 0 : 1;
     }
     return count;
@@ -107,15 +107,15 @@ QString supportText(const Support& support)
     case Support::Kind::no:
         return SheetText::tr("Not available");
     case Support::Kind::partial:
-        return PlatformCapabilities::shownText(support.note());
+        return platformcapabilities::shownText(support.note());
     }
     return {};
 }
 
 QString rowAccessibleName(const Capability& capability, std::optional<Storefront> current)
 {
-    const QString title = PlatformCapabilities::shownText(capability.title);
-    const QString summary = PlatformCapabilities::shownText(capability.summary);
+    const QString title = platformcapabilities::shownText(capability.title);
+    const QString summary = platformcapabilities::shownText(capability.summary);
     const QString appStore = spokenSupport(capability.appStore);
     const QString playStore = spokenSupport(capability.playStore);
     if (unavailableHere(capability, current))

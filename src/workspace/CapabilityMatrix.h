@@ -13,9 +13,9 @@
 // being worked on, or none when the sheet is not opened for an app.
 namespace capabilitymatrix {
 
-using PlatformCapabilities::Capability;
-using PlatformCapabilities::Category;
-using PlatformCapabilities::Support;
+using platformcapabilities::Capability;
+using platformcapabilities::Category;
+using platformcapabilities::Support;
 
 // The rows of a category in table order; with `onlyDifferences`, only the rows whose two stores differ.
 QList<Capability> visibleRows(Category category, bool onlyDifferences);

@@ -5,7 +5,7 @@
 
 #include <array>
 
-namespace PlatformCapabilities {
+namespace platformcapabilities {
 
 namespace {
 
@@ -262,4 +262,4 @@ QString shownText(const QString& sourceText)
     return CapabilityText::tr(sourceText.toUtf8().constData());
 }
 
-} // namespace PlatformCapabilities
+} // namespace platformcapabilities

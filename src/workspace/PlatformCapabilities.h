@@ -8,7 +8,7 @@
 // How each of the two stores supports each feature the program offers: a fixed table built into the program,
 // never loaded, saved or changed. Texts are held in their source language; `shownText` gives them in the
 // user's language where they are put on screen. Safe to read from any thread.
-namespace PlatformCapabilities {
+namespace platformcapabilities {
 
 // Declared in the order the matrix shows its sections.
 enum class Category { listing, keywords, releases, ai, tools, revenue };
@@ -66,4 +66,4 @@ const QList<Capability>& differing();
 // A text of the table (a title, a summary, a note or a category's raw value) in the user's language.
 QString shownText(const QString& sourceText);
 
-} // namespace PlatformCapabilities
+} // namespace platformcapabilities

@@ -12,10 +12,10 @@ namespace {
 using namespace addlocale;
 using testsupport::PromptFixture;
 
-QStringList codesOf(const QList<LocaleCatalog::Entry>& entries)
+QStringList codesOf(const QList<localecatalog::Entry>& entries)
 {
     QStringList codes;
-    for (const LocaleCatalog::Entry& e : entries)
+    for (const localecatalog::Entry& e : entries)
         codes << e.code;
     return codes;
 }
@@ -54,11 +54,11 @@ protected:
         app = PromptFixture::addBareApp(ctx());
         PromptFixture::addLocale(ctx(), app, QStringLiteral("de-DE"), QStringLiteral("Atlas"), {}, {}, {});
         PromptFixture::addLocale(ctx(), app, QStringLiteral("fr-FR"), QStringLiteral("Atlas"), {}, {}, {});
-        available = LocaleCatalog::availableEntries(*app);
+        available = localecatalog::availableEntries(*app);
     }
 
     AppRecord* app = nullptr;
-    QList<LocaleCatalog::Entry> available;
+    QList<localecatalog::Entry> available;
     Profile store = profileFor(Store::appStore);
     Profile play = profileFor(Store::googlePlay);
 };
@@ -71,7 +71,7 @@ TEST_F(AddLocaleStateTest, SearchTrimsSpacesAndTabsAndNeverSearchesTheGroup)
         qsizetype count;
     };
     PromptFixture::addLocale(ctx(), app, QStringLiteral("es-ES"), QStringLiteral("Atlas"), {}, {}, {});
-    const QList<LocaleCatalog::Entry> all = LocaleCatalog::appStoreEntries();
+    const QList<localecatalog::Entry> all = localecatalog::appStoreEntries();
     const Case cases[] = {
         {QStringLiteral("  deu "), {QStringLiteral("de-DE")}, 1},
         {QStringLiteral("\tDEU\t"), {QStringLiteral("de-DE")}, 1},
@@ -111,7 +111,7 @@ TEST_F(AddLocaleStateTest, APackWithSomeCodesPresentCountsAndTogglesOnlyTheOther
     PromptFixture::addLocale(ctx(), app, QStringLiteral("ar-SA"), QStringLiteral("Atlas"), {}, {}, {});
     PromptFixture::addLocale(ctx(), app, QStringLiteral("he"), QStringLiteral("Atlas"), {}, {}, {});
     PromptFixture::addLocale(ctx(), app, QStringLiteral("tr"), QStringLiteral("Atlas"), {}, {}, {});
-    const PackState middleEast = packStates(LocaleCatalog::availableEntries(*app), state.selected).last();
+    const PackState middleEast = packStates(localecatalog::availableEntries(*app), state.selected).last();
     EXPECT_EQ(Text::packCount(middleEast), "all added");
     EXPECT_FALSE(middleEast.fullySelected);
 }

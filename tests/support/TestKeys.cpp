@@ -138,6 +138,11 @@ bool verifyEs256(const QByteArray& publicPem, const QByteArray& signingInput, co
     return verify(readPublic(publicPem).get(), signingInput, derSignature);
 }
 
+QByteArray decodeSegment(const QByteArray& segment)
+{
+    return QByteArray::fromBase64(segment, QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+}
+
 bool verifyRs256(const QByteArray& publicPem, const QByteArray& signingInput, const QByteArray& signature)
 {
     const Key key = readPublic(publicPem);

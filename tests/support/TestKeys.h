@@ -25,6 +25,9 @@ const QByteArray& encryptedP256Pem();
 // The RSA key in the older encrypted PEM form, with "Proc-Type" and "DEK-Info" header lines.
 const QByteArray& encryptedRsaPkcs1Pem();
 
+// One dot-separated part of a signed token, decoded from base64url without padding.
+QByteArray decodeSegment(const QByteArray& segment);
+
 // ES256 over `signingInput` with the raw 64-byte r‖s signature, checked against a public key in PEM.
 bool verifyEs256(const QByteArray& publicPem, const QByteArray& signingInput, const QByteArray& rawSignature);
 // RS256 (RSASSA-PKCS1-v1_5, SHA-256), checked against a public key in PEM.

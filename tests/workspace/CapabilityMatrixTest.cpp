@@ -7,7 +7,7 @@
 namespace {
 
 using namespace capabilitymatrix;
-using PlatformCapabilities::Category;
+using platformcapabilities::Category;
 
 QStringList ids(const QList<Capability>& rows)
 {
@@ -20,7 +20,7 @@ QStringList ids(const QList<Capability>& rows)
 QStringList flagged(std::optional<Storefront> current)
 {
     QStringList out;
-    for (const Capability& row : PlatformCapabilities::all()) {
+    for (const Capability& row : platformcapabilities::all()) {
         if (unavailableHere(row, current))
             out.append(row.id);
     }
@@ -29,7 +29,7 @@ QStringList flagged(std::optional<Storefront> current)
 
 const Capability& row(const char* id)
 {
-    for (const Capability& capability : PlatformCapabilities::all()) {
+    for (const Capability& capability : platformcapabilities::all()) {
         if (capability.id == QLatin1String(id))
             return capability;
     }
@@ -39,9 +39,9 @@ const Capability& row(const char* id)
 TEST(CapabilityMatrix, OnlyDifferencesHidesIdenticalRowsAndCollapsesAllIdenticalSections)
 {
     EXPECT_EQ(identicalRowCount(), 10);
-    for (const Category category : PlatformCapabilities::allCategories()) {
+    for (const Category category : platformcapabilities::allCategories()) {
         EXPECT_EQ(section(category, false), Section::table);
-        EXPECT_EQ(visibleRows(category, false), PlatformCapabilities::rows(category));
+        EXPECT_EQ(visibleRows(category, false), platformcapabilities::rows(category));
     }
     EXPECT_EQ(visibleRows(Category::listing, true).size(), 7);
     EXPECT_EQ(ids(visibleRows(Category::ai, true)), QStringList{"ai-per-field"});

@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace PlatformCapabilities;
+using namespace platformcapabilities;
 
 QStringList ids(const QList<Capability>& rows)
 {

@@ -34,8 +34,8 @@ QCoro::Task<QList<AIVariant>> AIService::generateVariants(AIField field, Localiz
     const QString locale = localization->locale();
     setPhase(Running{tr("Generating %1 for %2").arg(aifield::rawValue(field), locale)});
 
-    const QString system = PromptBuilder::systemPrompt(field, promptOverride);
-    const QString user = PromptBuilder::variantsUserPrompt(field, locale, count, *app, *localization);
+    const QString system = promptbuilder::systemPrompt(field, promptOverride);
+    const QString user = promptbuilder::variantsUserPrompt(field, locale, count, *app, *localization);
     // A named request: GCC 12 mishandles a braced temporary passed by value to a coroutine in a co_await.
     const ChatRequest request{model, system, user, variantTokens(field, count), false, 0.8};
     const std::optional<ChatCompletion> reply = co_await completeOrFail(request);
@@ -44,7 +44,7 @@ QCoro::Task<QList<AIVariant>> AIService::generateVariants(AIField field, Localiz
 
     const QString hash = promptHash(system, user, model);
     QList<AIVariant> variants;
-    for (const QString& text : PromptBuilder::parseVariants(reply->text, field)) {
+    for (const QString& text : promptbuilder::parseVariants(reply->text, field)) {
         AIVariant variant;
         variant.text = text;
         variant.field = field;
@@ -69,8 +69,8 @@ QCoro::Task<std::optional<ListingDraft>> AIService::draftListing(AppRecord* app,
     if (!app)
         co_return std::nullopt;
     setPhase(Running{tr("Drafting full listing for %1").arg(targetLocale)});
-    const QString user = PromptBuilder::fullListingUserPrompt(*app, targetLocale, runBrief);
-    const ChatRequest request{model, SystemPrompts::fullListing(), user, 3500, true, 0.6};
+    const QString user = promptbuilder::fullListingUserPrompt(*app, targetLocale, runBrief);
+    const ChatRequest request{model, systemprompts::fullListing(), user, 3500, true, 0.6};
     const std::optional<ChatCompletion> reply = co_await completeOrFail(request);
     if (!reply)
         co_return std::nullopt;
@@ -96,8 +96,8 @@ QCoro::Task<QMap<QString, QString>> AIService::translateWhatsNew(QString sourceL
             co_return translations;
         }
         setPhase(Running{tr("Translating What's New → %1").arg(target)});
-        const QString user = PromptBuilder::whatsNewTranslationUserPrompt(sourceLocale, target, sourceText, *app);
-        const ChatRequest request{model, SystemPrompts::whatsNewTranslation(), user, 1500, false, 0.4};
+        const QString user = promptbuilder::whatsNewTranslationUserPrompt(sourceLocale, target, sourceText, *app);
+        const ChatRequest request{model, systemprompts::whatsNewTranslation(), user, 1500, false, 0.4};
         try {
             const ChatCompletion reply = co_await complete(request);
             translations.insert(target, cleanReply(ai::draftText(ListingField::whatsNew, reply.text)));
@@ -114,18 +114,18 @@ QCoro::Task<QMap<QString, QString>> AIService::translateKeywordsToEnglish(QStrin
                                                                           QString model)
 {
     const auto keepAlive = weak_from_this().lock();
-    const QStringList distinct = PromptBuilder::distinctGlossTerms(terms);
+    const QStringList distinct = promptbuilder::distinctGlossTerms(terms);
     if (distinct.isEmpty())
         co_return {};
     const qsizetype count = distinct.size();
     setPhase(Running{tr("Translating %1 from %2 to English")
                          .arg(text::countedNoun(count, tr("keyword")), country.toUpper())});
-    const QString user = PromptBuilder::keywordGlossUserPrompt(distinct, country);
-    const ChatRequest request{model, SystemPrompts::keywordGloss(), user, std::max(40 * int(count), 800), true, 0.2};
+    const QString user = promptbuilder::keywordGlossUserPrompt(distinct, country);
+    const ChatRequest request{model, systemprompts::keywordGloss(), user, std::max(40 * int(count), 800), true, 0.2};
     const std::optional<ChatCompletion> reply = co_await completeOrFail(request);
     if (!reply)
         co_return {};
-    std::optional<QMap<QString, QString>> glosses = PromptBuilder::parseKeywordGlosses(reply->text);
+    std::optional<QMap<QString, QString>> glosses = promptbuilder::parseKeywordGlosses(reply->text);
     if (!glosses) {
         logFailure(QStringLiteral("Translating keywords of %1").arg(country.toUpper()), model,
                    QStringLiteral("the reply was not readable glosses"));
@@ -145,14 +145,14 @@ QCoro::Task<std::optional<QList<AIKeywordProposal>>> AIService::proposeKeywords(
     const auto keepAlive = weak_from_this().lock();
     const std::optional<QString> user =
         app && !app->isDeleted()
-            ? PromptBuilder::keywordProposalUserPrompt(*app, locale, ideaCount, sessionSeen, hints)
+            ? promptbuilder::keywordProposalUserPrompt(*app, locale, ideaCount, sessionSeen, hints)
             : std::nullopt;
     if (!user)
         co_return QList<AIKeywordProposal>{};
     // Read before the wait: the tracked terms are those the prompt named.
-    const QSet<QString> excluded = PromptBuilder::excludedProposalTerms(*app, locale, sessionSeen);
+    const QSet<QString> excluded = promptbuilder::excludedProposalTerms(*app, locale, sessionSeen);
     setPhase(Running{tr("Finding keyword opportunities for %1").arg(locale)});
-    const ChatRequest request{model, PromptBuilder::keywordProposalSystemPrompt(ideaCount), *user, 800, true, temperature};
+    const ChatRequest request{model, promptbuilder::keywordProposalSystemPrompt(ideaCount), *user, 800, true, temperature};
     const std::optional<ChatCompletion> reply = co_await completeOrFail(request);
     if (!reply)
         co_return std::nullopt;
@@ -164,7 +164,7 @@ QCoro::Task<std::optional<QList<AIKeywordProposal>>> AIService::proposeKeywords(
         co_return std::nullopt;
     }
     QList<AIKeywordProposal> proposals =
-        PromptBuilder::keepNativeScriptTerms(locale, PromptBuilder::parseKeywordProposals(reply->text, excluded));
+        promptbuilder::keepNativeScriptTerms(locale, promptbuilder::parseKeywordProposals(reply->text, excluded));
     setPhase(Done{});
     co_return proposals;
 }

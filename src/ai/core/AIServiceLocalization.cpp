@@ -68,11 +68,11 @@ QCoro::Task<LocalizationResult<ListingDraft>> AIService::localizeListing(Listing
     const auto keepAlive = weak_from_this().lock();
     const QMap<QString, QString> sourceFields = source.dictionary();
     std::function<QString(const QString&)> userPrompt = [&](const QString& target) {
-        return PromptBuilder::localizationUserPrompt(sourceLocale, target, sourceFields, *app);
+        return promptbuilder::localizationUserPrompt(sourceLocale, target, sourceFields, *app);
     };
     std::function<std::optional<ListingDraft>(const QString&)> parse = &ListingDraft::parse;
     co_return co_await localizeDrafts<ListingDraft>(targets, app, model, temperature, std::move(onProgress),
-                                                    std::move(onDraft), SystemPrompts::listingLocalization(), std::move(userPrompt),
+                                                    std::move(onDraft), systemprompts::listingLocalization(), std::move(userPrompt),
                                                     std::move(parse));
 }
 
@@ -85,7 +85,7 @@ QCoro::Task<LocalizationResult<PlayListingDraft>> AIService::localizePlayListing
     const auto keepAlive = weak_from_this().lock();
     const QMap<QString, QString> sourceFields = source.dictionary();
     std::function<QString(const QString&)> userPrompt = [&](const QString& target) {
-        return PromptBuilder::playLocalizationUserPrompt(sourceLocale, target, sourceFields, *app);
+        return promptbuilder::playLocalizationUserPrompt(sourceLocale, target, sourceFields, *app);
     };
     std::function<std::optional<PlayListingDraft>(const QString&)> parse = [&](const QString& reply) {
         std::optional<PlayListingDraft> draft = PlayListingDraft::parse(reply);
@@ -95,7 +95,7 @@ QCoro::Task<LocalizationResult<PlayListingDraft>> AIService::localizePlayListing
         return draft;
     };
     co_return co_await localizeDrafts<PlayListingDraft>(targets, app, model, temperature, std::move(onProgress),
-                                                        {}, SystemPrompts::playListingLocalization(),
+                                                        {}, systemprompts::playListingLocalization(),
                                                         std::move(userPrompt), std::move(parse));
 }
 

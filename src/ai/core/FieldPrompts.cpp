@@ -10,7 +10,7 @@
 
 #include <QRegularExpression>
 
-namespace PromptBuilder {
+namespace promptbuilder {
 
 namespace {
 
@@ -62,7 +62,7 @@ QString systemPrompt(AIField field, const std::optional<QString>& promptOverride
 {
     if (promptOverride && !promptOverride->isEmpty())
         return *promptOverride;
-    return SystemPrompts::field(field) + QStringLiteral("\n\n") + SystemPrompts::researchRules();
+    return systemprompts::field(field) + QStringLiteral("\n\n") + systemprompts::researchRules();
 }
 
 QString fieldValue(const Localization& localization, AIField field)
@@ -145,4 +145,4 @@ QString stripNumbering(const QString& line)
     return ai::unquote(stripped);
 }
 
-} // namespace PromptBuilder
+} // namespace promptbuilder

@@ -12,7 +12,7 @@ class AppRecord;
 class Localization;
 
 // The prompts of per-field variants and the reading of their replies. Pure over the records: nothing is written.
-namespace PromptBuilder {
+namespace promptbuilder {
 
 // The user's override exactly as stored when it is given and not empty (no research rules then); otherwise
 // the field's built-in prompt, an empty line and the research rules.
@@ -37,4 +37,4 @@ QStringList splitVariantLines(const QString& reply);
 // double quotes.
 QString stripNumbering(const QString& line);
 
-} // namespace PromptBuilder
+} // namespace promptbuilder

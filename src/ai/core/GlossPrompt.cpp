@@ -14,7 +14,7 @@ constexpr qsizetype kGlossBound = 200;
 
 } // namespace
 
-namespace PromptBuilder {
+namespace promptbuilder {
 
 QStringList distinctGlossTerms(const QStringList& terms)
 {
@@ -65,4 +65,4 @@ std::optional<QMap<QString, QString>> parseKeywordGlosses(const QString& reply)
     return glosses;
 }
 
-} // namespace PromptBuilder
+} // namespace promptbuilder

@@ -8,7 +8,7 @@
 
 // The prompt that asks for short English meanings of one storefront's keyword terms, and the reading of its
 // reply. Pure.
-namespace PromptBuilder {
+namespace promptbuilder {
 
 // Each term trimmed of white space, once (exact comparison), blanks dropped; first-seen order.
 QStringList distinctGlossTerms(const QStringList& terms);
@@ -20,4 +20,4 @@ QString keywordGlossUserPrompt(const QStringList& terms, const QString& country)
 // model wrote it. Nothing when the reply is not that shape (any value that is not a text rejects the whole reply).
 std::optional<QMap<QString, QString>> parseKeywordGlosses(const QString& reply);
 
-} // namespace PromptBuilder
+} // namespace promptbuilder

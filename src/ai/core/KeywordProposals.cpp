@@ -112,7 +112,7 @@ QString ScoredKeywordHint::promptLine() const
                       accepted ? QStringLiteral("accepted") : QStringLiteral("below-bar"));
 }
 
-namespace PromptBuilder {
+namespace promptbuilder {
 
 ScriptRule languageScriptRule(const QString& locale)
 {
@@ -481,4 +481,4 @@ void sortHintsByOpportunity(QList<ScoredKeywordHint>& hints)
                      [](const ScoredKeywordHint& a, const ScoredKeywordHint& b) { return a.ratio() > b.ratio(); });
 }
 
-} // namespace PromptBuilder
+} // namespace promptbuilder

@@ -39,7 +39,7 @@ struct ScoredKeywordHint {
 
 // The prompts of one round of keyword discovery and the reading of its reply. Pure: they read the records and
 // never write them.
-namespace PromptBuilder {
+namespace promptbuilder {
 
 // The language name, script rule and example line a storefront's terms must follow, by the locale's language
 // code (the text before its first "-", lower-cased); all three empty for a language written in Latin script.
@@ -98,4 +98,4 @@ const QStringList& nonLatinScriptLanguages();
 // Highest ratio first; equal ratios keep their order.
 void sortHintsByOpportunity(QList<ScoredKeywordHint>& hints);
 
-} // namespace PromptBuilder
+} // namespace promptbuilder

@@ -6,7 +6,7 @@
 #include "platform/text/LocaleNames.h"
 #include "platform/text/Text.h"
 
-namespace PromptBuilder {
+namespace promptbuilder {
 
 namespace {
 
@@ -57,4 +57,4 @@ QString whatsNewTranslationUserPrompt(const QString& sourceLocale, const QString
         + QStringLiteral(". Output ONLY the translated release notes.");
 }
 
-} // namespace PromptBuilder
+} // namespace promptbuilder

@@ -5,7 +5,7 @@
 class AppRecord;
 
 // The user prompts that ask for more than one field at a time. Pure over the records: nothing is written.
-namespace PromptBuilder {
+namespace promptbuilder {
 
 // A whole App Store listing for one locale: the app, the locale's current listing (the primary locale's when
 // the target has none), the optional research and glossary blocks and the per-run brief (blank: none).
@@ -15,4 +15,4 @@ QString fullListingUserPrompt(const AppRecord& app, const QString& targetLocale,
 QString whatsNewTranslationUserPrompt(const QString& sourceLocale, const QString& targetLocale,
                                       const QString& sourceText, const AppRecord& app);
 
-} // namespace PromptBuilder
+} // namespace promptbuilder

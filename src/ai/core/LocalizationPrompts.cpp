@@ -7,7 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-namespace PromptBuilder {
+namespace promptbuilder {
 
 namespace {
 
@@ -56,4 +56,4 @@ QString playLocalizationUserPrompt(const QString& sourceLocale, const QString& t
         + QStringLiteral(". Return ONE JSON object with the four keys. Nothing else.");
 }
 
-} // namespace PromptBuilder
+} // namespace promptbuilder

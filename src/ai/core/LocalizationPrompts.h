@@ -6,7 +6,7 @@
 class AppRecord;
 
 // The user prompts of listing translation, one per target locale. Pure over the records: nothing is written.
-namespace PromptBuilder {
+namespace promptbuilder {
 
 // The App Store source draft (ListingDraft::dictionary) to translate into `targetLocale`, with the optional
 // brief, research and glossary blocks.
@@ -17,4 +17,4 @@ QString localizationUserPrompt(const QString& sourceLocale, const QString& targe
 QString playLocalizationUserPrompt(const QString& sourceLocale, const QString& targetLocale,
                                    const QMap<QString, QString>& sourceFields, const AppRecord& app);
 
-} // namespace PromptBuilder
+} // namespace promptbuilder

@@ -7,7 +7,7 @@
 
 #include <QStringList>
 
-namespace PromptBuilder {
+namespace promptbuilder {
 
 namespace {
 
@@ -73,4 +73,4 @@ QString blockPart(const std::optional<QString>& block)
     return block ? QStringLiteral("\n\n") + *block : QString();
 }
 
-} // namespace PromptBuilder
+} // namespace promptbuilder

@@ -6,9 +6,9 @@
 
 class AppRecord;
 
-// The pieces that most user prompts of the AI core share. Like every PromptBuilder function they read the
+// The pieces that most user prompts of the AI core share. Like every promptbuilder function they read the
 // records and never write them.
-namespace PromptBuilder {
+namespace promptbuilder {
 
 // "APP BRIEF (…):" and the app's brief, trimmed; nothing when the brief is blank.
 std::optional<QString> appBriefBlock(const AppRecord& app);
@@ -23,4 +23,4 @@ std::optional<QString> researchBlock(const AppRecord& app, const QString& target
 // An optional block as a prompt inserts it: two line feeds and the block, or nothing.
 QString blockPart(const std::optional<QString>& block);
 
-} // namespace PromptBuilder
+} // namespace promptbuilder

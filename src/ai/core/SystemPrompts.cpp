@@ -262,7 +262,7 @@ const QString kPlayListingLocalization = QStringLiteral(
 
 } // namespace
 
-namespace SystemPrompts {
+namespace systemprompts {
 
 const QString& field(AIField field)
 {
@@ -284,4 +284,4 @@ const QString& keywordGloss() { return kKeywordGloss; }
 const QString& listingLocalization() { return kListingLocalization; }
 const QString& playListingLocalization() { return kPlayListingLocalization; }
 
-} // namespace SystemPrompts
+} // namespace systemprompts

@@ -6,7 +6,7 @@
 
 // The system messages of every prompt the AI core sends, each one constant, word for word. They are the
 // program's instructions to the model, not text shown to the user, so they are never translated.
-namespace SystemPrompts {
+namespace systemprompts {
 
 // A field's built-in variant prompt, without the research rules.
 const QString& field(AIField field);
@@ -19,4 +19,4 @@ const QString& keywordGloss();
 const QString& listingLocalization();
 const QString& playListingLocalization();
 
-} // namespace SystemPrompts
+} // namespace systemprompts

@@ -468,7 +468,7 @@ std::optional<QString> AISuggestButton::promptOverride() const
 
 QString AISuggestButton::currentValue() const
 {
-    return PromptBuilder::fieldValue(m_localization, m_field);
+    return promptbuilder::fieldValue(m_localization, m_field);
 }
 
 bool AISuggestButton::isOpen() const

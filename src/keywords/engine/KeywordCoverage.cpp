@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <array>
 
-namespace KeywordCoverage {
+namespace keywordcoverage {
 
 namespace {
 
@@ -72,7 +72,7 @@ Report report(const AppRecord& app, const QString& locale)
     LengthSet deployedLengths;
     for (const Localization* localization : app.localizations()) {
         if (localization->locale() == locale) {
-            for (const QString& term : KeywordFieldOptimizer::fieldTerms(localization->keywords())) {
+            for (const QString& term : keywordfieldoptimizer::fieldTerms(localization->keywords())) {
                 const QString lower = term.toLower();
                 deployedLengths.insert(lower.size());
                 report.deployedTerms.insert(lower);
@@ -118,13 +118,13 @@ Report report(const AppRecord& app, const QString& locale)
 Packed packMissing(const QString& field, const QList<Keyword*>& keywords, qsizetype limit)
 {
     Packed packed;
-    QStringList entries = KeywordFieldOptimizer::fieldTerms(field);
+    QStringList entries = keywordfieldoptimizer::fieldTerms(field);
     const QString joined = entries.join(u',');
     qsizetype characters = text::graphemeCount(joined);
     qsizetype units = text::budgetLength(joined);
     for (const Keyword* keyword : keywords) {
         // Once one more comma and one character cannot fit, no later term can either.
-        if (!entries.isEmpty() && (characters + 2 > limit || units + 2 > KeywordFieldOptimizer::kBudget))
+        if (!entries.isEmpty() && (characters + 2 > limit || units + 2 > keywordfieldoptimizer::kBudget))
             break;
         const QString term = text::trimSpaces(keyword->term());
         if (term.isEmpty())
@@ -132,7 +132,7 @@ Packed packMissing(const QString& field, const QList<Keyword*>& keywords, qsizet
         // A term that cannot fit is passed over before anything costlier than its length is asked.
         const qsizetype separator = entries.isEmpty() ? 0 : 1;
         const qsizetype nextUnits = units + separator + text::budgetLength(term);
-        if (nextUnits > KeywordFieldOptimizer::kBudget)
+        if (nextUnits > keywordfieldoptimizer::kBudget)
             continue;
         const bool held = std::any_of(entries.cbegin(), entries.cend(), [&term](const QString& entry) {
             return entry.compare(term, Qt::CaseInsensitive) == 0;
@@ -156,4 +156,4 @@ bool missingOrder(const Keyword& a, const Keyword& b)
     return rankOf(a, a.target()) < rankOf(b, b.target());
 }
 
-} // namespace KeywordCoverage
+} // namespace keywordcoverage

@@ -11,7 +11,7 @@ class Keyword;
 // For one locale of an app: how many of the terms tracked in its storefront country its App Store keyword
 // field already holds, and which worthwhile ones are missing; and packing missing terms into the field
 // without removing anything. Reads the app's records on the main thread; writes nothing.
-namespace KeywordCoverage {
+namespace keywordcoverage {
 
 struct Report {
     QString locale;                    // as asked for
@@ -51,4 +51,4 @@ Packed packMissing(const QString& field, const QList<Keyword*>& keywords, qsizet
 // counts 0). Equal keywords keep their order.
 bool missingOrder(const Keyword& a, const Keyword& b);
 
-} // namespace KeywordCoverage
+} // namespace keywordcoverage

@@ -10,6 +10,7 @@
 #include "model/records/Keyword.h"
 #include "model/records/KeywordMetrics.h"
 #include "model/records/Localization.h"
+#include "platform/text/ReadingOrder.h"
 #include "platform/text/Text.h"
 
 #include <QCoreApplication>
@@ -162,7 +163,7 @@ ColorRole InclusionReason::color() const
     return kind == Kind::favorite ? ColorRole::Pink : keywords::targetFace(target).color;
 }
 
-namespace KeywordFieldOptimizer {
+namespace keywordfieldoptimizer {
 
 QSet<QString> tokens(const QString& text)
 {
@@ -286,4 +287,4 @@ std::optional<KeywordOptimizationPlan> plan(const AppRecord& app, const Localiza
     return plan;
 }
 
-} // namespace KeywordFieldOptimizer
+} // namespace keywordfieldoptimizer

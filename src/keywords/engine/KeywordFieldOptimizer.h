@@ -64,7 +64,7 @@ struct KeywordOptimizationPlan {
 // come first, then better classes, then more popular terms, then terms in reading order; the list is packed
 // greedily, and a term that does not fit leaves room for a later, shorter one. Reads the app's records on the
 // main thread; writes nothing.
-namespace KeywordFieldOptimizer {
+namespace keywordfieldoptimizer {
 
 inline constexpr qsizetype kBudget = 100;
 
@@ -83,4 +83,4 @@ QStringList fieldTerms(const QString& field);
 // popularity (none counts −1), then the term in reading order ignoring case.
 bool candidateOrder(const Keyword& a, const Keyword& b);
 
-} // namespace KeywordFieldOptimizer
+} // namespace keywordfieldoptimizer

@@ -93,7 +93,7 @@ QCoro::Task<bool> KeywordNotesTranslator::translate(AppRecord* app, bool overwri
             notesBefore.append(keyword->notes());
         }
         // A group of blank terms asks nothing, and the service's phase would still tell of an earlier group.
-        if (PromptBuilder::distinctGlossTerms(terms).isEmpty())
+        if (promptbuilder::distinctGlossTerms(terms).isEmpty())
             continue;
         const QMap<QString, QString> glosses = co_await m_ai->translateKeywordsToEnglish(terms, group.key, model);
         if (const auto* error = std::get_if<AIService::Error>(&m_ai->phase())) {

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace LocaleCatalog {
+namespace localecatalog {
 
 namespace {
 
@@ -256,4 +256,4 @@ size_t qHash(const Pack& pack, size_t seed)
     return qHashMulti(seed, pack.name, pack.subtitle, pack.systemImage, pack.codes);
 }
 
-} // namespace LocaleCatalog
+} // namespace localecatalog

@@ -9,7 +9,7 @@ class AppRecord;
 // The listing locales each store accepts, with names and region headings, and the quick-add packs of App
 // Store locales. Constant data compiled into the program; nothing is fetched. The two catalogues spell many
 // languages differently ("it" against "it-IT"); each is only ever compared with apps of its own store.
-namespace LocaleCatalog {
+namespace localecatalog {
 
 struct Entry {
     QString code;         // exactly as the store spells it; case matters
@@ -51,4 +51,4 @@ QList<Section> grouped(const QList<Entry>& entries);
 size_t qHash(const Entry& entry, size_t seed = 0);
 size_t qHash(const Pack& pack, size_t seed = 0);
 
-} // namespace LocaleCatalog
+} // namespace localecatalog

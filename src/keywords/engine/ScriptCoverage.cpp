@@ -54,10 +54,10 @@ void appendGaps(QList<Gap>& gaps, const QString& locale, const QString& text, co
         gaps.append({locale, text, missing});
 }
 
-void appendGapsOf(QList<Gap>& gaps, QSet<QString>& seen, const QList<LocaleCatalog::Entry>& entries,
+void appendGapsOf(QList<Gap>& gaps, QSet<QString>& seen, const QList<localecatalog::Entry>& entries,
                   const QFont& font)
 {
-    for (const LocaleCatalog::Entry& entry : entries) {
+    for (const localecatalog::Entry& entry : entries) {
         const QString key = entry.code + u'\n' + entry.nativeName;
         if (seen.contains(key))
             continue;
@@ -118,8 +118,8 @@ QList<Gap> gaps(const QFont& font)
 {
     QList<Gap> found;
     QSet<QString> seen;
-    appendGapsOf(found, seen, LocaleCatalog::appStoreEntries(), font);
-    appendGapsOf(found, seen, LocaleCatalog::googlePlayEntries(), font);
+    appendGapsOf(found, seen, localecatalog::appStoreEntries(), font);
+    appendGapsOf(found, seen, localecatalog::googlePlayEntries(), font);
     return found;
 }
 

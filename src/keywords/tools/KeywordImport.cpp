@@ -25,7 +25,7 @@ QString pairKey(const QString& term, const QString& country)
 
 QStringList splitKeywordField(const QString& field)
 {
-    return KeywordFieldOptimizer::fieldTerms(field);
+    return keywordfieldoptimizer::fieldTerms(field);
 }
 
 QList<Localization*> importSources(const AppRecord& app)

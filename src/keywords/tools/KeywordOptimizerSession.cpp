@@ -35,7 +35,7 @@ void KeywordOptimizerSession::recompute()
     m_applied = false;
     m_previousKeywords.reset();
     m_previousUpdatedAt.reset();
-    m_plan = m_localization.isDeleted() ? std::nullopt : KeywordFieldOptimizer::plan(m_app, m_localization);
+    m_plan = m_localization.isDeleted() ? std::nullopt : keywordfieldoptimizer::plan(m_app, m_localization);
 }
 
 bool KeywordOptimizerSession::apply()

@@ -154,7 +154,7 @@ void CoverageCard::refresh()
 {
     if (m_app.isDeleted())
         return;
-    const KeywordCoverage::Report report = KeywordCoverageCard::report(m_app);
+    const keywordcoverage::Report report = KeywordCoverageCard::report(m_app);
     m_ring->setValue(KeywordCoverageCard::coverage(report));
     m_title->setText(KeywordCoverageCard::title(localeName()));
     m_summary->setText(KeywordCoverageCard::summary(report));
@@ -229,7 +229,7 @@ void CoverageCard::showMissingPopover()
 
 void CoverageCard::buildPopover()
 {
-    const KeywordCoverage::Report report = KeywordCoverageCard::report(m_app);
+    const keywordcoverage::Report report = KeywordCoverageCard::report(m_app);
     delete m_popover->layout();
     for (QWidget* child : m_popover->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         delete child;

@@ -7,12 +7,12 @@
 #include "platform/system/Log.h"
 #include "platform/text/Text.h"
 
-KeywordCoverage::Report KeywordCoverageCard::report(const AppRecord& app)
+keywordcoverage::Report KeywordCoverageCard::report(const AppRecord& app)
 {
-    return KeywordCoverage::report(app, app.primaryLocale());
+    return keywordcoverage::report(app, app.primaryLocale());
 }
 
-std::optional<double> KeywordCoverageCard::coverage(const KeywordCoverage::Report& report)
+std::optional<double> KeywordCoverageCard::coverage(const keywordcoverage::Report& report)
 {
     if (report.totalCount == 0)
         return std::nullopt;
@@ -24,7 +24,7 @@ QString KeywordCoverageCard::title(const QString& localeName)
     return tr("Keyword coverage · %1").arg(localeName);
 }
 
-QString KeywordCoverageCard::summary(const KeywordCoverage::Report& report)
+QString KeywordCoverageCard::summary(const keywordcoverage::Report& report)
 {
     if (report.totalCount < 1)
         return tr("No keywords tracked for %1 yet. Add a few to see coverage.").arg(report.country.toUpper());
@@ -65,9 +65,9 @@ KeywordCoverageCard::PackOutcome KeywordCoverageCard::pack(AppRecord& app, Model
         outcome.error = tr("No %1 localization loaded.").arg(app.primaryLocale());
         return outcome;
     }
-    const KeywordCoverage::Report fresh = report(app);
-    const KeywordCoverage::Packed packed =
-        KeywordCoverage::packMissing(localization->keywords(), fresh.allMissing, kFieldLimit);
+    const keywordcoverage::Report fresh = report(app);
+    const keywordcoverage::Packed packed =
+        keywordcoverage::packMissing(localization->keywords(), fresh.allMissing, kFieldLimit);
     if (packed.added.isEmpty()) {
         outcome.error = tr("Nothing to add — everything that fits is already in your keywords field.");
         return outcome;

@@ -12,7 +12,7 @@ class AppRecord;
 class ModelContext;
 
 // What the keyword coverage card says about an app's primary locale and what its "Pack into keywords" does: the
-// figures come from KeywordCoverage, the card words them, writes the packed field and saves. Main thread only.
+// figures come from keywordcoverage, the card words them, writes the packed field and saves. Main thread only.
 class KeywordCoverageCard {
     Q_DECLARE_TR_FUNCTIONS(KeywordCoverageCard)
 public:
@@ -20,12 +20,12 @@ public:
     static constexpr qsizetype kFieldLimit = 100;
 
     // The report of the app's primary locale.
-    static KeywordCoverage::Report report(const AppRecord& app);
+    static keywordcoverage::Report report(const AppRecord& app);
     // Deployed terms as a percentage of tracked ones; none when nothing is tracked.
-    static std::optional<double> coverage(const KeywordCoverage::Report& report);
+    static std::optional<double> coverage(const keywordcoverage::Report& report);
 
     static QString title(const QString& localeName);
-    static QString summary(const KeywordCoverage::Report& report);
+    static QString summary(const keywordcoverage::Report& report);
     static QString missingButtonText(qsizetype missing);
     static QString bannerText(qsizetype added, const QString& localeName);
     static QString bannerAccessibleText(qsizetype added);

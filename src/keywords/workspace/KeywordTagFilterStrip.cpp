@@ -3,6 +3,7 @@
 #include "keywords/engine/KeywordTags.h"
 #include "keywords/workspace/TagChip.h"
 #include "model/records/AppRecord.h"
+#include "ui/widgets/ClearLayout.h"
 
 #include <QHBoxLayout>
 
@@ -71,14 +72,8 @@ void KeywordTagFilterStrip::pick(const std::optional<QString>& tag)
 
 void KeywordTagFilterStrip::refresh()
 {
-    while (QLayoutItem* item = m_row->takeAt(0)) {
-        if (QWidget* chip = item->widget()) {
-            // Later: the chip may be the sender of the click being handled.
-            chip->hide();
-            chip->deleteLater();
-        }
-        delete item;
-    }
+    // Later: the chip may be the sender of the click being handled.
+    clearLayout(m_row, WidgetDisposal::hideAndDeleteLater);
     const QList<kt::TagCount> counts = kt::tagCounts(m_app);
     setVisible(!counts.isEmpty());
     if (counts.isEmpty())

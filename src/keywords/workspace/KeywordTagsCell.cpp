@@ -5,6 +5,7 @@
 #include "keywords/workspace/TagChip.h"
 #include "model/records/Keyword.h"
 #include "ui/theme/Symbols.h"
+#include "ui/widgets/ClearLayout.h"
 #include "ui/widgets/StyledLabel.h"
 
 #include <QFrame>
@@ -53,11 +54,7 @@ KeywordTagsCell::~KeywordTagsCell()
 
 void KeywordTagsCell::refresh()
 {
-    while (QLayoutItem* item = m_chips->takeAt(0)) {
-        item->widget()->hide();
-        item->widget()->deleteLater();
-        delete item;
-    }
+    clearLayout(m_chips, WidgetDisposal::hideAndDeleteLater);
     const QStringList& tags = m_keyword.tags();
     for (const QString& tag : kt::cellChips(tags)) {
         auto* chip = new TagChip(tag, TagChip::Look{}, this);

@@ -4,6 +4,7 @@
 #include "keywords/workspace/TagChip.h"
 #include "model/records/Keyword.h"
 #include "platform/text/Text.h"
+#include "ui/widgets/ClearLayout.h"
 #include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/StyledLabel.h"
 
@@ -118,12 +119,8 @@ void KeywordTagsEditor::toggle(const QString& tag, bool isCurrent)
 
 void KeywordTagsEditor::fillChips(FlowLayout* flow, const QStringList& tags, bool isCurrent)
 {
-    while (QLayoutItem* item = flow->takeAt(0)) {
-        // Later: the chip may be the sender of the click being handled.
-        item->widget()->deleteLater();
-        item->widget()->hide();
-        delete item;
-    }
+    // Later: the chip may be the sender of the click being handled.
+    clearLayout(flow, WidgetDisposal::hideAndDeleteLater);
     for (const QString& tag : tags) {
         auto* chip = new TagChip(tag, editorChipLook(isCurrent), flow->parentWidget());
         chip->setAccessibleName(isCurrent ? tr("Remove tag %1").arg(tag) : tr("Add tag %1").arg(tag));

@@ -9,6 +9,7 @@
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/AdaptiveGridLayout.h"
+#include "ui/widgets/ClearLayout.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/EmptyStatePanel.h"
 #include "ui/widgets/StyledLabel.h"
@@ -35,17 +36,6 @@
 using namespace addlocale;
 
 namespace {
-
-void clearLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            delete widget;
-        else if (QLayout* inner = item->layout())
-            clearLayout(inner);
-        delete item;
-    }
-}
 
 constexpr int kTileMinimum = 220;
 constexpr int kTileMaximum = 300;
@@ -74,9 +64,9 @@ QLabel* sectionHeading(const QString& group, QWidget* parent)
 // its tiles will need, so the list opens at once and scrolls to its true length.
 class TileSection : public QWidget {
 public:
-    using Make = std::function<QWidget*(const LocaleCatalog::Entry&, QWidget*)>;
+    using Make = std::function<QWidget*(const localecatalog::Entry&, QWidget*)>;
 
-    TileSection(const QList<LocaleCatalog::Entry>& entries, Make make, QWidget* parent)
+    TileSection(const QList<localecatalog::Entry>& entries, Make make, QWidget* parent)
         : QWidget(parent), m_entries(entries), m_make(std::move(make))
     {
         setObjectName(QStringLiteral("tileSection"));
@@ -93,7 +83,7 @@ public:
             return;
         auto* grid = new AdaptiveGridLayout(kTileMinimum, kTileSpacing, kTileSpacing, this);
         grid->setMaximumColumnWidth(kTileMaximum);
-        for (const LocaleCatalog::Entry& entry : m_entries) {
+        for (const localecatalog::Entry& entry : m_entries) {
             QWidget* tile = m_make(entry, this);
             grid->addWidget(tile);
             if (isVisible())
@@ -113,14 +103,14 @@ public:
     QSize sizeHint() const override { return {kTileMinimum, heightForWidth(kTileMinimum)}; }
 
 private:
-    QList<LocaleCatalog::Entry> m_entries;
+    QList<localecatalog::Entry> m_entries;
     Make m_make;
 };
 
 // One catalogue locale of the picker: flag, English name over native name and code, and whether it is picked.
 class LocaleTile : public QAbstractButton {
 public:
-    LocaleTile(const LocaleCatalog::Entry& entry, QWidget* parent) : QAbstractButton(parent), m_entry(entry)
+    LocaleTile(const localecatalog::Entry& entry, QWidget* parent) : QAbstractButton(parent), m_entry(entry)
     {
         setObjectName(QStringLiteral("localeTile"));
         setAccessibleName(entry.code);
@@ -173,7 +163,7 @@ protected:
     }
 
 private:
-    LocaleCatalog::Entry m_entry;
+    localecatalog::Entry m_entry;
 };
 
 } // namespace
@@ -236,7 +226,7 @@ LocalePickingPage::LocalePickingPage(const Profile& profile, AppRecord& app, Sta
         auto* packRow = new QHBoxLayout(packs);
         packRow->setContentsMargins(0, 0, 0, 0);
         packRow->setSpacing(8);
-        for (const LocaleCatalog::Pack& pack : LocaleCatalog::packs()) {
+        for (const localecatalog::Pack& pack : localecatalog::packs()) {
             auto* button = new QPushButton(packs);
             button->setObjectName(QStringLiteral("packButton"));
             button->setAccessibleName(pack.name);
@@ -246,7 +236,7 @@ LocalePickingPage::LocalePickingPage(const Profile& profile, AppRecord& app, Sta
             packRow->addWidget(button);
             m_packButtons.append(button);
             connect(button, &QPushButton::clicked, this, [this, name = pack.name] {
-                for (const PackState& state : packStates(LocaleCatalog::availableEntries(m_app), m_state.selected)) {
+                for (const PackState& state : packStates(localecatalog::availableEntries(m_app), m_state.selected)) {
                     if (state.pack.name == name)
                         togglePack(m_state, state);
                 }
@@ -276,7 +266,7 @@ LocalePickingPage::LocalePickingPage(const Profile& profile, AppRecord& app, Sta
     selectRow->addWidget(m_selectNone);
     selectRow->addStretch(1);
     connect(m_selectShown, &QPushButton::clicked, this, [this] {
-        selectShown(m_state, filteredEntries(LocaleCatalog::availableEntries(m_app), m_state.query));
+        selectShown(m_state, filteredEntries(localecatalog::availableEntries(m_app), m_state.query));
         emit edited();
     });
     connect(m_selectNone, &QPushButton::clicked, this, [this] {
@@ -408,8 +398,8 @@ void LocalePickingPage::fillSourcePicker(const QStringList& existing)
 
 void LocalePickingPage::render(const QStringList& existing)
 {
-    const QList<LocaleCatalog::Entry> available = LocaleCatalog::availableEntries(m_app);
-    const QList<LocaleCatalog::Entry> shown = filteredEntries(available, m_state.query);
+    const QList<localecatalog::Entry> available = localecatalog::availableEntries(m_app);
+    const QList<localecatalog::Entry> shown = filteredEntries(available, m_state.query);
     m_clearSearch->setVisible(!m_state.query.isEmpty());
     if (m_search->text() != m_state.query)
         m_search->setText(m_state.query);
@@ -441,10 +431,10 @@ void LocalePickingPage::render(const QStringList& existing)
     renderList(shown, available);
 }
 
-void LocalePickingPage::renderList(const QList<LocaleCatalog::Entry>& shown, const QList<LocaleCatalog::Entry>& available)
+void LocalePickingPage::renderList(const QList<localecatalog::Entry>& shown, const QList<localecatalog::Entry>& available)
 {
     QStringList codes;
-    for (const LocaleCatalog::Entry& entry : shown)
+    for (const localecatalog::Entry& entry : shown)
         codes.append(entry.code);
     // Built again only when what is listed changes, so a click keeps the list where it was scrolled to.
     // An empty list is built again when the search changes: its message quotes the search as typed.
@@ -453,18 +443,18 @@ void LocalePickingPage::renderList(const QList<LocaleCatalog::Entry>& shown, con
         m_listedCodes = codes;
         m_listedQuery = m_state.query;
         clearLayout(m_listLayout);
-        const QList<LocaleCatalog::Section> sections = m_profile.groupedList
-            ? LocaleCatalog::grouped(shown)
-            : QList<LocaleCatalog::Section>{{QString(), shown}};
+        const QList<localecatalog::Section> sections = m_profile.groupedList
+            ? localecatalog::grouped(shown)
+            : QList<localecatalog::Section>{{QString(), shown}};
         m_sections.clear();
-        for (const LocaleCatalog::Section& section : sections) {
+        for (const localecatalog::Section& section : sections) {
             QLabel* heading = nullptr;
             if (m_profile.groupedList) {
                 heading = sectionHeading(section.group, m_list);
                 heading->setObjectName(QStringLiteral("sectionHeading"));
                 m_listLayout->addWidget(heading);
             }
-            auto* tiles = new TileSection(section.entries, [this](const LocaleCatalog::Entry& entry, QWidget* parent) {
+            auto* tiles = new TileSection(section.entries, [this](const localecatalog::Entry& entry, QWidget* parent) {
                 auto* tile = new LocaleTile(entry, parent);
                 tile->setChecked(m_state.selected.contains(entry.code));
                 connect(tile, &QAbstractButton::clicked, this, [this, code = entry.code] {

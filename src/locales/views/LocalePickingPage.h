@@ -44,7 +44,7 @@ private:
     QWidget* buildControls();
     void fillSourcePicker(const QStringList& existing);
     void layOutOptions(bool oneRow);
-    void renderList(const QList<LocaleCatalog::Entry>& shown, const QList<LocaleCatalog::Entry>& available);
+    void renderList(const QList<localecatalog::Entry>& shown, const QList<localecatalog::Entry>& available);
     void followListScroll();
 
     const addlocale::Profile& m_profile;

@@ -7,6 +7,7 @@
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/CharacterCounter.h"
 #include "ui/widgets/ClampedLabel.h"
+#include "ui/widgets/ClearLayout.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
@@ -23,21 +24,6 @@
 #include <QVBoxLayout>
 
 using namespace addlocale;
-
-namespace {
-
-void clearLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            delete widget;
-        else if (QLayout* inner = item->layout())
-            clearLayout(inner);
-        delete item;
-    }
-}
-
-} // namespace
 
 LocaleReviewPage::LocaleReviewPage(const Profile& profile, State& state, QWidget* parent)
     : QWidget(parent), m_profile(profile), m_state(state)

@@ -17,6 +17,7 @@
 #include "ui/content/MinuteTick.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/AdaptiveGridLayout.h"
+#include "ui/widgets/ClearLayout.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/PanelButton.h"
@@ -40,13 +41,7 @@ using Kind = OverviewAction::Kind;
 void replaceContent(QWidget* slot, QWidget* content)
 {
     QLayout* layout = slot->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* old = item->widget()) {
-            old->hide();
-            old->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(layout, WidgetDisposal::hideAndDeleteLater);
     layout->addWidget(content);
     content->show();  // at once, not a turn later, so that what shows always matches the figures
 }

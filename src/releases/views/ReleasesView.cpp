@@ -1,31 +1,29 @@
 #include "releases/views/ReleasesView.h"
 
+#include "clients/asc/ASCClient.h"
 #include "model/ModelContext.h"
 #include "model/records/AppRecord.h"
-#include "model/records/Localization.h"
 #include "nav/AppNavigationModel.h"
 #include "nav/holders/SyncHolder.h"
 #include "platform/text/LocaleFlag.h"
 #include "platform/text/LocaleNames.h"
+#include "platform/http/SharedNetwork.h"
 #include "releases/VersionTimeline.h"
+#include "releases/views/ReadinessCard.h"
+#include "releases/views/StatusDot.h"
 #include "releases/views/WhatsNewTab.h"
 #include "ui/theme/ColorRole.h"
-#include "ui/widgets/AdaptiveGridLayout.h"
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/Divider.h"
-#include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
-#include "ui/widgets/Tint.h"
 #include "ui/widgets/TintedPanel.h"
 #include "workspace/FrameCounts.h"
 #include "workspace/VersionList.h"
 
-#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -40,118 +38,6 @@ namespace {
 // Below these the status header or the translator's bar would be cut.
 constexpr int kPaneMinimum = 160;
 constexpr int kTranslatorMinimum = 260;
-constexpr int kTileMinimum = 190;
-
-// A filled circle of a colour role: the status dots of tiles and timeline rows.
-class Dot : public QWidget {
-public:
-    Dot(ColorRole role, int diameter, QWidget* parent) : QWidget(parent), m_role(role)
-    {
-        setFixedSize(diameter, diameter);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(colors::color(m_role, palette()));
-        painter.drawEllipse(rect());
-    }
-
-private:
-    ColorRole m_role;
-};
-
-// The colour legend of the readiness grid, drawn as one piece so assistive technology reads it as one sentence
-// rather than six fragments. Its entries wrap onto a second line when the card is narrow.
-class Legend : public QWidget {
-public:
-    explicit Legend(QWidget* parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("colorLegend"));
-        setFont(textstyle::font(TextStyle::Caption2));
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        QSizePolicy policy = sizePolicy();
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-        m_entries = {
-            {ColorRole::Green, ReleasesView::tr("Ready")},
-            {ColorRole::Orange, ReleasesView::tr("Unpushed or no release notes")},
-            {ColorRole::Red, ReleasesView::tr("Blocking — required missing or over-limit")},
-        };
-        setAccessibleName(ReleasesView::tr("Color legend. Green: ready to ship. Orange: unpushed changes or missing "
-                                           "release notes. Red: blocking — required field missing or over the "
-                                           "character limit."));
-    }
-
-    QSize sizeHint() const override { return {lineWidth(), heightForWidth(lineWidth())}; }
-    QSize minimumSizeHint() const override { return {entryWidth(widestEntry()), lineHeight()}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return place(width, nullptr); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        place(width(), &painter);
-    }
-
-private:
-    static constexpr int kDot = 7;
-    static constexpr int kDotGap = 4;
-    static constexpr int kEntryGap = 10;
-
-    int lineHeight() const { return fontMetrics().height(); }
-    int entryWidth(int index) const
-    {
-        return kDot + kDotGap + fontMetrics().horizontalAdvance(m_entries[index].second);
-    }
-    int widestEntry() const
-    {
-        int widest = 0;
-        for (int i = 1; i < int(m_entries.size()); ++i) {
-            if (entryWidth(i) > entryWidth(widest))
-                widest = i;
-        }
-        return widest;
-    }
-    int lineWidth() const
-    {
-        int width = 0;
-        for (int i = 0; i < int(m_entries.size()); ++i)
-            width += entryWidth(i) + (i > 0 ? kEntryGap : 0);
-        return width;
-    }
-    // Lays the entries out in `width` and gives the height they take; draws them when given a painter.
-    int place(int width, QPainter* painter) const
-    {
-        const int line = lineHeight();
-        int x = 0;
-        int y = 0;
-        for (int i = 0; i < int(m_entries.size()); ++i) {
-            const int w = entryWidth(i);
-            if (x > 0 && x + w > width) {
-                x = 0;
-                y += line + 2;
-            }
-            if (painter) {
-                painter->setPen(Qt::NoPen);
-                painter->setBrush(colors::color(m_entries[i].first, palette()));
-                painter->drawEllipse(QRectF(x, y + (line - kDot) / 2.0, kDot, kDot));
-                painter->setPen(colors::color(ColorRole::Secondary, palette()));
-                painter->drawText(QRect(x + kDot + kDotGap, y, w - kDot - kDotGap, line), Qt::AlignVCenter,
-                                  m_entries[i].second);
-            }
-            x += w + kEntryGap;
-        }
-        return y + line;
-    }
-
-    QList<QPair<ColorRole, QString>> m_entries;
-};
 
 TintedPanel* card(ColorRole tint, qreal fill, qreal border, qreal radius, QWidget* parent)
 {
@@ -286,10 +172,10 @@ void ReleasesView::rebuild()
     column->setSpacing(16);
     if (m_app.storefront() == Storefront::playStore) {
         column->addWidget(buildPlayPanel());
-        column->addWidget(buildReadinessCard());
+        column->addWidget(readinessCard());
     } else {
         column->addWidget(buildStatusHeader());
-        column->addWidget(buildReadinessCard());
+        column->addWidget(readinessCard());
         column->addWidget(buildTimeline());
     }
     column->addStretch(1);
@@ -445,196 +331,18 @@ void ReleasesView::showCapabilities()
         m_actions.onOpenPlatformCapabilities();
 }
 
-QWidget* ReleasesView::buildReadinessCard()
+QWidget* ReleasesView::readinessCard()
 {
-    const releases::ReadinessCounts counts = releases::readinessCounts(m_app, m_ready);
-    auto* frame = plainCard(12, nullptr);
-    frame->setObjectName(QStringLiteral("readinessCard"));
-    auto* column = new QVBoxLayout(frame);
-    column->setContentsMargins(14, 14, 14, 14);
-    column->setSpacing(8);
-
-    auto* header = new QHBoxLayout;
-    header->addWidget(styledLabel(tr("Ready to ship"), TextStyle::Headline, ColorRole::Primary, frame));
-    header->addStretch(1);
-    if (counts.needAttention > 0) {
-        auto* chip = card(ColorRole::Orange, 0.14, 0.4, 10, frame);
-        chip->setObjectName(QStringLiteral("attentionChip"));
-        auto* chipRow = new QHBoxLayout(chip);
-        chipRow->setContentsMargins(8, 3, 8, 3);
-        chipRow->setSpacing(4);
-        chipRow->addWidget(
-            new SymbolLabel(QStringLiteral("exclamationmark.circle.fill"), ColorRole::Orange, TextStyle::Caption2, chip));
-        chipRow->addWidget(styledLabel(releases::attentionChipText(counts.needAttention), TextStyle::Caption,
-                                       ColorRole::Orange, chip, QFont::DemiBold));
-        header->addWidget(chip);
-    }
-    QLabel* count = styledLabel(releases::readyCountText(counts), TextStyle::Caption,
-                                counts.allReady ? ColorRole::Green : ColorRole::Secondary, frame);
-    count->setObjectName(QStringLiteral("readyCount"));
-    header->addWidget(count);
-    column->addLayout(header);
-
-    if (counts.allReady && !m_showAllReady) {
-        // One element for assistive technology: the count, whatever the plural the title shows.
-        auto* collapsed = new QWidget(frame);
-        collapsed->setObjectName(QStringLiteral("collapsedLine"));
-        collapsed->setAccessibleName(tr("All %1 locales ready to ship.").arg(counts.total));
-        auto* line = new QHBoxLayout(collapsed);
-        line->setContentsMargins(0, 8, 0, 8);
-        line->setSpacing(14);
-        line->addWidget(new SymbolLabel(QStringLiteral("checkmark.seal.fill"), ColorRole::Green, TextStyle::LargeTitle, collapsed));
-        auto* text = new QVBoxLayout;
-        text->setSpacing(2);
-        QLabel* title = styledLabel(releases::collapsedTitle(counts.total), TextStyle::Title3, ColorRole::Primary, collapsed,
-                                    QFont::DemiBold);
-        title->setObjectName(QStringLiteral("collapsedTitle"));
-        text->addWidget(title);
-        QLabel* subtitle = styledLabel(releases::collapsedSubtitle(m_app.storefront()), TextStyle::Caption,
-                                       ColorRole::Secondary, collapsed);
-        subtitle->setWordWrap(true);
-        text->addWidget(subtitle);
-        line->addLayout(text, 1);
-        QPushButton* showAll = button(tr("Show all locales"), QStringLiteral("showAllLocales"), collapsed);
-        showAll->setToolTip(tr("Expand the per-locale grid even though every locale is ready."));
-        connect(showAll, &QPushButton::clicked, this, [this] {
-            m_showAllReady = true;
-            scheduleRebuild();
-        });
-        line->addWidget(showAll);
-        column->addWidget(collapsed);
-        return frame;
-    }
-
-    if (!counts.allReady) {
-        auto* filterRow = new QHBoxLayout;
-        filterRow->setSpacing(0);
-        auto* group = new QButtonGroup(frame);
-        for (releases::LocaleFilter filter : {releases::LocaleFilter::all, releases::LocaleFilter::needsAttention}) {
-            QPushButton* segment = button(releases::filterLabel(filter, counts.needAttention),
-                                          filter == releases::LocaleFilter::all ? QStringLiteral("filterAll")
-                                                                                : QStringLiteral("filterAttention"),
-                                          frame);
-            segment->setCheckable(true);
-            segment->setChecked(filter == m_filter);
-            segment->setToolTip(tr("Filter the locale grid — All shows everything, Needs attention shows only locales "
-                                   "with unpushed changes, missing release notes, missing required fields, or "
-                                   "over-limit copy."));
-            group->addButton(segment);
-            connect(segment, &QPushButton::clicked, this, [this, filter] {
-                m_filter = filter;
-                scheduleRebuild();
-            });
-            filterRow->addWidget(segment);
-        }
-        filterRow->addStretch(1);
-        column->addLayout(filterRow);
-    }
-
-    column->addWidget(new Legend(frame));
-
-    const QList<Localization*> visible = releases::visibleLocalizations(m_app, m_ready, m_filter);
-    if (m_app.localizations().isEmpty()) {
-        column->addWidget(styledLabel(tr("No locales loaded yet — pull from App Store Connect."), TextStyle::Caption,
-                                      ColorRole::Secondary, frame));
-    } else if (!visible.isEmpty()) {
-        auto* grid = new QWidget(frame);
-        grid->setObjectName(QStringLiteral("localeGrid"));
-        // Equal columns, as many as fit at the tiles' least width, so the tiles line up whatever their names.
-        auto* columns = new AdaptiveGridLayout(kTileMinimum, 8, 8, grid);
-        for (Localization* loc : visible)
-            columns->addWidget(buildTile(loc));
-        column->addWidget(grid);
-        if (counts.allReady) {
-            QPushButton* hide = button(tr("Hide locale grid"), QStringLiteral("hideLocaleGrid"), frame);
-            hide->setFlat(true);
-            connect(hide, &QPushButton::clicked, this, [this] {
-                m_showAllReady = false;
-                scheduleRebuild();
-            });
-            column->addWidget(hide, 0, Qt::AlignLeft);
-        }
-    } else {
-        auto* none = new QHBoxLayout;
-        none->setContentsMargins(8, 8, 8, 8);
-        none->setSpacing(6);
-        none->addWidget(new SymbolLabel(QStringLiteral("checkmark.seal.fill"), ColorRole::Green, TextStyle::Caption, frame));
-        none->addWidget(styledLabel(tr("Nothing matches \"%1\".")
-                                        .arg(m_filter == releases::LocaleFilter::all ? QStringLiteral("all")
-                                                                                     : QStringLiteral("needsAttention")),
-                                    TextStyle::Caption, ColorRole::Secondary, frame));
-        QPushButton* showAll = button(tr("Show all"), QStringLiteral("showAllFilter"), frame);
-        showAll->setFlat(true);
-        connect(showAll, &QPushButton::clicked, this, [this] {
-            m_filter = releases::LocaleFilter::all;
-            scheduleRebuild();
-        });
-        none->addWidget(showAll);
-        none->addStretch(1);
-        column->addLayout(none);
-    }
-    return frame;
-}
-
-QWidget* ReleasesView::buildTile(Localization* localization)
-{
-    const releases::LocaleReadiness r = releases::readiness(m_app.storefront(), *localization);
-    const QString name = localenames::englishName(localization->locale());
-    auto* tile = new QPushButton;
-    tile->setObjectName(QStringLiteral("tile-") + localization->locale());
-    tile->setFlat(true);
-    tile->setMinimumWidth(kTileMinimum);
-    tile->setMinimumHeight(44);
-    tile->setToolTip(releases::tileToolTip(*localization, r));
-    tile->setAccessibleName(
-        tr("%1 (%2) — %3. %4.").arg(name, localization->locale(), r.statusLabel, r.summary));
-    tile->setAccessibleDescription(tr("Opens this locale in Markets"));
-    auto* frame = new TintedPanel({ColorRole::Secondary, 0.05, r.statusRole, 0.25, 8}, tile);
-    frame->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* outer = new QHBoxLayout(tile);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(frame);
-    auto* row = new QHBoxLayout(frame);
-    row->setContentsMargins(10, 8, 10, 8);
-    row->setSpacing(8);
-    auto* dot = new Dot(r.statusRole, 8, frame);
-    dot->setToolTip(r.statusLabel + QStringLiteral(" — ") + r.summary);
-    row->addWidget(dot);
-    row->addWidget(styledLabel(localeflag::flagEmoji(localization->locale()), TextStyle::Body, ColorRole::Primary, frame));
-    auto* text = new QVBoxLayout;
-    text->setSpacing(1);
-    // One line each, ending in "…" when the column is narrower than the text; the tile's tooltip has it whole.
-    auto* nameLabel = new ElidedLabel(name, frame);
-    QFont nameFont = textstyle::font(TextStyle::Caption);
-    nameFont.setWeight(QFont::Medium);
-    nameLabel->setFont(nameFont);
-    text->addWidget(nameLabel);
-    auto* summary = new ElidedLabel(r.summary, frame);
-    summary->setFont(textstyle::font(TextStyle::Caption2));
-    tint::text(summary, ColorRole::Secondary);
-    summary->setObjectName(QStringLiteral("summary"));
-    text->addWidget(summary);
-    row->addLayout(text, 1);
-    auto* checklist = new SymbolLabel(QStringLiteral("checklist"),
-                                      r.missingRequired > 0 ? ColorRole::Orange : ColorRole::Green, TextStyle::Caption2, frame);
-    checklist->setToolTip(releases::requiredToolTip(r.missingRequired));
-    row->addWidget(checklist);
-    if (m_app.storefront() == Storefront::appStore) {
-        auto* notes = new SymbolLabel(QStringLiteral("text.alignleft"),
-                                      r.hasReleaseNotes ? ColorRole::Green : ColorRole::Orange, TextStyle::Caption2, frame);
-        notes->setToolTip(r.hasReleaseNotes ? tr("Release notes set") : tr("Release notes empty"));
-        row->addWidget(notes);
-    }
-    auto* plane = new SymbolLabel(QStringLiteral("paperplane"), r.unpushed ? ColorRole::Orange : ColorRole::Green,
-                                  TextStyle::Caption2, frame);
-    plane->setToolTip(r.unpushed ? tr("Unpushed changes — needs a push") : tr("No unpushed changes"));
-    row->addWidget(plane);
-    connect(tile, &QPushButton::clicked, this, [this, localization] {
-        if (!localization->isDeleted())
-            m_nav.openLocalization(*localization);
+    auto* card = new ReadinessCard(m_app, m_nav, m_ready, m_filter, m_showAllReady);
+    connect(card, &ReadinessCard::filterChosen, this, [this](releases::LocaleFilter filter) {
+        m_filter = filter;
+        scheduleRebuild();
     });
-    tile->setMinimumHeight(frame->sizeHint().height());
-    return tile;
+    connect(card, &ReadinessCard::allReadyExpansionChosen, this, [this](bool expanded) {
+        m_showAllReady = expanded;
+        scheduleRebuild();
+    });
+    return card;
 }
 
 QWidget* ReleasesView::buildTimeline()
@@ -686,7 +394,7 @@ QWidget* ReleasesView::buildTimeline()
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(12, 10, 12, 10);
         line->setSpacing(12);
-        auto* dot = new Dot(state.role, 10, row);
+        auto* dot = new StatusDot(state.role, 10, row);
         dot->setToolTip(state.text);
         line->addWidget(dot);
         auto* text = new QVBoxLayout;

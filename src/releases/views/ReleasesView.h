@@ -12,7 +12,6 @@
 
 class AppNavigationModel;
 class AppRecord;
-class Localization;
 class ModelContext;
 class QScrollArea;
 class QSplitter;
@@ -52,9 +51,8 @@ private:
     void recomputeReadyLocales();
     QWidget* buildStatusHeader();
     QWidget* buildPlayPanel();
-    QWidget* buildReadinessCard();
+    QWidget* readinessCard();
     QWidget* buildTimeline();
-    QWidget* buildTile(Localization* localization);
     QWidget* allPushedChip(bool withHelp);
     void showCapabilities();
     void shareHeight();

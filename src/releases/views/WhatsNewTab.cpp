@@ -17,6 +17,7 @@
 #include "releases/WhatsNewDraft.h"
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/CharacterCounter.h"
+#include "ui/widgets/ClearLayout.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/EmptyStatePanel.h"
 #include "ui/widgets/FlowLayout.h"
@@ -393,10 +394,7 @@ void WhatsNewTab::scheduleRebuild()
 void WhatsNewTab::rebuildTargets()
 {
     auto* flow = static_cast<FlowLayout*>(m_targets->layout());
-    while (QLayoutItem* item = flow->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(flow);
     for (const QString& code : m_draft->targetCandidates()) {
         auto* cell = new QWidget(m_targets);
         auto* cellRow = new QHBoxLayout(cell);

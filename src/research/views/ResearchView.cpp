@@ -5,7 +5,7 @@
 #include "model/records/Keyword.h"
 #include "nav/AppNavigationModel.h"
 #include "platform/prefs/PrefKeys.h"
-#include "research/views/CompetitorsView.h"
+#include "research/views/CompetitorsSection.h"
 #include "research/views/DiscoverSection.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/Divider.h"

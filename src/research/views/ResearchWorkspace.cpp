@@ -2,7 +2,7 @@
 
 #include "nav/WorkspaceFrame.h"
 #include "nav/WorkspaceRegistry.h"
-#include "research/views/CompetitorsView.h"
+#include "research/views/CompetitorsSheet.h"
 #include "research/views/ResearchView.h"
 
 #include <QPointer>

@@ -7,6 +7,7 @@
 #include "revenue/RevenueFormat.h"
 #include "ui/chart/StackedBarChartView.h"
 #include "ui/theme/Symbols.h"
+#include "ui/widgets/ClearLayout.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 
@@ -152,10 +153,7 @@ void RevenueChartCard::setContent(const revenue::RevenueSnapshot& snapshot, cons
 
 void RevenueChartCard::showChips(const revenue::Annotations& annotations, bool visible)
 {
-    while (QLayoutItem* item = m_chipLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_chipLayout);
     const bool shown = visible && !annotations.marks.isEmpty();
     m_chipScroll->setVisible(shown);
     if (!shown)

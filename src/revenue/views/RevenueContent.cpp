@@ -13,6 +13,7 @@
 #include "revenue/views/TopListCard.h"
 #include "platform/text/DateText.h"
 #include "ui/widgets/AdaptiveGridLayout.h"
+#include "ui/widgets/ClearLayout.h"
 #include "ui/widgets/StyledLabel.h"
 
 #include <QBoxLayout>
@@ -149,10 +150,7 @@ void RevenueContent::render()
     if (m_hasRevenue) {
         const QString currency = m_query.currency;
         auto* grid = static_cast<AdaptiveGridLayout*>(m_tiles->layout());
-        while (QLayoutItem* item = grid->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        clearLayout(grid);
         // Columns as wide as the widest tile needs, so that no title or change is cut, whatever the language.
         int widest = kTileMinimumWidth;
         for (const revenue::KpiTileFace& face : revenue::kpiTiles(snapshot.stats, currency)) {

@@ -1,6 +1,7 @@
 #include "revenue/views/TopListCard.h"
 
 #include "revenue/RevenueFormat.h"
+#include "ui/widgets/ClearLayout.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/StyledLabel.h"
@@ -30,10 +31,7 @@ TopListCard::TopListCard(Kind kind, QWidget* parent)
 
 void TopListCard::setEntries(const QList<revenue::TopListEntry>& entries, const QString& currency)
 {
-    while (QLayoutItem* item = m_listLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_listLayout);
     if (entries.isEmpty()) {
         m_listLayout->addWidget(styledLabel(m_kind == Kind::products ? tr("No product data") : tr("No country data"),
                                             TextStyle::Caption, ColorRole::Secondary, m_list));

@@ -6,6 +6,7 @@
 #include "nav/AppNavigationModel.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/ClearLayout.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/EmptyStatePanel.h"
@@ -239,10 +240,7 @@ void BulkURLsSheet::render()
 
 void BulkURLsSheet::renderResults()
 {
-    while (QLayoutItem* item = m_resultLines->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_resultLines);
     for (const quickurls::ApplyResult& result : std::as_const(m_results)) {
         auto* line = new SymbolTextLabel(
             result.isError ? QStringLiteral("xmark.octagon.fill") : QStringLiteral("checkmark.circle.fill"),

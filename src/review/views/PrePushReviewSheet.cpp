@@ -9,6 +9,7 @@
 #include "platform/text/Text.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/CharacterCounter.h"
+#include "ui/widgets/ClearLayout.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/EmptyStatePanel.h"
 #include "ui/widgets/PanelButton.h"
@@ -35,19 +36,6 @@ QLabel* wrapping(QLabel* label)
 {
     label->setWordWrap(true);
     return label;
-}
-
-void clear(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            // Out of the tree at once; deleted once the event that led here is over.
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
 }
 
 // "Was" or "Now": the symbol, the tag and the value, "(empty)" for an empty text.
@@ -154,7 +142,7 @@ PrePushReviewSheet::~PrePushReviewSheet() = default;
 void PrePushReviewSheet::render()
 {
     m_scope->setText(m_review.scopeLine());
-    clear(m_bannerSlot);
+    clearLayout(m_bannerSlot, WidgetDisposal::detachAndDeleteLater);
     if (!m_review.overLimitFields().isEmpty()) {
         m_bannerSlot->addWidget(buildBanner(QStringLiteral("overLimit"), m_review.overLimitMessage(),
                                             m_review.overLimitByLocale(),

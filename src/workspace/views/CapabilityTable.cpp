@@ -14,8 +14,8 @@
 
 namespace {
 
-using PlatformCapabilities::Capability;
-using PlatformCapabilities::Support;
+using platformcapabilities::Capability;
+using platformcapabilities::Support;
 
 constexpr qreal kRadius = 10;
 constexpr int kDotSize = 6;
@@ -120,12 +120,12 @@ QWidget* CapabilityTable::buildRow(const Capability& capability, std::optional<S
         warning->setToolTip(tr("Not available in your active storefront."));
         firstLine->addWidget(warning, 0, Qt::AlignVCenter);
     }
-    auto* title = styledLabel(PlatformCapabilities::shownText(capability.title), TextStyle::Callout,
+    auto* title = styledLabel(platformcapabilities::shownText(capability.title), TextStyle::Callout,
                             ColorRole::Primary, rowBox, QFont::Medium);
     title->setObjectName(QStringLiteral("capabilityTitleLabel"));
     firstLine->addWidget(title, 1);
     feature->addLayout(firstLine);
-    auto* summary = styledLabel(PlatformCapabilities::shownText(capability.summary), TextStyle::Caption,
+    auto* summary = styledLabel(platformcapabilities::shownText(capability.summary), TextStyle::Caption,
                               ColorRole::Secondary, rowBox);
     summary->setObjectName(QStringLiteral("capabilitySummaryLabel"));
     summary->setWordWrap(true);

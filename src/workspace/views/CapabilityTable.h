@@ -17,14 +17,14 @@ class CapabilityTable : public ShapeBox {
 public:
     static constexpr int kStoreColumnWidth = 160;
 
-    CapabilityTable(const QList<PlatformCapabilities::Capability>& rows, std::optional<Storefront> current,
+    CapabilityTable(const QList<platformcapabilities::Capability>& rows, std::optional<Storefront> current,
                     QWidget* parent = nullptr);
 
 private:
     QWidget* buildHeader(std::optional<Storefront> current, bool roundBottom);
-    QWidget* buildRow(const PlatformCapabilities::Capability& capability, std::optional<Storefront> current,
+    QWidget* buildRow(const platformcapabilities::Capability& capability, std::optional<Storefront> current,
                       bool last);
     QWidget* buildStoreHeader(Storefront store, std::optional<Storefront> current, QWidget* parent);
-    QWidget* buildSupportCell(const PlatformCapabilities::Support& support, Storefront store, bool current,
+    QWidget* buildSupportCell(const platformcapabilities::Support& support, Storefront store, bool current,
                               QWidget* parent);
 };

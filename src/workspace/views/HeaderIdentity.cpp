@@ -180,7 +180,7 @@ void HeaderIdentity::render()
     m_storeName->setText(storefront::displayName(store));
     tint::text(m_storeName, tintRole);
     m_storeChip->setToolTip(
-        frametext::storeChipToolTip(store, int(PlatformCapabilities::differing().size())));
+        frametext::storeChipToolTip(store, int(platformcapabilities::differing().size())));
     m_storeChip->setAccessibleName(frametext::storeChipAccessibleName(store));
     static_cast<MiddleElidedLabel*>(m_bundleId)->setFullText(app->bundleId());
     m_copy->setToolTip(plainToolTip(frametext::copyBundleIdToolTip(app->bundleId())));

@@ -19,7 +19,7 @@
 
 namespace {
 
-using PlatformCapabilities::Category;
+using platformcapabilities::Category;
 
 } // namespace
 
@@ -123,7 +123,7 @@ QWidget* PlatformCapabilitiesSheet::buildSummaryStrip(QWidget* parent)
     count->setSpacing(6);
     count->addWidget(new SymbolLabel(QStringLiteral("rectangle.split.2x1"), ColorRole::Secondary, TextStyle::Caption,
                                      strip));
-    auto* differing = styledLabel(capabilitymatrix::differingLine(PlatformCapabilities::differing().size()),
+    auto* differing = styledLabel(capabilitymatrix::differingLine(platformcapabilities::differing().size()),
                                 TextStyle::Caption, ColorRole::Secondary, strip);
     differing->setObjectName(QStringLiteral("differingLabel"));
     count->addWidget(differing);
@@ -202,17 +202,17 @@ void PlatformCapabilitiesSheet::renderSections()
     auto* sections = new QVBoxLayout(m_sections);
     sections->setContentsMargins(0, 0, 0, 0);
     sections->setSpacing(18);
-    for (const Category category : PlatformCapabilities::allCategories()) {
+    for (const Category category : platformcapabilities::allCategories()) {
         const capabilitymatrix::Section shown = capabilitymatrix::section(category, only);
         if (shown == capabilitymatrix::Section::hidden)
             continue;
         auto* section = new QWidget(m_sections);
         section->setObjectName(QStringLiteral("categorySection"));
-        section->setProperty("category", PlatformCapabilities::rawValue(category));
+        section->setProperty("category", platformcapabilities::rawValue(category));
         auto* column = new QVBoxLayout(section);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(8);
-        auto* heading = styledLabel(PlatformCapabilities::shownText(PlatformCapabilities::rawValue(category)),
+        auto* heading = styledLabel(platformcapabilities::shownText(platformcapabilities::rawValue(category)),
                                   TextStyle::Headline, ColorRole::Primary, section);
         heading->setObjectName(QStringLiteral("sectionHeadingLabel"));
         column->addWidget(heading);
@@ -229,7 +229,7 @@ void PlatformCapabilitiesSheet::renderSections()
             noteRow->setSpacing(8);
             noteRow->addWidget(new SymbolLabel(QStringLiteral("equal.circle.fill"), ColorRole::Secondary,
                                                TextStyle::Caption, note));
-            auto* text = styledLabel(capabilitymatrix::collapsedNote(PlatformCapabilities::rows(category).size()),
+            auto* text = styledLabel(capabilitymatrix::collapsedNote(platformcapabilities::rows(category).size()),
                                    TextStyle::Caption, ColorRole::Secondary, note);
             text->setObjectName(QStringLiteral("collapsedNoteLabel"));
             text->setWordWrap(true);

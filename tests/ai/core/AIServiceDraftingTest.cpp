@@ -29,7 +29,7 @@ TEST_F(AIServiceDraftingTest, VariantsAreStoredAsSuggestionsOfOneGeneration)
 
     const fake::CapturedChat chat = fake.chats().front();
     const QString hash = AIService::promptHash(chat.system(), chat.user(), QStringLiteral("openai/gpt-5"));
-    EXPECT_EQ(chat.system(), PromptBuilder::systemPrompt(AIField::title, std::nullopt));
+    EXPECT_EQ(chat.system(), promptbuilder::systemPrompt(AIField::title, std::nullopt));
     EXPECT_EQ(chat.body.value(QStringLiteral("max_tokens")).toInt(), 240);
     EXPECT_EQ(chat.body.value(QStringLiteral("temperature")).toDouble(), 0.8);
     EXPECT_FALSE(chat.body.contains(QStringLiteral("response_format")));
@@ -101,7 +101,7 @@ TEST_F(AIServiceDraftingTest, AWholeListingDraftIsFittedAndWritesNothing)
     EXPECT_EQ(draft->whatsNew, QString());
     EXPECT_EQ(locale(QStringLiteral("de-DE"))->title(), QStringLiteral("Atlas Notizen"));
     const fake::CapturedChat chat = fake.chats().front();
-    EXPECT_EQ(chat.system(), SystemPrompts::fullListing());
+    EXPECT_EQ(chat.system(), systemprompts::fullListing());
     EXPECT_EQ(chat.body.value(QStringLiteral("max_tokens")).toInt(), 3500);
     EXPECT_EQ(chat.body.value(QStringLiteral("temperature")).toDouble(), 0.6);
     EXPECT_TRUE(chat.body.contains(QStringLiteral("response_format")));

@@ -49,7 +49,7 @@ TEST_F(AIServiceLocalizationTest, FiveTargetsWithTwoFailingEndWithTheSummary)
 
     ASSERT_EQ(fake.chats().size(), 5);
     const fake::CapturedChat chat = fake.chats().front();
-    EXPECT_EQ(chat.system(), SystemPrompts::listingLocalization());
+    EXPECT_EQ(chat.system(), systemprompts::listingLocalization());
     EXPECT_EQ(chat.model, kModel);
     EXPECT_EQ(chat.body.value(QStringLiteral("max_tokens")).toInt(), 3500);
     EXPECT_EQ(chat.body.value(QStringLiteral("temperature")).toDouble(), 0.5);
@@ -197,7 +197,7 @@ TEST_F(AIServiceLocalizationTest, GooglePlayDraftsAreCutByCharactersAndKeepTheVi
     EXPECT_EQ(french.videoUrl, QStringLiteral("https://youtu.be/fr"));
     EXPECT_EQ(result.errors, (QMap<QString, QString>{{QStringLiteral("ja"), QStringLiteral("Model returned non-JSON content")}}));
     EXPECT_EQ(phases.last(), QStringLiteral("error: 1 of 3 locales failed"));
-    EXPECT_EQ(fake.chats().front().system(), SystemPrompts::playListingLocalization());
+    EXPECT_EQ(fake.chats().front().system(), systemprompts::playListingLocalization());
     EXPECT_EQ(fake.chats().front().body.value(QStringLiteral("max_tokens")).toInt(), 3500);
 }
 

@@ -25,16 +25,16 @@ TEST(FieldPromptsTest, ListMarkersGoOncePerLine)
         {QStringLiteral("•"), QString()},
     };
     for (const auto& [line, stripped] : cases)
-        EXPECT_EQ(PromptBuilder::stripNumbering(line), stripped) << line.toStdString();
+        EXPECT_EQ(promptbuilder::stripNumbering(line), stripped) << line.toStdString();
 }
 
 TEST(FieldPromptsTest, ShortRepliesSplitIntoTrimmedLines)
 {
-    EXPECT_EQ(PromptBuilder::splitVariantLines(QStringLiteral("\t1. Atlas\r\n\n  - \n\"Trail\" \r\n-")),
+    EXPECT_EQ(promptbuilder::splitVariantLines(QStringLiteral("\t1. Atlas\r\n\n  - \n\"Trail\" \r\n-")),
               (QStringList{QStringLiteral("Atlas"), QStringLiteral("Trail")}));
-    EXPECT_TRUE(PromptBuilder::parseVariants(QStringLiteral(" \n\n "), AIField::title).isEmpty());
+    EXPECT_TRUE(promptbuilder::parseVariants(QStringLiteral(" \n\n "), AIField::title).isEmpty());
     // A keyword line with spaces after its commas comes back without them, within 100 characters.
-    const QStringList keywords = PromptBuilder::parseVariants(
+    const QStringList keywords = promptbuilder::parseVariants(
         QStringLiteral("hiking, trail , maps, ") + QString(120, u'x'), AIField::keywords);
     EXPECT_EQ(keywords, QStringList{QStringLiteral("hiking,trail,maps")});
 }
@@ -48,14 +48,14 @@ TEST_F(LongDescriptionTest, ExcerptsAreCutInCharactersAPersonSees)
     const QString accented = QStringLiteral("e\u0301");  // one character, two units
     english->setAppDescription(accented.repeated(1300));
 
-    const QString title = PromptBuilder::variantsUserPrompt(AIField::title, QStringLiteral("en-US"), 1, *app, *english);
+    const QString title = promptbuilder::variantsUserPrompt(AIField::title, QStringLiteral("en-US"), 1, *app, *english);
     EXPECT_TRUE(title.contains(QStringLiteral("(excerpt): ") + accented.repeated(600) + QStringLiteral("\nCurrent keywords")));
     // The field being generated is shown whole, and the excerpt repeats its start.
     const QString description
-        = PromptBuilder::variantsUserPrompt(AIField::description, QStringLiteral("en-US"), 1, *app, *english);
+        = promptbuilder::variantsUserPrompt(AIField::description, QStringLiteral("en-US"), 1, *app, *english);
     EXPECT_TRUE(description.contains(QStringLiteral("Current description in en-US: ") + accented.repeated(1300) + u'\n'));
 
-    const QString listing = PromptBuilder::fullListingUserPrompt(*app, QStringLiteral("en-US"));
+    const QString listing = promptbuilder::fullListingUserPrompt(*app, QStringLiteral("en-US"));
     EXPECT_TRUE(listing.contains(QStringLiteral("(truncated):\n") + accented.repeated(1200) + u'\n'));
 }
 
@@ -63,7 +63,7 @@ TEST_F(LongDescriptionTest, AnAppWithoutAnyLocaleShowsNoneAndAnEmptyExcerpt)
 {
     AppRecord* app = PromptFixture::addBareApp(ctx());
     ctx().remove(app->localization(QStringLiteral("en-US")));
-    EXPECT_EQ(PromptBuilder::fullListingUserPrompt(*app, QStringLiteral("de-DE")),
+    EXPECT_EQ(promptbuilder::fullListingUserPrompt(*app, QStringLiteral("de-DE")),
               QStringLiteral("App name: Bare\nBundle ID: com.example.bare\nTarget locale: de-DE (German (Germany))\n"
                              "Current title: (none)\nCurrent subtitle: (none)\nCurrent keywords: (none)\n"
                              "Current description (truncated):\n\n\nWrite the listing in German (Germany). Return ONE "

@@ -14,7 +14,7 @@ namespace {
 
 using testsupport::matchesGolden;
 using testsupport::PromptFixture;
-using namespace PromptBuilder;
+using namespace promptbuilder;
 
 const QString kGolden = QStringLiteral(QUORVIX_GOLDEN_DIR);
 

@@ -124,15 +124,15 @@ INSTANTIATE_TEST_SUITE_P(Readers, ModelReplyReaderTest, ::testing::Values(
     }, {kCleaned, kCleaned, kCleaned + "\t.", "https://v.example/a"}},
     // A line separator between two variants splits them as a line feed would.
     ReaderCase{"shortVariants", [] {
-        return PromptBuilder::parseVariants(kHostile + "\u2028" + "2. Trail\tmaps", AIField::subtitle);
+        return promptbuilder::parseVariants(kHostile + "\u2028" + "2. Trail\tmaps", AIField::subtitle);
     }, {kCleaned, "Trail maps"}},
     ReaderCase{"longVariants", [] {
-        return PromptBuilder::parseVariants(kHostile + "\n---VARIANT---\n" + QString(20000, u'd'),
+        return promptbuilder::parseVariants(kHostile + "\n---VARIANT---\n" + QString(20000, u'd'),
                                             AIField::description);
     }, {kCleaned, QString(16000, u'd')}},
     ReaderCase{"glosses", [] {
         const QJsonObject translations{{"karte", kHostile}, {"weg", QString(300, u'w')}};
-        const auto glosses = PromptBuilder::parseKeywordGlosses(compact({{"translations", translations}}));
+        const auto glosses = promptbuilder::parseKeywordGlosses(compact({{"translations", translations}}));
         return glosses ? glosses->values() : QStringList{};
     }, {kCleaned.toLower(), QString(200, u'w')}}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -44,11 +44,11 @@ TEST_F(PromptGoldenTest, FieldSystemPromptsCarryTheResearchRulesUnlessOverridden
 {
     for (AIField field : aifield::allCases()) {
         const QString name = QStringLiteral("system-field-%1.txt").arg(aifield::rawValue(field));
-        EXPECT_TRUE(matchesGolden(kGolden, name, PromptBuilder::systemPrompt(field, std::nullopt)));
-        EXPECT_TRUE(matchesGolden(kGolden, name, PromptBuilder::systemPrompt(field, QString())));
+        EXPECT_TRUE(matchesGolden(kGolden, name, promptbuilder::systemPrompt(field, std::nullopt)));
+        EXPECT_TRUE(matchesGolden(kGolden, name, promptbuilder::systemPrompt(field, QString())));
         // The user's own prompt goes as stored, untrimmed, and without the research rules.
-        EXPECT_EQ(PromptBuilder::systemPrompt(field, QStringLiteral("  Be brief.\n")), QStringLiteral("  Be brief.\n"));
-        EXPECT_EQ(PromptBuilder::systemPrompt(field, QStringLiteral("   ")), QStringLiteral("   "));
+        EXPECT_EQ(promptbuilder::systemPrompt(field, QStringLiteral("  Be brief.\n")), QStringLiteral("  Be brief.\n"));
+        EXPECT_EQ(promptbuilder::systemPrompt(field, QStringLiteral("   ")), QStringLiteral("   "));
     }
 }
 
@@ -69,60 +69,60 @@ TEST_F(PromptGoldenTest, VariantsUserPrompts)
     for (const Case& c : cases) {
         const Localization* localization = atlas->localization(QString::fromLatin1(c.locale));
         EXPECT_TRUE(matchesGolden(kGolden, QString::fromLatin1(c.golden),
-                                  PromptBuilder::variantsUserPrompt(c.field, localization->locale(), c.count, *atlas,
+                                  promptbuilder::variantsUserPrompt(c.field, localization->locale(), c.count, *atlas,
                                                                     *localization)));
     }
     // No brief, no research, no glossary: no blocks and no empty lines where they would be.
     EXPECT_TRUE(matchesGolden(kGolden, QStringLiteral("user-variants-whatsNew-bare.txt"),
-                              PromptBuilder::variantsUserPrompt(AIField::whatsNew, QStringLiteral("en-US"), 2, *bare,
+                              promptbuilder::variantsUserPrompt(AIField::whatsNew, QStringLiteral("en-US"), 2, *bare,
                                                                 *bare->localization(QStringLiteral("en-US")))));
 }
 
 TEST_F(PromptGoldenTest, WholeListingAndReleaseNotesPrompts)
 {
-    EXPECT_TRUE(matchesGolden(kGolden, QStringLiteral("system-full-listing.txt"), SystemPrompts::fullListing()));
+    EXPECT_TRUE(matchesGolden(kGolden, QStringLiteral("system-full-listing.txt"), systemprompts::fullListing()));
     EXPECT_TRUE(matchesGolden(kGolden, QStringLiteral("user-full-listing-de-DE.txt"),
-                              PromptBuilder::fullListingUserPrompt(*atlas, QStringLiteral("de-DE"),
+                              promptbuilder::fullListingUserPrompt(*atlas, QStringLiteral("de-DE"),
                                                                    QStringLiteral("\t Mention the new trail mode. "))));
     // A locale the app lacks reads the primary locale's listing; a blank brief for the run adds nothing.
     EXPECT_TRUE(matchesGolden(kGolden, QStringLiteral("user-full-listing-fr-FR.txt"),
-                              PromptBuilder::fullListingUserPrompt(*atlas, QStringLiteral("fr-FR"),
+                              promptbuilder::fullListingUserPrompt(*atlas, QStringLiteral("fr-FR"),
                                                                    QStringLiteral("  "))));
 
     EXPECT_TRUE(
-        matchesGolden(kGolden, QStringLiteral("system-whats-new.txt"), SystemPrompts::whatsNewTranslation()));
+        matchesGolden(kGolden, QStringLiteral("system-whats-new.txt"), systemprompts::whatsNewTranslation()));
     EXPECT_TRUE(matchesGolden(kGolden, QStringLiteral("user-whats-new-de-DE.txt"),
-                              PromptBuilder::whatsNewTranslationUserPrompt(
+                              promptbuilder::whatsNewTranslationUserPrompt(
                                   QStringLiteral("en-US"), QStringLiteral("de-DE"),
                                   QStringLiteral("  • Trail Mode\n• Faster maps\n"), *atlas)));
     EXPECT_TRUE(matchesGolden(kGolden, QStringLiteral("user-whats-new-bare.txt"),
-                              PromptBuilder::whatsNewTranslationUserPrompt(QStringLiteral("en-US"),
+                              promptbuilder::whatsNewTranslationUserPrompt(QStringLiteral("en-US"),
                                                                            QStringLiteral("xx-YY"),
                                                                            QStringLiteral("Fixes."), *bare)));
 }
 
 TEST_F(PromptGoldenTest, KeywordGlossPrompts)
 {
-    EXPECT_TRUE(matchesGolden(kGolden, QStringLiteral("system-keyword-gloss.txt"), SystemPrompts::keywordGloss()));
-    const QStringList terms = PromptBuilder::distinctGlossTerms(
+    EXPECT_TRUE(matchesGolden(kGolden, QStringLiteral("system-keyword-gloss.txt"), systemprompts::keywordGloss()));
+    const QStringList terms = promptbuilder::distinctGlossTerms(
         {QStringLiteral("wandern"), QStringLiteral(" karte\n"), QStringLiteral("wandern"), QStringLiteral("  "),
          QStringLiteral("Karte")});
     EXPECT_EQ(terms, (QStringList{QStringLiteral("wandern"), QStringLiteral("karte"), QStringLiteral("Karte")}));
     EXPECT_TRUE(matchesGolden(kGolden, QStringLiteral("user-keyword-gloss-de.txt"),
-                              PromptBuilder::keywordGlossUserPrompt(terms, QStringLiteral("de"))));
+                              promptbuilder::keywordGlossUserPrompt(terms, QStringLiteral("de"))));
 }
 
 TEST_F(PromptGoldenTest, ListingLocalizationPrompts)
 {
     const ListingDraft english = sourceDraft(*atlas->localization(QStringLiteral("en-US")));
     EXPECT_TRUE(
-        matchesGolden(kGolden, QStringLiteral("system-localization.txt"), SystemPrompts::listingLocalization()));
+        matchesGolden(kGolden, QStringLiteral("system-localization.txt"), systemprompts::listingLocalization()));
     EXPECT_TRUE(matchesGolden(kGolden, QStringLiteral("user-localization-de-DE.txt"),
-                              PromptBuilder::localizationUserPrompt(QStringLiteral("en-US"), QStringLiteral("de-DE"),
+                              promptbuilder::localizationUserPrompt(QStringLiteral("en-US"), QStringLiteral("de-DE"),
                                                                     english.dictionary(), *atlas)));
     // Without brief, research and glossary; a code with no English name stands for its own name.
     EXPECT_TRUE(matchesGolden(kGolden, QStringLiteral("user-localization-bare.txt"),
-                              PromptBuilder::localizationUserPrompt(
+                              promptbuilder::localizationUserPrompt(
                                   QStringLiteral("en-US"), QStringLiteral("xx-YY"),
                                   sourceDraft(*bare->localization(QStringLiteral("en-US"))).dictionary(), *bare)));
 
@@ -130,9 +130,9 @@ TEST_F(PromptGoldenTest, ListingLocalizationPrompts)
                                 QStringLiteral("Keep notes on the trail.\n\"Pins\" included."),
                                 QStringLiteral("https://youtu.be/atlas")};
     EXPECT_TRUE(matchesGolden(kGolden, QStringLiteral("system-play-localization.txt"),
-                              SystemPrompts::playListingLocalization()));
+                              systemprompts::playListingLocalization()));
     EXPECT_TRUE(matchesGolden(kGolden, QStringLiteral("user-play-localization-de-DE.txt"),
-                              PromptBuilder::playLocalizationUserPrompt(QStringLiteral("en-US"),
+                              promptbuilder::playLocalizationUserPrompt(QStringLiteral("en-US"),
                                                                         QStringLiteral("de-DE"), play.dictionary(),
                                                                         *atlas)));
 }

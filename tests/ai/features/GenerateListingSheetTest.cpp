@@ -160,7 +160,7 @@ TEST_F(GenerateListingSheetTest, AnOverrideOfSpacesIsNoneAndPickingTheDefaultCle
     sheet->setModel(QStringLiteral("  mistral/large\t"));
     draft();
     EXPECT_EQ(openRouter.chats().last().model, QStringLiteral("mistral/large"));
-    EXPECT_EQ(openRouter.chats().last().system(), SystemPrompts::fullListing());
+    EXPECT_EQ(openRouter.chats().last().system(), systemprompts::fullListing());
 }
 
 TEST_F(GenerateListingSheetTest, AFailedRegenerateKeepsTheDraftAndItsTicksUnderTheError)

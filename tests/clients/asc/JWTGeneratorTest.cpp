@@ -12,11 +12,6 @@ QDateTime atMs(qint64 msSinceEpoch)
     return QDateTime::fromMSecsSinceEpoch(msSinceEpoch, Qt::UTC);
 }
 
-QByteArray decodeSegment(const QByteArray& segment)
-{
-    return QByteArray::fromBase64(segment, QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-}
-
 JWTGenerator generator(const QString& keyId = QStringLiteral("K1"), const QString& issuerId = QStringLiteral("I1"))
 {
     return JWTGenerator{keyId, issuerId, QString::fromLatin1(testkeys::p256().privatePem), 1200};
@@ -26,8 +21,8 @@ TEST(JWTGeneratorTest, HeaderAndClaimsAreExactlyTheSignedJson)
 {
     const QByteArrayList parts = generator().token(atMs(900)).toLatin1().split('.');
     ASSERT_EQ(parts.size(), 3);
-    EXPECT_EQ(decodeSegment(parts[0]), R"({"alg":"ES256","kid":"K1","typ":"JWT"})");
-    EXPECT_EQ(decodeSegment(parts[1]), R"({"aud":"appstoreconnect-v1","exp":1200,"iat":0,"iss":"I1"})");
+    EXPECT_EQ(testkeys::decodeSegment(parts[0]), R"({"alg":"ES256","kid":"K1","typ":"JWT"})");
+    EXPECT_EQ(testkeys::decodeSegment(parts[1]), R"({"aud":"appstoreconnect-v1","exp":1200,"iat":0,"iss":"I1"})");
 }
 
 TEST(JWTGeneratorTest, ClaimsFollowTheirInputsUnchanged)
@@ -60,8 +55,8 @@ TEST(JWTGeneratorTest, ClaimsFollowTheirInputsUnchanged)
         EXPECT_EQ(g.claimsJson(atMs(c.ms)), c.claims);
         const QByteArrayList parts = g.token(atMs(c.ms)).toLatin1().split('.');
         ASSERT_EQ(parts.size(), 3);
-        EXPECT_EQ(decodeSegment(parts[0]), c.header);
-        EXPECT_EQ(decodeSegment(parts[1]), c.claims);
+        EXPECT_EQ(testkeys::decodeSegment(parts[0]), c.header);
+        EXPECT_EQ(testkeys::decodeSegment(parts[1]), c.claims);
     }
 }
 
@@ -73,7 +68,7 @@ TEST(JWTGeneratorTest, SignatureIsRaw64BytesThatVerifyWithThePublicKey)
         ASSERT_FALSE(token.contains('=') || token.contains('+') || token.contains('/')) << token.constData();
         const QByteArrayList parts = token.split('.');
         ASSERT_EQ(parts.size(), 3);
-        const QByteArray signature = decodeSegment(parts[2]);
+        const QByteArray signature = testkeys::decodeSegment(parts[2]);
         ASSERT_EQ(signature.size(), 64);
         ASSERT_TRUE(testkeys::verifyEs256(testkeys::p256().publicPem, parts[0] + '.' + parts[1], signature));
         ASSERT_FALSE(testkeys::verifyEs256(testkeys::otherP256().publicPem, parts[0] + '.' + parts[1], signature));

@@ -10,11 +10,6 @@
 
 namespace {
 
-QByteArray decodeSegment(const QByteArray& segment)
-{
-    return QByteArray::fromBase64(segment, QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-}
-
 PlayServiceAccount account(const QByteArray& pem)
 {
     return PlayServiceAccount{QStringLiteral("svc@quorvix-test.iam.gserviceaccount.com"), QString::fromLatin1(pem),
@@ -45,11 +40,11 @@ TEST(PlayJWTGeneratorTest, AssertionFromPkcs8AndPkcs1KeysVerifies)
         EXPECT_FALSE(token.contains('='));
         const QByteArrayList parts = token.split('.');
         ASSERT_EQ(parts.size(), 3);
-        EXPECT_EQ(decodeSegment(parts[0]), expectedHeader);
-        EXPECT_EQ(decodeSegment(parts[1]),
+        EXPECT_EQ(testkeys::decodeSegment(parts[0]), expectedHeader);
+        EXPECT_EQ(testkeys::decodeSegment(parts[1]),
                   R"({"aud":"https:\/\/oauth2.example.com\/token","exp":1700002700,"iat":1700000000,)"
                   R"("iss":"svc@quorvix-test.iam.gserviceaccount.com","scope":"https:\/\/s\/one two"})");
-        const QByteArray signature = decodeSegment(parts[2]);
+        const QByteArray signature = testkeys::decodeSegment(parts[2]);
         EXPECT_EQ(signature.size(), 256);
         EXPECT_TRUE(testkeys::verifyRs256(testkeys::rsa2048().publicPem, parts[0] + '.' + parts[1], signature));
     }

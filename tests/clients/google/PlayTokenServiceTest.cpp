@@ -4,6 +4,7 @@
 #include "clients/secrets/KeychainStore.h"
 #include "support/FakeGoogle.h"
 #include "support/TempHome.h"
+#include "support/TestKeys.h"
 #include "support/Wait.h"
 
 #include <gtest/gtest.h>
@@ -38,8 +39,7 @@ QString failureOf(PlayTokenService& service, const QDateTime& now)
 QJsonObject claimsOf(const fake::RecordedRequest& tokenRequest)
 {
     const QByteArray assertion = tokenRequest.body.mid(tokenRequest.body.indexOf("assertion=") + 10);
-    const QByteArray claims = QByteArray::fromBase64(assertion.split('.').value(1),
-                                                     QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    const QByteArray claims = testkeys::decodeSegment(assertion.split('.').value(1));
     return QJsonDocument::fromJson(claims).object();
 }
 

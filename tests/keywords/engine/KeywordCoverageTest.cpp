@@ -6,7 +6,7 @@
 namespace {
 
 using namespace enginetest;
-namespace coverage = KeywordCoverage;
+namespace coverage = keywordcoverage;
 
 class KeywordCoverageTest : public testsupport::StoreTest {
 protected:

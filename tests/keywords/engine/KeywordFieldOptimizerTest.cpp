@@ -6,7 +6,7 @@
 namespace {
 
 using namespace enginetest;
-namespace planner = KeywordFieldOptimizer;
+namespace planner = keywordfieldoptimizer;
 
 class KeywordFieldOptimizerTest : public testsupport::StoreTest {
 protected:

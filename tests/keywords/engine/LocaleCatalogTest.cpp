@@ -9,7 +9,7 @@
 namespace {
 
 using namespace enginetest;
-namespace catalog = LocaleCatalog;
+namespace catalog = localecatalog;
 
 QString rendered()
 {

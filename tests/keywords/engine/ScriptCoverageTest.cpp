@@ -40,8 +40,8 @@ TEST(ScriptCoverageTest, EveryScriptOfTheCataloguesHasASample)
         EXPECT_TRUE(scriptcoverage::sampleFor(QString::fromUtf8(c.code)).contains(QString::fromUtf8(c.sampleContains)))
             << c.code;
     }
-    for (const auto* entries : {&LocaleCatalog::appStoreEntries(), &LocaleCatalog::googlePlayEntries()}) {
-        for (const LocaleCatalog::Entry& entry : *entries)
+    for (const auto* entries : {&localecatalog::appStoreEntries(), &localecatalog::googlePlayEntries()}) {
+        for (const localecatalog::Entry& entry : *entries)
             EXPECT_FALSE(scriptcoverage::sampleFor(entry.code).isEmpty()) << entry.code.toStdString();
     }
 }

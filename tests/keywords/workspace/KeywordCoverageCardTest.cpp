@@ -76,7 +76,7 @@ TEST_F(KeywordCoverageCardTest, WithoutThePrimaryLocalizationNothingIsWritten)
     EXPECT_TRUE(outcome.added.isEmpty());
     EXPECT_FALSE(ctx().hasChanges());
     // Every tracked term counts as not deployed.
-    const KeywordCoverage::Report report = KeywordCoverageCard::report(*app);
+    const keywordcoverage::Report report = KeywordCoverageCard::report(*app);
     EXPECT_EQ(report.deployedCount, 0);
     EXPECT_EQ(report.totalCount, 1);
 }
@@ -109,7 +109,7 @@ TEST_F(KeywordCoverageCardTest, SummaryAndBannerTexts)
         addKeyword(ctx(), app, QString::fromLatin1(term), QStringLiteral("us"), false, 45, 10);
     addKeyword(ctx(), app, QStringLiteral("free"), QStringLiteral("us"), false, 10, 10);  // Low Priority
     addKeyword(ctx(), app, QStringLiteral("cheap"), QStringLiteral("us"), false, 10, 10);
-    KeywordCoverage::Report report = KeywordCoverageCard::report(*app);
+    keywordcoverage::Report report = KeywordCoverageCard::report(*app);
     EXPECT_EQ(KeywordCoverageCard::summary(report), "3 of 5 tracked terms deployed");
     EXPECT_EQ(KeywordCoverageCard::coverage(report), 60.0);
     EXPECT_TRUE(report.allMissing.isEmpty());  // the card says "All tracked terms deployed"

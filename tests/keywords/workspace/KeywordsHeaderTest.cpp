@@ -2,7 +2,7 @@
 
 #include "clients/secrets/KeychainStore.h"
 #include "keywords/engine/EngineFixture.h"
-#include "keywords/tools/views/KeywordDetailSheet.h"
+#include "keywords/tools/views/KeywordInspectorSheet.h"
 #include "keywords/workspace/AddKeywordRow.h"
 #include "keywords/workspace/KeywordSelectionBar.h"
 #include "keywords/workspace/KeywordTableModel.h"

@@ -237,7 +237,7 @@ TEST_F(AddLocaleSheetTest, PickingFindsByNativeNameAndPacksCountOnlyWhatIsLeft)
 TEST_F(AddLocaleSheetTest, AnAppWithEveryLocaleShowsAllAdded)
 {
     AppRecord* app = addAppStoreApp();
-    for (const LocaleCatalog::Entry& entry : LocaleCatalog::appStoreEntries()) {
+    for (const localecatalog::Entry& entry : localecatalog::appStoreEntries()) {
         if (!app->localization(entry.code))
             insertLocale(app, entry.code, QStringLiteral("Atlas"));
     }
@@ -254,7 +254,7 @@ TEST_F(AddLocaleSheetTest, AnAppWithEveryLocaleShowsAllAdded)
         EXPECT_TRUE(pack->text().endsWith(QLatin1String("\nall added"))) << pack->text().toStdString();
     }
     EXPECT_EQ(child<QWidget>("alreadyAddedChip")->findChild<QLabel*>()->text(),
-              QStringLiteral("%1 already added").arg(LocaleCatalog::appStoreEntries().size()));
+              QStringLiteral("%1 already added").arg(localecatalog::appStoreEntries().size()));
 }
 
 TEST_F(AddLocaleSheetTest, PreparingFiveCountsOneToFiveAndOpensTheFailedCards)
@@ -562,7 +562,7 @@ TEST_F(AddLocaleSheetTest, TilesShareTheRowAndTheGroupsComeAsTheListScrolls)
     const auto tiles = [&] { return sheet->findChildren<QAbstractButton*>(QStringLiteral("localeTile")); };
     auto* list = child<QScrollArea>("localeList");
     QCoreApplication::processEvents();
-    const qsizetype available = LocaleCatalog::availableEntries(*app).size();
+    const qsizetype available = localecatalog::availableEntries(*app).size();
     EXPECT_LT(tiles().size(), available);  // the far groups wait
 
     for (const QSize size : {QSize(560, 640), QSize(1280, 760)}) {

@@ -26,11 +26,6 @@ bool isBase64Url(const QByteArray& part)
     return !part.isEmpty();
 }
 
-QByteArray decode(const QByteArray& part)
-{
-    return QByteArray::fromBase64(part, QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-}
-
 bool isWholeNumber(const QJsonValue& value)
 {
     return value.isDouble() && value.toDouble() == double(value.toInteger());
@@ -51,7 +46,7 @@ QString AscTokenVerifier::problem(const QByteArray& token, qint64 now) const
     if (parts.size() != 3 || !isBase64Url(parts[0]) || !isBase64Url(parts[1]) || !isBase64Url(parts[2]))
         return QStringLiteral("not a compact JWT in base64url without padding");
 
-    const QJsonObject header = QJsonDocument::fromJson(decode(parts[0])).object();
+    const QJsonObject header = QJsonDocument::fromJson(testkeys::decodeSegment(parts[0])).object();
     if (header.value(QLatin1String("alg")).toString() != QLatin1String("ES256"))
         return QStringLiteral("header alg is not ES256");
     if (header.value(QLatin1String("typ")).toString() != QLatin1String("JWT"))
@@ -59,7 +54,7 @@ QString AscTokenVerifier::problem(const QByteArray& token, qint64 now) const
     if (header.value(QLatin1String("kid")).toString() != m_keyId)
         return QStringLiteral("header kid names another key");
 
-    const QJsonObject claims = QJsonDocument::fromJson(decode(parts[1])).object();
+    const QJsonObject claims = QJsonDocument::fromJson(testkeys::decodeSegment(parts[1])).object();
     if (claims.value(QLatin1String("iss")).toString() != m_issuerId)
         return QStringLiteral("iss is not the issuer id");
     if (claims.value(QLatin1String("aud")).toString() != QLatin1String("appstoreconnect-v1"))
@@ -75,7 +70,7 @@ QString AscTokenVerifier::problem(const QByteArray& token, qint64 now) const
     if (!iat.isUndefined() && (!isWholeNumber(iat) || iat.toInteger() > now + kClockSkewSeconds))
         return QStringLiteral("iat is not a whole number in the past");
 
-    const QByteArray signature = decode(parts[2]);
+    const QByteArray signature = testkeys::decodeSegment(parts[2]);
     if (signature.size() != 64)
         return QStringLiteral("the signature is not 64 raw bytes");
     if (!testkeys::verifyEs256(m_publicKeyPem, parts[0] + '.' + parts[1], signature))

@@ -13,11 +13,6 @@ namespace {
 
 const QByteArray kGrantPrefix = "grant_type=urn:ietf:params:oauth:grant-type:jwt-bearer&assertion=";
 
-QByteArray decodeSegment(const QByteArray& segment)
-{
-    return QByteArray::fromBase64(segment, QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-}
-
 std::optional<QString> checkClaims(const QJsonObject& claims, const AssertionExpectations& expected)
 {
     const QStringList keys{QStringLiteral("aud"), QStringLiteral("exp"), QStringLiteral("iat"), QStringLiteral("iss"),
@@ -55,14 +50,14 @@ std::optional<QString> checkTokenRequest(const RecordedRequest& request, const A
         return QStringLiteral("the assertion is not three base64url parts");
 
     const QByteArrayList parts = assertion.split('.');
-    if (decodeSegment(parts[0]) != R"({"alg":"RS256","typ":"JWT"})")
-        return QStringLiteral("header is %1").arg(QString::fromUtf8(decodeSegment(parts[0])));
-    const QJsonDocument claims = QJsonDocument::fromJson(decodeSegment(parts[1]));
+    if (testkeys::decodeSegment(parts[0]) != R"({"alg":"RS256","typ":"JWT"})")
+        return QStringLiteral("header is %1").arg(QString::fromUtf8(testkeys::decodeSegment(parts[0])));
+    const QJsonDocument claims = QJsonDocument::fromJson(testkeys::decodeSegment(parts[1]));
     if (!claims.isObject())
         return QStringLiteral("claims are not a JSON object");
     if (std::optional<QString> wrong = checkClaims(claims.object(), expected))
         return wrong;
-    if (!testkeys::verifyRs256(expected.publicPem, parts[0] + '.' + parts[1], decodeSegment(parts[2])))
+    if (!testkeys::verifyRs256(expected.publicPem, parts[0] + '.' + parts[1], testkeys::decodeSegment(parts[2])))
         return QStringLiteral("the signature does not verify");
     return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/BusySpinner.h"
+#include "ui/widgets/ClearLayout.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/EmptyStatePanel.h"
 #include "ui/widgets/StyledLabel.h"
@@ -145,10 +146,7 @@ void SuggestionAutoFindPane::syncAcceptedRows(const QList<AutoAcceptedCandidate>
     // The service only appends during a run and empties the list when one starts, so rows are appended in
     // order and rebuilt only after the list shrank.
     if (accepted.size() < m_acceptedShown) {
-        while (QLayoutItem* item = m_acceptedRows->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        clearLayout(m_acceptedRows);
         m_acceptedShown = 0;
     }
     QWidget* content = m_acceptedRows->parentWidget();

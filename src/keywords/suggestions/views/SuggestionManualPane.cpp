@@ -4,6 +4,7 @@
 #include "platform/text/Text.h"
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/ClearLayout.h"
 #include "ui/widgets/EmptyStatePanel.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
@@ -142,10 +143,7 @@ QString SuggestionManualPane::progressText() const
 void SuggestionManualPane::rebuildRows(const QList<KeywordSuggestion>& suggestions)
 {
     m_shown = suggestions;
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_rows);
     QWidget* content = m_rows->parentWidget();
     for (const KeywordSuggestion& suggestion : suggestions) {
         auto* row = new QWidget(content);

@@ -10,6 +10,7 @@
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/BusySpinner.h"
+#include "ui/widgets/ClearLayout.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/EmptyStatePanel.h"
 #include "ui/widgets/StyledLabel.h"
@@ -223,10 +224,7 @@ void SuggestionsSheet::addSelected()
 
 void SuggestionsSheet::rebuildRows()
 {
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_rows);
     QWidget* content = m_rows->parentWidget();
     QStringList shown = m_suggestions;
     shown.removeDuplicates();

@@ -12,6 +12,7 @@
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/CharacterCounter.h"
 #include "ui/widgets/Chip.h"
+#include "ui/widgets/ClearLayout.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/EmptyStatePanel.h"
 #include "ui/widgets/FlowLayout.h"
@@ -216,7 +217,7 @@ QString KeywordOptimizerSheet::footerStatus() const
         return tr("Your keyword field already matches the optimized order.");
     return tr("Proposal fills %1/%2 chars using %3.")
         .arg(plan->proposedLength)
-        .arg(KeywordFieldOptimizer::kBudget)
+        .arg(keywordfieldoptimizer::kBudget)
         .arg(text::countedNoun(plan->included.size(), tr("tracked term")));
 }
 
@@ -233,10 +234,7 @@ void KeywordOptimizerSheet::render()
                               .arg(country));
     m_body->setCurrentIndex(m_session.plan() ? 1 : 0);
     // The plan's widgets are made again for each plan; the sheet shows one plan at a time.
-    while (QLayoutItem* item = m_planLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_planLayout);
     if (m_session.plan())
         m_planLayout->addWidget(planBody());
     m_planLayout->addStretch(1);
@@ -268,7 +266,7 @@ QWidget* KeywordOptimizerSheet::planBody()
         auto* headerRow = new QHBoxLayout;
         headerRow->addWidget(styledLabel(title, TextStyle::Caption, ColorRole::Secondary, panel, QFont::Bold));
         headerRow->addStretch(1);
-        headerRow->addWidget(new CharacterCounter(length, KeywordFieldOptimizer::kBudget, text::graphemeCount(text), panel));
+        headerRow->addWidget(new CharacterCounter(length, keywordfieldoptimizer::kBudget, text::graphemeCount(text), panel));
         if (tint != ColorRole::Secondary) {
             QLabel* change = styledLabel(delta < 0 ? tr("%1 chars").arg(delta) : tr("+%1 chars").arg(delta),
                                          TextStyle::Caption, proposedRole, panel, QFont::Bold);

@@ -1,4 +1,4 @@
-#include "keywords/tools/views/KeywordDetailSheet.h"
+#include "keywords/tools/views/KeywordInspectorSheet.h"
 
 #include "keywords/engine/EngineFixture.h"
 #include "model/records/AppRecord.h"

@@ -1,8 +1,11 @@
-#include "research/views/CompetitorsView.h"
+#include "research/views/CompetitorsPane.h"
 
 #include "keywords/engine/EngineFixture.h"
 #include "model/records/TopAppSnapshot.h"
 #include "nav/AppNavigationModel.h"
+#include "research/views/CompetitorListModel.h"
+#include "research/views/CompetitorsSection.h"
+#include "research/views/CompetitorsSheet.h"
 #include "support/Shot.h"
 #include "support/Wait.h"
 #include "ui/widgets/EmptyStatePanel.h"
@@ -38,7 +41,7 @@ QStringList buttonsOf(const QWidget* panel)
     return titles;
 }
 
-class CompetitorsViewTest : public testsupport::StoreTest {
+class CompetitorsPaneTest : public testsupport::StoreTest {
 protected:
     void SetUp() override
     {
@@ -87,7 +90,7 @@ TEST(CompetitorListModelTest, TheAccessibleTextKeepsANameHoldingAPlaceholderSign
     EXPECT_EQ(model.data(model.index(1), Qt::AccessibleTextRole).toString(), QStringLiteral("%1 Notes, 3 appearances"));
 }
 
-TEST_F(CompetitorsViewTest, TheSheetAndTheSectionDifferOnlyWhereTheyShould)
+TEST_F(CompetitorsPaneTest, TheSheetAndTheSectionDifferOnlyWhereTheyShould)
 {
     scanned("photo", tops({{2, "Beta"}, {3, "apex"}, {2, "Beta"}}));
     scanned("editor", tops({{3, "apex"}, {7, "Lens"}}));
@@ -140,7 +143,7 @@ TEST_F(CompetitorsViewTest, TheSheetAndTheSectionDifferOnlyWhereTheyShould)
     testsupport::shoot(sheet.get(), QStringLiteral("competitors-sheet.png"));
 }
 
-TEST_F(CompetitorsViewTest, EmptyStatesAskForKeywordsOrAScan)
+TEST_F(CompetitorsPaneTest, EmptyStatesAskForKeywordsOrAScan)
 {
     build();
     // No keywords: the sheet asks for keywords and offers only Open Research; the section has no button.
@@ -176,7 +179,7 @@ TEST_F(CompetitorsViewTest, EmptyStatesAskForKeywordsOrAScan)
     EXPECT_FALSE(nav.pendingIntent().has_value());
 }
 
-TEST_F(CompetitorsViewTest, TheSectionFollowsNewScansWhileTheSheetWaitsForANewKeyword)
+TEST_F(CompetitorsPaneTest, TheSectionFollowsNewScansWhileTheSheetWaitsForANewKeyword)
 {
     Keyword* photo = addKeyword(ctx(), app, QStringLiteral("photo"));
     addRank(ctx(), photo, utc(2024, 5, 1), 1, tops({{2, "Beta"}}));

@@ -1,4 +1,4 @@
-#include "keywords/tools/views/KeywordDetailSheet.h"
+#include "keywords/tools/views/KeywordInspectorSheet.h"
 
 #include "keywords/engine/KeywordCellFaces.h"
 #include "keywords/workspace/KeywordGauges.h"
@@ -15,6 +15,7 @@
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/Chip.h"
+#include "ui/widgets/ClearLayout.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/ShapeBox.h"
@@ -395,10 +396,7 @@ void KeywordInspectorSheet::renderTiles()
 {
     // The tiles are small pure views of values; a change makes them again.
     QLayout* row = m_tileRow->layout();
-    while (QLayoutItem* item = row->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(row);
     m_rank = nullptr;
     const auto tile = [this, row](QWidget* gauge, const QString& caption, QWidget* under = nullptr) {
         auto* panel = new TintedPanel({std::nullopt, 1.0, ColorRole::Secondary, 0.0, 10}, m_tileRow);
@@ -462,10 +460,7 @@ void KeywordInspectorSheet::renderChart()
 void KeywordInspectorSheet::renderTopApps()
 {
     QLayout* row = m_topApps->layout();
-    while (QLayoutItem* item = row->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(row);
     const QList<TopAppSnapshot> apps = m_keyword.latestTopApps();
     if (apps.isEmpty()) {
         row->addWidget(styledLabel(tr("No scan data yet."), TextStyle::Caption, ColorRole::Secondary, m_topApps));
@@ -490,10 +485,7 @@ void KeywordInspectorSheet::renderTopApps()
 void KeywordInspectorSheet::renderTags()
 {
     QLayout* flow = m_tags->layout();
-    while (QLayoutItem* item = flow->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(flow);
     for (const QString& tag : m_keyword.tags()) {
         ChipLook look;
         look.role = ColorRole::Secondary;

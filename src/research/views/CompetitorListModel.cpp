@@ -1,0 +1,25 @@
+#include "research/views/CompetitorListModel.h"
+
+using competitors::CompetitorEntry;
+
+void CompetitorListModel::setEntries(QList<CompetitorEntry> entries)
+{
+    beginResetModel();
+    m_entries = std::move(entries);
+    endResetModel();
+}
+
+QVariant CompetitorListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_entries.size())
+        return {};
+    const CompetitorEntry& entry = m_entries.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole: return entry.name;
+    case Qt::AccessibleTextRole:
+        return entry.appearances == 1 ? tr("%1, %2 appearance").arg(entry.name, QString::number(entry.appearances))
+                                      : tr("%1, %2 appearances").arg(entry.name, QString::number(entry.appearances));
+    case Qt::ToolTipRole: return competitors::competitorTermsSummary(entry.keywordTerms);
+    default: return {};
+    }
+}
