@@ -20,8 +20,8 @@
 #include "model/records/Localization.h"
 #include "nav/AppNavigationModel.h"
 #include "support/TempHome.h"
-#include "keywords/workspace/KeywordTableModel.h"
-#include "keywords/workspace/KeywordsView.h"
+#include "keywords/views/KeywordTableModel.h"
+#include "keywords/views/KeywordsView.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 #include "RatioReporter.h"
 
 #include "keywords/engine/KeywordCellFaces.h"
-#include "keywords/workspace/KeywordPainters.h"
+#include "keywords/views/KeywordPainters.h"
 #include "ui/theme/ColorRole.h"
 
 #include <benchmark/benchmark.h>

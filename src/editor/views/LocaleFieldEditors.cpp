@@ -1,6 +1,6 @@
 #include "editor/views/LocaleFieldEditors.h"
 
-#include "ai/features/AISuggestButton.h"
+#include "ai/views/AISuggestButton.h"
 #include "editor/LocaleSectionModel.h"
 #include "editor/TextBinding.h"
 #include "editor/views/DirtyDot.h"

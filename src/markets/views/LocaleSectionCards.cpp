@@ -1,6 +1,6 @@
 #include "markets/views/LocaleSectionCards.h"
 
-#include "ai/features/GenerateListingSheet.h"
+#include "ai/views/GenerateListingSheet.h"
 #include "editor/views/ListingEditorController.h"
 #include "editor/views/LocaleSection.h"
 #include "keywords/tools/views/KeywordOptimizerSheet.h"

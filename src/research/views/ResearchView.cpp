@@ -1,6 +1,6 @@
 #include "research/views/ResearchView.h"
 
-#include "keywords/workspace/KeywordsView.h"
+#include "keywords/views/KeywordsView.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Keyword.h"
 #include "nav/AppNavigationModel.h"

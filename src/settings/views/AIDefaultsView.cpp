@@ -2,7 +2,7 @@
 
 #include "ai/core/views/ModelPicker.h"
 #include "ai/core/views/ModelPickerSheet.h"  // ModelPicker::sheet() needs the whole type
-#include "keywords/workspace/KeywordCountryPicker.h"
+#include "keywords/views/KeywordCountryPicker.h"
 #include "nav/Notifications.h"
 #include "platform/prefs/PrefKeys.h"
 #include "settings/SettingsTab.h"

@@ -1,4 +1,4 @@
-#include "ai/features/GenerateListingSheet.h"
+#include "ai/views/GenerateListingSheet.h"
 #include "editor/EditorFixture.h"
 #include "editor/views/AddLocaleRow.h"
 #include "editor/views/EditorEmptyState.h"

@@ -1,4 +1,4 @@
-#include "ai/features/AISuggestButton.h"
+#include "ai/views/AISuggestButton.h"
 #include "editor/EditorFixture.h"
 #include "editor/LocaleSectionModel.h"
 #include "editor/views/BaselineHint.h"

@@ -2,7 +2,7 @@
 
 #include "clients/secrets/KeychainStore.h"
 #include "keywords/engine/EngineFixture.h"
-#include "keywords/workspace/KeywordsView.h"
+#include "keywords/views/KeywordsView.h"
 #include "nav/AppNavigationModel.h"
 #include "nav/Notifications.h"
 #include "nav/holders/ScanHolder.h"

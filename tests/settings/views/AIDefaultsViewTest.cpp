@@ -4,7 +4,7 @@
 #include "ai/core/views/ModelPickerListModel.h"
 #include "ai/core/views/ModelPickerSheet.h"
 #include "clients/secrets/KeychainStore.h"
-#include "keywords/workspace/KeywordCountryPicker.h"
+#include "keywords/views/KeywordCountryPicker.h"
 #include "nav/Notifications.h"
 #include "settings/views/SettingsViewFixture.h"
 #include "support/FakeOpenRouter.h"

@@ -2,7 +2,7 @@
 
 #include "keywords/engine/KeywordCellFaces.h"
 #include "keywords/suggestions/views/DiscoveryCandidateModel.h"
-#include "keywords/workspace/KeywordPainters.h"
+#include "keywords/views/KeywordPainters.h"
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/TextStyle.h"
 

@@ -1,6 +1,6 @@
 #include "keywords/suggestions/views/SuggestionAutoFindPane.h"
 
-#include "keywords/workspace/KeywordGauges.h"
+#include "keywords/views/KeywordGauges.h"
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/BusySpinner.h"

@@ -2,7 +2,7 @@
 
 #include "clients/itunes/StorefrontCountry.h"
 #include "keywords/engine/KeywordCellFaces.h"
-#include "keywords/workspace/KeywordPainters.h"
+#include "keywords/views/KeywordPainters.h"
 #include "model/ModelContext.h"
 #include "model/RecordWatch.h"
 #include "model/records/AppRecord.h"

@@ -1,7 +1,7 @@
 #include "keywords/tools/views/KeywordImportSheet.h"
 
 #include "clients/itunes/StorefrontCountry.h"
-#include "keywords/workspace/KeywordCountryPicker.h"
+#include "keywords/views/KeywordCountryPicker.h"
 #include "model/RecordWatch.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Keyword.h"

@@ -1,7 +1,7 @@
 #include "keywords/tools/views/KeywordInspectorSheet.h"
 
 #include "keywords/engine/KeywordCellFaces.h"
-#include "keywords/workspace/KeywordGauges.h"
+#include "keywords/views/KeywordGauges.h"
 #include "model/ModelContext.h"
 #include "model/RecordWatch.h"
 #include "model/records/Keyword.h"

@@ -1,7 +1,7 @@
 #include "keywords/tools/views/KeywordImportSheet.h"
 
 #include "keywords/engine/EngineFixture.h"
-#include "keywords/workspace/KeywordCountryPicker.h"
+#include "keywords/views/KeywordCountryPicker.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Keyword.h"
 #include "model/records/Localization.h"

@@ -1,0 +1,283 @@
+#include "keywords/views/CoverageCard.h"
+
+#include "keywords/views/KeywordCoverageCard.h"
+#include "keywords/views/KeywordGauges.h"
+#include "model/ModelContext.h"
+#include "model/RecordWatch.h"
+#include "model/records/AppRecord.h"
+#include "model/records/Keyword.h"
+#include "model/records/Localization.h"
+#include "nav/AppNavigationModel.h"
+#include "platform/text/LocaleNames.h"
+#include "platform/text/ShownText.h"
+#include "ui/theme/ColorRole.h"
+#include "ui/theme/Symbols.h"
+#include "ui/theme/TextStyle.h"
+#include "ui/widgets/Divider.h"
+#include "ui/widgets/StyledLabel.h"
+#include "ui/widgets/SymbolLabel.h"
+#include "ui/widgets/SymbolTextLabel.h"
+#include "ui/widgets/Tint.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+CoverageCard::CoverageCard(AppRecord& app, ModelContext& context, AppNavigationModel& nav, Options options,
+                           QWidget* parent)
+    : TintedPanel({std::nullopt, 1.0, ColorRole::Secondary, 0.20, 10}, parent)
+    , m_app(app)
+    , m_context(context)
+    , m_nav(nav)
+    , m_options(std::move(options))
+    , m_ring(new MetricRing(std::nullopt, true, 34, 3.5, this))
+    , m_title(styledLabel(QString(), TextStyle::Subheadline, ColorRole::Primary, this, QFont::Bold))
+    , m_summary(styledLabel(QString(), TextStyle::Caption, ColorRole::Secondary, this))
+    , m_actions(new QStackedWidget(this))
+    , m_missingButton(new QPushButton(m_actions))
+    , m_allDeployed(new SymbolTextLabel(QStringLiteral("checkmark.seal.fill"), tr("All tracked terms deployed"),
+                                        ColorRole::Green, TextStyle::Caption, m_actions))
+    , m_noActions(new QWidget(m_actions))
+    , m_error(styledLabel(QString(), TextStyle::Caption, ColorRole::Red, this))
+    , m_banner(new TintedPanel({ColorRole::Green, 0.16, ColorRole::Green, 0.45, 11}, this))
+    , m_bannerText(styledLabel(QString(), TextStyle::Caption, ColorRole::Green, m_banner, QFont::DemiBold))
+    , m_review(new QPushButton(tr("Review in Markets"), m_banner))
+{
+    setObjectName(QStringLiteral("coverageCard"));
+    if (!m_options.schedule) {
+        m_options.schedule = [this](std::chrono::milliseconds delay, std::function<void()> task) {
+            QTimer::singleShot(delay, this, std::move(task));
+        };
+    }
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(6);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(14);
+    m_ring->setObjectName(QStringLiteral("coverageRing"));
+    row->addWidget(m_ring, 0, Qt::AlignVCenter);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    m_title->setObjectName(QStringLiteral("coverageTitle"));
+    m_summary->setObjectName(QStringLiteral("coverageSummary"));
+    m_summary->setWordWrap(true);
+    texts->addWidget(m_title);
+    texts->addWidget(m_summary);
+    row->addLayout(texts, 1);
+
+    auto* buttons = new QWidget(m_actions);
+    auto* buttonRow = new QHBoxLayout(buttons);
+    buttonRow->setContentsMargins(0, 0, 0, 0);
+    buttonRow->setSpacing(8);
+    m_missingButton->setParent(buttons);
+    m_missingButton->setObjectName(QStringLiteral("missingButton"));
+    m_missingButton->setIcon(symbols::icon(QStringLiteral("list.bullet")));
+    m_missingButton->setAutoDefault(false);
+    connect(m_missingButton, &QPushButton::clicked, this, &CoverageCard::showMissingPopover);
+    buttonRow->addWidget(m_missingButton);
+    auto* pack = new QPushButton(tr("Pack into keywords"), buttons);
+    pack->setObjectName(QStringLiteral("packButton"));
+    pack->setAutoDefault(false);
+    tint::prominent(pack, QStringLiteral("text.append"));
+    pack->setToolTip(tr("Append as many missing priority terms as fit the 100-char budget. Does not overwrite "
+                        "what's there."));
+    connect(pack, &QPushButton::clicked, this, &CoverageCard::packIntoKeywords);
+    buttonRow->addWidget(pack);
+    m_allDeployed->setObjectName(QStringLiteral("allDeployedLabel"));
+    m_actions->addWidget(buttons);
+    // At the trailing edge, where the buttons stand while something is missing.
+    auto* deployedPage = new QWidget(m_actions);
+    auto* deployedRow = new QHBoxLayout(deployedPage);
+    deployedRow->setContentsMargins(0, 0, 0, 0);
+    deployedRow->addStretch(1);
+    m_allDeployed->setParent(deployedPage);
+    deployedRow->addWidget(m_allDeployed);
+    m_actions->addWidget(deployedPage);
+    m_actions->addWidget(m_noActions);
+    m_actions->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
+    row->addWidget(m_actions, 0, Qt::AlignVCenter);
+    column->addLayout(row);
+
+    // Under the card's row: the last failure, else the banner of the last pack.
+    m_error->setObjectName(QStringLiteral("applyErrorLabel"));
+    m_error->setWordWrap(true);
+    m_error->setContentsMargins(6, 6, 6, 6);
+    column->addWidget(m_error);
+    m_banner->setObjectName(QStringLiteral("packBanner"));
+    auto* bannerRow = new QHBoxLayout(m_banner);
+    bannerRow->setContentsMargins(8, 4, 8, 4);
+    bannerRow->setSpacing(6);
+    bannerRow->addWidget(
+        new SymbolLabel(QStringLiteral("checkmark.circle.fill"), ColorRole::Green, TextStyle::Caption, m_banner));
+    m_bannerText->setObjectName(QStringLiteral("bannerText"));
+    bannerRow->addWidget(m_bannerText);
+    m_review->setObjectName(QStringLiteral("reviewInMarketsButton"));
+    m_review->setFlat(true);
+    m_review->setAutoDefault(false);
+    m_review->setFont(textstyle::font(TextStyle::Caption));
+    QFont reviewFont = m_review->font();
+    reviewFont.setWeight(QFont::DemiBold);
+    m_review->setFont(reviewFont);
+    tint::text(m_review, ColorRole::Green);
+    connect(m_review, &QPushButton::clicked, this, &CoverageCard::reviewInMarkets);
+    bannerRow->addWidget(m_review);
+    column->addWidget(m_banner, 0, Qt::AlignHCenter);
+
+    // A fresh report whenever what it reads changes: the keywords, their classes, the field, the primary locale.
+    auto* keywords = new RecordWatch(app, RecordType::Keyword, FieldSet::all(), this);
+    connect(keywords, &RecordWatch::changed, this, &CoverageCard::refresh);
+    auto* metrics = new RecordWatch(context, RecordType::KeywordMetrics, FieldSet::all(), this);
+    connect(metrics, &RecordWatch::changed, this, &CoverageCard::refresh);
+    auto* locales = new RecordWatch(app, RecordType::Localization,
+                                    fieldsOf<Localization>({"locale", "keywords"}), this);
+    connect(locales, &RecordWatch::changed, this, &CoverageCard::refresh);
+    auto* appWatch = new RecordWatch(app, fieldsOf<AppRecord>({"primaryLocale"}), this);
+    connect(appWatch, &RecordWatch::changed, this, &CoverageCard::refresh);
+    refresh();
+    renderOverlay();
+}
+
+CoverageCard::~CoverageCard() = default;
+
+QString CoverageCard::localeName() const
+{
+    return localenames::englishName(m_app.primaryLocale());
+}
+
+void CoverageCard::refresh()
+{
+    if (m_app.isDeleted())
+        return;
+    const keywordcoverage::Report report = KeywordCoverageCard::report(m_app);
+    m_ring->setValue(KeywordCoverageCard::coverage(report));
+    m_title->setText(KeywordCoverageCard::title(localeName()));
+    m_summary->setText(KeywordCoverageCard::summary(report));
+    m_missingButton->setText(KeywordCoverageCard::missingButtonText(report.allMissing.size()));
+    if (!report.allMissing.isEmpty())
+        m_actions->setCurrentIndex(0);
+    else
+        m_actions->setCurrentWidget(report.totalCount >= 1 ? m_allDeployed->parentWidget() : m_noActions);
+    m_review->setToolTip(KeywordCoverageCard::reviewToolTip(localeName()));
+    // An open popover lists what is missing now.
+    if (m_popover && m_popover->isVisible())
+        buildPopover();
+}
+
+void CoverageCard::renderOverlay()
+{
+    m_error->setVisible(m_applyError.has_value());
+    m_error->setText(m_applyError.value_or(QString()));
+    const bool banner = !m_applyError && m_packSuccessCount >= 1;
+    m_banner->setVisible(banner);
+    if (banner) {
+        m_bannerText->setText(KeywordCoverageCard::bannerText(m_packSuccessCount, localeName()));
+        m_banner->setAccessibleName(KeywordCoverageCard::bannerAccessibleText(m_packSuccessCount));
+    }
+}
+
+void CoverageCard::packIntoKeywords()
+{
+    m_applyError.reset();
+    const QDateTime now = m_options.now ? m_options.now() : QDateTime::currentDateTimeUtc();
+    const KeywordCoverageCard::PackOutcome outcome = KeywordCoverageCard::pack(m_app, m_context, now);
+    if (outcome.error) {
+        m_applyError = outcome.error;
+        renderOverlay();
+        return;
+    }
+    // A newer banner takes over: the older one's timer finds the token changed and leaves the count alone.
+    const quint64 token = ++m_bannerToken;
+    m_packSuccessCount = outcome.added.size();
+    m_options.schedule(kBannerDelay, [card = QPointer<CoverageCard>(this), token] {
+        if (card && card->m_bannerToken == token) {
+            card->m_packSuccessCount = 0;
+            card->renderOverlay();
+        }
+    });
+    renderOverlay();
+}
+
+void CoverageCard::reviewInMarkets()
+{
+    ++m_bannerToken;
+    m_packSuccessCount = 0;
+    renderOverlay();
+    const QString locale = m_app.primaryLocale();
+    m_nav.setActiveView(AppView::markets);
+    m_nav.setMarketsSelectedLocale(locale);
+    m_nav.setPendingLocale(locale);
+}
+
+void CoverageCard::showMissingPopover()
+{
+    if (!m_popover) {
+        m_popover = new QFrame(this, Qt::Popup);
+        m_popover->setObjectName(QStringLiteral("missingPopover"));
+        m_popover->setFrameShape(QFrame::StyledPanel);
+        m_popover->setFixedSize(320, 380);
+    }
+    buildPopover();
+    m_popover->move(m_missingButton->mapToGlobal(QPoint(0, m_missingButton->height())));
+    m_popover->show();
+}
+
+void CoverageCard::buildPopover()
+{
+    const keywordcoverage::Report report = KeywordCoverageCard::report(m_app);
+    delete m_popover->layout();
+    for (QWidget* child : m_popover->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        delete child;
+
+    auto* column = new QVBoxLayout(m_popover);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(12, 12, 12, 12);
+    header->addWidget(styledLabel(tr("Missing from metadata"), TextStyle::Headline, ColorRole::Primary, m_popover));
+    header->addStretch(1);
+    QLabel* count = styledLabel(QString::number(report.allMissing.size()), TextStyle::Caption, ColorRole::Secondary,
+                                m_popover);
+    count->setObjectName(QStringLiteral("missingCount"));
+    header->addWidget(count);
+    column->addLayout(header);
+    column->addWidget(horizontalDivider(m_popover));
+
+    auto* scroll = new QScrollArea(m_popover);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto* list = new QWidget;
+    auto* groups = new QVBoxLayout(list);
+    groups->setContentsMargins(12, 12, 12, 12);
+    groups->setSpacing(6);
+    const auto addGroup = [list, groups](const QString& title, const QList<Keyword*>& keywords) {
+        if (keywords.isEmpty())
+            return;
+        groups->addSpacing(4);
+        QLabel* heading = styledLabel(title, TextStyle::Caption, ColorRole::Secondary, list, QFont::Bold);
+        heading->setObjectName(QStringLiteral("missingGroupHeader"));
+        groups->addWidget(heading);
+        for (Keyword* keyword : keywords) {
+            auto* line = new QHBoxLayout;
+            line->setSpacing(6);
+            QLabel* term = styledLabel(text::shownName(keyword->term()), TextStyle::Body, ColorRole::Primary, list);
+            term->setObjectName(QStringLiteral("missingTerm"));
+            line->addWidget(term);
+            line->addStretch(1);
+            line->addWidget(new TargetChip(keyword->target(), list));
+            groups->addLayout(line);
+        }
+    };
+    addGroup(tr("★ Favorites"), report.missingFavorites);
+    addGroup(tr("Priority targets"), report.missingPriority);
+    addGroup(tr("Other tracked terms"), report.missingOther);
+    groups->addStretch(1);
+    scroll->setWidget(list);
+    column->addWidget(scroll, 1);
+}

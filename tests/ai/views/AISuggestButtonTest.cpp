@@ -1,0 +1,355 @@
+#include "ai/views/AISuggestButton.h"
+
+#include "ai/core/AIService.h"
+#include "ai/views/AIBadges.h"
+#include "clients/secrets/KeychainStore.h"
+#include "model/records/AISuggestion.h"
+#include "model/records/AppRecord.h"
+#include "model/records/AppSettings.h"
+#include "model/records/Localization.h"
+#include "support/FakeOpenRouter.h"
+#include "support/PromptFixture.h"
+#include "support/QStringPrinter.h"
+#include "support/Shot.h"
+#include "support/StoreFixture.h"
+#include "support/Wait.h"
+#include "ui/widgets/SymbolTextLabel.h"
+
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+using fake::ChatAnswer;
+using fake::FakeOpenRouter;
+using testsupport::PromptFixture;
+using testsupport::waitUntil;
+
+// 3999 letters and one emoji: 4000 characters a person sees, 4001 UTF-16 units. (The reply parser fits the
+// short fields to their budgets in units as well, so only a long field's variant can come back over it.)
+QString emojiNotes()
+{
+    QString notes;
+    while (notes.size() < 3999)
+        notes += QStringLiteral("Trail maps load offline and sync faster. ");
+    return notes.left(3999) + QString::fromUtf8("\xF0\x9F\x8C\xB2");
+}
+const QString kEmojiNotes = emojiNotes();
+
+class AISuggestButtonTest : public testsupport::StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        qputenv("QUORVIX_OPENROUTER_ORIGIN", openRouter.origin().toUtf8());
+        KeychainStore::shared().set(QStringLiteral("sk-or-v1-test"), KeychainStore::Key::openRouterApiKey);
+        app = PromptFixture::addAtlas(ctx());
+        de = app->localization(QStringLiteral("de-DE"));
+        ASSERT_TRUE(de);
+    }
+    void TearDown() override
+    {
+        button.reset();
+        qunsetenv("QUORVIX_OPENROUTER_ORIGIN");
+        StoreTest::TearDown();
+    }
+
+    AISuggestButton& make(AIField field)
+    {
+        button = std::make_unique<AISuggestButton>(field, *app, *de, ctx());
+        button->setBeep([this] { ++beeps; });
+        button->show();
+        return *button;
+    }
+    void open()
+    {
+        QTest::mouseClick(button.get(), Qt::LeftButton);
+        ASSERT_TRUE(button->isOpen());
+    }
+    template <typename T>
+    T* inPopover(const char* name) const
+    {
+        return button->popover()->findChild<T*>(QString::fromLatin1(name));
+    }
+    void generateWith(const QStringList& lines)
+    {
+        openRouter.setDefaultChatAnswer(ChatAnswer(lines.join(u'\n')));
+        QTest::mouseClick(inPopover<QPushButton>("generateButton"), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([this] { return !button->isRunning(); }));
+    }
+    QList<AISuggestion*> acceptedSuggestions()
+    {
+        QList<AISuggestion*> accepted;
+        for (AISuggestion* suggestion : ctx().fetch<AISuggestion>()) {
+            if (suggestion->accepted())
+                accepted << suggestion;
+        }
+        return accepted;
+    }
+    QList<QWidget*> rows() const
+    {
+        QList<QWidget*> shown;
+        for (QWidget* row : button->popover()->findChildren<QWidget*>(QStringLiteral("variantRow")))
+            shown << row;
+        return shown;
+    }
+    // Sends one press the way the window system does, and says whether the popover took it.
+    bool press(const QString& text)
+    {
+        QWidget* target = button->popover()->focusWidget() ? button->popover()->focusWidget() : button->popover();
+        QKeyEvent event(QEvent::KeyPress, text.isEmpty() ? 0 : text.front().unicode(), Qt::NoModifier, text);
+        QCoreApplication::sendEvent(target, &event);
+        return event.isAccepted();
+    }
+
+    FakeOpenRouter openRouter;
+    AppRecord* app = nullptr;
+    Localization* de = nullptr;
+    std::unique_ptr<AISuggestButton> button;
+    int beeps = 0;
+};
+
+TEST_F(AISuggestButtonTest, TokenBudgetFollowsTheCountAndTheFieldsSize)
+{
+    struct Case {
+        AIField field;
+        QList<int> budgets;  // for 1 to 5 variants
+    };
+    const Case cases[] = {
+        {AIField::title, {200, 200, 240, 320, 400}},
+        {AIField::description, {1400, 2800, 4200, 5600, 7000}},
+    };
+    for (const Case& c : cases) {
+        make(c.field);
+        open();
+        const QString name = aifield::rawValue(c.field);
+        auto* stepper = inPopover<QSpinBox>("variantCountStepper");
+        EXPECT_EQ(stepper->value(), 3);
+        stepper->setValue(5);
+        EXPECT_EQ(inPopover<QLabel>("generateHint")->text(), QStringLiteral("Click Generate to get 5 %1 ideas.").arg(name));
+        stepper->setValue(1);
+        EXPECT_EQ(inPopover<QLabel>("generateHint")->text(), QStringLiteral("Click Generate to get 1 %1 idea.").arg(name));
+        for (int n = 1; n <= 5; ++n) {
+            stepper->setValue(n);
+            EXPECT_EQ(button->variantCount(), n);
+            generateWith({QStringLiteral("Eins")});
+            const fake::CapturedChat chat = openRouter.chats().last();
+            EXPECT_EQ(chat.body.value(QStringLiteral("max_tokens")).toInt(), c.budgets.at(n - 1))
+                << name.toStdString() << n;
+            EXPECT_EQ(chat.body.value(QStringLiteral("temperature")).toDouble(), 0.8);
+            EXPECT_EQ(chat.model, QStringLiteral("anthropic/claude-sonnet-4.5"));
+        }
+    }
+}
+
+TEST_F(AISuggestButtonTest, AVariantOverItsBudgetInUnitsCannotBeTakenAndItsKeyIsRefusedForAWhile)
+{
+    make(AIField::whatsNew);
+    button->setWarningDuration(std::chrono::milliseconds(200));
+    open();
+    EXPECT_EQ(inPopover<QLabel>("suggestTitle")->text(), QStringLiteral("AI suggestions — whatsNew"));
+    EXPECT_EQ(aibadges::labelOf(inPopover<QWidget>("limitBadge"))->text(), QStringLiteral("limit 4000"));
+    const QString exactly4000(4000, u'b');
+    generateWith({kEmojiNotes, QStringLiteral("---VARIANT---"), QStringLiteral("Fehler behoben."),
+                  QStringLiteral("---VARIANT---"), exactly4000});
+    ASSERT_EQ(rows().size(), 3);
+    testsupport::shoot(button->popover(), QStringLiteral("ai-suggest-popover-three-variants.png"));
+
+    const QList<QWidget*> shown = rows();
+    auto* overLine = shown[0]->findChild<SymbolTextLabel*>(QStringLiteral("overLine"));
+    ASSERT_TRUE(overLine);
+    EXPECT_EQ(overLine->text(), QStringLiteral("1 over the whatsNew limit"));
+    auto* use = shown[0]->findChild<QPushButton*>(QStringLiteral("useButton"));
+    EXPECT_FALSE(use->isEnabled());
+    EXPECT_EQ(use->toolTip(), QStringLiteral("This proposal is over the whatsNew limit (4001/4000) — ASC would reject "
+                                             "it on push. Re-generate or tighten the variant first."));
+    // Exactly the limit is not over.
+    EXPECT_FALSE(shown[2]->findChild<SymbolTextLabel*>(QStringLiteral("overLine")));
+    EXPECT_TRUE(shown[2]->findChild<QPushButton*>(QStringLiteral("useButton"))->isEnabled());
+
+    const QString before = de->whatsNew();
+    EXPECT_TRUE(press(QStringLiteral("1")));
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(button->blockedVariantIndex(), 1);
+    auto* warning = inPopover<QWidget>("blockedWarning");
+    EXPECT_TRUE(warning->isVisible());
+    EXPECT_EQ(warning->findChild<SymbolTextLabel*>()->text(),
+              QStringLiteral("Variant 1 is over the 4000-character limit — pick a shorter one or trim it before "
+                             "accepting."));
+    EXPECT_TRUE(button->isOpen());
+    EXPECT_EQ(de->whatsNew(), before);
+    EXPECT_TRUE(waitUntil([&] { return !button->blockedVariantIndex(); }));
+    EXPECT_FALSE(warning->isVisible());
+}
+
+TEST_F(AISuggestButtonTest, SevenVariantsForThreeAreAllShownAndTheLaterKeysStillTakeThem)
+{
+    make(AIField::subtitle);
+    open();
+    QStringList seven;
+    for (int i = 1; i <= 7; ++i)
+        seven << QStringLiteral("Wandern %1").arg(i);
+    generateWith(seven);
+    ASSERT_EQ(rows().size(), 7);
+    EXPECT_EQ(button->popover()->findChildren<QWidget*>(QStringLiteral("variantKeyCap")).size(), 5);
+    EXPECT_EQ(inPopover<QLabel>("useKeyCap")->text(), QStringLiteral("1–5"));
+
+    const QDateTime stamp = de->updatedAt();
+    EXPECT_TRUE(press(QStringLiteral("7")));
+    EXPECT_FALSE(button->isOpen());
+    EXPECT_EQ(de->subtitle(), QStringLiteral("Wandern 7"));
+    EXPECT_GT(de->updatedAt(), stamp);
+    const QList<AISuggestion*> accepted = acceptedSuggestions();
+    ASSERT_EQ(accepted.size(), 1);
+    EXPECT_EQ(accepted.front()->text(), QStringLiteral("Wandern 7"));
+
+    // Reopened, the popover shows the same run; key 6 takes its variant.
+    open();
+    EXPECT_EQ(rows().size(), 7);
+    EXPECT_TRUE(press(QStringLiteral("6")));
+    EXPECT_EQ(de->subtitle(), QStringLiteral("Wandern 6"));
+}
+
+TEST_F(AISuggestButtonTest, KeysThatNameNoVariantPassOn)
+{
+    make(AIField::keywords);
+    open();
+    generateWith({QStringLiteral("wandern,karte"), QStringLiteral("karte,notizen"), QStringLiteral("notizen")});
+    EXPECT_EQ(inPopover<QLabel>("useKeyCap")->text(), QStringLiteral("1–3"));
+    const QString before = de->keywords();
+    for (const char* key : {"0", "a", "4", "9"}) {
+        EXPECT_FALSE(press(QString::fromLatin1(key))) << key;
+        EXPECT_TRUE(button->isOpen()) << key;
+    }
+    EXPECT_EQ(de->keywords(), before);
+    EXPECT_EQ(beeps, 0);
+    EXPECT_EQ(acceptedSuggestions().size(), 0);
+}
+
+TEST_F(AISuggestButtonTest, OnlyTheFourOverridableFieldsUseTheSettingsPrompt)
+{
+    ctx().insert(std::make_unique<AppSettings>(QStringLiteral("openai/gpt-5"), QStringLiteral("us"),
+                                               QStringLiteral("MY TITLE PROMPT"), QStringLiteral("MY SUBTITLE PROMPT"),
+                                               QStringLiteral("MY KEYWORDS PROMPT"),
+                                               QStringLiteral("MY DESCRIPTION PROMPT")));
+    ctx().save();
+    struct Case {
+        AIField field;
+        std::optional<QString> system;  // none: the built-in prompt
+    };
+    const Case cases[] = {
+        {AIField::title, QStringLiteral("MY TITLE PROMPT")},
+        {AIField::description, QStringLiteral("MY DESCRIPTION PROMPT")},
+        {AIField::promoText, std::nullopt},
+        {AIField::whatsNew, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        make(c.field);
+        open();
+        EXPECT_EQ(inPopover<QLabel>("suggestModelLine")->text(), QStringLiteral("openai/gpt-5 · de-DE"));
+        generateWith({QStringLiteral("Eins")});
+        const fake::CapturedChat chat = openRouter.chats().last();
+        EXPECT_EQ(chat.model, QStringLiteral("openai/gpt-5"));
+        if (c.system)
+            EXPECT_EQ(chat.system(), *c.system);
+        else
+            EXPECT_FALSE(chat.system().contains(QStringLiteral("PROMPT"))) << aifield::rawValue(c.field).toStdString();
+    }
+}
+
+TEST_F(AISuggestButtonTest, EachRunStoresItsBatchAndUseWritesTheFieldEvenWhenUnchanged)
+{
+    make(AIField::title);
+    open();
+    generateWith({QStringLiteral("Atlas Notizen"), QStringLiteral("Atlas Wanderbuch")});
+    generateWith({QStringLiteral("Atlas Notizen"), QStringLiteral("Atlas Karten")});
+    EXPECT_EQ(ctx().fetch<AISuggestion>().size(), 4);  // two batches, never merged
+
+    // The first variant equals the current title: taking it still stamps the locale and marks it taken.
+    ASSERT_EQ(de->title(), QStringLiteral("Atlas Notizen"));
+    const QDateTime stamp = de->updatedAt();
+    QTest::mouseClick(rows().at(0)->findChild<QPushButton*>(QStringLiteral("useButton")), Qt::LeftButton);
+    EXPECT_FALSE(button->isOpen());
+    EXPECT_EQ(de->title(), QStringLiteral("Atlas Notizen"));
+    EXPECT_GT(de->updatedAt(), stamp);
+    const QList<AISuggestion*> accepted = acceptedSuggestions();
+    ASSERT_EQ(accepted.size(), 1);
+    EXPECT_EQ(accepted.front()->promptHash(), button->variants().front().promptHash);
+}
+
+TEST_F(AISuggestButtonTest, AFailedCallShowsItsDescriptionAndClearsTheList)
+{
+    make(AIField::subtitle);
+    open();
+    generateWith({QStringLiteral("Eins"), QStringLiteral("Zwei")});
+    ASSERT_EQ(rows().size(), 2);
+    openRouter.server().script(fake::Reply::text(500, "upstream down"));
+    QTest::mouseClick(inPopover<QPushButton>("generateButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([this] { return !button->isRunning(); }));
+    ASSERT_TRUE(button->errorMessage());
+    EXPECT_EQ(*button->errorMessage(), QStringLiteral("HTTP 500: upstream down"));
+    auto* error = inPopover<SymbolTextLabel>("suggestError");
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_EQ(error->text(), *button->errorMessage());
+    EXPECT_EQ(error->role(), ColorRole::Red);
+    EXPECT_TRUE(button->variants().isEmpty());
+    EXPECT_FALSE(inPopover<QWidget>("variantList")->isVisible());
+    EXPECT_FALSE(inPopover<QWidget>("keyHints")->isVisible());
+
+    // The next run clears the error as it starts.
+    generateWith({QStringLiteral("Drei")});
+    EXPECT_FALSE(button->errorMessage());
+    EXPECT_FALSE(error->isVisible());
+}
+
+TEST_F(AISuggestButtonTest, ARunThatEndsWhileClosedIsShownOnReopening)
+{
+    make(AIField::title);
+    open();
+    fake::Reply late = FakeOpenRouter::chatReply(ChatAnswer(QStringLiteral("Spät")));
+    late.delay = std::chrono::milliseconds(300);
+    openRouter.server().script(late);
+    QTest::mouseClick(inPopover<QPushButton>("generateButton"), Qt::LeftButton);
+    EXPECT_TRUE(button->isRunning());
+    EXPECT_FALSE(inPopover<QPushButton>("generateButton")->isEnabled());
+    QTest::keyClick(button->popover(), Qt::Key_Escape);
+    EXPECT_FALSE(button->isOpen());
+    ASSERT_TRUE(waitUntil([this] { return !button->isRunning(); }));
+    open();
+    ASSERT_EQ(rows().size(), 1);
+    EXPECT_EQ(button->variants().front().text, QStringLiteral("Spät"));
+}
+
+// The count is reached with Tab and stepped with the arrow keys; a digit typed there still takes its variant.
+TEST_F(AISuggestButtonTest, TheCountStepperTakesTheKeyboardFocusAndDigitsStillPickVariants)
+{
+    make(AIField::subtitle);
+    open();
+    generateWith({QStringLiteral("Wandern eins"), QStringLiteral("Wandern zwei")});
+    auto* stepper = inPopover<QSpinBox>("variantCountStepper");
+    QWidget* popover = button->popover();
+    popover->activateWindow();
+    popover->setFocus();
+    bool reached = false;
+    for (int i = 0; i < 12 && !reached; ++i) {
+        QWidget* focus = popover->focusWidget() ? popover->focusWidget() : popover;
+        QTest::keyClick(focus, Qt::Key_Tab);
+        reached = stepper->hasFocus();
+    }
+    ASSERT_TRUE(reached);
+    QTest::keyClick(stepper, Qt::Key_Up);
+    EXPECT_EQ(button->variantCount(), 4);
+    EXPECT_TRUE(press(QStringLiteral("2")));
+    EXPECT_EQ(button->variantCount(), 4);
+    EXPECT_EQ(de->subtitle(), QStringLiteral("Wandern zwei"));
+    EXPECT_FALSE(button->isOpen());
+}
+
+} // namespace

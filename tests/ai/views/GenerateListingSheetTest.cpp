@@ -1,0 +1,348 @@
+#include "ai/views/GenerateListingSheet.h"
+
+#include "ai/core/AIService.h"
+#include "ai/core/DraftSheetRules.h"
+#include "ai/core/SystemPrompts.h"
+#include "ai/core/views/ModelPicker.h"
+#include "ai/core/views/ModelPickerSheet.h"
+#include "clients/secrets/KeychainStore.h"
+#include "model/records/ActivityEvent.h"
+#include "model/records/AppRecord.h"
+#include "model/records/AppSettings.h"
+#include "model/records/Localization.h"
+#include "nav/Notifications.h"
+#include "platform/prefs/PrefKeys.h"
+#include "support/FakeOpenRouter.h"
+#include "support/PromptFixture.h"
+#include "support/QStringPrinter.h"
+#include "support/Shot.h"
+#include "support/StoreFixture.h"
+#include "support/Wait.h"
+#include "ui/widgets/CharacterCounter.h"
+#include "ui/widgets/SymbolTextLabel.h"
+#include "ui/widgets/TintedPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+using fake::ChatAnswer;
+using fake::FakeOpenRouter;
+using testsupport::PromptFixture;
+using testsupport::waitUntil;
+
+// 4000 characters a person sees, 4001 UTF-16 units: over the budget, which counts units.
+QString emojiNotes()
+{
+    QString notes;
+    while (notes.size() < 3999)
+        notes += QStringLiteral("Wanderkarten laden offline und gleichen schneller ab. ");
+    return notes.left(3999) + QString::fromUtf8("\xF0\x9F\x8C\xB2");
+}
+const QString kEmojiNotes = emojiNotes();
+
+class GenerateListingSheetTest : public testsupport::StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        qputenv("QUORVIX_OPENROUTER_ORIGIN", openRouter.origin().toUtf8());
+        app = PromptFixture::addAtlas(ctx());
+        de = app->localization(QStringLiteral("de-DE"));
+        ASSERT_TRUE(de);
+        answer({});
+    }
+    void TearDown() override
+    {
+        sheet.reset();
+        qunsetenv("QUORVIX_OPENROUTER_ORIGIN");
+        StoreTest::TearDown();
+    }
+
+    // The model's draft: each key's text from `texts`, "<key> neu" for the others.
+    void answer(const QMap<QString, QString>& texts)
+    {
+        openRouter.setDefaultChatAnswer(ChatAnswer(fake::listingDraftJson(
+            [texts](const QString& key) { return texts.value(key, key + QStringLiteral(" neu")); })));
+    }
+    void open(std::optional<QString> initial = QStringLiteral("de-DE"), bool withKey = true)
+    {
+        if (withKey)
+            KeychainStore::shared().set(QStringLiteral("sk-or-v1-test"), KeychainStore::Key::openRouterApiKey);
+        sheet = std::make_unique<GenerateListingSheet>(*app, initial, ctx());
+        sheet->show();
+        ASSERT_TRUE(sheet->service());
+    }
+    template <typename T = QWidget>
+    T* child(const char* name) const
+    {
+        T* found = sheet->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_TRUE(found) << name;
+        return found;
+    }
+    QPushButton* primary() const { return child<QPushButton>("primaryButton"); }
+    void draft()
+    {
+        QTest::mouseClick(primary(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([this] { return !sheet->isRunning(); }));
+    }
+    QList<ActivityEvent*> events() { return ctx().fetch<ActivityEvent>(); }
+
+    FakeOpenRouter openRouter;
+    AppRecord* app = nullptr;
+    Localization* de = nullptr;
+    std::unique_ptr<GenerateListingSheet> sheet;
+};
+
+TEST_F(GenerateListingSheetTest, TheLocaleIsTheOpenersThenThePrimaryThenTheFirst)
+{
+    struct Case {
+        std::optional<QString> initial;
+        QString primary;
+        QString seeded;
+    };
+    const Case cases[] = {
+        {QStringLiteral("de-DE"), QStringLiteral("en-US"), QStringLiteral("de-DE")},
+        {QStringLiteral("fr-FR"), QStringLiteral("en-US"), QStringLiteral("en-US")},
+        {std::nullopt, QStringLiteral("ja"), QStringLiteral("ja")},
+        {QStringLiteral("fr-FR"), QStringLiteral("pt-BR"), app->localizations().front()->locale()},
+    };
+    for (const Case& c : cases) {
+        app->setPrimaryLocale(c.primary);
+        open(c.initial);
+        EXPECT_EQ(sheet->selectedLocale(), c.seeded) << c.primary.toStdString();
+        auto* picker = child<QComboBox>("localePicker");
+        EXPECT_EQ(picker->currentData().toString(), c.seeded);
+    }
+    // The primary leads the picker, the rest by English name.
+    app->setPrimaryLocale(QStringLiteral("ja"));
+    EXPECT_EQ(draftsheet::pickerOrder(*app),
+              (QStringList{QStringLiteral("ja"), QStringLiteral("en-US"), QStringLiteral("de-DE")}));
+}
+
+TEST_F(GenerateListingSheetTest, AnOverrideOfSpacesIsNoneAndPickingTheDefaultClearsTheBadge)
+{
+    ctx().insert(std::make_unique<AppSettings>(QStringLiteral("openai/gpt-5"), QStringLiteral("us"), std::nullopt,
+                                               std::nullopt, std::nullopt, std::nullopt));
+    ctx().save();
+    open();
+    testsupport::shoot(sheet.get(), QStringLiteral("generate-listing-form.png"));
+    auto* picker = child<ModelPicker>("draftModelPicker");
+    QWidget* badge = child("overrideBadge");
+    QWidget* reset = child("resetModelButton");
+    EXPECT_EQ(child<QLabel>("modelLine")->text(),
+              QStringLiteral("openai/gpt-5 · uses your app brief as primary context"));
+
+    sheet->setModel(QStringLiteral(" \t "));
+    EXPECT_EQ(sheet->effectiveModel(), QStringLiteral("openai/gpt-5"));
+    EXPECT_FALSE(badge->isVisible());
+    EXPECT_FALSE(reset->isVisible());
+
+    emit picker->selectionChanged(QStringLiteral("mistral/large"));
+    EXPECT_EQ(sheet->model(), QStringLiteral("mistral/large"));
+    EXPECT_TRUE(badge->isVisible());
+    EXPECT_TRUE(reset->isVisible());
+    EXPECT_EQ(reset->toolTip(), QStringLiteral("Reset to your default model from Settings → AI: openai/gpt-5."));
+    emit picker->selectionChanged(QStringLiteral("openai/gpt-5"));
+    EXPECT_EQ(sheet->model(), QStringLiteral("openai/gpt-5"));
+    EXPECT_FALSE(badge->isVisible());
+
+    // A run sends the trimmed override.
+    sheet->setModel(QStringLiteral("  mistral/large\t"));
+    draft();
+    EXPECT_EQ(openRouter.chats().last().model, QStringLiteral("mistral/large"));
+    EXPECT_EQ(openRouter.chats().last().system(), systemprompts::fullListing());
+}
+
+TEST_F(GenerateListingSheetTest, AFailedRegenerateKeepsTheDraftAndItsTicksUnderTheError)
+{
+    open();
+    answer({{QStringLiteral("title"), QStringLiteral("Erster Entwurf")}});
+    draft();
+    ASSERT_TRUE(sheet->draft());
+    QTest::mouseClick(child<QCheckBox>("titleApplyCheck"), Qt::LeftButton);
+    EXPECT_FALSE(sheet->isTicked(AIField::title));
+
+    openRouter.server().script(fake::Reply::text(502, "bad gateway"));
+    QTest::mouseClick(child<QPushButton>("regenerateButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([this] { return !sheet->isRunning(); }));
+    ASSERT_TRUE(sheet->draft());
+    EXPECT_EQ(sheet->draft()->title, QStringLiteral("Erster Entwurf"));
+    EXPECT_FALSE(sheet->isTicked(AIField::title));
+    EXPECT_FALSE(child<QCheckBox>("titleApplyCheck")->isChecked());
+    EXPECT_TRUE(child("reviewState")->isVisible());
+    EXPECT_TRUE(child("draftErrorBox")->isVisible());
+    EXPECT_EQ(child<SymbolTextLabel>("draftError")->text(), QStringLiteral("HTTP 502: bad gateway"));
+
+    // A good Regenerate ticks every field again.
+    answer({{QStringLiteral("title"), QStringLiteral("Zweiter Entwurf")}});
+    QTest::mouseClick(child<QPushButton>("regenerateButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([this] { return !sheet->isRunning(); }));
+    EXPECT_EQ(sheet->draft()->title, QStringLiteral("Zweiter Entwurf"));
+    EXPECT_TRUE(sheet->isTicked(AIField::title));
+    EXPECT_FALSE(child("draftErrorBox")->isVisible());
+}
+
+TEST_F(GenerateListingSheetTest, AReplyWithoutJsonKeepsTheForm)
+{
+    open();
+    openRouter.setDefaultChatAnswer(ChatAnswer(QStringLiteral("I'd rather not.")));
+    draft();
+    EXPECT_FALSE(sheet->draft());
+    EXPECT_TRUE(child("formState")->isVisible());
+    EXPECT_EQ(child<SymbolTextLabel>("draftError")->text(),
+              QStringLiteral("Model returned non-JSON content. Try again or switch model."));
+}
+
+TEST_F(GenerateListingSheetTest, TheApplyButtonCountsTheTicks)
+{
+    open();
+    draft();
+    EXPECT_EQ(primary()->text(), QStringLiteral("Apply 6 fields"));
+    for (const AIField field : aifield::allCases()) {
+        const QByteArray name = (aifield::rawValue(field) + QStringLiteral("ApplyCheck")).toLatin1();
+        QTest::mouseClick(child<QCheckBox>(name.constData()), Qt::LeftButton);
+    }
+    EXPECT_EQ(primary()->text(), QStringLiteral("Apply 0 fields"));
+    EXPECT_FALSE(primary()->isEnabled());
+    QTest::mouseClick(child<QCheckBox>("keywordsApplyCheck"), Qt::LeftButton);
+    EXPECT_EQ(primary()->text(), QStringLiteral("Apply 1 field"));
+    EXPECT_TRUE(primary()->isEnabled());
+
+    // Discard brings the form back with every tick set.
+    QTest::mouseClick(child<QPushButton>("discardDraftButton"), Qt::LeftButton);
+    EXPECT_FALSE(sheet->draft());
+    EXPECT_EQ(sheet->applyCount(), 6);
+    EXPECT_TRUE(child("formState")->isVisible());
+}
+
+TEST_F(GenerateListingSheetTest, ApplyWritesTheTickedFieldsAsDraftedAndLogsTheBatch)
+{
+    open();
+    fake::Reply late = FakeOpenRouter::chatReply(ChatAnswer(fake::listingDraftJson([](const QString& key) {
+        if (key == QLatin1String("whatsNew"))
+            return kEmojiNotes;
+        return key == QLatin1String("description") ? QString() : key + QStringLiteral(" neu");
+    })));
+    late.delay = std::chrono::milliseconds(200);
+    openRouter.server().script(late);
+    QTest::mouseClick(primary(), Qt::LeftButton);
+    ASSERT_TRUE(sheet->isRunning());
+    EXPECT_EQ(child<QLabel>("runningText")->text(), QStringLiteral("Drafting full listing for German (Germany)…"));
+    testsupport::shoot(sheet.get(), QStringLiteral("generate-listing-running.png"));
+    ASSERT_TRUE(waitUntil([this] { return !sheet->isRunning(); }));
+    ASSERT_TRUE(sheet->draft());
+
+    // The over-budget notes are drawn red and still written; the empty description reads "(empty)".
+    EXPECT_TRUE(child("whatsNewDraftCard")->property("over").toBool());
+    EXPECT_EQ(child<CharacterCounter>("whatsNewDraftCounter")->look().text, QStringLiteral("4001/4000"));
+    EXPECT_FALSE(child("subtitleDraftCard")->property("over").toBool());
+    EXPECT_EQ(child<QLabel>("descriptionDraftValue")->text(), QStringLiteral("(empty)"));
+    EXPECT_TRUE(child("reviewNote")->isVisible());
+    child<QCheckBox>("subtitleApplyCheck")->click();
+    ASSERT_TRUE(waitUntil([this] {
+        const QList<CharacterCounter*> counters = sheet->findChildren<CharacterCounter*>();
+        return std::none_of(counters.begin(), counters.end(), [](auto* c) { return c->isAnimating(); });
+    }));
+    testsupport::shoot(sheet.get(), QStringLiteral("generate-listing-review.png"));
+
+    const QString subtitle = de->subtitle();
+    const QDateTime stamp = de->updatedAt();
+    QTest::mouseClick(primary(), Qt::LeftButton);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(de->title(), QStringLiteral("title neu"));
+    EXPECT_EQ(de->subtitle(), subtitle);
+    EXPECT_EQ(de->appDescription(), QString());
+    EXPECT_EQ(de->keywords(), QStringLiteral("keywords neu"));
+    EXPECT_EQ(de->whatsNew(), kEmojiNotes);
+    EXPECT_GT(de->updatedAt(), stamp);
+    const QList<ActivityEvent*> logged = events();
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_EQ(logged.front()->typeRaw(), QStringLiteral("aiBatch"));
+    EXPECT_EQ(logged.front()->appAscId(), QStringLiteral("atlas-1"));
+    EXPECT_EQ(logged.front()->summary(), QStringLiteral("AI-generated listing applied to German (Germany) (5 fields)"));
+    EXPECT_EQ(logged.front()->detail(), QString());
+    EXPECT_EQ(logged.front()->severityRaw(), QStringLiteral("info"));
+    EXPECT_EQ(storedRows(QStringLiteral("ActivityEvent")), 1);
+}
+
+TEST_F(GenerateListingSheetTest, AnOverriddenModelIsNamedInTheSummary)
+{
+    EXPECT_EQ(draftsheet::appliedSummary(QStringLiteral("de-DE"), 1, QStringLiteral("mistral/large")),
+              QStringLiteral("AI-generated listing applied to German (Germany) (1 field) · model: mistral/large"));
+    open();
+    sheet->setModel(QStringLiteral("mistral/large"));
+    draft();
+    for (const char* name : {"titleApplyCheck", "subtitleApplyCheck", "keywordsApplyCheck", "promoTextApplyCheck"})
+        child<QCheckBox>(name)->click();
+    QTest::mouseClick(primary(), Qt::LeftButton);
+    ASSERT_EQ(events().size(), 1);
+    EXPECT_EQ(events().front()->summary(),
+              QStringLiteral("AI-generated listing applied to German (Germany) (2 fields) · model: mistral/large"));
+}
+
+// The locale goes between the last redraw and the press: nothing is written, and the sheet stays to say why.
+TEST_F(GenerateListingSheetTest, ApplyToAVanishedLocaleWritesNothingAndStaysOpenWithTheReason)
+{
+    open();
+    draft();
+    ctx().remove(de);
+    ctx().save();
+    QTest::mouseClick(primary(), Qt::LeftButton);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->errorMessage(), QStringLiteral("Locale not found — it may have been removed."));
+    EXPECT_TRUE(child("draftErrorBox")->isVisible());
+    EXPECT_TRUE(events().isEmpty());
+    // Once redrawn, Apply says the locale is gone.
+    EXPECT_TRUE(waitUntil([this] { return !primary()->isEnabled(); }));
+    EXPECT_EQ(primary()->toolTip(), QStringLiteral("Selected locale isn't available."));
+}
+
+TEST_F(GenerateListingSheetTest, TheNoKeyBoxTurnsIntoTheFormWhenAKeyArrives)
+{
+    open(QStringLiteral("de-DE"), false);
+    EXPECT_TRUE(child("noKeyBox")->isVisible());
+    EXPECT_FALSE(child("formState")->isVisible());
+    EXPECT_FALSE(primary()->isEnabled());
+    prefs().set(pref::SettingsSelectedTab, QStringLiteral("ai"));
+    QTest::mouseClick(child<QPushButton>("openSettingsButton"), Qt::LeftButton);
+    EXPECT_EQ(prefs().get(pref::SettingsSelectedTab), QStringLiteral("credentials"));
+    EXPECT_TRUE(sheet->isVisible());
+
+    KeychainStore::shared().set(QStringLiteral("sk-or-v1-test"), KeychainStore::Key::openRouterApiKey);
+    Notifications::center().post(notify::credentialsDidUpdate);
+    EXPECT_FALSE(child("noKeyBox")->isVisible());
+    EXPECT_TRUE(child("formState")->isVisible());
+    EXPECT_TRUE(primary()->isEnabled());
+}
+
+TEST_F(GenerateListingSheetTest, ARunThatEndsAfterCloseWritesNothing)
+{
+    open();
+    fake::Reply late = FakeOpenRouter::chatReply(ChatAnswer(fake::listingDraftJson([](const QString& key) {
+        return key + QStringLiteral(" spät");
+    })));
+    late.delay = std::chrono::milliseconds(200);
+    openRouter.server().script(late);
+    const ListingDraft before = ListingDraft::of(*de);
+    QTest::mouseClick(primary(), Qt::LeftButton);
+    ASSERT_TRUE(sheet->isRunning());
+    QTest::mouseClick(child<QPushButton>("closeButton"), Qt::LeftButton);
+    EXPECT_FALSE(sheet->isVisible());
+    ASSERT_TRUE(waitUntil([this] { return std::holds_alternative<AIService::Done>(sheet->service()->phase()); }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(sheet->draft());
+    EXPECT_EQ(ListingDraft::of(*de), before);
+    EXPECT_TRUE(events().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,210 @@
+#include "keywords/views/CoverageCard.h"
+
+#include "keywords/engine/EngineFixture.h"
+#include "keywords/views/KeywordGauges.h"
+#include "keywords/views/KeywordsView.h"
+#include "nav/AppNavigationModel.h"
+#include "support/FindChild.h"
+#include "support/Shot.h"
+#include "support/Wait.h"
+#include "ui/widgets/SymbolTextLabel.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace enginetest;
+using testsupport::child;
+using testsupport::waitUntil;
+
+class CoverageCardTest : public testsupport::StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        app = addApp(ctx(), QStringLiteral("Lens"));
+    }
+    void TearDown() override
+    {
+        card.reset();
+        StoreTest::TearDown();
+    }
+
+    CoverageCard& show()
+    {
+        CoverageCard::Options options;
+        // The banner's timers are kept here and fired by the test, in the order a clock would fire them.
+        options.schedule = [this](std::chrono::milliseconds delay, std::function<void()> task) {
+            delays.append(delay);
+            timers.append(std::move(task));
+        };
+        options.now = [] { return utc(2026, 3, 4, 12); };
+        card = std::make_unique<CoverageCard>(*app, ctx(), nav, std::move(options));
+        card->resize(720, card->sizeHint().height());
+        card->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(card.get()));
+        return *card;
+    }
+    QString text(const char* name) const { return child<QLabel>(*card, name)->text(); }
+    bool shown(const char* name) const { return child<QWidget>(*card, name)->isVisibleTo(card.get()); }
+
+    AppRecord* app = nullptr;
+    AppNavigationModel nav;
+    std::unique_ptr<CoverageCard> card;
+    QList<std::chrono::milliseconds> delays;
+    QList<std::function<void()>> timers;
+};
+
+TEST_F(CoverageCardTest, PacksShowsTheBannerAndHidesItAfterItsDelay)
+{
+    Localization* en = addLocale(ctx(), app, QStringLiteral("en-US"), {}, {}, QStringLiteral("photo, editor"));
+    addKeyword(ctx(), app, QStringLiteral("photo"), QStringLiteral("us"), false, 50, 50);
+    addKeyword(ctx(), app, QStringLiteral("collage"), QStringLiteral("us"), true, 45, 10);
+    addKeyword(ctx(), app, QStringLiteral("filters"), QStringLiteral("us"), false, 45, 10);
+    addKeyword(ctx(), app, QStringLiteral("retouch"), QStringLiteral("us"), false, 80, 90);
+    ctx().save();
+    show();
+    EXPECT_EQ(text("coverageTitle"), "Keyword coverage · English (United States)");
+    EXPECT_EQ(text("coverageSummary"), "1 of 4 tracked terms deployed · 1 favorite missing");
+    EXPECT_EQ(child<MetricRing>(*card, "coverageRing")->face().value, 25.0);
+    EXPECT_EQ(child<QPushButton>(*card, "missingButton")->text(), "3 missing");
+
+    // The popover groups what is missing: favourites, priority targets, the rest.
+    QTest::mouseClick(child<QPushButton>(*card, "missingButton"), Qt::LeftButton);
+    QFrame* popover = card->missingPopover();
+    ASSERT_TRUE(popover);
+    ASSERT_TRUE(waitUntil([&] { return popover->isVisible(); }));
+    QStringList groups;
+    for (const QLabel* header : popover->findChildren<QLabel*>("missingGroupHeader"))
+        groups.append(header->text());
+    EXPECT_EQ(groups, (QStringList{"★ Favorites", "Priority targets", "Other tracked terms"}));
+    EXPECT_EQ(popover->findChild<QLabel*>("missingCount")->text(), "3");
+    testsupport::shoot(popover, "coverage-card-popover.png");
+    popover->hide();
+
+    QTest::mouseClick(child<QPushButton>(*card, "packButton"), Qt::LeftButton);
+    EXPECT_EQ(en->keywords(), "photo,editor,collage,filters,retouch");
+    EXPECT_FALSE(ctx().hasChanges());
+    EXPECT_TRUE(shown("packBanner"));
+    EXPECT_EQ(text("bannerText"), "Added 3 keywords to English (United States)");
+    ASSERT_EQ(delays, QList<std::chrono::milliseconds>{std::chrono::milliseconds(3500)});
+    ASSERT_TRUE(waitUntil([&] { return card->findChild<QWidget*>("allDeployedLabel")->isVisibleTo(card.get()); }));
+    testsupport::shoot(card.get(), "coverage-card-banner.png");
+
+    timers.takeFirst()();
+    EXPECT_FALSE(shown("packBanner"));
+    EXPECT_EQ(card->packSuccessCount(), 0);
+}
+
+TEST_F(CoverageCardTest, ASecondPackKeepsTheBannerForItsOwnDelay)
+{
+    addLocale(ctx(), app, QStringLiteral("en-US"), {}, {}, QString());
+    addKeyword(ctx(), app, QStringLiteral("alpha"), QStringLiteral("us"), false, 45, 10);
+    ctx().save();
+    show();
+    QTest::mouseClick(child<QPushButton>(*card, "packButton"), Qt::LeftButton);
+    EXPECT_EQ(text("bannerText"), "Added 1 keyword to English (United States)");
+
+    addKeyword(ctx(), app, QStringLiteral("beta"), QStringLiteral("us"), false, 45, 10);
+    addKeyword(ctx(), app, QStringLiteral("gamma"), QStringLiteral("us"), false, 45, 10);
+    ASSERT_TRUE(waitUntil([&] { return child<QPushButton>(*card, "missingButton")->text() == "2 missing"; }));
+    QTest::mouseClick(child<QPushButton>(*card, "packButton"), Qt::LeftButton);
+    EXPECT_EQ(text("bannerText"), "Added 2 keywords to English (United States)");
+    ASSERT_EQ(timers.size(), 2);
+
+    // The first pack's timer comes due and leaves the second banner alone; the second one's hides it.
+    timers[0]();
+    EXPECT_TRUE(shown("packBanner"));
+    EXPECT_EQ(card->packSuccessCount(), 2);
+    timers[1]();
+    EXPECT_FALSE(shown("packBanner"));
+}
+
+TEST_F(CoverageCardTest, ReviewInMarketsHidesTheBannerAndOpensThePrimaryLocale)
+{
+    addLocale(ctx(), app, QStringLiteral("en-US"), {}, {}, QString());
+    addKeyword(ctx(), app, QStringLiteral("alpha"), QStringLiteral("us"), false, 45, 10);
+    ctx().save();
+    show();
+    QTest::mouseClick(child<QPushButton>(*card, "packButton"), Qt::LeftButton);
+    QStringList written;
+    QObject::connect(&nav, &AppNavigationModel::activeViewChanged, [&] { written.append("activeView"); });
+    QObject::connect(&nav, &AppNavigationModel::marketsSelectedLocaleChanged,
+                     [&] { written.append("marketsSelectedLocale"); });
+    QObject::connect(&nav, &AppNavigationModel::pendingLocaleChanged, [&] { written.append("pendingLocale"); });
+    QTest::mouseClick(child<QPushButton>(*card, "reviewInMarketsButton"), Qt::LeftButton);
+    EXPECT_EQ(written, (QStringList{"activeView", "marketsSelectedLocale", "pendingLocale"}));
+    EXPECT_EQ(nav.activeView(), AppView::markets);
+    EXPECT_EQ(nav.marketsSelectedLocale(), QStringLiteral("en-US"));
+    EXPECT_EQ(nav.pendingLocale(), QStringLiteral("en-US"));
+    EXPECT_FALSE(shown("packBanner"));
+    // The timer of the banner that Review hid finds nothing to do.
+    timers.takeFirst()();
+    EXPECT_EQ(card->packSuccessCount(), 0);
+}
+
+TEST_F(CoverageCardTest, FailuresStayUnderTheCardUntilTheNextAttempt)
+{
+    const QString ninetyNine = QString(49, u'a') + u',' + QString(49, u'b');
+    Localization* en = addLocale(ctx(), app, QStringLiteral("en-US"), {}, {}, ninetyNine);
+    addKeyword(ctx(), app, QStringLiteral("x"), QStringLiteral("us"), false, 45, 10);
+    ctx().save();
+    show();
+    QTest::mouseClick(child<QPushButton>(*card, "packButton"), Qt::LeftButton);
+    EXPECT_EQ(text("applyErrorLabel"), "Nothing to add — everything that fits is already in your keywords field.");
+    EXPECT_TRUE(shown("applyErrorLabel"));
+    EXPECT_TRUE(timers.isEmpty());
+
+    // Room again, but the store refuses the save: the field keeps the packed text and the card says why.
+    en->setKeywords(QStringLiteral("alpha"));
+    ctx().save();
+    exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON Localization BEGIN "
+                        "SELECT RAISE(ABORT, 'disk full'); END"));
+    QTest::mouseClick(child<QPushButton>(*card, "packButton"), Qt::LeftButton);
+    EXPECT_TRUE(text("applyErrorLabel").startsWith("Couldn't save: ")) << text("applyErrorLabel").toStdString();
+    EXPECT_FALSE(shown("packBanner"));
+    EXPECT_EQ(en->keywords(), "alpha,x");
+    EXPECT_TRUE(ctx().hasChanges());
+    exec(QStringLiteral("DROP TRIGGER refuse"));
+}
+
+TEST_F(CoverageCardTest, WithoutTermsInThePrimaryCountryTheCardOffersNothing)
+{
+    addLocale(ctx(), app, QStringLiteral("en-US"), {}, {}, QStringLiteral("photo"));
+    addKeyword(ctx(), app, QStringLiteral("fotos"), QStringLiteral("de"), true, 45, 10);
+    ctx().save();
+    show();
+    EXPECT_EQ(text("coverageSummary"), "No keywords tracked for US yet. Add a few to see coverage.");
+    EXPECT_EQ(child<MetricRing>(*card, "coverageRing")->face().value, std::nullopt);
+    EXPECT_FALSE(shown("missingButton"));
+    EXPECT_FALSE(shown("allDeployedLabel"));
+
+    // Only Low Priority terms missing: nothing to pack, yet the summary still counts them.
+    addKeyword(ctx(), app, QStringLiteral("photo"), QStringLiteral("us"), false, 50, 50);
+    addKeyword(ctx(), app, QStringLiteral("cheap"), QStringLiteral("us"), false, 10, 10);
+    ASSERT_TRUE(waitUntil([&] { return shown("allDeployedLabel"); }));
+    EXPECT_EQ(text("coverageSummary"), "1 of 2 tracked terms deployed");
+}
+
+TEST_F(CoverageCardTest, TheTrackedKeywordsScreenShowsItWhileTheAppTracksAKeyword)
+{
+    addLocale(ctx(), app, QStringLiteral("en-US"), {}, {}, QString());
+    ctx().save();
+    KeywordsView view(*app, ctx(), nav);
+    view.resize(1200, 600);
+    view.show();
+    QWidget* holder = child<QWidget>(view, "coverageCardHolder");
+    EXPECT_FALSE(holder->isVisibleTo(&view));
+    addKeyword(ctx(), app, QStringLiteral("alpha"), QStringLiteral("us"), false, 45, 10);
+    ctx().save();
+    ASSERT_TRUE(waitUntil([&] { return holder->isVisibleTo(&view); }));
+    EXPECT_TRUE(holder->findChild<CoverageCard*>());
+    testsupport::shoot(&view, "coverage-card-on-keywords-screen.png");
+}
+
+} // namespace
