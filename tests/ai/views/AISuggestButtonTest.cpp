@@ -2,11 +2,11 @@
 
 #include "ai/core/AIService.h"
 #include "ai/views/AIBadges.h"
-#include "clients/secrets/KeychainStore.h"
 #include "model/records/AISuggestion.h"
 #include "model/records/AppRecord.h"
 #include "model/records/AppSettings.h"
 #include "model/records/Localization.h"
+#include "support/AtlasDraftFixture.h"
 #include "support/FakeOpenRouter.h"
 #include "support/PromptFixture.h"
 #include "support/QStringPrinter.h"
@@ -32,33 +32,22 @@ using fake::FakeOpenRouter;
 using testsupport::PromptFixture;
 using testsupport::waitUntil;
 
-// 3999 letters and one emoji: 4000 characters a person sees, 4001 UTF-16 units. (The reply parser fits the
-// short fields to their budgets in units as well, so only a long field's variant can come back over it.)
-QString emojiNotes()
-{
-    QString notes;
-    while (notes.size() < 3999)
-        notes += QStringLiteral("Trail maps load offline and sync faster. ");
-    return notes.left(3999) + QString::fromUtf8("\xF0\x9F\x8C\xB2");
-}
-const QString kEmojiNotes = emojiNotes();
+// The reply parser fits the short fields to their budgets in units as well, so only a long field's variant can
+// come back over it.
+const QString kEmojiNotes =
+    testsupport::emojiNotes(QStringLiteral("Trail maps load offline and sync faster. "));
 
-class AISuggestButtonTest : public testsupport::StoreTest {
+class AISuggestButtonTest : public testsupport::AtlasDraftTest {
 protected:
     void SetUp() override
     {
-        StoreTest::SetUp();
-        qputenv("QUORVIX_OPENROUTER_ORIGIN", openRouter.origin().toUtf8());
-        KeychainStore::shared().set(QStringLiteral("sk-or-v1-test"), KeychainStore::Key::openRouterApiKey);
-        app = PromptFixture::addAtlas(ctx());
-        de = app->localization(QStringLiteral("de-DE"));
-        ASSERT_TRUE(de);
+        AtlasDraftTest::SetUp();
+        storeOpenRouterKey();
     }
     void TearDown() override
     {
         button.reset();
-        qunsetenv("QUORVIX_OPENROUTER_ORIGIN");
-        StoreTest::TearDown();
+        AtlasDraftTest::TearDown();
     }
 
     AISuggestButton& make(AIField field)
@@ -109,9 +98,6 @@ protected:
         return event.isAccepted();
     }
 
-    FakeOpenRouter openRouter;
-    AppRecord* app = nullptr;
-    Localization* de = nullptr;
     std::unique_ptr<AISuggestButton> button;
     int beeps = 0;
 };

@@ -5,13 +5,13 @@
 #include "ai/core/SystemPrompts.h"
 #include "ai/core/views/ModelPicker.h"
 #include "ai/core/views/ModelPickerSheet.h"
-#include "clients/secrets/KeychainStore.h"
 #include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
 #include "model/records/AppSettings.h"
 #include "model/records/Localization.h"
 #include "nav/Notifications.h"
 #include "platform/prefs/PrefKeys.h"
+#include "support/AtlasDraftFixture.h"
 #include "support/FakeOpenRouter.h"
 #include "support/PromptFixture.h"
 #include "support/QStringPrinter.h"
@@ -40,32 +40,20 @@ using fake::FakeOpenRouter;
 using testsupport::PromptFixture;
 using testsupport::waitUntil;
 
-// 4000 characters a person sees, 4001 UTF-16 units: over the budget, which counts units.
-QString emojiNotes()
-{
-    QString notes;
-    while (notes.size() < 3999)
-        notes += QStringLiteral("Wanderkarten laden offline und gleichen schneller ab. ");
-    return notes.left(3999) + QString::fromUtf8("\xF0\x9F\x8C\xB2");
-}
-const QString kEmojiNotes = emojiNotes();
+const QString kEmojiNotes =
+    testsupport::emojiNotes(QStringLiteral("Wanderkarten laden offline und gleichen schneller ab. "));
 
-class GenerateListingSheetTest : public testsupport::StoreTest {
+class GenerateListingSheetTest : public testsupport::AtlasDraftTest {
 protected:
     void SetUp() override
     {
-        StoreTest::SetUp();
-        qputenv("QUORVIX_OPENROUTER_ORIGIN", openRouter.origin().toUtf8());
-        app = PromptFixture::addAtlas(ctx());
-        de = app->localization(QStringLiteral("de-DE"));
-        ASSERT_TRUE(de);
+        AtlasDraftTest::SetUp();
         answer({});
     }
     void TearDown() override
     {
         sheet.reset();
-        qunsetenv("QUORVIX_OPENROUTER_ORIGIN");
-        StoreTest::TearDown();
+        AtlasDraftTest::TearDown();
     }
 
     // The model's draft: each key's text from `texts`, "<key> neu" for the others.
@@ -77,7 +65,7 @@ protected:
     void open(std::optional<QString> initial = QStringLiteral("de-DE"), bool withKey = true)
     {
         if (withKey)
-            KeychainStore::shared().set(QStringLiteral("sk-or-v1-test"), KeychainStore::Key::openRouterApiKey);
+            storeOpenRouterKey();
         sheet = std::make_unique<GenerateListingSheet>(*app, initial, ctx());
         sheet->show();
         ASSERT_TRUE(sheet->service());
@@ -97,9 +85,6 @@ protected:
     }
     QList<ActivityEvent*> events() { return ctx().fetch<ActivityEvent>(); }
 
-    FakeOpenRouter openRouter;
-    AppRecord* app = nullptr;
-    Localization* de = nullptr;
     std::unique_ptr<GenerateListingSheet> sheet;
 };
 
@@ -318,7 +303,7 @@ TEST_F(GenerateListingSheetTest, TheNoKeyBoxTurnsIntoTheFormWhenAKeyArrives)
     EXPECT_EQ(prefs().get(pref::SettingsSelectedTab), QStringLiteral("credentials"));
     EXPECT_TRUE(sheet->isVisible());
 
-    KeychainStore::shared().set(QStringLiteral("sk-or-v1-test"), KeychainStore::Key::openRouterApiKey);
+    storeOpenRouterKey();
     Notifications::center().post(notify::credentialsDidUpdate);
     EXPECT_FALSE(child("noKeyBox")->isVisible());
     EXPECT_TRUE(child("formState")->isVisible());
