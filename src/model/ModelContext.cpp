@@ -74,8 +74,10 @@ void ModelContext::remove(Record* record)
         st.inserted.removeOne(record);
     else
         st.deleted.append(record);
-    if (previous == Record::State::Changed)
+    if (previous == Record::State::Changed) {
         st.changed.removeOne(record);
+        st.changedFields.remove(record);
+    }
     if (isResident(type))
         st.live.removeOne(record);
     for (Record* owned : record->ownedRecords())
@@ -93,6 +95,8 @@ void ModelContext::recordChanged(Record* record, int field, Record* formerOwner)
         record->m_state = Record::State::Changed;
         state(record->type()).changed.append(record);
     }
+    if (record->m_state == Record::State::Changed)
+        state(record->type()).changedFields[record] |= FieldSet::at(field);
     const auto found = m_pendingIndex.constFind(record);
     if (found == m_pendingIndex.constEnd()) {
         m_pendingIndex.insert(record, m_pending.size());

@@ -174,6 +174,7 @@ private:
         QList<Record*> live;          // resident types only: the live records in identity order
         QList<Record*> inserted;      // pending inserts in order of insertion
         QList<Record*> changed;       // saved records with pending changes
+        QHash<const Record*, FieldSet> changedFields;  // what each of them changed since it was saved
         QList<Record*> deleted;       // saved records deleted since the last save
     };
 

@@ -416,6 +416,35 @@ TEST_F(ModelContextTest, OneSaveOfThreeFieldsOnTwoRecordsIsOneAnnouncementNaming
     EXPECT_EQ(announced.heard.size(), 1);
 }
 
+// A save writes the columns its records changed since their last save, the owner link included, and leaves the
+// others as they are stored: a restore of one title does not rewrite every long description with it.
+TEST_F(ModelContextTest, ASaveWritesOnlyTheColumnsThatChanged)
+{
+    AppRecord* first = addApp(QStringLiteral("a"), QStringLiteral("One"));
+    AppRecord* second = addApp(QStringLiteral("b"), QStringLiteral("Two"));
+    auto* loc = ctx().insert(std::make_unique<Localization>());
+    loc->setApp(first);
+    loc->setTitle(QStringLiteral("Atlas"));
+    ctx().save();
+    // Written behind the context's back, so that a save that writes the whole row again would undo it.
+    exec(QStringLiteral("UPDATE Localization SET appDescription = 'kept', subtitle = 'kept too'"));
+
+    loc->setTitle(QStringLiteral("Karten"));
+    ctx().save();
+    loc->setApp(second);
+    ctx().save();
+    ctx().save();  // nothing left to write
+
+    reopen();
+    const Localization* stored = ctx().fetchFirst<Localization>();
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->title(), QStringLiteral("Karten"));
+    EXPECT_EQ(stored->appDescription(), QStringLiteral("kept"));
+    EXPECT_EQ(stored->subtitle(), QStringLiteral("kept too"));
+    ASSERT_NE(stored->app(), nullptr);
+    EXPECT_EQ(stored->app()->ascId(), QStringLiteral("b"));
+}
+
 TEST_F(ModelContextTest, ChangesOfOneRecordInOneTurnFoldIntoOne)
 {
     AppRecord* kept = addApp(QStringLiteral("k"), QStringLiteral("Kept"));

@@ -33,27 +33,77 @@ QString uuidText(const QUuid& id)
 
 class Binder final : public FieldVisitor {
 public:
-    Binder(Statement& s, int first) : index(first), m_s(s) {}
+    Binder(Statement& s, int first, FieldSet only) : index(first), m_s(s), m_only(only) {}
     int index;
 
-    void field(const char*, QString& v) override { m_s.bind(index++, v); }
-    void field(const char*, std::optional<QString>& v) override { v ? m_s.bind(index++, *v) : m_s.bindNull(index++); }
-    void field(const char*, qint64& v) override { m_s.bind(index++, v); }
-    void field(const char*, std::optional<qint64>& v) override { v ? m_s.bind(index++, *v) : m_s.bindNull(index++); }
-    void field(const char*, double& v) override { m_s.bind(index++, v); }
-    void field(const char*, std::optional<double>& v) override { v ? m_s.bind(index++, *v) : m_s.bindNull(index++); }
-    void field(const char*, bool& v) override { m_s.bind(index++, qint64(v ? 1 : 0)); }
-    void field(const char*, QDateTime& v) override { m_s.bind(index++, toMicroseconds(v)); }
+    void field(const char*, QString& v) override
+    {
+        if (next())
+            m_s.bind(index++, v);
+    }
+    void field(const char*, std::optional<QString>& v) override
+    {
+        if (next())
+            v ? m_s.bind(index++, *v) : m_s.bindNull(index++);
+    }
+    void field(const char*, qint64& v) override
+    {
+        if (next())
+            m_s.bind(index++, v);
+    }
+    void field(const char*, std::optional<qint64>& v) override
+    {
+        if (next())
+            v ? m_s.bind(index++, *v) : m_s.bindNull(index++);
+    }
+    void field(const char*, double& v) override
+    {
+        if (next())
+            m_s.bind(index++, v);
+    }
+    void field(const char*, std::optional<double>& v) override
+    {
+        if (next())
+            v ? m_s.bind(index++, *v) : m_s.bindNull(index++);
+    }
+    void field(const char*, bool& v) override
+    {
+        if (next())
+            m_s.bind(index++, qint64(v ? 1 : 0));
+    }
+    void field(const char*, QDateTime& v) override
+    {
+        if (next())
+            m_s.bind(index++, toMicroseconds(v));
+    }
     void field(const char*, std::optional<QDateTime>& v) override
     {
-        v ? m_s.bind(index++, toMicroseconds(*v)) : m_s.bindNull(index++);
+        if (next())
+            v ? m_s.bind(index++, toMicroseconds(*v)) : m_s.bindNull(index++);
     }
-    void field(const char*, QStringList& v) override { m_s.bind(index++, encodeList(v)); }
-    void field(const char*, QUuid& v) override { m_s.bind(index++, uuidText(v)); }
-    void external(const char*, ExternalBytes& v) override { v.ref ? m_s.bind(index++, v.ref) : m_s.bindNull(index++); }
+    void field(const char*, QStringList& v) override
+    {
+        if (next())
+            m_s.bind(index++, encodeList(v));
+    }
+    void field(const char*, QUuid& v) override
+    {
+        if (next())
+            m_s.bind(index++, uuidText(v));
+    }
+    void external(const char*, ExternalBytes& v) override
+    {
+        if (next())
+            v.ref ? m_s.bind(index++, v.ref) : m_s.bindNull(index++);
+    }
 
 private:
+    // Whether the field now visited is one to bind.
+    bool next() { return m_only.contains(m_field++); }
+
     Statement& m_s;
+    FieldSet m_only;
+    int m_field = 0;
 };
 
 class Reader final : public FieldVisitor {
@@ -173,9 +223,9 @@ private:
 
 namespace rowcodec {
 
-int bindFields(Record& record, Statement& statement, int firstIndex)
+int bindFields(Record& record, Statement& statement, int firstIndex, FieldSet only)
 {
-    Binder binder(statement, firstIndex);
+    Binder binder(statement, firstIndex, only);
     record.visitFields(binder);
     return binder.index;
 }

@@ -98,9 +98,12 @@ void SaveTransaction::writeRow(Record* record, bool insert)
     if (ExternalBytes* ext = externalBytesOf(*record))
         writeExternal(*ext);
     const TableSchema& schema = TableSchema::of(record->type());
-    Statement& s = m_db.statement(insert ? schema.insertSql() : schema.updateSql());
-    int next = rowcodec::bindFields(*record, s, 1);
-    if (schema.hasLink()) {
+    const FieldSet fields = insert ? FieldSet::all() : m_context.state(record->type()).changedFields.value(record);
+    if (fields.isEmpty())
+        return;
+    Statement& s = m_db.statement(insert ? schema.insertSql() : schema.updateSql(fields));
+    int next = rowcodec::bindFields(*record, s, 1, fields);
+    if (schema.hasLink() && fields.contains(schema.linkIndex())) {
         const Record* owner = record->m_owner;
         if (owner && owner->m_pk != 0)
             s.bind(next++, owner->m_pk);
@@ -181,5 +184,6 @@ void SaveTransaction::settle()
         state.deleted.clear();
         state.inserted.clear();
         state.changed.clear();
+        state.changedFields.clear();
     }
 }

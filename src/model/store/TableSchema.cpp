@@ -137,18 +137,27 @@ QString TableSchema::createSql() const
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(m_table), parts.join(QStringLiteral(", ")));
 }
 
+QString TableSchema::updateSql(FieldSet fields) const
+{
+    QString sql = QStringLiteral("UPDATE ") + quoted(m_table) + QStringLiteral(" SET ");
+    bool first = true;
+    for (qsizetype c = 0; c < m_columns.size(); ++c) {
+        if (!fields.contains(int(c)))
+            continue;
+        if (!first)
+            sql += QStringLiteral(", ");
+        sql += quoted(m_columns[c].name) + QStringLiteral(" = ?");
+        first = false;
+    }
+    return sql + QStringLiteral(" WHERE pk = ?");
+}
+
 void TableSchema::prepareStatements()
 {
     const QString table = quoted(m_table);
     const QString columns = columnList();
     m_selectSql = QStringLiteral("SELECT pk, %1 FROM %2").arg(columns, table);
-    QStringList marks;
-    QStringList sets;
-    for (const Column& c : m_columns) {
-        marks.append(QStringLiteral("?"));
-        sets.append(quoted(c.name) + QStringLiteral(" = ?"));
-    }
+    const QStringList marks(m_columns.size(), QStringLiteral("?"));
     m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns, marks.join(QStringLiteral(", ")));
-    m_updateSql = QStringLiteral("UPDATE %1 SET %2 WHERE pk = ?").arg(table, sets.join(QStringLiteral(", ")));
     m_deleteSql = QStringLiteral("DELETE FROM %1 WHERE pk = ?").arg(table);
 }

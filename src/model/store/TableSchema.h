@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/FieldSet.h"
 #include "model/RecordType.h"
 
 #include <QList>
@@ -41,7 +42,9 @@ public:
     // Made once: a save looks up its prepared statement by this text for every row it writes.
     const QString& selectSql() const { return m_selectSql; }  // "SELECT pk, <columns> FROM <table>"
     const QString& insertSql() const { return m_insertSql; }  // columns bound from 1 in order
-    const QString& updateSql() const { return m_updateSql; }  // columns bound from 1 in order, then pk
+    // Only the columns of `fields` (field indices, the link last), bound from 1 in order, then pk: a save
+    // rewrites what changed, not a whole row with its long texts.
+    QString updateSql(FieldSet fields) const;
     const QString& deleteSql() const { return m_deleteSql; }  // pk bound at 1
 
 private:
@@ -56,7 +59,6 @@ private:
     int m_fieldCount = 0;
     QString m_selectSql;
     QString m_insertSql;
-    QString m_updateSql;
     QString m_deleteSql;
 };
 
