@@ -279,8 +279,9 @@ QImage screenImage(const QString& key, const QImage& screenshot, QSize full, con
     return screen;
 }
 
-// The screenshot aspect-filled into `target` (device pixels) through a scaled brush, reading only the source
-// rows and columns under `visible` (in the target's own pixels).
+// The screenshot aspect-filled into `target` (device pixels), reading only the source rows and columns under
+// `visible` (in the target's own pixels). Only the four corners need the rounded outline: the rest is the scaled
+// image drawn into rectangles, which the raster engine fills at a fraction of the cost of an outlined brush.
 void drawScreen(QPainter& painter, const QImage& screenshot, const QRect& target, const QRect& visible, double radius)
 {
     const double s =
@@ -299,16 +300,51 @@ void drawScreen(QPainter& painter, const QImage& screenshot, const QRect& target
         ? QImage(screenshot.constScanLine(source.top()) + source.left() * 4, source.width(), source.height(),
                  screenshot.bytesPerLine(), screenshot.format())
         : screenshot.copy(source);
+    const QRectF placed(origin.x() + source.left() * s, origin.y() + source.top() * s, source.width() * s,
+                        source.height() * s);
+    const QRect shown = visible.translated(target.topLeft());
+    const int r = std::clamp(int(std::ceil(radius)), 0, std::min(target.width(), target.height()) / 2);
+    const int inner = target.width() - 2 * r;
+    const auto clipped = [&](const QRect& piece, const auto& draw) {
+        const QRect area = piece.intersected(shown);
+        if (area.isEmpty())
+            return;
+        painter.save();
+        painter.setClipRect(area, Qt::IntersectClip);
+        draw();
+        painter.restore();
+    };
+    const auto image = [&] { painter.drawImage(placed, part); };
+    clipped(target.adjusted(0, r, 0, -r), image);
+    clipped(QRect(target.left() + r, target.top(), inner, r), image);
+    clipped(QRect(target.left() + r, target.bottom() - r + 1, inner, r), image);
+    if (r == 0)
+        return;
+    // Each corner's square as far as the rounded outline covers it: the outline's own arc, and straight sides on
+    // the whole pixels where the rectangles above take over, so no seam shows between them.
+    const double arc = std::min(radius, double(r));
+    QPainterPath corner;
+    corner.moveTo(0, r);
+    corner.lineTo(0, arc);
+    corner.arcTo(QRectF(0, 0, 2 * arc, 2 * arc), 180, -90);
+    corner.lineTo(r, 0);
+    corner.lineTo(r, r);
+    corner.closeSubpath();
     QBrush brush(part);
-    QTransform placed;
-    placed.translate(origin.x() + source.left() * s, origin.y() + source.top() * s);
-    placed.scale(s, s);
-    brush.setTransform(placed);
-    QPainterPath corners;
-    corners.addRoundedRect(QRectF(target), radius, radius);
+    brush.setTransform(QTransform::fromTranslate(placed.left(), placed.top()).scale(s, s));
+    painter.save();
     painter.setPen(Qt::NoPen);
     painter.setBrush(brush);
-    painter.drawPath(corners);
+    const double right = target.left() + target.width(), bottom = target.top() + target.height();
+    // The top-left corner mirrored into the others.
+    for (const QTransform& at :
+         {QTransform(1, 0, 0, 1, target.left(), target.top()), QTransform(-1, 0, 0, 1, right, target.top()),
+          QTransform(1, 0, 0, -1, target.left(), bottom), QTransform(-1, 0, 0, -1, right, bottom)}) {
+        const QPainterPath piece = at.map(corner);
+        if (piece.boundingRect().intersects(QRectF(shown)))
+            painter.drawPath(piece);
+    }
+    painter.restore();
 }
 
 void drawText(QPainter& painter, const FittedText& text, double top, double left)
@@ -494,7 +530,12 @@ void paintCaption(QPainter& painter, const PanelGeometry& g)
         // The block lands on whole device pixels, at most half a pixel from where the transform puts it.
         const QPointF origin = toLogical.map(block.topLeft()) * ratio;
         const QString key = captionKey(g, block, left, scale);
-        if (!worthKeeping(key, qint64(std::ceil(block.width() * scale)) * qint64(std::ceil(block.height() * scale)))) {
+        // On a panel at store size the caption is kept only when painted a second time, as its screen is: an
+        // export paints each caption once, and a kept image would cost it a fill and a blend of a million pixels.
+        const qint64 blockPixels = qint64(std::ceil(block.width() * scale)) * qint64(std::ceil(block.height() * scale));
+        const QPaintDevice* device = painter.device();
+        const qint64 devicePixels = device ? qint64(device->width()) * device->height() : 0;
+        if (!worthKeeping(key, std::max(blockPixels, devicePixels))) {
             drawCaptionTexts(painter, g, left);
             painter.restore();
             return;
