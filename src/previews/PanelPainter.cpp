@@ -20,10 +20,15 @@ constexpr double kShadowSample = 0.125;
 // time: an export paints each panel once, straight onto it, and a kept image would cost it a copy.
 constexpr qint64 kKeptPixels = 1000 * 1000;
 
+// Set on a thread while it paints a panel that will not be painted again (renderOnce).
+thread_local bool t_paintedOnce = false;
+
 // Whether the image under `key`, of `pixels`, is worth making to keep. The keys of the last large images drawn
 // directly are remembered (a few short strings), so the second paint of one makes it.
 bool worthKeeping(const QString& key, qint64 pixels)
 {
+    if (t_paintedOnce)
+        return false;
     if (pixels <= kKeptPixels)
         return true;
     static QMutex mutex;
@@ -590,6 +595,15 @@ QImage render(const PanelValues& values, QSize size)
     paint(painter, panellayout::layout(values, QSizeF(size)), values);
     painter.end();
     return image;
+}
+
+QImage renderOnce(const PanelValues& values, QSize size)
+{
+    struct Once {
+        Once() { t_paintedOnce = true; }
+        ~Once() { t_paintedOnce = false; }
+    } once;
+    return render(values, size);
 }
 
 } // namespace panelpainter

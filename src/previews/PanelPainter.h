@@ -18,5 +18,8 @@ void prepare();
 void paint(QPainter& painter, const PanelGeometry& geometry, const PanelValues& values);
 // A W × H image of the panel (72 dpi, so a point of the layout is a pixel).
 QImage render(const PanelValues& values, QSize size);
+// The same image for a panel painted once (an export): its screen and caption are drawn straight onto it and
+// never kept, however often the same panel was painted before; the shadows of a device are still shared.
+QImage renderOnce(const PanelValues& values, QSize size);
 
 } // namespace panelpainter

@@ -59,7 +59,7 @@ Plan makePlan(const QList<PreviewSlot*>& panels, const Renderer& renderer)
 {
     panelpainter::prepare();
     Plan plan;
-    plan.render = renderer ? renderer : Renderer(&panelpainter::render);
+    plan.render = renderer ? renderer : Renderer(&panelpainter::renderOnce);
     const QList<PreviewSlot*> ordered = exportOrder(panels);
     for (qsizetype i = 0; i < ordered.size(); ++i) {
         // Read here, decoded by the worker that paints it.
