@@ -241,30 +241,49 @@ QImage GalleryList::tile(const PreviewSlot& slot) const
     QCache<QString, QImage>& tiles = m_tiles;
     const qreal ratio = devicePixelRatioF();
     const QImage image = thumbnail(slot);
-    const QString key = QStringLiteral("%1@%2|%3").arg(image.cacheKey()).arg(ratio).arg(palette().cacheKey());
+    const QString look = QStringLiteral("@%1|%2").arg(ratio).arg(palette().cacheKey());
+    const QString key = QString::number(image.cacheKey()) + look;
     if (const QImage* hit = tiles.object(key))
         return *hit;
-    QImage tile(thumbnailSize() * ratio, QImage::Format_ARGB32_Premultiplied);
-    tile.setDevicePixelRatio(ratio);
-    tile.fill(Qt::transparent);
+    const QSizeF logical(thumbnailSize());
+    const QRectF shape = QRectF(QPointF(), logical).adjusted(0.5, 0.5, -0.5, -0.5);
+    const auto blank = [&] {
+        QImage canvas(thumbnailSize() * ratio, QImage::Format_ARGB32_Premultiplied);
+        canvas.setDevicePixelRatio(ratio);
+        canvas.fill(Qt::transparent);
+        return canvas;
+    };
+    if (look != m_shapeKey) {
+        QPainterPath rounded;
+        rounded.addRoundedRect(shape, 4, 4);
+        m_shapeMask = blank();
+        QPainter mask(&m_shapeMask);
+        mask.setRenderHint(QPainter::Antialiasing);
+        mask.fillPath(rounded, Qt::black);
+        mask.end();
+        m_shapeOutline = blank();
+        QPainter outline(&m_shapeOutline);
+        outline.setRenderHint(QPainter::Antialiasing);
+        QColor edge = colors::color(ColorRole::Secondary);
+        edge.setAlphaF(0.25f);
+        outline.setPen(QPen(edge, 1));
+        outline.drawPath(rounded);
+        outline.end();
+        m_shapeKey = look;
+    }
+    QImage tile = blank();
     QPainter painter(&tile);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF shape = QRectF(QPointF(), QSizeF(thumbnailSize())).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath clip;
-    clip.addRoundedRect(shape, 4, 4);
     if (image.isNull()) {
         QColor grey = colors::color(ColorRole::Gray);
         grey.setAlphaF(0.2f);
-        painter.fillPath(clip, grey);
+        painter.fillRect(QRectF(QPointF(), logical), grey);
     } else {
-        painter.setClipPath(clip);
-        painter.drawImage(QRectF(QPointF(), QSizeF(thumbnailSize())), image);
-        painter.setClipping(false);
+        painter.drawImage(QRectF(QPointF(), logical), image);
     }
-    QColor edge = colors::color(ColorRole::Secondary);
-    edge.setAlphaF(0.25f);
-    painter.setPen(QPen(edge, 1));
-    painter.drawPath(clip);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    painter.drawImage(QPointF(), m_shapeMask);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.drawImage(QPointF(), m_shapeOutline);
     painter.end();
     tiles.insert(key, new QImage(tile), std::max<qsizetype>(1, tile.sizeInBytes() / 1024));
     return tile;

@@ -55,6 +55,11 @@ private:
 
     PreviewsController& m_controller;
     mutable QCache<QString, QImage> m_tiles{4 * 1024};  // kilobytes
+    // The tile's rounded shape as a mask and its outline, drawn once per density and look: stroking and
+    // clipping to a curved path cost more than the rest of a row.
+    mutable QString m_shapeKey;
+    mutable QImage m_shapeMask;
+    mutable QImage m_shapeOutline;
     // Per panel, the last thumbnail made; a panel whose bytes or size changed makes a new one.
     mutable QHash<QUuid, Thumbnail> m_thumbnails;
     mutable QList<QByteArray> m_decoding;  // the bytes a worker is making a thumbnail of
