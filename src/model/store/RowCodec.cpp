@@ -36,70 +36,37 @@ public:
     Binder(Statement& s, int first, FieldSet only) : index(first), m_s(s), m_only(only) {}
     int index;
 
-    void field(const char*, QString& v) override
-    {
-        if (next())
-            m_s.bind(index++, v);
-    }
-    void field(const char*, std::optional<QString>& v) override
-    {
-        if (next())
-            v ? m_s.bind(index++, *v) : m_s.bindNull(index++);
-    }
-    void field(const char*, qint64& v) override
-    {
-        if (next())
-            m_s.bind(index++, v);
-    }
-    void field(const char*, std::optional<qint64>& v) override
-    {
-        if (next())
-            v ? m_s.bind(index++, *v) : m_s.bindNull(index++);
-    }
-    void field(const char*, double& v) override
-    {
-        if (next())
-            m_s.bind(index++, v);
-    }
-    void field(const char*, std::optional<double>& v) override
-    {
-        if (next())
-            v ? m_s.bind(index++, *v) : m_s.bindNull(index++);
-    }
-    void field(const char*, bool& v) override
-    {
-        if (next())
-            m_s.bind(index++, qint64(v ? 1 : 0));
-    }
-    void field(const char*, QDateTime& v) override
-    {
-        if (next())
-            m_s.bind(index++, toMicroseconds(v));
-    }
+    void field(const char*, QString& v) override { put(v); }
+    void field(const char*, std::optional<QString>& v) override { put(v); }
+    void field(const char*, qint64& v) override { put(v); }
+    void field(const char*, std::optional<qint64>& v) override { put(v); }
+    void field(const char*, double& v) override { put(v); }
+    void field(const char*, std::optional<double>& v) override { put(v); }
+    void field(const char*, bool& v) override { put(qint64(v ? 1 : 0)); }
+    void field(const char*, QDateTime& v) override { put(toMicroseconds(v)); }
     void field(const char*, std::optional<QDateTime>& v) override
     {
-        if (next())
-            v ? m_s.bind(index++, toMicroseconds(*v)) : m_s.bindNull(index++);
+        put(v ? std::optional<qint64>(toMicroseconds(*v)) : std::nullopt);
     }
-    void field(const char*, QStringList& v) override
-    {
-        if (next())
-            m_s.bind(index++, encodeList(v));
-    }
-    void field(const char*, QUuid& v) override
-    {
-        if (next())
-            m_s.bind(index++, uuidText(v));
-    }
+    void field(const char*, QStringList& v) override { put(encodeList(v)); }
+    void field(const char*, QUuid& v) override { put(uuidText(v)); }
     void external(const char*, ExternalBytes& v) override
     {
-        if (next())
-            v.ref ? m_s.bind(index++, v.ref) : m_s.bindNull(index++);
+        put(v.ref ? std::optional<qint64>(v.ref) : std::nullopt);
     }
 
 private:
-    // Whether the field now visited is one to bind.
-    bool next() { return m_only.contains(m_field++); }
+    // Binds the value of the field now visited when it is one to bind; a missing optional binds SQL null.
+    template <typename V>
+    void put(const V& value)
+    {
+        if (!m_only.contains(m_field++))
+            return;
+        if constexpr (requires { value.has_value(); })
+            value ? m_s.bind(index++, *value) : m_s.bindNull(index++);
+        else
+            m_s.bind(index++, value);
+    }
 
     Statement& m_s;
     FieldSet m_only;
