@@ -26,6 +26,7 @@
 #include <QSet>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -224,15 +225,40 @@ void GalleryList::thumbnailLater(const QUuid& id, const QByteArray& bytes, QSize
             return;
     }
     m_decoding.append(bytes);
-    // The watcher is the list's child: a gallery closed before the worker ends drops the result unseen.
-    auto* watcher = new QFutureWatcher<QImage>(const_cast<GalleryList*>(this));
-    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, id, bytes, size] {
-        watcher->deleteLater();
-        m_decoding.removeIf([&bytes](const QByteArray& b) { return b.constData() == bytes.constData(); });
-        m_thumbnails.insert(id, {bytes, size, watcher->result()});
-        viewport()->update();
-    });
-    watcher->setFuture(QtConcurrent::run([bytes, size] { return panelimages::thumbnail(bytes, size); }));
+    // Started after the paint that asked: a first show asks for every row at once, and decodes on every core
+    // would hold up the very paint that shows the rows.
+    if (m_requested.isEmpty())
+        QTimer::singleShot(0, const_cast<GalleryList*>(this), [this] { startDecodes(); });
+    m_requested.append({id, bytes, size});
+}
+
+GalleryList::~GalleryList()
+{
+    // Thumbnails asked for by a gallery closed before they were started are still made: the decoder keeps
+    // them for the next gallery, which then shows them at once.
+    for (const Request& request : std::as_const(m_requested)) {
+        const QFuture<void> made = QtConcurrent::run(
+            [bytes = request.bytes, size = request.size] { panelimages::thumbnail(bytes, size); });
+        Q_UNUSED(made);
+    }
+}
+
+void GalleryList::startDecodes() const
+{
+    const QList<Request> requested = std::exchange(m_requested, {});
+    for (const Request& request : requested) {
+        // The watcher is the list's child: a gallery closed before the worker ends drops the result unseen.
+        auto* watcher = new QFutureWatcher<QImage>(const_cast<GalleryList*>(this));
+        connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, request] {
+            watcher->deleteLater();
+            const char* made = request.bytes.constData();
+            m_decoding.removeIf([made](const QByteArray& b) { return b.constData() == made; });
+            m_thumbnails.insert(request.id, {request.bytes, request.size, watcher->result()});
+            viewport()->update();
+        });
+        watcher->setFuture(QtConcurrent::run(
+            [bytes = request.bytes, size = request.size] { return panelimages::thumbnail(bytes, size); }));
+    }
 }
 
 QImage GalleryList::tile(const PreviewSlot& slot) const

@@ -21,6 +21,7 @@ class GalleryList : public QListView {
     Q_DISABLE_COPY(GalleryList)
 public:
     explicit GalleryList(PreviewsController& controller, QWidget* parent = nullptr);
+    ~GalleryList() override;
 
     // The raw screenshot scaled to fill the row's thumbnail; null when there are no bytes, they do not decode, or
     // they are still being decoded on a worker (the row is drawn again when they are ready).
@@ -46,6 +47,8 @@ private:
 
     // Makes the thumbnail of `bytes` on a worker and repaints when it is ready.
     void thumbnailLater(const QUuid& id, const QByteArray& bytes, QSize size) const;
+    // Starts the decodes the last paint asked for.
+    void startDecodes() const;
 
     struct Thumbnail {
         QByteArray bytes;  // the buffer it was made from, shared with the panel
@@ -62,7 +65,13 @@ private:
     mutable QImage m_shapeOutline;
     // Per panel, the last thumbnail made; a panel whose bytes or size changed makes a new one.
     mutable QHash<QUuid, Thumbnail> m_thumbnails;
-    mutable QList<QByteArray> m_decoding;  // the bytes a worker is making a thumbnail of
+    mutable QList<QByteArray> m_decoding;  // the bytes a worker is making a thumbnail of, or is about to
+    struct Request {
+        QUuid id;
+        QByteArray bytes;
+        QSize size;
+    };
+    mutable QList<Request> m_requested;  // asked for by the paint under way, started once it is on screen
 };
 
 // The gallery column: the list, and under it "Add screenshots…" and the count against the store's ten.
