@@ -28,6 +28,8 @@
 
 #include <cstdio>
 
+#include <malloc.h>
+
 namespace {
 
 constexpr int kPanels = 100;
@@ -148,6 +150,11 @@ int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Each cold round hands the panels 300 MB of new bytes and frees the last round's; with the allocator's
+    // defaults the freed heap goes back to the system, and the timed show then pays for faulting in fresh pages
+    // for its own images, which a program that has been running a while does not.
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
     QApplication application(argc, argv);
     const testsupport::TempHome home;
     QTemporaryDir dir;
