@@ -211,13 +211,38 @@ QList<Record*> ModelContext::fetchRecords(RecordType type, const Predicate& wher
             // to make up for those that drop out.
             const qsizetype rows = limit < 0 ? -1 : limit + st.changed.size() + st.deleted.size();
             try {
-                Statement& s = m_db.statement(query.sql(rows));
-                query.bind(s);
                 RecordLoader loader(*this);
-                while (s.step()) {
-                    Record* r = loader.materialize(type, s);
-                    if (r->m_state == Record::State::Saved)
-                        found.append(r);
+                if (rows < 0) {
+                    Statement& s = m_db.statement(query.sql(rows));
+                    query.bind(s);
+                    while (s.step()) {
+                        Record* r = loader.materialize(type, s);
+                        if (r->m_state == Record::State::Saved)
+                            found.append(r);
+                    }
+                } else {
+                    // The few rows a limit asks for are picked by their ids through the indexes, then read one
+                    // by one unless they are loaded already: the sort never carries their texts.
+                    QList<qint64> keys;
+                    Statement& k = m_db.statement(query.keysSql(rows));
+                    query.bind(k);
+                    while (k.step())
+                        keys.append(k.integer(0));
+                    Statement& one =
+                        m_db.statement(TableSchema::of(type).selectSql() + QStringLiteral(" WHERE pk = ?"));
+                    for (const qint64 pk : std::as_const(keys)) {
+                        Record* r = st.byPk.value(pk);
+                        if (!r) {
+                            one.bind(1, pk);
+                            const bool stored = one.step();
+                            r = stored ? loader.materialize(type, one) : nullptr;
+                            one.reset();  // a statement left on a row would hold its read open
+                            if (!r)
+                                continue;
+                        }
+                        if (r->m_state == Record::State::Saved)
+                            found.append(r);
+                    }
                 }
             } catch (const StoreError& e) {
                 readFailed(e);

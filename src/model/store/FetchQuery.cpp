@@ -61,7 +61,17 @@ FetchQuery::FetchQuery(const TableSchema& schema, const Predicate& where, const 
 
 QString FetchQuery::sql(qsizetype limit) const
 {
-    QString sql = m_schema.selectSql() + whereSql();
+    return m_schema.selectSql() + orderedSql(limit);
+}
+
+QString FetchQuery::keysSql(qsizetype limit) const
+{
+    return QStringLiteral("SELECT pk FROM ") + quoted(m_schema.table()) + orderedSql(limit);
+}
+
+QString FetchQuery::orderedSql(qsizetype limit) const
+{
+    QString sql = whereSql();
     QStringList orders;
     for (const Order& o : m_orders)
         orders.append(quoted(m_schema.columns()[o.column].name) + (o.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));

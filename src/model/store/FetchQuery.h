@@ -18,6 +18,10 @@ public:
     // False when no stored row can match (a link to a record that was never saved).
     bool canMatchStoredRows() const { return m_canMatchStored; }
     QString sql(qsizetype limit) const;
+    // The row ids alone of sql(limit), in its order. A limited read in a mixed order (a date newest first, then
+    // row ids) sorts what it selects outside the index; asked for whole rows it sorts their texts as well, and a
+    // few rows of megabytes then take a temporary file and seconds.
+    QString keysSql(qsizetype limit) const;
     // The tests as a WHERE clause ("" when there are none), with a "?" for each value bind() gives.
     QString whereSql() const;
     // Counts the matching stored rows, leaving out those whose row ids are listed (rows whose records hold
@@ -31,6 +35,9 @@ public:
     void sort(QList<Record*>& records, const std::function<bool(const Record*, const Record*)>& identityLess) const;
 
 private:
+    // The WHERE, ORDER BY and LIMIT clauses both forms share.
+    QString orderedSql(qsizetype limit) const;
+
     struct Test {
         int column = 0;
         Condition condition;
