@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString kComponent = QStringLiteral("AddPlayApp");
+const QString kAddPlayAppComponent = QStringLiteral("AddPlayApp");
 
 } // namespace
 
@@ -119,7 +119,7 @@ QCoro::Task<> AddPlayAppFlow::addApp(AddPlayAppInput typed)
         co_return;
     activitylog::add(m_context, ActivityType::sync, app->ascId(), tr("Added Google Play app %1").arg(app->name()),
                      QString(), ActivitySeverity::info);
-    activitylog::save(m_context, kComponent);
+    activitylog::save(m_context, kAddPlayAppComponent);
     if (!app->isDeleted())
         emit created(app);
 }

@@ -20,7 +20,7 @@ using namespace localecreation;
 
 namespace {
 
-const QString kComponent = QStringLiteral("LocaleCreationService");
+const QString kLocaleCreationComponent = QStringLiteral("LocaleCreationService");
 
 bool hasIds(const AppRecord& app)
 {
@@ -28,7 +28,7 @@ bool hasIds(const AppRecord& app)
     return present(app.editableAppInfoId()) && present(app.editableVersionId());
 }
 
-QString alreadyThere(const QString& locale)
+QString localeAlreadyThere(const QString& locale)
 {
     return QCoreApplication::translate("LocaleCreationService",
                                        "This app already has %1; its texts were left as they are.")
@@ -166,7 +166,7 @@ QCoro::Task<> LocaleCreationService::create(QMap<QString, ListingDraft> drafts, 
             failures.insert(code, failuretext::of(std::current_exception()));
         }
     }
-    activitylog::save(m_context, kComponent);
+    activitylog::save(m_context, kLocaleCreationComponent);
     if (!added.isEmpty())
         recordEvent(*app, added, failures.keys());
 
@@ -189,7 +189,7 @@ QCoro::Task<std::optional<QString>> LocaleCreationService::createLocale(QString 
     // A locale the app gained since the drafts were made (a pull) holds the store's texts and maybe the user's
     // edits: nothing is sent for it and nothing written over it.
     if (isKeptRow(*app, locale))
-        co_return alreadyThere(locale);
+        co_return localeAlreadyThere(locale);
     ListingDraft sent = draft;
     sent.title = firstNonBlank({draft.title, app->name()});
     asc::Attributes infoAttributes = attributesOf(sent, StoreResource::ascAppInfoLocalization);
@@ -207,7 +207,7 @@ QCoro::Task<std::optional<QString>> LocaleCreationService::createLocale(QString 
     // One row per locale: a row left by an earlier try whose save failed is the one that now follows the store;
     // a row that appeared during the requests is the user's and stays as it is.
     if (isKeptRow(*app, locale))
-        co_return alreadyThere(locale);
+        co_return localeAlreadyThere(locale);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     Localization* record = app->localization(locale);
     if (!record) {
@@ -246,5 +246,5 @@ void LocaleCreationService::recordEvent(const AppRecord& app, const QStringList&
     activitylog::add(m_context, ActivityType::localeCreate, app.ascId(),
                      tr("Added %1 to %2").arg(text::countedNoun(added.size(), tr("locale")), app.name()), detail,
                      ActivitySeverity::info);
-    activitylog::save(m_context, kComponent);
+    activitylog::save(m_context, kLocaleCreationComponent);
 }

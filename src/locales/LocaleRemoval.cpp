@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kComponent = QStringLiteral("LocaleRemoval");
+const QString kLocaleRemovalComponent = QStringLiteral("LocaleRemoval");
 
 // A localization a delete finds missing was deleted before, by a run that did not live to hear the answer or
 // by someone else: what the removal asked for is done either way.
@@ -85,13 +85,13 @@ QCoro::Task<> LocaleRemoval::run()
     try {
         co_await removeEverywhere();
     } catch (const LocalSaveFailed& failure) {
-        diag::log(kComponent, QStringLiteral("removed %1 remotely, couldn't save: %2").arg(m_code, failure.why));
+        diag::log(kLocaleRemovalComponent, QStringLiteral("removed %1 remotely, couldn't save: %2").arg(m_code, failure.why));
         finish(tr("Removed %1 from App Store Connect, but couldn't save the removal here: %2")
                    .arg(m_code, failure.why));
         co_return;
     } catch (...) {
         const QString why = failuretext::of(std::current_exception());
-        diag::log(kComponent, QStringLiteral("couldn't remove %1: %2").arg(m_code, why));
+        diag::log(kLocaleRemovalComponent, QStringLiteral("couldn't remove %1: %2").arg(m_code, why));
         if (m_appInfoDeleted && !m_localization.isDeleted() && m_localization.ascVersionLocalizationId()) {
             finish(tr("Only half removed: ASC deleted the name, subtitle and privacy policy URL of %1 (they stay "
                       "here as changes to push) but refused the delete of its version texts: %2")
@@ -116,7 +116,7 @@ QCoro::Task<> LocaleRemoval::removeEverywhere()
         } catch (const ASCError& e) {
             if (!alreadyGone(e))
                 throw;
-            diag::log(kComponent, QStringLiteral("app info localization of %1 was already gone").arg(m_code));
+            diag::log(kLocaleRemovalComponent, QStringLiteral("app info localization of %1 was already gone").arg(m_code));
         }
         m_appInfoDeleted = true;
         if (!m_localization.isDeleted()) {
@@ -134,7 +134,7 @@ QCoro::Task<> LocaleRemoval::removeEverywhere()
         } catch (const ASCError& e) {
             if (!alreadyGone(e))
                 throw;
-            diag::log(kComponent, QStringLiteral("version localization of %1 was already gone").arg(m_code));
+            diag::log(kLocaleRemovalComponent, QStringLiteral("version localization of %1 was already gone").arg(m_code));
         }
         if (!m_localization.isDeleted()) {
             m_localization.setAscVersionLocalizationId(std::nullopt);

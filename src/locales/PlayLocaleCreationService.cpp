@@ -18,10 +18,10 @@ using namespace localecreation;
 
 namespace {
 
-const QString kComponent = QStringLiteral("PlayLocaleCreationService");
+const QString kPlayLocaleCreationComponent = QStringLiteral("PlayLocaleCreationService");
 
 // Nothing was sent for a language the app already had when the edit began.
-QString alreadyThere(const QString& language)
+QString languageAlreadyThere(const QString& language)
 {
     return QCoreApplication::translate(
                "PlayLocaleCreationService",
@@ -118,7 +118,7 @@ QCoro::Task<> PlayLocaleCreationService::create(QMap<QString, PlayListingDraft> 
     QList<PlayListing> listings;
     for (const QString& code : codes) {
         if (isKeptRow(*app, code)) {
-            failures.insert(code, alreadyThere(code));
+            failures.insert(code, languageAlreadyThere(code));
             continue;
         }
         const PlayListingDraft& draft = drafts[code];
@@ -180,7 +180,7 @@ void PlayLocaleCreationService::recordEvent(const AppRecord& app, const QStringL
     activitylog::add(m_context, ActivityType::localeCreate, app.ascId(),
                      tr("Added %1").arg(text::countedNoun(added.size(), tr("Google Play locale"))), detail,
                      ActivitySeverity::info);
-    activitylog::save(m_context, kComponent);
+    activitylog::save(m_context, kPlayLocaleCreationComponent);
 }
 
 Localization* PlayLocaleCreationService::applyListing(const PlayListing& listing, AppRecord& app)

@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString kComponent = QStringLiteral("RevenueSync");
+const QString kRevenueSyncComponent = QStringLiteral("RevenueSync");
 
 RevenueSyncService::Clock completed(RevenueSyncService::Clock clock)
 {
@@ -129,7 +129,7 @@ QCoro::Task<> RevenueSyncService::sync(AppRecord* app)
             store(std::move(*result), appKey, source, now);
             m_lastSyncedAt = now;
             if (passedOver > 0)
-                diag::log(kComponent, QStringLiteral("pull of %1 passed over %2 rows").arg(key).arg(passedOver));
+                diag::log(kRevenueSyncComponent, QStringLiteral("pull of %1 passed over %2 rows").arg(key).arg(passedOver));
             setPhase(key, Done{passedOver});
             RevenuePulls::instance().announceStored(key);
             co_return;
@@ -138,7 +138,7 @@ QCoro::Task<> RevenueSyncService::sync(AppRecord* app)
             failure = e.description();
         }
     }
-    diag::log(kComponent, QStringLiteral("pull of %1 failed").arg(key));
+    diag::log(kRevenueSyncComponent, QStringLiteral("pull of %1 failed").arg(key));
     RevenueSyncCursor* cursor = cursorFor(m_context, appKey, source);
     cursor->setLastSyncAttemptAt(now);
     cursor->setLastError(failure);

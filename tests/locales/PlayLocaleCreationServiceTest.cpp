@@ -10,8 +10,8 @@ namespace {
 using namespace localestest;
 using fake::FakeGoogle;
 
-const QString kModel = QStringLiteral("openai/gpt-5");
-const QString kPackage = QStringLiteral("com.example.atlas");
+const QString kPlayModel = QStringLiteral("openai/gpt-5");
+const QString kPlayPackage = QStringLiteral("com.example.atlas");
 
 // A Google Play app with its en-US listing on both sides; its full description is left to the App Store text.
 class PlayLocaleCreationServiceTest : public LocaleCreationTest {
@@ -21,8 +21,8 @@ protected:
         LocaleCreationTest::SetUp();
         google.installAsOrigin();
         KeychainStore::shared().set(google.serviceAccountJson(), KeychainStore::Key::playServiceAccountJSON);
-        app = insertApp(kPackage, kPackage, QStringLiteral("Atlas"), Storefront::playStore, kPackage);
-        google.addApp(kPackage, {FakeGoogle::listing(QStringLiteral("en-US"), QStringLiteral("Atlas"),
+        app = insertApp(kPlayPackage, kPlayPackage, QStringLiteral("Atlas"), Storefront::playStore, kPlayPackage);
+        google.addApp(kPlayPackage, {FakeGoogle::listing(QStringLiteral("en-US"), QStringLiteral("Atlas"),
                                                      QStringLiteral("Maps"))});
         Localization* english = insertLocale(app, QStringLiteral("en-US"), QStringLiteral("Atlas"));
         english->setShortDescription(QStringLiteral("Maps"));
@@ -67,7 +67,7 @@ TEST_F(PlayLocaleCreationServiceTest, TranslateReviewThenCreateOneEdit)
     answerFor(QStringLiteral("ja"), ChatAnswer(json({{"title", "アトラス"}, {"shortDescription", "地図"},
                                                      {"fullDescription", "オフライン地図。"}})));
     answerFor(QStringLiteral("ko"), ChatAnswer(QStringLiteral("no json here")));
-    run(service->translate({QStringLiteral("ja"), QStringLiteral("ko")}, app, QStringLiteral("en-US"), kModel));
+    run(service->translate({QStringLiteral("ja"), QStringLiteral("ko")}, app, QStringLiteral("en-US"), kPlayModel));
     EXPECT_EQ(phases, (QStringList{QStringLiteral("translating(ja)"), QStringLiteral("translating(ko)"),
                                    QStringLiteral("review(ja, ko | ko: Model returned non-JSON content)")}));
     const PlayListingDraft english{QStringLiteral("Atlas"), QStringLiteral("Maps"),
@@ -97,23 +97,23 @@ TEST_F(PlayLocaleCreationServiceTest, TranslateReviewThenCreateOneEdit)
     EXPECT_FALSE(japanese->isDirty());
     EXPECT_EQ(saved->localization(QStringLiteral("ko"))->fullDescription(), QStringLiteral("Offline maps for hikers."));
     EXPECT_EQ(eventLines(QStringLiteral("localeCreate")),
-              QStringList{QStringLiteral("Added 2 Google Play locales | ja, ko | info | ") + kPackage});
+              QStringList{QStringLiteral("Added 2 Google Play locales | ja, ko | info | ") + kPlayPackage});
 }
 
 TEST_F(PlayLocaleCreationServiceTest, OnlyAGooglePlayAppWithAPackageTakesPart)
 {
     AppRecord* appStoreApp = insertApp(QStringLiteral("123"), QStringLiteral("com.example.ios"),
-                                       QStringLiteral("iOS"), Storefront::appStore, kPackage);
-    run(service->translate({QStringLiteral("de-DE")}, appStoreApp, std::nullopt, kModel));
+                                       QStringLiteral("iOS"), Storefront::appStore, kPlayPackage);
+    run(service->translate({QStringLiteral("de-DE")}, appStoreApp, std::nullopt, kPlayModel));
     EXPECT_EQ(phases.last(), QStringLiteral("error: This is not a Google Play app."));
     app->setPackageName(std::nullopt);
-    run(service->translate({QStringLiteral("de-DE")}, app, std::nullopt, kModel));
+    run(service->translate({QStringLiteral("de-DE")}, app, std::nullopt, kPlayModel));
     EXPECT_EQ(phases.last(), QStringLiteral("error: This is not a Google Play app."));
     run(service->create({{QStringLiteral("de-DE"), PlayListingDraft{}}}, app));
     EXPECT_EQ(phases.last(), QStringLiteral("error: Missing Play package name."));
 
-    app->setPackageName(kPackage);
-    run(service->translate({QStringLiteral("fr-FR"), QStringLiteral("de-DE")}, app, std::nullopt, kModel));
+    app->setPackageName(kPlayPackage);
+    run(service->translate({QStringLiteral("fr-FR"), QStringLiteral("de-DE")}, app, std::nullopt, kPlayModel));
     EXPECT_EQ(review().drafts.value(QStringLiteral("de-DE")), (PlayListingDraft{QStringLiteral("Atlas"), {}, {}, {}}));
     run(service->create({}, app));
     EXPECT_EQ(phases.last(), QStringLiteral("done(0)"));
@@ -175,7 +175,7 @@ TEST_F(PlayLocaleCreationServiceTest, ARetryAfterAFailedSaveKeepsOneRowForTheLan
     EXPECT_EQ(german->shortDescription(), QStringLiteral("Karten"));
     EXPECT_FALSE(german->isDirty());
     EXPECT_EQ(eventLines(QStringLiteral("localeCreate")),
-              QStringList{QStringLiteral("Added 1 Google Play locale | de-DE | info | ") + kPackage});
+              QStringList{QStringLiteral("Added 1 Google Play locale | de-DE | info | ") + kPlayPackage});
 }
 
 TEST_F(PlayLocaleCreationServiceTest, ALanguageTheAppHasKeepsTheUsersTextAndIsRefusedByName)
@@ -234,7 +234,7 @@ TEST_F(PlayLocaleCreationServiceTest, ALanguageTheAppHasKeepsTheUsersTextAndIsRe
     EXPECT_TRUE(ctx().fetchFirst<AppRecord>()->localization(QStringLiteral("fr-FR"))->isTitleDirty());
     EXPECT_EQ(eventLines(QStringLiteral("localeCreate")),
               QStringList{QStringLiteral("Added 1 Google Play locale | de-DE\nFailed: fr-FR, it-IT, pt-BR | info | ")
-                          + kPackage});
+                          + kPlayPackage});
 }
 
 TEST_F(PlayLocaleCreationServiceTest, EveryLanguageRefusedSendsNothing)
@@ -262,7 +262,7 @@ TEST_F(PlayLocaleCreationServiceTest, AnAppDeletedWhileTheEditRunsGetsNoRecords)
     EXPECT_EQ(google.commits(), 1);  // Google Play has it, and the log says so
     EXPECT_TRUE(ctx().fetch<Localization>().isEmpty());
     EXPECT_EQ(eventLines(QStringLiteral("localeCreate")),
-              QStringList{QStringLiteral("Added 1 Google Play locale | de-DE | info | ") + kPackage});
+              QStringList{QStringLiteral("Added 1 Google Play locale | de-DE | info | ") + kPlayPackage});
 }
 
 } // namespace

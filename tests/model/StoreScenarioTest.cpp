@@ -16,7 +16,7 @@ namespace {
 using testsupport::StoreTest;
 using testsupport::storedValues;
 
-QDateTime at(qint64 seconds)
+QDateTime atSecond(qint64 seconds)
 {
     return QDateTime::fromMSecsSinceEpoch(seconds * 1000 + 123, QTimeZone::utc());
 }
@@ -29,13 +29,13 @@ protected:
         auto* app = ctx().insert(std::make_unique<AppRecord>(QStringLiteral("1234"), QStringLiteral("com.example.photos"),
                                                              QStringLiteral("Photos"), QStringLiteral("en-US"),
                                                              QStringLiteral("https://example.com/icon.png"), 987654321,
-                                                             Storefront::appStore, std::nullopt, at(1000)));
+                                                             Storefront::appStore, std::nullopt, atSecond(1000)));
         app->setEditableVersionState(QStringLiteral("PREPARE_FOR_SUBMISSION"));
         for (const char* code : {"en-US", "de-DE", "ja"}) {
             auto* loc = ctx().insert(std::make_unique<Localization>(
                 QString::fromLatin1(code), QStringLiteral("Photos \u00E9\U0001F4F7"), QStringLiteral("Edit"),
                 QStringLiteral("photo,edit"), QString(4000, u'd'), QString(), QStringLiteral("Fixes"),
-                std::nullopt, QStringLiteral("info-") + QString::fromLatin1(code), at(2000)));
+                std::nullopt, QStringLiteral("info-") + QString::fromLatin1(code), atSecond(2000)));
             loc->setApp(app);
         }
         app->localizations()[1]->setSubtitle(QStringLiteral("Bearbeiten"));  // an unpushed edit survives too
@@ -44,18 +44,18 @@ protected:
                                                                    QStringList{QStringLiteral("a"), QStringLiteral("b c")}));
             keyword->setApp(app);
             for (int r = 0; r < 5; ++r) {
-                auto* rank = ctx().insert(std::make_unique<KeywordRank>(at(3000 + r), r == 2 ? std::nullopt : std::optional<qint64>(r + 1),
+                auto* rank = ctx().insert(std::make_unique<KeywordRank>(atSecond(3000 + r), r == 2 ? std::nullopt : std::optional<qint64>(r + 1),
                                                                         QStringLiteral("[]")));
                 rank->setKeyword(keyword);
             }
-            auto* metrics = ctx().insert(std::make_unique<KeywordMetrics>(55.5, std::nullopt, QStringLiteral("test"), at(4000)));
+            auto* metrics = ctx().insert(std::make_unique<KeywordMetrics>(55.5, std::nullopt, QStringLiteral("test"), atSecond(4000)));
             metrics->setKeyword(keyword);
         }
         auto* term = ctx().insert(std::make_unique<GlossaryTerm>());
         term->setTerm(QStringLiteral("Quorvix"));
         term->setApp(app);
         ctx().insert(std::make_unique<ActivityEvent>(ActivityType::sync, QStringLiteral("1234"), QStringLiteral("Synced"),
-                                                     QString(), ActivitySeverity::info, at(5000)));
+                                                     QString(), ActivitySeverity::info, atSecond(5000)));
         return app;
     }
 };
@@ -84,7 +84,7 @@ TEST_F(StoreScenarioTest, EverythingSavedComesBackAndDeletingTheAppTakesWhatItOw
         EXPECT_EQ(keyword->tags(), (QStringList{QStringLiteral("a"), QStringLiteral("b c")}));
         ASSERT_EQ(keyword->ranks().size(), 5);
         EXPECT_EQ(keyword->ranks()[2]->position(), std::nullopt);
-        EXPECT_EQ(keyword->ranks()[4]->scannedAt(), at(3004));
+        EXPECT_EQ(keyword->ranks()[4]->scannedAt(), atSecond(3004));
         ASSERT_NE(keyword->metrics(), nullptr);
         EXPECT_EQ(keyword->metrics()->popularity(), 55.5);
         EXPECT_EQ(keyword->metrics()->difficulty(), std::nullopt);
@@ -112,7 +112,7 @@ TEST_F(StoreScenarioTest, TextsEqualToTheirBaselinesComeBackAsTheirOwnValues)
     auto* loc = ctx().insert(std::make_unique<Localization>(QStringLiteral("de-DE"), QStringLiteral("T"),
                                                             QStringLiteral("Same"), QStringLiteral("Same"),
                                                             description, description, QString(), std::nullopt,
-                                                            std::nullopt, at(1000)));
+                                                            std::nullopt, atSecond(1000)));
     loc->setApp(buildApp());
     ctx().save();
     loc->setAppDescription(description + u'!');  // one unit longer than its baseline, equal to it otherwise

@@ -7,7 +7,7 @@
 
 namespace {
 
-const QDateTime kNow(QDate(2024, 3, 20), QTime(12, 0), Qt::UTC);
+const QDateTime kAppNow(QDate(2024, 3, 20), QTime(12, 0), Qt::UTC);
 
 TEST(RevenueAppTest, AnAutomaticPullIsDueSixHoursAfterTheLastAttemptAndNeverWhileSetupIsNeeded)
 {
@@ -28,18 +28,18 @@ TEST(RevenueAppTest, AnAutomaticPullIsDueSixHoursAfterTheLastAttemptAndNeverWhil
         std::optional<RevenueSyncCursor> cursor;
         if (c.attemptSecondsAgo) {
             cursor.emplace(QStringLiteral("123"), RevenueSource::appStore);
-            cursor->setLastSyncAttemptAt(kNow.addSecs(-*c.attemptSecondsAgo));
+            cursor->setLastSyncAttemptAt(kAppNow.addSecs(-*c.attemptSecondsAgo));
         }
-        EXPECT_EQ(revenueapp::autoSyncDue(c.needsSetup, cursor ? &*cursor : nullptr, kNow), c.due) << c.name;
+        EXPECT_EQ(revenueapp::autoSyncDue(c.needsSetup, cursor ? &*cursor : nullptr, kAppNow), c.due) << c.name;
     }
 }
 
 TEST(RevenueAppTest, SetupIsNeededWhenTheAppsOwnStoreSettingIsMissingOrEmpty)
 {
     AppRecord apple(QStringLiteral("123"), {}, QStringLiteral("A"), QStringLiteral("en-US"), std::nullopt,
-                    std::nullopt, Storefront::appStore, std::nullopt, kNow);
+                    std::nullopt, Storefront::appStore, std::nullopt, kAppNow);
     AppRecord play(QStringLiteral("456"), {}, QStringLiteral("P"), QStringLiteral("en-US"), std::nullopt, std::nullopt,
-                   Storefront::playStore, QStringLiteral("com.example.play"), kNow);
+                   Storefront::playStore, QStringLiteral("com.example.play"), kAppNow);
     EXPECT_TRUE(revenueapp::needsSetup(nullptr, apple));
     EXPECT_TRUE(revenueapp::needsSetup(nullptr, play));
     AppSettings settings;

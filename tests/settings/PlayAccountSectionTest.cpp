@@ -12,7 +12,7 @@ namespace {
 
 using settingstest::CredentialsTest;
 using testsupport::run;
-using Status = PlayAccountSection::Status;
+using PlayStatus = PlayAccountSection::Status;
 
 class PlayAccountSectionTest : public CredentialsTest {
 protected:
@@ -36,7 +36,7 @@ TEST_F(PlayAccountSectionTest, AStoredKeyShowsAsConnectedWithoutAskingGoogle)
     EXPECT_EQ(section().disabledReason(), "Choose a service-account JSON file to save.");
     store(google.serviceAccountJson(), KeychainStore::Key::playServiceAccountJSON);
     controller->loadSavedCredentials();
-    EXPECT_EQ(section().status(), Status::ok(email()));
+    EXPECT_EQ(section().status(), PlayStatus::ok(email()));
     EXPECT_TRUE(section().fileName().isEmpty());
     EXPECT_TRUE(section().canTest());
     EXPECT_EQ(section().disabledReason(), std::nullopt);
@@ -57,7 +57,7 @@ TEST_F(PlayAccountSectionTest, SavingStoresTheFileAsReadThenTellsTheHostAndThePr
     EXPECT_EQ(section().fileName(), "quorvix-test-0123.json");
     EXPECT_FALSE(section().canTest());  // nothing stored yet
     save();
-    EXPECT_EQ(section().status(), Status::ok(email()));
+    EXPECT_EQ(section().status(), PlayStatus::ok(email()));
     EXPECT_EQ(stored(KeychainStore::Key::playServiceAccountJSON), google.serviceAccountJson());
     EXPECT_EQ(told, (QStringList{"savedAndVerified", "credentialsDidUpdate"}));
     EXPECT_EQ(google.tokenRequests().size(), 1);
@@ -71,7 +71,7 @@ TEST_F(PlayAccountSectionTest, ARefusedTokenKeepsTheKeyAndAnnouncesNothing)
     choose(QStringLiteral("key.json"), google.serviceAccountJson().toUtf8());
     save();
     EXPECT_EQ(section().status(),
-              Status::error("Credentials saved, but Google rejected the first call: HTTP 400: "
+              PlayStatus::error("Credentials saved, but Google rejected the first call: HTTP 400: "
                             "{\"error\":\"invalid_grant\"}. Two common fixes: (1) wait 5–10 min for Cloud Console "
                             "permissions to propagate, or (2) make sure the service account has 'Service Account "
                             "Token Creator' on itself and Play Console access for this app."));
@@ -132,7 +132,7 @@ TEST_F(PlayAccountSectionTest, TestConnectionIsOfferedForTheStoredAccountAndRepo
     controller->loadSavedCredentials();
     ASSERT_TRUE(section().canTest());
     run(section().testConnection());
-    EXPECT_EQ(section().status(), Status::ok(email()));
+    EXPECT_EQ(section().status(), PlayStatus::ok(email()));
     ASSERT_TRUE(settles([&] { return section().isConnecting(); }));
 
     google.answerNextToken(fake::Reply::json(401, QByteArray(R"({"error":"unauthorized_client"})")));

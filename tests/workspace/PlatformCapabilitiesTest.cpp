@@ -12,7 +12,7 @@ namespace {
 
 using namespace platformcapabilities;
 
-QStringList ids(const QList<Capability>& rows)
+QStringList capabilityIds(const QList<Capability>& rows)
 {
     QStringList out;
     for (const Capability& row : rows)
@@ -120,7 +120,7 @@ TEST(PlatformCapabilities, TheTableHoldsExactlyTheseRowsInThisOrder)
     ASSERT_EQ(all().size(), expected.size());
     for (qsizetype i = 0; i < expected.size(); ++i)
         EXPECT_EQ(all().at(i), expected.at(i)) << "row " << i + 1 << " " << expected.at(i).id.toStdString();
-    const QStringList allIds = ids(all());
+    const QStringList allIds = capabilityIds(all());
     EXPECT_EQ(QSet<QString>(allIds.begin(), allIds.end()).size(), allIds.size());  // ids are unique
 }
 
@@ -128,11 +128,11 @@ TEST(PlatformCapabilities, SixteenRowsDifferAndTenAreTheSame)
 {
     const QList<Capability>& differ = differing();
     EXPECT_EQ(differ.size(), 16);
-    EXPECT_EQ(ids(differ).mid(0, 3),
+    EXPECT_EQ(capabilityIds(differ).mid(0, 3),
               (QStringList{"field-subtitle", "field-short-description", "field-keywords"}));
-    EXPECT_EQ(ids(differ).mid(14), (QStringList{"tool-competitors", "tool-remove-locale"}));
+    EXPECT_EQ(capabilityIds(differ).mid(14), (QStringList{"tool-competitors", "tool-remove-locale"}));
     // yes against partial differs, however close the two are
-    EXPECT_TRUE(ids(differ).contains("rel-pre-push"));
+    EXPECT_TRUE(capabilityIds(differ).contains("rel-pre-push"));
     EXPECT_EQ(&differing(), &differ);  // computed once, the same list every time
 
     const struct {
@@ -157,7 +157,7 @@ TEST(PlatformCapabilities, SixteenRowsDifferAndTenAreTheSame)
             << c.raw;
     }
     EXPECT_EQ(allCategories(), order);
-    EXPECT_EQ(ids(rows(Category::releases)),
+    EXPECT_EQ(capabilityIds(rows(Category::releases)),
               (QStringList{"rel-versions", "rel-create-version", "rel-pre-push", "rel-push"}));
     EXPECT_EQ(categoryFromRaw("keywords"), std::nullopt);  // raw values are case-sensitive
     EXPECT_EQ(categoryFromRaw(""), std::nullopt);

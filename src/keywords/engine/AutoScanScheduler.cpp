@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString kComponent = QStringLiteral("AutoScanScheduler");
+const QString kAutoScanComponent = QStringLiteral("AutoScanScheduler");
 constexpr qint64 kSearchLimit = 200;
 
 class QtSchedulerTimer final : public SchedulerTimer {
@@ -100,7 +100,7 @@ void saveQuietly(ModelContext& context)
     try {
         context.save();
     } catch (const StoreError& e) {
-        diag::log(kComponent, QStringLiteral("saving after the auto-scan failed: %1").arg(e.description()));
+        diag::log(kAutoScanComponent, QStringLiteral("saving after the auto-scan failed: %1").arg(e.description()));
     }
 }
 
@@ -117,7 +117,7 @@ QCoro::Task<> runAutoScan(ModelContext& context, AutoScanScheduler::Environment 
     try {
         apps = context.fetch<AppRecord>();
     } catch (const StoreError& e) {
-        diag::log(kComponent, QStringLiteral("reading the apps failed: %1").arg(e.description()));
+        diag::log(kAutoScanComponent, QStringLiteral("reading the apps failed: %1").arg(e.description()));
     }
     Tally tally;
     for (AppRecord* app : apps) {
@@ -173,7 +173,7 @@ QCoro::Task<> runAutoScan(ModelContext& context, AutoScanScheduler::Environment 
     saveQuietly(context);
     if (tally.failed > 0) {
         const QString dayLeftOpen = nothingStored ? QStringLiteral(", the day stays open") : QString();
-        diag::log(kComponent, QStringLiteral("%1 of %2 favourite searches failed%3; first: %4")
+        diag::log(kAutoScanComponent, QStringLiteral("%1 of %2 favourite searches failed%3; first: %4")
                                   .arg(QString::number(tally.failed), QString::number(tally.failed + tally.stored),
                                        dayLeftOpen, tally.firstCause));
     }
@@ -184,7 +184,7 @@ QCoro::Task<> runAutoScan(ModelContext& context, AutoScanScheduler::Environment 
         context.insert(std::make_unique<ActivityEvent>(
             ActivityType::sync, QString(), summary(tally), detail,
             tally.failed > 0 ? ActivitySeverity::warning : ActivitySeverity::info, environment.now()));
-        activitylog::save(context, kComponent);
+        activitylog::save(context, kAutoScanComponent);
     }
     if (origin)
         emit origin->runFinished();
@@ -243,7 +243,7 @@ AppSettings* AutoScanScheduler::loadSettings() const
     try {
         return m_context.fetchFirst<AppSettings>();
     } catch (const StoreError& e) {
-        diag::log(kComponent, QStringLiteral("reading the settings failed: %1").arg(e.description()));
+        diag::log(kAutoScanComponent, QStringLiteral("reading the settings failed: %1").arg(e.description()));
         return nullptr;
     }
 }

@@ -25,7 +25,7 @@
 
 namespace {
 
-const QString kComponent = QStringLiteral("KeywordScanService");
+const QString kScanServiceComponent = QStringLiteral("KeywordScanService");
 
 // The keyword is still there and still the app's: anything else was deleted or moved while we waited.
 bool stillScanned(const Keyword* keyword, const AppRecord* app)
@@ -98,7 +98,7 @@ QCoro::Task<bool> KeywordScanService::scan(QList<Keyword*> keywords, AppRecord* 
             break;
         slot.reset();
         if (!announced) {
-            diag::log(kComponent, QStringLiteral("a scan of app %1 waits for another scan of it").arg(app->ascId()));
+            diag::log(kScanServiceComponent, QStringLiteral("a scan of app %1 waits for another scan of it").arg(app->ascId()));
             setPhase(KeywordScanPhase::Running{0, total, tr("Waiting for another scan of this app\u2026")});
             announced = true;
         }
@@ -171,7 +171,7 @@ QCoro::Task<bool> KeywordScanService::scan(QList<Keyword*> keywords, AppRecord* 
         m_context.save();
     } catch (const StoreError& e) {
         // The results stay in the context and go with the next save that succeeds.
-        diag::log(kComponent, QStringLiteral("saving the scan results failed: %1").arg(e.description()));
+        diag::log(kScanServiceComponent, QStringLiteral("saving the scan results failed: %1").arg(e.description()));
     }
     setLastFailedIds(std::move(failed));
     setPhase(KeywordScanPhase::Done{stored, failures});

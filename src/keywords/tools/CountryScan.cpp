@@ -140,7 +140,7 @@ QStringList runCountries(const QSet<QString>& selection)
 
 namespace {
 
-const QString kComponent = QStringLiteral("CountryScanRun");
+const QString kCountryScanComponent = QStringLiteral("CountryScanRun");
 
 // Out of the coroutine: g++ 12 cannot build QStringLiteral's static data inside one.
 QString pairFormat() { return QStringLiteral("%1 · %2"); }
@@ -220,7 +220,7 @@ QCoro::Task<> CountryScanRun::run()
             while (!m_stopRequested && alive()
                    && (m_service->isRunning() || AppScanSlots::instance().isBusy(m_app))) {
                 if (!m_waiting) {
-                    diag::log(kComponent, QString::fromLatin1("a pair waits for another scan of app %1").arg(m_app->ascId()));
+                    diag::log(kCountryScanComponent, QString::fromLatin1("a pair waits for another scan of app %1").arg(m_app->ascId()));
                     m_waiting = true;
                     m_progress.current = pairFormat().arg(term, country.toUpper());
                     emit changed();
@@ -250,7 +250,7 @@ QCoro::Task<> CountryScanRun::run()
             }
             if (const auto* error = std::get_if<KeywordScanPhase::Error>(&m_service->phase())) {
                 m_error = error->text;
-                diag::log(kComponent, QString::fromLatin1("the run ended at pair %1 of %2: %3")
+                diag::log(kCountryScanComponent, QString::fromLatin1("the run ended at pair %1 of %2: %3")
                                           .arg(QString::number(i + 1), QString::number(total), error->text));
                 finish(State::failed, m_progress.current);
                 co_return;
@@ -280,6 +280,6 @@ void CountryScanRun::save()
         m_context->save();
     } catch (const StoreError& e) {
         // What the run made stays in the context and goes with the next save that succeeds.
-        diag::log(kComponent, QStringLiteral("saving the country scan failed: %1").arg(e.description()));
+        diag::log(kCountryScanComponent, QStringLiteral("saving the country scan failed: %1").arg(e.description()));
     }
 }

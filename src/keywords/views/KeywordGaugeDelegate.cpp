@@ -32,12 +32,12 @@ const KeywordRow* rowOf(const QModelIndex& index)
     return &model->rowAt(index.row());
 }
 
-qreal lineHeight(const QFont& font)
+qreal gaugeLineHeight(const QFont& font)
 {
     return QFontMetricsF(font).height();
 }
 
-QString ratioText(const KeywordRow& row)
+QString rowRatioText(const KeywordRow& row)
 {
     return row.popDiffRatio ? QStringLiteral("×%1").arg(*row.popDiffRatio, 0, 'f', 2) : QStringLiteral("\u2014");
 }
@@ -50,7 +50,7 @@ struct RingColumn {
 
 RingColumn ringColumn(const QRectF& cell, const Fonts& fonts)
 {
-    const qreal below = lineHeight(fonts.caption2Mono);
+    const qreal below = gaugeLineHeight(fonts.caption2Mono);
     const qreal top = cell.center().y() - (kRingDiameter + 1 + below) / 2;
     return {QRectF(cell.left() + kPadding, top, kRingDiameter, kRingDiameter),
             QRectF(cell.left() + kPadding, top + kRingDiameter + 1, cell.width() - 2 * kPadding, below)};
@@ -83,7 +83,7 @@ RankCell rankCell(const QRectF& cell, const KeywordRow& row, const Fonts& fonts)
     }
     rank.trend = keywords::trendIndicatorFace(row.trend);
     const QSizeF trendSize = trendIndicatorSize(rank.trend, fonts);
-    const qreal line = std::max(lineHeight(*rank.font), trendSize.height());
+    const qreal line = std::max(gaugeLineHeight(*rank.font), trendSize.height());
     const qreal top = cell.center().y() - (line + 1 + kSparklineHeight) / 2;
     const qreal left = cell.left() + kPadding;
     rank.textRect = QRectF(left, top, QFontMetricsF(*rank.font).horizontalAdvance(rank.text), line);
@@ -103,7 +103,7 @@ CountryCell countryCell(const QRectF& cell, const KeywordRow& row, const Fonts& 
 {
     CountryCell country;
     country.code = row.country.toUpper();
-    const qreal height = lineHeight(fonts.captionMono);
+    const qreal height = gaugeLineHeight(fonts.captionMono);
     country.codeRect = QRectF(cell.left() + kPadding, cell.center().y() - height / 2,
                               QFontMetricsF(fonts.captionMono).horizontalAdvance(country.code), height);
     country.chips = keywords::localeChipsFace(row.localesForStorefront, row.localesIncluded);
@@ -148,8 +148,8 @@ KeywordGaugeDelegate::~KeywordGaugeDelegate() = default;
 int KeywordGaugeDelegate::rowHeight(const QFont& font)
 {
     const Fonts fonts(font);
-    const qreal ring = kRingDiameter + 1 + lineHeight(fonts.caption2Mono);
-    const qreal rank = std::max(lineHeight(fonts.body), lineHeight(fonts.caption)) + 1 + kSparklineHeight;
+    const qreal ring = kRingDiameter + 1 + gaugeLineHeight(fonts.caption2Mono);
+    const qreal rank = std::max(gaugeLineHeight(fonts.body), gaugeLineHeight(fonts.caption)) + 1 + kSparklineHeight;
     return int(std::ceil(std::max(ring, rank))) + 8;
 }
 
@@ -256,7 +256,7 @@ void KeywordGaugeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         if (row->popDiffRatio) {
             painter->setFont(f.caption2MonoBold);
             // The ratio's colour is its meaning; on a selected row it keeps it on a plate of its own.
-            const QString text = ratioText(*row);
+            const QString text = rowRatioText(*row);
             if (selected) {
                 const QFontMetricsF metrics(f.caption2MonoBold);
                 const QRectF plate(column.below.left() - 2, column.below.center().y() - metrics.height() / 2,
@@ -268,7 +268,7 @@ void KeywordGaugeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
             painter->setFont(f.caption2);
             painter->setPen(colors::color(ColorRole::Tertiary, palette));
         }
-        painter->drawText(column.below, Qt::AlignLeft | Qt::AlignVCenter, ratioText(*row));
+        painter->drawText(column.below, Qt::AlignLeft | Qt::AlignVCenter, rowRatioText(*row));
         break;
     }
     case KeywordTableModel::rank: {
@@ -332,7 +332,7 @@ QList<KeywordGaugeDelegate::Part> KeywordGaugeDelegate::parts(const QStyleOption
             // The ratio has no tooltip of its own: over it the column's shows.
             const QFontMetricsF metrics(f.caption2MonoBold);
             found.append({QRectF(column.below.left(), column.below.center().y() - metrics.height() / 2,
-                                 metrics.horizontalAdvance(ratioText(*row)), metrics.height()),
+                                 metrics.horizontalAdvance(rowRatioText(*row)), metrics.height()),
                           QString()});
         }
         break;

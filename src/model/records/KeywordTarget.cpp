@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr const char* kRaw[] = {"unknown",    "lowPriority", "easyWin",     "hiddenGem", "sweetSpot",
+constexpr const char* kTargetRaw[] = {"unknown",    "lowPriority", "easyWin",     "hiddenGem", "sweetSpot",
                                 "goodTarget", "worthTrying", "competitive", "toughFight"};
 
 } // namespace
@@ -19,7 +19,7 @@ QList<KeywordTarget> allCases()
 
 QString rawValue(KeywordTarget target)
 {
-    return QString::fromLatin1(kRaw[int(target)]);
+    return QString::fromLatin1(kTargetRaw[int(target)]);
 }
 
 std::optional<KeywordTarget> fromRaw(const QString& raw)

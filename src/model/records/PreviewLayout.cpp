@@ -2,8 +2,8 @@
 
 namespace {
 
-constexpr const char* kRaw[] = {"headlineTop", "headlineBottom", "overlayCenter"};
-constexpr const char* kNames[] = {"Headline above", "Headline below", "Centered"};
+constexpr const char* kLayoutRaw[] = {"headlineTop", "headlineBottom", "overlayCenter"};
+constexpr const char* kLayoutNames[] = {"Headline above", "Headline below", "Centered"};
 
 } // namespace
 
@@ -16,12 +16,12 @@ QList<PreviewLayout> allCases()
 
 QString rawValue(PreviewLayout layout)
 {
-    return QString::fromLatin1(kRaw[int(layout)]);
+    return QString::fromLatin1(kLayoutRaw[int(layout)]);
 }
 
 QString displayName(PreviewLayout layout)
 {
-    return QString::fromLatin1(kNames[int(layout)]);
+    return QString::fromLatin1(kLayoutNames[int(layout)]);
 }
 
 std::optional<PreviewLayout> fromRaw(const QString& raw)

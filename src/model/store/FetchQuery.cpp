@@ -12,7 +12,7 @@
 
 namespace {
 
-QString quoted(const QString& name)
+QString quotedName(const QString& name)
 {
     return u'"' + name + u'"';
 }
@@ -66,7 +66,7 @@ QString FetchQuery::sql(qsizetype limit) const
 
 QString FetchQuery::keysSql(qsizetype limit) const
 {
-    return QStringLiteral("SELECT pk FROM ") + quoted(m_schema.table()) + orderedSql(limit);
+    return QStringLiteral("SELECT pk FROM ") + quotedName(m_schema.table()) + orderedSql(limit);
 }
 
 QString FetchQuery::orderedSql(qsizetype limit) const
@@ -74,7 +74,7 @@ QString FetchQuery::orderedSql(qsizetype limit) const
     QString sql = whereSql();
     QStringList orders;
     for (const Order& o : m_orders)
-        orders.append(quoted(m_schema.columns()[o.column].name) + (o.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
+        orders.append(quotedName(m_schema.columns()[o.column].name) + (o.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
     orders.append(QStringLiteral("pk ASC"));
     sql += QStringLiteral(" ORDER BY ") + orders.join(QStringLiteral(", "));
     if (limit >= 0)
@@ -86,7 +86,7 @@ QString FetchQuery::whereSql() const
 {
     QStringList clauses;
     for (const Test& t : m_tests) {
-        const QString name = quoted(t.condition.field);
+        const QString name = quotedName(t.condition.field);
         const bool nullValue = t.condition.isLink ? t.condition.record == nullptr : isNull(t.condition.value);
         if (t.condition.op == Condition::Op::Equal)
             clauses.append(name + (nullValue ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?")));
@@ -100,7 +100,7 @@ QString FetchQuery::whereSql() const
 
 QString FetchQuery::countSql(const QList<qint64>& excludedRows) const
 {
-    QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + quoted(m_schema.table()) + whereSql();
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + quotedName(m_schema.table()) + whereSql();
     if (!excludedRows.isEmpty()) {
         QStringList ids;
         for (qint64 pk : excludedRows)

@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr QSize kMinimumSize{540, 420};
-constexpr QSize kIdealSize{760, 660};
+constexpr QSize kGettingStartedMinimumSize{540, 420};
+constexpr QSize kGettingStartedIdealSize{760, 660};
 constexpr int kColumns = 2;
 
 QString key(AppView view)
@@ -110,8 +110,8 @@ GettingStartedSheet::GettingStartedSheet(QWidget* parent)
 {
     setObjectName(QStringLiteral("gettingStartedSheet"));
     setWindowTitle(tr("Getting Started"));
-    setMinimumSize(kMinimumSize);
-    resize(kIdealSize);
+    setMinimumSize(kGettingStartedMinimumSize);
+    resize(kGettingStartedIdealSize);
 
     auto* header = new QVBoxLayout;
     header->setContentsMargins(20, 20, 20, 20);

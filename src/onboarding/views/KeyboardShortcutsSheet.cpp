@@ -24,8 +24,8 @@
 
 namespace {
 
-constexpr QSize kMinimumSize{520, 420};
-constexpr QSize kIdealSize{660, 620};
+constexpr QSize kShortcutsMinimumSize{520, 420};
+constexpr QSize kShortcutsIdealSize{660, 620};
 constexpr int kFilterMaxWidth = 220;
 
 QWidget* itemRow(const shortcuttable::Item& item, QWidget* parent)
@@ -61,8 +61,8 @@ KeyboardShortcutsSheet::KeyboardShortcutsSheet(QWidget* parent)
 {
     setObjectName(QStringLiteral("keyboardShortcutsSheet"));
     setWindowTitle(tr("Keyboard shortcuts"));
-    setMinimumSize(kMinimumSize);
-    resize(kIdealSize);
+    setMinimumSize(kShortcutsMinimumSize);
+    resize(kShortcutsIdealSize);
 
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);

@@ -37,8 +37,8 @@
 
 namespace {
 
-constexpr QSize kMinimumSize{580, 420};
-constexpr QSize kIdealSize{800, 620};
+constexpr QSize kActivityLogMinimumSize{580, 420};
+constexpr QSize kActivityLogIdealSize{800, 620};
 // A store can hold tens of thousands of events and most visits read the first screen: rows are made a batch
 // at a time as the list nears its end, a batch about a screen of the sheet at its ideal size.
 constexpr qsizetype kRowBatch = 20;
@@ -69,8 +69,8 @@ ActivityLogSheet::ActivityLogSheet(const AppRecord* app, ModelContext& context, 
     setObjectName(QStringLiteral("activityLogSheet"));
     setWindowModality(Qt::WindowModal);
     setWindowTitle(tr("Activity"));
-    setMinimumSize(kMinimumSize);
-    resize(kIdealSize);
+    setMinimumSize(kActivityLogMinimumSize);
+    resize(kActivityLogIdealSize);
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(16, 16, 16, 16);

@@ -19,7 +19,7 @@
 
 namespace {
 
-QString chooseWithDialog(QWidget* parent)
+QString chooseFolderWithDialog(QWidget* parent)
 {
     return QFileDialog::getExistingDirectory(parent, ExportSheet::tr("Choose a folder for the exported preview PNGs."));
 }
@@ -27,7 +27,7 @@ QString chooseWithDialog(QWidget* parent)
 } // namespace
 
 ExportSheet::ExportSheet(QList<PreviewSlot*> panels, QWidget* parent)
-    : QDialog(parent), m_panels(std::move(panels)), m_chooseFolder(&chooseWithDialog)
+    : QDialog(parent), m_panels(std::move(panels)), m_chooseFolder(&chooseFolderWithDialog)
 {
     setObjectName(QStringLiteral("exportSheet"));
     setWindowTitle(tr("Export App Store previews"));

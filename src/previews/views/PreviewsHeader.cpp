@@ -20,7 +20,7 @@
 
 namespace {
 
-QPushButton* button(const QString& title, const QString& symbol, const char* name, QWidget* parent)
+QPushButton* headerButton(const QString& title, const QString& symbol, const char* name, QWidget* parent)
 {
     auto* b = new QPushButton(symbols::icon(symbol), title, parent);
     b->setObjectName(QLatin1String(name));
@@ -96,15 +96,15 @@ PreviewsHeader::PreviewsHeader(PreviewsController& controller, QWidget* parent)
     auto* commands = new QHBoxLayout(m_commands);
     commands->setContentsMargins(0, 0, 0, 0);
     commands->setSpacing(kSpacing);
-    m_revealButton = button(tr("Reveal export"), QStringLiteral("folder"), "revealExportButton", m_commands);
+    m_revealButton = headerButton(tr("Reveal export"), QStringLiteral("folder"), "revealExportButton", m_commands);
     m_revealButton->setToolTip(tr("Open the most recent export folder in the file manager."));
     commands->addWidget(m_revealButton);
     m_generateHeadlinesButton =
-        button(tr("Generate headlines"), QStringLiteral("sparkles"), "generateHeadlinesButton", m_commands);
+        headerButton(tr("Generate headlines"), QStringLiteral("sparkles"), "generateHeadlinesButton", m_commands);
     commands->addWidget(m_generateHeadlinesButton);
-    m_translateButton = button(tr("Translate…"), QStringLiteral("globe"), "translateButton", m_commands);
+    m_translateButton = headerButton(tr("Translate…"), QStringLiteral("globe"), "translateButton", m_commands);
     commands->addWidget(m_translateButton);
-    m_connectButton = button(tr("Connect AI"), QStringLiteral("sparkles"), "connectAIButton", m_commands);
+    m_connectButton = headerButton(tr("Connect AI"), QStringLiteral("sparkles"), "connectAIButton", m_commands);
     m_connectButton->setToolTip(
         tr("Add an OpenRouter key in Settings → Credentials to unlock Generate headlines and Translate."));
     commands->addWidget(m_connectButton);
@@ -123,13 +123,13 @@ PreviewsHeader::PreviewsHeader(PreviewsController& controller, QWidget* parent)
     m_overwriteCapsule->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     commands->addWidget(m_overwriteCapsule, 0, Qt::AlignVCenter);
     m_applyLayoutButton =
-        button(QString(), QStringLiteral("rectangle.2.swap"), "applyLayoutButton", m_commands);
+        headerButton(QString(), QStringLiteral("rectangle.2.swap"), "applyLayoutButton", m_commands);
     // Bordered with an orange tint: the push overwrites other locales.
     m_applyLayoutButton->setIcon(symbols::icon(QStringLiteral("rectangle.2.swap"), ColorRole::Orange));
     tint::text(m_applyLayoutButton, ColorRole::Orange);
     commands->addWidget(m_applyLayoutButton);
     m_exportButton =
-        button(tr("Export…"), QStringLiteral("square.and.arrow.up"), "openExportSheetButton", m_commands);
+        headerButton(tr("Export…"), QStringLiteral("square.and.arrow.up"), "openExportSheetButton", m_commands);
     m_exportButton->setDefault(true);
     commands->addWidget(m_exportButton);
 

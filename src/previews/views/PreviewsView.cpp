@@ -36,7 +36,7 @@
 
 namespace {
 
-QStringList chooseWithDialog(QWidget* parent)
+QStringList chooseFilesWithDialog(QWidget* parent)
 {
     return QFileDialog::getOpenFileNames(parent, PreviewsView::tr("Choose screenshots"), QString(),
                                          PreviewsView::tr("Images (*.png *.jpg *.jpeg *.heic *.PNG *.JPG *.JPEG "
@@ -49,7 +49,7 @@ QStringList chooseWithDialog(QWidget* parent)
 PreviewsView::PreviewsView(AppRecord& app, ModelContext& context, QWidget* parent, PreviewsController::Clock now)
     : QWidget(parent)
     , m_controller(new PreviewsController(app, context, std::move(now), this))
-    , m_chooseFiles(&chooseWithDialog)
+    , m_chooseFiles(&chooseFilesWithDialog)
 {
     setObjectName(QStringLiteral("previewsView"));
     auto* column = new QVBoxLayout(this);

@@ -113,7 +113,7 @@ private:
     QList<QPair<ColorRole, QString>> m_entries;
 };
 
-QPushButton* button(const QString& text, const QString& name, QWidget* parent)
+QPushButton* cardButton(const QString& text, const QString& name, QWidget* parent)
 {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
@@ -173,7 +173,7 @@ ReadinessCard::ReadinessCard(AppRecord& app, AppNavigationModel& nav, const QSet
         subtitle->setWordWrap(true);
         text->addWidget(subtitle);
         line->addLayout(text, 1);
-        QPushButton* showAll = button(tr("Show all locales"), QStringLiteral("showAllLocales"), collapsed);
+        QPushButton* showAll = cardButton(tr("Show all locales"), QStringLiteral("showAllLocales"), collapsed);
         showAll->setToolTip(tr("Expand the per-locale grid even though every locale is ready."));
         connect(showAll, &QPushButton::clicked, this, [this] { emit allReadyExpansionChosen(true); });
         line->addWidget(showAll);
@@ -186,7 +186,7 @@ ReadinessCard::ReadinessCard(AppRecord& app, AppNavigationModel& nav, const QSet
         filterRow->setSpacing(0);
         auto* group = new QButtonGroup(this);
         for (releases::LocaleFilter filter : {releases::LocaleFilter::all, releases::LocaleFilter::needsAttention}) {
-            QPushButton* segment = button(releases::filterLabel(filter, counts.needAttention),
+            QPushButton* segment = cardButton(releases::filterLabel(filter, counts.needAttention),
                                           filter == releases::LocaleFilter::all ? QStringLiteral("filterAll")
                                                                                 : QStringLiteral("filterAttention"),
                                           this);
@@ -218,7 +218,7 @@ ReadinessCard::ReadinessCard(AppRecord& app, AppNavigationModel& nav, const QSet
             columns->addWidget(tile(loc));
         column->addWidget(grid);
         if (counts.allReady) {
-            QPushButton* hide = button(tr("Hide locale grid"), QStringLiteral("hideLocaleGrid"), this);
+            QPushButton* hide = cardButton(tr("Hide locale grid"), QStringLiteral("hideLocaleGrid"), this);
             hide->setFlat(true);
             connect(hide, &QPushButton::clicked, this, [this] { emit allReadyExpansionChosen(false); });
             column->addWidget(hide, 0, Qt::AlignLeft);
@@ -232,7 +232,7 @@ ReadinessCard::ReadinessCard(AppRecord& app, AppNavigationModel& nav, const QSet
                                         .arg(chosen == releases::LocaleFilter::all ? QStringLiteral("all")
                                                                                      : QStringLiteral("needsAttention")),
                                     TextStyle::Caption, ColorRole::Secondary, this));
-        QPushButton* showAll = button(tr("Show all"), QStringLiteral("showAllFilter"), this);
+        QPushButton* showAll = cardButton(tr("Show all"), QStringLiteral("showAllFilter"), this);
         showAll->setFlat(true);
         connect(showAll, &QPushButton::clicked, this,
                 [this] { emit filterChosen(releases::LocaleFilter::all); });

@@ -36,7 +36,7 @@ constexpr qint64 kDirectoryHeader = 46;
 constexpr qint64 kLocalHeader = 30;
 // Deflate cannot compress better than about 1032 to 1, so a larger size in the directory is a lie that must
 // not decide how much memory is taken up front.
-constexpr qint64 kDeflateRatio = 1032;
+constexpr qint64 kZipDeflateRatio = 1032;
 
 quint16 u16(QByteArrayView d, qint64 at)
 {
@@ -146,7 +146,7 @@ QByteArray extract(const Entry& entry, QByteArrayView archive, qsizetype limit)
         bytes = data.toByteArray();
         break;
     case 8: {
-        const qint64 hint = std::min<qint64>({qint64(entry.uncompressedSize), length * kDeflateRatio, limit});
+        const qint64 hint = std::min<qint64>({qint64(entry.uncompressedSize), length * kZipDeflateRatio, limit});
         compression::Inflated inflated = compression::inflateRaw(data, hint, limit);
         if (inflated.status == compression::Inflated::Status::tooLarge && limit < compression::kInflateLimit)
             throw ZipError::tooLarge();

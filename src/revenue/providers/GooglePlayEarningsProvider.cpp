@@ -17,20 +17,20 @@ namespace revenue {
 
 namespace {
 
-struct ProviderText {
+struct EarningsText {
     Q_DECLARE_TR_FUNCTIONS(GooglePlayEarningsProvider)
 };
 
-struct Parsed {
+struct ParsedEarnings {
     QList<RevenueRowDraft> rows;
     qint64 passedOver = 0;
     std::exception_ptr failure;  // a reader's error
 };
 
 // The CSV members are read one at a time, and of each only the app's rows become text.
-Parsed parseArchive(const QByteArray& archive, const QString& appKey, QDate month, QDate today)
+ParsedEarnings parseArchive(const QByteArray& archive, const QString& appKey, QDate month, QDate today)
 {
-    Parsed parsed;
+    ParsedEarnings parsed;
     try {
         zip::forEachCsv(archive, [&](QByteArray member) {
             const ReportTable table = readCSVTable(member, play::earningsRowsOf(appKey));
@@ -44,13 +44,13 @@ Parsed parseArchive(const QByteArray& archive, const QString& appKey, QDate mont
     return parsed;
 }
 
-QCoro::Task<Parsed> parseInBackground(QByteArray archive, QString appKey, QDate month, QDate today)
+QCoro::Task<ParsedEarnings> parseArchiveInBackground(QByteArray archive, QString appKey, QDate month, QDate today)
 {
     // Named, not temporaries in the co_await: g++ 12 has destroyed such a temporary's captures twice.
-    const std::function<Parsed()> work = [archive = std::move(archive), appKey, month, today] {
+    const std::function<ParsedEarnings()> work = [archive = std::move(archive), appKey, month, today] {
         return parseArchive(archive, appKey, month, today);
     };
-    QFuture<Parsed> future = QtConcurrent::run(work);
+    QFuture<ParsedEarnings> future = QtConcurrent::run(work);
     co_return co_await future;
 }
 
@@ -73,7 +73,7 @@ QCoro::Task<RevenuePullResult> GooglePlayEarningsProvider::pull(QString appKey, 
     const std::optional<QString> bucket = m_bucket;
     if (!bucket || bucket->isEmpty())
         throw RevenueProviderError::missingConfiguration(
-            ProviderText::tr("Google Play Cloud Storage bucket missing — add it in Settings → Revenue."));
+            EarningsText::tr("Google Play Cloud Storage bucket missing — add it in Settings → Revenue."));
 
     RevenuePullResult result;
     if (!since.isValid() || !until.isValid())
@@ -94,7 +94,7 @@ QCoro::Task<RevenuePullResult> GooglePlayEarningsProvider::pull(QString appKey, 
         if (!response.isSuccess())
             throw RevenueProviderError::http(response.status, text::strictUtf8(response.body).value_or(QString()));
         // Rows after `until` are none the file can hold yet: a misread year must not close every later day.
-        Parsed parsed = co_await parseInBackground(std::move(response.body), appKey, month, until);
+        ParsedEarnings parsed = co_await parseArchiveInBackground(std::move(response.body), appKey, month, until);
         if (parsed.failure)
             std::rethrow_exception(parsed.failure);
         result.passedOver += parsed.passedOver;

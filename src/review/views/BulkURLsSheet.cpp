@@ -24,8 +24,8 @@
 
 namespace {
 
-constexpr QSize kMinimumSize{500, 400};
-constexpr QSize kIdealSize{660, 540};
+constexpr QSize kBulkURLsMinimumSize{500, 400};
+constexpr QSize kBulkURLsIdealSize{660, 540};
 
 ColorRole roleOf(quickurls::Tone tone)
 {
@@ -51,8 +51,8 @@ BulkURLsSheet::BulkURLsSheet(AppRecord& app, ModelContext& context, AppNavigatio
     setObjectName(QStringLiteral("bulkURLsSheet"));
     setWindowModality(Qt::WindowModal);
     setWindowTitle(tr("Quick URLs"));
-    setMinimumSize(kMinimumSize);
-    resize(kIdealSize);
+    setMinimumSize(kBulkURLsMinimumSize);
+    resize(kBulkURLsIdealSize);
 
     // Prefilled exactly as the primary locale stores them, untrimmed, empty values included.
     if (const Localization* primary = app.primaryLocalization()) {

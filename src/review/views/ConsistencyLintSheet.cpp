@@ -28,8 +28,8 @@ namespace {
 
 using Severity = ConsistencyLinter::Severity;
 
-constexpr QSize kMinimumSize{600, 440};
-constexpr QSize kIdealSize{780, 640};
+constexpr QSize kLintMinimumSize{600, 440};
+constexpr QSize kLintIdealSize{780, 640};
 // Rows are made a batch at a time as the list scrolls towards its end: an app of forty locales can hold
 // hundreds of findings, and most audits look at the first screen only.
 constexpr qsizetype kRowBatch = 40;
@@ -59,7 +59,7 @@ ChipLook chipLook(Severity severity, bool active)
     return {presentation(severity).role, active ? 0.25 : 0.12, 0.5, 1, 6, QMargins(10, 5, 10, 5), 5};
 }
 
-QLabel* wrapping(QLabel* label)
+QLabel* wrappingLintLabel(QLabel* label)
 {
     label->setWordWrap(true);
     return label;
@@ -77,8 +77,8 @@ ConsistencyLintSheet::ConsistencyLintSheet(AppRecord& app, AppNavigationModel& n
 {
     setObjectName(QStringLiteral("consistencyLintSheet"));
     setWindowModality(Qt::WindowModal);
-    setMinimumSize(kMinimumSize);
-    resize(kIdealSize);
+    setMinimumSize(kLintMinimumSize);
+    resize(kLintIdealSize);
     setWindowTitle(tr("Consistency audit"));
 
     auto* header = new QHBoxLayout;
@@ -86,7 +86,7 @@ ConsistencyLintSheet::ConsistencyLintSheet(AppRecord& app, AppNavigationModel& n
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     titles->addWidget(styledLabel(tr("Consistency audit"), TextStyle::Title2, ColorRole::Primary, this, QFont::Bold));
-    titles->addWidget(wrapping(styledLabel(
+    titles->addWidget(wrappingLintLabel(styledLabel(
         tr("Scans every locale for over-limit fields, duplicate keywords, untranslated copy, and URL fields that "
            "disagree across markets — all the things App Store Connect rejects or quietly ships wrong. Click any "
            "per-locale finding to jump straight to that market in the editor."),
@@ -309,7 +309,7 @@ QWidget* ConsistencyLintSheet::buildRow(const ConsistencyAudit::Finding& finding
     heading->addStretch(1);
     texts->addLayout(heading);
     if (finding.detail) {
-        auto* detail = wrapping(styledLabel(*finding.detail, TextStyle::Caption, ColorRole::Secondary, face));
+        auto* detail = wrappingLintLabel(styledLabel(*finding.detail, TextStyle::Caption, ColorRole::Secondary, face));
         detail->setObjectName(QStringLiteral("findingDetail"));
         detail->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         texts->addWidget(detail);
@@ -320,7 +320,7 @@ QWidget* ConsistencyLintSheet::buildRow(const ConsistencyAudit::Finding& finding
         fixLine->addWidget(
             new SymbolLabel(QStringLiteral("wrench.and.screwdriver"), ColorRole::Blue, TextStyle::Caption, face), 0,
             Qt::AlignTop);
-        auto* fix = wrapping(styledLabel(tr("How to fix: %1").arg(*finding.fix), TextStyle::Caption, ColorRole::Blue, face));
+        auto* fix = wrappingLintLabel(styledLabel(tr("How to fix: %1").arg(*finding.fix), TextStyle::Caption, ColorRole::Blue, face));
         fix->setObjectName(QStringLiteral("findingFix"));
         fixLine->addWidget(fix, 1);
         texts->addLayout(fixLine);

@@ -27,12 +27,12 @@
 
 namespace {
 
-constexpr QSize kMinimumSize{600, 440};
-constexpr QSize kIdealSize{800, 620};
+constexpr QSize kPrePushReviewMinimumSize{600, 440};
+constexpr QSize kPrePushReviewIdealSize{800, 620};
 constexpr int kLabelWidth = 90;
 constexpr int kTagWidth = 36;
 
-QLabel* wrapping(QLabel* label)
+QLabel* wrappingReviewLabel(QLabel* label)
 {
     label->setWordWrap(true);
     return label;
@@ -54,7 +54,7 @@ QWidget* valueRow(const QString& symbol, ColorRole role, const QString& tag, con
     // Each value in its own direction isolate: a right-to-left text, or one that ends inside an override, never
     // reorders what is shown after it.
     const QString value = text::isolated(shown);
-    auto* valueLabel = wrapping(
+    auto* valueLabel = wrappingReviewLabel(
         styledLabel(empty ? QCoreApplication::translate("PrePushReviewSheet", "(empty)") : value, TextStyle::Callout,
                     empty ? ColorRole::Tertiary : ColorRole::Primary, row));
     valueLabel->setObjectName(name);
@@ -77,13 +77,13 @@ PrePushReviewSheet::PrePushReviewSheet(AppRecord& app, AppNavigationModel& nav, 
     , m_scope(styledLabel(QString(), TextStyle::Caption, ColorRole::Secondary, this))
     , m_bannerSlot(new QVBoxLayout)
     , m_scroll(new QScrollArea(this))
-    , m_footer(wrapping(styledLabel(QString(), TextStyle::Caption, ColorRole::Secondary, this)))
+    , m_footer(wrappingReviewLabel(styledLabel(QString(), TextStyle::Caption, ColorRole::Secondary, this)))
     , m_push(new QPushButton(this))
 {
     setObjectName(QStringLiteral("prePushReviewSheet"));
     setWindowModality(Qt::WindowModal);
-    setMinimumSize(kMinimumSize);
-    resize(kIdealSize);
+    setMinimumSize(kPrePushReviewMinimumSize);
+    resize(kPrePushReviewIdealSize);
     setWindowTitle(m_review.title());
 
     auto* header = new QVBoxLayout;
@@ -91,7 +91,7 @@ PrePushReviewSheet::PrePushReviewSheet(AppRecord& app, AppNavigationModel& nav, 
     header->setSpacing(1);
     header->addWidget(styledLabel(m_review.title(), TextStyle::Title2, ColorRole::Primary, this, QFont::Bold));
     header->addSpacing(1);
-    header->addWidget(wrapping(styledLabel(m_review.intro(), TextStyle::Callout, ColorRole::Primary, this)));
+    header->addWidget(wrappingReviewLabel(styledLabel(m_review.intro(), TextStyle::Callout, ColorRole::Primary, this)));
     m_scope->setObjectName(QStringLiteral("scopeLabel"));
     header->addWidget(m_scope);
 
@@ -192,7 +192,7 @@ QWidget* PrePushReviewSheet::buildBanner(const QString& kind, const QString& tex
                    Qt::AlignTop);
     auto* column = new QVBoxLayout;
     column->setSpacing(6);
-    auto* message = wrapping(styledLabel(text, TextStyle::Callout, ColorRole::Primary, banner, QFont::Bold));
+    auto* message = wrappingReviewLabel(styledLabel(text, TextStyle::Callout, ColorRole::Primary, banner, QFont::Bold));
     message->setObjectName(kind + QStringLiteral("Message"));
     column->addWidget(message);
     auto* rows = new QVBoxLayout;

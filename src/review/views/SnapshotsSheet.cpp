@@ -34,8 +34,8 @@
 
 namespace {
 
-constexpr QSize kMinimumSize{520, 420};
-constexpr QSize kIdealSize{720, 600};
+constexpr QSize kSnapshotsMinimumSize{520, 420};
+constexpr QSize kSnapshotsIdealSize{720, 600};
 
 const TintedPanel::Look kSuccessLook{ColorRole::Green, 0.08, ColorRole::Green, 0, 0};
 const TintedPanel::Look kErrorLook{ColorRole::Red, 0.08, ColorRole::Red, 0, 0};
@@ -69,8 +69,8 @@ SnapshotsSheet::SnapshotsSheet(AppRecord& app, ModelContext& context, Options op
     setObjectName(QStringLiteral("snapshotsSheet"));
     setWindowModality(Qt::WindowModal);
     setWindowTitle(tr("Snapshots"));
-    setMinimumSize(kMinimumSize);
-    resize(kIdealSize);
+    setMinimumSize(kSnapshotsMinimumSize);
+    resize(kSnapshotsIdealSize);
     if (!m_options.schedule) {
         m_options.schedule = [this](std::chrono::milliseconds delay, std::function<void()> task) {
             QTimer::singleShot(delay, this, std::move(task));

@@ -11,9 +11,9 @@
 
 namespace {
 
-const QString kComponent = QStringLiteral("PlaySyncService");
+const QString kPlaySyncComponent = QStringLiteral("PlaySyncService");
 
-QString currentErrorText()
+QString playPullErrorText()
 {
     return failuretext::of(std::current_exception(), PlaySyncService::tr("The pull stopped on an unexpected error."));
 }
@@ -66,7 +66,7 @@ QCoro::Task<> PlaySyncService::sync(AppRecord* app)
             m_context.save();
         }
     } catch (...) {
-        failure = currentErrorText();
+        failure = playPullErrorText();
     }
     if (failure) {
         setPhase(Error{*failure}, appId);
@@ -94,5 +94,5 @@ void PlaySyncService::record(const QString& appAscId, const QString& summary, co
                              ActivitySeverity severity)
 {
     activitylog::add(m_context, ActivityType::sync, appAscId, summary, detail, severity);
-    activitylog::save(m_context, kComponent);
+    activitylog::save(m_context, kPlaySyncComponent);
 }

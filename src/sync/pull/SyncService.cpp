@@ -20,9 +20,9 @@
 
 namespace {
 
-const QString kComponent = QStringLiteral("SyncService");
+const QString kSyncComponent = QStringLiteral("SyncService");
 
-QString currentErrorText()
+QString pullErrorText()
 {
     return failuretext::of(std::current_exception(), SyncService::tr("The pull stopped on an unexpected error."));
 }
@@ -76,7 +76,7 @@ QCoro::Task<> SyncService::syncAll()
         }
         m_context.save();
     } catch (...) {
-        failure = currentErrorText();
+        failure = pullErrorText();
     }
     if (failure) {
         setPhase(Error{*failure}, QString());
@@ -105,7 +105,7 @@ QCoro::Task<> SyncService::refreshApp(AppRecord* app)
         else
             m_context.save();
     } catch (...) {
-        failure = currentErrorText();
+        failure = pullErrorText();
     }
     if (failure) {
         setPhase(Error{*failure}, appId);
@@ -160,7 +160,7 @@ QCoro::Task<> SyncService::pinVersion(QString versionId, AppRecord* app)
         m_context.save();
         setPhase(Done{}, appId);
     } catch (...) {
-        setPhase(Error{currentErrorText()}, appId);
+        setPhase(Error{pullErrorText()}, appId);
     }
 }
 
@@ -258,9 +258,9 @@ QCoro::Task<> SyncService::refreshIconIfNeeded(AppRecord* app)
         found = co_await m_icons->lookupApp(app->bundleId(), country);
     } catch (const keywords::KeywordProviderError& e) {
         // An icon is a nicety; the pull goes on without it.
-        diag::log(kComponent, QStringLiteral("icon look-up failed: ") + e.cause());
+        diag::log(kSyncComponent, QStringLiteral("icon look-up failed: ") + e.cause());
     } catch (...) {
-        diag::log(kComponent, QStringLiteral("icon look-up failed"));
+        diag::log(kSyncComponent, QStringLiteral("icon look-up failed"));
     }
     if (!found || app->isDeleted())
         co_return;
@@ -291,5 +291,5 @@ void SyncService::record(const QString& appAscId, const QString& summary, const 
                          ActivitySeverity severity)
 {
     activitylog::add(m_context, ActivityType::sync, appAscId, summary, detail, severity);
-    activitylog::save(m_context, kComponent);
+    activitylog::save(m_context, kSyncComponent);
 }

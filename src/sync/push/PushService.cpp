@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString kComponent = QStringLiteral("PushService");
+const QString kPushComponent = QStringLiteral("PushService");
 
 using Field = ListingField;
 
@@ -156,7 +156,7 @@ QCoro::Task<> PushService::run(AppRecord* app, QList<Target> targets)
     const QString appId = app ? app->ascId() : QString();
     const AppPushSlot slot(app);
     if (slot.refused()) {
-        diag::log(kComponent, QStringLiteral("refused a second push of app %1").arg(app->ascId()));
+        diag::log(kPushComponent, QStringLiteral("refused a second push of app %1").arg(app->ascId()));
         co_return;
     }
     // A pull of the app that is under way ends first, and one asked for from now on waits for this push.
@@ -418,7 +418,7 @@ void PushService::recordASCFailures(const AppRecord& app, const QList<LocaleFail
     for (const LocaleFailure& failure : failures)
         recordEvent(app, pushreport::pushFailedFor(failure.locale), failure.message, true);
     // The successes were saved with their baselines; this also saves one whose save failed then.
-    activitylog::save(m_context, kComponent);
+    activitylog::save(m_context, kPushComponent);
 }
 
 void PushService::recordEvent(const AppRecord& app, const QString& summary, const QString& detail, bool failed)

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr QSize kMinimumSize{440, 280};
+constexpr QSize kCreateVersionMinimumSize{440, 280};
 constexpr int kFieldMaxWidth = 160;
 
 } // namespace
@@ -31,7 +31,7 @@ CreateVersionSheet::CreateVersionSheet(const EditedVersion& edited, QWidget* par
     setObjectName(QStringLiteral("createVersionSheet"));
     const QString title = tr("Create new App Store version");
     setWindowTitle(title);
-    setMinimumSize(kMinimumSize);
+    setMinimumSize(kCreateVersionMinimumSize);
     const QString platform = newversion::platformName(edited.platform);
 
     auto* heading = styledLabel(title, TextStyle::Title2, ColorRole::Primary, this, QFont::Bold);

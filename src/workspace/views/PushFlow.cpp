@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString kComponent = QStringLiteral("PushFlow");
+const QString kPushFlowComponent = QStringLiteral("PushFlow");
 
 } // namespace
 
@@ -66,7 +66,7 @@ QCoro::Task<> PushFlow::push(AppRecord* app, std::optional<PushPlan> plan)
     // the gate comes after it; a push that started meanwhile is waited for too.
     while (plan && PushService::isPushing(app)) {
         if (!m_waiting.contains(appId)) {
-            diag::log(kComponent,
+            diag::log(kPushFlowComponent,
                       QStringLiteral("the reviewed push of app %1 waits for the push under way").arg(appId));
             m_waiting.insert(appId, plan->entries.size());
             emit changed(appId);

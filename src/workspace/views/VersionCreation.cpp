@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString kComponent = QStringLiteral("VersionCreation");
+const QString kVersionCreationComponent = QStringLiteral("VersionCreation");
 
 } // namespace
 
@@ -40,7 +40,7 @@ bool VersionCreation::start(AppRecord* app, const QString& text)
     AppState& state = m_apps[appId];
     if (state.running) {
         // Its turn comes when the running one (and its full pull) ends; a later ask replaces an earlier waiting one.
-        diag::log(kComponent, QStringLiteral("a new version of app %1 waits for the creation under way").arg(appId));
+        diag::log(kVersionCreationComponent, QStringLiteral("a new version of app %1 waits for the creation under way").arg(appId));
         state.queued = Queued{app, text};
         state.error.reset();
         emit changed(appId);
@@ -75,7 +75,7 @@ QCoro::Task<> VersionCreation::create(AppRecord* app, QString version)
     emit created(appId);
     activitylog::add(m_context, ActivityType::versionCreate, appId, tr("Created version %1 on ASC").arg(version),
                      QString(), ActivitySeverity::info);
-    activitylog::save(m_context, kComponent);
+    activitylog::save(m_context, kVersionCreationComponent);
     if (const std::shared_ptr<SyncService> sync = m_sync.sharedService()) {
         ++m_fullPulls;
         co_await sync->syncAll();

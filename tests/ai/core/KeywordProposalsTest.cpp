@@ -16,7 +16,7 @@ using testsupport::matchesGolden;
 using testsupport::PromptFixture;
 using namespace promptbuilder;
 
-const QString kGolden = QStringLiteral(QUORVIX_GOLDEN_DIR);
+const QString kProposalsGolden = QStringLiteral(QUORVIX_GOLDEN_DIR);
 
 QList<ScoredKeywordHint> hintsWithRatios(int count)
 {
@@ -51,7 +51,7 @@ protected:
 
 TEST_F(KeywordProposalPromptTest, PromptsInTheirFourLayouts)
 {
-    EXPECT_TRUE(matchesGolden(kGolden, QStringLiteral("system-keyword-proposals.txt"), keywordProposalSystemPrompt(20)));
+    EXPECT_TRUE(matchesGolden(kProposalsGolden, QStringLiteral("system-keyword-proposals.txt"), keywordProposalSystemPrompt(20)));
     const QList<ScoredKeywordHint> hints{
         {QStringLiteral("habit tracker"), 42.6, 18.2, true, std::nullopt},
         {QStringLiteral("wanderkarte"), 12.5, 0.4, false, QStringLiteral("hiking map")},
@@ -59,20 +59,20 @@ TEST_F(KeywordProposalPromptTest, PromptsInTheirFourLayouts)
     };
     // Brief and no script rule; hints, and seen terms that arrive in mixed case.
     EXPECT_TRUE(matchesGolden(
-        kGolden, QStringLiteral("user-keyword-proposals-de-DE.txt"),
+        kProposalsGolden, QStringLiteral("user-keyword-proposals-de-DE.txt"),
         keywordProposalUserPrompt(*atlas, QStringLiteral("de-DE"), 12,
                                   {QStringLiteral("Bergtour"), QStringLiteral("gipfel")}, hints)
             .value_or(QStringLiteral("<none>"))));
     // Brief and a script rule: ja's listing is empty, and its storefront tracks nothing.
-    EXPECT_TRUE(matchesGolden(kGolden, QStringLiteral("user-keyword-proposals-ja.txt"),
+    EXPECT_TRUE(matchesGolden(kProposalsGolden, QStringLiteral("user-keyword-proposals-ja.txt"),
                               keywordProposalUserPrompt(*atlas, QStringLiteral("ja"), 20, {}, {})
                                   .value_or(QStringLiteral("<none>"))));
     // A script rule without a brief; the app lacks ko, so its primary listing is read.
-    EXPECT_TRUE(matchesGolden(kGolden, QStringLiteral("user-keyword-proposals-bare-ko.txt"),
+    EXPECT_TRUE(matchesGolden(kProposalsGolden, QStringLiteral("user-keyword-proposals-bare-ko.txt"),
                               keywordProposalUserPrompt(*bare, QStringLiteral("ko-KR"), 5, {}, {})
                                   .value_or(QStringLiteral("<none>"))));
     // Neither.
-    EXPECT_TRUE(matchesGolden(kGolden, QStringLiteral("user-keyword-proposals-bare-en-US.txt"),
+    EXPECT_TRUE(matchesGolden(kProposalsGolden, QStringLiteral("user-keyword-proposals-bare-en-US.txt"),
                               keywordProposalUserPrompt(*bare, QStringLiteral("en-US"), 5, {}, {})
                                   .value_or(QStringLiteral("<none>"))));
 

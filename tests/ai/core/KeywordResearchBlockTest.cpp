@@ -12,7 +12,7 @@ namespace {
 using testsupport::matchesGolden;
 using testsupport::PromptFixture;
 
-const QString kGolden = QStringLiteral(QUORVIX_GOLDEN_DIR);
+const QString kResearchGolden = QStringLiteral(QUORVIX_GOLDEN_DIR);
 
 class KeywordResearchBlockTest : public testsupport::StoreTest {
 protected:
@@ -52,7 +52,7 @@ TEST_F(KeywordResearchBlockTest, EachScopeGivesItsBlock)
     for (const Case& c : cases) {
         const std::optional<QString> block = keywordResearchPromptBlock(*atlas, c.locale, c.country, c.scope);
         ASSERT_TRUE(block) << c.golden;
-        EXPECT_TRUE(matchesGolden(kGolden, QString::fromLatin1(c.golden), *block));
+        EXPECT_TRUE(matchesGolden(kResearchGolden, QString::fromLatin1(c.golden), *block));
     }
 }
 
@@ -79,7 +79,7 @@ TEST_F(KeywordResearchBlockTest, EverySectionKeepsToItsCap)
         add(QStringLiteral("autre %1").arg(i), false, 60 + i % 7, 70);
     for (int i = 0; i < 7; ++i)
         add(QStringLiteral("seuil %1").arg(i), false, 20, 40, {101 + 7 * i});
-    EXPECT_TRUE(matchesGolden(kGolden, QStringLiteral("research-caps-fr-FR.txt"),
+    EXPECT_TRUE(matchesGolden(kResearchGolden, QStringLiteral("research-caps-fr-FR.txt"),
                               keywordResearchPromptBlock(*atlas, QStringLiteral("fr-FR")).value_or(QString())));
 }
 

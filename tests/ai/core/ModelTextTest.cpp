@@ -11,7 +11,7 @@ namespace {
 using namespace pushtest;
 using fake::ChatAnswer;
 
-const QString kModel = QStringLiteral("openai/gpt-5");
+const QString kTextModel = QStringLiteral("openai/gpt-5");
 
 // Whether a text holds anything the cleaning would take out or change (a control, a noncharacter, a direction
 // override, a line break other than the line feed).
@@ -63,7 +63,7 @@ protected:
     {
         const ListingDraft source = ListingDraft::of(*app->localization(QStringLiteral("en-US")));
         LocalizationResult<ListingDraft> result = run(
-            ai->localizeListing(source, QStringLiteral("en-US"), {QStringLiteral("de-DE")}, app, kModel, 0.5));
+            ai->localizeListing(source, QStringLiteral("en-US"), {QStringLiteral("de-DE")}, app, kTextModel, 0.5));
         if (result.drafts.contains(QStringLiteral("de-DE"))) {
             const QList<AIField> all = aifield::allCases();
             ai->applyDraft(result.drafts.value(QStringLiteral("de-DE")), *app->localization(QStringLiteral("de-DE")),

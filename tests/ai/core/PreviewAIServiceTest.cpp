@@ -19,7 +19,7 @@ using fake::FakeOpenRouter;
 using testsupport::matchesGolden;
 using testsupport::run;
 
-const QString kGolden = QStringLiteral(QUORVIX_GOLDEN_DIR);
+const QString kPreviewGolden = QStringLiteral(QUORVIX_GOLDEN_DIR);
 
 QString describe(const PreviewAIService::Phase& phase)
 {
@@ -87,11 +87,11 @@ protected:
 
 TEST_F(PreviewAIServiceTest, SystemPromptsAreTheGoldenTexts)
 {
-    EXPECT_TRUE(matchesGolden(kGolden, QStringLiteral("system-screenshot-describe.txt"),
+    EXPECT_TRUE(matchesGolden(kPreviewGolden, QStringLiteral("system-screenshot-describe.txt"),
                               previewprompts::describeSystemPrompt()));
-    EXPECT_TRUE(matchesGolden(kGolden, QStringLiteral("system-screenshot-headlines-3.txt"),
+    EXPECT_TRUE(matchesGolden(kPreviewGolden, QStringLiteral("system-screenshot-headlines-3.txt"),
                               previewprompts::headlineSystemPrompt(3)));
-    EXPECT_TRUE(matchesGolden(kGolden, QStringLiteral("system-screenshot-translation-5.txt"),
+    EXPECT_TRUE(matchesGolden(kPreviewGolden, QStringLiteral("system-screenshot-translation-5.txt"),
                               previewprompts::translationSystemPrompt(5)));
     // The runs of three spaces are part of the texts the model was tuned against.
     EXPECT_TRUE(previewprompts::headlineSystemPrompt(3).contains(QStringLiteral("natural   (\"Scan")));
@@ -101,16 +101,16 @@ TEST_F(PreviewAIServiceTest, SystemPromptsAreTheGoldenTexts)
 TEST_F(PreviewAIServiceTest, UserPromptsAreTheGoldenTexts)
 {
     const QStringList descriptions{QStringLiteral("A shopping list with prices."), QStringLiteral("Screen 2")};
-    EXPECT_TRUE(matchesGolden(kGolden, QStringLiteral("user-screenshot-headlines-localized.txt"),
+    EXPECT_TRUE(matchesGolden(kPreviewGolden, QStringLiteral("user-screenshot-headlines-localized.txt"),
                               previewprompts::headlineUserPrompt(*app, QStringLiteral("en-US"), english, descriptions)));
-    EXPECT_TRUE(matchesGolden(kGolden, QStringLiteral("user-screenshot-headlines-bare.txt"),
+    EXPECT_TRUE(matchesGolden(kPreviewGolden, QStringLiteral("user-screenshot-headlines-bare.txt"),
                               previewprompts::headlineUserPrompt(*app, QStringLiteral("fr-FR"), nullptr, descriptions)));
     const QList<HeadlineResult> captions{{QStringLiteral("Scan \"Any\" Tag"), QString()},
                                          {QStringLiteral("Track Totals"), QStringLiteral("Live sum")}};
-    EXPECT_TRUE(matchesGolden(kGolden, QStringLiteral("user-screenshot-translation-localized.txt"),
+    EXPECT_TRUE(matchesGolden(kPreviewGolden, QStringLiteral("user-screenshot-translation-localized.txt"),
                               previewprompts::translationUserPrompt(*app, QStringLiteral("en-US"),
                                                                     QStringLiteral("de-DE"), captions)));
-    EXPECT_TRUE(matchesGolden(kGolden, QStringLiteral("user-screenshot-translation-bare.txt"),
+    EXPECT_TRUE(matchesGolden(kPreviewGolden, QStringLiteral("user-screenshot-translation-bare.txt"),
                               previewprompts::translationUserPrompt(*app, QStringLiteral("en-US"),
                                                                     QStringLiteral("ja"), captions)));
 }

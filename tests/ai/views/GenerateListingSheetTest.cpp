@@ -40,7 +40,7 @@ using fake::FakeOpenRouter;
 using testsupport::PromptFixture;
 using testsupport::waitUntil;
 
-const QString kEmojiNotes =
+const QString kGermanEmojiNotes =
     testsupport::emojiNotes(QStringLiteral("Wanderkarten laden offline und gleichen schneller ab. "));
 
 class GenerateListingSheetTest : public testsupport::AtlasDraftTest {
@@ -215,7 +215,7 @@ TEST_F(GenerateListingSheetTest, ApplyWritesTheTickedFieldsAsDraftedAndLogsTheBa
     open();
     fake::Reply late = FakeOpenRouter::chatReply(ChatAnswer(fake::listingDraftJson([](const QString& key) {
         if (key == QLatin1String("whatsNew"))
-            return kEmojiNotes;
+            return kGermanEmojiNotes;
         return key == QLatin1String("description") ? QString() : key + QStringLiteral(" neu");
     })));
     late.delay = std::chrono::milliseconds(200);
@@ -248,7 +248,7 @@ TEST_F(GenerateListingSheetTest, ApplyWritesTheTickedFieldsAsDraftedAndLogsTheBa
     EXPECT_EQ(de->subtitle(), subtitle);
     EXPECT_EQ(de->appDescription(), QString());
     EXPECT_EQ(de->keywords(), QStringLiteral("keywords neu"));
-    EXPECT_EQ(de->whatsNew(), kEmojiNotes);
+    EXPECT_EQ(de->whatsNew(), kGermanEmojiNotes);
     EXPECT_GT(de->updatedAt(), stamp);
     const QList<ActivityEvent*> logged = events();
     ASSERT_EQ(logged.size(), 1);

@@ -9,7 +9,7 @@ namespace {
 namespace est = keywords::estimates;
 using keywords::ITunesSearchResult;
 
-const QDateTime kNow = QDateTime(QDate(2024, 6, 1), QTime(12, 0), QTimeZone::utc());
+const QDateTime kEstimatesNow = QDateTime(QDate(2024, 6, 1), QTime(12, 0), QTimeZone::utc());
 
 ITunesSearchResult titled(const QString& title, qint64 id = 1)
 {
@@ -58,11 +58,11 @@ TEST(KeywordEstimatesTest, TheOneResultFixtureScoresNinetyAndTwenty)
     r.primaryGenreName = QStringLiteral("Photo & Video");
     const QList<ITunesSearchResult> results{r};
     EXPECT_DOUBLE_EQ(*est::popularity(QStringLiteral("photo editor"), results), 90.0);
-    EXPECT_DOUBLE_EQ(*est::difficulty(QStringLiteral("photo editor"), results, kNow), 20.0);
+    EXPECT_DOUBLE_EQ(*est::difficulty(QStringLiteral("photo editor"), results, kEstimatesNow), 20.0);
     // The caller's term need not be lower-cased.
     EXPECT_DOUBLE_EQ(*est::popularity(QStringLiteral("Photo Editor"), results), 90.0);
     EXPECT_EQ(est::popularity(QStringLiteral("x"), {}), std::nullopt);
-    EXPECT_EQ(est::difficulty(QStringLiteral("x"), {}, kNow), std::nullopt);
+    EXPECT_EQ(est::difficulty(QStringLiteral("x"), {}, kEstimatesNow), std::nullopt);
 }
 
 TEST(KeywordEstimatesTest, GenreDescriptionAndRatingTerms)
@@ -89,11 +89,11 @@ TEST(KeywordEstimatesTest, GenreDescriptionAndRatingTerms)
     })), 20 + 10 * 2.0 / 10);
 
     // 999,999 ratings everywhere reach the volume cap; none give nothing; a mean below 4 is no quality.
-    EXPECT_DOUBLE_EQ(*est::difficulty(term, results(10, [](auto& r, int) { r.userRatingCount = 999999; }), kNow), 50);
-    EXPECT_DOUBLE_EQ(*est::difficulty(term, results(10, [](auto& r, int) { r.userRatingCount = -5; }), kNow), 0);
-    EXPECT_DOUBLE_EQ(*est::difficulty(term, results(10, [](auto& r, int) { r.averageUserRating = 3.9; }), kNow), 0);
-    EXPECT_DOUBLE_EQ(*est::difficulty(term, results(10, [](auto& r, int i) { if (i < 5) r.averageUserRating = 4.5; }), kNow), 7.5);
-    EXPECT_DOUBLE_EQ(*est::difficulty(term, results(10, [](auto& r, int) { r.averageUserRating = 5; }), kNow), 15);
+    EXPECT_DOUBLE_EQ(*est::difficulty(term, results(10, [](auto& r, int) { r.userRatingCount = 999999; }), kEstimatesNow), 50);
+    EXPECT_DOUBLE_EQ(*est::difficulty(term, results(10, [](auto& r, int) { r.userRatingCount = -5; }), kEstimatesNow), 0);
+    EXPECT_DOUBLE_EQ(*est::difficulty(term, results(10, [](auto& r, int) { r.averageUserRating = 3.9; }), kEstimatesNow), 0);
+    EXPECT_DOUBLE_EQ(*est::difficulty(term, results(10, [](auto& r, int i) { if (i < 5) r.averageUserRating = 4.5; }), kEstimatesNow), 7.5);
+    EXPECT_DOUBLE_EQ(*est::difficulty(term, results(10, [](auto& r, int) { r.averageUserRating = 5; }), kEstimatesNow), 15);
 }
 
 TEST(KeywordEstimatesTest, WindowsAreTwentyFiveTitlesAndTenDetailsOrFewer)
@@ -105,11 +105,11 @@ TEST(KeywordEstimatesTest, WindowsAreTwentyFiveTitlesAndTenDetailsOrFewer)
     EXPECT_DOUBLE_EQ(*est::popularity(QStringLiteral("notes"), many), 20);
     // The 11th result matches: the crowding over the first 10 is 0 as well.
     many[10].trackName = QStringLiteral("Notes");
-    EXPECT_DOUBLE_EQ(*est::difficulty(QStringLiteral("notes"), many, kNow), 0);
+    EXPECT_DOUBLE_EQ(*est::difficulty(QStringLiteral("notes"), many, kEstimatesNow), 0);
     // 3 results, one matching: the shares are over all three.
     const QList<ITunesSearchResult> three{titled(QStringLiteral("Notes")), titled(QStringLiteral("A")), titled(QStringLiteral("B"))};
     EXPECT_DOUBLE_EQ(*est::popularity(QStringLiteral("notes"), three), 55.0 / 3 + 15 + 20);
-    EXPECT_DOUBLE_EQ(*est::difficulty(QStringLiteral("notes"), three, kNow), 20.0 / 3);
+    EXPECT_DOUBLE_EQ(*est::difficulty(QStringLiteral("notes"), three, kEstimatesNow), 20.0 / 3);
 }
 
 TEST(KeywordEstimatesTest, ReleaseDatesParseOnlyWithAFractionAndAZone)
@@ -145,13 +145,13 @@ TEST(KeywordEstimatesTest, FreshnessCountsDatesWithinNinetyDaysOrInTheFuture)
         return QList<ITunesSearchResult>{r};
     };
     const QString fmt = QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ");
-    const auto at = [&](qint64 secondsAgo) { return kNow.addSecs(-secondsAgo).toString(fmt); };
-    EXPECT_DOUBLE_EQ(*est::difficulty(QStringLiteral("q"), withDate(at(30 * 86400)), kNow), 15);
-    EXPECT_DOUBLE_EQ(*est::difficulty(QStringLiteral("q"), withDate(at(90 * 86400)), kNow), 15);
-    EXPECT_DOUBLE_EQ(*est::difficulty(QStringLiteral("q"), withDate(at(91 * 86400)), kNow), 0);
-    EXPECT_DOUBLE_EQ(*est::difficulty(QStringLiteral("q"), withDate(at(-3600)), kNow), 15);
+    const auto at = [&](qint64 secondsAgo) { return kEstimatesNow.addSecs(-secondsAgo).toString(fmt); };
+    EXPECT_DOUBLE_EQ(*est::difficulty(QStringLiteral("q"), withDate(at(30 * 86400)), kEstimatesNow), 15);
+    EXPECT_DOUBLE_EQ(*est::difficulty(QStringLiteral("q"), withDate(at(90 * 86400)), kEstimatesNow), 15);
+    EXPECT_DOUBLE_EQ(*est::difficulty(QStringLiteral("q"), withDate(at(91 * 86400)), kEstimatesNow), 0);
+    EXPECT_DOUBLE_EQ(*est::difficulty(QStringLiteral("q"), withDate(at(-3600)), kEstimatesNow), 15);
     // The same moment without its fractional seconds does not parse and is not fresh.
-    EXPECT_DOUBLE_EQ(*est::difficulty(QStringLiteral("q"), withDate(kNow.addDays(-30).toString(Qt::ISODate)), kNow), 0);
+    EXPECT_DOUBLE_EQ(*est::difficulty(QStringLiteral("q"), withDate(kEstimatesNow.addDays(-30).toString(Qt::ISODate)), kEstimatesNow), 0);
 }
 
 } // namespace

@@ -13,7 +13,7 @@ namespace {
 
 using fake::FakeItunes;
 using testsupport::run;
-using Phase = SuggestionPhase;
+using BatchPhase = SuggestionPhase;
 using AutoPhase = SuggestionAutoPhase;
 
 QSet<QString> asSet(const QStringList& list)
@@ -64,7 +64,7 @@ protected:
     QNetworkAccessManager network;
     std::shared_ptr<KeywordSuggestionBatchService> service;
     QObject observer;
-    QList<Phase> phases;
+    QList<BatchPhase> phases;
     QList<AutoPhase> autoPhases;
 };
 
@@ -100,12 +100,12 @@ TEST_F(KeywordSuggestionBatchServiceTest, SuggestionsRankTermsByTheSeedsThatProd
     itunes.failSearch(QStringLiteral("broken"), 403);
 
     EXPECT_TRUE(run(service->generate({"recipe", "broken", "Meal"}, QStringLiteral("de"), {"tracked"})));
-    const QList<Phase> expected{
-        Phase::Running{0, 3, std::nullopt},
-        Phase::Running{0, 3, QStringLiteral("recipe")},
-        Phase::Running{1, 3, QStringLiteral("broken")},
-        Phase::Running{2, 3, QStringLiteral("Meal")},
-        Phase::Done{9},
+    const QList<BatchPhase> expected{
+        BatchPhase::Running{0, 3, std::nullopt},
+        BatchPhase::Running{0, 3, QStringLiteral("recipe")},
+        BatchPhase::Running{1, 3, QStringLiteral("broken")},
+        BatchPhase::Running{2, 3, QStringLiteral("Meal")},
+        BatchPhase::Done{9},
     };
     EXPECT_EQ(phases, expected);
     // "recipe" comes from Meal's titles only and "meal" from recipe's only; "tracked" is excluded.
@@ -125,7 +125,7 @@ TEST_F(KeywordSuggestionBatchServiceTest, AtMostSixtySuggestionsAndNoneWithoutSe
         many.append(QStringLiteral("w%1a w%1b w%1c").arg(i, 2, 10, QChar(u'0')));
     itunes.setSearchResults(QStringLiteral("seed"), QStringLiteral("us"), titles(many));
     run(service->generate({"seed"}, QStringLiteral("us"), {}));
-    EXPECT_EQ(service->phase(), Phase(Phase::Done{60}));
+    EXPECT_EQ(service->phase(), BatchPhase(BatchPhase::Done{60}));
     ASSERT_EQ(service->suggestions().size(), 60);
     const QStringList terms = suggestedTerms();
     EXPECT_EQ(terms.front(), QStringLiteral("w00a"));
@@ -133,7 +133,7 @@ TEST_F(KeywordSuggestionBatchServiceTest, AtMostSixtySuggestionsAndNoneWithoutSe
 
     itunes.server().clearRequests();
     run(service->generate({}, QStringLiteral("us"), {}));
-    EXPECT_EQ(service->phase(), Phase(Phase::Done{0}));
+    EXPECT_EQ(service->phase(), BatchPhase(BatchPhase::Done{0}));
     EXPECT_TRUE(service->suggestions().isEmpty());
     EXPECT_EQ(itunes.server().requestCount(), 0);
 }
@@ -213,7 +213,7 @@ TEST_F(KeywordSuggestionBatchServiceTest, CancellingWhileGatheringSendsNoFurther
     EXPECT_EQ(service->autoPhase(), AutoPhase(AutoPhase::Cancelled{0, 0}));
     // The first seed's words stay suggested; the answer that came after the cancel is not kept.
     EXPECT_EQ(asSet(suggestedTerms()), (QSet<QString>{"planner", "first planner"}));
-    EXPECT_EQ(service->phase(), Phase(Phase::Done{2}));
+    EXPECT_EQ(service->phase(), BatchPhase(BatchPhase::Done{2}));
 }
 
 } // namespace

@@ -25,7 +25,7 @@ namespace {
 
 using testsupport::waitUntil;
 
-const QString kPackage = QStringLiteral("com.example.recipes");
+const QString kNewAppPackage = QStringLiteral("com.example.recipes");
 
 class AddPlayAppSheetTest : public testsupport::StoreTest {
 protected:
@@ -33,7 +33,7 @@ protected:
     {
         StoreTest::SetUp();
         google.installAsOrigin();
-        google.addApp(kPackage, {fake::FakeGoogle::listing(QStringLiteral("en-US"), QStringLiteral("Recipes"))});
+        google.addApp(kNewAppPackage, {fake::FakeGoogle::listing(QStringLiteral("en-US"), QStringLiteral("Recipes"))});
         window.show();
     }
     void TearDown() override
@@ -113,7 +113,7 @@ TEST_F(AddPlayAppSheetTest, AddsAWellFormedPackageAndClosesOnceTheAppExists)
     EXPECT_FALSE(child<QPushButton>("addButton")->isEnabled());
 
     package->clear();
-    QTest::keyClicks(package, QStringLiteral("  ") + kPackage);
+    QTest::keyClicks(package, QStringLiteral("  ") + kNewAppPackage);
     EXPECT_FALSE(child<QLabel>("packageNameHint")->isVisible());
     QTest::keyClicks(child<QLineEdit>("displayNameField"), QStringLiteral("Recipes"));
     ASSERT_TRUE(child<QPushButton>("addButton")->isEnabled());

@@ -28,7 +28,7 @@ struct ZipCase {
     std::variant<QStringList, ZipError> expected;
 };
 
-std::vector<ZipCase> cases()
+std::vector<ZipCase> zipCases()
 {
     const QByteArray csv = "a,b\n1,2\n";
     const QByteArray one = archives::zip({{"earnings.csv", csv}});
@@ -70,7 +70,7 @@ std::vector<ZipCase> cases()
 
 TEST(ZipTest, TableOfArchives)
 {
-    for (const ZipCase& c : cases()) {
+    for (const ZipCase& c : zipCases()) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(textsOf(c.archive), c.expected);
     }

@@ -21,7 +21,7 @@ using revenue::RevenueProviderError;
 using revenue::RevenuePullResult;
 using testsupport::run;
 
-const QString app = QStringLiteral("1234567890");
+const QString kAppleId = QStringLiteral("1234567890");
 
 QByteArray salesReport(const QString& units)
 {
@@ -71,7 +71,7 @@ protected:
 
     RevenuePullResult pull(QDate since, QDate until)
     {
-        return run(provider->pull(app, QStringLiteral("com.example.app"), since, until));
+        return run(provider->pull(kAppleId, QStringLiteral("com.example.app"), since, until));
     }
 
     // The text a failing pull shows; empty when it succeeded.
@@ -256,7 +256,7 @@ TEST_F(AppleSalesReportProviderTest, SettingsAreCheckedBeforeAnyRequest)
     AppleSalesReportProvider noKeys(&network, [] { return std::optional<ASCCredentials>(); });
     noKeys.setVendorNumber(FakeAppStoreConnect::vendorNumber());
     try {
-        run(noKeys.pull(app, {}, QDate(2024, 3, 1), QDate(2024, 3, 3)));
+        run(noKeys.pull(kAppleId, {}, QDate(2024, 3, 1), QDate(2024, 3, 3)));
         ADD_FAILURE() << "pulled without credentials";
     } catch (const RevenueProviderError& e) {
         EXPECT_EQ(e.description(), QStringLiteral("App Store Connect credentials missing."));

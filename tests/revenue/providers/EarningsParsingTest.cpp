@@ -8,11 +8,11 @@ namespace {
 using revenue::RevenueRowDraft;
 using Kind = RevenueDay::ProductKind;
 
-const QString app = QStringLiteral("com.example.app");
+const QString kPlayPackage = QStringLiteral("com.example.app");
 
 QList<RevenueRowDraft> rows(QStringView csv)
 {
-    return revenue::play::parseEarningsRows(revenue::csvTable(revenue::parseCSV(csv)), app);
+    return revenue::play::parseEarningsRows(revenue::csvTable(revenue::parseCSV(csv)), kPlayPackage);
 }
 
 TEST(EarningsParsingTest, DateForms)
@@ -44,7 +44,7 @@ TEST(EarningsParsingTest, RowsOfTheAppWithTheirKindsAndSkus)
     const QDateTime jan5(QDate(2024, 1, 5), QTime(0, 0), Qt::UTC);
     for (const RevenueRowDraft& row : found) {
         EXPECT_EQ(row.date, jan5);
-        EXPECT_EQ(row.appKey, app);
+        EXPECT_EQ(row.appKey, kPlayPackage);
         EXPECT_EQ(row.source, RevenueSource::playStore);
     }
     EXPECT_EQ(found[0].productSku, QStringLiteral("coins_100"));
@@ -99,7 +99,7 @@ TEST(EarningsParsingTest, RowsOutsideTheFilesMonthOrAfterTodayArePassedOver)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QList<QDate> kept;
-        for (const RevenueRowDraft& row : revenue::play::parseEarningsRows(table, app, QDate(2024, 3, 15), c.today))
+        for (const RevenueRowDraft& row : revenue::play::parseEarningsRows(table, kPlayPackage, QDate(2024, 3, 15), c.today))
             kept.append(row.date.date());
         EXPECT_EQ(kept, c.kept);
     }

@@ -20,7 +20,7 @@ using revenue::GooglePlayEarningsProvider;
 using revenue::RevenuePullResult;
 using testsupport::run;
 
-const QString app = QStringLiteral("com.example.app");
+const QString kEarningsPackage = QStringLiteral("com.example.app");
 const QString bucket = QStringLiteral("pubsite_prod_rev_01234567890987654321");
 
 // One month's archive: one transaction of the app per listed day, and one of another app.
@@ -60,7 +60,7 @@ protected:
         IsolatedTest::TearDown();
     }
 
-    RevenuePullResult pull(QDate since, QDate until) { return run(provider->pull(app, {}, since, until)); }
+    RevenuePullResult pull(QDate since, QDate until) { return run(provider->pull(kEarningsPackage, {}, since, until)); }
 
     QString failureOf(QDate since, QDate until)
     {

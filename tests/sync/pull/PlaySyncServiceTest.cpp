@@ -16,7 +16,7 @@ using synctest::run;
 
 const QString kPackage = QStringLiteral("com.example.play");
 
-QString phaseText(const PlaySyncService::Phase& phase)
+QString playPhaseText(const PlaySyncService::Phase& phase)
 {
     if (std::holds_alternative<PlaySyncService::Idle>(phase))
         return QStringLiteral("idle");
@@ -36,7 +36,7 @@ protected:
         KeychainStore::shared().set(google.serviceAccountJson(), KeychainStore::Key::playServiceAccountJSON);
         service = makeService();
         QObject::connect(service.get(), &PlaySyncService::phaseChanged, service.get(),
-                         [this] { phases.append(phaseText(service->phase())); });
+                         [this] { phases.append(playPhaseText(service->phase())); });
         app = addApp(kPackage, Storefront::playStore, kPackage);
     }
 
@@ -158,7 +158,7 @@ TEST_F(PlaySyncServiceTest, FailuresEndInTheirTextAndAnEventOnceTheAppQualifies)
              KeychainStore::shared().set(QString(), KeychainStore::Key::playServiceAccountJSON);
              service = makeService();  // a new token service, with nothing cached
              QObject::connect(service.get(), &PlaySyncService::phaseChanged, service.get(),
-                              [this] { phases.append(phaseText(service->phase())); });
+                              [this] { phases.append(playPhaseText(service->phase())); });
          },
          noKey, true},
     };
@@ -172,7 +172,7 @@ TEST_F(PlaySyncServiceTest, FailuresEndInTheirTextAndAnEventOnceTheAppQualifies)
 
         run(service->sync(c.target));
 
-        EXPECT_EQ(phaseText(service->phase()), "error: " + c.text) << c.name;
+        EXPECT_EQ(playPhaseText(service->phase()), "error: " + c.text) << c.name;
         if (c.recorded) {
             EXPECT_EQ(phases, (QStringList{"0/1 App " + kPackage, "error: " + c.text})) << c.name;
             EXPECT_EQ(events().last(), "Google Play sync failed | " + c.text + " | error | " + kPackage) << c.name;
@@ -195,9 +195,9 @@ TEST_F(PlaySyncServiceTest, AnEmptyAnswerIsASuccessAndPullsOfTheStoreTakeTurns)
     auto other = makeService();
     QStringList timeline;
     QObject::connect(service.get(), &PlaySyncService::phaseChanged, service.get(),
-                     [&] { timeline.append("A " + phaseText(service->phase())); });
+                     [&] { timeline.append("A " + playPhaseText(service->phase())); });
     QObject::connect(other.get(), &PlaySyncService::phaseChanged, other.get(),
-                     [&] { timeline.append("B " + phaseText(other->phase())); });
+                     [&] { timeline.append("B " + playPhaseText(other->phase())); });
 
     QCoro::Task<> first = service->sync(app);
     QCoro::Task<> then = other->sync(second);
@@ -226,7 +226,7 @@ TEST_F(PlaySyncServiceTest, APullThatWaitedReadsThePackageItWasAskedFor)
     second->setPackageName(std::nullopt);
     ASSERT_TRUE(testsupport::waitUntil([&] { return first.isReady() && waiting.isReady(); }));
 
-    EXPECT_EQ(phaseText(other->phase()), "done");
+    EXPECT_EQ(playPhaseText(other->phase()), "done");
     ASSERT_EQ(second->localizations().size(), 1);
     EXPECT_EQ(second->localizations().first()->title(), "Second");
 }

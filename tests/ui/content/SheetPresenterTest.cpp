@@ -14,7 +14,7 @@ namespace {
 
 // Also runs the deletions that deleteLater() queued, which processEvents() alone leaves pending.
 template <typename Pred>
-bool waitUntil(Pred pred)
+bool waitWithDeletions(Pred pred)
 {
     return testsupport::waitUntil([&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -62,11 +62,11 @@ TEST_F(SheetPresenterTest, OpensWindowModalWithoutBlockingAndQueuesTheNext)
     EXPECT_EQ(sheets->waiting(), 1);
 
     QTest::mouseClick(first->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return second && second->isVisible(); }));
+    ASSERT_TRUE(waitWithDeletions([&] { return second && second->isVisible(); }));
     EXPECT_EQ(sheets->current(), second);
-    EXPECT_TRUE(waitUntil([&] { return first.isNull(); }));  // a closed sheet is deleted
+    EXPECT_TRUE(waitWithDeletions([&] { return first.isNull(); }));  // a closed sheet is deleted
     second->accept();
-    EXPECT_TRUE(waitUntil([&] { return second.isNull() && sheets->current() == nullptr; }));
+    EXPECT_TRUE(waitWithDeletions([&] { return second.isNull() && sheets->current() == nullptr; }));
 }
 
 TEST_F(SheetPresenterTest, ButtonsAreNotDefaultUnlessMarked)
@@ -79,14 +79,14 @@ TEST_F(SheetPresenterTest, ButtonsAreNotDefaultUnlessMarked)
     QTest::keyClick(plain, Qt::Key_Return);
     EXPECT_TRUE(plain->isVisible());  // Enter presses nothing
     plain->reject();
-    ASSERT_TRUE(waitUntil([&] { return sheets->current() == nullptr; }));
+    ASSERT_TRUE(waitWithDeletions([&] { return sheets->current() == nullptr; }));
 
     QPointer<QDialog> marked = makeSheet("marked", &ok);
     SheetPresenter::markDefault(ok);
     bool accepted = false;
     QObject::connect(marked, &QDialog::accepted, [&accepted] { accepted = true; });
     sheets->present(marked);
-    ASSERT_TRUE(waitUntil([&] { return marked && marked->isVisible(); }));
+    ASSERT_TRUE(waitWithDeletions([&] { return marked && marked->isVisible(); }));
     EXPECT_TRUE(ok->isDefault());
     QTest::keyClick(marked, Qt::Key_Return);
     EXPECT_TRUE(accepted);
@@ -101,13 +101,13 @@ TEST_F(SheetPresenterTest, ASheetPresentedRightAfterAnotherClosedOpensOnce)
     int opened = 0;
     QObject::connect(sheets, &SheetPresenter::sheetOpened, sheets, [&opened] { ++opened; });
     sheets->present(second);  // before the presenter's own next turn
-    ASSERT_TRUE(waitUntil([&] { return first.isNull(); }));
+    ASSERT_TRUE(waitWithDeletions([&] { return first.isNull(); }));
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(sheets->current(), second);
     second->accept();
-    EXPECT_TRUE(waitUntil([&] { return second.isNull(); }));
+    EXPECT_TRUE(waitWithDeletions([&] { return second.isNull(); }));
     EXPECT_EQ(opened, 1);
 }
 
@@ -118,7 +118,7 @@ TEST_F(SheetPresenterTest, ASheetDeletedByItsOwnerFreesTheLine)
     sheets->present(first);
     sheets->present(second);
     delete first.data();
-    ASSERT_TRUE(waitUntil([&] { return second && second->isVisible(); }));
+    ASSERT_TRUE(waitWithDeletions([&] { return second && second->isVisible(); }));
     second->reject();
 }
 

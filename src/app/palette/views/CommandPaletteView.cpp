@@ -24,8 +24,8 @@
 
 namespace {
 
-constexpr QSize kMinimumSize{520, 360};
-constexpr QSize kIdealSize{640, 480};
+constexpr QSize kPaletteMinimumSize{520, 360};
+constexpr QSize kPaletteIdealSize{640, 480};
 constexpr QSize kMaximumSize{720, 600};
 constexpr int kScrollMs = 120;
 
@@ -57,9 +57,9 @@ CommandPaletteView::CommandPaletteView(const QList<AppRecord*>& apps, AppNavigat
     setObjectName(QStringLiteral("commandPalette"));
     setWindowTitle(tr("Command Palette"));
     setWindowModality(Qt::WindowModal);
-    setMinimumSize(kMinimumSize);
+    setMinimumSize(kPaletteMinimumSize);
     setMaximumSize(kMaximumSize);
-    resize(kIdealSize);
+    resize(kPaletteIdealSize);
 
     auto* searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(14, 12, 14, 12);

@@ -36,7 +36,7 @@
 
 namespace {
 
-enum Role { KeyRole = Qt::UserRole + 1, TrackedRole };
+enum ImportRole { KeyRole = Qt::UserRole + 1, TrackedRole };
 enum Page { playPage, listPage, emptyPage };
 
 // The term, then a green "Tracked" capsule for an entry the app already tracks in its storefront.

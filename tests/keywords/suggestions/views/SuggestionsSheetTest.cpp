@@ -24,7 +24,7 @@ namespace {
 using testsupport::PromptFixture;
 using testsupport::waitUntil;
 
-QJsonArray titles(const QStringList& names)
+QJsonArray resultTitles(const QStringList& names)
 {
     QJsonArray list;
     qint64 id = 700;
@@ -90,7 +90,7 @@ protected:
 TEST_F(SuggestionsSheetTest, NamesTrackedInTheSeedsCountryAreMarkedAndTheRestAddInSortedOrder)
 {
     itunes.setSearchResults(QStringLiteral("tide"), QStringLiteral("de"),
-                            titles({"Moon Phase", "surf", "photo", "Photo", "Tide Chart"}));
+                            resultTitles({"Moon Phase", "surf", "photo", "Photo", "Tide Chart"}));
     SuggestionsSheet* sheet = open();
     ASSERT_TRUE(waitUntil([&] { return !sheet->isLoading() && !sheet->suggestions().isEmpty(); }));
     EXPECT_EQ(itunes.searches().first().queryValue(QStringLiteral("country")), QStringLiteral("de"));
@@ -130,7 +130,7 @@ TEST_F(SuggestionsSheetTest, AFailedSearchOffersTryAgain)
     EXPECT_TRUE(empty->description().startsWith(QStringLiteral("iTunes Search didn't return apps ranking for this term in DE.")));
 
     itunes.clearSearchFailures();
-    itunes.setSearchResults(QStringLiteral("tide"), QStringLiteral("de"), titles({"Tide Chart"}));
+    itunes.setSearchResults(QStringLiteral("tide"), QStringLiteral("de"), resultTitles({"Tide Chart"}));
     QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("tryAgainButton")), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return sheet->suggestions() == QStringList{"Tide Chart"}; }));
     QTest::mouseClick(row(sheet, QStringLiteral("Tide Chart"))->findChild<QPushButton*>(QStringLiteral("addRowButton")),
