@@ -16,6 +16,7 @@
 #include "nav/OpenSettings.h"
 #include "platform/update/UpdaterController.h"
 #include "settings/SettingsTab.h"
+#include "support/Click.h"
 #include "support/ClippedText.h"
 #include "support/FakeAppStoreConnect.h"
 #include "support/FakeOpenRouter.h"
@@ -262,7 +263,7 @@ TEST_P(ClippingTest, NoSheetOfAnAIActionCutsItsTexts)
     if (!shownButton<QToolButton>("autoOptimizeButton")) {
         QWidget* header = window->findChild<QWidget*>(QStringLiteral("localeSection_en-US"))->findChild<QWidget*>(
             QStringLiteral("header"));
-        QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(8, header->height() / 2));
+        ASSERT_TRUE(testsupport::click(header, {}, QPoint(8, header->height() / 2)));
         settle();
     }
     checkSheetOf(shownButton<QToolButton>("autoOptimizeButton"), QStringLiteral("keyword-optimizer"));

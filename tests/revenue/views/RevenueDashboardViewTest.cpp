@@ -12,6 +12,7 @@
 #include "revenue/views/RevenueGuidance.h"
 #include "revenue/views/RevenueSyncStatusLine.h"
 #include "support/Archives.h"
+#include "support/Click.h"
 #include "support/FakeAppStoreConnect.h"
 #include "support/FindChild.h"
 #include "support/QStringPrinter.h"
@@ -140,11 +141,11 @@ TEST_F(RevenueDashboardViewTest, WithoutSettingsTheSetupCardOfTheStoreShowsAndNo
     EXPECT_EQ(child<RevenueSetupCard>(view, "revenueSetupCard")->title(), QStringLiteral("Connect Apple revenue reports"));
     EXPECT_FALSE(pulling());
     EXPECT_TRUE(asc.salesReportRequests().isEmpty());
-    QTest::mouseClick(child<QPushButton>(view, "openRevenueSettingsButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(view, "openRevenueSettingsButton")));
     EXPECT_EQ(settingsOpened, 1);
 
     // Refresh is still offered; its pull fails on the missing vendor number, recorded for the status line.
-    QTest::mouseClick(child<QPushButton>(view, "refreshButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(view, "refreshButton")));
     ASSERT_TRUE(waitUntil([this] { return cursor()->lastError().has_value(); }));
     EXPECT_EQ(*cursor()->lastError(), QStringLiteral("Apple vendor number missing — add it in Settings → Revenue."));
     ASSERT_TRUE(waitUntil([&] { return shown(view, "retryButton"); }));
@@ -170,7 +171,7 @@ TEST_F(RevenueDashboardViewTest, TheGooglePlaySetupCardAsksForTheBucketAndOpensS
               QStringLiteral("Connect Google Play revenue reports"));
     testsupport::shoot(&view, QStringLiteral("revenue-setup-google-play.png"));
     prefs().set(pref::SettingsSelectedTab, QStringLiteral("ai"));
-    QTest::mouseClick(child<QPushButton>(view, "openRevenueSettingsButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(view, "openRevenueSettingsButton")));
     EXPECT_EQ(prefs().get(pref::SettingsSelectedTab), QStringLiteral("revenue"));
 }
 
@@ -251,7 +252,7 @@ TEST_F(RevenueDashboardViewTest, TheRangeDecidesWhetherTheFiguresOrTheEmptyState
     EXPECT_TRUE(shown(view, "splitPicker"));
     QSignalSpy query(&view, &RevenueDashboardView::queryChanged);
 
-    QTest::mouseClick(child<QToolButton>(view, "range7Button"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QToolButton>(view, "range7Button")));
     EXPECT_EQ(view.rangeStart(), QDate(2024, 3, 13));
     EXPECT_EQ(view.body(), RevenueDashboardView::Body::empty);
     EXPECT_EQ(child<RevenueEmptyState>(view, "revenueEmptyState")->title(), QStringLiteral("No data pulled yet"));
@@ -259,7 +260,7 @@ TEST_F(RevenueDashboardViewTest, TheRangeDecidesWhetherTheFiguresOrTheEmptyState
 
     storeRow(QDate(2024, 3, 13));  // the first day of the range counts
     ASSERT_TRUE(waitUntil([&] { return view.body() == RevenueDashboardView::Body::content; }));
-    QTest::mouseClick(child<QToolButton>(view, "countrySplitButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QToolButton>(view, "countrySplitButton")));
     EXPECT_EQ(view.split(), RevenueDashboardView::Split::country);
     EXPECT_EQ(query.size(), 2);
     EXPECT_FALSE(pulling());
@@ -302,7 +303,7 @@ TEST_F(RevenueDashboardViewTest, FiguresSayThroughWhichDayTheReportsGo)
         storeRow(QDate(2024, 3, 20).addDays(-ago), QStringLiteral("USD"), 5);
     RevenueDashboardView& view = show();
     ASSERT_EQ(view.body(), RevenueDashboardView::Body::content);
-    QTest::mouseClick(child<QToolButton>(view, "range7Button"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QToolButton>(view, "range7Button")));
     auto* through = child<QLabel>(view, "figuresThroughLabel");
     EXPECT_TRUE(through->isVisibleTo(&view));
     EXPECT_EQ(through->text(), QStringLiteral("Figures through Mar 18, 2024"));

@@ -6,6 +6,7 @@
 #include "app/root/views/RootView.h"
 #include "nav/AppNavigationModel.h"
 #include "nav/Notifications.h"
+#include "support/Click.h"
 #include "support/Wait.h"
 #include "ui/widgets/SymbolTextLabel.h"
 
@@ -145,7 +146,7 @@ TEST_F(CommandPaletteViewTest, AClickPicksAnyRowAndCloses)
     open();
     ASSERT_EQ(shownTitles().at(2), "French (France) — Tides");
     const QRect row = list()->visualRect(list()->model()->index(2, 0));
-    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, row.center());
+    ASSERT_TRUE(testsupport::click(list()->viewport(), {}, row.center()));
     EXPECT_FALSE(palette->isVisible());
     EXPECT_EQ(nav.selectedAppId(), std::optional<AppId>(app("Tides")));
     EXPECT_EQ(nav.activeView(), AppView::markets);
