@@ -10,12 +10,16 @@
 #include "onboarding/views/GettingStartedSheet.h"
 #include "onboarding/views/KeyboardShortcutsSheet.h"
 #include "platform/update/UpdaterController.h"
+#include "workspace/views/WorkspaceFrameController.h"
+#include "workspace/views/WorkspaceFrameView.h"
 #include "support/DrawnText.h"
 #include "support/Wait.h"
 
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QTest>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +38,10 @@ protected:
     {
         if (window) {
             EXPECT_TRUE(waitUntil([this] { return !root()->controller().isRefreshing(); }));
+            // The first app's frame, shown at start, pulls that app.
+            EXPECT_TRUE(waitUntil([this] {
+                return !root()->workspaceFrame() || !root()->workspaceFrame()->controller().isBusy();
+            }));
         }
         window.reset();
         updater.reset();
@@ -83,8 +91,10 @@ TEST_F(CommandKeyGlyphTest, TheSidebarHintThePlaceholderTheTourTheSheetAndThePal
     AppNavigationModel& nav = root()->controller().nav();
     nav.setSelectedAppId(std::nullopt);
     ASSERT_EQ(root()->shownState(), detail::State::selectApp);
-    ASSERT_TRUE(window->findChild<QWidget*>("paletteHint")->isVisible());
-    ASSERT_TRUE(window->findChild<QWidget*>("jumpButton")->isVisible());
+    ASSERT_TRUE(waitUntil([this] { return window->findChild<QWidget*>("paletteHint")->isVisible(); }));
+    // The placeholder is built afresh for each state; the one of an earlier state may wait for deletion.
+    const QList<QWidget*> jumps = window->findChildren<QWidget*>("jumpButton");
+    ASSERT_TRUE(std::any_of(jumps.begin(), jumps.end(), [](const QWidget* b) { return b->isVisible(); }));
     EXPECT_EQ(withCommandSign(*window), QStringList());
 
     GettingStartedSheet tour(window.get());
