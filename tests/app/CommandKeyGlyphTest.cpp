@@ -13,6 +13,7 @@
 #include "workspace/views/WorkspaceFrameController.h"
 #include "workspace/views/WorkspaceFrameView.h"
 #include "support/DrawnText.h"
+#include "support/QStringPrinter.h"
 #include "support/Wait.h"
 
 #include <QLineEdit>

@@ -4,6 +4,7 @@
 #include "nav/WorkspaceRegistry.h"
 #include "platform/prefs/PrefKeys.h"
 #include "platform/update/UpdaterController.h"
+#include "support/QStringPrinter.h"
 #include "support/StoreFixture.h"
 #include "support/UrlCatcher.h"
 #include "support/Wait.h"
@@ -85,6 +86,8 @@ TEST_F(MenuTest, TheMenuBarIsLaidOutAsThisDesktopsProgramsLayItOut)
     for (QAction* action : window->menuBar()->actions())
         titles << action->text().remove(u'&');
     EXPECT_EQ(titles, (QStringList{"File", "Edit", "View", "Go", "Tools", "Help"}));
+    for (const char* name : {"fileMenu", "editMenu", "viewMenu", "helpMenu", "toolsMenu"})
+        ASSERT_TRUE(menu(name)) << name;
     EXPECT_EQ(outline(menu("fileMenu")), (QStringList{"New Window", "Close Window", "--", "Quit"}));
     EXPECT_EQ(outline(menu("editMenu")), QStringList{"Settings…"});
     EXPECT_EQ(outline(menu("viewMenu")), QStringList{"Toggle Sidebar"});
@@ -114,6 +117,7 @@ TEST_F(MenuTest, TheWindowCommandsAnswerTheirKeys)
         {"quitAction", QKeySequence("Ctrl+Q"), nullptr},
     };
     for (const auto& c : cases) {
+        ASSERT_TRUE(action(QString::fromLatin1(c.action))) << c.action;
         EXPECT_EQ(action(QString::fromLatin1(c.action))->shortcut(), c.shortcut) << c.action;
         if (!c.asked)
             continue;

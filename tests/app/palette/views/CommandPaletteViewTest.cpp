@@ -7,6 +7,7 @@
 #include "nav/AppNavigationModel.h"
 #include "nav/Notifications.h"
 #include "support/DrawnText.h"
+#include "support/QStringPrinter.h"
 #include "support/Wait.h"
 #include "ui/widgets/SymbolTextLabel.h"
 
