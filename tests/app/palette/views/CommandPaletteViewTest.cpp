@@ -7,6 +7,8 @@
 #include "nav/AppNavigationModel.h"
 #include "nav/Notifications.h"
 #include "support/Click.h"
+#include "support/DrawnText.h"
+#include "support/QStringPrinter.h"
 #include "support/Wait.h"
 #include "ui/widgets/SymbolTextLabel.h"
 
@@ -216,6 +218,19 @@ TEST_F(CommandPaletteViewTest, TheFooterCountsTheRowsAndSaysWhenTheCapCutTheList
     EXPECT_EQ(footerText(), "1 result");
     EXPECT_EQ(palette->findChild<QLabel*>("resultCountLabel")->toolTip(),
               "Up to 80 results shown. Add more characters to narrow if needed.");
+}
+
+// The legend's texts name their keys' signs ("↑↓ navigate"); a symbol before each would show the sign twice.
+TEST_F(CommandPaletteViewTest, TheKeyLegendShowsEachSignOnce)
+{
+    open();
+    const auto* footer = palette->findChild<QWidget*>("paletteFooter");
+    QStringList legend;
+    for (const testsupport::Drawn& d : testsupport::drawnTexts(footer)) {
+        if (!d.text.isEmpty() && !d.where.contains(u"resultCount") && !d.where.contains(u"truncation"))
+            legend << d.text;
+    }
+    EXPECT_EQ(legend, (QStringList{"↑↓ navigate", "↵ pick", "esc close"}));
 }
 
 TEST_F(CommandPaletteViewTest, AnEmptyListExplainsWhatCanBeFound)
