@@ -1,6 +1,7 @@
 #include "keywords/suggestions/views/DiscoveryCandidateTable.h"
 
 #include "keywords/suggestions/views/DiscoveryCandidateModel.h"
+#include "support/Click.h"
 #include "support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,7 @@ TEST(DiscoveryCandidateTableTest, TheWholeDrawnBoxTicksAndTheTextDoesNot)
                                  box.bottomLeft() + QPoint(1, -1)};
         for (const QPoint& at : points) {
             toggled.clear();
-            QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, at);
+            ASSERT_TRUE(testsupport::click(table.viewport(), {}, at));
             ASSERT_EQ(toggled.size(), 1) << term << " at " << at.x() << ',' << at.y() << " of box " << box.x() << ','
                                          << box.y() << ' ' << box.width() << 'x' << box.height();
             EXPECT_EQ(toggled.first().value(0).toString().toStdString(), term);
@@ -76,7 +77,7 @@ TEST(DiscoveryCandidateTableTest, TheWholeDrawnBoxTicksAndTheTextDoesNot)
         }
         toggled.clear();
         const QPoint onText(box.right() + 30, box.center().y());
-        QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, onText);
+        ASSERT_TRUE(testsupport::click(table.viewport(), {}, onText));
         EXPECT_TRUE(toggled.isEmpty()) << term;
         EXPECT_EQ(table.findChild<QLineEdit*>(), nullptr);
     }
