@@ -220,8 +220,9 @@ TEST_F(AIActionsTest, APropagateKeepsWhatIsTypedIntoATargetDuringTheWait)
             const auto* title = german->findChild<TextFieldWithCounter*>(QStringLiteral("titleEditor"));
             return title && title->lineEdit()->isVisible();
         };
-        if (!germanTitleShown())  // a card the editor did not open itself is opened as the user would
+        if (!germanTitleShown()) {  // a card the editor did not open itself is opened as the user would
             ASSERT_TRUE(testsupport::click(testsupport::child<QWidget>(*german, "header")));
+        }
         ASSERT_TRUE(waitUntil(germanTitleShown));
         QLineEdit* germanTitle = german->findChild<TextFieldWithCounter*>(QStringLiteral("titleEditor"))->lineEdit();
 
