@@ -66,6 +66,8 @@ enum class Source { app, locale, keyword, keywordScan, command };
 struct Candidate {
     int score;
     QString title;
+    // What the order reads of the title, made once: a sort compares each title many times.
+    text::ReadingOrder::Key key;
     Source source;
     const Record* record;  // the app, localization or keyword; none for a command
     int command;           // index into the command rows
@@ -91,12 +93,12 @@ public:
         keep(score, text::shownName(app.name()), Source::app, &app);
     }
 
-    void addLocale(const Localization& loc, const AppRecord& app)
+    // `shownAppName`: the app's name as its rows show it, bounded and isolated once for all its locales.
+    void addLocale(const Localization& loc, const QString& shownAppName)
     {
         const LocaleFacts& facts = localeFacts(loc.locale());
         if (m_match.isBlank() || facts.score > 0)
-            keep(facts.score, m_localeTitle.arg(facts.name, text::isolated(text::shownName(app.name()))), Source::locale,
-                 &loc);
+            keep(facts.score, m_localeTitle.arg(facts.name, shownAppName), Source::locale, &loc);
     }
 
     void addKeyword(const Keyword& keyword)
@@ -104,24 +106,27 @@ public:
         const bool keywordOffered = m_offered.contains(PaletteRow::keyword);
         const bool scanOffered = m_offered.contains(PaletteRow::keywordScan);
         if (m_match.isBlank()) {
+            const QString shown = text::shownName(keyword.term());
             if (keywordOffered)
-                keep(1, text::shownName(keyword.term()), Source::keyword, &keyword);
+                keep(1, shown, Source::keyword, &keyword);
             if (scanOffered)
-                keep(1, m_scanTitle.arg(text::shownName(keyword.term())), Source::keywordScan, &keyword);
+                keep(1, m_scanTitle.arg(shown), Source::keywordScan, &keyword);
             return;
         }
         const QString term = keyword.term().toLower();
+        int keywordScore = 0;
         if (keywordOffered) {
-            int score = m_match.rowScore({term, keyword.notes().toLower()});
+            keywordScore = m_match.rowScore({term, keyword.notes().toLower()});
             for (const QString& tag : keyword.tags())
-                score = std::max(score, m_match.textScore(tag.toLower()));
-            keep(score, text::shownName(keyword.term()), Source::keyword, &keyword);
+                keywordScore = std::max(keywordScore, m_match.textScore(tag.toLower()));
         }
-        if (scanOffered) {
-            const int score = m_match.rowScore({QStringLiteral("scan ") + term, term});
-            if (score > 0)
-                keep(score, m_scanTitle.arg(text::shownName(keyword.term())), Source::keywordScan, &keyword);
-        }
+        const int scanScore = scanOffered ? m_match.rowScore({QStringLiteral("scan ") + term, term}) : 0;
+        if (keywordScore == 0 && scanScore == 0)
+            return;
+        const QString shown = text::shownName(keyword.term());
+        keep(keywordScore, shown, Source::keyword, &keyword);
+        if (scanScore > 0)
+            keep(scanScore, m_scanTitle.arg(shown), Source::keywordScan, &keyword);
     }
 
     // Commands score over their title and subtitle; with a blank query they stay, after every other row.
@@ -133,7 +138,7 @@ public:
             const int score =
                 m_match.isBlank() ? 0 : m_match.rowScore({row.title.toLower(), row.subtitle.toLower()});
             if (m_match.isBlank() || score > 0)
-                m_rows.push_back({score, row.title, Source::command, nullptr, i});
+                m_rows.push_back({score, row.title, m_order.keyOf(row.title), Source::command, nullptr, i});
         }
     }
 
@@ -143,7 +148,7 @@ private:
     void keep(int score, const QString& title, Source source, const Record* record)
     {
         if (m_match.isBlank() || score > 0)
-            m_rows.push_back({score, title, source, record, -1});
+            m_rows.push_back({score, title, m_order.keyOf(title), source, record, -1});
     }
 
     const LocaleFacts& localeFacts(const QString& code)
@@ -161,6 +166,8 @@ private:
 
     Matcher m_match;
     PaletteRowSet m_offered;
+    // Titles are read like keyword terms: in the user's language, letter case ignored.
+    const text::ReadingOrder& m_order = termorder::order();
     // Looked up once per build rather than once per row.
     const QString m_localeTitle = CommandPalette::tr("%1 — %2");
     const QString m_scanTitle = CommandPalette::tr("Scan %1");
@@ -181,8 +188,7 @@ PaletteResults Builder::finish()
         const Candidate& y = m_rows[b];
         if (x.score != y.score)
             return x.score > y.score;
-        // Titles are read like keyword terms: in the user's language, letter case ignored.
-        if (const int c = termorder::compare(x.title, y.title); c != 0)
+        if (const int c = m_order.compare(x.title, x.key, y.title, y.key); c != 0)
             return c < 0;
         return a < b;
     };
@@ -284,9 +290,10 @@ PaletteResults CommandPalette::buildResults(const QList<AppRecord*>& apps, std::
         for (const AppRecord* app : apps) {
             if (app->isDeleted() || (selected && app != selected))
                 continue;
+            const QString shownName = text::isolated(text::shownName(app->name()));
             for (const Localization* loc : app->localizations()) {
                 if (!loc->isDeleted())
-                    build.addLocale(*loc, *app);
+                    build.addLocale(*loc, shownName);
             }
         }
     }
