@@ -62,6 +62,39 @@ private:
 
 enum class Source { app, locale, keyword, keywordScan, command };
 
+// A translated title around one "%1", split once per build so that each row's title is one concatenation, not
+// a parse of the pattern. A translation with any other "%" goes through arg(), which reads it the same way.
+class OneArgTitle {
+public:
+    explicit OneArgTitle(const QString& pattern)
+        : m_pattern(pattern)
+    {
+        const qsizetype at = pattern.indexOf(u'%');
+        m_split = at >= 0 && at + 1 < pattern.size() && pattern.at(at + 1) == u'1'
+            && pattern.indexOf(u'%', at + 1) < 0 && !(at + 2 < pattern.size() && pattern.at(at + 2).isDigit());
+        if (m_split) {
+            m_before = pattern.left(at);
+            m_after = pattern.mid(at + 2);
+        }
+    }
+
+    QString operator()(const QString& arg) const
+    {
+        if (!m_split)
+            return m_pattern.arg(arg);
+        QString title;
+        title.reserve(m_before.size() + arg.size() + m_after.size());
+        title.append(m_before).append(arg).append(m_after);
+        return title;
+    }
+
+private:
+    QString m_pattern;
+    bool m_split = false;
+    QString m_before;
+    QString m_after;
+};
+
 // A row before it is kept: enough to filter and order it. The whole row is made only for the rows shown.
 struct Candidate {
     int score;
@@ -85,6 +118,7 @@ public:
         : m_match(query)
         , m_offered(offered)
     {
+        m_rows.reserve(256);
     }
 
     void addApp(const AppRecord& app)
@@ -110,7 +144,7 @@ public:
             if (keywordOffered)
                 keep(1, shown, Source::keyword, &keyword);
             if (scanOffered)
-                keep(1, m_scanTitle.arg(shown), Source::keywordScan, &keyword);
+                keep(1, m_scanTitle(shown), Source::keywordScan, &keyword);
             return;
         }
         const QString term = keyword.term().toLower();
@@ -120,13 +154,19 @@ public:
             for (const QString& tag : keyword.tags())
                 keywordScore = std::max(keywordScore, m_match.textScore(tag.toLower()));
         }
-        const int scanScore = scanOffered ? m_match.rowScore({QStringLiteral("scan ") + term, term}) : 0;
+        int scanScore = 0;
+        if (scanOffered) {
+            // The scan row's own words, in a buffer kept for the whole build.
+            m_scanWords.resize(kScanPrefix.size());
+            m_scanWords.append(term);
+            scanScore = std::max(m_match.textScore(m_scanWords), m_match.textScore(term));
+        }
         if (keywordScore == 0 && scanScore == 0)
             return;
         const QString shown = text::shownName(keyword.term());
         keep(keywordScore, shown, Source::keyword, &keyword);
         if (scanScore > 0)
-            keep(scanScore, m_scanTitle.arg(shown), Source::keywordScan, &keyword);
+            keep(scanScore, m_scanTitle(shown), Source::keywordScan, &keyword);
     }
 
     // Commands score over their title and subtitle; with a blank query they stay, after every other row.
@@ -170,7 +210,9 @@ private:
     const text::ReadingOrder& m_order = termorder::order();
     // Looked up once per build rather than once per row.
     const QString m_localeTitle = CommandPalette::tr("%1 — %2");
-    const QString m_scanTitle = CommandPalette::tr("Scan %1");
+    const OneArgTitle m_scanTitle{CommandPalette::tr("Scan %1")};
+    static constexpr QStringView kScanPrefix = u"scan ";
+    QString m_scanWords = kScanPrefix.toString();
     std::vector<Candidate> m_rows;  // in build order
     QList<PaletteItem> m_commands;
     QHash<QString, LocaleFacts> m_locales;
