@@ -62,10 +62,45 @@ private:
 
 enum class Source { app, locale, keyword, keywordScan, command };
 
+// A translated title around one "%1", split once per build so that each row's title is one concatenation, not
+// a parse of the pattern. A translation with any other "%" goes through arg(), which reads it the same way.
+class OneArgTitle {
+public:
+    explicit OneArgTitle(const QString& pattern)
+        : m_pattern(pattern)
+    {
+        const qsizetype at = pattern.indexOf(u'%');
+        m_split = at >= 0 && at + 1 < pattern.size() && pattern.at(at + 1) == u'1'
+            && pattern.indexOf(u'%', at + 1) < 0 && !(at + 2 < pattern.size() && pattern.at(at + 2).isDigit());
+        if (m_split) {
+            m_before = pattern.left(at);
+            m_after = pattern.mid(at + 2);
+        }
+    }
+
+    QString operator()(const QString& arg) const
+    {
+        if (!m_split)
+            return m_pattern.arg(arg);
+        QString title;
+        title.reserve(m_before.size() + arg.size() + m_after.size());
+        title.append(m_before).append(arg).append(m_after);
+        return title;
+    }
+
+private:
+    QString m_pattern;
+    bool m_split = false;
+    QString m_before;
+    QString m_after;
+};
+
 // A row before it is kept: enough to filter and order it. The whole row is made only for the rows shown.
 struct Candidate {
     int score;
     QString title;
+    // What the order reads of the title, made once: a sort compares each title many times.
+    text::ReadingOrder::Key key;
     Source source;
     const Record* record;  // the app, localization or keyword; none for a command
     int command;           // index into the command rows
@@ -83,6 +118,7 @@ public:
         : m_match(query)
         , m_offered(offered)
     {
+        m_rows.reserve(256);
     }
 
     void addApp(const AppRecord& app)
@@ -91,12 +127,12 @@ public:
         keep(score, text::shownName(app.name()), Source::app, &app);
     }
 
-    void addLocale(const Localization& loc, const AppRecord& app)
+    // `shownAppName`: the app's name as its rows show it, bounded and isolated once for all its locales.
+    void addLocale(const Localization& loc, const QString& shownAppName)
     {
         const LocaleFacts& facts = localeFacts(loc.locale());
         if (m_match.isBlank() || facts.score > 0)
-            keep(facts.score, m_localeTitle.arg(facts.name, text::isolated(text::shownName(app.name()))), Source::locale,
-                 &loc);
+            keep(facts.score, m_localeTitle.arg(facts.name, shownAppName), Source::locale, &loc);
     }
 
     void addKeyword(const Keyword& keyword)
@@ -104,24 +140,33 @@ public:
         const bool keywordOffered = m_offered.contains(PaletteRow::keyword);
         const bool scanOffered = m_offered.contains(PaletteRow::keywordScan);
         if (m_match.isBlank()) {
+            const QString shown = text::shownName(keyword.term());
             if (keywordOffered)
-                keep(1, text::shownName(keyword.term()), Source::keyword, &keyword);
+                keep(1, shown, Source::keyword, &keyword);
             if (scanOffered)
-                keep(1, m_scanTitle.arg(text::shownName(keyword.term())), Source::keywordScan, &keyword);
+                keep(1, m_scanTitle(shown), Source::keywordScan, &keyword);
             return;
         }
         const QString term = keyword.term().toLower();
+        int keywordScore = 0;
         if (keywordOffered) {
-            int score = m_match.rowScore({term, keyword.notes().toLower()});
+            keywordScore = m_match.rowScore({term, keyword.notes().toLower()});
             for (const QString& tag : keyword.tags())
-                score = std::max(score, m_match.textScore(tag.toLower()));
-            keep(score, text::shownName(keyword.term()), Source::keyword, &keyword);
+                keywordScore = std::max(keywordScore, m_match.textScore(tag.toLower()));
         }
+        int scanScore = 0;
         if (scanOffered) {
-            const int score = m_match.rowScore({QStringLiteral("scan ") + term, term});
-            if (score > 0)
-                keep(score, m_scanTitle.arg(text::shownName(keyword.term())), Source::keywordScan, &keyword);
+            // The scan row's own words, in a buffer kept for the whole build.
+            m_scanWords.resize(kScanPrefix.size());
+            m_scanWords.append(term);
+            scanScore = std::max(m_match.textScore(m_scanWords), m_match.textScore(term));
         }
+        if (keywordScore == 0 && scanScore == 0)
+            return;
+        const QString shown = text::shownName(keyword.term());
+        keep(keywordScore, shown, Source::keyword, &keyword);
+        if (scanScore > 0)
+            keep(scanScore, m_scanTitle(shown), Source::keywordScan, &keyword);
     }
 
     // Commands score over their title and subtitle; with a blank query they stay, after every other row.
@@ -133,7 +178,7 @@ public:
             const int score =
                 m_match.isBlank() ? 0 : m_match.rowScore({row.title.toLower(), row.subtitle.toLower()});
             if (m_match.isBlank() || score > 0)
-                m_rows.push_back({score, row.title, Source::command, nullptr, i});
+                m_rows.push_back({score, row.title, m_order.keyOf(row.title), Source::command, nullptr, i});
         }
     }
 
@@ -143,7 +188,7 @@ private:
     void keep(int score, const QString& title, Source source, const Record* record)
     {
         if (m_match.isBlank() || score > 0)
-            m_rows.push_back({score, title, source, record, -1});
+            m_rows.push_back({score, title, m_order.keyOf(title), source, record, -1});
     }
 
     const LocaleFacts& localeFacts(const QString& code)
@@ -161,9 +206,13 @@ private:
 
     Matcher m_match;
     PaletteRowSet m_offered;
+    // Titles are read like keyword terms: in the user's language, letter case ignored.
+    const text::ReadingOrder& m_order = termorder::order();
     // Looked up once per build rather than once per row.
     const QString m_localeTitle = CommandPalette::tr("%1 — %2");
-    const QString m_scanTitle = CommandPalette::tr("Scan %1");
+    const OneArgTitle m_scanTitle{CommandPalette::tr("Scan %1")};
+    static constexpr QStringView kScanPrefix = u"scan ";
+    QString m_scanWords = kScanPrefix.toString();
     std::vector<Candidate> m_rows;  // in build order
     QList<PaletteItem> m_commands;
     QHash<QString, LocaleFacts> m_locales;
@@ -181,8 +230,7 @@ PaletteResults Builder::finish()
         const Candidate& y = m_rows[b];
         if (x.score != y.score)
             return x.score > y.score;
-        // Titles are read like keyword terms: in the user's language, letter case ignored.
-        if (const int c = termorder::compare(x.title, y.title); c != 0)
+        if (const int c = m_order.compare(x.title, x.key, y.title, y.key); c != 0)
             return c < 0;
         return a < b;
     };
@@ -284,9 +332,10 @@ PaletteResults CommandPalette::buildResults(const QList<AppRecord*>& apps, std::
         for (const AppRecord* app : apps) {
             if (app->isDeleted() || (selected && app != selected))
                 continue;
+            const QString shownName = text::isolated(text::shownName(app->name()));
             for (const Localization* loc : app->localizations()) {
                 if (!loc->isDeleted())
-                    build.addLocale(*loc, *app);
+                    build.addLocale(*loc, shownName);
             }
         }
     }

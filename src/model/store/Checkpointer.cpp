@@ -14,6 +14,15 @@ void logFailure(sqlite3* db, int code)
     diag::log(QStringLiteral("Store"), QStringLiteral("checkpoint failed: %1").arg(message));
 }
 
+// Passive: it never waits for a reader or a writer. Busy (another checkpoint runs) and locked (the connection is
+// still reading) leave the pages to the next one.
+void checkpoint(sqlite3* db)
+{
+    const int code = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (code != SQLITE_OK && (code & 0xff) != SQLITE_BUSY && (code & 0xff) != SQLITE_LOCKED)
+        logFailure(db, code);
+}
+
 } // namespace
 
 Checkpointer::Checkpointer(const QString& path)
@@ -72,9 +81,16 @@ void Checkpointer::run()
             // A connection learns that the file keeps a write-ahead log only once it has read it.
             sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
         }
-        if (const int code = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-            code != SQLITE_OK && code != SQLITE_BUSY)
-            logFailure(db, code);
+        const std::lock_guard checkpointing(m_checkpointing);
+        checkpoint(db);
     }
     sqlite3_close(db);
+}
+
+void Checkpointer::catchUp(sqlite3* db)
+{
+    // Waits for this thread's checkpoint rather than giving up on it: that one copies no more than the log held
+    // when it began, and a catch-up skipped would leave the log to grow by another save.
+    const std::lock_guard checkpointing(m_checkpointing);
+    checkpoint(db);
 }

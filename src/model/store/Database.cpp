@@ -13,6 +13,11 @@ namespace {
 constexpr int kBusyTimeoutMs = 2000;
 // Log pages after which a checkpoint is asked for: SQLite's own default for its automatic checkpoints.
 constexpr int kCheckpointPages = 1000;
+// Log pages past which the save that grew the log checkpoints it itself: saves back to back outrun the background
+// checkpoint, and the log only starts over once a checkpoint has copied all of it.
+constexpr int kCatchUpPages = 4 * kCheckpointPages;
+// Bytes a log that starts over keeps on disk: what grew it past this during a burst of saves is given back.
+constexpr int kLogSizeLimit = 8 << 20;
 
 StoreError::Kind kindOf(int code)
 {
@@ -60,14 +65,18 @@ void Database::checkpointInBackground()
     if (m_checkpointer)
         return;
     m_checkpointer = std::make_unique<Checkpointer>(m_path);
+    exec(QStringLiteral("PRAGMA journal_size_limit = %1").arg(kLogSizeLimit));
     // Takes the place of SQLite's automatic checkpoints, which are a hook of the same kind.
     sqlite3_wal_hook(m_db, &Database::onCommit, this);
 }
 
-int Database::onCommit(void* self, sqlite3*, const char*, int pages)
+int Database::onCommit(void* self, sqlite3* db, const char*, int pages)
 {
-    if (pages >= kCheckpointPages)
-        static_cast<Database*>(self)->m_checkpointer->request();
+    Checkpointer& checkpointer = *static_cast<Database*>(self)->m_checkpointer;
+    if (pages >= kCatchUpPages)
+        checkpointer.catchUp(db);
+    else if (pages >= kCheckpointPages)
+        checkpointer.request();
     return SQLITE_OK;
 }
 

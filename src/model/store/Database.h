@@ -35,8 +35,9 @@ public:
     // SQLite opened the file for reading only (it may not be written, though it exists).
     bool isReadOnly() const;
     // From now on the write-ahead log is copied into the file by a Checkpointer on its own thread, once it has
-    // grown to the size SQLite itself would checkpoint at, instead of by the save that made it grow. For a
-    // connection in WAL mode.
+    // grown to the size SQLite itself would checkpoint at, instead of by the save that made it grow. Only when
+    // saves outrun that thread and the log grows several times past that size does a save copy it itself, so the
+    // log stays bounded. For a connection in WAL mode.
     void checkpointInBackground();
 
     // Called once, on the first damage reported: the owner records it and tells the user.

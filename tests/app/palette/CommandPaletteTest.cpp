@@ -2,6 +2,7 @@
 #include "app/palette/PaletteFixture.h"
 #include "app/palette/PaletteText.h"
 #include "nav/AppNavigationModel.h"
+#include "platform/text/ShownText.h"
 
 #include <gtest/gtest.h>
 
@@ -272,6 +273,40 @@ TEST_F(CommandPaletteTest, AnAppsNameIsIsolatedWhereverARowShowsIt)
                                    + QStringLiteral(" · review and ship unpushed locale edits"),
                                QStringLiteral("Add locale… | to ") + isolated})
         EXPECT_TRUE(shown.contains(row)) << row.toStdString();
+}
+
+// A store may hold a name or a term of megabytes. Each row shows a bounded head of it, and two such rows still
+// order by that head, whether the query is blank or matches the long text.
+TEST_F(CommandPaletteTest, RowsShowABoundedHeadOfALongNameOrTerm)
+{
+    const QString longName = QStringLiteral("Atlas ") + QString(200000, u'a');
+    const QString longTerm = QStringLiteral("tide ") + QString(200000, u't');
+    AppRecord* atlas = addApp(ctx(), longName, "com.example.atlas");
+    AppRecord* other = addApp(ctx(), QStringLiteral("Atlas ") + QString(200000, u'b'), "com.example.other");
+    addLocale(ctx(), atlas, "de-DE");
+    addKeyword(ctx(), atlas, longTerm);
+    apps = {other, atlas};
+
+    const auto head = [](const QString& title) { return title.left(12); };
+    for (const QString& query : {QString(), QStringLiteral("atlas"), QStringLiteral("tide")}) {
+        SCOPED_TRACE(query.toStdString());
+        const PaletteResults results = build(query, atlas);
+        QStringList heads;
+        for (const PaletteItem& item : results.items) {
+            const QString title = plain(item.title);
+            // The bounded name, and the words around it that the row adds.
+            EXPECT_LE(title.size(), text::kShownNameLength + 32) << head(title).toStdString();
+            heads.append(head(title));
+        }
+        if (query == QStringLiteral("tide")) {
+            EXPECT_EQ(heads, (QStringList{"Scan tide tt", "tide ttttttt"}));
+            EXPECT_EQ(plain(results.items.last().title), text::shownName(longTerm));
+        } else {
+            ASSERT_GE(heads.size(), 2);
+            EXPECT_EQ(heads.mid(0, 2), (QStringList{"Atlas aaaaaa", "Atlas bbbbbb"}));
+            EXPECT_EQ(plain(results.items.first().title), text::shownName(longName));
+        }
+    }
 }
 
 TEST_F(CommandPaletteTest, RowsSayWhatTheyAreAndWhereTheyLead)

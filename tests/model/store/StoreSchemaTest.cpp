@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 
@@ -140,6 +143,39 @@ TEST_F(StoreSchemaTest, AGrownWriteAheadLogReachesTheFileWhileTheStoreIsOpen)
 
     reopen();
     EXPECT_EQ(ctx().fetch<Localization>().size(), 60);
+}
+
+// Saves back to back outrun the checkpoint on another thread, which then never finds the log fully copied and
+// never lets it start over. That thread is kept out of play here (the file is not where it looks for it), so the
+// bound cannot rest on how threads happen to take turns: the log, file and all, must stay bounded while far more
+// than the bound is saved.
+TEST_F(StoreSchemaTest, SavesBackToBackKeepTheWriteAheadLogBoundedWithoutTheBackgroundCheckpoint)
+{
+    constexpr int kSaves = 10000;  // each adds a page of log or more: some 40 MB in all
+    constexpr qint64 kBound = 24LL << 20;
+    const QString path = container().storePath();
+    const QString moved = path + QStringLiteral(".moved");
+    const QString log = path + QStringLiteral("-wal");
+    ASSERT_TRUE(QFile::rename(path, moved));
+    auto app = std::make_unique<AppRecord>();
+    app->setAscId(QStringLiteral("big"));
+    AppRecord* big = ctx().insert(std::move(app));
+    auto* loc = ctx().insert(std::make_unique<Localization>());
+    loc->setApp(big);
+    const QString text(12000, u'x');
+    qint64 largest = 0;
+    QString last;
+    for (int i = 0; i < kSaves; ++i) {
+        last = text + QString::number(i);
+        loc->setAppDescription(last);
+        ctx().save();
+        largest = std::max(largest, QFileInfo(log).size());
+    }
+    EXPECT_LE(largest, kBound);
+
+    ASSERT_TRUE(QFile::rename(moved, path));
+    reopen();
+    EXPECT_EQ(ctx().fetchFirst<Localization>()->appDescription(), last);
 }
 
 } // namespace

@@ -116,7 +116,23 @@ void RootView::renderSyncState()
 void RootView::renderDetail()
 {
     const RootController& root = *m_controller;
-    m_shown = root.detailState();
+    const detail::State state = root.detailState();
+    // A pull's first apps come in one change notice, which also builds their sidebar rows. Their workspace, the
+    // heaviest page of all, is built on a later turn, so the window lays out and paints the rows in between;
+    // until then the column keeps the pulling page, title and all, and that turn asks the rule again.
+    if (state == detail::State::workspace && !m_frame && m_shown == detail::State::pulling) {
+        if (!m_workspaceDue) {
+            m_workspaceDue = true;
+            QTimer::singleShot(0, this, [this] {
+                m_workspaceDue = false;
+                if (m_controller->detailState() == detail::State::workspace)
+                    buildWorkspaceFrame();
+                renderDetail();
+            });
+        }
+        return;
+    }
+    m_shown = state;
     const AppRecord* app = root.selectedApp();
     const QString subtitle = detail::windowSubtitle(m_shown, root.nav().activeView());
     const QString title = detail::windowTitle(m_shown, app);
@@ -172,14 +188,19 @@ void RootView::renderDetail()
     }
 }
 
-void RootView::showWorkspace()
+void RootView::buildWorkspaceFrame()
 {
     // One frame for the window's life: another app is handed to the same frame, which keeps its own state.
-    if (!m_frame) {
-        m_frame = new WorkspaceFrameView(m_controller->context(), m_controller->nav(), *m_sheets,
-                                       WorkspaceRegistry::shared(), m_detail);
-        m_detail->addWidget(m_frame);
-    }
+    if (m_frame)
+        return;
+    m_frame = new WorkspaceFrameView(m_controller->context(), m_controller->nav(), *m_sheets,
+                                   WorkspaceRegistry::shared(), m_detail);
+    m_detail->addWidget(m_frame);
+}
+
+void RootView::showWorkspace()
+{
+    buildWorkspaceFrame();
     m_frame->setApp(m_controller->selectedApp());
     m_detail->setCurrentWidget(m_frame);
 }

@@ -61,6 +61,7 @@ private:
     QWidget* buildOnboarding();
     QWidget* buildSelectApp();
     void showAllColumns();
+    void buildWorkspaceFrame();
     void showWorkspace();
 
     RootController* m_controller;
@@ -75,4 +76,5 @@ private:
     QPointer<PullingPlaceholder> m_pulling;
     QString m_placeholderKey;
     detail::State m_shown = detail::State::onboarding;
+    bool m_workspaceDue = false;  // a later turn builds the first workspace
 };

@@ -1,7 +1,9 @@
 #include "app/RootFixture.h"
 #include "app/root/RootController.h"
 #include "app/root/views/RootView.h"
+#include "app/sidebar/AppListQuery.h"
 #include "app/sidebar/views/SidebarView.h"
+#include "model/records/AppRecord.h"
 #include "nav/AppNavigationModel.h"
 #include "platform/prefs/PrefKeys.h"
 #include "support/Click.h"
@@ -20,6 +22,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -181,6 +186,44 @@ TEST_F(RootViewTest, SelectingAnAppBringsACollapsedSidebarBack)
     EXPECT_TRUE(root->sidebar()->isHidden());
     root->controller().nav().setSelectedAppId(beta);
     EXPECT_FALSE(root->sidebar()->isHidden());
+}
+
+// The pull's first apps reach the window in one change notice. The sidebar lists them on that turn; the
+// workspace is built on a later one, so the window paints in between. Until then the column keeps the pulling
+// page: no other page shows on the way, and the workspace is that of the first app by name.
+TEST_F(RootViewTest, APullsFirstAppsListInTheSidebarBeforeTheirWorkspaceIsBuilt)
+{
+    storeAscCredentials();
+    seedAscApp(QStringLiteral("Beta"), QStringLiteral("com.example.beta"));
+    seedAscApp(QStringLiteral("Alpha"), QStringLiteral("com.example.alpha"));
+    open();
+    ASSERT_EQ(shown()->objectName(), "pullingPlaceholder");
+    QStringList pages{shown()->objectName()};
+    QObject::connect(root->findChild<QStackedWidget*>("detailColumn"), &QStackedWidget::currentChanged, root.get(),
+                     [&] { pages.append(shown()->objectName()); });
+    // What the window shows as the sidebar's first rows come in, read after the sidebar's own handlers.
+    struct FirstRows {
+        bool frame = false;
+        std::string page;
+        std::string title;
+    };
+    std::optional<FirstRows> first;
+    const auto* list = root->findChild<RowWidgetList*>("appList");
+    QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, root.get(), [&] {
+        if (!first)
+            first = FirstRows{root->workspaceFrame() != nullptr, shown()->objectName().toStdString(),
+                              root->windowTitle().toStdString()};
+    });
+
+    ASSERT_TRUE(waitUntil([&] { return root->workspaceFrame() && !root->controller().isRefreshing(); }));
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->frame);
+    EXPECT_EQ(first->page, "pullingPlaceholder");
+    EXPECT_EQ(first->title, "Quorvix");
+    EXPECT_EQ(pages, (QStringList{"pullingPlaceholder", "appStorePage"}));
+    EXPECT_EQ(root->shownState(), detail::State::workspace);
+    EXPECT_EQ(root->workspaceFrame()->controller().app()->name(), "Alpha");
+    EXPECT_EQ(root->windowTitle(), "Alpha — Overview");
 }
 
 } // namespace
