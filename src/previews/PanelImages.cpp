@@ -12,6 +12,7 @@
 #include <libheif/heif.h>
 #include <png.h>
 
+#include <cmath>
 #include <csetjmp>
 #include <cstring>
 #include <memory>
@@ -386,21 +387,23 @@ QImage filled(const QImage& image, QSize box, QRect visible)
     if (source.isEmpty())
         return out;
     const QImage part = partOf(image, source);
-    const QPointF at = origin + QPointF(source.topLeft()) * s - QPointF(visible.topLeft());
+    const QRectF placed(origin + QPointF(source.topLeft()) * s - QPointF(visible.topLeft()), QSizeF(source.size()) * s);
     QPainter painter(&out);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     if (s < 1) {
-        // Made smaller, each pixel averages the source pixels it covers; the scaled copy is the visible part and
-        // the margin's pixel.
-        const QImage scaled = part.scaled(QSize(std::max(1, qRound(source.width() * s)),
-                                                std::max(1, qRound(source.height() * s))),
-                                          Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        painter.drawImage(at.toPoint(), scaled);
+        // Made smaller, each pixel averages the source pixels it covers. The scaled copy spans the whole pixels
+        // the part touches, the visible part and its margin, so no edge of the box is left uncovered.
+        constexpr double kSlack = 1e-6;
+        const QRect pixels(QPoint(int(std::floor(placed.left() + kSlack)), int(std::floor(placed.top() + kSlack))),
+                           QPoint(int(std::ceil(placed.right() - kSlack)) - 1,
+                                  int(std::ceil(placed.bottom() - kSlack)) - 1));
+        painter.drawImage(pixels.topLeft(),
+                          part.scaled(pixels.size().expandedTo({1, 1}), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     } else {
         // Made larger, the painter interpolates each shown pixel straight from the source: no scaled copy at all,
         // which for a strip one pixel wide would be thousands of times the box.
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRectF(at, QSizeF(source.size()) * s), part);
+        painter.drawImage(placed, part);
     }
     return out;
 }

@@ -47,6 +47,8 @@ using testsupport::waitUntil;
 
 const QString kTerm = QStringLiteral("r&b radio");
 const QString kTag = QStringLiteral("R&B");
+// What the user's texts and the store's titles below have in common: each holds one of these, "&" and all.
+const QStringList kTyped{QStringLiteral("R&B"), QStringLiteral("Soul & Funk")};
 
 class UserAmpersandTest : public testsupport::IsolatedTest {
 protected:
@@ -132,7 +134,7 @@ protected:
     {
         ASSERT_NE(shown, nullptr) << name.toStdString() << " did not open";
         ++checked;
-        const QStringList lost = testsupport::lostAmpersands(*shown);
+        const QStringList lost = testsupport::lostAmpersands(*shown, kTyped);
         EXPECT_TRUE(lost.isEmpty()) << name.toStdString() << ":\n" << lost.join(u'\n').toStdString();
         if (shown == window)
             return;
@@ -156,13 +158,15 @@ protected:
         ASSERT_NE(button, nullptr) << name.toStdString();
         expectEveryAmpersand(shownBy([button] { button->click(); }), name);
     }
-    KeywordsView* keywordsView()
+    // Shows a section of Research ("tracked", "discover", "competitors").
+    void showResearch(const char* section)
     {
         root->nav().setActiveView(AppView::research);
         settle();
-        shownButton<QToolButton>("discoverSectionButton")->click();
+        auto* button = shownButton<QToolButton>((std::string(section) + "SectionButton").c_str());
+        ASSERT_NE(button, nullptr) << section;
+        button->click();
         settle();
-        return window->findChild<KeywordsView*>();
     }
 
     fake::FakeAppStoreConnect asc;
@@ -182,11 +186,8 @@ TEST_F(UserAmpersandTest, NoControlOfAnyWorkspaceOrSheetLosesTheUsersAmpersand)
         settle();
         expectEveryAmpersand(window, QStringLiteral("workspace-") + appview::rawValue(view));
     }
-    for (const char* section : {"discover", "competitors"}) {
-        root->nav().setActiveView(AppView::research);
-        settle();
-        shownButton<QToolButton>((std::string(section) + "SectionButton").c_str())->click();
-        settle();
+    for (const char* section : {"tracked", "discover", "competitors"}) {
+        showResearch(section);
         expectEveryAmpersand(window, QStringLiteral("research-") + QString::fromLatin1(section));
     }
 
@@ -211,13 +212,13 @@ TEST_F(UserAmpersandTest, NoControlOfAnyWorkspaceOrSheetLosesTheUsersAmpersand)
     settle();
     click(shownButton<QPushButton>("translateButton"), QStringLiteral("panel-translation"));
 
-    KeywordsView* keywords = keywordsView();
-    ASSERT_NE(keywords, nullptr);
+    showResearch("discover");
     click(shownButton<QPushButton>("openDiscoveryButton"), QStringLiteral("keyword-discovery"));
     click(shownButton<QPushButton>("openBatchesButton"), QStringLiteral("keyword-batches"));
-    Keyword* seed = keywords->selectedKeywordsInOrder().value(0);
-    for (Keyword* keyword : root->context().fetch<Keyword>(field("term") == kTerm))
-        seed = keyword;
+    showResearch("tracked");
+    auto* keywords = window->findChild<KeywordsView*>();
+    ASSERT_NE(keywords, nullptr);
+    Keyword* seed = root->context().fetchFirst<Keyword>(field("term") == kTerm);
     ASSERT_NE(seed, nullptr);
     // The store's titles for the term, each a suggestion with its own check box.
     QWidget* suggestions = shownBy([&] { keywords->openSuggestions(seed); });

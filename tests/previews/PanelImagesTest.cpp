@@ -1,20 +1,17 @@
 #include "previews/PanelImages.h"
 #include "previews/ScreenshotImport.h"
 #include "support/HeicImages.h"
+#include "support/PeakMemory.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <QFile>
 #include <QPainter>
-
-#include <functional>
-
-#include <malloc.h>
 
 namespace {
 
 using testsupport::heicBytes;
+using testsupport::peakKilobytes;
 
 quint32 crc32(const QByteArray& bytes)
 {
@@ -223,32 +220,6 @@ QByteArray bandsPng(QSize size)
     buffer.open(QIODevice::WriteOnly);
     bands(size).save(&buffer, "PNG");
     return png;
-}
-
-qint64 statusKilobytes(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-// The most resident memory above the level before while `work` runs, in kilobytes: the kernel's high-water mark
-// is reset first.
-qint64 peakKilobytes(const std::function<void()>& work)
-{
-    malloc_trim(0);
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
-        return -1;
-    clear.close();
-    const qint64 before = statusKilobytes("VmRSS:");
-    work();
-    return statusKilobytes("VmHWM:") - before;
 }
 
 const QSize kStrips[] = {{1, 2000}, {60000, 1}, {1, 60000}};

@@ -14,31 +14,21 @@
 
 namespace testsupport {
 
-// Whether Qt draws `title` without one of its "&": a single "&" marks the next character as a keyboard mnemonic
-// (underlined, and a shortcut for buttons) and is not drawn itself; "&&" draws one "&".
-inline bool losesAmpersand(const QString& title)
-{
-    for (qsizetype i = 0; i < title.size(); ++i) {
-        if (title[i] != u'&')
-            continue;
-        if (i + 1 < title.size() && title[i + 1] == u'&') {
-            ++i;
-            continue;
-        }
-        return true;
-    }
-    return false;
-}
-
-// Every control in `window`, at any depth and shown or not, whose title Qt reads for a mnemonic and which would
-// lose an "&" of it: buttons of every kind, group boxes, tabs, labels with a buddy and the actions of menus. One
-// line each: where it is and its title.
-inline QStringList lostAmpersands(const QWidget& window)
+// Every control in `window`, at any depth and shown or not, whose title Qt reads for a keyboard mnemonic (buttons
+// of every kind, group boxes, tabs, labels with a buddy, the actions of menus) and holds one of the user's `typed`
+// texts (letter case aside) as it stands: its single "&" marks a mnemonic, so the control draws the text without
+// it and takes a shortcut from the letter after it. A title that shows the text as typed doubles its "&". One
+// line each: where the control is and its title.
+inline QStringList lostAmpersands(const QWidget& window, const QStringList& typed)
 {
     QStringList lost;
-    const auto check = [&lost](const QWidget* where, const QString& title) {
-        if (losesAmpersand(title))
-            lost << clipped::where(where) + QStringLiteral(": ") + title;
+    const auto check = [&lost, &typed](const QWidget* where, const QString& title) {
+        for (const QString& text : typed) {
+            if (title.contains(text, Qt::CaseInsensitive)) {
+                lost << clipped::where(where) + QStringLiteral(": ") + title;
+                return;
+            }
+        }
     };
     QList<QWidget*> widgets = window.findChildren<QWidget*>();
     widgets.prepend(const_cast<QWidget*>(&window));
