@@ -373,6 +373,9 @@ QImage partOf(const QImage& image, const QRect& source)
                                : image.copy(source);
 }
 
+// How many pixels an image scaled whole may overhang its box each way.
+constexpr int kWholeSlack = 6;
+
 QImage filled(const QImage& image, QSize box, QRect visible)
 {
     const QRect whole(QPoint(), box);
@@ -386,10 +389,19 @@ QImage filled(const QImage& image, QSize box, QRect visible)
     out.fill(Qt::transparent);
     if (source.isEmpty())
         return out;
-    const QImage part = partOf(image, source);
-    const QRectF placed(origin + QPointF(source.topLeft()) * s - QPointF(visible.topLeft()), QSizeF(source.size()) * s);
     QPainter painter(&out);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const QSize scaledWhole = image.size().scaled(box, Qt::KeepAspectRatioByExpanding);
+    if (visible == whole && scaledWhole.width() <= box.width() + kWholeSlack
+        && scaledWhole.height() <= box.height() + kWholeSlack) {
+        // All of it shows but for the few pixels the fill cuts off: scaled whole, centred on whole pixels.
+        painter.drawImage(QPoint(int(std::floor((box.width() - scaledWhole.width()) / 2.0)),
+                                 int(std::floor((box.height() - scaledWhole.height()) / 2.0))),
+                          image.scaled(scaledWhole, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        return out;
+    }
+    const QImage part = partOf(image, source);
+    const QRectF placed(origin + QPointF(source.topLeft()) * s - QPointF(visible.topLeft()), QSizeF(source.size()) * s);
     if (s < 1) {
         // Made smaller, each pixel averages the source pixels it covers. The scaled copy spans the whole pixels
         // the part touches, the visible part and its margin, so no edge of the box is left uncovered.

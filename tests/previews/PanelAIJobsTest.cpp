@@ -93,15 +93,16 @@ TEST_F(PanelAIJobsTest, AHeicIsDecodedOnAWorkerAtTheSizeTheModelIsSent)
     // Wider than twice the largest screen, so half its size each way is enough.
     const QByteArray heic = testsupport::heicBytes(5000, 1250);
     ASSERT_FALSE(heic.isEmpty()) << "libheif has no HEVC encoder here";
-    // Every worker is held: a decode on one cannot have happened when the job first waits.
+    // Every worker is held: a decode on one cannot have happened when the job first waits. Held for a while
+    // only, as Qt's own image conversions on this thread may wait for a worker too.
     QThreadPool* pool = QThreadPool::globalInstance();
     const int workers = pool->maxThreadCount();
-    QSemaphore held;
+    const auto held = std::make_shared<QSemaphore>();
     for (int i = 0; i < workers; ++i)
-        pool->start([&held] { held.acquire(); });
+        pool->start([held] { held->tryAcquire(1, 10 * 1000); });
     QCoro::Task<PanelAIJobs::ImagePayload> payload = PanelAIJobs::imagePayload(heic);
     const bool decodedOnThisThread = panelimages::kept(heic).has_value();
-    held.release(workers);
+    held->release(workers);
     EXPECT_FALSE(decodedOnThisThread);
     const PanelAIJobs::ImagePayload sent = run(std::move(payload));
     EXPECT_EQ(sent.mimeType, QStringLiteral("image/png"));
