@@ -14,6 +14,7 @@
 #include "previews/views/PanelGallery.h"
 #include "support/PeakMemory.h"
 #include "support/TempHome.h"
+#include "support/TestImages.h"
 
 #include <benchmark/benchmark.h>
 
@@ -178,10 +179,7 @@ void reportGalleryPeaks()
 {
     QImage strip(1, 60000, QImage::Format_RGB32);
     strip.fill(QColor(0x20, 0xb0, 0x40));
-    QByteArray stripPng;
-    QBuffer buffer(&stripPng);
-    buffer.open(QIODevice::WriteOnly);
-    strip.save(&buffer, "PNG");
+    const QByteArray stripPng = testsupport::pngOf(strip);
     const QByteArray normalPng = screenshotPng();
     for (int run = 1; run <= 3; ++run) {
         // New bytes each run: the decoder keeps what it made of the last.

@@ -24,17 +24,16 @@
 #include "support/StoreFixture.h"
 #include "support/TempHome.h"
 #include "support/Wait.h"
+#include "support/WindowWalk.h"
 #include "workspace/views/WorkspaceFrameController.h"
 #include "workspace/views/WorkspaceFrameView.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QDialog>
 #include <QItemSelectionModel>
 #include <QJsonArray>
 #include <QPushButton>
 #include <QTableView>
-#include <QTest>
 #include <QToolButton>
 
 #include <functional>
@@ -43,6 +42,8 @@
 
 namespace {
 
+using testsupport::openedBy;
+using testsupport::settle;
 using testsupport::waitUntil;
 
 const QString kTerm = QStringLiteral("r&b radio");
@@ -101,34 +102,6 @@ protected:
         IsolatedTest::TearDown();
     }
 
-    static void settle()
-    {
-        for (int i = 0; i < 5; ++i) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-            QTest::qWait(20);
-        }
-    }
-    // The window `trigger` shows that was not shown before (a dialog unless `popup`), settled.
-    static QWidget* shownBy(const std::function<void()>& trigger, bool popup = false)
-    {
-        QSet<QWidget*> before;
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget->isVisible())
-                before.insert(widget);
-        }
-        trigger();
-        QWidget* shown = nullptr;
-        waitUntil([&] {
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                if ((popup || qobject_cast<QDialog*>(widget)) && widget->isVisible() && !before.contains(widget))
-                    shown = widget;
-            }
-            return shown != nullptr;
-        }, std::chrono::seconds(3));
-        settle();
-        return shown;
-    }
     // Checks `shown` (a window, a sheet) and closes it when it is not the main window.
     void expectEveryAmpersand(QWidget* shown, const QString& name)
     {
@@ -147,16 +120,12 @@ protected:
     template <class Button>
     Button* shownButton(const char* name) const
     {
-        for (Button* button : window->findChildren<Button*>(QString::fromLatin1(name))) {
-            if (button->isVisible() && button->isEnabled())
-                return button;
-        }
-        return nullptr;
+        return testsupport::shownButton<Button>(*window, name);
     }
     void click(QAbstractButton* button, const QString& name)
     {
         ASSERT_NE(button, nullptr) << name.toStdString();
-        expectEveryAmpersand(shownBy([button] { button->click(); }), name);
+        expectEveryAmpersand(openedBy([button] { button->click(); }), name);
     }
     // Shows a section of Research ("tracked", "discover", "competitors").
     void showResearch(const char* section)
@@ -195,14 +164,14 @@ TEST_F(UserAmpersandTest, NoControlOfAnyWorkspaceOrSheetLosesTheUsersAmpersand)
     for (FrameSheet sheet : {FrameSheet::createVersion, FrameSheet::addLocale, FrameSheet::bulkURLs,
                              FrameSheet::activityLog, FrameSheet::snapshots, FrameSheet::compare,
                              FrameSheet::competitors, FrameSheet::lint, FrameSheet::platformCapabilities}) {
-        if (QWidget* shown = shownBy([&] { frame->controller().presentSheet(sheet); }))
+        if (QWidget* shown = openedBy([&] { frame->controller().presentSheet(sheet); }))
             expectEveryAmpersand(shown, QStringLiteral("sheet-%1").arg(int(sheet)));
     }
     for (const char* tool : {"compareLocales", "consistencyCheck", "snapshots", "quickURLs", "competitors",
                              "keywordCountryScan", "keywordDensity"}) {
         auto* action = window->findChild<QAction*>(QString::fromLatin1(tool) + QStringLiteral("ToolAction"));
         ASSERT_NE(action, nullptr) << tool;
-        expectEveryAmpersand(shownBy([action] { action->trigger(); }), QStringLiteral("tool-") + QString::fromLatin1(tool));
+        expectEveryAmpersand(openedBy([action] { action->trigger(); }), QStringLiteral("tool-") + QString::fromLatin1(tool));
     }
 
     root->nav().setActiveView(AppView::markets);
@@ -221,18 +190,18 @@ TEST_F(UserAmpersandTest, NoControlOfAnyWorkspaceOrSheetLosesTheUsersAmpersand)
     Keyword* seed = root->context().fetchFirst<Keyword>(field("term") == kTerm);
     ASSERT_NE(seed, nullptr);
     // The store's titles for the term, each a suggestion with its own check box.
-    QWidget* suggestions = shownBy([&] { keywords->openSuggestions(seed); });
+    QWidget* suggestions = openedBy([&] { keywords->openSuggestions(seed); });
     ASSERT_NE(suggestions, nullptr);
     auto* sheet = qobject_cast<SuggestionsSheet*>(suggestions);
     ASSERT_TRUE(sheet && waitUntil([&] { return !sheet->isLoading() && !sheet->suggestions().isEmpty(); }));
     settle();
     expectEveryAmpersand(sheet, QStringLiteral("seed-suggestions"));
-    expectEveryAmpersand(shownBy([&] { keywords->openInspector(seed); }), QStringLiteral("keyword-inspector"));
+    expectEveryAmpersand(openedBy([&] { keywords->openInspector(seed); }), QStringLiteral("keyword-inspector"));
     // The selection bar's tag popover offers the app's tags.
     keywords->table()->selectAll();
     settle();
     ASSERT_NE(keywords->selectionBar(), nullptr);
-    expectEveryAmpersand(shownBy([&] { keywords->selectionBar()->openTagPopover(); }, true),
+    expectEveryAmpersand(openedBy([&] { keywords->selectionBar()->openTagPopover(); }, QString(), true),
                          QStringLiteral("tag-popover"));
     EXPECT_GT(checked, int(std::size(appview::kAll)) + 20);
 }

@@ -2,6 +2,7 @@
 #include "previews/ScreenshotImport.h"
 #include "support/HeicImages.h"
 #include "support/PeakMemory.h"
+#include "support/TestImages.h"
 
 #include <gtest/gtest.h>
 
@@ -215,11 +216,7 @@ QImage bands(QSize size)
 
 QByteArray bandsPng(QSize size)
 {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    bands(size).save(&buffer, "PNG");
-    return png;
+    return testsupport::pngOf(bands(size));
 }
 
 const QSize kStrips[] = {{1, 2000}, {60000, 1}, {1, 60000}};

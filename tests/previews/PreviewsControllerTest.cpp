@@ -47,6 +47,14 @@ protected:
         return list;
     }
     int import(const QStringList& paths) { return testsupport::run(controller->importFiles(paths)); }
+    // A file one byte above the import's bound, sparse: no disk is filled.
+    QString writeTooLarge(const QDir& dir, const char* name)
+    {
+        QFile big(dir.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(big.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(big.resize(screenshotimport::kMaxFileBytes + 1));
+        return big.fileName();
+    }
 
     QDateTime clock = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
     AppRecord* app = nullptr;
@@ -237,12 +245,8 @@ TEST_F(PreviewsControllerTest, APanelHoldsThePixelSizeOfAHighDensityScreenshot)
 TEST_F(PreviewsControllerTest, AFileAboveTheBoundIsSkippedLikeAnUnreadableOne)
 {
     const QDir dir(files.path());
-    QFile big(dir.filePath("huge.png"));
-    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(big.resize(screenshotimport::kMaxFileBytes + 1));  // sparse: no disk is filled
-    big.close();
     const QString small = writeBytes(dir, "small.png", testsupport::pngBytes(4));
-    EXPECT_EQ(import({big.fileName(), dir.filePath("missing.png"), small}), 1);
+    EXPECT_EQ(import({writeTooLarge(dir, "huge.png"), dir.filePath("missing.png"), small}), 1);
     settle();
     ASSERT_EQ(controller->slotList().size(), 1);
     EXPECT_EQ(controller->slotList().first()->orderIndex(), 0);
@@ -253,10 +257,7 @@ TEST_F(PreviewsControllerTest, AFileAboveTheBoundIsSkippedLikeAnUnreadableOne)
 TEST_F(PreviewsControllerTest, WhenEveryFileIsSkippedTheToastNamesThemAndWhy)
 {
     const QDir dir(files.path());
-    QFile big(dir.filePath("huge.png"));
-    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(big.resize(screenshotimport::kMaxFileBytes + 1));  // sparse: no disk is filled
-    big.close();
+    const QString big = writeTooLarge(dir, "huge.png");
     ASSERT_TRUE(dir.mkdir("folder.png"));
     const QString gif = writeBytes(dir, "shot.gif", testsupport::pngBytes(4));
     struct Case {
@@ -264,10 +265,10 @@ TEST_F(PreviewsControllerTest, WhenEveryFileIsSkippedTheToastNamesThemAndWhy)
         const char* toast;
     };
     const Case cases[] = {
-        {{big.fileName()}, "Skipped, larger than 64 MiB: huge.png"},
+        {{big}, "Skipped, larger than 64 MiB: huge.png"},
         {{dir.filePath("missing.png")}, "Skipped, unreadable: missing.png"},
         {{gif}, "Skipped, not PNG, JPEG or HEIC files: shot.gif"},
-        {{dir.filePath("gone-1.png"), dir.filePath("folder.png"), big.fileName(), dir.filePath("gone-2.png"),
+        {{dir.filePath("gone-1.png"), dir.filePath("folder.png"), big, dir.filePath("gone-2.png"),
           dir.filePath("gone-3.png"), dir.filePath("gone-4.png")},
          "Passed over, not regular files: folder.png\nSkipped, larger than 64 MiB: huge.png\n"
          "Skipped, unreadable: gone-1.png, gone-2.png, gone-3.png and 1 more"},
