@@ -1,7 +1,8 @@
 // A daily sales report that decodes to 256 MiB, read as the App Store provider reads it (decoded in one buffer,
 // its rows split as views and only the app's rows made text), against what it is built on, in the same run:
 // zlib's own inflate into a buffer of the known size plus a plain split of the same bytes into lines and
-// fields. Besides the time, the peak resident memory the read adds is set against the decoded size.
+// fields. Besides the time, the peak resident memory the read adds is set against the decoded size, also for a
+// small report whose one row of the app holds a 50 MiB title cell.
 #include "RatioReporter.h"
 
 #include "revenue/formats/Gunzip.h"
@@ -59,16 +60,34 @@ QByteArray salesReport(qsizetype size)
     return text;
 }
 
-// What the provider does with one day's sales report.
-qsizetype readReport()
+// A small report whose one row of the app carries a title cell of `titleSize` bytes, far past any a store writes.
+QByteArray longTitleReport(qsizetype titleSize)
 {
-    QByteArray bytes = revenue::gunzip::decompress(g_gzip);
+    QByteArray text = "Provider\tSKU\tTitle\tProduct Type Identifier\tUnits\tDeveloper Proceeds\t"
+                      "Country Code\tCurrency of Proceeds\tApple Identifier\tParent Identifier\n";
+    text += "APPLE\tsku.1\tExample\t1F\t3\t0.70\tUS\tUSD\t1234567890\t\n";
+    text.reserve(text.size() + titleSize + 128);
+    text += "APPLE\tsku.1\t";
+    text += QByteArray(titleSize, 't');
+    text += "\t1F\t3\t0.70\tUS\tUSD\t1234567890\t\n";
+    return text;
+}
+
+// What the provider does with one day's sales report.
+qsizetype readReport(const QByteArray& gzip)
+{
+    QByteArray bytes = revenue::gunzip::decompress(gzip);
     const revenue::ReportTable table = revenue::readTSV(bytes, [key = kApp.toUtf8()](const revenue::ColumnIndex& index) {
         const QList<int> appId = index.positions({"Apple Identifier"});
         return [appId, key](const revenue::RowFields& row) { return revenue::cellEquals(row, appId, key); };
     });
     bytes.clear();
     return revenue::apple::parseSalesRows(table, kApp, kSku, QDate(2024, 3, 10)).size();
+}
+
+qsizetype readReport()
+{
+    return readReport(g_gzip);
 }
 
 // zlib alone into a buffer of the known size, then every line and field found once.
@@ -150,7 +169,13 @@ int main(int argc, char* argv[])
         std::printf("%lld bytes decode to %lld\n", qint64(g_gzip.size()), qint64(report.size()));
     }
     const qint64 referencePeak = peakAdded(inflateAndSplit);
-    const qint64 readerPeak = peakAdded(readReport);
+    const qint64 readerPeak = peakAdded([] { return readReport(); });
+    // A title cell of 50 MiB: the reader passes its row over without making it text.
+    constexpr qsizetype kLongTitle = qsizetype(50) << 20;
+    const QByteArray longTitle = longTitleReport(kLongTitle);
+    const qsizetype longTitleDecoded = longTitle.size();
+    const QByteArray longTitleGzip = archives::gzip(longTitle);
+    const qint64 longTitlePeak = peakAdded([&longTitleGzip] { return readReport(longTitleGzip); });
 
     benchmark::RegisterBenchmark("BM_InflateAndSplit", BM_InflateAndSplit)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ReadReport", BM_ReadReport)->Unit(benchmark::kMillisecond);
@@ -161,6 +186,9 @@ int main(int argc, char* argv[])
     const double memory = double(readerPeak) / double(kDecoded);
     std::printf("%-64s %8.4fx  (target at most %.2fx: %s)\n", "report reader's peak memory added / decoded size",
                 memory, 1.5, memory <= 1.5 ? "met" : "MISSED");
+    const double longTitleMemory = double(longTitlePeak) / double(longTitleDecoded);
+    std::printf("%-64s %8.4fx  (target at most %.2fx: %s)\n", "50 MiB title cell: reader's peak memory / decoded size",
+                longTitleMemory, 1.5, longTitleMemory <= 1.5 ? "met" : "MISSED");
     std::printf("%-64s %8.4fx  (no target: the buffer zlib writes into)\n",
                 "zlib inflate + plain split's peak memory added / decoded size", double(referencePeak) / double(kDecoded));
     return 0;

@@ -4,12 +4,20 @@
 #include "model/RecordWatch.h"
 #include "model/records/RevenueDay.h"
 #include "model/records/SubscriptionEventDay.h"
+#include "platform/text/Text.h"
 #include "revenue/formats/ReportNumbers.h"
 #include "revenue/providers/RevenueDays.h"
+
+#include <algorithm>
 
 namespace revenue {
 
 namespace {
+
+// The counters the figures sum, in the order AggregateStats reads them.
+constexpr const char* kSubscriptionCounters[] = {"newSubscriptions", "renewals",         "cancellations",
+                                                 "refunds",          "trialStarts",      "trialConversions",
+                                                 "activeAtEndOfDay"};
 
 QString cacheKey(const RevenueQuery& q)
 {
@@ -125,75 +133,108 @@ void RevenueAggregates::dropAll()
         emit changed(app);
 }
 
+Predicate revenueRowsOf(const RevenueQuery& query)
+{
+    // Rows beyond what a report may say are left out like a reader leaves them out, so no sum can overflow.
+    return field("appKey") == query.appKey && field("sourceRaw") == revenuesource::rawValue(query.source)
+        && field("date") >= dayInstant(query.firstDay) && field("date") < dayInstant(query.today.addDays(1))
+        && field("units") >= -kMostRowUnits && field("units") <= kMostRowUnits
+        && field("proceeds") >= -kMostRowProceeds && field("proceeds") <= kMostRowProceeds;
+}
+
+Predicate subscriptionRowsOf(const RevenueQuery& query)
+{
+    Predicate rows = field("appKey") == query.appKey && field("sourceRaw") == revenuesource::rawValue(query.source)
+        && field("date") >= dayInstant(query.firstDay) && field("date") < dayInstant(query.today.addDays(1));
+    for (const char* counter : kSubscriptionCounters)
+        rows = std::move(rows) && field(counter) >= -kMostRowUnits && field(counter) <= kMostRowUnits;
+    return rows;
+}
+
 RevenueSnapshot RevenueAggregates::read(const RevenueQuery& query)
 {
-    // Rows beyond what a report may say are left out like a reader leaves them out, so no sum can overflow;
-    // rows in another currency are only counted apart.
-    const Predicate anyCurrency = field("appKey") == query.appKey
-                                  && field("sourceRaw") == revenuesource::rawValue(query.source)
-                                  && field("date") >= dayInstant(query.firstDay)
-                                  && field("date") < dayInstant(query.today.addDays(1))
-                                  && field("units") >= -kMostRowUnits && field("units") <= kMostRowUnits
-                                  && field("proceeds") >= -kMostRowProceeds && field("proceeds") <= kMostRowProceeds;
+    // Units have no currency: a free download is a row in its storefront's currency with no proceeds. So units
+    // count the rows of every currency, and money only those of the display currency; the others are named apart.
+    const Predicate anyCurrency = revenueRowsOf(query);
     const Predicate inRange = anyCurrency && field("currency") == query.currency;
-    const Predicate subscriptionsInRange = field("appKey") == query.appKey
-                                           && field("sourceRaw") == revenuesource::rawValue(query.source)
-                                           && field("date") >= dayInstant(query.firstDay)
-                                           && field("date") < dayInstant(query.today.addDays(1));
+    const Predicate subscriptionsInRange = subscriptionRowsOf(query);
     const auto sums = [&](RecordType type, const Predicate& where, const QStringList& groupBy,
                           const QStringList& summed) {
         ++m_reads;
         return m_context.sumGroups(type, where, groupBy, summed);
     };
+    const QString currencyField = QStringLiteral("currency");
     const QStringList money{QStringLiteral("proceeds"), QStringLiteral("units")};
     RevenueSnapshot snap;
     snap.lastDay = query.today;
-    for (const GroupSums& g : sums(RecordType::RevenueDay, anyCurrency && field("currency") != query.currency,
-                                   {QStringLiteral("currency")}, {QStringLiteral("proceeds")}))
-        snap.otherCurrencies.append({text(g.key[0]), real(g.sums[0])});
+    // Adds a group of rows in `currency` to an entry: units always, proceeds only where they may be added.
+    const auto addTo = [&query](TopListEntry& entry, const QString& currency, double proceeds, qint64 units) {
+        entry.units = saturatingAdd(entry.units, units);
+        if (currency == query.currency) {
+            entry.inDisplayCurrency = true;
+            entry.total += proceeds;
+            return;
+        }
+        auto other = std::find_if(entry.otherCurrencies.begin(), entry.otherCurrencies.end(),
+                                  [&currency](const CurrencyTotal& c) { return c.currency == currency; });
+        if (other == entry.otherCurrencies.end())
+            other = entry.otherCurrencies.insert(
+                std::upper_bound(entry.otherCurrencies.begin(), entry.otherCurrencies.end(), currency,
+                                 [](const QString& code, const CurrencyTotal& c) { return text::codePointLess(code, c.currency); }),
+                CurrencyTotal{currency, 0});
+        other->total += proceeds;
+    };
 
-    // Products by day: the day totals, the product list and the product chart come from one read.
+    // Products by day: the day totals, the product list, the product chart and the other currencies' totals come
+    // from one read.
     const QString appItself = productGroupKey({}, {});
     QMap<QDate, DayTotal> days;
     QHash<QString, TopListEntry> products;
+    QMap<QString, double> otherCurrencies;
     QList<SeriesDay> productSeries;
-    for (const GroupSums& g : sums(RecordType::RevenueDay, inRange,
-                                   {QStringLiteral("date"), QStringLiteral("productSku"), QStringLiteral("productTitle")},
+    for (const GroupSums& g : sums(RecordType::RevenueDay, anyCurrency,
+                                   {QStringLiteral("date"), QStringLiteral("productSku"), QStringLiteral("productTitle"),
+                                    currencyField},
                                    money)) {
         const QDate day = dayOfKey(g.key[0]);
+        const QString currency = text(g.key[3]);
+        const bool displayed = currency == query.currency;
         const double proceeds = real(g.sums[0]);
         const qint64 units = integer(g.sums[1]);
         DayTotal& total = days[day];
         total.day = day;
-        total.proceeds += proceeds;
         total.units = saturatingAdd(total.units, units);
+        if (displayed)
+            total.proceeds += proceeds;
+        else
+            otherCurrencies[currency] += proceeds;
         const QString sku = text(g.key[1]);
         const QString name = sku.isEmpty() ? appItself : productGroupKey(sku, text(g.key[2]));
         TopListEntry& entry = products[name];
         entry.name = name;
-        entry.total += proceeds;
-        entry.units = saturatingAdd(entry.units, units);
-        if (query.split == SplitDimension::product)
+        addTo(entry, currency, proceeds, units);
+        if (displayed && query.split == SplitDimension::product)
             productSeries.append({productSeriesKey(text(g.key[1]), text(g.key[2])), day, proceeds});
     }
-    // Rows only in other currencies still make a range with revenue: its figures are zero and say why.
-    snap.hasRevenue = !days.isEmpty() || !snap.otherCurrencies.isEmpty();
+    for (auto it = otherCurrencies.cbegin(); it != otherCurrencies.cend(); ++it)
+        snap.otherCurrencies.append({it.key(), it.value()});
+    snap.hasRevenue = !days.isEmpty();
     if (!snap.hasRevenue)
         return snap;
     snap.topProducts = rankTopList(folded(products));
 
     QHash<QString, TopListEntry> countries;
     const bool countryChart = query.split == SplitDimension::country;
-    QStringList countryGroups{QStringLiteral("country")};
+    QStringList countryGroups{currencyField, QStringLiteral("country")};
     if (countryChart)
         countryGroups.prepend(QStringLiteral("date"));
-    for (const GroupSums& g : sums(RecordType::RevenueDay, inRange, countryGroups, money)) {
+    for (const GroupSums& g : sums(RecordType::RevenueDay, anyCurrency, countryGroups, money)) {
         const QString name = countrySeriesKey(text(g.key.last()));
+        const QString currency = text(g.key[g.key.size() - 2]);
         TopListEntry& entry = countries[name];
         entry.name = name;
-        entry.total += real(g.sums[0]);
-        entry.units = saturatingAdd(entry.units, integer(g.sums[1]));
-        if (countryChart)
+        addTo(entry, currency, real(g.sums[0]), integer(g.sums[1]));
+        if (countryChart && currency == query.currency)
             snap.chart.append({name, dayOfKey(g.key[0]), real(g.sums[0])});
     }
     snap.topCountries = rankTopList(folded(countries));
@@ -215,10 +256,9 @@ RevenueSnapshot RevenueAggregates::read(const RevenueQuery& query)
         snap.chart.append({it.key().second, it.key().first, it.value()});
 
     QList<SubscriptionDay> subscriptionDays;
-    const QStringList counters{QStringLiteral("newSubscriptions"), QStringLiteral("renewals"),
-                               QStringLiteral("cancellations"),    QStringLiteral("refunds"),
-                               QStringLiteral("trialStarts"),      QStringLiteral("trialConversions"),
-                               QStringLiteral("activeAtEndOfDay")};
+    QStringList counters;
+    for (const char* counter : kSubscriptionCounters)
+        counters.append(QString::fromLatin1(counter));
     for (const GroupSums& g : sums(RecordType::SubscriptionEventDay, subscriptionsInRange, {QStringLiteral("date")}, counters)) {
         subscriptionDays.append({dayOfKey(g.key[0]), integer(g.sums[0]), integer(g.sums[1]), integer(g.sums[2]),
                                  integer(g.sums[3]), integer(g.sums[4]), integer(g.sums[5]), integer(g.sums[6]),

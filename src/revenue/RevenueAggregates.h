@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/Query.h"
 #include "revenue/RevenueFigures.h"
 #include "revenue/RevenueQuery.h"
 
@@ -9,6 +10,12 @@
 class ModelContext;
 
 namespace revenue {
+
+// The revenue rows of every currency that the figures of `query` read: the app's rows of its store dated in the
+// range, and within the row bounds (withinRowBounds). What decides whether a range has revenue at all.
+Predicate revenueRowsOf(const RevenueQuery& query);
+// The subscription rows the figures read: the same app, store and days, every counter within ±kMostRowUnits.
+Predicate subscriptionRowsOf(const RevenueQuery& query);
 
 // The figures of the Revenue workspace, read as grouped sums over the revenue tables' (appKey, sourceRaw, date)
 // index instead of loading every row of a range, and kept per query until the app's revenue or subscription

@@ -124,13 +124,27 @@ DeltaFace deltaFace(double delta)
 QList<TopListEntry> rankTopList(QList<TopListEntry> entries, qsizetype limit)
 {
     std::stable_sort(entries.begin(), entries.end(), [](const TopListEntry& a, const TopListEntry& b) {
-        if (a.total != b.total)
+        if (a.inDisplayCurrency != b.inDisplayCurrency)
+            return a.inDisplayCurrency;
+        if (a.inDisplayCurrency && a.total != b.total)
             return a.total > b.total;
+        if (!a.inDisplayCurrency && a.units != b.units)
+            return a.units > b.units;
         return text::codePointLess(a.name, b.name);
     });
     if (entries.size() > limit)
         entries.resize(limit);
     return entries;
+}
+
+QString topListAmount(const TopListEntry& entry, const QString& currency)
+{
+    QStringList amounts;
+    if (entry.inDisplayCurrency)
+        amounts.append(revenueformat::formatCurrency(entry.total, currency));
+    for (const CurrencyTotal& other : entry.otherCurrencies)
+        amounts.append(revenueformat::formatCurrency(other.total, other.currency));
+    return amounts.join(QStringLiteral(" · "));
 }
 
 QString productGroupKey(const QString& sku, const QString& title)

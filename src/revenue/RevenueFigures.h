@@ -13,7 +13,7 @@
 // reads that feed them are RevenueAggregates'.
 namespace revenue {
 
-// One day's proceeds and units, over every product and country.
+// One day's proceeds in the display currency and units in every currency, over every product and country.
 struct DayTotal {
     QDate day;
     double proceeds = 0;
@@ -76,13 +76,28 @@ struct DeltaFace {
 };
 DeltaFace deltaFace(double delta);
 
+// The proceeds of the range in a currency other than the display currency, never converted.
+struct CurrencyTotal {
+    QString currency;
+    double total = 0;
+    bool operator==(const CurrencyTotal&) const = default;
+};
+
+// A product or country of a top list. Its units count rows of every currency; its money is kept per currency.
 struct TopListEntry {
     QString name;
-    double total = 0;
-    qint64 units = 0;
+    double total = 0;                    // in the display currency
+    qint64 units = 0;                    // of every currency
+    bool inDisplayCurrency = false;      // some of its rows are in the display currency
+    QList<CurrencyTotal> otherCurrencies;  // its proceeds in each other currency, by code (code point)
 };
-// Largest total first, equal totals by name (code point), at most `limit`.
+// Entries with rows in the display currency first, largest total first; then those whose proceeds are only in
+// other currencies, which no display-currency total can be set against: most units first. Ties by name (code
+// point). At most `limit`.
 QList<TopListEntry> rankTopList(QList<TopListEntry> entries, qsizetype limit = 8);
+// An entry's money as the list shows it: its display-currency total when it has one, then its amount in each other
+// currency in its own format ("$12.00 · €3.10"), never added together.
+QString topListAmount(const TopListEntry& entry, const QString& currency);
 // A revenue row's product in the top list: "App downloads" for the app itself (no SKU), else its title, or its
 // SKU when it has no title.
 QString productGroupKey(const QString& sku, const QString& title);
@@ -108,12 +123,6 @@ struct SubscriptionTotals {
     qint64 trialConversions = 0;
 };
 
-// The proceeds of the range in a currency other than the display currency, never converted.
-struct CurrencyTotal {
-    QString currency;
-    double total = 0;
-    bool operator==(const CurrencyTotal&) const = default;
-};
 // "Also JPY 12,400 and EUR 310, not converted", the largest total first; empty without other currencies.
 QString otherCurrenciesText(const QList<CurrencyTotal>& others);
 
@@ -122,7 +131,7 @@ struct RevenueSnapshot {
     bool hasRevenue = false;
     bool hasSubscriptions = false;
     QDate lastDay;  // the query's today: the last column of the chart
-    QList<CurrencyTotal> otherCurrencies;  // of rows in other currencies, left out of every other figure
+    QList<CurrencyTotal> otherCurrencies;  // proceeds of rows in other currencies, left out of every money figure
     AggregateStats stats;
     QList<TopListEntry> topProducts;   // ranked, at most 8
     QList<TopListEntry> topCountries;  // ranked, at most 8; an empty country reads "—"

@@ -29,6 +29,8 @@ RevenueSyncService::Clock completed(RevenueSyncService::Clock clock)
         clock.now = &QDateTime::currentDateTimeUtc;
     if (!clock.zone)
         clock.zone = &QTimeZone::systemTimeZone;
+    if (!clock.reportZone)
+        clock.reportZone = &revenue::AppleSalesReportProvider::reportZone;
     return clock;
 }
 
@@ -90,8 +92,9 @@ QCoro::Task<> RevenueSyncService::sync(AppRecord* app)
     // report is yesterday there. A first pull starts 30 days before today.
     const QDateTime started = m_clock.now();
     const bool apple = source == RevenueSource::appStore;
-    const QDate today = started.toTimeZone(apple ? revenue::AppleSalesReportProvider::reportZone() : m_clock.zone()).date();
-    const QDate until = apple ? revenue::AppleSalesReportProvider::lastReportDay(started) : today;
+    const QTimeZone reportZone = apple ? m_clock.reportZone() : QTimeZone();
+    const QDate today = started.toTimeZone(apple ? reportZone : m_clock.zone()).date();
+    const QDate until = apple ? revenue::AppleSalesReportProvider::lastReportDay(started, reportZone) : today;
     QDate since = today.addDays(-31);
     if (const RevenueSyncCursor* known = revenueapp::cursor(m_context, *app); known && known->lastSyncedThrough())
         since = revenue::dayOf(*known->lastSyncedThrough());
@@ -104,6 +107,11 @@ QCoro::Task<> RevenueSyncService::sync(AppRecord* app)
     std::optional<revenue::RevenuePullResult> result;
     QString failure;
     try {
+        // Without the zone every day of the walk is invalid, and a walk of no days would read as up to date.
+        if (apple && !reportZone.isValid())
+            throw revenue::RevenueProviderError::unsupported(
+                tr("The system has no time zone data for US Pacific time (America/Los_Angeles), the time zone of "
+                   "Apple's sales reports. Install the tzdata package, then sync again."));
         if (source == RevenueSource::playStore) {
             m_google->setBucket(settings ? settings->playEarningsBucket() : std::nullopt);
             result = co_await m_google->pull(appKey, QString(), since, until);

@@ -36,7 +36,8 @@ void storePull(ModelContext& context, const RevenuePullResult& result, const QSt
 // the store's provider for them (vendor number or bucket copied from the settings record at the start of each
 // pull), replaces the stored rows of every day the provider returned, advances the cursor and saves, all in one
 // transaction. The only writer of RevenueDay, SubscriptionEventDay and RevenueSyncCursor records; it writes no
-// activity entry. A first pull asks from 30 days back.
+// activity entry. A first pull asks from 30 days back. An App Store pull fails, naming the cause, when the system
+// has no data for the reports' time zone.
 //
 // One pull per app and store in the whole program (RevenuePulls): a second request while one runs does
 // nothing. A pull that has started runs to its end whoever stops looking: the task keeps the service alive
@@ -66,10 +67,12 @@ public:
     // Idle until the app's first pull by this service; a pull ends in Done or Error.
     using Phase = std::variant<Syncing, Error, Idle, Done>;
 
-    // Where "now" and the user's calendar come from; tests hand in their own.
+    // Where "now", the user's calendar and the calendar of Apple's reports (US Pacific time) come from; tests hand
+    // in their own.
     struct Clock {
         std::function<QDateTime()> now;
         std::function<QTimeZone()> zone;
+        std::function<QTimeZone()> reportZone;
     };
 
     // `network` must outlive the service. The providers read the secret store at every request.

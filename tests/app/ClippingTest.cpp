@@ -1,6 +1,7 @@
 // Every workspace, every sheet of the frame, the sheets the AI actions and the tools open, and every tab of the
 // settings window, at the two window sizes a laptop shows most, with listings in several scripts: no label, button
-// or picker cuts its text without a tooltip that shows it whole. Screenshots go to QUORVIX_SHOT_DIR when it is set.
+// or picker cuts its text without a tooltip that shows it whole, no column scrolls sideways, and every control Tab
+// reaches shows its focus. Screenshots go to QUORVIX_SHOT_DIR when it is set.
 #include "app/MainWindow.h"
 #include "app/QuorvixApp.h"
 #include "app/root/RootController.h"
@@ -8,6 +9,7 @@
 #include "clients/secrets/KeychainStore.h"
 #include "model/ModelContainer.h"
 #include "model/ModelContext.h"
+#include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Keyword.h"
 #include "model/records/Localization.h"
@@ -16,6 +18,7 @@
 #include "nav/OpenSettings.h"
 #include "platform/update/UpdaterController.h"
 #include "settings/SettingsTab.h"
+#include "support/Click.h"
 #include "support/ClippedText.h"
 #include "support/FakeAppStoreConnect.h"
 #include "support/FakeOpenRouter.h"
@@ -31,6 +34,9 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QTest>
 #include <QToolButton>
 
@@ -231,7 +237,7 @@ TEST_P(ClippingTest, NoSheetOfAnAIActionCutsItsTexts)
     if (!shownButton<QToolButton>("autoOptimizeButton")) {
         QWidget* header = window->findChild<QWidget*>(QStringLiteral("localeSection_en-US"))->findChild<QWidget*>(
             QStringLiteral("header"));
-        QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(8, header->height() / 2));
+        ASSERT_TRUE(testsupport::click(header, {}, QPoint(8, header->height() / 2)));
         settle();
     }
     checkSheetOf(shownButton<QToolButton>("autoOptimizeButton"), QStringLiteral("keyword-optimizer"));
@@ -312,6 +318,97 @@ TEST_P(ClippingTest, TwelveTranslationsInReleasesCutNothing)
     ASSERT_TRUE(waitUntil([&] { return window->findChildren<QWidget*>(result).size() == 12; }));
     settle();
     expectNothingCut(window, QStringLiteral("releases-12-translations"));
+}
+
+// The live preview keeps to its column: no sideways scrolling and nothing past the column's right edge, as laid
+// out and with the column dragged to its narrowest.
+TEST_P(ClippingTest, TheLivePreviewFitsItsColumn)
+{
+    root->nav().setActiveView(AppView::previews);
+    settle();
+    QWidget* preview = nullptr;
+    for (QWidget* candidate : window->findChildren<QWidget*>(QStringLiteral("livePreview"))) {
+        if (candidate->isVisible())
+            preview = candidate;
+    }
+    ASSERT_NE(preview, nullptr);
+    QScrollArea* column = nullptr;
+    for (QWidget* w = preview->parentWidget(); w && !column; w = w->parentWidget())
+        column = qobject_cast<QScrollArea*>(w);
+    ASSERT_NE(column, nullptr);
+    auto* split = qobject_cast<QSplitter*>(column->parentWidget());
+    ASSERT_NE(split, nullptr);
+    const auto expectFits = [&](const char* when) {
+        settle();
+        EXPECT_FALSE(column->horizontalScrollBar()->isVisible()) << when << " at " << sizeName().toStdString();
+        const QWidget* viewport = column->viewport();
+        QList<QWidget*> parts = preview->findChildren<QWidget*>();
+        parts.prepend(preview);
+        for (const QWidget* part : std::as_const(parts)) {
+            if (!part->isVisibleTo(preview))
+                continue;
+            const int left = part->mapTo(viewport, QPoint(0, 0)).x();
+            EXPECT_GE(left, 0) << testsupport::clipped::where(part).toStdString() << ' ' << when;
+            EXPECT_LE(left + part->width(), viewport->width())
+                << testsupport::clipped::where(part).toStdString() << ' ' << when << " at "
+                << sizeName().toStdString();
+        }
+    };
+    expectFits("as laid out");
+    testsupport::shoot(window, QStringLiteral("previews-%1.png").arg(sizeName()));
+    split->setSizes({0, 10000});
+    expectFits("with the column at its narrowest");
+}
+
+// Every control that Tab reaches on the Overview draws itself otherwise while it has the focus, so a person at
+// the keyboard sees where they are.
+TEST_P(ClippingTest, EveryTabStopOfTheOverviewShowsItsFocus)
+{
+    // An unpushed edit puts a card with a second, quieter action ("Open Markets") in the feed, and an event puts a
+    // row in the activity strip.
+    AppRecord* tides = tidesIn(*root);
+    for (Localization* listing : tides->localizations())
+        listing->markSynced();
+    tides->localizations().first()->setTitle(QStringLiteral("Tide Tables Pro"));
+    root->context().insert(std::make_unique<ActivityEvent>(ActivityType::push, tidesId, QStringLiteral("Pushed 2 locales"),
+                                                           QString(), ActivitySeverity::info,
+                                                           QDateTime::currentDateTimeUtc()));
+    root->context().save();
+    root->nav().setActiveView(AppView::overview);
+    settle();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Tab);
+    settle();
+    // Each stop is grabbed while it has the focus, then again once the focus is on a stop outside it (a page that
+    // holds the next stop would show that one's ring).
+    QList<QWidget*> stops;
+    QList<QImage> focused;
+    for (QWidget* current = QApplication::focusWidget(); current && !stops.contains(current);
+         current = QApplication::focusWidget()) {
+        stops.append(current);
+        focused.append(current->grab().toImage());
+        QTest::keyClick(current, Qt::Key_Tab);
+        settle();
+        ASSERT_NE(QApplication::focusWidget(), current) << "Tab stays on " << testsupport::clipped::where(current).toStdString();
+        ASSERT_LT(stops.size(), 200) << "Tab never comes round";
+    }
+    QStringList unmarked;
+    for (int pass = 0; pass < 2; ++pass) {
+        QWidget* focus = QApplication::focusWidget();
+        for (qsizetype i = 0; i < stops.size(); ++i) {
+            if (focused[i].isNull() || focus == stops[i] || stops[i]->isAncestorOf(focus))
+                continue;  // looked at already, or still holding the focus: the next pass looks
+            if (stops[i]->grab().toImage() == focused[i])
+                unmarked.append(testsupport::clipped::where(stops[i]));
+            focused[i] = QImage();
+        }
+        QTest::keyClick(focus, Qt::Key_Tab);
+        settle();
+    }
+    EXPECT_GE(stops.size(), 10);
+    EXPECT_TRUE(unmarked.isEmpty()) << unmarked.size() << " of " << stops.size() << " stops show no focus:\n"
+                                    << unmarked.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(LaptopWindows, ClippingTest, ::testing::Values(QSize(1280, 800), QSize(1440, 900)),

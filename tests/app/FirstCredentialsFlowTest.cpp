@@ -16,6 +16,7 @@
 #include "platform/update/UpdaterController.h"
 #include "settings/views/CredentialsForm.h"
 #include "settings/views/SettingsView.h"
+#include "support/Click.h"
 #include "support/NetworkIdle.h"
 #include "support/FakeAppStoreConnect.h"
 #include "support/FakeGoogle.h"
@@ -88,10 +89,30 @@ protected:
         });
         QTest::keyClicks(form->findChild<QLineEdit*>("keyIdField"), keys.keyId);
         QTest::keyClicks(form->findChild<QLineEdit*>("issuerIdField"), keys.issuerId);
-        QTest::mouseClick(form->findChild<QPushButton*>("p8FileButton"), Qt::LeftButton);
+        ASSERT_TRUE(testsupport::click(form->findChild<QPushButton*>("p8FileButton")));
         auto* save = form->findChild<QPushButton*>("saveASCButton");
         ASSERT_TRUE(waitUntil([&] { return save->isEnabled(); }));
-        QTest::mouseClick(save, Qt::LeftButton);
+        ASSERT_TRUE(testsupport::click(save));
+    }
+
+    // What a wait on the first pull saw when it ran out: how far the requests and the pull got.
+    QString pullSeen(RootView& root) const
+    {
+        const QList<fake::RecordedRequest>& requests = asc->requests();
+        QString seen = QString::number(requests.size()) + QStringLiteral(" request(s) at the App Store fake");
+        if (!requests.isEmpty())
+            seen += QStringLiteral(" (last ") + QString::fromLatin1(requests.last().method) + u' '
+                + requests.last().path + u')';
+        const SyncStatus status = root.controller().syncStatus();
+        static const char* const kinds[] = {"idle", "listing apps", "running", "done", "error"};
+        seen += QStringLiteral("; pull ") + QLatin1String(kinds[int(status.kind)]);
+        if (!status.message.isEmpty())
+            seen += QStringLiteral(" \"") + status.message + u'"';
+        if (root.controller().isRefreshing())
+            seen += QStringLiteral(", refreshing");
+        return seen + QStringLiteral("; ")
+            + QString::number(root.findChild<RowWidgetList*>("appList")->model()->rowCount())
+            + QStringLiteral(" sidebar row(s)");
     }
 
     std::unique_ptr<fake::FakeAppStoreConnect> asc;
@@ -116,18 +137,22 @@ TEST_F(FirstCredentialsFlowTest, TheAppStoreKeyGivenInTheSettingsFillsTheSidebar
     EXPECT_EQ(list->model()->rowCount(), 0);
     EXPECT_TRUE(asc->requests().isEmpty());
 
-    QTest::mouseClick(root->findChild<QPushButton*>("settingsButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(root->findChild<QPushButton*>("settingsButton")));
     ASSERT_TRUE(app->settingsWindow());
     ASSERT_TRUE(waitUntil([&] { return app->settingsWindow()->isVisible(); }));
     CredentialsForm* form = app->settingsWindow()->view()->credentialsForm();
     ASSERT_TRUE(form->isVisible());
     saveAscKey(form, keyFile);
 
-    ASSERT_TRUE(waitUntil([&] {
-        return form->findChild<SymbolTextLabel*>("ascStatusLabel")->text() == QStringLiteral("2 apps found");
-    }));
+    auto* status = form->findChild<SymbolTextLabel*>("ascStatusLabel");
+    ASSERT_TRUE(testsupport::waitFor(
+        "the form's check to find both apps", [&] { return status->text() == QStringLiteral("2 apps found"); },
+        [&] { return QStringLiteral("the form saying \"%1\"; ").arg(status->text()) + pullSeen(*root); }));
     // The saved key is announced; the window pulls with it on its own.
-    ASSERT_TRUE(waitUntil([&] { return list->model()->rowCount() == 2 && !root->controller().isRefreshing(); }));
+    ASSERT_TRUE(testsupport::waitFor(
+        "the pull to list both apps in the sidebar",
+        [&] { return list->model()->rowCount() == 2 && !root->controller().isRefreshing(); },
+        [&] { return pullSeen(*root); }));
     QStringList names;
     for (int i = 0; i < list->model()->rowCount(); ++i)
         names.append(apptest::withoutIsolates(list->rowWidget(i)->findChild<QLabel*>("appNameLabel")->text()));
@@ -152,11 +177,14 @@ TEST_F(FirstCredentialsFlowTest, OnboardingConnectsTheStoreAndTheTourComesUpOnce
     EXPECT_EQ(window->windowTitle(), "Welcome to Quorvix");
     EXPECT_FALSE(root->findChild<QWidget*>("noAppsPlaceholder"));
 
-    QTest::mouseClick(onboarding->findChild<QPushButton*>("pickAppStoreButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(onboarding->findChild<QPushButton*>("pickAppStoreButton")));
     saveAscKey(onboarding->form(), keyFile);
 
     auto* list = root->findChild<RowWidgetList*>("appList");
-    ASSERT_TRUE(waitUntil([&] { return list->model()->rowCount() == 1 && !root->controller().isRefreshing(); }));
+    ASSERT_TRUE(testsupport::waitFor(
+        "the first pull to list the app in the sidebar",
+        [&] { return list->model()->rowCount() == 1 && !root->controller().isRefreshing(); },
+        [&] { return pullSeen(*root); }));
     EXPECT_NE(root->shownState(), detail::State::onboarding);
     // One pull, although both the form's completion and the credentials announcement say a store came.
     EXPECT_EQ(asc->requests("GET", QStringLiteral("/v1/apps")).size(), 2);  // the form's check, then the pull
@@ -191,13 +219,13 @@ TEST_F(FirstCredentialsFlowTest, AGooglePlayAppAddedFromTheSidebarIsPulledAndSel
     auto* add = root->findChild<QPushButton*>("emptyAddPlayAppButton");
     ASSERT_TRUE(add);
     ASSERT_TRUE(add->isEnabled());
-    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(add));
     auto* sheet = window->findChild<AddPlayAppSheet*>("addPlayAppSheet");
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(sheet->isVisible());
 
     QTest::keyClicks(sheet->findChild<QLineEdit*>("packageNameField"), QStringLiteral("com.example.recipes"));
-    QTest::mouseClick(sheet->findChild<QPushButton*>("addButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(sheet->findChild<QPushButton*>("addButton")));
     ASSERT_TRUE(waitUntil([&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return !window->findChild<AddPlayAppSheet*>("addPlayAppSheet");

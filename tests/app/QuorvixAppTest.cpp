@@ -20,6 +20,7 @@
 #include "overview/views/AppHomeView.h"
 #include "revenue/views/RevenueSettingsView.h"
 #include "settings/views/SettingsView.h"
+#include "support/Click.h"
 #include "support/FakeAppStoreConnect.h"
 #include "support/StoreFixture.h"
 #include "support/TempHome.h"
@@ -205,10 +206,10 @@ TEST_F(QuorvixAppTest, TheActivityToolAndCtrlShiftLOpenTheAppsLog)
     auto* activity = window->findChild<QPushButton*>(QStringLiteral("activityButton"));
     ASSERT_TRUE(activity);
     ASSERT_TRUE(waitUntil([activity] { return activity->isEnabled() && activity->isVisible(); }));
-    QTest::mouseClick(activity, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(activity));
     ASSERT_TRUE(waitUntil([&] { return shownLog() != nullptr; }));
     EXPECT_EQ(shownLog()->shownEvents().size(), 1);
-    QTest::mouseClick(shownLog()->findChild<QPushButton*>(QStringLiteral("doneButton")), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(shownLog()->findChild<QPushButton*>(QStringLiteral("doneButton"))));
     ASSERT_TRUE(waitUntil([&] { return shownLog() == nullptr; }));
 
     window->activateWindow();

@@ -7,6 +7,7 @@
 #include "model/store/Database.h"
 #include "nav/Autosave.h"
 #include "platform/update/UpdaterController.h"
+#include "support/Click.h"
 #include "support/TempHome.h"
 #include "support/Wait.h"
 
@@ -123,7 +124,7 @@ TEST_F(SaveOnQuitTest, AFailedSaveIsShownAndTheLastWindowStaysOpenOnce)
     EXPECT_TRUE(window->isVisible());
 
     database->exec(QStringLiteral("DROP TRIGGER refuse"));
-    QTest::mouseClick(banner->findChild<QPushButton*>(QStringLiteral("saveRetryButton")), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(banner->findChild<QPushButton*>(QStringLiteral("saveRetryButton"))));
     EXPECT_FALSE(banner->isVisible());
     EXPECT_FALSE(context().hasChanges());
 

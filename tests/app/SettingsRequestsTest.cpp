@@ -10,6 +10,7 @@
 #include "platform/prefs/PrefKeys.h"
 #include "platform/update/UpdaterController.h"
 #include "settings/views/SettingsView.h"
+#include "support/Click.h"
 #include "support/NetworkIdle.h"
 #include "support/FakeGoogle.h"
 #include "support/TempHome.h"
@@ -22,6 +23,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -50,11 +53,17 @@ protected:
         google.reset();
         IsolatedTest::TearDown();
     }
+    // The shown button of that name: a page the window replaced may linger, hidden, until it is deleted.
     void click(const char* name)
     {
-        auto* button = window->findChild<QPushButton*>(QString::fromLatin1(name));
-        ASSERT_TRUE(button) << name;
-        QTest::mouseClick(button, Qt::LeftButton);
+        QPushButton* button = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            const QList<QPushButton*> named = window->findChildren<QPushButton*>(QString::fromLatin1(name));
+            const auto shown = std::find_if(named.begin(), named.end(), [](QPushButton* b) { return b->isVisible(); });
+            button = shown == named.end() ? nullptr : *shown;
+            return button != nullptr;
+        })) << name;
+        ASSERT_TRUE(testsupport::click(button));
     }
     SettingsTab shownTab() const { return app->settingsWindow()->view()->currentTab(); }
 
@@ -76,7 +85,7 @@ TEST_F(SettingsRequestsTest, TheSidebarOpensTheCredentialsTabAndASecondRequestSw
 
     QTabBar* bar = settings->view()->tabs()->tabBar();
     const int ai = int(settingstab::allCases().indexOf(SettingsTab::ai));
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(ai).center());
+    ASSERT_TRUE(testsupport::click(bar, {}, bar->tabRect(ai).center()));
     EXPECT_EQ(shownTab(), SettingsTab::ai);
     click("openSettingsButton");  // the detail pane's "Open Settings to add a Google Play app"
     EXPECT_EQ(app->settingsWindow(), settings);

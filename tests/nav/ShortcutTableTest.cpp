@@ -1,5 +1,7 @@
 #include "nav/ShortcutTable.h"
 
+#include <QHash>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,6 +42,23 @@ TEST(ShortcutTableTest, CapsAreWrittenInTheDesktopsNotation)
     EXPECT_EQ(filtered(QStringLiteral("brief"))[0].items[0].id, table[0].items[8].id);
 }
 
+// Desktops keep most Super (Meta) combinations for themselves, and one set of keys can mean only one command.
+TEST(ShortcutTableTest, NoShortcutUsesMetaAndNoTwoShareTheirKeys)
+{
+    const QString meta = caps(QKeySequence(Qt::META)).value(0);
+    ASSERT_FALSE(meta.isEmpty());
+    QHash<QString, QString> taken;
+    for (const Group& g : allGroups()) {
+        for (const Item& item : g.items) {
+            EXPECT_FALSE(item.keys.contains(meta)) << item.title.toStdString();
+            const QString keys = item.keys.join(u' ');
+            EXPECT_FALSE(taken.contains(keys))
+                << item.title.toStdString() << " and " << taken.value(keys).toStdString() << ": " << keys.toStdString();
+            taken.insert(keys, item.title);
+        }
+    }
+}
+
 TEST(ShortcutTableTest, FilterMatchesTitlesDetailsAndCapsNeverGroupTitles)
 {
     const QString all = shown(allGroups());
@@ -55,7 +74,7 @@ TEST(ShortcutTableTest, FilterMatchesTitlesDetailsAndCapsNeverGroupTitles)
         {"ctrl shift", "Global: Getting Started, Activity log, Review & push, Edit app brief"},
         {"  Ctrl Shift\t", "Global: Getting Started, Activity log, Review & push, Edit app brief"},
         {"ctrlshift", ""},
-        {"meta ctrl", "Global: Find app in sidebar"},
+        {"ctrl alt", "Global: Find app in sidebar"},
         {"global", ""},
         {"tables", ""},
         {" zz ", ""},

@@ -2,6 +2,7 @@
 #include "model/records/SubscriptionEventDay.h"
 #include "revenue/RevenueAggregates.h"
 #include "revenue/RevenueFormat.h"
+#include "revenue/formats/ReportNumbers.h"
 #include "revenue/providers/RevenueDays.h"
 #include "support/StoreFixture.h"
 #include "support/Wait.h"
@@ -257,37 +258,75 @@ TEST_F(RevenueFiguresTest, KeptFiguresAreDroppedWhenTheAppsRecordsChange)
     EXPECT_GT(aggregates.readCount(), reads);
 }
 
-// Yen and dollars are never added: the figures count the display currency, the others are named apart.
-TEST_F(RevenueFiguresTest, OnlyTheDisplayCurrencyIsCountedAndTheOthersAreNamedWithTheirTotals)
+// Yen and dollars are never added: money counts the display currency, the others are named apart. Units have no
+// currency: a free download in Germany is a row in euros with no proceeds, and counts as one in Ohio does.
+TEST_F(RevenueFiguresTest, UnitsCountEveryCurrencyAndMoneyOnlyTheDisplayOne)
 {
     revenue(1, {}, {}, QStringLiteral("US"), 10, 2);
+    revenue(20, {}, {}, QStringLiteral("US"), 4, 1);
     revenue(2, QStringLiteral("gems"), QStringLiteral("Gems"), QStringLiteral("JP"), 12000, 3, QStringLiteral("app1"),
             RevenueDay::ProductKind::iap, QStringLiteral("JPY"));
     revenue(1, {}, {}, QStringLiteral("JP"), 400, 1, QStringLiteral("app1"), RevenueDay::ProductKind::app,
             QStringLiteral("JPY"));
     revenue(1, {}, {}, QStringLiteral("DE"), 310, 1, QStringLiteral("app1"), RevenueDay::ProductKind::app,
             QStringLiteral("EUR"));
+    revenue(20, {}, {}, QStringLiteral("DE"), 0, 5, QStringLiteral("app1"), RevenueDay::ProductKind::app,
+            QStringLiteral("EUR"));
     ctx().save();
 
-    const RevenueSnapshot snap = read(query());
-    EXPECT_DOUBLE_EQ(snap.stats.netProceeds, 10);
-    EXPECT_EQ(snap.stats.units, 2);
-    ASSERT_EQ(snap.topProducts.size(), 1);
-    EXPECT_EQ(snap.topProducts[0].name, QStringLiteral("App downloads"));
-    ASSERT_EQ(snap.topCountries.size(), 1);
-    EXPECT_EQ(snap.topCountries[0].name, QStringLiteral("US"));
-    double charted = 0;
-    for (const SeriesDay& s : snap.chart)
-        charted += s.proceeds;
-    EXPECT_DOUBLE_EQ(charted, 10);
-    EXPECT_EQ(otherCurrenciesText(snap.otherCurrencies), QStringLiteral("Also JPY 12,400 and EUR 310, not converted"));
-
-    RevenueQuery yen = query();
-    yen.currency = QStringLiteral("JPY");
-    EXPECT_DOUBLE_EQ(read(yen).stats.netProceeds, 12400);
-    EXPECT_EQ(otherCurrenciesText(read(yen).otherCurrencies), QStringLiteral("Also EUR 310 and USD 10, not converted"));
+    const auto listed = [](const QList<TopListEntry>& entries, const QString& currency) {
+        QStringList out;
+        for (const TopListEntry& e : entries)
+            out.append(QStringLiteral("%1 %2 %3").arg(e.name).arg(e.units).arg(topListAmount(e, currency)));
+        return out;
+    };
+    const struct {
+        const char* currency;
+        double proceeds;
+        qint64 units;
+        double unitsDelta;  // recent half 7 units against 6 earlier
+        QStringList products;
+        QStringList countries;
+        const char* others;
+    } cases[] = {
+        {"USD", 14, 13, 1.0 / 6,
+         {"App downloads 10 $14.00 · €310.00 · ¥400", "Gems 3 ¥12,000"},
+         // Japan and Germany have no dollars: after the dollar entries, most units first.
+         {"US 3 $14.00", "DE 6 €310.00", "JP 4 ¥12,400"},
+         "Also JPY 12,400 and EUR 310, not converted"},
+        {"JPY", 12400, 13, 1.0 / 6,
+         {"Gems 3 ¥12,000", "App downloads 10 ¥400 · €310.00 · $14.00"},
+         {"JP 4 ¥12,400", "DE 6 €310.00", "US 3 $14.00"},
+         "Also EUR 310 and USD 14, not converted"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.currency);
+        RevenueQuery q = query();
+        q.currency = QString::fromLatin1(c.currency);
+        const RevenueSnapshot snap = read(q);
+        EXPECT_DOUBLE_EQ(snap.stats.netProceeds, c.proceeds);
+        EXPECT_EQ(snap.stats.units, c.units);
+        ASSERT_TRUE(snap.stats.unitsDeltaPct);
+        EXPECT_DOUBLE_EQ(*snap.stats.unitsDeltaPct, c.unitsDelta);
+        EXPECT_EQ(listed(snap.topProducts, q.currency), c.products);
+        EXPECT_EQ(listed(snap.topCountries, q.currency), c.countries);
+        double charted = 0;
+        for (const SeriesDay& s : snap.chart)
+            charted += s.proceeds;
+        EXPECT_DOUBLE_EQ(charted, c.proceeds);
+        EXPECT_EQ(otherCurrenciesText(snap.otherCurrencies), QString::fromUtf8(c.others));
+    }
     EXPECT_EQ(otherCurrenciesText({{"EUR", 1.5}, {"GBP", 2}, {"CHF", 2}}),
               QStringLiteral("Also CHF 2, GBP 2 and EUR 1.5, not converted"));
+
+    // A range whose rows are all in another currency still counts its downloads.
+    RevenueQuery pounds = query();
+    pounds.currency = QStringLiteral("GBP");
+    const RevenueSnapshot none = read(pounds);
+    EXPECT_TRUE(none.hasRevenue);
+    EXPECT_DOUBLE_EQ(none.stats.netProceeds, 0);
+    EXPECT_EQ(none.stats.units, 13);
+    EXPECT_EQ(listed(none.topCountries, pounds.currency), (QStringList{"DE 6 €310.00", "JP 4 ¥12,400", "US 3 $14.00"}));
 }
 
 // Today and yesterday have no report yet; splitting over them would show flat revenue as a fall of about half.
@@ -341,6 +380,42 @@ TEST_F(RevenueFiguresTest, RowsAfterTodayOrBeyondTheBoundsAreLeftOutAndSumsHold)
                                                 {today, 0, std::numeric_limits<qint64>::max()}},
                                                {}, today.addDays(-3), today);
     EXPECT_EQ(held.units, std::numeric_limits<qint64>::max());
+}
+
+// Two days counting near the 64-bit bound made SQLite's sum overflow, and the dashboard showed an error instead of
+// figures. A counter beyond what a report row may say leaves its row out, as units and proceeds do.
+TEST_F(RevenueFiguresTest, SubscriptionRowsBeyondTheBoundsAreLeftOut)
+{
+    revenue(0, {}, {}, QStringLiteral("US"), 1, 1);
+    auto* kept = subscriptions(1, QStringLiteral("monthly"), 40);
+    kept->setNewSubscriptions(3);
+    kept->setRenewals(kMostRowUnits);
+    const struct {
+        const char* counter;
+        void (SubscriptionEventDay::*set)(qint64);
+    } counters[] = {{"new", &SubscriptionEventDay::setNewSubscriptions},
+                    {"renewals", &SubscriptionEventDay::setRenewals},
+                    {"cancellations", &SubscriptionEventDay::setCancellations},
+                    {"refunds", &SubscriptionEventDay::setRefunds},
+                    {"trials", &SubscriptionEventDay::setTrialStarts},
+                    {"conversions", &SubscriptionEventDay::setTrialConversions},
+                    {"active", &SubscriptionEventDay::setActiveAtEndOfDay}};
+    for (const auto& c : counters) {
+        for (const int ago : {2, 3})
+            (subscriptions(ago, QString::fromLatin1(c.counter), 0)->*c.set)(std::numeric_limits<qint64>::max());
+        (subscriptions(4, QString::fromLatin1(c.counter), 0)->*c.set)(-kMostRowUnits - 1);
+    }
+    ctx().save();
+
+    const RevenueSnapshot snap = read(query());
+    EXPECT_EQ(snap.stats.newSubscriptions, 3);
+    EXPECT_EQ(snap.stats.renewals, kMostRowUnits);
+    EXPECT_EQ(snap.stats.cancellations, 0);
+    EXPECT_EQ(snap.stats.refunds, 0);
+    EXPECT_EQ(snap.stats.trialStarts, 0);
+    EXPECT_EQ(snap.stats.trialConversions, 0);
+    EXPECT_EQ(snap.stats.activeSubscribers, 40);
+    EXPECT_EQ(snap.stats.activeAsOf, today.addDays(-1));
 }
 
 } // namespace

@@ -70,10 +70,12 @@ protected:
         StoreTest::TearDown();
     }
 
-    std::shared_ptr<RevenueSyncService> makeService(QDateTime now = kNow, QTimeZone zone = QTimeZone::utc())
+    std::shared_ptr<RevenueSyncService> makeService(QDateTime now = kNow, QTimeZone zone = QTimeZone::utc(),
+                                                    std::function<QTimeZone()> reportZone = {})
     {
         auto made = std::make_shared<RevenueSyncService>(
-            ctx(), &network, RevenueSyncService::Clock{[now] { return now; }, [zone] { return zone; }});
+            ctx(), &network,
+            RevenueSyncService::Clock{[now] { return now; }, [zone] { return zone; }, std::move(reportZone)});
         http::RetryPolicy quick;
         quick.secondUnit = std::chrono::milliseconds(20);
         made->appleProvider().client().setRetryPolicy(quick);
@@ -345,6 +347,29 @@ TEST_F(RevenueSyncServiceTest, TheWalkEndsOnYesterdayInUsPacificTimeWhateverTheU
                   QStringLiteral("2024-03-19"));
         EXPECT_EQ(cursor()->lastSyncedThrough(), dayInstant(QDate(2024, 3, 19)));
     }
+}
+
+// A system without time zone data has no US Pacific zone: every day of the walk was invalid, the walk asked for
+// nothing, and the pull ended "done" with the last error cleared. It fails, naming the cause, and keeps the cursor.
+TEST_F(RevenueSyncServiceTest, WithoutTheReportsTimeZoneThePullFailsNamingTheCause)
+{
+    storeVendorNumber();
+    addDay(QDate(2024, 3, 18));
+    run(service->sync(app));
+    ASSERT_EQ(phaseText(), QStringLiteral("done"));
+    const std::optional<QDateTime> through = cursor()->lastSyncedThrough();
+
+    service = makeService(kNow, QTimeZone::utc(), [] { return QTimeZone(QByteArrayLiteral("Nowhere/No_Such_Zone")); });
+    asc.clearRequests();
+    run(service->sync(app));
+    EXPECT_TRUE(phaseText().contains(QStringLiteral("America/Los_Angeles"))) << phaseText().toStdString();
+    EXPECT_TRUE(phaseText().contains(QStringLiteral("tzdata"))) << phaseText().toStdString();
+    EXPECT_TRUE(asc.salesReportRequests().isEmpty());
+    reopen();
+    EXPECT_EQ(cursor()->lastError(), phaseText());
+    EXPECT_EQ(cursor()->lastSyncedThrough(), through);
+    EXPECT_EQ(storedOn<RevenueDay>(QDate(2024, 3, 18)), 2);
+    EXPECT_TRUE(AppleSalesReportProvider::reportZone().isValid());
 }
 
 // In-app rows name their app by its SKU: an app stored before the SKU was kept gets it from App Store Connect

@@ -6,6 +6,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <gtest/gtest.h>
+
 #include <QTimer>
 
 #include <chrono>
@@ -19,16 +21,37 @@ namespace testsupport {
 // Processes events until `pred` holds or the deadline passes; returns whether it held. Tests wait on a
 // condition, never for a fixed time. The deadline only bounds a failing wait: a sanitized pull on a loaded
 // two-core machine may take more than ten seconds.
+//
+// The thread sleeps until an event comes rather than polling: the overload of processEvents that takes a time
+// ignores WaitForMoreEvents and returns at once when nothing is pending, so a loop over it spun a core the
+// program under test needed. A coarse timer wakes the wait for what changes without an event (a worker's
+// result read by the predicate) and for the deadline.
 template <typename Pred>
 bool waitUntil(Pred pred, std::chrono::milliseconds timeout = std::chrono::seconds(30))
 {
+    if (pred())
+        return true;
     QDeadlineTimer deadline(timeout);
+    QTimer wake;
+    wake.start(std::chrono::milliseconds(20));
     while (!pred()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
+}
+
+// waitUntil for a test that must say, when the wait runs out, what it waited for and what it saw instead:
+// `seen` describes the program's state at that moment (requests that reached a fake, a service's phase).
+template <typename Pred, typename Seen>
+::testing::AssertionResult waitFor(const char* what, Pred pred, Seen seen,
+                                   std::chrono::milliseconds timeout = std::chrono::seconds(30))
+{
+    if (waitUntil(pred, timeout))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "waited " << timeout.count() << " ms for " << what << "; saw "
+                                         << QString(seen()).toStdString();
 }
 
 // Runs a task to its end on a local event loop and gives its result, or rethrows its exception.

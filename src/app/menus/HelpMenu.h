@@ -5,7 +5,7 @@
 class QAction;
 
 // The Help menu: the getting-started tour, the two search commands it shares with the Go menu, and the two
-// store web sites. Always enabled.
+// store web sites, always enabled. The window's menus (menus::install) add the update check and About after them.
 class HelpMenu : public QMenu {
     Q_OBJECT
     Q_DISABLE_COPY(HelpMenu)

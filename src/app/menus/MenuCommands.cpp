@@ -7,7 +7,9 @@
 #include "app/menus/ToolsMenu.h"
 #include "nav/Shortcuts.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QMenuBar>
 
 namespace menus {
@@ -18,43 +20,53 @@ struct MenuText {
     Q_DECLARE_TR_FUNCTIONS(MenuCommands)
 };
 
-void addApplicationMenu(MainWindow* window, UpdaterController& updater)
+QAction* addItem(QMenu* menu, const QString& title, const char* objectName, const QKeySequence& shortcut = {})
 {
-    auto* menu = window->menuBar()->addMenu(MenuText::tr("&Quorvix"));
-    menu->setObjectName(QStringLiteral("applicationMenu"));
+    QAction* action = menu->addAction(title);
+    action->setObjectName(QLatin1String(objectName));
+    action->setShortcut(shortcut);
+    return action;
+}
 
-    QAction* newWindow = menu->addAction(MenuText::tr("New Window"));
-    newWindow->setObjectName(QStringLiteral("newWindowAction"));
-    newWindow->setShortcut(shortcuts::newWindow());
+void addFileMenu(MainWindow* window)
+{
+    auto* menu = window->menuBar()->addMenu(MenuText::tr("&File"));
+    menu->setObjectName(QStringLiteral("fileMenu"));
+    QAction* newWindow = addItem(menu, MenuText::tr("New Window"), "newWindowAction", shortcuts::newWindow());
+    QAction* close = addItem(menu, MenuText::tr("Close Window"), "closeWindowAction", shortcuts::closeWindow());
     menu->addSeparator();
-    QAction* about = menu->addAction(MenuText::tr("About Quorvix"));
-    about->setObjectName(QStringLiteral("aboutAction"));
-    about->setMenuRole(QAction::AboutRole);
-    menu->addAction(new CheckForUpdatesAction(updater, menu));
-    menu->addSeparator();
-    QAction* settings = menu->addAction(MenuText::tr("Settings…"));
-    settings->setObjectName(QStringLiteral("settingsAction"));
-    settings->setMenuRole(QAction::PreferencesRole);
-    settings->setShortcut(shortcuts::settings());
-    menu->addSeparator();
-    QAction* quit = menu->addAction(MenuText::tr("Quit Quorvix"));
-    quit->setObjectName(QStringLiteral("quitAction"));
+    QAction* quit = addItem(menu, MenuText::tr("Quit"), "quitAction", shortcuts::quit());
     quit->setMenuRole(QAction::QuitRole);
-    quit->setShortcut(QKeySequence::Quit);
 
     QObject::connect(newWindow, &QAction::triggered, window, &MainWindow::newWindowRequested);
-    QObject::connect(about, &QAction::triggered, window, &MainWindow::aboutRequested);
-    QObject::connect(settings, &QAction::triggered, window, &MainWindow::settingsRequested);
+    QObject::connect(close, &QAction::triggered, window, &QWidget::close);
     QObject::connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void addEditMenu(MainWindow* window)
+{
+    auto* menu = window->menuBar()->addMenu(MenuText::tr("&Edit"));
+    menu->setObjectName(QStringLiteral("editMenu"));
+    QAction* settings = addItem(menu, MenuText::tr("Settings…"), "settingsAction", shortcuts::settings());
+    settings->setMenuRole(QAction::PreferencesRole);
+    QObject::connect(settings, &QAction::triggered, window, &MainWindow::settingsRequested);
+}
+
+// Closes the Help menu, as this desktop's programs do: the update check, then About.
+void addAboutItems(QMenu* help, MainWindow* window, UpdaterController& updater)
+{
+    help->addSeparator();
+    help->addAction(new CheckForUpdatesAction(updater, help));
+    QAction* about = addItem(help, MenuText::tr("About Quorvix"), "aboutAction");
+    about->setMenuRole(QAction::AboutRole);
+    QObject::connect(about, &QAction::triggered, window, &MainWindow::aboutRequested);
 }
 
 void addViewMenu(MainWindow* window)
 {
     auto* menu = window->menuBar()->addMenu(MenuText::tr("&View"));
     menu->setObjectName(QStringLiteral("viewMenu"));
-    QAction* sidebar = menu->addAction(MenuText::tr("Toggle Sidebar"));
-    sidebar->setObjectName(QStringLiteral("toggleSidebarAction"));
-    sidebar->setShortcut(shortcuts::toggleSidebar());
+    QAction* sidebar = addItem(menu, MenuText::tr("Toggle Sidebar"), "toggleSidebarAction", shortcuts::toggleSidebar());
     QObject::connect(sidebar, &QAction::triggered, window, &MainWindow::sidebarToggleRequested);
 }
 
@@ -62,12 +74,15 @@ void addViewMenu(MainWindow* window)
 
 void install(MainWindow* window, UpdaterController& updater)
 {
-    addApplicationMenu(window, updater);
+    addFileMenu(window);
+    addEditMenu(window);
     addViewMenu(window);
     auto* go = new GoMenu(window);
     window->menuBar()->addMenu(go);
     window->menuBar()->addMenu(new ToolsMenu(window));
-    window->menuBar()->addMenu(new HelpMenu(go->commandPaletteAction(), go->keyboardShortcutsAction(), window));
+    auto* help = new HelpMenu(go->commandPaletteAction(), go->keyboardShortcutsAction(), window);
+    addAboutItems(help, window, updater);
+    window->menuBar()->addMenu(help);
 }
 
 } // namespace menus

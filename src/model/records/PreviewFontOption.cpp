@@ -2,6 +2,7 @@
 
 #include "platform/system/Log.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -12,21 +13,10 @@
 
 namespace {
 
-struct Option {
-    const char* raw;
-    const char* name;
-};
-
-const Option kOptions[] = {
-    {"", "SF Pro (default)"},
-    {"__rounded__", "SF Pro Rounded"},
-    {"__serif__", "New York (serif)"},
-    {"HelveticaNeue", "Helvetica Neue"},
-    {"AvenirNext-Heavy", "Avenir Next"},
-    {"Futura-Bold", "Futura"},
-    {"Georgia-Bold", "Georgia"},
-    {"NewYork-Heavy", "New York Heavy"},
-    {"Menlo-Bold", "Menlo (mono)"},
+// Stored in panels as they stand; the menu names each option by the face below that it draws instead.
+const char* const kRaw[] = {
+    "", "__rounded__", "__serif__", "HelveticaNeue", "AvenirNext-Heavy", "Futura-Bold", "Georgia-Bold",
+    "NewYork-Heavy", "Menlo-Bold",
 };
 
 // Where each option's face comes from: files of Debian font packages. Noto Serif is packaged in regular and bold
@@ -115,12 +105,16 @@ QList<PreviewFontOption> allCases()
 
 QString rawValue(PreviewFontOption option)
 {
-    return QString::fromLatin1(kOptions[int(option)].raw);
+    return QString::fromLatin1(kRaw[int(option)]);
 }
 
 QString displayName(PreviewFontOption option)
 {
-    return QString::fromLatin1(kOptions[int(option)].name);
+    // Named after the family of the file that is drawn, so the menu never names a face the machine lacks.
+    const QString family = QString::fromLatin1(kBlack[int(option)].family);
+    if (option == PreviewFontOption::system)
+        return QCoreApplication::translate("PreviewFontOption", "%1 (default)", "font menu").arg(family);
+    return family;
 }
 
 std::optional<PreviewFontOption> fromRaw(const QString& raw)

@@ -14,6 +14,7 @@ namespace previewfontoption {
 
 QList<PreviewFontOption> allCases();
 QString rawValue(PreviewFontOption option);
+// The menu's name: the face the option draws (see face()), not the name its raw text was chosen for.
 QString displayName(PreviewFontOption option);
 // Exact and case-sensitive; any other text gives no value.
 std::optional<PreviewFontOption> fromRaw(const QString& raw);

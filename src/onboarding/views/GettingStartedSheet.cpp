@@ -85,7 +85,7 @@ QList<GettingStartedSheet::Card> GettingStartedSheet::powerFeatureCards()
 {
     using shortcuts::label;
     return {
-        {QStringLiteral("command"), ColorRole::Accent, tr("Command palette"), label(shortcuts::commandPalette()),
+        {QStringLiteral("magnifyingglass"), ColorRole::Accent, tr("Command palette"), label(shortcuts::commandPalette()),
          tr("Universal search — jump to any app, locale, or keyword, or run any action from the keyboard."),
          OpenPalette{}, tr("Open command palette")},
         {QStringLiteral("keyboard"), ColorRole::Secondary, tr("Keyboard shortcuts"),

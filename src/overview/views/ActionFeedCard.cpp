@@ -1,6 +1,7 @@
 #include "overview/views/ActionFeedCard.h"
 
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/FlatButton.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/Tint.h"
@@ -19,14 +20,12 @@ constexpr int kTextColumnWidth = 320;
 QPushButton* makeButton(const FeedButton& offer, bool primary, const ActionFeedCard::Perform& perform,
                         const ActionFeedCard::Unavailable& unavailable, QWidget* parent)
 {
-    auto* button = new QPushButton(offer.label, parent);
+    QPushButton* button = primary ? new QPushButton(offer.label, parent) : new FlatButton(offer.label, parent);
     button->setObjectName(primary ? QStringLiteral("feedPrimaryButton") : QStringLiteral("feedSecondaryButton"));
-    if (primary) {
+    if (primary)
         tint::prominent(button);
-    } else {
-        button->setFlat(true);
+    else
         button->setFont(textstyle::font(TextStyle::Caption));
-    }
     if (const std::optional<QString> why = unavailable ? unavailable(offer.action) : std::nullopt) {
         button->setEnabled(false);
         button->setToolTip(*why);

@@ -20,6 +20,7 @@
 #include "ui/widgets/ClearLayout.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/ElidedLabel.h"
+#include "ui/widgets/FlatButton.h"
 #include "ui/widgets/PanelButton.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
@@ -77,6 +78,8 @@ AppHomeView::AppHomeView(AppRecord& app, ModelContext& context, AppNavigationMod
     m_scroll->setObjectName(QStringLiteral("overviewScroll"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // A frameless page has nowhere to show focus; Tab walks its controls and the page follows the focus.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* page = new QWidget(m_scroll);
     auto* column = new QVBoxLayout(page);
@@ -119,9 +122,8 @@ AppHomeView::AppHomeView(AppRecord& app, ModelContext& context, AppNavigationMod
     stripHeader->addWidget(styledLabel(tr("Recently"), TextStyle::Headline, ColorRole::Primary, page, QFont::DemiBold),
                            0, Qt::AlignBaseline);
     stripHeader->addStretch(1);
-    m_openLog = new QPushButton(tr("Open activity log"), page);
+    m_openLog = new FlatButton(tr("Open activity log"), page);
     m_openLog->setObjectName(QStringLiteral("openActivityLogButton"));
-    m_openLog->setFlat(true);
     m_openLog->setFont(textstyle::font(TextStyle::Caption));
     connect(m_openLog, &QPushButton::clicked, this, [this] { perform({Kind::openActivityLog, nullptr}); });
     stripHeader->addWidget(m_openLog, 0, Qt::AlignBaseline);

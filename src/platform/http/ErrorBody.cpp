@@ -147,7 +147,9 @@ void logErrorBody(const QString& component, int status, const QString& body)
     if (body.isEmpty())
         return;
     diag::log(component, QStringLiteral("HTTP %1 answered: %2")
-                             .arg(QString::number(status), text::graphemePrefix(body, kLoggedBodyCharacters)));
+                             .arg(QString::number(status),
+                                  text::graphemePrefix(text::cleanOutsideText(body, text::Tabs::asSpaces),
+                                                       kLoggedBodyCharacters)));
 }
 
 bool looksLikeHtml(const QString& body)
@@ -159,9 +161,12 @@ bool looksLikeHtml(const QString& body)
 
 QString quotedErrorBody(const QString& body)
 {
+    // A server's text never brings control or direction-override characters into a message: they would hide or
+    // reorder what the program says around them.
     if (looksLikeHtml(body))
-        return htmlSummary(body);
-    return text::graphemePrefix(errorDocumentText(body).value_or(body), kQuotedBodyCharacters);
+        return text::cleanOutsideText(htmlSummary(body), text::Tabs::asSpaces);
+    return text::graphemePrefix(text::cleanOutsideText(errorDocumentText(body).value_or(body), text::Tabs::asSpaces),
+                                kQuotedBodyCharacters);
 }
 
 } // namespace http

@@ -9,9 +9,10 @@ namespace http {
 
 // A JSON error document of the stores' documented shape is quoted by what it says to a person: App Store
 // Connect's "errors" list by each error's title and detail, Google's (and OpenRouter's) "error" object by its
-// message. Any other JSON or plain-text body: its first 500 characters, unchanged. An HTML page (a proxy's or a server's error
+// message. Any other JSON or plain-text body: its first 500 characters. An HTML page (a proxy's or a server's error
 // page) is never quoted as markup: it gives its title, or else the start of its visible text, as one short line
-// of plain text, "(an HTML page)" when it has neither.
+// of plain text, "(an HTML page)" when it has neither. Whatever is quoted is cleaned as outside text is
+// (text::cleanOutsideText, tabs as spaces): no control character or direction embedding, override or isolate.
 QString quotedErrorBody(const QString& body);
 
 // The body reads as an HTML document: it opens, after white space, with a doctype or an <html>, <head> or
@@ -22,7 +23,8 @@ bool looksLikeHtml(const QString& body);
 std::optional<QString> errorDocumentText(const QString& body);
 
 // Keeps the raw body of a failed answer in the developer log ("<component>: HTTP <status> answered: <body>"),
-// for the failures whose message quotes only part of it. The first 2,000 characters; nothing for an empty body.
+// for the failures whose message quotes only part of it. The first 2,000 characters, cleaned as the quote is;
+// nothing for an empty body.
 void logErrorBody(const QString& component, int status, const QString& body);
 
 } // namespace http

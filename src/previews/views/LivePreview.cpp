@@ -5,9 +5,12 @@
 #include "previews/PreviewsController.h"
 #include "previews/views/PanelCanvas.h"
 #include "ui/widgets/BusySpinner.h"
+#include "ui/widgets/ElidedLabel.h"
+#include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
+#include "ui/widgets/Tint.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,6 +46,15 @@ protected:
     }
 };
 
+// A one-line caption that shortens with "…" rather than widening the column it stands in.
+ElidedLabel* elidedCaption(TextStyle style, QWidget* parent)
+{
+    auto* label = new ElidedLabel(QString(), parent);
+    label->setFont(textstyle::font(style));
+    tint::text(label, ColorRole::Secondary);
+    return label;
+}
+
 } // namespace
 
 LivePreview::LivePreview(PreviewSlot& slot, PreviewsController& controller, QWidget* parent)
@@ -54,13 +66,12 @@ LivePreview::LivePreview(PreviewSlot& slot, PreviewsController& controller, QWid
     column->setSpacing(8);
 
     auto* titleRow = new QHBoxLayout;
-    m_title = styledLabel(QString(), TextStyle::Caption, ColorRole::Secondary, this);
+    m_title = elidedCaption(TextStyle::Caption, this);
     m_title->setObjectName(QStringLiteral("livePreviewTitleLabel"));
-    titleRow->addWidget(m_title);
-    titleRow->addStretch(1);
+    titleRow->addWidget(m_title, 1);
     m_spinner = new BusySpinner(this);
     titleRow->addWidget(m_spinner);
-    m_task = styledLabel(QString(), TextStyle::Caption2, ColorRole::Secondary, this);
+    m_task = elidedCaption(TextStyle::Caption2, this);
     m_task->setObjectName(QStringLiteral("aiTaskLabel"));
     titleRow->addWidget(m_task);
     column->addLayout(titleRow);
@@ -74,16 +85,18 @@ LivePreview::LivePreview(PreviewSlot& slot, PreviewsController& controller, QWid
     canvasRow->addStretch(1);
     column->addLayout(canvasRow);
 
-    auto* chips = new QHBoxLayout;
+    // The three hints together are wider than the canvas: they wrap into centred rows instead of widening the
+    // column past the window.
+    auto* chipBox = new QWidget(this);
+    chipBox->setObjectName(QStringLiteral("hintChips"));
+    auto* chips = new FlowLayout(8, chipBox);
+    chips->setRowAlignment(Qt::AlignHCenter);
     chips->setContentsMargins(0, 2, 0, 0);
-    chips->setSpacing(12);
-    chips->addStretch(1);
-    chips->addWidget(new HintChip(QStringLiteral("hand.draw"), tr("Drag to reposition"), this));
+    chips->addWidget(new HintChip(QStringLiteral("hand.draw"), tr("Drag to reposition"), chipBox));
     chips->addWidget(new HintChip(QStringLiteral("arrow.up.left.and.down.right.magnifyingglass"),
-                                  tr("Pinch on a touchpad to resize"), this));
-    chips->addWidget(new HintChip(QStringLiteral("slider.horizontal.3"), tr("Sliders below for precision"), this));
-    chips->addStretch(1);
-    column->addLayout(chips);
+                                  tr("Pinch on a touchpad to resize"), chipBox));
+    chips->addWidget(new HintChip(QStringLiteral("slider.horizontal.3"), tr("Sliders below for precision"), chipBox));
+    column->addWidget(chipBox);
 
     m_description = new QWidget(this);
     m_description->setObjectName(QStringLiteral("aiDescriptionBlock"));
@@ -135,6 +148,7 @@ void LivePreview::render()
     m_spinner->setVisible(task.has_value());
     m_task->setVisible(task.has_value());
     m_task->setText(task.value_or(QString()));
+    m_task->setToolTip(m_task->text());
     m_description->setVisible(!m_slot.aiDescription().isEmpty());
     m_descriptionText->setText(m_slot.aiDescription());
     const std::optional<QString>& error = m_controller.aiError();

@@ -32,7 +32,10 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -261,14 +264,19 @@ void PreviewsView::showEditorPane()
     split->setObjectName(QStringLiteral("editorSplit"));
     split->setChildrenCollapsible(false);
     auto* previewScroll = new QScrollArea(split);
+    previewScroll->setObjectName(QStringLiteral("previewScroll"));
     previewScroll->setWidgetResizable(true);
-    previewScroll->setMinimumWidth(360);
     previewScroll->setMaximumWidth(520);
     auto* previewBox = new QWidget(previewScroll);
     auto* previewColumn = new QVBoxLayout(previewBox);
     previewColumn->setContentsMargins(16, 16, 16, 16);
     previewColumn->addWidget(new LivePreview(*slot, *m_controller, previewBox));
     previewScroll->setWidget(previewBox);
+    // The canvas keeps its width, so the column is never narrower than the canvas, its margins and the vertical
+    // scroll bar a tall device needs: a narrower one would cut the canvas and scroll sideways.
+    const int scrollBar = previewScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, previewScroll);
+    previewScroll->setMinimumWidth(std::max(360, previewBox->minimumSizeHint().width() + scrollBar
+                                                     + 2 * previewScroll->frameWidth()));
     auto* editorScroll = new QScrollArea(split);
     editorScroll->setWidgetResizable(true);
     editorScroll->setMinimumWidth(320);

@@ -155,7 +155,7 @@ ReportTable readCSVTable(QByteArrayView text, const RowFilterFactory& keepFor)
             return;
         }
         if (!keep || keep(fields))
-            table.rows.append(lenientTexts(fields));
+            table.keepRow(fields);
     });
     return table;
 }

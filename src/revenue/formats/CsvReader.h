@@ -35,7 +35,8 @@ constexpr qsizetype kLongestQuotedField = 64 * 1024;
 void readCSV(QByteArrayView text, const std::function<void(const std::vector<QByteArrayView>&)>& row);
 
 // The first row as the header and its index; of the later rows those that `keepFor` (given the header's index)
-// lets through, as text with U+FFFD for bytes that are not UTF-8. Without `keepFor` every row is kept.
+// lets through, as text with U+FFFD for bytes that are not UTF-8, a row with a cell longer than
+// kLongestReportCell passed over and counted in the table's `passedOver`. Without `keepFor` every row is kept.
 ReportTable readCSVTable(QByteArrayView text, const RowFilterFactory& keepFor = {});
 
 // readCSV() over the UTF-8 form of `text`, every row as text.

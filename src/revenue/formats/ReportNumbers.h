@@ -20,5 +20,10 @@ std::optional<double> parseDecimal(QStringView cell);
 constexpr qint64 kMostRowUnits = 1'000'000'000;
 constexpr double kMostRowProceeds = 1e12;
 bool withinRowBounds(qint64 units, double proceeds);
+// What one row may count of subscription events or subscribers, bounded as units are: within ±kMostRowUnits.
+inline bool withinCountBound(qint64 count)
+{
+    return count >= -kMostRowUnits && count <= kMostRowUnits;
+}
 
 } // namespace revenue

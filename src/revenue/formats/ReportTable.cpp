@@ -64,9 +64,43 @@ QStringList lenientTexts(const RowFields& row)
     return texts;
 }
 
+namespace {
+
+// A field whose text is longer than kLongestReportCell, found without decoding one that must be: UTF-8 takes at
+// most three bytes (a bad byte one) for each UTF-16 unit it decodes to.
+bool tooLong(QByteArrayView field, QString* text)
+{
+    if (field.size() > 3 * kLongestReportCell)
+        return true;
+    *text = QString::fromUtf8(field);
+    return text->size() > kLongestReportCell;
+}
+
+} // namespace
+
+void ReportTable::keepRow(const RowFields& fields)
+{
+    QStringList texts;
+    texts.reserve(qsizetype(fields.size()));
+    for (const QByteArrayView field : fields) {
+        QString text;
+        if (tooLong(field, &text)) {
+            ++passedOver;
+            return;
+        }
+        texts.append(std::move(text));
+    }
+    rows.append(std::move(texts));
+}
+
 RowFilter ReportTable::readHeader(const RowFields& fields, const RowFilterFactory& keepFor)
 {
-    header = lenientTexts(fields);
+    header.clear();
+    header.reserve(qsizetype(fields.size()));
+    for (const QByteArrayView field : fields) {
+        QString text;
+        header.append(tooLong(field, &text) ? QString() : std::move(text));
+    }
     for (int i = 0; i < header.size(); ++i)
         index.add(header.at(i), i);
     return keepFor ? keepFor(index) : RowFilter();

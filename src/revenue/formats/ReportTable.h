@@ -60,13 +60,22 @@ bool cellStartsWith(const RowFields& row, const QList<int>& positions, QByteArra
 // The fields as text, with U+FFFD for bytes that are not UTF-8.
 QStringList lenientTexts(const RowFields& row);
 
+// The longest cell a report row is kept with, in characters (UTF-16 units): far past any title, SKU, country,
+// currency or event a store writes. A longer cell is never made text, so it cannot cost twice its bytes.
+constexpr qsizetype kLongestReportCell = 1024;
+
 struct ReportTable {
     QStringList header;
     QList<QStringList> rows;
     ColumnIndex index;
+    // Rows the filter let through but left out for a cell longer than kLongestReportCell.
+    qint64 passedOver = 0;
 
-    // Takes the first row as the header and returns the report's filter made from it (none without a factory).
+    // Takes the first row as the header and returns the report's filter made from it (none without a factory). A
+    // header cell longer than kLongestReportCell names no column and reads as empty.
     RowFilter readHeader(const RowFields& fields, const RowFilterFactory& keepFor);
+    // Keeps a row as text (lenientTexts), or passes it over and counts it when a cell is too long.
+    void keepRow(const RowFields& fields);
 };
 
 } // namespace revenue

@@ -50,7 +50,7 @@ ReportTable readTSV(QByteArrayView text, const RowFilterFactory& keepFor)
         splitFields(line, fields, table.header.size());
         if (qsizetype(fields.size()) < table.header.size() || (keep && !keep(fields)))
             continue;
-        table.rows.append(lenientTexts(fields));
+        table.keepRow(fields);
     }
     return table;
 }

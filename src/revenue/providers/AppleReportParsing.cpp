@@ -5,8 +5,6 @@
 
 #include <QHash>
 
-#include <cmath>
-#include <limits>
 
 namespace revenue::apple {
 
@@ -52,13 +50,26 @@ SubscriptionEventDraft newDraft(QDate day, const QString& appKey, const QString&
     return draft;
 }
 
-// Counters of a bad report must not wrap: a sum past the 64-bit range stays at its bound.
-qint64 saturatingAdd(qint64 a, qint64 b)
+void passOver(qint64* passedOver)
 {
-    qint64 sum = 0;
-    if (__builtin_add_overflow(a, b, &sum))
-        return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
-    return sum;
+    if (passedOver)
+        ++*passedOver;
+}
+
+// Adds a row's count (within the bound) to a counter when the sum stays within it too, as a stored row's counters
+// must for the figures to sum them; otherwise the row is passed over and counted.
+void addBounded(qint64& counter, qint64 count, qint64* passedOver)
+{
+    if (withinCountBound(counter + count))
+        counter += count;
+    else
+        passOver(passedOver);
+}
+
+void countReaderPassedOver(const ReportTable& report, qint64* passedOver)
+{
+    if (passedOver)
+        *passedOver += report.passedOver;
 }
 
 } // namespace
@@ -86,6 +97,7 @@ QList<RevenueRowDraft> parseSalesRows(const ReportTable& report, const QString& 
     const QList<int> title = index.positions({"Title"});
     const QList<int> type = index.positions({"Product Type Identifier"});
 
+    countReaderPassedOver(report, passedOver);
     QList<RevenueRowDraft> drafts;
     for (const QStringList& row : report.rows) {
         const bool ownId = cell(row, appId) == appKey;
@@ -100,8 +112,7 @@ QList<RevenueRowDraft> parseSalesRows(const ReportTable& report, const QString& 
         const double perUnit = parseDecimal(valueOr(row, proceeds, QStringLiteral("0"))).value_or(0);
         draft.proceeds = perUnit * double(draft.units);
         if (!withinRowBounds(draft.units, draft.proceeds)) {
-            if (passedOver)
-                ++*passedOver;
+            passOver(passedOver);
             continue;
         }
         draft.currency = valueOr(row, currency, QStringLiteral("USD"));
@@ -116,8 +127,10 @@ QList<RevenueRowDraft> parseSalesRows(const ReportTable& report, const QString& 
     return drafts;
 }
 
-QList<SubscriptionEventDraft> parseSubscriptionEvents(const ReportTable& report, const QString& appKey, QDate day)
+QList<SubscriptionEventDraft> parseSubscriptionEvents(const ReportTable& report, const QString& appKey, QDate day,
+                                                      qint64* passedOver)
 {
+    countReaderPassedOver(report, passedOver);
     const ColumnIndex& index = report.index;
     const QList<int> appId = index.positions({"App Apple ID", "Apple Identifier"});
     const QList<int> sku = index.positions({"Subscription Apple ID", "Subscription Name"});
@@ -134,6 +147,10 @@ QList<SubscriptionEventDraft> parseSubscriptionEvents(const ReportTable& report,
         const QString rowSku = valueOr(row, sku, {});
         const QString rowCountry = valueOr(row, country, {});
         const qint64 count = parseWholeNumber(valueOr(row, quantity, {})).value_or(1);
+        if (!withinCountBound(count)) {
+            passOver(passedOver);
+            continue;
+        }
         const QString key = rowSku + u'|' + rowCountry;
         auto it = byKey.find(key);
         if (it == byKey.end()) {
@@ -141,13 +158,15 @@ QList<SubscriptionEventDraft> parseSubscriptionEvents(const ReportTable& report,
             drafts.append(newDraft(day, appKey, rowSku, valueOr(row, title, rowSku), rowCountry));
         }
         if (qint64* counter = counterFor(drafts[*it], valueOr(row, event, {})))
-            *counter = saturatingAdd(*counter, count);
+            addBounded(*counter, count, passedOver);
     }
     return drafts;
 }
 
-QList<SubscriptionEventDraft> parseSubscriberCounts(const ReportTable& report, const QString& appKey, QDate day)
+QList<SubscriptionEventDraft> parseSubscriberCounts(const ReportTable& report, const QString& appKey, QDate day,
+                                                    qint64* passedOver)
 {
+    countReaderPassedOver(report, passedOver);
     const ColumnIndex& index = report.index;
     const QList<int> appId = index.positions({"App Apple ID", "Apple Identifier"});
     const QList<int> sku = index.positions({"Subscription Apple ID", "Subscription Name"});
@@ -161,6 +180,10 @@ QList<SubscriptionEventDraft> parseSubscriberCounts(const ReportTable& report, c
             continue;
         const QString key = valueOr(row, sku, {}) + u'|' + valueOr(row, country, {});
         const qint64 count = parseWholeNumber(valueOr(row, active, {})).value_or(0);
+        if (!withinCountBound(count)) {
+            passOver(passedOver);
+            continue;
+        }
         auto it = byKey.find(key);
         if (it == byKey.end()) {
             // The key is cut at its first bar, so a SKU holding one lends the rest to the country.
@@ -169,7 +192,7 @@ QList<SubscriptionEventDraft> parseSubscriberCounts(const ReportTable& report, c
             it = byKey.insert(key, drafts.size());
             drafts.append(newDraft(day, appKey, keySku, keySku, key.mid(bar + 1)));
         }
-        drafts[*it].activeAtEndOfDay = saturatingAdd(drafts[*it].activeAtEndOfDay, count);
+        addBounded(drafts[*it].activeAtEndOfDay, count, passedOver);
     }
     return drafts;
 }

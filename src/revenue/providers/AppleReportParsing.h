@@ -7,7 +7,8 @@
 
 // The rows of Apple's three daily reports that belong to one app, as drafts dated with the walk day. Columns are
 // found under alternative names (ignoring case and surrounding blanks); a missing column or an unreadable number
-// takes the default of its value. Pure functions.
+// takes the default of its value. The rows the reader passed over for a cell too long count in `passedOver` too.
+// Pure functions.
 namespace revenue::apple {
 
 // One draft per sales row of the app: a row whose "Apple Identifier" is the app's id, or whose
@@ -16,12 +17,15 @@ namespace revenue::apple {
 QList<RevenueRowDraft> parseSalesRows(const ReportTable& report, const QString& appKey, const QString& appSku, QDate day,
                                       qint64* passedOver = nullptr);
 
-// Event counts per subscription and country (SUBSCRIPTION_EVENT report).
-QList<SubscriptionEventDraft> parseSubscriptionEvents(const ReportTable& report, const QString& appKey, QDate day);
+// Event counts per subscription and country (SUBSCRIPTION_EVENT report). A row whose count, or the counter it
+// adds to, would pass ±kMostRowUnits is passed over and counted in `passedOver`.
+QList<SubscriptionEventDraft> parseSubscriptionEvents(const ReportTable& report, const QString& appKey, QDate day,
+                                                      qint64* passedOver = nullptr);
 
 // Active subscriptions per subscription and country (the summary SUBSCRIPTION report, which is the one that
-// carries "Active Standard Price Subscriptions").
-QList<SubscriptionEventDraft> parseSubscriberCounts(const ReportTable& report, const QString& appKey, QDate day);
+// carries "Active Standard Price Subscriptions"), bounded as the events are.
+QList<SubscriptionEventDraft> parseSubscriberCounts(const ReportTable& report, const QString& appKey, QDate day,
+                                                    qint64* passedOver = nullptr);
 
 // The kind a sales row's "Product Type Identifier" names.
 RevenueDay::ProductKind productKind(const QString& productType);

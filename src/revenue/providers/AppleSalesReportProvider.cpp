@@ -67,8 +67,12 @@ Parsed parseReport(const QByteArray& compressed, Report report, const QString& a
     bytes.clear();
     switch (report) {
     case Report::sales: parsed.revenue = apple::parseSalesRows(table, appKey, appSku, day, &parsed.passedOver); break;
-    case Report::events: parsed.subscriptions = apple::parseSubscriptionEvents(table, appKey, day); break;
-    case Report::subscribers: parsed.subscriptions = apple::parseSubscriberCounts(table, appKey, day); break;
+    case Report::events:
+        parsed.subscriptions = apple::parseSubscriptionEvents(table, appKey, day, &parsed.passedOver);
+        break;
+    case Report::subscribers:
+        parsed.subscriptions = apple::parseSubscriberCounts(table, appKey, day, &parsed.passedOver);
+        break;
     }
     return parsed;
 }
@@ -148,9 +152,9 @@ QTimeZone AppleSalesReportProvider::reportZone()
     return QTimeZone(QByteArrayLiteral("America/Los_Angeles"));
 }
 
-QDate AppleSalesReportProvider::lastReportDay(const QDateTime& now)
+QDate AppleSalesReportProvider::lastReportDay(const QDateTime& now, const QTimeZone& zone)
 {
-    return now.toTimeZone(reportZone()).date().addDays(-1);
+    return now.toTimeZone(zone).date().addDays(-1);
 }
 
 QCoro::Task<QByteArray> AppleSalesReportProvider::fetchReport(QString vendorNumber, QString reportType,
@@ -180,7 +184,7 @@ QCoro::Task<QByteArray> AppleSalesReportProvider::fetchReport(QString vendorNumb
             "assign Finance; (2) the vendor number is wrong — re-check it on ASC → Payments and Financial Reports."));
     }
     const QString body = text::strictUtf8(response.body).value_or(QString());
-    throw RevenueProviderError::http(response.status, ascErrorText(body).value_or(body));
+    throw RevenueProviderError::fromAnswer(QStringLiteral("SalesReports"), response.status, body, ascErrorText(body));
 }
 
 QCoro::Task<RevenuePullResult> AppleSalesReportProvider::pull(QString appKey, QString appSku, QDate since, QDate until)
@@ -231,6 +235,7 @@ QCoro::Task<RevenuePullResult> AppleSalesReportProvider::pull(QString appKey, QS
                 QByteArray body = co_await fetchReport(*vendorNumber, type, subType, version, day);
                 Parsed parsed = co_await parseInBackground(std::move(body), kind.report, appKey, appSku, day);
                 result.subscriptionRows.append(std::move(parsed.subscriptions));
+                result.passedOver += parsed.passedOver;
             } catch (const UserFacingError&) {
             }
         }

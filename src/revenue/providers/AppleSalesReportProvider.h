@@ -39,10 +39,10 @@ public:
 
     // The `filter[reportDate]` text of a walk day: the day's own date.
     static QString reportDateString(QDate day);
-    // The zone whose calendar names the reports' days, and the latest day of it that can have a report at `now`:
-    // a day is published only after it ended there.
+    // The zone whose calendar names the reports' days (invalid when the system has no data for it), and the latest
+    // day of `zone` that can have a report at `now`: a day is published only after it ended there.
     static QTimeZone reportZone();
-    static QDate lastReportDay(const QDateTime& now);
+    static QDate lastReportDay(const QDateTime& now, const QTimeZone& zone = reportZone());
     // Whether a 404 with this detail lets the walk pass `day` of a pull through `until`.
     static bool mayPass(const QString& notFoundDetail, QDate day, QDate until);
     // The "detail" of the first error of an App Store Connect error document; nothing for any other text.

@@ -96,6 +96,8 @@ QList<RevenueRowDraft> parseEarningsRows(const ReportTable& table, const QString
     const QList<int> type = index.positions({"Product Type"});
     const QString prefix = appKey + u':';
 
+    if (passedOver)
+        *passedOver += table.passedOver;
     QList<RevenueRowDraft> drafts;
     for (const QStringList& row : table.rows) {
         const QString rowPackage = cell(row, package).value_or(QString());

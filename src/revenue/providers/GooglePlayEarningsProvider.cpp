@@ -92,7 +92,8 @@ QCoro::Task<RevenuePullResult> GooglePlayEarningsProvider::pull(QString appKey, 
         if (response.status == 404)
             continue;
         if (!response.isSuccess())
-            throw RevenueProviderError::http(response.status, text::strictUtf8(response.body).value_or(QString()));
+            throw RevenueProviderError::fromAnswer(QStringLiteral("PlayEarnings"), response.status,
+                                                   text::strictUtf8(response.body).value_or(QString()));
         // Rows after `until` are none the file can hold yet: a misread year must not close every later day.
         ParsedEarnings parsed = co_await parseArchiveInBackground(std::move(response.body), appKey, month, until);
         if (parsed.failure)

@@ -1,6 +1,6 @@
 #include "revenue/providers/RevenueProviderError.h"
 
-#include "platform/text/Text.h"
+#include "platform/http/ErrorBody.h"
 
 #include <QCoreApplication>
 
@@ -12,9 +12,14 @@ struct ErrorText {
     Q_DECLARE_TR_FUNCTIONS(RevenueProviderError)
 };
 
-constexpr qsizetype kQuotedBody = 500;
-
 } // namespace
+
+RevenueProviderError RevenueProviderError::fromAnswer(const QString& component, int status, const QString& body,
+                                                      const std::optional<QString>& said)
+{
+    http::logErrorBody(component, status, body);
+    return http(status, said.value_or(body));
+}
 
 QString RevenueProviderError::description() const
 {
@@ -22,8 +27,7 @@ QString RevenueProviderError::description() const
     case Kind::missingConfiguration:
     case Kind::unsupported: return m_detail;
     case Kind::transport: return ErrorText::tr("Network: %1").arg(m_detail);
-    case Kind::http:
-        return ErrorText::tr("HTTP %1: %2").arg(QString::number(m_status), text::graphemePrefix(m_detail, kQuotedBody));
+    case Kind::http: return ErrorText::tr("HTTP %1: %2").arg(QString::number(m_status), http::quotedErrorBody(m_detail));
     case Kind::decoding: return ErrorText::tr("Decoding: %1").arg(m_detail);
     case Kind::noDataYet: return ErrorText::tr("No data published for that date yet.");
     }

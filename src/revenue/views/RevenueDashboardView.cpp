@@ -11,6 +11,7 @@
 #include "nav/Shortcuts.h"
 #include "nav/holders/RevenueSyncHolder.h"
 #include "platform/text/ShownText.h"
+#include "revenue/RevenueAggregates.h"
 #include "revenue/RevenueApp.h"
 #include "revenue/RevenuePulls.h"
 #include "revenue/RevenueSyncStatus.h"
@@ -233,7 +234,7 @@ void RevenueDashboardView::setSplit(Split split)
     emit queryChanged();
 }
 
-void RevenueDashboardView::feedContent(const QString& currency)
+revenue::RevenueQuery RevenueDashboardView::contentQuery(const QString& currency) const
 {
     const QDate today = m_environment.now().toTimeZone(m_environment.zone()).date();
     revenue::RevenueQuery query = revenue::RevenueQuery::forRange(
@@ -241,6 +242,12 @@ void RevenueDashboardView::feedContent(const QString& currency)
         revenue::SplitDimension(int(m_split)));
     query.currency = currency;
     query.zone = m_environment.zone();
+    return query;
+}
+
+void RevenueDashboardView::feedContent(const QString& currency)
+{
+    revenue::RevenueQuery query = contentQuery(currency);
     if (const RevenueSyncCursor* cursor = revenueapp::cursor(m_context, m_app); cursor && cursor->lastSyncedThrough())
         query.coveredThrough = revenue::dayOf(*cursor->lastSyncedThrough());
     m_content->setQuery(query);
@@ -248,13 +255,8 @@ void RevenueDashboardView::feedContent(const QString& currency)
 
 bool RevenueDashboardView::hasRevenueInRange() const
 {
-    const QDate today = m_environment.now().toTimeZone(m_environment.zone()).date();
-    return m_context.fetchFirst<RevenueDay>(
-               field("appKey") == revenueapp::appKey(m_app)
-               && field("sourceRaw") == revenuesource::rawValue(revenueapp::source(m_app))
-               && field("date") >= revenue::dayInstant(rangeStart())
-               && field("date") < revenue::dayInstant(today.addDays(1)))
-        != nullptr;
+    // The rows the figures read, by the same rule: a range of rows the figures leave out has nothing to show.
+    return m_context.fetchFirst<RevenueDay>(revenue::revenueRowsOf(contentQuery(QString()))) != nullptr;
 }
 
 void RevenueDashboardView::render()
@@ -336,7 +338,7 @@ void RevenueDashboardView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
-    m_holder->ensureService(m_context, {m_environment.now, m_environment.zone});
+    m_holder->ensureService(m_context, {m_environment.now, m_environment.zone, {}});
     render();
     bool setup = true;
     try {

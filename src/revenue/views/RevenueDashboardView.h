@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/records/RevenueSource.h"
+#include "revenue/RevenueQuery.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -69,6 +70,8 @@ protected:
 private:
     QWidget* buildHeader();
     // Hands the figures the app, the range, the split and the reports' coverage of this moment.
+    // The content's query for the range and split picked, before the cursor is read.
+    revenue::RevenueQuery contentQuery(const QString& currency) const;
     void feedContent(const QString& currency);
     void setRange(Range range);
     void setSplit(Split split);

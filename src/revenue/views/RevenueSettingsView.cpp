@@ -125,8 +125,9 @@ QWidget* RevenueSettingsView::buildDisplaySection()
     row->addStretch(1);
     row->addWidget(m_currencyPicker);
     column->addLayout(row);
-    column->addWidget(caption(tr("Per-row currency from each report is preserved. This setting only changes how "
-                                 "aggregated totals on the dashboard are formatted."),
+    column->addWidget(caption(tr("Per-row currency from each report is preserved. The dashboard adds up proceeds "
+                                 "in this currency only and names the other currencies' totals beside them, never "
+                                 "converted; units count every currency."),
                               TextStyle::Caption, ColorRole::Secondary, box));
     connect(m_currencyPicker, &QComboBox::activated, this,
             [this](int index) { m_settings->setDisplayCurrency(m_currencyPicker->itemData(index).toString()); });

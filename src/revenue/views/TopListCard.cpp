@@ -53,8 +53,7 @@ void TopListCard::setEntries(const QList<revenue::TopListEntry>& entries, const 
         QLabel* units = styledLabel(revenueformat::formatInteger(entry.units), TextStyle::Caption, ColorRole::Secondary, row);
         units->setObjectName(QStringLiteral("unitsLabel"));
         line->addWidget(units);
-        QLabel* total = styledLabel(revenueformat::formatCurrency(entry.total, currency), TextStyle::Callout,
-                                    ColorRole::Primary, row);
+        QLabel* total = styledLabel(revenue::topListAmount(entry, currency), TextStyle::Callout, ColorRole::Primary, row);
         total->setObjectName(QStringLiteral("totalLabel"));
         line->addWidget(total);
         m_listLayout->addWidget(row);

@@ -5,8 +5,8 @@
 
 class QVBoxLayout;
 
-// "Top products" or "Top countries": the ranked entries of a range with their units and proceeds in the display
-// currency; a country row leads with its flag.
+// "Top products" or "Top countries": the ranked entries of a range with their units (of every currency) and their
+// proceeds, in the display currency and apart in each other currency; a country row leads with its flag.
 class TopListCard : public TintedPanel {
     Q_OBJECT
     Q_DISABLE_COPY(TopListCard)

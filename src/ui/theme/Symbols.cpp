@@ -77,6 +77,8 @@ public:
 
     QIconEngine* clone() const override { return new SymbolIconEngine(m_name, m_role); }
     QString key() const override { return QStringLiteral("QuorvixSymbol"); }
+    // QIcon::name(): which symbol a button or an action shows can be read back.
+    QString iconName() override { return m_name; }
 
 private:
     QString m_name;

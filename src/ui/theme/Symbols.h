@@ -31,7 +31,7 @@ bool fontLoaded();
 void paint(QPainter& painter, const QRectF& rect, const QString& name, const QColor& colour);
 
 // An icon that draws the symbol in the role's colour of the application palette at the time it is painted,
-// so it follows palette changes. Disabled icons draw in the tertiary colour.
+// so it follows palette changes. Disabled icons draw in the tertiary colour. Its name() is `name`.
 QIcon icon(const QString& name, ColorRole role = ColorRole::Primary);
 
 } // namespace symbols

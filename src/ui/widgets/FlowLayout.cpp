@@ -15,6 +15,12 @@ FlowLayout::~FlowLayout()
         delete item;
 }
 
+void FlowLayout::setRowAlignment(Qt::Alignment alignment)
+{
+    m_rowAlignment = alignment;
+    invalidate();
+}
+
 int FlowLayout::spacing() const
 {
     return m_spacing;
@@ -95,21 +101,35 @@ void FlowLayout::setGeometry(const QRect& rect)
 {
     QLayout::setGeometry(rect);
     const QRect bounds = rect.marginsRemoved(contentsMargins());
-    int x = bounds.left();
+    QList<QLayoutItem*> row;
     int y = bounds.top();
+    int rowWidth = 0;  // without the spacing after its last item
     int rowHeight = 0;
+    const auto place = [&] {
+        const int slack = std::max(0, bounds.width() - rowWidth);
+        int x = bounds.left() + (m_rowAlignment & Qt::AlignHCenter ? slack / 2 : 0);
+        for (QLayoutItem* item : std::as_const(row)) {
+            const QSize size = item->sizeHint();
+            item->setGeometry(QRect(QPoint(x, y), size));
+            x += size.width() + m_spacing;
+        }
+        y += rowHeight + m_spacing;
+        row.clear();
+        rowWidth = 0;
+        rowHeight = 0;
+    };
     for (QLayoutItem* item : std::as_const(m_items)) {
         if (item->isEmpty())
             continue;
         const QSize size = item->sizeHint();
         // An item wider than the bounds starts a row of its own and runs past the right edge.
-        if (x + size.width() > bounds.right() + 1 && x > bounds.left()) {
-            x = bounds.left();
-            y += rowHeight + m_spacing;
-            rowHeight = 0;
-        }
-        item->setGeometry(QRect(QPoint(x, y), size));
-        x += size.width() + m_spacing;
+        const int start = row.isEmpty() ? 0 : rowWidth + m_spacing;
+        if (!row.isEmpty() && start + size.width() > bounds.width())
+            place();
+        rowWidth = (row.isEmpty() ? 0 : rowWidth + m_spacing) + size.width();
         rowHeight = std::max(rowHeight, size.height());
+        row.append(item);
     }
+    if (!row.isEmpty())
+        place();
 }

@@ -16,6 +16,9 @@ public:
     // The size the items take within `width` (negative: no limit, one row). The width never exceeds a given one.
     QSize sizeThatFits(int width) const;
 
+    // Where a row that is narrower than the bounds stands: at the left (the default) or centred.
+    void setRowAlignment(Qt::Alignment alignment);
+
     int spacing() const override;
     void setSpacing(int spacing) override;
 
@@ -33,4 +36,5 @@ public:
 private:
     QList<QLayoutItem*> m_items;
     int m_spacing;
+    Qt::Alignment m_rowAlignment = Qt::AlignLeft;
 };

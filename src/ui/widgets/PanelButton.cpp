@@ -1,6 +1,7 @@
 #include "ui/widgets/PanelButton.h"
 
 #include <QEnterEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 
 PanelButton::PanelButton(const TintedPanel::Look& look, std::optional<TintedPanel::Look> hovered, QWidget* parent)
@@ -46,10 +47,36 @@ void PanelButton::paintEvent(QPaintEvent*)
     // The face is the whole look of the button.
 }
 
+void PanelButton::focusInEvent(QFocusEvent* event)
+{
+    QPushButton::focusInEvent(event);
+    // As the desktop's own buttons do: a ring for focus that came from the keyboard, none after a click.
+    m_focusRing = event->reason() != Qt::MouseFocusReason;
+    restyle();
+}
+
+void PanelButton::focusOutEvent(QFocusEvent* event)
+{
+    QPushButton::focusOutEvent(event);
+    m_focusRing = false;
+    restyle();
+}
+
 void PanelButton::setHovered(bool hovered)
 {
     if (m_hovered == hovered)
         return;
     m_hovered = hovered;
-    m_face->setLook(hovered && m_hoveredLook ? *m_hoveredLook : m_look);
+    restyle();
+}
+
+void PanelButton::restyle()
+{
+    TintedPanel::Look look = m_hovered && m_hoveredLook ? *m_hoveredLook : m_look;
+    if (m_focusRing) {
+        look.border = ColorRole::Accent;
+        look.borderOpacity = 1.0;
+        look.borderWidth = 2;
+    }
+    m_face->setLook(look);
 }

@@ -22,7 +22,8 @@ void TintedPanel::paintEvent(QPaintEvent*)
     QColor fill = m_look.fill ? colors::color(*m_look.fill, palette()) : palette().color(QPalette::Base);
     fill.setAlphaF(fill.alphaF() * m_look.fillOpacity);
     // Stroked inside the edge: half a line in from the widget's rectangle.
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal inset = m_look.borderOpacity > 0 ? m_look.borderWidth / 2 : 0.5;
+    const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
     QPainterPath path;
     path.addRoundedRect(box, m_look.radius, m_look.radius);
     painter.fillPath(path, fill);
@@ -30,6 +31,6 @@ void TintedPanel::paintEvent(QPaintEvent*)
         return;
     QColor border = colors::color(m_look.border, palette());
     border.setAlphaF(border.alphaF() * m_look.borderOpacity);
-    painter.setPen(QPen(border, 1));
+    painter.setPen(QPen(border, m_look.borderWidth));
     painter.drawPath(path);
 }

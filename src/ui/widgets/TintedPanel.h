@@ -18,6 +18,7 @@ public:
         ColorRole border = ColorRole::Secondary;
         qreal borderOpacity = 0.0;      // 0: no outline
         qreal radius = 6;
+        qreal borderWidth = 1;
     };
 
     explicit TintedPanel(const Look& look, QWidget* parent = nullptr);

@@ -7,6 +7,7 @@
 #include "model/records/AppSettings.h"
 #include "model/records/Localization.h"
 #include "support/AtlasDraftFixture.h"
+#include "support/Click.h"
 #include "support/FakeOpenRouter.h"
 #include "support/PromptFixture.h"
 #include "support/QStringPrinter.h"
@@ -59,7 +60,7 @@ protected:
     }
     void open()
     {
-        QTest::mouseClick(button.get(), Qt::LeftButton);
+        ASSERT_TRUE(testsupport::click(button.get()));
         ASSERT_TRUE(button->isOpen());
     }
     template <typename T>
@@ -70,7 +71,7 @@ protected:
     void generateWith(const QStringList& lines)
     {
         openRouter.setDefaultChatAnswer(ChatAnswer(lines.join(u'\n')));
-        QTest::mouseClick(inPopover<QPushButton>("generateButton"), Qt::LeftButton);
+        ASSERT_TRUE(testsupport::click(inPopover<QPushButton>("generateButton")));
         ASSERT_TRUE(waitUntil([this] { return !button->isRunning(); }));
     }
     QList<AISuggestion*> acceptedSuggestions()
@@ -261,7 +262,7 @@ TEST_F(AISuggestButtonTest, EachRunStoresItsBatchAndUseWritesTheFieldEvenWhenUnc
     // The first variant equals the current title: taking it still stamps the locale and marks it taken.
     ASSERT_EQ(de->title(), QStringLiteral("Atlas Notizen"));
     const QDateTime stamp = de->updatedAt();
-    QTest::mouseClick(rows().at(0)->findChild<QPushButton*>(QStringLiteral("useButton")), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(rows().at(0)->findChild<QPushButton*>(QStringLiteral("useButton"))));
     EXPECT_FALSE(button->isOpen());
     EXPECT_EQ(de->title(), QStringLiteral("Atlas Notizen"));
     EXPECT_GT(de->updatedAt(), stamp);
@@ -277,7 +278,7 @@ TEST_F(AISuggestButtonTest, AFailedCallShowsItsDescriptionAndClearsTheList)
     generateWith({QStringLiteral("Eins"), QStringLiteral("Zwei")});
     ASSERT_EQ(rows().size(), 2);
     openRouter.server().script(fake::Reply::text(500, "upstream down"));
-    QTest::mouseClick(inPopover<QPushButton>("generateButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(inPopover<QPushButton>("generateButton")));
     ASSERT_TRUE(waitUntil([this] { return !button->isRunning(); }));
     ASSERT_TRUE(button->errorMessage());
     EXPECT_EQ(*button->errorMessage(), QStringLiteral("HTTP 500: upstream down"));
@@ -302,7 +303,7 @@ TEST_F(AISuggestButtonTest, ARunThatEndsWhileClosedIsShownOnReopening)
     fake::Reply late = FakeOpenRouter::chatReply(ChatAnswer(QStringLiteral("Spät")));
     late.delay = std::chrono::milliseconds(300);
     openRouter.server().script(late);
-    QTest::mouseClick(inPopover<QPushButton>("generateButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(inPopover<QPushButton>("generateButton")));
     EXPECT_TRUE(button->isRunning());
     EXPECT_FALSE(inPopover<QPushButton>("generateButton")->isEnabled());
     QTest::keyClick(button->popover(), Qt::Key_Escape);

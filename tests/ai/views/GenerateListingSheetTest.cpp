@@ -12,6 +12,7 @@
 #include "nav/Notifications.h"
 #include "platform/prefs/PrefKeys.h"
 #include "support/AtlasDraftFixture.h"
+#include "support/Click.h"
 #include "support/FakeOpenRouter.h"
 #include "support/PromptFixture.h"
 #include "support/QStringPrinter.h"
@@ -80,7 +81,7 @@ protected:
     QPushButton* primary() const { return child<QPushButton>("primaryButton"); }
     void draft()
     {
-        QTest::mouseClick(primary(), Qt::LeftButton);
+        ASSERT_TRUE(testsupport::click(primary()));
         ASSERT_TRUE(waitUntil([this] { return !sheet->isRunning(); }));
     }
     QList<ActivityEvent*> events() { return ctx().fetch<ActivityEvent>(); }
@@ -154,11 +155,11 @@ TEST_F(GenerateListingSheetTest, AFailedRegenerateKeepsTheDraftAndItsTicksUnderT
     answer({{QStringLiteral("title"), QStringLiteral("Erster Entwurf")}});
     draft();
     ASSERT_TRUE(sheet->draft());
-    QTest::mouseClick(child<QCheckBox>("titleApplyCheck"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QCheckBox>("titleApplyCheck")));
     EXPECT_FALSE(sheet->isTicked(AIField::title));
 
     openRouter.server().script(fake::Reply::text(502, "bad gateway"));
-    QTest::mouseClick(child<QPushButton>("regenerateButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>("regenerateButton")));
     ASSERT_TRUE(waitUntil([this] { return !sheet->isRunning(); }));
     ASSERT_TRUE(sheet->draft());
     EXPECT_EQ(sheet->draft()->title, QStringLiteral("Erster Entwurf"));
@@ -170,7 +171,7 @@ TEST_F(GenerateListingSheetTest, AFailedRegenerateKeepsTheDraftAndItsTicksUnderT
 
     // A good Regenerate ticks every field again.
     answer({{QStringLiteral("title"), QStringLiteral("Zweiter Entwurf")}});
-    QTest::mouseClick(child<QPushButton>("regenerateButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>("regenerateButton")));
     ASSERT_TRUE(waitUntil([this] { return !sheet->isRunning(); }));
     EXPECT_EQ(sheet->draft()->title, QStringLiteral("Zweiter Entwurf"));
     EXPECT_TRUE(sheet->isTicked(AIField::title));
@@ -195,16 +196,16 @@ TEST_F(GenerateListingSheetTest, TheApplyButtonCountsTheTicks)
     EXPECT_EQ(primary()->text(), QStringLiteral("Apply 6 fields"));
     for (const AIField field : aifield::allCases()) {
         const QByteArray name = (aifield::rawValue(field) + QStringLiteral("ApplyCheck")).toLatin1();
-        QTest::mouseClick(child<QCheckBox>(name.constData()), Qt::LeftButton);
+        ASSERT_TRUE(testsupport::click(child<QCheckBox>(name.constData())));
     }
     EXPECT_EQ(primary()->text(), QStringLiteral("Apply 0 fields"));
     EXPECT_FALSE(primary()->isEnabled());
-    QTest::mouseClick(child<QCheckBox>("keywordsApplyCheck"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QCheckBox>("keywordsApplyCheck")));
     EXPECT_EQ(primary()->text(), QStringLiteral("Apply 1 field"));
     EXPECT_TRUE(primary()->isEnabled());
 
     // Discard brings the form back with every tick set.
-    QTest::mouseClick(child<QPushButton>("discardDraftButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>("discardDraftButton")));
     EXPECT_FALSE(sheet->draft());
     EXPECT_EQ(sheet->applyCount(), 6);
     EXPECT_TRUE(child("formState")->isVisible());
@@ -220,7 +221,7 @@ TEST_F(GenerateListingSheetTest, ApplyWritesTheTickedFieldsAsDraftedAndLogsTheBa
     })));
     late.delay = std::chrono::milliseconds(200);
     openRouter.server().script(late);
-    QTest::mouseClick(primary(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(primary()));
     ASSERT_TRUE(sheet->isRunning());
     EXPECT_EQ(child<QLabel>("runningText")->text(), QStringLiteral("Drafting full listing for German (Germany)…"));
     testsupport::shoot(sheet.get(), QStringLiteral("generate-listing-running.png"));
@@ -242,7 +243,7 @@ TEST_F(GenerateListingSheetTest, ApplyWritesTheTickedFieldsAsDraftedAndLogsTheBa
 
     const QString subtitle = de->subtitle();
     const QDateTime stamp = de->updatedAt();
-    QTest::mouseClick(primary(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(primary()));
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_EQ(de->title(), QStringLiteral("title neu"));
     EXPECT_EQ(de->subtitle(), subtitle);
@@ -269,7 +270,7 @@ TEST_F(GenerateListingSheetTest, AnOverriddenModelIsNamedInTheSummary)
     draft();
     for (const char* name : {"titleApplyCheck", "subtitleApplyCheck", "keywordsApplyCheck", "promoTextApplyCheck"})
         child<QCheckBox>(name)->click();
-    QTest::mouseClick(primary(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(primary()));
     ASSERT_EQ(events().size(), 1);
     EXPECT_EQ(events().front()->summary(),
               QStringLiteral("AI-generated listing applied to German (Germany) (2 fields) · model: mistral/large"));
@@ -280,8 +281,10 @@ TEST_F(GenerateListingSheetTest, ApplyToAVanishedLocaleWritesNothingAndStaysOpen
 {
     open();
     draft();
+    ASSERT_TRUE(waitUntil([this] { return testsupport::notReadyForClick(*primary()).isEmpty(); }));
     ctx().remove(de);
     ctx().save();
+    // Clicked before the removal is announced to the sheet, as a click already queued behind it would be.
     QTest::mouseClick(primary(), Qt::LeftButton);
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->errorMessage(), QStringLiteral("Locale not found — it may have been removed."));
@@ -299,7 +302,7 @@ TEST_F(GenerateListingSheetTest, TheNoKeyBoxTurnsIntoTheFormWhenAKeyArrives)
     EXPECT_FALSE(child("formState")->isVisible());
     EXPECT_FALSE(primary()->isEnabled());
     prefs().set(pref::SettingsSelectedTab, QStringLiteral("ai"));
-    QTest::mouseClick(child<QPushButton>("openSettingsButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>("openSettingsButton")));
     EXPECT_EQ(prefs().get(pref::SettingsSelectedTab), QStringLiteral("credentials"));
     EXPECT_TRUE(sheet->isVisible());
 
@@ -319,9 +322,9 @@ TEST_F(GenerateListingSheetTest, ARunThatEndsAfterCloseWritesNothing)
     late.delay = std::chrono::milliseconds(200);
     openRouter.server().script(late);
     const ListingDraft before = ListingDraft::of(*de);
-    QTest::mouseClick(primary(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(primary()));
     ASSERT_TRUE(sheet->isRunning());
-    QTest::mouseClick(child<QPushButton>("closeButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>("closeButton")));
     EXPECT_FALSE(sheet->isVisible());
     ASSERT_TRUE(waitUntil([this] { return std::holds_alternative<AIService::Done>(sheet->service()->phase()); }));
     QCoreApplication::processEvents();

@@ -4,6 +4,7 @@
 #include "nav/WorkspaceRegistry.h"
 #include "platform/prefs/PrefKeys.h"
 #include "platform/update/UpdaterController.h"
+#include "support/QStringPrinter.h"
 #include "support/StoreFixture.h"
 #include "support/UrlCatcher.h"
 #include "support/Wait.h"
@@ -79,21 +80,54 @@ protected:
     }
 };
 
-TEST_F(MenuTest, TheMenuBarHoldsTheProgramsMenusInOrder)
+TEST_F(MenuTest, TheMenuBarIsLaidOutAsThisDesktopsProgramsLayItOut)
 {
     QStringList titles;
     for (QAction* action : window->menuBar()->actions())
         titles << action->text().remove(u'&');
-    EXPECT_EQ(titles, (QStringList{"Quorvix", "View", "Go", "Tools", "Help"}));
-    EXPECT_EQ(outline(menu("applicationMenu")),
-              (QStringList{"New Window", "--", "About Quorvix", "Check for Updates…", "--", "Settings…", "--",
-                           "Quit Quorvix"}));
-    EXPECT_EQ(outline(menu("helpMenu")), (QStringList{"Getting Started", "Keyboard Shortcuts", "Command Palette", "--",
-                                                      "App Store Connect…", "Google Play Console…"}));
+    EXPECT_EQ(titles, (QStringList{"File", "Edit", "View", "Go", "Tools", "Help"}));
+    for (const char* name : {"fileMenu", "editMenu", "viewMenu", "helpMenu", "toolsMenu"})
+        ASSERT_TRUE(menu(name)) << name;
+    EXPECT_EQ(outline(menu("fileMenu")), (QStringList{"New Window", "Close Window", "--", "Quit"}));
+    EXPECT_EQ(outline(menu("editMenu")), QStringList{"Settings…"});
+    EXPECT_EQ(outline(menu("viewMenu")), QStringList{"Toggle Sidebar"});
+    EXPECT_EQ(outline(menu("helpMenu")),
+              (QStringList{"Getting Started", "Keyboard Shortcuts", "Command Palette", "--", "App Store Connect…",
+                           "Google Play Console…", "--", "Check for Updates…", "About Quorvix"}));
     EXPECT_EQ(outline(menu("toolsMenu")),
               (QStringList{"[Locales]", "Compare locales side-by-side", "Consistency check", "Snapshots",
                            "Quick URLs across locales", "[Keywords]", "Competitors", "Country keyword scan",
                            "Keyword density across listings", "[Export]", "Export keywords as CSV…"}));
+}
+
+TEST_F(MenuTest, TheWindowCommandsAnswerTheirKeys)
+{
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const struct {
+        const char* action;
+        QKeySequence shortcut;
+        void (MainWindow::*asked)();  // none for Close Window and Quit
+    } cases[] = {
+        {"newWindowAction", QKeySequence("Ctrl+Shift+N"), &MainWindow::newWindowRequested},
+        {"settingsAction", QKeySequence("Ctrl+,"), &MainWindow::settingsRequested},
+        {"toggleSidebarAction", QKeySequence("Ctrl+Alt+S"), &MainWindow::sidebarToggleRequested},
+        {"closeWindowAction", QKeySequence("Ctrl+W"), nullptr},
+        {"quitAction", QKeySequence("Ctrl+Q"), nullptr},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(action(QString::fromLatin1(c.action))) << c.action;
+        EXPECT_EQ(action(QString::fromLatin1(c.action))->shortcut(), c.shortcut) << c.action;
+        if (!c.asked)
+            continue;
+        QSignalSpy asked(window.get(), c.asked);
+        QTest::keySequence(window.get(), c.shortcut);
+        EXPECT_EQ(asked.size(), 1) << c.action;
+    }
+    EXPECT_TRUE(posted.isEmpty());  // Ctrl+Shift+N is not New Keyword's Ctrl+N
+    QTest::keySequence(window.get(), QKeySequence("Ctrl+W"));
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(MenuTest, WithoutAnActiveAppOnlySearchAndHelpAreEnabled)
@@ -172,7 +206,7 @@ TEST_F(MenuTest, ItemsPostTheirNotificationsWithTheirShortcuts)
     const Case cases[] = {
         {"commandPaletteAction", QKeySequence("Ctrl+K"), notify::openCommandPalette, {}},
         {"keyboardShortcutsAction", QKeySequence("Ctrl+/"), notify::openShortcutsSheet, {}},
-        {"findAppInSidebarAction", QKeySequence("Meta+Ctrl+F"), notify::focusSidebarFilter, {}},
+        {"findAppInSidebarAction", QKeySequence("Ctrl+Alt+I"), notify::focusSidebarFilter, {}},
         {"gettingStartedAction", QKeySequence("Ctrl+Shift+/"), notify::openGettingStarted, {}},
         {"marketsWorkspaceAction", QKeySequence("Ctrl+2"), notify::switchWorkspace,
          QVariant::fromValue(AppView::markets)},
@@ -267,25 +301,26 @@ TEST_F(MenuTest, OneKeyPressPostsOnceThoughTwoMenusShowTheShortcut)
     EXPECT_EQ(notify::objectAs<AppView>(posted[0].object), AppView::markets);
 }
 
-TEST_F(MenuTest, NewWindowHasAShortcutOfItsOwn)
+// Desktops keep most Super (Meta) combinations, and these, for themselves: a program's binding would never fire.
+TEST_F(MenuTest, EveryShortcutIsOneCommandsAndNoneIsMetaOrADesktopsKey)
 {
+    QList<QKeySequence> desktops{QKeySequence("Ctrl+Esc"), QKeySequence("Ctrl+Shift+Esc")};
+    for (const char* key : {"T", "L", "D", "F", "A", "K", "Del", "Backspace", "Esc", "Tab", "Up", "Down", "Left",
+                            "Right", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"})
+        desktops << QKeySequence(QStringLiteral("Ctrl+Alt+") + QLatin1String(key));
     QHash<QKeySequence, QString> taken;
+    int bound = 0;
     for (QAction* item : window->findChildren<QAction*>()) {
-        if (item->shortcut().isEmpty())
-            continue;
-        EXPECT_FALSE(taken.contains(item->shortcut()))
-            << item->objectName().toStdString() << " and " << taken.value(item->shortcut()).toStdString();
-        taken.insert(item->shortcut(), item->objectName());
+        for (const QKeySequence& shortcut : item->shortcuts()) {
+            const std::string name = item->objectName().toStdString();
+            ++bound;
+            EXPECT_FALSE(shortcut[0].keyboardModifiers() & Qt::MetaModifier) << name;
+            EXPECT_FALSE(desktops.contains(shortcut)) << name << ": " << shortcut.toString().toStdString();
+            EXPECT_FALSE(taken.contains(shortcut)) << name << " and " << taken.value(shortcut).toStdString();
+            taken.insert(shortcut, item->objectName());
+        }
     }
-    EXPECT_EQ(action("newWindowAction")->shortcut(), QKeySequence("Ctrl+Shift+N"));
-
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    QSignalSpy asked(window.get(), &MainWindow::newWindowRequested);
-    QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(asked.size(), 1);
-    EXPECT_TRUE(posted.isEmpty());  // not New Keyword
+    EXPECT_GT(bound, 15);  // the walk saw the menus
 }
 
 TEST_F(MenuTest, HelpLinksOpenTheStoreSitesInTheBrowser)

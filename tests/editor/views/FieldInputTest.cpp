@@ -6,6 +6,7 @@
 #include "editor/views/TextEditorWithCounter.h"
 #include "editor/views/TextFieldWithCounter.h"
 #include "model/RecordWatch.h"
+#include "support/Click.h"
 #include "support/Shot.h"
 #include "support/StoreFixture.h"
 #include "support/Wait.h"
@@ -252,7 +253,7 @@ TEST_P(OversizedFieldTest, IsShownReadOnlyByItsFirstPartAndTrimmedOnlyWhenAsked)
     EXPECT_EQ(written.count(), 0);
     EXPECT_EQ(loc->text(GetParam().field), stored);
 
-    QTest::mouseClick(input->oversizeNote()->trimButton(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(input->oversizeNote()->trimButton()));
     endTurn();
     const QString trimmed = loc->text(GetParam().field);
     EXPECT_EQ(trimmed, stored.left(trimmed.size()));
@@ -286,7 +287,7 @@ TEST_F(FieldInputTest, RestorePutsTheBaselineBackWithItsLineBreaksAndNothingElse
     QPushButton* restore = editor.hint()->restoreButton();
     EXPECT_EQ(restore->toolTip(),
               QStringLiteral("Replace the current value with the last-synced one. Only this field is changed."));
-    QTest::mouseClick(restore, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(restore));
     EXPECT_EQ(loc->whatsNew(), baseline);
     EXPECT_EQ(editor.textEdit()->toPlainText(), baseline);
     EXPECT_EQ(loc->subtitle(), QStringLiteral("Also edited"));
@@ -307,7 +308,7 @@ TEST_F(FieldInputTest, AnEmptyBaselineSaysSoAndRestoreClearsTheField)
     EXPECT_EQ(field.hint()->textLabel()->fullText(), QStringLiteral("Last synced: no previous value"));
     EXPECT_EQ(field.hint()->restoreButton()->toolTip(),
               QString::fromUtf8("Clear this field — match the empty state from the last sync."));
-    QTest::mouseClick(field.hint()->restoreButton(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(field.hint()->restoreButton()));
     EXPECT_EQ(loc->keywords(), QString());
     EXPECT_EQ(field.lineEdit()->text(), QString());
 }
@@ -324,7 +325,7 @@ TEST_F(FieldInputTest, ALongBaselineCanBeShownInFullFrom181Characters)
         if (length == 180)
             continue;
         EXPECT_EQ(toggle->text(), QStringLiteral("Show full"));
-        QTest::mouseClick(toggle, Qt::LeftButton);
+        ASSERT_TRUE(testsupport::click(toggle));
         EXPECT_EQ(toggle->text(), QStringLiteral("Collapse"));
         EXPECT_EQ(hint.textLabel()->maxLines(), 0);
         EXPECT_EQ(hint.textLabel()->text(), hint.textLabel()->fullText());
@@ -346,9 +347,9 @@ TEST_F(FieldInputTest, TheHintStartsCollapsedEachTimeItComesBack)
     TextEditorWithCounter editor(QStringLiteral("Description"),
                                  TextBinding::listingText(*loc, ListingField::appDescription), 4000, 200);
     editor.show();
-    QTest::mouseClick(editor.hint()->toggleButton(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(editor.hint()->toggleButton()));
     EXPECT_TRUE(editor.hint()->isExpanded());
-    QTest::mouseClick(editor.hint()->restoreButton(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(editor.hint()->restoreButton()));
     EXPECT_FALSE(editor.hint()->isVisible());
     loc->setAppDescription(QStringLiteral("Edited again"));
     endTurn();

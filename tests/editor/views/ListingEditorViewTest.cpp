@@ -12,6 +12,7 @@
 #include "locales/views/LocaleRemovalSheet.h"
 #include "markets/views/LocaleSectionCards.h"
 #include "nav/AppNavigationModel.h"
+#include "support/Click.h"
 #include "support/FindChild.h"
 #include "support/Shot.h"
 #include "support/StoreFixture.h"
@@ -101,7 +102,7 @@ TEST_F(ListingEditorViewTest, TheIssuesSwitchNamesHowManyLocalesNeedAttention)
         EXPECT_EQ(child<QLabel>("issuesOnlyLabel")->text(), QStringLiteral("Show issues only"));
     }
 
-    QTest::mouseClick(issues, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(issues));
     EXPECT_TRUE(view->controller().needsAttentionOnly());
     EXPECT_EQ(child<QLabel>("issuesOnlyLabel")->text(), QStringLiteral("Showing issues only"));
     EXPECT_TRUE(issues->badgeText().isEmpty()) << "no badge while on";
@@ -125,7 +126,7 @@ TEST_F(ListingEditorViewTest, TheToolbarCountsFiltersAndOffersMissingRequired)
     EXPECT_EQ(child<QLabel>("countLabel")->text(), QStringLiteral("3 / 5"));
     EXPECT_EQ(view->stack()->cardCount(), 3);
     EXPECT_FALSE(child<QToolButton>("clearSearchButton")->isHidden());
-    QTest::mouseClick(child<QToolButton>("clearSearchButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QToolButton>("clearSearchButton")));
     EXPECT_TRUE(search->text().isEmpty());
     EXPECT_EQ(view->stack()->cardCount(), 5);
 
@@ -133,7 +134,7 @@ TEST_F(ListingEditorViewTest, TheToolbarCountsFiltersAndOffersMissingRequired)
     EXPECT_FALSE(missing->isHidden());
     EXPECT_EQ(missing->text(), QStringLiteral("1 missing required"));
     EXPECT_EQ(missing->toolTip(), QStringLiteral("Expand and filter to the locales whose required fields are still empty."));
-    QTest::mouseClick(missing, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(missing));
     EXPECT_EQ(child<QLabel>("countLabel")->text(), QStringLiteral("2 / 5"));
     EXPECT_TRUE(view->controller().isExpanded(*app->localization(QStringLiteral("ja"))));
 
@@ -151,7 +152,7 @@ TEST_F(ListingEditorViewTest, TheOverflowControlsAreButtonsWhenWideAndOneMenuWhe
     EXPECT_FALSE(toolbar->isCompact());
     auto* quick = child<QPushButton>("quickURLsButton");
     EXPECT_EQ(quick->toolTip(), QStringLiteral("Set privacy / marketing / support URLs across every locale at once"));
-    QTest::mouseClick(quick, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(quick));
     EXPECT_EQ(bulk, 1);
     EXPECT_TRUE(child<QPushButton>("expandAllButton")->isEnabled()) << "primary open, de-DE clean and closed";
     EXPECT_TRUE(child<QPushButton>("collapseAllButton")->isEnabled());
@@ -193,13 +194,13 @@ TEST_F(ListingEditorViewTest, TheResumeBannerShowsWhileAskedAndResumesThroughThe
     auto* banner = child<ResumePushBanner>("resumePushBanner");
     EXPECT_FALSE(banner->isHidden());
     EXPECT_EQ(banner->message(), QStringLiteral("Trim Title and Keywords below the limit, then resume to push your changes."));
-    QTest::mouseClick(child<QPushButton>("resumePushReviewButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>("resumePushReviewButton")));
     EXPECT_EQ(resumed, 1);
     EXPECT_TRUE(banner->isHidden());
 
     nav.setResumePushReview(true);
     EXPECT_FALSE(banner->isHidden());
-    QTest::mouseClick(child<QPushButton>("dismissResumeButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>("dismissResumeButton")));
     EXPECT_TRUE(banner->isHidden());
     EXPECT_EQ(resumed, 1);
     EXPECT_TRUE(nav.resumePushReviewFields().isEmpty());
@@ -216,10 +217,10 @@ TEST_F(ListingEditorViewTest, EachEmptyStateSaysWhyAndClearsTheFilters)
     EXPECT_TRUE(empty->isHidden());
     EXPECT_FALSE(addRow->isHidden());
     EXPECT_EQ(addRow->subtitle(), QStringLiteral("Adds a new locale and auto-translates it from your primary"));
-    QTest::mouseClick(addRow, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(addRow));
     EXPECT_EQ(adds, 1);
 
-    QTest::mouseClick(child<IssuesSwitch>("issuesOnlyButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<IssuesSwitch>("issuesOnlyButton")));
     EXPECT_FALSE(empty->isHidden());
     EXPECT_EQ(empty->title(), QStringLiteral("All locales look good"));
     EXPECT_EQ(empty->subtitle(), QStringLiteral("No unpushed edits, no out-of-sync translations, no empty required "
@@ -230,7 +231,7 @@ TEST_F(ListingEditorViewTest, EachEmptyStateSaysWhyAndClearsTheFilters)
     QTest::keyClicks(child<QLineEdit>("searchField"), QStringLiteral("  Zulu "));
     EXPECT_EQ(empty->title(), QStringLiteral("No locales match \"Zulu\""));
     EXPECT_TRUE(empty->subtitle().isEmpty());
-    QTest::mouseClick(child<QPushButton>("clearFiltersButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>("clearFiltersButton")));
     EXPECT_TRUE(empty->isHidden());
     EXPECT_TRUE(child<QLineEdit>("searchField")->text().isEmpty());
     EXPECT_FALSE(addRow->isHidden());
@@ -270,7 +271,7 @@ TEST_F(ListingEditorViewTest, TheTrashOfALocaleOtherThanThePrimaryOpensItsRemova
     EXPECT_TRUE(trash->isEnabled());
     EXPECT_FALSE(view->cardFor(QStringLiteral("en-US"))->findChild<QToolButton*>(QStringLiteral("removeButton"))
                      ->isVisible());
-    QTest::mouseClick(trash, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(trash));
     auto* sheet = view->window()->findChild<LocaleRemovalSheet*>();
     ASSERT_TRUE(sheet);
     EXPECT_TRUE(sheet->isVisible());
@@ -287,11 +288,11 @@ TEST_F(ListingEditorViewTest, GenerateAsksForABriefFirstThenOpensTheGenerateList
     ASSERT_TRUE(card);
     auto* generate = card->findChild<QPushButton*>(QStringLiteral("generateButton"));
     ASSERT_TRUE(generate);
-    QTest::mouseClick(generate, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(generate));
     auto* alert = view->findChild<QMessageBox*>(QStringLiteral("briefRequiredAlert"));
     ASSERT_TRUE(alert);
     EXPECT_TRUE(alert->text().contains(QStringLiteral("you can also press Ctrl+Shift+B from any workspace")));
-    QTest::mouseClick(alert->findChild<QPushButton*>(QStringLiteral("openBriefEditorButton")), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(alert->findChild<QPushButton*>(QStringLiteral("openBriefEditorButton"))));
     EXPECT_EQ(nav.activeView(), AppView::overview);
     EXPECT_EQ(nav.requestBriefEdit(), 1);
     EXPECT_FALSE(view->controller().briefRequiredLocale());
@@ -299,7 +300,7 @@ TEST_F(ListingEditorViewTest, GenerateAsksForABriefFirstThenOpensTheGenerateList
     EXPECT_FALSE(view->window()->findChild<GenerateListingSheet*>());
 
     app->setAppBrief(QStringLiteral("Offline trail maps"));
-    QTest::mouseClick(generate, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(generate));
     auto* sheet = view->window()->findChild<GenerateListingSheet*>();
     ASSERT_TRUE(sheet);
     EXPECT_TRUE(sheet->isVisible());

@@ -6,6 +6,7 @@
 
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
+#include "support/Click.h"
 #include "support/FindChild.h"
 #include "support/LogCapture.h"
 #include "support/Shot.h"
@@ -220,13 +221,12 @@ TEST_F(AIActionsTest, APropagateKeepsWhatIsTypedIntoATargetDuringTheWait)
             return title && title->lineEdit()->isVisible();
         };
         if (!germanTitleShown())  // a card the editor did not open itself is opened as the user would
-            QTest::mouseClick(testsupport::child<QWidget>(*german, "header"), Qt::LeftButton);
+            ASSERT_TRUE(testsupport::click(testsupport::child<QWidget>(*german, "header")));
         ASSERT_TRUE(waitUntil(germanTitleShown));
         QLineEdit* germanTitle = german->findChild<TextFieldWithCounter*>(QStringLiteral("titleEditor"))->lineEdit();
 
-        QTest::mouseClick(
-            testsupport::child<QToolButton>(*view->cardFor(QStringLiteral("en-US")), "titleTranslateButton"),
-            Qt::LeftButton);
+        ASSERT_TRUE(testsupport::click(
+            testsupport::child<QToolButton>(*view->cardFor(QStringLiteral("en-US")), "titleTranslateButton")));
         ASSERT_TRUE(waitUntil([&] { return openRouter.chats().size() == 1; }));
         germanTitle->selectAll();
         QTest::keyClicks(germanTitle, QStringLiteral("Mein Titel"));
@@ -295,7 +295,7 @@ TEST_F(AIActionsTest, TheEditorShowsWhyAPropagateFailed)
     ASSERT_TRUE(card);
     auto* translate = card->findChild<QToolButton*>(QStringLiteral("titleTranslateButton"));
     ASSERT_TRUE(translate);
-    QTest::mouseClick(translate, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(translate));
 
     auto* banner = testsupport::child<ResultBanner>(view, "resultBanner");
     ASSERT_TRUE(waitUntil([&] { return !banner->isHidden() && !banner->text().isEmpty(); }));

@@ -2,6 +2,7 @@
 #include "editor/views/LocaleSection.h"
 #include "editor/views/TextFieldWithCounter.h"
 #include "nav/holders/PushHolder.h"
+#include "support/Click.h"
 #include "support/FindChild.h"
 #include "sync/PushServiceFixture.h"
 #include "ui/widgets/SymbolLabel.h"
@@ -79,7 +80,7 @@ TEST_F(LocaleSectionPushTest, SendsOnlyItsLocaleShowsProgressAndKeepsWhatWasType
                          keywords->end(false);
                          QTest::keyClicks(keywords, QStringLiteral(",wandern"));
                      });
-    QTest::mouseClick(child<QPushButton>(card, "pushButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(card, "pushButton")));
     ASSERT_TRUE(waitUntil([&] { return pushEnded() && !shows(card, "pushProgressLabel"); }));
 
     EXPECT_EQ(service->phase(), PushPhase(PushPhase::Done{1}));
@@ -106,7 +107,7 @@ TEST_F(LocaleSectionPushTest, APushedLocaleTurnsClean)
     card.show();
     ASSERT_TRUE(shows(card, "unpushedMarker"));
 
-    QTest::mouseClick(child<QPushButton>(card, "pushButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(card, "pushButton")));
     // The phase reaches the cards through the holder, a turn after the service has it.
     ASSERT_TRUE(waitUntil(
         [&] { return pushEnded() && !shows(card, "unpushedMarker") && !shows(card, "pushProgressLabel"); }));
@@ -131,7 +132,7 @@ TEST_F(LocaleSectionPushTest, AFailedPushShowsAsAFailure)
     card.show();
     other.show();
 
-    QTest::mouseClick(child<QPushButton>(card, "pushButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(card, "pushButton")));
     ASSERT_TRUE(waitUntil([&] { return pushEnded() && shows(card, "pushFailureSymbol"); }));
 
     const auto* error = std::get_if<PushPhase::Error>(&service->phase());

@@ -8,6 +8,7 @@
 #include "editor/views/LocaleSection.h"
 #include "editor/views/URLFieldRow.h"
 #include "nav/holders/PushHolder.h"
+#include "support/Click.h"
 #include "support/FindChild.h"
 #include "support/UrlCatcher.h"
 #include "support/Wait.h"
@@ -211,7 +212,7 @@ TEST_F(LocaleSectionTest, RevertAsksFirstAndDiscardsOnce)
     QSignalSpy reverted(&card, &LocaleSection::revertRequested);
     QSignalSpy toggled(&card, &LocaleSection::toggleRequested);
 
-    QTest::mouseClick(child<QToolButton>(card, "revertButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QToolButton>(card, "revertButton")));
     auto* dialog = card.findChild<QMessageBox*>(QStringLiteral("revertDialog"));
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(waitUntil([dialog] { return dialog->isVisible(); }));
@@ -223,10 +224,10 @@ TEST_F(LocaleSectionTest, RevertAsksFirstAndDiscardsOnce)
     EXPECT_EQ(reverted.size(), 0);
     EXPECT_EQ(de->subtitle(), QStringLiteral("Neu"));
 
-    QTest::mouseClick(child<QToolButton>(card, "revertButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QToolButton>(card, "revertButton")));
     dialog = card.findChild<QMessageBox*>(QStringLiteral("revertDialog"));
     ASSERT_NE(dialog, nullptr);
-    QTest::mouseClick(child<QPushButton>(*dialog, "discardEditsButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(*dialog, "discardEditsButton")));
     ASSERT_TRUE(waitUntil([&card] { return !card.findChild<QMessageBox*>(QStringLiteral("revertDialog")); }));
     EXPECT_EQ(reverted.size(), 1);
     EXPECT_EQ(toggled.size(), 0);
@@ -245,14 +246,14 @@ TEST_F(LocaleSectionTest, HeaderClicksToggleAndItsControlsKeepTheirClicks)
     QSignalSpy remove(&card, &LocaleSection::removeRequested);
     auto* header = child<QWidget>(card, "header");
 
-    QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(3, 3));  // the padding counts
-    QTest::mouseClick(child<QLabel>(card, "nameLabel"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(header, {}, QPoint(3, 3)));  // the padding counts
+    ASSERT_TRUE(testsupport::click(child<QLabel>(card, "nameLabel")));
     EXPECT_EQ(toggled.size(), 2);
 
-    QTest::mouseClick(child<QPushButton>(card, "generateButton"), Qt::LeftButton);
-    QTest::mouseClick(child<QPushButton>(card, "fillMissingButton"), Qt::LeftButton);
-    QTest::mouseClick(child<QToolButton>(card, "removeButton"), Qt::LeftButton);
-    QTest::mouseClick(child<QToolButton>(card, "revertButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(card, "generateButton")));
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(card, "fillMissingButton")));
+    ASSERT_TRUE(testsupport::click(child<QToolButton>(card, "removeButton")));
+    ASSERT_TRUE(testsupport::click(child<QToolButton>(card, "revertButton")));
     EXPECT_EQ(generate.size(), 1);
     EXPECT_EQ(fill.size(), 1);
     EXPECT_EQ(remove.size(), 1);
@@ -297,7 +298,7 @@ TEST_F(LocaleSectionTest, AppStoreCardEditsSixTextsAndThreeAddresses)
         EXPECT_TRUE(suggest->isEnabled());
     }
     auto* suggest = card.findChild<AISuggestButton*>(QStringLiteral("subtitleSuggestButton"));
-    QTest::mouseClick(suggest, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(suggest));
     ASSERT_TRUE(suggest->isOpen());
     EXPECT_EQ(suggest->popover()->findChild<QLabel*>(QStringLiteral("suggestTitle"))->text(),
               QStringLiteral("AI suggestions — subtitle"));
@@ -309,7 +310,7 @@ TEST_F(LocaleSectionTest, AppStoreCardEditsSixTextsAndThreeAddresses)
     QToolButton* title = editors->translateButton(AIField::title);
     ASSERT_TRUE(subtitle && title);
     EXPECT_TRUE(subtitle->isVisibleTo(&card));
-    QTest::mouseClick(subtitle, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(subtitle));
     ASSERT_EQ(propagate.size(), 1);
     EXPECT_EQ(propagate.front().front().value<AIField>(), AIField::subtitle);
     card.setPropagation(AIField::subtitle, QStringLiteral("Translating → de-DE"));
@@ -371,12 +372,12 @@ TEST_F(LocaleSectionTest, URLRowsShowTheirRequirementChangesAndBrowserButton)
     ASSERT_TRUE(support->browserButton()->isVisibleTo(&card));
     {
         apptest::UrlCatcher browser;
-        QTest::mouseClick(support->browserButton(), Qt::LeftButton);
+        ASSERT_TRUE(testsupport::click(support->browserButton()));
         EXPECT_EQ(browser.opened, (QList<QUrl>{QUrl(QStringLiteral("https://example.com/help"))}));
     }
     support->lineEdit()->setText(QStringLiteral("HTTPS://example.com/help"));
     EXPECT_FALSE(support->browserButton()->isVisibleTo(&card));
-    QTest::mouseClick(support->hint()->restoreButton(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(support->hint()->restoreButton()));
     EXPECT_EQ(de->supportUrl(), QString());
     EXPECT_EQ(support->lineEdit()->text(), QString());
     endTurn();
@@ -414,7 +415,7 @@ TEST_F(LocaleSectionTest, CopyButtonsAppearWhenThePrimaryHasAnAddress)
                                                   "States) into this locale. These URLs are usually identical across "
                                                   "every locale."));
     const QDateTime before = de->updatedAt();
-    QTest::mouseClick(copyFrom, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(copyFrom));
     EXPECT_EQ(de->privacyPolicyUrl(), QStringLiteral("https://example.com/privacy"));
     EXPECT_GE(de->updatedAt(), before);
     endTurn();

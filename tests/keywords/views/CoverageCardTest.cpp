@@ -4,6 +4,7 @@
 #include "keywords/views/KeywordGauges.h"
 #include "keywords/views/KeywordsView.h"
 #include "nav/AppNavigationModel.h"
+#include "support/Click.h"
 #include "support/FindChild.h"
 #include "support/Shot.h"
 #include "support/Wait.h"
@@ -75,7 +76,7 @@ TEST_F(CoverageCardTest, PacksShowsTheBannerAndHidesItAfterItsDelay)
     EXPECT_EQ(child<QPushButton>(*card, "missingButton")->text(), "3 missing");
 
     // The popover groups what is missing: favourites, priority targets, the rest.
-    QTest::mouseClick(child<QPushButton>(*card, "missingButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(*card, "missingButton")));
     QFrame* popover = card->missingPopover();
     ASSERT_TRUE(popover);
     ASSERT_TRUE(waitUntil([&] { return popover->isVisible(); }));
@@ -87,7 +88,7 @@ TEST_F(CoverageCardTest, PacksShowsTheBannerAndHidesItAfterItsDelay)
     testsupport::shoot(popover, "coverage-card-popover.png");
     popover->hide();
 
-    QTest::mouseClick(child<QPushButton>(*card, "packButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(*card, "packButton")));
     EXPECT_EQ(en->keywords(), "photo,editor,collage,filters,retouch");
     EXPECT_FALSE(ctx().hasChanges());
     EXPECT_TRUE(shown("packBanner"));
@@ -107,13 +108,13 @@ TEST_F(CoverageCardTest, ASecondPackKeepsTheBannerForItsOwnDelay)
     addKeyword(ctx(), app, QStringLiteral("alpha"), QStringLiteral("us"), false, 45, 10);
     ctx().save();
     show();
-    QTest::mouseClick(child<QPushButton>(*card, "packButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(*card, "packButton")));
     EXPECT_EQ(text("bannerText"), "Added 1 keyword to English (United States)");
 
     addKeyword(ctx(), app, QStringLiteral("beta"), QStringLiteral("us"), false, 45, 10);
     addKeyword(ctx(), app, QStringLiteral("gamma"), QStringLiteral("us"), false, 45, 10);
     ASSERT_TRUE(waitUntil([&] { return child<QPushButton>(*card, "missingButton")->text() == "2 missing"; }));
-    QTest::mouseClick(child<QPushButton>(*card, "packButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(*card, "packButton")));
     EXPECT_EQ(text("bannerText"), "Added 2 keywords to English (United States)");
     ASSERT_EQ(timers.size(), 2);
 
@@ -131,13 +132,13 @@ TEST_F(CoverageCardTest, ReviewInMarketsHidesTheBannerAndOpensThePrimaryLocale)
     addKeyword(ctx(), app, QStringLiteral("alpha"), QStringLiteral("us"), false, 45, 10);
     ctx().save();
     show();
-    QTest::mouseClick(child<QPushButton>(*card, "packButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(*card, "packButton")));
     QStringList written;
     QObject::connect(&nav, &AppNavigationModel::activeViewChanged, [&] { written.append("activeView"); });
     QObject::connect(&nav, &AppNavigationModel::marketsSelectedLocaleChanged,
                      [&] { written.append("marketsSelectedLocale"); });
     QObject::connect(&nav, &AppNavigationModel::pendingLocaleChanged, [&] { written.append("pendingLocale"); });
-    QTest::mouseClick(child<QPushButton>(*card, "reviewInMarketsButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(*card, "reviewInMarketsButton")));
     EXPECT_EQ(written, (QStringList{"activeView", "marketsSelectedLocale", "pendingLocale"}));
     EXPECT_EQ(nav.activeView(), AppView::markets);
     EXPECT_EQ(nav.marketsSelectedLocale(), QStringLiteral("en-US"));
@@ -155,7 +156,7 @@ TEST_F(CoverageCardTest, FailuresStayUnderTheCardUntilTheNextAttempt)
     addKeyword(ctx(), app, QStringLiteral("x"), QStringLiteral("us"), false, 45, 10);
     ctx().save();
     show();
-    QTest::mouseClick(child<QPushButton>(*card, "packButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(*card, "packButton")));
     EXPECT_EQ(text("applyErrorLabel"), "Nothing to add — everything that fits is already in your keywords field.");
     EXPECT_TRUE(shown("applyErrorLabel"));
     EXPECT_TRUE(timers.isEmpty());
@@ -165,7 +166,7 @@ TEST_F(CoverageCardTest, FailuresStayUnderTheCardUntilTheNextAttempt)
     ctx().save();
     exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON Localization BEGIN "
                         "SELECT RAISE(ABORT, 'disk full'); END"));
-    QTest::mouseClick(child<QPushButton>(*card, "packButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(*card, "packButton")));
     EXPECT_TRUE(text("applyErrorLabel").startsWith("Couldn't save: ")) << text("applyErrorLabel").toStdString();
     EXPECT_FALSE(shown("packBanner"));
     EXPECT_EQ(en->keywords(), "alpha,x");

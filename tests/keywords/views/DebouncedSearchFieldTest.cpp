@@ -1,5 +1,6 @@
 #include "keywords/views/DebouncedSearchField.h"
 
+#include "support/Click.h"
 #include "support/Wait.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +61,7 @@ TEST_F(DebouncedSearchFieldTest, TheClearButtonPublishesTheEmptyTextAtOnceAndHid
     ASSERT_TRUE(settled());
     ASSERT_TRUE(field.clearButton()->isVisible());
     QTest::keyClicks(field.field(), QStringLiteral("s"));  // a publication is pending
-    QTest::mouseClick(field.clearButton(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(field.clearButton()));
 
     EXPECT_EQ(publications(), (QStringList{"journal", ""}));  // at once, without waiting for a pause
     EXPECT_FALSE(field.isPending());

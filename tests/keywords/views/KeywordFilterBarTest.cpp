@@ -4,6 +4,7 @@
 #include "keywords/views/KeywordTagFilterStrip.h"
 #include "keywords/views/KeywordsScreenFixture.h"
 #include "platform/prefs/PrefKeys.h"
+#include "support/Click.h"
 #include "support/Shot.h"
 #include "support/Wait.h"
 
@@ -64,7 +65,7 @@ TEST_F(KeywordFilterBarTest, TheFavoritesToggleFiltersAndTheCountSaysHowMany)
     EXPECT_TRUE(bar().isVisible());
     EXPECT_FALSE(bar().resetButton()->isVisible());
 
-    QTest::mouseClick(bar().favoritesToggle(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(bar().favoritesToggle()));
     EXPECT_TRUE(prefs().get(pref::KeywordsFavoritesOnly));  // remembered for every app and the next launch
     EXPECT_TRUE(bar().favoritesToggle()->isChecked());
     EXPECT_EQ(view->model().rowCount(), 3);
@@ -136,14 +137,14 @@ TEST_F(KeywordFilterBarTest, ResetAppearsOnlyWhileFilteringAndClearsEveryFilterB
     search(QStringLiteral("no"));
     EXPECT_TRUE(bar().resetButton()->isVisible());
     EXPECT_EQ(listedTerms(), QStringList{"notes"});
-    QTest::mouseClick(bar().favoritesToggle(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(bar().favoritesToggle()));
     chooseFromMenu(bar().localeButton(), QStringLiteral("🇺🇸  en-US"));
     view->setTagFilter(QStringLiteral("core"));
     EXPECT_EQ(bar().countLabel()->text(), QStringLiteral("1 of 2 · filtered"));
     bar().searchField()->setDebounce(std::chrono::hours(1));
     QTest::keyClicks(bar().searchField()->field(), QStringLiteral("t"));  // typed, not yet published
 
-    QTest::mouseClick(bar().resetButton(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(bar().resetButton()));
     EXPECT_EQ(view->filter(), keywords::KeywordFilter{});
     EXPECT_FALSE(prefs().get(pref::KeywordsFavoritesOnly));
     EXPECT_EQ(view->tagStrip()->selectedTag(), std::nullopt);

@@ -1,5 +1,6 @@
 #include "keywords/views/KeywordsScreenFixture.h"
 #include "platform/prefs/PrefKeys.h"
+#include "support/Click.h"
 #include "support/Wait.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ protected:
     QLineEdit* openNote(int row)
     {
         const QRect cell = view->table()->visualRect(view->model().index(row, KeywordTableModel::notes));
-        QTest::mouseClick(view->table()->viewport(), Qt::LeftButton, {}, cell.center());
+        EXPECT_TRUE(testsupport::click(view->table()->viewport(), {}, cell.center()));
         QLineEdit* field = nullptr;
         waitUntil([&] {
             field = view->table()->findChild<QLineEdit*>(QStringLiteral("keywordNoteField"));
@@ -77,7 +78,7 @@ TEST_F(KeywordNoteFieldTest, ANoteLeftWithoutReturnStaysInTheKeywordUnsavedUntil
     QTest::keyClicks(field, QStringLiteral(" 2025"));
     // Leaving by clicking another row.
     const QRect other = view->table()->visualRect(view->model().index(1, KeywordTableModel::rank));
-    QTest::mouseClick(view->table()->viewport(), Qt::LeftButton, {}, other.center());
+    ASSERT_TRUE(testsupport::click(view->table()->viewport(), {}, other.center()));
     ASSERT_TRUE(waitUntil([&] { return !view->table()->findChild<QLineEdit*>(QStringLiteral("keywordNoteField")); }));
 
     EXPECT_EQ(notes->notes(), QStringLiteral("brand 2025"));

@@ -4,6 +4,7 @@
 #include "keywords/views/ScanStatusIndicator.h"
 #include "nav/holders/ScanHolder.h"
 #include "platform/prefs/PrefKeys.h"
+#include "support/Click.h"
 #include "support/Shot.h"
 #include "support/Wait.h"
 
@@ -81,7 +82,7 @@ TEST_F(KeywordScanRunsTest, ABulkScanWhoseSecondKeywordFailsEndsOrangeAndRetrySc
 
     itunes.clearSearchFailures();
     itunes.server().clearRequests();
-    QTest::mouseClick(retry, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(retry));
     ASSERT_TRUE(waitUntil([&] { return ended() && status().shown() == Shown::scanned; }));
     EXPECT_EQ(searchedTerms(), QStringList{"journal"});
     EXPECT_EQ(status().text(), QStringLiteral("Scanned 1"));

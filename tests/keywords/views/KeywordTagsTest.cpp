@@ -4,6 +4,7 @@
 #include "keywords/views/TagChip.h"
 
 #include "keywords/engine/EngineFixture.h"
+#include "support/Click.h"
 #include "support/Shot.h"
 #include "support/Wait.h"
 
@@ -89,13 +90,13 @@ TEST_F(KeywordTagsTest, TypedTagsAreAddedTrimmedOnceAndACaseTwinStaysInTheField)
     EXPECT_EQ(texts(chipsIn(shown.get(), QStringLiteral("currentTags"))), QStringList{QStringLiteral("Brand")});
 
     QTest::keyClicks(field, QStringLiteral("brand"));
-    QTest::mouseClick(shown->addButton(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(shown->addButton()));
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(field->text(), QStringLiteral("brand"));
 
     field->clear();
     QTest::keyClicks(field, QStringLiteral("ios"));
-    QTest::mouseClick(shown->addButton(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(shown->addButton()));
     EXPECT_EQ(saves, 2);
     shown.reset();
     EXPECT_EQ(storedTags(), (QStringList{"Brand", "ios"}));
@@ -110,12 +111,12 @@ TEST_F(KeywordTagsTest, ChipsRemoveEveryCopyOrAddASuggestionAndSaveOncePerClick)
     EXPECT_EQ(texts(chipsIn(shown.get(), QStringLiteral("suggestedTags"))), (QStringList{"Brand", "new"}));
     testsupport::shoot(shown.get(), QStringLiteral("keyword-tags-editor.png"));
 
-    QTest::mouseClick(chipsIn(shown.get(), QStringLiteral("currentTags")).at(1), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(chipsIn(shown.get(), QStringLiteral("currentTags")).at(1)));
     EXPECT_EQ(keyword->tags(), (QStringList{"brand", "core"}));
     EXPECT_EQ(saves, 1);
     QCoreApplication::processEvents();
 
-    QTest::mouseClick(chipsIn(shown.get(), QStringLiteral("suggestedTags")).at(0), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(chipsIn(shown.get(), QStringLiteral("suggestedTags")).at(0)));
     EXPECT_EQ(keyword->tags(), (QStringList{"brand", "core", "Brand"}));
     EXPECT_EQ(saves, 2);
     EXPECT_EQ(texts(chipsIn(shown.get(), QStringLiteral("suggestedTags"))), QStringList{"new"});
@@ -148,7 +149,7 @@ TEST_F(KeywordTagsTest, TheCellShowsThreeChipsACountOfTheRestAndFiltersByAClicke
         EXPECT_EQ(cell.editButton()->toolTip(), QStringLiteral("Edit tags"));
         if (!chips.isEmpty()) {
             EXPECT_EQ(chips.at(1)->toolTip(), QStringLiteral("Filter by 'b'"));
-            QTest::mouseClick(chips.at(1), Qt::LeftButton);
+            ASSERT_TRUE(testsupport::click(chips.at(1)));
             EXPECT_EQ(tapped, QStringList{"b"});
         }
     }
@@ -160,7 +161,7 @@ TEST_F(KeywordTagsTest, TheCellsEditorOpensEmptyAndTheCellFollowsItsChanges)
     int saved = 0;
     KeywordTagsCell cell(*keyword, {"a", "b"}, [](const QString&) {}, [&saved] { ++saved; });
     cell.show();
-    QTest::mouseClick(cell.editButton(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(cell.editButton()));
     ASSERT_TRUE(waitUntil([&] { return cell.editor() && cell.editor()->isVisible(); }));
     QTest::keyClicks(cell.editor()->field(), QStringLiteral("c"));
     QTest::keyClick(cell.editor()->field(), Qt::Key_Return);
@@ -205,7 +206,7 @@ TEST_F(KeywordTagsTest, TheStripCountsTagsAndPicksOrClearsTheFilter)
     QObject::connect(&strip, &KeywordTagFilterStrip::selectedTagChanged,
                      [&picked](const std::optional<QString>& tag) { picked.append(tag.value_or(QStringLiteral("*"))); });
     const auto click = [&strip](int at) {
-        QTest::mouseClick(strip.chips().at(at), Qt::LeftButton);
+        ASSERT_TRUE(testsupport::click(strip.chips().at(at)));
         QCoreApplication::processEvents();
     };
     click(2);

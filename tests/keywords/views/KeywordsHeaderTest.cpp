@@ -13,6 +13,7 @@
 #include "nav/holders/ScanHolder.h"
 #include "platform/prefs/PrefKeys.h"
 #include "research/views/ResearchWorkspace.h"
+#include "support/Click.h"
 #include "support/FakeItunes.h"
 #include "support/FakeOpenRouter.h"
 #include "support/Shot.h"
@@ -85,7 +86,7 @@ protected:
     void clickRow(int row, Qt::KeyboardModifiers modifiers = {})
     {
         const QRect cell = view->table()->visualRect(view->model().index(row, KeywordTableModel::rank));
-        QTest::mouseClick(view->table()->viewport(), Qt::LeftButton, modifiers, cell.center());
+        ASSERT_TRUE(testsupport::click(view->table()->viewport(), modifiers, cell.center()));
     }
     // The window-modal box the screen opened, once it is up.
     QMessageBox* box(const char* name) const
@@ -131,7 +132,7 @@ TEST_F(KeywordsHeaderTest, ASelectionSwapsTheAddRowForTheBarAndClearingBringsThe
     clickRow(1, Qt::ControlModifier);
     EXPECT_EQ(find<QLabel>("selectionCountLabel")->text(), QStringLiteral("2 selected"));
 
-    QTest::mouseClick(button(view->selectionBar(), "clearSelectionButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button(view->selectionBar(), "clearSelectionButton")));
     EXPECT_TRUE(view->selectedKeywords().isEmpty());
     EXPECT_FALSE(view->selectionBar()->isVisible());
     ASSERT_TRUE(view->addRow());
@@ -156,7 +157,7 @@ TEST_F(KeywordsHeaderTest, TheDeleteKeyAsksFirstCancelKeepsEverythingAndDeleteEm
     ASSERT_TRUE(one);
     EXPECT_EQ(one->text(), QStringLiteral("Delete 1 keyword?"));
     EXPECT_EQ(button(one, "confirmDeleteButton")->text(), QStringLiteral("Delete 1"));
-    QTest::mouseClick(button(one, "cancelDeleteButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button(one, "cancelDeleteButton")));
     ASSERT_TRUE(waitUntil([this] { return !view->findChild<QMessageBox*>(); }));
     EXPECT_EQ(view->selectedKeywords().size(), 1);
 
@@ -173,13 +174,13 @@ TEST_F(KeywordsHeaderTest, TheDeleteKeyAsksFirstCancelKeepsEverythingAndDeleteEm
     EXPECT_EQ(three->informativeText(),
               QStringLiteral("This also removes their scan history and rank trend data. This can't be undone."));
     EXPECT_EQ(button(three, "confirmDeleteButton")->text(), QStringLiteral("Delete 3"));
-    QTest::mouseClick(button(three, "cancelDeleteButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button(three, "cancelDeleteButton")));
     ASSERT_TRUE(waitUntil([this] { return !view->findChild<QMessageBox*>(); }));
     EXPECT_EQ(view->selectedKeywords().size(), 3);
     EXPECT_EQ(storedTerms().size(), 3);
 
-    QTest::mouseClick(button(view->selectionBar(), "deleteSelectionButton"), Qt::LeftButton);
-    QTest::mouseClick(button(box("bulkDeleteConfirmation"), "confirmDeleteButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button(view->selectionBar(), "deleteSelectionButton")));
+    ASSERT_TRUE(testsupport::click(button(box("bulkDeleteConfirmation"), "confirmDeleteButton")));
     ASSERT_TRUE(waitUntil([this] { return view->addRow() != nullptr; }));
     EXPECT_TRUE(view->selectedKeywords().isEmpty());
     EXPECT_FALSE(view->selectionBar()->isVisible());
@@ -194,7 +195,7 @@ TEST_F(KeywordsHeaderTest, TheDeleteKeyInATextFieldDeletesText)
     ctx().save();
     show();
     clickRow(0);
-    QTest::mouseClick(button(view->selectionBar(), "addTagSelectionButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button(view->selectionBar(), "addTagSelectionButton")));
     ASSERT_TRUE(view->selectionBar()->tagPopover());
     auto* field = view->selectionBar()->tagPopover()->findChild<QLineEdit*>(QStringLiteral("bulkTagField"));
     QTest::keyClicks(field, QStringLiteral("ab"));
@@ -230,7 +231,7 @@ TEST_F(KeywordsHeaderTest, TheRowMenusRemoveAsksForThatKeywordAndKeepsTheSelecti
     EXPECT_EQ(confirm->text(), QStringLiteral("Delete Photo Editor?"));
     EXPECT_EQ(confirm->informativeText(),
               QStringLiteral("This also removes scan history and rank trend data. This can't be undone."));
-    QTest::mouseClick(button(confirm, "confirmDeleteButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button(confirm, "confirmDeleteButton")));
     ASSERT_TRUE(waitUntil([this] { return view->model().rowCount() == 1; }));
     EXPECT_EQ(storedTerms(), QStringList{QStringLiteral("journal")});
     EXPECT_EQ(view->selectedKeywords().size(), 1);
@@ -260,9 +261,9 @@ TEST_F(KeywordsHeaderTest, FavoriteAllFlipsEachSelectedKeywordAndTheBarSetsOneSt
     EXPECT_TRUE(plain->isFavorite());
 
     // The bar's buttons set and clear the mark on the whole selection.
-    QTest::mouseClick(button(view->selectionBar(), "unfavoriteSelectionButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button(view->selectionBar(), "unfavoriteSelectionButton")));
     EXPECT_FALSE(starred->isFavorite() || plain->isFavorite());
-    QTest::mouseClick(button(view->selectionBar(), "favoriteSelectionButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button(view->selectionBar(), "favoriteSelectionButton")));
     EXPECT_TRUE(starred->isFavorite() && plain->isFavorite());
     EXPECT_EQ(view->selectedKeywords().size(), 2);
 }
@@ -281,9 +282,9 @@ TEST_F(KeywordsHeaderTest, ASelectedKeywordTheFiltersHideIsStillATargetAndClearL
     ASSERT_EQ(view->model().rowCount(), 1);
     EXPECT_EQ(find<QLabel>("selectionCountLabel")->text(), QStringLiteral("2 selected"));
 
-    QTest::mouseClick(button(view->selectionBar(), "favoriteSelectionButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button(view->selectionBar(), "favoriteSelectionButton")));
     EXPECT_TRUE(starred->isFavorite() && plain->isFavorite());
-    QTest::mouseClick(button(view->selectionBar(), "addTagSelectionButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button(view->selectionBar(), "addTagSelectionButton")));
     ASSERT_TRUE(view->selectionBar()->tagPopover());
     EXPECT_TRUE(view->selectionBar()->tagPopover()->findChild<QLabel*>()->text() == QStringLiteral("Add tag to 2"));
     view->selectionBar()->tagPopover()->close();
@@ -299,7 +300,7 @@ TEST_F(KeywordsHeaderTest, ASelectedKeywordTheFiltersHideIsStillATargetAndClearL
     prefs().set(pref::KeywordsFavoritesOnly, true);
     ASSERT_EQ(view->model().rowCount(), 2);
     ASSERT_EQ(find<QLabel>("selectionCountLabel")->text(), QStringLiteral("1 selected"));
-    QTest::mouseClick(button(view->selectionBar(), "clearSelectionButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button(view->selectionBar(), "clearSelectionButton")));
     EXPECT_TRUE(view->selectedKeywords().isEmpty());
     EXPECT_TRUE(view->addRow());
     prefs().set(pref::KeywordsFavoritesOnly, false);
@@ -335,7 +336,7 @@ TEST_F(KeywordsHeaderTest, ReturnAddsTheTrimmedTermOnceAndKeepsTheCountry)
     // An emptied country field means "us".
     row->countryField()->clear();
     QTest::keyClicks(row->termField(), QStringLiteral("memo"));
-    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(add));
     ASSERT_TRUE(waitUntil([this] { return view->model().rowCount() == 3; }));
     EXPECT_EQ(ctx().fetch<Keyword>().last()->country(), QStringLiteral("us"));
 }
@@ -368,7 +369,7 @@ TEST_F(KeywordsHeaderTest, TheCountryIsPrefilledFromThePrimaryLocaleWithoutTakin
             sheet->close();
         return shown;
     };
-    QTest::mouseClick(button(row, "importKeywordsButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button(row, "importKeywordsButton")));
     EXPECT_TRUE(sheetNamed("keywordImportSheet"));
     tools->actions().at(0)->trigger();
     EXPECT_TRUE(sheetNamed("countryScanSheet"));
@@ -450,7 +451,7 @@ TEST_F(KeywordsHeaderTest, TheCountryPopoverNormalisesACustomCodeAndKeepsItForTh
     clickRow(0);
     clickRow(1, Qt::ControlModifier);
     KeywordSelectionBar* bar = view->selectionBar();
-    QTest::mouseClick(button(bar, "changeCountrySelectionButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button(bar, "changeCountrySelectionButton")));
     QWidget* popover = bar->countryPopover();
     ASSERT_TRUE(popover && popover->isVisible());
     auto* picker = popover->findChild<QComboBox*>(QStringLiteral("bulkCountryPicker"));
@@ -459,7 +460,7 @@ TEST_F(KeywordsHeaderTest, TheCountryPopoverNormalisesACustomCodeAndKeepsItForTh
     EXPECT_EQ(picker->itemData(1).toString(), QStringLiteral("us"));
     EXPECT_FALSE(button(popover, "applyButton")->isEnabled());
 
-    QTest::mouseClick(popover->findChild<QToolButton*>(QStringLiteral("customCountryDisclosure")), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(popover->findChild<QToolButton*>(QStringLiteral("customCountryDisclosure"))));
     auto* field = popover->findChild<QLineEdit*>(QStringLiteral("bulkCountryField"));
     ASSERT_TRUE(field->isVisible());
     QTest::keyClicks(field, QStringLiteral("U.S"));
@@ -474,12 +475,12 @@ TEST_F(KeywordsHeaderTest, TheCountryPopoverNormalisesACustomCodeAndKeepsItForTh
     EXPECT_EQ(picker->itemText(1), QStringLiteral("x — current"));
     EXPECT_EQ(picker->currentIndex(), 1);
     testsupport::shoot(popover, QStringLiteral("keywords-country-popover-custom.png"));
-    QTest::mouseClick(button(popover, "applyButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button(popover, "applyButton")));
     EXPECT_EQ(first->country(), QStringLiteral("x"));
     EXPECT_EQ(second->country(), QStringLiteral("x"));
     EXPECT_EQ(view->selectedKeywords().size(), 2);
 
-    QTest::mouseClick(button(bar, "changeCountrySelectionButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button(bar, "changeCountrySelectionButton")));
     ASSERT_TRUE(waitUntil([bar] { return bar->countryPopover() && bar->countryPopover()->isVisible(); }));
     picker = bar->countryPopover()->findChild<QComboBox*>(QStringLiteral("bulkCountryPicker"));
     EXPECT_EQ(picker->currentText(), QStringLiteral("x — current"));
@@ -500,14 +501,14 @@ TEST_F(KeywordsHeaderTest, TheTagPopoverOffersTheAppsTagsAndAppliesTheTrimmedTag
     clickRow(0);
     clickRow(1, Qt::ControlModifier);
     KeywordSelectionBar* bar = view->selectionBar();
-    QTest::mouseClick(button(bar, "addTagSelectionButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button(bar, "addTagSelectionButton")));
     QWidget* popover = bar->tagPopover();
     ASSERT_TRUE(popover);
     auto* field = popover->findChild<QLineEdit*>(QStringLiteral("bulkTagField"));
     QTest::keyClicks(field, QStringLiteral("  "));
     EXPECT_FALSE(button(popover, "applyButton")->isEnabled());
     // An existing tag fills the field and applies nothing.
-    QTest::mouseClick(popover->findChild<QToolButton*>(QStringLiteral("existingTagButton")), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(popover->findChild<QToolButton*>(QStringLiteral("existingTagButton"))));
     EXPECT_EQ(field->text(), QStringLiteral("work"));
     EXPECT_EQ(bare->tags(), QStringList());
     field->setText(QStringLiteral(" Work "));
@@ -562,11 +563,11 @@ TEST_F(KeywordsTranslationTest, TheOverwriteQuestionsThreeAnswers)
     };
     for (const Case& c : cases) {
         const qsizetype before = openRouter.chats().size();
-        QTest::mouseClick(button(view->addRow(), "translateNotesButton"), Qt::LeftButton);
+        ASSERT_TRUE(testsupport::click(button(view->addRow(), "translateNotesButton")));
         QMessageBox* question = box("translateOverwriteQuestion");
         ASSERT_TRUE(question) << c.answer;
         EXPECT_EQ(question->text(), QStringLiteral("Overwrite existing notes?"));
-        QTest::mouseClick(button(question, c.answer), Qt::LeftButton);
+        ASSERT_TRUE(testsupport::click(button(question, c.answer)));
         if (!c.countries.isEmpty()) {
             ASSERT_TRUE(waitUntil([&] { return openRouter.chats().size() == before + 2 && translationEnded(); }));
         }
@@ -593,7 +594,7 @@ TEST_F(KeywordsTranslationTest, WithoutNotesTranslateStartsAtOnceAndAFailedCount
     ctx().save();
     openRouter.answerChatsContaining(QStringLiteral("Storefront country: DE."), fake::Reply::json(500, QByteArray("{}")));
     show();
-    QTest::mouseClick(button(view->addRow(), "translateNotesButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button(view->addRow(), "translateNotesButton")));
     ASSERT_TRUE(waitUntil([this] { return translationEnded(); }));
     QCoreApplication::processEvents();
     EXPECT_FALSE(view->findChild<QMessageBox*>());
@@ -614,7 +615,7 @@ TEST_F(KeywordsTranslationTest, AScreenBuiltAgainShowsTheRunningTranslationAndKe
                                      fake::FakeOpenRouter::chatReply(fake::ChatAnswer(glosses({{"karte", "map"}})))
                                          .after(std::chrono::milliseconds(400)));
     show();
-    QTest::mouseClick(button(view->addRow(), "translateNotesButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button(view->addRow(), "translateNotesButton")));
     ASSERT_TRUE(waitUntil([this] { return openRouter.requests().size() == 1; }));
 
     show();  // a new screen for the same app
@@ -674,7 +675,7 @@ TEST_F(KeywordsHeaderTest, WithoutAKeyTheRowOffersToConnectAIOnTheCredentialsTab
     int opened = 0;
     QObject observer;
     Notifications::center().observe(notify::openSettings, &observer, [&opened](const QVariant&) { ++opened; });
-    QTest::mouseClick(connectAI, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(connectAI));
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(prefs().get(pref::SettingsSelectedTab), QStringLiteral("credentials"));
 }
@@ -688,7 +689,7 @@ TEST_F(KeywordsHeaderTest, WhileAScanRunsTheBarsScanAndScanAllAreDisabled)
     ASSERT_TRUE(button(view->addRow(), "scanAllButton")->isEnabled());
     clickRow(0);
     auto* scan = button(view->selectionBar(), "scanSelectionButton");
-    QTest::mouseClick(scan, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(scan));
     ASSERT_TRUE(waitUntil([&] { return !scan->isEnabled(); }));
     clickRow(0, Qt::ControlModifier);  // the add row comes back while the scan runs
     ASSERT_TRUE(view->addRow());
@@ -706,7 +707,7 @@ TEST_F(KeywordsHeaderTest, TheTipGoesForGoodOnceDismissed)
     EXPECT_EQ(find<QLabel>("bulkSelectionTipLabel")->text(),
               QStringLiteral("Tip: Ctrl-click (or Shift-click a range) to select multiple keywords — then scan, "
                              "favorite, tag, or delete in bulk."));
-    QTest::mouseClick(find<QToolButton>("dismissBulkTipButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(find<QToolButton>("dismissBulkTipButton")));
     EXPECT_FALSE(find<QWidget>("bulkSelectionTip")->isVisible());
     EXPECT_TRUE(prefs().get(pref::KeywordsBulkHintDismissed));
     show();
@@ -722,7 +723,7 @@ TEST_F(KeywordsHeaderTest, TheSelectionBarWithTheCountryPopoverOpen)
     view->resize(1100, 420);
     clickRow(0);
     clickRow(2, Qt::ShiftModifier);
-    QTest::mouseClick(button(view->selectionBar(), "changeCountrySelectionButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button(view->selectionBar(), "changeCountrySelectionButton")));
     QWidget* popover = view->selectionBar()->countryPopover();
     ASSERT_TRUE(popover);
     QCoreApplication::processEvents();

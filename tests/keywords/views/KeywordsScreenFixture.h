@@ -5,6 +5,7 @@
 #include "keywords/views/KeywordsView.h"
 #include "nav/AppNavigationModel.h"
 #include "platform/http/SharedNetwork.h"
+#include "support/Click.h"
 #include "support/NetworkIdle.h"
 #include "support/FakeItunes.h"
 #include "support/Wait.h"
@@ -63,7 +64,7 @@ protected:
         const int row = int(listedTerms().indexOf(term));
         ASSERT_GE(row, 0) << term.toStdString();
         const QRect cell = view->table()->visualRect(view->model().index(row, KeywordTableModel::rank));
-        QTest::mouseClick(view->table()->viewport(), Qt::LeftButton, modifiers, cell.center());
+        ASSERT_TRUE(testsupport::click(view->table()->viewport(), modifiers, cell.center()));
     }
     // Opens the button's menu with a real click and clicks the entry titled `title`, as a person would.
     template <typename Button>
@@ -76,13 +77,13 @@ protected:
             for (QAction* action : menu->actions()) {
                 if (action->text() == title) {
                     found = true;
-                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                    ASSERT_TRUE(testsupport::click(menu, {}, menu->actionGeometry(action).center()));
                     return;
                 }
             }
             menu->close();
         });
-        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(testsupport::click(button));
         QCoreApplication::processEvents();
         EXPECT_TRUE(found) << title.toStdString();
     }

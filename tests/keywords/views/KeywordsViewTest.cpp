@@ -17,6 +17,7 @@
 #include "platform/http/SharedNetwork.h"
 #include "platform/prefs/PrefKeys.h"
 #include "platform/system/Paths.h"
+#include "support/Click.h"
 #include "support/NetworkIdle.h"
 #include "support/FakeItunes.h"
 #include "support/Shot.h"
@@ -139,7 +140,7 @@ TEST_F(KeywordsViewTest, AHeartClickShowsTheNewStateAtOnceAndSavesWithoutMovingT
     const QModelIndex cell = view->model().index(1, KeywordTableModel::keyword);
     const QRect rect = table->visualRect(cell);
     // The heart is the cell's leading decoration.
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 10, rect.center().y()));
+    ASSERT_TRUE(testsupport::click(table->viewport(), {}, QPoint(rect.left() + 10, rect.center().y())));
 
     EXPECT_TRUE(view->model().index(1, 0).data(KeywordTableModel::FavoriteRole).toBool());
     EXPECT_EQ(cell.data(KeywordTableModel::FavoriteLabelRole).toString(), QStringLiteral("Unfavorite journal"));
@@ -289,7 +290,7 @@ TEST_F(KeywordsViewTest, FiltersThatHideEveryKeywordShowTheNoMatchStateUntilRese
         EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("filterSummaryLabel"))->text(), QStringLiteral("favorites only"));
         if (store == Storefront::appStore)
             testsupport::shoot(view.get(), QStringLiteral("keywords-no-match.png"));
-        QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("resetFiltersButton")), Qt::LeftButton);
+        ASSERT_TRUE(testsupport::click(view->findChild<QPushButton*>(QStringLiteral("resetFiltersButton"))));
         EXPECT_EQ(view->body(), KeywordsView::Body::table);
         EXPECT_FALSE(prefs().get(pref::KeywordsFavoritesOnly));
         EXPECT_EQ(prefs().get(pref::KeywordsSortMode), QStringLiteral("Added"));  // the sort mode stays
@@ -433,9 +434,9 @@ TEST_F(KeywordsViewTest, TheGooglePlayNoteShowsUntilGotItForEveryPlayAppAndNever
     ASSERT_NE(note(), nullptr);
     EXPECT_TRUE(note()->isVisible());
     testsupport::shoot(view.get(), QStringLiteral("keywords-play-note.png"));
-    QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("seeFullComparisonButton")), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(view->findChild<QPushButton*>(QStringLiteral("seeFullComparisonButton"))));
     EXPECT_EQ(capabilityRequests, 1);
-    QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("gotItButton")), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(view->findChild<QPushButton*>(QStringLiteral("gotItButton"))));
     EXPECT_FALSE(note()->isVisible());
 
     // Remembered as a preference: another Play app, and the next launch, show no note.
@@ -457,7 +458,7 @@ TEST_F(KeywordsViewTest, TheSelectionFollowsItsKeywordsThroughANewOrderAndANewLi
     show();
     ASSERT_EQ(listedTerms(), (QStringList{"notes", "journal"}));
     const QRect second = view->table()->visualRect(view->model().index(1, KeywordTableModel::rank));
-    QTest::mouseClick(view->table()->viewport(), Qt::LeftButton, {}, second.center());
+    ASSERT_TRUE(testsupport::click(view->table()->viewport(), {}, second.center()));
     ASSERT_EQ(view->selectedKeywords(), (QSet<const Keyword*>{journal}));
 
     prefs().set(pref::KeywordsSortMode, QStringLiteral("Popularity"));  // journal moves to the top
@@ -570,19 +571,21 @@ TEST_F(KeywordsViewTest, ATagChipInARowOrTheStripFiltersTheTableAndTheRowsEditor
     EXPECT_EQ(spokenTags(diary), QStringLiteral("No tags"));
 
     // notes' second chip is "brand".
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, view->tagChipRect(view->model().visibleRowOf(notes), 1).center());
+    ASSERT_TRUE(testsupport::click(
+        table->viewport(), {}, view->tagChipRect(view->model().visibleRowOf(notes), 1).center()));
     EXPECT_EQ(view->filter().tag, std::optional<QString>(QStringLiteral("brand")));
     EXPECT_EQ(sorted(), (QStringList{"journal", "notes"}));
     EXPECT_EQ(view->tagStrip()->selectedTag(), std::optional<QString>(QStringLiteral("brand")));
 
     // "All" in the strip lists every keyword again.
-    QTest::mouseClick(view->tagStrip()->chips().at(0), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(view->tagStrip()->chips().at(0)));
     EXPECT_EQ(view->filter().tag, std::nullopt);
     EXPECT_EQ(sorted(), (QStringList{"diary", "journal", "notes"}));
     const int diaryRow = view->model().visibleRowOf(diary);
 
     // diary's edit button opens its editor; a typed tag is saved and drawn in the row and counted in the strip.
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, view->tagChipRect(diaryRow, KeywordsView::kEditTags).center());
+    ASSERT_TRUE(testsupport::click(
+        table->viewport(), {}, view->tagChipRect(diaryRow, KeywordsView::kEditTags).center()));
     KeywordTagsEditor* editor = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         editor = view->findChild<KeywordTagsEditor*>();
@@ -619,7 +622,7 @@ TEST_F(KeywordsViewTest, TheRowsPaintedButtonsInspectScanRemoveAndSuggest)
     QTableView* table = view->table();
     const int row = view->model().visibleRowOf(notes);
     const QRect actions = table->visualRect(view->model().index(row, KeywordTableModel::actions));
-    const auto click = [table](const QPoint& at) { QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at); };
+    const auto click = [table](const QPoint& at) { ASSERT_TRUE(testsupport::click(table->viewport(), {}, at)); };
     const auto take = [this](const char* name) {
         auto* dialog = view->window()->findChild<QWidget*>(QString::fromLatin1(name));
         const bool shown = dialog && dialog->isVisible();
@@ -652,7 +655,7 @@ TEST_F(KeywordsViewTest, TheEmptyStateImportsFromTheKeywordFields)
     show();
     auto* import = view->findChild<QPushButton*>(QStringLiteral("importFromAppStoreButton"));
     ASSERT_TRUE(import && import->isVisible() && import->isEnabled());
-    QTest::mouseClick(import, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(import));
     auto* sheet = view->window()->findChild<KeywordImportSheet*>();
     ASSERT_TRUE(sheet && sheet->isVisible());
     sheet->importSelected();
@@ -752,7 +755,7 @@ TEST_F(KeywordsViewTest, APressOnARowsControlActsWithoutSelectingAndKeepsTheType
         const int row = view->model().visibleRowOf(notes);
         const QRect at = controlRect(table, view->model().index(row, c.column), QString::fromLatin1(c.control));
         ASSERT_FALSE(at.isEmpty()) << c.control;
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at.center());
+        ASSERT_TRUE(testsupport::click(table->viewport(), {}, at.center()));
         EXPECT_TRUE(c.acted()) << c.control;
         EXPECT_TRUE(view->selectedKeywords().isEmpty()) << c.control;
         EXPECT_TRUE(table->selectionModel()->selectedRows().isEmpty()) << c.control;
@@ -763,15 +766,17 @@ TEST_F(KeywordsViewTest, APressOnARowsControlActsWithoutSelectingAndKeepsTheType
     // With rows selected, a control of a selected row leaves the selection as it was, and so does one of
     // a row that is not selected.
     const QRect journalCell = table->visualRect(view->model().index(view->model().visibleRowOf(journal), KeywordTableModel::rank));
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, journalCell.center());
+    ASSERT_TRUE(testsupport::click(table->viewport(), {}, journalCell.center()));
     const QRect notesCell = table->visualRect(view->model().index(view->model().visibleRowOf(notes), KeywordTableModel::rank));
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier, notesCell.center());
+    ASSERT_TRUE(testsupport::click(table->viewport(), Qt::ControlModifier, notesCell.center()));
     ASSERT_EQ(view->selectedKeywords(), (QSet<const Keyword*>{notes, journal}));
     for (Keyword* keyword : {notes, journal}) {
         const bool was = keyword->isFavorite();
         const QModelIndex cell = view->model().index(view->model().visibleRowOf(keyword), KeywordTableModel::keyword);
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
-                          controlRect(table, cell, cell.data(KeywordTableModel::FavoriteLabelRole).toString()).center());
+        ASSERT_TRUE(testsupport::click(
+            table->viewport(),
+            {},
+            controlRect(table, cell, cell.data(KeywordTableModel::FavoriteLabelRole).toString()).center()));
         EXPECT_NE(keyword->isFavorite(), was) << keyword->term().toStdString();
         EXPECT_EQ(view->selectedKeywords(), (QSet<const Keyword*>{notes, journal}));
         EXPECT_EQ(table->selectionModel()->selectedRows().size(), 2);
@@ -909,8 +914,8 @@ TEST_F(KeywordsViewTest, AtTheWidthOf1280By800TheColumnsShareTheTableAndTheChips
         EXPECT_LT(view->tagChipRect(row, KeywordsView::kEditTags).right(), cell.right() - side - 6) << row;
     }
     // The screen as it then looks with a row selected: seals, tags, the selection bar.
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
-                      table->visualRect(view->model().index(0, KeywordTableModel::rank)).center());
+    ASSERT_TRUE(testsupport::click(
+        table->viewport(), {}, table->visualRect(view->model().index(0, KeywordTableModel::rank)).center()));
     ASSERT_EQ(view->selectedKeywords().size(), 1);
     testsupport::shoot(view.get(), QStringLiteral("keywords-1280-selection.png"));
 
@@ -931,8 +936,8 @@ TEST_F(KeywordsViewTest, ASelectedRowShowsItsTierAndRatioAsAnUnselectedOneDoes)
     prefs().set(pref::KeywordsSortMode, QStringLiteral("Added"));
     show();
     auto* table = qobject_cast<KeywordTableView*>(view->table());
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
-                      table->visualRect(view->model().index(0, KeywordTableModel::rank)).center());
+    ASSERT_TRUE(testsupport::click(
+        table->viewport(), {}, table->visualRect(view->model().index(0, KeywordTableModel::rank)).center()));
     ASSERT_EQ(view->selectedKeywords().size(), 1);
     table->viewport()->update();
     QCoreApplication::processEvents();

@@ -3,6 +3,7 @@
 #include "keywords/engine/LocaleCatalog.h"
 #include "locales/LocaleCreationFixture.h"
 #include "nav/holders/PublishedHolder.h"
+#include "support/Click.h"
 #include "support/FakeGoogle.h"
 #include "support/FakeItunes.h"
 #include "support/NetworkIdle.h"
@@ -136,14 +137,14 @@ protected:
         for (const QString& code : codes) {
             QAbstractButton* found = tile(code);
             ASSERT_TRUE(found) << code.toStdString();
-            QTest::mouseClick(found, Qt::LeftButton);
+            ASSERT_TRUE(testsupport::click(found));
         }
     }
     void click(const char* name)
     {
         auto* button = child<QPushButton>(name);
         ASSERT_TRUE(button && button->isEnabled()) << name;
-        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(testsupport::click(button));
     }
     QWidget* card(const QString& code) const { return named<QWidget>("reviewCard", code); }
     QStringList cardCodes() const
@@ -187,15 +188,15 @@ TEST_F(AddLocaleSheetTest, PickingFindsByNativeNameAndPacksCountOnlyWhatIsLeft)
 
     auto* euMajor = named<QPushButton>("packButton", QStringLiteral("EU Major"));
     EXPECT_EQ(euMajor->text(), "EU Major\n4 locales");
-    QTest::mouseClick(euMajor, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(euMajor));
     EXPECT_TRUE(euMajor->isChecked());
     EXPECT_EQ(child<QLabel>("selectedCountLabel")->text(), "4 selected");
     EXPECT_EQ(child<QPushButton>("primaryButton")->text(), "Prepare 4 drafts");
     testsupport::shoot(sheet, QStringLiteral("add-locale-picking.png"));
-    QTest::mouseClick(tile(QStringLiteral("it")), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(tile(QStringLiteral("it"))));
     EXPECT_FALSE(euMajor->isChecked());
-    QTest::mouseClick(euMajor, Qt::LeftButton);  // completes the pack again
-    QTest::mouseClick(euMajor, Qt::LeftButton);  // and takes exactly its codes away
+    ASSERT_TRUE(testsupport::click(euMajor));  // completes the pack again
+    ASSERT_TRUE(testsupport::click(euMajor));  // and takes exactly its codes away
     EXPECT_TRUE(sheet->state().selected.isEmpty());
     EXPECT_EQ(child<QLabel>("summaryLabel")->text(), "Pick one or more locales above.");
     EXPECT_FALSE(child<QPushButton>("primaryButton")->isEnabled());
@@ -217,7 +218,7 @@ TEST_F(AddLocaleSheetTest, PickingFindsByNativeNameAndPacksCountOnlyWhatIsLeft)
     click("clearSearchButton");
     EXPECT_EQ(child<QPushButton>("selectShownButton")->text(), "Select all");
     EXPECT_FALSE(child<QLabel>("selectedCountLabel")->isVisible());
-    QTest::mouseClick(tile(QStringLiteral("fr-CA")), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(tile(QStringLiteral("fr-CA"))));
     EXPECT_EQ(child<QLabel>("titleLabel")->text(), "Add locales");
     EXPECT_EQ(child<QLabel>("selectedCountLabel")->text(), "2 selected");
 
@@ -306,7 +307,7 @@ TEST_F(AddLocaleSheetTest, WithoutAutoTranslateTheLocalesAreCreatedAtOnce)
 {
     AppRecord* app = addAppStoreApp();
     open<AddLocaleSheet>(app);
-    QTest::mouseClick(child<QAbstractButton>("autoTranslateSwitch"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QAbstractButton>("autoTranslateSwitch")));
     EXPECT_EQ(child<QLabel>("stepChip")->text(), "Step 1 of 1");
     pick({"ja", "ko"});
     EXPECT_EQ(child<QLabel>("summaryLabel")->text(), "Creating 2 empty locales — you can fill content in after.");
@@ -327,7 +328,7 @@ TEST_F(AddLocaleSheetTest, ClosingTheSheetLetsTheCreationFinish)
 {
     AppRecord* app = addAppStoreApp();
     open<AddLocaleSheet>(app);
-    QTest::mouseClick(child<QAbstractButton>("autoTranslateSwitch"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QAbstractButton>("autoTranslateSwitch")));
     pick({"ja"});
     asc.server().setLatency(std::chrono::milliseconds(30));
     click("primaryButton");
@@ -354,7 +355,7 @@ TEST_F(AddLocaleSheetTest, APartlyFailedCreateReturnsWithThatCardAndTheCreatedCo
     asc.answerNth(2, "POST", QStringLiteral("/v1/appInfoLocalizations"),
                   FakeAppStoreConnect::errorReply(500, QStringLiteral("UNEXPECTED_ERROR"), QStringLiteral("Oops"),
                                                   QStringLiteral("Try later.")));
-    QTest::mouseClick(card("fi")->findChild<QPushButton*>("toggleButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(card("fi")->findChild<QPushButton*>("toggleButton")));
     auto* title = static_cast<QLineEdit*>(editor(card("fi"), 0));
     title->clear();
     QTest::keyClicks(title, QStringLiteral("Atlas Suomi"));
@@ -426,7 +427,7 @@ TEST_F(AddLocaleSheetTest, BackAsksOnlyWhenADraftWasEdited)
     EXPECT_EQ(sheet->state().reviewDrafts.value("ja").value(0), "Atlas JA!");
     click("backButton");
     ASSERT_TRUE(sheet->discardConfirmation());
-    QTest::mouseClick(sheet->discardConfirmation()->findChild<QPushButton*>("discardEditsButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(sheet->discardConfirmation()->findChild<QPushButton*>("discardEditsButton")));
     EXPECT_FALSE(reviewing());
     EXPECT_TRUE(sheet->state().reviewDrafts.isEmpty());
     EXPECT_EQ(sheet->state().selected, QSet<QString>{"ja"});
@@ -461,7 +462,7 @@ TEST_F(AddLocaleSheetTest, ALocaleTheStoreAlreadyHasIsAdoptedAsOneRow)
     asc.addAppInfoLocalization(appInfoId, QStringLiteral("fr-FR"), {{"name", "Atlas FR"}});
     asc.addVersionLocalization(versionId, QStringLiteral("fr-FR"), {{"keywords", "carte"}});
     open<AddLocaleSheet>(app);
-    QTest::mouseClick(child<QAbstractButton>("autoTranslateSwitch"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QAbstractButton>("autoTranslateSwitch")));
     pick({"fr-FR"});
     click("primaryButton");
     ASSERT_TRUE(waitUntil([&] { return closed; }));
@@ -479,7 +480,7 @@ TEST_F(AddLocaleSheetTest, GooglePlayCreatesEveryListingInOneEdit)
     open<AddPlayLocaleSheet>(app);
     EXPECT_EQ(child<QLabel>("titleLabel")->text(), "Add Play locales");
     EXPECT_FALSE(named<QPushButton>("packButton", QStringLiteral("EU Major")));
-    QTest::mouseClick(child<QAbstractButton>("autoTranslateSwitch"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QAbstractButton>("autoTranslateSwitch")));
     pick({"de-DE", "fr-FR"});
     EXPECT_EQ(child<QLabel>("summaryLabel")->text(), "Creating 2 empty Play locales — you can fill content after.");
     click("primaryButton");
@@ -493,7 +494,7 @@ TEST_F(AddLocaleSheetTest, GooglePlayCreatesEveryListingInOneEdit)
         return n;
     };
     EXPECT_EQ(videoRows("de-DE"), 0);
-    QTest::mouseClick(card("de-DE")->findChild<QPushButton*>("toggleButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(card("de-DE")->findChild<QPushButton*>("toggleButton")));
     ASSERT_TRUE(editor(card("de-DE"), 3));
     QTest::keyClicks(static_cast<QPlainTextEdit*>(editor(card("de-DE"), 1)), QStringLiteral("Karten"));
     testsupport::shoot(sheet, QStringLiteral("add-play-locale-review.png"));

@@ -6,6 +6,7 @@
 #include "model/records/Localization.h"
 #include "nav/AppNavigationModel.h"
 #include "nav/WorkspaceRegistry.h"
+#include "support/Click.h"
 #include "support/FakeStoresTest.h"
 #include "support/NetworkIdle.h"
 #include "support/Wait.h"
@@ -101,11 +102,11 @@ TEST_F(AddLocaleSheetsTest, MarketsTheEditorAndTheIntentOpenTheAppStoreSheet)
     };
     // The rail's button, then the add-locale row that ends the editor's list of all locales.
     ASSERT_TRUE(waitUntil([&] { return button("QPushButton") != nullptr; }));
-    QTest::mouseClick(button("QPushButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button("QPushButton")));
     EXPECT_TRUE(closeShown<AddLocaleSheet>());
     nav.setMarketsSelectedLocale(std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return button("AddLocaleRow") != nullptr; }));
-    QTest::mouseClick(button("AddLocaleRow"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button("AddLocaleRow")));
     EXPECT_TRUE(closeShown<AddLocaleSheet>());
     nav.setPendingIntent(AppIntent::forApp(AppIntent::Kind::addLocale, app));
     EXPECT_TRUE(closeShown<AddLocaleSheet>());

@@ -4,6 +4,7 @@
 #include "locales/AddPlayAppFlow.h"
 #include "nav/Notifications.h"
 #include "settings/views/PlaySetupGuideView.h"
+#include "support/Click.h"
 #include "support/FakeGoogle.h"
 #include "support/StoreFixture.h"
 #include "support/Wait.h"
@@ -82,7 +83,7 @@ TEST_F(AddPlayAppSheetTest, WithoutAServiceAccountItPointsToTheSettingsAndTheGui
               "Configure a Google Play service account in Settings → Credentials before adding an app.");
     EXPECT_EQ(child<QComboBox>("primaryLocalePicker")->currentText(), "en-US — current");
 
-    QTest::mouseClick(child<QPushButton>("setupGuideButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>("setupGuideButton")));
     ASSERT_TRUE(sheet->setupGuide());
     sheet->setupGuide()->accept();
     ASSERT_TRUE(waitUntil([&] { return !sheet->setupGuide(); }));
@@ -98,7 +99,7 @@ TEST_F(AddPlayAppSheetTest, WithoutAServiceAccountItPointsToTheSettingsAndTheGui
     QFile::remove(KeychainStore::filePath());
     Notifications::center().post(notify::credentialsDidUpdate);
     QSignalSpy settings(sheet.data(), &AddPlayAppSheet::credentialSettingsRequested);
-    QTest::mouseClick(child<QPushButton>("openCredentialsButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>("openCredentialsButton")));
     EXPECT_EQ(settings.size(), 1);
     EXPECT_EQ(seen, QStringList{"closed"});
 }
@@ -133,7 +134,7 @@ TEST_F(AddPlayAppSheetTest, AFailureStaysOnTheSheetWithWhatWasTyped)
     storeAccount(google);
     open();
     QTest::keyClicks(child<QLineEdit>("packageNameField"), QStringLiteral("com.example.unknown"));
-    QTest::mouseClick(child<QPushButton>("addButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>("addButton")));
     ASSERT_TRUE(waitUntil([&] { return child<QPushButton>("addButton")->isEnabled(); }));
     auto* error = child<SymbolTextLabel>("addPlayAppErrorLabel");
     EXPECT_TRUE(error->isVisible());

@@ -4,6 +4,7 @@
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 #include "nav/WorkspaceRegistry.h"
+#include "support/Click.h"
 #include "support/FindChild.h"
 #include "support/Shot.h"
 #include "support/StoreFixture.h"
@@ -178,7 +179,7 @@ TEST_F(LocaleComparisonSheetTest, TheShortcutSwapsAndSwapsBack)
     EXPECT_EQ(picker("leftLocalePicker")->currentData().toString(), QStringLiteral("de-DE"));
     pressSwap();
     EXPECT_EQ(sheet->codes(), seeded);
-    QTest::mouseClick(swap, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(swap));
     EXPECT_EQ(sheet->codes(), localecomparison::swapped(seeded));
 }
 

@@ -2,6 +2,7 @@
 
 #include "locales/LocaleRemoval.h"
 #include "model/records/ActivityEvent.h"
+#include "support/Click.h"
 #include "support/FindChild.h"
 #include "support/Shot.h"
 #include "sync/ServiceTest.h"
@@ -118,7 +119,7 @@ TEST_F(LocaleRemovalSheetTest, PreviewShowsDashesTheUnpushedBadgeAndALongDescrip
     ASSERT_TRUE(toggle->isVisible());
     EXPECT_EQ(toggle->text(), QStringLiteral("Show full"));
     EXPECT_EQ(child<QLabel>("descriptionCountLabel")->text(), QStringLiteral("(81 characters)"));
-    QTest::mouseClick(toggle, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(toggle));
     EXPECT_EQ(description->fullText(), QString(81, u'a'));
     EXPECT_EQ(description->maxLines(), 0);
     EXPECT_EQ(toggle->text(), QStringLiteral("Collapse"));
@@ -136,14 +137,14 @@ TEST_F(LocaleRemovalSheetTest, CancelDuringTheRunClosesTheSheetAndTheRunStillFin
                   fake::Reply::noContent().after(std::chrono::milliseconds(200)));
     open();
     type(QStringLiteral("de-DE"));
-    QTest::mouseClick(child<QPushButton>("deleteButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>("deleteButton")));
     ASSERT_TRUE(sheet->removal().isRunning());
     EXPECT_FALSE(child<QPushButton>("deleteButton")->isEnabled());
     EXPECT_TRUE(child<QWidget>("deletingContent")->isVisible());
     EXPECT_FALSE(child<QLineEdit>("confirmationField")->isEnabled());
     EXPECT_TRUE(child<QPushButton>("cancelButton")->isEnabled());
 
-    QTest::mouseClick(child<QPushButton>("cancelButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>("cancelButton")));
     EXPECT_TRUE(waitUntil([this] { return !sheet; }));
     ASSERT_TRUE(waitUntil([this] { return completions == 1; }));
     EXPECT_TRUE(german->isDeleted());
@@ -158,7 +159,7 @@ TEST_F(LocaleRemovalSheetTest, AFailureStaysOnTheSheetAndARetryFinishesTheJob)
                                                   QStringLiteral("Try again later.")));
     open();
     type(QStringLiteral("de-DE"));
-    QTest::mouseClick(child<QPushButton>("deleteButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>("deleteButton")));
     auto* error = child<SymbolTextLabel>("removalErrorLabel");
     ASSERT_TRUE(waitUntil([&] { return error->isVisible(); }));
     EXPECT_TRUE(error->text().startsWith(QStringLiteral("Only half removed: ASC deleted the name, subtitle and "
@@ -171,7 +172,7 @@ TEST_F(LocaleRemovalSheetTest, AFailureStaysOnTheSheetAndARetryFinishesTheJob)
     EXPECT_FALSE(german->isDeleted());
 
     asc.clearRequests();
-    QTest::mouseClick(child<QPushButton>("deleteButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>("deleteButton")));
     ASSERT_TRUE(waitUntil([this] { return !sheet; }));
     EXPECT_EQ(asc.requests("DELETE").size(), 1);
     EXPECT_EQ(completions, 1);

@@ -6,6 +6,7 @@
 #include "model/records/Keyword.h"
 #include "model/records/KeywordRank.h"
 #include "nav/AppNavigationModel.h"
+#include "support/Click.h"
 #include "support/PromptFixture.h"
 #include "support/QStringPrinter.h"
 #include "support/Shot.h"
@@ -106,25 +107,25 @@ TEST_F(MarketsKeywordPanelTest, TwentyChipsAtMostAndEveryButtonLeadsToResearch)
     EXPECT_EQ(more->text(), QStringLiteral("+ 1 more"));
     EXPECT_EQ(text("panelCount"), QStringLiteral("21 tracked"));
 
-    QTest::mouseClick(more, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(more));
     EXPECT_EQ(nav.activeView(), AppView::research);
     EXPECT_EQ(nav.pendingKeywordId(), std::nullopt);
 
     nav.setActiveView(AppView::markets);
     KeywordChip* chip = panel->chips().at(3);
     EXPECT_EQ(chip->toolTip(), QStringLiteral("term 03 — —. Click to open in Research."));
-    QTest::mouseClick(chip, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(chip));
     EXPECT_EQ(nav.activeView(), AppView::research);
     EXPECT_EQ(nav.pendingKeywordId(), chip->keyword());
     EXPECT_EQ(nav.selectedAppId(), app);
 
     // Collapsing keeps the header and its count.
-    QTest::mouseClick(panel->findChild<QToolButton*>(QStringLiteral("collapseButton")), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(panel->findChild<QToolButton*>(QStringLiteral("collapseButton"))));
     EXPECT_TRUE(panel->isCollapsed());
     EXPECT_FALSE(panel->chips().first()->isVisible());
     EXPECT_TRUE(panel->findChild<QLabel*>(QStringLiteral("panelCount"))->isVisible());
     EXPECT_TRUE(panel->findChild<QPushButton*>(QStringLiteral("openInResearchButton"))->isVisible());
-    QTest::mouseClick(panel->findChild<QToolButton*>(QStringLiteral("collapseButton")), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(panel->findChild<QToolButton*>(QStringLiteral("collapseButton"))));
     // A chip made again by a late refresh is shown on the next turn of the event loop.
     EXPECT_TRUE(waitUntil([&] { return panel->chips().first()->isVisible(); }));
 }
@@ -147,7 +148,7 @@ TEST_F(MarketsKeywordPanelTest, MarketsShowsThePanelUnderThePinnedLocale)
     testsupport::shoot(&view, QStringLiteral("markets-keyword-panel.png"));
 
     // Collapsed, it stays collapsed from one locale to the next, and starts open again after all locales.
-    QTest::mouseClick(shown->findChild<QToolButton*>(QStringLiteral("collapseButton")), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(shown->findChild<QToolButton*>(QStringLiteral("collapseButton"))));
     nav.setMarketsSelectedLocale(QStringLiteral("en-US"));
     ASSERT_TRUE(waitUntil([&] { return view.keywordPanel() && view.keywordPanel()->locale() == QStringLiteral("en-US"); }));
     EXPECT_TRUE(view.keywordPanel()->isCollapsed());

@@ -13,6 +13,7 @@
 #include "nav/AppNavigationModel.h"
 #include "nav/Notifications.h"
 #include "platform/prefs/PrefKeys.h"
+#include "support/Click.h"
 #include "support/FakeOpenRouter.h"
 #include "support/Shot.h"
 #include "support/StoreFixture.h"
@@ -113,7 +114,7 @@ TEST_F(MarketsViewTest, TwelveLocalesWithOnePinned)
     RowWidgetList* list = view->rail()->list();
     ASSERT_TRUE(waitUntil([&] { return list->rowWidget(1) != nullptr; }));
     auto* row = static_cast<LocaleRailRow*>(list->rowWidget(1));
-    QTest::mouseClick(row, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(row));
     EXPECT_EQ(nav.marketsSelectedLocale(), row->snapshot().locale);
     EXPECT_TRUE(row->isSelected());
     EXPECT_EQ(view->editor()->controller().options().pinnedLocale, row->snapshot().locale);
@@ -127,7 +128,7 @@ TEST_F(MarketsViewTest, TwelveLocalesWithOnePinned)
     EXPECT_EQ(railRows(), 0);
     EXPECT_EQ(child<QLabel>(*view, "noMatchLabel")->text(), QStringLiteral("No locales match \" zzz \""));
     EXPECT_TRUE(child<QWidget>(*view, "noMatchRow")->isVisible());
-    QTest::mouseClick(child<QPushButton>(*view, "noMatchClearButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(*view, "noMatchClearButton")));
     EXPECT_EQ(railRows(), 12);
     EXPECT_EQ(view->railModel().rebuildCount(), 1);
 }
@@ -143,7 +144,7 @@ TEST_F(MarketsViewTest, SortSegmentStoresTheOrderAndRebuilds)
                              "pinned."));
     EXPECT_FALSE(child<QWidget>(*view, "railFilterBar")->isVisible());  // fewer than five
 
-    QTest::mouseClick(child<QToolButton>(*view, "sortNameButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QToolButton>(*view, "sortNameButton")));
     EXPECT_EQ(prefs().get(pref::MarketsRailSort), QStringLiteral("Name"));
     EXPECT_EQ(view->railModel().sort(), RailSort::alphabetical);
     EXPECT_EQ(view->rail()->model().at(0).locale, QStringLiteral("en-US"));
@@ -161,7 +162,7 @@ TEST_F(MarketsViewTest, AddedLocaleMovesTheChoiceAndAllLocalesShowsTheBulkBar)
     ASSERT_TRUE(waitUntil([&] { return railRows() == 3; }));
     EXPECT_EQ(nav.marketsSelectedLocale(), QStringLiteral("en-US"));
 
-    QTest::mouseClick(child<QWidget>(*view, "allLocalesButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QWidget>(*view, "allLocalesButton")));
     EXPECT_EQ(nav.marketsSelectedLocale(), std::nullopt);
     EXPECT_EQ(view->detail(), MarketsView::Detail::allLocales);
     ASSERT_NE(bar(), nullptr);
@@ -170,7 +171,7 @@ TEST_F(MarketsViewTest, AddedLocaleMovesTheChoiceAndAllLocalesShowsTheBulkBar)
     auto* connect = child<QPushButton>(*view, "connectAIButton");
     ASSERT_TRUE(connect->isVisible());
     prefs().set(pref::SettingsSelectedTab, QStringLiteral("ai"));
-    QTest::mouseClick(connect, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(connect));
     EXPECT_EQ(settingsRequests, 1);
     EXPECT_EQ(prefs().get(pref::SettingsSelectedTab), QStringLiteral("credentials"));
 
@@ -189,7 +190,7 @@ TEST_F(MarketsViewTest, FiveTargetsAskFirstAndAFailingTargetShowsAsAnError)
     storeKey();
     addLocales({"en-US", "de-DE", "fr-FR", "it", "ja", "ko"});
     show();
-    QTest::mouseClick(child<QWidget>(*view, "allLocalesButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QWidget>(*view, "allLocalesButton")));
     ASSERT_NE(bar(), nullptr);
     fake.answerChatsContaining(QStringLiteral("Target locale: ja "),
                                fake::Reply::json(500, QByteArray(R"({"error":{"message":"down"}})")));
@@ -198,7 +199,7 @@ TEST_F(MarketsViewTest, FiveTargetsAskFirstAndAFailingTargetShowsAsAnError)
     auto* translate = child<QPushButton>(*view, "translateEmptyButton");
     ASSERT_TRUE(translate->isEnabled());
     testsupport::shoot(view.get(), QStringLiteral("markets-all-locales-bulk-bar.png"));
-    QTest::mouseClick(translate, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(translate));
     QMessageBox* box = bar()->confirmation();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), QStringLiteral("Translate empty fields in 5 locales?"));
@@ -206,7 +207,7 @@ TEST_F(MarketsViewTest, FiveTargetsAskFirstAndAFailingTargetShowsAsAnError)
     auto* confirm = box->findChild<QPushButton*>(QStringLiteral("confirmBulkButton"));
     ASSERT_NE(confirm, nullptr);
     EXPECT_EQ(confirm->text(), QStringLiteral("Translate 5 locales"));
-    QTest::mouseClick(confirm, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(confirm));
 
     EXPECT_FALSE(translate->isEnabled());
     EXPECT_EQ(translate->toolTip(), QStringLiteral("Currently translating — wait for the run to finish before starting "
@@ -229,7 +230,7 @@ TEST_F(MarketsViewTest, StopShowsWhileTheRunGoesAndEndsItAfterTheLocaleUnderWay)
     storeKey();
     addLocales({"en-US", "de-DE", "fr-FR"});
     show();
-    QTest::mouseClick(child<QWidget>(*view, "allLocalesButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QWidget>(*view, "allLocalesButton")));
     ASSERT_NE(bar(), nullptr);
     fake.answerChatsContaining(QStringLiteral("Target locale: de-DE "),
                                fake::FakeOpenRouter::chatReply(fake::ChatAnswer(listingReply()))
@@ -239,11 +240,11 @@ TEST_F(MarketsViewTest, StopShowsWhileTheRunGoesAndEndsItAfterTheLocaleUnderWay)
     ASSERT_NE(stop, nullptr);
     EXPECT_FALSE(stop->isVisible());
 
-    QTest::mouseClick(child<QPushButton>(*view, "translateEmptyButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(*view, "translateEmptyButton")));
     ASSERT_TRUE(waitUntil([&] { return stop->isVisible(); }));
     EXPECT_EQ(stop->toolTip(),
               QStringLiteral("Stop after the locale being translated now. What has been translated stays written."));
-    QTest::mouseClick(stop, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(stop));
     EXPECT_FALSE(stop->isEnabled());
     EXPECT_EQ(stop->text(), QStringLiteral("Stopping…"));
 
@@ -261,12 +262,12 @@ TEST_F(MarketsViewTest, ATextStoredOverItsBudgetLeavesAWarningNotASuccess)
     storeKey();
     addLocales({"en-US", "de-DE"});
     show();
-    QTest::mouseClick(child<QWidget>(*view, "allLocalesButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QWidget>(*view, "allLocalesButton")));
     fake.setDefaultChatAnswer(fake::ChatAnswer(fake::listingDraftJson([](const QString& key) {
         return key == QLatin1String("whatsNew") ? QString(4001, u'w') : QStringLiteral("Übersetzt");
     })));
 
-    QTest::mouseClick(child<QPushButton>(*view, "translateEmptyButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(*view, "translateEmptyButton")));
     ASSERT_TRUE(waitUntil([&] { return resultLabel()->isVisible(); }));
     EXPECT_EQ(resultLabel()->text(), QStringLiteral("Filled empty fields in 1 locale. Review and push when ready. 1 field "
                                                     "over their limit: de-DE whatsNew."));
@@ -283,7 +284,7 @@ TEST_F(MarketsViewTest, EditorFollowsTheChoiceAndIsBuiltOnlyWhenItChanges)
     EXPECT_EQ(pinned->controller().options().pinnedLocale, QStringLiteral("en-US"));
     EXPECT_TRUE(static_cast<bool>(pinned->controller().options().onAddLocale));
 
-    QTest::mouseClick(child<QWidget>(*view, "allLocalesButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QWidget>(*view, "allLocalesButton")));
     QPointer<ListingEditorView> all = view->editor();
     EXPECT_EQ(all->controller().options().pinnedLocale, std::nullopt);
     nav.setMarketsSelectedLocale(QStringLiteral("xx"));  // no such locale: still every locale, nothing rebuilt
@@ -306,7 +307,7 @@ TEST_F(MarketsViewTest, JoinsTheFrameThroughItsRegistry)
         registry.buildWorkspace(AppView::markets, WorkspaceContext{*app, ctx(), nav, frame}, nullptr));
     ASSERT_NE(qobject_cast<MarketsView*>(built.get()), nullptr);
     built->show();
-    QTest::mouseClick(built->findChild<QPushButton*>(QStringLiteral("addLocaleButton")), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(built->findChild<QPushButton*>(QStringLiteral("addLocaleButton"))));
     EXPECT_EQ(asked, QList<FrameSheet>{FrameSheet::addLocale});
     EXPECT_FALSE(static_cast<bool>(
         static_cast<MarketsView*>(built.get())->editor()->controller().options().onOpenBulkURLs));  // not added
@@ -321,8 +322,8 @@ TEST_F(MarketsViewTest, AppWithoutLocalesShowsTheEmptyState)
     EXPECT_EQ(empty->description(), QStringLiteral("Pull this app's locales from App Store Connect, or add one manually."));
     EXPECT_EQ(railRows(), 0);
     testsupport::shoot(view.get(), QStringLiteral("markets-empty.png"));
-    QTest::mouseClick(child<QPushButton>(*view, "emptyAddLocaleButton"), Qt::LeftButton);
-    QTest::mouseClick(child<QPushButton>(*view, "addLocaleButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(*view, "emptyAddLocaleButton")));
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(*view, "addLocaleButton")));
     EXPECT_EQ(addLocaleRequests, 2);
 
     view.reset();

@@ -59,15 +59,15 @@ TEST(PreviewSlotRecordTest, StoredLayoutAndFontTextsReadWithTheirFallbacks)
         PreviewFontOption font;
         const char* name;
     } fonts[] = {
-        {"", PreviewFontOption::system, "SF Pro (default)"},
-        {"__rounded__", PreviewFontOption::rounded, "SF Pro Rounded"},
-        {"__serif__", PreviewFontOption::serif, "New York (serif)"},
-        {"HelveticaNeue", PreviewFontOption::helveticaNeue, "Helvetica Neue"},
-        {"AvenirNext-Heavy", PreviewFontOption::avenirNext, "Avenir Next"},
-        {"Futura-Bold", PreviewFontOption::futura, "Futura"},
-        {"Georgia-Bold", PreviewFontOption::georgia, "Georgia"},
-        {"NewYork-Heavy", PreviewFontOption::newYork, "New York Heavy"},
-        {"Menlo-Bold", PreviewFontOption::menlo, "Menlo (mono)"},
+        {"", PreviewFontOption::system, "Inter (default)"},
+        {"__rounded__", PreviewFontOption::rounded, "Quicksand"},
+        {"__serif__", PreviewFontOption::serif, "Noto Serif"},
+        {"HelveticaNeue", PreviewFontOption::helveticaNeue, "Nimbus Sans"},
+        {"AvenirNext-Heavy", PreviewFontOption::avenirNext, "Lato"},
+        {"Futura-Bold", PreviewFontOption::futura, "League Spartan"},
+        {"Georgia-Bold", PreviewFontOption::georgia, "C059"},
+        {"NewYork-Heavy", PreviewFontOption::newYork, "DejaVu Serif"},
+        {"Menlo-Bold", PreviewFontOption::menlo, "DejaVu Sans Mono"},
     };
     QList<PreviewFontOption> declared;
     for (const auto& c : fonts) {

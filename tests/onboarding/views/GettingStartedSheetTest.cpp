@@ -2,6 +2,7 @@
 
 #include "nav/Notifications.h"
 #include "platform/prefs/PrefKeys.h"
+#include "support/Click.h"
 #include "support/TempHome.h"
 #include "support/Wait.h"
 
@@ -65,7 +66,7 @@ TEST_F(GettingStartedSheetTest, EachCardDoesItsActionThenCloses)
         open();
         QPushButton* card = button(QString::fromUtf8(c.card));
         ASSERT_NE(card, nullptr);
-        QTest::mouseClick(card, Qt::LeftButton);
+        ASSERT_TRUE(testsupport::click(card));
         EXPECT_EQ(posted, QStringList{c.posted});
         EXPECT_TRUE(waitUntil([&] { return sheet.isNull(); }));
     }
@@ -84,7 +85,7 @@ TEST_F(GettingStartedSheetTest, ShortcutsInTheDesktopsNotationAndTheFooter)
                                 "Ctrl+Shift+L opens the activity log.");
 
     prefs().set(pref::SettingsSelectedTab, QStringLiteral("revenue"));
-    QTest::mouseClick(button("openSettingsButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button("openSettingsButton")));
     EXPECT_EQ(posted, QStringList{notify::openSettings});
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(prefs().get(pref::SettingsSelectedTab), "revenue");

@@ -1,5 +1,6 @@
 #include "onboarding/views/KeyboardShortcutsSheet.h"
 
+#include "support/Click.h"
 #include "support/Wait.h"
 
 #include <QLabel>
@@ -59,7 +60,7 @@ TEST_F(KeyboardShortcutsSheetTest, TypingFiltersAndTheEmptyStateQuotesTheFilter)
     const QWidget* empty = sheet->findChild<QWidget*>("noMatchPanel");
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->findChild<QLabel*>("emptyStateTitleLabel")->text(), "No shortcuts match \" zz \"");
-    QTest::mouseClick(sheet->findChild<QPushButton*>("clearFilterEmptyButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(sheet->findChild<QPushButton*>("clearFilterEmptyButton")));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(sheet->query(), "");
     EXPECT_EQ(shownTitles().size(), 22);
@@ -68,7 +69,7 @@ TEST_F(KeyboardShortcutsSheetTest, TypingFiltersAndTheEmptyStateQuotesTheFilter)
     QTest::keyClicks(field(), QStringLiteral("   "));
     EXPECT_EQ(shownTitles().size(), 22);
     EXPECT_TRUE(clearButton()->isVisibleTo(sheet));
-    QTest::mouseClick(clearButton(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(clearButton()));
     EXPECT_EQ(sheet->query(), "");
 }
 

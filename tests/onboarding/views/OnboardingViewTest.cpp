@@ -4,6 +4,7 @@
 #include "settings/CredentialsFixture.h"
 #include "ui/widgets/PanelButton.h"
 #include "ui/widgets/SymbolTextLabel.h"
+#include "support/Click.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -50,7 +51,7 @@ protected:
         const QWidget* w = child(name);
         return w && w->isVisibleTo(view.get());
     }
-    void click(const char* name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
+    void click(const char* name) { ASSERT_TRUE(testsupport::click(child<QPushButton>(name))); }
     qreal opacity(const char* name) const
     {
         return static_cast<QGraphicsOpacityEffect*>(child(name)->graphicsEffect())->opacity();

@@ -2,6 +2,7 @@
 
 #include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
+#include "support/Click.h"
 #include "support/FindChild.h"
 #include "support/Shot.h"
 #include "support/StoreFixture.h"
@@ -139,7 +140,7 @@ TEST_F(ActivityLogSheetTest, ListsTheAppsEventsByDayNewestFirst)
     EXPECT_FALSE(shown("clearSearchButton"));
 
     // Other apps come in with their id beside the summary, and the toggle counts as a filter.
-    QTest::mouseClick(child<QToolButton>(*sheet, "includeOtherAppsToggle"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QToolButton>(*sheet, "includeOtherAppsToggle")));
     EXPECT_EQ(counts(), "6 of 6 · filtered");
     EXPECT_EQ(rowOf("Pushed another app")->findChild<QLabel*>("appBadge")->text(), "app2");
     EXPECT_TRUE(shown("resetButton"));
@@ -160,7 +161,7 @@ TEST_F(ActivityLogSheetTest, FiltersByTypeAndSearchAndResetsInOneClick)
     testsupport::shoot(sheet, "activity-log-filtered.png");
 
     // The chip drops the type filter and nothing else.
-    QTest::mouseClick(child<QAbstractButton>(*sheet, "filterChip"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QAbstractButton>(*sheet, "filterChip")));
     EXPECT_EQ(picker->currentIndex(), 0);
     EXPECT_FALSE(shown("filterChip"));
     EXPECT_EQ(counts(), "5 events");
@@ -182,8 +183,8 @@ TEST_F(ActivityLogSheetTest, FiltersByTypeAndSearchAndResetsInOneClick)
               "No events match the current filters for \"zebra\". Clear them to see the full timeline.");
     testsupport::shoot(sheet, "activity-log-no-matches.png");
     picker->setCurrentIndex(1);
-    QTest::mouseClick(child<QToolButton>(*sheet, "includeOtherAppsToggle"), Qt::LeftButton);
-    QTest::mouseClick(child<QPushButton>(*sheet, "resetFiltersButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QToolButton>(*sheet, "includeOtherAppsToggle")));
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(*sheet, "resetFiltersButton")));
     EXPECT_EQ(search->text(), QString());
     EXPECT_EQ(picker->currentIndex(), 0);
     EXPECT_FALSE(child<QToolButton>(*sheet, "includeOtherAppsToggle")->isChecked());
@@ -199,7 +200,7 @@ TEST_F(ActivityLogSheetTest, LongDetailsExpandAndForgetItWhenFilteredAway)
     auto* toggle = rowOf("Added Italian")->findChild<QPushButton*>("showFullButton");
     ASSERT_TRUE(toggle);
     EXPECT_EQ(toggle->text(), "Show full");
-    QTest::mouseClick(toggle, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(toggle));
     EXPECT_EQ(toggle->text(), "Collapse");
 
     auto* search = child<QLineEdit>(*sheet, "searchField");
@@ -224,7 +225,7 @@ TEST_F(ActivityLogSheetTest, FollowsTheStoreFromNoActivityToTheTimeline)
     EXPECT_EQ(rowSummaries(), QStringList{"Synced Tides"});
     EXPECT_EQ(counts(), "1 event");
 
-    QTest::mouseClick(child<QPushButton>(*sheet, "doneButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(*sheet, "doneButton")));
     EXPECT_TRUE(waitUntil([&] { return sheet.isNull(); }));
 }
 

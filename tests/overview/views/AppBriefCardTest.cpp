@@ -2,6 +2,7 @@
 
 #include "editor/EditorFixture.h"
 #include "model/records/AppRecord.h"
+#include "support/Click.h"
 #include "support/FindChild.h"
 #include "support/Shot.h"
 #include "support/Wait.h"
@@ -49,7 +50,7 @@ TEST_F(AppBriefCardTest, AddingABriefStoresItTrimmedAndShowsTheSummary)
 {
     show(QString());
     EXPECT_TRUE(shown("briefInvitation"));
-    QTest::mouseClick(child<QPushButton>(*card, "addBriefButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(*card, "addBriefButton")));
     ASSERT_TRUE(card->isEditing());
     EXPECT_FALSE(save()->isEnabled());
 
@@ -57,7 +58,7 @@ TEST_F(AppBriefCardTest, AddingABriefStoresItTrimmedAndShowsTheSummary)
     EXPECT_EQ(text("briefCounterLabel"), "1200 / 1500");
     EXPECT_TRUE(text("briefHintLabel").startsWith("Approaching the 1500-char soft limit"));
     shoot(card.get(), QStringLiteral("brief-editor-1200.png"));
-    QTest::mouseClick(save(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(save()));
 
     EXPECT_FALSE(card->isEditing());
     EXPECT_EQ(app->appBrief(), QString(1198, u'a'));
@@ -69,7 +70,7 @@ TEST_F(AppBriefCardTest, AddingABriefStoresItTrimmedAndShowsTheSummary)
 TEST_F(AppBriefCardTest, CancelDropsTheDraftAndReopeningShowsTheStoredBrief)
 {
     show(QStringLiteral("Tide tables."));
-    QTest::mouseClick(child<QPushButton>(*card, "briefSummaryButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(*card, "briefSummaryButton")));
     QTest::keyClicks(field(), QStringLiteral(" For sailors."));
     card->openEditor();  // a second request keeps the draft in progress
     EXPECT_EQ(field()->toPlainText(), QStringLiteral("Tide tables. For sailors."));
@@ -99,7 +100,7 @@ TEST_F(AppBriefCardTest, AFailedSaveKeepsTheEditorOpenWithTheDraftAndSaysWhy)
                         "full'); END"));
     card->openEditor();
     field()->setPlainText(QStringLiteral("Tide tables for sailors."));
-    QTest::mouseClick(save(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(save()));
 
     EXPECT_TRUE(card->isEditing());
     EXPECT_EQ(field()->toPlainText(), QStringLiteral("Tide tables for sailors."));
@@ -109,7 +110,7 @@ TEST_F(AppBriefCardTest, AFailedSaveKeepsTheEditorOpenWithTheDraftAndSaysWhy)
     EXPECT_TRUE(save()->isEnabled());
 
     exec(QStringLiteral("DROP TRIGGER refuse"));
-    QTest::mouseClick(save(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(save()));
     EXPECT_FALSE(card->isEditing());
     EXPECT_FALSE(shown("briefSaveErrorLabel"));
     EXPECT_FALSE(ctx().hasChanges());

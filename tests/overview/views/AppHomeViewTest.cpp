@@ -8,6 +8,7 @@
 #include "overview/views/ActionFeedCard.h"
 #include "overview/views/AppBriefCard.h"
 #include "overview/views/OverviewTileButtons.h"
+#include "support/Click.h"
 #include "support/FindChild.h"
 #include "support/Shot.h"
 #include "support/Wait.h"
@@ -155,9 +156,9 @@ TEST_F(AppHomeViewTest, AQuietAppShowsAllClearWithItsQuickActions)
     }
     ASSERT_EQ(quick.size(), 4);
     EXPECT_EQ(quick[3]->toolTip(), "Open check impact (Ctrl+6)");
-    QTest::mouseClick(quick[3], Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(quick[3]));
     EXPECT_EQ(nav.activeView(), AppView::performance);
-    QTest::mouseClick(visible<QPushButton>("refreshFromStoreButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(visible<QPushButton>("refreshFromStoreButton")));
     ASSERT_EQ(performed.size(), 1);
     EXPECT_EQ(performed[0].kind, Kind::refreshFromStore);
 }
@@ -182,15 +183,15 @@ TEST_F(AppHomeViewTest, FeedAndTileButtonsReachTheFrameAndTheNavigation)
     EXPECT_EQ(rows, 3);
     shoot(view.get(), QStringLiteral("overview-busy-feed.png"));
 
-    QTest::mouseClick(card("ready-to-push")->primaryButton(), Qt::LeftButton);
-    QTest::mouseClick(visible<QPushButton>("unpushedTile"), Qt::LeftButton);
-    QTest::mouseClick(visible<QPushButton>("outOfSyncTile"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(card("ready-to-push")->primaryButton()));
+    ASSERT_TRUE(testsupport::click(visible<QPushButton>("unpushedTile")));
+    ASSERT_TRUE(testsupport::click(visible<QPushButton>("outOfSyncTile")));
     ASSERT_EQ(performed.size(), 3);
     EXPECT_EQ(performed[0].kind, Kind::reviewAndPush);
     EXPECT_EQ(performed[1].kind, Kind::reviewAndPush);
     EXPECT_EQ(performed[2].kind, Kind::openCompare);
 
-    QTest::mouseClick(card("missing-required")->primaryButton(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(card("missing-required")->primaryButton()));
     EXPECT_EQ(nav.activeView(), AppView::markets);
     EXPECT_EQ(nav.pendingLocale(), QStringLiteral("fr-FR"));
 }
@@ -225,7 +226,7 @@ TEST_F(AppHomeViewTest, TheBriefCardOfTheFeedOpensTheEditor)
     show(app);
     ASSERT_NE(card("missing-brief"), nullptr);
     EXPECT_NE(visible("briefInvitation"), nullptr);
-    QTest::mouseClick(card("missing-brief")->primaryButton(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(card("missing-brief")->primaryButton()));
     EXPECT_TRUE(view->briefCard()->isEditing());
     // The editor opens on the stored brief as it is, white space included.
     EXPECT_EQ(child<QPlainTextEdit>(*view, "briefField")->toPlainText(), QStringLiteral("  \n"));

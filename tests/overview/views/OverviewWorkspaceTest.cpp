@@ -7,6 +7,7 @@
 #include "nav/WorkspaceRegistry.h"
 #include "overview/views/AppBriefCard.h"
 #include "overview/views/AppHomeView.h"
+#include "support/Click.h"
 #include "support/Wait.h"
 #include "ui/content/SheetPresenter.h"
 #include "workspace/views/WorkspaceFrameController.h"
@@ -119,7 +120,7 @@ TEST_F(OverviewWorkspaceTest, AnActivityRowOpensTheFramesActivityLog)
         return row != nullptr;
     }));
     ASSERT_TRUE(row->isEnabled());
-    QTest::mouseClick(row, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(row));
     ASSERT_TRUE(waitUntil([&] { return frame->controller().isSheetShown(FrameSheet::activityLog); }));
     EXPECT_EQ(built, 1);
 }

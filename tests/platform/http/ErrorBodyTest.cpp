@@ -90,4 +90,37 @@ TEST(ErrorBodyTest, StoreErrorDocumentsAreQuotedByTitleAndDetailOrMessage)
         << log.lines().first().toStdString();
 }
 
+// A server's text cannot hide or reorder the words around it: a NUL, an escape or a right-to-left override from
+// the body reaches neither the message nor the log.
+TEST(ErrorBodyTest, ControlAndDirectionCharactersOfAServerAreDropped)
+{
+    struct Case {
+        const char* name;
+        QString body;
+        QString quoted;
+    };
+    const QString hostile = QStringLiteral("evil") + QChar(0x202E) + QStringLiteral("RLO") + QChar(0) + QStringLiteral("NUL")
+        + QChar(0x1B) + QStringLiteral("[2J") + QChar(0x2066) + QStringLiteral("end");
+    const QString clean = QStringLiteral("evilRLONUL[2Jend");
+    const Case cases[] = {
+        {"plain text", hostile, clean},
+        {"an error document's escapes",
+         QStringLiteral(R"({"errors":[{"title":"evil\u202eRLO\u0000NUL","detail":"\u001b[2J\u2066end"}]})"),
+         QStringLiteral("evilRLONUL: [2Jend")},
+        {"Google's message", QStringLiteral(R"({"error":{"message":"evil\u202eRLO\u0000NUL\u001b[2J\u2066end"}})"), clean},
+        {"a page's title", QStringLiteral("<html><title>evil&#x202E;RLO") + QChar(0x2066) + QStringLiteral("end</title>"),
+         QStringLiteral("evilRLOend")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(http::quotedErrorBody(c.body), c.quoted);
+    }
+
+    testsupport::LogCapture log;
+    http::logErrorBody(QStringLiteral("Play"), 409, hostile);
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines().first().endsWith(QStringLiteral("HTTP 409 answered: ") + clean))
+        << log.lines().first().toStdString();
+}
+
 } // namespace

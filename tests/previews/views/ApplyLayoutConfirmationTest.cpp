@@ -2,6 +2,7 @@
 
 #include "previews/PanelAIFixture.h"
 #include "previews/PanelCopies.h"
+#include "support/Click.h"
 #include "support/FindChild.h"
 #include "support/Shot.h"
 #include "support/TestImages.h"
@@ -60,7 +61,7 @@ TEST_F(ApplyLayoutConfirmationTest, OnlyTheConfirmedChoicePushesTheLayout)
     EXPECT_EQ(target->backgroundHex(), QStringLiteral("#4A5D8A"));
 
     box = ask(window);
-    QTest::mouseClick(child<QPushButton>(*box, "applyLayoutButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(*box, "applyLayoutButton")));
     ASSERT_TRUE(waitUntil([&] { return box.isNull(); }));
     EXPECT_EQ(pushes, 1);
     EXPECT_EQ(target->backgroundHex(), QStringLiteral("#112233"));

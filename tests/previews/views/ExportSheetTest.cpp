@@ -1,5 +1,6 @@
 #include "model/records/PreviewSlot.h"
 #include "previews/views/ExportSheet.h"
+#include "support/Click.h"
 #include "support/Shot.h"
 #include "support/Wait.h"
 
@@ -58,7 +59,7 @@ T* child(QWidget* parent, const char* name)
 // On its box: a check box stretched across the row answers clicks only on its box and title.
 void clickToggle(QCheckBox* toggle)
 {
-    QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(6, toggle->height() / 2));
+    ASSERT_TRUE(testsupport::click(toggle, {}, QPoint(6, toggle->height() / 2)));
 }
 
 QString count(ExportSheet* sheet)
@@ -77,7 +78,7 @@ TEST(ExportSheet, OpensWithEveryDeviceAndNoneClearsTheSelection)
     EXPECT_EQ(child<QCheckBox>(sheet.get(), "iPad13Toggle")->text(), QStringLiteral("iPad 13\u2033 (2064 \u00d7 2752)"));
     const QColor accent = child<QLabel>(sheet.get(), "countLabel")->palette().color(QPalette::WindowText);
 
-    QTest::mouseClick(child<QPushButton>(sheet.get(), "noDevicesButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(sheet.get(), "noDevicesButton")));
     EXPECT_EQ(count(sheet.get()), QStringLiteral("0 of 5 selected"));
     EXPECT_NE(child<QLabel>(sheet.get(), "countLabel")->palette().color(QPalette::WindowText), accent);
     EXPECT_FALSE(child<QPushButton>(sheet.get(), "noDevicesButton")->isEnabled());
@@ -103,7 +104,7 @@ TEST(ExportSheet, ACancelledChooserLeavesTheSheetAsItWas)
     auto sheet = f.sheet();
     QSignalSpy exported(sheet.get(), &ExportSheet::exported);
     QSignalSpy failed(sheet.get(), &ExportSheet::failed);
-    QTest::mouseClick(child<QPushButton>(sheet.get(), "exportButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(sheet.get(), "exportButton")));
     EXPECT_EQ(f.chooserCalls, 1);
     EXPECT_FALSE(sheet->isExporting());
     EXPECT_TRUE(sheet->isVisible());
@@ -116,10 +117,10 @@ TEST(ExportSheet, ASuccessfulExportReportsItsPathsAndStaysOpen)
 {
     SheetFixture f(3);
     auto sheet = f.sheet();
-    QTest::mouseClick(child<QPushButton>(sheet.get(), "noDevicesButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(sheet.get(), "noDevicesButton")));
     clickToggle(child<QCheckBox>(sheet.get(), "iPhone6_9Toggle"));
     QSignalSpy exported(sheet.get(), &ExportSheet::exported);
-    QTest::mouseClick(child<QPushButton>(sheet.get(), "exportButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(sheet.get(), "exportButton")));
     EXPECT_TRUE(sheet->isExporting());
     EXPECT_EQ(child<QPushButton>(sheet.get(), "exportButton")->text(), QStringLiteral("Exporting\u2026"));
     EXPECT_FALSE(child<QPushButton>(sheet.get(), "exportButton")->isEnabled());
@@ -155,7 +156,7 @@ TEST(ExportSheet, DuringAnExportOnlyTheStopIsTakenAndItSaysWhatWasWritten)
         auto sheet = f.sheet();
         QSignalSpy exported(sheet.get(), &ExportSheet::exported);
         QSignalSpy stopped(sheet.get(), &ExportSheet::stopped);
-        QTest::mouseClick(child<QPushButton>(sheet.get(), "exportButton"), Qt::LeftButton);
+        ASSERT_TRUE(testsupport::click(child<QPushButton>(sheet.get(), "exportButton")));
         ASSERT_TRUE(sheet->isExporting());
         // No other input while it runs.
         EXPECT_FALSE(child<QPushButton>(sheet.get(), "noDevicesButton")->isEnabled());
@@ -163,7 +164,7 @@ TEST(ExportSheet, DuringAnExportOnlyTheStopIsTakenAndItSaysWhatWasWritten)
         EXPECT_TRUE(child<QPushButton>(sheet.get(), "cancelButton")->isEnabled());
         switch (way) {
         case Way::cancelButton:
-            QTest::mouseClick(child<QPushButton>(sheet.get(), "cancelButton"), Qt::LeftButton);
+            ASSERT_TRUE(testsupport::click(child<QPushButton>(sheet.get(), "cancelButton")));
             break;
         case Way::escape:
             QTest::keyClick(sheet.get(), Qt::Key_Escape);
@@ -187,7 +188,7 @@ TEST(ExportSheet, DuringAnExportOnlyTheStopIsTakenAndItSaysWhatWasWritten)
         for (const QString& path : paths)
             EXPECT_FALSE(QImage(path).isNull()) << path.toStdString();
         // Now Cancel closes it.
-        QTest::mouseClick(child<QPushButton>(sheet.get(), "cancelButton"), Qt::LeftButton);
+        ASSERT_TRUE(testsupport::click(child<QPushButton>(sheet.get(), "cancelButton")));
         EXPECT_FALSE(sheet->isVisible());
     }
 }
@@ -197,11 +198,11 @@ TEST(ExportSheet, AFileThatCannotBeWrittenIsReportedAsFailed)
     SheetFixture f(1);
     ASSERT_TRUE(QDir().mkpath(f.dir.filePath(QStringLiteral("iphone-5.5/01-panel-1.png"))));
     auto sheet = f.sheet();
-    QTest::mouseClick(child<QPushButton>(sheet.get(), "noDevicesButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(sheet.get(), "noDevicesButton")));
     clickToggle(child<QCheckBox>(sheet.get(), "iPhone5_5Toggle"));
     QSignalSpy exported(sheet.get(), &ExportSheet::exported);
     QSignalSpy failed(sheet.get(), &ExportSheet::failed);
-    QTest::mouseClick(child<QPushButton>(sheet.get(), "exportButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(sheet.get(), "exportButton")));
     ASSERT_TRUE(testsupport::waitUntil([&] { return failed.count() == 1; }, std::chrono::seconds(60)));
     EXPECT_TRUE(failed.first().first().toString().startsWith(QStringLiteral("Couldn't write ")));
     EXPECT_EQ(exported.count(), 0);

@@ -8,6 +8,7 @@
 #include "previews/views/ApplyLayoutConfirmation.h"
 #include "previews/views/PreviewsHeader.h"
 #include "previews/views/TranslateSheet.h"
+#include "support/Click.h"
 #include "support/FindChild.h"
 #include "support/Shot.h"
 #include "support/TestImages.h"
@@ -65,7 +66,7 @@ TEST_F(PreviewsAIWiringTest, HeadlinesGoToTheLocaleTheyWereAskedForWhileTheUserS
 
     QPushButton* generate = view->header()->generateHeadlinesButton();
     ASSERT_TRUE(generate->isEnabled());
-    QTest::mouseClick(generate, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(generate));
     ASSERT_TRUE(waitUntil([&] { return fake.requests().size() == 1; }));
     ASSERT_TRUE(waitUntil([&] { return !generate->isEnabled(); }));
     EXPECT_EQ(generate->toolTip(), QStringLiteral("AI is busy — wait for the current batch to finish."));
@@ -88,7 +89,7 @@ TEST_F(PreviewsAIWiringTest, AShortReplyShowsUnderThePreview)
     ctx().save();
     fake.setDefaultChatAnswer(ChatAnswer(paneltest::numberedCaptions(1, QStringLiteral("Only"))));
     open();
-    QTest::mouseClick(view->header()->generateHeadlinesButton(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(view->header()->generateHeadlinesButton()));
     ASSERT_TRUE(waitUntil([&] { return view->controller().aiError().has_value(); }));
     EXPECT_EQ(view->controller().aiError(), QStringLiteral("model returned 1 panels, expected 2"));
     ASSERT_TRUE(waitUntil([&] { return child<QWidget>(*view, "aiErrorLabel")->isVisible(); }));
@@ -104,7 +105,7 @@ TEST_F(PreviewsAIWiringTest, DescribeWritesTheSelectedPanelsDescription)
     open();
     QPushButton* describe = child<QPushButton>(*view, "describeButton");
     ASSERT_TRUE(describe->isEnabled());
-    QTest::mouseClick(describe, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(describe));
     ASSERT_TRUE(waitUntil([&] { return describe->text() == QStringLiteral("Describing…"); }));
     EXPECT_FALSE(describe->isEnabled());
     ASSERT_TRUE(waitUntil([&] { return panel->aiDescription() == QStringLiteral("A receipt list."); }));
@@ -118,14 +119,14 @@ TEST_F(PreviewsAIWiringTest, TranslateOpensTheSheetWhoseOpenButtonSwitchesTheLoc
     ctx().save();
     fake.setDefaultChatAnswer(ChatAnswer(paneltest::numberedCaptions(1, QStringLiteral("Scannen"))));
     open();
-    QTest::mouseClick(view->header()->translateButton(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(view->header()->translateButton()));
     TranslateSheet* sheet = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (sheet = view->findChild<TranslateSheet*>()) && sheet->isVisible(); }));
     QCheckBox* german = sheet->findChild<QCheckBox*>(QStringLiteral("targetToggle_de-DE"));
-    QTest::mouseClick(german, Qt::LeftButton, {}, QPoint(6, german->height() / 2));
-    QTest::mouseClick(child<QPushButton>(*sheet, "translateButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(german, {}, QPoint(6, german->height() / 2)));
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(*sheet, "translateButton")));
     ASSERT_TRUE(waitUntil([&] { return child<QPushButton>(*sheet, "openLocaleButton")->isVisible(); }));
-    QTest::mouseClick(child<QPushButton>(*sheet, "openLocaleButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(*sheet, "openLocaleButton")));
     EXPECT_EQ(view->controller().locale(), QStringLiteral("de-DE"));
     ASSERT_EQ(view->controller().slotList().size(), 1);
     EXPECT_EQ(view->controller().slotList().front()->headline(), QStringLiteral("Scannen 1"));
@@ -139,13 +140,13 @@ TEST_F(PreviewsAIWiringTest, TheLayoutPushAsksFirst)
     PreviewSlot* target = addPanel(QStringLiteral("fr-FR"), 0, {}, QStringLiteral("Garder"));
     ctx().save();
     open();
-    QTest::mouseClick(view->header()->applyLayoutButton(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(view->header()->applyLayoutButton()));
     ApplyLayoutConfirmation* box = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (box = view->findChild<ApplyLayoutConfirmation*>()) && box->isVisible(); }));
     EXPECT_EQ(box->text(), QStringLiteral("Apply this locale's layout to 2 other locales?"));
     testsupport::shoot(view.get(), QStringLiteral("previews-apply-layout-workspace.png"));
     testsupport::shoot(box, QStringLiteral("previews-apply-layout-confirmation.png"));
-    QTest::mouseClick(child<QPushButton>(*box, "applyLayoutButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(*box, "applyLayoutButton")));
     EXPECT_EQ(target->backgroundHex(), QStringLiteral("#112233"));
     EXPECT_EQ(target->headline(), QStringLiteral("Garder"));
 }

@@ -13,6 +13,7 @@
 #include "previews/views/PreviewsHeader.h"
 #include "previews/views/PreviewsWorkspace.h"
 #include "previews/views/SlotEditor.h"
+#include "support/Click.h"
 #include "support/FindChild.h"
 #include "support/Shot.h"
 #include "support/StoreFixture.h"
@@ -119,7 +120,7 @@ TEST_F(PreviewsViewTest, ChoosingThreeScreenshotsShowsTheGallerySelectsTheFirstA
     open();
     const QStringList chosen = pngs(3);
     view->setFilesChooser([&](QWidget*) { return chosen; });
-    QTest::mouseClick(child<QPushButton>(*view, "chooseScreenshotsButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(*view, "chooseScreenshotsButton")));
     ASSERT_TRUE(waitUntil([&] { return controller().slotList().size() == 3; }));
     settle();
     EXPECT_TRUE(showsGallery());
@@ -205,14 +206,14 @@ TEST_F(PreviewsViewTest, DeletingAPanelAsksFirstAndSelectsTheFirstRemaining)
     ASSERT_TRUE(waitUntil([&] { return (dialog = view->findChild<QMessageBox*>("deletePanelDialog")) != nullptr; }));
     EXPECT_EQ(dialog->text(), "Delete this preview panel?");
     testsupport::shoot(dialog, "previews-delete-confirmation.png");
-    QTest::mouseClick(child<QPushButton>(*dialog, "cancelDeleteButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(*dialog, "cancelDeleteButton")));
     settle();
     EXPECT_FALSE(second->isDeleted());
 
     view->confirmDelete(second);
     ASSERT_TRUE(waitUntil([&] { return (dialog = view->findChild<QMessageBox*>("deletePanelDialog")) != nullptr
                                        && dialog->isVisible(); }));
-    QTest::mouseClick(child<QPushButton>(*dialog, "deletePanelButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(*dialog, "deletePanelButton")));
     settle();
     EXPECT_TRUE(second->isDeleted());
     EXPECT_FALSE(ctx().hasChanges());
@@ -244,7 +245,7 @@ TEST_F(PreviewsViewTest, ACanvasDragIsSavedOnceWhenItEnds)
     EXPECT_FALSE(ctx().hasChanges());
     settle();
     EXPECT_TRUE(reset->isEnabled());
-    QTest::mouseClick(reset, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(reset));
     EXPECT_DOUBLE_EQ(slot->phoneOffsetX(), 0);
     EXPECT_EQ(slot->updatedAt(), clock);
     EXPECT_FALSE(reset->isEnabled());
@@ -274,10 +275,10 @@ TEST_F(PreviewsViewTest, TheEditorWritesEachEditIntoThePanelAndSavesIt)
     EXPECT_FALSE(ctx().hasChanges());
 
     view->findChild<SlotEditor*>()->setColorPicker([](const QColor&, QWidget*) { return QColor(Qt::white); });
-    QTest::mouseClick(child<QWidget>(*view, "textColorWell"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QWidget>(*view, "textColorWell")));
     EXPECT_EQ(slot->textColorHex(), "#FFFFFF");
 
-    QTest::mouseClick(child<QPushButton>(*view, "layout_overlayCenter"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(*view, "layout_overlayCenter")));
     EXPECT_EQ(slot->layoutRaw(), "overlayCenter");
 
     // Every step of the slider is stamped on its own.
@@ -343,15 +344,15 @@ TEST_F(PreviewsViewTest, ExportingFromTheSheetClosesItAndToastsTheFiles)
     settle();
     QTemporaryDir out;
     view->setExportFolderChooser([&](QWidget*) { return out.path(); });
-    QTest::mouseClick(child<QPushButton>(*view, "openExportSheetButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(*view, "openExportSheetButton")));
     ExportSheet* sheet = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (sheet = view->findChild<ExportSheet*>("exportSheet")) && sheet->isVisible(); }));
-    QTest::mouseClick(child<QPushButton>(*sheet, "noDevicesButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(*sheet, "noDevicesButton")));
     // The box itself, at the toggle's left edge, not its label.
     auto* toggle = child<QCheckBox>(*sheet, "iPhone6_5Toggle");
-    QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(6, toggle->height() / 2));
+    ASSERT_TRUE(testsupport::click(toggle, {}, QPoint(6, toggle->height() / 2)));
     ASSERT_TRUE(toggle->isChecked());
-    QTest::mouseClick(child<QPushButton>(*sheet, "exportButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(*sheet, "exportButton")));
     ASSERT_TRUE(waitUntil([&] { return controller().exportToastCount() == 2; }, std::chrono::seconds(60)));
     settle();
     EXPECT_EQ(child<QLabel>(*view, "exportToastLabel")->text(), "Exported 2 PNGs");
@@ -368,10 +369,10 @@ TEST_F(PreviewsViewTest, ClosingTheSheetMidExportStopsItAndToastsWhatWasWritten)
     settle();
     QTemporaryDir out;
     view->setExportFolderChooser([&](QWidget*) { return out.path(); });
-    QTest::mouseClick(child<QPushButton>(*view, "openExportSheetButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(*view, "openExportSheetButton")));
     ExportSheet* sheet = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (sheet = view->findChild<ExportSheet*>("exportSheet")) && sheet->isVisible(); }));
-    QTest::mouseClick(child<QPushButton>(*sheet, "exportButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(*sheet, "exportButton")));
     sheet->close();
     ASSERT_TRUE(waitUntil([&] { return controller().exportToastShown(); }, std::chrono::seconds(60)));
     settle();
@@ -452,11 +453,11 @@ TEST_F(PreviewsViewTest, ConnectAIOpensSettingsOnCredentials)
     int opened = 0;
     Notifications::center().observe(notify::openSettings, view.get(), [&](const QVariant&) { ++opened; });
     prefs().set(pref::SettingsSelectedTab, QStringLiteral("revenue"));
-    QTest::mouseClick(child<QPushButton>(*view, "bannerConnectAIButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(*view, "bannerConnectAIButton")));
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(prefs().get(pref::SettingsSelectedTab), "credentials");
     prefs().set(pref::SettingsSelectedTab, QStringLiteral("revenue"));
-    QTest::mouseClick(child<QPushButton>(*view, "connectAIButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(*view, "connectAIButton")));
     EXPECT_EQ(opened, 2);
     EXPECT_EQ(prefs().get(pref::SettingsSelectedTab), "credentials");
 }
@@ -513,7 +514,7 @@ TEST_F(PreviewsViewTest, ALocaleSwitchLeavesTheSelectionAndShowsNoPanelUntilOneI
     QObject::connect(view.get(), &PreviewsView::slotEditorShown, view.get(),
             [&](SlotEditor*, PreviewSlot* slot) { shown.append(slot); });
     QListView* list = child<QListView>(*view, "galleryList");
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
+    ASSERT_TRUE(testsupport::click(list->viewport(), {}, list->visualRect(list->model()->index(1, 0)).center()));
     EXPECT_EQ(controller().selectedSlotId(), chosen->id());
     EXPECT_EQ(shown, QList<PreviewSlot*>{chosen});
 
@@ -528,7 +529,7 @@ TEST_F(PreviewsViewTest, ALocaleSwitchLeavesTheSelectionAndShowsNoPanelUntilOneI
     EXPECT_TRUE(list->selectionModel()->selectedIndexes().isEmpty());
     EXPECT_EQ(controller().selectedSlotId(), chosen->id());  // kept, though it names no panel here
 
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    ASSERT_TRUE(testsupport::click(list->viewport(), {}, list->visualRect(list->model()->index(0, 0)).center()));
     EXPECT_EQ(controller().selectedSlot(), german);
     settle();
     EXPECT_EQ(child<QLineEdit>(*view, "headlineField")->text(), "Deutsch");

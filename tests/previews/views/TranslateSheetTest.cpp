@@ -3,6 +3,7 @@
 #include "previews/PanelAIFixture.h"
 #include "previews/PanelCopies.h"
 #include "previews/PanelTranslationRun.h"
+#include "support/Click.h"
 #include "support/FindChild.h"
 #include "support/Shot.h"
 #include "support/TestImages.h"
@@ -54,7 +55,10 @@ protected:
     {
         return sheet->findChild<SymbolLabel*>(QStringLiteral("statusMark_") + code);
     }
-    void tick(const QString& code) { QTest::mouseClick(toggle(code), Qt::LeftButton, {}, QPoint(6, toggle(code)->height() / 2)); }
+    void tick(const QString& code)
+    {
+        ASSERT_TRUE(testsupport::click(toggle(code), {}, QPoint(6, toggle(code)->height() / 2)));
+    }
     void answer(const QString& code, const fake::Reply& reply)
     {
         fake.answerChatsContaining(QStringLiteral("Target locale: ") + code + u'\n', reply);
@@ -84,13 +88,13 @@ TEST_F(TranslateSheetTest, TargetsAreTheOtherLocalesInCodeOrderWithABadge)
     EXPECT_TRUE(child<QLabel>(*sheet, "hasPanelsLabel_fr-FR")->isVisible());
     EXPECT_FALSE(child<QLabel>(*sheet, "hasPanelsLabel_de-DE")->isVisible());
 
-    QTest::mouseClick(button("allButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button("allButton")));
     EXPECT_EQ(badge(), QStringLiteral("2 of 2"));
     EXPECT_EQ(child<TintedPanel>(*sheet, "selectionBadge")->look().fill, ColorRole::Accent);
     EXPECT_FALSE(button("allButton")->isEnabled());
     EXPECT_TRUE(toggle(QStringLiteral("de-DE"))->isChecked());
     EXPECT_TRUE(button("translateButton")->isEnabled());
-    QTest::mouseClick(button("clearButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button("clearButton")));
     tick(QStringLiteral("fr-FR"));
     EXPECT_EQ(sheet->selectedTargets(), QSet<QString>{QStringLiteral("fr-FR")});
     EXPECT_EQ(badge(), QStringLiteral("1 of 2"));
@@ -135,8 +139,8 @@ TEST_F(TranslateSheetTest, ARunShowsProgressMarksAndFailuresAndASecondRunAddsToT
     });
     open();
     QSignalSpy completed(sheet.get(), &TranslateSheet::completed);
-    QTest::mouseClick(button("allButton"), Qt::LeftButton);
-    QTest::mouseClick(button("translateButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button("allButton")));
+    ASSERT_TRUE(testsupport::click(button("translateButton")));
 
     ASSERT_TRUE(sheet->isRunning());
     EXPECT_EQ(button("translateButton")->text(), QStringLiteral("Translating…"));
@@ -160,7 +164,7 @@ TEST_F(TranslateSheetTest, ARunShowsProgressMarksAndFailuresAndASecondRunAddsToT
 
     // Again: German now works and French fails; French keeps its mark and both stay completed.
     round = 2;
-    QTest::mouseClick(button("translateButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button("translateButton")));
     ASSERT_TRUE(waitUntil([&] { return !sheet->isRunning() && sheet->completedLocales().size() == 2; }));
     EXPECT_EQ(sheet->perLocaleErrors(),
               (QMap<QString, QString>{{QStringLiteral("fr-FR"), QStringLiteral("HTTP 429: slow down")}}));
@@ -169,7 +173,7 @@ TEST_F(TranslateSheetTest, ARunShowsProgressMarksAndFailuresAndASecondRunAddsToT
     EXPECT_EQ(child<QLabel>(*sheet, "errorLinesLabel")->text(), QStringLiteral("fr-FR: HTTP 429: slow down"));
     EXPECT_EQ(button("openLocaleButton")->text(), QStringLiteral("Open German (Germany)"));
 
-    QTest::mouseClick(button("openLocaleButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button("openLocaleButton")));
     ASSERT_EQ(completed.size(), 1);
     EXPECT_EQ(completed.front().front().toString(), QStringLiteral("de-DE"));
     EXPECT_FALSE(sheet->isVisible());
@@ -183,10 +187,10 @@ TEST_F(TranslateSheetTest, ClosingDuringARunLetsItFinishAndAReopenedSheetShowsIt
                              .after(std::chrono::milliseconds(300)));
     open();
     QSignalSpy completed(sheet.get(), &TranslateSheet::completed);
-    QTest::mouseClick(button("allButton"), Qt::LeftButton);
-    QTest::mouseClick(button("translateButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button("allButton")));
+    ASSERT_TRUE(testsupport::click(button("translateButton")));
     ASSERT_TRUE(sheet->isRunning());
-    QTest::mouseClick(button("closeButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button("closeButton")));
     ASSERT_EQ(completed.size(), 1);
     EXPECT_EQ(completed.front().front().toString(), QString());
     sheet.reset();

@@ -5,6 +5,7 @@
 #include "nav/WorkspaceRegistry.h"
 #include "platform/http/SharedNetwork.h"
 #include "releases/views/ReleasesWorkspace.h"
+#include "support/Click.h"
 #include "support/FakeStoresTest.h"
 #include "sync/pull/SyncService.h"
 #include "workspace/views/WorkspaceFrameController.h"
@@ -124,7 +125,7 @@ TEST_F(ReleasesViewTest, ALockedVersionOffersANewVersionThroughTheFrame)
     EXPECT_TRUE(label(QStringLiteral("statusSubtitle")).startsWith(QStringLiteral("ASC won't accept edits")));
     EXPECT_EQ(child<QPushButton>(QStringLiteral("reviewAndPush")), nullptr);
     shoot(view.get(), QStringLiteral("releases-locked.png"));
-    QTest::mouseClick(child<QPushButton>(QStringLiteral("createVersion")), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(QStringLiteral("createVersion"))));
     EXPECT_EQ(createVersionCalls, 1);
 }
 
@@ -141,15 +142,15 @@ TEST_F(ReleasesViewTest, AnEditableVersionWithUnpushedLocalesOffersReviewAndTheG
     EXPECT_NE(child(QStringLiteral("attentionChip")), nullptr);
     EXPECT_NE(child(QStringLiteral("versionTimeline")), nullptr);
     shoot(view.get(), QStringLiteral("releases-attention.png"));
-    QTest::mouseClick(child<QPushButton>(QStringLiteral("reviewAndPush")), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(QStringLiteral("reviewAndPush"))));
     EXPECT_EQ(reviewCalls, 1);
 
     // The filter keeps the locales that need attention; a tile opens its locale in Markets.
-    QTest::mouseClick(child<QPushButton>(QStringLiteral("filterAttention")), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(QStringLiteral("filterAttention"))));
     settle();
     EXPECT_NE(child(QStringLiteral("tile-ja")), nullptr);
     EXPECT_EQ(child(QStringLiteral("tile-fr-FR")), nullptr);
-    QTest::mouseClick(child<QPushButton>(QStringLiteral("tile-ja")), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(QStringLiteral("tile-ja"))));
     EXPECT_EQ(nav.activeView(), AppView::markets);
     EXPECT_EQ(nav.selectedAppId(), app);
 }
@@ -163,11 +164,11 @@ TEST_F(ReleasesViewTest, AllReadyCollapsesUntilAskedToShowTheGrid)
     EXPECT_NE(child(QStringLiteral("allPushedChip")), nullptr);
     shoot(view.get(), QStringLiteral("releases-all-ready.png"));
 
-    QTest::mouseClick(child<QPushButton>(QStringLiteral("showAllLocales")), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(QStringLiteral("showAllLocales"))));
     settle();
     EXPECT_NE(child(QStringLiteral("localeGrid")), nullptr);
     EXPECT_EQ(child(QStringLiteral("filterAll")), nullptr);  // no filter bar while all are ready
-    QTest::mouseClick(child<QPushButton>(QStringLiteral("hideLocaleGrid")), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(QStringLiteral("hideLocaleGrid"))));
     settle();
     EXPECT_EQ(child(QStringLiteral("localeGrid")), nullptr);
 }
@@ -188,7 +189,7 @@ TEST_F(ReleasesViewTest, AGooglePlayAppShowsOnlyItsPanelAndTheGrid)
     ASSERT_NE(push, nullptr);
     EXPECT_EQ(push->text(), "Push 3 locales");
     shoot(view.get(), QStringLiteral("releases-google-play.png"));
-    QTest::mouseClick(push, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(push));
     EXPECT_EQ(reviewCalls, 1);
 }
 
@@ -225,7 +226,7 @@ TEST_F(ReleasesViewTest, TheTimelineListsTheStoresVersionsAndSwitches)
     QPushButton* pin =
         view->findChild<QWidget*>(QStringLiteral("version-") + next)->findChild<QPushButton*>(QStringLiteral("switchTo"));
     ASSERT_NE(pin, nullptr);
-    QTest::mouseClick(pin, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(pin));
     ASSERT_TRUE(waitUntil([&] { return app->editableVersionId() == next && !view->timeline()->pinningVersionId(); }));
     settle();
     EXPECT_EQ(label(QStringLiteral("versionText")), "1.1");
@@ -250,7 +251,7 @@ TEST_F(ReleasesViewTest, TheTranslatorsReviewAndPushRaisesTheIntentForItsApp)
     ASSERT_TRUE(review->isVisibleTo(view.get()));
     ASSERT_TRUE(review->isEnabled());
     shoot(view.get(), QStringLiteral("releases-applied.png"));
-    QTest::mouseClick(review, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(review));
     ASSERT_TRUE(nav.pendingIntent().has_value());
     EXPECT_EQ(nav.pendingIntent()->kind(), AppIntent::Kind::reviewAndPush);
     EXPECT_EQ(nav.pendingIntent()->appId(), app);
@@ -299,14 +300,14 @@ TEST_F(TranslatorViewTest, TranslateListsResultsAndApplyMarksTheRow)
     WhatsNewTab* tab = view->whatsNewTab();
     QPushButton* translate = tab->findChild<QPushButton*>(QStringLiteral("translate"));
     EXPECT_EQ(translate->text(), "Translate to 2");
-    QTest::mouseClick(translate, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(translate));
     ASSERT_TRUE(waitUntil([&] { return !tab->draft().isRunning() && tab->draft().results().size() == 2; }));
     settle();
     EXPECT_FALSE(ctx().hasChanges());  // nothing written before Apply
 
     QWidget* row = tab->findChild<QWidget*>(QStringLiteral("result-fr-FR"));
     ASSERT_NE(row, nullptr);
-    QTest::mouseClick(row->findChild<QPushButton*>(QStringLiteral("apply")), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(row->findChild<QPushButton*>(QStringLiteral("apply"))));
     settle();
     EXPECT_EQ(app->localization(QStringLiteral("fr-FR"))->whatsNew(), "Corrections de bugs.");
     row = tab->findChild<QWidget*>(QStringLiteral("result-fr-FR"));
@@ -349,7 +350,7 @@ TEST_F(ReleasesViewTest, ToggleATargetWithAccessibilityOnRebuildsTheGridAfterThe
         auto* box = tab->findChild<QCheckBox*>(QStringLiteral("target-de-DE"));
         ASSERT_NE(box, nullptr);
         ASSERT_NE(box->isChecked(), selected);
-        QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+        ASSERT_TRUE(testsupport::click(box, {}, box->rect().center()));
         settle();
         EXPECT_EQ(tab->draft().selectedTargets().contains(QStringLiteral("de-DE")), selected);
         box = tab->findChild<QCheckBox*>(QStringLiteral("target-de-DE"));
@@ -429,7 +430,7 @@ TEST_F(DraftsAcrossWorkspacesTest, NotesAndReceivedTranslationsAreThereAfterGoin
     tab->editor()->setFocus();
     tab->editor()->selectAll();
     QTest::keyClicks(tab->editor(), QStringLiteral("Faster sync."));
-    QTest::mouseClick(tab->findChild<QPushButton*>(QStringLiteral("translate")), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(tab->findChild<QPushButton*>(QStringLiteral("translate"))));
     ASSERT_TRUE(waitUntil([&] { return !tab->draft().isRunning() && tab->draft().results().size() == 2; }));
     const QPointer<WhatsNewTab> first = tab;
 
@@ -525,18 +526,18 @@ TEST_F(ReleasesInFrameTest, ItsButtonsAndTheTranslatorsIntentReachTheFrame)
 
     view->whatsNewTab()->draft().applyOne(QStringLiteral("en-US"), QStringLiteral("New notes"));
     ASSERT_TRUE(waitUntil([&] { return button(QStringLiteral("reviewAndPush")) != nullptr; }));
-    QTest::mouseClick(button(QStringLiteral("reviewAndPush")), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button(QStringLiteral("reviewAndPush"))));
     EXPECT_TRUE(frame->isSheetShown(FrameSheet::prePushReview));
     frame->sheetClosed(FrameSheet::prePushReview);
 
-    QTest::mouseClick(button(QStringLiteral("reviewAndPushIntent")), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button(QStringLiteral("reviewAndPushIntent"))));
     EXPECT_TRUE(frame->isSheetShown(FrameSheet::prePushReview));
     EXPECT_FALSE(nav.pendingIntent().has_value());  // the frame took it
     frame->sheetClosed(FrameSheet::prePushReview);
 
     app->setEditableVersionState(QStringLiteral("READY_FOR_SALE"));
     ASSERT_TRUE(waitUntil([&] { return button(QStringLiteral("createVersion")) != nullptr; }));
-    QTest::mouseClick(button(QStringLiteral("createVersion")), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button(QStringLiteral("createVersion"))));
     EXPECT_TRUE(frame->isSheetShown(FrameSheet::createVersion));
 }
 
@@ -548,7 +549,7 @@ TEST_F(ReleasesViewTest, SeeFullComparisonAsksTheFrameForTheCapabilitiesSheetEac
 {
     show(makeApp({"en-US"}, Storefront::playStore));
     for (int round = 1; round <= 2; ++round) {
-        QTest::mouseClick(child<QPushButton>(QStringLiteral("seeComparison")), Qt::LeftButton);
+        ASSERT_TRUE(testsupport::click(child<QPushButton>(QStringLiteral("seeComparison"))));
         settle();
         EXPECT_EQ(capabilitiesCalls, round);
     }
@@ -561,7 +562,7 @@ TEST_F(ReleasesViewTest, ATranslationWithoutAKeyNamesTheTargetAndTheCause)
     show(app);
     // No key is stored: the AI core's own text, after the target's code.
     WhatsNewTab* tab = view->whatsNewTab();
-    QTest::mouseClick(tab->findChild<QPushButton*>(QStringLiteral("translate")), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(tab->findChild<QPushButton*>(QStringLiteral("translate"))));
     ASSERT_TRUE(waitUntil([&] { return !tab->draft().isRunning(); }));
     settle();
     auto* error = tab->findChild<SymbolTextLabel*>(QStringLiteral("errorMessage"));
@@ -601,7 +602,7 @@ protected:
     void translate()
     {
         WhatsNewTab* tab = view->whatsNewTab();
-        QTest::mouseClick(tab->findChild<QPushButton*>(QStringLiteral("translate")), Qt::LeftButton);
+        ASSERT_TRUE(testsupport::click(tab->findChild<QPushButton*>(QStringLiteral("translate"))));
         ASSERT_TRUE(waitUntil([&] { return !tab->draft().isRunning() && tab->draft().results().size() == 12; }));
         settle();
     }
@@ -663,12 +664,12 @@ TEST_F(ReleasesViewTest, TheInstructionsHaveTheirHeadingAndAnEmptyChoiceLooksQui
     auto* chip = tab->findChild<TintedPanel*>(QStringLiteral("targetChipPanel"));
     ASSERT_NE(chip, nullptr);
     EXPECT_EQ(chip->look().border, ColorRole::Accent);
-    QTest::mouseClick(tab->findChild<QPushButton*>(QStringLiteral("clearTargets")), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(tab->findChild<QPushButton*>(QStringLiteral("clearTargets"))));
     settle();
     chip = tab->findChild<TintedPanel*>(QStringLiteral("targetChipPanel"));
     EXPECT_EQ(chip->look().border, ColorRole::Secondary);
     EXPECT_EQ(label(QStringLiteral("targetChip")), "0 of 2 targets");
-    QTest::mouseClick(tab->findChild<QPushButton*>(QStringLiteral("allTargets")), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(tab->findChild<QPushButton*>(QStringLiteral("allTargets"))));
     settle();
     EXPECT_EQ(tab->findChild<TintedPanel*>(QStringLiteral("targetChipPanel"))->look().border, ColorRole::Accent);
 }

@@ -6,6 +6,7 @@
 #include "research/views/CompetitorListModel.h"
 #include "research/views/CompetitorsSection.h"
 #include "research/views/CompetitorsSheet.h"
+#include "support/Click.h"
 #include "support/Shot.h"
 #include "support/Wait.h"
 #include "ui/widgets/EmptyStatePanel.h"
@@ -137,7 +138,7 @@ TEST_F(CompetitorsPaneTest, TheSheetAndTheSectionDifferOnlyWhereTheyShould)
     EXPECT_EQ(sheetClear->toolTip(), QStringLiteral("Clear filter"));
     EXPECT_EQ(sheetClear->accessibleName(), QStringLiteral("Clear filter"));
     EXPECT_TRUE(sectionClear->toolTip().isEmpty());
-    QTest::mouseClick(sectionClear, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(sectionClear));
     EXPECT_TRUE(inSection.filterField()->text().isEmpty());
     EXPECT_TRUE(inSection.showsList());
     testsupport::shoot(sheet.get(), QStringLiteral("competitors-sheet.png"));
@@ -165,15 +166,15 @@ TEST_F(CompetitorsPaneTest, EmptyStatesAskForKeywordsOrAScan)
     EXPECT_EQ(buttonsOf(section->pane().emptyState()), QStringList{"Scan all keywords now"});
 
     // The section's scan request is left to the tracked screen; the section stays.
-    QTest::mouseClick(section->pane().emptyState()->findChild<QPushButton*>(QStringLiteral("scanAllKeywordsButton")),
-                      Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(
+        section->pane().emptyState()->findChild<QPushButton*>(QStringLiteral("scanAllKeywordsButton"))));
     ASSERT_TRUE(nav.pendingIntent().has_value());
     EXPECT_EQ(nav.pendingIntent()->kind(), AppIntent::Kind::scanAllKeywords);
     EXPECT_TRUE(section->isVisible());
     nav.setPendingIntent(std::nullopt);
     // The sheet's requests close it.
-    QTest::mouseClick(sheet->pane().emptyState()->findChild<QPushButton*>(QStringLiteral("openResearchButton")),
-                      Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(
+        sheet->pane().emptyState()->findChild<QPushButton*>(QStringLiteral("openResearchButton"))));
     EXPECT_EQ(nav.activeView(), AppView::research);
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_FALSE(nav.pendingIntent().has_value());

@@ -11,6 +11,7 @@
 #include "research/views/CompetitorsPane.h"
 #include "research/views/CompetitorsSection.h"
 #include "research/views/DiscoverSection.h"
+#include "support/Click.h"
 #include "support/FakeItunes.h"
 #include "support/NetworkIdle.h"
 #include "support/Shot.h"
@@ -112,7 +113,7 @@ TEST_F(ResearchViewTest, TheStoredSectionIsReadExactlyAndAnythingElseShowsTracke
                              "Competitors — apps that show up alongside yours in scans"));
 
     // Picking stores the raw value; a new view (a relaunch) opens on it.
-    QTest::mouseClick(find<QToolButton>("competitorsSectionButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(find<QToolButton>("competitorsSectionButton")));
     EXPECT_EQ(prefs().get(pref::ResearchSection), QStringLiteral("Competitors"));
     EXPECT_TRUE(qobject_cast<CompetitorsSection*>(view->content()));
     // The section's subtitle is the header's summary, said once.
@@ -131,7 +132,7 @@ TEST_F(ResearchViewTest, OpenDiscoverOnTheTrackedScreenSwitchesTheSectionAtOnce)
     prefs().set(pref::ResearchSection, QStringLiteral("Tracked"));
     show();
     ASSERT_TRUE(view->keywordsView());
-    QTest::mouseClick(find<QPushButton>("openDiscoverButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(find<QPushButton>("openDiscoverButton")));
     EXPECT_EQ(view->section(), Section::discover);
     EXPECT_TRUE(qobject_cast<DiscoverSection*>(view->content()));
     EXPECT_TRUE(view->content()->isVisible());
@@ -163,7 +164,7 @@ TEST_F(ResearchViewTest, AKeySavedWhileDiscoverShowsRemovesTheBannerAndEnablesBo
     EXPECT_EQ(discovery->toolTip(), QStringLiteral("Open discovery — ai keyword discovery."));
     EXPECT_EQ(batches->toolTip(), QStringLiteral("Open batches — suggestion batches."));
     // The cards open their sheets.
-    QTest::mouseClick(batches, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(batches));
     EXPECT_TRUE(waitUntil([this] { return shownSheet("keywordSuggestionBatchSheet") != nullptr; }));
 }
 
@@ -179,7 +180,7 @@ TEST_F(ResearchViewTest, TheSeedsFootnoteAndOpenCredentials)
     auto* open = find<QPushButton>("openCredentialsButton");
     EXPECT_EQ(open->accessibleName(), QStringLiteral("Open Credentials to add an OpenRouter API key"));
     EXPECT_EQ(open->toolTip(), QStringLiteral("Open Settings → Credentials to paste an OpenRouter API key."));
-    QTest::mouseClick(open, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(open));
     EXPECT_EQ(prefs().get(pref::SettingsSelectedTab), QStringLiteral("credentials"));
 }
 

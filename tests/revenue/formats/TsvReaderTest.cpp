@@ -1,3 +1,4 @@
+#include "revenue/formats/CsvReader.h"
 #include "revenue/formats/TsvReader.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,45 @@ TEST(TsvReaderTest, BytesThatAreNotUtf8ReadAsReplacementCharactersAndOnlyKeptRow
     });
     EXPECT_EQ(table.rows, (QList<QStringList>{{"1", QStringLiteral("Caf\uFFFD")}, {"1", "Plain"}}));
     EXPECT_EQ(revenue::readTSV(tsv).rows.size(), 3);
+}
+
+// A report row whose cell runs to megabytes is no row a store writes: kept, it became text of twice its bytes. Its
+// row is passed over and counted, by both readers, and the cell is never made text.
+TEST(TsvReaderTest, ARowWithACellFarPastAnyStoresIsPassedOverAndCounted)
+{
+    const QByteArray fits(revenue::kLongestReportCell, 'a');
+    const QByteArray over(revenue::kLongestReportCell + 1, 'a');
+    QByteArray accents;
+    for (qsizetype i = 0; i <= revenue::kLongestReportCell; ++i)
+        accents += "\xC3\xA9";  // é: two bytes, one character
+    const QByteArray huge(8 << 20, 'x');
+    const struct {
+        const char* name;
+        QByteArray title;
+        bool kept;
+    } cells[] = {{"1,024 characters", fits, true},
+                 {"1,025 characters", over, false},
+                 {"1,025 two-byte characters", accents, false},
+                 {"8 MiB", huge, false}};
+    const auto ownRows = [](const revenue::ColumnIndex& index) {
+        const QList<int> id = index.positions({"Id"});
+        return [id](const revenue::RowFields& row) { return revenue::cellEquals(row, id, "1"); };
+    };
+    for (const auto& c : cells) {
+        SCOPED_TRACE(c.name);
+        // The same cell in another app's row is none of the reader's business.
+        const ReportTable tsv = revenue::readTSV("Id\tTitle\n1\t" + c.title + "\n2\t" + c.title + "\n1\tPlain\n", ownRows);
+        const ReportTable csv = revenue::readCSVTable("Id,Title\n1," + c.title + "\n2," + c.title + "\n1,Plain\n", ownRows);
+        for (const ReportTable* table : {&tsv, &csv}) {
+            EXPECT_EQ(table->rows.size(), c.kept ? 2 : 1);
+            EXPECT_EQ(table->rows.last(), (QStringList{"1", "Plain"}));
+            EXPECT_EQ(table->passedOver, c.kept ? 0 : 1);
+        }
+    }
+    // A header cell that long names no column.
+    const ReportTable header = revenue::readTSV("Id\t" + over + "\tTitle\n1\tx\ty\n");
+    EXPECT_EQ(header.header, (QStringList{"Id", QString(), "Title"}));
+    EXPECT_EQ(revenue::cell(header.rows.first(), header.index.positions({"Title"})), QStringLiteral("y"));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "revenue/formats/ReportTable.h"
 #include "revenue/formats/TsvReader.h"
 #include "revenue/providers/AppleReportParsing.h"
 
@@ -161,6 +162,54 @@ TEST(AppleReportParsingTest, SubscriberCountsSumActiveSubscriptionsPerKey)
     ASSERT_EQ(barred.size(), 1);
     EXPECT_EQ(barred[0].productSku, QStringLiteral("A"));
     EXPECT_EQ(barred[0].country, QStringLiteral("B|US"));
+}
+
+// A subscription counter near the 64-bit bound made the figures' sum overflow. A count beyond what a report row may
+// say, or one that would carry its draft's counter past it, passes its row over and is counted, as units are; so
+// does a row the reader left out for a cell far too long.
+TEST(AppleReportParsingTest, CountsBeyondTheRowBoundsAndOverlongCellsArePassedOverAndCounted)
+{
+    const QString longTitle(revenue::kLongestReportCell + 1, u't');
+    qint64 passedOver = 0;
+    QList<SubscriptionEventDraft> events = apple::parseSubscriptionEvents(
+        revenue::parseTSV(QStringLiteral("App Apple ID\tSubscription Name\tSubscription Apple ID\tCountry\tEvent\tQuantity\n"
+                                         "1234567890\tPro\t555\tUS\tRenew\t2\n"
+                                         "1234567890\tPro\t555\tUS\tRenew\t1000000000\n"  // 2 + 10^9: over
+                                         "1234567890\tPro\t555\tUS\tCancel\t-1000000000\n"
+                                         "1234567890\tPro\t555\tUS\tRefund\t9223372036854775807\n"
+                                         "1234567890\tPro\t555\tDE\tSubscribe\t1000000001\n"  // no draft for DE
+                                         "1234567890\tPro\t555\tFR\tSubscribe\t1\n"
+                                         "1234567890\t%1\t555\tFR\tSubscribe\t1\n")
+                              .arg(longTitle)),
+        app, day, &passedOver);
+    EXPECT_EQ(passedOver, 4);
+    ASSERT_EQ(events.size(), 2);
+    std::sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return a.country > b.country; });
+    EXPECT_EQ(events[0].renewals, 2);
+    EXPECT_EQ(events[0].cancellations, -1000000000);
+    EXPECT_EQ(events[0].refunds, 0);
+    EXPECT_EQ(events[1].newSubscriptions, 1);
+
+    passedOver = 0;
+    const QList<SubscriptionEventDraft> active = apple::parseSubscriberCounts(
+        revenue::parseTSV(u"App Apple ID\tSubscription Name\tCountry\tActive Standard Price Subscriptions\n"
+                          "1234567890\tPro\tUS\t600000000\n"
+                          "1234567890\tPro\tUS\t600000000\n"
+                          "1234567890\tPro\tDE\t-9223372036854775808\n"),
+        app, day, &passedOver);
+    EXPECT_EQ(passedOver, 2);
+    ASSERT_EQ(active.size(), 1);
+    EXPECT_EQ(active[0].activeAtEndOfDay, 600000000);
+
+    passedOver = 0;
+    const QList<RevenueRowDraft> rows = apple::parseSalesRows(
+        revenue::parseTSV(QStringLiteral("Apple Identifier\tTitle\tUnits\tDeveloper Proceeds\tCurrency of Proceeds\n"
+                                         "1234567890\tExample\t1\t0.70\tUSD\n"
+                                         "1234567890\t%1\t1\t0.70\tUSD\n")
+                              .arg(longTitle)),
+        app, sku, day, &passedOver);
+    EXPECT_EQ(rows.size(), 1);
+    EXPECT_EQ(passedOver, 1);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "support/Archives.h"
 #include "support/FakeCloudStorage.h"
 #include "support/FakeGoogle.h"
+#include "support/LogCapture.h"
 #include "support/TempHome.h"
 #include "support/Wait.h"
 
@@ -134,6 +135,29 @@ TEST_F(GooglePlayEarningsProviderTest, A401GetsOneFreshTokenAndASecondIsTheHttpE
     storage.refuseNextTokens(2);
     EXPECT_TRUE(failureOf(QDate(2024, 3, 1), QDate(2024, 3, 10)).startsWith(QStringLiteral("HTTP 401: ")));
     EXPECT_EQ(google.issuedTokens().size(), 3);
+}
+
+// A refused download quoted Google's whole JSON answer ("HTTP 401: {…}") and a server's control characters. It
+// reads as every other store error: what the answer says to a person, the body itself only in the log.
+TEST_F(GooglePlayEarningsProviderTest, AFailureQuotesWhatTheAnswerSaysAndLogsTheBody)
+{
+    const QString object = QStringLiteral("earnings/earnings_202403.zip");
+    storage.putObject(bucket, object, earnings({QDate(2024, 3, 4)}));
+    {
+        testsupport::LogCapture log;
+        storage.refuseNextTokens(2);
+        EXPECT_EQ(failureOf(QDate(2024, 3, 1), QDate(2024, 3, 10)), QStringLiteral("HTTP 401: Invalid Credentials"));
+        ASSERT_EQ(log.lines().filter(QStringLiteral("HTTP 401 answered: {")).size(), 1) << log.lines().join(u'\n').toStdString();
+        EXPECT_TRUE(log.lines().filter(QStringLiteral("HTTP 401 answered: {")).first().contains(QStringLiteral("\"code\"")));
+    }
+    QByteArray hostile = "evil\xE2\x80\xAERLO";
+    hostile += '\0';
+    hostile += "NUL\x1B[2J";
+    storage.answerObject(object, Reply::text(409, hostile));
+    testsupport::LogCapture log;
+    EXPECT_EQ(failureOf(QDate(2024, 3, 1), QDate(2024, 3, 10)), QStringLiteral("HTTP 409: evilRLONUL[2J"));
+    ASSERT_FALSE(log.lines().filter(QStringLiteral("HTTP 409 answered: ")).isEmpty());
+    EXPECT_TRUE(log.lines().filter(QStringLiteral("HTTP 409 answered: ")).first().endsWith(QStringLiteral("evilRLONUL[2J")));
 }
 
 TEST_F(GooglePlayEarningsProviderTest, A429IsAskedAgainAndTheBucketIsOnePathSegment)

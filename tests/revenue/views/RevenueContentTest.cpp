@@ -8,6 +8,7 @@
 #include "revenue/views/KpiTile.h"
 #include "revenue/views/RevenueChartCard.h"
 #include "revenue/views/RevenueContent.h"
+#include "support/Click.h"
 #include "support/ClippedText.h"
 #include "support/FindChild.h"
 #include "support/Shot.h"
@@ -240,13 +241,13 @@ TEST_F(RevenueContentTest, SplitAndAnnotationControlsRedrawTheChart)
     content.setQuery(query(TimeRange::days7));
     QSignalSpy split(&content, &RevenueContent::splitChanged);
 
-    QTest::mouseClick(child<QToolButton>(content, "countrySplitButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QToolButton>(content, "countrySplitButton")));
     EXPECT_EQ(split.count(), 1);
     EXPECT_EQ(content.query().split, SplitDimension::country);
     EXPECT_EQ(legend(content).size(), 6);
     EXPECT_TRUE(legend(content).contains(QStringLiteral("JP")));
 
-    QTest::mouseClick(child<QToolButton>(content, "annotationsButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QToolButton>(content, "annotationsButton")));
     EXPECT_FALSE(prefs().get(pref::PerformanceShowAnnotations));
     EXPECT_TRUE(child<StackedBarChartView>(content, "proceedsChart")->model().rules().isEmpty());
     EXPECT_FALSE(child<QScrollArea>(content, "chipRow")->isVisible());

@@ -12,6 +12,7 @@
 #include "revenue/views/RevenueGuidance.h"
 #include "revenue/views/RevenueSyncStatusLine.h"
 #include "support/Archives.h"
+#include "support/Click.h"
 #include "support/FakeAppStoreConnect.h"
 #include "support/FindChild.h"
 #include "support/QStringPrinter.h"
@@ -26,6 +27,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -89,11 +92,11 @@ protected:
         return made;
     }
     void storeRow(QDate day, const QString& currency = QStringLiteral("USD"), double proceeds = 0.7,
-                  const QString& country = QStringLiteral("US"))
+                  const QString& country = QStringLiteral("US"), qint64 units = 1)
     {
         ctx().insert(std::make_unique<RevenueDay>(dayInstant(day), kAppId, RevenueSource::appStore, QString(),
                                                   QStringLiteral("Example"), RevenueDay::ProductKind::app,
-                                                  country, currency, proceeds, 1));
+                                                  country, currency, proceeds, units));
         ctx().save();
     }
 
@@ -140,11 +143,11 @@ TEST_F(RevenueDashboardViewTest, WithoutSettingsTheSetupCardOfTheStoreShowsAndNo
     EXPECT_EQ(child<RevenueSetupCard>(view, "revenueSetupCard")->title(), QStringLiteral("Connect Apple revenue reports"));
     EXPECT_FALSE(pulling());
     EXPECT_TRUE(asc.salesReportRequests().isEmpty());
-    QTest::mouseClick(child<QPushButton>(view, "openRevenueSettingsButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(view, "openRevenueSettingsButton")));
     EXPECT_EQ(settingsOpened, 1);
 
     // Refresh is still offered; its pull fails on the missing vendor number, recorded for the status line.
-    QTest::mouseClick(child<QPushButton>(view, "refreshButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(view, "refreshButton")));
     ASSERT_TRUE(waitUntil([this] { return cursor()->lastError().has_value(); }));
     EXPECT_EQ(*cursor()->lastError(), QStringLiteral("Apple vendor number missing — add it in Settings → Revenue."));
     ASSERT_TRUE(waitUntil([&] { return shown(view, "retryButton"); }));
@@ -170,7 +173,7 @@ TEST_F(RevenueDashboardViewTest, TheGooglePlaySetupCardAsksForTheBucketAndOpensS
               QStringLiteral("Connect Google Play revenue reports"));
     testsupport::shoot(&view, QStringLiteral("revenue-setup-google-play.png"));
     prefs().set(pref::SettingsSelectedTab, QStringLiteral("ai"));
-    QTest::mouseClick(child<QPushButton>(view, "openRevenueSettingsButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(view, "openRevenueSettingsButton")));
     EXPECT_EQ(prefs().get(pref::SettingsSelectedTab), QStringLiteral("revenue"));
 }
 
@@ -251,7 +254,7 @@ TEST_F(RevenueDashboardViewTest, TheRangeDecidesWhetherTheFiguresOrTheEmptyState
     EXPECT_TRUE(shown(view, "splitPicker"));
     QSignalSpy query(&view, &RevenueDashboardView::queryChanged);
 
-    QTest::mouseClick(child<QToolButton>(view, "range7Button"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QToolButton>(view, "range7Button")));
     EXPECT_EQ(view.rangeStart(), QDate(2024, 3, 13));
     EXPECT_EQ(view.body(), RevenueDashboardView::Body::empty);
     EXPECT_EQ(child<RevenueEmptyState>(view, "revenueEmptyState")->title(), QStringLiteral("No data pulled yet"));
@@ -259,7 +262,7 @@ TEST_F(RevenueDashboardViewTest, TheRangeDecidesWhetherTheFiguresOrTheEmptyState
 
     storeRow(QDate(2024, 3, 13));  // the first day of the range counts
     ASSERT_TRUE(waitUntil([&] { return view.body() == RevenueDashboardView::Body::content; }));
-    QTest::mouseClick(child<QToolButton>(view, "countrySplitButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QToolButton>(view, "countrySplitButton")));
     EXPECT_EQ(view.split(), RevenueDashboardView::Split::country);
     EXPECT_EQ(query.size(), 2);
     EXPECT_FALSE(pulling());
@@ -302,7 +305,7 @@ TEST_F(RevenueDashboardViewTest, FiguresSayThroughWhichDayTheReportsGo)
         storeRow(QDate(2024, 3, 20).addDays(-ago), QStringLiteral("USD"), 5);
     RevenueDashboardView& view = show();
     ASSERT_EQ(view.body(), RevenueDashboardView::Body::content);
-    QTest::mouseClick(child<QToolButton>(view, "range7Button"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QToolButton>(view, "range7Button")));
     auto* through = child<QLabel>(view, "figuresThroughLabel");
     EXPECT_TRUE(through->isVisibleTo(&view));
     EXPECT_EQ(through->text(), QStringLiteral("Figures through Mar 18, 2024"));
@@ -327,6 +330,57 @@ TEST_F(RevenueDashboardViewTest, AFailedReadOfTheFiguresShowsTheEmptyStateWithTh
     EXPECT_FALSE(empty->message().isEmpty());
     views.clear();
     exec(QStringLiteral("ALTER TABLE SubscriptionEventDayGone RENAME TO SubscriptionEventDay"));
+}
+
+// A store written before the row bounds can hold a range of nothing but rows beyond them: the figures leave them
+// out, so the range has nothing to show and says so, instead of a body with every part hidden.
+TEST_F(RevenueDashboardViewTest, ARangeOfOnlyRowsBeyondTheBoundsShowsTheEmptyState)
+{
+    storeVendorNumber();
+    storeCursor(kNow.addSecs(-3600));
+    storeRow(QDate(2024, 3, 18), QStringLiteral("USD"), 1, QStringLiteral("US"), std::numeric_limits<qint64>::max());
+    storeRow(QDate(2024, 3, 17), QStringLiteral("USD"), 2e12);
+    RevenueDashboardView& view = show();
+    EXPECT_EQ(view.body(), RevenueDashboardView::Body::empty);
+    EXPECT_TRUE(shown(view, "revenueEmptyState"));
+    EXPECT_FALSE(shown(view, "revenueContent"));
+
+    storeRow(QDate(2024, 3, 16));
+    ASSERT_TRUE(waitUntil([&] { return view.body() == RevenueDashboardView::Body::content; }));
+}
+
+// A free app sold in three storefronts: downloads in dollars, euros and yen, proceeds in dollars and euros only.
+// Every download counts; money is never added across currencies, and a country paid only in euros keeps its own.
+TEST_F(RevenueDashboardViewTest, UnitsInThreeCurrenciesAndProceedsInTwo)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    storeVendorNumber();
+    storeCursor(kNow.addSecs(-3600))->setLastSyncedThrough(dayInstant(QDate(2024, 3, 19)));
+    ctx().save();
+    for (int ago = 1; ago <= 20; ++ago) {
+        const QDate day = QDate(2024, 3, 20).addDays(-ago);
+        storeRow(day, QStringLiteral("USD"), 4 + ago % 3, QStringLiteral("US"), 3);
+        storeRow(day, QStringLiteral("EUR"), ago % 5 == 0 ? 2.1 : 0, QStringLiteral("DE"), 2);
+        storeRow(day, QStringLiteral("JPY"), 0, QStringLiteral("JP"), 4);
+    }
+    RevenueDashboardView& view = show();
+    view.resize(1100, 900);
+    ASSERT_EQ(view.body(), RevenueDashboardView::Body::content);
+    QStringList tiles;
+    for (const QWidget* tile : view.findChildren<QWidget*>(QStringLiteral("kpiTile")))
+        tiles.append(tile->accessibleName());
+    // 9 downloads a day; 15 covered days against the 5 of the earlier half that have rows.
+    EXPECT_TRUE(tiles.contains(QStringLiteral("Units: 180, up 200 percent vs. prior period")))
+        << tiles.join(u'|').toStdString();
+    EXPECT_EQ(child<QLabel>(view, "otherCurrenciesLabel")->text(), QStringLiteral("Also EUR 8.4 and JPY 0, not converted"));
+    auto* countries = child<QWidget>(view, "topCountriesCard");
+    QStringList rows;
+    for (const QWidget* row : countries->findChildren<QWidget*>(QStringLiteral("topListRow")))
+        rows.append(row->findChild<QLabel*>(QStringLiteral("nameLabel"))->text() + u' '
+                    + row->findChild<QLabel*>(QStringLiteral("unitsLabel"))->text() + u' '
+                    + row->findChild<QLabel*>(QStringLiteral("totalLabel"))->text());
+    EXPECT_EQ(rows, (QStringList{"US 60 $101.00", "JP 80 ¥0", "DE 40 €8.40"}));
+    testsupport::shoot(&view, QStringLiteral("revenue-dashboard.png"));
 }
 
 } // namespace

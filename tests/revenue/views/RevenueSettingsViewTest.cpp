@@ -7,6 +7,7 @@
 #include "ui/widgets/SymbolTextLabel.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -75,6 +76,16 @@ TEST_F(RevenueSettingsViewTest, AStoredCurrencyOutsideTheListStaysSelectedUntilA
     EXPECT_EQ(stored()->revenueDisplayCurrency(), QStringLiteral("EUR"));
     EXPECT_FALSE(pickerCodes().contains(QStringLiteral("CLP")));
     EXPECT_EQ(picker->currentData().toString(), QStringLiteral("EUR"));
+
+    // The caption says what the setting does: which proceeds are added up, and that units are not its business.
+    QStringList captions;
+    for (const QLabel* label : view->findChildren<QLabel*>())
+        captions.append(label->text());
+    const QStringList said = captions.filter(QStringLiteral("Per-row currency"));
+    ASSERT_EQ(said.size(), 1) << captions.join(u'|').toStdString();
+    EXPECT_FALSE(said.first().contains(QStringLiteral("only changes how")));
+    EXPECT_TRUE(said.first().contains(QStringLiteral("adds up proceeds in this currency only")));
+    EXPECT_TRUE(said.first().contains(QStringLiteral("units count every currency")));
 }
 
 } // namespace

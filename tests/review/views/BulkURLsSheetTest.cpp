@@ -2,6 +2,7 @@
 
 #include "nav/AppNavigationModel.h"
 #include "review/ReviewToolsFixture.h"
+#include "support/Click.h"
 #include "support/Shot.h"
 #include "support/Wait.h"
 #include "ui/widgets/EmptyStatePanel.h"
@@ -126,13 +127,13 @@ TEST_F(BulkURLsSheetTest, AnAddressWithoutASchemeWarnsAndBlocksEveryApply)
     EXPECT_FALSE(applyAll()->isEnabled());
     EXPECT_EQ(applyAll()->toolTip(), QStringLiteral("Fix the format warning before applying all three."));
     EXPECT_FALSE(apply("privacyPolicyUrl")->isEnabled());
-    QTest::mouseClick(apply("privacyPolicyUrl"), Qt::LeftButton);
+    QTest::mouseClick(apply("privacyPolicyUrl"), Qt::LeftButton);  // a disabled button ignores it
     EXPECT_TRUE(resultLines().isEmpty());
     EXPECT_EQ(fr->privacyPolicyUrl(), before);
 
     retype("privacyPolicyUrl", QStringLiteral("https://tides.example.com/privacy"));
     ASSERT_TRUE(apply("privacyPolicyUrl")->isEnabled());
-    QTest::mouseClick(apply("privacyPolicyUrl"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(apply("privacyPolicyUrl")));
     EXPECT_EQ(fr->privacyPolicyUrl(), QStringLiteral("https://tides.example.com/privacy"));
 
     for (const char* key : {"privacyPolicyUrl", "marketingUrl", "supportUrl"})
@@ -146,7 +147,7 @@ TEST_F(BulkURLsSheetTest, ApplyAllThreeFilesOneLinePerFieldInOrderAndAFieldAppli
 {
     open();
     retype("marketingUrl", kMarketing);
-    QTest::mouseClick(applyAll(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(applyAll()));
     EXPECT_EQ(resultLines(), (QStringList{QStringLiteral("Privacy Policy URL → 2 locales."),
                                           QStringLiteral("Marketing URL → 3 locales."),
                                           QStringLiteral("Support URL → 1 locale.")}));
@@ -159,7 +160,7 @@ TEST_F(BulkURLsSheetTest, ApplyAllThreeFilesOneLinePerFieldInOrderAndAFieldAppli
     EXPECT_TRUE(waitUntil([&] { return status("supportUrl") == QStringLiteral("Same on every locale"); }));
     testsupport::shoot(sheet, QStringLiteral("quick-urls.png"));
 
-    QTest::mouseClick(apply("privacyPolicyUrl"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(apply("privacyPolicyUrl")));
     EXPECT_EQ(resultLines(), (QStringList{QStringLiteral("Marketing URL → 3 locales."),
                                           QStringLiteral("Support URL → 1 locale."),
                                           QStringLiteral("Privacy Policy URL: already uniform — nothing to change.")}));
@@ -169,7 +170,7 @@ TEST_F(BulkURLsSheetTest, AFailedSaveShowsTheStoresTextInRedAndTheNextFieldIsSti
 {
     open();
     refuseSaves(QStringLiteral("Localization"), QStringLiteral("UPDATE"));
-    QTest::mouseClick(apply("privacyPolicyUrl"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(apply("privacyPolicyUrl")));
     const QList<SymbolTextLabel*> lines = sheet->findChildren<SymbolTextLabel*>(QStringLiteral("resultLine"));
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0]->text().startsWith(QStringLiteral("Privacy Policy URL: couldn't save — ")))
@@ -180,7 +181,7 @@ TEST_F(BulkURLsSheetTest, AFailedSaveShowsTheStoresTextInRedAndTheNextFieldIsSti
     EXPECT_EQ(field("privacyPolicyUrl")->text(), kPrivacy);
     allowSaves();
 
-    QTest::mouseClick(apply("supportUrl"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(apply("supportUrl")));
     EXPECT_EQ(resultLines().last(), QStringLiteral("Support URL → 1 locale."));
     EXPECT_FALSE(ctx().hasChanges());  // the earlier writes went out with this save
     EXPECT_EQ(fr->privacyPolicyUrl(), kPrivacy);
@@ -199,7 +200,7 @@ TEST_F(BulkURLsSheetTest, AnAppWithoutLocalesOffersTheStoreRefreshAndClosesLeavi
             store == Storefront::playStore ? QStringLiteral("Pull this app's localizations from Google Play so")
                                            : QStringLiteral("Pull this app's localizations from App Store Connect so")));
         EXPECT_FALSE(applyAll()->isEnabled());
-        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("refreshFromStoreButton")), Qt::LeftButton);
+        ASSERT_TRUE(testsupport::click(sheet->findChild<QPushButton*>(QStringLiteral("refreshFromStoreButton"))));
         ASSERT_TRUE(nav.pendingIntent());
         EXPECT_EQ(nav.pendingIntent()->kind(), AppIntent::Kind::syncFromASC);
         EXPECT_TRUE(waitUntil([&] { return !sheet; }));

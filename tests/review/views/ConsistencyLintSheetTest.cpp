@@ -3,6 +3,7 @@
 #include "nav/AppNavigationModel.h"
 #include "nav/WorkspaceRegistry.h"
 #include "review/LintFixture.h"
+#include "support/Click.h"
 #include "support/Shot.h"
 #include "support/Wait.h"
 
@@ -74,7 +75,7 @@ protected:
     {
         return sheet->findChild<QAbstractButton*>(QString::fromLatin1(chip))->findChild<QLabel*>("chipCount")->text();
     }
-    void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
+    void click(QWidget* widget) { ASSERT_TRUE(testsupport::click(widget, {}, widget->rect().center())); }
     void type(const QString& query)
     {
         auto* field = sheet->findChild<QLineEdit*>("searchField");

@@ -4,6 +4,7 @@
 #include "model/records/Localization.h"
 #include "nav/AppNavigationModel.h"
 #include "platform/text/Text.h"
+#include "support/Click.h"
 #include "support/Shot.h"
 #include "support/StoreFixture.h"
 #include "support/Wait.h"
@@ -152,7 +153,7 @@ TEST_F(PrePushReviewSheetTest, JumpRowWritesTheNavigationInOrderAndCloses)
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->findChild<QLabel*>("jumpFields")->text(), "Title, Keywords");
 
-    QTest::mouseClick(row, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(row));
 
     EXPECT_EQ(writes, (QStringList{"activeView", "pendingLocale", "resumePushReview", "resumePushReviewFields"}));
     EXPECT_EQ(nav.activeView(), AppView::markets);
@@ -182,7 +183,7 @@ TEST_F(PrePushReviewSheetTest, FollowsTheLocalesAndPushesWhatIsShown)
     EXPECT_EQ(text("scopeLabel"), "Scope: 1 locale · 2 fields.");
     EXPECT_EQ(button("pushButton")->toolTip(), "Send the diff above to App Store Connect");
 
-    QTest::mouseClick(button("pushButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button("pushButton")));
     ASSERT_EQ(confirmed.size(), 1);
     ASSERT_EQ(confirmed[0].entries.size(), 1);
     const PushPlan::Texts* texts = confirmed[0].textsFor(en);
@@ -204,7 +205,7 @@ TEST_F(PrePushReviewSheetTest, EscapeAndCancelCloseWithoutPushing)
         if (escape)
             QTest::keyClick(sheet, Qt::Key_Escape);
         else
-            QTest::mouseClick(button("cancelButton"), Qt::LeftButton);
+            ASSERT_TRUE(testsupport::click(button("cancelButton")));
         EXPECT_TRUE(waitUntil([&] { return sheet.isNull(); }));
     }
     EXPECT_TRUE(confirmed.isEmpty());
@@ -262,7 +263,7 @@ TEST_F(PrePushReviewSheetTest, AValueNeverReordersWhatFollowsIt)
     // Even without its marker, the isolate alone holds the override in.
     EXPECT_TRUE(followerReadsLeftToRight(text::isolated(hostile), following, now->font()));
 
-    QTest::mouseClick(button("pushButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button("pushButton")));
     ASSERT_EQ(confirmed.size(), 1);
     const PushPlan::Texts* texts = confirmed.first().textsFor(de);
     ASSERT_NE(texts, nullptr);

@@ -10,6 +10,7 @@
 #include "model/records/MetadataSnapshot.h"
 #include "review/ReviewToolsFixture.h"
 #include "review/SnapshotManager.h"
+#include "support/Click.h"
 #include "support/Shot.h"
 #include "support/Wait.h"
 #include "ui/widgets/RowWidgetList.h"
@@ -79,7 +80,7 @@ protected:
         field->setFocus();
         field->selectAll();
         QTest::keyClicks(field, name);
-        QTest::mouseClick(find<QPushButton>("saveButton"), Qt::LeftButton);
+        ASSERT_TRUE(testsupport::click(find<QPushButton>("saveButton")));
     }
 
     // The names of the listed rows, top to bottom.
@@ -99,7 +100,7 @@ protected:
     {
         auto* list = find<RowWidgetList>("snapshotList");
         ASSERT_TRUE(waitUntil([&] { return list->rowWidget(row) != nullptr; }));
-        QTest::mouseClick(list->rowWidget(row)->findChild<QPushButton*>(QLatin1String(rowButton)), Qt::LeftButton);
+        ASSERT_TRUE(testsupport::click(list->rowWidget(row)->findChild<QPushButton*>(QLatin1String(rowButton))));
         QMessageBox* box = nullptr;
         ASSERT_TRUE(waitUntil([&] {
             box = sheet->findChild<QMessageBox*>();
@@ -107,7 +108,7 @@ protected:
         }));
         if (message)
             *message = box->text();
-        QTest::mouseClick(box->findChild<QPushButton*>(QLatin1String(confirmButton)), Qt::LeftButton);
+        ASSERT_TRUE(testsupport::click(box->findChild<QPushButton*>(QLatin1String(confirmButton))));
         ASSERT_TRUE(waitUntil([&] { return !sheet->findChild<QMessageBox*>(); }));
     }
 
@@ -219,7 +220,7 @@ TEST_F(SnapshotsSheetTest, ARestoreThatChangedALocaleKeepsItsBannerAndOffersMark
                                      .arg(QKeySequence(Qt::CTRL | Qt::Key_2).toString(QKeySequence::NativeText)));
     testsupport::shoot(sheet, QStringLiteral("snapshots-restore-banner.png"));
 
-    QTest::mouseClick(review, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(review));
     EXPECT_EQ(reviewed, 1);
     EXPECT_TRUE(waitUntil([&] { return !sheet; }));
 }
@@ -278,7 +279,7 @@ TEST_F(SnapshotsSheetTest, ReturnCancelsARestoreAndAConfirmedOneCanBeUndoneFromT
 
     auto* list = find<RowWidgetList>("snapshotList");
     ASSERT_TRUE(waitUntil([&] { return list->rowWidget(0) != nullptr; }));
-    QTest::mouseClick(list->rowWidget(0)->findChild<QPushButton*>(QStringLiteral("restoreButton")), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(list->rowWidget(0)->findChild<QPushButton*>(QStringLiteral("restoreButton"))));
     QMessageBox* box = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         box = sheet->findChild<QMessageBox*>();
@@ -396,7 +397,7 @@ TEST_F(SnapshotsSheetTest, TheFrameOffersBothSheetsAndReviewInMarketsSwitchesToM
     sheet->open();
     confirmOnRow(0, "restoreButton", "confirmRestoreButton");
     ASSERT_TRUE(reviewShown());
-    QTest::mouseClick(find<QPushButton>("reviewInMarketsButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(find<QPushButton>("reviewInMarketsButton")));
     EXPECT_EQ(nav.activeView(), AppView::markets);
     EXPECT_TRUE(waitUntil([&] { return !sheet; }));
 }

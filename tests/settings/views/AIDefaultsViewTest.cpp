@@ -7,6 +7,7 @@
 #include "keywords/views/KeywordCountryPicker.h"
 #include "nav/Notifications.h"
 #include "settings/views/SettingsViewFixture.h"
+#include "support/Click.h"
 #include "support/FakeOpenRouter.h"
 
 #include <QListView>
@@ -81,7 +82,7 @@ TEST_F(AIDefaultsViewTest, AModelChosenInThePickerIsStoredAtOnce)
     storeSettings(QStringLiteral("openai/gpt-5"), QStringLiteral("de"));
     open();
     auto* picker = child<ModelPicker>("modelPickerButton");
-    QTest::mouseClick(picker, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(picker));
     ModelPickerSheet* sheet = picker->sheet();
     ASSERT_TRUE(sheet);
     auto* list = sheet->findChild<QListView*>("modelList");
@@ -95,7 +96,7 @@ TEST_F(AIDefaultsViewTest, AModelChosenInThePickerIsStoredAtOnce)
         return gemini.isValid() && !models.isLoading();
     }));
     list->scrollTo(gemini);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(gemini).center());
+    ASSERT_TRUE(testsupport::click(list->viewport(), {}, list->visualRect(gemini).center()));
 
     const AppSettings* stored = ctx().fetchFirst<AppSettings>();
     EXPECT_EQ(stored->defaultOpenRouterModel(), QStringLiteral("google/gemini-2.5-pro"));

@@ -7,6 +7,7 @@
 #include "settings/views/PlaySetupGuideView.h"
 #include "ui/content/MinuteTick.h"
 #include "ui/widgets/SymbolTextLabel.h"
+#include "support/Click.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -85,7 +86,7 @@ TEST_F(CredentialsFormTest, ReturnInAnAppStoreFieldSavesThatSectionAndNothingEls
     EXPECT_EQ(child<QPushButton>("p8FileButton")->text(), "Choose .p8 file…");
 
     chosenFile = writeFile(QStringLiteral("AuthKey_ABC.p8"), fake::FakeAppStoreConnect::credentials().privateKeyPEM.toUtf8());
-    QTest::mouseClick(child<QPushButton>("p8FileButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>("p8FileButton")));
     ASSERT_TRUE(waitUntil([&] { return shown("p8FileNameLabel"); }));
     EXPECT_EQ(child<QLabel>("p8FileNameLabel")->text(), "AuthKey_ABC.p8");
     EXPECT_EQ(child<QPushButton>("p8FileButton")->text(), "Change .p8 file…");
@@ -141,7 +142,7 @@ TEST_F(CredentialsFormTest, ShowsTheSectionsOfTheStoreItIsFocusedOn)
     int asked = 0;
     QObject observer;
     Notifications::center().observe(notify::openGettingStarted, &observer, [&asked](const QVariant&) { ++asked; });
-    QTest::mouseClick(tour, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(tour));
     EXPECT_EQ(asked, 1);
 }
 
@@ -184,7 +185,7 @@ TEST_F(CredentialsFormTest, TheOpenRouterStatusHelpFollowsTheStatus)
     EXPECT_TRUE(status->toolTip().isEmpty());
 
     QTest::keyClicks(child<QLineEdit>("openRouterKeyField"), QStringLiteral("sk-or-v1-bad"));
-    QTest::mouseClick(child<QPushButton>("saveOpenRouterButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>("saveOpenRouterButton")));
     ASSERT_TRUE(waitUntil([&] { return shown("openRouterStatusLabel"); }));
     EXPECT_EQ(status->role(), ColorRole::Red);
     EXPECT_TRUE(status->text().startsWith("HTTP 401: ")) << status->text().toStdString();
@@ -195,7 +196,7 @@ TEST_F(CredentialsFormTest, TheOpenRouterStatusHelpFollowsTheStatus)
     QTest::keyClicks(child<QLineEdit>("openRouterKeyField"), QStringLiteral("sk-or-v1-good"));
     // The first check may still be winding down after its line shows; the button says when it can save again.
     ASSERT_TRUE(waitUntil([&] { return child<QPushButton>("saveOpenRouterButton")->isEnabled(); }));
-    QTest::mouseClick(child<QPushButton>("saveOpenRouterButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>("saveOpenRouterButton")));
     ASSERT_TRUE(waitUntil([&] { return status->role() == ColorRole::Green; })) << status->text().toStdString();
     EXPECT_TRUE(status->toolTip().contains("the credentials work")) << status->toolTip().toStdString();
 }
@@ -231,13 +232,13 @@ TEST_F(CredentialsFormTest, TheGooglePlaySectionTakesAFileDroppedOnItAndOpensThe
     EXPECT_EQ(child<QLabel>("playFileNameLabel")->text(), "key.JSON");
     EXPECT_FALSE(shown("playStatusLabel"));
     EXPECT_FALSE(shown("testPlayButton"));  // not stored yet
-    QTest::mouseClick(child<QPushButton>("savePlayButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>("savePlayButton")));
     ASSERT_TRUE(waitUntil([&] { return shown("playStatusLabel") && child<QPushButton>("savePlayButton")->isEnabled(); }));
     EXPECT_EQ(statusText("playStatusLabel"), "Connected as " + fake::FakeGoogle::clientEmail());
     EXPECT_EQ(told, QStringList{"notification"});
     EXPECT_TRUE(shown("testPlayButton"));
 
-    QTest::mouseClick(section->findChild<QPushButton*>("setupGuideButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(section->findChild<QPushButton*>("setupGuideButton")));
     ASSERT_TRUE(form->setupGuide());
     EXPECT_TRUE(form->setupGuide()->isVisible());
     QTest::keyClick(form->setupGuide(), Qt::Key_Return);

@@ -3,6 +3,7 @@
 #include "ai/core/OpenRouterModelStore.h"
 #include "clients/openrouter/OpenRouterClient.h"
 #include "settings/SettingsRecordFixture.h"
+#include "support/Click.h"
 #include "support/Shot.h"
 #include "support/Wait.h"
 
@@ -44,7 +45,7 @@ protected:
     // Clicks a check box on its box, which sits at its leading edge however wide the box is laid out.
     static void toggle(QWidget* checkBox)
     {
-        QTest::mouseClick(checkBox, Qt::LeftButton, {}, QPoint(8, checkBox->height() / 2));
+        ASSERT_TRUE(testsupport::click(checkBox, {}, QPoint(8, checkBox->height() / 2)));
     }
     bool shown(const char* name) const
     {

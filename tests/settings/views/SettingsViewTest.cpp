@@ -7,6 +7,7 @@
 #include "settings/views/AutoScanSettingsView.h"
 #include "settings/views/CredentialsForm.h"
 #include "settings/views/SettingsViewFixture.h"
+#include "support/Click.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,7 +29,7 @@ protected:
     void clickTab(SettingsTab tab)
     {
         QTabBar* bar = view->tabs()->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(int(settingstab::allCases().indexOf(tab))).center());
+        ASSERT_TRUE(testsupport::click(bar, {}, bar->tabRect(int(settingstab::allCases().indexOf(tab))).center()));
     }
     QStringList symbols() const
     {
@@ -108,7 +109,7 @@ TEST_F(SettingsViewTest, TheAITabsOpenCredentialsButtonSwitchesToTheCredentialsT
     open();
     auto* button = view->findChild<QPushButton*>("openCredentialsButton");
     ASSERT_TRUE(button->isVisible());
-    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button));
     EXPECT_EQ(view->currentTab(), SettingsTab::credentials);
     EXPECT_EQ(prefs().get(pref::SettingsSelectedTab), QStringLiteral("credentials"));
     EXPECT_TRUE(view->credentialsForm()->isVisible());

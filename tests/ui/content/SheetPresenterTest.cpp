@@ -1,3 +1,4 @@
+#include "support/Click.h"
 #include "support/Wait.h"
 #include "ui/content/SheetPresenter.h"
 
@@ -61,7 +62,7 @@ TEST_F(SheetPresenterTest, OpensWindowModalWithoutBlockingAndQueuesTheNext)
     EXPECT_EQ(sheets->current(), first);
     EXPECT_EQ(sheets->waiting(), 1);
 
-    QTest::mouseClick(first->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(first->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)));
     ASSERT_TRUE(waitWithDeletions([&] { return second && second->isVisible(); }));
     EXPECT_EQ(sheets->current(), second);
     EXPECT_TRUE(waitWithDeletions([&] { return first.isNull(); }));  // a closed sheet is deleted

@@ -15,6 +15,7 @@ struct FlowCase {
     std::vector<QSize> items;
     QSize fits;
     std::vector<QPoint> placed;  // empty: not placed (no width to place in)
+    Qt::Alignment rows = Qt::AlignLeft;
 };
 
 void PrintTo(const FlowCase& c, std::ostream* os)
@@ -29,6 +30,7 @@ TEST_P(FlowLayoutTest, MeasuresAndPlacesItemsInRows)
     const FlowCase& c = GetParam();
     QWidget host;
     auto* flow = new FlowLayout(4, &host);
+    flow->setRowAlignment(c.rows);
     std::vector<QWidget*> items;
     for (const QSize& size : c.items) {
         auto* item = new QWidget(&host);
@@ -60,7 +62,11 @@ INSTANTIATE_TEST_SUITE_P(
         FlowCase{"Nothing", 100, {}, {0, 0}, {}},
         // Too wide for any row: it takes a row of its own and overflows to the right.
         FlowCase{"WiderThanBounds", 100, {{30, 10}, {150, 10}, {30, 10}}, {100, 10 + 4 + 10 + 4 + 10},
-                 {{0, 0}, {0, 14}, {0, 28}}}),
+                 {{0, 0}, {0, 14}, {0, 28}}},
+        // Centred rows share out what their items leave of the width, without the spacing after the last.
+        FlowCase{"CentredRows", 100, {{40, 20}, {40, 20}, {40, 20}}, {88, 44}, {{8, 0}, {52, 0}, {30, 24}},
+                 Qt::AlignHCenter},
+        FlowCase{"CentredTooWide", 100, {{150, 10}}, {100, 10}, {{0, 0}}, Qt::AlignHCenter}),
     [](const ::testing::TestParamInfo<FlowCase>& info) { return std::string(info.param.name); });
 
 TEST(FlowLayoutWidget, AHostGetsTheHeightOfItsRows)

@@ -1,5 +1,6 @@
 #include "ui/content/SheetPresenter.h"
 #include "workspace/views/CreateVersionSheet.h"
+#include "support/Click.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -102,8 +103,8 @@ TEST_F(CreateVersionSheetTest, CreateIsEnabledOnlyForTextBeyondSpacesAndSendsItA
 TEST_F(CreateVersionSheetTest, OnePressSendsOneRequestAndAFailureStaysShownWithTheText)
 {
     open({QStringLiteral("IOS"), QStringLiteral("1.0")});
-    QTest::mouseClick(create(), Qt::LeftButton);
-    QTest::mouseClick(create(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(create()));
+    QTest::mouseClick(create(), Qt::LeftButton);  // disabled while the first request runs
     QTest::keyClick(field(), Qt::Key_Return);
     EXPECT_EQ(spy->count(), 1);
     EXPECT_TRUE(sheet->isCreating());
@@ -119,7 +120,7 @@ TEST_F(CreateVersionSheetTest, OnePressSendsOneRequestAndAFailureStaysShownWithT
 
     retype(QStringLiteral("1.2"));  // editing keeps the failure in view
     EXPECT_EQ(sheet->error(), failure);
-    QTest::mouseClick(create(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(create()));
     EXPECT_EQ(spy->count(), 2);
     EXPECT_EQ(spy->at(1).at(0).toString(), "1.2");
     EXPECT_EQ(sheet->error(), "");  // a new attempt clears the old failure

@@ -1,6 +1,7 @@
 #include "ui/content/SheetPresenter.h"
 #include "ui/widgets/ShapeBox.h"
 #include "workspace/views/PlatformCapabilitiesSheet.h"
+#include "support/Click.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -143,7 +144,7 @@ TEST_F(PlatformCapabilitiesSheetTest, ShowOnlyDifferencesHidesTheIdenticalRows)
     EXPECT_TRUE(sheet->findChild<QLabel*>("hidingLabel")->isHidden());
     auto* onlyDifferences = sheet->findChild<QCheckBox*>("onlyDifferencesSwitch");
     EXPECT_EQ(onlyDifferences->toolTip(), "Hide rows where App Store and Google Play behave the same.");
-    QTest::mouseClick(onlyDifferences, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(onlyDifferences));
     ASSERT_TRUE(sheet->onlyDifferences());
 
     EXPECT_TRUE(sheet->findChild<QLabel*>("hidingLabel")->isVisible());
@@ -157,7 +158,7 @@ TEST_F(PlatformCapabilitiesSheetTest, ShowOnlyDifferencesHidesTheIdenticalRows)
     EXPECT_EQ(text("collapsedNoteLabel", revenue), "All 1 feature in this category behave identically across stores.");
     EXPECT_EQ(text("differingLabel"), "16 features differ between stores");
 
-    QTest::mouseClick(onlyDifferences, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(onlyDifferences));
     EXPECT_EQ(rows().size(), 26);
     EXPECT_TRUE(sheet->findChild<QLabel*>("hidingLabel")->isHidden());
     EXPECT_EQ(sheet->findChild<QWidget*>("collapsedNote"), nullptr);
@@ -188,7 +189,7 @@ TEST_F(PlatformCapabilitiesSheetTest, CloseReturnAndEscapeCloseTheSheet)
         if (key)
             QTest::keyClick(sheet, Qt::Key(key));
         else
-            QTest::mouseClick(close, Qt::LeftButton);
+            ASSERT_TRUE(testsupport::click(close));
         EXPECT_EQ(finished.count(), 1) << key;
         EXPECT_FALSE(sheet->isVisible());
     }

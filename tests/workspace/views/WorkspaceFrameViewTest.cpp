@@ -7,6 +7,7 @@
 #include "nav/Notifications.h"
 #include "nav/WorkspaceRegistry.h"
 #include "nav/holders/PushHolder.h"
+#include "support/Click.h"
 #include "support/FakeStoresTest.h"
 #include "support/Wait.h"
 #include "ui/content/SheetPresenter.h"
@@ -202,7 +203,7 @@ TEST_F(WorkspaceFrameViewTest, EverySwitcherFormWritesTheWorkspace)
     EXPECT_FALSE(shownInFrame(tool(window, "refreshButton")));
     EXPECT_FALSE(shownInFrame(tool(window, "refreshProgress")));
 
-    QTest::mouseClick(child<QToolButton>(window, "researchSegment"), Qt::LeftButton);  // a hidden form, same model
+    ASSERT_TRUE(testsupport::click(child<QToolButton>(window, "researchSegment")));  // a hidden form, same model
     EXPECT_EQ(nav.activeView(), AppView::research);
     EXPECT_EQ(child<QLabel>(window, "workspaceDescriptionLabel")->text(),
               "Keyword tracking — ranks, opportunities, and AI-driven discovery");
@@ -266,7 +267,7 @@ TEST_F(WorkspaceFrameViewTest, TheHeaderNamesTheStoreTheBundleIdAndTheVersion)
     EXPECT_FALSE(shownInFrame(child(garden, "versionChip")));
     auto* copy = child<QToolButton>(garden, "copyBundleIdButton");
     EXPECT_EQ(copy->accessibleName(), "Copy bundle id");
-    QTest::mouseClick(copy, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(copy));
     EXPECT_EQ(copy->text(), "Copied");
     EXPECT_EQ(copy->accessibleName(), "Bundle id copied to clipboard");
     windows.clear();
@@ -283,7 +284,7 @@ TEST_F(WorkspaceFrameViewTest, TheHeaderNamesTheStoreTheBundleIdAndTheVersion)
     auto* lock = child<QAbstractButton>(window, "versionLockButton");
     ASSERT_TRUE(shownInFrame(lock));
     EXPECT_EQ(lock->accessibleName(), "Version locked. Open Releases to resolve.");
-    QTest::mouseClick(lock, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(lock));
     EXPECT_EQ(nav.activeView(), AppView::releases);
     EXPECT_FALSE(window.controller().versions().isMenuShown());
 
@@ -318,7 +319,7 @@ TEST_F(WorkspaceFrameViewTest, ThePushBarByState)
     ASSERT_TRUE(waitUntil([&] { return push->isVisible(); }));
     EXPECT_EQ(push->text(), "Push 1 locale");
     EXPECT_EQ(push->toolTip(), "Push 1 locale with unpushed changes to Google Play");
-    QTest::mouseClick(push, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(push));
     ASSERT_TRUE(waitUntil([&] { return bar->shown().kind == pushbar::State::Kind::succeeded; }));
     EXPECT_EQ(bar->shown().text, "Pushed 1 locale");
     EXPECT_EQ(bar->shown().toolTip, "Sent 1 locale's changes to Google Play.");
@@ -338,12 +339,12 @@ TEST_F(WorkspaceFrameViewTest, AnAppStorePushWaitsForTheReviewOrANewVersion)
     EXPECT_EQ(locked->accessibleName(), "Create a new version to unlock pushing");
 
     // Without stored keys the store cannot be asked: the sheet and the frame say why, the sheet stays open.
-    QTest::mouseClick(locked, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(locked));
     auto* sheet = qobject_cast<CreateVersionSheet*>(window.sheets.current());
     ASSERT_TRUE(sheet);
     auto* field = sheet->findChild<QLineEdit*>("versionField");
     field->setText(QStringLiteral(" 2.1 "));
-    QTest::mouseClick(sheet->findChild<QPushButton*>("createButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(sheet->findChild<QPushButton*>("createButton")));
     ASSERT_TRUE(waitUntil([&] { return !sheet->isCreating(); }));
     const QString why = "Couldn't create version: App Store Connect credentials missing. Add them in Settings.";
     EXPECT_EQ(sheet->error(), why);
@@ -382,10 +383,10 @@ TEST_F(WorkspaceFrameViewTest, FailureBannersShowTheServicesMessagesAndGoAway)
     EXPECT_EQ(retry->text(), "Retry");
     EXPECT_EQ(retry->accessibleName(), "Retry refresh");
 
-    QTest::mouseClick(pull->findChild<QPushButton*>("bannerDismissButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(pull->findChild<QPushButton*>("bannerDismissButton")));
     ASSERT_TRUE(waitUntil([&] { return !pull->isVisible(); }));
     EXPECT_EQ(retry->text(), "Refresh");
-    QTest::mouseClick(push->findChild<QPushButton*>("bannerDismissButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(push->findChild<QPushButton*>("bannerDismissButton")));
     ASSERT_TRUE(waitUntil([&] { return !push->isVisible(); }));
     EXPECT_EQ(toolbar(window)->findChild<PushBarView*>()->shown().kind, pushbar::State::Kind::review);
 }
@@ -484,7 +485,7 @@ TEST_F(WorkspaceFrameViewTest, TheVersionsPopoverListsAndUses)
     atlas->setAscId(id);
     atlas->setEditableVersionId(current);
     Window& window = open(atlas);
-    QTest::mouseClick(child<QAbstractButton>(window, "versionChip"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QAbstractButton>(window, "versionChip")));
     VersionsPopover* popover = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         popover = window.widget.findChild<VersionsPopover*>();
@@ -496,7 +497,7 @@ TEST_F(WorkspaceFrameViewTest, TheVersionsPopoverListsAndUses)
     EXPECT_TRUE(rows[1]->findChild<QWidget*>("currentVersionLabel"));  // 1.0, the older
     QPushButton* use = rows[0]->findChild<QPushButton*>("useVersionButton");
     ASSERT_TRUE(use);
-    QTest::mouseClick(use, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(use));
     EXPECT_FALSE(window.controller().versions().isMenuShown());
     ASSERT_TRUE(waitUntil([&] { return !window.controller().isBusy(); }));
     EXPECT_EQ(atlas->editableVersionString(), "1.1");
@@ -513,7 +514,7 @@ TEST_F(WorkspaceFrameViewTest, TheOverviewBadgeCountsAndJumps)
     ASSERT_TRUE(waitUntil([&] { return badge->isVisible(); }));
     EXPECT_EQ(badge->toolTip(), "2 actionable items waiting on Overview — click to jump (Ctrl+1).");
     EXPECT_EQ(badge->accessibleName(), "2 actions waiting on Overview. Click to switch.");
-    QTest::mouseClick(badge, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(badge));
     EXPECT_EQ(nav.activeView(), AppView::overview);
     EXPECT_FALSE(badge->isVisible());
 }

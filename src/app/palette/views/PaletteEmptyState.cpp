@@ -40,7 +40,7 @@ QLabel* addLine(QVBoxLayout* lines, const QString& what, const QString& example)
 
 PaletteEmptyState::PaletteEmptyState(QWidget* parent)
     : QWidget(parent)
-    , m_panel(new EmptyStatePanel(QStringLiteral("command"), QString(), QString(), this))
+    , m_panel(new EmptyStatePanel(QStringLiteral("magnifyingglass"), QString(), QString(), this))
     , m_help(new QWidget)
 {
     setObjectName(QStringLiteral("paletteEmptyState"));

@@ -11,11 +11,15 @@
 
 namespace {
 
-SymbolTextLabel* legend(const QString& symbol, const QString& text, const QString& accessibleName, QWidget* parent)
+// The texts carry their keys' signs ("↑↓ navigate"), so a symbol before them would show each sign twice.
+QLabel* legend(const QString& text, const QString& accessibleName, QWidget* parent)
 {
-    auto* label = new SymbolTextLabel(symbol, text, ColorRole::Secondary, TextStyle::Caption2, parent);
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setObjectName(QStringLiteral("keyLegendLabel"));
+    label->setFont(textstyle::font(TextStyle::Caption2));
     label->setAccessibleName(accessibleName);
-    label->textLabel()->setWordWrap(false);
+    tint::text(label, ColorRole::Secondary);
     return label;
 }
 
@@ -32,10 +36,9 @@ PaletteFooter::PaletteFooter(QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 8, 14, 8);
     row->setSpacing(12);
-    row->addWidget(legend(QStringLiteral("arrow.up.arrow.down"), tr("↑↓ navigate"),
-                          tr("Up and down arrow keys to navigate"), this));
-    row->addWidget(legend(QStringLiteral("return"), tr("↵ pick"), tr("Return key to pick"), this));
-    row->addWidget(legend(QStringLiteral("xmark.circle"), tr("esc close"), tr("Escape key to close"), this));
+    row->addWidget(legend(tr("↑↓ navigate"), tr("Up and down arrow keys to navigate"), this));
+    row->addWidget(legend(tr("↵ pick"), tr("Return key to pick"), this));
+    row->addWidget(legend(tr("esc close"), tr("Escape key to close"), this));
     row->addStretch(1);
 
     m_count->setObjectName(QStringLiteral("resultCountLabel"));

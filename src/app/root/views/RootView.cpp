@@ -256,7 +256,7 @@ QWidget* RootView::buildSelectApp()
         if (!first->isDeleted())
             m_controller->openApp(first);
     });
-    auto* jump = panel->addButton(placeholder::jumpButtonTitle(), QStringLiteral("command"), Kind::bordered,
+    auto* jump = panel->addButton(placeholder::jumpButtonTitle(), QStringLiteral("magnifyingglass"), Kind::bordered,
                                   QStringLiteral("jumpButton"));
     jump->setToolTip(tr("Open the command palette to search apps, locales, keywords, and actions."));
     connect(jump, &QPushButton::clicked, m_controller, [this] { m_controller->nav().setShowCommandPalette(true); });

@@ -204,12 +204,11 @@ QWidget* SidebarView::buildPaletteHint()
     palette.setColor(QPalette::Window, shade);
     hint->setPalette(palette);
 
-    auto* open = new QPushButton(symbols::icon(QStringLiteral("command"), ColorRole::Secondary),
-                                 tr("%1 to jump anywhere").arg(shortcuts::label(shortcuts::commandPalette())), hint);
+    // The keys as this desktop writes them, and no symbol before them: this keyboard has no command key.
+    auto* open = new QPushButton(tr("%1 to jump anywhere").arg(shortcuts::label(shortcuts::commandPalette())), hint);
     open->setObjectName(QStringLiteral("paletteHintButton"));
     open->setFlat(true);
     open->setFont(textstyle::font(TextStyle::Caption2));
-    open->setIconSize(QSize(12, 12));
     open->setStyleSheet(QStringLiteral("text-align: left; border: none; padding: 0;"));
     tint::text(open, ColorRole::Secondary);
     open->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

@@ -3,6 +3,8 @@
 #include "model/records/KeywordTarget.h"
 
 #include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
@@ -22,7 +24,6 @@ class ModelContext;
 class ModelPicker;
 class QComboBox;
 class QLabel;
-class QMessageBox;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
@@ -122,5 +123,6 @@ private:
     DiscoveryCandidateModel* m_altModel = nullptr;
     CandidateFooter* m_footer = nullptr;
     QPushButton* m_clearSessionButton = nullptr;
-    QMessageBox* m_discardBox = nullptr;
+    // The question while it is open: it deletes itself once answered, and Close must ask again after "Keep open".
+    QPointer<QMessageBox> m_discardBox;
 };

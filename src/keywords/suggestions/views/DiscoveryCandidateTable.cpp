@@ -32,8 +32,7 @@ public:
             return;
         }
         // The check box and term as usual in the upper line, the meaning under the term.
-        QStyleOptionViewItem upper = option;
-        upper.rect.setHeight(option.rect.height() * 3 / 5);
+        const QStyleOptionViewItem upper = termLine(option, index);
         painter->fillRect(option.rect, option.backgroundBrush);
         QStyledItemDelegate::paint(painter, upper, index);
         QStyleOptionViewItem item = option;
@@ -48,6 +47,13 @@ public:
         painter->drawText(line, Qt::AlignLeft | Qt::AlignTop,
                           QFontMetrics(caption).elidedText(meaning, Qt::ElideRight, line.width()));
         painter->restore();
+    }
+
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override
+    {
+        // A click ticks the box where it is drawn, in the term's line, not where it would stand in the whole cell.
+        return QStyledItemDelegate::editorEvent(event, model, termLine(option, index), index);
     }
 
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
@@ -76,6 +82,15 @@ public:
     }
 
 private:
+    // The part of a cell that holds the check box and the term: the upper line when a meaning stands under it.
+    static QStyleOptionViewItem termLine(const QStyleOptionViewItem& option, const QModelIndex& index)
+    {
+        QStyleOptionViewItem upper = option;
+        if (index.column() == DiscoveryCandidateModel::title
+            && !index.data(DiscoveryCandidateModel::MeaningRole).toString().isEmpty())
+            upper.rect.setHeight(option.rect.height() * 3 / 5);
+        return upper;
+    }
     static void setToolTip(QAbstractItemView* view, QHelpEvent* event, const QString& text);
     static QSizeF chipSize(const QFont& body, KeywordTarget target)
     {

@@ -2,6 +2,7 @@
 #include "ai/core/views/ModelPicker.h"
 #include "ai/core/views/ModelPickerListModel.h"
 #include "ai/core/views/ModelPickerSheet.h"
+#include "support/Click.h"
 #include "support/FakeOpenRouter.h"
 #include "support/Shot.h"
 #include "support/ShownText.h"
@@ -51,7 +52,7 @@ protected:
 
     ModelPickerSheet* openSheet()
     {
-        QTest::mouseClick(picker, Qt::LeftButton);
+        EXPECT_TRUE(testsupport::click(picker));
         EXPECT_TRUE(picker->sheet());
         if (picker->sheet()) {
             EXPECT_TRUE(waitUntil([this] { return picker->sheet()->isVisible(); }));
@@ -77,7 +78,7 @@ protected:
         ASSERT_GE(row, 0) << id.toStdString();
         const QModelIndex index = list->model()->index(row, 0);
         list->scrollTo(index);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+        ASSERT_TRUE(testsupport::click(list->viewport(), {}, list->visualRect(index).center()));
     }
     FakeOpenRouter fake;
     QNetworkAccessManager network;
@@ -145,7 +146,7 @@ TEST_F(ModelPickerTest, TheFirstOpeningLoadsTheCatalogueAndTheSearchFiltersIt)
 
     // Refresh always fetches; the next opening within the day fetches nothing.
     fake.server().setLatency(0ms);
-    QTest::mouseClick(child<QPushButton>(sheet, "refreshButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(sheet, "refreshButton")));
     ASSERT_TRUE(waitUntil([&] { return fake.modelLists().size() == 2 && !store.isLoading(); }));
     QTest::keyClick(sheet, Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return !picker->sheet(); }));
@@ -192,7 +193,7 @@ TEST_F(ModelPickerTest, ChoosingARowWritesItsIdAndEscapeWritesNothing)
     const QAbstractItemModel* rows = child<QListView>(sheet, "modelList")->model();
     for (int r = 0; r < rows->rowCount(); ++r)
         EXPECT_FALSE(rows->index(r, 0).data(ModelPickerListModel::SelectedRole).toBool());
-    QTest::mouseClick(child<QPushButton>(sheet, "closeButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(sheet, "closeButton")));
     ASSERT_TRUE(waitUntil([&] { return !picker->sheet(); }));
     EXPECT_EQ(picker->selection(), QStringLiteral("my/own-model"));
 }
@@ -204,7 +205,7 @@ TEST_F(ModelPickerTest, ClosingTheSheetWhileItLoadsIsNoFailure)
     ModelPickerSheet* sheet = openSheet();
     ASSERT_TRUE(waitUntil([&] { return fake.modelLists().size() == 1; }));
     ASSERT_TRUE(store.isLoading());
-    QTest::mouseClick(child<QPushButton>(sheet, "closeButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(sheet, "closeButton")));
     ASSERT_TRUE(waitUntil([&] { return !picker->sheet(); }));
 
     EXPECT_FALSE(store.isLoading());
@@ -218,9 +219,9 @@ TEST_F(ModelPickerTest, ClosingTheSheetWhileItLoadsIsNoFailure)
     ASSERT_TRUE(waitUntil([&] { return !store.models().isEmpty(); }));
     fake.setCatalogue({{QStringLiteral("openai/gpt-5.1"), QStringLiteral("GPT-5.1")}});
     fake.server().setLatency(300ms);
-    QTest::mouseClick(child<QPushButton>(sheet, "refreshButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(sheet, "refreshButton")));
     ASSERT_TRUE(store.isLoading());
-    QTest::mouseClick(child<QPushButton>(sheet, "closeButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(sheet, "closeButton")));
     ASSERT_TRUE(waitUntil([&] { return !picker->sheet(); }));
     EXPECT_TRUE(store.isLoading());
     ASSERT_TRUE(waitUntil([&] { return store.model(QStringLiteral("openai/gpt-5.1")).has_value(); }));

@@ -6,6 +6,9 @@
 #include "app/root/views/RootView.h"
 #include "nav/AppNavigationModel.h"
 #include "nav/Notifications.h"
+#include "support/Click.h"
+#include "support/DrawnText.h"
+#include "support/QStringPrinter.h"
 #include "support/Wait.h"
 #include "ui/widgets/SymbolTextLabel.h"
 
@@ -145,7 +148,7 @@ TEST_F(CommandPaletteViewTest, AClickPicksAnyRowAndCloses)
     open();
     ASSERT_EQ(shownTitles().at(2), "French (France) — Tides");
     const QRect row = list()->visualRect(list()->model()->index(2, 0));
-    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, row.center());
+    ASSERT_TRUE(testsupport::click(list()->viewport(), {}, row.center()));
     EXPECT_FALSE(palette->isVisible());
     EXPECT_EQ(nav.selectedAppId(), std::optional<AppId>(app("Tides")));
     EXPECT_EQ(nav.activeView(), AppView::markets);
@@ -215,6 +218,19 @@ TEST_F(CommandPaletteViewTest, TheFooterCountsTheRowsAndSaysWhenTheCapCutTheList
     EXPECT_EQ(footerText(), "1 result");
     EXPECT_EQ(palette->findChild<QLabel*>("resultCountLabel")->toolTip(),
               "Up to 80 results shown. Add more characters to narrow if needed.");
+}
+
+// The legend's texts name their keys' signs ("↑↓ navigate"); a symbol before each would show the sign twice.
+TEST_F(CommandPaletteViewTest, TheKeyLegendShowsEachSignOnce)
+{
+    open();
+    const auto* footer = palette->findChild<QWidget*>("paletteFooter");
+    QStringList legend;
+    for (const testsupport::Drawn& d : testsupport::drawnTexts(footer)) {
+        if (!d.text.isEmpty() && !d.where.contains(u"resultCount") && !d.where.contains(u"truncation"))
+            legend << d.text;
+    }
+    EXPECT_EQ(legend, (QStringList{"↑↓ navigate", "↵ pick", "esc close"}));
 }
 
 TEST_F(CommandPaletteViewTest, AnEmptyListExplainsWhatCanBeFound)

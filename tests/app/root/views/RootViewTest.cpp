@@ -4,6 +4,7 @@
 #include "app/sidebar/views/SidebarView.h"
 #include "nav/AppNavigationModel.h"
 #include "platform/prefs/PrefKeys.h"
+#include "support/Click.h"
 #include "support/Shot.h"
 #include "support/ShownText.h"
 #include "support/Wait.h"
@@ -87,11 +88,11 @@ TEST_F(RootViewTest, ACredentialFailureOffersTheSettingsAndTryAgainRecovers)
     EXPECT_EQ(buttonsShown(), (QStringList{"Open Settings", "Try again"}));
 
     QSignalSpy settings(root.get(), &RootView::settingsRequested);
-    QTest::mouseClick(shown()->findChild<QPushButton*>("openSettingsButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(shown()->findChild<QPushButton*>("openSettingsButton")));
     EXPECT_EQ(settings.size(), 1);
     EXPECT_EQ(prefs().get(pref::SettingsSelectedTab), "credentials");
 
-    QTest::mouseClick(shown()->findChild<QPushButton*>("tryAgainButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(shown()->findChild<QPushButton*>("tryAgainButton")));
     ASSERT_TRUE(waitUntil([&] { return root->shownState() == detail::State::workspace; }));
     EXPECT_EQ(root->windowTitle(), "Alpha — Overview");
 }
@@ -130,7 +131,7 @@ TEST_F(RootViewTest, WithAppsButNoSelectionTheFirstAppIsOffered)
     EXPECT_TRUE(descriptionShown().startsWith("2 apps synced. Pick one from the sidebar, jump with Ctrl+K"));
     EXPECT_EQ(buttonsShown(), (QStringList{"Open Alpha", "Jump with Ctrl+K"}));
     root->controller().nav().setActiveView(AppView::releases);
-    QTest::mouseClick(shown()->findChild<QPushButton*>("openFirstAppButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(shown()->findChild<QPushButton*>("openFirstAppButton")));
     EXPECT_EQ(root->controller().nav().selectedAppId(), alpha);
     EXPECT_EQ(root->controller().nav().activeView(), AppView::overview);
     EXPECT_EQ(root->shownState(), detail::State::workspace);
@@ -156,7 +157,7 @@ TEST_F(RootViewTest, TheLastSelectedAppIsSelectedAgainAfterARestart)
     ctx().save();
     open();
     auto* list = root->findChild<RowWidgetList*>("appList");
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(1).center());
+    ASSERT_TRUE(testsupport::click(list->viewport(), {}, list->rowRect(1).center()));
     EXPECT_EQ(root->controller().nav().selectedAppId(), beta);
     ASSERT_TRUE(waitUntil([&] { return !frameBusy(); }));
     root.reset();

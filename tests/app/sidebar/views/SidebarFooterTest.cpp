@@ -1,5 +1,6 @@
 #include "app/sidebar/views/SidebarFooter.h"
 #include "platform/prefs/PrefKeys.h"
+#include "support/Click.h"
 #include "support/ShownText.h"
 #include "support/TempHome.h"
 #include "support/Wait.h"
@@ -85,7 +86,7 @@ TEST_F(SidebarFooterTest, TheStatusFollowsThePull)
     EXPECT_EQ(refresh->text(), "Refresh");
     EXPECT_TRUE(lastSyncText().startsWith("Last sync: 2 min"));
     QSignalSpy asked(footer.get(), &SidebarFooter::refreshRequested);
-    QTest::mouseClick(refresh, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(refresh));
     EXPECT_EQ(asked.size(), 1);
 }
 
@@ -138,7 +139,7 @@ TEST_F(SidebarFooterTest, TheCollapsedFooterIsRememberedAndKeepsOnlyIconsWhereIt
 {
     render({SyncStatus::running(1, 4), std::nullopt, true, false});
     ASSERT_TRUE(child<QWidget>("expandedFooter"));
-    QTest::mouseClick(child<QToolButton>("footerToggleButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QToolButton>("footerToggleButton")));
     EXPECT_FALSE(prefs().get(pref::SidebarFooterExpanded));
     ASSERT_TRUE(child<QWidget>("collapsedFooter"));
     EXPECT_FALSE(child<QWidget>("expandedFooter"));

@@ -7,6 +7,7 @@
 #include "nav/Notifications.h"
 #include "platform/http/SharedNetwork.h"
 #include "platform/prefs/PrefKeys.h"
+#include "support/Click.h"
 #include "support/FakeHttpServer.h"
 #include "support/ShownText.h"
 #include "support/StoreFixture.h"
@@ -153,7 +154,7 @@ TEST_F(SidebarViewTest, TheNoMatchStateClears)
     EXPECT_TRUE(rowNames().isEmpty());
     EXPECT_EQ(child<QLabel>("noMatchLabel")->text(), "No apps match \"zzz \"");
 
-    QTest::mouseClick(child<QPushButton>("noMatchClearButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>("noMatchClearButton")));
     EXPECT_EQ(rowNames(), (QStringList{"Alpha", "Beta", "Gamma"}));
     EXPECT_EQ(child<QLineEdit>("filterField")->text(), "");
     EXPECT_TRUE(child<QToolButton>("clearFilterButton")->isHidden());
@@ -193,7 +194,7 @@ TEST_F(SidebarViewTest, ClickingARowSelectsItsAppAndTheListFollowsTheSelection)
     AppRecord* alpha = addApp(ctx(), "Alpha", "com.example.alpha");
     AppRecord* beta = addApp(ctx(), "Beta", "com.example.beta");
     show();
-    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->rowRect(1).center());
+    ASSERT_TRUE(testsupport::click(list()->viewport(), {}, list()->rowRect(1).center()));
     EXPECT_EQ(nav.selectedAppId(), beta);
     nav.setSelectedAppId(alpha);
     EXPECT_EQ(list()->currentIndex().row(), 0);
@@ -285,7 +286,7 @@ TEST_F(SidebarViewTest, ThePaletteHintGoesForGoodOnceThePaletteIsOpened)
     Notifications::center().observe(notify::openCommandPalette, &observer, [&](const QVariant&) {
         posted.append(notify::openCommandPalette);
     });
-    QTest::mouseClick(child<QPushButton>("paletteHintButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>("paletteHintButton")));
     EXPECT_EQ(posted.size(), 1);
     EXPECT_TRUE(child<QWidget>("paletteHint")->isHidden());
     EXPECT_TRUE(prefs().get(pref::SidebarPaletteHintDismissed));
@@ -309,7 +310,7 @@ TEST_F(SidebarViewTest, TheEmptyStateOffersWhatTheStoredCredentialsAllow)
     Notifications::center().post(notify::credentialsDidUpdate);
     EXPECT_EQ(buttons(), (QStringList{"Refresh from App Store Connect", "Add Google Play app"}));
     QSignalSpy refresh(sidebar.get(), &SidebarView::refreshRequested);
-    QTest::mouseClick(child<QPushButton>("emptyRefreshButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>("emptyRefreshButton")));
     EXPECT_EQ(refresh.size(), 1);
 
     // Registering a package needs a service account; saving one enables the button without a new window.
@@ -324,7 +325,7 @@ TEST_F(SidebarViewTest, TheEmptyStateOffersWhatTheStoredCredentialsAllow)
                        : QStringLiteral("Add a Google Play service account in Settings → Credentials first."));
     }
     QSignalSpy add(sidebar.get(), &SidebarView::addPlayAppRequested);
-    QTest::mouseClick(child<QPushButton>("emptyAddPlayAppButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>("emptyAddPlayAppButton")));
     EXPECT_EQ(add.size(), 1);
 }
 
@@ -335,7 +336,7 @@ TEST_F(SidebarViewTest, WithOnlyAGooglePlayKeyTheEmptyStateLeadsToCredentialSett
     show();
     EXPECT_TRUE(child<QPushButton>("emptyAddPlayAppButton")->isEnabled());
     QSignalSpy settings(sidebar.get(), &SidebarView::settingsRequested);
-    QTest::mouseClick(child<QPushButton>("emptyAddAppStoreConnectButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(child<QPushButton>("emptyAddAppStoreConnectButton")));
     EXPECT_EQ(settings.size(), 1);
     EXPECT_EQ(prefs().get(pref::SettingsSelectedTab), "credentials");
 }

@@ -9,6 +9,7 @@
 #include "model/records/Keyword.h"
 #include "model/records/KeywordMetrics.h"
 #include "model/records/KeywordRank.h"
+#include "support/Click.h"
 #include "support/FakeItunes.h"
 #include "support/FakeOpenRouter.h"
 #include "support/PromptFixture.h"
@@ -87,7 +88,7 @@ protected:
     QPushButton* button(const char* name) const { return sheet->findChild<QPushButton*>(QString::fromLatin1(name)); }
     void discoverToTheEnd()
     {
-        QTest::mouseClick(button("discoverButton"), Qt::LeftButton);
+        ASSERT_TRUE(testsupport::click(button("discoverButton")));
         ASSERT_TRUE(waitUntil([this] { return !sheet->isDiscoveryPending(); }));
     }
     void classify(const QString& term, KeywordTarget target, std::optional<int> appPosition = std::nullopt)
@@ -187,7 +188,7 @@ TEST_F(AIKeywordDiscoverySheetTest, ARunStreamsRankedResultsAndTheLanguageResets
     // Ticking works through the check boxes; "Select all" of the top picks replaces the selection.
     sheet->alternatives().setData(sheet->alternatives().index(0, 0), Qt::Checked, Qt::CheckStateRole);
     EXPECT_EQ(sheet->selected(), QSet<QString>{"gezeitenkalender"});
-    QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("selectAllTopPicks")), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(sheet->findChild<QPushButton*>(QStringLiteral("selectAllTopPicks"))));
     EXPECT_EQ(sheet->selected(), (QSet<QString>{"surf report", "tide clock"}));
     EXPECT_EQ(button("addPicksButton")->text(), QStringLiteral("Add 2 to en-US"));
 
@@ -224,14 +225,14 @@ TEST_F(AIKeywordDiscoverySheetTest, ScanningShowsBothListsAndStopCancels)
     rounds = {many};
     open();
     sheet->service()->setPacing(std::chrono::milliseconds(40));
-    QTest::mouseClick(button("discoverButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button("discoverButton")));
     ASSERT_TRUE(waitUntil([this] { return sheet->alternatives().rowCount() >= 2; }));
     EXPECT_TRUE(sheet->isRunning());
     EXPECT_EQ(button("discoverButton")->text(), QStringLiteral("Stop"));
     EXPECT_FALSE(sheet->findChild<QWidget*>(QStringLiteral("languagePicker"))->isEnabled());
     EXPECT_TRUE(sheet->statusText().contains(QStringLiteral("1 top pick · ")));
     testsupport::shoot(sheet.get(), QStringLiteral("discovery-scanning.png"));
-    QTest::mouseClick(button("discoverButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button("discoverButton")));
     ASSERT_TRUE(waitUntil([this] { return !sheet->isDiscoveryPending(); }));
     EXPECT_TRUE(std::holds_alternative<Phase::Cancelled>(sheet->service()->phase()));
     EXPECT_TRUE(sheet->statusText().startsWith(QStringLiteral("Cancelled — 1 top pick from ")));
@@ -263,13 +264,19 @@ TEST_F(AIKeywordDiscoverySheetTest, ClosingAsksFirstWithEitherMessage)
     EXPECT_EQ(box->text(), QStringLiteral("Discard discovery session?"));
     EXPECT_EQ(box->windowTitle(), QStringLiteral("Discard discovery session?"));
     EXPECT_EQ(box->informativeText(), sheet->discardMessage());
-    QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("keepOpenButton")), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(box->findChild<QPushButton*>(QStringLiteral("keepOpenButton"))));
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->selected().size(), 1);
-    QTest::mouseClick(button("closeButton"), Qt::LeftButton);
+    // The answered box goes as a person's next turn of the event loop would see it go, and Close asks again.
+    ASSERT_TRUE(waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !sheet->findChild<QMessageBox*>(QStringLiteral("discardSessionBox"));
+    }));
+    ASSERT_TRUE(testsupport::click(button("closeButton")));
     box = sheet->findChild<QMessageBox*>(QStringLiteral("discardSessionBox"));
     ASSERT_TRUE(box);
-    QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("discardAndCloseButton")), Qt::LeftButton);
+    EXPECT_TRUE(box->isVisible());
+    ASSERT_TRUE(testsupport::click(box->findChild<QPushButton*>(QStringLiteral("discardAndCloseButton"))));
     EXPECT_FALSE(sheet->isVisible());
 }
 
@@ -289,7 +296,7 @@ TEST_F(AIKeywordDiscoverySheetTest, AddingPicksTracksTheNewOnesAndNamesTheSkippe
     PromptFixture::addKeyword(ctx(), app, QStringLiteral("surf report"), QStringLiteral("us"), false);
     ASSERT_EQ(sheet->topPicks().rowCount(), 5);
     sheet->setSelected(QSet<QString>(five.cbegin(), five.cend()));
-    QTest::mouseClick(button("addPicksButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button("addPicksButton")));
 
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->addResultMessage(), std::optional<QString>(QStringLiteral("Added 3. 2 already tracked in US.")));
@@ -316,7 +323,7 @@ TEST_F(AIKeywordDiscoverySheetTest, AddingPicksTracksTheNewOnesAndNamesTheSkippe
     discoverToTheEnd();
     sheet->setSelected({QStringLiteral("ferry times")});
     EXPECT_EQ(sheet->addResultMessage(), std::nullopt);
-    QTest::mouseClick(button("addPicksButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button("addPicksButton")));
     EXPECT_FALSE(sheet->isVisible());
 }
 

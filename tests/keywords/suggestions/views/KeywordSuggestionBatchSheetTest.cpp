@@ -5,6 +5,7 @@
 #include "model/records/Keyword.h"
 #include "model/records/KeywordMetrics.h"
 #include "model/records/KeywordRank.h"
+#include "support/Click.h"
 #include "support/FakeItunes.h"
 #include "support/PromptFixture.h"
 #include "support/QStringPrinter.h"
@@ -119,7 +120,7 @@ TEST_F(KeywordSuggestionBatchSheetTest, AManualBatchShowsItsProgressThenTheSugge
               QStringLiteral("We'll aggregate candidate keywords from the top apps ranking for your 3 tracked terms in US."));
     EXPECT_EQ(button("actionButton")->text(), QStringLiteral("Fetch suggestions"));
     itunes.server().setLatency(std::chrono::milliseconds(150));
-    QTest::mouseClick(button("actionButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button("actionButton")));
     ASSERT_TRUE(waitUntil([this] { return sheet->progressText() == QStringLiteral("Scanning 'beta' 1/3…"); }));
     EXPECT_FALSE(button("actionButton")->isEnabled());
     EXPECT_FALSE(sheet->findChild<QComboBox*>(QStringLiteral("countryPicker"))->isEnabled());
@@ -136,10 +137,10 @@ TEST_F(KeywordSuggestionBatchSheetTest, AManualBatchShowsItsProgressThenTheSugge
     // Tracked meanwhile, in another case: skipped, and the only pick left ticked.
     track(QStringLiteral("Moon"));
     for (const char* term : {"tide", "chart", "moon"})
-        QTest::mouseClick(check(QString::fromLatin1(term)), Qt::LeftButton);
+        ASSERT_TRUE(testsupport::click(check(QString::fromLatin1(term))));
     EXPECT_EQ(footer(), QStringLiteral("3 selected"));
     EXPECT_EQ(button("addButton")->text(), QStringLiteral("Add 3 to keywords"));
-    QTest::mouseClick(button("addButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button("addButton")));
     EXPECT_EQ(footer(), QStringLiteral("Added 2. 1 already tracked in US."));
     EXPECT_EQ(sheet->selected(), QSet<QString>{QStringLiteral("moon")});
     EXPECT_TRUE(sheet->isVisible());
@@ -149,10 +150,10 @@ TEST_F(KeywordSuggestionBatchSheetTest, AManualBatchShowsItsProgressThenTheSugge
     EXPECT_FALSE(ctx().hasChanges());
 
     // Changing the selection clears the report; an add with nothing skipped closes the sheet.
-    QTest::mouseClick(check(QStringLiteral("moon")), Qt::LeftButton);
-    QTest::mouseClick(check(QStringLiteral("surf")), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(check(QStringLiteral("moon"))));
+    ASSERT_TRUE(testsupport::click(check(QStringLiteral("surf"))));
     EXPECT_EQ(footer(), QStringLiteral("1 selected"));
-    QTest::mouseClick(button("addButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button("addButton")));
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_NE(find(QStringLiteral("surf")), nullptr);
 }
@@ -167,12 +168,12 @@ TEST_F(KeywordSuggestionBatchSheetTest, AutoFindLooksTheAppUpAndAddsCandidatesAs
     auto* error = sheet->findChild<SymbolTextLabel*>(QStringLiteral("trackIdError"));
 
     itunes.failWith(500);
-    QTest::mouseClick(button("actionButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button("actionButton")));
     ASSERT_TRUE(waitUntil([&] { return sheet->autoTrackIdError().has_value(); }));
     EXPECT_TRUE(error->isVisible());
     EXPECT_TRUE(error->text().startsWith(QStringLiteral("iTunes lookup failed: "))) << error->text().toStdString();
     itunes.clearFailure();
-    QTest::mouseClick(button("actionButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button("actionButton")));
     ASSERT_TRUE(waitUntil([&] { return sheet->autoTrackIdError() && !error->text().startsWith(QStringLiteral("iTunes")); }));
     EXPECT_EQ(error->text(), QStringLiteral("Couldn't find this app on iTunes for country 'us'. Try a different country "
                                             "or add a keyword manually first."));
@@ -180,7 +181,7 @@ TEST_F(KeywordSuggestionBatchSheetTest, AutoFindLooksTheAppUpAndAddsCandidatesAs
 
     itunes.addApp(QStringLiteral("com.example.bare"), QStringLiteral("us"), {4242, QStringLiteral("Bare"), {}, {}, {}});
     itunes.server().setLatency(std::chrono::milliseconds(120));
-    QTest::mouseClick(button("actionButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button("actionButton")));
     ASSERT_TRUE(waitUntil([&] { return sheet->service()->autoAccepted().size() >= 2 && sheet->isAutoRunning(); }));
     EXPECT_FALSE(error->isVisible());
     EXPECT_EQ(sheet->autoTrackId(), 4242);
@@ -189,7 +190,7 @@ TEST_F(KeywordSuggestionBatchSheetTest, AutoFindLooksTheAppUpAndAddsCandidatesAs
     EXPECT_EQ(button("addButton")->text(), QStringLiteral("Add as they come"));
     testsupport::shoot(sheet.get(), QStringLiteral("suggestion-batch-auto-running.png"));
     const qsizetype early = sheet->service()->autoAccepted().size();
-    QTest::mouseClick(button("addButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button("addButton")));
     EXPECT_TRUE(sheet->isVisible());
     Keyword* alpha = find(QStringLiteral("alpha"));
     ASSERT_NE(alpha, nullptr);
@@ -205,7 +206,7 @@ TEST_F(KeywordSuggestionBatchSheetTest, AutoFindLooksTheAppUpAndAddsCandidatesAs
     ASSERT_TRUE(waitUntil([&] { return autoPhaseIs(SuggestionAutoPhase::Done{}); }));
     ASSERT_TRUE(waitUntil([&] { return sheet->progressText() == QStringLiteral("Done — 4 accepted from 4 candidates."); }));
     EXPECT_EQ(button("addButton")->text(), QStringLiteral("Add 4 to keywords"));
-    QTest::mouseClick(button("addButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button("addButton")));
     EXPECT_EQ(footer(), QStringLiteral("Added %1. %2 already tracked in US.").arg(4 - early).arg(early));
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_NE(find(QStringLiteral("delta")), nullptr);
@@ -219,9 +220,9 @@ TEST_F(KeywordSuggestionBatchSheetTest, ClosingCancelsAutoFindButNotAManualBatch
     open();
     sheet->setMode(Sheet::Mode::autoResearch);
     itunes.server().setLatency(std::chrono::milliseconds(120));
-    QTest::mouseClick(button("actionButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button("actionButton")));
     ASSERT_TRUE(waitUntil([&] { return autoPhaseIs(SuggestionAutoPhase::Scanning{}); }));
-    QTest::mouseClick(button("closeButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button("closeButton")));
     EXPECT_FALSE(sheet->isVisible());
     ASSERT_TRUE(waitUntil([&] { return autoPhaseIs(SuggestionAutoPhase::Cancelled{}); }));
     EXPECT_LT(itunes.searches().size(), 5);  // the title search and at most the scan under way
@@ -231,7 +232,7 @@ TEST_F(KeywordSuggestionBatchSheetTest, ClosingCancelsAutoFindButNotAManualBatch
     itunes.server().clearRequests();
     sheet->show();
     sheet->setMode(Sheet::Mode::manual);
-    QTest::mouseClick(button("actionButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button("actionButton")));
     QPointer<KeywordSuggestionBatchService> service = sheet->service();
     sheet.reset();
     ASSERT_TRUE(waitUntil([&] { return service.isNull(); }));
@@ -245,7 +246,7 @@ TEST_F(KeywordSuggestionBatchSheetTest, AcceptedCandidatesAreCheckedInTheirOwnSt
     ctx().save();
     open();
     sheet->setMode(Sheet::Mode::autoResearch);
-    QTest::mouseClick(button("actionButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button("actionButton")));
     ASSERT_TRUE(waitUntil([&] { return autoPhaseIs(SuggestionAutoPhase::Done{}) && !sheet->isBusy(); }));
     ASSERT_EQ(sheet->service()->autoAccepted().size(), 4);
 
@@ -255,7 +256,7 @@ TEST_F(KeywordSuggestionBatchSheetTest, AcceptedCandidatesAreCheckedInTheirOwnSt
     picker->setCurrentIndex(picker->findData(QStringLiteral("gb")));
     emit picker->activated(picker->currentIndex());
     ASSERT_EQ(sheet->country(), QStringLiteral("gb"));
-    QTest::mouseClick(button("addButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button("addButton")));
     EXPECT_EQ(footer(), QStringLiteral("Added 3. 1 already tracked in GB."));
     EXPECT_EQ(find(QStringLiteral("bravo")), nullptr);  // not a second copy of Bravo in us
     for (const char* term : {"alpha", "charlie", "delta"})

@@ -4,6 +4,7 @@
 #include "model/records/AppRecord.h"
 #include "model/records/Keyword.h"
 #include "nav/AppNavigationModel.h"
+#include "support/Click.h"
 #include "support/FakeItunes.h"
 #include "support/PromptFixture.h"
 #include "support/QStringPrinter.h"
@@ -106,10 +107,10 @@ TEST_F(SuggestionsSheetTest, NamesTrackedInTheSeedsCountryAreMarkedAndTheRestAdd
     EXPECT_EQ(add->toolTip(), QStringLiteral("Add every selected suggestion to your tracked keywords for DE."));
     testsupport::shoot(sheet, QStringLiteral("seed-suggestions.png"));
 
-    QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("selectAllButton")), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(sheet->findChild<QPushButton*>(QStringLiteral("selectAllButton"))));
     EXPECT_EQ(count->text(), QStringLiteral("4 of 4 selected"));
     EXPECT_EQ(add->text(), QStringLiteral("Add 4"));
-    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(add));
     // Photo sorts before photo, and photo is tracked once Photo is.
     EXPECT_EQ(termsIn(QStringLiteral("de")),
               (QStringList{"tide", "moon phase", "Photo", "Tide Chart", "surf"}));
@@ -131,10 +132,10 @@ TEST_F(SuggestionsSheetTest, AFailedSearchOffersTryAgain)
 
     itunes.clearSearchFailures();
     itunes.setSearchResults(QStringLiteral("tide"), QStringLiteral("de"), resultTitles({"Tide Chart"}));
-    QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("tryAgainButton")), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(sheet->findChild<QPushButton*>(QStringLiteral("tryAgainButton"))));
     ASSERT_TRUE(waitUntil([&] { return sheet->suggestions() == QStringList{"Tide Chart"}; }));
-    QTest::mouseClick(row(sheet, QStringLiteral("Tide Chart"))->findChild<QPushButton*>(QStringLiteral("addRowButton")),
-                      Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(
+        row(sheet, QStringLiteral("Tide Chart"))->findChild<QPushButton*>(QStringLiteral("addRowButton"))));
     EXPECT_TRUE(termsIn(QStringLiteral("de")).contains(QStringLiteral("Tide Chart")));
     EXPECT_NE(row(sheet, QStringLiteral("Tide Chart"))->findChild<QWidget*>(QStringLiteral("trackedMark")), nullptr);
 }

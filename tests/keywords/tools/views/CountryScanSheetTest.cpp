@@ -1,6 +1,7 @@
 #include "keywords/tools/views/CountryScanSheet.h"
 
 #include "keywords/engine/EngineFixture.h"
+#include "support/Click.h"
 #include "support/FakeItunes.h"
 #include "support/NetworkIdle.h"
 #include "support/Shot.h"
@@ -72,17 +73,17 @@ TEST_F(CountryScanSheetTest, TheSelectionStartsFromTheTrackedCountriesAndThePres
 
     auto* eu = button("EUPresetButton");
     EXPECT_EQ(eu->toolTip(), QStringLiteral("Click to add these 14 countries to the selection."));
-    QTest::mouseClick(eu, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(eu));
     EXPECT_EQ(sheet->selectedCountries().size(), 15);
     EXPECT_EQ(eu->toolTip(), QStringLiteral("Click to remove these 14 countries from the selection."));
-    QTest::mouseClick(eu, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(eu));
     EXPECT_EQ(sheet->selectedCountries(), QSet<QString>{"xx"});
 
-    QTest::mouseClick(button("selectAllCountriesButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button("selectAllCountriesButton")));
     EXPECT_EQ(sheet->selectedCountries().size(), 41);
     EXPECT_FALSE(sheet->selectedCountries().contains(QStringLiteral("xx")));
     EXPECT_EQ(button("selectAllCountriesButton")->toolTip(), QStringLiteral("Select every country in the list (41 total)"));
-    QTest::mouseClick(button("selectNoCountriesButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button("selectNoCountriesButton")));
     EXPECT_TRUE(sheet->selectedCountries().isEmpty());
     EXPECT_FALSE(button("selectNoCountriesButton")->isEnabled());
     EXPECT_FALSE(button("cloneAndScanButton")->isEnabled());
@@ -90,7 +91,7 @@ TEST_F(CountryScanSheetTest, TheSelectionStartsFromTheTrackedCountriesAndThePres
               QStringLiteral("Pick at least one country in the grid above to start scanning."));
 
     // Favourites only without a favourite: nothing to seed.
-    QTest::mouseClick(find<QCheckBox>(QStringLiteral("frCountryBox")), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(find<QCheckBox>(QStringLiteral("frCountryBox"))));
     EXPECT_EQ(sheet->selectedCountries(), QSet<QString>{"fr"});
     for (Keyword* keyword : app->keywords())
         keyword->setIsFavorite(false);
@@ -110,7 +111,7 @@ TEST_F(CountryScanSheetTest, ARunThatScansEveryPairClosesTheSheet)
     addKeyword(ctx(), app, QStringLiteral("photo"), QStringLiteral("us"), true);
     open();
     sheet->setSelectedCountries({"de", "fr"});
-    QTest::mouseClick(button("cloneAndScanButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button("cloneAndScanButton")));
     ASSERT_TRUE(sheet->isRunning());
     EXPECT_EQ(button("cloneAndScanButton")->text(), QStringLiteral("Running…"));
     EXPECT_FALSE(button("cloneAndScanButton")->isEnabled());
@@ -129,11 +130,11 @@ TEST_F(CountryScanSheetTest, TheCaptionShowsATermHoldingAPlaceholderSignAsTyped)
     addKeyword(ctx(), app, QStringLiteral("50%2 off"), QStringLiteral("us"), true);
     open();
     sheet->setSelectedCountries({"de", "fr"});
-    QTest::mouseClick(button("cloneAndScanButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button("cloneAndScanButton")));
     ASSERT_TRUE(sheet->isRunning());
     EXPECT_EQ(find<QLabel>(QStringLiteral("scanProgressCaption"))->text(),
               QStringLiteral("Scanning '50%2 off · DE' — 0/2"));
-    QTest::mouseClick(button("stopButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button("stopButton")));
     EXPECT_TRUE(waitUntil([this] { return !sheet->isRunning(); }));
 }
 
@@ -152,7 +153,7 @@ TEST_F(CountryScanSheetTest, CancelAndCloseClosesAtOnceAndThePairUnderWayIsStore
                          QTest::keyClick(sheet.get(), Qt::Key_Escape);
                          closedWhileRunning = !sheet->isVisible() && sheet->run()->isRunning();
                      });
-    QTest::mouseClick(button("cloneAndScanButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button("cloneAndScanButton")));
     const std::weak_ptr<CountryScanRun> run = sheet->run()->shared_from_this();
     ASSERT_TRUE(waitUntil([this] { return !sheet->isVisible(); }));
     EXPECT_TRUE(closedWhileRunning);  // at once, the pair still under way
@@ -171,7 +172,7 @@ TEST_F(CountryScanSheetTest, AFailedLookUpShowsItsMessageAndLeavesTheSheetOpen)
     addKeyword(ctx(), app, QStringLiteral("photo"), QStringLiteral("us"), true);
     open();
     sheet->setSelectedCountries({"de"});
-    QTest::mouseClick(button("cloneAndScanButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button("cloneAndScanButton")));
     ASSERT_TRUE(waitUntil([this] { return !sheet->isRunning(); }));
     EXPECT_TRUE(sheet->isVisible());
     auto* error = find<QLabel>(QStringLiteral("scanErrorLabel"));

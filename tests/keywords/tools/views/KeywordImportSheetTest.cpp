@@ -7,6 +7,7 @@
 #include "model/records/Localization.h"
 #include "nav/AppIntent.h"
 #include "nav/AppNavigationModel.h"
+#include "support/Click.h"
 #include "support/QStringPrinter.h"
 #include "support/Shot.h"
 #include "support/StoreFixture.h"
@@ -88,7 +89,7 @@ TEST_F(KeywordImportSheetTest, AllSourcesImportEachInItsStorefrontOncePerTermAnd
     EXPECT_FALSE(model->item(0)->child(2)->isEnabled());  // camera
     testsupport::shoot(sheet.get(), QStringLiteral("keyword-import-all.png"));
 
-    QTest::mouseClick(button("importButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button("importButton")));
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_EQ(keywordsIn(QStringLiteral("us")), (QStringList{"CAMERA", "Photo"}));
     EXPECT_EQ(keywordsIn(QStringLiteral("ca")), (QStringList{"photo", "érable"}));  // en-CA and fr-CA give one photo
@@ -158,7 +159,7 @@ TEST_F(KeywordImportSheetTest, WithoutAFieldToImportTheSheetExplains)
     auto* sync = button("syncNowButton");
     ASSERT_TRUE(sync->isVisible());
     EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("importFooterCount"))->text(), QStringLiteral("0 of 0 selected"));
-    QTest::mouseClick(sync, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(sync));
     EXPECT_FALSE(sheet->isVisible());
     ASSERT_TRUE(nav.pendingIntent());
     EXPECT_EQ(nav.pendingIntent()->kind(), AppIntent::Kind::syncFromASC);
@@ -168,7 +169,7 @@ TEST_F(KeywordImportSheetTest, WithoutAFieldToImportTheSheetExplains)
     sheet->show();
     EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Import keywords from Google Play"));
     ASSERT_TRUE(button("gotItButton")->isVisible());
-    QTest::mouseClick(button("gotItButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button("gotItButton")));
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_TRUE(play->keywords().isEmpty());
 

@@ -5,6 +5,7 @@
 #include "model/records/Keyword.h"
 #include "model/records/Localization.h"
 #include "nav/AppNavigationModel.h"
+#include "support/Click.h"
 #include "support/QStringPrinter.h"
 #include "support/Shot.h"
 #include "support/StoreFixture.h"
@@ -62,7 +63,7 @@ TEST_F(KeywordOptimizerSheetTest, WithoutTrackedKeywordsItOffersResearch)
               QStringLiteral("storefront US · 0 tracked"));
     EXPECT_EQ(sheet->footerStatus(), QString());
     EXPECT_FALSE(button("applyButton")->isEnabled());
-    QTest::mouseClick(button("openResearchButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button("openResearchButton")));
     EXPECT_EQ(nav.activeView(), AppView::research);
     EXPECT_FALSE(sheet->isVisible());
 }
@@ -81,14 +82,14 @@ TEST_F(KeywordOptimizerSheetTest, ApplyUndoAndRecomputeMoveThroughTheStates)
     EXPECT_EQ(slackChip(), QStringLiteral("73 chars unused"));
     testsupport::shoot(sheet.get(), QStringLiteral("keyword-optimizer.png"));
 
-    QTest::mouseClick(button("applyButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button("applyButton")));
     EXPECT_EQ(locale->keywords(), QStringLiteral("collage,filter,photo editor"));
     EXPECT_TRUE(locale->isKeywordsDirty());
     EXPECT_FALSE(button("applyButton")->isEnabled());
     EXPECT_TRUE(button("undoButton")->isVisible());
     EXPECT_EQ(sheet->footerStatus(), QStringLiteral("Applied — close to review other locales."));
 
-    QTest::mouseClick(button("undoButton"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(button("undoButton")));
     EXPECT_EQ(locale->keywords(), QStringLiteral("filter,collage"));
     EXPECT_EQ(locale->updatedAt(), before);
     EXPECT_FALSE(locale->isKeywordsDirty());
@@ -96,7 +97,7 @@ TEST_F(KeywordOptimizerSheetTest, ApplyUndoAndRecomputeMoveThroughTheStates)
 
     // Recompute after Apply drops the undo point; the field now matches.
     sheet->apply();
-    QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("recomputeButton")), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::click(sheet->findChild<QPushButton*>(QStringLiteral("recomputeButton"))));
     EXPECT_FALSE(button("undoButton")->isVisible());
     EXPECT_EQ(sheet->footerStatus(), QStringLiteral("Your keyword field already matches the optimized order."));
     EXPECT_FALSE(button("applyButton")->isEnabled());
