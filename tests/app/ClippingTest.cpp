@@ -31,6 +31,7 @@
 #include "workspace/views/WorkspaceFrameView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QPushButton>
 #include <QRegularExpression>
