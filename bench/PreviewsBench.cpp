@@ -2,6 +2,7 @@
 #include "previews/PanelPainter.h"
 #include "previews/PreviewExporter.h"
 #include "previews/ScreenshotImport.h"
+#include "support/PeakMemory.h"
 
 #include "RatioReporter.h"
 
@@ -19,8 +20,6 @@
 
 #include <memory>
 #include <vector>
-
-#include <malloc.h>
 
 namespace {
 
@@ -236,40 +235,20 @@ void BM_ExportOne_Strip(benchmark::State& state)
     exportOne(state, png, {1, 60000});
 }
 
-// Resident memory in kilobytes: now, and the highest since the mark was last reset.
-qint64 statusKilobytes(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
 // The highest resident memory above the level before, while a screenshot file is imported (read, its size from
 // the header) and its panel painted on the canvas. The kernel's high-water mark is reset first.
 qint64 importAndPaintPeak(const QString& path)
 {
-    malloc_trim(0);
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
-        return -1;
-    clear.close();
-    const qint64 before = statusKilobytes("VmRSS:");
-    {
+    return testsupport::peakKilobytes([&path] {
         const std::optional<screenshotimport::ReadFile> file = screenshotimport::read(path);
         if (!file)
-            return -1;
+            return;
         PreviewSlot slot(QStringLiteral("app"), QStringLiteral("en-US"), 0, file->bytes, file->pixelSize.width(),
                          file->pixelSize.height());
         slot.setHeadline(QStringLiteral("Track your habits"));
         const QImage painted = panelpainter::render(PanelValues::of(slot), kCanvas);
         benchmark::DoNotOptimize(painted.constBits());
-    }
-    return statusKilobytes("VmHWM:") - before;
+    });
 }
 
 } // namespace

@@ -12,7 +12,9 @@
 #include "previews/PreviewsController.h"
 #include "previews/views/PanelCanvas.h"
 #include "previews/views/PanelGallery.h"
+#include "support/PeakMemory.h"
 #include "support/TempHome.h"
+#include "support/TestImages.h"
 
 #include <benchmark/benchmark.h>
 
@@ -144,6 +146,55 @@ void BM_Canvas_DragStep(benchmark::State& state)
     QCoreApplication::sendEvent(&canvas, &release);
 }
 
+// The highest resident memory above the level before while a gallery of one panel holding `png` is shown until
+// its thumbnail is drawn, in kilobytes, at the scale factor the program runs at (QT_SCALE_FACTOR).
+qint64 galleryPeak(const QString& appId, const QByteArray& png, QSize size)
+{
+    ModelContext& ctx = g.container->mainContext();
+    AppRecord* app = ctx.insert(std::make_unique<AppRecord>(appId, appId + QStringLiteral(".bundle"), appId,
+                                                            QStringLiteral("en-US"), std::nullopt, std::nullopt,
+                                                            Storefront::appStore, std::nullopt,
+                                                            QDateTime::currentDateTimeUtc()));
+    ctx.insert(std::make_unique<PreviewSlot>(appId, QStringLiteral("en-US"), 0, png, size.width(), size.height()));
+    ctx.save();
+    PreviewsController controller(*app, ctx);
+    return testsupport::peakKilobytes([&] {
+        PanelGallery gallery(controller);
+        gallery.resize(260, 200);
+        gallery.show();
+        const QSize thumb = GalleryList::thumbnailSize() * gallery.devicePixelRatioF();
+        // The thumbnail is made on a worker after the first paint asked for it.
+        for (int i = 0; i < 500 && !panelimages::keptThumbnail(*controller.slotList().first()->sourceImageData(), thumb); ++i) {
+            QCoreApplication::processEvents();
+            QThreadPool::globalInstance()->waitForDone(10);
+        }
+        QCoreApplication::processEvents();
+        const QPixmap shown = gallery.grab();
+        benchmark::DoNotOptimize(shown.cacheKey());
+    });
+}
+
+// A 1 × 60000 strip against a full-size screenshot, each in a gallery of its own, three times.
+void reportGalleryPeaks()
+{
+    QImage strip(1, 60000, QImage::Format_RGB32);
+    strip.fill(QColor(0x20, 0xb0, 0x40));
+    const QByteArray stripPng = testsupport::pngOf(strip);
+    const QByteArray normalPng = screenshotPng();
+    for (int run = 1; run <= 3; ++run) {
+        // New bytes each run: the decoder keeps what it made of the last.
+        const QByteArray tail = QByteArray::number(run);
+        const qint64 normal = galleryPeak(QStringLiteral("normal%1").arg(run), normalPng + tail, {1290, 2796});
+        const qint64 narrow = galleryPeak(QStringLiteral("strip%1").arg(run), stripPng + tail, {1, 60000});
+        const double r = normal > 0 ? double(narrow) / double(normal) : 0;
+        std::printf("%-64s %8.4fx  (target at most %.2fx: %s)  [%lld KB vs %lld KB]\n",
+                    qPrintable(QStringLiteral("peak memory of a gallery, 1 x 60000 vs 1290 x 2796, scale %1, run %2")
+                                   .arg(qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")))
+                                   .arg(run)),
+                    r, 2.0, r > 0 && r <= 2.0 ? "met" : "MISSED", (long long)narrow, (long long)normal);
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -196,6 +247,8 @@ int main(int argc, char* argv[])
                    "Gallery/BareLabels100/real_time", 2.0);
     reporter.ratio("Gallery of 100 new screenshots first shown vs the same bare labels",
                    "Gallery/FirstShowCold100/real_time", "Gallery/BareLabels100/real_time", 2.0);
+    // Memory is measured outside Google Benchmark's timing, at the end of the run.
+    reportGalleryPeaks();
     benchmark::Shutdown();
     g.controller.reset();
     g.container.reset();  // before its folder goes

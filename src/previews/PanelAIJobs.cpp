@@ -67,17 +67,18 @@ QCoro::Task<PanelAIJobs::ImagePayload> PanelAIJobs::imagePayload(QByteArray stor
     if (isPng(stored))
         co_return ImagePayload{stored, QStringLiteral("image/png")};
     if (!isJpeg(stored)) {
-        // A model reads PNG and JPEG; a HEIC file labelled as either is refused or misread. The decoder keeps
-        // its cache on the main thread; the encoding of a full-size screenshot goes to a worker.
-        const QImage image = panelimages::decoded(stored);
-        if (!image.isNull()) {
-            // Named, not a temporary in the co_await: g++ 12 has destroyed such a temporary's captures twice.
-            const std::function<QByteArray()> work = [image] { return pngOf(image); };
-            QFuture<QByteArray> future = QtConcurrent::run(work);
-            const QByteArray png = co_await future;
-            if (!png.isEmpty())
-                co_return ImagePayload{png, QStringLiteral("image/png")};
-        }
+        // A model reads PNG and JPEG; a HEIC file labelled as either is refused or misread. It is decoded at the
+        // size the largest screen shows it, which is the size the model is sent, and encoded, both on a worker:
+        // a full-size HEIC would hold the window for as long as it takes.
+        // Named, not a temporary in the co_await: g++ 12 has destroyed such a temporary's captures twice.
+        const std::function<QByteArray()> work = [stored] {
+            const QImage image = panelimages::decoded(stored);
+            return image.isNull() ? QByteArray() : pngOf(image);
+        };
+        QFuture<QByteArray> future = QtConcurrent::run(work);
+        const QByteArray png = co_await future;
+        if (!png.isEmpty())
+            co_return ImagePayload{png, QStringLiteral("image/png")};
     }
     co_return ImagePayload{stored, QStringLiteral("image/jpeg")};
 }

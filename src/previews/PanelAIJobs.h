@@ -41,7 +41,8 @@ public:
     bool isWritingHeadlines(const QString& appAscId) const { return m_writingHeadlines.contains(appAscId); }
 
     // The bytes and label a screenshot is described from: PNG and JPEG as stored, any other image the decoder
-    // reads (HEIC) re-encoded as PNG, and bytes that do not decode as stored, labelled "image/jpeg".
+    // reads (HEIC) decoded and re-encoded as PNG on a worker, no larger than the largest screen shows it, and
+    // bytes that do not decode as stored, labelled "image/jpeg".
     struct ImagePayload {
         QByteArray bytes;
         QString mimeType;

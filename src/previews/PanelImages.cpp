@@ -7,16 +7,19 @@
 #include <QCoreApplication>
 #include <QList>
 #include <QMutex>
+#include <QPainter>
 
 #include <libheif/heif.h>
 #include <png.h>
 
+#include <cmath>
 #include <csetjmp>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include <atomic>
+#include <functional>
 
 namespace {
 
@@ -26,7 +29,9 @@ bool looksLikeHeif(const QByteArray& bytes)
     return bytes.size() > 12 && bytes.mid(4, 4) == "ftyp";
 }
 
-QImage decodeHeif(const QByteArray& bytes)
+// The primary image, `k` times smaller each way when `reduce` says so for its size. libheif decodes only at full
+// size; the smaller image is averaged straight from its planes, so no second full-size image is made.
+QImage decodeHeif(const QByteArray& bytes, const std::function<int(QSize)>& reduce)
 {
     heif_context* context = heif_context_alloc();
     heif_image_handle* handle = nullptr;
@@ -43,8 +48,22 @@ QImage decodeHeif(const QByteArray& bytes)
         const uint8_t* plane = heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
         const int width = heif_image_get_width(image, heif_channel_interleaved);
         const int height = heif_image_get_height(image, heif_channel_interleaved);
-        if (plane && width > 0 && height > 0)
-            result = QImage(plane, width, height, stride, QImage::Format_RGBA8888).copy();
+        if (plane && width > 0 && height > 0) {
+            const int k = reduce(QSize(width, height));
+            // Opaque pixels read the same premultiplied or not, and the smooth scaler takes them as they are.
+            const bool opaque = !heif_image_handle_has_alpha_channel(handle);
+            const QImage planes(plane, width, height, stride,
+                                opaque ? QImage::Format_RGBX8888 : QImage::Format_RGBA8888);
+            if (k > 1 && opaque)
+                result = planes.scaled((width + k - 1) / k, (height + k - 1) / k, Qt::IgnoreAspectRatio,
+                                       Qt::SmoothTransformation);
+            else if (k > 1)
+                result = planes.convertToFormat(QImage::Format_RGBA8888_Premultiplied)
+                             .scaled((width + k - 1) / k, (height + k - 1) / k, Qt::IgnoreAspectRatio,
+                                     Qt::SmoothTransformation);
+            else
+                result = planes.copy();
+        }
     }
     if (image)
         heif_image_release(image);
@@ -254,7 +273,8 @@ QImage read(const QByteArray& bytes, QSize cover = {})
     const QSize size = reader.canRead() ? reader.size() : QSize();
     if (refuses(size))
         return {};
-    const int k = cover.isEmpty() ? reduction(size) : reductionToCover(size, cover);
+    const auto reduce = [&cover](QSize size) { return cover.isEmpty() ? reduction(size) : reductionToCover(size, cover); };
+    const int k = reduce(size);
     QImage image;
     if (k > 1 && reader.format() == "png")
         image = decodePngReduced(bytes, k);
@@ -264,7 +284,7 @@ QImage read(const QByteArray& bytes, QSize cover = {})
         image = reader.read();
     }
     if (image.isNull() && looksLikeHeif(bytes))
-        image = decodeHeif(bytes);
+        image = decodeHeif(bytes, reduce);
     if (!image.isNull())
         image = std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     return image;
@@ -331,6 +351,75 @@ std::optional<QImage> keptThumbnail(const QByteArray& bytes, QSize size)
     return std::nullopt;
 }
 
+Fill fill(QSize size, QSize box, const QRect& visible)
+{
+    if (size.isEmpty() || box.isEmpty())
+        return {};
+    const double s = std::max(double(box.width()) / size.width(), double(box.height()) / size.height());
+    const QPointF origin((box.width() - size.width() * s) / 2, (box.height() - size.height() * s) / 2);
+    const QRect source = QRectF((visible.left() - origin.x()) / s, (visible.top() - origin.y()) / s,
+                                visible.width() / s, visible.height() / s)
+                             .toAlignedRect()
+                             .adjusted(-1, -1, 1, 1)
+                             .intersected(QRect(QPoint(), size));
+    return {s, origin, source};
+}
+
+QImage partOf(const QImage& image, const QRect& source)
+{
+    // A view of the source rows, not a copy: a full-size screenshot is megabytes.
+    return image.depth() == 32 ? QImage(image.constScanLine(source.top()) + source.left() * 4, source.width(),
+                                        source.height(), image.bytesPerLine(), image.format())
+                               : image.copy(source);
+}
+
+// How many pixels an image scaled whole may overhang its box each way.
+constexpr int kWholeSlack = 6;
+
+QImage filled(const QImage& image, QSize box, QRect visible)
+{
+    const QRect whole(QPoint(), box);
+    visible = visible.isEmpty() ? whole : visible.intersected(whole);
+    if (image.isNull() || visible.isEmpty())
+        return {};
+    const auto [s, origin, source] = fill(image.size(), box, visible);
+    QImage out(visible.size(), QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull())
+        return out;
+    out.fill(Qt::transparent);
+    if (source.isEmpty())
+        return out;
+    QPainter painter(&out);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const QSize scaledWhole = image.size().scaled(box, Qt::KeepAspectRatioByExpanding);
+    if (visible == whole && scaledWhole.width() <= box.width() + kWholeSlack
+        && scaledWhole.height() <= box.height() + kWholeSlack) {
+        // All of it shows but for the few pixels the fill cuts off: scaled whole, centred on whole pixels.
+        painter.drawImage(QPoint(int(std::floor((box.width() - scaledWhole.width()) / 2.0)),
+                                 int(std::floor((box.height() - scaledWhole.height()) / 2.0))),
+                          image.scaled(scaledWhole, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        return out;
+    }
+    const QImage part = partOf(image, source);
+    const QRectF placed(origin + QPointF(source.topLeft()) * s - QPointF(visible.topLeft()), QSizeF(source.size()) * s);
+    if (s < 1) {
+        // Made smaller, each pixel averages the source pixels it covers. The scaled copy spans the whole pixels
+        // the part touches, the visible part and its margin, so no edge of the box is left uncovered.
+        constexpr double kSlack = 1e-6;
+        const QRect pixels(QPoint(int(std::floor(placed.left() + kSlack)), int(std::floor(placed.top() + kSlack))),
+                           QPoint(int(std::ceil(placed.right() - kSlack)) - 1,
+                                  int(std::ceil(placed.bottom() - kSlack)) - 1));
+        painter.drawImage(pixels.topLeft(),
+                          part.scaled(pixels.size().expandedTo({1, 1}), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    } else {
+        // Made larger, the painter interpolates each shown pixel straight from the source: no scaled copy at all,
+        // which for a strip one pixel wide would be thousands of times the box.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(placed, part);
+    }
+    return out;
+}
+
 QImage thumbnail(const QByteArray& bytes, QSize size)
 {
     if (bytes.isEmpty() || size.isEmpty())
@@ -355,12 +444,7 @@ QImage thumbnail(const QByteArray& bytes, QSize size)
         ++g_decodes;
         image = read(bytes, size);
     }
-    QImage thumb;
-    if (!image.isNull()) {
-        const QImage scaled = image.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-        thumb = scaled.copy((scaled.width() - size.width()) / 2, (scaled.height() - size.height()) / 2, size.width(),
-                            size.height());
-    }
+    const QImage thumb = filled(image, size);
     const QMutexLocker lock(&g_mutex);
     thumbnails.insert(sized, new QImage(thumb), std::max<qsizetype>(1, thumb.sizeInBytes() / 1024));
     return thumb;

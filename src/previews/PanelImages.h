@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QPointF>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -24,9 +26,25 @@ QString refusalText(QSize size);
 QImage decoded(const QByteArray& bytes);
 // What decoded() would return when it is already kept, without decoding; none when it is not.
 std::optional<QImage> kept(const QByteArray& bytes);
-// The decoded image scaled to fill `size` (pixels) and cropped to it from the centre, kept like the image: a
-// gallery shown again scales nothing. Null when the bytes do not decode. Decodes no more pixels than the
-// thumbnail needs unless the full-size image is kept already.
+// Where an image of `size` aspect-filled into a box of `box` pixels lands: its scale, where its top-left corner
+// falls (in box pixels, outside the box where the fill cuts it off), and the source pixels under `visible` (a
+// rectangle of the box), with one more on each side for a filter to read.
+struct Fill {
+    double scale = 1;
+    QPointF origin;
+    QRect source;
+};
+Fill fill(QSize size, QSize box, const QRect& visible);
+// The pixels of `image` in `source` (inside it): a view of its rows when it has 32 bits a pixel, else a copy.
+QImage partOf(const QImage& image, const QRect& source);
+// `image` aspect-filled into a box of `box` pixels and cut to it from the centre, of which the part `visible` (in
+// the box's own pixels; the whole box when empty) is made. Only the source pixels under that part are scaled and
+// no image larger than it is made, however narrow the source: a 1 × 60000 strip costs a few of its rows. Every
+// screenshot scaled for a thumbnail, a preview or an export is scaled here. Transparent where nothing shows.
+QImage filled(const QImage& image, QSize box, QRect visible = {});
+// The decoded image filled into `size` (pixels), kept like the image: a gallery shown again scales nothing. Null
+// when the bytes do not decode. Decodes no more pixels than the thumbnail needs unless the full-size image is
+// kept already.
 QImage thumbnail(const QByteArray& bytes, QSize size);
 // What thumbnail() would return when it is kept for these very bytes, without hashing or decoding them (a window
 // asks on every paint); none when it is not kept or the bytes are not the buffer it was made from.

@@ -1,5 +1,6 @@
 #include "previews/PanelPainter.h"
 
+#include "previews/PanelImages.h"
 #include "ui/theme/Symbols.h"
 
 #include <QCache>
@@ -213,9 +214,8 @@ void drawShadowRing(QPainter& painter, const QImage& mask, const QRectF& target,
 }
 
 // The screenshot aspect-filled into a screen of `full` device pixels, cut to the screen's rounded corners, of which
-// the part `visible` (in the screen's own pixels) is made. Only the source pixels that land in that part are
-// scaled, so a 1 × 60000 strip costs a few rows, not a scaled copy sixty thousand times the screen's height. Kept
-// per screenshot, size, part and radius, so repaints of the canvas and the export blit it.
+// the part `visible` (in the screen's own pixels) is made, through the one bound on scaled screenshots. Kept per
+// screenshot, size, part and radius, so repaints of the canvas and the export blit it.
 QString screenKey(const QImage& screenshot, QSize full, const QRect& visible, double radius)
 {
     return QStringLiteral("%1/%2x%3/%4,%5,%6x%7/%8")
@@ -239,46 +239,19 @@ QImage screenImage(const QString& key, const QImage& screenshot, QSize full, con
         if (const QImage* hit = cache.object(key))
             return *hit;
     }
-    QImage screen(visible.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage screen = panelimages::filled(screenshot, full, visible);
     if (screen.isNull())
         return screen;
-    screen.fill(Qt::transparent);
-    const double s = std::max(double(full.width()) / screenshot.width(), double(full.height()) / screenshot.height());
-    const QPointF origin((full.width() - screenshot.width() * s) / 2, (full.height() - screenshot.height() * s) / 2);
-    // The source pixels under the visible part, and one more on each side for the filter to read.
-    const QRect source = QRectF((visible.left() - origin.x()) / s, (visible.top() - origin.y()) / s,
-                                visible.width() / s, visible.height() / s)
-                             .toAlignedRect()
-                             .adjusted(-1, -1, 1, 1)
-                             .intersected(screenshot.rect());
-    if (!source.isEmpty()) {
-        QImage scaled;
-        QPointF at;
-        if (visible == QRect(QPoint(), full) && source.width() + 6 >= screenshot.width()
-            && source.height() + 6 >= screenshot.height()) {
-            // All of it shows, but for the few pixels the fill cuts off: scaled whole and centred on whole pixels.
-            scaled = screenshot.scaled(full, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-            at = QPointF((full.width() - scaled.width()) / 2.0, (full.height() - scaled.height()) / 2.0);
-        } else {
-            // A view of the source rows, not a copy: a full-size screenshot is megabytes.
-            const QImage part = screenshot.depth() == 32
-                ? QImage(screenshot.constScanLine(source.top()) + source.left() * 4, source.width(),
-                         source.height(), screenshot.bytesPerLine(), screenshot.format())
-                : screenshot.copy(source);
-            scaled = part.scaled(QSize(std::max(1, qRound(source.width() * s)), std::max(1, qRound(source.height() * s))),
-                                 Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            at = QPointF(origin.x() + source.left() * s, origin.y() + source.top() * s);
-        }
-        QPainter p(&screen);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath corners;
-        corners.addRoundedRect(QRectF(-QPointF(visible.topLeft()), QSizeF(full)), radius, radius);
-        p.setPen(Qt::NoPen);
-        QBrush placed(scaled);
-        placed.setTransform(QTransform::fromTranslate(at.x() - visible.left(), at.y() - visible.top()));
-        p.setBrush(placed);
-        p.drawPath(corners);
-    }
+    // The corners outside the rounded outline are cleared, antialiased, from the scaled part itself.
+    QPainter p(&screen);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    QPainterPath outside;
+    outside.setFillRule(Qt::OddEvenFill);
+    outside.addRect(QRectF(QPointF(), QSizeF(visible.size())));
+    outside.addRoundedRect(QRectF(-QPointF(visible.topLeft()), QSizeF(full)), radius, radius);
+    p.fillPath(outside, Qt::black);
+    p.end();
     const QMutexLocker lock(&mutex);
     cache.insert(key, new QImage(screen), std::max<int>(1, int(screen.sizeInBytes() / 1024)));
     return screen;
@@ -289,22 +262,11 @@ QImage screenImage(const QString& key, const QImage& screenshot, QSize full, con
 // image drawn into rectangles, which the raster engine fills at a fraction of the cost of an outlined brush.
 void drawScreen(QPainter& painter, const QImage& screenshot, const QRect& target, const QRect& visible, double radius)
 {
-    const double s =
-        std::max(double(target.width()) / screenshot.width(), double(target.height()) / screenshot.height());
-    const QPointF origin(target.left() + (target.width() - screenshot.width() * s) / 2,
-                         target.top() + (target.height() - screenshot.height() * s) / 2);
-    const QRect source = QRectF((target.left() + visible.left() - origin.x()) / s,
-                                (target.top() + visible.top() - origin.y()) / s, visible.width() / s,
-                                visible.height() / s)
-                             .toAlignedRect()
-                             .adjusted(-1, -1, 1, 1)
-                             .intersected(screenshot.rect());
+    const auto [s, fillOrigin, source] = panelimages::fill(screenshot.size(), target.size(), visible);
+    const QPointF origin = QPointF(target.topLeft()) + fillOrigin;
     if (source.isEmpty())
         return;
-    const QImage part = screenshot.depth() == 32
-        ? QImage(screenshot.constScanLine(source.top()) + source.left() * 4, source.width(), source.height(),
-                 screenshot.bytesPerLine(), screenshot.format())
-        : screenshot.copy(source);
+    const QImage part = panelimages::partOf(screenshot, source);
     const QRectF placed(origin.x() + source.left() * s, origin.y() + source.top() * s, source.width() * s,
                         source.height() * s);
     const QRect shown = visible.translated(target.topLeft());

@@ -25,6 +25,38 @@ namespace {
 
 const QString kLog = QStringLiteral("Previews");
 
+// Why a file was skipped, for the log (in English, whatever the program's language).
+QString skipReason(screenshotimport::Skip why)
+{
+    switch (why) {
+    case screenshotimport::Skip::notTaken:
+        return QStringLiteral("not a PNG, JPEG or HEIC file");
+    case screenshotimport::Skip::notRegularFile:
+        return QStringLiteral("not a regular file");
+    case screenshotimport::Skip::tooLarge:
+        return QStringLiteral("larger than 64 MiB");
+    case screenshotimport::Skip::unreadable:
+        break;
+    }
+    return QStringLiteral("unreadable");
+}
+
+// The toast's line for the files skipped for one reason; %1 names them.
+QString skipLine(screenshotimport::Skip why)
+{
+    switch (why) {
+    case screenshotimport::Skip::notTaken:
+        return PreviewsController::tr("Skipped, not PNG, JPEG or HEIC files: %1");
+    case screenshotimport::Skip::notRegularFile:
+        return PreviewsController::tr("Passed over, not regular files: %1");
+    case screenshotimport::Skip::tooLarge:
+        return PreviewsController::tr("Skipped, larger than 64 MiB: %1");
+    case screenshotimport::Skip::unreadable:
+        break;
+    }
+    return PreviewsController::tr("Skipped, unreadable: %1");
+}
+
 RecordListModel::Filter panelsOf(const QString& ascId, const QString& locale)
 {
     return [ascId, locale](const Record& record) {
@@ -220,29 +252,23 @@ QCoro::Task<int> PreviewsController::importFiles(QStringList paths)
     const QString ascId = m_app.ascId();
     const QString locale = m_locale;
     int created = 0;
-    QStringList passedOver;
+    Skipped skipped;
     for (const QString& path : paths) {
         using Read = std::pair<std::optional<screenshotimport::ReadFile>, screenshotimport::Skip>;
         // Named, not a temporary in the co_await: g++ 12 has destroyed such a temporary's captures twice.
         const std::function<Read()> work = [path] {
-            screenshotimport::Skip skipped = screenshotimport::Skip::unreadable;
-            std::optional<screenshotimport::ReadFile> read = screenshotimport::read(path, &skipped);
-            return Read{std::move(read), skipped};
+            screenshotimport::Skip why = screenshotimport::Skip::unreadable;
+            std::optional<screenshotimport::ReadFile> read = screenshotimport::read(path, &why);
+            return Read{std::move(read), why};
         };
         QFuture<Read> future = QtConcurrent::run(work);
-        auto [file, skipped] = co_await future;
+        auto [file, why] = co_await future;
         if (!self)
             co_return created;
         if (!file) {
             const QString name = QFileInfo(path).fileName();
-            if (skipped == screenshotimport::Skip::notRegularFile) {
-                passedOver << name;
-                diag::log(kLog, QStringLiteral("skipped %1: not a regular file").arg(name));
-            } else {
-                diag::log(kLog, QStringLiteral("skipped %1: not a PNG, JPEG or HEIC file, unreadable, or larger "
-                                               "than 64 MiB")
-                                    .arg(name));
-            }
+            skipped.append({why, name});
+            diag::log(kLog, QStringLiteral("skipped %1: %2").arg(name, skipReason(why)));
             continue;
         }
         auto slot = std::make_unique<PreviewSlot>(ascId, locale, nextIndex(ascId, locale), std::move(file->bytes),
@@ -255,7 +281,7 @@ QCoro::Task<int> PreviewsController::importFiles(QStringList paths)
         }
     }
     save();
-    showImportToast(created, passedOver);
+    showImportToast(created, std::move(skipped));
     co_return created;
 }
 
@@ -317,22 +343,22 @@ void PreviewsController::save()
     m_context.saveLeavingFailure();
 }
 
-void PreviewsController::show(Toast& toast, int count, int ms, QStringList passedOver, QString stoppedIn)
+void PreviewsController::show(Toast& toast, int count, int ms, Skipped skipped, QString stoppedIn)
 {
-    if (count < 1 && passedOver.isEmpty() && stoppedIn.isEmpty())
+    if (count < 1 && skipped.isEmpty() && stoppedIn.isEmpty())
         return;
     // A newer toast replaces the count and restarts the time; the older timer can no longer hide it.
     toast.count = count;
-    toast.passedOver = std::move(passedOver);
+    toast.skipped = std::move(skipped);
     toast.stoppedIn = std::move(stoppedIn);
     toast.hideAt = now().addMSecs(ms);
     toast.timer->start(ms);
     emit toastsChanged();
 }
 
-void PreviewsController::showImportToast(int count, QStringList passedOver)
+void PreviewsController::showImportToast(int count, Skipped skipped)
 {
-    show(m_importToast, count, kImportToastMs, std::move(passedOver));
+    show(m_importToast, count, kImportToastMs, std::move(skipped));
 }
 
 void PreviewsController::showExportToast(int count)
@@ -349,7 +375,7 @@ void PreviewsController::expireToasts()
             continue;
         if (time >= toast->hideAt) {
             toast->count = 0;
-            toast->passedOver.clear();
+            toast->skipped.clear();
             toast->stoppedIn.clear();
             toast->timer->stop();
             changed = true;
@@ -366,15 +392,21 @@ QString PreviewsController::importToastText() const
     QStringList lines;
     if (m_importToast.count > 0)
         lines << tr("Imported %1").arg(text::countedNoun(m_importToast.count, tr("screenshot")));
-    const QStringList& passed = m_importToast.passedOver;
-    if (!passed.isEmpty()) {
-        // A few names say which; a long list would outgrow the toast.
+    // One line per reason, in this order, each naming a few of its files: a long list would outgrow the toast.
+    using screenshotimport::Skip;
+    for (const Skip why : {Skip::notRegularFile, Skip::tooLarge, Skip::unreadable, Skip::notTaken}) {
+        QStringList names;
+        for (const auto& [reason, name] : m_importToast.skipped) {
+            if (reason == why)
+                names << name;
+        }
+        if (names.isEmpty())
+            continue;
         constexpr qsizetype kNamed = 3;
-        QString names = QLocale().createSeparatedList(passed.mid(0, kNamed));
-        if (passed.size() > kNamed)
-            names = tr("%1 and %2 more").arg(QLocale().createSeparatedList(passed.mid(0, kNamed)),
-                                             QString::number(passed.size() - kNamed));
-        lines << tr("Passed over, not regular files: %1").arg(names);
+        QString named = QLocale().createSeparatedList(names.mid(0, kNamed));
+        if (names.size() > kNamed)
+            named = tr("%1 and %2 more").arg(named, QString::number(names.size() - kNamed));
+        lines << skipLine(why).arg(named);
     }
     return lines.join(u'\n');
 }
@@ -396,7 +428,9 @@ void PreviewsController::exportFinished(const QStringList& paths)
 
 void PreviewsController::exportStopped(const QStringList& paths, const QString& folder)
 {
-    if (!paths.isEmpty()) {
+    // Only what this export wrote is offered: none, when it stopped before its first file, and never the files
+    // of an export before it, which may lie in another folder.
+    if (paths != m_lastExportPaths) {
         m_lastExportPaths = paths;
         emit exportChanged();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "previews/PreviewDevicePreset.h"
+#include "previews/ScreenshotImport.h"
 
 #include <QDateTime>
 #include <QList>
@@ -111,11 +112,13 @@ public:
 
     // --- toasts (shown while the count is 1 or more)
     int importToastCount() const { return m_importToast.count; }
-    // The import toast also shows, with no panel made, to name files that were passed over.
+    // The import toast also shows, with no panel made, to name the files that were skipped and why.
     bool importToastShown() const { return m_importToast.shown(); }
     int exportToastCount() const { return m_exportToast.count; }
     bool exportToastShown() const { return m_exportToast.shown(); }
-    void showImportToast(int count, QStringList passedOver = {});
+    // The files of an import that were not read (by name) and why, in the order they were chosen.
+    using Skipped = QList<std::pair<screenshotimport::Skip, QString>>;
+    void showImportToast(int count, Skipped skipped = {});
     void showExportToast(int count);
     // Hides each toast whose time is up by the clock; the timers call it, and tests with their own clock.
     void expireToasts();
@@ -125,7 +128,8 @@ public:
     // --- export
     const QStringList& lastExportPaths() const { return m_lastExportPaths; }
     void exportFinished(const QStringList& paths);
-    // An export the user stopped: the files written before it did (in `folder`) are the latest export.
+    // An export the user stopped: the files written before it did (in `folder`, perhaps none) are the latest
+    // export.
     void exportStopped(const QStringList& paths, const QString& folder);
     void setExportError(std::optional<QString> text);
     const std::optional<QString>& exportError() const { return m_exportError; }
@@ -157,15 +161,15 @@ signals:
 private:
     struct Toast {
         int count = 0;
-        QStringList passedOver;   // files of an import that were not regular files
+        Skipped skipped;          // files of an import that were not read
         QString stoppedIn;        // the folder of an export stopped by the user
-        bool shown() const { return count > 0 || !passedOver.isEmpty() || !stoppedIn.isEmpty(); }
+        bool shown() const { return count > 0 || !skipped.isEmpty() || !stoppedIn.isEmpty(); }
         QDateTime hideAt;
         QTimer* timer = nullptr;
     };
 
     QDateTime now() const;
-    void show(Toast& toast, int count, int ms, QStringList passedOver = {}, QString stoppedIn = {});
+    void show(Toast& toast, int count, int ms, Skipped skipped = {}, QString stoppedIn = {});
     void save();
     int otherLocales() const { return int(availableLocales().size()) - 1; }
     qint64 nextIndex(const QString& ascId, const QString& locale) const;

@@ -26,6 +26,7 @@
 #include "support/StoreFixture.h"
 #include "support/TempHome.h"
 #include "support/Wait.h"
+#include "support/WindowWalk.h"
 #include "workspace/views/WorkspaceFrameController.h"
 #include "workspace/views/WorkspaceFrameView.h"
 
@@ -119,38 +120,11 @@ protected:
     {
         return controller.context().fetchFirst<AppRecord>(field("ascId") == tidesId);
     }
-    // Lets deferred content, item views and layouts settle as a screen would before it is looked at.
-    static void settle()
-    {
-        for (int i = 0; i < 5; ++i) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-            QTest::qWait(20);
-        }
-    }
-
+    static void settle() { testsupport::settle(); }
     // The window `trigger` opens: a dialog, or the window named `name`, that was not shown before.
     static QWidget* openedBy(const std::function<void()>& trigger, const QString& name = QString())
     {
-        const QList<QWidget*> existing = QApplication::topLevelWidgets();
-        QSet<QWidget*> before;
-        for (QWidget* widget : existing) {
-            if (widget->isVisible())
-                before.insert(widget);
-        }
-        trigger();
-        QWidget* shown = nullptr;
-        waitUntil([&] {
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                const bool wanted = name.isEmpty() ? qobject_cast<QDialog*>(widget) != nullptr : widget->objectName() == name;
-                if (wanted && widget->isVisible() && !before.contains(widget))
-                    shown = widget;
-            }
-            return shown != nullptr;
-        }, std::chrono::seconds(3));
-        if (shown)
-            settle();
-        return shown;
+        return testsupport::openedBy(trigger, name);
     }
     static QString sizeName() { return QStringLiteral("%1x%2").arg(GetParam().width()).arg(GetParam().height()); }
     // Shoots `shown` and fails for each text it cuts.
@@ -172,11 +146,7 @@ protected:
     template<class Button>
     Button* shownButton(const char* name) const
     {
-        for (Button* button : window->findChildren<Button*>(QString::fromLatin1(name))) {
-            if (button->isVisible() && button->isEnabled())
-                return button;
-        }
-        return nullptr;
+        return testsupport::shownButton<Button>(*window, name);
     }
     // Opens the sheet a click on `button` presents, checks it and, when `inner` names a class of button in the
     // sheet, the sheet that one presents in turn.

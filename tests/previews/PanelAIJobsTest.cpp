@@ -6,6 +6,8 @@
 #include "support/TestImages.h"
 
 #include <QJsonArray>
+#include <QSemaphore>
+#include <QThreadPool>
 
 namespace {
 
@@ -82,6 +84,29 @@ TEST_F(PanelAIJobsTest, ScreenshotsAreSentInAFormTheModelReads)
     EXPECT_TRUE(imageUrlOf(fake.chats().front()).startsWith(QStringLiteral("data:image/png;base64,iVBOR")));
     EXPECT_EQ(panel->sourceImageData(), heic);
     EXPECT_EQ(panel->aiDescription(), QStringLiteral("A phone screen."));
+}
+
+// A HEIC is decoded on a worker, never on the window's thread, and at the size the largest screen shows it: the
+// size the model is sent.
+TEST_F(PanelAIJobsTest, AHeicIsDecodedOnAWorkerAtTheSizeTheModelIsSent)
+{
+    // Wider than twice the largest screen, so half its size each way is enough.
+    const QByteArray heic = testsupport::heicBytes(5000, 1250);
+    ASSERT_FALSE(heic.isEmpty()) << "libheif has no HEVC encoder here";
+    // Every worker is held: a decode on one cannot have happened when the job first waits. Held for a while
+    // only, as Qt's own image conversions on this thread may wait for a worker too.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int workers = pool->maxThreadCount();
+    const auto held = std::make_shared<QSemaphore>();
+    for (int i = 0; i < workers; ++i)
+        pool->start([held] { held->tryAcquire(1, 10 * 1000); });
+    QCoro::Task<PanelAIJobs::ImagePayload> payload = PanelAIJobs::imagePayload(heic);
+    const bool decodedOnThisThread = panelimages::kept(heic).has_value();
+    held->release(workers);
+    EXPECT_FALSE(decodedOnThisThread);
+    const PanelAIJobs::ImagePayload sent = run(std::move(payload));
+    EXPECT_EQ(sent.mimeType, QStringLiteral("image/png"));
+    EXPECT_EQ(QImage::fromData(sent.bytes, "PNG").size(), QSize(2500, 625));
 }
 
 TEST_F(PanelAIJobsTest, DescribeKeepsTheOldDescriptionOnFailureAndClearsTheErrorOnTheNextStart)

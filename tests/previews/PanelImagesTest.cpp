@@ -1,14 +1,18 @@
 #include "previews/PanelImages.h"
 #include "previews/ScreenshotImport.h"
 #include "support/HeicImages.h"
+#include "support/PeakMemory.h"
+#include "support/TestImages.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QPainter>
 
 namespace {
 
 using testsupport::heicBytes;
+using testsupport::peakKilobytes;
 
 quint32 crc32(const QByteArray& bytes)
 {
@@ -191,6 +195,83 @@ TEST(PanelImages, AThumbnailDecodesOnlyWhatItNeedsAndIsFoundWithoutHashing)
     const QByteArray copy(png.constData(), png.size());
     EXPECT_FALSE(panelimages::keptThumbnail(copy, size).has_value());
     EXPECT_FALSE(panelimages::keptThumbnail(png, {64, 64}).has_value());
+}
+
+// A strip of three colour bands along its length, as a PNG.
+const QColor kBands[] = {QColor(0xd0, 0x20, 0x20), QColor(0x20, 0xb0, 0x40), QColor(0x20, 0x40, 0xd0)};
+
+QImage bands(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter p(&image);
+    const bool tall = size.height() >= size.width();
+    const int length = tall ? size.height() : size.width();
+    for (int i = 0; i < 3; ++i) {
+        const int from = length * i / 3, to = length * (i + 1) / 3;
+        p.fillRect(tall ? QRect(0, from, size.width(), to - from) : QRect(from, 0, to - from, size.height()),
+                   kBands[i]);
+    }
+    return image;
+}
+
+QByteArray bandsPng(QSize size)
+{
+    return testsupport::pngOf(bands(size));
+}
+
+const QSize kStrips[] = {{1, 2000}, {60000, 1}, {1, 60000}};
+// A gallery row's thumbnail box at a scale factor of 1, 2 and 4.
+const QSize kThumbnail(36, 64);
+const int kScales[] = {1, 2, 4};
+
+TEST(PanelImages, ANarrowStripIsFilledWithoutScalingMorePixelsThanItsBox)
+{
+    for (const QSize strip : kStrips) {
+        const QImage image = bands(strip);
+        for (const int scale : kScales) {
+            const QSize box = kThumbnail * scale;
+            const std::string name = QStringLiteral("%1x%2 at %3").arg(strip.width()).arg(strip.height()).arg(scale).toStdString();
+            const QImage whole = panelimages::filled(image, box);
+            ASSERT_EQ(whole.size(), box) << name;
+            EXPECT_EQ(whole.pixelColor(box.width() / 2, box.height() / 2), kBands[1]) << name;
+            // A part of the box: only that part is made, and it shows what the whole box shows there.
+            const QRect part(box.width() / 4, box.height() / 4, box.width() / 2, box.height() / 3);
+            const QImage piece = panelimages::filled(image, box, part);
+            ASSERT_EQ(piece.size(), part.size()) << name;
+            EXPECT_EQ(piece.pixelColor(2, 2), whole.pixelColor(part.topLeft() + QPoint(2, 2))) << name;
+        }
+    }
+    // A full-size screenshot at store size, and a tiny one at a large box: both exactly the box.
+    EXPECT_EQ(panelimages::filled(bands({1290, 2796}), {1290, 2796}).pixelColor(645, 100), kBands[0]);
+    EXPECT_EQ(panelimages::filled(bands({2, 9}), {2064, 2752}).size(), QSize(2064, 2752));
+    EXPECT_TRUE(panelimages::filled(QImage(), {36, 64}).isNull());
+}
+
+// A thumbnail of a strip a pixel wide costs no more memory than one of a full-size screenshot: the scaled image is
+// never more than the box, whatever the factor between the strip and the box.
+TEST(PanelImages, AThumbnailOfANarrowStripCostsNoMoreThanOneOfAScreenshot)
+{
+    const QByteArray normal = bandsPng({1290, 2796});
+    QList<qint64> bounds;
+    for (const int scale : kScales) {
+        const qint64 normalPeak = peakKilobytes([&] { panelimages::thumbnail(normal, kThumbnail * scale); });
+        ASSERT_GE(normalPeak, 0) << "the high-water mark of resident memory cannot be reset here";
+        // Resident memory moves by whole pages and allocator arenas: a few megabytes are noise.
+        bounds << 2 * std::max<qint64>(normalPeak, 8 * 1024);
+    }
+    for (const QSize strip : kStrips) {
+        const QByteArray png = bandsPng(strip);
+        for (qsizetype i = 0; i < bounds.size(); ++i) {
+            const QSize box = kThumbnail * kScales[i];
+            const std::string name =
+                QStringLiteral("%1x%2 at %3").arg(strip.width()).arg(strip.height()).arg(kScales[i]).toStdString();
+            QImage thumb;
+            const qint64 peak = peakKilobytes([&] { thumb = panelimages::thumbnail(png, box); });
+            ASSERT_LE(peak, bounds[i]) << name << ": " << peak << " KB";
+            ASSERT_EQ(thumb.size(), box) << name;
+            EXPECT_EQ(thumb.pixelColor(box.width() / 2, box.height() / 2), kBands[1]) << name;
+        }
+    }
 }
 
 TEST(ScreenshotImport, AHeicScreenshotReportsItsPixelSize)

@@ -47,6 +47,14 @@ protected:
         return list;
     }
     int import(const QStringList& paths) { return testsupport::run(controller->importFiles(paths)); }
+    // A file one byte above the import's bound, sparse: no disk is filled.
+    QString writeTooLarge(const QDir& dir, const char* name)
+    {
+        QFile big(dir.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(big.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(big.resize(screenshotimport::kMaxFileBytes + 1));
+        return big.fileName();
+    }
 
     QDateTime clock = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
     AppRecord* app = nullptr;
@@ -237,16 +245,52 @@ TEST_F(PreviewsControllerTest, APanelHoldsThePixelSizeOfAHighDensityScreenshot)
 TEST_F(PreviewsControllerTest, AFileAboveTheBoundIsSkippedLikeAnUnreadableOne)
 {
     const QDir dir(files.path());
-    QFile big(dir.filePath("huge.png"));
-    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(big.resize(screenshotimport::kMaxFileBytes + 1));  // sparse: no disk is filled
-    big.close();
     const QString small = writeBytes(dir, "small.png", testsupport::pngBytes(4));
-    EXPECT_EQ(import({big.fileName(), dir.filePath("missing.png"), small}), 1);
+    EXPECT_EQ(import({writeTooLarge(dir, "huge.png"), dir.filePath("missing.png"), small}), 1);
     settle();
     ASSERT_EQ(controller->slotList().size(), 1);
     EXPECT_EQ(controller->slotList().first()->orderIndex(), 0);
     EXPECT_EQ(storedRows("ExternalData"), 1);
+}
+
+// Files the import skips are named in its toast, by reason, also when no file at all was imported.
+TEST_F(PreviewsControllerTest, WhenEveryFileIsSkippedTheToastNamesThemAndWhy)
+{
+    const QDir dir(files.path());
+    const QString big = writeTooLarge(dir, "huge.png");
+    ASSERT_TRUE(dir.mkdir("folder.png"));
+    const QString gif = writeBytes(dir, "shot.gif", testsupport::pngBytes(4));
+    struct Case {
+        QStringList paths;
+        const char* toast;
+    };
+    const Case cases[] = {
+        {{big}, "Skipped, larger than 64 MiB: huge.png"},
+        {{dir.filePath("missing.png")}, "Skipped, unreadable: missing.png"},
+        {{gif}, "Skipped, not PNG, JPEG or HEIC files: shot.gif"},
+        {{dir.filePath("gone-1.png"), dir.filePath("folder.png"), big, dir.filePath("gone-2.png"),
+          dir.filePath("gone-3.png"), dir.filePath("gone-4.png")},
+         "Passed over, not regular files: folder.png\nSkipped, larger than 64 MiB: huge.png\n"
+         "Skipped, unreadable: gone-1.png, gone-2.png, gone-3.png and 1 more"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(import(c.paths), 0) << c.toast;
+        EXPECT_TRUE(controller->importToastShown()) << c.toast;
+        EXPECT_EQ(controller->importToastText().toStdString(), c.toast);
+    }
+    EXPECT_TRUE(controller->slotList().isEmpty());
+}
+
+// A stopped export offers only the files it wrote: none, when it stopped before the first.
+TEST_F(PreviewsControllerTest, AStoppedExportOffersOnlyWhatItWrote)
+{
+    controller->exportFinished({files.filePath("earlier/iphone-6.9/01-a.png")});
+    controller->exportStopped({files.filePath("later/iphone-6.9/01-a.png")}, files.filePath("later"));
+    EXPECT_EQ(controller->lastExportPaths(), QStringList{files.filePath("later/iphone-6.9/01-a.png")});
+    controller->exportStopped({}, files.filePath("elsewhere"));
+    EXPECT_TRUE(controller->lastExportPaths().isEmpty());
+    EXPECT_TRUE(controller->exportToastShown());
+    EXPECT_EQ(controller->exportToastText(), "Export stopped: 0 PNGs written to " + files.filePath("elsewhere"));
 }
 
 TEST_F(PreviewsControllerTest, ASaveAfterAnEditNeverWritesTheScreenshotAgain)

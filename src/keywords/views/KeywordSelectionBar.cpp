@@ -6,6 +6,7 @@
 #include "platform/text/Text.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/FlowLayout.h"
+#include "ui/widgets/LiteralTitle.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/TintedPanel.h"
@@ -138,7 +139,7 @@ void KeywordSelectionBar::openTagPopover()
         for (const QString& tag : tags) {
             auto* chip = new QToolButton(chips);
             chip->setObjectName(QStringLiteral("existingTagButton"));
-            chip->setText(tag);
+            chip->setText(literalTitle(tag));
             chip->setToolButtonStyle(Qt::ToolButtonTextOnly);
             // It only fills the field; Apply applies.
             connect(chip, &QToolButton::clicked, field, [field, tag] {

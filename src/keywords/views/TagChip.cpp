@@ -1,14 +1,17 @@
 #include "keywords/views/TagChip.h"
 
 #include "ui/theme/Symbols.h"
+#include "ui/widgets/LiteralTitle.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 
-TagChip::TagChip(const QString& text, const Look& look, QWidget* parent) : QAbstractButton(parent), m_look(look)
+TagChip::TagChip(const QString& text, const Look& look, QWidget* parent)
+    : QAbstractButton(parent), m_look(look), m_label(text)
 {
-    setText(text);
+    // The button's own text is read for its accessible name and would take a shortcut from an "&" in a tag.
+    setText(literalTitle(text));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -44,7 +47,7 @@ QSize TagChip::sizeHint() const
 {
     const QFontMetrics metrics(textFont());
     const int trailing = trailingWidth();
-    const int width = metrics.horizontalAdvance(text()) + (trailing > 0 ? kGap + trailing : 0);
+    const int width = metrics.horizontalAdvance(m_label) + (trailing > 0 ? kGap + trailing : 0);
     const int height = std::max(metrics.height(), QFontMetrics(trailingFont()).height());
     return {width + 2 * m_look.paddingX, height + 2 * m_look.paddingY};
 }
@@ -69,8 +72,8 @@ void TagChip::paintEvent(QPaintEvent*)
     const QColor ink = colors::color(m_look.textRole, palette());
     painter.setFont(textFont());
     painter.setPen(ink);
-    const int textWidth = QFontMetrics(textFont()).horizontalAdvance(text());
-    painter.drawText(QRect(inner.left(), inner.top(), textWidth, inner.height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    const int textWidth = QFontMetrics(textFont()).horizontalAdvance(m_label);
+    painter.drawText(QRect(inner.left(), inner.top(), textWidth, inner.height()), Qt::AlignVCenter | Qt::AlignLeft, m_label);
     const int trailing = trailingWidth();
     if (trailing == 0)
         return;

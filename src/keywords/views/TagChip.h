@@ -29,6 +29,8 @@ public:
     TagChip(const QString& text, const Look& look, QWidget* parent = nullptr);
 
     const Look& look() const { return m_look; }
+    // The text as given and drawn, "&" included; text() holds it as a button title.
+    const QString& label() const { return m_label; }
     void setLook(const Look& look);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -43,4 +45,5 @@ private:
     int trailingWidth() const;
 
     Look m_look;
+    QString m_label;  // drawn as given
 };

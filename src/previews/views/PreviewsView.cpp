@@ -213,6 +213,7 @@ QWidget* PreviewsView::buildToast(const char* name, bool exportToast)
         connect(open, &QPushButton::clicked, this,
                 [this] { previewexporter::reveal(m_controller->lastExportPaths()); });
         m_exportToastText = text;
+        m_openExportFolder = open;
     } else {
         m_importToastText = text;
     }
@@ -308,8 +309,13 @@ void PreviewsView::showToasts()
     m_exportToast->setVisible(exported);
     if (exported) {
         m_exportToastText->setText(m_controller->exportToastText());
+        // An export stopped before its first file has nothing to reveal.
+        const bool wrote = !m_controller->lastExportPaths().isEmpty();
+        m_openExportFolder->setVisible(wrote);
         m_exportToast->setAccessibleName(
-            tr("%1. Click Open folder to reveal the export in the file manager.").arg(m_controller->exportToastText()));
+            wrote ? tr("%1. Click Open folder to reveal the export in the file manager.")
+                        .arg(m_controller->exportToastText())
+                  : m_controller->exportToastText());
     }
     placeToasts();
 }

@@ -99,6 +99,7 @@ private:
     QWidget* m_toastRow = nullptr;
     QWidget* m_exportToast = nullptr;
     QLabel* m_exportToastText = nullptr;
+    QPushButton* m_openExportFolder = nullptr;
     QPointer<ExportSheet> m_exportSheet;
     PanelAIHolder* m_ai = nullptr;
     QPointer<TranslateSheet> m_translateSheet;

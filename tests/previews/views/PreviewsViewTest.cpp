@@ -321,6 +321,21 @@ TEST_F(PreviewsViewTest, TheExportToastOffersTheFolder)
     EXPECT_EQ(controller().lastExportPaths().size(), 1);
 }
 
+TEST_F(PreviewsViewTest, AnExportStoppedBeforeItsFirstFileOffersNoFolder)
+{
+    addPanel(ctx(), "app-1", "en-US", 0, "Count anything");
+    open();
+    settle();
+    controller().exportFinished({files.filePath("iphone-6.9/01-count-anything.png")});
+    settle();
+    EXPECT_TRUE(child<QPushButton>(*view, "openExportFolderButton")->isVisible());
+    controller().exportStopped({}, files.filePath("elsewhere"));
+    settle();
+    EXPECT_TRUE(child<QWidget>(*view, "exportToast")->isVisible());
+    EXPECT_FALSE(child<QPushButton>(*view, "openExportFolderButton")->isVisible());
+    EXPECT_FALSE(child<QPushButton>(*view, "revealExportButton")->isVisible());
+}
+
 TEST_F(PreviewsViewTest, ExportingFromTheSheetClosesItAndToastsTheFiles)
 {
     addPanel(ctx(), "app-1", "en-US", 0, "Count anything");

@@ -6,6 +6,7 @@
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/ClearLayout.h"
 #include "ui/widgets/EmptyStatePanel.h"
+#include "ui/widgets/LiteralTitle.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
 
@@ -151,7 +152,7 @@ void SuggestionManualPane::rebuildRows(const QList<KeywordSuggestion>& suggestio
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(16, 4, 16, 4);
         line->setSpacing(10);
-        auto* box = new QCheckBox(suggestion.term, row);
+        auto* box = new QCheckBox(literalTitle(suggestion.term), row);
         box->setObjectName(QStringLiteral("suggestionCheck"));
         box->setProperty("term", suggestion.term);
         connect(box, &QCheckBox::toggled, this, [this, term = suggestion.term](bool on) { emit toggled(term, on); });

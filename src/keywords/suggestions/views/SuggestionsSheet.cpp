@@ -13,6 +13,7 @@
 #include "ui/widgets/ClearLayout.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/EmptyStatePanel.h"
+#include "ui/widgets/LiteralTitle.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/TintedPanel.h"
@@ -235,7 +236,7 @@ void SuggestionsSheet::rebuildRows()
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(8, 4, 8, 4);
         line->setSpacing(8);
-        auto* box = new QCheckBox(name, row);
+        auto* box = new QCheckBox(literalTitle(name), row);
         box->setObjectName(QStringLiteral("suggestionCheck"));
         box->setProperty("term", name);
         box->setChecked(m_selected.contains(name));
