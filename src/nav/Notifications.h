@@ -19,6 +19,8 @@ inline const QString pushToASC = QStringLiteral("Quorvix.pushToASC");
 inline const QString openActivityLog = QStringLiteral("Quorvix.openActivityLog");
 inline const QString focusNewKeywordField = QStringLiteral("Quorvix.focusNewKeywordField");
 inline const QString focusNewKeywordFieldDirect = QStringLiteral("Quorvix.focusNewKeywordFieldDirect");
+// The new-keyword field of a window took the focus that focusNewKeywordFieldDirect asked for.
+inline const QString newKeywordFieldFocused = QStringLiteral("Quorvix.newKeywordFieldFocused");
 inline const QString openGettingStarted = QStringLiteral("Quorvix.openGettingStarted");
 inline const QString runAppTool = QStringLiteral("Quorvix.runAppTool");  // object: an AppToolsAction raw value
 inline const QString focusSidebarFilter = QStringLiteral("Quorvix.focusSidebarFilter");

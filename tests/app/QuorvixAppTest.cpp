@@ -180,6 +180,41 @@ TEST_F(QuorvixAppTest, CtrlNFromAnotherWorkspacePutsTheCursorInResearchsNewKeywo
     app.reset();  // before its store's fake goes
 }
 
+// On a loaded machine the research workspace can come later than any fixed delay; here its field cannot take the
+// cursor when first asked, because the window is not the active one then. Ctrl+N still ends in the field.
+TEST_F(QuorvixAppTest, CtrlNPutsTheCursorInTheFieldThatComesAfterTheFirstAsk)
+{
+    fake::FakeAppStoreConnect asc;
+    asc.installAsOrigin();
+    AppRecord* notes = restartWithNotesApp();
+    MainWindow* window = app->openMainWindow();
+    RootController& root = window->findChild<RootView*>()->controller();
+    root.openApp(notes);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QAction* newKeyword = window->findChild<QAction*>(QStringLiteral("newKeywordAction"));
+    ASSERT_TRUE(waitUntil([newKeyword] { return newKeyword->isEnabled(); }));
+    int asked = 0;
+    QObject counter;
+    Notifications::center().observe(notify::focusNewKeywordFieldDirect, &counter, [&](const QVariant&) { ++asked; });
+
+    QTest::keySequence(window, QKeySequence(Qt::CTRL | Qt::Key_N));
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    ASSERT_TRUE(waitUntil([&] { return asked > 0; }));
+    elsewhere.hide();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(waitUntil([window] {
+        const QWidget* focused = QApplication::focusWidget();
+        return focused && focused->objectName() == QStringLiteral("newKeywordField") && focused->window() == window;
+    }));
+    EXPECT_EQ(root.nav().activeView(), AppView::research);
+    app.reset();  // before its store's fake goes
+}
+
 TEST_F(QuorvixAppTest, TheActivityToolAndCtrlShiftLOpenTheAppsLog)
 {
     fake::FakeAppStoreConnect asc;

@@ -11,7 +11,10 @@
 RootRequestHandler::RootRequestHandler(RootController& root, QObject* parent)
     : QObject(parent)
     , m_root(root)
+    , m_focusRetry(new QTimer(this))
 {
+    m_focusRetry->setInterval(kFocusDelayMs);
+    connect(m_focusRetry, &QTimer::timeout, this, &RootRequestHandler::askForNewKeywordFocus);
     Notifications& center = Notifications::center();
     center.observe(notify::openCommandPalette, this,
                    [this](const QVariant&) { m_root.nav().setShowCommandPalette(true); });
@@ -19,6 +22,7 @@ RootRequestHandler::RootRequestHandler(RootController& root, QObject* parent)
     center.observe(notify::switchWorkspace, this, [this](const QVariant& object) { handleSwitchWorkspace(object); });
     center.observe(notify::editAppBrief, this, [this](const QVariant&) { handleEditAppBrief(); });
     center.observe(notify::focusNewKeywordField, this, [this](const QVariant&) { handleFocusNewKeyword(); });
+    center.observe(notify::newKeywordFieldFocused, this, [this](const QVariant&) { m_focusRetry->stop(); });
     center.observe(notify::openPlatformCapabilities, this, [this](const QVariant&) {
         QTimer::singleShot(0, this, &RootRequestHandler::platformCapabilitiesRequested);
     });
@@ -72,8 +76,19 @@ void RootRequestHandler::handleFocusNewKeyword()
         return;
     }
     m_root.nav().setActiveView(AppView::research);
-    // The research workspace needs a moment on screen before its field can take the focus.
-    QTimer::singleShot(kFocusDelayMs, this, [] { Notifications::center().post(notify::focusNewKeywordFieldDirect); });
+    // The research workspace needs a moment on screen before its field can take the focus; the request is
+    // repeated until a field says it took it, the window leaves Research, or it is given up.
+    m_focusAskedFor.start();
+    m_focusRetry->start();
+}
+
+void RootRequestHandler::askForNewKeywordFocus()
+{
+    if (m_root.nav().activeView() != AppView::research || m_focusAskedFor.hasExpired(kFocusGiveUpMs)) {
+        m_focusRetry->stop();
+        return;
+    }
+    Notifications::center().post(notify::focusNewKeywordFieldDirect);
 }
 
 void RootRequestHandler::handlePendingIntent()

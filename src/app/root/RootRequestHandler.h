@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
+
+class QTimer;
 
 class RootController;
 
@@ -12,8 +15,12 @@ class RootRequestHandler : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(RootRequestHandler)
 public:
-    // Delay between opening the research workspace and asking it to focus its new-keyword field.
+    // Delay between opening the research workspace and asking it to focus its new-keyword field, and between
+    // asking again while no field has taken it: the workspace is built on a later turn, and on a loaded machine
+    // that turn can come after any fixed delay.
     static constexpr int kFocusDelayMs = 180;
+    // How long the request is repeated before it is given up.
+    static constexpr int kFocusGiveUpMs = 3000;
 
     explicit RootRequestHandler(RootController& root, QObject* parent = nullptr);
 
@@ -30,8 +37,11 @@ private:
     void handleSwitchWorkspace(const QVariant& object);
     void handleEditAppBrief();
     void handleFocusNewKeyword();
+    void askForNewKeywordFocus();
     void handlePendingIntent();
     bool hasSelectedApp() const;
 
     RootController& m_root;
+    QTimer* m_focusRetry;
+    QElapsedTimer m_focusAskedFor;
 };

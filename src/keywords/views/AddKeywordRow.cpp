@@ -214,4 +214,5 @@ void AddKeywordRow::focusTermField()
     if (!isVisible() || !isActiveWindow())
         return;
     m_term->setFocus(Qt::ShortcutFocusReason);
+    Notifications::center().post(notify::newKeywordFieldFocused);
 }
