@@ -62,6 +62,19 @@ protected:
     // Starts the program again, with App Store credentials, on a store holding the app "Notes" (asc-notes) and
     // its en-US listing, plus what `seedMore` adds, so that a window opens on the app and not on onboarding. The
     // caller's App Store fake must outlive the program: reset `app` before it goes.
+    // A window on the notes app's overview, active, with New Keyword ready to run.
+    void openNotesWhereNewKeywordCanRun(MainWindow*& window)
+    {
+        AppRecord* notes = restartWithNotesApp();
+        window = app->openMainWindow();
+        RootController& root = window->findChild<RootView*>()->controller();
+        root.openApp(notes);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_EQ(root.nav().activeView(), AppView::overview);
+        QAction* newKeyword = window->findChild<QAction*>(QStringLiteral("newKeywordAction"));
+        ASSERT_TRUE(waitUntil([newKeyword] { return newKeyword->isEnabled(); }));
+    }
     AppRecord* restartWithNotesApp(const QString& description = {},
                                    const std::function<void(ModelContext&)>& seedMore = {})
     {
@@ -160,16 +173,9 @@ TEST_F(QuorvixAppTest, CtrlNFromAnotherWorkspacePutsTheCursorInResearchsNewKeywo
 {
     fake::FakeAppStoreConnect asc;
     asc.installAsOrigin();
-    AppRecord* notes = restartWithNotesApp();
-
-    MainWindow* window = app->openMainWindow();
+    MainWindow* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openNotesWhereNewKeywordCanRun(window));
     RootController& root = window->findChild<RootView*>()->controller();
-    root.openApp(notes);
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    ASSERT_EQ(root.nav().activeView(), AppView::overview);
-    QAction* newKeyword = window->findChild<QAction*>(QStringLiteral("newKeywordAction"));
-    ASSERT_TRUE(waitUntil([newKeyword] { return newKeyword->isEnabled(); }));
 
     QTest::keySequence(window, QKeySequence(Qt::CTRL | Qt::Key_N));
     ASSERT_TRUE(waitUntil([window] {
@@ -186,14 +192,9 @@ TEST_F(QuorvixAppTest, CtrlNPutsTheCursorInTheFieldThatComesAfterTheFirstAsk)
 {
     fake::FakeAppStoreConnect asc;
     asc.installAsOrigin();
-    AppRecord* notes = restartWithNotesApp();
-    MainWindow* window = app->openMainWindow();
+    MainWindow* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openNotesWhereNewKeywordCanRun(window));
     RootController& root = window->findChild<RootView*>()->controller();
-    root.openApp(notes);
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    QAction* newKeyword = window->findChild<QAction*>(QStringLiteral("newKeywordAction"));
-    ASSERT_TRUE(waitUntil([newKeyword] { return newKeyword->isEnabled(); }));
     int asked = 0;
     QObject counter;
     Notifications::center().observe(notify::focusNewKeywordFieldDirect, &counter, [&](const QVariant&) { ++asked; });
