@@ -16,8 +16,13 @@ constexpr int kCheckpointPages = 1000;
 // Log pages past which the save that grew the log checkpoints it itself: saves back to back outrun the background
 // checkpoint, and the log only starts over once a checkpoint has copied all of it.
 constexpr int kCatchUpPages = 4 * kCheckpointPages;
-// Bytes a log that starts over keeps on disk: what grew it past this during a burst of saves is given back.
-constexpr int kLogSizeLimit = 8 << 20;
+// Bytes a log that starts over keeps on disk: what grew it past this is given back. Above what the log reaches
+// before a save catches up, so that a long burst of saves writes over the file it has rather than cutting it back
+// and growing it again (each new block of it a new allocation on disk) at every restart.
+constexpr int kLogSizeLimit = 24 << 20;
+// With a thousand pages to spare for saves made while the background checkpoint finishes, at SQLite's default page
+// size, which the store keeps.
+static_assert(kLogSizeLimit >= (kCatchUpPages + kCheckpointPages) * 4096);
 
 StoreError::Kind kindOf(int code)
 {
