@@ -77,7 +77,7 @@ SnapshotManager::Restored SnapshotManager::restore(const MetadataSnapshot& snaps
 {
     const QHash<QString, Localization*> index = byCode(app);
     Restored result;
-    for (const LocalizationSnapshotPayload& entry : MetadataSnapshot::payloads(snapshot.payloadJSON())) {
+    for (const LocalizationSnapshotPayload& entry : snapshot.decodedPayloads()) {
         Localization* localization = index.value(entry.locale);
         if (!localization)
             continue;
@@ -108,7 +108,7 @@ QStringList SnapshotManager::unpushedLocalesReplaced(const MetadataSnapshot& sna
 {
     const QHash<QString, Localization*> index = byCode(app);
     QStringList locales;
-    for (const LocalizationSnapshotPayload& entry : MetadataSnapshot::payloads(snapshot.payloadJSON())) {
+    for (const LocalizationSnapshotPayload& entry : snapshot.decodedPayloads()) {
         const Localization* localization = index.value(entry.locale);
         if (!localization || locales.contains(entry.locale))
             continue;
@@ -131,5 +131,5 @@ std::optional<QString> SnapshotManager::remove(MetadataSnapshot& snapshot, Model
 
 int SnapshotManager::localeCount(const MetadataSnapshot& snapshot)
 {
-    return int(MetadataSnapshot::payloads(snapshot.payloadJSON()).size());
+    return int(snapshot.decodedPayloads().size());
 }

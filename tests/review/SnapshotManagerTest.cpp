@@ -116,6 +116,22 @@ TEST_F(SnapshotManagerTest, RestoreReturnsTheEditedLocaleOnlyAndKeepsItsBaseline
     EXPECT_EQ(de->updatedAt(), at(11));
 }
 
+// A restore reads what the snapshot holds now: a payload set after its capture, even to the same text, and not
+// the locales as they were captured.
+TEST_F(SnapshotManagerTest, APayloadSetAfterTheCaptureIsTheOneRestored)
+{
+    MetadataSnapshot* snapshot = captureNow();
+    const QString captured = snapshot->payloadJSON();
+    snapshot->setPayloadJSON(QString(captured).replace(QStringLiteral("Atlas de-DE"), QStringLiteral("Karten")));
+    EXPECT_EQ(SnapshotManager::localeCount(*snapshot), 3);
+    EXPECT_EQ(SnapshotManager::restore(*snapshot, *app, ctx(), at(10)).locales, QStringList{QStringLiteral("de-DE")});
+    EXPECT_EQ(de->title(), QStringLiteral("Karten"));
+
+    snapshot->setPayloadJSON(QString(captured));
+    EXPECT_EQ(SnapshotManager::restore(*snapshot, *app, ctx(), at(11)).locales, QStringList{QStringLiteral("de-DE")});
+    EXPECT_EQ(de->title(), QStringLiteral("Atlas de-DE"));
+}
+
 TEST_F(SnapshotManagerTest, RestoreFollowsThePayloadOrderSkipsRemovedLocalesAndLeavesNewOnesAlone)
 {
     MetadataSnapshot* snapshot = captureNow();

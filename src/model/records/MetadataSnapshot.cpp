@@ -208,7 +208,18 @@ MetadataSnapshot::MetadataSnapshot(const QString& name, const QString& appAscId,
     , m_appAscId(appAscId)
     , m_createdAt(createdAt)
     , m_payloadJSON(encodePayloads(payloads))
+    , m_made(payloads)
+    , m_madeText(m_payloadJSON)
 {
+}
+
+QList<LocalizationSnapshotPayload> MetadataSnapshot::decodedPayloads() const
+{
+    // A restore right after its capture reads back a text of hundreds of kilobytes it has just written. The
+    // share held in m_madeText keeps its buffer alive, so no other string can sit at the same address.
+    if (m_madeText.constData() == m_payloadJSON.constData() && m_madeText.size() == m_payloadJSON.size())
+        return m_made;
+    return payloads(m_payloadJSON);
 }
 
 void MetadataSnapshot::visitFields(FieldVisitor& v)

@@ -33,10 +33,16 @@ public:
     // All or nothing: anything but an array of objects that each carry the ten members as strings gives the
     // empty list. Other members are ignored.
     static QList<LocalizationSnapshotPayload> payloads(const QString& payloadJSON);
+    // payloads(payloadJSON()), without reading the text again while it is the one this snapshot was made with.
+    QList<LocalizationSnapshotPayload> decodedPayloads() const;
 
 private:
     QString m_name;
     QString m_appAscId;
     QDateTime m_createdAt = QDateTime::currentDateTimeUtc();
     QString m_payloadJSON = QStringLiteral("[]");
+    // What the payload was made from, and a share of the text it was written to: any later text, read from the
+    // store or set, is another string. The texts are shared with the locales they came from until those change.
+    QList<LocalizationSnapshotPayload> m_made;
+    QString m_madeText;
 };
