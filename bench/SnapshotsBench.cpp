@@ -69,13 +69,19 @@ void generate(const QTemporaryDir& dir)
     QFile::copy(g_store, g_bare);
 }
 
-// Each iteration captures the app, then (untimed) edits every title and saves, then restores the capture, which
-// writes every locale back.
+// Each iteration captures the app, then (untimed) edits every title, saves and checkpoints the log, then restores
+// the capture, which writes every locale back.
+//
+// The checkpoint is where the bare side's are: both write the same 384 log pages an iteration, so SQLite's
+// automatic checkpoint at 1,000 pages falls every third iteration, and always in the bare side's untimed edit.
+// Without one here the store's log would be copied during its timed capture and restore instead, and the figure
+// would weigh where each side's checkpoint happens to fall rather than the work each does for the same statements.
 void BM_CaptureRestore_Store(benchmark::State& state)
 {
     auto container = ModelContainer::open(g_store);
     ModelContext& ctx = container->mainContext();
     AppRecord* app = ctx.fetchFirst<AppRecord>();
+    sqlite3* checkpointer = openBare(g_store);
     int i = 0;
     for (auto _ : state) {
         MetadataSnapshot* snapshot = SnapshotManager::capture(*app, QStringLiteral("bench"), ctx).snapshot;
@@ -84,10 +90,18 @@ void BM_CaptureRestore_Store(benchmark::State& state)
         for (Localization* loc : app->localizations())
             loc->setTitle(QStringLiteral("Edited %1").arg(i));
         ctx.save();
+        int logged = 0;
+        int copied = 0;
+        sqlite3_wal_checkpoint_v2(checkpointer, "main", SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
         state.ResumeTiming();
+        if (logged != copied) {
+            state.SkipWithError("the store's log could not be copied whole");
+            break;
+        }
         const SnapshotManager::Restored restored = SnapshotManager::restore(*snapshot, *app, ctx);
         benchmark::DoNotOptimize(restored.locales.size());
     }
+    sqlite3_close(checkpointer);
 }
 
 void BM_CaptureRestore_BareSqlite(benchmark::State& state)
