@@ -5,10 +5,41 @@
 #include "platform/system/Desktop.h"
 #include "platform/system/Log.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImageReader>
 #include <QNetworkRequest>
 
 #include <utility>
+
+namespace {
+
+// Twice the largest artwork the stores serve for an icon. An image is decoded on the main thread, and a few
+// kilobytes of compressed data can say an image of any size: the size its header gives is checked first.
+constexpr int kIconSideLimit = 2048;
+
+// The image in `bytes` when it is one no larger than an icon can be; null otherwise.
+QImage decodedIcon(const QByteArray& bytes, const QUrl& url)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (size.width() > kIconSideLimit || size.height() > kIconSideLimit) {
+        diag::log(QStringLiteral("RemoteImages"), QStringLiteral("image from %1 not loaded: %2 × %3 pixels is larger "
+                                                                 "than an icon can be")
+                                                      .arg(url.host())
+                                                      .arg(size.width())
+                                                      .arg(size.height()));
+        return {};
+    }
+    // Also for a format whose header does not give its size.
+    reader.setAllocationLimit(int(qint64(kIconSideLimit) * kIconSideLimit * 4 / (1024 * 1024)));
+    return reader.read();
+}
+
+} // namespace
 
 RemoteImages::RemoteImages(QNetworkAccessManager* network, QObject* parent)
     : QObject(parent)
@@ -67,7 +98,7 @@ QCoro::Task<> RemoteImages::fetch(QUrl url)
     try {
         const http::Response response = co_await client.send(QNetworkRequest(url), "GET");
         if (response.isSuccess())
-            image.loadFromData(response.body);
+            image = decodedIcon(response.body, url);
     } catch (const http::TransportError& e) {
         // Remembered as failed below, like an error answer.
         diag::log(QStringLiteral("RemoteImages"), QStringLiteral("image not loaded: %1").arg(e.description));

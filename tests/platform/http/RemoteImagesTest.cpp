@@ -61,7 +61,17 @@ TEST_F(RemoteImagesTest, AFailedAddressIsRememberedAndNotAskedAgain)
     server.route("GET", QStringLiteral("/junk.png"),
                  [](const fake::RecordedRequest&) { return Reply::text(200, "not an image"); });
     server.route("GET", QStringLiteral("/dropped.png"), [](const fake::RecordedRequest&) { return Reply::dropped(); });
-    for (const char* path : {"/missing.png", "/junk.png", "/dropped.png"}) {
+    // A few kilobytes that say an image far larger than any icon: refused before it is decoded.
+    for (const auto& [path, size] : {std::pair{"/huge.png", QSize(3000, 3000)}, std::pair{"/strip.png", QSize(1, 60000)}}) {
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(Qt::blue);
+        server.route("GET", QString::fromLatin1(path), [bytes = testsupport::pngOf(image)](const fake::RecordedRequest&) {
+            Reply reply(200);
+            reply.body = bytes;
+            return reply;
+        });
+    }
+    for (const char* path : {"/missing.png", "/junk.png", "/dropped.png", "/huge.png", "/strip.png"}) {
         QObject receiver;
         int calls = 0;
         bool gotNull = false;
