@@ -3,6 +3,7 @@
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/IconFill.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -244,9 +245,7 @@ QPixmap roundedIcon(const QImage& image)
     if (image.isNull())
         return {};
     const int side = kTopAppIconSide;
-    // Aspect fill: the shorter side fills the square and the longer one is cut, never letter-boxed.
-    const QImage scaled = image.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    const QRect crop((scaled.width() - side) / 2, (scaled.height() - side) / 2, side, side);
+    const QImage filled = iconFilled(image, QSize(side, side));
     QImage square(side, side, QImage::Format_ARGB32_Premultiplied);
     square.fill(Qt::transparent);
     QPainter painter(&square);
@@ -254,7 +253,7 @@ QPixmap roundedIcon(const QImage& image)
     QPainterPath clip;
     clip.addRoundedRect(QRectF(0, 0, side, side), 5, 5);
     painter.setClipPath(clip);
-    painter.drawImage(QPoint(0, 0), scaled, crop);
+    painter.drawImage(QPoint(0, 0), filled);
     painter.end();
     return QPixmap::fromImage(square);
 }

@@ -3,6 +3,7 @@
 #include "research/views/CompetitorListModel.h"
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/IconFill.h"
 
 #include <QListView>
 #include <QPainter>
@@ -23,7 +24,7 @@ constexpr int kCountWidth = 90;
 CompetitorRowDelegate::CompetitorRowDelegate(QListView* list)
     : QStyledItemDelegate(list)
     , m_list(list)
-    , m_icons(this, [](const QImage& image) { return QPixmap::fromImage(image); },
+    , m_icons(this, [](const QImage& image) { return QPixmap::fromImage(iconFilled(image, QSize(kIcon, kIcon))); },
               [list] { list->viewport()->update(); })
 {
 }
@@ -64,8 +65,7 @@ void CompetitorRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         painter->fillPath(clip, fill);
     } else {
         painter->setClipPath(clip);
-        const QPixmap scaled = image.scaled(square.size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-        painter->drawPixmap(square.topLeft() - QPoint((scaled.width() - kIcon) / 2, (scaled.height() - kIcon) / 2), scaled);
+        painter->drawPixmap(square.topLeft(), image);
         painter->setClipping(false);
     }
 

@@ -1,5 +1,6 @@
 #include "keywords/views/KeywordGaugeDelegate.h"
 #include "keywords/views/KeywordGauges.h"
+#include "keywords/views/KeywordPainters.h"
 #include "keywords/views/KeywordTableModel.h"
 #include "keywords/views/KeywordsView.h"
 
@@ -7,6 +8,7 @@
 #include "nav/AppNavigationModel.h"
 #include "platform/prefs/PrefKeys.h"
 #include "support/FakeHttpServer.h"
+#include "support/PeakMemory.h"
 #include "support/Shot.h"
 #include "support/TestImages.h"
 #include "support/Wait.h"
@@ -244,6 +246,25 @@ TEST_F(KeywordGaugesTest, ARowPaintsItsRingsSparklineChipsAndIconsAndEachPartExp
     testsupport::shoot(view.get(), QStringLiteral("keywords-gauges-wide.png"));
     view->resize(900, 520);
     testsupport::shoot(view.get(), QStringLiteral("keywords-gauges-narrow.png"));
+}
+
+// A store's icon is a download: a strip of one pixel is cut to the square before it is scaled, not scaled to fill
+// it first (22 × 1.3 million pixels for this one).
+TEST(TopAppIconTest, AStripCostsNoMoreThanASquareIcon)
+{
+    const auto filled = [](QSize size) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::blue);
+        return image;
+    };
+    const QImage square = filled(QSize(512, 512));
+    const QImage strip = filled(QSize(1, 60000));
+    QPixmap icon;
+    const qint64 squarePeak = testsupport::peakKilobytes([&] { icon = keywordpaint::roundedIcon(square); });
+    ASSERT_GE(squarePeak, 0) << "the high-water mark of resident memory cannot be reset here";
+    const qint64 stripPeak = testsupport::peakKilobytes([&] { icon = keywordpaint::roundedIcon(strip); });
+    EXPECT_LE(stripPeak, 2 * std::max<qint64>(squarePeak, 8 * 1024)) << stripPeak << " KB";
+    EXPECT_EQ(icon.size(), QSize(keywordpaint::kTopAppIconSide, keywordpaint::kTopAppIconSide));
 }
 
 TEST_F(KeywordGaugesTest, TheSmallWidgetsCarryTheFacesTextsAndLoadTheirIcon)

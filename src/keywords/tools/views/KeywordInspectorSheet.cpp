@@ -18,6 +18,7 @@
 #include "ui/widgets/ClearLayout.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/FlowLayout.h"
+#include "ui/widgets/IconFill.h"
 #include "ui/widgets/ShapeBox.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
@@ -84,9 +85,7 @@ protected:
             painter.fillRect(rect(), fill);
             return;
         }
-        // Filling the square, cropped: never letter-boxed.
-        const QImage scaled = m_image.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-        painter.drawImage(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled);
+        painter.drawImage(QPoint(0, 0), iconFilled(m_image, size()));
     }
 
 private:
