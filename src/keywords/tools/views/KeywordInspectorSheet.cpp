@@ -53,7 +53,8 @@ QList<KeywordRank*> scanList(const Keyword& keyword)
     return scans;
 }
 
-// The 32-point icon of a top app, loaded once per address; the faint square while it loads or without one.
+// The 32-point icon of a top app, loaded once per address; the faint square while it loads or without one. The
+// download is kept already cut and scaled to the square, so a paint scales nothing.
 class AppIconSquare : public QWidget {
 public:
     AppIconSquare(const std::optional<QString>& address, QWidget* parent) : QWidget(parent)
@@ -63,12 +64,12 @@ public:
         if (!desktop::isWebAddress(url))
             return;
         const QPointer<AppIconSquare> self(this);
-        m_image = RemoteImages::shared().request(url, this, [self](const QImage& image) {
+        m_image = iconFilled(RemoteImages::shared().request(url, this, [self](const QImage& image) {
             if (self) {
-                self->m_image = image;
+                self->m_image = iconFilled(image, self->size());
                 self->update();
             }
-        });
+        }), size());
     }
 
 protected:
@@ -85,7 +86,7 @@ protected:
             painter.fillRect(rect(), fill);
             return;
         }
-        painter.drawImage(QPoint(0, 0), iconFilled(m_image, size()));
+        painter.drawImage(QPoint(0, 0), m_image);
     }
 
 private:
