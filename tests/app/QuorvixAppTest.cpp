@@ -59,9 +59,6 @@ protected:
         IsolatedTest::TearDown();
     }
 
-    // Starts the program again, with App Store credentials, on a store holding the app "Notes" (asc-notes) and
-    // its en-US listing, plus what `seedMore` adds, so that a window opens on the app and not on onboarding. The
-    // caller's App Store fake must outlive the program: reset `app` before it goes.
     // A window on the notes app's overview, active, with New Keyword ready to run.
     void openNotesWhereNewKeywordCanRun(MainWindow*& window)
     {
@@ -75,6 +72,14 @@ protected:
         QAction* newKeyword = window->findChild<QAction*>(QStringLiteral("newKeywordAction"));
         ASSERT_TRUE(waitUntil([newKeyword] { return newKeyword->isEnabled(); }));
     }
+    static bool newKeywordFieldHasTheCursorIn(const QWidget* window)
+    {
+        const QWidget* focused = QApplication::focusWidget();
+        return focused && focused->objectName() == QStringLiteral("newKeywordField") && focused->window() == window;
+    }
+    // Starts the program again, with App Store credentials, on a store holding the app "Notes" (asc-notes) and
+    // its en-US listing, plus what `seedMore` adds, so that a window opens on the app and not on onboarding. The
+    // caller's App Store fake must outlive the program: reset `app` before it goes.
     AppRecord* restartWithNotesApp(const QString& description = {},
                                    const std::function<void(ModelContext&)>& seedMore = {})
     {
@@ -178,10 +183,7 @@ TEST_F(QuorvixAppTest, CtrlNFromAnotherWorkspacePutsTheCursorInResearchsNewKeywo
     RootController& root = window->findChild<RootView*>()->controller();
 
     QTest::keySequence(window, QKeySequence(Qt::CTRL | Qt::Key_N));
-    ASSERT_TRUE(waitUntil([window] {
-        const QWidget* focused = QApplication::focusWidget();
-        return focused && focused->objectName() == QStringLiteral("newKeywordField") && focused->window() == window;
-    }));
+    ASSERT_TRUE(waitUntil([window] { return newKeywordFieldHasTheCursorIn(window); }));
     EXPECT_EQ(root.nav().activeView(), AppView::research);
     app.reset();  // before its store's fake goes
 }
@@ -208,10 +210,7 @@ TEST_F(QuorvixAppTest, CtrlNPutsTheCursorInTheFieldThatComesAfterTheFirstAsk)
     elsewhere.hide();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    ASSERT_TRUE(waitUntil([window] {
-        const QWidget* focused = QApplication::focusWidget();
-        return focused && focused->objectName() == QStringLiteral("newKeywordField") && focused->window() == window;
-    }));
+    ASSERT_TRUE(waitUntil([window] { return newKeywordFieldHasTheCursorIn(window); }));
     EXPECT_EQ(root.nav().activeView(), AppView::research);
     app.reset();  // before its store's fake goes
 }
