@@ -1,5 +1,9 @@
 #include "model/records/PreviewSlot.h"
+#include "platform/http/RemoteImages.h"
+#include "previews/PanelImages.h"
 #include "previews/PreviewExporter.h"
+#include "support/FakeHttpServer.h"
+#include "support/TestImages.h"
 #include "support/Wait.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +16,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QImageReader>
+#include <QNetworkAccessManager>
 #include <QTemporaryDir>
 
 namespace {
@@ -120,6 +125,56 @@ TEST(PreviewExporter, TheWrittenPixelsAreWhereTheLayoutsNumbersPutThem)
         const QColor actual = image.pixelColor(p.at.toPoint());
         EXPECT_TRUE(near(actual, p.colour)) << p.what << ": " << actual.name().toStdString() << " instead of "
                                             << p.colour.name().toStdString();
+    }
+}
+
+// Screenshots decode to more than an icon ever may (a 16-bit phone screenshot is 29 MB decoded): bounding the
+// icons' decode must leave every other decode of the program as it was.
+TEST(PreviewExporter, ScreenshotsOfEverySizeAreDrawnAfterAnIconHasLoaded)
+{
+    fake::FakeHttpServer server;
+    server.route("GET", QStringLiteral("/icon.png"), [](const fake::RecordedRequest&) {
+        fake::Reply reply(200);
+        reply.body = testsupport::pngBytes(64);
+        return reply;
+    });
+    QNetworkAccessManager network;
+    RemoteImages icons(&network);
+    QObject receiver;
+    QImage icon;
+    icons.request(QUrl(server.origin() + QStringLiteral("/icon.png")), &receiver, [&](const QImage& image) { icon = image; });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !icon.isNull(); }));
+
+    const QColor shot(0xe0, 0x70, 0x20);
+    struct Case {
+        const char* what;
+        QImage::Format format;
+        QSize size;
+        PreviewDevicePreset device;
+    } const cases[] = {
+        {"iPad 13-inch screenshot", QImage::Format_RGB32, QSize(2064, 2752), PreviewDevicePreset::iPad13},
+        {"16-bit phone screenshot", QImage::Format_RGBA64, QSize(1290, 2796), PreviewDevicePreset::iPhone6_9},
+    };
+    for (const Case& c : cases) {
+        QImage screenshot(c.size, c.format);
+        screenshot.fill(shot);
+        const QByteArray png = testsupport::pngOf(screenshot);
+        EXPECT_EQ(panelimages::decoded(png).size(), c.size) << c.what;
+
+        PreviewSlot panel(QStringLiteral("app"), QStringLiteral("en-US"), 0, png, c.size.width(), c.size.height());
+        panel.setHeadline(QStringLiteral(" "));
+        QTemporaryDir dir;
+        const auto result = exportPanels({&panel}, {c.device}, dir.path());
+        ASSERT_FALSE(result.error.has_value()) << c.what;
+        ASSERT_EQ(result.paths.size(), 1) << c.what;
+        const QImage image(result.paths.first());
+        // The screen takes a good part of the panel; a panel drawn without its screenshot has none of its colour.
+        int onScreen = 0;
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 40; ++x)
+                onScreen += near(image.pixelColor(image.width() * x / 40, image.height() * y / 40), shot) ? 1 : 0;
+        }
+        EXPECT_GT(onScreen, 40 * 40 / 5) << c.what;
     }
 }
 

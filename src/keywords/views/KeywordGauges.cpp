@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+static_assert(keywordpaint::kTopAppIconSide <= RemoteImages::kLargestDrawnSide, "downloaded icons are kept no larger");
+
 using namespace keywordpaint;
 
 MetricRing::MetricRing(std::optional<double> value, bool higherIsBetter, qreal diameter, qreal lineWidth, QWidget* parent)

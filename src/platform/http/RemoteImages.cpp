@@ -7,44 +7,90 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QNetworkRequest>
+#include <QScreen>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <qcoro/qcorofuture.h>
+
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
 
-// Twice the largest artwork the stores serve for an icon. An image is decoded on the main thread, and a few
-// kilobytes of compressed data can say an image of any size: the size its header gives is checked first.
+// Twice the largest artwork the stores serve for an icon. A few kilobytes of compressed data can say an image of
+// any size, so the size the header gives is checked before anything is decoded: the decode then allocates no
+// more than this side squared. Qt's own allocation limit is process-wide, so it is not the bound here.
 constexpr int kIconSideLimit = 2048;
 
-// The image in `bytes` when it is one no larger than an icon can be; null otherwise.
-QImage decodedIcon(const QByteArray& bytes, const QUrl& url)
+// What a finished fetch keeps besides its image: a failure's key still takes memory.
+constexpr qsizetype kEntryOverhead = 128;
+
+struct Decoded {
+    QImage image;
+    QString refusal;  // why nothing was decoded, for the log
+};
+
+// The centre square of `image`, no larger than `side` a side: the part of an icon any square shows.
+QImage keptSquare(const QImage& image, int side)
+{
+    const int shorter = std::min(image.width(), image.height());
+    QImage square = image.width() == image.height()
+        ? image
+        : image.copy((image.width() - shorter) / 2, (image.height() - shorter) / 2, shorter, shorter);
+    if (shorter > side)
+        square = square.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return square;
+}
+
+// The icon in `bytes`, kept as `keptSquare` makes it; null with a refusal when it is none or larger than an icon
+// can be. Runs on a worker: it touches nothing but its arguments.
+Decoded decodedIcon(const QByteArray& bytes, int keptSide)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const QSize size = reader.size();
-    if (size.width() > kIconSideLimit || size.height() > kIconSideLimit) {
-        diag::log(QStringLiteral("RemoteImages"), QStringLiteral("image from %1 not loaded: %2 × %3 pixels is larger "
-                                                                 "than an icon can be")
-                                                      .arg(url.host())
-                                                      .arg(size.width())
-                                                      .arg(size.height()));
-        return {};
+    if (!size.isValid()) {
+        // Without a size from the header nothing bounds what the decode would allocate.
+        return {{}, reader.canRead() ? QStringLiteral("its format does not give its size before it is decoded")
+                                     : QStringLiteral("it is no image")};
     }
-    // Also for a format whose header does not give its size.
-    reader.setAllocationLimit(int(qint64(kIconSideLimit) * kIconSideLimit * 4 / (1024 * 1024)));
-    return reader.read();
+    if (size.width() > kIconSideLimit || size.height() > kIconSideLimit)
+        return {{}, QStringLiteral("%1 × %2 pixels is larger than an icon can be").arg(size.width()).arg(size.height())};
+    const int shorter = std::min(size.width(), size.height());
+    if (shorter > keptSide) {
+        // A format that can decode smaller (JPEG) then never makes the full-size image.
+        const auto scaledSide = [&](int side) { return std::max(1, int(std::lround(double(side) * keptSide / shorter))); };
+        reader.setScaledSize(QSize(scaledSide(size.width()), scaledSide(size.height())));
+    }
+    const QImage image = reader.read();
+    if (image.isNull())
+        return {{}, QStringLiteral("it could not be decoded: %1").arg(reader.errorString())};
+    return {keptSquare(image, keptSide), {}};
+}
+
+// The side an icon is kept at: the largest it is drawn, at the scale of the sharpest screen.
+int keptSide()
+{
+    qreal scale = 1;
+    for (const QScreen* screen : QGuiApplication::screens())
+        scale = std::max(scale, screen->devicePixelRatio());
+    return int(std::ceil(RemoteImages::kLargestDrawnSide * scale));
 }
 
 } // namespace
 
-RemoteImages::RemoteImages(QNetworkAccessManager* network, QObject* parent)
+RemoteImages::RemoteImages(QNetworkAccessManager* network, QObject* parent, qsizetype cacheBytes)
     : QObject(parent)
     , m_network(network)
+    , m_done(cacheBytes)
 {
+    m_decoder.setMaxThreadCount(1);
 }
 
 RemoteImages& RemoteImages::shared()
@@ -58,57 +104,66 @@ RemoteImages& RemoteImages::shared()
 QImage RemoteImages::request(const QUrl& url, QObject* receiver, std::function<void(const QImage&)> done)
 {
     const QString key = url.toString();
-    auto it = m_entries.find(key);
+    if (const Done* finished = m_done.object(key))
+        return finished->image;
+    if (const auto loading = m_loading.find(key); loading != m_loading.end()) {
+        loading->append(Waiter{receiver, std::move(done)});
+        return {};
+    }
     // Addresses come from stores' answers: a file, data or other scheme is never read, only remembered as failed.
-    if (it == m_entries.end() && !desktop::isWebAddress(url)) {
+    if (!desktop::isWebAddress(url)) {
         diag::log(QStringLiteral("RemoteImages"), QStringLiteral("refused an image address that is not a web address"));
-        m_entries.insert(key, Entry{State::failed, {}, {}});
+        keep(key, {});
         return {};
     }
-    if (it == m_entries.end()) {
-        it = m_entries.insert(key, Entry{});
-        it->waiters.append(Waiter{receiver, std::move(done)});
-        fetch(url);
-        return {};
-    }
-    switch (it->state) {
-    case State::loaded:
-        return it->image;
-    case State::loading:
-        it->waiters.append(Waiter{receiver, std::move(done)});
-        return {};
-    case State::failed:
-        return {};
-    }
+    m_loading.insert(key, {Waiter{receiver, std::move(done)}});
+    fetch(url);
     return {};
 }
 
 bool RemoteImages::hasFailed(const QUrl& url) const
 {
-    const auto it = m_entries.constFind(url.toString());
-    return it != m_entries.constEnd() && it->state == State::failed;
+    const Done* finished = m_done.object(url.toString());
+    return finished && finished->image.isNull();
+}
+
+void RemoteImages::keep(const QString& key, const QImage& image)
+{
+    // An image larger than the whole bound is dropped by the cache and simply fetched again when asked for.
+    m_done.insert(key, new Done{image}, image.sizeInBytes() + key.size() * qsizetype(sizeof(QChar)) + kEntryOverhead);
 }
 
 QCoro::Task<> RemoteImages::fetch(QUrl url)
 {
     const QPointer<RemoteImages> self(this);
+    const int side = keptSide();
     // The task's own client: it lives as long as the request, whatever happens to this object meanwhile.
     const http::Client client(m_network, http::Limits::images());
     QImage image;
     try {
         const http::Response response = co_await client.send(QNetworkRequest(url), "GET");
-        if (response.isSuccess())
-            image = decodedIcon(response.body, url);
+        if (!self)
+            co_return;
+        if (response.isSuccess()) {
+            // Named, not a temporary in the co_await: g++ 12 has destroyed such a temporary's captures twice.
+            const std::function<Decoded()> work = [bytes = response.body, side] { return decodedIcon(bytes, side); };
+            QFuture<Decoded> future = QtConcurrent::run(&m_decoder, work);
+            const Decoded decoded = co_await future;
+            image = decoded.image;
+            if (image.isNull()) {
+                diag::log(QStringLiteral("RemoteImages"),
+                          QStringLiteral("image from %1 not loaded: %2").arg(url.host(), decoded.refusal));
+            }
+        }
     } catch (const http::TransportError& e) {
         // Remembered as failed below, like an error answer.
         diag::log(QStringLiteral("RemoteImages"), QStringLiteral("image not loaded: %1").arg(e.description));
     }
     if (!self)
         co_return;
-    Entry& entry = m_entries[url.toString()];
-    entry.state = image.isNull() ? State::failed : State::loaded;
-    entry.image = image;
-    const QList<Waiter> waiters = std::exchange(entry.waiters, {});
+    const QString key = url.toString();
+    const QList<Waiter> waiters = m_loading.take(key);
+    keep(key, image);
     for (const Waiter& waiter : waiters) {
         if (waiter.receiver)
             waiter.done(image);

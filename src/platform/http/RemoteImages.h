@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QCache>
 #include <QHash>
 #include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <qcoro/qcorotask.h>
@@ -14,16 +16,24 @@
 
 class QNetworkAccessManager;
 
-// Images at web addresses (app icons), each fetched at most once per run: a loaded image is kept, an address
+// Images at web addresses (app icons), each fetched once while it is kept: a loaded image is kept, an address
 // that failed (no answer, an error status, data that is no image) is remembered and not asked again, and
 // whoever asks while an address's download runs waits for that same download. Views that are rebuilt, or
 // many rows showing one icon, therefore cost one request per address. Only http and https addresses with a host
 // are fetched; any other counts as failed at once. Main thread only.
+//
+// Icons are drawn in squares no larger than `kLargestDrawnSide` points, so an image is kept cut to its centre
+// square and no larger than that side at the screens' scale. What is kept is bounded by `cacheBytes`: the
+// address used least recently goes first, and is fetched again (from the HTTP cache) when it is next asked for.
 class RemoteImages : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(RemoteImages)
 public:
-    explicit RemoteImages(QNetworkAccessManager* network, QObject* parent = nullptr);
+    static constexpr int kLargestDrawnSide = 42;
+    static constexpr qsizetype kDefaultCacheBytes = qsizetype(24) << 20;
+
+    explicit RemoteImages(QNetworkAccessManager* network, QObject* parent = nullptr,
+                          qsizetype cacheBytes = kDefaultCacheBytes);
 
     // The program's own, over the shared network manager; made on first use and owned by the application.
     static RemoteImages& shared();
@@ -33,21 +43,25 @@ public:
     // address that failed before, a null image at once and `done` never runs.
     QImage request(const QUrl& url, QObject* receiver, std::function<void(const QImage&)> done);
     bool hasFailed(const QUrl& url) const;
+    // The bytes the kept images and remembered failures take, at most `cacheBytes`.
+    qsizetype keptBytes() const { return m_done.totalCost(); }
 
 private:
-    enum class State { loading, loaded, failed };
     struct Waiter {
         QPointer<QObject> receiver;
         std::function<void(const QImage&)> done;
     };
-    struct Entry {
-        State state = State::loading;
+    // A finished address: its image, or a null one when it failed.
+    struct Done {
         QImage image;
-        QList<Waiter> waiters;
     };
 
     QCoro::Task<> fetch(QUrl url);
+    void keep(const QString& key, const QImage& image);
 
     QNetworkAccessManager* m_network;
-    QHash<QString, Entry> m_entries;  // by the address as text
+    QHash<QString, QList<Waiter>> m_loading;  // by the address as text
+    QCache<QString, Done> m_done;             // by the address as text, cost in bytes
+    // One decode at a time, off the main thread: each may briefly take a full-size image.
+    QThreadPool m_decoder;
 };

@@ -1,5 +1,6 @@
 #include "research/views/CompetitorRowDelegate.h"
 
+#include "platform/http/RemoteImages.h"
 #include "research/views/CompetitorListModel.h"
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/TextStyle.h"
@@ -14,6 +15,7 @@ using competitors::CompetitorEntry;
 namespace {
 
 constexpr int kIcon = 42;
+static_assert(kIcon <= RemoteImages::kLargestDrawnSide, "downloaded icons are kept no larger");
 constexpr int kPadX = 16;
 constexpr int kPadY = 10;
 constexpr int kGap = 12;

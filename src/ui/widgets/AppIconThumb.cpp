@@ -14,6 +14,7 @@
 namespace {
 
 constexpr qreal kRadius = 6;
+static_assert(AppIconThumb::kSize <= RemoteImages::kLargestDrawnSide, "downloaded icons are kept no larger");
 
 } // namespace
 

@@ -1,11 +1,13 @@
 #include "platform/http/RemoteImages.h"
 #include "support/FakeHttpServer.h"
+#include "support/PeakMemory.h"
 #include "support/TestImages.h"
 #include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
 
@@ -88,6 +90,56 @@ TEST_F(RemoteImagesTest, AFailedAddressIsRememberedAndNotAskedAgain)
         EXPECT_EQ(calls, 1) << path;
         EXPECT_EQ(requestsFor(path), 1) << path;
     }
+}
+
+// Icons are drawn at a few dozen points, and a search answer can name any number of addresses: what is kept of
+// 200 distinct 2048-pixel icons stays within the bound, and one that had to go is fetched again when asked for.
+TEST_F(RemoteImagesTest, IconsAreKeptAtTheirDrawnSizeWithinABoundOfBytes)
+{
+    constexpr qsizetype kBound = 512 * 1024;
+    constexpr int kIcons = 200;
+    RemoteImages bounded(&network, nullptr, kBound);
+    QImage large(2048, 2048, QImage::Format_ARGB32);
+    large.fill(Qt::darkGreen);
+    const QByteArray bytes = testsupport::pngOf(large);
+    const auto path = [](int i) { return QStringLiteral("/icons/%1.png").arg(i); };
+    for (int i = 0; i < kIcons; ++i) {
+        server.route("GET", path(i), [bytes](const fake::RecordedRequest&) {
+            Reply reply(200);
+            reply.body = bytes;
+            return reply;
+        });
+    }
+    const int allocationLimit = QImageReader::allocationLimit();
+
+    QObject receiver;
+    int delivered = 0;
+    QSize largestKept;
+    qsizetype mostKept = 0;
+    const qint64 peak = testsupport::peakKilobytes([&] {
+        for (int i = 0; i < kIcons; ++i) {
+            bounded.request(QUrl(server.origin() + path(i)), &receiver, [&](const QImage& image) {
+                ++delivered;
+                largestKept = largestKept.expandedTo(image.size());
+                mostKept = std::max(mostKept, bounded.keptBytes());
+            });
+        }
+        ASSERT_TRUE(waitUntil([&] { return delivered == kIcons; }, std::chrono::minutes(2))) << delivered << " of " << kIcons;
+    });
+    EXPECT_EQ(largestKept, QSize(RemoteImages::kLargestDrawnSide, RemoteImages::kLargestDrawnSide));
+    EXPECT_LE(mostKept, kBound);
+    // All of them as decoded would be 3.2 GB. The bound is loose because the sanitizer build holds up to 256 MB of
+    // freed memory back before it is used again.
+    EXPECT_LT(peak, 512 * 1024) << peak << " KB";
+    EXPECT_EQ(QImageReader::allocationLimit(), allocationLimit);  // a process-wide setting no icon may change
+
+    // The first icon was used least recently: it went, and comes back with one more request.
+    const QUrl first(server.origin() + path(0));
+    QImage again;
+    EXPECT_TRUE(bounded.request(first, &receiver, [&](const QImage& image) { again = image; }).isNull());
+    ASSERT_TRUE(waitUntil([&] { return !again.isNull(); }));
+    EXPECT_EQ(bounded.request(first, &receiver, [](const QImage&) {}).size(), again.size());
+    EXPECT_EQ(requestsFor("/icons/0.png"), 2);
 }
 
 TEST_F(RemoteImagesTest, OnlyWebAddressesAreFetched)

@@ -56,10 +56,13 @@ QList<KeywordRank*> scanList(const Keyword& keyword)
 // The 32-point icon of a top app, loaded once per address; the faint square while it loads or without one. The
 // download is kept already cut and scaled to the square, so a paint scales nothing.
 class AppIconSquare : public QWidget {
+    static constexpr int kSide = 32;
+    static_assert(kSide <= RemoteImages::kLargestDrawnSide, "downloaded icons are kept no larger");
+
 public:
     AppIconSquare(const std::optional<QString>& address, QWidget* parent) : QWidget(parent)
     {
-        setFixedSize(32, 32);
+        setFixedSize(kSide, kSide);
         const QUrl url(address.value_or(QString()));
         if (!desktop::isWebAddress(url))
             return;
