@@ -50,6 +50,10 @@ QList<Group> Texts::build()
            tr("Open the App Brief editor on Overview — the brief is the primary context every AI draft, translation, "
              "and keyword discovery pass uses"),
            caps(editAppBrief())},
+          {0, tr("Toggle sidebar"), tr("Show or hide the apps sidebar"), caps(toggleSidebar())},
+          {0, tr("New window"), tr("Open another main window"), caps(newWindow())},
+          {0, tr("Close window"), tr("Close this window"), caps(closeWindow())},
+          {0, tr("Quit"), tr("Close every window and quit Quorvix"), caps(quit())},
           {0, tr("Close a sheet or dialog"), tr("Cancel / dismiss without applying"), {key(Qt::Key_Escape)}}}},
         {tr("Switch workspace"),
          {workspaceItem(AppView::overview, tr("Prioritized action feed — what to do next")),
@@ -68,7 +72,7 @@ QList<Group> Texts::build()
           {0, tr("Range-select"), tr("Select a span of rows"), caps(QKeySequence(Qt::SHIFT)) << click},
           {0, tr("Delete selected keywords"),
            tr("Removes the selected rows from the Keywords table — confirms before deleting"),
-           {key(Qt::Key_Backspace)}}}},
+           {key(Qt::Key_Delete), key(Qt::Key_Backspace)}}}},
     };
     return groups;
 }

@@ -9,9 +9,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace revenue {
+
+namespace {
+
+// Less than half a cent reads as 0 in every currency's format: a sum of sales and refunds that cancel out, or the
+// proceeds of free downloads.
+bool addsNothing(double total)
+{
+    return std::abs(total) < 0.005;
+}
+
+} // namespace
 
 qint64 saturatingAdd(qint64 a, qint64 b)
 {
@@ -97,9 +109,11 @@ QList<KpiTileFace> kpiTiles(const AggregateStats& stats, const QString& currency
 
 QString otherCurrenciesText(const QList<CurrencyTotal>& others)
 {
-    if (others.isEmpty())
+    QList<CurrencyTotal> sorted;
+    std::copy_if(others.cbegin(), others.cend(), std::back_inserter(sorted),
+                 [](const CurrencyTotal& other) { return !addsNothing(other.total); });
+    if (sorted.isEmpty())
         return {};
-    QList<CurrencyTotal> sorted = others;
     std::stable_sort(sorted.begin(), sorted.end(), [](const CurrencyTotal& a, const CurrencyTotal& b) {
         if (std::abs(a.total) != std::abs(b.total))
             return std::abs(a.total) > std::abs(b.total);
@@ -124,11 +138,9 @@ DeltaFace deltaFace(double delta)
 QList<TopListEntry> rankTopList(QList<TopListEntry> entries, qsizetype limit)
 {
     std::stable_sort(entries.begin(), entries.end(), [](const TopListEntry& a, const TopListEntry& b) {
-        if (a.inDisplayCurrency != b.inDisplayCurrency)
-            return a.inDisplayCurrency;
-        if (a.inDisplayCurrency && a.total != b.total)
+        if (a.total != b.total)
             return a.total > b.total;
-        if (!a.inDisplayCurrency && a.units != b.units)
+        if (a.units != b.units)
             return a.units > b.units;
         return text::codePointLess(a.name, b.name);
     });
@@ -137,14 +149,26 @@ QList<TopListEntry> rankTopList(QList<TopListEntry> entries, qsizetype limit)
     return entries;
 }
 
-QString topListAmount(const TopListEntry& entry, const QString& currency)
+TopListAmount topListAmount(const TopListEntry& entry, const QString& currency)
 {
+    QList<CurrencyTotal> others;
+    std::copy_if(entry.otherCurrencies.cbegin(), entry.otherCurrencies.cend(), std::back_inserter(others),
+                 [](const CurrencyTotal& other) { return !addsNothing(other.total); });
     QStringList amounts;
-    if (entry.inDisplayCurrency)
+    if (entry.inDisplayCurrency && !addsNothing(entry.total))
         amounts.append(revenueformat::formatCurrency(entry.total, currency));
-    for (const CurrencyTotal& other : entry.otherCurrencies)
+    for (const CurrencyTotal& other : std::as_const(others))
         amounts.append(revenueformat::formatCurrency(other.total, other.currency));
-    return amounts.join(QStringLiteral(" · "));
+    // Nothing earned is said once, in the display currency when the entry sold in it.
+    if (amounts.isEmpty()) {
+        const bool displayed = entry.inDisplayCurrency || entry.otherCurrencies.isEmpty();
+        amounts.append(revenueformat::formatCurrency(
+            displayed ? entry.total : 0, displayed ? currency : entry.otherCurrencies.first().currency));
+    }
+    if (amounts.size() == 1)
+        return {amounts.first(), {}};
+    return {QCoreApplication::translate("RevenueTiles", "%1 +%2 more").arg(amounts.first()).arg(amounts.size() - 1),
+            amounts.join(u'\n')};
 }
 
 QString productGroupKey(const QString& sku, const QString& title)

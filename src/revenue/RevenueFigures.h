@@ -91,13 +91,19 @@ struct TopListEntry {
     bool inDisplayCurrency = false;      // some of its rows are in the display currency
     QList<CurrencyTotal> otherCurrencies;  // its proceeds in each other currency, by code (code point)
 };
-// Entries with rows in the display currency first, largest total first; then those whose proceeds are only in
-// other currencies, which no display-currency total can be set against: most units first. Ties by name (code
-// point). At most `limit`.
+// Largest display-currency total first (an entry paid only in other currencies counts 0 there: no rate turns its
+// money into the display currency), then most units, then name by code point, so a free app's countries rank by
+// downloads. At most `limit`.
 QList<TopListEntry> rankTopList(QList<TopListEntry> entries, qsizetype limit = 8);
-// An entry's money as the list shows it: its display-currency total when it has one, then its amount in each other
-// currency in its own format ("$12.00 · €3.10"), never added together.
-QString topListAmount(const TopListEntry& entry, const QString& currency);
+// An entry's money as its row shows it: one amount (the display-currency total when it has one, else its first
+// other amount by code) and "+2 more" for the amounts left out, which the tooltip lists with it, one a line.
+// Amounts in other currencies are never added together; those that total 0 are left out, and an entry that earned
+// nothing shows one zero.
+struct TopListAmount {
+    QString text;
+    QString toolTip;
+};
+TopListAmount topListAmount(const TopListEntry& entry, const QString& currency);
 // A revenue row's product in the top list: "App downloads" for the app itself (no SKU), else its title, or its
 // SKU when it has no title.
 QString productGroupKey(const QString& sku, const QString& title);
@@ -123,7 +129,8 @@ struct SubscriptionTotals {
     qint64 trialConversions = 0;
 };
 
-// "Also JPY 12,400 and EUR 310, not converted", the largest total first; empty without other currencies.
+// "Also JPY 12,400 and EUR 310, not converted", the largest total first; a currency whose total is 0 adds nothing
+// and is left out. Empty when none is left.
 QString otherCurrenciesText(const QList<CurrencyTotal>& others);
 
 // Everything the workspace shows below its header for one query.

@@ -31,7 +31,7 @@ TEST(ShortcutTableTest, CapsAreWrittenInTheDesktopsNotation)
 
     const QList<Group>& table = allGroups();
     ASSERT_EQ(table.size(), 4);
-    EXPECT_EQ(table[0].items.size(), 10);
+    EXPECT_EQ(table[0].items.size(), 14);
     EXPECT_EQ(table[1].items.size(), 6);
     EXPECT_EQ(table[2].items.size(), 2);
     EXPECT_EQ(table[3].items.size(), 4);
@@ -71,10 +71,14 @@ TEST(ShortcutTableTest, FilterMatchesTitlesDetailsAndCapsNeverGroupTitles)
         {"PALETTE", "Global: Command palette | Command palette: Move selection"},
         {"click", "Tables and lists: Multi-select, Range-select"},
         {"esc", "Global: Close a sheet or dialog"},
-        {"ctrl shift", "Global: Getting Started, Activity log, Review & push, Edit app brief"},
-        {"  Ctrl Shift\t", "Global: Getting Started, Activity log, Review & push, Edit app brief"},
+        {"ctrl shift", "Global: Getting Started, Activity log, Review & push, Edit app brief, New window"},
+        {"  Ctrl Shift\t", "Global: Getting Started, Activity log, Review & push, Edit app brief, New window"},
         {"ctrlshift", ""},
-        {"ctrl alt", "Global: Find app in sidebar"},
+        {"ctrl alt", "Global: Find app in sidebar, Toggle sidebar"},
+        {"sidebar", "Global: Find app in sidebar, Toggle sidebar"},
+        {"window", "Global: Settings, New window, Close window, Quit"},
+        {"quit", "Global: Quit"},
+        {"backspace", "Tables and lists: Delete selected keywords"},
         {"global", ""},
         {"tables", ""},
         {" zz ", ""},

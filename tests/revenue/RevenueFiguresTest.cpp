@@ -190,8 +190,8 @@ TEST_F(RevenueFiguresTest, TopListsGroupRankAndKeepEight)
     QStringList products;
     for (const TopListEntry& e : snap.topProducts)
         products.append(QStringLiteral("%1=%2/%3").arg(e.name).arg(e.total).arg(e.units));
-    // Equal totals order by name; a negative total comes last.
-    EXPECT_EQ(products, (QStringList{"Pro=2000/2", "App downloads=10/10", "Coins=3/1", "Gold coins=3/1", "gems=3/2",
+    // Equal totals order by units, then by name; a negative total comes last.
+    EXPECT_EQ(products, (QStringList{"Pro=2000/2", "App downloads=10/10", "gems=3/2", "Coins=3/1", "Gold coins=3/1",
                                      "Refunded=-4/-1"}));
     QStringList countries;
     for (const TopListEntry& e : snap.topCountries)
@@ -205,6 +205,76 @@ TEST_F(RevenueFiguresTest, TopListsGroupRankAndKeepEight)
     ASSERT_EQ(twelve.size(), 8);
     EXPECT_EQ(twelve.first().name, QStringLiteral("Pro"));
     EXPECT_EQ(twelve.last().name, QStringLiteral("sku05"));
+}
+
+TopListEntry entry(const char* name, double total, qint64 units, QList<CurrencyTotal> others = {})
+{
+    return {QString::fromUtf8(name), total, units, others.isEmpty(), others};
+}
+
+QStringList names(const QList<TopListEntry>& entries)
+{
+    QStringList out;
+    for (const TopListEntry& e : entries)
+        out.append(e.name);
+    return out;
+}
+
+// A free app earns nothing anywhere, so its countries rank by downloads; a country paid only in yen or euros ranks
+// by its units among the entries that earned nothing in dollars, not below every one of them.
+TEST(TopListRankingTest, RanksByDisplayTotalThenUnitsThenName)
+{
+    const QList<TopListEntry> freeApp{
+        entry("EC", 0, 12),   entry("PA", 0, 9),   entry("PR", 0, 7),     entry("SV", 0, 3),
+        entry("US", 0, 5200), entry("CA", 0, 1500), entry("GB", 0, 2600), entry("IN", 0, 1700),
+        entry("JP", 0, 4100, {{"JPY", 0}}), entry("DE", 0, 3900, {{"EUR", 0}}),
+        entry("FR", 0, 2400, {{"EUR", 0}}), entry("BR", 0, 1800, {{"BRL", 0}})};
+    const QList<TopListEntry> paidApp{
+        entry("EC", 0, 1),    entry("PA", 0, 1),    entry("PR", 0, 1),    entry("SV", 0, 1),
+        entry("NZ", 0.7, 1),  entry("IE", 0.7, 1),  entry("US", 1.4, 2),  entry("GB", 2.8, 4),
+        entry("CA", 3.5, 5),  entry("AU", 4.2, 6),
+        entry("JP", 0, 900000, {{"JPY", 126000000}}), entry("DE", 0, 250000, {{"EUR", 175000}})};
+    const struct {
+        const char* name;
+        QList<TopListEntry> entries;
+        QStringList ranked;
+    } cases[] = {
+        {"freeApp", freeApp, {"US", "JP", "DE", "GB", "FR", "BR", "IN", "CA"}},
+        {"paidApp", paidApp, {"AU", "CA", "GB", "US", "IE", "NZ", "JP", "DE"}},
+        {"tiesByName", {entry("b", 1, 1), entry("a", 1, 1), entry("c", 1, 2), entry("d", -1, 9)}, {"c", "a", "b", "d"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(names(rankTopList(c.entries)), c.ranked);
+    }
+}
+
+// Amounts in other currencies are never added, and one that totals 0 says nothing, so a row keeps to one amount.
+TEST(TopListRankingTest, ARowShowsOneAmountAndTheRestInItsToolTip)
+{
+    QLocale::setDefault(kEnglish);
+    const struct {
+        const char* name;
+        TopListEntry entry;
+        const char* text;
+        const char* toolTip;
+    } cases[] = {
+        {"dollarsOnly", entry("US", 14, 3), "$14.00", ""},
+        {"manyCurrencies", {QStringLiteral("App"), 14, 10, true, {{"CHF", 0}, {"EUR", 310}, {"GBP", 2}, {"JPY", 400}}},
+         "$14.00 +3 more", "$14.00\n€310.00\n£2.00\n¥400"},
+        {"noDollars", entry("JP", 0, 4, {{"EUR", 2.1}, {"JPY", 12400}}), "€2.10 +1 more", "€2.10\n¥12,400"},
+        {"freeInYen", entry("JP", 0, 80, {{"JPY", 0}}), "¥0", ""},
+        {"freeInDollarsAndEuros", {QStringLiteral("App"), 0, 9, true, {{"EUR", 0}}}, "$0.00", ""},
+        {"zeroDollarsSomeEuros", {QStringLiteral("DE"), 0, 9, true, {{"EUR", 8.4}}}, "€8.40", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TopListAmount amount = topListAmount(c.entry, QStringLiteral("USD"));
+        EXPECT_EQ(amount.text, QString::fromUtf8(c.text));
+        EXPECT_EQ(amount.toolTip, QString::fromUtf8(c.toolTip));
+    }
+    EXPECT_EQ(otherCurrenciesText({{"EUR", 8.4}, {"JPY", 0}}), QStringLiteral("Also EUR 8.4, not converted"));
+    EXPECT_EQ(otherCurrenciesText({{"EUR", 0}, {"JPY", 0}}), QString());
 }
 
 TEST_F(RevenueFiguresTest, ChartSeriesFollowTheSplit)
@@ -277,7 +347,7 @@ TEST_F(RevenueFiguresTest, UnitsCountEveryCurrencyAndMoneyOnlyTheDisplayOne)
     const auto listed = [](const QList<TopListEntry>& entries, const QString& currency) {
         QStringList out;
         for (const TopListEntry& e : entries)
-            out.append(QStringLiteral("%1 %2 %3").arg(e.name).arg(e.units).arg(topListAmount(e, currency)));
+            out.append(QStringLiteral("%1 %2 %3").arg(e.name).arg(e.units).arg(topListAmount(e, currency).text));
         return out;
     };
     const struct {
@@ -290,12 +360,12 @@ TEST_F(RevenueFiguresTest, UnitsCountEveryCurrencyAndMoneyOnlyTheDisplayOne)
         const char* others;
     } cases[] = {
         {"USD", 14, 13, 1.0 / 6,
-         {"App downloads 10 $14.00 · €310.00 · ¥400", "Gems 3 ¥12,000"},
+         {"App downloads 10 $14.00 +2 more", "Gems 3 ¥12,000"},
          // Japan and Germany have no dollars: after the dollar entries, most units first.
          {"US 3 $14.00", "DE 6 €310.00", "JP 4 ¥12,400"},
          "Also JPY 12,400 and EUR 310, not converted"},
         {"JPY", 12400, 13, 1.0 / 6,
-         {"Gems 3 ¥12,000", "App downloads 10 ¥400 · €310.00 · $14.00"},
+         {"Gems 3 ¥12,000", "App downloads 10 ¥400 +2 more"},
          {"JP 4 ¥12,400", "DE 6 €310.00", "US 3 $14.00"},
          "Also EUR 310 and USD 14, not converted"},
     };

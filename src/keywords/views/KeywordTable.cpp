@@ -109,8 +109,11 @@ KeywordTable::KeywordTable(AppRecord& app, KeywordTableModel& model, Actions act
     // "Last scan" reads as a time relative to now, so it follows the shared clock, not only a repaint.
     MinuteTick::follow(this, [this] { m_model.redrawScanTimes(); });
     connect(this, &QWidget::customContextMenuRequested, this, &KeywordTable::showContextMenu);
-    // Only while the table has the focus: text fields keep Delete for themselves.
-    auto* deleteKey = new QShortcut(QKeySequence(Qt::Key_Delete), this, nullptr, nullptr, Qt::WidgetShortcut);
+    // Only while the table has the focus: text fields keep Delete for themselves. Backspace too, as many laptops
+    // have no Delete key of their own.
+    auto* deleteKey = new QShortcut(this);
+    deleteKey->setKeys({QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)});
+    deleteKey->setContext(Qt::WidgetShortcut);
     connect(deleteKey, &QShortcut::activated, this, [this] { m_actions.deleteSelection(); });
 }
 

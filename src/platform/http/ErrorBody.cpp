@@ -148,7 +148,7 @@ void logErrorBody(const QString& component, int status, const QString& body)
         return;
     diag::log(component, QStringLiteral("HTTP %1 answered: %2")
                              .arg(QString::number(status),
-                                  text::graphemePrefix(text::cleanOutsideText(body, text::Tabs::asSpaces),
+                                  text::graphemePrefix(text::outsideTextLine(body),
                                                        kLoggedBodyCharacters)));
 }
 
@@ -162,10 +162,11 @@ bool looksLikeHtml(const QString& body)
 QString quotedErrorBody(const QString& body)
 {
     // A server's text never brings control or direction-override characters into a message: they would hide or
-    // reorder what the program says around them.
+    // reorder what the program says around them. Nor a line break: the message is one line of a status line, an
+    // activity event and the log, where a break would let the server write a line that reads as the program's.
     if (looksLikeHtml(body))
-        return text::cleanOutsideText(htmlSummary(body), text::Tabs::asSpaces);
-    return text::graphemePrefix(text::cleanOutsideText(errorDocumentText(body).value_or(body), text::Tabs::asSpaces),
+        return text::outsideTextLine(htmlSummary(body));
+    return text::graphemePrefix(text::outsideTextLine(errorDocumentText(body).value_or(body)),
                                 kQuotedBodyCharacters);
 }
 

@@ -11,8 +11,8 @@ namespace http {
 // Connect's "errors" list by each error's title and detail, Google's (and OpenRouter's) "error" object by its
 // message. Any other JSON or plain-text body: its first 500 characters. An HTML page (a proxy's or a server's error
 // page) is never quoted as markup: it gives its title, or else the start of its visible text, as one short line
-// of plain text, "(an HTML page)" when it has neither. Whatever is quoted is cleaned as outside text is
-// (text::cleanOutsideText, tabs as spaces): no control character or direction embedding, override or isolate.
+// of plain text, "(an HTML page)" when it has neither. Whatever is quoted is one line of outside text
+// (text::outsideTextLine): no line break, control character or direction embedding, override or isolate.
 QString quotedErrorBody(const QString& body);
 
 // The body reads as an HTML document: it opens, after white space, with a doctype or an <html>, <head> or

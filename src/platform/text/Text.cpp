@@ -324,6 +324,34 @@ QString cleanOutsideText(const QString& s, Tabs tabs)
     return changed ? out : s;
 }
 
+QString foldedLineBreaks(const QString& s)
+{
+    const auto isBreak = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'\n' && u <= u'\r') || u == 0x85 || u == 0x2028 || u == 0x2029;
+    };
+    if (std::none_of(s.cbegin(), s.cend(), isBreak))
+        return s;
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (!isBreak(s[i])) {
+            out.append(s[i]);
+            continue;
+        }
+        // The line feed of a CR LF pair ends the same line break.
+        if (s[i] == u'\r' && i + 1 < s.size() && s[i + 1] == u'\n')
+            ++i;
+        out.append(u' ');
+    }
+    return out;
+}
+
+QString outsideTextLine(const QString& s)
+{
+    return foldedLineBreaks(cleanOutsideText(s, Tabs::asSpaces));
+}
+
 QString withVisibleMarkers(const QString& s)
 {
     const QStringView view(s);

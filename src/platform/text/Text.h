@@ -68,6 +68,12 @@ enum class Tabs { keep, asSpaces };
 // U+202E, U+2066 to U+2069) is dropped. The implicit marks (LRM, RLM, ALM) and the joiners stay: scripts need
 // them. A text that holds none of these comes back as it is.
 QString cleanOutsideText(const QString& s, Tabs tabs);
+// Outside text set into one line of the program's own (a message, an activity event's detail, a log line):
+// cleaned as cleanOutsideText cleans it with tabs as spaces, and each line break (CR LF as one) made one space,
+// so a server's text can never start a line of its own in what quotes it.
+QString outsideTextLine(const QString& s);
+// `s` with each line break (LF, CR LF as one, CR, VT, FF, NEL, LS, PS) made one space; nothing else changes.
+QString foldedLineBreaks(const QString& s);
 
 // Text shown as it will be sent, with every character that draws nothing made visible as "⟨U+XXXX⟩": control
 // characters other than the line feed and the tab (a carriage return before a line feed reads as the line

@@ -11,6 +11,7 @@
 #include "nav/Shortcuts.h"
 #include "nav/holders/RevenueSyncHolder.h"
 #include "platform/text/ShownText.h"
+#include "platform/text/Text.h"
 #include "revenue/RevenueAggregates.h"
 #include "revenue/RevenueApp.h"
 #include "revenue/RevenuePulls.h"
@@ -306,9 +307,10 @@ void RevenueDashboardView::renderStatus()
     if (const RevenueSyncService* service = m_holder->service()) {
         const RevenueSyncService::Phase phase = service->phaseOf(revenueapp::compositeKey(m_app));
         if (const auto* done = std::get_if<RevenueSyncService::Done>(&phase); done && done->passedOver > 0) {
+            // Counted for a cell too long as well as for a figure out of range, so the words fit both.
             line.detail += u' '
-                + tr("%1 rows were left out: their units or proceeds lie beyond what a report can hold.")
-                      .arg(done->passedOver);
+                + tr("Left out %1 with a value too long or out of range.")
+                      .arg(text::countedNoun(done->passedOver, tr("report row")));
         }
     }
     m_status->setLine(line, source);

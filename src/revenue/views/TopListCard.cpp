@@ -53,8 +53,11 @@ void TopListCard::setEntries(const QList<revenue::TopListEntry>& entries, const 
         QLabel* units = styledLabel(revenueformat::formatInteger(entry.units), TextStyle::Caption, ColorRole::Secondary, row);
         units->setObjectName(QStringLiteral("unitsLabel"));
         line->addWidget(units);
-        QLabel* total = styledLabel(revenue::topListAmount(entry, currency), TextStyle::Callout, ColorRole::Primary, row);
+        // One amount and a count of the rest: a country sold in many currencies keeps its row within the card.
+        const revenue::TopListAmount amount = revenue::topListAmount(entry, currency);
+        QLabel* total = styledLabel(amount.text, TextStyle::Callout, ColorRole::Primary, row);
         total->setObjectName(QStringLiteral("totalLabel"));
+        total->setToolTip(amount.toolTip);
         line->addWidget(total);
         m_listLayout->addWidget(row);
         m_listLayout->addWidget(horizontalDivider(m_list));

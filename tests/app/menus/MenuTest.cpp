@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 #include "nav/AppView.h"
 #include "nav/Notifications.h"
+#include "nav/ShortcutTable.h"
 #include "nav/WorkspaceRegistry.h"
 #include "platform/prefs/PrefKeys.h"
 #include "platform/update/UpdaterController.h"
@@ -14,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QNetworkAccessManager>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -321,6 +323,37 @@ TEST_F(MenuTest, EveryShortcutIsOneCommandsAndNoneIsMetaOrADesktopsKey)
         }
     }
     EXPECT_GT(bound, 15);  // the walk saw the menus
+}
+
+// The shortcut sheet tells the truth about the menus: every menu shortcut is on it, and every key of it that a menu
+// binds runs the command the sheet names. The keys no menu binds are the views' own, which their tests press.
+TEST_F(MenuTest, TheShortcutSheetListsEveryMenuShortcutUnderItsCommand)
+{
+    const QHash<QString, QString> sheetWordsFor{{"pushToASCAction", "Review & push"}};
+    const QStringList boundByViews{"Refresh", "Close a sheet or dialog", "Move selection", "Pick highlighted result",
+                                   "Multi-select", "Range-select", "Delete selected keywords"};
+    QHash<QString, QString> sheet;  // the caps joined with spaces → the item's title
+    for (const shortcuttable::Group& group : shortcuttable::allGroups()) {
+        for (const shortcuttable::Item& item : group.items)
+            sheet.insert(item.keys.join(u' '), item.title);
+    }
+    QSet<QString> bound;
+    for (QAction* item : window->findChildren<QAction*>()) {
+        for (const QKeySequence& shortcut : item->shortcuts()) {
+            const QString keys = shortcuttable::caps(shortcut).join(u' ');
+            const std::string name = item->objectName().toStdString() + " (" + keys.toStdString() + ")";
+            bound.insert(keys);
+            ASSERT_TRUE(sheet.contains(keys)) << name;
+            const QString said = sheetWordsFor.value(item->objectName(),
+                                                     QString(item->text()).remove(u'&').remove(QChar(0x2026)));
+            EXPECT_EQ(sheet.value(keys).toLower(), said.toLower()) << name;
+        }
+    }
+    for (auto it = sheet.cbegin(); it != sheet.cend(); ++it) {
+        if (!bound.contains(it.key())) {
+            EXPECT_TRUE(boundByViews.contains(it.value())) << it.value().toStdString() << ": " << it.key().toStdString();
+        }
+    }
 }
 
 TEST_F(MenuTest, HelpLinksOpenTheStoreSitesInTheBrowser)

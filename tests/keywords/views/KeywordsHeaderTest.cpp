@@ -189,6 +189,29 @@ TEST_F(KeywordsHeaderTest, TheDeleteKeyAsksFirstCancelKeepsEverythingAndDeleteEm
     view.reset();  // it watched the store just closed
 }
 
+// Many laptops have no Delete key of their own: the key that deletes backwards asks the same question.
+TEST_F(KeywordsHeaderTest, BackspaceAsksToDeleteTheSelectionAsDeleteDoes)
+{
+    addKeyword(ctx(), app, QStringLiteral("notes"));
+    addKeyword(ctx(), app, QStringLiteral("journal"));
+    ctx().save();
+    show();
+    for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace}) {
+        SCOPED_TRACE(key);
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        clickRow(1);
+        view->table()->setFocus();
+        QTest::keyClick(view->table(), key);
+        QMessageBox* asked = box("bulkDeleteConfirmation");
+        ASSERT_TRUE(asked);
+        EXPECT_EQ(asked->text(), QStringLiteral("Delete 1 keyword?"));
+        ASSERT_TRUE(testsupport::click(button(asked, "cancelDeleteButton")));
+        ASSERT_TRUE(waitUntil([this] { return !view->findChild<QMessageBox*>(); }));
+        EXPECT_EQ(storedTerms().size(), 2);
+    }
+}
+
 TEST_F(KeywordsHeaderTest, TheDeleteKeyInATextFieldDeletesText)
 {
     addKeyword(ctx(), app, QStringLiteral("notes"));
@@ -202,6 +225,9 @@ TEST_F(KeywordsHeaderTest, TheDeleteKeyInATextFieldDeletesText)
     QTest::keyClick(field, Qt::Key_Home);
     QTest::keyClick(field, Qt::Key_Delete);
     EXPECT_EQ(field->text(), QStringLiteral("b"));
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    EXPECT_EQ(field->text(), QString());
     QCoreApplication::processEvents();
     EXPECT_FALSE(view->findChild<QMessageBox*>());
 }

@@ -46,7 +46,7 @@ protected:
 TEST_F(KeyboardShortcutsSheetTest, TypingFiltersAndTheEmptyStateQuotesTheFilter)
 {
     ASSERT_TRUE(waitUntil([&] { return field()->hasFocus(); }));
-    EXPECT_EQ(shownTitles().size(), 22);
+    EXPECT_EQ(shownTitles().size(), 26);
     EXPECT_FALSE(clearButton()->isVisibleTo(sheet));
 
     QTest::keyClicks(field(), QStringLiteral("PALETTE"));
@@ -63,11 +63,11 @@ TEST_F(KeyboardShortcutsSheetTest, TypingFiltersAndTheEmptyStateQuotesTheFilter)
     ASSERT_TRUE(testsupport::click(sheet->findChild<QPushButton*>("clearFilterEmptyButton")));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(sheet->query(), "");
-    EXPECT_EQ(shownTitles().size(), 22);
+    EXPECT_EQ(shownTitles().size(), 26);
     EXPECT_FALSE(clearButton()->isVisibleTo(sheet));
 
     QTest::keyClicks(field(), QStringLiteral("   "));
-    EXPECT_EQ(shownTitles().size(), 22);
+    EXPECT_EQ(shownTitles().size(), 26);
     EXPECT_TRUE(clearButton()->isVisibleTo(sheet));
     ASSERT_TRUE(testsupport::click(clearButton()));
     EXPECT_EQ(sheet->query(), "");

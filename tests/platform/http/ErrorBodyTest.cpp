@@ -18,7 +18,7 @@ TEST(ErrorBodyTest, JsonAndPlainBodiesAreQuotedAsTheyAreAndHtmlPagesAsOneLine)
          QStringLiteral(R"({"errors":[{"status":"401","code":"NOT_AUTHORIZED"}]})")},
         {"long JSON", longJson, longJson.left(500)},
         {"plain text", QStringLiteral("upstream connect error\n<b>not markup</b>"),
-         QStringLiteral("upstream connect error\n<b>not markup</b>")},
+         QStringLiteral("upstream connect error <b>not markup</b>")},
         {"empty", QString(), QString()},
         {"a page's title",
          QStringLiteral("\n  <!DOCTYPE html>\n<html><head><title>401 &amp; Unauthorized\n</title>"
@@ -121,6 +121,42 @@ TEST(ErrorBodyTest, ControlAndDirectionCharactersOfAServerAreDropped)
     ASSERT_EQ(log.lines().size(), 1);
     EXPECT_TRUE(log.lines().first().endsWith(QStringLiteral("HTTP 409 answered: ") + clean))
         << log.lines().first().toStdString();
+}
+
+// A message, an activity event and a log line are one line each: a server's line break would let it write a line
+// that reads as the program's own.
+TEST(ErrorBodyTest, EveryLineBreakOfAServerIsOneSpace)
+{
+    const struct {
+        const char* name;
+        QString lineBreak;
+        QString json;  // the same break as a JSON escape
+    } breaks[] = {
+        {"LF", QStringLiteral("\n"), QStringLiteral("\\n")},
+        {"CRLF", QStringLiteral("\r\n"), QStringLiteral("\\r\\n")},
+        {"NEL", QString(QChar(0x85)), QStringLiteral("\\u0085")},
+        {"LS", QString(QChar(0x2028)), QStringLiteral("\\u2028")},
+        {"PS", QString(QChar(0x2029)), QStringLiteral("\\u2029")},
+    };
+    const QString forged = QStringLiteral("2026-12-13 23:59:59 [Store] FORGED store deleted");
+    const QString oneLine = QStringLiteral("bad ") + forged;
+    for (const auto& b : breaks) {
+        SCOPED_TRACE(b.name);
+        EXPECT_EQ(http::quotedErrorBody(QStringLiteral("bad") + b.lineBreak + forged), oneLine);
+        EXPECT_EQ(http::quotedErrorBody(QStringLiteral(R"({"errors":[{"title":"bad","detail":"a)") + b.json
+                                        + QStringLiteral(R"(b"}]})")),
+                  QStringLiteral("bad: a b"));
+        EXPECT_EQ(http::quotedErrorBody(QStringLiteral(R"({"error":{"message":"a)") + b.json + QStringLiteral(R"(b"}})")),
+                  QStringLiteral("a b"));
+        EXPECT_EQ(http::quotedErrorBody(QStringLiteral("<html><title>a") + b.lineBreak + QStringLiteral("b</title>")),
+                  QStringLiteral("a b"));
+
+        testsupport::LogCapture log;
+        http::logErrorBody(QStringLiteral("ASC"), 500, QStringLiteral("bad") + b.lineBreak + forged);
+        ASSERT_EQ(log.lines().size(), 1);
+        EXPECT_TRUE(log.lines().first().endsWith(QStringLiteral("HTTP 500 answered: ") + oneLine))
+            << log.lines().first().toStdString();
+    }
 }
 
 } // namespace

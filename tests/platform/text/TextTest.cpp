@@ -265,6 +265,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, CleanOutsideTextTest, ::testing::Values(
     CleanCase{"astralKept", u"\U0001F44D\U00020BB7"sv, text::Tabs::keep, u"\U0001F44D\U00020BB7"sv}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// What quotes outside text in one line of its own: every break a space, a CR LF pair one space, the rest cleaned.
+TEST(OutsideTextLine, EveryLineBreakIsOneSpace)
+{
+    const struct {
+        const char* name;
+        std::u16string_view in;
+        std::u16string_view out;
+    } cases[] = {
+        {"LF", u"bad\n2026 [Store] FORGED"sv, u"bad 2026 [Store] FORGED"sv},
+        {"CRLF", u"bad\r\nforged"sv, u"bad forged"sv},
+        {"CR", u"bad\rforged"sv, u"bad forged"sv},
+        {"NEL", u"bad\u0085forged"sv, u"bad forged"sv},
+        {"LS", u"bad\u2028forged"sv, u"bad forged"sv},
+        {"PS", u"bad\u2029forged"sv, u"bad forged"sv},
+        {"VTAndFF", u"a\u000Bb\u000Cc"sv, u"abc"sv},
+        {"tabsAndControls", u"a\tb\u001B[2J\u202Ec"sv, u"a b[2Jc"sv},
+        {"twoBreaksTwoSpaces", u"a\n\nb"sv, u"a  b"sv},
+        {"oneLineAlready", u"plain"sv, u"plain"sv},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(text::outsideTextLine(fromView(c.in)), fromView(c.out));
+    }
+    // The listing fields keep their lines: only the one-line form folds them.
+    EXPECT_EQ(text::cleanOutsideText(QStringLiteral("a\r\nb"), text::Tabs::keep), QStringLiteral("a\nb"));
+    EXPECT_EQ(text::foldedLineBreaks(QStringLiteral("a\u000Bb\r\nc\rd")), QStringLiteral("a b c d"));
+}
+
 TEST(CleanOutsideText, DropsUnpairedSurrogatesAndKeepsPairs)
 {
     const QString lone

@@ -372,7 +372,8 @@ TEST_F(RevenueDashboardViewTest, UnitsInThreeCurrenciesAndProceedsInTwo)
     // 9 downloads a day; 15 covered days against the 5 of the earlier half that have rows.
     EXPECT_TRUE(tiles.contains(QStringLiteral("Units: 180, up 200 percent vs. prior period")))
         << tiles.join(u'|').toStdString();
-    EXPECT_EQ(child<QLabel>(view, "otherCurrenciesLabel")->text(), QStringLiteral("Also EUR 8.4 and JPY 0, not converted"));
+    // Yen earned nothing here, so they are not named.
+    EXPECT_EQ(child<QLabel>(view, "otherCurrenciesLabel")->text(), QStringLiteral("Also EUR 8.4, not converted"));
     auto* countries = child<QWidget>(view, "topCountriesCard");
     QStringList rows;
     for (const QWidget* row : countries->findChildren<QWidget*>(QStringLiteral("topListRow")))
@@ -381,6 +382,61 @@ TEST_F(RevenueDashboardViewTest, UnitsInThreeCurrenciesAndProceedsInTwo)
                     + row->findChild<QLabel*>(QStringLiteral("totalLabel"))->text());
     EXPECT_EQ(rows, (QStringList{"US 60 $101.00", "JP 80 ¥0", "DE 40 €8.40"}));
     testsupport::shoot(&view, QStringLiteral("revenue-dashboard.png"));
+}
+
+// A free app earns nothing in any storefront: its countries rank by downloads, the eight largest kept, each row
+// within its card.
+TEST_F(RevenueDashboardViewTest, AFreeAppsTopCountriesAreItsMostDownloaded)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    storeVendorNumber();
+    storeCursor(kNow.addSecs(-3600))->setLastSyncedThrough(dayInstant(QDate(2024, 3, 19)));
+    ctx().save();
+    const struct {
+        const char* country;
+        const char* currency;
+        qint64 units;
+    } sold[] = {{"EC", "USD", 12},   {"PA", "USD", 9},    {"PR", "USD", 7},    {"SV", "USD", 3},
+                {"US", "USD", 5200}, {"CA", "CAD", 1500}, {"GB", "GBP", 2600}, {"IN", "INR", 1700},
+                {"JP", "JPY", 4100}, {"DE", "EUR", 3900}, {"FR", "EUR", 2400}, {"BR", "BRL", 1800}};
+    for (const auto& s : sold)
+        storeRow(QDate(2024, 3, 18), QLatin1String(s.currency), 0, QLatin1String(s.country), s.units);
+    RevenueDashboardView& view = show();
+    view.resize(1100, 900);
+    ASSERT_EQ(view.body(), RevenueDashboardView::Body::content);
+    EXPECT_FALSE(shown(view, "otherCurrenciesLabel"));
+    auto* countries = child<QWidget>(view, "topCountriesCard");
+    QStringList rows;
+    for (QWidget* row : countries->findChildren<QWidget*>(QStringLiteral("topListRow"))) {
+        rows.append(row->findChild<QLabel*>(QStringLiteral("nameLabel"))->text() + u' '
+                    + row->findChild<QLabel*>(QStringLiteral("unitsLabel"))->text() + u' '
+                    + row->findChild<QLabel*>(QStringLiteral("totalLabel"))->text());
+        const QRect inCard(row->mapTo(countries, QPoint(0, 0)), row->size());
+        EXPECT_TRUE(countries->rect().contains(inCard)) << rows.last().toStdString();
+    }
+    EXPECT_EQ(rows, (QStringList{"US 5,200 $0.00", "JP 4,100 ¥0", "DE 3,900 €0.00", "GB 2,600 £0.00",
+                                 "FR 2,400 €0.00", "BR 1,800 R$0.00", "IN 1,700 ₹0.00", "CA 1,500 CA$0.00"}));
+    testsupport::shoot(&view, QStringLiteral("revenue-free-twelve-countries.png"));
+}
+
+// A pull leaves out rows for a cell too long as well as for a figure out of range; the status line's words fit both.
+TEST_F(RevenueDashboardViewTest, RowsAPullLeftOutAreNamedInWordsThatFitEveryCause)
+{
+    storeVendorNumber();
+    storeCursor(kNow.addSecs(-3600))->setLastSyncedThrough(dayInstant(QDate(2024, 3, 17)));
+    QByteArray report = sales();
+    report += "1234567890\t\tcom.example.app\t" + QByteArray(2000, 'x') + "\t1F\t1\t0.70\tUSD\tFR\n";
+    report += "1234567890\t\tcom.example.app\tExample\t1F\t9223372036854775807\t0.70\tUSD\tDE\n";
+    const QString d = QStringLiteral("2024-03-18");
+    asc.addSalesReport(QStringLiteral("SALES"), QStringLiteral("SUMMARY"), QStringLiteral("1_1"), d, report);
+    asc.notPublishedYet(QStringLiteral("2024-03-19"));
+    RevenueDashboardView& view = show();
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(view, "refreshButton")));
+    auto* status = child<RevenueSyncStatusLine>(view, "revenueSyncStatusLine");
+    ASSERT_TRUE(waitUntil([&] { return status->detail().contains(QLatin1String("Left out")); }))
+        << status->detail().toStdString();
+    EXPECT_TRUE(status->detail().endsWith(QStringLiteral(" Left out 2 report rows with a value too long or out of range.")))
+        << status->detail().toStdString();
 }
 
 } // namespace

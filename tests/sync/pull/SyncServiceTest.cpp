@@ -3,6 +3,7 @@
 #include "clients/asc/ASCError.h"
 #include "model/records/GlossaryTerm.h"
 #include "model/records/Keyword.h"
+#include "support/LogCapture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -240,6 +241,40 @@ TEST_F(SyncServiceTest, ListingTheAppsFailsWithTheClientsText)
     ASSERT_EQ(phases.size(), 2);
     EXPECT_TRUE(phases[1].startsWith("error: HTTP 401: ")) << phases[1].toStdString();
     EXPECT_EQ(events(), QStringList{"Sync failed | " + phases[1].mid(7) + " | error | "});
+}
+
+// A server's error body may hold line breaks; the message, the activity event and the log each stay one line, so
+// the server can never write a line that reads as the program's own.
+TEST_F(SyncServiceTest, AnErrorBodysLineBreaksAreSpacesInTheMessageTheEventAndTheLog)
+{
+    const struct {
+        const char* name;
+        QByteArray lineBreak;
+    } breaks[] = {{"LF", "\n"}, {"CRLF", "\r\n"}, {"NEL", "\xC2\x85"}, {"LS", "\xE2\x80\xA8"}, {"PS", "\xE2\x80\xA9"}};
+    const QByteArray forged = "2026-12-13 23:59:59 [Store] FORGED store deleted";
+    const QString said = QStringLiteral("HTTP 500: bad ") + QString::fromLatin1(forged);
+    const auto oneLine = [](const QString& s) {
+        return std::none_of(s.cbegin(), s.cend(), [](QChar c) {
+            return c == u'\n' || c == u'\r' || c == QChar(0x85) || c == QChar(0x2028) || c == QChar(0x2029);
+        });
+    };
+    for (const auto& b : breaks) {
+        SCOPED_TRACE(b.name);
+        phases.clear();
+        asc.answerNth(1, "GET", "^/v1/apps$", fake::Reply::text(500, "bad" + b.lineBreak + forged));
+        testsupport::LogCapture log;
+        run(service->syncAll());
+        EXPECT_EQ(phases, (QStringList{"apps", "error: " + said}));
+        EXPECT_TRUE(events().contains("Sync failed | " + said + " | error | ")) << events().join(u'|').toStdString();
+        for (const QString& event : events())
+            EXPECT_TRUE(oneLine(event)) << event.toStdString();
+        bool quoted = false;
+        for (const QString& line : log.lines()) {
+            EXPECT_TRUE(oneLine(line)) << line.toStdString();
+            quoted = quoted || line.endsWith(QStringLiteral("HTTP 500 answered: bad ") + QString::fromLatin1(forged));
+        }
+        EXPECT_TRUE(quoted) << log.lines().join(u'|').toStdString();
+    }
 }
 
 // A server answering a megabyte where a name belongs: the pull fails naming the field, and the text is stored
