@@ -29,6 +29,42 @@ bool looksLikeHeif(const QByteArray& bytes)
     return bytes.size() > 12 && bytes.mid(4, 4) == "ftyp";
 }
 
+// Averages 8-bit red, green, blue and alpha rows `k` at a time each way into one row of premultiplied pixels, so
+// that an image is made `k` times smaller without a full-size copy of it ever existing.
+class BlockAverage {
+public:
+    BlockAverage(int width, int k) : m_width(width), m_k(k), m_sums(size_t((width + k - 1) / k) * 4) {}
+
+    void add(const uchar* row)
+    {
+        for (int x = 0; x < m_width; ++x, row += 4) {
+            quint64* sum = &m_sums[size_t(x / m_k) * 4];
+            const quint64 alpha = row[3];
+            sum[0] += row[0] * alpha;
+            sum[1] += row[1] * alpha;
+            sum[2] += row[2] * alpha;
+            sum[3] += alpha;
+        }
+    }
+    // Writes the averages of the `rows` rows added since the last call and starts again.
+    void take(QRgb* line, int rows)
+    {
+        const int outWidth = int(m_sums.size() / 4);
+        for (int ox = 0; ox < outWidth; ++ox) {
+            const quint64 count = quint64(rows) * quint64(std::min(m_k, m_width - ox * m_k));
+            const quint64* sum = &m_sums[size_t(ox) * 4];
+            line[ox] = qRgba(int(sum[0] / (255 * count)), int(sum[1] / (255 * count)), int(sum[2] / (255 * count)),
+                             int(sum[3] / count));
+        }
+        std::fill(m_sums.begin(), m_sums.end(), 0);
+    }
+
+private:
+    int m_width;
+    int m_k;
+    std::vector<quint64> m_sums;  // premultiplied red, green, blue and alpha per output pixel
+};
+
 // The primary image, `k` times smaller each way when `reduce` says so for its size. libheif decodes only at full
 // size; the smaller image is averaged straight from its planes, so no second full-size image is made.
 panelimages::Decoded decodeHeif(const QByteArray& bytes, const std::function<int(QSize)>& reduce)
@@ -54,6 +90,8 @@ panelimages::Decoded decodeHeif(const QByteArray& bytes, const std::function<int
             if (plane && width > 0 && height > 0) {
                 const int k = reduce(QSize(width, height));
                 // Opaque pixels read the same premultiplied or not, and the smooth scaler takes them as they are.
+                // With alpha it would first make a premultiplied copy at full size; the blocks are averaged
+                // premultiplied instead, row by row.
                 const bool opaque = !heif_image_handle_has_alpha_channel(handle);
                 const QImage planes(plane, width, height, stride,
                                     opaque ? QImage::Format_RGBX8888 : QImage::Format_RGBA8888);
@@ -61,9 +99,17 @@ panelimages::Decoded decodeHeif(const QByteArray& bytes, const std::function<int
                     result.image = planes.scaled((width + k - 1) / k, (height + k - 1) / k, Qt::IgnoreAspectRatio,
                                                  Qt::SmoothTransformation);
                 } else if (k > 1) {
-                    result.image = planes.convertToFormat(QImage::Format_RGBA8888_Premultiplied)
-                                       .scaled((width + k - 1) / k, (height + k - 1) / k, Qt::IgnoreAspectRatio,
-                                               Qt::SmoothTransformation);
+                    QImage out((width + k - 1) / k, (height + k - 1) / k, QImage::Format_ARGB32_Premultiplied);
+                    if (!out.isNull()) {
+                        BlockAverage average(width, k);
+                        for (int oy = 0; oy < out.height(); ++oy) {
+                            const int rows = std::min(k, height - oy * k);
+                            for (int r = 0; r < rows; ++r)
+                                average.add(plane + qsizetype(oy * k + r) * stride);
+                            average.take(reinterpret_cast<QRgb*>(out.scanLine(oy)), rows);
+                        }
+                        result.image = std::move(out);
+                    }
                 } else {
                     result.image = planes.copy();
                 }
@@ -112,7 +158,7 @@ void readPngBytes(png_structp png, png_bytep out, png_size_t length)
 // Rows and sums live on the heap, untouched by the jump back from a libpng error.
 struct PngWork {
     std::vector<uchar> row;
-    std::vector<quint64> sums;  // premultiplied red, green, blue and alpha per output pixel
+    std::optional<BlockAverage> average;
     QImage out;
 };
 
@@ -148,34 +194,19 @@ QImage decodePngReduced(const QByteArray& bytes, int k)
     const int w = int(width), h = int(height);
     const int ow = (w + k - 1) / k, oh = (h + k - 1) / k;
     work->row.resize(png_get_rowbytes(png, info));
-    work->sums.resize(size_t(ow) * 4);
+    work->average.emplace(w, k);
     work->out = QImage(ow, oh, QImage::Format_ARGB32_Premultiplied);
     if (work->out.isNull() || work->row.size() < size_t(w) * 4) {
         png_destroy_read_struct(&png, &info, nullptr);
         return {};
     }
     for (int oy = 0; oy < oh; ++oy) {
-        std::fill(work->sums.begin(), work->sums.end(), 0);
         const int rows = std::min(k, h - oy * k);
         for (int r = 0; r < rows; ++r) {
             png_read_row(png, work->row.data(), nullptr);
-            const uchar* px = work->row.data();
-            for (int x = 0; x < w; ++x, px += 4) {
-                quint64* sum = &work->sums[size_t(x / k) * 4];
-                const quint64 alpha = px[3];
-                sum[0] += px[0] * alpha;
-                sum[1] += px[1] * alpha;
-                sum[2] += px[2] * alpha;
-                sum[3] += alpha;
-            }
+            work->average->add(work->row.data());
         }
-        auto* line = reinterpret_cast<QRgb*>(work->out.scanLine(oy));
-        for (int ox = 0; ox < ow; ++ox) {
-            const quint64 count = quint64(rows) * quint64(std::min(k, w - ox * k));
-            const quint64* sum = &work->sums[size_t(ox) * 4];
-            line[ox] = qRgba(int(sum[0] / (255 * count)), int(sum[1] / (255 * count)), int(sum[2] / (255 * count)),
-                             int(sum[3] / count));
-        }
+        work->average->take(reinterpret_cast<QRgb*>(work->out.scanLine(oy)), rows);
     }
     png_destroy_read_struct(&png, &info, nullptr);
     return std::move(work->out);

@@ -163,6 +163,36 @@ TEST(PanelImages, EachScreenshotThatDoesNotDecodeSaysWhy)
     EXPECT_TRUE(good.failureText().isEmpty());
 }
 
+// A transparent HEIC larger than any screen is averaged down before anything is premultiplied, so its decode
+// costs what an opaque one's does: no second image at full size.
+TEST(PanelImages, ATransparentHeicIsMadeSmallerWithoutASecondFullSizeCopy)
+{
+    // More than twice as wide as the widest screen, so decoded at half its size each way.
+    constexpr int kWidth = 6000, kHeight = 1500;
+    const QByteArray opaque = heicBytes(kWidth, kHeight);
+    const QByteArray clear = heicBytes(kWidth, kHeight, true);
+    ASSERT_FALSE(opaque.isEmpty() || clear.isEmpty()) << "libheif has no HEVC encoder here";
+    QImage image;
+    const qint64 opaquePeak = peakKilobytes([&] { image = panelimages::decoded(opaque); });
+    image = QImage();
+    const qint64 clearPeak = peakKilobytes([&] { image = panelimages::decoded(clear); });
+    ASSERT_TRUE(opaquePeak >= 0 && clearPeak >= 0) << "the high-water mark cannot be reset here";
+#if !defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer keeps freed blocks mapped for a while, so resident peaks under it do not show what a
+    // plain build frees between libheif's decode and the averaging; the bound holds in the plain build.
+    const qint64 fullSize = qint64(kWidth) * kHeight * 4 / 1024;
+    EXPECT_LT(clearPeak, opaquePeak + fullSize / 2) << "opaque " << opaquePeak << " KiB";
+#endif
+
+    ASSERT_EQ(image.size(), QSize(kWidth / 2, kHeight / 2));
+    const QColor top = image.pixelColor(kWidth / 4, kHeight / 8);
+    const QColor bottom = image.pixelColor(kWidth / 4, kHeight * 3 / 8);
+    EXPECT_GT(top.red(), 180);
+    EXPECT_EQ(top.alpha(), 255);
+    EXPECT_GT(bottom.blue(), 180);
+    EXPECT_NEAR(bottom.alpha(), 128, 4);
+}
+
 QByteArray pngOf(QColor colour, QSize size = {40, 60})
 {
     QImage source(size, QImage::Format_RGB32);
