@@ -29,40 +29,93 @@ bool looksLikeHeif(const QByteArray& bytes)
     return bytes.size() > 12 && bytes.mid(4, 4) == "ftyp";
 }
 
+// Averages 8-bit red, green, blue and alpha rows `k` at a time each way into one row of premultiplied pixels, so
+// that an image is made `k` times smaller without a full-size copy of it ever existing.
+class BlockAverage {
+public:
+    BlockAverage(int width, int k) : m_width(width), m_k(k), m_sums(size_t((width + k - 1) / k) * 4) {}
+
+    void add(const uchar* row)
+    {
+        for (int x = 0; x < m_width; ++x, row += 4) {
+            quint64* sum = &m_sums[size_t(x / m_k) * 4];
+            const quint64 alpha = row[3];
+            sum[0] += row[0] * alpha;
+            sum[1] += row[1] * alpha;
+            sum[2] += row[2] * alpha;
+            sum[3] += alpha;
+        }
+    }
+    // Writes the averages of the `rows` rows added since the last call and starts again.
+    void take(QRgb* line, int rows)
+    {
+        const int outWidth = int(m_sums.size() / 4);
+        for (int ox = 0; ox < outWidth; ++ox) {
+            const quint64 count = quint64(rows) * quint64(std::min(m_k, m_width - ox * m_k));
+            const quint64* sum = &m_sums[size_t(ox) * 4];
+            line[ox] = qRgba(int(sum[0] / (255 * count)), int(sum[1] / (255 * count)), int(sum[2] / (255 * count)),
+                             int(sum[3] / count));
+        }
+        std::fill(m_sums.begin(), m_sums.end(), 0);
+    }
+
+private:
+    int m_width;
+    int m_k;
+    std::vector<quint64> m_sums;  // premultiplied red, green, blue and alpha per output pixel
+};
+
 // The primary image, `k` times smaller each way when `reduce` says so for its size. libheif decodes only at full
 // size; the smaller image is averaged straight from its planes, so no second full-size image is made.
-QImage decodeHeif(const QByteArray& bytes, const std::function<int(QSize)>& reduce)
+panelimages::Decoded decodeHeif(const QByteArray& bytes, const std::function<int(QSize)>& reduce)
 {
+    using panelimages::Failure;
     heif_context* context = heif_context_alloc();
     heif_image_handle* handle = nullptr;
     heif_image* image = nullptr;
-    QImage result;
-    // The header's size is checked before decoding, as for the other formats.
+    panelimages::Decoded result{{}, Failure::damaged, {}};
     if (heif_context_read_from_memory_without_copy(context, bytes.constData(), size_t(bytes.size()), nullptr).code
             == heif_error_Ok
-        && heif_context_get_primary_image_handle(context, &handle).code == heif_error_Ok
-        && !panelimages::refuses(QSize(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle)))
-        && heif_decode_image(handle, &image, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code
-            == heif_error_Ok) {
-        int stride = 0;
-        const uint8_t* plane = heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
-        const int width = heif_image_get_width(image, heif_channel_interleaved);
-        const int height = heif_image_get_height(image, heif_channel_interleaved);
-        if (plane && width > 0 && height > 0) {
-            const int k = reduce(QSize(width, height));
-            // Opaque pixels read the same premultiplied or not, and the smooth scaler takes them as they are.
-            const bool opaque = !heif_image_handle_has_alpha_channel(handle);
-            const QImage planes(plane, width, height, stride,
-                                opaque ? QImage::Format_RGBX8888 : QImage::Format_RGBA8888);
-            if (k > 1 && opaque)
-                result = planes.scaled((width + k - 1) / k, (height + k - 1) / k, Qt::IgnoreAspectRatio,
-                                       Qt::SmoothTransformation);
-            else if (k > 1)
-                result = planes.convertToFormat(QImage::Format_RGBA8888_Premultiplied)
-                             .scaled((width + k - 1) / k, (height + k - 1) / k, Qt::IgnoreAspectRatio,
-                                     Qt::SmoothTransformation);
-            else
-                result = planes.copy();
+        && heif_context_get_primary_image_handle(context, &handle).code == heif_error_Ok) {
+        // The header's size is checked before decoding, as for the other formats.
+        const QSize named(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
+        if (panelimages::refuses(named)) {
+            result = {{}, Failure::refused, named};
+        } else if (heif_decode_image(handle, &image, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code
+                   == heif_error_Ok) {
+            int stride = 0;
+            const uint8_t* plane = heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
+            const int width = heif_image_get_width(image, heif_channel_interleaved);
+            const int height = heif_image_get_height(image, heif_channel_interleaved);
+            if (plane && width > 0 && height > 0) {
+                const int k = reduce(QSize(width, height));
+                // Opaque pixels read the same premultiplied or not, and the smooth scaler takes them as they are.
+                // With alpha it would first make a premultiplied copy at full size; the blocks are averaged
+                // premultiplied instead, row by row.
+                const bool opaque = !heif_image_handle_has_alpha_channel(handle);
+                const QImage planes(plane, width, height, stride,
+                                    opaque ? QImage::Format_RGBX8888 : QImage::Format_RGBA8888);
+                if (k > 1 && opaque) {
+                    result.image = planes.scaled((width + k - 1) / k, (height + k - 1) / k, Qt::IgnoreAspectRatio,
+                                                 Qt::SmoothTransformation);
+                } else if (k > 1) {
+                    QImage out((width + k - 1) / k, (height + k - 1) / k, QImage::Format_ARGB32_Premultiplied);
+                    if (!out.isNull()) {
+                        BlockAverage average(width, k);
+                        for (int oy = 0; oy < out.height(); ++oy) {
+                            const int rows = std::min(k, height - oy * k);
+                            for (int r = 0; r < rows; ++r)
+                                average.add(plane + qsizetype(oy * k + r) * stride);
+                            average.take(reinterpret_cast<QRgb*>(out.scanLine(oy)), rows);
+                        }
+                        result.image = std::move(out);
+                    }
+                } else {
+                    result.image = planes.copy();
+                }
+                if (!result.image.isNull())
+                    result.failure = Failure::none;
+            }
         }
     }
     if (image)
@@ -105,7 +158,7 @@ void readPngBytes(png_structp png, png_bytep out, png_size_t length)
 // Rows and sums live on the heap, untouched by the jump back from a libpng error.
 struct PngWork {
     std::vector<uchar> row;
-    std::vector<quint64> sums;  // premultiplied red, green, blue and alpha per output pixel
+    std::optional<BlockAverage> average;
     QImage out;
 };
 
@@ -141,34 +194,19 @@ QImage decodePngReduced(const QByteArray& bytes, int k)
     const int w = int(width), h = int(height);
     const int ow = (w + k - 1) / k, oh = (h + k - 1) / k;
     work->row.resize(png_get_rowbytes(png, info));
-    work->sums.resize(size_t(ow) * 4);
+    work->average.emplace(w, k);
     work->out = QImage(ow, oh, QImage::Format_ARGB32_Premultiplied);
     if (work->out.isNull() || work->row.size() < size_t(w) * 4) {
         png_destroy_read_struct(&png, &info, nullptr);
         return {};
     }
     for (int oy = 0; oy < oh; ++oy) {
-        std::fill(work->sums.begin(), work->sums.end(), 0);
         const int rows = std::min(k, h - oy * k);
         for (int r = 0; r < rows; ++r) {
             png_read_row(png, work->row.data(), nullptr);
-            const uchar* px = work->row.data();
-            for (int x = 0; x < w; ++x, px += 4) {
-                quint64* sum = &work->sums[size_t(x / k) * 4];
-                const quint64 alpha = px[3];
-                sum[0] += px[0] * alpha;
-                sum[1] += px[1] * alpha;
-                sum[2] += px[2] * alpha;
-                sum[3] += alpha;
-            }
+            work->average->add(work->row.data());
         }
-        auto* line = reinterpret_cast<QRgb*>(work->out.scanLine(oy));
-        for (int ox = 0; ox < ow; ++ox) {
-            const quint64 count = quint64(rows) * quint64(std::min(k, w - ox * k));
-            const quint64* sum = &work->sums[size_t(ox) * 4];
-            line[ox] = qRgba(int(sum[0] / (255 * count)), int(sum[1] / (255 * count)), int(sum[2] / (255 * count)),
-                             int(sum[3] / count));
-        }
+        work->average->take(reinterpret_cast<QRgb*>(work->out.scanLine(oy)), rows);
     }
     png_destroy_read_struct(&png, &info, nullptr);
     return std::move(work->out);
@@ -243,10 +281,10 @@ QCache<QByteArray, QImage>& thumbnailCache()
     return cache;
 }
 
-QCache<QByteArray, QImage>& decodedCache()
+QCache<QByteArray, Decoded>& decodedCache()
 {
     // Sized in kilobytes of decoded pixels: a gallery of full-size screenshots stays well under it.
-    static QCache<QByteArray, QImage> cache(512 * 1024);
+    static QCache<QByteArray, Decoded> cache(512 * 1024);
     return cache;
 }
 
@@ -262,17 +300,20 @@ int reductionToCover(QSize size, QSize cover)
 
 // The image decoded at the size the largest screen needs, or, given `cover`, at the size a thumbnail of that
 // size needs: a thumbnail never makes the full-size image.
-QImage read(const QByteArray& bytes, QSize cover = {})
+Decoded read(const QByteArray& bytes, QSize cover = {})
 {
+    if (bytes.isEmpty())
+        return {{}, Failure::noData, {}};
     QBuffer buffer;
     buffer.setData(bytes);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     // The header names the size; an image above the bound is not decoded at all, and one larger than any
     // screen it can be drawn in is decoded at the size that screen needs.
-    const QSize size = reader.canRead() ? reader.size() : QSize();
+    const bool taken = reader.canRead();
+    const QSize size = taken ? reader.size() : QSize();
     if (refuses(size))
-        return {};
+        return {{}, Failure::refused, size};
     const auto reduce = [&cover](QSize size) { return cover.isEmpty() ? reduction(size) : reductionToCover(size, cover); };
     const int k = reduce(size);
     QImage image;
@@ -283,25 +324,29 @@ QImage read(const QByteArray& bytes, QSize cover = {})
             reader.setScaledSize(QSize((size.width() + k - 1) / k, (size.height() + k - 1) / k));
         image = reader.read();
     }
-    if (image.isNull() && looksLikeHeif(bytes))
-        image = decodeHeif(bytes, reduce);
-    if (!image.isNull())
-        image = std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    return image;
+    if (image.isNull() && looksLikeHeif(bytes)) {
+        Decoded heif = decodeHeif(bytes, reduce);
+        if (heif.image.isNull())
+            return heif;
+        image = std::move(heif.image);
+    }
+    if (image.isNull())
+        return {{}, taken ? Failure::damaged : Failure::notAnImage, {}};
+    return {std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied), Failure::none, {}};
 }
 
-QImage decodedWithKey(const QByteArray& bytes, const QByteArray& key)
+Decoded decodedWithKey(const QByteArray& bytes, const QByteArray& key)
 {
     {
         const QMutexLocker lock(&g_mutex);
-        if (const QImage* hit = decodedCache().object(key))
+        if (const Decoded* hit = decodedCache().object(key))
             return *hit;
     }
     ++g_decodes;
-    const QImage image = read(bytes);
+    const Decoded result = read(bytes);
     const QMutexLocker lock(&g_mutex);
-    decodedCache().insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
-    return image;
+    decodedCache().insert(key, new Decoded(result), std::max<qsizetype>(1, result.image.sizeInBytes() / 1024));
+    return result;
 }
 
 } // namespace
@@ -320,22 +365,49 @@ QString refusalText(QSize size)
         .arg(size.height());
 }
 
-std::optional<QImage> kept(const QByteArray& bytes)
+QString failureText(Failure failure, QSize size)
+{
+    switch (failure) {
+    case Failure::none:
+        break;
+    case Failure::noData:
+        return QCoreApplication::translate("PanelImages",
+                                           "This screenshot has no image data (its file was empty or its stored "
+                                           "copy is missing), so it is not drawn.");
+    case Failure::refused:
+        return refusalText(size);
+    case Failure::notAnImage:
+        return QCoreApplication::translate("PanelImages",
+                                           "This file is not a PNG, JPEG or HEIC image, so it is not drawn.");
+    case Failure::damaged:
+        return QCoreApplication::translate("PanelImages",
+                                           "This image is damaged or incomplete and could not be decoded, so it is "
+                                           "not drawn.");
+    }
+    return {};
+}
+
+std::optional<Decoded> kept(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
-        return QImage();
+        return Decoded{{}, Failure::noData, {}};
     const QByteArray key = contentKey(bytes);
     const QMutexLocker lock(&g_mutex);
-    if (const QImage* hit = decodedCache().object(key))
+    if (const Decoded* hit = decodedCache().object(key))
         return *hit;
     return std::nullopt;
 }
 
-QImage decoded(const QByteArray& bytes)
+Decoded decode(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
-        return {};
+        return {{}, Failure::noData, {}};
     return decodedWithKey(bytes, contentKey(bytes));
+}
+
+QImage decoded(const QByteArray& bytes)
+{
+    return decode(bytes).image;
 }
 
 std::optional<QImage> keptThumbnail(const QByteArray& bytes, QSize size)
@@ -437,12 +509,12 @@ QImage thumbnail(const QByteArray& bytes, QSize size)
     QImage image;
     {
         const QMutexLocker lock(&g_mutex);
-        if (const QImage* hit = decodedCache().object(key))
-            image = *hit;
+        if (const Decoded* hit = decodedCache().object(key))
+            image = hit->image;
     }
     if (image.isNull()) {
         ++g_decodes;
-        image = read(bytes, size);
+        image = read(bytes, size).image;
     }
     const QImage thumb = filled(image, size);
     const QMutexLocker lock(&g_mutex);

@@ -22,10 +22,32 @@ inline constexpr qint64 kMaxPixels = qint64(64) * 1000 * 1000;
 bool refuses(QSize size);
 QString refusalText(QSize size);
 
-// The decoded image, or a null image when the bytes do not decode or their header names more than kMaxPixels.
+// Why bytes give no image.
+enum class Failure {
+    none,
+    noData,      // no bytes: an empty file, or data gone from the store
+    refused,     // the header names more than kMaxPixels
+    notAnImage,  // no reader takes the bytes
+    damaged,     // a reader takes them, but the image does not decode (cut short, corrupt, out of memory)
+};
+// The sentence that says why, where the screenshot would be drawn; empty for none. `size` is the size the
+// header names (a refusal says it).
+QString failureText(Failure failure, QSize size = {});
+
+// A decode: the image, or a null image and why.
+struct Decoded {
+    QImage image;
+    Failure failure = Failure::none;
+    QSize size;  // the header's size, when it was refused
+    QString failureText() const { return panelimages::failureText(failure, size); }
+};
+
+// The bytes decoded, kept by content so that each is decoded once.
+Decoded decode(const QByteArray& bytes);
+// decode(bytes).image: null when the bytes do not decode or their header names more than kMaxPixels.
 QImage decoded(const QByteArray& bytes);
-// What decoded() would return when it is already kept, without decoding; none when it is not.
-std::optional<QImage> kept(const QByteArray& bytes);
+// What decode() would return when it is already kept, without decoding; none when it is not.
+std::optional<Decoded> kept(const QByteArray& bytes);
 // Where an image of `size` aspect-filled into a box of `box` pixels lands: its scale, where its top-left corner
 // falls (in box pixels, outside the box where the fill cuts it off), and the source pixels under `visible` (a
 // rectangle of the box), with one more on each side for a filter to read.

@@ -403,7 +403,10 @@ void paintDevice(QPainter& painter, const PanelGeometry& g, const PanelValues& v
         const double side = 0.08 * g.canvas.width();
         QColor symbol(Qt::white);
         symbol.setAlphaF(0.6f);
-        symbols::paint(painter, QRectF(-side / 2, -side / 2, side, side), QStringLiteral("photo"), symbol);
+        // A screenshot that is set but not drawn is marked as a fault, not as a slot waiting for one.
+        symbols::paint(painter, QRectF(-side / 2, -side / 2, side, side),
+                       v.screenNote.isEmpty() ? QStringLiteral("photo") : QStringLiteral("exclamationmark.triangle"),
+                       symbol);
         if (!v.screenNote.isEmpty()) {
             // Why there is no screenshot, under the symbol, in the screen's width.
             QFont font;

@@ -15,14 +15,18 @@ PanelValues PanelValues::read(const PreviewSlot& slot)
     v.subheadline = slot.subheadline();
     const QSize stored(slot.sourceWidth(), slot.sourceHeight());
     if (slot.hasSourceImage()) {
+        // A screenshot that is set but not drawn says why; only a panel without one shows the bare placeholder.
         const std::optional<QByteArray> bytes = slot.sourceImageData();
-        if (bytes && !bytes->isEmpty()) {
+        if (!bytes || bytes->isEmpty()) {
+            v.screenNote = panelimages::failureText(panelimages::Failure::noData);
+        } else {
             v.screenshotBytes = *bytes;
             // The size read from the header at import says whether the decoder would refuse it.
             if (panelimages::refuses(stored))
                 v.screenNote = panelimages::refusalText(stored);
-            else if (const std::optional<QImage> kept = panelimages::kept(*bytes)) {
-                v.screenshot = *kept;
+            else if (const std::optional<panelimages::Decoded> kept = panelimages::kept(*bytes)) {
+                v.screenshot = kept->image;
+                v.screenNote = kept->failureText();
                 v.screenshotRead = true;
             }
         }
@@ -41,7 +45,9 @@ PanelValues PanelValues::read(const PreviewSlot& slot)
 void PanelValues::decode()
 {
     if (needsDecode()) {
-        screenshot = panelimages::decoded(screenshotBytes);
+        const panelimages::Decoded decoded = panelimages::decode(screenshotBytes);
+        screenshot = decoded.image;
+        screenNote = decoded.failureText();
         screenshotRead = true;
     }
 }

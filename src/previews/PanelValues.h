@@ -20,7 +20,7 @@ struct PanelValues {
     QString subheadline;
     QImage screenshot;      // null: the placeholder screen
     QByteArray screenshotBytes;  // what `screenshot` is decoded from; shared with the panel, not copied
-    QString screenNote;     // said on the placeholder screen when the screenshot is refused
+    QString screenNote;     // why a screenshot set on the panel is not drawn, said on the placeholder screen
     bool screenshotRead = false;  // the bytes went through the decoder (a null screenshot then did not decode)
     double screenAspect = 1290.0 / 2796.0;
     double phoneOffsetX = 0;

@@ -3,6 +3,7 @@
 #include "model/records/PreviewSlot.h"
 #include "platform/system/Desktop.h"
 #include "platform/system/Log.h"
+#include "platform/text/Text.h"
 #include "previews/PanelPainter.h"
 
 #include <QBuffer>
@@ -13,6 +14,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 #include <qcoro/qcorofuture.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -52,6 +54,7 @@ std::optional<ExportError> writeFile(const QString& path, const QByteArray& byte
 struct Plan {
     QList<PanelValues> values;
     QStringList names;
+    QStringList locales;
     Renderer render;
 };
 
@@ -64,48 +67,66 @@ Plan makePlan(const QList<PreviewSlot*>& panels, const Renderer& renderer)
     for (qsizetype i = 0; i < ordered.size(); ++i) {
         // Read here, decoded by the worker that paints it.
         plan.values << PanelValues::read(*ordered[i]);
+        plan.locales << ordered[i]->locale();
         plan.names << QStringLiteral("%1-%2.png")
                           .arg(QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')), slug(ordered[i]->headline()));
     }
     return plan;
 }
 
-// Each worker decodes, paints and encodes one panel; an empty result is a panel that could not be rendered,
-// or one skipped after a stop.
-QFuture<QByteArray> renderAll(const Plan& plan, QSize size, const StopFlag& stop = {})
+// One panel painted and encoded: no bytes for a panel that could not be rendered or was skipped after a stop.
+struct Rendered {
+    QByteArray png;
+    QString withoutScreenshot;  // why its screenshot is not drawn, when it is set but does not draw
+};
+
+// Each worker decodes, paints and encodes one panel.
+QFuture<Rendered> renderAll(const Plan& plan, QSize size, const StopFlag& stop = {})
 {
     const Renderer render = plan.render;
     return QtConcurrent::mapped(plan.values, [render, size, stop](const PanelValues& values) {
         if (stop && stop->load())
-            return QByteArray();
+            return Rendered();
         PanelValues v = values;
         v.decode();
-        return encodePng(render(v, size));
+        return Rendered{encodePng(render(v, size)), v.screenNote};
     });
 }
 
 // Writes in export order and stops at the first failure, so the folder holds what an export one panel at a
 // time would have left.
-std::optional<ExportError> writeAll(const Plan& plan, const QString& dir, const QList<QByteArray>& pngs,
-                                    QStringList& written, const StopFlag& stop = {})
+std::optional<ExportError> writeAll(const Plan& plan, PreviewDevicePreset device, const QString& dir,
+                                    const QList<Rendered>& pngs, ExportResult& result, const StopFlag& stop = {})
 {
     for (qsizetype i = 0; i < pngs.size(); ++i) {
         if (stop && stop->load())
             return std::nullopt;
-        if (pngs[i].isEmpty())
+        if (pngs[i].png.isEmpty())
             return ExportError{ExportError::Kind::renderFailed, int(i), {}, {}};
         const QString path = QDir(dir).filePath(plan.names[i]);
-        if (auto failure = writeFile(path, pngs[i]))
+        if (auto failure = writeFile(path, pngs[i].png))
             return failure;
-        written << path;
+        result.paths << path;
+        // Written all the same, so the folder stays whole, but never passed off as a finished screenshot.
+        if (!pngs[i].withoutScreenshot.isEmpty())
+            result.withoutScreenshot.append({plan.locales[i], device, int(i) + 1, pngs[i].withoutScreenshot});
     }
     return std::nullopt;
+}
+
+void logWithoutScreenshot(const ExportResult& result)
+{
+    for (const WithoutScreenshot& file : result.withoutScreenshot)
+        diag::log(QStringLiteral("PreviewExporter"),
+                  QStringLiteral("panel %1 of %2 written without its screenshot for %3: %4")
+                      .arg(QString::number(file.panel), file.locale, previewdevicepreset::exportFolderName(file.device),
+                           file.reason));
 }
 
 ExportResult failed(const ExportError& error)
 {
     diag::log(QStringLiteral("PreviewExporter"), error.description());
-    return {{}, error};
+    return {{}, error, false, {}};
 }
 
 } // namespace
@@ -121,6 +142,39 @@ QString ExportError::description() const
         return QCoreApplication::translate("PreviewExporter", "Couldn't create the folder %1: %2").arg(path, reason);
     }
     return {};
+}
+
+QStringList withoutScreenshotLines(const QList<WithoutScreenshot>& files, qsizetype shown)
+{
+    // One line a panel: a screenshot that does not draw fails alike for every device.
+    struct Panel {
+        QString locale;
+        int number = 0;
+        QString reason;
+        QStringList devices;
+    };
+    QList<Panel> panels;
+    for (const WithoutScreenshot& file : files) {
+        auto same = std::find_if(panels.begin(), panels.end(), [&file](const Panel& panel) {
+            return panel.number == file.panel && panel.locale == file.locale;
+        });
+        if (same == panels.end())
+            same = panels.insert(panels.end(), Panel{file.locale, file.panel, file.reason, {}});
+        same->devices << previewdevicepreset::exportFolderName(file.device);
+    }
+    QStringList lines;
+    for (qsizetype i = 0; i < std::min(shown, panels.size()); ++i) {
+        lines << QCoreApplication::translate("PreviewExporter", "Panel %1 (%2) in %3: %4")
+                     .arg(QString::number(panels[i].number), panels[i].locale, text::joinAsList(panels[i].devices),
+                          panels[i].reason);
+    }
+    if (panels.size() > shown) {
+        lines << QCoreApplication::translate("PreviewExporter", "Also without its screenshot: %1")
+                     .arg(text::countedNoun(panels.size() - shown,
+                                            QCoreApplication::translate("PreviewExporter", "more panel"),
+                                            QCoreApplication::translate("PreviewExporter", "more panels")));
+    }
+    return lines;
 }
 
 QList<PreviewSlot*> exportOrder(QList<PreviewSlot*> panels)
@@ -164,11 +218,12 @@ ExportResult exportPanels(const QList<PreviewSlot*>& panels, const QList<Preview
         const QString dir = QDir(folder).filePath(previewdevicepreset::exportFolderName(device));
         if (auto failure = makeFolder(dir))
             return failed(*failure);
-        QFuture<QByteArray> pngs = renderAll(plan, previewdevicepreset::pixelSize(device));
+        QFuture<Rendered> pngs = renderAll(plan, previewdevicepreset::pixelSize(device));
         pngs.waitForFinished();
-        if (auto failure = writeAll(plan, dir, pngs.results(), result.paths))
+        if (auto failure = writeAll(plan, device, dir, pngs.results(), result))
             return failed(*failure);
     }
+    logWithoutScreenshot(result);
     return result;
 }
 
@@ -187,11 +242,12 @@ QCoro::Task<ExportResult> exportPanelsAwaited(const QList<PreviewSlot*>& panels,
         const QString dir = QDir(destination).filePath(previewdevicepreset::exportFolderName(device));
         if (auto failure = makeFolder(dir))
             co_return failed(*failure);
-        QFuture<QByteArray> pngs = renderAll(plan, previewdevicepreset::pixelSize(device), stop);
+        QFuture<Rendered> pngs = renderAll(plan, previewdevicepreset::pixelSize(device), stop);
         co_await QFuture<void>(pngs);
-        if (auto failure = writeAll(plan, dir, pngs.results(), result.paths, stop))
+        if (auto failure = writeAll(plan, device, dir, pngs.results(), result, stop))
             co_return failed(*failure);
     }
+    logWithoutScreenshot(result);
     if (stopped()) {
         result.stopped = true;
         diag::log(QStringLiteral("PreviewExporter"),

@@ -32,11 +32,25 @@ struct ExportError {
     QString description() const;
 };
 
+// A file written with the panel's placeholder screen where its screenshot belongs: the screenshot is set but
+// does not draw (refused, damaged, not an image, its data gone).
+struct WithoutScreenshot {
+    QString locale;
+    PreviewDevicePreset device = PreviewDevicePreset::iPhone6_9;
+    int panel = 0;    // one-based position in export order, as the file name numbers it
+    QString reason;   // why, as the panel itself says it
+};
+
 struct ExportResult {
     QStringList paths;                  // every file written, by device then panel; empty on failure
     std::optional<ExportError> error;
     bool stopped = false;               // asked to stop: `paths` holds the files written before it did
+    QList<WithoutScreenshot> withoutScreenshot;  // of the files in `paths`, in the order they were written
 };
+
+// Lines naming the panels written without their screenshot, one a panel with the devices it was written for
+// and why; past `shown` panels, one line counts the rest. Empty when there are none.
+QStringList withoutScreenshotLines(const QList<WithoutScreenshot>& files, qsizetype shown = 3);
 
 // Asks a running export to stop; it ends after the file it is writing. Set from the main thread.
 using StopFlag = std::shared_ptr<std::atomic<bool>>;

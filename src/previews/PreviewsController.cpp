@@ -343,7 +343,8 @@ void PreviewsController::save()
     m_context.saveLeavingFailure();
 }
 
-void PreviewsController::show(Toast& toast, int count, int ms, Skipped skipped, QString stoppedIn)
+void PreviewsController::show(Toast& toast, int count, int ms, Skipped skipped, QString stoppedIn,
+                              QList<previewexporter::WithoutScreenshot> withoutScreenshot)
 {
     if (count < 1 && skipped.isEmpty() && stoppedIn.isEmpty())
         return;
@@ -351,6 +352,7 @@ void PreviewsController::show(Toast& toast, int count, int ms, Skipped skipped, 
     toast.count = count;
     toast.skipped = std::move(skipped);
     toast.stoppedIn = std::move(stoppedIn);
+    toast.withoutScreenshot = std::move(withoutScreenshot);
     toast.hideAt = now().addMSecs(ms);
     toast.timer->start(ms);
     emit toastsChanged();
@@ -377,6 +379,7 @@ void PreviewsController::expireToasts()
             toast->count = 0;
             toast->skipped.clear();
             toast->stoppedIn.clear();
+            toast->withoutScreenshot.clear();
             toast->timer->stop();
             changed = true;
         } else if (!toast->timer->isActive()) {
@@ -413,20 +416,33 @@ QString PreviewsController::importToastText() const
 
 QString PreviewsController::exportToastText() const
 {
-    if (!m_exportToast.stoppedIn.isEmpty())
-        return tr("Export stopped: %1 written to %2")
-            .arg(text::countedNoun(m_exportToast.count, tr("PNG")), m_exportToast.stoppedIn);
-    return tr("Exported %1").arg(text::countedNoun(m_exportToast.count, tr("PNG")));
+    const QString written = text::countedNoun(m_exportToast.count, tr("PNG"));
+    const QList<previewexporter::WithoutScreenshot>& without = m_exportToast.withoutScreenshot;
+    const QString missing = QString::number(without.size());
+    QStringList lines;
+    if (!m_exportToast.stoppedIn.isEmpty()) {
+        lines << (without.isEmpty() ? tr("Export stopped: %1 written to %2").arg(written, m_exportToast.stoppedIn)
+                                    : tr("Export stopped: %1 written to %2, %3 of them without their screenshot:")
+                                          .arg(written, m_exportToast.stoppedIn, missing));
+    } else {
+        lines << (without.isEmpty() ? tr("Exported %1").arg(written)
+                                    : tr("Exported %1, %2 of them without their screenshot:").arg(written, missing));
+    }
+    lines << previewexporter::withoutScreenshotLines(without);
+    return lines.join(u'\n');
 }
 
-void PreviewsController::exportFinished(const QStringList& paths)
+void PreviewsController::exportFinished(const QStringList& paths,
+                                        QList<previewexporter::WithoutScreenshot> withoutScreenshot)
 {
     m_lastExportPaths = paths;
     emit exportChanged();
-    showExportToast(int(paths.size()));
+    const int ms = withoutScreenshot.isEmpty() ? kExportToastMs : kExportWarningToastMs;
+    show(m_exportToast, int(paths.size()), ms, {}, {}, std::move(withoutScreenshot));
 }
 
-void PreviewsController::exportStopped(const QStringList& paths, const QString& folder)
+void PreviewsController::exportStopped(const QStringList& paths, const QString& folder,
+                                       QList<previewexporter::WithoutScreenshot> withoutScreenshot)
 {
     // Only what this export wrote is offered: none, when it stopped before its first file, and never the files
     // of an export before it, which may lie in another folder.
@@ -434,7 +450,8 @@ void PreviewsController::exportStopped(const QStringList& paths, const QString& 
         m_lastExportPaths = paths;
         emit exportChanged();
     }
-    show(m_exportToast, int(paths.size()), kExportToastMs, {}, QDir::toNativeSeparators(folder));
+    const int ms = withoutScreenshot.isEmpty() ? kExportToastMs : kExportWarningToastMs;
+    show(m_exportToast, int(paths.size()), ms, {}, QDir::toNativeSeparators(folder), std::move(withoutScreenshot));
 }
 
 void PreviewsController::setExportError(std::optional<QString> text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "previews/PreviewDevicePreset.h"
+#include "previews/PreviewExporter.h"
 #include "previews/ScreenshotImport.h"
 
 #include <QDateTime>
@@ -46,6 +47,8 @@ public:
 
     static constexpr int kImportToastMs = 2500;
     static constexpr int kExportToastMs = 6000;
+    // An export that names panels written without their screenshot stays long enough to be read.
+    static constexpr int kExportWarningToastMs = 20000;
 
     // `now`: the time stamped on edits and the toasts' clock; none gives the current time.
     PreviewsController(AppRecord& app, ModelContext& context, Clock now = {}, QObject* parent = nullptr);
@@ -116,6 +119,8 @@ public:
     bool importToastShown() const { return m_importToast.shown(); }
     int exportToastCount() const { return m_exportToast.count; }
     bool exportToastShown() const { return m_exportToast.shown(); }
+    // The export wrote files without their screenshot: its toast is a warning, not a plain success.
+    bool exportToastWarns() const { return !m_exportToast.withoutScreenshot.isEmpty(); }
     // The files of an import that were not read (by name) and why, in the order they were chosen.
     using Skipped = QList<std::pair<screenshotimport::Skip, QString>>;
     void showImportToast(int count, Skipped skipped = {});
@@ -127,10 +132,13 @@ public:
 
     // --- export
     const QStringList& lastExportPaths() const { return m_lastExportPaths; }
-    void exportFinished(const QStringList& paths);
+    // `withoutScreenshot`: the files of `paths` whose panel's screenshot did not draw; the toast names them.
+    void exportFinished(const QStringList& paths,
+                        QList<previewexporter::WithoutScreenshot> withoutScreenshot = {});
     // An export the user stopped: the files written before it did (in `folder`, perhaps none) are the latest
     // export.
-    void exportStopped(const QStringList& paths, const QString& folder);
+    void exportStopped(const QStringList& paths, const QString& folder,
+                       QList<previewexporter::WithoutScreenshot> withoutScreenshot = {});
     void setExportError(std::optional<QString> text);
     const std::optional<QString>& exportError() const { return m_exportError; }
 
@@ -163,13 +171,15 @@ private:
         int count = 0;
         Skipped skipped;          // files of an import that were not read
         QString stoppedIn;        // the folder of an export stopped by the user
+        QList<previewexporter::WithoutScreenshot> withoutScreenshot;  // files an export wrote without it
         bool shown() const { return count > 0 || !skipped.isEmpty() || !stoppedIn.isEmpty(); }
         QDateTime hideAt;
         QTimer* timer = nullptr;
     };
 
     QDateTime now() const;
-    void show(Toast& toast, int count, int ms, Skipped skipped = {}, QString stoppedIn = {});
+    void show(Toast& toast, int count, int ms, Skipped skipped = {}, QString stoppedIn = {},
+              QList<previewexporter::WithoutScreenshot> withoutScreenshot = {});
     void save();
     int otherLocales() const { return int(availableLocales().size()) - 1; }
     qint64 nextIndex(const QString& ascId, const QString& locale) const;

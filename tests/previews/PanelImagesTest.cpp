@@ -121,6 +121,78 @@ TEST(PanelImages, DecodesPngAndHeicAndRefusesOtherBytes)
     EXPECT_TRUE(panelimages::decoded(QByteArray()).isNull());
 }
 
+// Bytes that give no image say why, in the sentence the panel shows where its screenshot would be.
+TEST(PanelImages, EachScreenshotThatDoesNotDecodeSaysWhy)
+{
+    using panelimages::Failure;
+    const QByteArray png = greyPng(40, 60, 0x40, 0xc0);
+    QByteArray refusedHeic = heicBytes(64, 96);
+    ASSERT_FALSE(refusedHeic.isEmpty()) << "libheif has no HEVC encoder here";
+    refusedHeic.replace(refusedHeic.indexOf("ispe") + 8, 8, bigEndian(9000) + bigEndian(9000));
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        Failure failure;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"no bytes", QByteArray(), Failure::noData, "has no image data"},
+        {"text", QByteArray("not an image"), Failure::notAnImage, "not a PNG, JPEG or HEIC image"},
+        {"a PNG cut short", png.left(png.size() - 30), Failure::damaged, "damaged or incomplete"},
+        {"a PNG header alone", png.left(40), Failure::damaged, "damaged or incomplete"},
+        {"a broken HEIC", QByteArray("\0\0\0\x18" "ftypheic" "broken", 18), Failure::damaged, "damaged or incomplete"},
+        {"a PNG above the bound", monoPng(9000, 9000), Failure::refused, "9000 × 9000 pixels"},
+        {"a HEIC above the bound", refusedHeic, Failure::refused, "9000 × 9000 pixels"},
+    };
+    for (const Case& c : cases) {
+        const panelimages::Decoded decoded = panelimages::decode(c.bytes);
+        EXPECT_TRUE(decoded.image.isNull()) << c.what;
+        EXPECT_EQ(decoded.failure, c.failure) << c.what;
+        EXPECT_TRUE(decoded.failureText().contains(QString::fromUtf8(c.says))) << c.what;
+        EXPECT_TRUE(decoded.failureText().endsWith(QStringLiteral("so it is not drawn."))) << c.what;
+        // Kept with its cause: asked again, nothing is decoded and the cause is the same.
+        if (!c.bytes.isEmpty()) {
+            const std::optional<panelimages::Decoded> kept = panelimages::kept(c.bytes);
+            ASSERT_TRUE(kept.has_value()) << c.what;
+            EXPECT_EQ(kept->failure, c.failure) << c.what;
+        }
+    }
+    const panelimages::Decoded good = panelimages::decode(png);
+    EXPECT_EQ(good.image.size(), QSize(40, 60));
+    EXPECT_EQ(good.failure, Failure::none);
+    EXPECT_TRUE(good.failureText().isEmpty());
+}
+
+// A transparent HEIC larger than any screen is averaged down before anything is premultiplied, so its decode
+// costs what an opaque one's does: no second image at full size.
+TEST(PanelImages, ATransparentHeicIsMadeSmallerWithoutASecondFullSizeCopy)
+{
+    // More than twice as wide as the widest screen, so decoded at half its size each way.
+    constexpr int kWidth = 6000, kHeight = 1500;
+    const QByteArray opaque = heicBytes(kWidth, kHeight);
+    const QByteArray clear = heicBytes(kWidth, kHeight, true);
+    ASSERT_FALSE(opaque.isEmpty() || clear.isEmpty()) << "libheif has no HEVC encoder here";
+    QImage image;
+    const qint64 opaquePeak = peakKilobytes([&] { image = panelimages::decoded(opaque); });
+    image = QImage();
+    const qint64 clearPeak = peakKilobytes([&] { image = panelimages::decoded(clear); });
+    ASSERT_TRUE(opaquePeak >= 0 && clearPeak >= 0) << "the high-water mark cannot be reset here";
+#if !defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer keeps freed blocks mapped for a while, so resident peaks under it do not show what a
+    // plain build frees between libheif's decode and the averaging; the bound holds in the plain build.
+    const qint64 fullSize = qint64(kWidth) * kHeight * 4 / 1024;
+    EXPECT_LT(clearPeak, opaquePeak + fullSize / 2) << "opaque " << opaquePeak << " KiB";
+#endif
+
+    ASSERT_EQ(image.size(), QSize(kWidth / 2, kHeight / 2));
+    const QColor top = image.pixelColor(kWidth / 4, kHeight / 8);
+    const QColor bottom = image.pixelColor(kWidth / 4, kHeight * 3 / 8);
+    EXPECT_GT(top.red(), 180);
+    EXPECT_EQ(top.alpha(), 255);
+    EXPECT_GT(bottom.blue(), 180);
+    EXPECT_NEAR(bottom.alpha(), 128, 4);
+}
+
 QByteArray pngOf(QColor colour, QSize size = {40, 60})
 {
     QImage source(size, QImage::Format_RGB32);

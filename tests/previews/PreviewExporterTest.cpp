@@ -3,8 +3,11 @@
 #include "previews/PanelImages.h"
 #include "previews/PreviewExporter.h"
 #include "support/FakeHttpServer.h"
+#include "support/StoreFixture.h"
 #include "support/TestImages.h"
 #include "support/Wait.h"
+
+#include "PreviewsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -357,6 +360,68 @@ TEST(PreviewExporter, AFolderThatCannotBeCreatedEndsTheExportWithTheFileSystemsR
     EXPECT_TRUE(result.error->description().contains(dir.filePath(QStringLiteral("ipad-13"))));
     EXPECT_FALSE(result.error->reason.isEmpty());
     EXPECT_EQ(filesIn(dir.filePath(QStringLiteral("iphone-6.9"))), QStringList{QStringLiteral("01-one.png")});
+}
+
+class PreviewExporterStoreTest : public testsupport::StoreTest {
+protected:
+    PreviewSlot* addPanel(qint64 orderIndex, const QString& headline, std::optional<QByteArray> screenshot)
+    {
+        PreviewSlot* panel = previewstest::addPanel(ctx(), QStringLiteral("app-1"), QStringLiteral("en-US"),
+                                                    orderIndex, headline);
+        if (screenshot)
+            panel->setSourceImageData(*screenshot);
+        return panel;
+    }
+};
+
+// A panel whose screenshot is set but does not draw is written with the placeholder screen, so the folders stay
+// whole, and the result names it for each device with why; a panel without a screenshot is not named.
+TEST_F(PreviewExporterStoreTest, APanelWhoseScreenshotDoesNotDrawIsWrittenAndNamedWithWhy)
+{
+    const QByteArray png = testsupport::pngBytes(64);
+    const QByteArray lost = testsupport::pngBytes(64, Qt::red);
+    addPanel(0, QStringLiteral("Drawn"), png);
+    addPanel(1, QStringLiteral("Cut short"), png.left(png.size() - 20));
+    addPanel(2, QStringLiteral("Empty slot"), std::nullopt);
+    addPanel(3, QStringLiteral("Lost"), lost);
+    ctx().save();
+    // The stored copy of one screenshot goes missing, as a damaged store would leave it.
+    reopen();
+    exec(QStringLiteral("DELETE FROM ExternalData WHERE bytes = x'%1'").arg(QString::fromLatin1(lost.toHex())));
+    const QList<PreviewSlot*> panels = ctx().fetch<PreviewSlot>();
+    ASSERT_EQ(panels.size(), 4);
+
+    QTemporaryDir dir;
+    const auto result = testsupport::run(previewexporter::exportPanelsAwaited(
+        panels, {PreviewDevicePreset::iPhone6_9, PreviewDevicePreset::iPad13}, dir.path(), &flatRender));
+    ASSERT_FALSE(result.error.has_value()) << result.error->description().toStdString();
+    EXPECT_EQ(result.paths.size(), 8);
+    EXPECT_EQ(filesIn(dir.filePath(QStringLiteral("ipad-13"))),
+              (QStringList{QStringLiteral("01-drawn.png"), QStringLiteral("02-cut-short.png"),
+                           QStringLiteral("03-empty-slot.png"), QStringLiteral("04-lost.png")}));
+
+    const QString damaged = panelimages::failureText(panelimages::Failure::damaged);
+    const QString noData = panelimages::failureText(panelimages::Failure::noData);
+    struct Named {
+        PreviewDevicePreset device;
+        int panel;
+        QString reason;
+    };
+    const Named expected[] = {{PreviewDevicePreset::iPhone6_9, 2, damaged},
+                              {PreviewDevicePreset::iPhone6_9, 4, noData},
+                              {PreviewDevicePreset::iPad13, 2, damaged},
+                              {PreviewDevicePreset::iPad13, 4, noData}};
+    ASSERT_EQ(result.withoutScreenshot.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const previewexporter::WithoutScreenshot& file = result.withoutScreenshot[qsizetype(i)];
+        EXPECT_EQ(file.locale, QStringLiteral("en-US")) << i;
+        EXPECT_EQ(file.device, expected[i].device) << i;
+        EXPECT_EQ(file.panel, expected[i].panel) << i;
+        EXPECT_EQ(file.reason, expected[i].reason) << i;
+    }
+    EXPECT_EQ(previewexporter::withoutScreenshotLines(result.withoutScreenshot),
+              (QStringList{QStringLiteral("Panel 2 (en-US) in iphone-6.9 and ipad-13: ") + damaged,
+                           QStringLiteral("Panel 4 (en-US) in iphone-6.9 and ipad-13: ") + noData}));
 }
 
 } // namespace

@@ -293,6 +293,41 @@ TEST_F(PreviewsControllerTest, AStoppedExportOffersOnlyWhatItWrote)
     EXPECT_EQ(controller->exportToastText(), "Export stopped: 0 PNGs written to " + files.filePath("elsewhere"));
 }
 
+// Files written without their screenshot turn the export's toast into a warning that names each panel, a few
+// of them at most, and stays longer than a plain success.
+TEST_F(PreviewsControllerTest, AnExportWithPanelsWithoutTheirScreenshotWarnsAndNamesThem)
+{
+    const QStringList paths{"a/01.png", "a/02.png", "a/03.png", "a/04.png", "a/05.png", "b/01.png", "b/02.png"};
+    const auto file = [](PreviewDevicePreset device, int panel, const char* reason) {
+        return previewexporter::WithoutScreenshot{QStringLiteral("de-DE"), device, panel, QString::fromUtf8(reason)};
+    };
+    using P = PreviewDevicePreset;
+    const QDateTime start = clock;
+    controller->exportFinished(paths, {file(P::iPhone6_9, 1, "Damaged."), file(P::iPhone6_9, 3, "Gone."),
+                                       file(P::iPhone6_9, 4, "Damaged."), file(P::iPhone6_9, 5, "Damaged."),
+                                       file(P::iPad13, 1, "Damaged.")});
+    EXPECT_TRUE(controller->exportToastWarns());
+    EXPECT_EQ(controller->exportToastText(), "Exported 7 PNGs, 5 of them without their screenshot:\n"
+                                             "Panel 1 (de-DE) in iphone-6.9 and ipad-13: Damaged.\n"
+                                             "Panel 3 (de-DE) in iphone-6.9: Gone.\n"
+                                             "Panel 4 (de-DE) in iphone-6.9: Damaged.\n"
+                                             "Also without its screenshot: 1 more panel");
+    clock = start.addMSecs(PreviewsController::kExportToastMs);
+    controller->expireToasts();
+    EXPECT_TRUE(controller->exportToastShown());
+    clock = start.addMSecs(PreviewsController::kExportWarningToastMs);
+    controller->expireToasts();
+    EXPECT_FALSE(controller->exportToastShown());
+
+    controller->exportStopped(paths.mid(0, 2), "out", {file(P::iPhone6_9, 1, "Damaged.")});
+    EXPECT_EQ(controller->exportToastText(), "Export stopped: 2 PNGs written to out, 1 of them without their "
+                                             "screenshot:\nPanel 1 (de-DE) in iphone-6.9: Damaged.");
+    // The next export without such files is a plain success again.
+    controller->exportFinished(paths.mid(0, 1));
+    EXPECT_FALSE(controller->exportToastWarns());
+    EXPECT_EQ(controller->exportToastText(), "Exported 1 PNG");
+}
+
 TEST_F(PreviewsControllerTest, ASaveAfterAnEditNeverWritesTheScreenshotAgain)
 {
     EXPECT_EQ(import({writePng(QDir(files.path()), "a.png")}), 1);

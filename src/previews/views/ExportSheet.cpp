@@ -206,7 +206,7 @@ QCoro::Task<> ExportSheet::runExport(QString folder)
     if (result.error)
         emit failed(result.error->description());
     else if (result.stopped)
-        emit stopped(result.paths, folder);
+        emit stopped(result.paths, folder, result.withoutScreenshot);
     else
-        emit exported(result.paths);
+        emit exported(result.paths, result.withoutScreenshot);
 }

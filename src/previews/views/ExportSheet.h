@@ -38,9 +38,11 @@ public:
     bool isExporting() const { return m_exporting; }
 
 signals:
-    void exported(const QStringList& paths);
+    // `withoutScreenshot`: the files of `paths` written without their panel's screenshot (it did not draw).
+    void exported(const QStringList& paths, const QList<previewexporter::WithoutScreenshot>& withoutScreenshot);
     // Cancelled during the export: the files written before it stopped, in `folder`.
-    void stopped(const QStringList& paths, const QString& folder);
+    void stopped(const QStringList& paths, const QString& folder,
+                 const QList<previewexporter::WithoutScreenshot>& withoutScreenshot);
     void failed(const QString& text);
 
 public slots:

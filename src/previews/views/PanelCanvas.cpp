@@ -30,6 +30,9 @@ void PanelCanvas::paintEvent(QPaintEvent*)
     const PanelValues values = PanelValues::read(m_slot);
     if (values.needsDecode())
         decodeLater(values.screenshotBytes);
+    // Why the screenshot is not drawn is painted on the screen; assistive tools read it here.
+    if (accessibleDescription() != values.screenNote)
+        setAccessibleDescription(values.screenNote);
     QImage image = panelpainter::render(values, (QSizeF(size()) * ratio).toSize());
     image.setDevicePixelRatio(ratio);
     QPainter painter(this);

@@ -25,6 +25,7 @@
 #include "ui/widgets/TintedPanel.h"
 
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -181,7 +182,7 @@ QWidget* PreviewsView::buildEmptyState()
     return area;
 }
 
-QWidget* PreviewsView::buildToast(const char* name, bool exportToast)
+TintedPanel* PreviewsView::buildToast(const char* name, bool exportToast)
 {
     auto* toast = new TintedPanel({exportToast ? ColorRole::Blue : ColorRole::Green, exportToast ? 0.88 : 0.85,
                                    ColorRole::Secondary, 0.0, 15},
@@ -200,6 +201,10 @@ QWidget* PreviewsView::buildToast(const char* name, bool exportToast)
     text->setPalette(white);
     row->addWidget(text);
     if (exportToast) {
+        m_exportToastSymbol = icon;
+        // A warning names panels in whole sentences: wrapped, not one line wider than the window.
+        text->setWordWrap(true);
+        toast->setMaximumWidth(800);
         auto* open = new QPushButton(symbols::icon(QStringLiteral("folder")), tr("Open folder"), toast);
         open->setObjectName(QStringLiteral("openExportFolderButton"));
         open->setFlat(true);
@@ -308,14 +313,28 @@ void PreviewsView::showToasts()
     const bool exported = m_controller->exportToastShown();
     m_exportToast->setVisible(exported);
     if (exported) {
-        m_exportToastText->setText(m_controller->exportToastText());
+        // Files written without their screenshot make the export a warning, never a plain success.
+        const bool warns = m_controller->exportToastWarns();
+        TintedPanel::Look look = m_exportToast->look();
+        look.fill = warns ? ColorRole::Orange : ColorRole::Blue;
+        m_exportToast->setLook(look);
+        m_exportToastSymbol->setSymbol(warns ? QStringLiteral("exclamationmark.triangle.fill")
+                                             : QStringLiteral("checkmark.circle.fill"));
+        const QString text = m_controller->exportToastText();
+        m_exportToastText->setText(text);
+        // Each line as wide as it needs up to a readable measure; only longer lines wrap.
+        const QFontMetrics metrics(m_exportToastText->font());
+        int widest = 0;
+        for (const QString& line : text.split(u'\n'))
+            widest = std::max(widest, metrics.horizontalAdvance(line) + 1);
+        m_exportToastText->setMinimumWidth(std::min(widest, 560));
         // An export stopped before its first file has nothing to reveal.
         const bool wrote = !m_controller->lastExportPaths().isEmpty();
         m_openExportFolder->setVisible(wrote);
-        m_exportToast->setAccessibleName(
-            wrote ? tr("%1. Click Open folder to reveal the export in the file manager.")
-                        .arg(m_controller->exportToastText())
-                  : m_controller->exportToastText());
+        // A warning's lines end in their own full stops.
+        const QString reveal = warns ? tr("%1\nClick Open folder to reveal the export in the file manager.")
+                                     : tr("%1. Click Open folder to reveal the export in the file manager.");
+        m_exportToast->setAccessibleName(wrote ? reveal.arg(text) : text);
     }
     placeToasts();
 }
@@ -371,14 +390,17 @@ void PreviewsView::openExportSheet()
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     if (m_chooseFolder)
         sheet->setFolderChooser(m_chooseFolder);
-    connect(sheet, &ExportSheet::exported, this, [this, sheet](const QStringList& paths) {
-        sheet->close();
-        m_controller->exportFinished(paths);
-    });
-    connect(sheet, &ExportSheet::stopped, this, [this, sheet](const QStringList& paths, const QString& folder) {
-        sheet->close();
-        m_controller->exportStopped(paths, folder);
-    });
+    connect(sheet, &ExportSheet::exported, this,
+            [this, sheet](const QStringList& paths, const QList<previewexporter::WithoutScreenshot>& without) {
+                sheet->close();
+                m_controller->exportFinished(paths, without);
+            });
+    connect(sheet, &ExportSheet::stopped, this,
+            [this, sheet](const QStringList& paths, const QString& folder,
+                          const QList<previewexporter::WithoutScreenshot>& without) {
+                sheet->close();
+                m_controller->exportStopped(paths, folder, without);
+            });
     connect(sheet, &ExportSheet::failed, this, [this, sheet](const QString& text) {
         sheet->close();
         m_controller->setExportError(text);

@@ -23,6 +23,8 @@ class QPushButton;
 class QSplitter;
 class QStackedWidget;
 class SlotEditor;
+class SymbolLabel;
+class TintedPanel;
 class TranslateSheet;
 
 // The Previews tab of an app's workspace: the header, then either the empty state with its drop zone or the
@@ -67,7 +69,7 @@ protected:
 
 private:
     QWidget* buildEmptyState();
-    QWidget* buildToast(const char* name, bool exportToast);
+    TintedPanel* buildToast(const char* name, bool exportToast);
     void showContent();
     void showEditorPane();
     void showToasts();
@@ -97,7 +99,8 @@ private:
     QWidget* m_importToast = nullptr;
     QLabel* m_importToastText = nullptr;
     QWidget* m_toastRow = nullptr;
-    QWidget* m_exportToast = nullptr;
+    TintedPanel* m_exportToast = nullptr;
+    SymbolLabel* m_exportToastSymbol = nullptr;
     QLabel* m_exportToastText = nullptr;
     QPushButton* m_openExportFolder = nullptr;
     QPointer<ExportSheet> m_exportSheet;

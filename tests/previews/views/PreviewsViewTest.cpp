@@ -7,13 +7,17 @@
 #include "platform/prefs/PrefKeys.h"
 #include "platform/prefs/Prefs.h"
 #include "previews/PanelImages.h"
+#include "previews/PanelLayout.h"
 #include "previews/views/LivePreview.h"
 #include "previews/views/PanelCanvas.h"
 #include "previews/views/PanelGallery.h"
 #include "previews/views/PreviewsHeader.h"
 #include "previews/views/PreviewsWorkspace.h"
 #include "previews/views/SlotEditor.h"
+#include "ui/widgets/SymbolLabel.h"
+#include "ui/widgets/TintedPanel.h"
 #include "support/Click.h"
+#include "support/DrawnText.h"
 #include "support/FindChild.h"
 #include "support/Shot.h"
 #include "support/StoreFixture.h"
@@ -445,6 +449,56 @@ TEST_F(PreviewsViewTest, DescribeIsOffForAPanelWithoutImageBytesAndSaysWhy)
         fonts->itemData(fonts->findData(int(PreviewFontOption::rounded)), Qt::ToolTipRole).toString();
     EXPECT_TRUE(rounded.contains("one weight only")) << rounded.toStdString();
     EXPECT_TRUE(fonts->itemData(fonts->findData(int(PreviewFontOption::system)), Qt::ToolTipRole).toString().isEmpty());
+}
+
+// A panel whose screenshot does not decode says why on the screen of its live preview, where an empty slot shows
+// the bare placeholder; an export names it and reads as a warning, not a plain success.
+TEST_F(PreviewsViewTest, APanelWhoseScreenshotDoesNotDecodeSaysWhyAndItsExportWarns)
+{
+    const QByteArray png = testsupport::pngBytes(64);
+    PreviewSlot* broken = addPanel(ctx(), "app-1", "en-US", 0, "Count anything");
+    broken->setSourceImageData(png.left(png.size() - 20));
+    PreviewSlot* empty = addPanel(ctx(), "app-1", "en-US", 1, "Count anything");
+    ctx().save();
+    open();
+    settle();
+    const QString damaged = panelimages::failureText(panelimages::Failure::damaged);
+    auto* canvas = child<PanelCanvas>(*view, "panelCanvas");
+    ASSERT_TRUE(waitUntil([&] { return canvas->accessibleDescription() == damaged; }));
+    testsupport::shoot(view.get(), "previews-screenshot-not-drawn.png");
+    // The words are painted under the symbol, where the empty slot's screen is bare.
+    const PanelGeometry g = panellayout::layout(PanelValues::read(*broken), QSizeF(canvas->size()));
+    const QRect below = QRectF(g.deviceRect().left(), g.deviceCentre.y() + 0.05 * canvas->width(),
+                               g.deviceRect().width(), 0.1 * canvas->height())
+                            .toAlignedRect();
+    const QImage said = canvas->grab().toImage().copy(below);
+    controller().setSelectedSlotId(empty->id());
+    settle();
+    canvas = child<PanelCanvas>(*view, "panelCanvas");
+    EXPECT_TRUE(canvas->accessibleDescription().isEmpty());
+    EXPECT_NE(canvas->grab().toImage().copy(below), said);
+
+    QTemporaryDir out;
+    view->setExportFolderChooser([&](QWidget*) { return out.path(); });
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(*view, "openExportSheetButton")));
+    ExportSheet* sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (sheet = view->findChild<ExportSheet*>("exportSheet")) && sheet->isVisible(); }));
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(*sheet, "noDevicesButton")));
+    auto* toggle = child<QCheckBox>(*sheet, "iPhone6_5Toggle");
+    ASSERT_TRUE(testsupport::click(toggle, {}, QPoint(6, toggle->height() / 2)));
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(*sheet, "exportButton")));
+    ASSERT_TRUE(waitUntil([&] { return controller().exportToastShown(); }, std::chrono::seconds(60)));
+    settle();
+    const QString expected = "Exported 2 PNGs, 1 of them without their screenshot:\nPanel 1 (en-US) in iphone-6.5: "
+        + damaged;
+    auto* toast = child<TintedPanel>(*view, "exportToast");
+    const QList<testsupport::Drawn> shown = testsupport::drawnTexts(toast);
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const testsupport::Drawn& d) { return d.text == expected; }))
+        << child<QLabel>(*view, "exportToastLabel")->text().toStdString();
+    EXPECT_EQ(toast->look().fill, ColorRole::Orange);
+    EXPECT_EQ(toast->findChild<SymbolLabel*>()->symbol(), "exclamationmark.triangle.fill");
+    EXPECT_EQ(controller().lastExportPaths().size(), 2);
+    testsupport::shoot(view.get(), "previews-export-without-screenshot.png");
 }
 
 TEST_F(PreviewsViewTest, ConnectAIOpensSettingsOnCredentials)
