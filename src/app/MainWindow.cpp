@@ -6,10 +6,29 @@
 #include "app/root/views/RootView.h"
 #include "onboarding/views/GettingStartedSheet.h"
 #include "onboarding/views/KeyboardShortcutsSheet.h"
+#include "platform/system/WindowFit.h"
 #include "ui/content/SheetPresenter.h"
 #include "workspace/views/PlatformCapabilitiesSheet.h"
 
+#include <QApplication>
+#include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+
+// How long after its first showing a window waits for the window manager to frame it; a manager that draws no
+// frame never says so, and a window the user moves later is theirs to place.
+constexpr int kFrameWaitMs = 3000;
+
+QMargins frameOf(const QWidget* window)
+{
+    const QWindow* handle = window->windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
+}
+
+} // namespace
 
 MainWindow::MainWindow(ModelContext& context, UpdaterController& updater, QWidget* parent)
     : QMainWindow(parent)
@@ -39,6 +58,74 @@ MainWindow::MainWindow(ModelContext& context, UpdaterController& updater, QWidge
     connect(root, &RootView::shortcutsSheetRequested, this, &MainWindow::showKeyboardShortcuts);
     if (auto* tools = findChild<ToolsMenu*>())
         connect(root, &RootView::shownStorefrontChanged, tools, &ToolsMenu::setSelectedStorefront);
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    QMargins frame = frameOf(this);
+    if (!frame.isNull()) {
+        fitToScreen(frame, true);
+        return;
+    }
+    // The window manager frames a window only once it is mapped. Until then, another of our windows' frame is the
+    // best guess of this one's, and the window is checked again when its own frame is known.
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other != this && other->isVisible() && qobject_cast<const MainWindow*>(other) && !frameOf(other).isNull()) {
+            frame = frameOf(other);
+            break;
+        }
+    }
+    fitToScreen(frame, false);
+    m_awaitingFrame = true;
+    QTimer::singleShot(kFrameWaitMs, this, [this] { m_awaitingFrame = false; });
+}
+
+void MainWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    fitOnceFramed();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    fitOnceFramed();
+}
+
+void MainWindow::fitOnceFramed()
+{
+    if (!m_awaitingFrame)
+        return;
+    const QMargins frame = frameOf(this);
+    if (frame.isNull())
+        return;
+    m_awaitingFrame = false;
+    // Deferred, so the window manager's own move or resize has finished before the window answers it.
+    QTimer::singleShot(0, this, [this, frame] { fitToScreen(frame, true); });
+}
+
+void MainWindow::fitToScreen(const QMargins& frame, bool keepPosition)
+{
+    const QScreen* shownOn = screen();
+    if (!shownOn)
+        return;
+    const QRect available = shownOn->availableGeometry();
+    // A window that already fits is left exactly where it is.
+    if (keepPosition && windowfit::fits(available, frame, geometry()))
+        return;
+    const bool placed = keepPosition || testAttribute(Qt::WA_Moved);
+    const WindowPlacement wanted{size(), placed ? std::optional<QPoint>(geometry().topLeft()) : std::nullopt};
+    const WindowPlacement fitted = windowfit::fit(available, frame, wanted);
+    if (fitted == wanted)
+        return;
+    if (fitted.position)
+        setGeometry(QRect(*fitted.position, fitted.size));
+    else
+        resize(fitted.size);
 }
 
 void MainWindow::showPlatformCapabilities()

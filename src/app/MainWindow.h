@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMargins>
 #include <QPointer>
 
 class GettingStartedSheet;
@@ -34,7 +35,15 @@ signals:
     // The View menu's sidebar command, for the root view, which owns the sidebar.
     void sidebarToggleRequested();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // Sizes and places the window so that it fits the available area of its screen, frame included.
+    void fitToScreen(const QMargins& frame, bool keepPosition);
+    void fitOnceFramed();
     void showPlatformCapabilities();
     void showGettingStarted();
     void showKeyboardShortcuts();
@@ -46,4 +55,7 @@ private:
     QPointer<PlatformCapabilitiesSheet> m_platformCapabilities;
     QPointer<GettingStartedSheet> m_gettingStarted;
     QPointer<KeyboardShortcutsSheet> m_shortcuts;
+    bool m_shownOnce = false;
+    // Between the first showing and the window manager's frame becoming known.
+    bool m_awaitingFrame = false;
 };

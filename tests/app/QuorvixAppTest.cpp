@@ -112,7 +112,8 @@ TEST_F(QuorvixAppTest, EachMainWindowOpensAtItsDefaultSizeWithItsOwnMenus)
     EXPECT_NE(first, second);
     EXPECT_EQ(app->mainWindows(), (QList<MainWindow*>{first, second}));
     EXPECT_EQ(first->windowTitle(), QStringLiteral("Welcome to Quorvix"));  // nothing stored yet
-    EXPECT_EQ(first->size(), QSize(1280, 800));
+    // Its size is WindowOnScreenTest's to check, on screens that hold the default size and on one that does not:
+    // the offscreen screen here is narrower than the window's least width.
     EXPECT_TRUE(first->isVisible());
     EXPECT_NE(first->findChild<QAction *>("checkForUpdatesAction"),
               second->findChild<QAction *>("checkForUpdatesAction"));

@@ -43,6 +43,8 @@ protected:
         KeychainStore::shared().set(google->serviceAccountJson(), KeychainStore::Key::playServiceAccountJSON);
         app = std::make_unique<QuorvixApp>(makeModelContainer());
         window = app->openMainWindow();
+        // The offscreen screen is smaller than the window: lay it out at the size a laptop shows it.
+        window->resize(MainWindow::kDefaultSize);
         root = window->findChild<RootView*>("rootView");
         ASSERT_TRUE(waitUntil([this] { return !root->controller().isRefreshing(); }));
     }

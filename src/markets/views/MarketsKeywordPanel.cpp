@@ -18,6 +18,7 @@
 #include "ui/widgets/TintedPanel.h"
 
 #include <QHBoxLayout>
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QPainter>
@@ -28,6 +29,8 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -76,7 +79,9 @@ QSize KeywordChip::sizeHint() const
 {
     const QFontMetrics termMetrics(termFont(font()));
     const QFontMetrics rankMetrics(rankFont(font()));
-    int first = termMetrics.horizontalAdvance(term());
+    // Rounded up from the fractional width that elision measures against: the whole-pixel advance can fall a
+    // fraction short of it, and the chip would then cut its own term.
+    int first = int(std::ceil(QFontMetricsF(termFont(font())).horizontalAdvance(term())));
     if (m_entry.keyword->isFavorite())
         first += rankMetrics.height() + 4;
     const int second = rankMetrics.horizontalAdvance(rankText()) + 4 + kDot;

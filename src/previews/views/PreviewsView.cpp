@@ -294,6 +294,9 @@ void PreviewsView::showEditorPane()
     editorScroll->setWidget(editorBox);
     split->addWidget(previewScroll);
     split->addWidget(editorScroll);
+    // A wider window widens both panes, the preview's up to its maximum, so its hints stand in one row rather
+    // than the form's fields and sliders taking every pixel.
+    split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 1);
     split->setSizes({400, 420});
     m_editorPage = split;

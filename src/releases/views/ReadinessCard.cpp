@@ -113,6 +113,13 @@ private:
     QList<QPair<ColorRole, QString>> m_entries;
 };
 
+// A locale's tile: a flat button drawn by the row of widgets inside it, which asks for the width that row needs so
+// the grid can give its name and summary room.
+class LocaleTile : public QPushButton {
+public:
+    QSize sizeHint() const override { return layout() ? layout()->totalSizeHint() : QPushButton::sizeHint(); }
+};
+
 QPushButton* cardButton(const QString& text, const QString& name, QWidget* parent)
 {
     auto* b = new QPushButton(text, parent);
@@ -212,8 +219,10 @@ ReadinessCard::ReadinessCard(AppRecord& app, AppNavigationModel& nav, const QSet
     } else if (!visible.isEmpty()) {
         auto* grid = new QWidget(this);
         grid->setObjectName(QStringLiteral("localeGrid"));
-        // Equal columns, as many as fit at the tiles' least width, so the tiles line up whatever their names.
+        // Equal columns, as many as fit at the widest tile's width (and no less than the tiles' least), so the
+        // tiles line up whatever their names and a wide card shows every name whole.
         auto* columns = new AdaptiveGridLayout(kTileMinimum, 8, 8, grid);
+        columns->setColumnsFitItems(true);
         for (Localization* loc : visible)
             columns->addWidget(tile(loc));
         column->addWidget(grid);
@@ -246,7 +255,7 @@ QWidget* ReadinessCard::tile(Localization* localization)
 {
     const releases::LocaleReadiness r = releases::readiness(m_app.storefront(), *localization);
     const QString name = localenames::englishName(localization->locale());
-    auto* tile = new QPushButton;
+    auto* tile = new LocaleTile;
     tile->setObjectName(QStringLiteral("tile-") + localization->locale());
     tile->setFlat(true);
     tile->setMinimumWidth(kTileMinimum);

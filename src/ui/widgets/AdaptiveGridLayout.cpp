@@ -20,7 +20,21 @@ AdaptiveGridLayout::~AdaptiveGridLayout()
 
 int AdaptiveGridLayout::columnsFor(int width) const
 {
-    return std::max(1, (width + m_hSpacing) / (m_minColumnWidth + m_hSpacing));
+    return std::max(1, (width + m_hSpacing) / (countedColumnWidth() + m_hSpacing));
+}
+
+int AdaptiveGridLayout::countedColumnWidth() const
+{
+    int counted = m_minColumnWidth;
+    if (m_fitItems) {
+        for (const QLayoutItem* item : m_items) {
+            if (!item->isEmpty())
+                counted = std::max(counted, item->sizeHint().width());
+        }
+        if (m_maxColumnWidth > 0)
+            counted = std::min(counted, m_maxColumnWidth);
+    }
+    return counted;
 }
 
 void AdaptiveGridLayout::setCentered(bool centered)
@@ -40,6 +54,12 @@ void AdaptiveGridLayout::setMinimumColumnWidth(int width)
 void AdaptiveGridLayout::setMaximumColumnWidth(int width)
 {
     m_maxColumnWidth = width > 0 ? std::max(width, m_minColumnWidth) : 0;
+    invalidate();
+}
+
+void AdaptiveGridLayout::setColumnsFitItems(bool fit)
+{
+    m_fitItems = fit;
     invalidate();
 }
 

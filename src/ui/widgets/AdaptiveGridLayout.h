@@ -21,6 +21,10 @@ public:
     void setMinimumColumnWidth(int width);
     // 0: no maximum. Never below the minimum.
     void setMaximumColumnWidth(int width);
+    // Counts columns at the width the widest item asks for (within the minimum and maximum) rather than at the
+    // minimum, so a wide row holds fewer, wider items instead of cutting their texts; a row too narrow for one
+    // such column still holds one.
+    void setColumnsFitItems(bool fit);
 
     void addItem(QLayoutItem* item) override;
     int count() const override { return int(m_items.size()); }
@@ -34,6 +38,7 @@ public:
     void setGeometry(const QRect& rect) override;
 
 private:
+    int countedColumnWidth() const;
     // Lays the items out in `rect` (its height is ignored) and gives the height used; moves them when `apply`.
     int arrange(const QRect& rect, bool apply) const;
 
@@ -43,4 +48,5 @@ private:
     int m_hSpacing;
     int m_vSpacing;
     bool m_centered = false;
+    bool m_fitItems = false;
 };

@@ -674,7 +674,8 @@ TEST_F(ReleasesViewTest, TheInstructionsHaveTheirHeadingAndAnEmptyChoiceLooksQui
     EXPECT_EQ(tab->findChild<TintedPanel*>(QStringLiteral("targetChipPanel"))->look().border, ColorRole::Accent);
 }
 
-// Equal columns, as many as fit at 190 or wider, however long each locale's name.
+// Equal columns, at least 190 wide and as many as fit at the width the widest tile asks for, so a wide grid shows
+// every locale's name whole.
 TEST_F(ReleasesViewTest, TheLocaleGridHasEqualColumnsThatFollowItsWidth)
 {
     AppRecord* app = makeApp({"en-US", "de-DE", "fr-FR", "ja", "ko", "it", "zh-Hant", "pt-BR", "es-MX"});
@@ -693,12 +694,15 @@ TEST_F(ReleasesViewTest, TheLocaleGridHasEqualColumnsThatFollowItsWidth)
         }
         ASSERT_EQ(tiles.size(), 9);
         QSet<int> columns;
+        int widest = 190;
         for (QWidget* tile : tiles) {
             EXPECT_GE(tile->width(), 190);
             EXPECT_LE(std::abs(tile->width() - tiles.first()->width()), 1) << tile->objectName().toStdString();
             columns.insert(tile->x());
+            widest = std::max(widest, tile->sizeHint().width());
         }
-        EXPECT_EQ(columns.size(), std::max(1, (grid->width() + 8) / (190 + 8)));
+        EXPECT_GT(widest, 190) << "a name as long as \"Chinese (Traditional)\" needs more than the least width";
+        EXPECT_EQ(columns.size(), std::max(1, (grid->width() + 8) / (widest + 8)));
     }
 }
 

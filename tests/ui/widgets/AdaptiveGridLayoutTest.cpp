@@ -86,6 +86,33 @@ TEST(AdaptiveGridLayoutTest, ColumnsStopGrowingAtTheirMaximum)
     }
 }
 
+// Asked to fit its items, the grid counts columns at the widest item's wish (150 here) instead of the minimum (100),
+// never past the maximum, and still holds one column where not even one such fits.
+TEST(AdaptiveGridLayoutTest, ColumnsFitTheWidestItemWhenAsked)
+{
+    const struct {
+        int width;
+        int maximum;
+        int atMinimum;
+        int fitted;
+    } cases[] = {{800, 0, 7, 5}, {309, 0, 2, 1}, {140, 0, 1, 1}, {800, 120, 7, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        QWidget host;
+        auto* grid = new AdaptiveGridLayout(100, 10, 8, &host);
+        grid->setMaximumColumnWidth(c.maximum);
+        for (int wish : {20, 150, 60}) {
+            auto* item = new QWidget(&host);
+            item->setMinimumWidth(wish);
+            item->setFixedHeight(20);
+            grid->addWidget(item);
+        }
+        EXPECT_EQ(grid->columnsFor(c.width), c.atMinimum);
+        grid->setColumnsFitItems(true);
+        EXPECT_EQ(grid->columnsFor(c.width), c.fitted);
+    }
+}
+
 // A wrapped label is as tall as its text at the column's width, so the row grows when its one column narrows.
 TEST(AdaptiveGridLayoutTest, RowsFollowTheHeightForWidthOfTheirItems)
 {
