@@ -227,7 +227,7 @@ TEST_P(ClippingTest, NoWorkspaceCutsItsTexts)
     }
     // Research shows one of its sections at a time.
     for (const char* section : {"discover", "competitors"}) {
-        showResearchSection(section);
+        ASSERT_NO_FATAL_FAILURE(showResearchSection(section));
         expectNothingCut(window, QStringLiteral("workspace-research-") + QString::fromLatin1(section));
     }
 }
@@ -271,7 +271,7 @@ TEST_P(ClippingTest, NoSheetOfAnAIActionCutsItsTexts)
     }
     checkSheetOf(awaitButton<QToolButton>("autoOptimizeButton"), QStringLiteral("keyword-optimizer"));
 
-    showResearchSection("discover");
+    ASSERT_NO_FATAL_FAILURE(showResearchSection("discover"));
     checkSheetOf(awaitButton<QPushButton>("openDiscoveryButton"), QStringLiteral("keyword-discovery"),
                  "ModelPicker");
     checkSheetOf(awaitButton<QPushButton>("openBatchesButton"), QStringLiteral("keyword-batches"));
