@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/QuorvixApp.h"
 #include "model/ModelContainer.h"
+#include "ui/widgets/FocusRingStyle.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -20,6 +21,7 @@ int main(int argc, char* argv[])
     if (const std::optional<int> checked = commandline::answerAfterStart(QApplication::arguments()))
         return *checked;
     QApplication::setApplicationDisplayName(QStringLiteral("Quorvix"));
+    FocusRingStyle::install();
     // One id names the installed desktop entry and icon, so that desktops (Wayland's by this name) match the
     // windows to them; the icon comes from the installed theme.
     QGuiApplication::setDesktopFileName(QStringLiteral(QUORVIX_APP_ID));

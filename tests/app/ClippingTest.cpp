@@ -27,6 +27,8 @@
 #include "support/TempHome.h"
 #include "support/Wait.h"
 #include "support/WindowWalk.h"
+#include "ui/content/ContentLoadingPlaceholder.h"
+#include "ui/content/DeferredContent.h"
 #include "workspace/views/WorkspaceFrameController.h"
 #include "workspace/views/WorkspaceFrameView.h"
 
@@ -96,9 +98,12 @@ protected:
             seed.insert(std::make_unique<PreviewSlot>(tidesId, QStringLiteral("en-US"), panel))
                 ->setHeadline(panel == 0 ? QStringLiteral("Every tide, offline") : QStringLiteral("Plan the harbour"));
         }
-        for (const char* term : {"tide tables", "tide chart", "surf forecast"}) {
-            seed.insert(std::make_unique<Keyword>(QString::fromUtf8(term), QStringLiteral("us"), QStringList{},
-                                                  QString(), false, QDateTime::currentDateTimeUtc()))
+        // Tagged, so the keywords screen shows its strip of tag filters.
+        for (const auto& [term, tag] : {std::pair{"tide tables", "brand"}, std::pair{"tide chart", "core"},
+                                        std::pair{"surf forecast", "core"}}) {
+            seed.insert(std::make_unique<Keyword>(QString::fromUtf8(term), QStringLiteral("us"),
+                                                  QStringList{QString::fromUtf8(tag)}, QString(), false,
+                                                  QDateTime::currentDateTimeUtc()))
                 ->setApp(tides);
         }
         seed.save();
@@ -148,12 +153,41 @@ protected:
     {
         return testsupport::shownButton<Button>(*window, name);
     }
+    // What the workspace region shows, for a failure to name.
+    QString shownWorkspace() const
+    {
+        const auto* content = window->findChild<DeferredContent*>();
+        if (!content)
+            return QStringLiteral("no workspace");
+        if (!content->content())
+            return QStringLiteral("the loading placeholder of %1").arg(appview::title(root->nav().activeView()));
+        return QStringLiteral("%1 %2").arg(QString::fromLatin1(content->content()->metaObject()->className()),
+                                           content->content()->objectName());
+    }
+    // The shown, enabled button named `name` once the workspace has built it; none, after a failure that says
+    // what the window showed instead, when it never comes.
+    template<class Button>
+    Button* awaitButton(const char* name) const
+    {
+        Button* found = nullptr;
+        EXPECT_TRUE(testsupport::waitFor(name, [&] { return (found = shownButton<Button>(name)) != nullptr; },
+                                         [this] { return shownWorkspace(); }));
+        return found;
+    }
+    // Shows a section of Research ("tracked", "discover", "competitors") with a click on its button.
+    void showResearchSection(const char* section)
+    {
+        root->nav().setActiveView(AppView::research);
+        const std::string name = std::string(section) + "SectionButton";
+        ASSERT_TRUE(testsupport::click(awaitButton<QToolButton>(name.c_str()))) << section;
+        settle();
+    }
     // Opens the sheet a click on `button` presents, checks it and, when `inner` names a class of button in the
     // sheet, the sheet that one presents in turn.
     void checkSheetOf(QAbstractButton* button, const QString& name, const char* inner = nullptr)
     {
         ASSERT_NE(button, nullptr) << name.toStdString();
-        QWidget* shown = openedBy([button] { button->click(); });
+        QWidget* shown = openedBy([button] { EXPECT_TRUE(testsupport::click(button)); });
         ASSERT_NE(shown, nullptr) << name.toStdString() << " did not open";
         expectNothingCut(shown, name);
         if (inner) {
@@ -163,7 +197,7 @@ protected:
                     innerButton = candidate;
             }
             ASSERT_NE(innerButton, nullptr) << name.toStdString() << " has no " << inner;
-            QWidget* innerShown = openedBy([innerButton] { innerButton->click(); });
+            QWidget* innerShown = openedBy([innerButton] { EXPECT_TRUE(testsupport::click(innerButton)); });
             ASSERT_NE(innerShown, nullptr) << inner << " did not open";
             waitUntil([innerShown] {  // what it loads has come
                 const QWidget* loading = innerShown->findChild<QWidget*>(QStringLiteral("loadingRow"));
@@ -192,13 +226,8 @@ TEST_P(ClippingTest, NoWorkspaceCutsItsTexts)
         expectNothingCut(window, QStringLiteral("workspace-") + appview::rawValue(view));
     }
     // Research shows one of its sections at a time.
-    root->nav().setActiveView(AppView::research);
-    settle();
     for (const char* section : {"discover", "competitors"}) {
-        auto* button = shownButton<QToolButton>((std::string(section) + "SectionButton").c_str());
-        ASSERT_NE(button, nullptr) << section;
-        button->click();
-        settle();
+        ASSERT_NO_FATAL_FAILURE(showResearchSection(section));
         expectNothingCut(window, QStringLiteral("workspace-research-") + QString::fromLatin1(section));
     }
 }
@@ -233,27 +262,22 @@ TEST_P(ClippingTest, NoFrameSheetCutsItsTexts)
 TEST_P(ClippingTest, NoSheetOfAnAIActionCutsItsTexts)
 {
     root->nav().setActiveView(AppView::markets);
-    settle();
-    checkSheetOf(shownButton<QPushButton>("generateButton"), QStringLiteral("generate-listing"), "ModelPicker");
+    checkSheetOf(awaitButton<QPushButton>("generateButton"), QStringLiteral("generate-listing"), "ModelPicker");
     if (!shownButton<QToolButton>("autoOptimizeButton")) {
         QWidget* header = window->findChild<QWidget*>(QStringLiteral("localeSection_en-US"))->findChild<QWidget*>(
             QStringLiteral("header"));
         ASSERT_TRUE(testsupport::click(header, {}, QPoint(8, header->height() / 2)));
         settle();
     }
-    checkSheetOf(shownButton<QToolButton>("autoOptimizeButton"), QStringLiteral("keyword-optimizer"));
+    checkSheetOf(awaitButton<QToolButton>("autoOptimizeButton"), QStringLiteral("keyword-optimizer"));
 
-    root->nav().setActiveView(AppView::research);
-    settle();
-    shownButton<QToolButton>("discoverSectionButton")->click();
-    settle();
-    checkSheetOf(shownButton<QPushButton>("openDiscoveryButton"), QStringLiteral("keyword-discovery"),
+    ASSERT_NO_FATAL_FAILURE(showResearchSection("discover"));
+    checkSheetOf(awaitButton<QPushButton>("openDiscoveryButton"), QStringLiteral("keyword-discovery"),
                  "ModelPicker");
-    checkSheetOf(shownButton<QPushButton>("openBatchesButton"), QStringLiteral("keyword-batches"));
+    checkSheetOf(awaitButton<QPushButton>("openBatchesButton"), QStringLiteral("keyword-batches"));
 
     root->nav().setActiveView(AppView::previews);
-    settle();
-    checkSheetOf(shownButton<QPushButton>("translateButton"), QStringLiteral("panel-translation"));
+    checkSheetOf(awaitButton<QPushButton>("translateButton"), QStringLiteral("panel-translation"));
 }
 
 TEST_P(ClippingTest, NoToolSheetCutsItsTexts)
@@ -311,10 +335,7 @@ TEST_P(ClippingTest, TwelveTranslationsInReleasesCutNothing)
     }
     context.save();
     root->nav().setActiveView(AppView::releases);
-    settle();
-    auto* translate = shownButton<QPushButton>("translate");
-    ASSERT_NE(translate, nullptr);
-    translate->click();
+    ASSERT_TRUE(testsupport::click(awaitButton<QPushButton>("translate")));
     const QRegularExpression result(QStringLiteral("^result-"));
     ASSERT_TRUE(waitUntil([&] { return window->findChildren<QWidget*>(result).size() == 12; }));
     settle();
@@ -361,12 +382,28 @@ TEST_P(ClippingTest, TheLivePreviewFitsItsColumn)
     expectFits("with the column at its narrowest");
 }
 
-// Every control that Tab reaches on the Overview draws itself otherwise while it has the focus, so a person at
-// the keyboard sees where they are.
-TEST_P(ClippingTest, EveryTabStopOfTheOverviewShowsItsFocus)
+// A screen that Tab walks: a workspace, and in Research the section shown.
+struct TabWalk {
+    AppView view;
+    const char* section;  // of Research; none elsewhere
+    const char* name;
+};
+
+const TabWalk kTabWalks[] = {
+    {AppView::overview, nullptr, "overview"},
+    {AppView::research, "tracked", "keywords"},
+    {AppView::research, "discover", "research-discover"},
+    {AppView::research, "competitors", "research-competitors"},
+    {AppView::markets, nullptr, "markets"},
+    {AppView::previews, nullptr, "previews"},
+};
+
+// Every control that Tab reaches on each of these screens draws itself otherwise while it has the focus, so a
+// person at the keyboard sees where they are.
+TEST_P(ClippingTest, EveryTabStopOfEachWorkspaceShowsItsFocus)
 {
-    // An unpushed edit puts a card with a second, quieter action ("Open Markets") in the feed, and an event puts a
-    // row in the activity strip.
+    // An unpushed edit puts a card with a second, quieter action ("Open Markets") in the Overview's feed, and an
+    // event puts a row in its activity strip.
     AppRecord* tides = tidesIn(*root);
     for (Localization* listing : tides->localizations())
         listing->markSynced();
@@ -375,41 +412,52 @@ TEST_P(ClippingTest, EveryTabStopOfTheOverviewShowsItsFocus)
                                                            QString(), ActivitySeverity::info,
                                                            QDateTime::currentDateTimeUtc()));
     root->context().save();
-    root->nav().setActiveView(AppView::overview);
-    settle();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Tab);
-    settle();
-    // Each stop is grabbed while it has the focus, then again once the focus is on a stop outside it (a page that
-    // holds the next stop would show that one's ring).
-    QList<QWidget*> stops;
-    QList<QImage> focused;
-    for (QWidget* current = QApplication::focusWidget(); current && !stops.contains(current);
-         current = QApplication::focusWidget()) {
-        stops.append(current);
-        focused.append(current->grab().toImage());
-        QTest::keyClick(current, Qt::Key_Tab);
-        settle();
-        ASSERT_NE(QApplication::focusWidget(), current) << "Tab stays on " << testsupport::clipped::where(current).toStdString();
-        ASSERT_LT(stops.size(), 200) << "Tab never comes round";
-    }
-    QStringList unmarked;
-    for (int pass = 0; pass < 2; ++pass) {
-        QWidget* focus = QApplication::focusWidget();
-        for (qsizetype i = 0; i < stops.size(); ++i) {
-            if (focused[i].isNull() || focus == stops[i] || stops[i]->isAncestorOf(focus))
-                continue;  // looked at already, or still holding the focus: the next pass looks
-            if (stops[i]->grab().toImage() == focused[i])
-                unmarked.append(testsupport::clipped::where(stops[i]));
-            focused[i] = QImage();
+    for (const TabWalk& walk : kTabWalks) {
+        SCOPED_TRACE(walk.name);
+        if (walk.section) {
+            ASSERT_NO_FATAL_FAILURE(showResearchSection(walk.section));
         }
-        QTest::keyClick(focus, Qt::Key_Tab);
+        root->nav().setActiveView(walk.view);
         settle();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Tab);
+        settle();
+        // Each stop is grabbed while it has the focus, then again once the focus is on a stop outside it (a page
+        // that holds the next stop would show that one's ring).
+        QList<QWidget*> stops;
+        QList<QImage> focused;
+        int chips = 0;
+        for (QWidget* current = QApplication::focusWidget(); current && !stops.contains(current);
+             current = QApplication::focusWidget()) {
+            stops.append(current);
+            focused.append(current->grab().toImage());
+            // The window with the focus on a tag filter that is not the chosen one, for a person to look at.
+            if (current->inherits("TagChip") && ++chips == 2)
+                testsupport::shoot(window, QStringLiteral("keywords-focused-chip-%1.png").arg(sizeName()));
+            QTest::keyClick(current, Qt::Key_Tab);
+            settle();
+            ASSERT_NE(QApplication::focusWidget(), current)
+                << "Tab stays on " << testsupport::clipped::where(current).toStdString();
+            ASSERT_LT(stops.size(), 200) << "Tab never comes round";
+        }
+        QStringList unmarked;
+        for (int pass = 0; pass < 2; ++pass) {
+            QWidget* focus = QApplication::focusWidget();
+            for (qsizetype i = 0; i < stops.size(); ++i) {
+                if (focused[i].isNull() || focus == stops[i] || stops[i]->isAncestorOf(focus))
+                    continue;  // looked at already, or still holding the focus: the next pass looks
+                if (stops[i]->grab().toImage() == focused[i])
+                    unmarked.append(testsupport::clipped::where(stops[i]));
+                focused[i] = QImage();
+            }
+            QTest::keyClick(focus, Qt::Key_Tab);
+            settle();
+        }
+        EXPECT_GE(stops.size(), 10);
+        EXPECT_TRUE(unmarked.isEmpty()) << unmarked.size() << " of " << stops.size() << " stops show no focus:\n"
+                                        << unmarked.join(u'\n').toStdString();
     }
-    EXPECT_GE(stops.size(), 10);
-    EXPECT_TRUE(unmarked.isEmpty()) << unmarked.size() << " of " << stops.size() << " stops show no focus:\n"
-                                    << unmarked.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(LaptopWindows, ClippingTest, ::testing::Values(QSize(1280, 800), QSize(1440, 900)),

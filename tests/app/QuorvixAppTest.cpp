@@ -15,6 +15,7 @@
 #include "platform/system/Paths.h"
 #include "platform/update/UpdaterController.h"
 #include "nav/Notifications.h"
+#include "nav/Shortcuts.h"
 #include "overview/views/ActivityLogSheet.h"
 #include "overview/views/AppBriefCard.h"
 #include "overview/views/AppHomeView.h"
@@ -25,12 +26,15 @@
 #include "support/StoreFixture.h"
 #include "support/TempHome.h"
 #include "support/Wait.h"
+#include "ui/content/ContentLoadingPlaceholder.h"
+#include "ui/content/DeferredContent.h"
 #include "ui/content/SheetPresenter.h"
 #include "workspace/views/PlatformCapabilitiesSheet.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
@@ -213,6 +217,60 @@ TEST_F(QuorvixAppTest, CtrlNPutsTheCursorInTheFieldThatComesAfterTheFirstAsk)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     ASSERT_TRUE(waitUntil([window] { return newKeywordFieldHasTheCursorIn(window); }));
     EXPECT_EQ(root.nav().activeView(), AppView::research);
+    app.reset();  // before its store's fake goes
+}
+
+// From the sidebar's "Filter apps" field, each workspace's shortcut takes the keys along into the workspace it
+// opens: what is typed next no longer filters the app list.
+TEST_F(QuorvixAppTest, AWorkspaceShortcutTakesTheKeysFromTheSidebarFilterIntoTheWorkspace)
+{
+    fake::FakeAppStoreConnect asc;
+    asc.installAsOrigin();
+    // Three apps, so that the sidebar offers its filter.
+    AppRecord* notes = restartWithNotesApp({}, [](ModelContext& seed) {
+        for (const char* name : {"Atlas", "Ledger"}) {
+            seed.insert(std::make_unique<AppRecord>(
+                QStringLiteral("asc-%1").arg(QString::fromLatin1(name).toLower()),
+                QStringLiteral("com.example.%1").arg(QString::fromLatin1(name).toLower()), QString::fromLatin1(name),
+                QStringLiteral("en-US"), std::nullopt, std::nullopt, Storefront::appStore, std::nullopt,
+                QDateTime::currentDateTimeUtc()));
+        }
+    });
+    MainWindow* window = app->openMainWindow();
+    RootController& root = window->findChild<RootView*>()->controller();
+    root.openApp(notes);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto* filter = window->findChild<QLineEdit*>(QStringLiteral("filterField"));
+    auto* apps = window->findChild<QWidget*>(QStringLiteral("appList"));
+    ASSERT_NE(filter, nullptr);
+    ASSERT_NE(apps, nullptr);
+    const auto focusName = [] {
+        const QWidget* focus = QApplication::focusWidget();
+        return focus ? QStringLiteral("%1 %2").arg(QString::fromLatin1(focus->metaObject()->className()),
+                                                   focus->objectName())
+                     : QStringLiteral("nothing");
+    };
+    for (AppView view : {AppView::performance, AppView::markets, AppView::research, AppView::overview}) {
+        SCOPED_TRACE(appview::rawValue(view).toStdString());
+        // From elsewhere, so that the filter's focus is the shortcut's doing.
+        apps->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(waitUntil([&] { return apps->hasFocus(); }));
+        QTest::keySequence(window, shortcuts::findAppInSidebar());
+        ASSERT_TRUE(testsupport::waitFor("the filter to have the focus", [&] { return filter->hasFocus(); },
+                                         focusName));
+        QTest::keySequence(filter, shortcuts::workspace(view));
+        ASSERT_TRUE(waitUntil([&] { return root.nav().activeView() == view; }));
+        const auto* workspace = window->findChild<DeferredContent*>();
+        ASSERT_NE(workspace, nullptr);
+        EXPECT_TRUE(testsupport::waitFor("the focus in the workspace", [&] {
+            const QWidget* focus = QApplication::focusWidget();
+            const QWidget* content = workspace->content();
+            return focus && content && (focus == content || content->isAncestorOf(focus));
+        }, focusName));
+    }
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("zz"));
+    EXPECT_EQ(filter->text(), QString());
     app.reset();  // before its store's fake goes
 }
 

@@ -17,6 +17,7 @@
 #include "model/records/PreviewSlot.h"
 #include "nav/AppNavigationModel.h"
 #include "platform/update/UpdaterController.h"
+#include "support/Click.h"
 #include "support/FakeAppStoreConnect.h"
 #include "support/FakeItunes.h"
 #include "support/FakeOpenRouter.h"
@@ -125,7 +126,7 @@ protected:
     void click(QAbstractButton* button, const QString& name)
     {
         ASSERT_NE(button, nullptr) << name.toStdString();
-        expectEveryAmpersand(openedBy([button] { button->click(); }), name);
+        expectEveryAmpersand(openedBy([button] { EXPECT_TRUE(testsupport::click(button)); }), name);
     }
     // Shows a section of Research ("tracked", "discover", "competitors").
     void showResearch(const char* section)
@@ -134,7 +135,7 @@ protected:
         settle();
         auto* button = shownButton<QToolButton>((std::string(section) + "SectionButton").c_str());
         ASSERT_NE(button, nullptr) << section;
-        button->click();
+        ASSERT_TRUE(testsupport::click(button)) << section;
         settle();
     }
 

@@ -3,10 +3,14 @@
 #include "support/Wait.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QString>
 #include <QTest>
 #include <QToolButton>
@@ -61,9 +65,23 @@ inline bool opensMenuOnPress(const QAbstractButton* button)
     return false;
 }
 
-// Clicks `widget` with the left button (at `at`, its centre by default) once it can take the click, and fails at
-// once, naming the widget, when it never could or when a button did not answer with `clicked`. Every test that
-// clicks goes through here, so a click never races the layout of what was just shown.
+// Where a person clicks `widget` when the test names no point: the box of a check box or a radio button (a row
+// stretched wide has nothing at its centre that takes a click), the centre of anything else.
+inline QPoint defaultClickPoint(const QWidget& widget)
+{
+    const bool check = qobject_cast<const QCheckBox*>(&widget) != nullptr;
+    if (!check && !qobject_cast<const QRadioButton*>(&widget))
+        return widget.rect().center();
+    QStyleOptionButton option;
+    option.initFrom(&widget);
+    option.text = static_cast<const QAbstractButton&>(widget).text();
+    const QStyle::SubElement box = check ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator;
+    return widget.style()->subElementRect(box, &option, &widget).center();
+}
+
+// Clicks `widget` with the left button (at `at`, by default where defaultClickPoint says) once it can take the
+// click, and fails at once, naming the widget, when it never could or when a button did not answer with
+// `clicked`. Every test that clicks goes through here, so a click never races the layout of what was just shown.
 [[nodiscard]] inline ::testing::AssertionResult click(QWidget* widget, Qt::KeyboardModifiers modifiers = {},
                                                       QPoint at = {})
 {
@@ -95,7 +113,7 @@ inline bool opensMenuOnPress(const QAbstractButton* button)
     if (button)
         took = opensMenu ? std::make_unique<QSignalSpy>(button, &QAbstractButton::pressed)
                          : std::make_unique<QSignalSpy>(button, &QAbstractButton::clicked);
-    QTest::mouseClick(widget, Qt::LeftButton, modifiers, at);
+    QTest::mouseClick(widget, Qt::LeftButton, modifiers, at.isNull() ? defaultClickPoint(*widget) : at);
     // A button that its own click deletes (a row rebuilt by its handler) took the click, but Qt stops the signal's
     // remaining receivers, the spy among them, once the sender is gone.
     if (took && took->isEmpty() && target)

@@ -1,5 +1,6 @@
 #include "support/LoopbackOnly.h"
 #include "support/TempHome.h"
+#include "ui/widgets/FocusRingStyle.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ int main(int argc, char* argv[])
     QFont font = QApplication::font();
     font.setFamily(QStringLiteral("DejaVu Sans"));
     QApplication::setFont(font);
+    FocusRingStyle::install();  // widgets under test draw as the program's windows do
     testsupport::TempHome processHome;
     testsupport::refuseOtherHosts();
     ::testing::InitGoogleTest(&argc, argv);

@@ -4,24 +4,71 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QDialog>
 #include <QSet>
 #include <QString>
 #include <QTest>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
 #include <functional>
 
 // Walking a running program's windows as a person would: opening one, letting it settle, finding its controls.
 namespace testsupport {
 
-// Lets deferred content, item views and layouts settle as a screen would before it is looked at.
-inline void settle()
+namespace detail {
+
+// What the shown windows look like to a person, as far as layout goes: each visible widget's kind, name, place
+// and size, in the order the windows hold them. A content still behind its loading placeholder counts as
+// changing.
+inline QByteArray shownLayout(bool& loading)
 {
-    for (int i = 0; i < 5; ++i) {
+    QByteArray print;
+    QDataStream out(&print, QIODevice::WriteOnly);
+    loading = false;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        QList<QWidget*> widgets = window->findChildren<QWidget*>();
+        widgets.prepend(window);
+        for (const QWidget* widget : std::as_const(widgets)) {
+            if (!widget->isVisible())
+                continue;
+            loading = loading || widget->inherits("ContentLoadingPlaceholder");
+            out << QByteArray(widget->metaObject()->className()) << widget->objectName() << widget->geometry();
+        }
+    }
+    return print;
+}
+
+} // namespace detail
+
+// Lets deferred content, item views and layouts settle as a screen would before it is looked at: waits until
+// no content shows its loading placeholder and two turns of the event loop in a row have shown, hidden, moved
+// or resized nothing. Says so on the error output, naming the test, when that never happens within `timeout`
+// (an animation that never ends, a content that never comes), and goes on as the screen then stands.
+inline void settle(std::chrono::milliseconds timeout = std::chrono::seconds(5))
+{
+    bool loading = false;
+    QByteArray last;
+    int unchanged = 0;
+    const bool settled = waitUntil([&] {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
-        QTest::qWait(20);
+        const QByteArray now = detail::shownLayout(loading);
+        unchanged = !loading && now == last ? unchanged + 1 : 0;
+        last = now;
+        return unchanged >= 2;
+    }, timeout);
+    if (!settled) {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::fprintf(stderr, "settle: %s after %lld ms in %s.%s\n",
+                     loading ? "a content still loading" : "the layout still changing", qlonglong(timeout.count()),
+                     test ? test->test_suite_name() : "?", test ? test->name() : "?");
     }
 }
 

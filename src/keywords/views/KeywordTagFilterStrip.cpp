@@ -35,6 +35,9 @@ KeywordTagFilterStrip::KeywordTagFilterStrip(AppRecord& app, QWidget* parent) : 
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The chips are the stops; the strip has no scroll bar to move and nowhere to show focus, and it brings the
+    // chip Tab reaches into view.
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* content = new QWidget(this);

@@ -1,6 +1,7 @@
 #include "keywords/views/TagChip.h"
 
 #include "ui/theme/Symbols.h"
+#include "ui/widgets/FocusRingStyle.h"
 #include "ui/widgets/LiteralTitle.h"
 
 #include <QFontMetrics>
@@ -68,6 +69,7 @@ void TagChip::paintEvent(QPaintEvent*)
         painter.setPen(QPen(border, 1));
         painter.drawPath(path);
     }
+    FocusRingStyle::drawFocusFrame(painter, *this);
     const QRect inner = rect().adjusted(m_look.paddingX, m_look.paddingY, -m_look.paddingX, -m_look.paddingY);
     const QColor ink = colors::color(m_look.textRole, palette());
     painter.setFont(textFont());

@@ -1,6 +1,7 @@
 #include "markets/views/RailEntry.h"
 
 #include "ui/theme/ColorRole.h"
+#include "ui/widgets/FocusRingStyle.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -39,10 +40,11 @@ void RailEntry::passClicks(const QList<QWidget*>& parts)
 
 void RailEntry::paintEvent(QPaintEvent*)
 {
-    if (!m_selected && !underMouse())
-        return;
     QPainter painter(this);
-    QColor fill = colors::color(ColorRole::Accent, palette());
-    fill.setAlphaF(m_selected ? 0.15 : 0.06);
-    painter.fillRect(rect(), fill);
+    if (m_selected || underMouse()) {
+        QColor fill = colors::color(ColorRole::Accent, palette());
+        fill.setAlphaF(m_selected ? 0.15 : 0.06);
+        painter.fillRect(rect(), fill);
+    }
+    FocusRingStyle::drawFocusFrame(painter, *this);
 }

@@ -24,6 +24,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QSet>
+#include <QStyleOptionFocusRect>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 #include <QTimer>
@@ -61,6 +62,15 @@ public:
         const PreviewSlot* slot = slotAt(index);
         if (slot)
             painter->drawImage(option.rect.topLeft(), row(*slot, option));
+        // The current row while the list has the focus, as the style's own rows show it.
+        if (option.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            focus.backgroundColor = option.palette.color(QPalette::Base);
+            const QWidget* widget = option.widget;
+            (widget ? widget->style() : QApplication::style())->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter,
+                                                                              widget);
+        }
     }
 
 private:

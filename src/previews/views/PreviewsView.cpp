@@ -272,6 +272,8 @@ void PreviewsView::showEditorPane()
     previewScroll->setObjectName(QStringLiteral("previewScroll"));
     previewScroll->setWidgetResizable(true);
     previewScroll->setMaximumWidth(520);
+    // The two columns show no focus of their own; Tab walks their controls and each column follows the focus.
+    previewScroll->setFocusPolicy(Qt::NoFocus);
     auto* previewBox = new QWidget(previewScroll);
     auto* previewColumn = new QVBoxLayout(previewBox);
     previewColumn->setContentsMargins(16, 16, 16, 16);
@@ -285,6 +287,7 @@ void PreviewsView::showEditorPane()
     auto* editorScroll = new QScrollArea(split);
     editorScroll->setWidgetResizable(true);
     editorScroll->setMinimumWidth(320);
+    editorScroll->setFocusPolicy(Qt::NoFocus);
     auto* editorBox = new QWidget(editorScroll);
     auto* editorColumn = new QVBoxLayout(editorBox);
     editorColumn->setContentsMargins(16, 16, 16, 16);

@@ -49,6 +49,8 @@ DiscoverSection::DiscoverSection(AppRecord& app, ModelContext& context, QWidget*
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // A frameless page has nowhere to show focus; Tab walks its controls and the page follows the focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     outer->addWidget(scroll);
     auto* page = new QWidget(scroll);

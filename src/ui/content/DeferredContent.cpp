@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QVBoxLayout>
 
+#include <utility>
+
 QString DeferredContent::slowLoadHint()
 {
     return tr("Still working — large catalogs can take a few seconds.");
@@ -40,6 +42,28 @@ void DeferredContent::render(const ContentKey& key, const QString& message, Buil
         m_pending.append(key);
         m_placeholder->update();
     }
+}
+
+void DeferredContent::focusContent()
+{
+    if (m_content) {
+        focusFirstControl();
+        return;
+    }
+    m_focusOnShow = true;
+    setFocus(Qt::OtherFocusReason);
+}
+
+void DeferredContent::focusFirstControl()
+{
+    for (QWidget* next = m_content->nextInFocusChain(); next && next != m_content; next = next->nextInFocusChain()) {
+        if (m_content->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(m_content) &&
+            next->isEnabled()) {
+            next->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    m_content->setFocus(Qt::OtherFocusReason);
 }
 
 void DeferredContent::showPlaceholder()
@@ -78,6 +102,9 @@ void DeferredContent::showContent()
         layout()->addWidget(m_content);
         m_content->show();
     }
+    const bool passFocus = std::exchange(m_focusOnShow, false) && window()->focusWidget() == this;
+    if (m_content && passFocus)
+        focusFirstControl();
 }
 
 bool DeferredContent::eventFilter(QObject* watched, QEvent* event)

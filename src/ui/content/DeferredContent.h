@@ -29,6 +29,11 @@ public:
     // `message`, shown under the spinner while the content waits; empty for none.
     void render(const ContentKey& key, const QString& message, Builder builder);
 
+    // Gives the keyboard focus to the content's first control that Tab reaches (the content itself when it has
+    // none). While the placeholder shows, this holds the focus and passes it on once the content is built,
+    // unless the focus has moved elsewhere meanwhile.
+    void focusContent();
+
     QWidget* content() const { return m_content; }                    // null while the placeholder shows
     ContentLoadingPlaceholder* placeholder() const { return m_placeholder; }  // null while the content shows
 
@@ -40,6 +45,7 @@ private:
     void showContent();
     void discard(QWidget* widget);
     void release();
+    void focusFirstControl();
 
     std::optional<ContentKey> m_key;
     QString m_message;
@@ -50,4 +56,5 @@ private:
     qsizetype m_releasable = 0;               // how many of them have seen it painted
     QPointer<QWidget> m_content;
     QPointer<ContentLoadingPlaceholder> m_placeholder;
+    bool m_focusOnShow = false;
 };

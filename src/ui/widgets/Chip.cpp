@@ -1,6 +1,7 @@
 #include "ui/widgets/Chip.h"
 
 #include "ui/theme/Symbols.h"
+#include "ui/widgets/FocusRingStyle.h"
 #include "ui/widgets/ShapeBox.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/StyledLabel.h"
@@ -9,8 +10,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
-#include <QStyleOptionFocusRect>
-#include <QStylePainter>
 
 namespace chip {
 
@@ -84,8 +83,6 @@ void ChipButton::paintEvent(QPaintEvent*)
 {
     if (!hasFocus())
         return;
-    QStylePainter painter(this);
-    QStyleOptionFocusRect option;
-    option.initFrom(this);
-    painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+    QPainter painter(this);
+    FocusRingStyle::drawFocusFrame(painter, *this);
 }

@@ -92,7 +92,7 @@ WorkspaceFrameView::WorkspaceFrameView(ModelContext& context, AppNavigationModel
             &WorkspaceFrameView::renderCreateVersionSheet);
     connect(&frame, &WorkspaceFrameController::appChanged, this, &WorkspaceFrameView::renderContent);
     connect(&frame, &WorkspaceFrameController::listingChanged, this, &WorkspaceFrameView::renderContent);
-    connect(&nav, &AppNavigationModel::activeViewChanged, this, &WorkspaceFrameView::renderContent);
+    connect(&nav, &AppNavigationModel::activeViewChanged, this, &WorkspaceFrameView::switchWorkspace);
     connect(&frame, &WorkspaceFrameController::sheetRequested, this, &WorkspaceFrameView::presentSheet);
     connect(&frame, &WorkspaceFrameController::sheetDismissRequested, this, [this](FrameSheet sheet) {
         if (sheet == FrameSheet::createVersion && m_createVersionSheet)
@@ -173,6 +173,18 @@ void WorkspaceFrameView::renderContent()
     const bool placeholder = app && showsEmptyListing(view) && !m_controller->hasLocalizations();
     m_content->render(ContentIdentity{view, app, placeholder}, tr("Loading %1…").arg(appview::title(view)),
                       [this] { return buildContent(); });
+}
+
+void WorkspaceFrameView::switchWorkspace()
+{
+    // A switch lands the keyboard focus in the workspace it opens: left in the sidebar's filter, typing would
+    // filter the app list; left on the workspace being hidden, it would drift to whatever follows in the window.
+    // A focus on the frame's own controls, such as the workspace switcher, stays where it is.
+    const QWidget* focus = window()->focusWidget();
+    const bool intoContent = isVisible() && (!focus || !isAncestorOf(focus) || m_content->isAncestorOf(focus));
+    renderContent();
+    if (intoContent)
+        m_content->focusContent();
 }
 
 QWidget* WorkspaceFrameView::buildContent()

@@ -42,6 +42,7 @@ private:
     void renderBanners();
     void renderCreateVersionError();
     void renderContent();
+    void switchWorkspace();
     QWidget* buildContent();
     void presentSheet(FrameSheet sheet);
     QDialog* buildCreateVersionSheet();

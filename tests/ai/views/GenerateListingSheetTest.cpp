@@ -234,7 +234,7 @@ TEST_F(GenerateListingSheetTest, ApplyWritesTheTickedFieldsAsDraftedAndLogsTheBa
     EXPECT_FALSE(child("subtitleDraftCard")->property("over").toBool());
     EXPECT_EQ(child<QLabel>("descriptionDraftValue")->text(), QStringLiteral("(empty)"));
     EXPECT_TRUE(child("reviewNote")->isVisible());
-    child<QCheckBox>("subtitleApplyCheck")->click();
+    ASSERT_TRUE(testsupport::click(child<QCheckBox>("subtitleApplyCheck")));
     ASSERT_TRUE(waitUntil([this] {
         const QList<CharacterCounter*> counters = sheet->findChildren<CharacterCounter*>();
         return std::none_of(counters.begin(), counters.end(), [](auto* c) { return c->isAnimating(); });
@@ -269,7 +269,7 @@ TEST_F(GenerateListingSheetTest, AnOverriddenModelIsNamedInTheSummary)
     sheet->setModel(QStringLiteral("mistral/large"));
     draft();
     for (const char* name : {"titleApplyCheck", "subtitleApplyCheck", "keywordsApplyCheck", "promoTextApplyCheck"})
-        child<QCheckBox>(name)->click();
+        ASSERT_TRUE(testsupport::click(child<QCheckBox>(name))) << name;
     ASSERT_TRUE(testsupport::click(primary()));
     ASSERT_EQ(events().size(), 1);
     EXPECT_EQ(events().front()->summary(),

@@ -285,7 +285,7 @@ TEST_F(LocaleSectionTest, AppStoreCardEditsSixTextsAndThreeAddresses)
     EXPECT_TRUE(optimize->isVisibleTo(&card));
     EXPECT_EQ(optimize->toolTip(), QStringLiteral("Pack the keyword field with your best tracked terms."));
     QSignalSpy optimizerAsked(&card, &LocaleSection::optimizerRequested);
-    optimize->click();
+    ASSERT_TRUE(testsupport::click(optimize));
     EXPECT_EQ(optimizerAsked.size(), 1);
     EXPECT_EQ(card.findChildren<QToolButton*>(QStringLiteral("autoOptimizeButton")).size(), 1);
     // Every App Store text has its own Suggest button, for its own field of this locale.

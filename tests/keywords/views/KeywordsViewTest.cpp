@@ -7,6 +7,7 @@
 #include "keywords/views/KeywordActionsDelegate.h"
 #include "keywords/views/AddKeywordRow.h"
 #include "keywords/views/KeywordGaugeDelegate.h"
+#include "keywords/views/KeywordSelectionBar.h"
 #include "keywords/views/KeywordTableModel.h"
 #include "keywords/views/KeywordTagFilterStrip.h"
 #include "keywords/views/KeywordTableView.h"
@@ -475,6 +476,37 @@ TEST_F(KeywordsViewTest, TheSelectionFollowsItsKeywordsThroughANewOrderAndANewLi
     ASSERT_TRUE(waitUntil([&] { return view->model().rowCount() == 3; }));
     EXPECT_EQ(view->selectedKeywords(), (QSet<const Keyword*>{journal}));
     EXPECT_EQ(selectedRows(), QList<int>{0});
+}
+
+// Tab into the table makes its first row the current one, for the arrow keys to start from, and the next Tab
+// leaves it; neither selects a row, so the selection bar stays away until one is chosen.
+TEST_F(KeywordsViewTest, TabIntoAndOutOfTheTableSelectsNoRow)
+{
+    addKeyword(ctx(), app, QStringLiteral("notes"));
+    addKeyword(ctx(), app, QStringLiteral("journal"));
+    ctx().save();
+    show();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    QTableView* table = view->table();
+    ASSERT_FALSE(table->currentIndex().isValid());
+    QWidget* before = table->previousInFocusChain();
+    while (before && !((before->focusPolicy() & Qt::TabFocus) && before->isVisible() && before->isEnabled()))
+        before = before->previousInFocusChain();
+    ASSERT_NE(before, nullptr);
+    before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(waitUntil([&] { return table->hasFocus(); })) << "Tab went to "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+    EXPECT_EQ(table->currentIndex().row(), 0);
+    EXPECT_TRUE(table->selectionModel()->selectedRows().isEmpty());
+
+    QTest::keyClick(table, Qt::Key_Tab);
+    EXPECT_TRUE(waitUntil([&] { return !table->hasFocus(); })) << "Tab stays in the table, on column "
+                                                                << table->currentIndex().column();
+    EXPECT_TRUE(table->selectionModel()->selectedRows().isEmpty());
+    EXPECT_TRUE(view->selectedKeywords().isEmpty());
+    EXPECT_FALSE(view->selectionBar()->isVisible());
 }
 
 TEST_F(KeywordsViewTest, TwelveVariedKeywordsReadAsText)

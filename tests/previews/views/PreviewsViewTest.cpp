@@ -319,7 +319,7 @@ TEST_F(PreviewsViewTest, TheExportToastOffersTheFolder)
     QMessageBox* alert = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (alert = view->findChild<QMessageBox*>("exportFailedAlert")) != nullptr; }));
     EXPECT_EQ(alert->informativeText(), "Couldn't write 01-count-anything.png: No space left on device");
-    alert->button(QMessageBox::Ok)->click();
+    ASSERT_TRUE(testsupport::click(alert->button(QMessageBox::Ok)));
     EXPECT_FALSE(controller().exportError().has_value());
     // The paths of the last good export stay for the reveal.
     EXPECT_EQ(controller().lastExportPaths().size(), 1);

@@ -22,6 +22,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -145,6 +146,7 @@ QWidget* SidebarView::buildFilterBar()
     m_clearButton->setObjectName(QStringLiteral("clearFilterButton"));
     m_clearButton->setAccessibleName(tr("Clear filter"));
     connect(m_clearButton, &QToolButton::clicked, m_filterField, &QLineEdit::clear);
+    m_filterField->installEventFilter(this);
     connect(m_filterField, &QLineEdit::textChanged, this, [this](const QString& query) {
         m_model->setQuery(query);
         renderChrome();
@@ -239,6 +241,18 @@ bool SidebarView::eventFilter(QObject* watched, QEvent* event)
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
         return true;
+    // Escape empties the filter, as it does in a search field, before any shortcut of the window sees it.
+    if (watched == m_filterField && !m_filterField->text().isEmpty() &&
+        (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            if (event->type() == QEvent::ShortcutOverride)
+                event->accept();
+            else
+                m_filterField->clear();
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 

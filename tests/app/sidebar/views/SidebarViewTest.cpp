@@ -161,6 +161,25 @@ TEST_F(SidebarViewTest, TheNoMatchStateClears)
     EXPECT_EQ(child<QLabel>("noMatchLabel"), nullptr);
 }
 
+// Escape in the filter empties it, as in any search field, and every app is listed again.
+TEST_F(SidebarViewTest, EscapeInTheFilterClearsIt)
+{
+    for (const char* name : {"Alpha", "Beta", "Gamma"})
+        addApp(ctx(), QString::fromLatin1(name), "com.example." + QString::fromLatin1(name).toLower());
+    show();
+    QApplication::setActiveWindow(sidebar.get());
+    auto* field = child<QLineEdit>("filterField");
+    field->setFocus(Qt::ShortcutFocusReason);
+    ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+    QTest::keyClicks(field, QStringLiteral("zz"));
+    ASSERT_TRUE(rowNames().isEmpty());
+
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_EQ(rowNames(), (QStringList{"Alpha", "Beta", "Gamma"}));
+    EXPECT_EQ(child<QLabel>("noMatchLabel"), nullptr);
+}
+
 TEST_F(SidebarViewTest, RowsShowIconNamePillsBadgeAndBundleId)
 {
     AppRecord* tides = addApp(ctx(), "tide Tables", "com.example.tides");
