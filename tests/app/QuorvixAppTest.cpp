@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 #include "app/QuorvixApp.h"
+#include "app/RunningAppTest.h"
 #include "app/SettingsWindow.h"
 #include "app/root/RootController.h"
 #include "app/root/views/RootView.h"
@@ -49,20 +50,8 @@ namespace {
 
 using testsupport::waitUntil;
 
-class QuorvixAppTest : public testsupport::IsolatedTest {
+class QuorvixAppTest : public RunningAppTest {
 protected:
-    void SetUp() override
-    {
-        IsolatedTest::SetUp();
-        qunsetenv(UpdaterController::kFeedVariable);
-        app = std::make_unique<QuorvixApp>(makeModelContainer());
-    }
-    void TearDown() override
-    {
-        app.reset();
-        IsolatedTest::TearDown();
-    }
-
     // A window on the notes app's overview, active, with New Keyword ready to run.
     void openNotesWhereNewKeywordCanRun(MainWindow*& window)
     {
@@ -105,8 +94,6 @@ protected:
         app = std::make_unique<QuorvixApp>(std::move(container));
         return notes;
     }
-
-    std::unique_ptr<QuorvixApp> app;
 };
 
 TEST_F(QuorvixAppTest, EachMainWindowOpensAtItsDefaultSizeWithItsOwnMenus)

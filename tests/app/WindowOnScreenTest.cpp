@@ -2,6 +2,7 @@
 // 1280×800 screen, where the default window and its frame do not fit, and on a 1920×1080 one, where they do.
 #include "app/MainWindow.h"
 #include "app/QuorvixApp.h"
+#include "app/RunningAppTest.h"
 #include "model/ModelContainer.h"
 #include "platform/update/UpdaterController.h"
 #include "support/TempHome.h"
@@ -14,20 +15,8 @@
 
 namespace {
 
-class WindowOnScreenTest : public testsupport::IsolatedTest {
+class WindowOnScreenTest : public RunningAppTest {
 protected:
-    void SetUp() override
-    {
-        IsolatedTest::SetUp();
-        qunsetenv(UpdaterController::kFeedVariable);
-        app = std::make_unique<QuorvixApp>(makeModelContainer());
-    }
-    void TearDown() override
-    {
-        app.reset();
-        IsolatedTest::TearDown();
-    }
-
     // Inside the available area, frame included, and at the default size wherever that fits.
     static void expectFitted(const MainWindow* window, const char* which)
     {
@@ -41,8 +30,6 @@ protected:
         const QSize room = available.size().shrunkBy(window->windowHandle()->frameMargins());
         EXPECT_EQ(window->size(), MainWindow::kDefaultSize.boundedTo(room)) << which << ": " << shown.toStdString();
     }
-
-    std::unique_ptr<QuorvixApp> app;
 };
 
 TEST_F(WindowOnScreenTest, TheFirstWindowAndANewWindowFitTheScreen)

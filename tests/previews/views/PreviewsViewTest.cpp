@@ -89,6 +89,20 @@ protected:
     QStackedWidget* content() const { return view->findChild<QStackedWidget*>(); }
     bool showsGallery() const { return child<QWidget>(*view, "previewsSplit")->isVisible(); }
     PreviewsController& controller() { return view->controller(); }
+    // Exports every panel for the 6.5-inch phone alone into `folder`, through the sheet as a user does.
+    void exportForOnePhone(const QString& folder)
+    {
+        view->setExportFolderChooser([folder](QWidget*) { return folder; });
+        ASSERT_TRUE(testsupport::click(child<QPushButton>(*view, "openExportSheetButton")));
+        ExportSheet* sheet = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (sheet = view->findChild<ExportSheet*>("exportSheet")) && sheet->isVisible(); }));
+        ASSERT_TRUE(testsupport::click(child<QPushButton>(*sheet, "noDevicesButton")));
+        // The box itself, at the toggle's left edge, not its label.
+        auto* toggle = child<QCheckBox>(*sheet, "iPhone6_5Toggle");
+        ASSERT_TRUE(testsupport::click(toggle, {}, QPoint(6, toggle->height() / 2)));
+        ASSERT_TRUE(toggle->isChecked());
+        ASSERT_TRUE(testsupport::click(child<QPushButton>(*sheet, "exportButton")));
+    }
 
     QDateTime clock = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
     AppRecord* app = nullptr;
@@ -347,16 +361,7 @@ TEST_F(PreviewsViewTest, ExportingFromTheSheetClosesItAndToastsTheFiles)
     open();
     settle();
     QTemporaryDir out;
-    view->setExportFolderChooser([&](QWidget*) { return out.path(); });
-    ASSERT_TRUE(testsupport::click(child<QPushButton>(*view, "openExportSheetButton")));
-    ExportSheet* sheet = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (sheet = view->findChild<ExportSheet*>("exportSheet")) && sheet->isVisible(); }));
-    ASSERT_TRUE(testsupport::click(child<QPushButton>(*sheet, "noDevicesButton")));
-    // The box itself, at the toggle's left edge, not its label.
-    auto* toggle = child<QCheckBox>(*sheet, "iPhone6_5Toggle");
-    ASSERT_TRUE(testsupport::click(toggle, {}, QPoint(6, toggle->height() / 2)));
-    ASSERT_TRUE(toggle->isChecked());
-    ASSERT_TRUE(testsupport::click(child<QPushButton>(*sheet, "exportButton")));
+    ASSERT_NO_FATAL_FAILURE(exportForOnePhone(out.path()));
     ASSERT_TRUE(waitUntil([&] { return controller().exportToastCount() == 2; }, std::chrono::seconds(60)));
     settle();
     EXPECT_EQ(child<QLabel>(*view, "exportToastLabel")->text(), "Exported 2 PNGs");
@@ -479,14 +484,7 @@ TEST_F(PreviewsViewTest, APanelWhoseScreenshotDoesNotDecodeSaysWhyAndItsExportWa
     EXPECT_NE(canvas->grab().toImage().copy(below), said);
 
     QTemporaryDir out;
-    view->setExportFolderChooser([&](QWidget*) { return out.path(); });
-    ASSERT_TRUE(testsupport::click(child<QPushButton>(*view, "openExportSheetButton")));
-    ExportSheet* sheet = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (sheet = view->findChild<ExportSheet*>("exportSheet")) && sheet->isVisible(); }));
-    ASSERT_TRUE(testsupport::click(child<QPushButton>(*sheet, "noDevicesButton")));
-    auto* toggle = child<QCheckBox>(*sheet, "iPhone6_5Toggle");
-    ASSERT_TRUE(testsupport::click(toggle, {}, QPoint(6, toggle->height() / 2)));
-    ASSERT_TRUE(testsupport::click(child<QPushButton>(*sheet, "exportButton")));
+    ASSERT_NO_FATAL_FAILURE(exportForOnePhone(out.path()));
     ASSERT_TRUE(waitUntil([&] { return controller().exportToastShown(); }, std::chrono::seconds(60)));
     settle();
     const QString expected = "Exported 2 PNGs, 1 of them without their screenshot:\nPanel 1 (en-US) in iphone-6.5: "
