@@ -35,6 +35,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -425,28 +426,31 @@ TEST_P(ClippingTest, EveryTabStopOfEachWorkspaceShowsItsFocus)
         settle();
         // Each stop is grabbed while it has the focus, then again once the focus is on a stop outside it (a page
         // that holds the next stop would show that one's ring).
-        QList<QWidget*> stops;
+        // A view may build a row again while it is walked (the Overview's activity strip on an event): its stops
+        // are then gone, and are neither followed nor looked at again.
+        QList<QPointer<QWidget>> stops;
         QList<QImage> focused;
         int chips = 0;
         for (QWidget* current = QApplication::focusWidget(); current && !stops.contains(current);
              current = QApplication::focusWidget()) {
-            stops.append(current);
+            const QPointer<QWidget> stop(current);
+            stops.append(stop);
             focused.append(current->grab().toImage());
             // The window with the focus on a tag filter that is not the chosen one, for a person to look at.
             if (current->inherits("TagChip") && ++chips == 2)
                 testsupport::shoot(window, QStringLiteral("keywords-focused-chip-%1.png").arg(sizeName()));
             QTest::keyClick(current, Qt::Key_Tab);
             settle();
-            ASSERT_NE(QApplication::focusWidget(), current)
-                << "Tab stays on " << testsupport::clipped::where(current).toStdString();
+            ASSERT_TRUE(!stop || QApplication::focusWidget() != stop)
+                << "Tab stays on " << testsupport::clipped::where(stop).toStdString();
             ASSERT_LT(stops.size(), 200) << "Tab never comes round";
         }
         QStringList unmarked;
         for (int pass = 0; pass < 2; ++pass) {
             QWidget* focus = QApplication::focusWidget();
             for (qsizetype i = 0; i < stops.size(); ++i) {
-                if (focused[i].isNull() || focus == stops[i] || stops[i]->isAncestorOf(focus))
-                    continue;  // looked at already, or still holding the focus: the next pass looks
+                if (!stops[i] || focused[i].isNull() || focus == stops[i] || stops[i]->isAncestorOf(focus))
+                    continue;  // gone, looked at already, or still holding the focus: the next pass looks
                 if (stops[i]->grab().toImage() == focused[i])
                     unmarked.append(testsupport::clipped::where(stops[i]));
                 focused[i] = QImage();

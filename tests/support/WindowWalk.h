@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QSet>
 #include <QString>
 #include <QTest>
@@ -23,7 +25,7 @@ namespace testsupport {
 namespace detail {
 
 // What the shown windows look like to a person, as far as layout goes: each visible widget's kind, name, place
-// and size, in the order the windows hold them. A content still behind its loading placeholder counts as
+// and size, and each label's text, in the order the windows hold them. A content still behind its loading placeholder counts as
 // changing.
 inline QByteArray shownLayout(bool& loading)
 {
@@ -40,6 +42,9 @@ inline QByteArray shownLayout(bool& loading)
                 continue;
             loading = loading || widget->inherits("ContentLoadingPlaceholder");
             out << QByteArray(widget->metaObject()->className()) << widget->objectName() << widget->geometry();
+            // A new text lays its label out again only once the request it posted is handled.
+            if (const auto* label = qobject_cast<const QLabel*>(widget))
+                out << label->text();
         }
     }
     return print;
@@ -48,21 +53,30 @@ inline QByteArray shownLayout(bool& loading)
 } // namespace detail
 
 // Lets deferred content, item views and layouts settle as a screen would before it is looked at: waits until
-// no content shows its loading placeholder and two turns of the event loop in a row have shown, hidden, moved
-// or resized nothing. Says so on the error output, naming the test, when that never happens within `timeout`
+// no content shows its loading placeholder and nothing has been shown, hidden, moved or resized for two turns of
+// the event loop and a tenth of a second. Turns alone can pass in a moment while a timer that will lay the
+// screen out again (an animation's next step, a scroll bar's arrival) is not yet due. Says so on the error output, naming the test, when that never happens within `timeout`
 // (an animation that never ends, a content that never comes), and goes on as the screen then stands.
 inline void settle(std::chrono::milliseconds timeout = std::chrono::seconds(5))
 {
+    constexpr qint64 kQuietMs = 100;
     bool loading = false;
     QByteArray last;
     int unchanged = 0;
+    QElapsedTimer sinceChange;
+    sinceChange.start();
     const bool settled = waitUntil([&] {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
+        // What this turn changed (an animation's step setting a text, say) has posted its layout requests:
+        // handled now, the layouts they change are in the print below, not laid out after the wait returns.
+        QCoreApplication::sendPostedEvents();
         const QByteArray now = detail::shownLayout(loading);
         unchanged = !loading && now == last ? unchanged + 1 : 0;
+        if (unchanged == 0)
+            sinceChange.restart();
         last = now;
-        return unchanged >= 2;
+        return unchanged >= 2 && sinceChange.elapsed() >= kQuietMs;
     }, timeout);
     if (!settled) {
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
