@@ -21,7 +21,7 @@ int main(int argc, char* argv[])
     if (const std::optional<int> checked = commandline::answerAfterStart(QApplication::arguments()))
         return *checked;
     QApplication::setApplicationDisplayName(QStringLiteral("Quorvix"));
-    FocusRingStyle::install();
+    QApplication::setStyle(new FocusRingStyle);  // the application owns it
     // One id names the installed desktop entry and icon, so that desktops (Wayland's by this name) match the
     // windows to them; the icon comes from the installed theme.
     QGuiApplication::setDesktopFileName(QStringLiteral(QUORVIX_APP_ID));

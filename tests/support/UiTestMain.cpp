@@ -19,7 +19,7 @@ int main(int argc, char* argv[])
     QFont font = QApplication::font();
     font.setFamily(QStringLiteral("DejaVu Sans"));
     QApplication::setFont(font);
-    FocusRingStyle::install();  // widgets under test draw as the program's windows do
+    QApplication::setStyle(new FocusRingStyle);  // widgets under test draw as the program's windows do
     testsupport::TempHome processHome;
     testsupport::refuseOtherHosts();
     ::testing::InitGoogleTest(&argc, argv);

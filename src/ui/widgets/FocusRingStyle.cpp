@@ -2,7 +2,6 @@
 
 #include "ui/theme/ColorRole.h"
 
-#include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionButton>
@@ -38,11 +37,6 @@ void paintRing(QPainter& painter, const QRect& rect, const QPalette& palette)
 
 FocusRingStyle::FocusRingStyle() : QProxyStyle(nullptr)
 {
-}
-
-void FocusRingStyle::install()
-{
-    QApplication::setStyle(new FocusRingStyle);
 }
 
 void FocusRingStyle::drawFocusFrame(QPainter& painter, const QWidget& widget)

@@ -14,8 +14,6 @@ class FocusRingStyle : public QProxyStyle {
 public:
     FocusRingStyle();
 
-    // Makes the program's windows draw with this style; the application owns it.
-    static void install();
     // For a control that draws itself (a chip, a rail entry): the style's focus frame around `widget`, when it
     // has the focus.
     static void drawFocusFrame(QPainter& painter, const QWidget& widget);
