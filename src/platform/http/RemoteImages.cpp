@@ -88,6 +88,7 @@ int keptSide()
 RemoteImages::RemoteImages(QNetworkAccessManager* network, QObject* parent, qsizetype cacheBytes)
     : QObject(parent)
     , m_network(network)
+    , m_cacheBytes(cacheBytes)
     , m_done(cacheBytes)
 {
     m_decoder.setMaxThreadCount(1);
@@ -113,7 +114,7 @@ QImage RemoteImages::request(const QUrl& url, QObject* receiver, std::function<v
     // Addresses come from stores' answers: a file, data or other scheme is never read, only remembered as failed.
     if (!desktop::isWebAddress(url)) {
         diag::log(QStringLiteral("RemoteImages"), QStringLiteral("refused an image address that is not a web address"));
-        keep(key, {});
+        keep(key, {}, keptSide());
         return {};
     }
     m_loading.insert(key, {Waiter{receiver, std::move(done)}});
@@ -127,8 +128,12 @@ bool RemoteImages::hasFailed(const QUrl& url) const
     return finished && finished->image.isNull();
 }
 
-void RemoteImages::keep(const QString& key, const QImage& image)
+void RemoteImages::keep(const QString& key, const QImage& image, int side)
 {
+    // An icon at twice the scale takes four times the bytes: a bound that did not grow with it would keep a quarter
+    // as many, and a list longer than that would fetch and decode most of its icons again on every pass.
+    const double scale = double(side) / kLargestDrawnSide;
+    m_done.setMaxCost(qsizetype(double(m_cacheBytes) * std::max(1.0, scale * scale)));
     // An image larger than the whole bound is dropped by the cache and simply fetched again when asked for.
     m_done.insert(key, new Done{image}, image.sizeInBytes() + key.size() * qsizetype(sizeof(QChar)) + kEntryOverhead);
 }
@@ -163,7 +168,7 @@ QCoro::Task<> RemoteImages::fetch(QUrl url)
         co_return;
     const QString key = url.toString();
     const QList<Waiter> waiters = m_loading.take(key);
-    keep(key, image);
+    keep(key, image, side);
     for (const Waiter& waiter : waiters) {
         if (waiter.receiver)
             waiter.done(image);

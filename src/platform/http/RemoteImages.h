@@ -23,8 +23,9 @@ class QNetworkAccessManager;
 // are fetched; any other counts as failed at once. Main thread only.
 //
 // Icons are drawn in squares no larger than `kLargestDrawnSide` points, so an image is kept cut to its centre
-// square and no larger than that side at the screens' scale. What is kept is bounded by `cacheBytes`: the
-// address used least recently goes first, and is fetched again (from the HTTP cache) when it is next asked for.
+// square and no larger than that side at the screens' scale. What is kept is bounded by `cacheBytes` at a scale of
+// 1, and by that times the square of the scale on a sharper screen, so that as many icons are kept at every scale:
+// the address used least recently goes first, and is fetched again (from the HTTP cache) when it is next asked for.
 class RemoteImages : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(RemoteImages)
@@ -43,7 +44,7 @@ public:
     // address that failed before, a null image at once and `done` never runs.
     QImage request(const QUrl& url, QObject* receiver, std::function<void(const QImage&)> done);
     bool hasFailed(const QUrl& url) const;
-    // The bytes the kept images and remembered failures take, at most `cacheBytes`.
+    // The bytes the kept images and remembered failures take, at most the bound at the screens' scale.
     qsizetype keptBytes() const { return m_done.totalCost(); }
 
 private:
@@ -57,9 +58,11 @@ private:
     };
 
     QCoro::Task<> fetch(QUrl url);
-    void keep(const QString& key, const QImage& image);
+    // Keeps what came of `key`, within the bound for icons kept `side` pixels a side.
+    void keep(const QString& key, const QImage& image, int side);
 
     QNetworkAccessManager* m_network;
+    qsizetype m_cacheBytes;  // the bound at a scale of 1
     QHash<QString, QList<Waiter>> m_loading;  // by the address as text
     QCache<QString, Done> m_done;             // by the address as text, cost in bytes
     // One decode at a time, off the main thread: each may briefly take a full-size image.
