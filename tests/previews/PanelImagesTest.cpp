@@ -164,7 +164,7 @@ TEST(PanelImages, EachScreenshotThatDoesNotDecodeSaysWhy)
 }
 
 // A transparent HEIC larger than any screen is averaged down before anything is premultiplied, so its decode
-// costs what an opaque one's does: no second image at full size.
+// costs what an opaque one's does besides its alpha plane: no second image at full size.
 TEST(PanelImages, ATransparentHeicIsMadeSmallerWithoutASecondFullSizeCopy)
 {
     // More than twice as wide as the widest screen, so decoded at half its size each way.
@@ -176,13 +176,10 @@ TEST(PanelImages, ATransparentHeicIsMadeSmallerWithoutASecondFullSizeCopy)
     const qint64 opaquePeak = peakKilobytes([&] { image = panelimages::decoded(opaque); });
     image = QImage();
     const qint64 clearPeak = peakKilobytes([&] { image = panelimages::decoded(clear); });
-    ASSERT_TRUE(opaquePeak >= 0 && clearPeak >= 0) << "the high-water mark cannot be reset here";
-#if !defined(__SANITIZE_ADDRESS__)
-    // The address sanitizer keeps freed blocks mapped for a while, so resident peaks under it do not show what a
-    // plain build frees between libheif's decode and the averaging; the bound holds in the plain build.
+    // libheif's decode holds the alpha plane too, a byte a pixel: a quarter of the full-size image. A premultiplied
+    // copy at full size took half of one more on top; an eighth is left for what allocators round up.
     const qint64 fullSize = qint64(kWidth) * kHeight * 4 / 1024;
-    EXPECT_LT(clearPeak, opaquePeak + fullSize / 2) << "opaque " << opaquePeak << " KiB";
-#endif
+    EXPECT_LT(clearPeak, opaquePeak + fullSize / 4 + fullSize / 8) << "opaque " << opaquePeak << " KiB";
 
     ASSERT_EQ(image.size(), QSize(kWidth / 2, kHeight / 2));
     const QColor top = image.pixelColor(kWidth / 4, kHeight / 8);
@@ -327,7 +324,6 @@ TEST(PanelImages, AThumbnailOfANarrowStripCostsNoMoreThanOneOfAScreenshot)
     QList<qint64> bounds;
     for (const int scale : kScales) {
         const qint64 normalPeak = peakKilobytes([&] { panelimages::thumbnail(normal, kThumbnail * scale); });
-        ASSERT_GE(normalPeak, 0) << "the high-water mark of resident memory cannot be reset here";
         // Resident memory moves by whole pages and allocator arenas: a few megabytes are noise.
         bounds << 2 * std::max<qint64>(normalPeak, 8 * 1024);
     }

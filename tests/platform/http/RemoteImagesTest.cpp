@@ -128,9 +128,8 @@ TEST_F(RemoteImagesTest, IconsAreKeptAtTheirDrawnSizeWithinABoundOfBytes)
     });
     EXPECT_EQ(largestKept, QSize(RemoteImages::kLargestDrawnSide, RemoteImages::kLargestDrawnSide));
     EXPECT_LE(mostKept, kBound);
-    // All of them as decoded would be 3.2 GB. The bound is loose because the sanitizer build holds up to 256 MB of
-    // freed memory back before it is used again.
-    EXPECT_LT(peak, 512 * 1024) << peak << " KB";
+    // All of them as decoded would be 3.2 GB; one decode at a time takes 16 MB.
+    EXPECT_LT(peak, 128 * 1024) << peak << " KB";
     EXPECT_EQ(QImageReader::allocationLimit(), allocationLimit);  // a process-wide setting no icon may change
 
     // The first icon was used least recently: it went, and comes back with one more request.
