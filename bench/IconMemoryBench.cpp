@@ -2,7 +2,14 @@
 // each shown) and in the competitors list (200 competitors), each scrolled from top to bottom as a user would,
 // with icons of 2048 × 2048 pixels against the same with 64 × 64 icons, three runs each. Icons are drawn at a few
 // dozen points, so what is kept of a large icon should cost no more than what is kept of a small one.
+//
+// Then the requests that four showings of a keyword table with 1,200 distinct top-app icons (300 keywords) make,
+// against the 1,200 addresses: the icons kept between showings should spare every second download and decode.
+//
+// `--scale S` runs it all on screens of scale S (2 for a sharp screen), where each icon is kept at S times the side.
 #include "keywords/engine/EngineFixture.h"
+#include "keywords/views/KeywordGaugeDelegate.h"
+#include "keywords/views/KeywordTableModel.h"
 #include "keywords/views/KeywordsView.h"
 #include "model/ModelContainer.h"
 #include "model/records/TopAppSnapshot.h"
@@ -17,10 +24,13 @@
 
 #include <QApplication>
 #include <QListView>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -47,6 +57,7 @@ public:
         });
         return m_server.origin() + path;
     }
+    qsizetype requestCount() const { return m_server.requestCount(); }
 
 private:
     fake::FakeHttpServer m_server;
@@ -126,14 +137,68 @@ qint64 peakOf(Screen screen, int side, int run)
     });
 }
 
+// Shows a keyword table of 1,200 distinct top-app icons four times, each scrolled through until its icons are in,
+// and returns the requests it made. Run `run` uses addresses no other run asked for.
+qsizetype requestsOfFourShowings(int run)
+{
+    constexpr int kMany = 1200;
+    static IconServer server(128);
+    QStringList addresses;
+    for (int i = 0; i < kMany; ++i)
+        addresses << server.address(1000 + run, i);
+    QTemporaryDir dir;
+    auto container = ModelContainer::open(dir.filePath(QStringLiteral("Quorvix.store")));
+    AppRecord* app = appWithTopApps(container->mainContext(), addresses);
+    AppNavigationModel nav;
+    const qsizetype before = server.requestCount();
+    for (int showing = 0; showing < 4; ++showing) {
+        KeywordsView view(*app, container->mainContext(), nav);
+        view.resize(1400, 800);
+        view.show();
+        QCoreApplication::processEvents();
+        QTableView* table = view.table();
+        auto* icons = qobject_cast<KeywordGaugeDelegate*>(table->itemDelegateForColumn(KeywordTableModel::topApps));
+        QScrollBar* bar = table->verticalScrollBar();
+        for (int value = 0;; value += bar->pageStep()) {
+            bar->setValue(value);
+            table->viewport()->repaint();
+            QCoreApplication::processEvents();
+            if (value >= bar->maximum())
+                break;
+        }
+        // Asks the table's own icons, not the program's: asking those would fetch what they no longer keep.
+        const bool in = testsupport::waitUntil([&] {
+            return std::all_of(addresses.cbegin(), addresses.cend(),
+                               [&](const QString& address) { return !icons->iconFor(address).isNull(); });
+        }, std::chrono::minutes(5));
+        if (!in)
+            std::fprintf(stderr, "icons did not all load\n");
+    }
+    return server.requestCount() - before;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Start-up alone sets the scale, before any screen exists.
+    const QStringList args = [&] {
+        QStringList list;
+        for (int i = 1; i < argc; ++i)
+            list << QString::fromLocal8Bit(argv[i]);
+        return list;
+    }();
+    if (const qsizetype at = args.indexOf(QStringLiteral("--scale")); at >= 0 && at + 1 < args.size())
+        qputenv("QT_SCALE_FACTOR", args[at + 1].toLatin1());
     QApplication app(argc, argv);
     const testsupport::TempHome home;
+    qreal scale = 1;
+    for (const QScreen* screen : QGuiApplication::screens())
+        scale = std::max(scale, screen->devicePixelRatio());
+    std::printf("Screens of scale %g: icons kept at %d pixels a side.\n", scale,
+                int(std::ceil(RemoteImages::kLargestDrawnSide * scale)));
     std::printf("Peak memory added by 200 distinct icons, scrolled through (kB; 2048 x 2048 against 64 x 64):\n");
     int run = 0;
     // A first showing also loads fonts and styles once for the program: measured by no run.
@@ -148,6 +213,12 @@ int main(int argc, char* argv[])
                         small > 0 ? double(large) / double(small) : 0.0);
             std::fflush(stdout);
         }
+    }
+    std::printf("Requests of four showings of a keyword table with 1200 distinct icons, against 1200 addresses:\n");
+    for (int i = 0; i < 3; ++i) {
+        const qsizetype requests = requestsOfFourShowings(i);
+        std::printf("run %d: %5lld requests  %5.2fx\n", i + 1, qlonglong(requests), double(requests) / 1200.0);
+        std::fflush(stdout);
     }
     return 0;
 }
