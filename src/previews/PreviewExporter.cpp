@@ -168,11 +168,13 @@ QStringList withoutScreenshotLines(const QList<WithoutScreenshot>& files, qsizet
                      .arg(QString::number(panels[i].number), panels[i].locale, text::joinAsList(panels[i].devices),
                           panels[i].reason);
     }
-    if (panels.size() > shown) {
-        lines << QCoreApplication::translate("PreviewExporter", "Also without its screenshot: %1")
-                     .arg(text::countedNoun(panels.size() - shown,
-                                            QCoreApplication::translate("PreviewExporter", "more panel"),
-                                            QCoreApplication::translate("PreviewExporter", "more panels")));
+    if (const qsizetype more = panels.size() - shown; more > 0) {
+        const QString counted = text::countedNoun(more, QCoreApplication::translate("PreviewExporter", "more panel"),
+                                                  QCoreApplication::translate("PreviewExporter", "more panels"));
+        lines << (more == 1
+                      ? QCoreApplication::translate("PreviewExporter", "Also without its screenshot: %1").arg(counted)
+                      : QCoreApplication::translate("PreviewExporter", "Also without their screenshots: %1")
+                            .arg(counted));
     }
     return lines;
 }

@@ -419,15 +419,24 @@ QString PreviewsController::exportToastText() const
     const QString written = text::countedNoun(m_exportToast.count, tr("PNG"));
     const QList<previewexporter::WithoutScreenshot>& without = m_exportToast.withoutScreenshot;
     const QString missing = QString::number(without.size());
-    QStringList lines;
-    if (!m_exportToast.stoppedIn.isEmpty()) {
-        lines << (without.isEmpty() ? tr("Export stopped: %1 written to %2").arg(written, m_exportToast.stoppedIn)
-                                    : tr("Export stopped: %1 written to %2, %3 of them without their screenshot:")
-                                          .arg(written, m_exportToast.stoppedIn, missing));
+    const QString folder = m_exportToast.stoppedIn;
+    const bool stopped = !folder.isEmpty();
+    // "its" or "their" follows the count, and a lone file is the one without its screenshot, not "1 of them".
+    QString line;
+    if (without.isEmpty()) {
+        line = stopped ? tr("Export stopped: %1 written to %2").arg(written, folder) : tr("Exported %1").arg(written);
+    } else if (m_exportToast.count == 1 && without.size() == 1) {
+        line = stopped ? tr("Export stopped: %1 written to %2 without its screenshot:").arg(written, folder)
+                       : tr("Exported %1 without its screenshot:").arg(written);
+    } else if (without.size() == 1) {
+        line = stopped ? tr("Export stopped: %1 written to %2, 1 of them without its screenshot:").arg(written, folder)
+                       : tr("Exported %1, 1 of them without its screenshot:").arg(written);
     } else {
-        lines << (without.isEmpty() ? tr("Exported %1").arg(written)
-                                    : tr("Exported %1, %2 of them without their screenshot:").arg(written, missing));
+        line = stopped ? tr("Export stopped: %1 written to %2, %3 of them without their screenshots:")
+                             .arg(written, folder, missing)
+                       : tr("Exported %1, %2 of them without their screenshots:").arg(written, missing);
     }
+    QStringList lines{line};
     lines << previewexporter::withoutScreenshotLines(without);
     return lines.join(u'\n');
 }

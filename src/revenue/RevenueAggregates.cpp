@@ -221,7 +221,9 @@ RevenueSnapshot RevenueAggregates::read(const RevenueQuery& query)
     snap.hasRevenue = !days.isEmpty();
     if (!snap.hasRevenue)
         return snap;
-    snap.topProducts = rankTopList(folded(products));
+    const QList<TopListEntry> everyProduct = folded(products);
+    snap.topProductsCurrencies = proceedsCurrencies(everyProduct);
+    snap.topProducts = rankTopList(everyProduct);
 
     QHash<QString, TopListEntry> countries;
     const bool countryChart = query.split == SplitDimension::country;
@@ -237,7 +239,9 @@ RevenueSnapshot RevenueAggregates::read(const RevenueQuery& query)
         if (countryChart && currency == query.currency)
             snap.chart.append({name, dayOfKey(g.key[0]), real(g.sums[0])});
     }
-    snap.topCountries = rankTopList(folded(countries));
+    const QList<TopListEntry> everyCountry = folded(countries);
+    snap.topCountriesCurrencies = proceedsCurrencies(everyCountry);
+    snap.topCountries = rankTopList(everyCountry);
 
     if (query.split == SplitDimension::product) {
         snap.chart = std::move(productSeries);

@@ -6,6 +6,7 @@
 #include "model/records/RevenueDay.h"
 
 #include <QCoreApplication>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -135,18 +136,56 @@ DeltaFace deltaFace(double delta)
     return {delta >= 0, QStringLiteral("%1%").arg(QString::number(std::abs(delta * 100), 'f', 0))};
 }
 
+int proceedsCurrencies(const QList<TopListEntry>& entries)
+{
+    bool displayed = false;
+    QSet<QString> others;
+    for (const TopListEntry& entry : entries) {
+        displayed = displayed || (entry.inDisplayCurrency && !addsNothing(entry.total));
+        for (const CurrencyTotal& other : entry.otherCurrencies) {
+            if (!addsNothing(other.total))
+                others.insert(other.currency);
+        }
+    }
+    return int(displayed) + int(others.size());
+}
+
+bool ranksByUnits(int proceedsCurrencies)
+{
+    return proceedsCurrencies > 1;
+}
+
 QList<TopListEntry> rankTopList(QList<TopListEntry> entries, qsizetype limit)
 {
-    std::stable_sort(entries.begin(), entries.end(), [](const TopListEntry& a, const TopListEntry& b) {
-        if (a.total != b.total)
-            return a.total > b.total;
-        if (a.units != b.units)
-            return a.units > b.units;
-        return text::codePointLess(a.name, b.name);
-    });
+    if (ranksByUnits(proceedsCurrencies(entries))) {
+        std::stable_sort(entries.begin(), entries.end(), [](const TopListEntry& a, const TopListEntry& b) {
+            if (a.units != b.units)
+                return a.units > b.units;
+            if (a.total != b.total)
+                return a.total > b.total;
+            return text::codePointLess(a.name, b.name);
+        });
+    } else {
+        std::stable_sort(entries.begin(), entries.end(), [](const TopListEntry& a, const TopListEntry& b) {
+            if (a.total != b.total)
+                return a.total > b.total;
+            if (a.units != b.units)
+                return a.units > b.units;
+            return text::codePointLess(a.name, b.name);
+        });
+    }
     if (entries.size() > limit)
         entries.resize(limit);
     return entries;
+}
+
+QString topListOrderNote(int proceedsCurrencies)
+{
+    if (!ranksByUnits(proceedsCurrencies))
+        return {};
+    return QCoreApplication::translate("RevenueTiles", "By units: proceeds in %1, not converted")
+        .arg(text::countedNoun(proceedsCurrencies, QCoreApplication::translate("RevenueTiles", "currency"),
+                               QCoreApplication::translate("RevenueTiles", "currencies")));
 }
 
 TopListAmount topListAmount(const TopListEntry& entry, const QString& currency)

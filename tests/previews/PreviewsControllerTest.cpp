@@ -307,7 +307,7 @@ TEST_F(PreviewsControllerTest, AnExportWithPanelsWithoutTheirScreenshotWarnsAndN
                                        file(P::iPhone6_9, 4, "Damaged."), file(P::iPhone6_9, 5, "Damaged."),
                                        file(P::iPad13, 1, "Damaged.")});
     EXPECT_TRUE(controller->exportToastWarns());
-    EXPECT_EQ(controller->exportToastText(), "Exported 7 PNGs, 5 of them without their screenshot:\n"
+    EXPECT_EQ(controller->exportToastText(), "Exported 7 PNGs, 5 of them without their screenshots:\n"
                                              "Panel 1 (de-DE) in iphone-6.9 and ipad-13: Damaged.\n"
                                              "Panel 3 (de-DE) in iphone-6.9: Gone.\n"
                                              "Panel 4 (de-DE) in iphone-6.9: Damaged.\n"
@@ -320,12 +320,56 @@ TEST_F(PreviewsControllerTest, AnExportWithPanelsWithoutTheirScreenshotWarnsAndN
     EXPECT_FALSE(controller->exportToastShown());
 
     controller->exportStopped(paths.mid(0, 2), "out", {file(P::iPhone6_9, 1, "Damaged.")});
-    EXPECT_EQ(controller->exportToastText(), "Export stopped: 2 PNGs written to out, 1 of them without their "
+    EXPECT_EQ(controller->exportToastText(), "Export stopped: 2 PNGs written to out, 1 of them without its "
                                              "screenshot:\nPanel 1 (de-DE) in iphone-6.9: Damaged.");
     // The next export without such files is a plain success again.
     controller->exportFinished(paths.mid(0, 1));
     EXPECT_FALSE(controller->exportToastWarns());
     EXPECT_EQ(controller->exportToastText(), "Exported 1 PNG");
+}
+
+// "its screenshot" for one file or panel, "their screenshots" for more; a lone file is not "1 of them".
+TEST_F(PreviewsControllerTest, TheExportToastsWordsAgreeWithTheirCounts)
+{
+    const auto missing = [](int panels) {
+        QList<previewexporter::WithoutScreenshot> files;
+        for (int panel = 1; panel <= panels; ++panel)
+            files.append({QStringLiteral("de-DE"), PreviewDevicePreset::iPhone6_9, panel, QStringLiteral("Gone.")});
+        return files;
+    };
+    const QString three = "\nPanel 1 (de-DE) in iphone-6.9: Gone.\nPanel 2 (de-DE) in iphone-6.9: Gone."
+                          "\nPanel 3 (de-DE) in iphone-6.9: Gone.";
+    const struct {
+        const char* name;
+        int written;
+        int without;
+        const char* stoppedIn;
+        QString text;
+    } cases[] = {
+        {"oneFile", 1, 1, "", "Exported 1 PNG without its screenshot:\nPanel 1 (de-DE) in iphone-6.9: Gone."},
+        {"oneFileStopped", 1, 1, "out",
+         "Export stopped: 1 PNG written to out without its screenshot:\nPanel 1 (de-DE) in iphone-6.9: Gone."},
+        {"oneOfThree", 3, 1, "",
+         "Exported 3 PNGs, 1 of them without its screenshot:\nPanel 1 (de-DE) in iphone-6.9: Gone."},
+        {"twoMorePanels", 6, 5, "",
+         "Exported 6 PNGs, 5 of them without their screenshots:" + three
+             + "\nAlso without their screenshots: 2 more panels"},
+        {"twoMorePanelsStopped", 5, 5, "out",
+         "Export stopped: 5 PNGs written to out, 5 of them without their screenshots:" + three
+             + "\nAlso without their screenshots: 2 more panels"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList paths;
+        for (int i = 0; i < c.written; ++i)
+            paths << QStringLiteral("a/%1.png").arg(i + 1);
+        if (*c.stoppedIn)
+            controller->exportStopped(paths, QString::fromUtf8(c.stoppedIn), missing(c.without));
+        else
+            controller->exportFinished(paths, missing(c.without));
+        EXPECT_TRUE(controller->exportToastWarns());
+        EXPECT_EQ(controller->exportToastText(), c.text);
+    }
 }
 
 TEST_F(PreviewsControllerTest, ASaveAfterAnEditNeverWritesTheScreenshotAgain)

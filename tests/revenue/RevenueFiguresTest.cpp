@@ -220,9 +220,11 @@ QStringList names(const QList<TopListEntry>& entries)
     return out;
 }
 
-// A free app earns nothing anywhere, so its countries rank by downloads; a country paid only in yen or euros ranks
-// by its units among the entries that earned nothing in dollars, not below every one of them.
-TEST(TopListRankingTest, RanksByDisplayTotalThenUnitsThenName)
+// A free app earns nothing anywhere, so its countries rank by downloads, the storefronts that pay in yen or euros
+// among them. An app paid in dollars alone ranks by its dollars. Once the money is in two currencies or more no
+// order by proceeds is true, so the list ranks by units and says why: a paid app's largest storefronts, paid in
+// yen and euros, no longer sink below every country that earned a few cents.
+TEST(TopListRankingTest, RanksByProceedsInOneCurrencyAndByUnitsAcrossSeveral)
 {
     const QList<TopListEntry> freeApp{
         entry("EC", 0, 12),   entry("PA", 0, 9),   entry("PR", 0, 7),     entry("SV", 0, 3),
@@ -234,18 +236,37 @@ TEST(TopListRankingTest, RanksByDisplayTotalThenUnitsThenName)
         entry("NZ", 0.7, 1),  entry("IE", 0.7, 1),  entry("US", 1.4, 2),  entry("GB", 2.8, 4),
         entry("CA", 3.5, 5),  entry("AU", 4.2, 6),
         entry("JP", 0, 900000, {{"JPY", 126000000}}), entry("DE", 0, 250000, {{"EUR", 175000}})};
+    // Every dollar storefront earned something; SV sold more in a discount week than its dollars show.
+    const QList<TopListEntry> tenDollarCountries{
+        entry("US", 14, 20),  entry("PR", 7, 10),   entry("PA", 4.9, 7),  entry("EC", 3.5, 5),
+        entry("SV", 2.8, 8),  entry("AS", 2.1, 3),  entry("FM", 1.4, 2),  entry("GU", 0.7, 1),
+        entry("MP", 0.7, 1),  entry("VI", 0.7, 1),
+        entry("JP", 0, 900000, {{"JPY", 94500000}}), entry("DE", 0, 250000, {{"EUR", 172500}})};
+    QList<TopListEntry> dollarsOnly = tenDollarCountries.mid(0, 10);
+    dollarsOnly.append(entry("JP", 0, 300, {{"JPY", 0}}));  // free downloads in yen earn nothing
     const struct {
         const char* name;
         QList<TopListEntry> entries;
         QStringList ranked;
+        const char* note;
     } cases[] = {
-        {"freeApp", freeApp, {"US", "JP", "DE", "GB", "FR", "BR", "IN", "CA"}},
-        {"paidApp", paidApp, {"AU", "CA", "GB", "US", "IE", "NZ", "JP", "DE"}},
-        {"tiesByName", {entry("b", 1, 1), entry("a", 1, 1), entry("c", 1, 2), entry("d", -1, 9)}, {"c", "a", "b", "d"}},
+        {"freeApp", freeApp, {"US", "JP", "DE", "GB", "FR", "BR", "IN", "CA"}, ""},
+        {"paidApp", paidApp, {"JP", "DE", "AU", "CA", "GB", "US", "IE", "NZ"},
+         "By units: proceeds in 3 currencies, not converted"},
+        {"tenDollarCountries", tenDollarCountries, {"JP", "DE", "US", "PR", "SV", "PA", "EC", "AS"},
+         "By units: proceeds in 3 currencies, not converted"},
+        {"dollarsOnly", dollarsOnly, {"US", "PR", "PA", "EC", "SV", "AS", "FM", "GU"}, ""},
+        {"yenOnly", {entry("US", 0, 50), entry("JP", 0, 10, {{"JPY", 1200}})}, {"US", "JP"}, ""},
+        {"tiesByName", {entry("b", 1, 1), entry("a", 1, 1), entry("c", 1, 2), entry("d", -1, 9)},
+         {"c", "a", "b", "d"}, ""},
+        {"unitTiesByDollarsThenName",
+         {entry("x", 0, 5, {{"EUR", 3}}), entry("b", 2, 5), entry("a", 2, 5), entry("y", 1, 7)},
+         {"y", "a", "b", "x"}, "By units: proceeds in 2 currencies, not converted"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(names(rankTopList(c.entries)), c.ranked);
+        EXPECT_EQ(topListOrderNote(proceedsCurrencies(c.entries)), QString::fromUtf8(c.note));
     }
 }
 
@@ -359,14 +380,14 @@ TEST_F(RevenueFiguresTest, UnitsCountEveryCurrencyAndMoneyOnlyTheDisplayOne)
         QStringList countries;
         const char* others;
     } cases[] = {
+        // Money in three currencies has no order, whichever is displayed: most units first.
         {"USD", 14, 13, 1.0 / 6,
          {"App downloads 10 $14.00 +2 more", "Gems 3 ¥12,000"},
-         // Japan and Germany have no dollars: after the dollar entries, most units first.
-         {"US 3 $14.00", "DE 6 €310.00", "JP 4 ¥12,400"},
+         {"DE 6 €310.00", "JP 4 ¥12,400", "US 3 $14.00"},
          "Also JPY 12,400 and EUR 310, not converted"},
         {"JPY", 12400, 13, 1.0 / 6,
-         {"Gems 3 ¥12,000", "App downloads 10 ¥400 +2 more"},
-         {"JP 4 ¥12,400", "DE 6 €310.00", "US 3 $14.00"},
+         {"App downloads 10 ¥400 +2 more", "Gems 3 ¥12,000"},
+         {"DE 6 €310.00", "JP 4 ¥12,400", "US 3 $14.00"},
          "Also EUR 310 and USD 14, not converted"},
     };
     for (const auto& c : cases) {
@@ -380,6 +401,8 @@ TEST_F(RevenueFiguresTest, UnitsCountEveryCurrencyAndMoneyOnlyTheDisplayOne)
         EXPECT_DOUBLE_EQ(*snap.stats.unitsDeltaPct, c.unitsDelta);
         EXPECT_EQ(listed(snap.topProducts, q.currency), c.products);
         EXPECT_EQ(listed(snap.topCountries, q.currency), c.countries);
+        EXPECT_EQ(snap.topProductsCurrencies, 3);
+        EXPECT_EQ(snap.topCountriesCurrencies, 3);
         double charted = 0;
         for (const SeriesDay& s : snap.chart)
             charted += s.proceeds;

@@ -161,8 +161,8 @@ void RevenueContent::render()
         grid->setMinimumColumnWidth(widest);
         m_chartCard->setContent(snapshot, m_query, m_annotations, prefs().get(pref::PerformanceShowAnnotations),
                                 currency);
-        m_topProducts->setEntries(snapshot.topProducts, currency);
-        m_topCountries->setEntries(snapshot.topCountries, currency);
+        m_topProducts->setEntries(snapshot.topProducts, currency, snapshot.topProductsCurrencies);
+        m_topCountries->setEntries(snapshot.topCountries, currency, snapshot.topCountriesCurrencies);
         m_subscriptions->setTotals(snapshot.subscriptions);
     }
     if (hadRevenue != m_hasRevenue)

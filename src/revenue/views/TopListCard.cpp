@@ -21,6 +21,12 @@ TopListCard::TopListCard(Kind kind, QWidget* parent)
     column->setSpacing(6);
     column->addWidget(styledLabel(kind == Kind::products ? tr("Top products") : tr("Top countries"),
                                   TextStyle::Headline, ColorRole::Primary, this));
+    // Wrapped, so the reason stays whole in a card at its narrowest.
+    m_orderNote = styledLabel(QString(), TextStyle::Caption, ColorRole::Secondary, this);
+    m_orderNote->setObjectName(QStringLiteral("orderNoteLabel"));
+    m_orderNote->setWordWrap(true);
+    m_orderNote->hide();
+    column->addWidget(m_orderNote);
     m_list = new QWidget(this);
     m_listLayout = new QVBoxLayout(m_list);
     m_listLayout->setContentsMargins(0, 0, 0, 0);
@@ -29,8 +35,12 @@ TopListCard::TopListCard(Kind kind, QWidget* parent)
     column->addStretch(1);
 }
 
-void TopListCard::setEntries(const QList<revenue::TopListEntry>& entries, const QString& currency)
+void TopListCard::setEntries(const QList<revenue::TopListEntry>& entries, const QString& currency,
+                             int proceedsCurrencies)
 {
+    const QString note = revenue::topListOrderNote(proceedsCurrencies);
+    m_orderNote->setText(note);
+    m_orderNote->setVisible(!note.isEmpty());
     clearLayout(m_listLayout);
     if (entries.isEmpty()) {
         m_listLayout->addWidget(styledLabel(m_kind == Kind::products ? tr("No product data") : tr("No country data"),

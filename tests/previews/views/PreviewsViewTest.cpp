@@ -487,7 +487,7 @@ TEST_F(PreviewsViewTest, APanelWhoseScreenshotDoesNotDecodeSaysWhyAndItsExportWa
     ASSERT_NO_FATAL_FAILURE(exportForOnePhone(out.path()));
     ASSERT_TRUE(waitUntil([&] { return controller().exportToastShown(); }, std::chrono::seconds(60)));
     settle();
-    const QString expected = "Exported 2 PNGs, 1 of them without their screenshot:\nPanel 1 (en-US) in iphone-6.5: "
+    const QString expected = "Exported 2 PNGs, 1 of them without its screenshot:\nPanel 1 (en-US) in iphone-6.5: "
         + damaged;
     auto* toast = child<TintedPanel>(*view, "exportToast");
     const QList<testsupport::Drawn> shown = testsupport::drawnTexts(toast);

@@ -13,6 +13,7 @@
 #include "revenue/views/RevenueSyncStatusLine.h"
 #include "support/Archives.h"
 #include "support/Click.h"
+#include "support/ClippedText.h"
 #include "support/FakeAppStoreConnect.h"
 #include "support/FindChild.h"
 #include "support/QStringPrinter.h"
@@ -127,6 +128,22 @@ protected:
     {
         const auto* widget = view.findChild<QWidget*>(QLatin1String(name));
         return widget && widget->isVisibleTo(&view);
+    }
+    // "name units total" of each row of a top-list card.
+    static QStringList rowsOf(const QWidget* card)
+    {
+        QStringList rows;
+        for (const QWidget* row : card->findChildren<QWidget*>(QStringLiteral("topListRow")))
+            rows.append(row->findChild<QLabel*>(QStringLiteral("nameLabel"))->text() + u' '
+                        + row->findChild<QLabel*>(QStringLiteral("unitsLabel"))->text() + u' '
+                        + row->findChild<QLabel*>(QStringLiteral("totalLabel"))->text());
+        return rows;
+    }
+    // The line under a card's title that says how its list is ranked; empty when none shows.
+    static QString orderNote(const QWidget* card)
+    {
+        const auto* note = card->findChild<QLabel*>(QStringLiteral("orderNoteLabel"));
+        return note && note->isVisibleTo(card) ? note->text() : QString();
     }
 
     FakeAppStoreConnect asc;
@@ -380,7 +397,9 @@ TEST_F(RevenueDashboardViewTest, UnitsInThreeCurrenciesAndProceedsInTwo)
         rows.append(row->findChild<QLabel*>(QStringLiteral("nameLabel"))->text() + u' '
                     + row->findChild<QLabel*>(QStringLiteral("unitsLabel"))->text() + u' '
                     + row->findChild<QLabel*>(QStringLiteral("totalLabel"))->text());
-    EXPECT_EQ(rows, (QStringList{"US 60 $101.00", "JP 80 ¥0", "DE 40 €8.40"}));
+    // Money in dollars and in euros has no order without rates: the list ranks by units and says so.
+    EXPECT_EQ(rows, (QStringList{"JP 80 ¥0", "US 60 $101.00", "DE 40 €8.40"}));
+    EXPECT_EQ(orderNote(countries), QStringLiteral("By units: proceeds in 2 currencies, not converted"));
     testsupport::shoot(&view, QStringLiteral("revenue-dashboard.png"));
 }
 
@@ -416,7 +435,58 @@ TEST_F(RevenueDashboardViewTest, AFreeAppsTopCountriesAreItsMostDownloaded)
     }
     EXPECT_EQ(rows, (QStringList{"US 5,200 $0.00", "JP 4,100 ¥0", "DE 3,900 €0.00", "GB 2,600 £0.00",
                                  "FR 2,400 €0.00", "BR 1,800 R$0.00", "IN 1,700 ₹0.00", "CA 1,500 CA$0.00"}));
+    EXPECT_EQ(orderNote(countries), QString());  // nothing earned: the order needs no word
     testsupport::shoot(&view, QStringLiteral("revenue-free-twelve-countries.png"));
+}
+
+// A paid app whose ten dollar storefronts all earned a little ranks its countries by dollars, until its largest
+// markets, paid in yen and euros, come in: then the lists rank by units and each card says why, in words that stay
+// whole from the narrowest window up.
+TEST_F(RevenueDashboardViewTest, APaidAppSoldInThreeCurrenciesRanksItsTopListsByUnitsAndSaysWhy)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    storeVendorNumber();
+    storeCursor(kNow.addSecs(-3600))->setLastSyncedThrough(dayInstant(QDate(2024, 3, 19)));
+    ctx().save();
+    const struct {
+        const char* country;
+        double proceeds;
+        qint64 units;
+    } dollars[] = {{"US", 14, 20}, {"PR", 7, 10},   {"PA", 4.9, 7}, {"EC", 3.5, 5}, {"SV", 2.8, 8},
+                   {"AS", 2.1, 3}, {"FM", 1.4, 2},  {"GU", 0.7, 1}, {"MP", 0.7, 1}, {"VI", 0.7, 1}};
+    for (const auto& d : dollars)
+        storeRow(QDate(2024, 3, 18), QStringLiteral("USD"), d.proceeds, QLatin1String(d.country), d.units);
+    RevenueDashboardView& view = show();
+    view.resize(1100, 900);
+    ASSERT_EQ(view.body(), RevenueDashboardView::Body::content);
+    auto* countries = child<QWidget>(view, "topCountriesCard");
+    auto* products = child<QWidget>(view, "topProductsCard");
+    // One currency: by proceeds, SV's discount week notwithstanding.
+    EXPECT_EQ(rowsOf(countries), (QStringList{"US 20 $14.00", "PR 10 $7.00", "PA 7 $4.90", "EC 5 $3.50",
+                                              "SV 8 $2.80", "AS 3 $2.10", "FM 2 $1.40", "GU 1 $0.70"}));
+    EXPECT_EQ(orderNote(countries), QString());
+    EXPECT_EQ(orderNote(products), QString());
+
+    storeRow(QDate(2024, 3, 18), QStringLiteral("JPY"), 94500000, QStringLiteral("JP"), 900000);
+    storeRow(QDate(2024, 3, 18), QStringLiteral("EUR"), 172500, QStringLiteral("DE"), 250000);
+    ASSERT_TRUE(waitUntil([&] { return shown(view, "otherCurrenciesLabel"); }));  // drawn again
+    EXPECT_EQ(rowsOf(countries), (QStringList{"JP 900,000 ¥94,500,000", "DE 250,000 €172,500", "US 20 $14.00",
+                                              "PR 10 $7.00", "SV 8 $2.80", "PA 7 $4.90", "EC 5 $3.50", "AS 3 $2.10"}));
+    const QString why = QStringLiteral("By units: proceeds in 3 currencies, not converted");
+    EXPECT_EQ(orderNote(countries), why);
+    EXPECT_EQ(orderNote(products), why);
+    // From below the narrowest window, where the cards stack, to a wide one.
+    for (int width = 560; width <= 1440; width += 8) {
+        view.resize(width, 900);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        for (const QWidget* card : {products, countries}) {
+            const QStringList cut = testsupport::clippedTexts(card);
+            EXPECT_TRUE(cut.isEmpty()) << width << ": " << cut.join(u'\n').toStdString();
+        }
+    }
+    view.resize(720, 1100);  // the narrowest the window gives the workspace
+    testsupport::shoot(&view, QStringLiteral("revenue-ten-countries.png"));
 }
 
 // A pull leaves out rows for a cell too long as well as for a figure out of range; the status line's words fit both.
