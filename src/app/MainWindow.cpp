@@ -15,12 +15,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
 
 namespace {
 
 // How long after its first showing a window waits for the window manager to frame it; a manager that draws no
 // frame never says so, and a window the user moves later is theirs to place.
 constexpr int kFrameWaitMs = 3000;
+constexpr Qt::WindowStates kGrownStates = Qt::WindowMaximized | Qt::WindowFullScreen;
 
 QMargins frameOf(const QWidget* window)
 {
@@ -94,6 +96,31 @@ void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     fitOnceFramed();
+    fitRestored();
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    const Qt::WindowStates before = static_cast<const QWindowStateChangeEvent*>(event)->oldState();
+    if (!(before & kGrownStates) || (windowState() & (kGrownStates | Qt::WindowMinimized)))
+        return;
+    // The window manager gives a restored window the size it had before it grew, and a window it maximised
+    // itself at the first showing, because it asked for the whole screen, gets that back: larger than the screen
+    // once the frame is counted. The manager may resize the window before or after it says the state changed.
+    m_restoreDeadline.setRemainingTime(kFrameWaitMs);
+    fitRestored();
+}
+
+void MainWindow::fitRestored()
+{
+    // Sizes only: a restore resizes, and a window dragged out of its maximised state is then moved by its user.
+    if (m_restoreDeadline.hasExpired())
+        return;
+    // Deferred, so the window manager's own move or resize has finished before the window answers it.
+    QTimer::singleShot(0, this, [this] { fitToScreen(frameOf(this), true); });
 }
 
 void MainWindow::fitOnceFramed()
@@ -111,7 +138,8 @@ void MainWindow::fitOnceFramed()
 void MainWindow::fitToScreen(const QMargins& frame, bool keepPosition)
 {
     const QScreen* shownOn = screen();
-    if (!shownOn)
+    // A maximised or full-screen window is the window manager's to size.
+    if (!shownOn || (windowState() & (kGrownStates | Qt::WindowMinimized)))
         return;
     const QRect available = shownOn->availableGeometry();
     // A window that already fits is left exactly where it is.

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace {
 
 class WindowOnScreenTest : public RunningAppTest {
@@ -53,6 +55,33 @@ TEST_F(WindowOnScreenTest, AWindowThatFitsKeepsItsSizeAndPlace)
     window->setGeometry(placed);
     testsupport::settle();
     EXPECT_EQ(window->geometry(), placed);
+}
+
+// A window manager that maximised a window because it asked for the whole screen at its first showing keeps that
+// size to restore it to: larger than the screen once the frame is counted. Restored, the window fits again.
+TEST_F(WindowOnScreenTest, ARestoredWindowFitsTheScreen)
+{
+    MainWindow* window = app->openMainWindow();
+    testsupport::settle();
+    const QRect available = window->screen()->availableGeometry();
+    const QMargins frame = window->windowHandle()->frameMargins();
+    window->setGeometry(QRect(available.topLeft() + QPoint(frame.left(), frame.top()), available.size()));
+    testsupport::settle();
+    ASSERT_FALSE(available.contains(window->frameGeometry()));  // what the manager would give back
+    window->showMaximized();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window->isMaximized(); }));
+
+    window->showNormal();
+    const auto shown = [&] {
+        const QRect outer = window->frameGeometry();
+        return QStringLiteral("a %1x%2 client in a %3x%4 frame at %5,%6")
+            .arg(window->width()).arg(window->height()).arg(outer.width()).arg(outer.height())
+            .arg(outer.x()).arg(outer.y()).toStdString();
+    };
+    EXPECT_TRUE(testsupport::waitUntil([&] { return available.contains(window->frameGeometry()); },
+                                       std::chrono::seconds(10)))
+        << "restored to " << shown();
+    EXPECT_EQ(window->size(), available.size().shrunkBy(frame)) << "restored to " << shown();
 }
 
 } // namespace

@@ -30,6 +30,8 @@ const FitCase kCases[] = {
      {QSize(900, 600), QPoint(10, 52)}},
     {"a stored window too large for the screen shrinks and moves in", kLaptop, kFrame,
      {QSize(1900, 1000), QPoint(-50, 0)}, {QSize(1278, 747), QPoint(1, 52)}},
+    {"a window restored to the whole screen inside its frame shrinks by the frame", QRect(0, 0, 1280, 800),
+     QMargins(5, 29, 5, 5), {QSize(1280, 800), QPoint(5, 29)}, {QSize(1270, 766), QPoint(5, 29)}},
     {"the second screen's own area counts", QRect(1920, 0, 1280, 800), QMargins(), {QSize(1280, 800), QPoint(100, 0)},
      {QSize(1280, 800), QPoint(1920, 0)}},
     {"a frame not yet known counts as none", kLaptop, QMargins(), {QSize(1280, 800), {}}, {QSize(1280, 773), {}}},

@@ -97,10 +97,7 @@ SidebarView::SidebarView(AppNavigationModel& nav, ModelContext& context, QWidget
         countApps();
         renderChrome();
     });
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
-        renderStatusBlock();
-        showSelection(false);  // the chosen app may be back after a change of the filter
-    });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &SidebarView::renderStatusBlock);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &SidebarView::renderStatusBlock);
 
     Notifications& center = Notifications::center();
@@ -188,11 +185,35 @@ RowWidgetList* SidebarView::buildList()
     listPalette.setColor(QPalette::Highlight, selection);
     listPalette.setColor(QPalette::HighlightedText, listPalette.color(QPalette::Text));
     list->setPalette(listPalette);
+    followModelChanges();
     list->setModel(m_model);
     connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &SidebarView::rowSelected);
     connect(list, &QWidget::customContextMenuRequested, this, &SidebarView::openRowMenu);
     list->viewport()->installEventFilter(this);
     return list;
+}
+
+void SidebarView::followModelChanges()
+{
+    // A single-selection list selects a neighbour when the selected row leaves it (a filter that hides the open
+    // app, a rename or a deletion). That is not the user's choice: while the model changes, the list's selection
+    // is ignored, and afterwards it shows the navigation model's app again (none while that app is hidden).
+    // Connected before the list sees the model, so the list's own handling of each change runs inside these.
+    const auto begin = [this] { ++m_modelChanging; };
+    const auto end = [this] {
+        if (--m_modelChanging == 0)
+            showSelection(false);
+    };
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, begin);
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, begin);
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeMoved, this, begin);
+    connect(m_model, &QAbstractItemModel::layoutAboutToBeChanged, this, begin);
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, begin);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, end);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, end);
+    connect(m_model, &QAbstractItemModel::rowsMoved, this, end);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, end);
+    connect(m_model, &QAbstractItemModel::modelReset, this, end);
 }
 
 QWidget* SidebarView::buildPaletteHint()
@@ -357,7 +378,8 @@ void SidebarView::showSelection(bool scroll)
     const int row = selected ? m_model->rowOf(*selected) : -1;
     QItemSelectionModel* selection = m_list->selectionModel();
     if (row < 0) {
-        selection->clearSelection();
+        // Nor a current row: the list's own choice of a neighbour would read as a chosen app.
+        selection->clear();
     } else {
         const QModelIndex index = m_model->index(row);
         if (!selection->isSelected(index) || selection->currentIndex() != index)
@@ -370,7 +392,7 @@ void SidebarView::showSelection(bool scroll)
 
 void SidebarView::rowSelected()
 {
-    if (m_showingSelection)
+    if (m_showingSelection || m_modelChanging > 0)
         return;
     const QModelIndexList chosen = m_list->selectionModel()->selectedIndexes();
     if (!chosen.isEmpty())

@@ -49,6 +49,7 @@ private:
     QWidget* buildFilterBar();
     QWidget* buildPaletteHint();
     RowWidgetList* buildList();
+    void followModelChanges();
     void readCredentials();
     void countApps();
     void renderChrome();
@@ -69,6 +70,7 @@ private:
     bool m_hasASCCreds = false;
     bool m_hasPlayCreds = false;
     bool m_showingSelection = false;
+    int m_modelChanging = 0;  // inside a change of the list's rows, which may move the list's selection
 
     QWidget* m_filterBar;
     QLineEdit* m_filterField;

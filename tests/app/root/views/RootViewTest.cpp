@@ -15,7 +15,9 @@
 #include "workspace/views/WorkspaceFrameController.h"
 #include "workspace/views/WorkspaceFrameView.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -174,6 +176,43 @@ TEST_F(RootViewTest, TheLastSelectedAppIsSelectedAgainAfterARestart)
     list = root->findChild<RowWidgetList*>("appList");
     EXPECT_EQ(list->currentIndex().row(), 1);
     EXPECT_EQ(root->windowTitle(), "Beta — Overview");
+}
+
+// Typing in the sidebar's filter changes which rows show, never which workspace is open: not when the open app's
+// row is hidden, not when every row is, not when the filter is cleared.
+TEST_F(RootViewTest, TheSidebarFilterLeavesTheOpenWorkspaceAsItIs)
+{
+    storeAscCredentials();
+    addApp(ctx(), "Atlas Phrasebook", "com.example.atlas");
+    addApp(ctx(), "Pocket Ledger", "com.example.ledger");
+    addApp(ctx(), "Tide Tables", "com.example.tides");
+    ctx().save();
+    open();
+    auto* list = root->findChild<RowWidgetList*>("appList");
+    ASSERT_TRUE(testsupport::click(list->viewport(), {}, list->rowRect(2).center()));
+    ASSERT_TRUE(waitUntil([&] { return root->workspaceFrame() && !frameBusy(); }));
+    root->controller().nav().setActiveView(AppView::markets);
+    ASSERT_EQ(root->windowTitle(), "Tide Tables — Markets");
+    QSignalSpy switches(&root->controller().nav(), &AppNavigationModel::selectedAppIdChanged);
+    const auto openApp = [&] {
+        return root->workspaceFrame() ? root->workspaceFrame()->controller().app()->name() : QStringLiteral("none");
+    };
+
+    QApplication::setActiveWindow(root.get());
+    auto* field = root->findChild<QLineEdit*>("filterField");
+    field->setFocus(Qt::ShortcutFocusReason);
+    ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+    for (const char* typed : {"k", "zz"}) {  // hides Tide Tables, then every app
+        QTest::keyClicks(field, QString::fromLatin1(typed));
+        EXPECT_EQ(root->windowTitle(), "Tide Tables — Markets") << "after typing " << typed;
+        EXPECT_EQ(openApp(), "Tide Tables") << "after typing " << typed;
+    }
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_EQ(root->windowTitle(), "Tide Tables — Markets");
+    EXPECT_EQ(openApp(), "Tide Tables");
+    EXPECT_EQ(switches.size(), 0);
+    EXPECT_EQ(list->currentIndex().row(), 2);
 }
 
 TEST_F(RootViewTest, SelectingAnAppBringsACollapsedSidebarBack)

@@ -225,6 +225,72 @@ TEST_F(SidebarViewTest, ClickingARowSelectsItsAppAndTheListFollowsTheSelection)
         menu->close();
 }
 
+// The filter changes which rows show, never which app is open: a single-selection list picks a neighbour when
+// the selected row leaves it, and that pick once opened the neighbour's workspace. The open app's row shows
+// selected whenever it is listed; clicks and arrow keys still choose.
+TEST_F(SidebarViewTest, TheFilterNeverChangesTheOpenApp)
+{
+    const AppRecord* atlas = addApp(ctx(), "Atlas Phrasebook", "com.example.atlas");
+    const AppRecord* pocket = addApp(ctx(), "Pocket Ledger", "com.example.ledger");
+    const AppRecord* tides = addApp(ctx(), "Tide Tables", "com.example.tides");
+    struct Case {
+        const AppRecord* open;
+        const char* hiding;  // typed first: hides the open app's row and leaves others
+    };
+    // The open row last, first and in the middle, with one or two rows left: the list's neighbour is the one
+    // above, below, or the only one.
+    const Case cases[] = {{tides, "k"}, {tides, "atl"}, {atlas, "d"}, {pocket, "s"}};
+    show();
+    QApplication::setActiveWindow(sidebar.get());
+    auto* field = child<QLineEdit>("filterField");
+    // By name, so that a failure says which app opened instead.
+    const auto open = [this] { return nav.selectedAppId() ? (*nav.selectedAppId())->name() : QStringLiteral("none"); };
+    const auto selectedRows = [this] {
+        QList<int> rows;
+        for (const QModelIndex& index : list()->selectionModel()->selectedIndexes())
+            rows.append(index.row());
+        return rows;
+    };
+    for (const Case& c : cases) {
+        const QString name = c.open->name();
+        const QRect openRowRect = list()->rowRect(sidebar->appList().rowOf(c.open));
+        ASSERT_TRUE(testsupport::click(list()->viewport(), {}, openRowRect.center()));
+        ASSERT_EQ(open(), name);
+        QSignalSpy switches(&nav, &AppNavigationModel::selectedAppIdChanged);
+        field->setFocus(Qt::ShortcutFocusReason);
+        ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+
+        QTest::keyClicks(field, QString::fromLatin1(c.hiding));
+        ASSERT_GT(rowCount(), 0) << c.hiding;
+        ASSERT_EQ(sidebar->appList().rowOf(c.open), -1) << name.toStdString() << " filtered by " << c.hiding;
+        EXPECT_EQ(selectedRows(), QList<int>()) << name.toStdString() << ": no row stands for the hidden app";
+        EXPECT_EQ(open(), name) << "filtered by " << c.hiding;
+
+        QTest::keyClicks(field, QStringLiteral("zz"));  // no app matches
+        EXPECT_EQ(rowCount(), 0);
+        EXPECT_EQ(open(), name) << "with no row listed";
+
+        QTest::keyClick(field, Qt::Key_Escape);
+        EXPECT_EQ(rowCount(), 3);
+        EXPECT_EQ(open(), name) << "after Escape";
+        const int openRow = sidebar->appList().rowOf(c.open);
+        EXPECT_EQ(selectedRows(), QList<int>{openRow}) << name.toStdString() << ": its row shows selected again";
+        EXPECT_EQ(currentRow(), openRow);
+        EXPECT_EQ(switches.size(), 0) << name.toStdString();
+    }
+
+    // Choosing still works, filtered or not: a click on a listed row, then the arrow keys.
+    QTest::keyClicks(field, QStringLiteral("k"));
+    ASSERT_TRUE(testsupport::click(list()->viewport(), {}, list()->rowRect(1).center()));
+    EXPECT_EQ(open(), "Pocket Ledger");
+    QTest::keyClick(list(), Qt::Key_Up);
+    EXPECT_EQ(open(), "Atlas Phrasebook");
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(open(), "Atlas Phrasebook");
+    QTest::keyClick(list(), Qt::Key_Down);
+    EXPECT_EQ(open(), "Pocket Ledger");
+}
+
 TEST_F(SidebarViewTest, AnAppNameInAMenuTipIsNeverReadAsMarkup)
 {
     addApp(ctx(), "<b>Tides</b> <img src=x>", "com.example.tides");
