@@ -368,6 +368,14 @@ void PreviewsController::showExportToast(int count)
     show(m_exportToast, count, kExportToastMs);
 }
 
+void PreviewsController::closeExportToast()
+{
+    if (!m_exportToast.shown())
+        return;
+    m_exportToast.hideAt = now();
+    expireToasts();
+}
+
 void PreviewsController::expireToasts()
 {
     const QDateTime time = now();

@@ -125,6 +125,8 @@ public:
     using Skipped = QList<std::pair<screenshotimport::Skip, QString>>;
     void showImportToast(int count, Skipped skipped = {});
     void showExportToast(int count);
+    // The user closed the export toast before its time was up.
+    void closeExportToast();
     // Hides each toast whose time is up by the clock; the timers call it, and tests with their own clock.
     void expireToasts();
     QString importToastText() const;

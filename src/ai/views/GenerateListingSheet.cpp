@@ -25,6 +25,7 @@
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/CharacterCounter.h"
 #include "ui/widgets/Divider.h"
+#include "ui/widgets/PlainTextField.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
@@ -401,12 +402,11 @@ QWidget* GenerateListingSheet::buildForm()
     m_steerCount->setFont(textstyle::monospaced(TextStyle::Caption2));
     steerLine->addWidget(m_steerCount);
     steer->addLayout(steerLine);
-    m_steer = new QPlainTextEdit(page);
+    m_steer = new PlainTextField(page);
     m_steer->setObjectName(QStringLiteral("steerEditor"));
     m_steer->setFont(textstyle::font(TextStyle::Callout));
     m_steer->setMinimumHeight(64);
     m_steer->setMaximumHeight(120);
-    m_steer->setTabChangesFocus(true);
     connect(m_steer, &QPlainTextEdit::textChanged, this, [this] {
         m_perRunBrief = m_steer->toPlainText();
         m_steerCount->setText(tr("%1 chars").arg(text::graphemeCount(m_perRunBrief)));

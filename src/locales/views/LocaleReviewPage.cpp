@@ -9,6 +9,7 @@
 #include "ui/widgets/ClampedLabel.h"
 #include "ui/widgets/ClearLayout.h"
 #include "ui/widgets/Divider.h"
+#include "ui/widgets/PlainTextField.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/Tint.h"
@@ -196,11 +197,10 @@ void LocaleReviewPage::render(bool isBusy, bool canRetry)
             };
             QWidget* editor = nullptr;
             if (field.multiLine) {
-                auto* edit = new QPlainTextEdit(card);
+                auto* edit = new PlainTextField(card);
                 edit->setPlainText(value);
                 edit->setFixedHeight(field.minHeight);
                 edit->setFont(textstyle::font(TextStyle::Caption));
-                edit->setTabChangesFocus(true);
                 edit->setReadOnly(isBusy);
                 connect(edit, &QPlainTextEdit::textChanged, this, [edit, written] { written(edit->toPlainText()); });
                 editor = edit;

@@ -13,6 +13,7 @@
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/ClampedLabel.h"
 #include "ui/widgets/PanelButton.h"
+#include "ui/widgets/PlainTextField.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/Tint.h"
@@ -171,10 +172,9 @@ void AppBriefCard::buildEditor()
     header->addWidget(m_counter);
     column->addLayout(header);
 
-    m_field = new QPlainTextEdit(m_editor);
+    m_field = new PlainTextField(m_editor);
     m_field->setObjectName(QStringLiteral("briefField"));
     m_field->setFont(textstyle::font(TextStyle::Callout));
-    m_field->setTabChangesFocus(true);
     m_field->setMinimumHeight(96);
     m_field->setMaximumHeight(220);
     column->addWidget(m_field);

@@ -34,11 +34,17 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
+
+// A toast's distance from the content's top edge and sides, and between two toasts that show at once.
+constexpr int kToastMargin = 12;
+constexpr int kToastSpacing = 8;
 
 QStringList chooseFilesWithDialog(QWidget* parent)
 {
@@ -85,20 +91,12 @@ PreviewsView::PreviewsView(AppRecord& app, ModelContext& context, QWidget* paren
     m_content->addWidget(split);
     column->addWidget(m_content, 1);
 
+    // The toasts float over the content in no layout: one that shows or hides moves no control of the workspace
+    // from under the pointer. They follow the content wherever the header's height puts it.
     m_importToast = buildToast("importToast", false);
     m_exportToast = buildToast("exportToast", true);
-    // The toasts take a row of their own under the header while shown, so they never lie over a control.
-    m_toastRow = new QWidget(this);
-    m_toastRow->setObjectName(QStringLiteral("toastRow"));
-    auto* toasts = new QHBoxLayout(m_toastRow);
-    toasts->setContentsMargins(16, 8, 16, 8);
-    toasts->setSpacing(10);
-    toasts->addStretch(1);
-    toasts->addWidget(m_importToast);
-    toasts->addWidget(m_exportToast);
-    toasts->addStretch(1);
-    column->insertWidget(2, m_toastRow);
-    m_toastRow->hide();
+    m_floatingToasts = {FloatingToast{m_importToast, {}}, FloatingToast{m_exportToast, {}}};
+    m_content->installEventFilter(this);
 
     m_ai = new PanelAIHolder(this);
     m_ai->ensureJobs(context);
@@ -217,6 +215,16 @@ TintedPanel* PreviewsView::buildToast(const char* name, bool exportToast)
         row->addWidget(open);
         connect(open, &QPushButton::clicked, this,
                 [this] { previewexporter::reveal(m_controller->lastExportPaths()); });
+        // The toast stays for seconds, a warning for long, over whatever lies under it: the user can put it away.
+        m_closeExportToast = new QToolButton(toast);
+        m_closeExportToast->setObjectName(QStringLiteral("closeExportToastButton"));
+        m_closeExportToast->setIcon(symbols::icon(QStringLiteral("xmark.circle.fill")));
+        m_closeExportToast->setAutoRaise(true);
+        m_closeExportToast->setFocusPolicy(Qt::StrongFocus);
+        m_closeExportToast->setToolTip(tr("Close"));
+        m_closeExportToast->setAccessibleName(tr("Close the export message"));
+        row->addWidget(m_closeExportToast);
+        connect(m_closeExportToast, &QToolButton::clicked, m_controller, &PreviewsController::closeExportToast);
         m_exportToastText = text;
         m_openExportFolder = open;
     } else {
@@ -232,10 +240,11 @@ void PreviewsView::showEvent(QShowEvent* event)
     m_controller->refreshOpenRouterKey();
 }
 
-void PreviewsView::resizeEvent(QResizeEvent* event)
+bool PreviewsView::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget::resizeEvent(event);
-    placeToasts();
+    if (watched == m_content && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        placeToasts();
+    return QWidget::eventFilter(watched, event);
 }
 
 void PreviewsView::showContent()
@@ -347,7 +356,46 @@ void PreviewsView::showToasts()
 
 void PreviewsView::placeToasts()
 {
-    m_toastRow->setVisible(!m_importToast->isHidden() || !m_exportToast->isHidden());
+    const QRect area(m_content->mapTo(this, QPoint()), m_content->size());
+    const int room = std::max(1, area.width() - 2 * kToastMargin);
+    // Each toast is as large as its capsule and no larger, so it takes no click meant for what lies beside it.
+    for (FloatingToast& toast : m_floatingToasts) {
+        QWidget* widget = toast.widget;
+        if (widget->isHidden()) {
+            toast.offset.reset();
+            continue;
+        }
+        QSize size = widget->sizeHint().boundedTo(widget->maximumSize());
+        size.setWidth(std::min(size.width(), room));
+        if (widget->hasHeightForWidth())
+            size.setHeight(widget->heightForWidth(size.width()));
+        widget->resize(size);
+    }
+    // A toast keeps its place while it shows, so a button on it stays under the pointer when the other one comes
+    // or goes: one that comes while the other shows goes under it.
+    for (FloatingToast& toast : m_floatingToasts) {
+        if (toast.widget->isHidden() || toast.offset)
+            continue;
+        int offset = kToastMargin;
+        for (const FloatingToast& other : m_floatingToasts) {
+            if (other.offset)
+                offset = std::max(offset, *other.offset + other.widget->height() + kToastSpacing);
+        }
+        toast.offset = offset;
+    }
+    // A toast that grew (a new text, a narrower window) pushes the one under it down rather than overlap it.
+    auto [upper, lower] = std::pair(&m_floatingToasts[0], &m_floatingToasts[1]);
+    if (upper->offset && lower->offset) {
+        if (*lower->offset < *upper->offset)
+            std::swap(upper, lower);
+        lower->offset = std::max(*lower->offset, *upper->offset + upper->widget->height() + kToastSpacing);
+    }
+    for (const FloatingToast& toast : m_floatingToasts) {
+        if (!toast.offset)
+            continue;
+        toast.widget->move(area.left() + (area.width() - toast.widget->width()) / 2, area.top() + *toast.offset);
+        toast.widget->raise();
+    }
 }
 
 void PreviewsView::chooseScreenshots()

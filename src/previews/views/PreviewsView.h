@@ -7,7 +7,9 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <array>
 #include <functional>
+#include <optional>
 
 class AppRecord;
 class DropZoneCard;
@@ -22,6 +24,7 @@ class QMessageBox;
 class QPushButton;
 class QSplitter;
 class QStackedWidget;
+class QToolButton;
 class SlotEditor;
 class SymbolLabel;
 class TintedPanel;
@@ -29,8 +32,8 @@ class TranslateSheet;
 
 // The Previews tab of an app's workspace: the header, then either the empty state with its drop zone or the
 // gallery beside the editor pane (live preview and panel editor of the selected panel), with the import and
-// export toasts over the top edge. Its state and rules are the controller's; the view turns clicks and drops
-// into calls and shows what the controller holds. The frame builds one per app.
+// export toasts floating over the top edge of that content. Its state and rules are the controller's; the view
+// turns clicks and drops into calls and shows what the controller holds. The frame builds one per app.
 class PreviewsView : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY(PreviewsView)
@@ -65,7 +68,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* buildEmptyState();
@@ -98,11 +101,17 @@ private:
     const PreviewSlot* m_shownSlot = nullptr;
     QWidget* m_importToast = nullptr;
     QLabel* m_importToastText = nullptr;
-    QWidget* m_toastRow = nullptr;
     TintedPanel* m_exportToast = nullptr;
     SymbolLabel* m_exportToastSymbol = nullptr;
     QLabel* m_exportToastText = nullptr;
     QPushButton* m_openExportFolder = nullptr;
+    QToolButton* m_closeExportToast = nullptr;
+    // A toast over the content, and while it shows its distance below the content's top edge.
+    struct FloatingToast {
+        QWidget* widget = nullptr;
+        std::optional<int> offset;
+    };
+    std::array<FloatingToast, 2> m_floatingToasts;
     QPointer<ExportSheet> m_exportSheet;
     PanelAIHolder* m_ai = nullptr;
     QPointer<TranslateSheet> m_translateSheet;

@@ -22,6 +22,7 @@
 #include "ui/widgets/EmptyStatePanel.h"
 #include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/LiteralTitle.h"
+#include "ui/widgets/PlainTextField.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
@@ -179,7 +180,7 @@ WhatsNewTab::WhatsNewTab(AppRecord& app, ModelContext& context, AppNavigationMod
     notesHeader->addWidget(m_useCurrent);
     formColumn->addLayout(notesHeader);
 
-    m_editor = new QPlainTextEdit(form);
+    m_editor = new PlainTextField(form);
     m_editor->setObjectName(QStringLiteral("sourceText"));
     m_editor->setMinimumHeight(180);
     formColumn->addWidget(m_editor);

@@ -429,11 +429,135 @@ TEST_F(PreviewsViewTest, TheHeaderShowsEveryControlWholeAndNoToastCoversOne)
             }
         }
         EXPECT_GE(checked, 8);
+        const QRect imported = child<QWidget>(*view, "importToast")->geometry();
+        EXPECT_FALSE(imported.intersects(child<QWidget>(*view, "exportToast")->geometry())) << width;
         if (width == 800 || width == 1700) {
             EXPECT_EQ(view->header()->isWrapped(), width == 800) << view->width();
         }
         testsupport::shoot(view.get(), QStringLiteral("previews-header-%1.png").arg(width));
     }
+}
+
+// A toast floats over the workspace: while it shows, and once it has gone, the headline field and the gallery's first
+// row stand where a person saw them before it came, and a click there lands on them. The long warning of an export
+// that wrote a panel without its screenshot can be closed from the keyboard.
+TEST_F(PreviewsViewTest, AToastFloatsOverTheWorkspaceAndMovesNothing)
+{
+    PreviewSlot* slot = addPanel(ctx(), "app-1", "en-US", 0);
+    ctx().save();
+    open();
+    controller().setSelectedSlotId(slot->id());
+    settle();
+    auto* headline = child<QLineEdit>(*view, "headlineField");
+    auto* list = child<QListView>(*view, "galleryList");
+    const auto headlineRect = [&] { return QRect(headline->mapTo(view.get(), QPoint()), headline->size()); };
+    // Where the headline field and the gallery's first row stand in the view, as a failure shows it.
+    const auto places = [&] {
+        const QRect row = list->visualRect(list->model()->index(0, 0))
+                              .translated(list->viewport()->mapTo(view.get(), QPoint()));
+        const auto said = [](const QRect& r) {
+            return QStringLiteral("(%1, %2) %3×%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        };
+        return QStringLiteral("headline field %1, first row %2").arg(said(headlineRect()), said(row)).toStdString();
+    };
+    const QStringList chosen = pngs(1);
+    view->setFilesChooser([&](QWidget*) { return chosen; });
+    const QString written = files.filePath("iphone-6.9/01.png");
+    struct Case {
+        const char* name;
+        const char* toast;
+        std::function<void()> show;
+        std::function<void()> hide;
+    };
+    const Case cases[] = {
+        {"import", "importToast",
+         [&] { ASSERT_TRUE(testsupport::click(child<QPushButton>(*view, "addScreenshotsButton"))); },
+         [&] {
+             clock = clock.addMSecs(PreviewsController::kImportToastMs);
+             controller().expireToasts();
+         }},
+        {"export", "exportToast", [&] { controller().exportFinished({written}); },
+         [&] {
+             clock = clock.addMSecs(PreviewsController::kExportToastMs);
+             controller().expireToasts();
+         }},
+        // The warning stays for long; the user closes it from the keyboard, from the button beside "Open folder".
+        {"export warning", "exportToast",
+         [&] {
+             controller().exportFinished({written}, {{"en-US", PreviewDevicePreset::iPhone6_9, 1, "damaged"}});
+         },
+         [&] {
+             auto* open = child<QPushButton>(*view, "openExportFolderButton");
+             open->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(open, Qt::Key_Tab);
+             QWidget* close = view->focusWidget();
+             ASSERT_EQ(close, child<QWidget>(*view, "closeExportToastButton"));
+             EXPECT_FALSE(close->accessibleName().isEmpty());
+             QTest::keyClick(close, Qt::Key_Space);
+         }},
+    };
+    QString typed;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = places();
+        const QPoint aimed = headlineRect().center();
+        ASSERT_NO_FATAL_FAILURE(c.show());
+        auto* toast = child<QWidget>(*view, c.toast);
+        ASSERT_TRUE(waitUntil([&] { return toast->isVisible(); }));
+        settle();
+        EXPECT_EQ(places(), before);
+        // Over the top of the content, under the header, and no larger than its capsule.
+        const QRect over(toast->mapTo(view.get(), QPoint()), toast->size());
+        EXPECT_EQ(over.top(), content()->mapTo(view.get(), QPoint()).y() + 12);
+        EXPECT_EQ(over.size(), toast->sizeHint().boundedTo(toast->maximumSize()));
+        EXPECT_FALSE(toast->isAncestorOf(view->childAt(over.left() - 1, over.center().y())));
+        // A click where the headline field stood before the toast came lands in it, and what is typed is kept.
+        QWidget* hit = view->childAt(aimed);
+        ASSERT_TRUE(hit == headline || headline->isAncestorOf(hit))
+            << (hit ? hit->metaObject()->className() : "nothing");
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(view.get(), aimed));
+        QTest::keyClicks(view->focusWidget(), "x");
+        typed += u'x';
+        EXPECT_EQ(slot->headline(), typed);
+        ASSERT_NO_FATAL_FAILURE(c.hide());
+        EXPECT_TRUE(waitUntil([&] { return !toast->isVisible(); }));
+        settle();
+        EXPECT_EQ(places(), before);
+    }
+}
+
+// Both toasts at once stand one under the other, and the one that stays keeps its place, and the button on it
+// stays under the pointer, when the other goes.
+TEST_F(PreviewsViewTest, TwoToastsStackAndTheOneThatStaysKeepsItsPlace)
+{
+    addPanel(ctx(), "app-1", "en-US", 0);
+    ctx().save();
+    open();
+    settle();
+    auto* imported = child<QWidget>(*view, "importToast");
+    auto* exported = child<QWidget>(*view, "exportToast");
+    const auto at = [this](const QWidget* toast) { return QRect(toast->mapTo(view.get(), QPoint()), toast->size()); };
+    controller().showImportToast(2);
+    settle();
+    const QRect importAlone = at(imported);
+    controller().exportFinished({files.filePath("iphone-6.9/01.png")});
+    settle();
+    ASSERT_TRUE(imported->isVisible() && exported->isVisible());
+    EXPECT_EQ(at(imported), importAlone);
+    EXPECT_EQ(at(exported).top(), importAlone.bottom() + 1 + 8);
+    const QRect exportUnder = at(exported);
+
+    clock = clock.addMSecs(PreviewsController::kImportToastMs);
+    controller().expireToasts();
+    settle();
+    ASSERT_FALSE(imported->isVisible());
+    EXPECT_EQ(at(exported), exportUnder);
+
+    // A new import while the export toast shows comes under it.
+    controller().showImportToast(1);
+    settle();
+    EXPECT_EQ(at(exported), exportUnder);
+    EXPECT_EQ(at(imported).top(), exportUnder.bottom() + 1 + 8);
 }
 
 TEST_F(PreviewsViewTest, DescribeIsOffForAPanelWithoutImageBytesAndSaysWhy)

@@ -19,6 +19,7 @@
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/IconFill.h"
+#include "ui/widgets/PlainTextField.h"
 #include "ui/widgets/ShapeBox.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
@@ -246,7 +247,7 @@ KeywordInspectorSheet::KeywordInspectorSheet(Keyword& keyword, ModelContext& con
     m_tags = new QWidget(body);
     m_tags->setObjectName(QStringLiteral("inspectorTags"));
     new FlowLayout(4, m_tags);
-    m_note = new QPlainTextEdit(body);
+    m_note = new PlainTextField(body);
     m_note->setObjectName(QStringLiteral("noteEditor"));
     m_note->setMinimumHeight(80);
     m_note->setPlainText(keyword.notes());

@@ -1,0 +1,7 @@
+#include "ui/widgets/PlainTextField.h"
+
+PlainTextField::PlainTextField(QWidget* parent)
+    : QPlainTextEdit(parent)
+{
+    setTabChangesFocus(true);
+}
