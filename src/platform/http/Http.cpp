@@ -179,6 +179,8 @@ QCoro::Task<Response> retryingOn429(std::function<QCoro::Task<Response>()> attem
             co_return response;
         QTimer timer;
         timer.setSingleShot(true);
+        // A coarse timer may fire up to 5% early, and a resend before the server's time is up earns another 429.
+        timer.setTimerType(Qt::PreciseTimer);
         timer.start(std::chrono::duration_cast<std::chrono::milliseconds>(policy.secondUnit
                                                                           * retryAfterSeconds(response, policy)));
         co_await timer;
