@@ -2,11 +2,8 @@
 // settings window, at the two window sizes a laptop shows most, with listings in several scripts: no label, button
 // or picker cuts its text without a tooltip that shows it whole, no column scrolls sideways, and every control Tab
 // reaches shows its focus. Screenshots go to QUORVIX_SHOT_DIR when it is set.
-#include "app/MainWindow.h"
-#include "app/QuorvixApp.h"
+#include "app/OneAppProgramTest.h"
 #include "app/root/RootController.h"
-#include "app/root/views/RootView.h"
-#include "clients/secrets/KeychainStore.h"
 #include "model/ModelContainer.h"
 #include "model/ModelContext.h"
 #include "model/records/ActivityEvent.h"
@@ -16,15 +13,12 @@
 #include "model/records/PreviewSlot.h"
 #include "nav/AppNavigationModel.h"
 #include "nav/OpenSettings.h"
-#include "platform/update/UpdaterController.h"
 #include "settings/SettingsTab.h"
 #include "support/Click.h"
 #include "support/ClippedText.h"
-#include "support/FakeAppStoreConnect.h"
 #include "support/FakeOpenRouter.h"
 #include "support/Shot.h"
 #include "support/StoreFixture.h"
-#include "support/TempHome.h"
 #include "support/Wait.h"
 #include "support/WindowWalk.h"
 #include "ui/content/ContentLoadingPlaceholder.h"
@@ -68,25 +62,16 @@ const Listing kListings[] = {
     {"ar-SA", "جداول المد والجزر", "المد والجزر دون اتصال", "اعرف كل مد وجزر في كل ميناء دون اتصال."},
 };
 
-class ClippingTest : public testsupport::IsolatedTest, public ::testing::WithParamInterface<QSize> {
+class ClippingTest : public OneAppProgramTest, public ::testing::WithParamInterface<QSize> {
 protected:
     void SetUp() override
     {
-        IsolatedTest::SetUp();
-        qunsetenv(UpdaterController::kFeedVariable);
-        asc.installAsOrigin();
-        testsupport::storeAscCredentials();
-        tidesId = asc.addApp(QStringLiteral("Tide Tables"), QStringLiteral("com.example.tides"));
-        // The AI actions open their sheets only with a key; the model picker lists the fake's catalogue.
+        OneAppProgramTest::SetUp();
+        // The model picker lists the fake's catalogue: a long one, to fill it.
         openRouter.setCatalogue(fake::FakeOpenRouter::syntheticCatalogue(40));
-        qputenv("QUORVIX_OPENROUTER_ORIGIN", openRouter.origin().toUtf8());
-        KeychainStore::shared().set(QStringLiteral("sk-or-v1-test"), KeychainStore::Key::openRouterApiKey);
         std::unique_ptr<ModelContainer> container = makeModelContainer();
         ModelContext& seed = container->mainContext();
-        AppRecord* tides = seed.insert(std::make_unique<AppRecord>(
-            tidesId, QStringLiteral("com.example.tides"), QStringLiteral("Tide Tables"),
-            QStringLiteral("en-US"), std::nullopt, std::nullopt, Storefront::appStore, std::nullopt,
-            QDateTime::currentDateTimeUtc()));
+        AppRecord* tides = seedApp(seed, QStringLiteral("Tide Tables"), QStringLiteral("com.example.tides"));
         tides->setAppBrief(QStringLiteral("Tide times for sailors and anglers, offline."));  // drafting asks for it
         for (const Listing& l : kListings) {
             auto* listing = seed.insert(std::make_unique<Localization>(
@@ -96,7 +81,7 @@ protected:
             listing->setApp(tides);
         }
         for (int panel = 0; panel < 2; ++panel) {
-            seed.insert(std::make_unique<PreviewSlot>(tidesId, QStringLiteral("en-US"), panel))
+            seed.insert(std::make_unique<PreviewSlot>(appId, QStringLiteral("en-US"), panel))
                 ->setHeadline(panel == 0 ? QStringLiteral("Every tide, offline") : QStringLiteral("Plan the harbour"));
         }
         // Tagged, so the keywords screen shows its strip of tag filters.
@@ -108,23 +93,12 @@ protected:
                 ->setApp(tides);
         }
         seed.save();
-        app = std::make_unique<QuorvixApp>(std::move(container));
-        window = app->openMainWindow();
-        window->resize(GetParam());
-        root = &window->findChild<RootView*>()->controller();
-        root->openApp(tidesIn(*root));
-        ASSERT_TRUE(waitUntil([this] { return window->findChild<WorkspaceFrameView*>() != nullptr; }));
-    }
-    void TearDown() override
-    {
-        app.reset();  // before its stores' fakes go
-        qunsetenv("QUORVIX_OPENROUTER_ORIGIN");
-        IsolatedTest::TearDown();
+        start(std::move(container), GetParam());
     }
 
     AppRecord* tidesIn(RootController& controller) const
     {
-        return controller.context().fetchFirst<AppRecord>(field("ascId") == tidesId);
+        return controller.context().fetchFirst<AppRecord>(field("ascId") == appId);
     }
     static void settle() { testsupport::settle(); }
     // The window `trigger` opens: a dialog, or the window named `name`, that was not shown before.
@@ -211,12 +185,6 @@ protected:
         close(shown);
     }
 
-    fake::FakeAppStoreConnect asc;
-    QString tidesId;  // the app's id at the fake
-    fake::FakeOpenRouter openRouter;
-    std::unique_ptr<QuorvixApp> app;
-    MainWindow* window = nullptr;
-    RootController* root = nullptr;
 };
 
 TEST_P(ClippingTest, NoWorkspaceCutsItsTexts)
@@ -313,9 +281,9 @@ TEST_P(ClippingTest, TwelveTranslationsInReleasesCutNothing)
     const QStringList more{"fr-FR", "es-ES", "it", "ko", "nl-NL", "pt-BR", "sv", "da"};
     ModelContext& context = root->context();
     AppRecord* tides = tidesIn(*root);
-    asc.addVersion(tidesId, QStringLiteral("2.3"), QStringLiteral("READY_FOR_SALE"), QStringLiteral("IOS"),
+    asc.addVersion(appId, QStringLiteral("2.3"), QStringLiteral("READY_FOR_SALE"), QStringLiteral("IOS"),
                    QStringLiteral("2026-03-02T09:00:00-08:00"));
-    tides->setEditableVersionId(asc.addVersion(tidesId, QStringLiteral("2.4")));
+    tides->setEditableVersionId(asc.addVersion(appId, QStringLiteral("2.4")));
     tides->setEditableVersionString(QStringLiteral("2.4"));
     tides->setEditableVersionState(QStringLiteral("PREPARE_FOR_SUBMISSION"));
     for (const QString& code : more) {
@@ -409,7 +377,7 @@ TEST_P(ClippingTest, EveryTabStopOfEachWorkspaceShowsItsFocus)
     for (Localization* listing : tides->localizations())
         listing->markSynced();
     tides->localizations().first()->setTitle(QStringLiteral("Tide Tables Pro"));
-    root->context().insert(std::make_unique<ActivityEvent>(ActivityType::push, tidesId, QStringLiteral("Pushed 2 locales"),
+    root->context().insert(std::make_unique<ActivityEvent>(ActivityType::push, appId, QStringLiteral("Pushed 2 locales"),
                                                            QString(), ActivitySeverity::info,
                                                            QDateTime::currentDateTimeUtc()));
     root->context().save();

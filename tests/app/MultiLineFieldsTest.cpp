@@ -1,11 +1,8 @@
 // Every multi-line field of the program, reached on its screen as a person reaches it: Tab and Shift+Tab leave it
 // for the next and the previous control, as they leave every other control, and its text stays as it was. A tab
 // typed into one of these texts would reach a store unseen.
-#include "app/MainWindow.h"
-#include "app/QuorvixApp.h"
+#include "app/OneAppProgramTest.h"
 #include "app/root/RootController.h"
-#include "app/root/views/RootView.h"
-#include "clients/secrets/KeychainStore.h"
 #include "editor/views/LocaleFieldEditors.h"
 #include "editor/views/LocaleSection.h"
 #include "keywords/views/KeywordsView.h"
@@ -15,12 +12,8 @@
 #include "model/records/Keyword.h"
 #include "model/records/Localization.h"
 #include "nav/AppNavigationModel.h"
-#include "platform/update/UpdaterController.h"
 #include "support/Click.h"
-#include "support/FakeAppStoreConnect.h"
-#include "support/FakeOpenRouter.h"
 #include "support/QStringPrinter.h"
-#include "support/TempHome.h"
 #include "support/Wait.h"
 #include "support/WindowWalk.h"
 #include "workspace/views/WorkspaceFrameController.h"
@@ -62,23 +55,14 @@ void PrintTo(const Screen& screen, std::ostream* os)
 
 // The whole program on a store with one App Store app with texts in every field, against loopback stores and a
 // model that answers no chat (so the add-locale sheet's draft fails and its card opens with the source's texts).
-class MultiLineFieldsTest : public testsupport::IsolatedTest, public ::testing::WithParamInterface<Screen> {
+class MultiLineFieldsTest : public OneAppProgramTest, public ::testing::WithParamInterface<Screen> {
 public:
     void SetUp() override
     {
-        IsolatedTest::SetUp();
-        qunsetenv(UpdaterController::kFeedVariable);
-        asc.installAsOrigin();
-        testsupport::storeAscCredentials();
-        appId = asc.addApp(QStringLiteral("Tide Tables"), QStringLiteral("com.example.tides"));
-        openRouter.setCatalogue(fake::FakeOpenRouter::syntheticCatalogue(8));
-        qputenv("QUORVIX_OPENROUTER_ORIGIN", openRouter.origin().toUtf8());
-        KeychainStore::shared().set(QStringLiteral("sk-or-v1-test"), KeychainStore::Key::openRouterApiKey);
+        OneAppProgramTest::SetUp();
         std::unique_ptr<ModelContainer> container = makeModelContainer();
         ModelContext& seed = container->mainContext();
-        AppRecord* app = seed.insert(std::make_unique<AppRecord>(
-            appId, QStringLiteral("com.example.tides"), QStringLiteral("Tide Tables"), QStringLiteral("en-US"),
-            std::nullopt, std::nullopt, Storefront::appStore, std::nullopt, QDateTime::currentDateTimeUtc()));
+        AppRecord* app = seedApp(seed, QStringLiteral("Tide Tables"), QStringLiteral("com.example.tides"));
         app->setAppBrief(QStringLiteral("Tide times for anglers,\noffline."));
         app->setEditableAppInfoId(asc.addAppInfo(appId));
         app->setEditableVersionId(asc.addVersion(appId, QStringLiteral("2.4")));
@@ -98,18 +82,7 @@ public:
                                               QDateTime::currentDateTimeUtc()))
             ->setApp(app);
         seed.save();
-        quorvix = std::make_unique<QuorvixApp>(std::move(container));
-        window = quorvix->openMainWindow();
-        window->resize(1440, 900);
-        root = &window->findChild<RootView*>()->controller();
-        root->openApp(root->context().fetchFirst<AppRecord>(field("ascId") == appId));
-        ASSERT_TRUE(waitUntil([this] { return window->findChild<WorkspaceFrameView*>() != nullptr; }));
-    }
-    void TearDown() override
-    {
-        quorvix.reset();
-        qunsetenv("QUORVIX_OPENROUTER_ORIGIN");
-        IsolatedTest::TearDown();
+        start(std::move(container), QSize(1440, 900));
     }
 
     QWidget* show(AppView view)
@@ -125,13 +98,6 @@ public:
         EXPECT_NE(button, nullptr) << name;
         return button ? openedBy([button] { EXPECT_TRUE(testsupport::click(button)); }) : nullptr;
     }
-
-    fake::FakeAppStoreConnect asc;
-    fake::FakeOpenRouter openRouter;
-    QString appId;
-    std::unique_ptr<QuorvixApp> quorvix;
-    MainWindow* window = nullptr;
-    RootController* root = nullptr;
 };
 
 QString textOf(const QWidget* field)

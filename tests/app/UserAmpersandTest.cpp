@@ -1,11 +1,8 @@
 // The user's own texts with an "&" in them (an app name, a keyword term, a tag, a locale's fields, a panel's
 // headline, the store's app titles): every workspace, the sheets of the frame, of the tools, of the AI actions and
 // of the keywords screen show no control whose title loses its "&" to a keyboard mnemonic.
-#include "app/MainWindow.h"
-#include "app/QuorvixApp.h"
+#include "app/OneAppProgramTest.h"
 #include "app/root/RootController.h"
-#include "app/root/views/RootView.h"
-#include "clients/secrets/KeychainStore.h"
 #include "keywords/suggestions/views/SuggestionsSheet.h"
 #include "keywords/views/KeywordSelectionBar.h"
 #include "keywords/views/KeywordsView.h"
@@ -16,14 +13,10 @@
 #include "model/records/Localization.h"
 #include "model/records/PreviewSlot.h"
 #include "nav/AppNavigationModel.h"
-#include "platform/update/UpdaterController.h"
 #include "support/Click.h"
-#include "support/FakeAppStoreConnect.h"
 #include "support/FakeItunes.h"
-#include "support/FakeOpenRouter.h"
 #include "support/LostAmpersands.h"
 #include "support/StoreFixture.h"
-#include "support/TempHome.h"
 #include "support/Wait.h"
 #include "support/WindowWalk.h"
 #include "workspace/views/WorkspaceFrameController.h"
@@ -52,27 +45,18 @@ const QString kTag = QStringLiteral("R&B");
 // What the user's texts and the store's titles below have in common: each holds one of these, "&" and all.
 const QStringList kTyped{QStringLiteral("R&B"), QStringLiteral("Soul & Funk")};
 
-class UserAmpersandTest : public testsupport::IsolatedTest {
+class UserAmpersandTest : public OneAppProgramTest {
 protected:
     void SetUp() override
     {
-        IsolatedTest::SetUp();
-        qunsetenv(UpdaterController::kFeedVariable);
-        asc.installAsOrigin();
-        testsupport::storeAscCredentials();
-        appId = asc.addApp(QStringLiteral("R&B Radio"), QStringLiteral("com.example.rnb"));
-        openRouter.setCatalogue(fake::FakeOpenRouter::syntheticCatalogue(8));
-        qputenv("QUORVIX_OPENROUTER_ORIGIN", openRouter.origin().toUtf8());
+        OneAppProgramTest::SetUp();
         qputenv("QUORVIX_ITUNES_ORIGIN", itunes.origin().toUtf8());
         itunes.setSearchResults(kTerm, QStringLiteral("us"),
                                 QJsonArray{fake::FakeItunes::searchResult(701, QStringLiteral("R&B Hits")),
                                            fake::FakeItunes::searchResult(702, QStringLiteral("Soul & Funk"))});
-        KeychainStore::shared().set(QStringLiteral("sk-or-v1-test"), KeychainStore::Key::openRouterApiKey);
         std::unique_ptr<ModelContainer> container = makeModelContainer();
         ModelContext& seed = container->mainContext();
-        AppRecord* app = seed.insert(std::make_unique<AppRecord>(
-            appId, QStringLiteral("com.example.rnb"), QStringLiteral("R&B Radio"), QStringLiteral("en-US"),
-            std::nullopt, std::nullopt, Storefront::appStore, std::nullopt, QDateTime::currentDateTimeUtc()));
+        AppRecord* app = seedApp(seed, QStringLiteral("R&B Radio"), QStringLiteral("com.example.rnb"));
         app->setAppBrief(QStringLiteral("R&B & soul stations, offline."));
         for (const char* code : {"en-US", "de-DE"}) {
             seed.insert(std::make_unique<Localization>(
@@ -88,19 +72,12 @@ protected:
                                               false, QDateTime::currentDateTimeUtc()))
             ->setApp(app);
         seed.save();
-        quorvix = std::make_unique<QuorvixApp>(std::move(container));
-        window = quorvix->openMainWindow();
-        window->resize(1440, 900);
-        root = &window->findChild<RootView*>()->controller();
-        root->openApp(root->context().fetchFirst<AppRecord>(field("ascId") == appId));
-        ASSERT_TRUE(waitUntil([this] { return window->findChild<WorkspaceFrameView*>() != nullptr; }));
+        start(std::move(container), QSize(1440, 900));
     }
     void TearDown() override
     {
-        quorvix.reset();
-        qunsetenv("QUORVIX_OPENROUTER_ORIGIN");
         qunsetenv("QUORVIX_ITUNES_ORIGIN");
-        IsolatedTest::TearDown();
+        OneAppProgramTest::TearDown();
     }
 
     // Checks `shown` (a window, a sheet) and closes it when it is not the main window.
@@ -139,13 +116,7 @@ protected:
         settle();
     }
 
-    fake::FakeAppStoreConnect asc;
-    fake::FakeOpenRouter openRouter;
     fake::FakeItunes itunes;
-    QString appId;
-    std::unique_ptr<QuorvixApp> quorvix;
-    MainWindow* window = nullptr;
-    RootController* root = nullptr;
     int checked = 0;
 };
 

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/MainWindow.h"
+#include "app/QuorvixApp.h"
+#include "app/root/RootController.h"
+#include "app/root/views/RootView.h"
+#include "clients/secrets/KeychainStore.h"
+#include "model/ModelContainer.h"
+#include "model/ModelContext.h"
+#include "model/records/AppRecord.h"
+#include "platform/update/UpdaterController.h"
+#include "support/FakeAppStoreConnect.h"
+#include "support/FakeOpenRouter.h"
+#include "support/TempHome.h"
+#include "support/Wait.h"
+#include "workspace/views/WorkspaceFrameView.h"
+
+#include <QSize>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+// The whole program against loopback stores: App Store Connect with its credentials stored, and a model service
+// with a key and a catalogue, so that the AI actions open their sheets. A test seeds a store with one App Store app
+// (`seedApp`), then starts the program on it (`start`), in a temporary home with no release feed to ask.
+class OneAppProgramTest : public testsupport::IsolatedTest {
+public:
+    void SetUp() override
+    {
+        IsolatedTest::SetUp();
+        qunsetenv(UpdaterController::kFeedVariable);
+        asc.installAsOrigin();
+        testsupport::storeAscCredentials();
+        openRouter.setCatalogue(fake::FakeOpenRouter::syntheticCatalogue(8));
+        qputenv("QUORVIX_OPENROUTER_ORIGIN", openRouter.origin().toUtf8());
+        KeychainStore::shared().set(QStringLiteral("sk-or-v1-test"), KeychainStore::Key::openRouterApiKey);
+    }
+    void TearDown() override
+    {
+        quorvix.reset();  // before its stores' fakes go
+        qunsetenv("QUORVIX_OPENROUTER_ORIGIN");
+        IsolatedTest::TearDown();
+    }
+
+    // The App Store app `name` at the fake (its id in `appId`), and its record in `seed`, in English (US) first.
+    AppRecord* seedApp(ModelContext& seed, const QString& name, const QString& bundleId)
+    {
+        appId = asc.addApp(name, bundleId);
+        return seed.insert(std::make_unique<AppRecord>(appId, bundleId, name, QStringLiteral("en-US"), std::nullopt,
+                                                       std::nullopt, Storefront::appStore, std::nullopt,
+                                                       QDateTime::currentDateTimeUtc()));
+    }
+    // Starts the program on the seeded store, in a main window of `size`, with the app open.
+    void start(std::unique_ptr<ModelContainer> container, QSize size)
+    {
+        quorvix = std::make_unique<QuorvixApp>(std::move(container));
+        window = quorvix->openMainWindow();
+        window->resize(size);
+        root = &window->findChild<RootView*>()->controller();
+        root->openApp(root->context().fetchFirst<AppRecord>(field("ascId") == appId));
+        ASSERT_TRUE(testsupport::waitUntil([this] { return window->findChild<WorkspaceFrameView*>() != nullptr; }));
+    }
+
+    fake::FakeAppStoreConnect asc;
+    fake::FakeOpenRouter openRouter;
+    QString appId;
+    std::unique_ptr<QuorvixApp> quorvix;
+    MainWindow* window = nullptr;
+    RootController* root = nullptr;
+};
