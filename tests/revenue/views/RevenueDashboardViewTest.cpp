@@ -392,13 +392,8 @@ TEST_F(RevenueDashboardViewTest, UnitsInThreeCurrenciesAndProceedsInTwo)
     // Yen earned nothing here, so they are not named.
     EXPECT_EQ(child<QLabel>(view, "otherCurrenciesLabel")->text(), QStringLiteral("Also EUR 8.4, not converted"));
     auto* countries = child<QWidget>(view, "topCountriesCard");
-    QStringList rows;
-    for (const QWidget* row : countries->findChildren<QWidget*>(QStringLiteral("topListRow")))
-        rows.append(row->findChild<QLabel*>(QStringLiteral("nameLabel"))->text() + u' '
-                    + row->findChild<QLabel*>(QStringLiteral("unitsLabel"))->text() + u' '
-                    + row->findChild<QLabel*>(QStringLiteral("totalLabel"))->text());
     // Money in dollars and in euros has no order without rates: the list ranks by units and says so.
-    EXPECT_EQ(rows, (QStringList{"JP 80 ¥0", "US 60 $101.00", "DE 40 €8.40"}));
+    EXPECT_EQ(rowsOf(countries), (QStringList{"JP 80 ¥0", "US 60 $101.00", "DE 40 €8.40"}));
     EXPECT_EQ(orderNote(countries), QStringLiteral("By units: proceeds in 2 currencies, not converted"));
     testsupport::shoot(&view, QStringLiteral("revenue-dashboard.png"));
 }
@@ -425,15 +420,11 @@ TEST_F(RevenueDashboardViewTest, AFreeAppsTopCountriesAreItsMostDownloaded)
     ASSERT_EQ(view.body(), RevenueDashboardView::Body::content);
     EXPECT_FALSE(shown(view, "otherCurrenciesLabel"));
     auto* countries = child<QWidget>(view, "topCountriesCard");
-    QStringList rows;
     for (QWidget* row : countries->findChildren<QWidget*>(QStringLiteral("topListRow"))) {
-        rows.append(row->findChild<QLabel*>(QStringLiteral("nameLabel"))->text() + u' '
-                    + row->findChild<QLabel*>(QStringLiteral("unitsLabel"))->text() + u' '
-                    + row->findChild<QLabel*>(QStringLiteral("totalLabel"))->text());
         const QRect inCard(row->mapTo(countries, QPoint(0, 0)), row->size());
-        EXPECT_TRUE(countries->rect().contains(inCard)) << rows.last().toStdString();
+        EXPECT_TRUE(countries->rect().contains(inCard)) << row->findChild<QLabel*>(QStringLiteral("nameLabel"))->text().toStdString();
     }
-    EXPECT_EQ(rows, (QStringList{"US 5,200 $0.00", "JP 4,100 ¥0", "DE 3,900 €0.00", "GB 2,600 £0.00",
+    EXPECT_EQ(rowsOf(countries), (QStringList{"US 5,200 $0.00", "JP 4,100 ¥0", "DE 3,900 €0.00", "GB 2,600 £0.00",
                                  "FR 2,400 €0.00", "BR 1,800 R$0.00", "IN 1,700 ₹0.00", "CA 1,500 CA$0.00"}));
     EXPECT_EQ(orderNote(countries), QString());  // nothing earned: the order needs no word
     testsupport::shoot(&view, QStringLiteral("revenue-free-twelve-countries.png"));
