@@ -90,8 +90,8 @@ bool allLoaded(const QStringList& addresses)
     return true;
 }
 
-// Scrolls `view` from top to bottom a page at a time, painting each page, then waits for the icons.
-void scrollThrough(QAbstractScrollArea* view, const QStringList& addresses)
+// Scrolls `view` from top to bottom a page at a time, painting each page.
+void scrollPages(QAbstractScrollArea* view)
 {
     QScrollBar* bar = view->verticalScrollBar();
     for (int value = 0;; value += bar->pageStep()) {
@@ -101,6 +101,12 @@ void scrollThrough(QAbstractScrollArea* view, const QStringList& addresses)
         if (value >= bar->maximum())
             break;
     }
+}
+
+// Scrolls through `view`, then waits for the icons.
+void scrollThrough(QAbstractScrollArea* view, const QStringList& addresses)
+{
+    scrollPages(view);
     if (!testsupport::waitUntil([&] { return allLoaded(addresses); }, std::chrono::minutes(5)))
         std::fprintf(stderr, "icons did not all load\n");
     view->viewport()->repaint();
@@ -158,14 +164,7 @@ qsizetype requestsOfFourShowings(int run)
         QCoreApplication::processEvents();
         QTableView* table = view.table();
         auto* icons = qobject_cast<KeywordGaugeDelegate*>(table->itemDelegateForColumn(KeywordTableModel::topApps));
-        QScrollBar* bar = table->verticalScrollBar();
-        for (int value = 0;; value += bar->pageStep()) {
-            bar->setValue(value);
-            table->viewport()->repaint();
-            QCoreApplication::processEvents();
-            if (value >= bar->maximum())
-                break;
-        }
+        scrollPages(table);
         // Asks the table's own icons, not the program's: asking those would fetch what they no longer keep.
         const bool in = testsupport::waitUntil([&] {
             return std::all_of(addresses.cbegin(), addresses.cend(),
