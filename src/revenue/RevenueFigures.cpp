@@ -24,6 +24,38 @@ bool addsNothing(double total)
     return std::abs(total) < 0.005;
 }
 
+// The currencies some entry earned in: the display currency, and the others by code.
+struct EarningCurrencies {
+    bool displayed = false;
+    QSet<QString> others;
+    int count() const { return int(displayed) + int(others.size()); }
+};
+
+EarningCurrencies earningCurrencies(const QList<TopListEntry>& entries)
+{
+    EarningCurrencies earning;
+    for (const TopListEntry& entry : entries) {
+        earning.displayed = earning.displayed || (entry.inDisplayCurrency && !addsNothing(entry.total));
+        for (const CurrencyTotal& other : entry.otherCurrencies) {
+            if (!addsNothing(other.total))
+                earning.others.insert(other.currency);
+        }
+    }
+    return earning;
+}
+
+// An entry's proceeds in `other`, or its display-currency total when `other` is empty.
+double proceedsIn(const TopListEntry& entry, const QString& other)
+{
+    if (other.isEmpty())
+        return entry.total;
+    for (const CurrencyTotal& c : entry.otherCurrencies) {
+        if (c.currency == other)
+            return c.total;
+    }
+    return 0;
+}
+
 } // namespace
 
 qint64 saturatingAdd(qint64 a, qint64 b)
@@ -138,16 +170,7 @@ DeltaFace deltaFace(double delta)
 
 int proceedsCurrencies(const QList<TopListEntry>& entries)
 {
-    bool displayed = false;
-    QSet<QString> others;
-    for (const TopListEntry& entry : entries) {
-        displayed = displayed || (entry.inDisplayCurrency && !addsNothing(entry.total));
-        for (const CurrencyTotal& other : entry.otherCurrencies) {
-            if (!addsNothing(other.total))
-                others.insert(other.currency);
-        }
-    }
-    return int(displayed) + int(others.size());
+    return earningCurrencies(entries).count();
 }
 
 bool ranksByUnits(int proceedsCurrencies)
@@ -157,7 +180,8 @@ bool ranksByUnits(int proceedsCurrencies)
 
 QList<TopListEntry> rankTopList(QList<TopListEntry> entries, qsizetype limit)
 {
-    if (ranksByUnits(proceedsCurrencies(entries))) {
+    const EarningCurrencies earning = earningCurrencies(entries);
+    if (ranksByUnits(earning.count())) {
         std::stable_sort(entries.begin(), entries.end(), [](const TopListEntry& a, const TopListEntry& b) {
             if (a.units != b.units)
                 return a.units > b.units;
@@ -166,9 +190,13 @@ QList<TopListEntry> rankTopList(QList<TopListEntry> entries, qsizetype limit)
             return text::codePointLess(a.name, b.name);
         });
     } else {
-        std::stable_sort(entries.begin(), entries.end(), [](const TopListEntry& a, const TopListEntry& b) {
-            if (a.total != b.total)
-                return a.total > b.total;
+        // A developer paid in euros whose display currency is dollars has every dollar total at 0: the euros rank.
+        const QString sole = !earning.displayed && earning.others.size() == 1 ? *earning.others.cbegin() : QString();
+        std::stable_sort(entries.begin(), entries.end(), [&sole](const TopListEntry& a, const TopListEntry& b) {
+            const double aProceeds = proceedsIn(a, sole);
+            const double bProceeds = proceedsIn(b, sole);
+            if (aProceeds != bProceeds)
+                return aProceeds > bProceeds;
             if (a.units != b.units)
                 return a.units > b.units;
             return text::codePointLess(a.name, b.name);

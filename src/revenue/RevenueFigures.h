@@ -97,9 +97,10 @@ int proceedsCurrencies(const QList<TopListEntry>& entries);
 // Proceeds in two currencies have no order without exchange rates, which the program does not have: ranked by the
 // display-currency total, a paid app's largest storefronts, paid in yen or euros, would sink below every dollar.
 bool ranksByUnits(int proceedsCurrencies);
-// When the entries earned in one currency at most: largest display-currency total first, then most units, then
-// name by code point, so a free app's countries rank by downloads. When they earned in more (`ranksByUnits`): most
-// units first, then the display-currency total, then name. At most `limit`.
+// When the entries earned in one currency at most: largest proceeds in that currency first (the display
+// currency's total, or the one other currency's when only it earned), then most units, then name by code point,
+// so a free app's countries rank by downloads. When they earned in more (`ranksByUnits`): most units first, then
+// the display-currency total, then name. At most `limit`.
 QList<TopListEntry> rankTopList(QList<TopListEntry> entries, qsizetype limit = 8);
 // The line under a top list's title that says why it ranks by units; empty when it ranks by proceeds.
 QString topListOrderNote(int proceedsCurrencies);

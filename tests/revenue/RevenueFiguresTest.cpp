@@ -221,9 +221,9 @@ QStringList names(const QList<TopListEntry>& entries)
 }
 
 // A free app earns nothing anywhere, so its countries rank by downloads, the storefronts that pay in yen or euros
-// among them. An app paid in dollars alone ranks by its dollars. Once the money is in two currencies or more no
-// order by proceeds is true, so the list ranks by units and says why: a paid app's largest storefronts, paid in
-// yen and euros, no longer sink below every country that earned a few cents.
+// among them. An app paid in one currency ranks by it, whether or not it is the display currency. Once the money is
+// in two currencies or more no order by proceeds is true, so the list ranks by units and says why: a paid app's
+// largest storefronts, paid in yen and euros, no longer sink below every country that earned a few cents.
 TEST(TopListRankingTest, RanksByProceedsInOneCurrencyAndByUnitsAcrossSeveral)
 {
     const QList<TopListEntry> freeApp{
@@ -244,6 +244,11 @@ TEST(TopListRankingTest, RanksByProceedsInOneCurrencyAndByUnitsAcrossSeveral)
         entry("JP", 0, 900000, {{"JPY", 94500000}}), entry("DE", 0, 250000, {{"EUR", 172500}})};
     QList<TopListEntry> dollarsOnly = tenDollarCountries.mid(0, 10);
     dollarsOnly.append(entry("JP", 0, 300, {{"JPY", 0}}));  // free downloads in yen earn nothing
+    // A developer paid in euros, dollars displayed: PT's 500 units earned one euro.
+    const QList<TopListEntry> eurosOnly{
+        entry("PT", 0, 500, {{"EUR", 1}}), entry("BE", 0, 300, {{"EUR", 4}}),  entry("GR", 0, 200, {{"EUR", 3}}),
+        entry("FI", 0, 150, {{"EUR", 6}}), entry("SK", 0, 120, {{"EUR", 2}}),  entry("LU", 0, 100, {{"EUR", 5}}),
+        entry("FR", 0, 90, {{"EUR", 50}}), entry("AT", 0, 80, {{"EUR", 20}}),  entry("IE", 0, 60, {{"EUR", 15}})};
     const struct {
         const char* name;
         QList<TopListEntry> entries;
@@ -256,7 +261,22 @@ TEST(TopListRankingTest, RanksByProceedsInOneCurrencyAndByUnitsAcrossSeveral)
         {"tenDollarCountries", tenDollarCountries, {"JP", "DE", "US", "PR", "SV", "PA", "EC", "AS"},
          "By units: proceeds in 3 currencies, not converted"},
         {"dollarsOnly", dollarsOnly, {"US", "PR", "PA", "EC", "SV", "AS", "FM", "GU"}, ""},
-        {"yenOnly", {entry("US", 0, 50), entry("JP", 0, 10, {{"JPY", 1200}})}, {"US", "JP"}, ""},
+        {"yenOnly", {entry("US", 0, 50), entry("JP", 0, 10, {{"JPY", 1200}})}, {"JP", "US"}, ""},
+        {"eurosOnlyDollarsDisplayed", eurosOnly, {"FR", "AT", "IE", "FI", "LU", "BE", "GR", "SK"}, ""},
+        {"googlePlayMerchantEuros",
+         {entry("FR", 0, 10, {{"EUR", 10}}), entry("US", 0, 8, {{"EUR", 4}}), entry("IT", 0, 6, {{"EUR", 12}}),
+          entry("DE", 0, 2, {{"EUR", 100}})},
+         {"DE", "IT", "FR", "US"}, ""},
+        {"dollarsOnlyEurosDisplayed",
+         {entry("CA", 0, 90, {{"USD", 9}}), entry("US", 0, 40, {{"USD", 28}}), entry("GB", 0, 5, {{"USD", 0}}),
+          entry("MX", 0, 12, {{"USD", 36}})},
+         {"MX", "US", "CA", "GB"}, ""},
+        {"yenOnlyTiesByUnits",
+         {entry("TW", 0, 9, {{"JPY", 1200}}), entry("KR", 0, 50, {{"JPY", 1200}}), entry("JP", 0, 3, {{"JPY", 3600}})},
+         {"JP", "KR", "TW"}, ""},
+        {"eurosAndDollarsThatEarnedNothing",
+         {entry("US", 0, 900), entry("DE", 0, 5, {{"EUR", 40}}), entry("CA", 0.001, 20), entry("FR", 0, 3, {{"EUR", 60}})},
+         {"FR", "DE", "US", "CA"}, ""},
         {"tiesByName", {entry("b", 1, 1), entry("a", 1, 1), entry("c", 1, 2), entry("d", -1, 9)},
          {"c", "a", "b", "d"}, ""},
         {"unitTiesByDollarsThenName",
@@ -287,6 +307,7 @@ TEST(TopListRankingTest, ARowShowsOneAmountAndTheRestInItsToolTip)
         {"freeInYen", entry("JP", 0, 80, {{"JPY", 0}}), "¥0", ""},
         {"freeInDollarsAndEuros", {QStringLiteral("App"), 0, 9, true, {{"EUR", 0}}}, "$0.00", ""},
         {"zeroDollarsSomeEuros", {QStringLiteral("DE"), 0, 9, true, {{"EUR", 8.4}}}, "€8.40", ""},
+        {"eurosOnly", entry("FR", 0, 90, {{"EUR", 50}}), "€50.00", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

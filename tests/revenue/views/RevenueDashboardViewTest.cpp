@@ -480,6 +480,34 @@ TEST_F(RevenueDashboardViewTest, APaidAppSoldInThreeCurrenciesRanksItsTopListsBy
     testsupport::shoot(&view, QStringLiteral("revenue-ten-countries.png"));
 }
 
+// A developer paid in euros, dollars displayed: every dollar total is 0, so the lists rank by the euros, each row
+// shows what it earned in euros, and no note is needed with one currency.
+TEST_F(RevenueDashboardViewTest, AnAppPaidOnlyInEurosRanksByItsEurosWhileDollarsAreDisplayed)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    storeVendorNumber();
+    storeCursor(kNow.addSecs(-3600))->setLastSyncedThrough(dayInstant(QDate(2024, 3, 19)));
+    ctx().save();
+    const struct {
+        const char* country;
+        double euros;
+        qint64 units;
+    } sold[] = {{"PT", 1, 500}, {"BE", 4, 300}, {"GR", 3, 200}, {"FI", 6, 150}, {"SK", 2, 120},
+                {"LU", 5, 100}, {"FR", 50, 90}, {"AT", 20, 80}, {"IE", 15, 60}};
+    for (const auto& s : sold)
+        storeRow(QDate(2024, 3, 18), QStringLiteral("EUR"), s.euros, QLatin1String(s.country), s.units);
+    RevenueDashboardView& view = show();
+    view.resize(1100, 900);
+    ASSERT_EQ(view.body(), RevenueDashboardView::Body::content);
+    auto* countries = child<QWidget>(view, "topCountriesCard");
+    auto* products = child<QWidget>(view, "topProductsCard");
+    EXPECT_EQ(rowsOf(countries), (QStringList{"FR 90 €50.00", "AT 80 €20.00", "IE 60 €15.00", "FI 150 €6.00",
+                                              "LU 100 €5.00", "BE 300 €4.00", "GR 200 €3.00", "SK 120 €2.00"}));
+    EXPECT_EQ(rowsOf(products), QStringList{"App downloads 1,600 €106.00"});
+    EXPECT_EQ(orderNote(countries), QString());
+    EXPECT_EQ(orderNote(products), QString());
+}
+
 // A pull leaves out rows for a cell too long as well as for a figure out of range; the status line's words fit both.
 TEST_F(RevenueDashboardViewTest, RowsAPullLeftOutAreNamedInWordsThatFitEveryCause)
 {
