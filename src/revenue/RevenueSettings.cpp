@@ -5,6 +5,8 @@
 #include "platform/text/Text.h"
 #include "settings/SettingsRecord.h"
 
+#include <algorithm>
+
 RevenueSettings::RevenueSettings(ModelContext& context, QObject* parent)
     : QObject(parent)
     , m_context(context)
@@ -85,6 +87,84 @@ std::optional<QString> RevenueSettings::bucketPreview(const QString& typed)
     return tr("Saved as: %1").arg(name);
 }
 
+namespace {
+
+bool isBucketCharacter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_' || c == u'.';
+}
+
+bool isLetterOrDigit(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+}
+
+// Four groups of one to three digits, as in 192.168.5.4.
+bool isDottedDecimal(const QString& name)
+{
+    const QStringList parts = name.split(u'.');
+    return parts.size() == 4 && std::all_of(parts.cbegin(), parts.cend(), [](const QString& part) {
+        return !part.isEmpty() && part.size() <= 3
+            && std::all_of(part.cbegin(), part.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    });
+}
+
+// Cloud Storage also refuses names that spell the company's name with digits for letters, such as "g00gle".
+QString withLettersForDigits(QString name)
+{
+    static const QList<std::pair<QChar, QChar>> lookAlikes{{u'0', u'o'}, {u'1', u'l'}, {u'3', u'e'}, {u'9', u'g'}};
+    for (const auto& [digit, letter] : lookAlikes)
+        name.replace(digit, letter);
+    return name;
+}
+
+} // namespace
+
+std::optional<QString> RevenueSettings::bucketProblem(const QString& typed)
+{
+    const QString name = normalizeBucket(typed);
+    if (name.isEmpty())
+        return std::nullopt;
+    const auto wrong = std::find_if_not(name.cbegin(), name.cend(), isBucketCharacter);
+    if (wrong != name.cend()) {
+        if (wrong->isSpace())
+            return tr("A bucket name can't contain spaces: only lowercase letters, digits, dashes (-), underscores (_) "
+                      "and dots.");
+        // A character outside the first plane is a pair of UTF-16 units: both are named.
+        const qsizetype at = wrong - name.cbegin();
+        const QString character = name.mid(at, wrong->isHighSurrogate() ? 2 : 1);
+        return tr("A bucket name can't contain “%1”: only lowercase letters, digits, dashes (-), underscores (_) and "
+                  "dots.").arg(character);
+    }
+    if (!isLetterOrDigit(name.front()) || !isLetterOrDigit(name.back()))
+        return tr("A bucket name starts and ends with a lowercase letter or a digit.");
+    const QStringList parts = name.split(u'.');
+    if (name.size() < 3)
+        return tr("A bucket name has at least 3 characters.");
+    if (parts.size() == 1 && name.size() > 63)
+        return tr("A bucket name without dots has at most 63 characters.");
+    if (name.size() > 222)
+        return tr("A bucket name has at most 222 characters.");
+    if (std::any_of(parts.cbegin(), parts.cend(), [](const QString& part) { return part.size() > 63; }))
+        return tr("A bucket name has at most 63 characters between two dots.");
+    if (isDottedDecimal(name))
+        return tr("A bucket name can't be an IP address such as 192.168.5.4.");
+    const QString spelled = withLettersForDigits(name);
+    if (spelled.startsWith(QStringLiteral("goog")))
+        return tr("A bucket name can't begin with “goog”.");
+    if (spelled.contains(QStringLiteral("google")))
+        return tr("A bucket name can't contain “google” or a spelling close to it.");
+    return std::nullopt;
+}
+
+std::optional<QString> RevenueSettings::vendorNumberProblem(const QString& typed)
+{
+    const QString number = text::trimSpaces(typed);
+    if (std::all_of(number.cbegin(), number.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    return tr("A vendor number has only digits, such as 85012345.");
+}
+
 void RevenueSettings::load()
 {
     if (adoptStored(settingsrecord::ensure(m_context)))
@@ -133,11 +213,15 @@ void RevenueSettings::setDisplayCurrency(const QString& code)
 void RevenueSettings::persist()
 {
     AppSettings* settings = settingsrecord::ensure(m_context);
-    // The vendor number is kept as typed; only a number of nothing but blanks counts as none.
-    settings->setAppleVendorNumber(text::trimSpaces(m_vendorNumber).isEmpty() ? std::nullopt
-                                                                               : std::optional<QString>(m_vendorNumber));
+    // The vendor number is kept as typed; only a number of nothing but blanks counts as none. One the store
+    // cannot have leaves the stored one in place, as does such a bucket.
+    if (!vendorNumberProblem(m_vendorNumber))
+        settings->setAppleVendorNumber(text::trimSpaces(m_vendorNumber).isEmpty()
+                                           ? std::nullopt
+                                           : std::optional<QString>(m_vendorNumber));
     const QString bucket = normalizeBucket(m_bucket);
-    settings->setPlayEarningsBucket(bucket.isEmpty() ? std::nullopt : std::optional<QString>(bucket));
+    if (!bucketProblem(m_bucket))
+        settings->setPlayEarningsBucket(bucket.isEmpty() ? std::nullopt : std::optional<QString>(bucket));
     const QString currency = text::trimSpaces(m_displayCurrency).toUpper();
     settings->setRevenueDisplayCurrency(currency.isEmpty() ? QStringLiteral("USD") : currency);
     m_context.saveLeavingFailure();

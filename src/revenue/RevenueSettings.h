@@ -15,7 +15,8 @@ class ModelContext;
 // `load` fills the three values from the record without writing anything back (a missing record is created
 // with its defaults and saved). Every change by the user writes all three at once: the vendor number as typed
 // (none when it is only blanks), the bucket normalized (none when that is empty), the currency trimmed and
-// upper-cased ("USD" when empty). A change that comes before the first load takes the other values from the
+// upper-cased ("USD" when empty). A vendor number or bucket with a problem is held as typed but not written:
+// the record keeps the one stored before. A change that comes before the first load takes the other values from the
 // record first, so it never writes the initial values over stored ones. Main thread only.
 class RevenueSettings : public QObject {
     Q_OBJECT
@@ -41,6 +42,11 @@ public:
     // "Saved as: …" under the bucket field, with the note on what was stripped when the name differs from what
     // was typed; none while the name is empty.
     static std::optional<QString> bucketPreview(const QString& typed);
+    // Why Cloud Storage cannot have the bucket that `typed` names once normalized: a sentence for the user, or
+    // none when it can, or when the name is empty (which clears the bucket).
+    static std::optional<QString> bucketProblem(const QString& typed);
+    // Why `typed` is no vendor number (digits only, blanks around them aside); none for one of only blanks.
+    static std::optional<QString> vendorNumberProblem(const QString& typed);
 
     explicit RevenueSettings(ModelContext& context, QObject* parent = nullptr);
 

@@ -20,6 +20,21 @@ using credentialparts::linkButton;
 
 namespace {
 
+// The line under a field that says why its text is not stored; hidden while there is nothing to say.
+SymbolTextLabel* problemLine(const QString& objectName, QWidget* parent)
+{
+    auto* line = new SymbolTextLabel(QStringLiteral("exclamationmark.triangle.fill"), QString(), ColorRole::Red,
+                                     TextStyle::Caption, parent);
+    line->setObjectName(objectName);
+    line->hide();
+    return line;
+}
+
+void showProblem(SymbolTextLabel* line, const std::optional<QString>& problem)
+{
+    credentialparts::showStatus(line, false, problem.has_value(), problem.value_or(QString()));
+}
+
 QVBoxLayout* section(QWidget* box, const QString& symbol, const QString& title)
 {
     auto* column = new QVBoxLayout(box);
@@ -58,6 +73,8 @@ QWidget* RevenueSettingsView::buildAppleSection()
     m_vendorField->setObjectName(QStringLiteral("vendorNumberField"));
     m_vendorField->setPlaceholderText(tr("Vendor number (e.g. 85xxxxxx)"));
     column->addWidget(m_vendorField);
+    m_vendorProblem = problemLine(QStringLiteral("vendorNumberProblemLabel"), box);
+    column->addWidget(m_vendorProblem);
     column->addWidget(caption(tr("Find it in App Store Connect → Payments and Financial Reports → top-right corner. It's "
                                  "separate from your Team ID, Apple ID, and app ID. Reports are scoped per vendor (one "
                                  "number per ASC team), not per app."),
@@ -85,6 +102,8 @@ QWidget* RevenueSettingsView::buildGoogleSection()
     m_bucketPreview->setToolTip(tr("How the bucket name will be saved — the gs:// prefix and trailing slash are "
                                    "normalized automatically."));
     column->addWidget(m_bucketPreview);
+    m_bucketProblem = problemLine(QStringLiteral("bucketProblemLabel"), box);
+    column->addWidget(m_bucketProblem);
     column->addWidget(caption(tr("Open Play Console → Download reports → Financial. Click \"Copy Cloud Storage URI\" "
                                  "and paste it here. We strip the `gs://` prefix automatically. Your existing service "
                                  "account needs the `roles/storage.objectViewer` IAM role on this bucket."),
@@ -148,7 +167,11 @@ void RevenueSettingsView::render()
         m_vendorField->setText(m_settings->vendorNumber());
     if (m_bucketField->text() != m_settings->bucket())
         m_bucketField->setText(m_settings->bucket());
-    const std::optional<QString> preview = RevenueSettings::bucketPreview(m_settings->bucket());
+    showProblem(m_vendorProblem, RevenueSettings::vendorNumberProblem(m_settings->vendorNumber()));
+    const std::optional<QString> problem = RevenueSettings::bucketProblem(m_settings->bucket());
+    showProblem(m_bucketProblem, problem);
+    // A name that is refused is not saved as anything.
+    const std::optional<QString> preview = problem ? std::nullopt : RevenueSettings::bucketPreview(m_settings->bucket());
     m_bucketPreview->setVisible(preview.has_value());
     if (preview) {
         m_bucketPreview->setText(*preview);

@@ -11,7 +11,8 @@ class SymbolTextLabel;
 
 // The Revenue tab of the settings window: the Apple vendor number, the Cloud Storage bucket of the Google Play
 // earnings files with a line that shows how the name will be saved, and the display currency, each with where
-// it comes from and links to the consoles. Every change is stored at once; there is no Save button. Each time
+// it comes from and links to the consoles. Every change is stored at once; there is no Save button. A vendor
+// number or bucket the store cannot have is not stored: a line under its field says why. Each time
 // the tab comes on screen it loads the stored values (creating the settings record when there is none).
 class RevenueSettingsView : public QWidget {
     Q_OBJECT
@@ -32,7 +33,9 @@ private:
 
     RevenueSettings* m_settings;
     QLineEdit* m_vendorField = nullptr;
+    SymbolTextLabel* m_vendorProblem = nullptr;
     QLineEdit* m_bucketField = nullptr;
     SymbolTextLabel* m_bucketPreview = nullptr;
+    SymbolTextLabel* m_bucketProblem = nullptr;
     QComboBox* m_currencyPicker = nullptr;
 };
