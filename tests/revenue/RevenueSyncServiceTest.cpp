@@ -6,6 +6,7 @@
 #include "model/records/SubscriptionEventDay.h"
 #include "revenue/RevenuePulls.h"
 #include "revenue/RevenueSyncService.h"
+#include "revenue/RevenueSyncStatus.h"
 #include "revenue/providers/AppleSalesReportProvider.h"
 #include "revenue/providers/GooglePlayEarningsProvider.h"
 #include "revenue/providers/RevenueDays.h"
@@ -13,6 +14,7 @@
 #include "support/FakeAppStoreConnect.h"
 #include "support/FakeCloudStorage.h"
 #include "support/FakeGoogle.h"
+#include "support/QStringPrinter.h"
 #include "support/StoreFixture.h"
 #include "support/Wait.h"
 
@@ -284,18 +286,30 @@ TEST_F(RevenueSyncServiceTest, AnAppWithoutARevenueKeyIsNeverPulled)
     EXPECT_TRUE(std::holds_alternative<RevenueSyncService::Idle>(service->phaseOf(QStringLiteral("playStore::"))));
 }
 
+// Google's token endpoint and Cloud Storage on loopback, a stored service account and the earnings bucket in the
+// settings.
+struct PlayEarnings {
+    explicit PlayEarnings(ModelContext& context)
+    {
+        google.setExpectedScope(fake::FakeCloudStorage::readOnlyScope());
+        google.installAsOrigin();
+        storage.installAsOrigin();
+        KeychainStore::shared().set(google.serviceAccountJson(), KeychainStore::Key::playServiceAccountJSON);
+        AppSettings::fetchOrCreate(context)->setPlayEarningsBucket(bucket);
+        context.save();
+    }
+
+    const QString bucket = QStringLiteral("pubsite_prod_rev_0123");
+    fake::FakeGoogle google;
+    fake::FakeCloudStorage storage{google};
+};
+
 // A Google Play app without a package name is pulled, and its rows kept, under its App Store Connect id field.
 TEST_F(RevenueSyncServiceTest, AGooglePlayAppWithoutAPackageNamePullsUnderItsId)
 {
-    fake::FakeGoogle google;
-    fake::FakeCloudStorage storage{google};
-    google.setExpectedScope(fake::FakeCloudStorage::readOnlyScope());
-    google.installAsOrigin();
-    storage.installAsOrigin();
-    KeychainStore::shared().set(google.serviceAccountJson(), KeychainStore::Key::playServiceAccountJSON);
-    const QString bucket = QStringLiteral("pubsite_prod_rev_0123");
-    auto* settings = AppSettings::fetchOrCreate(ctx());
-    settings->setPlayEarningsBucket(bucket);
+    PlayEarnings earnings(ctx());
+    fake::FakeCloudStorage& storage = earnings.storage;
+    const QString& bucket = earnings.bucket;
     auto* play = ctx().insert(std::make_unique<AppRecord>(QStringLiteral("com.example.play"), QString(),
                                                           QStringLiteral("Play"), QStringLiteral("en-US"),
                                                           std::nullopt, std::nullopt, Storefront::playStore,
@@ -316,6 +330,35 @@ TEST_F(RevenueSyncServiceTest, AGooglePlayAppWithoutAPackageNamePullsUnderItsId)
     ASSERT_TRUE(cursor);
     EXPECT_EQ(cursor->lastError(), std::nullopt);
     EXPECT_EQ(cursor->lastSyncedThrough(), dayInstant(QDate(2024, 3, 4)));
+}
+
+// Every month of the walk answers 404: a bucket that is not the developer's, or holds no earnings yet. The pull
+// fails naming the bucket, so the status line says what was looked for and where, instead of nothing at all.
+TEST_F(RevenueSyncServiceTest, APullThatFindsNoEarningsFileSaysSoNamingTheBucket)
+{
+    PlayEarnings earnings(ctx());
+    auto* play = ctx().insert(std::make_unique<AppRecord>(QStringLiteral("play-1"), QStringLiteral("com.example.play"),
+                                                          QStringLiteral("Play"), QStringLiteral("en-US"),
+                                                          std::nullopt, std::nullopt, Storefront::playStore,
+                                                          QStringLiteral("com.example.play"), kNow));
+    ctx().save();
+    service = makeService();
+    run(service->sync(play));
+
+    EXPECT_EQ(earnings.storage.requestedObjects(),
+              (QStringList{"earnings/earnings_202402.zip", "earnings/earnings_202403.zip"}));
+    const QString said = QStringLiteral("No earnings file was found in the bucket “pubsite_prod_rev_0123”.");
+    const auto* cursor = ctx().fetchFirst<RevenueSyncCursor>(field("compositeKey") == "playStore::com.example.play");
+    ASSERT_TRUE(cursor);
+    EXPECT_EQ(cursor->lastError(), said);
+    EXPECT_EQ(cursor->lastSyncedThrough(), std::nullopt);
+    const RevenueSyncService::Phase phase = service->phaseOf(QStringLiteral("playStore::com.example.play"));
+    ASSERT_TRUE(std::holds_alternative<RevenueSyncService::Error>(phase));
+    EXPECT_EQ(std::get<RevenueSyncService::Error>(phase).text, said);
+    const revenuestatus::Line line = revenuestatus::line(
+        cursor, RevenueSource::playStore, {kNow, QTimeZone::utc(), QLocale(QLocale::English, QLocale::UnitedStates)});
+    EXPECT_EQ(line.title, QStringLiteral("Last sync failed"));
+    EXPECT_EQ(line.detail, said);
 }
 
 // Apple's days are US Pacific days: a user far east of it, syncing just after midnight, must not ask for a day

@@ -81,6 +81,8 @@ QCoro::Task<RevenuePullResult> GooglePlayEarningsProvider::pull(QString appKey, 
     const QDate firstDay = since.addDays(1);
     QDate month(firstDay.year(), firstDay.month(), 1);
     const QDate lastMonth(until.year(), until.month(), 1);
+    const bool anyMonth = month <= lastMonth;
+    bool found = false;
     for (; month <= lastMonth; month = month.addMonths(1)) {
         const QString object = objectName(month);
         http::Response response;
@@ -91,6 +93,7 @@ QCoro::Task<RevenuePullResult> GooglePlayEarningsProvider::pull(QString appKey, 
         }
         if (response.status == 404)
             continue;
+        found = true;
         if (!response.isSuccess())
             throw RevenueProviderError::fromAnswer(QStringLiteral("PlayEarnings"), response.status,
                                                    text::strictUtf8(response.body).value_or(QString()));
@@ -105,6 +108,11 @@ QCoro::Task<RevenuePullResult> GooglePlayEarningsProvider::pull(QString appKey, 
         }
         result.revenueRows.append(std::move(parsed.rows));
     }
+    // A month not exported yet is no failure, but a walk that found no file at all is most likely the wrong
+    // bucket (a missing bucket answers 404 too); an empty success would leave the user nothing to go on.
+    if (anyMonth && !found)
+        throw RevenueProviderError::missingConfiguration(
+            EarningsText::tr("No earnings file was found in the bucket “%1”.").arg(*bucket));
     co_return result;
 }
 

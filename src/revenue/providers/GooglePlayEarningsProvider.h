@@ -14,7 +14,8 @@ namespace revenue {
 
 // Revenue of Google Play apps from the monthly earnings archives in the developer's Cloud Storage bucket
 // ("earnings/earnings_yyyyMM.zip", calendar months): every month the range touches is downloaded, its CSV files
-// read on a worker, and the app's transactions kept, one draft each. A month without an archive is passed over.
+// read on a worker, and the app's transactions kept, one draft each. A month without an archive is passed over;
+// a pull that finds no archive in any of its months fails, naming the bucket.
 class GooglePlayEarningsProvider : public RevenueProvider {
 public:
     explicit GooglePlayEarningsProvider(QNetworkAccessManager* network,

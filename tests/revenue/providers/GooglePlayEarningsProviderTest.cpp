@@ -96,6 +96,7 @@ TEST_F(GooglePlayEarningsProviderTest, DownloadsEachMonthByItsEncodedObjectNameW
 
 TEST_F(GooglePlayEarningsProviderTest, TheMonthsFollowTheDayAfterSince)
 {
+    storage.putObject(bucket, QStringLiteral("earnings/earnings_202402.zip"), earnings({}));
     pull(QDate(2024, 1, 31), QDate(2024, 2, 10));
     EXPECT_EQ(storage.requestedObjects(), QStringList{"earnings/earnings_202402.zip"});
     storage.server().clearRequests();
@@ -115,6 +116,10 @@ TEST_F(GooglePlayEarningsProviderTest, AMissingMonthIsPassedOverAndA500EndsThePu
     const RevenuePullResult result = pull(QDate(2023, 12, 31), QDate(2024, 3, 15));
     EXPECT_EQ(result.revenueRows.size(), 3);
     EXPECT_EQ(result.coversThrough, QDateTime(QDate(2024, 3, 9), QTime(0, 0), Qt::UTC));
+
+    // Not one month of the walk has a file: the bucket is the likely cause, and is named.
+    EXPECT_EQ(failureOf(QDate(2024, 4, 30), QDate(2024, 6, 15)),
+              QStringLiteral("No earnings file was found in the bucket “%1”.").arg(bucket));
 
     storage.answerObject(QStringLiteral("earnings/earnings_202403.zip"), Reply::text(500, "backend error"));
     EXPECT_EQ(failureOf(QDate(2023, 12, 31), QDate(2024, 3, 15)), QStringLiteral("HTTP 500: backend error"));
