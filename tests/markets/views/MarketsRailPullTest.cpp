@@ -176,7 +176,7 @@ TEST_P(MarketsRailPullTest, ARowFollowsEachPullOverAndUnderItsBudgets)
     publish(QStringLiteral("fr-FR"), kOverBudget);
     pull();
     const Localization* french = app->localization(QStringLiteral("fr-FR"));
-    ASSERT_EQ(french->title().size(), 128);  // the editor measures what the pull wrote
+    ASSERT_EQ(french->title().size(), 128);  // what the editor counts: 128 of 30
     EXPECT_FALSE(french->isDirty());
     // Over its budgets, French floats above Dutch under the issues-first order.
     EXPECT_EQ(spokenRows(), (QStringList{"English (United States), primary locale, ready",
