@@ -24,7 +24,8 @@ QList<LocaleRailSnapshot> sortedSnapshots(const AppRecord& app, RailSort sort);
 
 // Cheap to compute and different whenever a rebuilt rail could differ in its rows' sync badges, their number
 // or their order: the app, its primary locale, the number of locales, of unpushed ones, of those behind the
-// primary locale, and the order. Other edits (a filled subtitle) show at the next rebuild.
+// primary locale, and the order. Other edits (a filled subtitle, a pulled text) change only the rows of the
+// locales they touch, which the rail measures again on their own (MarketsRail).
 QString railSignature(const AppRecord& app, RailSort sort);
 
 // The rows a typed filter keeps, in their order: a filter trimmed of spaces and tabs, lower-cased, found in

@@ -211,12 +211,13 @@ TEST_F(MarketsRailTest, RailIsRebuiltOnlyWhenItsSignatureChanges)
     EXPECT_EQ(rail.rebuildCount(), 2);
     EXPECT_EQ(rail.snapshots()[1].badgeSummary, QStringLiteral("unpushed"));
 
-    // More typing in the unpushed locale, even emptying a required text, leaves every count as it was.
+    // More typing in the unpushed locale, even emptying a required text, leaves every count as it was: the rail
+    // is not built again, yet German's row reads its texts anew.
     locales[1]->setTitle(QStringLiteral("Neuer Titel"));
     locales[1]->setShortDescription({});
     settle();
     EXPECT_EQ(rail.rebuildCount(), 2);
-    EXPECT_EQ(rail.snapshots()[1].badgeSummary, QStringLiteral("unpushed"));
+    EXPECT_EQ(rail.snapshots()[1].badgeSummary, QStringLiteral("1 missing · unpushed"));
 
     rail.setSort(RailSort::alphabetical);
     EXPECT_EQ(rail.rebuildCount(), 3);

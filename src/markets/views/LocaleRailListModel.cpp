@@ -1,14 +1,49 @@
 #include "markets/views/LocaleRailListModel.h"
 
+#include <QStringList>
+
 LocaleRailListModel::LocaleRailListModel(QObject* parent) : QAbstractListModel(parent) {}
+
+namespace {
+
+QStringList sortedCodes(const QList<LocaleRailSnapshot>& rows)
+{
+    QStringList codes;
+    codes.reserve(rows.size());
+    for (const LocaleRailSnapshot& row : rows)
+        codes.append(row.locale);
+    codes.sort();
+    return codes;
+}
+
+} // namespace
 
 void LocaleRailListModel::setRows(const QList<LocaleRailSnapshot>& rows)
 {
     if (rows == m_rows)
         return;
-    beginResetModel();
-    m_rows = rows;
-    endResetModel();
+    if (sortedCodes(rows) != sortedCodes(m_rows)) {
+        beginResetModel();
+        m_rows = rows;
+        endResetModel();
+        return;
+    }
+    // The same locales, some in another place or state: each row moves into place on its own and only a row
+    // whose snapshot differs is shown again, so the rows of locales nobody touched keep their widgets.
+    for (int i = 0; i < rows.size(); ++i) {
+        int from = i;
+        while (m_rows.at(from).locale != rows.at(i).locale)
+            ++from;
+        if (from != i) {
+            beginMoveRows({}, from, from, {}, i);
+            m_rows.move(from, i);
+            endMoveRows();
+        }
+        if (m_rows.at(i) != rows.at(i)) {
+            m_rows[i] = rows.at(i);
+            emit dataChanged(index(i), index(i));
+        }
+    }
 }
 
 void LocaleRailListModel::setSelected(const std::optional<QString>& locale)

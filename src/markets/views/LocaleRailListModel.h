@@ -8,8 +8,9 @@
 #include <optional>
 
 // The rows the rail shows: snapshots already sorted and filtered by the workspace, and which of them is
-// chosen. A new list replaces the rows at once (the rail is rebuilt seldom, and filtered on the rows it has);
-// a new choice only asks the rows to show again.
+// chosen. A new list of other locales (a filter, a locale added) replaces the rows at once; a list of the same
+// locales moves and redraws only the rows that differ, as a locale's row follows its texts while others keep
+// theirs. A new choice only asks the rows to show again.
 class LocaleRailListModel : public QAbstractListModel {
     Q_OBJECT
     Q_DISABLE_COPY(LocaleRailListModel)

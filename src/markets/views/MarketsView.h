@@ -25,7 +25,7 @@ class QVBoxLayout;
 // editor pinned to the chosen locale (with the keyword panel's place under it) or every locale under the bulk
 // translation bar. The chosen locale lives in the window's navigation (none: all locales), so other views can
 // open a locale here. The rail is built again only when its signature changes or the workspace comes on
-// screen; the filter works on the rows it has.
+// screen; in between, each locale's row follows its own texts. The filter works on the rows it has.
 class MarketsView : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY(MarketsView)

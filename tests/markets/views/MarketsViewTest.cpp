@@ -4,6 +4,7 @@
 #include "editor/EditorFixture.h"
 #include "markets/MarketsRail.h"
 #include "editor/views/ListingEditorView.h"
+#include "editor/views/TextFieldWithCounter.h"
 #include "markets/views/BulkLocalizeBar.h"
 #include "markets/views/LocaleRailListModel.h"
 #include "markets/views/LocaleRailRow.h"
@@ -291,6 +292,50 @@ TEST_F(MarketsViewTest, EditorFollowsTheChoiceAndIsBuiltOnlyWhenItChanges)
     EXPECT_EQ(view->editor(), all);
     nav.setMarketsSelectedLocale(QStringLiteral("de-DE"));
     EXPECT_EQ(view->editor()->controller().options().pinnedLocale, QStringLiteral("de-DE"));
+}
+
+TEST_F(MarketsViewTest, TypingRedrawsTheRowOfItsOwnLocaleAlone)
+{
+    addLocales({"en-US", "nl-NL", "fr-FR"});
+    nav.setPendingLocale(QStringLiteral("fr-FR"));
+    show();
+    RowWidgetList* list = view->rail()->list();
+    ASSERT_TRUE(waitUntil([&] { return list->rowWidget(2) != nullptr; }));
+    const LocaleRailListModel& model = view->rail()->model();
+    ASSERT_EQ(model.at(1).locale, QStringLiteral("nl-NL"));
+    const QPointer<QWidget> dutch = list->rowWidget(1);
+    QStringList redrawn;
+    bool reset = false;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, view.get(),
+                     [&](const QModelIndex& from, const QModelIndex& to) {
+                         for (int i = from.row(); i <= to.row(); ++i)
+                             redrawn << model.at(i).locale;
+                     });
+    QObject::connect(&model, &QAbstractItemModel::modelReset, view.get(), [&] { reset = true; });
+
+    auto* title = view->editor()->findChild<TextFieldWithCounter*>(QStringLiteral("titleEditor"));
+    ASSERT_NE(title, nullptr);
+    QLineEdit* edit = title->lineEdit();
+    edit->setFocus();
+    edit->end(false);
+    QTest::keyClicks(edit, QStringLiteral(" ist lang"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.at(1).accessibilityText(), QStringLiteral("French (France), unpushed"));
+    // Already unpushed, the title goes over its budget: the row says so at once.
+    QTest::keyClicks(edit, QString(17, u'!'));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(app->localization(QStringLiteral("fr-FR"))->title().size(), 31);
+    auto* french = static_cast<LocaleRailRow*>(list->rowWidget(1));
+    ASSERT_NE(french, nullptr);
+    EXPECT_EQ(french->accessibleName(), QStringLiteral("French (France), 1 over · unpushed"));
+    EXPECT_EQ(french->snapshot().dotColor, ColorRole::Red);
+
+    // Every other row kept its widget and was never drawn again.
+    EXPECT_FALSE(reset);
+    redrawn.removeDuplicates();
+    EXPECT_EQ(redrawn, QStringList{QStringLiteral("fr-FR")});
+    EXPECT_FALSE(dutch.isNull());
+    EXPECT_EQ(list->rowWidget(2), dutch.data());
 }
 
 TEST_F(MarketsViewTest, JoinsTheFrameThroughItsRegistry)
