@@ -81,7 +81,8 @@ QCoro::Task<RevenuePullResult> GooglePlayEarningsProvider::pull(QString appKey, 
     const QDate firstDay = since.addDays(1);
     QDate month(firstDay.year(), firstDay.month(), 1);
     const QDate lastMonth(until.year(), until.month(), 1);
-    const bool anyMonth = month <= lastMonth;
+    // A month's file is exported after the month ends: only a walk over an ended month can miss one.
+    const bool endedMonth = month < lastMonth;
     bool found = false;
     for (; month <= lastMonth; month = month.addMonths(1)) {
         const QString object = objectName(month);
@@ -108,9 +109,10 @@ QCoro::Task<RevenuePullResult> GooglePlayEarningsProvider::pull(QString appKey, 
         }
         result.revenueRows.append(std::move(parsed.rows));
     }
-    // A month not exported yet is no failure, but a walk that found no file at all is most likely the wrong
-    // bucket (a missing bucket answers 404 too); an empty success would leave the user nothing to go on.
-    if (anyMonth && !found)
+    // A month not exported yet is no failure, but a walk over an ended month that found no file at all is most
+    // likely the wrong bucket (a missing bucket answers 404 too); an empty success would leave the user nothing
+    // to go on. A walk of the month in progress alone, the usual pull after a month's file was read, finds none.
+    if (endedMonth && !found)
         throw RevenueProviderError::missingConfiguration(
             EarningsText::tr("No earnings file was found in the bucket “%1”.").arg(*bucket));
     co_return result;

@@ -120,6 +120,9 @@ TEST_F(GooglePlayEarningsProviderTest, AMissingMonthIsPassedOverAndA500EndsThePu
     // Not one month of the walk has a file: the bucket is the likely cause, and is named.
     EXPECT_EQ(failureOf(QDate(2024, 4, 30), QDate(2024, 6, 15)),
               QStringLiteral("No earnings file was found in the bucket “%1”.").arg(bucket));
+    // The month in progress alone has no file until it ends: the pull after last month's file finds nothing yet.
+    EXPECT_EQ(failureOf(QDate(2024, 3, 31), QDate(2024, 4, 20)), QString());
+    EXPECT_EQ(pull(QDate(2024, 3, 31), QDate(2024, 4, 20)).coversThrough, std::nullopt);
 
     storage.answerObject(QStringLiteral("earnings/earnings_202403.zip"), Reply::text(500, "backend error"));
     EXPECT_EQ(failureOf(QDate(2023, 12, 31), QDate(2024, 3, 15)), QStringLiteral("HTTP 500: backend error"));
