@@ -16,6 +16,7 @@
 #include "previews/views/SlotEditor.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/TintedPanel.h"
+#include "ui/widgets/WrapAnywhereLabel.h"
 #include "support/Click.h"
 #include "support/DrawnText.h"
 #include "support/FindChild.h"
@@ -650,7 +651,7 @@ TEST_F(PreviewsViewTest, TheLivePreviewShowsWhatTheAISeesAndItsLastFailure)
     controller().setAiRunning(QStringLiteral("Analyzing screenshot"));
     settle();
     EXPECT_TRUE(child<QWidget>(*view, "aiDescriptionBlock")->isVisible());
-    EXPECT_EQ(child<QLabel>(*view, "aiDescriptionLabel")->text(), "A list of scanned receipts with totals.");
+    EXPECT_EQ(child<WrapAnywhereLabel>(*view, "aiDescriptionLabel")->text(), "A list of scanned receipts with totals.");
     EXPECT_TRUE(child<QWidget>(*view, "aiErrorLabel")->isVisible());
     EXPECT_EQ(child<QLabel>(*view, "aiTaskLabel")->text(), "Analyzing screenshot");
     EXPECT_FALSE(view->header()->generateHeadlinesButton()->isEnabled());
