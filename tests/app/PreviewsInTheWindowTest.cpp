@@ -1,11 +1,13 @@
-// The Previews workspace in the main window, at the sizes of a laptop and a desktop: a model's answer written as
-// one unbroken run of letters keeps every control of the editor inside the window.
+// The Previews workspace in the main window, at the window's least size and at the sizes of a laptop and a
+// desktop: its toasts float over the top of the workspace, never over the gallery or the editor, and a model's
+// answer written as one unbroken run of letters keeps every control of the editor inside the window.
 #include "app/OneAppProgramTest.h"
 #include "model/ModelContainer.h"
 #include "model/ModelContext.h"
 #include "model/records/Localization.h"
 #include "model/records/PreviewSlot.h"
 #include "nav/AppNavigationModel.h"
+#include "previews/PreviewExporter.h"
 #include "previews/views/PanelGallery.h"
 #include "previews/views/PreviewsView.h"
 #include "support/ClippedText.h"
@@ -107,6 +109,84 @@ protected:
     PreviewsView* previews = nullptr;
 };
 
+// With an import toast, then with it an export toast, then a warning that names 25 panels: no toast lies over the
+// gallery or the editor, a click at the headline field's centre reaches the field, and the warning's text stands
+// clear of its buttons.
+TEST_P(PreviewsInTheWindowTest, NoToastLiesOverTheGalleryOrTheEditor)
+{
+    PreviewsController& controller = previews->controller();
+    const auto paths = [](int count) {
+        QStringList out;
+        for (int i = 1; i <= count; ++i)
+            out << QStringLiteral("exports/iphone-6.9/%1.png").arg(i, 2, 10, QLatin1Char('0'));
+        return out;
+    };
+    QList<previewexporter::WithoutScreenshot> damaged;
+    for (int panel = 1; panel <= 25; ++panel)
+        damaged.append({QStringLiteral("en-US"), PreviewDevicePreset::iPhone6_9, panel,
+                        QStringLiteral("The screenshot is damaged and does not decode.")});
+    struct Step {
+        const char* name;
+        std::function<void()> show;
+        bool exported;
+    };
+    const Step steps[] = {
+        {"import", [&] { controller.showImportToast(3); }, false},
+        {"export with the import", [&] {
+             controller.showImportToast(3);
+             controller.exportFinished(paths(2));
+         }, true},
+        {"warning naming 25 panels", [&] {
+             controller.showImportToast(3);
+             controller.exportFinished(paths(25), damaged);
+         }, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.name) + " at " + sizeName().toStdString());
+        step.show();
+        testsupport::settle();
+        const QRect galleryRect = inWindow(gallery());
+        const QRect editorRect = inWindow(editorPane());
+        for (const char* name : {"importToast", "exportToast"}) {
+            QWidget* toast = shown<QWidget>(name);
+            if (!toast)
+                continue;
+            const QRect at = inWindow(toast);
+            EXPECT_FALSE(at.intersects(galleryRect)) << name << ' ' << said(at).toStdString() << " over the gallery "
+                                                     << said(galleryRect).toStdString();
+            EXPECT_FALSE(at.intersects(editorRect)) << name << ' ' << said(at).toStdString() << " over the editor "
+                                                    << said(editorRect).toStdString();
+        }
+        // Whether the import toast still shows is up to the wall clock here; the export toast stays for longer.
+        ASSERT_EQ(shown<QWidget>("exportToast") != nullptr, step.exported);
+
+        auto* headline = shown<QLineEdit>("headlineField");
+        ASSERT_NE(headline, nullptr);
+        gallery()->findChild<QListView*>()->setFocus();
+        const QPoint centre = headline->mapTo(window, headline->rect().center());
+        QWidget* hit = window->childAt(centre);
+        ASSERT_NE(hit, nullptr);
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(window, centre));
+        EXPECT_TRUE(headline->hasFocus()) << "the click went to " << testsupport::clipped::where(hit).toStdString();
+
+        testsupport::shoot(window, QStringLiteral("previews-toasts-%1-%2.png")
+                                       .arg(sizeName(), QString::fromLatin1(step.name).replace(u' ', u'-')));
+        QWidget* exported = shown<QWidget>("exportToast");
+        if (!exported)
+            continue;
+        const QLabel* text = exported->findChild<QLabel*>(QStringLiteral("exportToastLabel"));
+        ASSERT_NE(text, nullptr);
+        const QRect textRect = inWindow(text);
+        for (const QAbstractButton* button : exported->findChildren<QAbstractButton*>()) {
+            if (button->isVisible()) {
+                EXPECT_FALSE(textRect.intersects(inWindow(button)))
+                    << "the text " << said(textRect).toStdString() << " runs under "
+                    << button->objectName().toStdString() << ' ' << said(inWindow(button)).toStdString();
+            }
+        }
+    }
+}
+
 // The editor at the sizes of a laptop's and a desktop's window.
 class PreviewsEditorInTheWindowTest : public PreviewsInTheWindowTest {};
 
@@ -189,6 +269,8 @@ std::string windowName(const ::testing::TestParamInfo<QSize>& info)
                : QStringLiteral("%1x%2").arg(info.param.width()).arg(info.param.height()).toStdString();
 }
 
+INSTANTIATE_TEST_SUITE_P(Windows, PreviewsInTheWindowTest,
+                         ::testing::Values(QSize(), QSize(1280, 800), QSize(1920, 1080)), windowName);
 INSTANTIATE_TEST_SUITE_P(Windows, PreviewsEditorInTheWindowTest,
                          ::testing::Values(QSize(1280, 800), QSize(1920, 1080)), windowName);
 
