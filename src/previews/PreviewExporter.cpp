@@ -144,24 +144,36 @@ QString ExportError::description() const
     return {};
 }
 
-QStringList withoutScreenshotLines(const QList<WithoutScreenshot>& files, qsizetype shown)
+namespace {
+
+// A panel written without its screenshot, with every device it was written for.
+struct PanelWithout {
+    QString locale;
+    int number = 0;
+    QString reason;
+    QStringList devices;
+};
+
+// One entry a panel, in the order the files name them: a screenshot that does not draw fails alike for every device.
+QList<PanelWithout> panelsWithout(const QList<WithoutScreenshot>& files)
 {
-    // One line a panel: a screenshot that does not draw fails alike for every device.
-    struct Panel {
-        QString locale;
-        int number = 0;
-        QString reason;
-        QStringList devices;
-    };
-    QList<Panel> panels;
+    QList<PanelWithout> panels;
     for (const WithoutScreenshot& file : files) {
-        auto same = std::find_if(panels.begin(), panels.end(), [&file](const Panel& panel) {
+        auto same = std::find_if(panels.begin(), panels.end(), [&file](const PanelWithout& panel) {
             return panel.number == file.panel && panel.locale == file.locale;
         });
         if (same == panels.end())
-            same = panels.insert(panels.end(), Panel{file.locale, file.panel, file.reason, {}});
+            same = panels.insert(panels.end(), PanelWithout{file.locale, file.panel, file.reason, {}});
         same->devices << previewdevicepreset::exportFolderName(file.device);
     }
+    return panels;
+}
+
+} // namespace
+
+QStringList withoutScreenshotLines(const QList<WithoutScreenshot>& files, qsizetype shown)
+{
+    const QList<PanelWithout> panels = panelsWithout(files);
     QStringList lines;
     for (qsizetype i = 0; i < std::min(shown, panels.size()); ++i) {
         lines << QCoreApplication::translate("PreviewExporter", "Panel %1 (%2) in %3: %4")
@@ -177,6 +189,18 @@ QStringList withoutScreenshotLines(const QList<WithoutScreenshot>& files, qsizet
                             .arg(counted));
     }
     return lines;
+}
+
+QString withoutScreenshotSummary(const QList<WithoutScreenshot>& files)
+{
+    const QList<PanelWithout> panels = panelsWithout(files);
+    if (panels.isEmpty())
+        return {};
+    const QString first = QString::number(panels.first().number);
+    if (panels.size() == 1)
+        return QCoreApplication::translate("PreviewExporter", "Panel %1 (%2)").arg(first, panels.first().locale);
+    return QCoreApplication::translate("PreviewExporter", "Panel %1 (%2) and %3 more")
+        .arg(first, panels.first().locale, QString::number(panels.size() - 1));
 }
 
 QList<PreviewSlot*> exportOrder(QList<PreviewSlot*> panels)

@@ -51,6 +51,8 @@ struct ExportResult {
 // Lines naming the panels written without their screenshot, one a panel with the devices it was written for
 // and why; past `shown` panels, one line counts the rest. Empty when there are none.
 QStringList withoutScreenshotLines(const QList<WithoutScreenshot>& files, qsizetype shown = 3);
+// The first of those panels and how many more, in one line: "Panel 1 (de-DE) and 24 more". Empty when none.
+QString withoutScreenshotSummary(const QList<WithoutScreenshot>& files);
 
 // Asks a running export to stop; it ends after the file it is writing. Set from the main thread.
 using StopFlag = std::shared_ptr<std::atomic<bool>>;

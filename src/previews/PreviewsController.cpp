@@ -400,10 +400,33 @@ void PreviewsController::expireToasts()
 
 QString PreviewsController::importToastText() const
 {
+    // One line per reason, each naming a few of its files: a long list would outgrow the toast.
+    constexpr qsizetype kNamed = 3;
+    return importLines(kNamed).join(u'\n');
+}
+
+QString PreviewsController::importToastShortText() const
+{
+    const QString whole = importToastText();
+    if (!whole.contains(u'\n'))
+        return whole;
+    const QString skipped = text::countedNoun(m_importToast.skipped.size(), tr("file"));
+    if (m_importToast.count > 0)
+        return tr("Imported %1, %2 skipped").arg(text::countedNoun(m_importToast.count, tr("screenshot")), skipped);
+    return tr("Skipped %1").arg(skipped);
+}
+
+QString PreviewsController::importToastDetails() const
+{
+    return importLines(m_importToast.skipped.size()).join(u'\n');
+}
+
+QStringList PreviewsController::importLines(qsizetype named) const
+{
     QStringList lines;
     if (m_importToast.count > 0)
         lines << tr("Imported %1").arg(text::countedNoun(m_importToast.count, tr("screenshot")));
-    // One line per reason, in this order, each naming a few of its files: a long list would outgrow the toast.
+    // One line per reason, in this order, each naming the first `named` of its files.
     using screenshotimport::Skip;
     for (const Skip why : {Skip::notRegularFile, Skip::tooLarge, Skip::unreadable, Skip::notTaken}) {
         QStringList names;
@@ -413,16 +436,39 @@ QString PreviewsController::importToastText() const
         }
         if (names.isEmpty())
             continue;
-        constexpr qsizetype kNamed = 3;
-        QString named = QLocale().createSeparatedList(names.mid(0, kNamed));
-        if (names.size() > kNamed)
-            named = tr("%1 and %2 more").arg(named, QString::number(names.size() - kNamed));
-        lines << skipLine(why).arg(named);
+        QString list = QLocale().createSeparatedList(names.mid(0, named));
+        if (names.size() > named)
+            list = tr("%1 and %2 more").arg(list, QString::number(names.size() - named));
+        lines << skipLine(why).arg(list);
     }
-    return lines.join(u'\n');
+    return lines;
 }
 
 QString PreviewsController::exportToastText() const
+{
+    QStringList lines{exportHeadline()};
+    lines << previewexporter::withoutScreenshotLines(m_exportToast.withoutScreenshot);
+    return lines.join(u'\n');
+}
+
+QString PreviewsController::exportToastShortText() const
+{
+    const QList<previewexporter::WithoutScreenshot>& without = m_exportToast.withoutScreenshot;
+    if (without.isEmpty())
+        return exportToastText();
+    return tr("%1 %2", "an export's warning in one line: its first line, then the panels it names")
+        .arg(exportHeadline(), previewexporter::withoutScreenshotSummary(without));
+}
+
+QString PreviewsController::exportToastDetails() const
+{
+    const QList<previewexporter::WithoutScreenshot>& without = m_exportToast.withoutScreenshot;
+    QStringList lines{exportHeadline()};
+    lines << previewexporter::withoutScreenshotLines(without, without.size());
+    return lines.join(u'\n');
+}
+
+QString PreviewsController::exportHeadline() const
 {
     const QString written = text::countedNoun(m_exportToast.count, tr("PNG"));
     const QList<previewexporter::WithoutScreenshot>& without = m_exportToast.withoutScreenshot;
@@ -444,9 +490,7 @@ QString PreviewsController::exportToastText() const
                              .arg(written, folder, missing)
                        : tr("Exported %1, %2 of them without their screenshots:").arg(written, missing);
     }
-    QStringList lines{line};
-    lines << previewexporter::withoutScreenshotLines(without);
-    return lines.join(u'\n');
+    return line;
 }
 
 void PreviewsController::exportFinished(const QStringList& paths,

@@ -131,6 +131,13 @@ public:
     void expireToasts();
     QString importToastText() const;
     QString exportToastText() const;
+    // A toast's text in one line, for a toast with no room for all of it: the counts, and for a warning the first
+    // panel it names and how many more. The whole text when that is one line.
+    QString importToastShortText() const;
+    QString exportToastShortText() const;
+    // All a toast has to say, every file and panel named: what its details show.
+    QString importToastDetails() const;
+    QString exportToastDetails() const;
 
     // --- export
     const QStringList& lastExportPaths() const { return m_lastExportPaths; }
@@ -180,6 +187,10 @@ private:
     };
 
     QDateTime now() const;
+    // The import toast's lines, each naming the first `named` files skipped for its reason.
+    QStringList importLines(qsizetype named) const;
+    // The export toast's first line: what was written, and how many files without their screenshot.
+    QString exportHeadline() const;
     void show(Toast& toast, int count, int ms, Skipped skipped = {}, QString stoppedIn = {},
               QList<previewexporter::WithoutScreenshot> withoutScreenshot = {});
     void save();

@@ -17,6 +17,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -369,6 +370,60 @@ TEST_F(PreviewsControllerTest, TheExportToastsWordsAgreeWithTheirCounts)
             controller->exportFinished(paths, missing(c.without));
         EXPECT_TRUE(controller->exportToastWarns());
         EXPECT_EQ(controller->exportToastText(), c.text);
+    }
+}
+
+// A toast whose text runs to several lines says in one what matters: its counts, and for a warning the first
+// panel it names and how many more; its details name every file and every panel.
+TEST_F(PreviewsControllerTest, AToastTooLongForOneLineSaysItsCountsAndItsDetailsNameEverything)
+{
+    using screenshotimport::Skip;
+    const auto damaged = [](int panels) {
+        QList<previewexporter::WithoutScreenshot> files;
+        for (int panel = 1; panel <= panels; ++panel)
+            files.append({QStringLiteral("de-DE"), PreviewDevicePreset::iPhone6_9, panel, QStringLiteral("Gone.")});
+        return files;
+    };
+    QStringList everyPanel{"Exported 25 PNGs, 25 of them without their screenshots:"};
+    for (int panel = 1; panel <= 25; ++panel)
+        everyPanel << QStringLiteral("Panel %1 (de-DE) in iphone-6.9: Gone.").arg(panel);
+    PreviewsController::Skipped unreadable;
+    for (int i = 1; i <= 5; ++i)
+        unreadable.append({Skip::unreadable, QStringLiteral("gone-%1.png").arg(i)});
+    const struct {
+        const char* name;
+        std::function<void()> show;
+        std::function<QString()> brief;
+        std::function<QString()> details;
+        QString wantBrief;
+        QStringList wantDetails;
+    } cases[] = {
+        {"importWithSkips", [&] { controller->showImportToast(2, unreadable); },
+         [&] { return controller->importToastShortText(); }, [&] { return controller->importToastDetails(); },
+         "Imported 2 screenshots, 5 files skipped",
+         {"Imported 2 screenshots", "Skipped, unreadable: gone-1.png, gone-2.png, gone-3.png, gone-4.png, gone-5.png"}},
+        {"onlySkipsForTwoReasons",
+         [&] { controller->showImportToast(0, {{Skip::tooLarge, "huge.png"}, {Skip::notTaken, "shot.gif"}}); },
+         [&] { return controller->importToastShortText(); }, [&] { return controller->importToastDetails(); },
+         "Skipped 2 files", {"Skipped, larger than 64 MiB: huge.png", "Skipped, not PNG, JPEG or HEIC files: shot.gif"}},
+        {"oneLineImport", [&] { controller->showImportToast(3); }, [&] { return controller->importToastShortText(); },
+         [&] { return controller->importToastDetails(); }, "Imported 3 screenshots", {"Imported 3 screenshots"}},
+        {"warningNaming25Panels", [&] { controller->exportFinished(QStringList(25, "a/01.png"), damaged(25)); },
+         [&] { return controller->exportToastShortText(); }, [&] { return controller->exportToastDetails(); },
+         "Exported 25 PNGs, 25 of them without their screenshots: Panel 1 (de-DE) and 24 more", everyPanel},
+        {"warningNamingOnePanel", [&] { controller->exportFinished({"a/01.png"}, damaged(1)); },
+         [&] { return controller->exportToastShortText(); }, [&] { return controller->exportToastDetails(); },
+         "Exported 1 PNG without its screenshot: Panel 1 (de-DE)",
+         {"Exported 1 PNG without its screenshot:", "Panel 1 (de-DE) in iphone-6.9: Gone."}},
+        {"stoppedExport", [&] { controller->exportStopped({"a/01.png"}, "out"); },
+         [&] { return controller->exportToastShortText(); }, [&] { return controller->exportToastDetails(); },
+         "Export stopped: 1 PNG written to out", {"Export stopped: 1 PNG written to out"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.show();
+        EXPECT_EQ(c.brief(), c.wantBrief);
+        EXPECT_EQ(c.details().split(u'\n'), c.wantDetails);
     }
 }
 

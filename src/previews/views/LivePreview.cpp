@@ -9,8 +9,8 @@
 #include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
-#include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/Tint.h"
+#include "ui/widgets/WrapAnywhereLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,6 +52,15 @@ ElidedLabel* elidedCaption(TextStyle style, QWidget* parent)
     auto* label = new ElidedLabel(QString(), parent);
     label->setFont(textstyle::font(style));
     tint::text(label, ColorRole::Secondary);
+    return label;
+}
+
+// Text from the model or a server, in caption size: selectable, and wrapped anywhere a line has no room.
+WrapAnywhereLabel* outsideText(ColorRole role, QWidget* parent)
+{
+    auto* label = new WrapAnywhereLabel(parent);
+    label->setFont(textstyle::font(TextStyle::Caption));
+    tint::text(label, role);
     return label;
 }
 
@@ -105,17 +114,24 @@ LivePreview::LivePreview(PreviewSlot& slot, PreviewsController& controller, QWid
     descriptionColumn->setSpacing(4);
     descriptionColumn->addWidget(
         styledLabel(tr("AI sees:"), TextStyle::Caption, ColorRole::Secondary, m_description, QFont::Bold));
-    m_descriptionText = styledLabel(QString(), TextStyle::Caption, ColorRole::Secondary, m_description);
+    // The model's words and its failures come from outside: a run with no space in it wraps inside the column
+    // instead of widening it past the window.
+    m_descriptionText = outsideText(ColorRole::Secondary, m_description);
     m_descriptionText->setObjectName(QStringLiteral("aiDescriptionLabel"));
-    m_descriptionText->setWordWrap(true);
-    m_descriptionText->setTextInteractionFlags(Qt::TextSelectableByMouse);
     descriptionColumn->addWidget(m_descriptionText);
     column->addWidget(m_description);
 
-    m_error = new SymbolTextLabel(QStringLiteral("exclamationmark.triangle.fill"), QString(), ColorRole::Red,
-                                  TextStyle::Caption, this);
+    m_error = new QWidget(this);
     m_error->setObjectName(QStringLiteral("aiErrorLabel"));
-    m_error->setSelectable(true);
+    auto* errorRow = new QHBoxLayout(m_error);
+    errorRow->setContentsMargins(0, 0, 0, 0);
+    errorRow->setSpacing(4);
+    errorRow->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), ColorRole::Red,
+                                        TextStyle::Caption, m_error),
+                        0, Qt::AlignTop);
+    m_errorText = outsideText(ColorRole::Red, m_error);
+    m_errorText->setObjectName(QStringLiteral("aiErrorText"));
+    errorRow->addWidget(m_errorText, 1);
     column->addWidget(m_error);
     column->addStretch(1);
 
@@ -153,5 +169,5 @@ void LivePreview::render()
     m_descriptionText->setText(m_slot.aiDescription());
     const std::optional<QString>& error = m_controller.aiError();
     m_error->setVisible(error.has_value());
-    m_error->setText(error.value_or(QString()));
+    m_errorText->setText(error.value_or(QString()));
 }

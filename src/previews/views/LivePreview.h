@@ -7,7 +7,7 @@ class PanelCanvas;
 class PreviewSlot;
 class PreviewsController;
 class QLabel;
-class SymbolTextLabel;
+class WrapAnywhereLabel;
 
 // The selected panel as it will be exported, on the canvas at the on-screen device's aspect (340 points wide),
 // with its title, the gesture hints, what the AI sees in the screenshot and the last AI failure. A drag or a
@@ -34,6 +34,7 @@ private:
     QLabel* m_task;
     PanelCanvas* m_canvas;
     QWidget* m_description;
-    QLabel* m_descriptionText;
-    SymbolTextLabel* m_error;
+    WrapAnywhereLabel* m_descriptionText;
+    QWidget* m_error;
+    WrapAnywhereLabel* m_errorText;
 };

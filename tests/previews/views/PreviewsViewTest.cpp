@@ -16,6 +16,7 @@
 #include "previews/views/SlotEditor.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/TintedPanel.h"
+#include "ui/widgets/WrapAnywhereLabel.h"
 #include "support/Click.h"
 #include "support/DrawnText.h"
 #include "support/FindChild.h"
@@ -28,19 +29,26 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QEasingCurve>
 #include <QFileInfo>
+#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+#include <QToolButton>
+#include <QVariantAnimation>
 
 using namespace previewstest;
 using testsupport::child;
@@ -87,6 +95,15 @@ protected:
         return paths;
     }
     QStackedWidget* content() const { return view->findChild<QStackedWidget*>(); }
+    // Brings each toast's motion to where it is heading, through its animation, without waiting for it.
+    void endToastMotion()
+    {
+        for (QVariantAnimation* motion : view->findChildren<QVariantAnimation*>()) {
+            if (motion->state() == QAbstractAnimation::Running)
+                motion->setCurrentTime(motion->direction() == QAbstractAnimation::Forward ? motion->duration() : 0);
+        }
+    }
+    QRect inView(const QWidget* widget) const { return QRect(widget->mapTo(view.get(), QPoint()), widget->size()); }
     bool showsGallery() const { return child<QWidget>(*view, "previewsSplit")->isVisible(); }
     PreviewsController& controller() { return view->controller(); }
     // Exports every panel for the 6.5-inch phone alone into `folder`, through the sheet as a user does.
@@ -346,11 +363,11 @@ TEST_F(PreviewsViewTest, AnExportStoppedBeforeItsFirstFileOffersNoFolder)
     settle();
     controller().exportFinished({files.filePath("iphone-6.9/01-count-anything.png")});
     settle();
-    EXPECT_TRUE(child<QPushButton>(*view, "openExportFolderButton")->isVisible());
+    EXPECT_TRUE(child<QToolButton>(*view, "openExportFolderButton")->isVisible());
     controller().exportStopped({}, files.filePath("elsewhere"));
     settle();
     EXPECT_TRUE(child<QWidget>(*view, "exportToast")->isVisible());
-    EXPECT_FALSE(child<QPushButton>(*view, "openExportFolderButton")->isVisible());
+    EXPECT_FALSE(child<QToolButton>(*view, "openExportFolderButton")->isVisible());
     EXPECT_FALSE(child<QPushButton>(*view, "revealExportButton")->isVisible());
 }
 
@@ -391,7 +408,7 @@ TEST_F(PreviewsViewTest, ClosingTheSheetMidExportStopsItAndToastsWhatWasWritten)
     EXPECT_EQ(view->findChild<ExportSheet*>("exportSheet"), nullptr);
 }
 
-TEST_F(PreviewsViewTest, TheHeaderShowsEveryControlWholeAndNoToastCoversOne)
+TEST_F(PreviewsViewTest, TheHeaderShowsEveryControlWholeAndTheToastsStayInItsBand)
 {
     addPanel(ctx(), "app-1", "en-US", 0, "Count anything");
     for (const char* code : {"fr-FR", "ja", "pt-BR", "es-MX"})
@@ -421,14 +438,15 @@ TEST_F(PreviewsViewTest, TheHeaderShowsEveryControlWholeAndNoToastCoversOne)
             const QString name = control->objectName() + " at " + QString::number(width);
             EXPECT_GE(control->width(), control->sizeHint().width()) << name.toStdString();
             EXPECT_TRUE(headerRect.contains(at)) << name.toStdString();
-            for (const char* toast : {"importToast", "exportToast"}) {
-                QWidget* t = child<QWidget>(*view, toast);
-                ASSERT_TRUE(t->isVisible());
-                EXPECT_FALSE(QRect(t->mapTo(view.get(), QPoint()), t->size()).intersects(at))
-                    << toast << " covers " << name.toStdString();
-            }
         }
         EXPECT_GE(checked, 8);
+        // The toasts lie for their seconds over the header's band, side by side, and never reach the content.
+        endToastMotion();
+        for (const char* toast : {"importToast", "exportToast"}) {
+            QWidget* t = child<QWidget>(*view, toast);
+            ASSERT_TRUE(t->isVisible()) << toast << " at " << width;
+            EXPECT_LT(inView(t).bottom(), content()->y()) << toast << " at " << width;
+        }
         const QRect imported = child<QWidget>(*view, "importToast")->geometry();
         EXPECT_FALSE(imported.intersects(child<QWidget>(*view, "exportToast")->geometry())) << width;
         if (width == 800 || width == 1700) {
@@ -487,7 +505,7 @@ TEST_F(PreviewsViewTest, AToastFloatsOverTheWorkspaceAndMovesNothing)
              controller().exportFinished({written}, {{"en-US", PreviewDevicePreset::iPhone6_9, 1, "damaged"}});
          },
          [&] {
-             auto* open = child<QPushButton>(*view, "openExportFolderButton");
+             auto* open = child<QToolButton>(*view, "openExportFolderButton");
              open->setFocus(Qt::TabFocusReason);
              QTest::keyClick(open, Qt::Key_Tab);
              QWidget* close = view->focusWidget();
@@ -505,10 +523,12 @@ TEST_F(PreviewsViewTest, AToastFloatsOverTheWorkspaceAndMovesNothing)
         auto* toast = child<QWidget>(*view, c.toast);
         ASSERT_TRUE(waitUntil([&] { return toast->isVisible(); }));
         settle();
+        endToastMotion();
         EXPECT_EQ(places(), before);
-        // Over the top of the content, under the header, and no larger than its capsule.
+        // Over the top of the whole workspace, within the header's band, and no larger than its capsule.
         const QRect over(toast->mapTo(view.get(), QPoint()), toast->size());
-        EXPECT_EQ(over.top(), content()->mapTo(view.get(), QPoint()).y() + 12);
+        EXPECT_EQ(over.top(), 12);
+        EXPECT_LT(over.bottom(), content()->y());
         EXPECT_EQ(over.size(), toast->sizeHint().boundedTo(toast->maximumSize()));
         EXPECT_FALSE(toast->isAncestorOf(view->childAt(over.left() - 1, over.center().y())));
         // A click where the headline field stood before the toast came lands in it, and what is typed is kept.
@@ -526,8 +546,9 @@ TEST_F(PreviewsViewTest, AToastFloatsOverTheWorkspaceAndMovesNothing)
     }
 }
 
-// Both toasts at once stand one under the other, and the one that stays keeps its place, and the button on it
-// stays under the pointer, when the other goes.
+// Both toasts at once stand side by side in the header's band, and the one that stays keeps its place, and the
+// button on it stays under the pointer, when the other goes. Where the band has no room for both, the newer one
+// covers the older, which comes back if it outlasts it.
 TEST_F(PreviewsViewTest, TwoToastsStackAndTheOneThatStaysKeepsItsPlace)
 {
     addPanel(ctx(), "app-1", "en-US", 0);
@@ -536,28 +557,170 @@ TEST_F(PreviewsViewTest, TwoToastsStackAndTheOneThatStaysKeepsItsPlace)
     settle();
     auto* imported = child<QWidget>(*view, "importToast");
     auto* exported = child<QWidget>(*view, "exportToast");
-    const auto at = [this](const QWidget* toast) { return QRect(toast->mapTo(view.get(), QPoint()), toast->size()); };
+    const auto at = [this](const QWidget* toast) { return inView(toast); };
     controller().showImportToast(2);
     settle();
+    endToastMotion();
     const QRect importAlone = at(imported);
     controller().exportFinished({files.filePath("iphone-6.9/01.png")});
     settle();
+    endToastMotion();
     ASSERT_TRUE(imported->isVisible() && exported->isVisible());
     EXPECT_EQ(at(imported), importAlone);
-    EXPECT_EQ(at(exported).top(), importAlone.bottom() + 1 + 8);
-    const QRect exportUnder = at(exported);
+    EXPECT_EQ(at(exported).top(), importAlone.top());
+    EXPECT_EQ(at(exported).left(), importAlone.right() + 1 + 8);
+    const QRect exportBeside = at(exported);
 
     clock = clock.addMSecs(PreviewsController::kImportToastMs);
     controller().expireToasts();
     settle();
+    endToastMotion();
     ASSERT_FALSE(imported->isVisible());
-    EXPECT_EQ(at(exported), exportUnder);
+    EXPECT_EQ(at(exported), exportBeside);
 
-    // A new import while the export toast shows comes under it.
+    // A new import while the export toast shows comes beside it, and neither covers the other.
     controller().showImportToast(1);
     settle();
-    EXPECT_EQ(at(exported), exportUnder);
-    EXPECT_EQ(at(imported).top(), exportUnder.bottom() + 1 + 8);
+    endToastMotion();
+    EXPECT_EQ(at(exported), exportBeside);
+    EXPECT_EQ(at(imported).top(), exportBeside.top());
+    EXPECT_FALSE(at(imported).intersects(exportBeside));
+
+    // A message as wide as a toast gets, in a narrow window, leaves no room beside it: it covers the older toast,
+    // which shows again once it has gone.
+    view->resize(840, 960);
+    settle();
+    const QString folder = files.filePath(QStringLiteral("exports/") + QString(120, u'x'));
+    controller().exportStopped({folder + QStringLiteral("/iphone-6.9/01.png")}, folder,
+                               {{"en-US", PreviewDevicePreset::iPhone6_9, 1, "The screenshot does not decode."}});
+    settle();
+    endToastMotion();
+    ASSERT_TRUE(exported->isVisible());
+    EXPECT_LT(at(exported).bottom(), content()->y());
+    EXPECT_FALSE(imported->isVisible());
+    ASSERT_TRUE(testsupport::click(child<QToolButton>(*view, "closeExportToastButton")));
+    settle();
+    endToastMotion();
+    EXPECT_FALSE(exported->isVisible());
+    EXPECT_TRUE(imported->isVisible());
+}
+
+// Each toast comes down from the top edge as it fades in, and goes back up as it fades out, eased in and out over
+// 0.18 s, under a soft shadow. Its motion is stepped through its animation, not waited for.
+TEST_F(PreviewsViewTest, AToastComesDownFromTheTopEdgeWithAFadeAndLeavesTheSameWay)
+{
+    addPanel(ctx(), "app-1", "en-US", 0);
+    ctx().save();
+    open();
+    settle();
+    QEasingCurve easeInOut(QEasingCurve::BezierSpline);
+    easeInOut.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
+    struct Case {
+        const char* toast;
+        std::function<void()> show;
+        std::function<void()> hide;
+    };
+    const Case cases[] = {
+        {"importToast", [&] { controller().showImportToast(1); },
+         [&] {
+             clock = clock.addMSecs(PreviewsController::kImportToastMs);
+             controller().expireToasts();
+         }},
+        {"exportToast", [&] { controller().exportFinished({files.filePath("iphone-6.9/01.png")}); },
+         [&] { controller().closeExportToast(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.toast);
+        auto* toast = child<QWidget>(*view, c.toast);
+        auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(toast->graphicsEffect());
+        ASSERT_NE(shadow, nullptr);
+        EXPECT_EQ(shadow->color(), QColor(0, 0, 0, qRound(0.18 * 255)));
+        EXPECT_EQ(shadow->blurRadius(), 6);
+        EXPECT_EQ(shadow->offset(), QPointF(0, 2));
+        const auto opacity = [shadow] { return shadow->property("opacity").toReal(); };
+        auto* motion = view->findChild<QVariantAnimation*>(QLatin1String(c.toast) + QLatin1String("Motion"));
+        ASSERT_NE(motion, nullptr);
+        EXPECT_EQ(motion->duration(), 180);
+        EXPECT_EQ(motion->easingCurve(), easeInOut);
+
+        c.show();
+        ASSERT_TRUE(toast->isVisible());
+        ASSERT_EQ(motion->state(), QAbstractAnimation::Running);
+        EXPECT_EQ(motion->direction(), QAbstractAnimation::Forward);
+        motion->setCurrentTime(0);
+        EXPECT_EQ(toast->geometry().bottom() + 1, 0);  // just above the top edge
+        EXPECT_EQ(opacity(), 0.0);
+        motion->setCurrentTime(90);
+        EXPECT_GT(toast->y(), -toast->height());
+        EXPECT_LT(toast->y(), 12);
+        EXPECT_GT(opacity(), 0.0);
+        EXPECT_LT(opacity(), 1.0);
+        motion->setCurrentTime(180);
+        EXPECT_EQ(motion->state(), QAbstractAnimation::Stopped);
+        EXPECT_EQ(toast->y(), 12);
+        EXPECT_EQ(opacity(), 1.0);
+
+        c.hide();
+        ASSERT_EQ(motion->state(), QAbstractAnimation::Running);
+        EXPECT_EQ(motion->direction(), QAbstractAnimation::Backward);
+        EXPECT_TRUE(toast->isVisible());  // on its way out
+        motion->setCurrentTime(90);
+        EXPECT_LT(toast->y(), 12);
+        EXPECT_LT(opacity(), 1.0);
+        motion->setCurrentTime(0);
+        EXPECT_EQ(motion->state(), QAbstractAnimation::Stopped);
+        EXPECT_EQ(toast->geometry().bottom() + 1, 0);
+        EXPECT_FALSE(toast->isVisible());
+    }
+}
+
+// A warning too long for the header's band says, in one line, how many files it wrote and which panel is the
+// first without its screenshot and how many more; "Details…" opens the whole list, to read and copy. Its text
+// never runs under its buttons, from a window's least width up.
+TEST_F(PreviewsViewTest, AWarningTooLongForTheHeaderSaysItsCountsAndListsEveryPanelUnderDetails)
+{
+    addPanel(ctx(), "app-1", "en-US", 0);
+    ctx().save();
+    open();
+    settle();
+    QStringList paths;
+    QList<previewexporter::WithoutScreenshot> damaged;
+    for (int panel = 1; panel <= 25; ++panel) {
+        paths << files.filePath(QStringLiteral("iphone-6.9/%1.png").arg(panel));
+        damaged.append({QStringLiteral("en-US"), PreviewDevicePreset::iPhone6_9, panel, QStringLiteral("Damaged.")});
+    }
+    controller().exportFinished(paths, damaged);
+    settle();
+    endToastMotion();
+    auto* toast = child<QWidget>(*view, "exportToast");
+    auto* text = child<QLabel>(*view, "exportToastLabel");
+    EXPECT_EQ(text->text(),
+              "Exported 25 PNGs, 25 of them without their screenshots: Panel 1 (en-US) and 24 more");
+    for (const int width : {1300, 960, view->minimumSizeHint().width()}) {
+        view->resize(width, 760);
+        settle();
+        SCOPED_TRACE(width);
+        EXPECT_LT(inView(toast).bottom(), content()->y());
+        EXPECT_GE(inView(toast).left(), 0);
+        EXPECT_LE(inView(toast).right(), width - 1);
+        for (const QAbstractButton* button : toast->findChildren<QAbstractButton*>()) {
+            if (button->isVisible()) {
+                EXPECT_FALSE(inView(text).intersects(inView(button))) << button->objectName().toStdString();
+            }
+        }
+    }
+
+    ASSERT_TRUE(testsupport::click(child<QToolButton>(*view, "exportDetailsButton")));
+    QDialog* details = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (details = view->findChild<QDialog*>("toastDetailsSheet")) && details->isVisible(); }));
+    auto* list = child<QPlainTextEdit>(*details, "toastDetailsText");
+    EXPECT_TRUE(list->isReadOnly());
+    EXPECT_TRUE(list->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    QStringList everyPanel{"Exported 25 PNGs, 25 of them without their screenshots:"};
+    for (int panel = 1; panel <= 25; ++panel)
+        everyPanel << QStringLiteral("Panel %1 (en-US) in iphone-6.9: Damaged.").arg(panel);
+    EXPECT_EQ(list->toPlainText().split(u'\n'), everyPanel);
+    details->reject();
 }
 
 TEST_F(PreviewsViewTest, DescribeIsOffForAPanelWithoutImageBytesAndSaysWhy)
@@ -650,7 +813,7 @@ TEST_F(PreviewsViewTest, TheLivePreviewShowsWhatTheAISeesAndItsLastFailure)
     controller().setAiRunning(QStringLiteral("Analyzing screenshot"));
     settle();
     EXPECT_TRUE(child<QWidget>(*view, "aiDescriptionBlock")->isVisible());
-    EXPECT_EQ(child<QLabel>(*view, "aiDescriptionLabel")->text(), "A list of scanned receipts with totals.");
+    EXPECT_EQ(child<WrapAnywhereLabel>(*view, "aiDescriptionLabel")->text(), "A list of scanned receipts with totals.");
     EXPECT_TRUE(child<QWidget>(*view, "aiErrorLabel")->isVisible());
     EXPECT_EQ(child<QLabel>(*view, "aiTaskLabel")->text(), "Analyzing screenshot");
     EXPECT_FALSE(view->header()->generateHeadlinesButton()->isEnabled());

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QTextEdit>
+
+#include <optional>
+#include <utility>
+
+// Plain text the user can select and copy, wrapped between words and, where one word is longer than a line, inside
+// it: a model's reply, a file name or a server's message never makes the column it stands in wider. Its height
+// follows the width it is given, as a wrapped label's does. Never rich text; a click selects, Tab passes it by.
+class WrapAnywhereLabel : public QTextEdit {
+    Q_OBJECT
+    Q_DISABLE_COPY(WrapAnywhereLabel)
+public:
+    explicit WrapAnywhereLabel(QWidget* parent = nullptr);
+
+    void setText(const QString& text);
+    QString text() const { return m_text; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void relayout();
+
+    QString m_text;
+    // The layout asks for the same width many times in one pass.
+    mutable std::pair<int, int> m_measured{-1, 0};
+    mutable std::optional<int> m_natural;
+};
