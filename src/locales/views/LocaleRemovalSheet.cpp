@@ -8,6 +8,7 @@
 #include "platform/system/Desktop.h"
 #include "platform/text/LocaleNames.h"
 #include "platform/text/Text.h"
+#include "ui/content/SheetReturnKey.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/BusySpinner.h"
@@ -67,6 +68,7 @@ LocaleRemovalSheet::LocaleRemovalSheet(std::shared_ptr<LocaleRemoval> removal, Q
     setWindowTitle(tr("Remove locale"));
     setWindowModality(Qt::WindowModal);
     setMinimumSize(520, 360);
+    sheetreturnkey::install(*this);
 
     auto* body = new QWidget(this);
     auto* bodyColumn = new QVBoxLayout(body);
@@ -255,7 +257,8 @@ QWidget* LocaleRemovalSheet::buildFooter()
     tint::prominent(cancel);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    // No shortcut of any kind: a deletion that cannot be undone is only ever a deliberate click.
+    // No shortcut of any kind: a deletion that cannot be undone is only ever a press of this button itself (a click,
+    // or Space or Return while it has the focus).
     m_deleteButton = plainButton(tr("Delete %1").arg(code), QStringLiteral("deleteButton"), footer);
     m_deleteButton->setIcon(symbols::icon(QStringLiteral("trash"), ColorRole::Red));
     tint::text(m_deleteButton, ColorRole::Red);
