@@ -28,6 +28,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QPointer>
 #include <QPushButton>
@@ -270,6 +271,57 @@ TEST_P(ClippingTest, NoSettingsTabCutsItsTexts)
         QWidget* shown = openedBy([tab] { opensettings::openOn(tab); }, QStringLiteral("settingsWindow"));
         ASSERT_NE(shown, nullptr) << settingstab::rawValue(tab).toStdString();
         expectNothingCut(shown, QStringLiteral("settings-") + settingstab::rawValue(tab));
+        close(shown);
+    }
+}
+
+// The add-locale sheets of both stores, from their ideal width down to the narrowest they allow: the source picker
+// shows its flag and whole code, both while the app has only codes with a country's flag (whose drawn width the
+// picker's own measure falls short of) and once it has the longest code, "zh-Hans".
+TEST_P(ClippingTest, BothAddLocaleSheetsShowTheWholeSourceCodeAtEveryWidth)
+{
+    ModelContext& context = root->context();
+    const auto addListing = [&context](AppRecord* app, const char* code) {
+        context.insert(std::make_unique<Localization>(QString::fromLatin1(code), app->name(), QString(), QString(),
+                                                      QString(), QString(), QString(), std::nullopt, std::nullopt,
+                                                      QDateTime::currentDateTimeUtc()))
+            ->setApp(app);
+    };
+    for (const Storefront store : {Storefront::appStore, Storefront::playStore}) {
+        const bool play = store == Storefront::playStore;
+        const QString id = play ? QStringLiteral("com.example.garden") : asc.addApp(QStringLiteral("Garden"),
+                                                                                    QStringLiteral("com.example.garden"));
+        auto* garden = context.insert(std::make_unique<AppRecord>(
+            id, QStringLiteral("com.example.garden"), QStringLiteral("Garden"), QStringLiteral("en-US"), std::nullopt,
+            std::nullopt, store, play ? std::optional<QString>(id) : std::nullopt, QDateTime::currentDateTimeUtc()));
+        addListing(garden, "en-US");
+        addListing(garden, "de-DE");
+        context.save();
+        const QString name = play ? QStringLiteral("add-play-locale") : QStringLiteral("add-locale");
+        SCOPED_TRACE(name.toStdString());
+        root->openApp(garden);
+        settle();
+        auto* page = window->findChild<WorkspaceFrameView*>();
+        ASSERT_NE(page, nullptr);
+        QWidget* shown = openedBy([page] { page->controller().presentSheet(FrameSheet::addLocale); });
+        ASSERT_NE(shown, nullptr) << name.toStdString() << " did not open";
+        auto* source = shown->findChild<QComboBox*>(QStringLiteral("sourcePicker"));
+        ASSERT_NE(source, nullptr);
+        const int widths[] = {shown->width(), 700, 640, 580, shown->minimumWidth()};
+        for (const char* code : {"en-US", "zh-Hans"}) {
+            if (source->findData(QString::fromLatin1(code)) < 0) {
+                addListing(garden, code);  // the picker follows the app's locales
+                context.save();
+                settle();
+            }
+            source->setCurrentIndex(source->findData(QString::fromLatin1(code)));
+            ASSERT_EQ(source->currentData().toString(), QString::fromLatin1(code));
+            for (const int width : widths) {
+                shown->resize(width, shown->height());
+                settle();
+                expectNothingCut(shown, QStringLiteral("%1-%2-%3").arg(name, QString::fromLatin1(code)).arg(width));
+            }
+        }
         close(shown);
     }
 }
