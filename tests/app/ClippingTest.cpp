@@ -4,6 +4,7 @@
 // reaches shows its focus. Screenshots go to QUORVIX_SHOT_DIR when it is set.
 #include "app/OneAppProgramTest.h"
 #include "app/root/RootController.h"
+#include "locales/views/LocaleRemovalSheet.h"
 #include "model/ModelContainer.h"
 #include "model/ModelContext.h"
 #include "model/records/ActivityEvent.h"
@@ -30,6 +31,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -324,6 +326,38 @@ TEST_P(ClippingTest, BothAddLocaleSheetsShowTheWholeSourceCodeAtEveryWidth)
         }
         close(shown);
     }
+}
+
+// The locale removal sheet with the two-line message of a refused delete under its confirmation field, as it
+// opened and at its smallest: the summary of what will be deleted and the buttons keep their texts whole.
+TEST_P(ClippingTest, TheLocaleRemovalSheetMakesRoomForItsError)
+{
+    AppRecord* tides = tidesIn(*root);
+    Localization* german = tides->localization(QStringLiteral("de-DE"));
+    ASSERT_NE(german, nullptr);
+    german->setAscInfoLocalizationId(QStringLiteral("info-de-DE"));
+    root->context().save();
+    asc.answerNth(1, "DELETE", QStringLiteral("/v1/appInfoLocalizations/.*"),
+                  fake::FakeAppStoreConnect::errorReply(
+                      409, QStringLiteral("ENTITY_ERROR.RELATIONSHIP.INVALID"),
+                      QStringLiteral("The localization cannot be deleted while the app info it belongs to is in a "
+                                     "state that does not allow its removal"),
+                      QStringLiteral("Try again once the review has ended.")));
+    auto* sheet = new LocaleRemovalSheet(*tides, *german, [] {}, window);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    const QPointer<LocaleRemovalSheet> open(sheet);
+    sheet->open();
+    QTest::keyClicks(sheet->findChild<QLineEdit*>(QStringLiteral("confirmationField")), QStringLiteral("de-DE"));
+    ASSERT_TRUE(testsupport::click(sheet->findChild<QPushButton*>(QStringLiteral("deleteButton"))));
+    auto* error = sheet->findChild<QWidget*>(QStringLiteral("removalErrorLabel"));
+    ASSERT_TRUE(waitUntil([&] { return error->isVisible(); }));
+    settle();
+    expectNothingCut(sheet, QStringLiteral("locale-removal-error"));
+    sheet->resize(sheet->minimumSize());
+    settle();
+    expectNothingCut(sheet, QStringLiteral("locale-removal-error-smallest"));
+    sheet->reject();
+    ASSERT_TRUE(waitUntil([&] { return open.isNull(); }));
 }
 
 // Releases with an editable version and twelve locales to translate its notes into: the translations' cards

@@ -22,11 +22,13 @@
 #include "ui/widgets/Tint.h"
 #include "ui/widgets/TintedPanel.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -34,6 +36,7 @@
 namespace {
 
 constexpr int kLabelColumnWidth = 80;
+constexpr QSize kMinimumSize{520, 360};
 
 QString orDash(const QString& value)
 {
@@ -67,7 +70,7 @@ LocaleRemovalSheet::LocaleRemovalSheet(std::shared_ptr<LocaleRemoval> removal, Q
     setObjectName(QStringLiteral("localeRemovalSheet"));
     setWindowTitle(tr("Remove locale"));
     setWindowModality(Qt::WindowModal);
-    setMinimumSize(520, 360);
+    setMinimumSize(kMinimumSize);
     sheetreturnkey::install(*this);
 
     auto* body = new QWidget(this);
@@ -105,6 +108,30 @@ LocaleRemovalSheet::LocaleRemovalSheet(std::shared_ptr<LocaleRemoval> removal, Q
 }
 
 LocaleRemovalSheet::~LocaleRemovalSheet() = default;
+
+bool LocaleRemovalSheet::event(QEvent* event)
+{
+    const bool handled = QDialog::event(event);
+    // The layout has just taken in what its parts now ask for (a message under the field, a description shown
+    // whole or collapsed).
+    if (event->type() == QEvent::LayoutRequest)
+        keepRoomForContent();
+    return handled;
+}
+
+void LocaleRemovalSheet::keepRoomForContent()
+{
+    // A minimum size set outright is never raised by the layout: the lines of a failure's message would be taken
+    // from the summary above it. So the sheet is kept as tall as its parts ask for at its narrowest, within the
+    // screen, and grows when it is shorter.
+    QLayout* column = layout();
+    if (!column || !column->hasHeightForWidth())
+        return;
+    int needed = std::max(kMinimumSize.height(), column->totalHeightForWidth(minimumWidth()));
+    if (const QScreen* shownOn = screen())
+        needed = std::min(needed, shownOn->availableGeometry().height());
+    setMinimumHeight(needed);
+}
 
 QWidget* LocaleRemovalSheet::buildHeader()
 {
