@@ -4,6 +4,7 @@
 // reaches shows its focus. Screenshots go to QUORVIX_SHOT_DIR when it is set.
 #include "app/OneAppProgramTest.h"
 #include "app/root/RootController.h"
+#include "locales/views/LocaleRemovalSheet.h"
 #include "model/ModelContainer.h"
 #include "model/ModelContext.h"
 #include "model/records/ActivityEvent.h"
@@ -28,7 +29,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -272,6 +275,89 @@ TEST_P(ClippingTest, NoSettingsTabCutsItsTexts)
         expectNothingCut(shown, QStringLiteral("settings-") + settingstab::rawValue(tab));
         close(shown);
     }
+}
+
+// The add-locale sheets of both stores, from their ideal width down to the narrowest they allow: the source picker
+// shows its flag and whole code, both while the app has only codes with a country's flag (whose drawn width the
+// picker's own measure falls short of) and once it has the longest code, "zh-Hans".
+TEST_P(ClippingTest, BothAddLocaleSheetsShowTheWholeSourceCodeAtEveryWidth)
+{
+    ModelContext& context = root->context();
+    const auto addListing = [&context](AppRecord* app, const char* code) {
+        context.insert(std::make_unique<Localization>(QString::fromLatin1(code), app->name(), QString(), QString(),
+                                                      QString(), QString(), QString(), std::nullopt, std::nullopt,
+                                                      QDateTime::currentDateTimeUtc()))
+            ->setApp(app);
+    };
+    for (const Storefront store : {Storefront::appStore, Storefront::playStore}) {
+        const bool play = store == Storefront::playStore;
+        const QString id = play ? QStringLiteral("com.example.garden") : asc.addApp(QStringLiteral("Garden"),
+                                                                                    QStringLiteral("com.example.garden"));
+        auto* garden = context.insert(std::make_unique<AppRecord>(
+            id, QStringLiteral("com.example.garden"), QStringLiteral("Garden"), QStringLiteral("en-US"), std::nullopt,
+            std::nullopt, store, play ? std::optional<QString>(id) : std::nullopt, QDateTime::currentDateTimeUtc()));
+        addListing(garden, "en-US");
+        addListing(garden, "de-DE");
+        context.save();
+        const QString name = play ? QStringLiteral("add-play-locale") : QStringLiteral("add-locale");
+        SCOPED_TRACE(name.toStdString());
+        root->openApp(garden);
+        settle();
+        auto* page = window->findChild<WorkspaceFrameView*>();
+        ASSERT_NE(page, nullptr);
+        QWidget* shown = openedBy([page] { page->controller().presentSheet(FrameSheet::addLocale); });
+        ASSERT_NE(shown, nullptr) << name.toStdString() << " did not open";
+        auto* source = shown->findChild<QComboBox*>(QStringLiteral("sourcePicker"));
+        ASSERT_NE(source, nullptr);
+        const int widths[] = {shown->width(), 700, 640, 580, shown->minimumWidth()};
+        for (const char* code : {"en-US", "zh-Hans"}) {
+            if (source->findData(QString::fromLatin1(code)) < 0) {
+                addListing(garden, code);  // the picker follows the app's locales
+                context.save();
+                settle();
+            }
+            source->setCurrentIndex(source->findData(QString::fromLatin1(code)));
+            ASSERT_EQ(source->currentData().toString(), QString::fromLatin1(code));
+            for (const int width : widths) {
+                shown->resize(width, shown->height());
+                settle();
+                expectNothingCut(shown, QStringLiteral("%1-%2-%3").arg(name, QString::fromLatin1(code)).arg(width));
+            }
+        }
+        close(shown);
+    }
+}
+
+// The locale removal sheet with the two-line message of a refused delete under its confirmation field, as it
+// opened and at its smallest: the summary of what will be deleted and the buttons keep their texts whole.
+TEST_P(ClippingTest, TheLocaleRemovalSheetMakesRoomForItsError)
+{
+    AppRecord* tides = tidesIn(*root);
+    Localization* german = tides->localization(QStringLiteral("de-DE"));
+    ASSERT_NE(german, nullptr);
+    german->setAscInfoLocalizationId(QStringLiteral("info-de-DE"));
+    root->context().save();
+    asc.answerNth(1, "DELETE", QStringLiteral("/v1/appInfoLocalizations/.*"),
+                  fake::FakeAppStoreConnect::errorReply(
+                      409, QStringLiteral("ENTITY_ERROR.RELATIONSHIP.INVALID"),
+                      QStringLiteral("The localization cannot be deleted while the app info it belongs to is in a "
+                                     "state that does not allow its removal"),
+                      QStringLiteral("Try again once the review has ended.")));
+    auto* sheet = new LocaleRemovalSheet(*tides, *german, [] {}, window);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    const QPointer<LocaleRemovalSheet> open(sheet);
+    sheet->open();
+    QTest::keyClicks(sheet->findChild<QLineEdit*>(QStringLiteral("confirmationField")), QStringLiteral("de-DE"));
+    ASSERT_TRUE(testsupport::click(sheet->findChild<QPushButton*>(QStringLiteral("deleteButton"))));
+    auto* error = sheet->findChild<QWidget*>(QStringLiteral("removalErrorLabel"));
+    ASSERT_TRUE(waitUntil([&] { return error->isVisible(); }));
+    settle();
+    expectNothingCut(sheet, QStringLiteral("locale-removal-error"));
+    sheet->resize(sheet->minimumSize());
+    settle();
+    expectNothingCut(sheet, QStringLiteral("locale-removal-error-smallest"));
+    sheet->reject();
+    ASSERT_TRUE(waitUntil([&] { return open.isNull(); }));
 }
 
 // Releases with an editable version and twelve locales to translate its notes into: the translations' cards

@@ -12,6 +12,7 @@
 #include "ui/widgets/ClearLayout.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/EmptyStatePanel.h"
+#include "ui/widgets/PickerWidth.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/TintedPanel.h"
@@ -296,7 +297,6 @@ LocalePickingPage::LocalePickingPage(const Profile& profile, AppRecord& app, Sta
     });
     m_sourcePicker = new QComboBox(controls);
     m_sourcePicker->setObjectName(QStringLiteral("sourcePicker"));
-    m_sourcePicker->setMaximumWidth(160);
     connect(m_sourcePicker, &QComboBox::activated, this, [this](int index) {
         m_state.sourceLocale = m_sourcePicker->itemData(index).toString();
         emit edited();
@@ -379,9 +379,11 @@ void LocalePickingPage::fitOptions(int width)
 {
     if (!m_switchBox)
         return;
-    // The options share one row while the sheet is wide enough for all of them, else they take two.
-    const int needed = m_switchBox->sizeHint().width() + m_sourcePicker->sizeHint().width()
-        + m_modelPicker->sizeHint().width() + m_selectedCount->sizeHint().width() + 4 * 10 + 2 * 16;
+    // The options share one row while the sheet is wide enough for all of them as the layout will make them (the
+    // source picker at least as wide as its widest code), else they take two.
+    const auto wanted = [](const QWidget* w) { return std::max(w->sizeHint().width(), w->minimumWidth()); };
+    const int needed = wanted(m_switchBox) + wanted(m_sourcePicker) + wanted(m_modelPicker)
+        + wanted(m_selectedCount) + 4 * 10 + 2 * 16;
     const bool oneRow = width >= needed;
     if (oneRow != m_optionsOneRow)
         layOutOptions(oneRow);
@@ -394,6 +396,8 @@ void LocalePickingPage::fillSourcePicker(const QStringList& existing)
     for (const QString& code : existing)
         m_sourcePicker->addItem(localeflag::flagEmoji(code) + u' ' + code, code);
     m_sourcePicker->setCurrentIndex(m_sourcePicker->findData(m_state.sourceLocale));
+    // The picker's own measure falls short of a country's flag and keeps the width of the codes it first showed.
+    pickerwidth::fitWidestItem(m_sourcePicker);
 }
 
 void LocalePickingPage::render(const QStringList& existing)
@@ -428,6 +432,9 @@ void LocalePickingPage::render(const QStringList& existing)
     const QString count = Text::selectedCount(m_state);
     m_selectedCount->setText(count);
     m_selectedCount->setVisible(!count.isEmpty());
+    // What the options hold may have grown since the sheet last changed its width.
+    if (isVisible())
+        fitOptions(width());
     renderList(shown, available);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/system/Desktop.h"
 #include "platform/text/LocaleNames.h"
 #include "platform/text/Text.h"
+#include "ui/content/SheetReturnKey.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/BusySpinner.h"
@@ -21,11 +22,13 @@
 #include "ui/widgets/Tint.h"
 #include "ui/widgets/TintedPanel.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -33,6 +36,7 @@
 namespace {
 
 constexpr int kLabelColumnWidth = 80;
+constexpr QSize kMinimumSize{520, 360};
 
 QString orDash(const QString& value)
 {
@@ -66,7 +70,8 @@ LocaleRemovalSheet::LocaleRemovalSheet(std::shared_ptr<LocaleRemoval> removal, Q
     setObjectName(QStringLiteral("localeRemovalSheet"));
     setWindowTitle(tr("Remove locale"));
     setWindowModality(Qt::WindowModal);
-    setMinimumSize(520, 360);
+    setMinimumSize(kMinimumSize);
+    sheetreturnkey::install(*this);
 
     auto* body = new QWidget(this);
     auto* bodyColumn = new QVBoxLayout(body);
@@ -103,6 +108,30 @@ LocaleRemovalSheet::LocaleRemovalSheet(std::shared_ptr<LocaleRemoval> removal, Q
 }
 
 LocaleRemovalSheet::~LocaleRemovalSheet() = default;
+
+bool LocaleRemovalSheet::event(QEvent* event)
+{
+    const bool handled = QDialog::event(event);
+    // The layout has just taken in what its parts now ask for (a message under the field, a description shown
+    // whole or collapsed).
+    if (event->type() == QEvent::LayoutRequest)
+        keepRoomForContent();
+    return handled;
+}
+
+void LocaleRemovalSheet::keepRoomForContent()
+{
+    // A minimum size set outright is never raised by the layout: the lines of a failure's message would be taken
+    // from the summary above it. So the sheet is kept as tall as its parts ask for at its narrowest, within the
+    // screen, and grows when it is shorter.
+    QLayout* column = layout();
+    if (!column || !column->hasHeightForWidth())
+        return;
+    int needed = std::max(kMinimumSize.height(), column->totalHeightForWidth(minimumWidth()));
+    if (const QScreen* shownOn = screen())
+        needed = std::min(needed, shownOn->availableGeometry().height());
+    setMinimumHeight(needed);
+}
 
 QWidget* LocaleRemovalSheet::buildHeader()
 {
@@ -255,7 +284,8 @@ QWidget* LocaleRemovalSheet::buildFooter()
     tint::prominent(cancel);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    // No shortcut of any kind: a deletion that cannot be undone is only ever a deliberate click.
+    // No shortcut of any kind: a deletion that cannot be undone is only ever a press of this button itself (a click,
+    // or Space or Return while it has the focus).
     m_deleteButton = plainButton(tr("Delete %1").arg(code), QStringLiteral("deleteButton"), footer);
     m_deleteButton->setIcon(symbols::icon(QStringLiteral("trash"), ColorRole::Red));
     tint::text(m_deleteButton, ColorRole::Red);

@@ -33,6 +33,9 @@ public:
 
     LocaleRemoval& removal() const { return *m_removal; }
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     QWidget* buildHeader();
     QWidget* buildPreview();
@@ -40,6 +43,7 @@ private:
     QWidget* buildFooter();
     void renderPreview();
     void render();
+    void keepRoomForContent();
 
     std::shared_ptr<LocaleRemoval> m_removal;
     bool m_showFullDescription = false;

@@ -129,8 +129,7 @@ void LocaleReviewPage::render(bool isBusy, bool canRetry)
         drop->setFlat(true);
         drop->setAutoDefault(false);
         drop->setToolTip(tr("Drop this locale from this batch"));
-        if (m_profile.store == Store::appStore)
-            drop->setAccessibleName(tr("Drop %1 from this batch").arg(Text::localeName(code)));
+        drop->setAccessibleName(tr("Drop %1 from this batch").arg(Text::localeName(code)));
         drop->setEnabled(!isBusy);
         header->addWidget(toggle);
         header->addWidget(drop);

@@ -8,10 +8,13 @@
 #include "platform/text/Text.h"
 #include "review/SnapshotList.h"
 #include "review/SnapshotManager.h"
+#include "ui/content/SheetReturnKey.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/Divider.h"
+#include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/EmptyStatePanel.h"
+#include "ui/widgets/PlainToolTip.h"
 #include "ui/widgets/RowWidgetList.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
@@ -70,6 +73,7 @@ SnapshotsSheet::SnapshotsSheet(AppRecord& app, ModelContext& context, Options op
     setWindowModality(Qt::WindowModal);
     setWindowTitle(tr("Snapshots"));
     setMinimumSize(kSnapshotsMinimumSize);
+    sheetreturnkey::install(*this);
     resize(kSnapshotsIdealSize);
     if (!m_options.schedule) {
         m_options.schedule = [this](std::chrono::milliseconds delay, std::function<void()> task) {
@@ -360,15 +364,21 @@ QWidget* SnapshotsSheet::makeRow(MetadataSnapshot* snapshot, QWidget* parent)
     line->addWidget(icon);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    // The name is the user's own text, shown as typed.
-    auto* name = styledLabel(QString(), TextStyle::Body, ColorRole::Primary, row, QFont::DemiBold);
+    // The name is the user's own text, shown as typed. However long it is, it takes only the room the row has
+    // left and ends in "…" there: every row is as wide as the first one made wants, so a name that asked for its
+    // whole width would push every row's buttons past the sheet's edge.
+    auto* name = new ElidedLabel(QString(), row);
+    QFont nameFont = textstyle::font(TextStyle::Body);
+    nameFont.setWeight(QFont::DemiBold);
+    name->setFont(nameFont);
+    tint::text(name, ColorRole::Primary);
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     name->setObjectName(QStringLiteral("nameLabel"));
     texts->addWidget(name);
     auto* detail = styledLabel(QString(), TextStyle::Caption, ColorRole::Secondary, row);
     detail->setObjectName(QStringLiteral("detailLabel"));
     texts->addWidget(detail);
-    line->addLayout(texts);
-    line->addStretch(1);
+    line->addLayout(texts, 1);
     auto* restore = new QPushButton(symbols::icon(QStringLiteral("arrow.uturn.backward")), tr("Restore"), row);
     restore->setObjectName(QStringLiteral("restoreButton"));
     restore->setAutoDefault(false);
@@ -389,7 +399,9 @@ QWidget* SnapshotsSheet::makeRow(MetadataSnapshot* snapshot, QWidget* parent)
 
 void SnapshotsSheet::showRow(QWidget* row, MetadataSnapshot* snapshot)
 {
-    row->findChild<QLabel*>(QStringLiteral("nameLabel"))->setText(snapshot->name());
+    auto* name = row->findChild<QLabel*>(QStringLiteral("nameLabel"));
+    name->setText(snapshot->name());
+    name->setToolTip(plainToolTip(snapshot->name()));
     row->findChild<QLabel*>(QStringLiteral("detailLabel"))
         ->setText(snapshottext::rowLine(snapshot->createdAt(), m_list->localeCount(*snapshot)));
     row->findChild<QPushButton*>(QStringLiteral("deleteButton"))

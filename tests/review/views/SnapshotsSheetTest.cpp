@@ -11,6 +11,7 @@
 #include "review/ReviewToolsFixture.h"
 #include "review/SnapshotManager.h"
 #include "support/Click.h"
+#include "support/ElidedText.h"
 #include "support/Shot.h"
 #include "support/Wait.h"
 #include "ui/widgets/RowWidgetList.h"
@@ -21,6 +22,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -371,6 +373,41 @@ TEST_F(SnapshotsSheetTest, AFailedSaveIsReportedInTheErrorBannerNotAsSaved)
     confirmOnRow(0, "deleteButton", "confirmDeleteButton");
     EXPECT_TRUE(sheet->bannerText().startsWith(QStringLiteral("Couldn't delete snapshot 'Safe': ")));
     EXPECT_FALSE(reviewShown());
+}
+
+// A name of 300 characters, on the newest row (the one whose wishes size every row): at the sheet's narrowest it
+// ends in "…" within its row, the whole name is in its tooltip, and every row keeps Restore and Delete in view.
+TEST_F(SnapshotsSheetTest, ALongNameIsShortenedAndEveryRowKeepsItsButtonsInView)
+{
+    QString longName;
+    while (longName.size() < 300)
+        longName += QStringLiteral("Before the spring launch with the new onboarding screens and ");
+    longName.truncate(300);
+    SnapshotManager::capture(*app, QStringLiteral("Earlier"), ctx(), at(8));
+    SnapshotManager::capture(*app, longName, ctx(), at(9));
+    open();
+    sheet->resize(sheet->minimumSize());
+    auto* list = find<RowWidgetList>("snapshotList");
+    ASSERT_TRUE(waitUntil([&] { return list->rowWidget(0) && list->rowWidget(1); }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    const QRect view = list->viewport()->rect();
+    for (int row = 0; row < 2; ++row) {
+        for (const char* name : {"restoreButton", "deleteButton"}) {
+            const auto* button = list->rowWidget(row)->findChild<QPushButton*>(QLatin1String(name));
+            const QRect shown(button->mapTo(list->viewport(), QPoint(0, 0)), button->size());
+            EXPECT_TRUE(view.contains(shown)) << name << " of row " << row << " at " << shown.x() << ".."
+                                              << shown.right() << " in a view " << view.width() << " wide";
+        }
+    }
+    auto* label = list->rowWidget(0)->findChild<QLabel*>(QStringLiteral("nameLabel"));
+    EXPECT_EQ(label->text(), longName);
+    EXPECT_TRUE(label->toolTip().contains(longName));
+    const QList<testsupport::elided::PaintedLine> painted = testsupport::elided::paintedLines(label);
+    ASSERT_EQ(painted.size(), 1);
+    EXPECT_TRUE(painted.first().text.endsWith(QChar(0x2026))) << painted.first().text.toStdString();
+    EXPECT_LE(painted.first().width, label->width());
+    testsupport::shoot(sheet, QStringLiteral("snapshots-long-name.png"));
 }
 
 TEST_F(SnapshotsSheetTest, TheFrameOffersBothSheetsAndReviewInMarketsSwitchesToMarkets)
