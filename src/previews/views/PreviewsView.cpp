@@ -36,6 +36,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
@@ -62,11 +63,39 @@ QEasingCurve easeInOut()
     return curve;
 }
 
-// A small borderless button in white on a toast's tinted capsule, low enough for the toast to keep to the header's
-// band.
+// A small button in white on a toast's tinted capsule, low enough for the toast to keep to the header's band. A
+// button with a text sits on a capsule of its own, white at 0.22, so it reads as a button on the coloured toast.
+class ToastButton : public QToolButton {
+public:
+    explicit ToastButton(QWidget* parent) : QToolButton(parent) {}
+
+    QSize sizeHint() const override
+    {
+        const QSize hint = QToolButton::sizeHint();
+        return text().isEmpty() ? hint : hint + QSize(2 * kCapsulePadding, 0);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (!text().isEmpty()) {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(255, 255, 255, qRound(0.22 * 255)));
+            const QRectF capsule = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+            painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
+        }
+        QToolButton::paintEvent(event);
+    }
+
+private:
+    static constexpr int kCapsulePadding = 4;
+};
+
 QToolButton* toastButton(const QString& text, const QString& symbol, const char* name, QWidget* parent)
 {
-    auto* button = new QToolButton(parent);
+    auto* button = new ToastButton(parent);
     button->setObjectName(QLatin1String(name));
     button->setText(text);
     button->setAutoRaise(true);
@@ -78,7 +107,7 @@ QToolButton* toastButton(const QString& text, const QString& symbol, const char*
     light.setColor(QPalette::ButtonText, Qt::white);
     button->setPalette(light);
     if (!symbol.isEmpty()) {
-        button->setIcon(symbols::icon(symbol));
+        button->setIcon(symbols::icon(symbol, QColor(Qt::white)));
         button->setToolButtonStyle(text.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
     } else {
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -235,7 +264,11 @@ void PreviewsView::buildToast(FloatingToast& toast, const char* name)
     auto* row = new QHBoxLayout(capsule);
     row->setContentsMargins(14, 8, 14, 8);
     row->setSpacing(exportToast ? 8 : 6);
+    // White on the tinted capsule in either theme, the symbol as the text beside it.
+    QPalette white = capsule->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
     auto* icon = new SymbolLabel(QStringLiteral("checkmark.circle.fill"), ColorRole::Primary, TextStyle::Callout, capsule);
+    icon->setPalette(white);
     row->addWidget(icon);
     // One line, shortened with "…" when the band is narrower: a line a file or panel name makes long never
     // pushes the buttons beside it off the capsule.
@@ -244,9 +277,6 @@ void PreviewsView::buildToast(FloatingToast& toast, const char* name)
     QFont font = textstyle::font(TextStyle::Callout);
     font.setWeight(QFont::DemiBold);
     text->setFont(font);
-    // White on the tinted capsule in either theme.
-    QPalette white = text->palette();
-    white.setColor(QPalette::WindowText, Qt::white);
     text->setPalette(white);
     row->addWidget(text, 1);
     toast.details = toastButton(tr("Details…"), {}, exportToast ? "exportDetailsButton" : "importDetailsButton",

@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QStandardPaths>
 
+#include <optional>
+
 namespace symbols {
 
 namespace {
@@ -52,12 +54,18 @@ const LoadedFont& loadedFont()
 
 class SymbolIconEngine : public QIconEngine {
 public:
-    SymbolIconEngine(QString name, ColorRole role) : m_name(std::move(name)), m_role(role) {}
+    SymbolIconEngine(QString name, ColorRole role, std::optional<QColor> colour = std::nullopt)
+        : m_name(std::move(name)), m_role(role), m_colour(std::move(colour))
+    {
+    }
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override
     {
         const ColorRole role = mode == QIcon::Disabled ? ColorRole::Tertiary : m_role;
-        symbols::paint(*painter, rect, m_name, colors::color(role));
+        QColor colour = m_colour.value_or(colors::color(role));
+        if (m_colour && mode == QIcon::Disabled)
+            colour.setAlphaF(0.38);
+        symbols::paint(*painter, rect, m_name, colour);
     }
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
@@ -75,7 +83,7 @@ public:
         return pixmap;
     }
 
-    QIconEngine* clone() const override { return new SymbolIconEngine(m_name, m_role); }
+    QIconEngine* clone() const override { return new SymbolIconEngine(m_name, m_role, m_colour); }
     QString key() const override { return QStringLiteral("QuorvixSymbol"); }
     // QIcon::name(): which symbol a button or an action shows can be read back.
     QString iconName() override { return m_name; }
@@ -83,6 +91,7 @@ public:
 private:
     QString m_name;
     ColorRole m_role;
+    std::optional<QColor> m_colour;
 };
 
 } // namespace
@@ -153,6 +162,14 @@ QIcon icon(const QString& name, ColorRole role)
         return {};
     glyph(name);  // report an unknown name when the icon is made, not at the first paint
     return QIcon(new SymbolIconEngine(name, role));
+}
+
+QIcon icon(const QString& name, const QColor& colour)
+{
+    if (name.isEmpty())
+        return {};
+    glyph(name);
+    return QIcon(new SymbolIconEngine(name, ColorRole::Primary, colour));
 }
 
 } // namespace symbols

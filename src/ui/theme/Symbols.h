@@ -33,5 +33,7 @@ void paint(QPainter& painter, const QRectF& rect, const QString& name, const QCo
 // An icon that draws the symbol in the role's colour of the application palette at the time it is painted,
 // so it follows palette changes. Disabled icons draw in the tertiary colour. Its name() is `name`.
 QIcon icon(const QString& name, ColorRole role = ColorRole::Primary);
+// The symbol in one colour in either theme: a symbol on a tinted capsule keeps the capsule's own foreground.
+QIcon icon(const QString& name, const QColor& colour);
 
 } // namespace symbols

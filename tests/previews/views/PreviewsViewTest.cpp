@@ -14,6 +14,7 @@
 #include "previews/views/PreviewsHeader.h"
 #include "previews/views/PreviewsWorkspace.h"
 #include "previews/views/SlotEditor.h"
+#include "ui/theme/ColorRole.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/TintedPanel.h"
 #include "ui/widgets/WrapAnywhereLabel.h"
@@ -49,6 +50,8 @@
 #include <QTimeZone>
 #include <QToolButton>
 #include <QVariantAnimation>
+
+#include <algorithm>
 
 using namespace previewstest;
 using testsupport::child;
@@ -603,6 +606,41 @@ TEST_F(PreviewsViewTest, TwoToastsStackAndTheOneThatStaysKeepsItsPlace)
     endToastMotion();
     EXPECT_FALSE(exported->isVisible());
     EXPECT_TRUE(imported->isVisible());
+}
+
+// A toast's text, its symbols and its buttons' symbols are white on the tinted capsule in either theme: a symbol in
+// the palette's text colour reads black on green in the light theme.
+TEST_F(PreviewsViewTest, EveryToastDrawsItsSymbolsInWhite)
+{
+    addPanel(ctx(), "app-1", "en-US", 0);
+    ctx().save();
+    open();
+    settle();
+    controller().showImportToast(1);
+    controller().exportFinished({files.filePath("iphone-6.9/01.png")});
+    for (const char* name : {"importToast", "exportToast"}) {
+        SCOPED_TRACE(name);
+        auto* toast = child<QWidget>(*view, name);
+        for (const SymbolLabel* symbol : toast->findChildren<SymbolLabel*>())
+            EXPECT_EQ(colors::color(symbol->role(), symbol->palette()), QColor(Qt::white)) << symbol->symbol().toStdString();
+        for (const QToolButton* button : toast->findChildren<QToolButton*>()) {
+            if (button->icon().isNull())
+                continue;
+            const QImage drawn = button->icon().pixmap(24).toImage().convertToFormat(QImage::Format_ARGB32);
+            int inked = 0;
+            for (int y = 0; y < drawn.height(); ++y) {
+                for (int x = 0; x < drawn.width(); ++x) {
+                    const QColor pixel = drawn.pixelColor(x, y);
+                    if (pixel.alpha() < 128)
+                        continue;
+                    ++inked;
+                    ASSERT_GE(std::min({pixel.red(), pixel.green(), pixel.blue()}), 245)
+                        << button->objectName().toStdString() << " at " << x << "," << y;
+                }
+            }
+            EXPECT_GT(inked, 0) << button->objectName().toStdString();
+        }
+    }
 }
 
 // Each toast comes down from the top edge as it fades in, and goes back up as it fades out, eased in and out over
