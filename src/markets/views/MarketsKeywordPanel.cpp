@@ -37,6 +37,9 @@ namespace {
 constexpr int kPadX = 8;
 constexpr int kPadY = 6;
 constexpr int kDot = 6;
+// A long term (a keyword field holds a hundred characters) ends in "…" within this width, so that one chip never
+// runs past the pane; its tooltip holds it whole.
+constexpr int kWidestChip = 280;
 
 QFont termFont(const QFont& base)
 {
@@ -85,7 +88,8 @@ QSize KeywordChip::sizeHint() const
     if (m_entry.keyword->isFavorite())
         first += rankMetrics.height() + 4;
     const int second = rankMetrics.horizontalAdvance(rankText()) + 4 + kDot;
-    return {std::max(first, second) + 2 * kPadX, termMetrics.height() + 2 + rankMetrics.height() + 2 * kPadY};
+    return {std::min(std::max(first, second) + 2 * kPadX, kWidestChip),
+            termMetrics.height() + 2 + rankMetrics.height() + 2 * kPadY};
 }
 
 QRect KeywordChip::dotRect() const
