@@ -37,9 +37,6 @@ namespace {
 constexpr int kPadX = 8;
 constexpr int kPadY = 6;
 constexpr int kDot = 6;
-// A long term (a keyword field holds a hundred characters) ends in "…" within this width, so that one chip never
-// runs past the pane; its tooltip holds it whole.
-constexpr int kWidestChip = 280;
 
 QFont termFont(const QFont& base)
 {
@@ -88,8 +85,7 @@ QSize KeywordChip::sizeHint() const
     if (m_entry.keyword->isFavorite())
         first += rankMetrics.height() + 4;
     const int second = rankMetrics.horizontalAdvance(rankText()) + 4 + kDot;
-    return {std::min(std::max(first, second) + 2 * kPadX, kWidestChip),
-            termMetrics.height() + 2 + rankMetrics.height() + 2 * kPadY};
+    return {std::max(first, second) + 2 * kPadX, termMetrics.height() + 2 + rankMetrics.height() + 2 * kPadY};
 }
 
 QRect KeywordChip::dotRect() const
@@ -201,6 +197,8 @@ MarketsKeywordPanel::MarketsKeywordPanel(AppRecord& app, ModelContext& context, 
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
+    m_chipViewport = scroll->viewport();
+    m_chipViewport->installEventFilter(this);
     auto* strip = new QWidget(scroll);
     strip->setAutoFillBackground(false);
     m_chipRow = new QHBoxLayout(strip);
@@ -300,6 +298,24 @@ void MarketsKeywordPanel::rebuildChips()
     const qsizetype beyond = m_cached.size() - shown;
     m_moreButton->setVisible(beyond > 0);
     m_moreButton->setText(tr("+ %1 more").arg(beyond));
+    fitChips();
+}
+
+bool MarketsKeywordPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_chipViewport && event->type() == QEvent::Resize)
+        fitChips();
+    return QWidget::eventFilter(watched, event);
+}
+
+// A chip is never wider than the strip it stands in: a long term (a keyword field holds a hundred characters) ends
+// in "…", whole in the tooltip, instead of running past the pane.
+void MarketsKeywordPanel::fitChips()
+{
+    const QMargins margins = m_chipRow->contentsMargins();
+    const int widest = std::max(m_chipViewport->width() - margins.left() - margins.right(), 2 * kPadX + kDot);
+    for (KeywordChip* chip : chips())
+        chip->setMaximumWidth(widest);
 }
 
 void MarketsKeywordPanel::openResearch()

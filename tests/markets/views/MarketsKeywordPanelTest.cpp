@@ -147,14 +147,19 @@ TEST_F(MarketsKeywordPanelTest, ALongTermsChipStaysInsideThePane)
     // The panel rebuilds its chips as changes arrive: the chip is taken afresh once it is laid out.
     MarketsKeywordPanel* shown = nullptr;
     KeywordChip* chip = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
+    const auto laidOut = [&] {
         shown = view.keywordPanel();
         chip = shown && shown->chips().size() == 1 ? shown->chips().first() : nullptr;
-        return chip && chip->isVisible() && chip->width() == chip->sizeHint().width();
-    }));
+        return chip && chip->isVisible() && chip->width() == std::min(chip->sizeHint().width(), chip->maximumWidth());
+    };
+    ASSERT_TRUE(waitUntil(laidOut));
     const QRect inPane(chip->mapTo(shown, QPoint(0, 0)), chip->size());
     EXPECT_TRUE(shown->rect().contains(inPane)) << inPane.right() << " in " << shown->width();
     EXPECT_TRUE(chip->toolTip().contains(longest));
+
+    // Given the room, the chip shows the term whole.
+    view.resize(1600, 700);
+    ASSERT_TRUE(waitUntil([&] { return laidOut() && chip->width() == chip->sizeHint().width(); }));
 }
 
 TEST_F(MarketsKeywordPanelTest, MarketsShowsThePanelUnderThePinnedLocale)
