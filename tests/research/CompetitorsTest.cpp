@@ -1,12 +1,18 @@
 #include "research/Competitors.h"
 
+#include "clients/itunes/ITunesSearchProvider.h"
 #include "keywords/engine/EngineFixture.h"
+#include "keywords/engine/KeywordScanService.h"
 #include "model/records/AppRecord.h"
 #include "model/records/TopAppSnapshot.h"
+#include "support/FakeItunes.h"
 #include "support/QStringPrinter.h"
 #include "support/StoreFixture.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
+
+#include <QNetworkAccessManager>
 
 namespace {
 
@@ -57,6 +63,53 @@ TEST_F(CompetitorsTest, NewestScansAreCountedPerSlotAndOrderedByCountThenName)
     // Without a known track id the app counts as a competitor of itself.
     app->setItunesTrackId(std::nullopt);
     EXPECT_EQ(names(aggregateCompetitors(*app)), (QStringList{"apex:2", "Beta:2", "Lens:1"}));
+}
+
+// Names and developers come from the store search: a scan keeps each as one clean line, so that a competitor's
+// row never stacks its name over its developer, draws a box for an escape or turns what follows backwards.
+TEST_F(CompetitorsTest, NamesFromTheSearchAnswerAreListedAsCleanLines)
+{
+    const QString esc(QChar(0x1B));
+    const QString rlo(QChar(0x202E));
+    const struct {
+        QString name;
+        QString artist;
+        QString listedName;
+        QString listedArtist;
+    } cases[] = {
+        {"Snap" + esc + "Pro" + rlo, "Maker\nInc.", "SnapPro", "Maker Inc."},
+        {"Photo\r\nEditor\u2029", esc + "Studio" + QChar(0x85) + "One", "Photo Editor", "Studio One"},
+        {QString(300, u'p') + "\n" + rlo, QStringLiteral("Lab") + QChar(0x9B), QString(255, u'p'), "Lab"},
+        {" " + esc + rlo + "\t", "Nobody", QString(), "Nobody"},
+    };
+    fake::FakeItunes itunes;
+    qputenv("QUORVIX_ITUNES_ORIGIN", itunes.origin().toUtf8());
+    QJsonArray answer;
+    qint64 trackId = 100;
+    for (const auto& c : cases) {
+        QJsonObject result = fake::FakeItunes::searchResult(++trackId, c.name);
+        result.insert(QStringLiteral("artistName"), c.artist);
+        answer.append(result);
+    }
+    itunes.setSearchResults(QStringLiteral("photo"), QStringLiteral("us"), answer);
+    AppRecord* app = addApp(ctx(), QStringLiteral("Lens"), 7);
+    Keyword* keyword = addKeyword(ctx(), app, QStringLiteral("photo"));
+    ctx().save();
+    QNetworkAccessManager network;
+    KeywordScanService scans(std::make_unique<keywords::ITunesSearchProvider>(&network, 200), ctx());
+    EXPECT_TRUE(testsupport::run(scans.scan({keyword}, app)));
+    qunsetenv("QUORVIX_ITUNES_ORIGIN");
+
+    QHash<qint64, CompetitorEntry> listed;
+    for (const CompetitorEntry& entry : aggregateCompetitors(*app))
+        listed.insert(entry.trackId, entry);
+    ASSERT_EQ(listed.size(), 4);
+    trackId = 100;
+    for (const auto& c : cases) {
+        const CompetitorEntry entry = listed.value(++trackId);
+        EXPECT_EQ(entry.name, c.listedName) << trackId;
+        EXPECT_EQ(entry.artistName, std::optional<QString>(c.listedArtist)) << trackId;
+    }
 }
 
 TEST(CompetitorsFilterTest, FilterAndTermsSummary)

@@ -1,6 +1,7 @@
 #include "ai/core/DraftSheetRules.h"
 
 #include "ai/core/AIService.h"
+#include "ai/core/ListingDraft.h"
 #include "model/records/AIField.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
@@ -52,6 +53,11 @@ bool hasAnyContent(const Localization& localization)
     return std::any_of(fields.begin(), fields.end(), [&localization](AIField field) {
         return !localization.text(aifield::listingField(field)).isEmpty();
     });
+}
+
+bool startsTicked(const ListingDraft& draft, AIField field)
+{
+    return !text::trimWhitespace(draft.text(field)).isEmpty();
 }
 
 QString appliedSummary(const QString& localeCode, int fieldCount, const std::optional<QString>& overriddenModel)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/records/AIField.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -7,6 +9,7 @@
 
 class AppRecord;
 class Localization;
+struct ListingDraft;
 
 // What the generate-listing sheet decides from the records and its own fields, without a widget.
 namespace draftsheet {
@@ -20,6 +23,9 @@ QStringList pickerOrder(const AppRecord& app);
 bool isModelOverridden(const QString& model, const QString& defaultModel);
 // Any of the six App Store texts holds a character (a single space counts).
 bool hasAnyContent(const Localization& localization);
+// Whether a field of a new draft starts ticked for Apply: not when the model left it empty or blank (keywords that
+// fit no budget come back so), since applying it would wipe the stored text for nothing.
+bool startsTicked(const ListingDraft& draft, AIField field);
 // The activity line of an applied draft: "AI-generated listing applied to German (Germany) (2 fields)", with
 // " · model: <id>" after it when the run used a model other than the default.
 QString appliedSummary(const QString& localeCode, int fieldCount, const std::optional<QString>& overriddenModel);

@@ -4,6 +4,7 @@
 #include "clients/itunes/StorefrontCountry.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Keyword.h"
+#include "model/records/ListingField.h"
 #include "model/records/Localization.h"
 #include "platform/text/Text.h"
 
@@ -362,7 +363,8 @@ QList<ProposalItem> extractProposalItems(const QJsonObject& object)
 
 QString normalizeProposalTerm(const QString& text)
 {
-    QString term = text::trimWhitespace(text).toLower();
+    // A term is shown on one line and sent in store searches: nothing in it may draw nothing or reorder it.
+    QString term = text::trimWhitespace(text::outsideTextLine(text)).toLower();
     QStringList words;
     QString word;
     for (const char32_t c : term.toUcs4()) {
@@ -407,7 +409,7 @@ std::optional<QString> cleanEnglishGloss(const std::optional<QString>& gloss, co
 {
     if (!gloss)
         return std::nullopt;
-    const QString cleaned = text::trimWhitespace(gloss->toLower());
+    const QString cleaned = text::trimWhitespace(text::outsideTextLine(*gloss).toLower());
     if (cleaned.isEmpty() || cleaned == term.toLower())
         return std::nullopt;
     return cleaned;
@@ -423,7 +425,9 @@ QList<AIKeywordProposal> parseKeywordProposals(const QString& reply, const QSet<
     QSet<QString> keys;
     for (const ProposalItem& item : extractProposalItems(document.object())) {
         const QString term = normalizeProposalTerm(item.term);
-        if (term.isEmpty() || (text::graphemeCount(term) < 3 && !containsCJK(term)) || !hasLetter(term)
+        // A term the keyword field could never hold is no keyword, whatever it scores.
+        if (term.isEmpty() || term.size() > budget::limit(ListingField::keywords)
+            || (text::graphemeCount(term) < 3 && !containsCJK(term)) || !hasLetter(term)
             || excluded.contains(term) || proposalStopWords().contains(term))
             continue;
         const QString key = proposalDedupeKey(term);

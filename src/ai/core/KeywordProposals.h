@@ -66,9 +66,9 @@ std::optional<QString> keywordProposalUserPrompt(const AppRecord& app, const QSt
 QSet<QString> excludedProposalTerms(const AppRecord& app, const QString& locale, const QSet<QString>& sessionSeen);
 
 // The proposals of a reply, in reply order: the JSON object from the first "{" to the last "}", its items
-// normalised, and each term dropped that is empty, too short (under 3 characters unless it holds a CJK or Hangul
-// character), without a letter, excluded, a stop word alone, or the same as an earlier term once a plural ending
-// is folded. Anything unreadable gives nothing.
+// normalised, and each term dropped that is empty, longer than the keyword field's budget (100 UTF-16 units), too
+// short (under 3 characters unless it holds a CJK or Hangul character), without a letter, excluded, a stop word
+// alone, or the same as an earlier term once a plural ending is folded. Anything unreadable gives nothing.
 QList<AIKeywordProposal> parseKeywordProposals(const QString& reply, const QSet<QString>& excluded);
 
 // The raw (term, gloss) items under "terms": an array of objects or an array of texts; nothing for any other
@@ -80,13 +80,15 @@ struct ProposalItem {
 };
 QList<ProposalItem> extractProposalItems(const QJsonObject& object);
 
-// Trimmed, lower-cased, inner white space made single spaces, trailing characters that are neither letters nor
+// Cleaned as one line of outside text (text::outsideTextLine: no control, line-break or direction character),
+// trimmed, lower-cased, inner white space made single spaces, trailing characters that are neither letters nor
 // numbers removed (leading punctuation stays).
 QString normalizeProposalTerm(const QString& text);
 // What two spellings of one term share: the last word's plural ending folded ("stories" → "story", "glasses" →
 // "glass"); the term itself when it holds CJK, or its last word is shorter than 4 characters.
 QString proposalDedupeKey(const QString& term);
-// The gloss lower-cased and trimmed; nothing when it is blank or only repeats the term.
+// The gloss cleaned as one line (text::outsideTextLine), lower-cased and trimmed; nothing when it is blank or only
+// repeats the term.
 std::optional<QString> cleanEnglishGloss(const std::optional<QString>& gloss, const QString& term);
 // Drops proposals written only in ASCII for a storefront whose language is written in another script.
 QList<AIKeywordProposal> keepNativeScriptTerms(const QString& locale, const QList<AIKeywordProposal>& proposals);

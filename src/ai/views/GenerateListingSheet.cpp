@@ -576,7 +576,7 @@ QCoro::Task<> GenerateListingSheet::run()
         m_draft = std::move(draft);
         m_draftLocale = m_selectedLocale;
         for (const AIField field : aifield::allCases())
-            m_apply.insert(field, true);
+            m_apply.insert(field, draftsheet::startsTicked(*m_draft, field));
     } else if (const auto* error = std::get_if<AIService::Error>(&service->phase())) {
         m_errorMessage = error->text;
     }

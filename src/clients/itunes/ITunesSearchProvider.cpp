@@ -40,9 +40,12 @@ constexpr int kTitleLimit = 20;
 constexpr qsizetype kLongestName = 255;
 constexpr qsizetype kLongestAddress = 2048;
 
+// A name is shown on one line and offered as a search term: control, line-break and direction characters in it
+// (an escape, a right-to-left override) would draw boxes, stack lines or reorder what follows, so they go here,
+// where the answer's text enters the program.
 QString boundedName(const QString& name)
 {
-    return text::prefixWithinBudget(name, kLongestName);
+    return text::prefixWithinBudget(text::trimWhitespace(text::outsideTextLine(name)), kLongestName);
 }
 
 std::optional<QString> boundedName(const std::optional<QString>& name)
@@ -126,8 +129,10 @@ QCoro::Task<QStringList> ITunesSearchProvider::searchTitles(QString term, QStrin
     for (const ITunesSearchResult& result : response.results) {
         if (titles.size() == kTitleLimit)
             break;
-        if (result.trackName)
-            titles.append(boundedName(*result.trackName));
+        if (!result.trackName)
+            continue;
+        if (const QString title = boundedName(*result.trackName); !title.isEmpty())
+            titles.append(title);
     }
     co_return titles;
 }

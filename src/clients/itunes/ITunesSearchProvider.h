@@ -36,12 +36,13 @@ public:
     QCoro::Task<KeywordScanResult> scan(QString term, QString country, qint64 appTrackId) const override;
     // GET /lookup?bundleId=…&country=…, both sent unchanged; the first result wins.
     QCoro::Task<std::optional<AppLookupResult>> lookupApp(QString bundleId, QString country) const override;
-    // GET /search?term=…&entity=software&country=…&limit=20; titles cut as a scan cuts names.
+    // GET /search?term=…&entity=software&country=…&limit=20; titles cleaned and cut as a scan's names are (a title
+    // that leaves nothing counts as none).
     QCoro::Task<QStringList> searchTitles(QString term, QString country) const override;
 
     // The scan result of a search answer: the app's first position among all results, the first four
-    // results (names and developers cut to 255 UTF-16 units between characters, an artwork address over
-    // 2,048 dropped), and the two estimates dated `now`. Pure.
+    // results (names and developers as one line, text::outsideTextLine trimmed of white space, cut to 255 UTF-16
+    // units between characters; an artwork address over 2,048 dropped), and the two estimates dated `now`. Pure.
     static KeywordScanResult evaluateScan(const QString& term, const QList<ITunesSearchResult>& results,
                                           qint64 appTrackId, const QDateTime& now);
 

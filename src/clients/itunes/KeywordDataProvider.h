@@ -47,7 +47,8 @@ public:
     // None when the store knows no app with that bundle id in that country; that is not an error.
     virtual QCoro::Task<std::optional<AppLookupResult>> lookupApp(QString bundleId, QString country) const = 0;
 
-    // Up to 20 titles of the store search for `term`, in result order; results without a title are skipped.
+    // Up to 20 titles of the store search for `term`, in result order, each one line without control, line-break
+    // or direction characters; results without a title are skipped.
     virtual QCoro::Task<QStringList> searchTitles(QString term, QString country) const = 0;
 };
 

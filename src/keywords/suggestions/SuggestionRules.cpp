@@ -3,6 +3,7 @@
 #include "model/ModelContext.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Keyword.h"
+#include "model/records/ListingField.h"
 #include "platform/text/Text.h"
 
 #include <QDateTime>
@@ -71,6 +72,16 @@ bool isTrackedIn(const AppRecord& app, const QString& term, const QString& count
     return std::any_of(keywords.cbegin(), keywords.cend(), [&](const Keyword* keyword) {
         return keyword->country() == country && keyword->term().compare(term, Qt::CaseInsensitive) == 0;
     });
+}
+
+QStringList termsOfNames(const QStringList& names)
+{
+    QStringList terms;
+    for (const QString& name : names) {
+        if (name.size() <= budget::limit(ListingField::keywords))
+            terms.append(name);
+    }
+    return terms;
 }
 
 QStringList addableSuggestions(const AppRecord& app, const QStringList& found, const QString& country)

@@ -33,6 +33,9 @@ tracking::TrackResult addAcceptedCandidates(ModelContext& context, AppRecord& ap
 
 // The seed sheet's rule: true when the app tracks `term` in exactly `country`, letter case aside.
 bool isTrackedIn(const AppRecord& app, const QString& term, const QString& country);
+// The names a title search returned that can be offered as keywords, in order: those that fit the keyword
+// field's budget (100 UTF-16 units). A longer name could never be one of its terms.
+QStringList termsOfNames(const QStringList& names);
 // `found` without the names tracked in `country`, in order.
 QStringList addableSuggestions(const AppRecord& app, const QStringList& found, const QString& country);
 // The order in which a bulk add picks terms: by code point after canonical composition, so capitals come first.

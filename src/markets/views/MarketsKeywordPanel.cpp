@@ -197,6 +197,8 @@ MarketsKeywordPanel::MarketsKeywordPanel(AppRecord& app, ModelContext& context, 
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
+    m_chipViewport = scroll->viewport();
+    m_chipViewport->installEventFilter(this);
     auto* strip = new QWidget(scroll);
     strip->setAutoFillBackground(false);
     m_chipRow = new QHBoxLayout(strip);
@@ -296,6 +298,24 @@ void MarketsKeywordPanel::rebuildChips()
     const qsizetype beyond = m_cached.size() - shown;
     m_moreButton->setVisible(beyond > 0);
     m_moreButton->setText(tr("+ %1 more").arg(beyond));
+    fitChips();
+}
+
+bool MarketsKeywordPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_chipViewport && event->type() == QEvent::Resize)
+        fitChips();
+    return QWidget::eventFilter(watched, event);
+}
+
+// A chip is never wider than the strip it stands in: a long term (a keyword field holds a hundred characters) ends
+// in "…", whole in the tooltip, instead of running past the pane.
+void MarketsKeywordPanel::fitChips()
+{
+    const QMargins margins = m_chipRow->contentsMargins();
+    const int widest = std::max(m_chipViewport->width() - margins.left() - margins.right(), 2 * kPadX + kDot);
+    for (KeywordChip* chip : chips())
+        chip->setMaximumWidth(widest);
 }
 
 void MarketsKeywordPanel::openResearch()

@@ -62,8 +62,12 @@ public:
     void refreshKeywords();
     void openResearch();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void rebuildChips();
+    void fitChips();
 
     AppRecord& m_app;
     AppNavigationModel& m_nav;
@@ -75,6 +79,7 @@ private:
     QLabel* m_title = nullptr;
     QLabel* m_count = nullptr;
     QStackedWidget* m_body = nullptr;
+    QWidget* m_chipViewport = nullptr;
     QHBoxLayout* m_chipRow = nullptr;
     QPushButton* m_moreButton = nullptr;
     QLabel* m_emptyText = nullptr;

@@ -1,5 +1,7 @@
 #include "research/views/CompetitorListModel.h"
 
+#include "ui/widgets/PlainToolTip.h"
+
 using competitors::CompetitorEntry;
 
 void CompetitorListModel::setEntries(QList<CompetitorEntry> entries)
@@ -19,7 +21,9 @@ QVariant CompetitorListModel::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole:
         return entry.appearances == 1 ? tr("%1, %2 appearance").arg(entry.name, QString::number(entry.appearances))
                                       : tr("%1, %2 appearances").arg(entry.name, QString::number(entry.appearances));
-    case Qt::ToolTipRole: return competitors::competitorTermsSummary(entry.keywordTerms);
+    // The row cuts a long name short: the tooltip holds it whole, over the terms it is listed under.
+    case Qt::ToolTipRole:
+        return plainToolTip(entry.name + u'\n' + competitors::competitorTermsSummary(entry.keywordTerms));
     default: return {};
     }
 }

@@ -113,7 +113,8 @@ void CompetitorRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         const QFontMetrics metrics(line.font);
         painter->setFont(line.font);
         painter->setPen(colors::color(line.role, palette));
-        painter->drawText(QRect(textLeft, y, textWidth, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        painter->drawText(QRect(textLeft, y, textWidth, metrics.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                           metrics.elidedText(line.text, Qt::ElideRight, textWidth));
         y += metrics.height() + 2;
     }

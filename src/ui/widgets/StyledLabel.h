@@ -13,3 +13,7 @@ class QWidget;
 // read as markup, since some of it (a failure from the store) comes from outside.
 QLabel* styledLabel(const QString& text, TextStyle style, ColorRole role, QWidget* parent,
                     QFont::Weight weight = QFont::Normal);
+// The same on one line that ends in "…" when it is given less width than its text needs (an ElidedLabel), for a
+// name from outside that may run long; the tooltip holds the whole text.
+QLabel* elidedStyledLabel(const QString& text, TextStyle style, ColorRole role, QWidget* parent,
+                          QFont::Weight weight = QFont::Normal);

@@ -141,6 +141,54 @@ TEST_F(AIKeywordDiscoveryServiceTest, RoundsScoreFreshTermsUntilThreeRoundsInARo
     EXPECT_EQ(service->phase(), Phase(Phase::Done{2, 1}));
 }
 
+// Terms and glosses come from the model: nothing that draws nothing, breaks a line or reorders text reaches the
+// lists or a store search, and a term longer than the keyword field's 100 units is no term.
+TEST_F(AIKeywordDiscoveryServiceTest, ProposedTermsReachTheListsAndSearchesAsCleanLinesThatFitTheKeywordField)
+{
+    const QString esc(QChar(0x1B));
+    const QString rlo(QChar(0x202E));
+    const QString hundred(100, u'a');
+    const struct {
+        QString term;
+        QString gloss;
+        QString kept;  // the candidate's term; empty when the term is dropped
+        QString meaning;
+    } cases[] = {
+        {"rec" + esc + "eipt " + rlo + "scanner", "Scan" + esc + " receipts" + rlo, "receipt scanner", "scan receipts"},
+        {"photo\r\ncollage\u2028maker", "Photo\ncollage", "photo collage maker", "photo collage"},
+        {esc + "meal" + QChar(0x9B) + " planner\t", {}, "meal planner", {}},
+        {hundred + esc + rlo, {}, hundred, {}},
+        {"budget " + esc + rlo + QString(400, u'x') + "\nplanner", {}, {}, {}},
+        {hundred + u'b', {}, {}, {}},
+    };
+    QJsonArray items;
+    QStringList kept;
+    QStringList meanings;
+    for (const auto& c : cases) {
+        items.append(QJsonObject{{"term", c.term}, {"en", c.gloss}});
+        if (!c.kept.isEmpty()) {
+            kept << c.kept;
+            meanings << c.meaning;
+        }
+    }
+    rawReplies = {QString::fromUtf8(QJsonDocument(QJsonObject{{"terms", items}}).toJson(QJsonDocument::Compact))};
+    discover(KeywordTarget::lowPriority);
+
+    const QList<AIDiscoveredCandidate> candidates = service->accepted() + service->rejected();
+    EXPECT_EQ(termsOf(candidates), kept);
+    QStringList shownMeanings;
+    for (const AIDiscoveredCandidate& c : candidates)
+        shownMeanings << c.englishMeaning.value_or(QString());
+    EXPECT_EQ(shownMeanings, meanings);
+    QStringList searched;
+    for (const fake::RecordedRequest& search : itunes.searches()) {
+        searched << search.queryValue(QStringLiteral("term"));
+        EXPECT_FALSE(search.target.toUpper().contains("%1B")) << search.target.constData();
+        EXPECT_FALSE(search.target.toUpper().contains("%E2%80%AE")) << search.target.constData();
+    }
+    EXPECT_EQ(searched, kept);
+}
+
 TEST_F(AIKeywordDiscoveryServiceTest, AFailedSearchGoesOnAndA403EndsTheRun)
 {
     QStringList terms;

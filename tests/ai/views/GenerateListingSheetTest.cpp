@@ -228,7 +228,7 @@ TEST_F(GenerateListingSheetTest, ApplyWritesTheTickedFieldsAsDraftedAndLogsTheBa
     ASSERT_TRUE(waitUntil([this] { return !sheet->isRunning(); }));
     ASSERT_TRUE(sheet->draft());
 
-    // The over-budget notes are drawn red and still written; the empty description reads "(empty)".
+    // The over-budget notes are drawn red and still written; the empty description reads "(empty)", unticked.
     EXPECT_TRUE(child("whatsNewDraftCard")->property("over").toBool());
     EXPECT_EQ(child<CharacterCounter>("whatsNewDraftCounter")->look().text, QStringLiteral("4001/4000"));
     EXPECT_FALSE(child("subtitleDraftCard")->property("over").toBool());
@@ -247,7 +247,7 @@ TEST_F(GenerateListingSheetTest, ApplyWritesTheTickedFieldsAsDraftedAndLogsTheBa
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_EQ(de->title(), QStringLiteral("title neu"));
     EXPECT_EQ(de->subtitle(), subtitle);
-    EXPECT_EQ(de->appDescription(), QString());
+    EXPECT_EQ(de->appDescription(), QStringLiteral("Atlas Notizen speichert Notizen und Karten offline."));
     EXPECT_EQ(de->keywords(), QStringLiteral("keywords neu"));
     EXPECT_EQ(de->whatsNew(), kGermanEmojiNotes);
     EXPECT_GT(de->updatedAt(), stamp);
@@ -255,10 +255,35 @@ TEST_F(GenerateListingSheetTest, ApplyWritesTheTickedFieldsAsDraftedAndLogsTheBa
     ASSERT_EQ(logged.size(), 1);
     EXPECT_EQ(logged.front()->typeRaw(), QStringLiteral("aiBatch"));
     EXPECT_EQ(logged.front()->appAscId(), QStringLiteral("atlas-1"));
-    EXPECT_EQ(logged.front()->summary(), QStringLiteral("AI-generated listing applied to German (Germany) (5 fields)"));
+    EXPECT_EQ(logged.front()->summary(), QStringLiteral("AI-generated listing applied to German (Germany) (4 fields)"));
     EXPECT_EQ(logged.front()->detail(), QString());
     EXPECT_EQ(logged.front()->severityRaw(), QStringLiteral("info"));
     EXPECT_EQ(storedRows(QStringLiteral("ActivityEvent")), 1);
+}
+
+// Keywords whose first term alone is over the field's budget come back empty. An empty field starts unticked, so
+// Apply keeps the stored text; only the user's own tick lets the empty draft replace it.
+TEST_F(GenerateListingSheetTest, AFieldThatCameBackEmptyStartsUntickedAndApplyKeepsTheStoredText)
+{
+    const QString stored = de->keywords();
+    ASSERT_FALSE(stored.isEmpty());
+    for (const bool tickedByHand : {false, true}) {
+        open();
+        answer({{QStringLiteral("keywords"), QString(101, u'k')}});
+        draft();
+        ASSERT_TRUE(sheet->draft());
+        EXPECT_EQ(sheet->draft()->keywords, QString());
+        EXPECT_EQ(child<QLabel>("keywordsDraftValue")->text(), QStringLiteral("(empty)"));
+        EXPECT_FALSE(child<QCheckBox>("keywordsApplyCheck")->isChecked());
+        EXPECT_TRUE(child<QCheckBox>("titleApplyCheck")->isChecked());
+        EXPECT_EQ(primary()->text(), QStringLiteral("Apply 5 fields"));
+        if (tickedByHand) {
+            ASSERT_TRUE(testsupport::click(child<QCheckBox>("keywordsApplyCheck")));
+        }
+        ASSERT_TRUE(testsupport::click(primary()));
+        EXPECT_EQ(de->title(), QStringLiteral("title neu"));
+        EXPECT_EQ(de->keywords(), tickedByHand ? QString() : stored) << tickedByHand;
+    }
 }
 
 TEST_F(GenerateListingSheetTest, AnOverriddenModelIsNamedInTheSummary)

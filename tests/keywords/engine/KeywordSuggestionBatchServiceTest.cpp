@@ -92,6 +92,16 @@ TEST_F(KeywordSuggestionBatchServiceTest, ATitleGivesItsWordsAndNeighbouringPair
     EXPECT_EQ(KeywordSuggestionBatchService::stopWords().size(), 48);
 }
 
+// Titles come from the store search: a line break or a tab in one separates words as a space does, and never ends
+// up inside a suggested term (or the searches that scan it).
+TEST_F(KeywordSuggestionBatchServiceTest, LineBreaksAndTabsInTitlesSeparateWords)
+{
+    itunes.setSearchResults(QStringLiteral("sea"), QStringLiteral("us"),
+                            titles({QStringLiteral("Tide\r\nChart"), QStringLiteral("Surf\u2028Report\tPro\n")}));
+    EXPECT_TRUE(run(service->generate({"sea"}, QStringLiteral("us"), {})));
+    EXPECT_EQ(asSet(suggestedTerms()), asSet({"chart", "report", "surf", "surf report", "tide", "tide chart"}));
+}
+
 TEST_F(KeywordSuggestionBatchServiceTest, SuggestionsRankTermsByTheSeedsThatProducedThem)
 {
     itunes.setSearchResults(QStringLiteral("recipe"), QStringLiteral("de"),

@@ -130,6 +130,38 @@ TEST_F(MarketsKeywordPanelTest, TwentyChipsAtMostAndEveryButtonLeadsToResearch)
     EXPECT_TRUE(waitUntil([&] { return panel->chips().first()->isVisible(); }));
 }
 
+// A term as long as the keyword field holds ends in "…" on its chip, so that the chip stays inside the pane at the
+// workspace's narrowest; the tooltip holds the term whole.
+TEST_F(MarketsKeywordPanelTest, ALongTermsChipStaysInsideThePane)
+{
+    PromptFixture::addLocale(ctx(), app, QStringLiteral("en-US"), QStringLiteral("Bare"), {}, {}, {});
+    const QString longest = QStringLiteral("Tide ") + QString(95, u'w');
+    track(longest, QStringLiteral("us"), {4});
+    ctx().save();
+    nav.setPendingLocale(QStringLiteral("en-US"));
+    MarketsView view(*app, ctx(), nav, {});
+    view.resize(view.minimumSizeHint());
+    view.show();
+    ASSERT_TRUE(waitUntil([&] { return view.keywordPanel() && view.keywordPanel()->chips().size() == 1; }));
+    testsupport::shoot(&view, QStringLiteral("markets-keyword-panel-long-term.png"));
+    // The panel rebuilds its chips as changes arrive: the chip is taken afresh once it is laid out.
+    MarketsKeywordPanel* shown = nullptr;
+    KeywordChip* chip = nullptr;
+    const auto laidOut = [&] {
+        shown = view.keywordPanel();
+        chip = shown && shown->chips().size() == 1 ? shown->chips().first() : nullptr;
+        return chip && chip->isVisible() && chip->width() == std::min(chip->sizeHint().width(), chip->maximumWidth());
+    };
+    ASSERT_TRUE(waitUntil(laidOut));
+    const QRect inPane(chip->mapTo(shown, QPoint(0, 0)), chip->size());
+    EXPECT_TRUE(shown->rect().contains(inPane)) << inPane.right() << " in " << shown->width();
+    EXPECT_TRUE(chip->toolTip().contains(longest));
+
+    // Given the room, the chip shows the term whole.
+    view.resize(1600, 700);
+    ASSERT_TRUE(waitUntil([&] { return laidOut() && chip->width() == chip->sizeHint().width(); }));
+}
+
 TEST_F(MarketsKeywordPanelTest, MarketsShowsThePanelUnderThePinnedLocale)
 {
     PromptFixture::addLocale(ctx(), app, QStringLiteral("ja"), QStringLiteral("Bare"), {}, {}, {});

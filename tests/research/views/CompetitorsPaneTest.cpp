@@ -7,6 +7,7 @@
 #include "research/views/CompetitorsSection.h"
 #include "research/views/CompetitorsSheet.h"
 #include "support/Click.h"
+#include "support/ElidedText.h"
 #include "support/Shot.h"
 #include "support/Wait.h"
 #include "ui/widgets/EmptyStatePanel.h"
@@ -15,6 +16,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -178,6 +180,28 @@ TEST_F(CompetitorsPaneTest, EmptyStatesAskForKeywordsOrAScan)
     EXPECT_EQ(nav.activeView(), AppView::research);
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_FALSE(nav.pendingIntent().has_value());
+}
+
+// A name as long as a scan keeps one is cut short on its row's one line; the row's tooltip holds it whole.
+TEST_F(CompetitorsPaneTest, ALongNameIsCutShortInItsRowAndWholeInItsTooltip)
+{
+    const QString name = QStringLiteral("Tide ") + QString(250, u'w');
+    Keyword* tide = addKeyword(ctx(), app, QStringLiteral("tide"));
+    addRank(ctx(), tide, utc(2024, 5, 1), 1,
+            TopAppSnapshot::encodeList({{2, name, QStringLiteral("Sea Co"), std::nullopt}}));
+    ctx().save();
+    build();
+    auto* list = sheet->findChild<QListView*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    EXPECT_EQ(list->model()->index(0, 0).data(Qt::ToolTipRole).toString(),
+              Qt::convertFromPlainText(name + QStringLiteral("\ntide"), Qt::WhiteSpaceNormal));
+    bool cut = false;
+    for (const testsupport::elided::PaintedLine& line : testsupport::elided::paintedLines(list->viewport())) {
+        EXPECT_LE(line.width, list->viewport()->width()) << line.text.toStdString();
+        cut = cut || (line.text.startsWith(QStringLiteral("Tide w")) && line.text.endsWith(QChar(0x2026)));
+    }
+    EXPECT_TRUE(cut);
 }
 
 TEST_F(CompetitorsPaneTest, TheSectionFollowsNewScansWhileTheSheetWaitsForANewKeyword)

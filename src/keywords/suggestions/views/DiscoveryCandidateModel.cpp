@@ -3,6 +3,7 @@
 #include "keywords/engine/KeywordCellFaces.h"
 #include "keywords/engine/WeeklySearches.h"
 #include "ui/theme/ColorRole.h"
+#include "ui/widgets/PlainToolTip.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,6 +94,9 @@ QVariant DiscoveryCandidateModel::data(const QModelIndex& index, int role) const
                       "Rough order-of-magnitude, not measured.");
         if (column == ratio)
             return tr("Popularity ÷ difficulty. Higher = better opportunity. Results are sorted by this ratio.");
+        // The column cuts a long term short; the tooltip holds it whole.
+        if (column == title)
+            return plainToolTip(c.term);
         return {};
     case MeaningRole: return c.englishMeaning ? QVariant(*c.englishMeaning) : QVariant();
     case TargetRole: return int(c.target);

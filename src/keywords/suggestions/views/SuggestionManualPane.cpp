@@ -7,6 +7,7 @@
 #include "ui/widgets/ClearLayout.h"
 #include "ui/widgets/EmptyStatePanel.h"
 #include "ui/widgets/LiteralTitle.h"
+#include "ui/widgets/PlainToolTip.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
 
@@ -42,7 +43,7 @@ SuggestionManualPane::SuggestionManualPane(QWidget* parent) : QStackedWidget(par
     m_bar->setMaximumWidth(260);
     m_bar->setMaximumHeight(6);
     runningColumn->addWidget(m_bar, 0, Qt::AlignHCenter);
-    m_progress = styledLabel(QString(), TextStyle::Caption, ColorRole::Secondary, runningPage);
+    m_progress = elidedStyledLabel(QString(), TextStyle::Caption, ColorRole::Secondary, runningPage);
     m_progress->setObjectName(QStringLiteral("manualProgressText"));
     runningColumn->addWidget(m_progress, 0, Qt::AlignHCenter);
     runningColumn->addStretch(1);
@@ -107,6 +108,7 @@ void SuggestionManualPane::render(const KeywordSuggestionBatchService* service, 
         m_progress->setText(run->current ? tr("Scanning '%1' %2/%3…")
                                                .arg(*run->current, QString::number(run->done), QString::number(run->total))
                                          : tr("Scanning %1/%2…").arg(run->done).arg(run->total));
+        m_progress->setToolTip(plainToolTip(m_progress->text()));
         setCurrentIndex(running);
     } else if (const auto* error = std::get_if<SuggestionPhase::Error>(&phase)) {
         m_error->setText(error->text);
@@ -170,7 +172,8 @@ void SuggestionManualPane::rebuildRows(const QList<KeywordSuggestion>& suggestio
         const QString summary = suggestion.sources.size() >= 3
                                     ? tr("%1 +%2 more").arg(firstTwo, QString::number(suggestion.sources.size() - 2))
                                     : firstTwo;
-        QLabel* sources = styledLabel(summary, TextStyle::Caption, ColorRole::Tertiary, row);
+        // A seed may be a long name taken from a search: the summary ends in "…" before it widens the sheet.
+        QLabel* sources = elidedStyledLabel(summary, TextStyle::Caption, ColorRole::Tertiary, row);
         sources->setObjectName(QStringLiteral("sourcesSummary"));
         line->addWidget(sources);
         m_rows->addWidget(row);

@@ -14,6 +14,7 @@
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/EmptyStatePanel.h"
 #include "ui/widgets/LiteralTitle.h"
+#include "ui/widgets/PlainToolTip.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/TintedPanel.h"
@@ -25,7 +26,45 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QVBoxLayout>
+
+namespace {
+
+// A suggestion's check box: its name ends in "…" when the row is narrower than the name, so the row's "Add" stays
+// inside the sheet; the whole name is in its tooltip.
+class NameCheckBox : public QCheckBox {
+public:
+    NameCheckBox(const QString& name, QWidget* parent) : QCheckBox(literalTitle(name), parent)
+    {
+        setToolTip(plainToolTip(name));
+        // A button's own policy never lets it shrink below its whole text.
+        setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.text = QStringLiteral("…");
+        const QSize text = fontMetrics().size(Qt::TextShowMnemonic, option.text);
+        return style()->sizeFromContents(QStyle::CT_CheckBox, &option, text, this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QRect label = style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this);
+        option.text = fontMetrics().elidedText(text(), Qt::ElideRight, label.width(), Qt::TextShowMnemonic);
+        painter.drawControl(QStyle::CE_CheckBox, option);
+    }
+};
+
+} // namespace
 
 SuggestionsSheet::SuggestionsSheet(const Keyword& seed, AppRecord& app, ModelContext& context,
                                    std::function<void(const QString&)> onPick, QWidget* parent)
@@ -48,8 +87,9 @@ SuggestionsSheet::SuggestionsSheet(const Keyword& seed, AppRecord& app, ModelCon
     auto* header = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(styledLabel(tr("Suggestions from '%1'").arg(m_term), TextStyle::Title2, ColorRole::Primary, this,
-                                  QFont::Bold));
+    // The seed may be a long name taken from an earlier search: the title ends in "…" before it widens the sheet.
+    titles->addWidget(elidedStyledLabel(tr("Suggestions from '%1'").arg(m_term), TextStyle::Title2, ColorRole::Primary,
+                                        this, QFont::Bold));
     titles->addWidget(styledLabel(tr("Based on apps ranking for this term on iTunes %1.").arg(m_country.toUpper()),
                                   TextStyle::Caption, ColorRole::Secondary, this));
     header->addLayout(titles);
@@ -188,7 +228,7 @@ QCoro::Task<> SuggestionsSheet::search()
     }
     if (!self)
         co_return;
-    m_suggestions = found;
+    m_suggestions = suggestions::termsOfNames(found);
     m_loading = false;
     rebuildRows();
     render();
@@ -236,7 +276,7 @@ void SuggestionsSheet::rebuildRows()
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(8, 4, 8, 4);
         line->setSpacing(8);
-        auto* box = new QCheckBox(literalTitle(name), row);
+        auto* box = new NameCheckBox(name, row);
         box->setObjectName(QStringLiteral("suggestionCheck"));
         box->setProperty("term", name);
         box->setChecked(m_selected.contains(name));

@@ -20,6 +20,7 @@
 #include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/IconFill.h"
 #include "ui/widgets/PlainTextField.h"
+#include "ui/widgets/PlainToolTip.h"
 #include "ui/widgets/ShapeBox.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
@@ -304,7 +305,7 @@ QWidget* KeywordInspectorSheet::buildHeader()
     column->setSpacing(4);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    m_term = styledLabel(QString(), TextStyle::Title, ColorRole::Primary, header, QFont::Bold);
+    m_term = elidedStyledLabel(QString(), TextStyle::Title, ColorRole::Primary, header, QFont::Bold);
     m_term->setObjectName(QStringLiteral("inspectorTerm"));
     titleRow->addWidget(m_term);
     m_heart = new SymbolLabel(QStringLiteral("heart.fill"), ColorRole::Pink, TextStyle::Title3, header);
@@ -381,6 +382,7 @@ int KeywordInspectorSheet::topAppCount() const
 void KeywordInspectorSheet::render()
 {
     m_term->setText(m_keyword.term());
+    m_term->setToolTip(plainToolTip(m_keyword.term()));
     m_heart->setVisible(m_keyword.isFavorite());
     m_country->setText(m_keyword.country().toUpper());
     m_added->setText(tr("Added %1").arg(QLocale::system().toString(m_keyword.addedAt().toLocalTime().date(),
@@ -477,12 +479,13 @@ void KeywordInspectorSheet::renderTopApps()
         column->setContentsMargins(8, 8, 8, 8);
         column->setSpacing(4);
         column->addWidget(new AppIconSquare(app.iconURL, cardBox));
-        QLabel* name = styledLabel(app.name, TextStyle::Caption, ColorRole::Primary, cardBox, QFont::Bold);
+        // Names from the store search can run to hundreds of characters: each card takes a share of the row.
+        QLabel* name = elidedStyledLabel(app.name, TextStyle::Caption, ColorRole::Primary, cardBox, QFont::Bold);
         column->addWidget(name);
         if (app.artistName)
-            column->addWidget(styledLabel(*app.artistName, TextStyle::Caption2, ColorRole::Secondary, cardBox));
+            column->addWidget(elidedStyledLabel(*app.artistName, TextStyle::Caption2, ColorRole::Secondary, cardBox));
         column->addStretch(1);
-        row->addWidget(cardBox);
+        static_cast<QHBoxLayout*>(row)->addWidget(cardBox, 1);
     }
 }
 

@@ -158,6 +158,29 @@ TEST_F(KeywordSuggestionBatchSheetTest, AManualBatchShowsItsProgressThenTheSugge
     EXPECT_NE(find(QStringLiteral("surf")), nullptr);
 }
 
+// Seeds as long as the keyword field holds (names once taken from a search): a row that names them keeps within
+// the sheet at its narrowest, their summary ending in "…" and whole in its tooltip.
+TEST_F(KeywordSuggestionBatchSheetTest, RowsNamingLongSeedsStayInsideTheSheet)
+{
+    const QString tide = QStringLiteral("Tide ") + QString(95, u'w');
+    const QString surf = QStringLiteral("Surf ") + QString(95, u'v');
+    for (const QString& seed : {tide, surf}) {
+        track(seed);
+        itunes.setSearchResults(seed, QStringLiteral("us"), titles({"Sea Chart"}));
+    }
+    open();
+    sheet->resize(sheet->minimumSize());
+    ASSERT_TRUE(testsupport::click(button("actionButton")));
+    ASSERT_TRUE(waitUntil([this] { return sheet->hasLoaded() && check(QStringLiteral("sea chart")); }));
+    testsupport::shoot(sheet.get(), QStringLiteral("suggestion-batch-long-seeds.png"));
+    EXPECT_LE(sheet->minimumSizeHint().width(), sheet->minimumWidth());
+    QWidget* row = check(QStringLiteral("sea chart"))->parentWidget();
+    auto* sources = row->findChild<QLabel*>(QStringLiteral("sourcesSummary"));
+    EXPECT_EQ(sources->toolTip(), Qt::convertFromPlainText(surf + QStringLiteral(", ") + tide, Qt::WhiteSpaceNormal));
+    const QRect inSheet(sources->mapTo(sheet.get(), QPoint(0, 0)), sources->size());
+    EXPECT_TRUE(sheet->rect().contains(inSheet)) << inSheet.right() << " in " << sheet->width();
+}
+
 TEST_F(KeywordSuggestionBatchSheetTest, AutoFindLooksTheAppUpAndAddsCandidatesAsTheyCome)
 {
     fourCandidates();

@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -119,6 +120,63 @@ TEST_F(SuggestionsSheetTest, NamesTrackedInTheSeedsCountryAreMarkedAndTheRestAdd
     EXPECT_FALSE(sheet->findChild<QWidget*>(QStringLiteral("selectionCount"))->isVisibleTo(sheet));
     EXPECT_NE(row(sheet, QStringLiteral("photo"))->findChild<QWidget*>(QStringLiteral("trackedMark")), nullptr);
     EXPECT_FALSE(ctx().hasChanges());
+}
+
+// App names from the store search are offered as terms: each as one clean line, a name longer than the keyword
+// field left out, and a long one cut short in its row (whole in its tooltip) so that the row's Add stays inside the
+// sheet at its narrowest.
+TEST_F(SuggestionsSheetTest, NamesAreOfferedAsCleanLinesThatFitTheKeywordFieldAndTheSheet)
+{
+    const QString esc(QChar(0x1B));
+    const QString rlo(QChar(0x202E));
+    const QString longest = QStringLiteral("Tide ") + QString(95, u'w');
+    const struct {
+        QString answered;
+        QString offered;  // empty when the name is left out
+    } cases[] = {
+        {"Tide" + esc + " Chart" + rlo, "Tide Chart"},
+        {"Surf\nForecast\r\n", "Surf Forecast"},
+        {longest + esc + rlo, longest},
+        {esc + rlo + "Sea " + QString(400, u'x') + "\nLog", {}},
+        {longest + u'w', {}},
+    };
+    QStringList answered;
+    QStringList offered;
+    for (const auto& c : cases) {
+        answered << c.answered;
+        if (!c.offered.isEmpty())
+            offered << c.offered;
+    }
+    itunes.setSearchResults(QStringLiteral("tide"), QStringLiteral("de"), resultTitles(answered));
+    SuggestionsSheet* sheet = open();
+    ASSERT_TRUE(waitUntil([&] { return !sheet->isLoading() && !sheet->suggestions().isEmpty(); }));
+    EXPECT_EQ(sheet->suggestions(), offered);
+
+    sheet->resize(sheet->minimumSize());
+    ASSERT_TRUE(waitUntil([&] { return sheet->size() == sheet->minimumSize(); }));
+    testsupport::shoot(sheet, QStringLiteral("seed-suggestions-long-name.png"));
+    for (const QString& name : offered) {
+        QWidget* shown = row(sheet, name);
+        ASSERT_NE(shown, nullptr) << name.toStdString();
+        auto* box = shown->findChild<QCheckBox*>();
+        EXPECT_EQ(box->toolTip(), Qt::convertFromPlainText(name, Qt::WhiteSpaceNormal));
+        auto* add = shown->findChild<QPushButton*>(QStringLiteral("addRowButton"));
+        const QRect inSheet(add->mapTo(sheet, QPoint(0, 0)), add->size());
+        EXPECT_TRUE(sheet->rect().contains(inSheet)) << name.toStdString() << " add at " << inSheet.x() << "+"
+                                                     << inSheet.width() << " in " << sheet->width();
+    }
+    ASSERT_TRUE(testsupport::click(row(sheet, longest)->findChild<QPushButton*>(QStringLiteral("addRowButton"))));
+    EXPECT_TRUE(termsIn(QStringLiteral("de")).contains(longest));
+
+    // The added name is a seed of its own: its sheet can be as narrow as any, its title ending in "…".
+    const QPointer<SuggestionsSheet> closing(sheet);
+    sheet->close();
+    ASSERT_TRUE(waitUntil([&] { return closing.isNull(); }));
+    seed = app->keywords().last();
+    ASSERT_EQ(seed->term(), longest);
+    SuggestionsSheet* seeded = open();
+    ASSERT_TRUE(waitUntil([&] { return seeded->isVisible() && !seeded->isLoading(); }));
+    EXPECT_LE(seeded->minimumSizeHint().width(), seeded->minimumWidth());
 }
 
 TEST_F(SuggestionsSheetTest, AFailedSearchOffersTryAgain)

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -94,6 +95,31 @@ TEST_F(KeywordInspectorSheetTest, ANoteIsSavedAsItIsTyped)
     Keyword* stored = ctx().fetchFirst<Keyword>();
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->notes(), QStringLiteral("brand term"));
+}
+
+// A term as long as the keyword field holds and top apps whose names are as long as a scan keeps them: each ends in
+// "…" (whole in its tooltip), and nothing in the sheet asks for more width than the sheet has.
+TEST_F(KeywordInspectorSheetTest, LongTermsAndNamesEndInAnEllipsisWithinTheSheet)
+{
+    const QString term = QStringLiteral("Tide ") + QString(95, u'w');
+    Keyword* longKeyword = addKeyword(ctx(), app, term, QStringLiteral("us"), false, 50, 10);
+    QList<TopAppSnapshot> tops;
+    for (int i = 0; i < 4; ++i)
+        tops.append({i + 1, QStringLiteral("App %1 ").arg(i) + QString(249, u'n'), QString(255, u'm'), std::nullopt});
+    addRank(ctx(), longKeyword, day(1), 3, TopAppSnapshot::encodeList(tops));
+    ctx().save();
+    sheet = std::make_unique<KeywordInspectorSheet>(*longKeyword, ctx());
+    sheet->show();
+    testsupport::shoot(sheet.get(), QStringLiteral("keyword-inspector-long-names.png"));
+    EXPECT_LE(sheet->minimumSizeHint().width(), sheet->minimumWidth());
+    EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("inspectorTerm"))->toolTip(),
+              Qt::convertFromPlainText(term, Qt::WhiteSpaceNormal));
+    const QList<QWidget*> cards = sheet->findChildren<QWidget*>(QStringLiteral("topAppCard"));
+    ASSERT_EQ(cards.size(), 4);
+    for (QWidget* card : cards) {
+        const int left = card->mapTo(sheet.get(), QPoint(0, 0)).x();
+        EXPECT_TRUE(left >= 0 && left + card->width() <= sheet->width()) << left << "+" << card->width();
+    }
 }
 
 TEST_F(KeywordInspectorSheetTest, ThirtyScansDrawARankChart)
