@@ -371,9 +371,10 @@ TEST_F(QuorvixAppTest, ACheckWithoutAFeedSaysThePackageManagerUpdatesThisBuild)
 
 TEST_F(QuorvixAppTest, ASaveThatFindsTheStoreDamagedIsExplainedInOneMessage)
 {
+    // Events of an app: the start-up reads only the newest full pull, logged without one.
     const auto event = [] {
-        return std::make_unique<ActivityEvent>(ActivityType::sync, QString(), QStringLiteral("Synced"), QString(),
-                                               ActivitySeverity::info, QDateTime::currentDateTimeUtc());
+        return std::make_unique<ActivityEvent>(ActivityType::sync, QStringLiteral("asc-1"), QStringLiteral("Synced"),
+                                               QString(), ActivitySeverity::info, QDateTime::currentDateTimeUtc());
     };
     app->modelContext().insert(event());
     app->modelContext().save();

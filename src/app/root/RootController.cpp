@@ -10,6 +10,7 @@
 #include "nav/holders/PlaySyncHolder.h"
 #include "nav/holders/SyncHolder.h"
 #include "platform/prefs/PrefKeys.h"
+#include "sync/pull/SyncService.h"
 
 #include <QPointer>
 #include <QScopeGuard>
@@ -35,6 +36,8 @@ RootController::RootController(ModelContext& context, QObject* parent)
     , m_playCreds(stored(KeychainStore::Key::playServiceAccountJSON))
 {
     m_hasCredentials = m_ascCreds || m_playCreds;
+    // The pull service starts without a pull of its own at every launch; the log remembers the earlier ones.
+    m_loggedLastSync = SyncService::lastLoggedFullPull(context);
     connect(m_apps, &AppListQuery::appsChanged, this, &RootController::handleAppsChanged);
     connect(m_apps, &AppListQuery::namesChanged, this, &RootController::stateChanged);
     connect(m_nav, &AppNavigationModel::selectedAppIdChanged, this, &RootController::handleSelectionChanged);
@@ -58,7 +61,9 @@ SyncStatus RootController::syncStatus() const
 
 std::optional<QDateTime> RootController::lastSyncedAt() const
 {
-    return m_sync->hasService() ? m_sync->service()->lastSyncedAt() : std::nullopt;
+    if (m_sync->hasService() && m_sync->service()->lastSyncedAt())
+        return m_sync->service()->lastSyncedAt();
+    return m_loggedLastSync;
 }
 
 detail::State RootController::detailState() const

@@ -46,6 +46,7 @@ public:
     bool playCredsCached() const { return m_playCreds; }
     // The App Store Connect pull as the sidebar shows it; idle while there is no service.
     SyncStatus syncStatus() const;
+    // The end of this window's last successful pull, else of the last full pull an earlier run logged.
     std::optional<QDateTime> lastSyncedAt() const;
     detail::State detailState() const;
     AppRecord* selectedApp() const;
@@ -106,4 +107,5 @@ private:
     bool m_refreshing = false;
     bool m_gettingStartedPending = false;
     AutoScanScheduler* m_scheduler = nullptr;
+    std::optional<QDateTime> m_loggedLastSync;  // read from the activity log once, when the window is made
 };

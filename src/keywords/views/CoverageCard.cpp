@@ -18,15 +18,27 @@
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/Tint.h"
+#include "ui/widgets/Tween.h"
 
 #include <QFrame>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// How far the banner's bottom stands above the card's bottom edge.
+constexpr int kBannerLift = 6;
+
+} // namespace
 
 CoverageCard::CoverageCard(AppRecord& app, ModelContext& context, AppNavigationModel& nav, Options options,
                            QWidget* parent)
@@ -45,6 +57,8 @@ CoverageCard::CoverageCard(AppRecord& app, ModelContext& context, AppNavigationM
     , m_noActions(new QWidget(m_actions))
     , m_error(styledLabel(QString(), TextStyle::Caption, ColorRole::Red, this))
     , m_banner(new TintedPanel({ColorRole::Green, 0.16, ColorRole::Green, 0.45, 11}, this))
+    , m_bannerOpacity(new QGraphicsOpacityEffect(m_banner))
+    , m_bannerFade(new QPropertyAnimation(m_bannerOpacity, "opacity", this))
     , m_bannerText(styledLabel(QString(), TextStyle::Caption, ColorRole::Green, m_banner, QFont::DemiBold))
     , m_review(new QPushButton(tr("Review in Markets"), m_banner))
 {
@@ -104,12 +118,22 @@ CoverageCard::CoverageCard(AppRecord& app, ModelContext& context, AppNavigationM
     row->addWidget(m_actions, 0, Qt::AlignVCenter);
     column->addLayout(row);
 
-    // Under the card's row: the last failure, else the banner of the last pack.
+    // Under the card's row: the last failure. The banner of the last pack floats over the card (placeBanner).
     m_error->setObjectName(QStringLiteral("applyErrorLabel"));
     m_error->setWordWrap(true);
     m_error->setContentsMargins(6, 6, 6, 6);
     column->addWidget(m_error);
     m_banner->setObjectName(QStringLiteral("packBanner"));
+    m_banner->hide();
+    m_bannerOpacity->setOpacity(0.0);
+    m_banner->setGraphicsEffect(m_bannerOpacity);
+    m_bannerFade->setObjectName(QStringLiteral("packBannerFade"));
+    m_bannerFade->setDuration(Tween::kDurationMs);
+    m_bannerFade->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(m_bannerFade, &QPropertyAnimation::finished, this, [this] {
+        if (!m_bannerShown)
+            m_banner->hide();
+    });
     auto* bannerRow = new QHBoxLayout(m_banner);
     bannerRow->setContentsMargins(8, 4, 8, 4);
     bannerRow->setSpacing(6);
@@ -127,7 +151,6 @@ CoverageCard::CoverageCard(AppRecord& app, ModelContext& context, AppNavigationM
     tint::text(m_review, ColorRole::Green);
     connect(m_review, &QPushButton::clicked, this, &CoverageCard::reviewInMarkets);
     bannerRow->addWidget(m_review);
-    column->addWidget(m_banner, 0, Qt::AlignHCenter);
 
     // A fresh report whenever what it reads changes: the keywords, their classes, the field, the primary locale.
     auto* keywords = new RecordWatch(app, RecordType::Keyword, FieldSet::all(), this);
@@ -174,11 +197,51 @@ void CoverageCard::renderOverlay()
     m_error->setVisible(m_applyError.has_value());
     m_error->setText(m_applyError.value_or(QString()));
     const bool banner = !m_applyError && m_packSuccessCount >= 1;
-    m_banner->setVisible(banner);
     if (banner) {
         m_bannerText->setText(KeywordCoverageCard::bannerText(m_packSuccessCount, localeName()));
         m_banner->setAccessibleName(KeywordCoverageCard::bannerAccessibleText(m_packSuccessCount));
+        placeBanner();
     }
+    fadeBanner(banner);
+}
+
+void CoverageCard::fadeBanner(bool shown)
+{
+    // A new count on a banner that shows changes only its text.
+    if (shown == m_bannerShown)
+        return;
+    m_bannerShown = shown;
+    // A banner on its way out takes no click meant for what it is uncovering.
+    m_banner->setAttribute(Qt::WA_TransparentForMouseEvents, !shown);
+    m_bannerFade->stop();
+    m_bannerFade->setStartValue(m_bannerOpacity->opacity());
+    m_bannerFade->setEndValue(shown ? 1.0 : 0.0);
+    if (shown) {
+        m_banner->show();
+        m_banner->raise();
+    }
+    if (Tween::motionIsReduced()) {
+        m_bannerOpacity->setOpacity(shown ? 1.0 : 0.0);
+        m_banner->setVisible(shown);
+        return;
+    }
+    m_bannerFade->start();
+}
+
+void CoverageCard::placeBanner()
+{
+    // Centred over the card's bottom edge and no wider than its capsule: out of every layout, so its coming and
+    // going moves nothing on the screen.
+    QSize size = m_banner->sizeHint();
+    size.setWidth(std::min(size.width(), std::max(0, width() - 24)));
+    m_banner->setGeometry((width() - size.width()) / 2, height() - kBannerLift - size.height(), size.width(),
+                          size.height());
+}
+
+void CoverageCard::resizeEvent(QResizeEvent* event)
+{
+    TintedPanel::resizeEvent(event);
+    placeBanner();
 }
 
 void CoverageCard::packIntoKeywords()

@@ -14,7 +14,9 @@ class AppRecord;
 class MetricRing;
 class ModelContext;
 class QFrame;
+class QGraphicsOpacityEffect;
 class QLabel;
+class QPropertyAnimation;
 class QPushButton;
 class QStackedWidget;
 class QWidget;
@@ -22,8 +24,9 @@ class QWidget;
 // The keyword coverage of an app's primary locale at the top of the tracked-keywords screen: a ring, the
 // summary, the missing terms in a popover and "Pack into keywords", which appends the missing terms that fit to
 // that locale's keywords field and saves. A failure stays under the card until the next attempt; a success shows
-// a banner for 3.5 seconds with "Review in Markets". Reads a fresh report whenever the keywords, their metrics
-// or the field change. Main thread only.
+// a banner for 3.5 seconds with "Review in Markets", laid over the card's bottom edge and faded in and out
+// (the animation "packBannerFade"), so nothing around it moves. Reads a fresh report whenever the keywords,
+// their metrics or the field change. Main thread only.
 class CoverageCard : public TintedPanel {
     Q_OBJECT
     Q_DISABLE_COPY(CoverageCard)
@@ -50,9 +53,14 @@ public:
     qsizetype packSuccessCount() const { return m_packSuccessCount; }
     QFrame* missingPopover() const { return m_popover; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void refresh();
     void renderOverlay();
+    void fadeBanner(bool shown);
+    void placeBanner();
     void buildPopover();
     QString localeName() const;
 
@@ -73,6 +81,9 @@ private:
     QWidget* m_noActions;
     QLabel* m_error;
     QWidget* m_banner;
+    QGraphicsOpacityEffect* m_bannerOpacity;
+    QPropertyAnimation* m_bannerFade;
+    bool m_bannerShown = false;  // where the fade goes: a banner fading out is still on screen
     QLabel* m_bannerText;
     QPushButton* m_review;
     QPointer<QFrame> m_popover;

@@ -140,8 +140,9 @@ QVariant KeywordTableModel::data(const QModelIndex& index, int role) const
     const KeywordRow& row = rowAt(index.row());
     const auto column = Column(index.column());
     switch (role) {
-    case Qt::DisplayRole:
-    case Qt::EditRole: return cellText(row, column);
+    case Qt::DisplayRole: return cellText(row, column);
+    // The note's field edits the whole note, however little of it the row shows.
+    case Qt::EditRole: return column == notes ? currentNote(row) : cellText(row, column);
     case Qt::ToolTipRole: return cellToolTip(row, column);
     case Qt::AccessibleTextRole: return cellAccessibleText(row, column);
     case Qt::DecorationRole:
@@ -210,14 +211,20 @@ QVariant KeywordTableModel::headerData(int section, Qt::Orientation orientation,
     return {};
 }
 
+QString KeywordTableModel::currentNote(const KeywordRow& row)
+{
+    // The note edits the keyword itself, so it reads the keyword as it is now.
+    return row.keyword && !row.keyword->isDeleted() ? row.keyword->notes() : QString();
+}
+
 QString KeywordTableModel::cellText(const KeywordRow& row, Column column)
 {
     switch (column) {
     case tier: return targetLabel(row.target);
     // A term is shown by its first part: the store may hold one far longer than any row could lay out.
     case keyword: return text::shownName(row.term);
-    // The note edits the keyword itself, so it reads the keyword as it is now.
-    case notes: return row.keyword && !row.keyword->isDeleted() ? row.keyword->notes() : QString();
+    // A note is shown by its first part: it may run to any length (a paste), and the row lays out each change.
+    case notes: return text::shownName(currentNote(row));
     case country: {
         const QString code = row.country.toUpper();
         return row.localesForStorefront.isEmpty() ? code

@@ -65,6 +65,7 @@ public:
 
 private:
     qsizetype indexOf(const Keyword* keyword) const;
+    static QString currentNote(const keywords::KeywordRow& row);
 
     QList<keywords::KeywordRow> m_rows;
     QList<qsizetype> m_order;

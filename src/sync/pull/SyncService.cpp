@@ -5,6 +5,7 @@
 #include "clients/itunes/KeywordProviderError.h"
 #include "clients/itunes/StorefrontCountry.h"
 #include "model/ModelContext.h"
+#include "model/StoreError.h"
 #include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
 #include "platform/system/Log.h"
@@ -30,6 +31,12 @@ QString pullErrorText()
 QString appGoneText()
 {
     return SyncService::tr("The app was removed while it was being pulled.");
+}
+
+// The summary a successful full pull logs, its count of apps left open.
+QString fullPullSummary()
+{
+    return SyncService::tr("Synced %1 from ASC");
 }
 
 } // namespace
@@ -84,8 +91,34 @@ QCoro::Task<> SyncService::syncAll()
         co_return;
     }
     markSynced(QString());
-    record(QString(), tr("Synced %1 from ASC").arg(text::countedNoun(total, tr("app"))), QString(),
-           ActivitySeverity::info);
+    record(QString(), fullPullSummary().arg(text::countedNoun(total, tr("app"))), QString(), ActivitySeverity::info);
+}
+
+std::optional<QDateTime> SyncService::lastLoggedFullPull(ModelContext& context)
+{
+    // Of the successes logged without an app (a refresh and a Google Play sync name theirs), only a full pull's
+    // summary opens this way: an auto-scan words its own. A range of summaries lets the store find it through
+    // the log's index and read that one row.
+    const QString summary = fullPullSummary();
+    const qsizetype open = summary.indexOf(u"%1");
+    const QString opening = summary.left(open);
+    const QString ending = summary.mid(open + 2);
+    Predicate where = field("typeRaw") == activitytype::rawValue(ActivityType::sync) && field("appAscId") == ""
+        && field("severityRaw") == activityseverity::rawValue(ActivitySeverity::info);
+    if (!opening.isEmpty()) {
+        QString past = opening;  // the first text after all those that open with `opening`
+        past.back() = QChar(char16_t(past.back().unicode() + 1));
+        where = where && field("summary") >= opening && field("summary") < past;
+    }
+    try {
+        const ActivityEvent* event = context.fetchFirst<ActivityEvent>(where, {descending("timestamp")});
+        if (event && event->summary().endsWith(ending))
+            return event->timestamp();
+    } catch (const StoreError& e) {
+        diag::log(kSyncComponent, QStringLiteral("reading the last full pull from the activity log failed: ")
+                                      + e.description());
+    }
+    return std::nullopt;
 }
 
 QCoro::Task<> SyncService::refreshApp(AppRecord* app)

@@ -67,6 +67,9 @@ public:
     Phase phaseOf(const QString& appAscId) const { return m_appPhases.of(appAscId); }
     // The end of the last successful full pull or one-app refresh of this service; kept in memory only.
     const std::optional<QDateTime>& lastSyncedAt() const { return m_lastSyncedAt; }
+    // The time of the newest successful full pull the activity log holds, whichever run made it; none when it
+    // holds none or cannot be read (a log line says why). Reads that one event, not the log.
+    static std::optional<QDateTime> lastLoggedFullPull(ModelContext& context);
     // Takes the failure the app shows back to idle (a banner's Dismiss), the full pull's included (it is every
     // app's); any other phase is left alone.
     void dismissError(const QString& appAscId);

@@ -2,6 +2,7 @@
 
 #include "keywords/engine/EngineFixture.h"
 #include "keywords/views/KeywordGauges.h"
+#include "keywords/views/KeywordTableModel.h"
 #include "keywords/views/KeywordsView.h"
 #include "nav/AppNavigationModel.h"
 #include "support/Click.h"
@@ -12,7 +13,9 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QPropertyAnimation>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -53,6 +56,12 @@ protected:
     }
     QString text(const char* name) const { return child<QLabel>(*card, name)->text(); }
     bool shown(const char* name) const { return child<QWidget>(*card, name)->isVisibleTo(card.get()); }
+    // Runs the banner's fade to its end through the animation itself, not by waiting for it.
+    void endFade() const
+    {
+        auto* fade = child<QPropertyAnimation>(*card, "packBannerFade");
+        fade->setCurrentTime(fade->duration());
+    }
 
     AppRecord* app = nullptr;
     AppNavigationModel nav;
@@ -95,9 +104,11 @@ TEST_F(CoverageCardTest, PacksShowsTheBannerAndHidesItAfterItsDelay)
     EXPECT_EQ(text("bannerText"), "Added 3 keywords to English (United States)");
     ASSERT_EQ(delays, QList<std::chrono::milliseconds>{std::chrono::milliseconds(3500)});
     ASSERT_TRUE(waitUntil([&] { return card->findChild<QWidget*>("allDeployedLabel")->isVisibleTo(card.get()); }));
+    endFade();  // the banner fully in
     testsupport::shoot(card.get(), "coverage-card-banner.png");
 
     timers.takeFirst()();
+    endFade();
     EXPECT_FALSE(shown("packBanner"));
     EXPECT_EQ(card->packSuccessCount(), 0);
 }
@@ -123,6 +134,7 @@ TEST_F(CoverageCardTest, ASecondPackKeepsTheBannerForItsOwnDelay)
     EXPECT_TRUE(shown("packBanner"));
     EXPECT_EQ(card->packSuccessCount(), 2);
     timers[1]();
+    endFade();
     EXPECT_FALSE(shown("packBanner"));
 }
 
@@ -143,10 +155,60 @@ TEST_F(CoverageCardTest, ReviewInMarketsHidesTheBannerAndOpensThePrimaryLocale)
     EXPECT_EQ(nav.activeView(), AppView::markets);
     EXPECT_EQ(nav.marketsSelectedLocale(), QStringLiteral("en-US"));
     EXPECT_EQ(nav.pendingLocale(), QStringLiteral("en-US"));
+    endFade();
     EXPECT_FALSE(shown("packBanner"));
     // The timer of the banner that Review hid finds nothing to do.
     timers.takeFirst()();
     EXPECT_EQ(card->packSuccessCount(), 0);
+}
+
+// The banner floats over the card's bottom edge: the keyword table under the card stands where it stood before,
+// while and after the banner shows, at either window size. Its fades are read from the animation itself.
+TEST_F(CoverageCardTest, TheBannerMovesNothingOnTheScreen)
+{
+    Localization* en = addLocale(ctx(), app, QStringLiteral("en-US"), {}, {}, QString());
+    addKeyword(ctx(), app, QStringLiteral("alpha"), QStringLiteral("us"), false, 45, 10);
+    addKeyword(ctx(), app, QStringLiteral("beta"), QStringLiteral("us"), false, 60, 20);
+    ctx().save();
+    for (const QSize size : {QSize(1280, 800), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        en->setKeywords(QString());
+        ctx().save();
+        KeywordsView view(*app, ctx(), nav);
+        view.resize(size);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        QTableView* table = view.table();
+        // The top of the first row in the window; the card spans the width, so only its height could move it.
+        const auto firstRow = [&] {
+            QCoreApplication::processEvents();  // a layout that was asked for is done
+            return table->viewport()->mapTo(&view, table->visualRect(view.model().index(0, 0)).topLeft()).y();
+        };
+        const int before = firstRow();
+
+        ASSERT_TRUE(testsupport::click(child<QPushButton>(view, "packButton")));
+        auto* banner = child<QWidget>(view, "packBanner");
+        EXPECT_TRUE(banner->isVisibleTo(&view));
+        EXPECT_EQ(firstRow(), before);
+        auto* fade = view.findChild<QPropertyAnimation*>("packBannerFade");
+        ASSERT_TRUE(fade);
+        EXPECT_EQ(fade->startValue().toDouble(), 0.0);
+        EXPECT_EQ(fade->endValue().toDouble(), 1.0);
+        fade->setCurrentTime(fade->duration());
+        EXPECT_EQ(firstRow(), before);
+        // Inside the card, its bottom lifted 6 points above the card's.
+        const auto* coverage = child<CoverageCard>(view, "coverageCard");
+        EXPECT_TRUE(coverage->rect().contains(banner->geometry()));
+        EXPECT_EQ(banner->geometry().bottom() + 1, coverage->height() - 6);
+
+        ASSERT_TRUE(testsupport::click(child<QPushButton>(view, "reviewInMarketsButton")));
+        EXPECT_EQ(fade->startValue().toDouble(), 1.0);
+        EXPECT_EQ(fade->endValue().toDouble(), 0.0);
+        EXPECT_EQ(firstRow(), before);
+        fade->setCurrentTime(fade->duration());
+        EXPECT_FALSE(banner->isVisibleTo(&view));
+        EXPECT_EQ(firstRow(), before);
+    }
 }
 
 TEST_F(CoverageCardTest, FailuresStayUnderTheCardUntilTheNextAttempt)

@@ -4,6 +4,7 @@
 #include "model/records/GlossaryTerm.h"
 #include "model/records/Keyword.h"
 #include "support/LogCapture.h"
+#include "sync/ActivityLog.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -195,6 +196,33 @@ TEST_F(SyncServiceTest, AnAppListedTwiceIsPulledAndCountedOnce)
     EXPECT_EQ(events(), QStringList{"Synced 3 apps from ASC |  | info | "});
     EXPECT_EQ(phases, (QStringList{"apps", "0/3 Alpha", "1/3 Beta", "2/3 Gamma", "3/3", "done"}));
     EXPECT_EQ(ctx().fetch<AppRecord>().size(), 3);
+}
+
+// A service starts at every launch without a pull of its own; the log keeps when the last full pull succeeded,
+// whatever other runs logged after it.
+TEST_F(SyncServiceTest, TheLogGivesTheLastSuccessfulFullPullToTheNextRun)
+{
+    EXPECT_EQ(SyncService::lastLoggedFullPull(ctx()), std::nullopt);
+    const SeededApp alpha = seed("Alpha", "com.example.alpha", {"en-US"});
+    run(service->syncAll());
+    const QDateTime pulled = ctx().fetchFirst<ActivityEvent>({}, {descending("timestamp")})->timestamp();
+
+    run(service->refreshApp(app(alpha.id)));
+    asc.answerNth(1, "GET", "/v1/apps", fake::Reply::json(500, R"({"errors":[{"status":"500"}]})"));
+    run(service->syncAll());
+    addPlayApp(QStringLiteral("com.example.play"));
+    activitylog::add(ctx(), ActivityType::sync, QStringLiteral("com.example.play"),
+                     QStringLiteral("Synced 3 Google Play listings"), QString(), ActivitySeverity::info);
+    activitylog::add(ctx(), ActivityType::sync, QString(), QStringLiteral("Auto-scan ran: 4 favorite keywords across 1 app"),
+                     QString(), ActivitySeverity::info);
+    ctx().save();
+    ASSERT_EQ(events().mid(1), (QStringList{"Refreshed Alpha from ASC |  | info | " + alpha.id,
+                                            "Sync failed | " + phases.last().mid(7) + " | error | ",
+                                            "Synced 3 Google Play listings |  | info | com.example.play",
+                                            "Auto-scan ran: 4 favorite keywords across 1 app |  | info | "}));
+
+    reopen();  // the next launch
+    EXPECT_EQ(SyncService::lastLoggedFullPull(ctx()), pulled);
 }
 
 TEST_F(SyncServiceTest, ARedirectToAnotherOriginFailsThePullWithItsStatus)

@@ -2,7 +2,9 @@
 #include "app/root/RootController.h"
 #include "app/root/views/RootView.h"
 #include "app/sidebar/AppListQuery.h"
+#include "app/sidebar/FooterText.h"
 #include "app/sidebar/views/SidebarView.h"
+#include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
 #include "nav/AppNavigationModel.h"
 #include "platform/prefs/PrefKeys.h"
@@ -176,6 +178,29 @@ TEST_F(RootViewTest, TheLastSelectedAppIsSelectedAgainAfterARestart)
     list = root->findChild<RowWidgetList*>("appList");
     EXPECT_EQ(list->currentIndex().row(), 1);
     EXPECT_EQ(root->windowTitle(), "Beta — Overview");
+}
+
+// The pull service starts every run without a pull of its own: the footer takes the last one from the log.
+TEST_F(RootViewTest, TheLastPullOfAnEarlierRunIsTheLastSyncAfterARestart)
+{
+    storeAscCredentials();
+    seedAscApp(QStringLiteral("Alpha"), QStringLiteral("com.example.alpha"));
+    open();  // an empty store with credentials pulls by itself
+    ASSERT_TRUE(waitUntil([&] { return root->shownState() == detail::State::workspace; }));
+    ASSERT_TRUE(waitUntil([&] { return !root->controller().isRefreshing() && !frameBusy(); }));
+    const auto* logged = ctx().fetchFirst<ActivityEvent>(field("summary") == QStringLiteral("Synced 1 app from ASC"));
+    ASSERT_TRUE(logged);
+    const QDateTime pulled = logged->timestamp();
+    root.reset();
+
+    reopen();  // the program starts again
+    open();
+    const QWidget* line = root->findChild<QWidget*>("sidebarFooter")->findChild<QWidget*>("lastSyncLine");
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->findChild<QLabel*>("lastSyncLabel")->text().startsWith("Last sync: "))
+        << line->findChild<QLabel*>("lastSyncLabel")->text().toStdString();
+    EXPECT_EQ(line->toolTip(), footertext::lastSyncToolTip(pulled, false));  // pulled a moment ago
+    EXPECT_EQ(asc.requests("GET", QStringLiteral("/v1/apps")).size(), 1);  // the restart pulled nothing
 }
 
 // Typing in the sidebar's filter changes which rows show, never which workspace is open: not when the open app's

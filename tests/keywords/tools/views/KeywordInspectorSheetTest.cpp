@@ -1,10 +1,14 @@
 #include "keywords/tools/views/KeywordInspectorSheet.h"
 
 #include "keywords/engine/EngineFixture.h"
+#include "keywords/views/KeywordsView.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Keyword.h"
 #include "model/records/KeywordRank.h"
 #include "model/records/TopAppSnapshot.h"
+#include "nav/AppNavigationModel.h"
+#include "platform/text/ShownText.h"
+#include "support/LongestText.h"
 #include "support/QStringPrinter.h"
 #include "support/Shot.h"
 #include "support/StoreFixture.h"
@@ -13,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -28,6 +34,18 @@ using testsupport::waitUntil;
 QDateTime day(int d)
 {
     return QDateTime(QDate(2024, 3, 1).addDays(d), QTime(9, 30), QTimeZone::utc());
+}
+
+// 100,000 characters of tabs, CRLF line ends, line separators, emoji and right-to-left marks, as a paste from
+// another program may hold.
+QString mixedPaste()
+{
+    const QString pieces[] = {QStringLiteral("harbour\ttides\r\n"), QStringLiteral("moon\u2028phase "),
+                              QString::fromUtf16(u"\U0001F30A "), QStringLiteral("\u200F\u05D2\u05D0\u05D5\u05EA\u200F ")};
+    QString out;
+    for (int i = 0; out.size() < 100000; ++i)
+        out += pieces[i % 4];
+    return out;
 }
 
 class KeywordInspectorSheetTest : public testsupport::StoreTest {
@@ -120,6 +138,30 @@ TEST_F(KeywordInspectorSheetTest, LongTermsAndNamesEndInAnEllipsisWithinTheSheet
         const int left = card->mapTo(sheet.get(), QPoint(0, 0)).x();
         EXPECT_TRUE(left >= 0 && left + card->width() <= sheet->width()) << left << "+" << card->width();
     }
+}
+
+// The note keeps the whole paste, while the tracked-keywords screen the inspector was opened over lays out only the
+// note's first part in its row, which it does again on every change of the note.
+TEST_F(KeywordInspectorSheetTest, ALargePasteIsKeptWholeAndItsRowShowsOnlyItsFirstPart)
+{
+    AppNavigationModel nav;
+    KeywordsView view(*app, ctx(), nav);
+    view.resize(1280, 800);
+    view.show();
+    view.openInspector(keyword);
+    auto* inspector = view.findChild<KeywordInspectorSheet*>();
+    ASSERT_TRUE(inspector);
+    QPlainTextEdit* note = inspector->noteEditor();
+    note->setFocus();
+    QApplication::clipboard()->setText(mixedPaste());
+    QTest::keyClick(note, Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+
+    EXPECT_GT(note->toPlainText().size(), 95000);
+    EXPECT_EQ(keyword->notes(), note->toPlainText());
+    EXPECT_FALSE(ctx().hasChanges());  // saved with the change
+    const testsupport::LongestText longest = testsupport::longestShownText(*view.table());
+    EXPECT_LE(longest.length, text::kShownNameLength) << longest.where.toStdString();
 }
 
 TEST_F(KeywordInspectorSheetTest, ThirtyScansDrawARankChart)
