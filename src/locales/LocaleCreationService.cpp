@@ -115,10 +115,10 @@ ListingDraft LocaleCreationService::namedDraft(const AppRecord& app)
 
 QCoro::Task<LocalizationResult<ListingDraft>> LocaleCreationService::localize(
     AIService& ai, ListingDraft source, QString sourceLocale, QStringList targets, AppRecord* app, QString model,
-    double temperature, std::function<void(const QString&)> onProgress)
+    double temperature, std::function<void(const QString&)> onProgress, http::Cancel cancel)
 {
     return ai.localizeListing(std::move(source), std::move(sourceLocale), std::move(targets), app, std::move(model),
-                              temperature, std::move(onProgress));
+                              temperature, std::move(onProgress), {}, std::move(cancel));
 }
 
 QCoro::Task<> LocaleCreationService::create(QMap<QString, ListingDraft> drafts, AppRecord* app)

@@ -68,7 +68,8 @@ private:
     static QCoro::Task<LocalizationResult<ListingDraft>> localize(AIService& ai, ListingDraft source,
                                                                   QString sourceLocale, QStringList targets,
                                                                   AppRecord* app, QString model, double temperature,
-                                                                  std::function<void(const QString&)> onProgress);
+                                                                  std::function<void(const QString&)> onProgress,
+                                                                  http::Cancel cancel);
     // Why nothing more is done for the locale (the app was deleted while a request was under way, or it already
     // has the locale as the user's own row); nothing when it was created. Throws the client's or the store's error.
     QCoro::Task<std::optional<QString>> createLocale(QString locale, ListingDraft draft, AppRecord* app,

@@ -43,6 +43,8 @@ QCoro::Task<LocalizationResult<Draft>> LocaleDrafting<Service, Draft>::translate
                                                                                  QString model)
 {
     setPhase(Translating{targets.value(0)});
+    const http::Cancel cancel = std::make_shared<http::CancelToken>();
+    m_drafting = cancel;
     // Held weakly: the progress of a run whose service is gone goes nowhere.
     const QPointer<Service> self(static_cast<Service*>(this));
     AIService::LocaleProgress progress = [self](const QString& code) {
@@ -50,7 +52,14 @@ QCoro::Task<LocalizationResult<Draft>> LocaleDrafting<Service, Draft>::translate
             self->setPhase(Translating{code});
     };
     co_return co_await Service::localize(*m_ai, std::move(source), std::move(sourceLocale), std::move(targets), app,
-                                         std::move(model), 0.5, std::move(progress));
+                                         std::move(model), 0.5, std::move(progress), cancel);
+}
+
+template <typename Service, typename Draft>
+void LocaleDrafting<Service, Draft>::cancelDrafting()
+{
+    if (m_drafting)
+        m_drafting->cancel();
 }
 
 template <typename Service, typename Draft>
@@ -72,6 +81,10 @@ QCoro::Task<> LocaleDrafting<Service, Draft>::translate(QStringList targets, App
         co_return;
     }
     const LocalizationResult<Draft> result = co_await translated(*source, *sourceLocale, targets, app, model);
+    if (result.cancelled) {
+        setPhase(Idle{});
+        co_return;
+    }
     if (app->isDeleted()) {
         setPhase(Error{appGone()});
         co_return;
@@ -96,6 +109,10 @@ QCoro::Task<> LocaleDrafting<Service, Draft>::retranslate(QStringList targets, Q
         co_return;
     }
     const LocalizationResult<Draft> again = co_await translated(*source, sourceLocale, targets, app, model);
+    if (again.cancelled) {
+        setPhase(Idle{});
+        co_return;
+    }
     if (app->isDeleted()) {
         setPhase(Error{appGone()});
         co_return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "locales/LocaleCreationPhase.h"
+#include "platform/http/Cancel.h"
 
 #include <QMap>
 #include <QString>
@@ -28,7 +29,7 @@ class ModelContext;
 //   static Draft namedDraft(const AppRecord& app);                        // the draft of a run without a source
 //   static QCoro::Task<LocalizationResult<Draft>> localize(AIService& ai, Draft source, QString sourceLocale,
 //       QStringList targets, AppRecord* app, QString model, double temperature,
-//       std::function<void(const QString&)> onProgress);                  // the store's AI translation
+//       std::function<void(const QString&)> onProgress, http::Cancel cancel);  // the store's AI translation
 //   signal phaseChanged().
 // Defined for the two services in LocaleDrafting.cpp.
 template <typename Service, typename Draft>
@@ -43,6 +44,9 @@ public:
     QCoro::Task<> translate(QStringList targets, AppRecord* app, std::optional<QString> sourceLocale, QString model);
     QCoro::Task<> retranslate(QStringList targets, QMap<QString, Draft> drafts, QMap<QString, QString> errors,
                               AppRecord* app, QString sourceLocale, QString model);
+    // Ends the translation under way at once (its request is aborted) and goes back to Idle: nothing is left to
+    // review. A creation is never stopped. Nothing when no translation runs.
+    void cancelDrafting();
 
 protected:
     // Without an AI service, builds one over a new OpenRouter client on the shared network (the key read from
@@ -64,4 +68,5 @@ private:
                                                       AppRecord* app, QString model);
 
     Phase m_phase = localecreation::Idle{};
+    http::Cancel m_drafting;  // the translation under way's
 };

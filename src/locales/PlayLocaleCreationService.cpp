@@ -81,10 +81,10 @@ PlayListingDraft PlayLocaleCreationService::namedDraft(const AppRecord& app)
 
 QCoro::Task<LocalizationResult<PlayListingDraft>> PlayLocaleCreationService::localize(
     AIService& ai, PlayListingDraft source, QString sourceLocale, QStringList targets, AppRecord* app, QString model,
-    double temperature, std::function<void(const QString&)> onProgress)
+    double temperature, std::function<void(const QString&)> onProgress, http::Cancel cancel)
 {
     return ai.localizePlayListing(std::move(source), std::move(sourceLocale), std::move(targets), app,
-                                  std::move(model), temperature, std::move(onProgress));
+                                  std::move(model), temperature, std::move(onProgress), std::move(cancel));
 }
 
 QCoro::Task<> PlayLocaleCreationService::create(QMap<QString, PlayListingDraft> drafts, AppRecord* app)

@@ -65,7 +65,8 @@ private:
                                                                       QString sourceLocale, QStringList targets,
                                                                       AppRecord* app, QString model,
                                                                       double temperature,
-                                                                      std::function<void(const QString&)> onProgress);
+                                                                      std::function<void(const QString&)> onProgress,
+                                                                      http::Cancel cancel);
     // The app's row of the listing's language, made when missing, with Google Play's texts marked synced.
     Localization* applyListing(const PlayListing& listing, AppRecord& app);
     void recordEvent(const AppRecord& app, const QStringList& added, const QStringList& failed);

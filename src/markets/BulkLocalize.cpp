@@ -186,5 +186,5 @@ QString BulkLocalizeText::stoppingTitle()
 
 QString BulkLocalizeText::stopToolTip()
 {
-    return tr("Stop after the locale being translated now. What has been translated stays written.");
+    return tr("Stop now: the locale being translated is left as it was. What has been translated stays written.");
 }

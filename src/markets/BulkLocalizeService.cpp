@@ -46,6 +46,8 @@ QCoro::Task<bool> BulkLocalizeService::run(AppRecord* app)
     m_emptyAnswers.clear();
     m_overBudget.clear();
     m_stopRequested = false;
+    const http::Cancel cancel = std::make_shared<http::CancelToken>();
+    m_cancel = cancel;
 
     const ListingDraft sourceDraft = ListingDraft::of(*source);
     const QString sourceLocale = source->locale();
@@ -57,25 +59,33 @@ QCoro::Task<bool> BulkLocalizeService::run(AppRecord* app)
     AIService::DraftArrived<ListingDraft> onDraft = [this, app, sourceDraft](QString code, ListingDraft draft) {
         return keep(app, std::move(code), std::move(draft), sourceDraft);
     };
-    // One target at a time, so that Stop takes effect between two of them.
+    // One target at a time: a target whose request Stop aborted is not counted as asked.
     QMap<QString, QString> failures;
     int asked = 0;
     for (const QString& code : std::as_const(codes)) {
-        if (m_stopRequested)
+        if (cancel->isCancelled())
             break;
         QStringList one;  // appended: an initializer list here trips g++ 12's coroutine lowering
         one.append(code);
-        const LocalizationResult<ListingDraft> result = co_await m_ai->localizeListing(
-            sourceDraft, sourceLocale, one, app, model, AIService::kTranslationTemperature, onProgress, onDraft);
+        const LocalizationResult<ListingDraft> result
+            = co_await m_ai->localizeListing(sourceDraft, sourceLocale, one, app, model,
+                                             AIService::kTranslationTemperature, onProgress, onDraft, cancel);
         failures.insert(result.errors);
+        if (result.cancelled)
+            break;
         ++asked;
     }
 
     failures.insert(m_emptyAnswers);
     State finished;
-    finished.result = BulkLocalizeText::outcome(m_filled, int(failures.size()), asked);
-    if (asked < codes.size())
-        *finished.result += u' ' + BulkLocalizeText::stopped(asked, int(codes.size()));
+    const bool stopped = asked < codes.size();
+    // A run stopped before it wrote or failed anything has nothing to report but the stop.
+    if (!stopped || m_filled > 0 || !failures.isEmpty())
+        finished.result = BulkLocalizeText::outcome(m_filled, int(failures.size()), asked);
+    if (stopped) {
+        const QString line = BulkLocalizeText::stopped(asked, int(codes.size()));
+        finished.result = finished.result ? *finished.result + u' ' + line : line;
+    }
     if (!m_overBudget.isEmpty())
         *finished.result += u' ' + BulkLocalizeText::overBudget(m_overBudget);
     finished.resultIsFailure = !failures.isEmpty();
@@ -90,6 +100,8 @@ void BulkLocalizeService::stop()
     if (!m_state.running || m_stopRequested)
         return;
     m_stopRequested = true;
+    if (m_cancel)
+        m_cancel->cancel();
     State next = m_state;
     next.stopping = true;
     setState(next);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ai/core/ListingDraft.h"
+#include "platform/http/Cancel.h"
 
 #include <QMap>
 #include <QObject>
@@ -17,7 +18,8 @@ class AppRecord;
 class ModelContext;
 
 // Fills the empty App Store texts of an app's other locales with translations of its primary listing, one
-// request per locale in turn through the AI service, until the last or until Stop. Each locale's texts are written the moment its
+// request per locale in turn through the AI service, until the last or until Stop, which aborts the request
+// under way and leaves its locale as it was. Each locale's texts are written the moment its
 // translation arrives (under the app's run gate), and only into texts that are empty at that moment: what the
 // user typed during the run stays, and a closed window or a later failure loses nothing already translated.
 // One run per app in the whole program (BulkLocalizeRuns). A text stored longer than its budget is named in the
@@ -38,7 +40,7 @@ public:
         std::optional<QString> progress;   // none until the first target starts
         int total = 0;
         int done = 0;                      // targets started so far
-        bool stopping = false;             // Stop was asked; the target under way finishes first
+        bool stopping = false;             // Stop was asked; the request under way is being aborted
 
         bool operator==(const State&) const = default;
     };
@@ -52,8 +54,8 @@ public:
     // The run over the app's targets as they are now. False when it does not start: no primary locale, no
     // target, or a run already under way on the app; nothing changes then.
     QCoro::Task<bool> run(AppRecord* app);
-    // Ends the run once the target under way is done (its translation is still written); no later target is
-    // asked for. Nothing when no run is under way.
+    // Ends the run at once: the request under way is aborted and its target left as it was; no later target is
+    // asked for. What was translated before stays written. Nothing when no run is under way.
     void stop();
 
 signals:
@@ -69,6 +71,7 @@ private:
     State m_state;
     int m_filled = 0;
     bool m_stopRequested = false;
+    http::Cancel m_cancel;  // the run's; Stop cancels it
     QMap<QString, QString> m_emptyAnswers;
     QStringList m_overBudget;  // "de-DE description", one per text stored over its budget
 };

@@ -158,23 +158,28 @@ TEST_F(BulkLocalizeTest, TextsStoredOverTheirBudgetAreNamedAndTheLineIsAWarning)
     EXPECT_EQ(de->appDescription().size(), 5000) << "stored as it came; the reply's bound is the AI core's";
 }
 
-// A slow service: Stop while the first locale waits for its answer ends the run when that answer is written.
-TEST_F(BulkLocalizeTest, StopEndsTheRunAfterTheTargetUnderWayAndKeepsItsTranslation)
+// Stop ends the run at once: the request of the locale under way is aborted (its connection closes) and that
+// locale is left as it was, while what arrived before stays written; no later locale is asked for. A run stopped
+// before anything was written says only that it stopped, and neither reads as a failure.
+TEST_F(BulkLocalizeTest, StopEndsTheRunAtOnceAndLeavesTheLocaleUnderWayAsItWas)
 {
     Localization* de = addTarget(QStringLiteral("de-DE"));
     Localization* fr = addTarget(QStringLiteral("fr-FR"));
     addTarget(QStringLiteral("it"));
-    answerFor(QStringLiteral("de-DE"), fake::FakeOpenRouter::chatReply(ChatAnswer(draftReply(QStringLiteral("DE"))))
-                                           .after(std::chrono::milliseconds(300)));
-    fake.setDefaultChatAnswer(ChatAnswer(draftReply(QStringLiteral("other"))));
+    fake.setDefaultChatAnswer(ChatAnswer(draftReply(QStringLiteral("DE"))));
     service->stop();  // nothing runs yet: nothing to stop
-    QObject::connect(service.get(), &BulkLocalizeService::stateChanged, [&] {
-        if (service->state().done == 1 && !service->state().stopping)
-            service->stop();
+    // The request of a run's `hangAt`-th locale never gets an answer; Stop comes once it is sent.
+    int hangAt = 2;
+    int asked = 0;
+    QObject stopper;
+    QObject::connect(&fake.server(), &fake::FakeHttpServer::requestReceived, &stopper, [&] {
+        if (++asked != hangAt)
+            return;
+        fake.server().script(fake::Reply::hangs());
+        service->stop();
     });
 
     ASSERT_TRUE(run(service->run(app)));
-
     const BulkLocalizeService::State& s = service->state();
     EXPECT_FALSE(s.running);
     EXPECT_FALSE(s.stopping);
@@ -182,8 +187,19 @@ TEST_F(BulkLocalizeTest, StopEndsTheRunAfterTheTargetUnderWayAndKeepsItsTranslat
                                        "of 3 locales."));
     EXPECT_FALSE(s.resultIsFailure);
     EXPECT_EQ(de->subtitle(), QStringLiteral("DE subtitle")) << "what arrived is written";
+    EXPECT_TRUE(fr->subtitle().isEmpty()) << "the aborted locale is left as it was";
+    EXPECT_EQ(fake.chats().size(), 2) << "no later locale was asked for";
+    EXPECT_TRUE(testsupport::waitUntil([&] { return fake.server().abandoned().size() == 1; }));
+
+    hangAt = 1;
+    asked = 0;
+    ASSERT_TRUE(run(service->run(app)));
+    EXPECT_EQ(s.result, QStringLiteral("Stopped after 0 of 2 locales."));
+    EXPECT_FALSE(s.resultIsFailure);
+    EXPECT_TRUE(s.failures.isEmpty());
     EXPECT_TRUE(fr->subtitle().isEmpty());
-    EXPECT_EQ(fake.chats().size(), 1) << "no later locale was asked for";
+    EXPECT_EQ(fake.chats().size(), 3);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return fake.server().abandoned().size() == 2; }));
     EXPECT_FALSE(BulkLocalizeRuns::instance().isRunning(*app));
 }
 

@@ -159,6 +159,10 @@ void FakeHttpServer::onNewConnection()
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             m_buffers.remove(socket);
+            for (const RecordedRequest& request : m_hung.take(socket)) {
+                m_abandoned.append(request);
+                Q_EMIT requestAbandoned(request);
+            }
             socket->deleteLater();
         });
     }
@@ -182,8 +186,10 @@ void FakeHttpServer::onReadyRead(QTcpSocket* socket)
             socket->disconnectFromHost();
             return;
         }
-        if (reply.hang)
+        if (reply.hang) {
+            m_hung[socket].append(request);
             continue;
+        }
         if (reply.delay.count() > 0) {
             QTimer::singleShot(reply.delay, socket, [socket, reply] { write(socket, reply); });
         } else {

@@ -85,9 +85,13 @@ public:
     const QList<RecordedRequest>& requests() const { return m_requests; }
     qsizetype requestCount() const { return m_requests.size(); }
     void clearRequests() { m_requests.clear(); }
+    // The hung requests (Reply::hangs) whose connection the client closed while it waited: what a request the
+    // client aborted looks like from here. In the order the connections closed.
+    const QList<RecordedRequest>& abandoned() const { return m_abandoned; }
 
 Q_SIGNALS:
     void requestReceived(const fake::RecordedRequest& request);
+    void requestAbandoned(const fake::RecordedRequest& request);
 
 private:
     struct Route {
@@ -106,6 +110,8 @@ private:
     std::deque<Reply> m_script;
     QList<RecordedRequest> m_requests;
     QHash<QTcpSocket*, QByteArray> m_buffers;
+    QHash<QTcpSocket*, QList<RecordedRequest>> m_hung;  // per connection, the requests left unanswered
+    QList<RecordedRequest> m_abandoned;
     std::chrono::milliseconds m_latency{0};
 };
 

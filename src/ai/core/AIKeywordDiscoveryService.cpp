@@ -8,10 +8,6 @@
 #include "model/records/Keyword.h"
 #include "platform/system/Log.h"
 
-#include <QTimer>
-
-#include <qcoro/qcorotimer.h>
-
 #include <algorithm>
 
 double AIDiscoveredCandidate::ratio() const
@@ -72,8 +68,8 @@ QCoro::Task<> AIKeywordDiscoveryService::run(AppRecord* app, QString locale, qin
                     tracked.insert(keyword->term().toLower());
             }
         }
-        const std::optional<QList<AIKeywordProposal>> proposals =
-            co_await m_aiService->proposeKeywords(app, locale, model, ideaCount, kTemperature, m_sessionSeen, hints());
+        const std::optional<QList<AIKeywordProposal>> proposals = co_await m_aiService->proposeKeywords(
+            app, locale, model, ideaCount, kTemperature, m_sessionSeen, hints(), token);
         if (token->isCancelled())
             break;
         if (!proposals) {
@@ -118,16 +114,13 @@ AIKeywordDiscoveryService::scanCandidate(const AIKeywordProposal& fresh, QString
     if (token->isCancelled())
         co_return ScanOutcome::leave;
     setPhase(DiscoveryPhase::Scanning{tested + 1, m_accepted.size(), fresh.term});
-    {
-        QTimer pacing;
-        pacing.setSingleShot(true);
-        pacing.start(m_pacing);
-        co_await pacing;
-    }
+    co_await http::pause(m_pacing, token);
+    if (token->isCancelled())
+        co_return ScanOutcome::leave;
     AIDiscoveredCandidate candidate{QUuid::createUuid(), fresh.term, country, 0, 0, KeywordTarget::unknown,
                                     std::nullopt, false, fresh.englishMeaning};
     try {
-        const keywords::KeywordScanResult result = co_await m_provider->scan(fresh.term, country, trackId);
+        const keywords::KeywordScanResult result = co_await m_provider->scan(fresh.term, country, trackId, token);
         candidate.rank = result.rank;
         if (result.popularity && result.difficulty) {
             candidate.popularity = *result.popularity;
@@ -136,6 +129,9 @@ AIKeywordDiscoveryService::scanCandidate(const AIKeywordProposal& fresh, QString
             candidate.accepted =
                 keywordtarget::preferenceRank(candidate.target) <= keywordtarget::preferenceRank(minTarget);
         }
+    } catch (const http::Cancelled&) {
+        // Stopped while the store was asked: the term is neither scanned nor filed.
+        co_return ScanOutcome::leave;
     } catch (const keywords::KeywordProviderError& e) {
         diag::log(QStringLiteral("AIKeywordDiscovery"),
                   QStringLiteral("rank failed for '%1': %2").arg(fresh.term, e.description()));

@@ -2,6 +2,7 @@
 
 #include "ai/core/KeywordProposals.h"
 #include "model/records/KeywordTarget.h"
+#include "platform/http/Cancel.h"
 
 #include <QList>
 #include <QObject>
@@ -86,16 +87,6 @@ struct DiscoveryPhase : std::variant<discoveryphase::Idle, discoveryphase::Askin
     using variant::variant;
 };
 
-// A discovery run's cancellation: cancelled once, for good.
-class DiscoveryRunToken {
-public:
-    void cancel() { m_cancelled = true; }
-    bool isCancelled() const { return m_cancelled; }
-
-private:
-    bool m_cancelled = false;
-};
-
 // Continuous AI keyword discovery for one app in one language: round after round the model proposes fresh
 // terms, each is scanned against the store's search (paced, one at a time), classified and filed as accepted
 // (at least as good as the minimum target) or rejected, and every measured term is fed back as a hint. A run
@@ -103,15 +94,16 @@ private:
 // when the search refuses with HTTP 403. Writes nothing to the store.
 //
 // - The lists, the seen terms and the last scan error carry over from run to run until reset().
-// - Each run has its own cancellation token, seen at the top of a round, after the proposal call and before
-//   each term (a term whose pacing wait was cut short is still scanned). cancel() cancels the current run.
+// - Each run has its own cancel token; cancel() cancels the current run. It ends the run at once, whatever the
+//   run waits for: the proposal call and the search under way are aborted and the pacing wait is cut short. A
+//   term left unscanned is not filed, and still counts as seen; the run ends Cancelled.
 // - A run keeps the service alive to its end when the service is owned by a std::shared_ptr. Two runs at once
 //   are the caller's to prevent. Main thread only.
 class AIKeywordDiscoveryService : public QObject, public std::enable_shared_from_this<AIKeywordDiscoveryService> {
     Q_OBJECT
     Q_DISABLE_COPY(AIKeywordDiscoveryService)
 public:
-    using Token = DiscoveryRunToken;
+    using Token = http::CancelToken;
 
     static constexpr std::chrono::milliseconds kDefaultPacing{1500};
     static constexpr int kEmptyRoundsToStop = 3;

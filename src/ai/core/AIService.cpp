@@ -63,11 +63,13 @@ QCoro::Task<ChatCompletion> AIService::complete(ChatRequest request) const
     std::exception_ptr failure;
     try {
         co_return co_await m_client.chat(request.model, std::move(messages), request.maxTokens, request.jsonMode,
-                                         request.temperature);
+                                         request.temperature, request.cancel);
     } catch (...) {
         failure = std::current_exception();
     }
-    logFailure(task, request.model, failuretext::cause(failure));
+    // A request the user stopped has not failed.
+    if (!http::isCancellation(failure))
+        logFailure(task, request.model, failuretext::cause(failure));
     std::rethrow_exception(failure);
 }
 
@@ -77,7 +79,8 @@ QCoro::Task<std::optional<ChatCompletion>> AIService::completeOrFail(ChatRequest
     try {
         co_return co_await complete(std::move(request));
     } catch (...) {
-        setPhase(Error{failureText(std::current_exception())});
+        const std::exception_ptr failure = std::current_exception();
+        setPhase(http::isCancellation(failure) ? Phase(Done{}) : Phase(Error{failureText(failure)}));
     }
     co_return std::nullopt;
 }

@@ -42,6 +42,10 @@ class ModelContext;
 // Records may go while an operation waits for the model: an operation reads them again after every wait,
 // writes nothing into a deleted record, and asks nothing more for a deleted app (its remaining targets fail
 // with "This app no longer exists."). Writes into an app's listing take the app's run gate (sync/RunGate.h).
+//
+// An operation handed a cancel token stops when it is cancelled: the request under way is aborted, nothing more
+// is asked or written, and the operation ends Done with what it had (a cancellation is no failure: no Error
+// phase, no log line).
 class AIService : public QObject, public std::enable_shared_from_this<AIService> {
     Q_OBJECT
     Q_DISABLE_COPY(AIService)
@@ -74,6 +78,7 @@ public:
         int maxTokens = 0;
         bool jsonMode = false;
         double temperature = 0;
+        http::Cancel cancel = {};  // none: the call runs to its answer
     };
 
     // Called with a target locale's code just before its request.
@@ -92,7 +97,7 @@ public:
     ModelContext& context() { return m_context; }
 
     // The frame's call. complete() throws what the client throws; completeOrFail() sets the Error phase with
-    // the failure's description instead and gives nothing.
+    // the failure's description instead and gives nothing (after a cancellation it sets Done).
     QCoro::Task<ChatCompletion> complete(ChatRequest request) const;
     QCoro::Task<std::optional<ChatCompletion>> completeOrFail(ChatRequest request);
 
@@ -126,7 +131,7 @@ public:
     // All six texts of one locale in one reply, sharing one keyword strategy (running "Drafting full listing for
     // <locale>"). Writes nothing; nothing on a failed call or an unreadable reply (phase Error).
     QCoro::Task<std::optional<ListingDraft>> draftListing(AppRecord* app, QString targetLocale, QString runBrief,
-                                                          QString model);
+                                                          QString model, http::Cancel cancel = {});
     // The release notes translated into each target in order (running "Translating What's New → <locale>"),
     // cleaned and bounded (ai::draftText) and without the model's wrapping. The first failure ends the run ("<locale>: <why>") and keeps what was
     // translated before it.
@@ -145,21 +150,24 @@ public:
     QCoro::Task<std::optional<QList<AIKeywordProposal>>> proposeKeywords(AppRecord* app, QString locale, QString model,
                                                                          int ideaCount, double temperature,
                                                                          QSet<QString> sessionSeen,
-                                                                         QList<ScoredKeywordHint> hints);
+                                                                         QList<ScoredKeywordHint> hints,
+                                                                         http::Cancel cancel = {});
 
     // The App Store listing `source` adapted into each target locale, one request per target in order (running
     // "Localizing to <locale>"); a failed target never stops the others. Writes nothing itself (`onDraft` may).
     // Ends Done, or Error with "<n> of <total> locales failed" when some failed, or "<locale>: <why>" when none
-    // succeeded.
+    // succeeded. A cancelled run ends at the target under way, which is in neither map (`cancelled` is set).
     QCoro::Task<LocalizationResult<ListingDraft>> localizeListing(ListingDraft source, QString sourceLocale,
                                                                   QStringList targets, AppRecord* app, QString model,
                                                                   double temperature, LocaleProgress onProgress = {},
-                                                                  DraftArrived<ListingDraft> onDraft = {});
+                                                                  DraftArrived<ListingDraft> onDraft = {},
+                                                                  http::Cancel cancel = {});
     // The Google Play twin: four texts; a reply without a video address keeps the source's.
     QCoro::Task<LocalizationResult<PlayListingDraft>> localizePlayListing(PlayListingDraft source, QString sourceLocale,
                                                                           QStringList targets, AppRecord* app,
                                                                           QString model, double temperature,
-                                                                          LocaleProgress onProgress = {});
+                                                                          LocaleProgress onProgress = {},
+                                                                          http::Cancel cancel = {});
     // The targets a propagation wrote, and those it left because the user changed the field during the run.
     struct Propagated {
         QStringList written;
@@ -203,7 +211,8 @@ private:
                                                           double temperature, LocaleProgress onProgress,
                                                           DraftArrived<Draft> onDraft, QString system,
                                                           std::function<QString(const QString& target)> userPrompt,
-                                                          std::function<std::optional<Draft>(const QString&)> parse);
+                                                          std::function<std::optional<Draft>(const QString&)> parse,
+                                                          http::Cancel cancel);
     void finishLocalization(const QMap<QString, QString>& errors, qsizetype succeeded, qsizetype total);
     // One developer log line per failed operation: the task (which names its locale), the model and the cause,
     // never a key or an answer's body.

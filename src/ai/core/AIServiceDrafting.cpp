@@ -63,14 +63,14 @@ QCoro::Task<QList<AIVariant>> AIService::generateVariants(AIField field, Localiz
 }
 
 QCoro::Task<std::optional<ListingDraft>> AIService::draftListing(AppRecord* app, QString targetLocale,
-                                                                 QString runBrief, QString model)
+                                                                 QString runBrief, QString model, http::Cancel cancel)
 {
     const auto keepAlive = weak_from_this().lock();
     if (!app)
         co_return std::nullopt;
     setPhase(Running{tr("Drafting full listing for %1").arg(targetLocale)});
     const QString user = promptbuilder::fullListingUserPrompt(*app, targetLocale, runBrief);
-    const ChatRequest request{model, systemprompts::fullListing(), user, 3500, true, 0.6};
+    const ChatRequest request{model, systemprompts::fullListing(), user, 3500, true, 0.6, std::move(cancel)};
     const std::optional<ChatCompletion> reply = co_await completeOrFail(request);
     if (!reply)
         co_return std::nullopt;
@@ -140,7 +140,8 @@ QCoro::Task<std::optional<QList<AIKeywordProposal>>> AIService::proposeKeywords(
                                                                                 QString model, int ideaCount,
                                                                                 double temperature,
                                                                                 QSet<QString> sessionSeen,
-                                                                                QList<ScoredKeywordHint> hints)
+                                                                                QList<ScoredKeywordHint> hints,
+                                                                                http::Cancel cancel)
 {
     const auto keepAlive = weak_from_this().lock();
     const std::optional<QString> user =
@@ -152,7 +153,8 @@ QCoro::Task<std::optional<QList<AIKeywordProposal>>> AIService::proposeKeywords(
     // Read before the wait: the tracked terms are those the prompt named.
     const QSet<QString> excluded = promptbuilder::excludedProposalTerms(*app, locale, sessionSeen);
     setPhase(Running{tr("Finding keyword opportunities for %1").arg(locale)});
-    const ChatRequest request{model, promptbuilder::keywordProposalSystemPrompt(ideaCount), *user, 800, true, temperature};
+    const ChatRequest request{model, promptbuilder::keywordProposalSystemPrompt(ideaCount), *user, 800, true,
+                              temperature, std::move(cancel)};
     const std::optional<ChatCompletion> reply = co_await completeOrFail(request);
     if (!reply)
         co_return std::nullopt;

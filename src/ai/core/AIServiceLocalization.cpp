@@ -13,11 +13,16 @@ template <typename Draft>
 QCoro::Task<LocalizationResult<Draft>> AIService::localizeDrafts(
     QStringList targets, AppRecord* app, QString model, double temperature, LocaleProgress onProgress,
     DraftArrived<Draft> onDraft, QString system,
-    std::function<QString(const QString& target)> userPrompt, std::function<std::optional<Draft>(const QString&)> parse)
+    std::function<QString(const QString& target)> userPrompt, std::function<std::optional<Draft>(const QString&)> parse,
+    http::Cancel cancel)
 {
     const auto keepAlive = weak_from_this().lock();
     LocalizationResult<Draft> result;
     for (const QString& target : targets) {
+        if (cancel && cancel->isCancelled()) {
+            result.cancelled = true;
+            break;
+        }
         setPhase(Running{tr("Localizing to %1").arg(target)});
         if (onProgress)
             onProgress(target);
@@ -26,11 +31,16 @@ QCoro::Task<LocalizationResult<Draft>> AIService::localizeDrafts(
             continue;
         }
         // A named request: GCC 12 mishandles a braced temporary passed by value to a coroutine in a co_await.
-        const ChatRequest request{model, system, userPrompt(target), 3500, true, temperature};
+        const ChatRequest request{model, system, userPrompt(target), 3500, true, temperature, cancel};
         ChatCompletion reply;
         try {
             reply = co_await complete(request);
         } catch (...) {
+            // A stopped run leaves the target under way as it was: it has not failed.
+            if (http::isCancellation(std::current_exception())) {
+                result.cancelled = true;
+                break;
+            }
             result.errors.insert(target, failureText(std::current_exception()));
             continue;
         }
@@ -63,7 +73,8 @@ QCoro::Task<LocalizationResult<ListingDraft>> AIService::localizeListing(Listing
                                                                          QStringList targets, AppRecord* app,
                                                                          QString model, double temperature,
                                                                          LocaleProgress onProgress,
-                                                                         DraftArrived<ListingDraft> onDraft)
+                                                                         DraftArrived<ListingDraft> onDraft,
+                                                                         http::Cancel cancel)
 {
     const auto keepAlive = weak_from_this().lock();
     const QMap<QString, QString> sourceFields = source.dictionary();
@@ -73,14 +84,15 @@ QCoro::Task<LocalizationResult<ListingDraft>> AIService::localizeListing(Listing
     std::function<std::optional<ListingDraft>(const QString&)> parse = &ListingDraft::parse;
     co_return co_await localizeDrafts<ListingDraft>(targets, app, model, temperature, std::move(onProgress),
                                                     std::move(onDraft), systemprompts::listingLocalization(), std::move(userPrompt),
-                                                    std::move(parse));
+                                                    std::move(parse), std::move(cancel));
 }
 
 QCoro::Task<LocalizationResult<PlayListingDraft>> AIService::localizePlayListing(PlayListingDraft source,
                                                                                  QString sourceLocale,
                                                                                  QStringList targets, AppRecord* app,
                                                                                  QString model, double temperature,
-                                                                                 LocaleProgress onProgress)
+                                                                                 LocaleProgress onProgress,
+                                                                                 http::Cancel cancel)
 {
     const auto keepAlive = weak_from_this().lock();
     const QMap<QString, QString> sourceFields = source.dictionary();
@@ -96,7 +108,7 @@ QCoro::Task<LocalizationResult<PlayListingDraft>> AIService::localizePlayListing
     };
     co_return co_await localizeDrafts<PlayListingDraft>(targets, app, model, temperature, std::move(onProgress),
                                                         {}, systemprompts::playListingLocalization(),
-                                                        std::move(userPrompt), std::move(parse));
+                                                        std::move(userPrompt), std::move(parse), std::move(cancel));
 }
 
 QCoro::Task<AIService::Propagated> AIService::propagateField(AIField field, QString sourceLocale, QStringList targets,

@@ -97,7 +97,11 @@ GenerateListingSheet::GenerateListingSheet(AppRecord& app, std::optional<QString
     render();
 }
 
-GenerateListingSheet::~GenerateListingSheet() = default;
+GenerateListingSheet::~GenerateListingSheet()
+{
+    if (m_runCancel)
+        m_runCancel->cancel();
+}
 
 AIService* GenerateListingSheet::service() const
 {
@@ -117,6 +121,9 @@ void GenerateListingSheet::showEvent(QShowEvent* event)
 void GenerateListingSheet::done(int result)
 {
     m_closed = true;
+    // Its draft would be nobody's to apply.
+    if (m_runCancel)
+        m_runCancel->cancel();
     QDialog::done(result);
 }
 
@@ -567,7 +574,8 @@ QCoro::Task<> GenerateListingSheet::run()
     const QString steer = text::trimWhitespace(m_perRunBrief);
     const QString model = effectiveModel();
     const QString locale = m_selectedLocale;
-    std::optional<ListingDraft> draft = co_await service->draftListing(&m_app, locale, steer, model);
+    m_runCancel = std::make_shared<http::CancelToken>();
+    std::optional<ListingDraft> draft = co_await service->draftListing(&m_app, locale, steer, model, m_runCancel);
     // A closed sheet's run is over: its draft is nobody's to apply.
     if (!self || m_closed)
         co_return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ai/core/ListingDraft.h"
+#include "platform/http/Cancel.h"
 #include "model/records/AIField.h"
 
 #include <QDialog>
@@ -31,9 +32,9 @@ class TintedPanel;
 // steering text.
 //
 // Without an OpenRouter key the sheet shows how to add one and follows "Quorvix.credentialsDidUpdate". A run
-// keeps its service alive and reaches the sheet only while it exists; a run that ends after the sheet was
-// closed is dropped. Apply when the locale has gone meanwhile writes nothing and keeps the sheet open with the
-// reason.
+// keeps its service alive and reaches the sheet only while it exists; closing the sheet aborts the request
+// under way, and nothing of the run is kept. Apply when the locale has gone meanwhile writes nothing and keeps
+// the sheet open with the reason.
 class GenerateListingSheet : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY(GenerateListingSheet)
@@ -102,6 +103,7 @@ private:
     bool m_hasOpenRouterKey = false;
     QString m_model;
     bool m_closed = false;
+    http::Cancel m_runCancel;  // the running draft's; closing cancels it
 
     QLabel* m_modelLine = nullptr;
     QWidget* m_overrideBadge = nullptr;

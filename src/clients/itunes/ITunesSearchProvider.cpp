@@ -68,7 +68,8 @@ ITunesSearchProvider::ITunesSearchProvider(QNetworkAccessManager* network, qint6
 }
 
 QCoro::Task<ITunesSearchResponse> ITunesSearchProvider::fetch(QString path, Query query,
-                                                              QNetworkRequest::CacheLoadControl cache) const
+                                                              QNetworkRequest::CacheLoadControl cache,
+                                                              http::Cancel cancel) const
 {
     QNetworkRequest request(endpoint(path, query));
     request.setRawHeader("Accept", "application/json");
@@ -78,9 +79,10 @@ QCoro::Task<ITunesSearchResponse> ITunesSearchProvider::fetch(QString path, Quer
     if (cache == QNetworkRequest::AlwaysNetwork)
         request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
 
+    const QByteArray noBody;  // named: g++ 12 may destroy a temporary argument of a co_await twice
     http::Response response;
     try {
-        response = co_await m_http.send(request, "GET");
+        response = co_await m_http.send(request, "GET", noBody, std::move(cancel));
     } catch (const http::TransportError& error) {
         throw KeywordProviderError::transport(error);
     }
@@ -89,13 +91,15 @@ QCoro::Task<ITunesSearchResponse> ITunesSearchProvider::fetch(QString path, Quer
     co_return decodeITunesSearchResponse(response.body);
 }
 
-QCoro::Task<std::optional<AppLookupResult>> ITunesSearchProvider::lookupApp(QString bundleId, QString country) const
+QCoro::Task<std::optional<AppLookupResult>> ITunesSearchProvider::lookupApp(QString bundleId, QString country,
+                                                                            http::Cancel cancel) const
 {
     // Built apart from the co_await: g++ 12 cannot take this braced list inside a coroutine's await.
     Query query;
     query.append({QStringLiteral("bundleId"), bundleId});
     query.append({QStringLiteral("country"), country});
-    const ITunesSearchResponse response = co_await fetch(QStringLiteral("/lookup"), std::move(query));
+    const ITunesSearchResponse response = co_await fetch(QStringLiteral("/lookup"), std::move(query),
+                                                         QNetworkRequest::PreferNetwork, std::move(cancel));
     // The results decide, not "resultCount", which is only the store's own statement of their number.
     if (response.results.isEmpty())
         co_return std::nullopt;
@@ -103,7 +107,8 @@ QCoro::Task<std::optional<AppLookupResult>> ITunesSearchProvider::lookupApp(QStr
     co_return AppLookupResult{first.trackId, first.artworkUrl100 ? first.artworkUrl100 : first.artworkUrl60};
 }
 
-QCoro::Task<KeywordScanResult> ITunesSearchProvider::scan(QString term, QString country, qint64 appTrackId) const
+QCoro::Task<KeywordScanResult> ITunesSearchProvider::scan(QString term, QString country, qint64 appTrackId,
+                                                          http::Cancel cancel) const
 {
     Query query;
     query.append({QStringLiteral("term"), term});
@@ -112,11 +117,11 @@ QCoro::Task<KeywordScanResult> ITunesSearchProvider::scan(QString term, QString 
     query.append({QStringLiteral("limit"), QString::number(m_searchLimit)});
     query.append({QStringLiteral("lang"), searchLanguage(country)});
     const ITunesSearchResponse response =
-        co_await fetch(QStringLiteral("/search"), std::move(query), QNetworkRequest::AlwaysNetwork);
+        co_await fetch(QStringLiteral("/search"), std::move(query), QNetworkRequest::AlwaysNetwork, std::move(cancel));
     co_return evaluateScan(term, response.results, appTrackId, m_now());
 }
 
-QCoro::Task<QStringList> ITunesSearchProvider::searchTitles(QString term, QString country) const
+QCoro::Task<QStringList> ITunesSearchProvider::searchTitles(QString term, QString country, http::Cancel cancel) const
 {
     Query query;
     query.append({QStringLiteral("term"), term});
@@ -124,7 +129,7 @@ QCoro::Task<QStringList> ITunesSearchProvider::searchTitles(QString term, QStrin
     query.append({QStringLiteral("country"), country});
     query.append({QStringLiteral("limit"), QString::number(kTitleLimit)});
     const ITunesSearchResponse response =
-        co_await fetch(QStringLiteral("/search"), std::move(query), QNetworkRequest::AlwaysNetwork);
+        co_await fetch(QStringLiteral("/search"), std::move(query), QNetworkRequest::AlwaysNetwork, std::move(cancel));
     QStringList titles;
     for (const ITunesSearchResult& result : response.results) {
         if (titles.size() == kTitleLimit)

@@ -33,12 +33,14 @@ public:
     qint64 searchLimit() const { return m_searchLimit; }
 
     // GET /search?term=…&entity=software&country=…&limit=<searchLimit>&lang=<searchLanguage(country)>.
-    QCoro::Task<KeywordScanResult> scan(QString term, QString country, qint64 appTrackId) const override;
+    QCoro::Task<KeywordScanResult> scan(QString term, QString country, qint64 appTrackId,
+                                        http::Cancel cancel = {}) const override;
     // GET /lookup?bundleId=…&country=…, both sent unchanged; the first result wins.
-    QCoro::Task<std::optional<AppLookupResult>> lookupApp(QString bundleId, QString country) const override;
+    QCoro::Task<std::optional<AppLookupResult>> lookupApp(QString bundleId, QString country,
+                                                          http::Cancel cancel = {}) const override;
     // GET /search?term=…&entity=software&country=…&limit=20; titles cleaned and cut as a scan's names are (a title
     // that leaves nothing counts as none).
-    QCoro::Task<QStringList> searchTitles(QString term, QString country) const override;
+    QCoro::Task<QStringList> searchTitles(QString term, QString country, http::Cancel cancel = {}) const override;
 
     // The scan result of a search answer: the app's first position among all results, the first four
     // results (names and developers as one line, text::outsideTextLine trimmed of white space, cut to 255 UTF-16
@@ -48,8 +50,8 @@ public:
 
 private:
     using Query = QList<QPair<QString, QString>>;
-    QCoro::Task<ITunesSearchResponse> fetch(QString path, Query query,
-                                            QNetworkRequest::CacheLoadControl cache = QNetworkRequest::PreferNetwork) const;
+    QCoro::Task<ITunesSearchResponse> fetch(QString path, Query query, QNetworkRequest::CacheLoadControl cache,
+                                            http::Cancel cancel) const;
 
     http::Client m_http;
     qint64 m_searchLimit;

@@ -54,7 +54,7 @@ QString OpenRouterClient::readKey() const
 }
 
 QCoro::Task<QByteArray> OpenRouterClient::send(QString key, QByteArray method, QString path, QByteArray body,
-                                               qint64 answerLimit) const
+                                               qint64 answerLimit, http::Cancel cancel) const
 {
     QNetworkRequest request(QUrl(baseUrl() + u'/' + path));
     request.setTransferTimeout(int(m_timeout.count()));
@@ -68,7 +68,7 @@ QCoro::Task<QByteArray> OpenRouterClient::send(QString key, QByteArray method, Q
     client.setLimits({m_http.limits().deadline, answerLimit});
     http::Response response;
     try {
-        response = co_await client.send(request, method, body);
+        response = co_await client.send(request, method, body, std::move(cancel));
     } catch (const http::TransportError& e) {
         throw OpenRouterError::transport(e.description);
     }
@@ -78,12 +78,12 @@ QCoro::Task<QByteArray> OpenRouterClient::send(QString key, QByteArray method, Q
 }
 
 QCoro::Task<ChatCompletion> OpenRouterClient::chat(QString model, QList<ChatMessage> messages, int maxTokens,
-                                                   bool jsonMode, double temperature) const
+                                                   bool jsonMode, double temperature, http::Cancel cancel) const
 {
     QString key = readKey();
     QByteArray body = openrouter::chatBody(model, messages, maxTokens, jsonMode, temperature);
     const QByteArray answer = co_await send(std::move(key), "POST", QStringLiteral("chat/completions"), std::move(body),
-                                          kChatAnswerLimit);
+                                          kChatAnswerLimit, std::move(cancel));
     co_return openrouter::decodeChatResponse(answer, model);
 }
 

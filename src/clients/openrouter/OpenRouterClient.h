@@ -20,7 +20,8 @@ class QNetworkAccessManager;
 // request and waits for one answer; nothing is retried (a 429 is reported like any other status) and nothing is
 // cached by the client. Several calls of one client may be in flight at once. Every failure is thrown as
 // OpenRouterError, except a request body JSON cannot carry (a temperature that is not finite), which throws
-// std::invalid_argument; in both cases of a failure before sending, nothing is sent.
+// std::invalid_argument; in both cases of a failure before sending, nothing is sent. A chat handed a cancel
+// token throws http::Cancelled once it is cancelled: the request under way is aborted, which is no failure.
 class OpenRouterClient {
 public:
     // Called once at the start of every call; nothing (or the empty text) means "no key stored".
@@ -44,7 +45,7 @@ public:
 
     // POST chat/completions with the messages in conversation order.
     QCoro::Task<ChatCompletion> chat(QString model, QList<ChatMessage> messages, int maxTokens, bool jsonMode,
-                                     double temperature) const;
+                                     double temperature, http::Cancel cancel = {}) const;
     // The same with messages that may carry images (sent as Base64 data URLs).
     QCoro::Task<ChatCompletion> chatMultimodal(QString model, QList<ChatMessageMM> messages, int maxTokens,
                                                bool jsonMode, double temperature) const;
@@ -55,7 +56,7 @@ private:
     // The key for one call; throws missingKey or unusableKey.
     QString readKey() const;
     QCoro::Task<QByteArray> send(QString key, QByteArray method, QString path, QByteArray body,
-                                 qint64 answerLimit = http::kApiAnswerLimit) const;
+                                 qint64 answerLimit = http::kApiAnswerLimit, http::Cancel cancel = {}) const;
 
     http::Client m_http;
     KeyProvider m_keyProvider;

@@ -96,6 +96,8 @@ QCoro::Task<> KeywordSuggestionBatchService::gather(QStringList seeds, QString c
     }
     const qint64 total = seeds.size();
     setPhase(SuggestionPhase::Running{0, total, std::nullopt});
+    // Named, not a temporary in the co_await: g++ 12 has destroyed such a temporary twice.
+    const http::Cancel cancel = stoppable ? m_autoCancel : http::Cancel();
     QHash<QString, QSet<QString>> seedsByTerm;
     for (qsizetype i = 0; i < seeds.size(); ++i) {
         if (stoppable && m_cancelled)
@@ -104,9 +106,9 @@ QCoro::Task<> KeywordSuggestionBatchService::gather(QStringList seeds, QString c
         setPhase(SuggestionPhase::Running{i, total, seed});
         QStringList titles;
         try {
-            titles = co_await m_provider->searchTitles(seed, country);
+            titles = co_await m_provider->searchTitles(seed, country, cancel);
         } catch (...) {
-            continue;  // the seed contributes nothing
+            continue;  // the seed contributes nothing (after a cancel, the check above ends the loop)
         }
         if (stoppable && m_cancelled)
             break;  // came after the cancel: not kept
@@ -144,6 +146,8 @@ QCoro::Task<bool> KeywordSuggestionBatchService::autoDiscover(QStringList seeds,
     const auto keepAlive = weak_from_this().lock();
     const QScopedValueRollback<bool> running(m_running, true);
     m_cancelled = false;
+    const http::Cancel cancel = std::make_shared<http::CancelToken>();
+    m_autoCancel = cancel;
     setAutoAccepted({});
     setAutoPhase(SuggestionAutoPhase::GatheringCandidates{});
     co_await gather(std::move(seeds), country, std::move(excluding), true);
@@ -163,7 +167,9 @@ QCoro::Task<bool> KeywordSuggestionBatchService::autoDiscover(QStringList seeds,
         setAutoPhase(SuggestionAutoPhase::Scanning{tested, accepted.size(), total, candidate.term});
         keywords::KeywordScanResult result;
         try {
-            result = co_await m_provider->scan(candidate.term, country, trackId);
+            result = co_await m_provider->scan(candidate.term, country, trackId, cancel);
+        } catch (const http::Cancelled&) {
+            break;  // stopped while the store was asked
         } catch (...) {
             continue;  // not kept; the candidate still counts as tested
         }
@@ -185,8 +191,11 @@ QCoro::Task<bool> KeywordSuggestionBatchService::autoDiscover(QStringList seeds,
 
 void KeywordSuggestionBatchService::cancelAutoDiscover()
 {
-    if (m_running)
-        m_cancelled = true;
+    if (!m_running)
+        return;
+    m_cancelled = true;
+    if (m_autoCancel)
+        m_autoCancel->cancel();
 }
 
 void KeywordSuggestionBatchService::setPhase(SuggestionPhase phase)

@@ -2,6 +2,7 @@
 
 #include "clients/itunes/KeywordDataProvider.h"
 #include "model/records/KeywordTarget.h"
+#include "platform/http/Cancel.h"
 
 #include <QList>
 #include <QObject>
@@ -141,8 +142,8 @@ public:
     // accepted, the candidates run out or cancelAutoDiscover() is called.
     QCoro::Task<bool> autoDiscover(QStringList seeds, QString country, QSet<QString> excluding, qint64 trackId,
                                    KeywordTarget minTarget, qint64 targetCount);
-    // Stops the automatic run before its next request, whether a title search or a candidate's scan. An
-    // answer that comes after it is not kept; suggestions gathered before it stay published.
+    // Stops the automatic run at once: the title search or candidate's scan under way is aborted and no further
+    // request is sent; nothing answered after it is kept, and suggestions gathered before it stay published.
     void cancelAutoDiscover();
 
     // The candidates of one app title (in no meaningful order): its words of 3 to 25 characters outside the
@@ -173,4 +174,5 @@ private:
     QList<AutoAcceptedCandidate> m_autoAccepted;
     bool m_running = false;
     bool m_cancelled = false;
+    http::Cancel m_autoCancel;  // the automatic run's; cancelAutoDiscover() cancels it
 };

@@ -96,7 +96,16 @@ LocaleSheet::LocaleSheet(Store store, AppRecord& app, ModelContext& context, QWi
     });
 }
 
-LocaleSheet::~LocaleSheet() = default;
+LocaleSheet::~LocaleSheet()
+{
+    m_driver->cancelDrafting();
+}
+
+void LocaleSheet::done(int result)
+{
+    m_driver->cancelDrafting();
+    QDialog::done(result);
+}
 
 AddLocaleSheet::AddLocaleSheet(AppRecord& app, ModelContext& context, QWidget* parent)
     : LocaleSheet(Store::appStore, app, context, parent)

@@ -28,9 +28,10 @@ class SyncHolder;
 //
 // The sheet reads the creation service's phase when its holder announces a change, never step by step: a run
 // that went on meanwhile (the App Store's creation of empty locales right after their drafts) is seen only as
-// where it has got to. Closing the sheet stops nothing: the service finishes, writes the store and logs; the
-// sheet's own tasks hold it by QPointer. While a run is under way the review's cards can be neither edited nor
-// dropped, since the run has taken the drafts as they were and its answer replaces them.
+// where it has got to. Closing the sheet aborts a translation under way, whose drafts nobody would review, but
+// never a creation: the service finishes, writes the store and logs; the sheet's own tasks hold it by QPointer.
+// While a run is under way the review's cards can be neither edited nor dropped, since the run has taken the
+// drafts as they were and its answer replaces them.
 class LocaleSheet : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY(LocaleSheet)
@@ -46,6 +47,7 @@ protected:
     LocaleSheet(addlocale::Store store, AppRecord& app, ModelContext& context, QWidget* parent);
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void done(int result) override;
 
 private:
     QWidget* buildHeader();

@@ -106,6 +106,11 @@ public:
         if (service)
             co_await service->create(draftsOf<Draft>(drafts), app);
     }
+    void cancelDrafting() override
+    {
+        if (m_holder->hasService())
+            m_holder->service()->cancelDrafting();
+    }
 
 private:
     Holder* m_holder;  // owned by the parent

@@ -38,4 +38,6 @@ public:
     virtual QCoro::Task<> retranslate(QStringList targets, addlocale::Drafts drafts, addlocale::Errors errors,
                                       AppRecord* app, QString source, QString model) = 0;
     virtual QCoro::Task<> create(addlocale::Drafts drafts, AppRecord* app) = 0;
+    // Aborts a translation under way (not a creation); nothing without a service.
+    virtual void cancelDrafting() = 0;
 };

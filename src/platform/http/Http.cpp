@@ -57,15 +57,16 @@ QUrl redirectTarget(const QUrl& requested, const Response& response)
 
 // What one exchange saw while it ran; shared with the reply's handlers, which may outlive the awaiting frame.
 struct Watch {
-    enum class Stop { none, deadline, tooLarge };
+    enum class Stop { none, deadline, tooLarge, cancelled };
     Stop stop = Stop::none;
     QByteArray body;
 };
 
 // One round trip, within `deadline` and `limits`.
 QCoro::Task<Response> exchange(QNetworkAccessManager* network, Limits limits, QNetworkRequest request,
-                               QByteArray method, QByteArray body, QDeadlineTimer deadline)
+                               QByteArray method, QByteArray body, QDeadlineTimer deadline, Cancel cancel)
 {
+    throwIfCancelled(cancel);
     if (deadline.hasExpired())
         throw TransportError{timedOutText(limits.deadline)};
     QNetworkReply* reply = nullptr;
@@ -95,6 +96,11 @@ QCoro::Task<Response> exchange(QNetworkAccessManager* network, Limits limits, QN
     timer->setSingleShot(true);
     QObject::connect(timer, &QTimer::timeout, reply, [stop] { stop(Watch::Stop::deadline); });
     timer->start(std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration()));
+    if (cancel) {
+        // Queued: the abort, and this frame resuming from it, come on the loop's next turn, not inside cancel().
+        QObject::connect(cancel.get(), &CancelToken::cancelled, reply, [stop] { stop(Watch::Stop::cancelled); },
+                         Qt::QueuedConnection);
+    }
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit, stop] {
         bool declared = false;
         const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&declared);
@@ -114,6 +120,7 @@ QCoro::Task<Response> exchange(QNetworkAccessManager* network, Limits limits, QN
     switch (watch->stop) {
     case Watch::Stop::deadline: throw TransportError{timedOutText(limits.deadline)};
     case Watch::Stop::tooLarge: throw TransportError{tooLargeText(limit)};
+    case Watch::Stop::cancelled: throw Cancelled{};
     case Watch::Stop::none: break;
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -193,7 +200,7 @@ Client::Client(QNetworkAccessManager* network, Limits limits)
 {
 }
 
-QCoro::Task<Response> Client::send(QNetworkRequest request, QByteArray method, QByteArray body) const
+QCoro::Task<Response> Client::send(QNetworkRequest request, QByteArray method, QByteArray body, Cancel cancel) const
 {
     for (const QByteArray& name : request.rawHeaderList()) {
         const QByteArray value = request.rawHeader(name);
@@ -215,7 +222,9 @@ QCoro::Task<Response> Client::send(QNetworkRequest request, QByteArray method, Q
     const QUrl origin = request.url();
     const QDeadlineTimer deadline(limits.deadline);
     for (int redirects = 0;; ++redirects) {
-        Response response = co_await exchange(network, limits, request, method, body, deadline);
+        Response response = co_await exchange(network, limits, request, method, body, deadline, cancel);
+        // An answer read in the same turn as the cancel, before the abort came, is dropped all the same.
+        throwIfCancelled(cancel);
         const QUrl target = redirectTarget(request.url(), response);
         if (target.isEmpty() || redirects == kMaxRedirects || !sameOrigin(target, origin))
             co_return response;

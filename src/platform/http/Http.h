@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/http/Cancel.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QNetworkRequest>
@@ -96,7 +98,10 @@ public:
     // transfer timeout gets kDefaultTimeout. Throws TransportError when the deadline passes or the answer grows
     // past `limits().maxAnswerBytes`, and before sending anything when a header value holds a carriage return or
     // a line feed: such a value would end the header early and let its rest pose as headers or a request.
-    QCoro::Task<Response> send(QNetworkRequest request, QByteArray method, QByteArray body = {}) const;
+    // Throws Cancelled, and nothing else, once `cancel` is cancelled before the answer is read: the request under
+    // way is aborted (its connection closed) and none is sent after it.
+    QCoro::Task<Response> send(QNetworkRequest request, QByteArray method, QByteArray body = {},
+                               Cancel cancel = {}) const;
 
     // Sends, and resends after each 429 as `policy` says. `makeRequest` is called for every attempt so a
     // resend can carry a fresh token. Throws TransportError.

@@ -222,15 +222,18 @@ TEST_F(AIKeywordDiscoveryServiceTest, CancellationAndFailedProposals)
     EXPECT_EQ(service->phase(), Phase(Phase::Cancelled{0, 0}));
     EXPECT_TRUE(openRouter.chats().isEmpty());
 
-    // Cancelled while its term is scanned: that term is still filed, the next is not scanned.
+    // Cancelled while its first term waits for its search: no search is sent and nothing is filed, yet the
+    // round's terms count as seen.
     rounds = {{QStringLiteral("first term"), QStringLiteral("second term")}};
     QObject::connect(service.get(), &AIKeywordDiscoveryService::phaseChanged, service.get(), [this] {
         if (std::holds_alternative<Phase::Scanning>(service->phase()))
             service->cancel();
     });
     discover();
-    EXPECT_EQ(service->phase(), Phase(Phase::Cancelled{0, 1}));
-    EXPECT_EQ(termsOf(service->rejected()), QStringList{"first term"});
+    EXPECT_EQ(service->phase(), Phase(Phase::Cancelled{0, 0}));
+    EXPECT_TRUE(service->rejected().isEmpty());
+    EXPECT_TRUE(itunes.searches().isEmpty());
+    EXPECT_TRUE(service->sessionSeen().contains(QStringLiteral("first term")));
     EXPECT_TRUE(service->sessionSeen().contains(QStringLiteral("second term")));
 
     // The proposal call itself fails: its message ends the run.

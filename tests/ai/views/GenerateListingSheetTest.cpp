@@ -14,6 +14,7 @@
 #include "support/AtlasDraftFixture.h"
 #include "support/Click.h"
 #include "support/FakeOpenRouter.h"
+#include "support/LogCapture.h"
 #include "support/PromptFixture.h"
 #include "support/QStringPrinter.h"
 #include "support/Shot.h"
@@ -356,6 +357,33 @@ TEST_F(GenerateListingSheetTest, ARunThatEndsAfterCloseWritesNothing)
     EXPECT_FALSE(sheet->draft());
     EXPECT_EQ(ListingDraft::of(*de), before);
     EXPECT_TRUE(events().isEmpty());
+}
+
+// Closing the sheet while the model is asked, by Cancel or by Close, ends the request at once: its connection
+// closes, the service ends without a failure (nothing shown, nothing logged) and nothing is written.
+TEST_F(GenerateListingSheetTest, ClosingWhileTheModelIsAskedAbortsTheRequest)
+{
+    for (const char* closer : {"cancelButton", "closeButton"}) {
+        SCOPED_TRACE(closer);
+        const qsizetype chats = openRouter.chats().size();
+        const qsizetype abandoned = openRouter.server().abandoned().size();
+        openRouter.server().script(fake::Reply::hangs());
+        open();
+        const ListingDraft before = ListingDraft::of(*de);
+        testsupport::LogCapture log;
+        ASSERT_TRUE(testsupport::click(primary()));
+        ASSERT_TRUE(waitUntil([&] { return openRouter.chats().size() == chats + 1; }));
+        ASSERT_TRUE(testsupport::click(child<QPushButton>(closer)));
+        EXPECT_FALSE(sheet->isVisible());
+        EXPECT_TRUE(testsupport::waitFor(
+            "the request's connection to close",
+            [&] { return openRouter.server().abandoned().size() == abandoned + 1; },
+            [&] { return QStringLiteral("%1 abandoned").arg(openRouter.server().abandoned().size() - abandoned); }));
+        EXPECT_TRUE(waitUntil([this] { return std::holds_alternative<AIService::Done>(sheet->service()->phase()); }));
+        EXPECT_EQ(ListingDraft::of(*de), before);
+        EXPECT_TRUE(events().isEmpty());
+        EXPECT_TRUE(log.lines().filter(QStringLiteral("failed")).isEmpty()) << log.lines().join(u'\n').toStdString();
+    }
 }
 
 } // namespace

@@ -342,6 +342,39 @@ TEST_F(AddLocaleSheetTest, ClosingTheSheetLetsTheCreationFinish)
     EXPECT_EQ(eventLines(QStringLiteral("localeCreate")).size(), 1);
 }
 
+// Cancel while the model translates ends the translation at once, in either store: the request under way is
+// aborted (its connection closes) and nothing is created, in the store or here.
+TEST_F(AddLocaleSheetTest, CancelWhileTranslatingAbortsTheRequestAndCreatesNothing)
+{
+    for (const bool play : {false, true}) {
+        SCOPED_TRACE(play ? "Google Play" : "App Store");
+        AppRecord* app = play ? addPlayApp() : addAppStoreApp();
+        const qsizetype storeRequests = play ? google.apiRequests().size() : asc.requests("POST").size();
+        const qsizetype chats = openRouter.chats().size();
+        const qsizetype abandoned = openRouter.server().abandoned().size();
+        closed = false;
+        if (play)
+            open<AddPlayLocaleSheet>(app);
+        else
+            open<AddLocaleSheet>(app);
+        pick({"de-DE"});
+        openRouter.server().script(fake::Reply::hangs());
+        click("primaryButton");
+        ASSERT_TRUE(waitUntil([&] { return openRouter.chats().size() == chats + 1; }));
+        click("cancelButton");
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(testsupport::waitFor(
+            "the request's connection to close",
+            [&] { return openRouter.server().abandoned().size() == abandoned + 1; },
+            [&] { return QStringLiteral("%1 abandoned").arg(openRouter.server().abandoned().size() - abandoned); }));
+        EXPECT_TRUE(waitUntil(testsupport::sharedNetworkIdle));
+        EXPECT_EQ(openRouter.chats().size(), chats + 1);
+        EXPECT_EQ(play ? google.apiRequests().size() : asc.requests("POST").size(), storeRequests);
+        EXPECT_EQ(app->localization(QStringLiteral("de-DE")), nullptr);
+        delete sheet.data();
+    }
+}
+
 TEST_F(AddLocaleSheetTest, APartlyFailedCreateReturnsWithThatCardAndTheCreatedCodesAreNotSentAgain)
 {
     AppRecord* app = addAppStoreApp();

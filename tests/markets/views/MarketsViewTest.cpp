@@ -226,36 +226,43 @@ TEST_F(MarketsViewTest, FiveTargetsAskFirstAndAFailingTargetShowsAsAnError)
               QStringLiteral("1 locale with empty fields — translates from en-US."));
 }
 
-TEST_F(MarketsViewTest, StopShowsWhileTheRunGoesAndEndsItAfterTheLocaleUnderWay)
+// Stop ends the run at once: the request under way is aborted (its connection closes) and its locale is left as
+// it was, while what was translated before stays written; the line tells of a stop, not of a failure.
+TEST_F(MarketsViewTest, StopEndsTheRunAtOnceAbortingTheLocaleUnderWay)
 {
     storeKey();
     addLocales({"en-US", "de-DE", "fr-FR"});
     show();
     ASSERT_TRUE(testsupport::click(child<QWidget>(*view, "allLocalesButton")));
     ASSERT_NE(bar(), nullptr);
-    fake.answerChatsContaining(QStringLiteral("Target locale: de-DE "),
-                               fake::FakeOpenRouter::chatReply(fake::ChatAnswer(listingReply()))
-                                   .after(std::chrono::milliseconds(300)));
+    fake.answerChatsContaining(QStringLiteral("Target locale: fr-FR "), fake::Reply::hangs());
     fake.setDefaultChatAnswer(fake::ChatAnswer(listingReply()));
     auto* stop = child<QPushButton>(*view, "stopBulkButton");
     ASSERT_NE(stop, nullptr);
     EXPECT_FALSE(stop->isVisible());
 
     ASSERT_TRUE(testsupport::click(child<QPushButton>(*view, "translateEmptyButton")));
-    ASSERT_TRUE(waitUntil([&] { return stop->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return stop->isVisible() && fake.chats().size() == 2; }));
     EXPECT_EQ(stop->toolTip(),
-              QStringLiteral("Stop after the locale being translated now. What has been translated stays written."));
+              QStringLiteral("Stop now: the locale being translated is left as it was. What has been translated "
+                             "stays written."));
     ASSERT_TRUE(testsupport::click(stop));
     EXPECT_FALSE(stop->isEnabled());
     EXPECT_EQ(stop->text(), QStringLiteral("Stopping…"));
 
-    ASSERT_TRUE(waitUntil([&] { return resultLabel()->isVisible(); }));
+    EXPECT_TRUE(testsupport::waitFor(
+        "the result line", [&] { return resultLabel()->isVisible(); },
+        [&] { return bar()->findChild<QLabel*>(QStringLiteral("bulkStatusLabel"))->text(); }));
     EXPECT_EQ(resultLabel()->text(), QStringLiteral("Filled empty fields in 1 locale. Review and push when ready. "
                                                     "Stopped after 1 of 2 locales."));
+    EXPECT_FALSE(resultLabel()->property("isFailure").toBool());
+    EXPECT_TRUE(testsupport::waitFor(
+        "the request's connection to close", [&] { return fake.server().abandoned().size() == 1; },
+        [&] { return QStringLiteral("%1 abandoned").arg(fake.server().abandoned().size()); }));
     EXPECT_FALSE(stop->isVisible());
     EXPECT_EQ(app->localization(QStringLiteral("de-DE"))->subtitle(), QStringLiteral("Übersetzt"));
     EXPECT_TRUE(app->localization(QStringLiteral("fr-FR"))->subtitle().isEmpty());
-    EXPECT_EQ(fake.chats().size(), 1);
+    EXPECT_EQ(fake.chats().size(), 2);
 }
 
 TEST_F(MarketsViewTest, ATextStoredOverItsBudgetLeavesAWarningNotASuccess)

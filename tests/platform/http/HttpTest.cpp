@@ -83,6 +83,35 @@ TEST_F(HttpTest, TransportFailuresThrow)
     }
 }
 
+// A cancelled request ends as Cancelled, never as a transport failure: the one under way is aborted where it
+// stands (the server sees its connection close), one sent after the cancel is never sent, and a pause under the
+// same token ends at once.
+TEST_F(HttpTest, ACancelAbortsTheRequestUnderWayAndRefusesTheNext)
+{
+    const auto cancel = std::make_shared<http::CancelToken>();
+    server.script(Reply::hangs());
+    bool cancelled = false;
+    auto hanging = [&]() -> QCoro::Task<> {
+        try {
+            co_await client.send(request(QStringLiteral("/hang")), "POST", "{}", cancel);
+        } catch (const http::Cancelled&) {
+            cancelled = true;
+        }
+    };
+    QCoro::Task<> running = hanging();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return server.requestCount() == 1; }));
+    cancel->cancel();
+    EXPECT_FALSE(cancelled);  // not inside cancel(): on the loop's next turn
+    EXPECT_TRUE(testsupport::waitFor("the cancellation", [&] { return cancelled; }, [] { return QString(); }));
+    EXPECT_TRUE(testsupport::waitFor(
+        "the connection to close", [&] { return server.abandoned().size() == 1; },
+        [&] { return QString::number(server.abandoned().size()); }));
+
+    EXPECT_THROW(run(client.send(request(QStringLiteral("/later")), "GET", {}, cancel)), http::Cancelled);
+    EXPECT_EQ(server.requestCount(), 1);
+    run(http::pause(std::chrono::hours(1), cancel));
+}
+
 TEST_F(HttpTest, HeaderValuesWithLineBreaksAreRefusedBeforeSending)
 {
     for (const QByteArray& value : {QByteArray("Bearer t\r\nX-Injected: 1"), QByteArray("Bearer t\n"), QByteArray("\rt")}) {

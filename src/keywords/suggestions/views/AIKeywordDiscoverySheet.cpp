@@ -440,7 +440,7 @@ QCoro::Task<> AIKeywordDiscoverySheet::runDiscovery()
 {
     const QPointer<AIKeywordDiscoverySheet> self(this);
     const std::shared_ptr<AIKeywordDiscoveryService> discovery = m_holder->sharedService();
-    auto token = std::make_shared<DiscoveryRunToken>();
+    auto token = std::make_shared<http::CancelToken>();
     m_token = token;
     m_pending = true;
     selectionEdited({});
@@ -455,19 +455,26 @@ QCoro::Task<> AIKeywordDiscoverySheet::runDiscovery()
         std::optional<keywords::AppLookupResult> found;
         std::optional<QString> failure;
         try {
-            found = co_await provider->lookupApp(m_app.bundleId(), country);
+            found = co_await provider->lookupApp(m_app.bundleId(), country, token);
         } catch (const keywords::KeywordProviderError& e) {
             failure = e.description();
+        } catch (const http::Cancelled&) {
+            // Closed during the look-up: there is nothing to report.
         }
         if (!self)
             co_return;
+        if (token->isCancelled()) {
+            m_pending = false;
+            render();
+            co_return;
+        }
         if (failure)
             m_trackIdError = tr("iTunes lookup failed: %1").arg(*failure);
         else if (!found)
             m_trackIdError = tr("Couldn't find this app on iTunes for %1. Add a keyword manually first or pick a "
                                 "different language.")
                                  .arg(country.toUpper());
-        if (m_trackIdError || token->isCancelled()) {
+        if (m_trackIdError) {
             m_pending = false;
             render();
             co_return;

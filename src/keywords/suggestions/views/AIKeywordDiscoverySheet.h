@@ -19,7 +19,6 @@ class AppRecord;
 class CandidateFooter;
 class DiscoveryCandidateModel;
 class DiscoveryResultsView;
-class DiscoveryRunToken;
 class ModelContext;
 class ModelPicker;
 class QComboBox;
@@ -29,6 +28,10 @@ class QPushButton;
 class QSpinBox;
 class SymbolTextLabel;
 
+namespace http {
+class CancelToken;
+}
+
 // AI keyword discovery for one app: pick a listing language (which fixes the storefront), a model, the ideas per
 // round and a minimum target, then Discover runs the service's loop until Stop, the model's ideas run out or an
 // error. Scored terms stream into "Top picks" and "Alternatives", best opportunity first; ticked terms are
@@ -36,7 +39,8 @@ class SymbolTextLabel;
 //
 // Every showing starts a fresh session. Discover stays disabled from its press until the run ends (the app's
 // track id look-up included), so one service never runs two loops. Stop, Close and a discarded session cancel the
-// run through its token; the run keeps its service alive and reaches the sheet only while the sheet exists.
+// run through its token, which aborts the request under way (the look-up, the model's call or a search); the run
+// keeps its service alive and reaches the sheet only while the sheet exists.
 class AIKeywordDiscoverySheet : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY(AIKeywordDiscoverySheet)
@@ -102,7 +106,7 @@ private:
     std::optional<QString> m_addResultMessage;
     bool m_pending = false;
     bool m_discarding = false;
-    std::shared_ptr<DiscoveryRunToken> m_token;  // the current run's cancellation
+    std::shared_ptr<http::CancelToken> m_token;  // the current run's cancellation
 
     QWidget* m_keyBanner = nullptr;
     QComboBox* m_languagePicker = nullptr;

@@ -14,6 +14,7 @@
 #include "model/records/AppSettings.h"
 #include "model/records/Keyword.h"
 #include "nav/holders/SuggestionBatchHolder.h"
+#include "platform/http/Cancel.h"
 #include "platform/http/SharedNetwork.h"
 #include "platform/system/Log.h"
 #include "platform/text/Text.h"
@@ -51,9 +52,9 @@ QPushButton* segment(const QString& title, const QString& name, QWidget* parent)
 
 } // namespace
 
-// The handle of one auto-find: cancelling it stops the track-id look-up from going on and the service's run.
+// The handle of one auto-find: cancelling it aborts the track-id look-up under way and stops the service's run.
 struct KeywordSuggestionBatchSheet::AutoRun {
-    bool cancelled = false;
+    http::Cancel cancel = std::make_shared<http::CancelToken>();
 };
 
 KeywordSuggestionBatchSheet::KeywordSuggestionBatchSheet(AppRecord& app, ModelContext& context, QWidget* parent)
@@ -381,11 +382,13 @@ QCoro::Task<> KeywordSuggestionBatchSheet::runAutoFind(std::shared_ptr<AutoRun> 
         std::optional<keywords::AppLookupResult> found;
         std::optional<QString> failure;
         try {
-            found = co_await provider->lookupApp(m_app.bundleId(), country);
+            found = co_await provider->lookupApp(m_app.bundleId(), country, run->cancel);
         } catch (const keywords::KeywordProviderError& e) {
             failure = e.description();
+        } catch (const http::Cancelled&) {
+            // Closed during the look-up: there is nothing to report.
         }
-        if (!self || run->cancelled)
+        if (!self || run->cancel->isCancelled())
             co_return;
         if (failure) {
             diag::log(QStringLiteral("Suggestions"), QStringLiteral("track id look-up failed in %1").arg(country));
@@ -411,7 +414,7 @@ void KeywordSuggestionBatchSheet::cancelAutoFind()
 {
     if (!m_autoTask)
         return;
-    m_autoTask->cancelled = true;
+    m_autoTask->cancel->cancel();
     // The service stops only the run it is making; a run still looking up its track id stops itself.
     if (KeywordSuggestionBatchService* s = service(); s && isAutoRunning())
         s->cancelAutoDiscover();

@@ -12,6 +12,7 @@
 #include "support/Click.h"
 #include "support/FakeItunes.h"
 #include "support/FakeOpenRouter.h"
+#include "support/LogCapture.h"
 #include "support/PromptFixture.h"
 #include "support/QStringPrinter.h"
 #include "support/Shot.h"
@@ -237,6 +238,55 @@ TEST_F(AIKeywordDiscoverySheetTest, ScanningShowsBothListsAndStopCancels)
     EXPECT_TRUE(std::holds_alternative<Phase::Cancelled>(sheet->service()->phase()));
     EXPECT_TRUE(sheet->statusText().startsWith(QStringLiteral("Cancelled — 1 top pick from ")));
     EXPECT_FALSE(sheet->statusText().endsWith(u'.'));
+}
+
+// Stop ends a run at once, whatever it waits for: the model's answer, the pause before a search, or the search.
+// The request under way is aborted (its connection closes), and the run ends as cancelled, not as a failure.
+TEST_F(AIKeywordDiscoverySheetTest, StopEndsTheRunAtOnceWhateverItWaitsFor)
+{
+    enum class Waits { model, pause, search };
+    const struct {
+        const char* name;
+        Waits waits;
+    } cases[] = {{"the model", Waits::model}, {"the pause before a search", Waits::pause}, {"a search", Waits::search}};
+    app->setItunesTrackId(4242);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rounds = {{QStringLiteral("tide clock")}};
+        fake::FakeHttpServer& waited = c.waits == Waits::model ? openRouter.server() : itunes.server();
+        const qsizetype requests = waited.requestCount();
+        const qsizetype abandoned = waited.abandoned().size();
+        if (c.waits != Waits::pause)
+            waited.script(fake::Reply::hangs());
+        open();
+        if (c.waits == Waits::pause)
+            sheet->service()->setPacing(std::chrono::hours(1));
+        testsupport::LogCapture log;
+        ASSERT_TRUE(testsupport::click(button("discoverButton")));
+        const auto asked = [&] {
+            return c.waits == Waits::pause ? std::holds_alternative<Phase::Scanning>(sheet->service()->phase())
+                                           : waited.requestCount() == requests + 1;
+        };
+        ASSERT_TRUE(waitUntil(asked));
+        ASSERT_EQ(button("discoverButton")->text(), QStringLiteral("Stop"));
+
+        ASSERT_TRUE(testsupport::click(button("discoverButton")));
+        EXPECT_TRUE(testsupport::waitFor(
+            "the cancelled line",
+            [this] { return sheet->statusText() == QStringLiteral("Cancelled — 0 top picks from 0 scanned"); },
+            [this] { return sheet->statusText(); }));
+        if (c.waits == Waits::pause) {
+            EXPECT_EQ(waited.requestCount(), requests);  // nothing was asked
+        } else {
+            EXPECT_TRUE(testsupport::waitFor(
+                "the request's connection to close", [&] { return waited.abandoned().size() == abandoned + 1; },
+                [&] { return QStringLiteral("%1 abandoned").arg(waited.abandoned().size() - abandoned); }));
+        }
+        EXPECT_EQ(button("discoverButton")->text(), QStringLiteral("Discover"));
+        EXPECT_FALSE(sheet->findChild<QWidget*>(QStringLiteral("lastScanError"))->isVisible());
+        EXPECT_TRUE(sheet->alternatives().terms().isEmpty());
+        EXPECT_TRUE(log.lines().filter(QStringLiteral("failed")).isEmpty()) << log.lines().join(u'\n').toStdString();
+    }
 }
 
 TEST_F(AIKeywordDiscoverySheetTest, ClosingAsksFirstWithEitherMessage)

@@ -262,6 +262,52 @@ TEST_F(KeywordSuggestionBatchSheetTest, ClosingCancelsAutoFindButNotAManualBatch
     EXPECT_EQ(itunes.searches().size(), 1);
 }
 
+// Cancel ends auto-find at once, whether it waits for a title search or for a candidate's scan: the search under
+// way is aborted (its connection closes) and the run ends as cancelled, with nothing accepted.
+TEST_F(KeywordSuggestionBatchSheetTest, CancelEndsAutoFindAtOnceAbortingTheSearchUnderWay)
+{
+    fourCandidates();
+    app->setItunesTrackId(4242);
+    ctx().save();
+    const struct {
+        const char* name;
+        QString term;  // the search that never answers
+        QString line;
+    } cases[] = {
+        {"a title search", QStringLiteral("seed"), QStringLiteral("Cancelled — 0 accepted from 0 candidates.")},
+        {"a candidate's scan", QStringLiteral("alpha"), QStringLiteral("Cancelled — 0 accepted from 1 candidates.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype abandoned = itunes.server().abandoned().size();
+        QObject hanging;
+        bool asked = false;
+        QObject::connect(&itunes.server(), &fake::FakeHttpServer::requestReceived, &hanging,
+                         [&](const fake::RecordedRequest& request) {
+                             if (request.queryValue(QStringLiteral("term")) != c.term)
+                                 return;
+                             asked = true;
+                             itunes.server().script(fake::Reply::hangs());
+                         });
+        open();
+        sheet->setMode(Sheet::Mode::autoResearch);
+        ASSERT_TRUE(testsupport::click(button("actionButton")));
+        ASSERT_TRUE(waitUntil([&] { return asked; }));
+        ASSERT_EQ(button("actionButton")->text(), QStringLiteral("Cancel"));
+
+        ASSERT_TRUE(testsupport::click(button("actionButton")));
+        EXPECT_TRUE(testsupport::waitFor(
+            "the cancelled line",
+            [&] { return sheet->progressText() == c.line; },
+            [this] { return sheet->progressText(); }));
+        ASSERT_TRUE(testsupport::waitFor(
+            "the search's connection to close", [&] { return itunes.server().abandoned().size() == abandoned + 1; },
+            [&] { return QStringLiteral("%1 abandoned").arg(itunes.server().abandoned().size() - abandoned); }));
+        EXPECT_EQ(itunes.server().abandoned().last().queryValue(QStringLiteral("term")), c.term);
+        EXPECT_TRUE(sheet->service()->autoAccepted().isEmpty());
+    }
+}
+
 TEST_F(KeywordSuggestionBatchSheetTest, AcceptedCandidatesAreCheckedInTheirOwnStorefrontAfterTheCountryChanged)
 {
     fourCandidates();

@@ -1,0 +1,51 @@
+#include "platform/http/Cancel.h"
+
+#include <QTimer>
+
+#include <qcoro/qcorotimer.h>
+
+namespace http {
+
+CancelToken::~CancelToken() = default;
+
+void CancelToken::cancel()
+{
+    if (m_cancelled)
+        return;
+    m_cancelled = true;
+    emit cancelled();
+}
+
+void throwIfCancelled(const Cancel& cancel)
+{
+    if (cancel && cancel->isCancelled())
+        throw Cancelled{};
+}
+
+bool isCancellation(const std::exception_ptr& error)
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const Cancelled&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+QCoro::Task<> pause(std::chrono::milliseconds duration, Cancel cancel)
+{
+    if (cancel && cancel->isCancelled())
+        co_return;
+    QTimer timer;
+    timer.setSingleShot(true);
+    // Cut short on the loop's next turn rather than inside cancel(), as a request's abort is.
+    if (cancel)
+        QObject::connect(cancel.get(), &CancelToken::cancelled, &timer, [&timer] { timer.start(0); });
+    timer.start(duration);
+    co_await timer;
+}
+
+} // namespace http

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <exception>
+#include <memory>
+
+namespace http {
+
+// What a request throws when its run was cancelled. Not a failure: nothing shows it to the user or logs it as one,
+// and it is no TransportError, so a client's own error type never wraps it.
+struct Cancelled {};
+
+// One run's cancellation, shared (std::shared_ptr) by the run and whoever may stop it. Cancelling is for good: a
+// request handed the token is aborted where it stands and throws Cancelled, one sent later throws Cancelled
+// before anything is sent, and a pause() under it ends early. The abort happens on the next turn of the event
+// loop, never inside cancel(), so a run never resumes inside the click that stopped it. Main thread only.
+class CancelToken : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY(CancelToken)
+public:
+    CancelToken() = default;
+    ~CancelToken() override;
+
+    void cancel();
+    bool isCancelled() const { return m_cancelled; }
+
+signals:
+    // Once, on the first cancel().
+    void cancelled();
+
+private:
+    bool m_cancelled = false;
+};
+
+using Cancel = std::shared_ptr<CancelToken>;
+
+// Throws Cancelled when `cancel` is set and cancelled.
+void throwIfCancelled(const Cancel& cancel);
+// Whether a caught exception is a cancellation.
+bool isCancellation(const std::exception_ptr& error);
+
+// Waits `duration`, or until `cancel` is cancelled (whichever comes first); never throws.
+QCoro::Task<> pause(std::chrono::milliseconds duration, Cancel cancel);
+
+} // namespace http
