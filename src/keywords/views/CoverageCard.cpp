@@ -56,7 +56,7 @@ CoverageCard::CoverageCard(AppRecord& app, ModelContext& context, AppNavigationM
                                         ColorRole::Green, TextStyle::Caption, m_actions))
     , m_noActions(new QWidget(m_actions))
     , m_error(styledLabel(QString(), TextStyle::Caption, ColorRole::Red, this))
-    , m_banner(new TintedPanel({ColorRole::Green, 0.16, ColorRole::Green, 0.45, 11}, this))
+    , m_banner(new TintedPanel({ColorRole::Green, 0.16, ColorRole::Green, 0.45, 11, 1, true}, this))
     , m_bannerOpacity(new QGraphicsOpacityEffect(m_banner))
     , m_bannerFade(new QPropertyAnimation(m_bannerOpacity, "opacity", this))
     , m_bannerText(styledLabel(QString(), TextStyle::Caption, ColorRole::Green, m_banner, QFont::DemiBold))
@@ -118,11 +118,14 @@ CoverageCard::CoverageCard(AppRecord& app, ModelContext& context, AppNavigationM
     row->addWidget(m_actions, 0, Qt::AlignVCenter);
     column->addLayout(row);
 
-    // Under the card's row: the last failure. The banner of the last pack floats over the card (placeBanner).
+    // The last failure and the banner of the last pack float over the card's bottom edge (placeOverlay), each on
+    // the card's own background so that the text under it does not show through.
     m_error->setObjectName(QStringLiteral("applyErrorLabel"));
     m_error->setWordWrap(true);
     m_error->setContentsMargins(6, 6, 6, 6);
-    column->addWidget(m_error);
+    m_error->setAutoFillBackground(true);
+    m_error->setBackgroundRole(QPalette::Base);
+    m_error->hide();
     m_banner->setObjectName(QStringLiteral("packBanner"));
     m_banner->hide();
     m_bannerOpacity->setOpacity(0.0);
@@ -194,14 +197,16 @@ void CoverageCard::refresh()
 
 void CoverageCard::renderOverlay()
 {
-    m_error->setVisible(m_applyError.has_value());
     m_error->setText(m_applyError.value_or(QString()));
+    m_error->setVisible(m_applyError.has_value());
     const bool banner = !m_applyError && m_packSuccessCount >= 1;
     if (banner) {
         m_bannerText->setText(KeywordCoverageCard::bannerText(m_packSuccessCount, localeName()));
         m_banner->setAccessibleName(KeywordCoverageCard::bannerAccessibleText(m_packSuccessCount));
-        placeBanner();
     }
+    placeOverlay();
+    if (m_applyError)
+        m_error->raise();
     fadeBanner(banner);
 }
 
@@ -228,20 +233,27 @@ void CoverageCard::fadeBanner(bool shown)
     m_bannerFade->start();
 }
 
-void CoverageCard::placeBanner()
+void CoverageCard::placeOverlay()
 {
-    // Centred over the card's bottom edge and no wider than its capsule: out of every layout, so its coming and
+    // Centred over the card's bottom edge and no wider than the card: out of every layout, so that their coming and
     // going moves nothing on the screen.
+    const int room = std::max(0, width() - 24);
     QSize size = m_banner->sizeHint();
-    size.setWidth(std::min(size.width(), std::max(0, width() - 24)));
+    size.setWidth(std::min(size.width(), room));
     m_banner->setGeometry((width() - size.width()) / 2, height() - kBannerLift - size.height(), size.width(),
                           size.height());
+    // On one line where the card has room: a word-wrapped label's own hint breaks a short sentence in two.
+    const QMargins margins = m_error->contentsMargins();
+    const int oneLine = m_error->fontMetrics().horizontalAdvance(m_error->text()) + margins.left() + margins.right() + 1;
+    const int errorWidth = std::min(oneLine, room);
+    const int errorHeight = m_error->heightForWidth(errorWidth);
+    m_error->setGeometry((width() - errorWidth) / 2, height() - kBannerLift - errorHeight, errorWidth, errorHeight);
 }
 
 void CoverageCard::resizeEvent(QResizeEvent* event)
 {
     TintedPanel::resizeEvent(event);
-    placeBanner();
+    placeOverlay();
 }
 
 void CoverageCard::packIntoKeywords()

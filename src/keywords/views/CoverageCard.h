@@ -60,7 +60,7 @@ private:
     void refresh();
     void renderOverlay();
     void fadeBanner(bool shown);
-    void placeBanner();
+    void placeOverlay();
     void buildPopover();
     QString localeName() const;
 

@@ -26,6 +26,8 @@ void TintedPanel::paintEvent(QPaintEvent*)
     const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
     QPainterPath path;
     path.addRoundedRect(box, m_look.radius, m_look.radius);
+    if (m_look.overBase)
+        painter.fillPath(path, palette().color(QPalette::Base));
     painter.fillPath(path, fill);
     if (m_look.borderOpacity <= 0)
         return;

@@ -19,6 +19,8 @@ public:
         qreal borderOpacity = 0.0;      // 0: no outline
         qreal radius = 6;
         qreal borderWidth = 1;
+        // The wash laid on the control background: a panel that floats over text hides what lies under it.
+        bool overBase = false;
     };
 
     explicit TintedPanel(const Look& look, QWidget* parent = nullptr);

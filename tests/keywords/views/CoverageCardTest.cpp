@@ -211,6 +211,40 @@ TEST_F(CoverageCardTest, TheBannerMovesNothingOnTheScreen)
     }
 }
 
+// A failed pack says why over the card's bottom edge, as the banner does: the keyword table under the card stays where
+// it stood when the text comes, and when the next pack takes it away.
+TEST_F(CoverageCardTest, AFailureFloatsOverTheCardAndMovesNothing)
+{
+    Localization* en = addLocale(ctx(), app, QStringLiteral("en-US"), {}, {}, QString(49, u'a') + u',' + QString(49, u'b'));
+    addKeyword(ctx(), app, QStringLiteral("x"), QStringLiteral("us"), false, 45, 10);
+    addKeyword(ctx(), app, QStringLiteral("y"), QStringLiteral("us"), false, 60, 20);
+    ctx().save();
+    KeywordsView view(*app, ctx(), nav);
+    view.resize(1280, 800);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QTableView* table = view.table();
+    const auto firstRow = [&] {
+        QCoreApplication::processEvents();
+        return table->viewport()->mapTo(&view, table->visualRect(view.model().index(0, 0)).topLeft()).y();
+    };
+    const int before = firstRow();
+
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(view, "packButton")));
+    auto* error = child<QLabel>(view, "applyErrorLabel");
+    ASSERT_TRUE(error->isVisibleTo(&view));
+    EXPECT_EQ(firstRow(), before);
+    const auto* coverage = child<CoverageCard>(view, "coverageCard");
+    EXPECT_TRUE(coverage->rect().contains(error->geometry()));
+    EXPECT_GE(error->height(), error->heightForWidth(error->width()));  // every line of it
+
+    en->setKeywords(QStringLiteral("alpha"));
+    ctx().save();
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(view, "packButton")));
+    EXPECT_FALSE(error->isVisibleTo(&view));
+    EXPECT_EQ(firstRow(), before);
+}
+
 TEST_F(CoverageCardTest, FailuresStayUnderTheCardUntilTheNextAttempt)
 {
     const QString ninetyNine = QString(49, u'a') + u',' + QString(49, u'b');
