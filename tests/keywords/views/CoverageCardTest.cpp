@@ -56,6 +56,14 @@ protected:
     }
     QString text(const char* name) const { return child<QLabel>(*card, name)->text(); }
     bool shown(const char* name) const { return child<QWidget>(*card, name)->isVisibleTo(card.get()); }
+    // The top of the keyword table's first row in the window; the card spans the width, so only its height could move
+    // it.
+    static int firstRowTop(KeywordsView& view)
+    {
+        QCoreApplication::processEvents();  // a layout that was asked for is done
+        QTableView* table = view.table();
+        return table->viewport()->mapTo(&view, table->visualRect(view.model().index(0, 0)).topLeft()).y();
+    }
     // Runs the banner's fade to its end through the animation itself, not by waiting for it.
     void endFade() const
     {
@@ -178,12 +186,7 @@ TEST_F(CoverageCardTest, TheBannerMovesNothingOnTheScreen)
         view.resize(size);
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-        QTableView* table = view.table();
-        // The top of the first row in the window; the card spans the width, so only its height could move it.
-        const auto firstRow = [&] {
-            QCoreApplication::processEvents();  // a layout that was asked for is done
-            return table->viewport()->mapTo(&view, table->visualRect(view.model().index(0, 0)).topLeft()).y();
-        };
+        const auto firstRow = [&] { return firstRowTop(view); };
         const int before = firstRow();
 
         ASSERT_TRUE(testsupport::click(child<QPushButton>(view, "packButton")));
@@ -223,11 +226,7 @@ TEST_F(CoverageCardTest, AFailureFloatsOverTheCardAndMovesNothing)
     view.resize(1280, 800);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    QTableView* table = view.table();
-    const auto firstRow = [&] {
-        QCoreApplication::processEvents();
-        return table->viewport()->mapTo(&view, table->visualRect(view.model().index(0, 0)).topLeft()).y();
-    };
+    const auto firstRow = [&] { return firstRowTop(view); };
     const int before = firstRow();
 
     ASSERT_TRUE(testsupport::click(child<QPushButton>(view, "packButton")));
