@@ -7,14 +7,10 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <array>
 #include <functional>
-#include <optional>
 
 class AppRecord;
 class DropZoneCard;
-class ElidedLabel;
-class FadingShadow;
 class LivePreview;
 class ModelContext;
 class PanelAIHolder;
@@ -26,11 +22,7 @@ class QMessageBox;
 class QPushButton;
 class QSplitter;
 class QStackedWidget;
-class QToolButton;
-class QVariantAnimation;
 class SlotEditor;
-class SymbolLabel;
-class TintedPanel;
 class TranslateSheet;
 
 // The Previews tab of an app's workspace: the header, then either the empty state with its drop zone or the
@@ -72,24 +64,11 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* buildEmptyState();
-    struct FloatingToast;
-    void buildToast(FloatingToast& toast, const char* name);
     void showContent();
     void showEditorPane();
-    void showToasts();
-    void placeToasts();
-    // The toast's text, shortened with its details a click away when the band has no room for all of it, and its
-    // size for a band `room` wide.
-    void fitToast(FloatingToast& toast, int room);
-    // Starts the toast on its way into its place or out of sight, unless it is already going there.
-    void steerToast(FloatingToast& toast, bool in);
-    void moveToast(FloatingToast& toast);
-    void hideToast(FloatingToast& toast);
-    void openToastDetails(bool exportToast);
     void openExportSheet();
     void generateHeadlines();
     void openTranslateSheet();
@@ -112,28 +91,6 @@ private:
     QStackedWidget* m_editorPane = nullptr;
     QWidget* m_editorPage = nullptr;
     const PreviewSlot* m_shownSlot = nullptr;
-    SymbolLabel* m_exportToastSymbol = nullptr;
-    QToolButton* m_openExportFolder = nullptr;
-    QToolButton* m_closeExportToast = nullptr;
-    // A toast over the top of the workspace, in no layout, and where it stands.
-    struct FloatingToast {
-        bool exportToast = false;
-        TintedPanel* widget = nullptr;
-        ElidedLabel* text = nullptr;
-        QToolButton* details = nullptr;
-        FadingShadow* shadow = nullptr;
-        QVariantAnimation* motion = nullptr;
-        bool shown = false;             // by the controller; it may still be on its way in or out
-        QString said;                   // its whole text while shown
-        bool covered = false;           // a newer toast stands in its place
-        std::optional<int> centre;      // its middle's distance from the workspace's middle, once placed
-        quint64 arrival = 0;            // the newer of two covers the older
-        qreal progress = 0;             // 0: above the top edge, out of sight; 1: in its place
-    };
-    std::array<FloatingToast, 2> m_floatingToasts;
-    FloatingToast& m_importToast = m_floatingToasts[0];
-    FloatingToast& m_exportToast = m_floatingToasts[1];
-    quint64 m_arrivals = 0;
     QPointer<ExportSheet> m_exportSheet;
     PanelAIHolder* m_ai = nullptr;
     QPointer<TranslateSheet> m_translateSheet;
