@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class AppRecord;
 class Localization;
@@ -53,6 +54,9 @@ public:
     // `now`: the time stamped on edits and the toasts' clock; none gives the current time.
     PreviewsController(AppRecord& app, ModelContext& context, Clock now = {}, QObject* parent = nullptr);
     ~PreviewsController() override;
+    // The clock for a controller made elsewhere (the workspace builds the view, and the view its controller). A
+    // toast already showing keeps its time to hide, and hides when this clock reaches it.
+    void setClock(Clock now) { m_now = std::move(now); }
 
     AppRecord& app() const { return m_app; }
     ModelContext& context() const { return m_context; }

@@ -115,6 +115,10 @@ protected:
 TEST_P(PreviewsInTheWindowTest, NoToastLiesOverTheGalleryOrTheEditor)
 {
     PreviewsController& controller = previews->controller();
+    // The toasts' clock stands still, so that every toast is still up when it is measured, however long a busy
+    // machine takes to get there.
+    const QDateTime frozen = QDateTime::currentDateTimeUtc();
+    controller.setClock([frozen] { return frozen; });
     const auto paths = [](int count) {
         QStringList out;
         for (int i = 1; i <= count; ++i)
@@ -145,6 +149,18 @@ TEST_P(PreviewsInTheWindowTest, NoToastLiesOverTheGalleryOrTheEditor)
         SCOPED_TRACE(std::string(step.name) + " at " + sizeName().toStdString());
         step.show();
         testsupport::settle();
+        // Which toasts show is not left to the wall clock, so no step measures less than it means to: the import
+        // toast shows alone, and beside the newer export toast unless that one stands over its place.
+        ASSERT_TRUE(controller.importToastShown());
+        ASSERT_EQ(shown<QWidget>("exportToast") != nullptr, step.exported);
+        if (!shown<QWidget>("importToast")) {
+            ASSERT_TRUE(step.exported) << "the import toast is hidden with no other toast over it";
+            const QRect importAt = inWindow(previews->findChild<QWidget*>(QStringLiteral("importToast")));
+            const QRect exportAt = inWindow(shown<QWidget>("exportToast"));
+            EXPECT_TRUE(importAt.left() <= exportAt.right() && exportAt.left() <= importAt.right())
+                << "the import toast is hidden at " << said(importAt).toStdString() << ", clear of the export toast "
+                << said(exportAt).toStdString();
+        }
         const QRect galleryRect = inWindow(gallery());
         const QRect editorRect = inWindow(editorPane());
         for (const char* name : {"importToast", "exportToast"}) {
@@ -157,9 +173,6 @@ TEST_P(PreviewsInTheWindowTest, NoToastLiesOverTheGalleryOrTheEditor)
             EXPECT_FALSE(at.intersects(editorRect)) << name << ' ' << said(at).toStdString() << " over the editor "
                                                     << said(editorRect).toStdString();
         }
-        // Whether the import toast still shows is up to the wall clock here; the export toast stays for longer.
-        ASSERT_EQ(shown<QWidget>("exportToast") != nullptr, step.exported);
-
         auto* headline = shown<QLineEdit>("headlineField");
         ASSERT_NE(headline, nullptr);
         gallery()->findChild<QListView*>()->setFocus();

@@ -235,20 +235,37 @@ TEST_F(KeywordSuggestionBatchSheetTest, AutoFindLooksTheAppUpAndAddsCandidatesAs
     EXPECT_NE(find(QStringLiteral("delta")), nullptr);
 }
 
+// Closing while a candidate's scan is under way ends auto-find: the scan is aborted, no search follows it and
+// nothing is added. A manual batch started after it goes on once its sheet is gone.
 TEST_F(KeywordSuggestionBatchSheetTest, ClosingCancelsAutoFindButNotAManualBatch)
 {
     fourCandidates();
     app->setItunesTrackId(4242);
     ctx().save();
+    // The first candidate's scan never answers, so the close always finds it on the wire. An answered scan would
+    // leave it to the clock whether the aborted request reached the fake before or after the log was cleared.
+    QObject hanging;
+    bool scanning = false;
+    QObject::connect(&itunes.server(), &fake::FakeHttpServer::requestReceived, &hanging,
+                     [&](const fake::RecordedRequest& request) {
+                         if (request.queryValue(QStringLiteral("term")) != QLatin1String("alpha"))
+                             return;
+                         scanning = true;
+                         itunes.server().script(fake::Reply::hangs());
+                     });
     open();
     sheet->setMode(Sheet::Mode::autoResearch);
     itunes.server().setLatency(std::chrono::milliseconds(120));
     ASSERT_TRUE(testsupport::click(button("actionButton")));
-    ASSERT_TRUE(waitUntil([&] { return autoPhaseIs(SuggestionAutoPhase::Scanning{}); }));
+    ASSERT_TRUE(waitUntil([&] { return scanning; }));
     ASSERT_TRUE(testsupport::click(button("closeButton")));
     EXPECT_FALSE(sheet->isVisible());
     ASSERT_TRUE(waitUntil([&] { return autoPhaseIs(SuggestionAutoPhase::Cancelled{}); }));
-    EXPECT_LT(itunes.searches().size(), 5);  // the title search and at most the scan under way
+    ASSERT_TRUE(testsupport::waitFor(
+        "the scan's connection to close", [&] { return !itunes.server().abandoned().isEmpty(); },
+        [&] { return QStringLiteral("%1 searches, none abandoned").arg(itunes.searches().size()); }));
+    EXPECT_EQ(itunes.server().abandoned().first().queryValue(QStringLiteral("term")), QStringLiteral("alpha"));
+    EXPECT_EQ(itunes.searches().size(), 2);  // the title search and the scan that was aborted
     EXPECT_EQ(find(QStringLiteral("alpha")), nullptr);  // nothing accepted is added by closing
 
     // A manual batch goes on after its sheet is gone, and no longer reaches it.
@@ -259,7 +276,8 @@ TEST_F(KeywordSuggestionBatchSheetTest, ClosingCancelsAutoFindButNotAManualBatch
     QPointer<KeywordSuggestionBatchService> service = sheet->service();
     sheet.reset();
     ASSERT_TRUE(waitUntil([&] { return service.isNull(); }));
-    EXPECT_EQ(itunes.searches().size(), 1);
+    ASSERT_EQ(itunes.searches().size(), 1);
+    EXPECT_EQ(itunes.searches().first().queryValue(QStringLiteral("term")), QStringLiteral("seed"));
 }
 
 // Cancel ends auto-find at once, whether it waits for a title search or for a candidate's scan: the search under
