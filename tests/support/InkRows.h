@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QImage>
 #include <QPoint>
@@ -10,11 +11,14 @@
 
 namespace testsupport {
 
-// The first and last rows, in `into`'s coordinates, where `widget` as drawn now differs from its most common
+// The first and last rows, in `into`'s coordinates, where `widget` as drawn now (laid out) differs from its most common
 // colour (its background) by more than a faint tint: where its letters or its symbol stand. {-1, -1} in
 // `widget`'s own rows when it draws nothing.
 inline std::pair<int, int> inkRows(QWidget* widget, QWidget* into)
 {
+    // Lays out what changed since the last turn of the event loop, as a screen would before drawing.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QHash<QRgb, int> counts;
     for (int y = 0; y < image.height(); ++y) {

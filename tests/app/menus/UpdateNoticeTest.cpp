@@ -60,10 +60,12 @@ TEST(UpdateNoticeTest, TheWindowStaysNarrowAndShowsTheWholeMessageWhateverItSays
         EXPECT_TRUE(notice->screen()->availableGeometry().contains(notice->geometry())) << c.name;
 
         auto* text = notice->findChild<WrapAnywhereLabel*>(QStringLiteral("updateNoticeText"));
-        ASSERT_TRUE(text) << c.name;
-        EXPECT_EQ(text->text(), update::message(c.result)) << c.name;
-        // Every line is inside the label: it is as tall as its text at its width.
-        EXPECT_GE(text->height(), text->heightForWidth(text->width())) << c.name;
+        EXPECT_TRUE(text) << c.name;
+        if (text) {
+            EXPECT_EQ(text->text(), update::message(c.result)) << c.name;
+            // Every line is inside the label: it is as tall as its text at its width.
+            EXPECT_GE(text->height(), text->heightForWidth(text->width())) << c.name;
+        }
         EXPECT_EQ(notice->findChild<QPushButton*>(QStringLiteral("openDownloadPageButton")) != nullptr, c.offersPage)
             << c.name;
 
