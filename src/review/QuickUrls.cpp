@@ -105,7 +105,7 @@ bool hasAnyValue(const QStringList& texts)
 
 bool canApply(const QString& text)
 {
-    return hasAnyValue({text}) && !validate(text);
+    return hasAnyValue({text});
 }
 
 bool hasAnyWarning(const QStringList& texts)

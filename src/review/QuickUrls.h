@@ -51,7 +51,8 @@ QString currentLine(const AppRecord& app, ListingField field);
 
 // Whether any text, trimmed, is non-empty; whether any draws a warning; the "Apply all three" tooltip.
 bool hasAnyValue(const QStringList& texts);
-// Whether one field's typed address may be applied: not blank and without a warning (the store refuses it).
+// Whether one field's typed address may be applied through its own button: not blank. A format warning does not
+// stop it (the push review flags such an address before it reaches the store); it stops only "Apply all three".
 bool canApply(const QString& text);
 bool hasAnyWarning(const QStringList& texts);
 QString applyAllToolTip(const QStringList& texts);

@@ -30,6 +30,7 @@
 #include "ui/content/ContentLoadingPlaceholder.h"
 #include "ui/content/DeferredContent.h"
 #include "ui/content/SheetPresenter.h"
+#include "ui/widgets/WrapAnywhereLabel.h"
 #include "workspace/views/PlatformCapabilitiesSheet.h"
 
 #include <QAction>
@@ -357,15 +358,17 @@ TEST_F(QuorvixAppTest, ACheckWithoutAFeedSaysThePackageManagerUpdatesThisBuild)
     QAction* check = window->findChild<QAction*>("checkForUpdatesAction");
     ASSERT_TRUE(waitUntil([&] { return check->isEnabled(); }));
     check->trigger();
-    QMessageBox* notice = nullptr;
+    QWidget* notice = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (widget->objectName() == QStringLiteral("updateNotice") && widget->isVisible())
-                notice = qobject_cast<QMessageBox*>(widget);
+                notice = widget;
         }
         return notice != nullptr;
     }));
-    EXPECT_EQ(notice->text(), QStringLiteral("This build of Quorvix is updated by your system's package manager."));
+    auto* text = notice->findChild<WrapAnywhereLabel*>(QStringLiteral("updateNoticeText"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(), QStringLiteral("This build of Quorvix is updated by your system's package manager."));
     notice->close();
 }
 

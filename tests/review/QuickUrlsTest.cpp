@@ -82,18 +82,25 @@ TEST(QuickUrlsRulesTest, ApplyAllThreeSaysWhatHoldsItBack)
     }
 }
 
-TEST(QuickUrlsRulesTest, OnlyAnHttpAddressIsApplied)
+// A field's own Apply needs only a text; a format warning blocks "Apply all three" alone.
+TEST(QuickUrlsRulesTest, AFieldsOwnApplyNeedsOnlyAText)
 {
     const struct {
         const char* text;
         bool applies;
+        bool warns;
     } cases[] = {
-        {"https://tides.example.com/privacy", true}, {" HTTP://tides.example.com ", true},
-        {"tides.example.com/privacy", false},        {"ftp://tides.example.com", false},
-        {"https://exa mple.com", false},             {"  ", false},
+        {"https://tides.example.com/privacy", true, false}, {" HTTP://tides.example.com ", true, false},
+        {"tides.example.com/privacy", true, true},          {"ftp://tides.example.com", true, true},
+        {"https://exa mple.com", true, true},               {"  ", false, false},
+        {"", false, false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(quickurls::canApply(QString::fromUtf8(c.text)), c.applies) << c.text;
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(quickurls::canApply(text), c.applies) << c.text;
+        EXPECT_EQ(quickurls::validate(text).has_value(), c.warns) << c.text;
+        EXPECT_EQ(quickurls::hasAnyWarning({text}), c.warns) << c.text;
+    }
 }
 
 TEST(QuickUrlsRulesTest, AFieldKeepsOneResultLineTheNewestAtTheEnd)

@@ -77,9 +77,13 @@ QCoro::Task<> AIKeywordDiscoveryService::run(AppRecord* app, QString locale, qin
             setPhase(DiscoveryPhase::Error{error ? error->text : tr("The model could not be reached.")});
             co_return;
         }
+        // A round scans at most the ideas it asked for: each scan waits its pacing, so a reply that brings far
+        // more would hold the search for hours. The terms left over are not seen, and may come back later.
         QList<AIKeywordProposal> fresh;
         QSet<QString> kept;
         for (const AIKeywordProposal& proposal : *proposals) {
+            if (fresh.size() >= ideaCount)
+                break;
             const QString term = proposal.term.toLower();
             if (tracked.contains(term) || m_sessionSeen.contains(term) || kept.contains(term))
                 continue;

@@ -123,8 +123,9 @@ public:
     // The wait before each scan, which keeps the store's search from throttling; tests shorten it.
     void setPacing(std::chrono::milliseconds pacing) { m_pacing = pacing; }
 
-    // Runs until the run stops; the outcome is in phase(). `token` is the run's cancellation (a new one when
-    // not given); cancel() cancels it too.
+    // Runs until the run stops; the outcome is in phase(). Each round asks for `ideaCount` terms and scans at
+    // most that many fresh ones, in reply order, whatever the reply holds. `token` is the run's cancellation (a
+    // new one when not given); cancel() cancels it too.
     QCoro::Task<> run(AppRecord* app, QString locale, qint64 trackId, QString model, int ideaCount,
                       KeywordTarget minTarget, std::shared_ptr<Token> token = {});
     // Cancels the current run, if any.

@@ -55,6 +55,19 @@ bool hasAnyContent(const Localization& localization)
     });
 }
 
+ListingDraft shownDraft(ListingDraft draft)
+{
+    for (const AIField field : aifield::allCases()) {
+        QString text = draft.text(field);
+        // A keyword list of blank terms holds no term either.
+        if (field == AIField::keywords)
+            text.remove(u',');
+        if (text::trimWhitespace(text).isEmpty())
+            draft.setText(field, QString());
+    }
+    return draft;
+}
+
 bool startsTicked(const ListingDraft& draft, AIField field)
 {
     return !text::trimWhitespace(draft.text(field)).isEmpty();

@@ -341,8 +341,8 @@ QList<ProposalItem> extractProposalItems(const QJsonObject& object)
     const bool allTexts = std::all_of(array.begin(), array.end(), [](const QJsonValue& v) { return v.isString(); });
     QList<ProposalItem> items;
     if (allObjects) {
-        for (const QJsonValue& value : array) {
-            const QJsonObject item = value.toObject();
+        for (qsizetype i = 0; i < std::min(array.size(), kMaxReplyItems); ++i) {
+            const QJsonObject item = array.at(i).toObject();
             const QJsonValue term = item.value(QLatin1String("term"));
             if (!term.isString())
                 continue;
@@ -355,8 +355,8 @@ QList<ProposalItem> extractProposalItems(const QJsonObject& object)
             items.append({term.toString(), gloss});
         }
     } else if (allTexts) {
-        for (const QJsonValue& value : array)
-            items.append({value.toString(), std::nullopt});
+        for (qsizetype i = 0; i < std::min(array.size(), kMaxReplyItems); ++i)
+            items.append({array.at(i).toString(), std::nullopt});
     }
     return items;
 }

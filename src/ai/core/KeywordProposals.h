@@ -71,8 +71,12 @@ QSet<QString> excludedProposalTerms(const AppRecord& app, const QString& locale,
 // alone, or the same as an earlier term once a plural ending is folded. Anything unreadable gives nothing.
 QList<AIKeywordProposal> parseKeywordProposals(const QString& reply, const QSet<QString>& excluded);
 
-// The raw (term, gloss) items under "terms": an array of objects or an array of texts; nothing for any other
-// shape, a mixed array included.
+// The items read from one reply before any is cleaned: well above the most ideas a round asks for (50), so that
+// repeats and excluded terms still leave enough, and far below what a runaway reply can hold.
+inline constexpr qsizetype kMaxReplyItems = 200;
+
+// The raw (term, gloss) items under "terms", the first kMaxReplyItems of them: an array of objects or an array of
+// texts; nothing for any other shape, a mixed array included.
 struct ProposalItem {
     QString term;
     std::optional<QString> gloss;

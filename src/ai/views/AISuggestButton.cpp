@@ -259,6 +259,9 @@ void AISuggestButton::Popover::build()
     rows->addStretch(1);
     m_scroll->setWidget(m_rows);
     column->addWidget(m_scroll, 1);
+    // Without the list (a failure, the hint) the popover's spare height goes below what it shows, not between
+    // its lines.
+    column->addStretch(0);
 
     m_warning = new TintedPanel({ColorRole::Orange, 0.08, ColorRole::Orange, 0.6, 6}, this);
     m_warning->setObjectName(QStringLiteral("blockedWarning"));

@@ -581,7 +581,7 @@ QCoro::Task<> GenerateListingSheet::run()
         co_return;
     m_running = false;
     if (draft) {
-        m_draft = std::move(draft);
+        m_draft = draftsheet::shownDraft(std::move(*draft));
         m_draftLocale = m_selectedLocale;
         for (const AIField field : aifield::allCases())
             m_apply.insert(field, draftsheet::startsTicked(*m_draft, field));

@@ -1,34 +1,91 @@
 #include "app/menus/UpdateNotice.h"
 
 #include "platform/system/Desktop.h"
+#include "ui/widgets/WrapAnywhereLabel.h"
 
 #include <QCoreApplication>
-#include <QMessageBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace updatenotice {
 
+namespace {
+
+// An alert reads as a short column. Its text wraps inside it, between words or, for a run without a space (an
+// address, a server's token), anywhere; so no text the check reports makes the window wider.
+constexpr int kTextWidth = 360;
+// Room the window keeps from the screen's edges, and the most of the screen's height the text may take before it
+// scrolls.
+constexpr int kScreenMargin = 48;
+constexpr double kMostOfScreenHeight = 0.5;
+
+QLabel* iconLabel(bool failed, QDialog* box)
+{
+    auto* icon = new QLabel(box);
+    icon->setObjectName(QStringLiteral("updateNoticeIcon"));
+    const int side = box->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, box);
+    const QIcon standard = box->style()->standardIcon(
+        failed ? QStyle::SP_MessageBoxWarning : QStyle::SP_MessageBoxInformation, nullptr, box);
+    icon->setPixmap(standard.pixmap(QSize(side, side), box->devicePixelRatio()));
+    icon->setAlignment(Qt::AlignTop);
+    return icon;
+}
+
+WrapAnywhereLabel* messageLabel(const QString& message, QDialog* box)
+{
+    auto* text = new WrapAnywhereLabel(box);
+    text->setObjectName(QStringLiteral("updateNoticeText"));
+    text->setText(message);
+    const QRect screen = (box->parentWidget() ? box->parentWidget()->screen() : box->screen())->availableGeometry();
+    text->setFixedWidth(std::clamp(screen.width() - 4 * kScreenMargin, text->minimumSizeHint().width(), kTextWidth));
+    text->setMaximumHeight(std::max(text->minimumSizeHint().height(), int(screen.height() * kMostOfScreenHeight)));
+    text->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    return text;
+}
+
+} // namespace
+
 void show(const update::CheckResult& result, QWidget* parent)
 {
-    auto* box = new QMessageBox(parent);
+    auto* box = new QDialog(parent);
     box->setObjectName(QStringLiteral("updateNotice"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     box->setWindowTitle(QCoreApplication::translate("UpdateNotice", "Software Update"));
-    box->setTextFormat(Qt::PlainText);
-    box->setText(update::message(result));
-    box->setIcon(std::holds_alternative<update::CheckFailed>(result) ? QMessageBox::Warning
-                                                                     : QMessageBox::Information);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(16);
+    row->addWidget(iconLabel(std::holds_alternative<update::CheckFailed>(result), box), 0, Qt::AlignTop);
+    row->addWidget(messageLabel(update::message(result), box), 1);
+
+    auto* buttons = new QDialogButtonBox(box);
     if (const auto* newer = std::get_if<update::NewerAvailable>(&result)) {
-        QPushButton* open = box->addButton(QCoreApplication::translate("UpdateNotice", "Open Download Page"),
-                                           QMessageBox::AcceptRole);
+        QPushButton* open = buttons->addButton(QCoreApplication::translate("UpdateNotice", "Open Download Page"),
+                                               QDialogButtonBox::AcceptRole);
         open->setObjectName(QStringLiteral("openDownloadPageButton"));
-        box->addButton(QCoreApplication::translate("UpdateNotice", "Not Now"), QMessageBox::RejectRole);
+        open->setDefault(true);
+        buttons->addButton(QCoreApplication::translate("UpdateNotice", "Not Now"), QDialogButtonBox::RejectRole);
         const QUrl page = newer->downloadPage;
         QObject::connect(open, &QPushButton::clicked, box, [page] { desktop::openWebPage(page); });
     } else {
-        box->addButton(QMessageBox::Ok);
+        buttons->addButton(QDialogButtonBox::Ok)->setDefault(true);
     }
+    QObject::connect(buttons, &QDialogButtonBox::accepted, box, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, box, &QDialog::reject);
+
+    auto* column = new QVBoxLayout(box);
+    column->setSizeConstraint(QLayout::SetFixedSize);
+    column->setSpacing(16);
+    column->addLayout(row);
+    column->addWidget(buttons);
     box->show();
 }
 

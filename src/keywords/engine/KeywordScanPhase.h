@@ -9,11 +9,13 @@
 namespace scanphase {
 
 // `done` of `total` keywords are finished; `current` is the term being scanned, "Resolving app…" while the
-// app's track id is looked up, or none just before the first keyword.
+// app's track id is looked up, or none just before the first keyword. `waiting`: the run has not started, since
+// another scan holds the app (the daily auto-scan, say); no term is current then.
 struct Running {
     qint64 done = 0;
     qint64 total = 0;
     std::optional<QString> current;
+    bool waiting = false;
     bool operator==(const Running&) const = default;
 };
 // The run stopped before any keyword was scanned; the text is for the user.

@@ -99,7 +99,7 @@ QCoro::Task<bool> KeywordScanService::scan(QList<Keyword*> keywords, AppRecord* 
         slot.reset();
         if (!announced) {
             diag::log(kScanServiceComponent, QStringLiteral("a scan of app %1 waits for another scan of it").arg(app->ascId()));
-            setPhase(KeywordScanPhase::Running{0, total, tr("Waiting for another scan of this app\u2026")});
+            setPhase(KeywordScanPhase::Running{0, total, std::nullopt, true});
             announced = true;
         }
         co_await qCoro(&AppScanSlots::instance(), &AppScanSlots::released);

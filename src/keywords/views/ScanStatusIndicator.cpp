@@ -68,6 +68,9 @@ ScanStatusIndicator::ScanStatusIndicator(ScanHolder& holder, QWidget* parent)
 
 QString ScanStatusIndicator::progressText(const KeywordScanPhase::Running& running)
 {
+    // The wait is no term of the run: it stands alone, without a count that has not begun.
+    if (running.waiting)
+        return waitingText();
     if (running.current)
         return tr("Scanning '%1' %2/%3")
             .arg(*running.current, QString::number(running.done), QString::number(running.total));
@@ -76,10 +79,17 @@ QString ScanStatusIndicator::progressText(const KeywordScanPhase::Running& runni
 
 QString ScanStatusIndicator::progressToolTip(const KeywordScanPhase::Running& running)
 {
+    if (running.waiting)
+        return waitingText();
     if (running.current)
         return tr("Scanning '%1' (%2 of %3)")
             .arg(*running.current, QString::number(running.done), QString::number(running.total));
     return tr("Scanning %1 of %2").arg(running.done).arg(running.total);
+}
+
+QString ScanStatusIndicator::waitingText()
+{
+    return tr("Waiting for another scan of this app\u2026");
 }
 
 QString ScanStatusIndicator::doneText(const KeywordScanPhase::Done& done)

@@ -31,6 +31,8 @@ public:
     // The texts of a phase, for the indicator and its tests.
     static QString progressText(const KeywordScanPhase::Running& running);
     static QString progressToolTip(const KeywordScanPhase::Running& running);
+    // "Waiting for another scan of this app…", alone, while another scan holds the app.
+    static QString waitingText();
     static QString doneText(const KeywordScanPhase::Done& done);
 
 signals:

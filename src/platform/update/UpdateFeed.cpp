@@ -19,7 +19,9 @@ struct FeedText {
 
 std::optional<QList<int>> parseVersion(const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\d{1,9}(\\.\\d{1,9})*$"));
+    // At most four numbers (major, minor, patch, build) of at most nine digits: a longer text is no version, and
+    // the check's window shows the version it names.
+    static const QRegularExpression pattern(QStringLiteral("^\\d{1,9}(\\.\\d{1,9}){0,3}$"));
     const QString trimmed = text.trimmed();
     if (!pattern.match(trimmed).hasMatch())
         return std::nullopt;

@@ -33,7 +33,8 @@ struct CheckFailed {
 };
 using CheckResult = std::variant<ManagedBySystem, UpToDate, NewerAvailable, CheckFailed>;
 
-// "1.10.2" → {1, 10, 2}; none for anything but dot-separated decimal numbers.
+// "1.10.2" → {1, 10, 2}; none for anything but one to four dot-separated decimal numbers of one to nine digits
+// (spaces around them aside).
 std::optional<QList<int>> parseVersion(const QString& text);
 // Negative, zero or positive as `a` is older than, equal to or newer than `b`; missing parts count as 0.
 int compareVersions(const QList<int>& a, const QList<int>& b);

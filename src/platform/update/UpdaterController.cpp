@@ -1,5 +1,6 @@
 #include "platform/update/UpdaterController.h"
 
+#include "platform/http/ErrorBody.h"
 #include "platform/http/Http.h"
 #include "platform/system/Desktop.h"
 #include "platform/system/Log.h"
@@ -53,11 +54,10 @@ QCoro::Task<update::CheckResult> UpdaterController::fetch(QNetworkAccessManager*
     QNetworkRequest request(feed);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     try {
-        const http::Response response = co_await http::Client(network).send(request, "GET");
-        if (!response.isSuccess()) {
-            diag::log(QStringLiteral("Updater"), QStringLiteral("feed answered HTTP %1").arg(response.status));
-            co_return update::CheckFailed{tr("the update feed answered HTTP %1.").arg(response.status)};
-        }
+        const http::Response response =
+            co_await http::Client(network, {http::kDefaultDeadline, kFeedAnswerLimit}).send(request, "GET");
+        if (!response.isSuccess())
+            co_return update::CheckFailed{httpFailure(response)};
         QString error;
         const auto release = update::parseFeed(response.body, &error);
         if (!release)
@@ -68,6 +68,18 @@ QCoro::Task<update::CheckResult> UpdaterController::fetch(QNetworkAccessManager*
     } catch (...) {
         co_return update::CheckFailed{tr("the update feed could not be read.")};
     }
+}
+
+QString UpdaterController::httpFailure(const http::Response& response)
+{
+    // A failed answer is never read as a feed: it says what the server answered, as every client's HTTP error does.
+    diag::log(QStringLiteral("Updater"), QStringLiteral("feed answered HTTP %1").arg(response.status));
+    const QString body = QString::fromUtf8(response.body);
+    http::logErrorBody(QStringLiteral("Updater"), response.status, body);
+    const QString quoted = http::quotedErrorBody(body);
+    if (quoted.isEmpty())
+        return tr("the update feed answered HTTP %1.").arg(response.status);
+    return tr("the update feed answered HTTP %1: %2").arg(QString::number(response.status), quoted);
 }
 
 void UpdaterController::setCanCheck(bool canCheck)

@@ -9,6 +9,10 @@
 
 class QNetworkAccessManager;
 
+namespace http {
+struct Response;
+}
+
 // The program's software-update controller, made once at launch. It reads the release feed named by
 // QUORVIX_UPDATE_FEED when the user asks for a check; a build without a feed says that the system's package
 // manager updates it. `canCheckForUpdates` is false until the controller has started (one turn of the main
@@ -19,6 +23,8 @@ class UpdaterController : public QObject {
     Q_PROPERTY(bool canCheckForUpdates READ canCheckForUpdates NOTIFY canCheckForUpdatesChanged)
 public:
     static constexpr const char* kFeedVariable = "QUORVIX_UPDATE_FEED";
+    // A feed is a few lines of JSON; a larger answer is not read.
+    static constexpr qint64 kFeedAnswerLimit = 64 * 1024;
 
     // `feed` empty: no feed configured. `currentVersion`: the running program's version.
     UpdaterController(QNetworkAccessManager* network, const QUrl& feed, const QString& currentVersion,
@@ -40,6 +46,8 @@ private:
     QCoro::Task<> runCheck();
     // Static: the controller may be gone when the answer comes back.
     static QCoro::Task<update::CheckResult> fetch(QNetworkAccessManager* network, QUrl feed, QString currentVersion);
+    // "the update feed answered HTTP 500: <what its body says>", the body quoted as every HTTP error quotes it.
+    static QString httpFailure(const http::Response& response);
     void setCanCheck(bool canCheck);
 
     QNetworkAccessManager* m_network;

@@ -14,6 +14,9 @@ SymbolTextLabel::SymbolTextLabel(const QString& symbol, const QString& text, Col
 {
     m_text->setTextFormat(Qt::PlainText);
     m_text->setWordWrap(true);
+    // The symbol stands at the top, beside the first line: given more height than it needs (a popup of fixed
+    // size, a tall row), the text keeps to the top too, instead of centring away from its symbol.
+    m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_text->setFont(textstyle::font(style));
     tint::text(m_text, role);
     auto* row = new QHBoxLayout(this);

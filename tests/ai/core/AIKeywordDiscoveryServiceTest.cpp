@@ -82,9 +82,11 @@ protected:
         StoreTest::TearDown();
     }
 
-    void discover(KeywordTarget minTarget = KeywordTarget::goodTarget, std::shared_ptr<AIKeywordDiscoveryService::Token> token = {})
+    void discover(KeywordTarget minTarget = KeywordTarget::goodTarget, std::shared_ptr<AIKeywordDiscoveryService::Token> token = {},
+                  int ideaCount = 10)
     {
-        run(service->run(app, QStringLiteral("en-US"), kTrackId, QStringLiteral("m/x"), 10, minTarget, std::move(token)));
+        run(service->run(app, QStringLiteral("en-US"), kTrackId, QStringLiteral("m/x"), ideaCount, minTarget,
+                         std::move(token)));
     }
     void classify(const QString& term, KeywordTarget target)
     {
@@ -187,6 +189,46 @@ TEST_F(AIKeywordDiscoveryServiceTest, ProposedTermsReachTheListsAndSearchesAsCle
         EXPECT_FALSE(search.target.toUpper().contains("%E2%80%AE")) << search.target.constData();
     }
     EXPECT_EQ(searched, kept);
+}
+
+// Each scan waits its pacing (1.5 s in use), so a round scans no more fresh terms than it asked for, whatever the
+// reply holds; the terms it leaves are not seen, so a later round may bring them back.
+TEST_F(AIKeywordDiscoveryServiceTest, ARoundScansAtMostTheIdeasItAskedFor)
+{
+    const auto numbered = [](int count) {
+        QStringList terms;
+        for (int i = 1; i <= count; ++i)
+            terms << QStringLiteral("idea %1").arg(i);
+        return terms;
+    };
+    const struct {
+        const char* name;
+        int ideaCount;
+        QStringList reply;
+        QStringList scanned;
+    } cases[] = {
+        {"more than asked", 5, numbered(12), numbered(5)},
+        {"a runaway reply", 10, numbered(300), numbered(10)},
+        {"fewer than asked", 10, numbered(3), numbered(3)},
+        // Tracked terms and repeats are not fresh, so they take no place.
+        {"tracked and repeated first", 3,
+         QStringList{"budget planner", "idea 1", "Idea 1", "idea 2", "budget planner", "idea 3", "idea 4"},
+         numbered(3)},
+    };
+    for (const auto& c : cases) {
+        service->reset();
+        const qsizetype searchesBefore = itunes.searches().size();
+        rounds = {c.reply};
+        discover(KeywordTarget::goodTarget, {}, c.ideaCount);
+
+        QStringList searched;
+        for (const fake::RecordedRequest& search : itunes.searches().mid(searchesBefore))
+            searched << search.queryValue(QStringLiteral("term"));
+        EXPECT_EQ(searched, c.scanned) << c.name;
+        EXPECT_EQ(termsOf(service->rejected()), c.scanned) << c.name;
+        EXPECT_EQ(service->sessionSeen(), QSet<QString>(c.scanned.cbegin(), c.scanned.cend())) << c.name;
+        EXPECT_EQ(service->phase(), Phase(Phase::Done{0, c.scanned.size()})) << c.name;
+    }
 }
 
 TEST_F(AIKeywordDiscoveryServiceTest, AFailedSearchGoesOnAndA403EndsTheRun)

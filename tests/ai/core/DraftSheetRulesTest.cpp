@@ -1,6 +1,7 @@
 #include "ai/core/DraftSheetRules.h"
 
 #include "ai/core/AIService.h"
+#include "ai/core/ListingDraft.h"
 #include "support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,31 @@ TEST(DraftSheetRulesTest, TheModelFieldOverridesOnlyWithAnotherId)
         const QString typed = QString::fromUtf8(c.typed);
         EXPECT_EQ(AIService::effectiveModel(typed, fallback), QString::fromUtf8(c.used)) << c.typed;
         EXPECT_EQ(draftsheet::isModelOverridden(typed, fallback), c.overridden) << c.typed;
+    }
+}
+
+// Only a wholly blank field becomes empty; any other text stays byte for byte, its spaces and line breaks included.
+TEST(DraftSheetRulesTest, ABlankFieldIsShownEmptyAndAnyOtherStaysAsDrafted)
+{
+    const struct {
+        AIField field;
+        QString drafted;
+        QString shown;
+    } cases[] = {
+        {AIField::keywords, QStringLiteral("\n"), QString()},
+        {AIField::keywords, QStringLiteral("\n,\n"), QString()},
+        {AIField::keywords, QStringLiteral("map,\n,trail"), QStringLiteral("map,\n,trail")},
+        {AIField::title, QStringLiteral(" \u2028 "), QString()},
+        {AIField::description, QStringLiteral("\n\t\n"), QString()},
+        {AIField::description, QStringLiteral("\nLine one.\n"), QStringLiteral("\nLine one.\n")},
+        {AIField::whatsNew, QStringLiteral(","), QStringLiteral(",")},
+    };
+    for (const auto& c : cases) {
+        ListingDraft draft;
+        draft.setText(c.field, c.drafted);
+        const ListingDraft shown = draftsheet::shownDraft(draft);
+        EXPECT_EQ(shown.text(c.field), c.shown) << c.drafted.toStdString();
+        EXPECT_EQ(draftsheet::startsTicked(shown, c.field), !c.shown.isEmpty()) << c.drafted.toStdString();
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
@@ -205,6 +206,29 @@ TEST(KeywordProposalTermsTest, RepliesAreFilteredToFreshUsableTerms)
     EXPECT_TRUE(extractProposalItems(QJsonDocument::fromJson(R"({"terms": "one"})").object()).isEmpty());
     EXPECT_TRUE(parseKeywordProposals(QStringLiteral("} nothing {"), {}).isEmpty());
     EXPECT_TRUE(parseKeywordProposals(QStringLiteral("[\"photo editor\"]"), {}).isEmpty());
+}
+
+// A reply may hold far more terms than were asked for; only the first ones are read and cleaned.
+TEST(KeywordProposalTermsTest, AReplyOfTensOfThousandsOfTermsIsReadOnlyUpToItsBound)
+{
+    QJsonArray objects;
+    QJsonArray texts;
+    for (int i = 1; i <= 40'000; ++i) {
+        objects.append(QJsonObject{{"term", QStringLiteral("idea %1").arg(i)}, {"en", QStringLiteral("gloss")}});
+        texts.append(QStringLiteral("idea %1").arg(i));
+    }
+    for (const QJsonArray& array : {objects, texts}) {
+        const QJsonObject object{{"terms", array}};
+        const QList<ProposalItem> items = extractProposalItems(object);
+        ASSERT_EQ(items.size(), kMaxReplyItems);
+        EXPECT_EQ(items.last().term, QStringLiteral("idea %1").arg(kMaxReplyItems));
+        const QString reply = QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+        EXPECT_EQ(parseKeywordProposals(reply, {}).size(), kMaxReplyItems);
+    }
+    // A mixed array gives nothing, wherever its odd item stands.
+    QJsonArray mixed = objects;
+    mixed.append(QStringLiteral("idea"));
+    EXPECT_TRUE(extractProposalItems(QJsonObject{{"terms", mixed}}).isEmpty());
 }
 
 TEST(KeywordProposalTermsTest, NonLatinStorefrontsKeepOnlyNativeScript)

@@ -9,15 +9,19 @@
 #include "support/AtlasDraftFixture.h"
 #include "support/Click.h"
 #include "support/FakeOpenRouter.h"
+#include "support/InkRows.h"
 #include "support/PromptFixture.h"
 #include "support/QStringPrinter.h"
 #include "support/Shot.h"
 #include "support/StoreFixture.h"
 #include "support/Wait.h"
+#include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
 
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -294,6 +298,52 @@ TEST_F(AISuggestButtonTest, AFailedCallShowsItsDescriptionAndClearsTheList)
     generateWith({QStringLiteral("Drei")});
     EXPECT_FALSE(button->errorMessage());
     EXPECT_FALSE(error->isVisible());
+}
+
+// However long the failure's text, and however much room the popover leaves it, its symbol stands beside the
+// first line of the text, not above a text centred lower down.
+TEST_F(AISuggestButtonTest, AFailuresSymbolStandsBesideTheFirstLineOfItsText)
+{
+    QString longMessage;
+    for (int i = 0; longMessage.size() < 480; ++i)
+        longMessage += QStringLiteral("Rate limit exceeded for this model, ");
+    const struct {
+        AIField field;
+        QString message;
+    } cases[] = {
+        {AIField::subtitle, QStringLiteral("Rate limit exceeded")},
+        {AIField::description, QStringLiteral("Rate limit exceeded")},
+        {AIField::subtitle, longMessage},
+        {AIField::description, longMessage},
+    };
+    for (const auto& c : cases) {
+        make(c.field);
+        open();
+        const QByteArray body = QJsonDocument(QJsonObject{{"error", QJsonObject{{"message", c.message}, {"code", 429}}}})
+                                    .toJson(QJsonDocument::Compact);
+        openRouter.server().script(fake::Reply::json(429, body));
+        ASSERT_TRUE(testsupport::click(inPopover<QPushButton>("generateButton")));
+        ASSERT_TRUE(waitUntil([this] { return !button->isRunning(); }));
+        auto* error = inPopover<SymbolTextLabel>("suggestError");
+        ASSERT_TRUE(waitUntil([&] { return error->isVisible(); }));
+        ASSERT_TRUE(error->text().startsWith(QStringLiteral("HTTP 429: Rate limit exceeded"))) << error->text().toStdString();
+
+        QWidget* popover = button->popover();
+        QWidget* symbol = error->findChild<SymbolLabel*>();
+        ASSERT_TRUE(symbol && symbol->isVisible());
+        const auto [symbolTop, symbolBottom] = testsupport::inkRows(symbol, popover);
+        const auto [textTop, textBottom] = testsupport::inkRows(error->textLabel(), popover);
+        const int symbolBoxTop = symbol->mapTo(popover, QPoint(0, 0)).y();
+        // The first line's letters begin within the symbol's own box, and the symbol's ink ends before the
+        // first line's box does.
+        EXPECT_GE(textTop, symbolBoxTop) << c.message.size();
+        EXPECT_LE(textTop, symbolBoxTop + symbol->height()) << c.message.size();
+        EXPECT_LE(symbolBottom, textTop + error->textLabel()->fontMetrics().lineSpacing()) << c.message.size();
+        EXPECT_LE(textBottom, error->mapTo(popover, QPoint(0, error->height())).y()) << c.message.size();
+        testsupport::shoot(popover, QStringLiteral("ai-suggest-failure-%1-%2.png")
+                                        .arg(aifield::rawValue(c.field), QString::number(c.message.size())));
+        button->setOpen(false);
+    }
 }
 
 TEST_F(AISuggestButtonTest, ARunThatEndsWhileClosedIsShownOnReopening)

@@ -287,6 +287,40 @@ TEST_F(GenerateListingSheetTest, AFieldThatCameBackEmptyStartsUntickedAndApplyKe
     }
 }
 
+// A field the model sent back as white space alone is shown and applied as empty, whichever field it is: "(empty)",
+// a count of 0 and no tick, never a blank line counted as a character.
+TEST_F(GenerateListingSheetTest, AFieldThatCameBackBlankReadsAsEmpty)
+{
+    const struct {
+        const char* key;
+        const char* limit;
+        QString reply;
+    } cases[] = {
+        {"keywords", "100", QStringLiteral("\n")},
+        {"keywords", "100", QStringLiteral(" \r\n , \u2028")},
+        {"title", "30", QStringLiteral(" \n ")},
+        {"subtitle", "30", QStringLiteral("\t")},
+        {"promoText", "170", QStringLiteral("\n\n")},
+        {"description", "4000", QStringLiteral(" \n\t\n ")},
+        {"whatsNew", "4000", QStringLiteral("\r\n")},
+    };
+    for (const auto& c : cases) {
+        const QString key = QString::fromLatin1(c.key);
+        open();
+        answer({{key, c.reply}});
+        draft();
+        ASSERT_TRUE(sheet->draft()) << c.key;
+        EXPECT_EQ(sheet->draft()->text(aifield::fromRaw(key).value()), QString()) << c.key;
+        EXPECT_EQ(child<QLabel>(qPrintable(key + QStringLiteral("DraftValue")))->text(), QStringLiteral("(empty)"))
+            << c.key;
+        EXPECT_EQ(child<CharacterCounter>(qPrintable(key + QStringLiteral("DraftCounter")))->look().text,
+                  QStringLiteral("0/") + QString::fromLatin1(c.limit))
+            << c.key;
+        EXPECT_FALSE(child<QCheckBox>(qPrintable(key + QStringLiteral("ApplyCheck")))->isChecked()) << c.key;
+        EXPECT_EQ(primary()->text(), QStringLiteral("Apply 5 fields")) << c.key;
+    }
+}
+
 TEST_F(GenerateListingSheetTest, AnOverriddenModelIsNamedInTheSummary)
 {
     EXPECT_EQ(draftsheet::appliedSummary(QStringLiteral("de-DE"), 1, QStringLiteral("mistral/large")),

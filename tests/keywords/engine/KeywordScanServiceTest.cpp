@@ -313,8 +313,8 @@ TEST_F(KeywordScanServiceTest, ScansAskedForDuringARunWaitTheirTurnAcrossTheProg
     auto again = scanAndMark(service, app, &againEnded);
     auto otherApp = scanAndMark(service, other, &otherEnded);
     auto elsewhere = scanAndMark(second, app, &elsewhereEnded);
-    const QString waiting = QStringLiteral("Waiting for another scan of this app\u2026");
-    EXPECT_EQ(secondPhases, (QList<Phase>{Phase::Running{0, 1, waiting}}));
+    // The wait names no term: none of the run is current yet.
+    EXPECT_EQ(secondPhases, (QList<Phase>{Phase::Running{0, 1, std::nullopt, true}}));
     EXPECT_EQ(itunes.searches().size(), 0);  // the first request is still on its way
     ASSERT_TRUE(waitUntil([&] { return firstEnded && againEnded && otherEnded && elsewhereEnded; }));
     EXPECT_FALSE(AppScanSlots::instance().isBusy(app));

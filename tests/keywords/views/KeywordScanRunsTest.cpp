@@ -158,7 +158,9 @@ TEST_F(KeywordScanRunsTest, AStartWhileAnotherScanHoldsTheAppSaysItWaitsThenRuns
     ASSERT_FALSE(other->refused());
     view->startScanAll();
     ASSERT_TRUE(waitUntil([&] { return status().shown() == Shown::progress; }));
-    EXPECT_EQ(status().text(), QStringLiteral("Scanning 'Waiting for another scan of this app…' 0/3"));
+    // The wait stands alone, never in a term's place with a count that has not begun.
+    EXPECT_EQ(status().text(), QStringLiteral("Waiting for another scan of this app…"));
+    EXPECT_EQ(status().toolTipText(), QStringLiteral("Waiting for another scan of this app…"));
     EXPECT_TRUE(itunes.lookups().isEmpty());
 
     other.reset();
@@ -177,6 +179,27 @@ TEST_F(KeywordScanRunsTest, AScreenBuiltAgainMidRunShowsItsProgressAndOutcome)
     EXPECT_TRUE(status().text().startsWith(QStringLiteral("Scanning "))) << status().text().toStdString();
     ASSERT_TRUE(waitUntil([&] { return ended() && status().shown() == Shown::scanned; }));
     EXPECT_EQ(status().text(), QStringLiteral("Scanned 3"));
+}
+
+TEST(ScanStatusTextsTest, TheProgressLineNamesTheTermOrTheWaitAlone)
+{
+    using Running = KeywordScanPhase::Running;
+    const struct {
+        Running running;
+        const char* text;
+        const char* toolTip;
+    } cases[] = {
+        {Running{2, 5, QStringLiteral("journal")}, "Scanning 'journal' 2/5", "Scanning 'journal' (2 of 5)"},
+        {Running{0, 5, std::nullopt}, "Scanning 0/5", "Scanning 0 of 5"},
+        {Running{0, 3, QStringLiteral("Resolving app…")}, "Scanning 'Resolving app…' 0/3",
+         "Scanning 'Resolving app…' (0 of 3)"},
+        {Running{0, 12, std::nullopt, true}, "Waiting for another scan of this app…",
+         "Waiting for another scan of this app…"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ScanStatusIndicator::progressText(c.running), QString::fromUtf8(c.text));
+        EXPECT_EQ(ScanStatusIndicator::progressToolTip(c.running), QString::fromUtf8(c.toolTip));
+    }
 }
 
 } // namespace

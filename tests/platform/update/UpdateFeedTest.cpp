@@ -1,6 +1,11 @@
 #include "platform/update/UpdateFeed.h"
 
+#include "support/QStringPrinter.h"
+
 #include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
@@ -21,6 +26,34 @@ TEST(UpdateFeedTest, ComparesVersionsNumerically)
     }
     for (const char* bad : {"", "1.", ".1", "1..2", "v1.2", "1.2-beta", "1,2"})
         EXPECT_FALSE(update::parseVersion(QString::fromLatin1(bad))) << bad;
+}
+
+// A version is at most four numbers of at most nine digits; anything longer is refused as it is read, so no window
+// ever shows it.
+TEST(UpdateFeedTest, AVersionIsBoundedInPartsAndDigits)
+{
+    QString longVersion;
+    while (longVersion.size() < 403)
+        longVersion += QStringLiteral("1.");
+    longVersion += u'0';
+    const struct {
+        QString text;
+        bool valid;
+    } cases[] = {
+        {QStringLiteral("1.2.3.4"), true},
+        {QStringLiteral("123456789.0.0"), true},
+        {QStringLiteral("1.2.3.4.5"), false},
+        {QStringLiteral("1234567890.0"), false},
+        {longVersion, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(update::parseVersion(c.text).has_value(), c.valid) << c.text.left(40).toStdString();
+        QString error;
+        const QByteArray feed = QJsonDocument(QJsonObject{{"version", c.text}, {"downloadPage", "https://example.org/q"}})
+                                    .toJson(QJsonDocument::Compact);
+        EXPECT_EQ(update::parseFeed(feed, &error).has_value(), c.valid) << c.text.left(40).toStdString();
+        EXPECT_EQ(error, c.valid ? QString() : QStringLiteral("the update feed names no valid version."));
+    }
 }
 
 TEST(UpdateFeedTest, ReadsAFeedAndRefusesWhatIsNotOne)

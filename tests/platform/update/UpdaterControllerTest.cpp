@@ -83,10 +83,23 @@ TEST_F(UpdaterControllerTest, FailuresAreReportedNotSwallowed)
         fake::Reply reply;
         const char* expected;
     };
+    // A failed answer names its status and what its body says, as every HTTP error of the program does; it is never
+    // read as a feed, whatever it holds.
     const Case cases[] = {
-        {fake::Reply::text(500, "down"), "Couldn't check for updates: the update feed answered HTTP 500."},
+        {fake::Reply::text(500, "down"), "Couldn't check for updates: the update feed answered HTTP 500: down"},
+        {fake::Reply::text(500, ""), "Couldn't check for updates: the update feed answered HTTP 500."},
+        {fake::Reply::json(500, QByteArray(R"({"version":"9.9.9","downloadPage":"https://example.org/get"})")),
+         "Couldn't check for updates: the update feed answered HTTP 500: "
+         "{\"version\":\"9.9.9\",\"downloadPage\":\"https://example.org/get\"}"},
+        {fake::Reply::json(503, QByteArray(R"({"error":{"message":"feed store is down"}})")),
+         "Couldn't check for updates: the update feed answered HTTP 503: feed store is down"},
+        {fake::Reply::text(502, "<html><head><title>502 Bad Gateway</title></head><body>x</body></html>"),
+         "Couldn't check for updates: the update feed answered HTTP 502: 502 Bad Gateway"},
         {fake::Reply::json(200, QByteArray("{}")),
          "Couldn't check for updates: the update feed names no valid version."},
+        // A feed is a few lines; a larger answer is not read.
+        {fake::Reply::json(200, QByteArray(R"({"version":"1.4.0","pad":")") + QByteArray(70 * 1024, 'x') + "\"}"),
+         "Couldn't check for updates: The answer is larger than 64 KiB, so it was not read."},
         {fake::Reply::dropped(), nullptr},
     };
     for (const Case& c : cases) {

@@ -115,32 +115,44 @@ TEST_F(BulkURLsSheetTest, OpensWithThePrimaryLocalesAddressesAndHowUniformEachFi
     EXPECT_FALSE(warning("privacyPolicyUrl")->isVisible());
 }
 
-// The store refuses an address without a scheme, so neither its own Apply nor "Apply all three" writes it.
-TEST_F(BulkURLsSheetTest, AnAddressWithoutASchemeWarnsAndBlocksEveryApply)
+// A format warning is shown and blocks "Apply all three"; the field's own Apply still writes the address as typed
+// (trimmed), and the warning stays, since it is stored nowhere.
+TEST_F(BulkURLsSheetTest, AFormatWarningBlocksApplyAllThreeButNotTheFieldsOwnApply)
 {
+    const QString noScheme =
+        QStringLiteral("Must start with https:// — App Store Connect rejects URLs without a scheme.");
+    const struct {
+        const char* typed;
+        const char* applied;
+        QString warning;
+    } cases[] = {
+        {"tides.example.com/privacy", "tides.example.com/privacy", noScheme},
+        {" ftp://tides.example.com ", "ftp://tides.example.com", noScheme},
+        {"https://exa mple.com", "https://exa mple.com", QStringLiteral("Doesn't parse as a URL.")},
+    };
     open();
-    const QString before = fr->privacyPolicyUrl();
-    retype("privacyPolicyUrl", QStringLiteral("tides.example.com/privacy"));
-    EXPECT_TRUE(warning("privacyPolicyUrl")->isVisible());
-    EXPECT_EQ(warning("privacyPolicyUrl")->text(),
-              QStringLiteral("Must start with https:// — App Store Connect rejects URLs without a scheme."));
-    EXPECT_FALSE(applyAll()->isEnabled());
-    EXPECT_EQ(applyAll()->toolTip(), QStringLiteral("Fix the format warning before applying all three."));
-    EXPECT_FALSE(apply("privacyPolicyUrl")->isEnabled());
-    QTest::mouseClick(apply("privacyPolicyUrl"), Qt::LeftButton);  // a disabled button ignores it
-    EXPECT_TRUE(resultLines().isEmpty());
-    EXPECT_EQ(fr->privacyPolicyUrl(), before);
-
-    retype("privacyPolicyUrl", QStringLiteral("https://tides.example.com/privacy"));
-    ASSERT_TRUE(apply("privacyPolicyUrl")->isEnabled());
-    ASSERT_TRUE(testsupport::click(apply("privacyPolicyUrl")));
-    EXPECT_EQ(fr->privacyPolicyUrl(), QStringLiteral("https://tides.example.com/privacy"));
+    for (const auto& c : cases) {
+        retype("privacyPolicyUrl", QString::fromUtf8(c.typed));
+        EXPECT_TRUE(warning("privacyPolicyUrl")->isVisible()) << c.typed;
+        EXPECT_EQ(warning("privacyPolicyUrl")->text(), c.warning) << c.typed;
+        EXPECT_FALSE(applyAll()->isEnabled()) << c.typed;
+        EXPECT_EQ(applyAll()->toolTip(), QStringLiteral("Fix the format warning before applying all three."));
+        ASSERT_TRUE(apply("privacyPolicyUrl")->isEnabled()) << c.typed;
+        ASSERT_TRUE(testsupport::click(apply("privacyPolicyUrl"))) << c.typed;
+        for (Localization* loc : {en, de, fr})
+            EXPECT_EQ(loc->privacyPolicyUrl(), QString::fromUtf8(c.applied)) << c.typed;
+        EXPECT_EQ(resultLines(), QStringList{QStringLiteral("Privacy Policy URL → 3 locales.")}) << c.typed;
+        EXPECT_TRUE(warning("privacyPolicyUrl")->isVisible()) << c.typed;
+        EXPECT_FALSE(applyAll()->isEnabled()) << c.typed;
+    }
 
     for (const char* key : {"privacyPolicyUrl", "marketingUrl", "supportUrl"})
         retype(key, QStringLiteral(" "));
     EXPECT_FALSE(applyAll()->isEnabled());
     EXPECT_EQ(applyAll()->toolTip(), QStringLiteral("Type at least one URL above to enable this."));
     EXPECT_FALSE(apply("supportUrl")->isEnabled());
+    QTest::mouseClick(apply("supportUrl"), Qt::LeftButton);  // a disabled button ignores it
+    EXPECT_EQ(en->supportUrl(), kSupport);
 }
 
 TEST_F(BulkURLsSheetTest, ApplyAllThreeFilesOneLinePerFieldInOrderAndAFieldAppliedAgainMovesToTheEnd)
