@@ -25,10 +25,10 @@
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/CharacterCounter.h"
 #include "ui/widgets/Divider.h"
+#include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/PlainTextField.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
-#include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/TintedPanel.h"
 
 #include <QComboBox>
@@ -219,11 +219,8 @@ void GenerateListingSheet::buildLayout()
     m_errorBox->setObjectName(QStringLiteral("draftErrorBox"));
     auto* errorRow = new QHBoxLayout(m_errorBox);
     errorRow->setContentsMargins(10, 10, 10, 10);
-    m_errorText = new SymbolTextLabel(QStringLiteral("exclamationmark.triangle.fill"), QString(), ColorRole::Red,
-                                      TextStyle::Caption, m_errorBox);
+    m_errorText = new ErrorLine(m_errorBox);
     m_errorText->setObjectName(QStringLiteral("draftError"));
-    m_errorText->setSelectable(true);
-    m_errorText->textLabel()->setWordWrap(true);
     errorRow->addWidget(m_errorText);
     column->addWidget(m_errorBox);
     column->addStretch(1);

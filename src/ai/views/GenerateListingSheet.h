@@ -15,6 +15,7 @@
 class AIHolder;
 class AIService;
 class AppRecord;
+class ErrorLine;
 class ListingDraftReview;
 class Localization;
 class ModelContext;
@@ -23,7 +24,6 @@ class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class SymbolTextLabel;
 class TintedPanel;
 
 // Drafts all six App Store texts of one locale in one AI request (AIService::draftListing), shows them against
@@ -125,7 +125,7 @@ private:
     QLabel* m_steerCount = nullptr;
     QPlainTextEdit* m_steer = nullptr;
     TintedPanel* m_errorBox = nullptr;
-    SymbolTextLabel* m_errorText = nullptr;
+    ErrorLine* m_errorText = nullptr;
     QPushButton* m_discard = nullptr;
     QPushButton* m_cancel = nullptr;
     QPushButton* m_primary = nullptr;

@@ -18,6 +18,7 @@
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/Divider.h"
+#include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/Tint.h"
@@ -191,10 +192,8 @@ QWidget* LocaleSheet::buildFooter()
     progress->addWidget(m_progressText, 1);
 
     m_messageRow = new QWidget(footer);
-    m_message = new SymbolTextLabel(QStringLiteral("exclamationmark.triangle.fill"), QString(), ColorRole::Red,
-                                    TextStyle::Caption, m_messageRow);
+    m_message = new ErrorLine(m_messageRow);
     m_message->setObjectName(QStringLiteral("statusMessage"));
-    m_message->setSelectable(true);
     m_syncNow = new QPushButton(m_messageRow);
     m_syncNow->setObjectName(QStringLiteral("syncNowButton"));
     m_syncNow->setAutoDefault(false);

@@ -11,6 +11,7 @@
 #include <memory>
 
 class AppRecord;
+class ErrorLine;
 class LocaleCreationDriver;
 class LocalePickingPage;
 class LocaleReviewPage;
@@ -18,7 +19,6 @@ class ModelContext;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
-class SymbolTextLabel;
 class SyncHolder;
 
 // The sheet that adds locales to one app, in two steps: picking codes (by search, market pack or one by one)
@@ -87,7 +87,7 @@ private:
     QWidget* m_progressRow = nullptr;
     QLabel* m_progressText = nullptr;
     QWidget* m_messageRow = nullptr;
-    SymbolTextLabel* m_message = nullptr;
+    ErrorLine* m_message = nullptr;
     QPushButton* m_syncNow = nullptr;
     QLabel* m_summary = nullptr;
     QPushButton* m_primary = nullptr;

@@ -7,6 +7,7 @@
 #include "settings/views/PlaySetupGuideView.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/Tint.h"
 #include "ui/widgets/TintedPanel.h"
@@ -37,10 +38,8 @@ AddPlayAppSheet::AddPlayAppSheet(std::shared_ptr<AddPlayAppFlow> flow, QList<add
     QFont titleFont = textstyle::font(TextStyle::Title2);
     titleFont.setBold(true);
     title->setFont(titleFont);
-    m_errorLabel = new SymbolTextLabel(QStringLiteral("xmark.octagon.fill"), QString(), ColorRole::Red,
-                                       TextStyle::Caption, this);
+    m_errorLabel = new ErrorLine(QStringLiteral("xmark.octagon.fill"), ColorRole::Red, TextStyle::Caption, this);
     m_errorLabel->setObjectName(QStringLiteral("addPlayAppErrorLabel"));
-    m_errorLabel->setSelectable(true);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);

@@ -9,12 +9,12 @@
 #include <memory>
 
 class AddPlayAppFlow;
+class ErrorLine;
 class PlaySetupGuideView;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class SymbolTextLabel;
 
 // The sheet that registers a Google Play app by its package name (window-modal; open it with open()). Shows
 // the flow's state and hands it what was typed; the flow does the checking, the requests and the writing.
@@ -57,7 +57,7 @@ private:
     QLabel* m_packageHint = nullptr;
     QLineEdit* m_displayNameField = nullptr;
     QComboBox* m_localePicker = nullptr;
-    SymbolTextLabel* m_errorLabel = nullptr;
+    ErrorLine* m_errorLabel = nullptr;
     QPushButton* m_addButton = nullptr;
     QPointer<PlaySetupGuideView> m_setupGuide;
 };

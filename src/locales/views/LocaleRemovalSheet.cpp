@@ -15,6 +15,7 @@
 #include "ui/widgets/ClampedLabel.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/ElidedLabel.h"
+#include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/PlainToolTip.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
@@ -79,10 +80,8 @@ LocaleRemovalSheet::LocaleRemovalSheet(std::shared_ptr<LocaleRemoval> removal, Q
     bodyColumn->setSpacing(12);
     bodyColumn->addWidget(buildPreview());
     bodyColumn->addWidget(buildConfirmation());
-    m_errorLabel = new SymbolTextLabel(QStringLiteral("xmark.octagon.fill"), QString(), ColorRole::Red,
-                                       TextStyle::Callout, body);
+    m_errorLabel = new ErrorLine(QStringLiteral("xmark.octagon.fill"), ColorRole::Red, TextStyle::Callout, body);
     m_errorLabel->setObjectName(QStringLiteral("removalErrorLabel"));
-    m_errorLabel->setSelectable(true);
     bodyColumn->addWidget(m_errorLabel);
     bodyColumn->addStretch(1);
 

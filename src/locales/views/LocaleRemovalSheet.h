@@ -8,13 +8,13 @@
 class AppRecord;
 class ClampedLabel;
 class ElidedLabel;
+class ErrorLine;
 class LocaleRemoval;
 class Localization;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
-class SymbolTextLabel;
 
 // The sheet that removes one App Store locale for good (window-modal; open it with open()). It shows what will
 // be lost, warns of unpushed edits, and enables "Delete <code>" only once the code is typed; the removal itself
@@ -56,7 +56,7 @@ private:
     QPushButton* m_toggle = nullptr;
     QLabel* m_characterCount = nullptr;
     QLineEdit* m_confirmationField = nullptr;
-    SymbolTextLabel* m_errorLabel = nullptr;
+    ErrorLine* m_errorLabel = nullptr;
     QPushButton* m_deleteButton = nullptr;
     QWidget* m_deletingContent = nullptr;
 };

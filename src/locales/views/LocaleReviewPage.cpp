@@ -9,6 +9,7 @@
 #include "ui/widgets/ClampedLabel.h"
 #include "ui/widgets/ClearLayout.h"
 #include "ui/widgets/Divider.h"
+#include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/PlainTextField.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
@@ -136,10 +137,9 @@ void LocaleReviewPage::render(bool isBusy, bool canRetry)
         column->addLayout(header);
         // A creation the store refused says why on the card itself, and that Create is the way to try again.
         if (failed && m_state.creationFailed.contains(code)) {
-            QLabel* cause = styledLabel(m_state.reviewErrors.value(code), TextStyle::Caption, ColorRole::Primary, card);
+            auto* cause = new ErrorLine(QString(), ColorRole::Primary, TextStyle::Caption, card);
             cause->setObjectName(QStringLiteral("failureCauseLabel"));
-            cause->setWordWrap(true);
-            cause->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            cause->setText(m_state.reviewErrors.value(code));
             column->addWidget(cause);
             QLabel* note = styledLabel(Text::creationRetryNote(), TextStyle::Caption, ColorRole::Secondary, card);
             note->setObjectName(QStringLiteral("creationRetryLabel"));

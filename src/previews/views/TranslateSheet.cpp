@@ -11,6 +11,7 @@
 #include "previews/TranslateTargets.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/BusySpinner.h"
+#include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
@@ -226,10 +227,8 @@ QWidget* TranslateSheet::buildErrors()
     column->setSpacing(4);
     m_errorHeader = styledLabel(QString(), TextStyle::Caption, ColorRole::Red, m_errorBlock, QFont::Bold);
     m_errorHeader->setObjectName(QStringLiteral("errorHeaderLabel"));
-    m_errorLines = styledLabel(QString(), TextStyle::Caption2, ColorRole::Secondary, m_errorBlock);
+    m_errorLines = new ErrorLine(QString(), ColorRole::Secondary, TextStyle::Caption2, m_errorBlock);
     m_errorLines->setObjectName(QStringLiteral("errorLinesLabel"));
-    m_errorLines->setWordWrap(true);
-    m_errorLines->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     column->addWidget(m_errorHeader);
     column->addWidget(m_errorLines);
     return m_errorBlock;

@@ -13,6 +13,7 @@
 
 class AppRecord;
 class BusySpinner;
+class ErrorLine;
 class ModelContext;
 class PanelTranslationRun;
 class PanelTranslationRuns;
@@ -96,7 +97,7 @@ private:
     QLabel* m_progressText = nullptr;
     QWidget* m_errorBlock = nullptr;
     QLabel* m_errorHeader = nullptr;
-    QLabel* m_errorLines = nullptr;
+    ErrorLine* m_errorLines = nullptr;
     QPushButton* m_openButton = nullptr;
     QPushButton* m_translateButton = nullptr;
     BusySpinner* m_translateSpinner = nullptr;

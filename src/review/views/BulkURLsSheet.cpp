@@ -10,6 +10,7 @@
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/EmptyStatePanel.h"
+#include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/Tint.h"
@@ -242,11 +243,12 @@ void BulkURLsSheet::renderResults()
 {
     clearLayout(m_resultLines);
     for (const quickurls::ApplyResult& result : std::as_const(m_results)) {
-        auto* line = new SymbolTextLabel(
-            result.isError ? QStringLiteral("xmark.octagon.fill") : QStringLiteral("checkmark.circle.fill"),
-            result.message, result.isError ? ColorRole::Red : ColorRole::Green, TextStyle::Caption, this);
+        // A failure quotes the store's words, whole and selectable; a success line looks the same beside it.
+        auto* line = new ErrorLine(result.isError ? QStringLiteral("xmark.octagon.fill")
+                                                  : QStringLiteral("checkmark.circle.fill"),
+                                   result.isError ? ColorRole::Red : ColorRole::Green, TextStyle::Caption, this);
         line->setObjectName(QStringLiteral("resultLine"));
-        line->setSelectable(result.isError);
+        line->setText(result.message);
         m_resultLines->addWidget(line);
     }
 }

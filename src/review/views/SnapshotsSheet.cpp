@@ -14,11 +14,11 @@
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/EmptyStatePanel.h"
+#include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/PlainToolTip.h"
 #include "ui/widgets/RowWidgetList.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
-#include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/Tint.h"
 #include "ui/widgets/TintedPanel.h"
 
@@ -59,8 +59,8 @@ SnapshotsSheet::SnapshotsSheet(AppRecord& app, ModelContext& context, Options op
     , m_name(new QLineEdit(this))
     , m_save(new QPushButton(tr("Save current state"), this))
     , m_banner(new TintedPanel(kSuccessLook, this))
-    , m_bannerLabel(new SymbolTextLabel(QStringLiteral("checkmark.circle.fill"), QString(), ColorRole::Green,
-                                        TextStyle::Caption, m_banner))
+    , m_bannerLabel(new ErrorLine(QStringLiteral("checkmark.circle.fill"), ColorRole::Green, TextStyle::Caption,
+                                  m_banner))
     , m_reviewInMarkets(new QPushButton(tr("Review in Markets"), m_banner))
     , m_listArea(new QStackedWidget(this))
     , m_empty(new EmptyStatePanel(QStringLiteral("archivebox"), tr("No snapshots yet"),
@@ -112,7 +112,6 @@ SnapshotsSheet::SnapshotsSheet(AppRecord& app, ModelContext& context, Options op
 
     m_banner->setObjectName(QStringLiteral("banner"));
     m_bannerLabel->setObjectName(QStringLiteral("bannerText"));
-    m_bannerLabel->setSelectable(true);
     m_reviewInMarkets->setObjectName(QStringLiteral("reviewInMarketsButton"));
     m_reviewInMarkets->setAutoDefault(false);
     m_reviewInMarkets->setToolTip(

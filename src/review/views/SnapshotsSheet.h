@@ -8,6 +8,7 @@
 
 class AppRecord;
 class EmptyStatePanel;
+class ErrorLine;
 class MetadataSnapshot;
 class ModelContext;
 class QLabel;
@@ -16,7 +17,6 @@ class QPushButton;
 class QStackedWidget;
 class RowWidgetList;
 class SnapshotList;
-class SymbolTextLabel;
 class TintedPanel;
 
 // The per-app sheet of metadata snapshots: saves one under a name (Return in the name field saves too), lists
@@ -68,7 +68,7 @@ private:
     QLineEdit* m_name;
     QPushButton* m_save;
     TintedPanel* m_banner;
-    SymbolTextLabel* m_bannerLabel;
+    ErrorLine* m_bannerLabel;
     QPushButton* m_reviewInMarkets;
     QStackedWidget* m_listArea;
     EmptyStatePanel* m_empty;

@@ -1,6 +1,7 @@
 #include "ui/widgets/WrapAnywhereLabel.h"
 
 #include <QEvent>
+#include <QResizeEvent>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -45,6 +46,17 @@ void WrapAnywhereLabel::setText(const QString& text)
     relayout();
 }
 
+void WrapAnywhereLabel::setMostLines(int lines)
+{
+    lines = std::max(0, lines);
+    if (lines == m_mostLines)
+        return;
+    m_mostLines = lines;
+    // Scrolled text shows where it goes on; text shown whole needs no bar.
+    setVerticalScrollBarPolicy(lines > 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    relayout();
+}
+
 int WrapAnywhereLabel::heightForWidth(int width) const
 {
     if (m_measured.first == width)
@@ -53,7 +65,9 @@ int WrapAnywhereLabel::heightForWidth(int width) const
     const std::unique_ptr<QTextDocument> measured(document()->clone());
     const int frame = 2 * frameWidth();
     measured->setTextWidth(std::max(1, width - frame));
-    const int height = int(std::ceil(measured->size().height())) + frame;
+    int height = int(std::ceil(measured->size().height())) + frame;
+    if (m_mostLines > 0)
+        height = std::min(height, m_mostLines * fontMetrics().lineSpacing() + frame);
     m_measured = {width, height};
     return height;
 }
@@ -74,7 +88,19 @@ QSize WrapAnywhereLabel::sizeHint() const
 QSize WrapAnywhereLabel::minimumSizeHint() const
 {
     const int width = fontMetrics().averageCharWidth() * kLeastCharacters + 2 * frameWidth();
-    return {width, fontMetrics().height() + 2 * frameWidth()};
+    const int oneLine = fontMetrics().height() + 2 * frameWidth();
+    if (m_mostLines == 0)
+        return {width, oneLine};
+    return {width, std::max(oneLine, heightForWidth(this->width()))};
+}
+
+void WrapAnywhereLabel::resizeEvent(QResizeEvent* event)
+{
+    const int before = m_mostLines > 0 ? heightForWidth(event->oldSize().width()) : 0;
+    QTextEdit::resizeEvent(event);
+    // With a line limit its least height follows its width.
+    if (m_mostLines > 0 && heightForWidth(width()) != before)
+        updateGeometry();
 }
 
 void WrapAnywhereLabel::changeEvent(QEvent* event)

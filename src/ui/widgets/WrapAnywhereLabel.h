@@ -16,6 +16,11 @@ public:
 
     void setText(const QString& text);
     QString text() const { return m_text; }
+    // At most `lines` lines tall: a longer text scrolls inside it, with a scroll bar, rather than making what
+    // holds it taller; and never shorter than its text up to that many lines at the width it has, so a layout short
+    // of room takes them from elsewhere. 0, the default, for as many lines as the text has, the least one line.
+    void setMostLines(int lines);
+    int mostLines() const { return m_mostLines; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -24,11 +29,13 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void relayout();
 
     QString m_text;
+    int m_mostLines = 0;
     // The layout asks for the same width many times in one pass.
     mutable std::pair<int, int> m_measured{-1, 0};
     mutable std::optional<int> m_natural;

@@ -3,7 +3,7 @@
 #include "ui/content/SheetPresenter.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/BusySpinner.h"
-#include "ui/widgets/SymbolLabel.h"
+#include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/StyledLabel.h"
 
 #include <QFormLayout>
@@ -23,8 +23,7 @@ constexpr int kFieldMaxWidth = 160;
 CreateVersionSheet::CreateVersionSheet(const EditedVersion& edited, QWidget* parent)
     : QDialog(parent)
     , m_field(new QLineEdit(this))
-    , m_errorRow(new QWidget(this))
-    , m_errorLabel(styledLabel(QString(), TextStyle::Callout, ColorRole::Red, m_errorRow))
+    , m_errorLine(new ErrorLine(QStringLiteral("xmark.octagon.fill"), ColorRole::Red, TextStyle::Callout, this))
     , m_spinner(new BusySpinner(this))
     , m_createButton(new QPushButton(tr("Create"), this))
 {
@@ -55,19 +54,8 @@ CreateVersionSheet::CreateVersionSheet(const EditedVersion& edited, QWidget* par
     form->addRow(tr("New version"), m_field);
 
     // The presenter's failure, shown here because the sheet covers the window that would otherwise show it.
-    m_errorRow->setObjectName(QStringLiteral("createErrorRow"));
-    m_errorLabel->setObjectName(QStringLiteral("createErrorLabel"));
-    m_errorLabel->setWordWrap(true);
-    m_errorLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_errorLabel->setCursor(Qt::IBeamCursor);
-    auto* errorRow = new QHBoxLayout(m_errorRow);
-    errorRow->setContentsMargins(0, 0, 0, 0);
-    errorRow->setSpacing(6);
-    errorRow->addWidget(new SymbolLabel(QStringLiteral("xmark.octagon.fill"), ColorRole::Red, TextStyle::Callout,
-                                        m_errorRow),
-                        0, Qt::AlignTop);
-    errorRow->addWidget(m_errorLabel, 1);
-    m_errorRow->hide();
+    m_errorLine->setObjectName(QStringLiteral("createErrorLine"));
+    m_errorLine->hide();
 
     m_spinner->setObjectName(QStringLiteral("createSpinner"));
     m_spinner->hide();
@@ -96,7 +84,7 @@ CreateVersionSheet::CreateVersionSheet(const EditedVersion& edited, QWidget* par
         currentLine->setObjectName(QStringLiteral("currentVersionLabel"));
         layout->addWidget(currentLine);
     }
-    layout->addWidget(m_errorRow);
+    layout->addWidget(m_errorLine);
     layout->addStretch(1);
     layout->addLayout(buttons);
 
@@ -114,7 +102,7 @@ QString CreateVersionSheet::versionText() const
 
 QString CreateVersionSheet::error() const
 {
-    return m_errorRow->isHidden() ? QString() : m_errorLabel->text();
+    return m_errorLine->isHidden() ? QString() : m_errorLine->text();
 }
 
 void CreateVersionSheet::setCreating(bool creating)
@@ -127,8 +115,8 @@ void CreateVersionSheet::setCreating(bool creating)
 
 void CreateVersionSheet::setError(const QString& message)
 {
-    m_errorLabel->setText(message);
-    m_errorRow->setVisible(!message.isEmpty());
+    m_errorLine->setText(message);
+    m_errorLine->setVisible(!message.isEmpty());
 }
 
 void CreateVersionSheet::create()

@@ -5,7 +5,7 @@
 #include <QDialog>
 
 class BusySpinner;
-class QLabel;
+class ErrorLine;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -28,7 +28,7 @@ public:
     QString error() const;
 
     void setCreating(bool creating);
-    // Shows the message as one red line under the fields; an empty message removes the line.
+    // Shows the message in red under the fields; an empty message removes the line.
     void setError(const QString& message);
 
 signals:
@@ -39,8 +39,7 @@ private:
     void renderCreateButton();
 
     QLineEdit* m_field;
-    QWidget* m_errorRow;
-    QLabel* m_errorLabel;
+    ErrorLine* m_errorLine;
     BusySpinner* m_spinner;
     QPushButton* m_createButton;
     bool m_creating = false;

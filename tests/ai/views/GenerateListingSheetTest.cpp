@@ -21,7 +21,7 @@
 #include "support/StoreFixture.h"
 #include "support/Wait.h"
 #include "ui/widgets/CharacterCounter.h"
-#include "ui/widgets/SymbolTextLabel.h"
+#include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/TintedPanel.h"
 
 #include <gtest/gtest.h>
@@ -168,7 +168,7 @@ TEST_F(GenerateListingSheetTest, AFailedRegenerateKeepsTheDraftAndItsTicksUnderT
     EXPECT_FALSE(child<QCheckBox>("titleApplyCheck")->isChecked());
     EXPECT_TRUE(child("reviewState")->isVisible());
     EXPECT_TRUE(child("draftErrorBox")->isVisible());
-    EXPECT_EQ(child<SymbolTextLabel>("draftError")->text(), QStringLiteral("HTTP 502: bad gateway"));
+    EXPECT_EQ(child<ErrorLine>("draftError")->text(), QStringLiteral("HTTP 502: bad gateway"));
 
     // A good Regenerate ticks every field again.
     answer({{QStringLiteral("title"), QStringLiteral("Zweiter Entwurf")}});
@@ -186,7 +186,7 @@ TEST_F(GenerateListingSheetTest, AReplyWithoutJsonKeepsTheForm)
     draft();
     EXPECT_FALSE(sheet->draft());
     EXPECT_TRUE(child("formState")->isVisible());
-    EXPECT_EQ(child<SymbolTextLabel>("draftError")->text(),
+    EXPECT_EQ(child<ErrorLine>("draftError")->text(),
               QStringLiteral("Model returned non-JSON content. Try again or switch model."));
 }
 

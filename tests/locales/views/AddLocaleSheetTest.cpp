@@ -10,6 +10,7 @@
 #include "support/QStringPrinter.h"
 #include "support/Shot.h"
 #include "support/Wait.h"
+#include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/SymbolTextLabel.h"
 
 #include <QAbstractButton>
@@ -162,7 +163,7 @@ protected:
         }
         return nullptr;
     }
-    QString statusMessage() const { return child<SymbolTextLabel>("statusMessage")->text(); }
+    QString statusMessage() const { return child<ErrorLine>("statusMessage")->text(); }
     bool reviewing() const { return sheet && sheet->state().step == Step::reviewing; }
 
     FakeAppStoreConnect asc;
@@ -276,7 +277,7 @@ TEST_F(AddLocaleSheetTest, PreparingFiveCountsOneToFiveAndOpensTheFailedCards)
     EXPECT_EQ(cardCodes(), (QStringList{"da", "fi", "it", "ja", "ko"}));
     ASSERT_TRUE(card("it")->findChild<SymbolTextLabel*>("failedLabel"));
     EXPECT_EQ(card("it")->findChild<SymbolTextLabel*>("failedLabel")->text(), "Translation failed");
-    EXPECT_FALSE(card("it")->findChild<QLabel*>("failureCauseLabel"));
+    EXPECT_FALSE(card("it")->findChild<QWidget*>("failureCauseLabel"));
     EXPECT_TRUE(editor(card("it"), 0));          // the failed card is open, with the source's texts
     EXPECT_EQ(static_cast<QLineEdit*>(editor(card("it"), 0))->text(), "Atlas");
     EXPECT_FALSE(editor(card("da"), 0));         // the others are closed
@@ -401,7 +402,7 @@ TEST_F(AddLocaleSheetTest, APartlyFailedCreateReturnsWithThatCardAndTheCreatedCo
     auto* mark = card("fi")->findChild<SymbolTextLabel*>("failedLabel");
     ASSERT_TRUE(mark);
     EXPECT_EQ(mark->text(), "Couldn't create");
-    auto* cause = card("fi")->findChild<QLabel*>("failureCauseLabel");
+    auto* cause = card("fi")->findChild<ErrorLine*>("failureCauseLabel");
     ASSERT_TRUE(cause);
     EXPECT_TRUE(waitUntil([&] { return cause->isVisible(); }));
     EXPECT_EQ(cause->text(), sheet->state().reviewErrors.value(QStringLiteral("fi")));

@@ -8,7 +8,7 @@
 #include "support/FakeGoogle.h"
 #include "support/StoreFixture.h"
 #include "support/Wait.h"
-#include "ui/widgets/SymbolTextLabel.h"
+#include "ui/widgets/ErrorLine.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -136,7 +136,7 @@ TEST_F(AddPlayAppSheetTest, AFailureStaysOnTheSheetWithWhatWasTyped)
     QTest::keyClicks(child<QLineEdit>("packageNameField"), QStringLiteral("com.example.unknown"));
     ASSERT_TRUE(testsupport::click(child<QPushButton>("addButton")));
     ASSERT_TRUE(waitUntil([&] { return child<QPushButton>("addButton")->isEnabled(); }));
-    auto* error = child<SymbolTextLabel>("addPlayAppErrorLabel");
+    auto* error = child<ErrorLine>("addPlayAppErrorLabel");
     EXPECT_TRUE(error->isVisible());
     EXPECT_EQ(error->role(), ColorRole::Red);
     EXPECT_TRUE(error->text().startsWith("Couldn't verify access to com.example.unknown: HTTP 404: "));

@@ -7,7 +7,8 @@
 #include "support/Shot.h"
 #include "sync/ServiceTest.h"
 #include "ui/widgets/ClampedLabel.h"
-#include "ui/widgets/SymbolTextLabel.h"
+#include "ui/widgets/ErrorLine.h"
+#include "ui/widgets/WrapAnywhereLabel.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -160,13 +161,13 @@ TEST_F(LocaleRemovalSheetTest, AFailureStaysOnTheSheetAndARetryFinishesTheJob)
     open();
     type(QStringLiteral("de-DE"));
     ASSERT_TRUE(testsupport::click(child<QPushButton>("deleteButton")));
-    auto* error = child<SymbolTextLabel>("removalErrorLabel");
+    auto* error = child<ErrorLine>("removalErrorLabel");
     ASSERT_TRUE(waitUntil([&] { return error->isVisible(); }));
     EXPECT_TRUE(error->text().startsWith(QStringLiteral("Only half removed: ASC deleted the name, subtitle and "
                                                         "privacy policy URL of de-DE")))
         << error->text().toStdString();
     EXPECT_TRUE(error->text().contains(QStringLiteral("refused the delete of its version texts: HTTP 500: ")));
-    EXPECT_TRUE(error->textLabel()->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_TRUE(error->textView()->textInteractionFlags() & Qt::TextSelectableByMouse);
     EXPECT_EQ(child<QLineEdit>("confirmationField")->text(), QStringLiteral("de-DE"));
     EXPECT_TRUE(child<QPushButton>("deleteButton")->isEnabled());
     EXPECT_FALSE(german->isDeleted());

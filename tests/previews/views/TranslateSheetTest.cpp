@@ -7,6 +7,7 @@
 #include "support/FindChild.h"
 #include "support/Shot.h"
 #include "support/TestImages.h"
+#include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/TintedPanel.h"
@@ -156,7 +157,7 @@ TEST_F(TranslateSheetTest, ARunShowsProgressMarksAndFailuresAndASecondRunAddsToT
     EXPECT_EQ(mark(QStringLiteral("de-DE"))->symbol(), QStringLiteral("exclamationmark.circle.fill"));
     EXPECT_EQ(mark(QStringLiteral("de-DE"))->accessibleName(), QStringLiteral("Failed"));
     EXPECT_EQ(child<QLabel>(*sheet, "errorHeaderLabel")->text(), QStringLiteral("1 locale failed"));
-    EXPECT_EQ(child<QLabel>(*sheet, "errorLinesLabel")->text(), QStringLiteral("de-DE: HTTP 500: model overloaded"));
+    EXPECT_EQ(child<ErrorLine>(*sheet, "errorLinesLabel")->text(), QStringLiteral("de-DE: HTTP 500: model overloaded"));
     EXPECT_FALSE(child<QLabel>(*sheet, "progressLabel")->isVisible());
     EXPECT_EQ(button("openLocaleButton")->text(), QStringLiteral("Open French (France)"));
     EXPECT_EQ(button("translateButton")->text(), QStringLiteral("Translate"));
@@ -170,7 +171,7 @@ TEST_F(TranslateSheetTest, ARunShowsProgressMarksAndFailuresAndASecondRunAddsToT
               (QMap<QString, QString>{{QStringLiteral("fr-FR"), QStringLiteral("HTTP 429: slow down")}}));
     EXPECT_EQ(mark(QStringLiteral("fr-FR"))->symbol(), QStringLiteral("checkmark.circle.fill"));
     EXPECT_EQ(mark(QStringLiteral("de-DE"))->symbol(), QStringLiteral("checkmark.circle.fill"));
-    EXPECT_EQ(child<QLabel>(*sheet, "errorLinesLabel")->text(), QStringLiteral("fr-FR: HTTP 429: slow down"));
+    EXPECT_EQ(child<ErrorLine>(*sheet, "errorLinesLabel")->text(), QStringLiteral("fr-FR: HTTP 429: slow down"));
     EXPECT_EQ(button("openLocaleButton")->text(), QStringLiteral("Open German (Germany)"));
 
     ASSERT_TRUE(testsupport::click(button("openLocaleButton")));

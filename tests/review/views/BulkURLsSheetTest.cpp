@@ -6,6 +6,7 @@
 #include "support/Shot.h"
 #include "support/Wait.h"
 #include "ui/widgets/EmptyStatePanel.h"
+#include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/SymbolTextLabel.h"
 
 #include <QLabel>
@@ -83,7 +84,7 @@ protected:
     QStringList resultLines() const
     {
         QStringList lines;
-        for (const SymbolTextLabel* line : sheet->findChildren<SymbolTextLabel*>(QStringLiteral("resultLine")))
+        for (const ErrorLine* line : sheet->findChildren<ErrorLine*>(QStringLiteral("resultLine")))
             lines << line->text();
         return lines;
     }
@@ -183,7 +184,7 @@ TEST_F(BulkURLsSheetTest, AFailedSaveShowsTheStoresTextInRedAndTheNextFieldIsSti
     open();
     refuseSaves(QStringLiteral("Localization"), QStringLiteral("UPDATE"));
     ASSERT_TRUE(testsupport::click(apply("privacyPolicyUrl")));
-    const QList<SymbolTextLabel*> lines = sheet->findChildren<SymbolTextLabel*>(QStringLiteral("resultLine"));
+    const QList<ErrorLine*> lines = sheet->findChildren<ErrorLine*>(QStringLiteral("resultLine"));
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0]->text().startsWith(QStringLiteral("Privacy Policy URL: couldn't save — ")))
         << lines[0]->text().toStdString();

@@ -14,8 +14,8 @@
 #include "support/ElidedText.h"
 #include "support/Shot.h"
 #include "support/Wait.h"
+#include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/RowWidgetList.h"
-#include "ui/widgets/SymbolTextLabel.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -346,7 +346,7 @@ TEST_F(SnapshotsSheetTest, AFailedSaveIsReportedInTheErrorBannerNotAsSaved)
     EXPECT_TRUE(sheet->bannerText().startsWith(QStringLiteral("Couldn't save snapshot 'Risky': ")))
         << sheet->bannerText().toStdString();
     EXPECT_TRUE(sheet->bannerText().contains(QStringLiteral("disk is full")));
-    auto* label = find<SymbolTextLabel>("bannerText");
+    auto* label = find<ErrorLine>("bannerText");
     EXPECT_EQ(label->symbol(), QStringLiteral("xmark.octagon.fill"));
     EXPECT_EQ(label->role(), ColorRole::Red);
     EXPECT_TRUE(timers.isEmpty());
@@ -356,7 +356,7 @@ TEST_F(SnapshotsSheetTest, AFailedSaveIsReportedInTheErrorBannerNotAsSaved)
     now = now.addSecs(60);
     saveAs(QStringLiteral("Safe"));
     EXPECT_EQ(sheet->bannerText(), QStringLiteral("Snapshot 'Safe' saved."));
-    EXPECT_EQ(find<SymbolTextLabel>("bannerText")->role(), ColorRole::Green);
+    EXPECT_EQ(find<ErrorLine>("bannerText")->role(), ColorRole::Green);
     EXPECT_EQ(storedRows(QStringLiteral("MetadataSnapshot")), 2);
 
     de->setKeywords(QStringLiteral("karten"));

@@ -114,7 +114,7 @@ TEST_F(CreateVersionSheetTest, OnePressSendsOneRequestAndAFailureStaysShownWithT
     sheet->setError(failure);
     sheet->setCreating(false);
     EXPECT_EQ(sheet->error(), failure);
-    EXPECT_TRUE(sheet->findChild<QWidget*>("createErrorRow")->isVisible());
+    EXPECT_TRUE(sheet->findChild<QWidget*>("createErrorLine")->isVisible());
     EXPECT_EQ(field()->text(), "1.1");
     EXPECT_TRUE(create()->isEnabled());
 

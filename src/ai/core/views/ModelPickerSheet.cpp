@@ -6,7 +6,7 @@
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/Divider.h"
-#include "ui/widgets/SymbolLabel.h"
+#include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/Tint.h"
 
 #include <QFrame>
@@ -22,7 +22,8 @@ ModelPickerSheet::ModelPickerSheet(const QString& selection, OpenRouterModelStor
     , m_store(store)
     , m_searchField(new QLineEdit(this))
     , m_errorRow(new QWidget(this))
-    , m_errorLabel(new QLabel(m_errorRow))
+    , m_errorLabel(new ErrorLine(QStringLiteral("exclamationmark.triangle.fill"), ColorRole::Red, TextStyle::Body,
+                                 m_errorRow))
     , m_loadingRow(new QWidget(this))
     , m_list(new QListView(this))
     , m_rows(new ModelPickerListModel(selection, this))
@@ -44,15 +45,9 @@ ModelPickerSheet::ModelPickerSheet(const QString& selection, OpenRouterModelStor
     // The store's words are shown as written and can be copied.
     m_errorRow->setObjectName(QStringLiteral("errorRow"));
     m_errorLabel->setObjectName(QStringLiteral("errorLabel"));
-    m_errorLabel->setTextFormat(Qt::PlainText);
-    m_errorLabel->setWordWrap(true);
-    m_errorLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    tint::text(m_errorLabel, ColorRole::Red);
     auto* errorLayout = new QHBoxLayout(m_errorRow);
     errorLayout->setContentsMargins(16, 16, 16, 16);
-    errorLayout->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), ColorRole::Red,
-                                           TextStyle::Body, m_errorRow), 0, Qt::AlignTop);
-    errorLayout->addWidget(m_errorLabel, 1);
+    errorLayout->addWidget(m_errorLabel);
 
     m_loadingRow->setObjectName(QStringLiteral("loadingRow"));
     m_loadingRow->setMinimumHeight(200);

@@ -6,7 +6,7 @@
 #include <QString>
 
 class BusySpinner;
-class QLabel;
+class ErrorLine;
 class QLineEdit;
 class QListView;
 class QPushButton;
@@ -46,7 +46,7 @@ private:
     QPushButton* m_refreshButton = nullptr;
     QLineEdit* m_searchField;
     QWidget* m_errorRow;
-    QLabel* m_errorLabel;
+    ErrorLine* m_errorLabel;
     QWidget* m_loadingRow;
     QListView* m_list;
     ModelPickerListModel* m_rows;

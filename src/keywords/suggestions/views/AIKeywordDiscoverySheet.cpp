@@ -28,9 +28,9 @@
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/Divider.h"
+#include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
-#include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/TintedPanel.h"
 
 #include <QComboBox>
@@ -124,7 +124,7 @@ void AIKeywordDiscoverySheet::buildLayout()
     auto* statusColumn = new QVBoxLayout(status);
     statusColumn->setContentsMargins(16, 10, 16, 10);
     statusColumn->setSpacing(6);
-    m_statusLabel = new SymbolTextLabel(QString(), QString(), ColorRole::Secondary, TextStyle::Caption, status);
+    m_statusLabel = new ErrorLine(QString(), ColorRole::Secondary, TextStyle::Caption, status);
     m_statusLabel->setObjectName(QStringLiteral("discoveryStatus"));
     statusColumn->addWidget(m_statusLabel);
     m_asking = new QWidget(status);
@@ -150,10 +150,9 @@ void AIKeywordDiscoverySheet::buildLayout()
     m_scanningText->setWordWrap(true);
     scanningColumn->addWidget(m_scanningText);
     statusColumn->addWidget(m_scanning);
-    m_lastScanError = new SymbolTextLabel(QStringLiteral("exclamationmark.triangle"), QString(), ColorRole::Orange,
-                                          TextStyle::Caption2, status);
+    m_lastScanError = new ErrorLine(QStringLiteral("exclamationmark.triangle"), ColorRole::Orange, TextStyle::Caption2,
+                                    status);
     m_lastScanError->setObjectName(QStringLiteral("lastScanError"));
-    m_lastScanError->setSelectable(true);
     statusColumn->addWidget(m_lastScanError);
     layout->addWidget(status);
     layout->addWidget(horizontalDivider(this));
@@ -281,10 +280,8 @@ QWidget* AIKeywordDiscoverySheet::buildControls()
     second->addStretch(1);
     column->addLayout(second);
 
-    m_trackIdErrorLabel = new SymbolTextLabel(QStringLiteral("exclamationmark.triangle.fill"), QString(), ColorRole::Red,
-                                              TextStyle::Caption, controls);
+    m_trackIdErrorLabel = new ErrorLine(controls);
     m_trackIdErrorLabel->setObjectName(QStringLiteral("trackIdError"));
-    m_trackIdErrorLabel->setSelectable(true);
     column->addWidget(m_trackIdErrorLabel);
     return controls;
 }
@@ -604,7 +601,6 @@ void AIKeywordDiscoverySheet::renderStatus()
     m_asking->setVisible(std::holds_alternative<DiscoveryPhase::AskingAI>(phase));
     m_scanning->setVisible(std::holds_alternative<DiscoveryPhase::Scanning>(phase));
     m_statusLabel->setVisible(!m_asking->isVisibleTo(this) && !m_scanning->isVisibleTo(this));
-    m_statusLabel->setSelectable(false);
     if (std::holds_alternative<DiscoveryPhase::Idle>(phase)) {
         m_statusLabel->setContent(QString(),
                                   tr("Idle — hit Discover to generate and scan AI proposals for %1.")
@@ -634,7 +630,6 @@ void AIKeywordDiscoverySheet::renderStatus()
                                   ColorRole::Orange);
     } else if (const auto* error = std::get_if<DiscoveryPhase::Error>(&phase)) {
         m_statusLabel->setContent(QStringLiteral("exclamationmark.triangle.fill"), error->text, ColorRole::Red);
-        m_statusLabel->setSelectable(true);
     }
     const QString lastError = s ? s->lastScanError().value_or(QString()) : QString();
     m_lastScanError->setVisible(!lastError.isEmpty());

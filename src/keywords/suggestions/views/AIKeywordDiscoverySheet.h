@@ -19,6 +19,7 @@ class AppRecord;
 class CandidateFooter;
 class DiscoveryCandidateModel;
 class DiscoveryResultsView;
+class ErrorLine;
 class ModelContext;
 class ModelPicker;
 class QComboBox;
@@ -26,7 +27,6 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
-class SymbolTextLabel;
 
 namespace http {
 class CancelToken;
@@ -115,13 +115,13 @@ private:
     QPushButton* m_discoverButton = nullptr;
     QSpinBox* m_ideaStepper = nullptr;
     QComboBox* m_targetPicker = nullptr;
-    SymbolTextLabel* m_trackIdErrorLabel = nullptr;
+    ErrorLine* m_trackIdErrorLabel = nullptr;
     QWidget* m_asking = nullptr;
     QLabel* m_askingText = nullptr;
     QWidget* m_scanning = nullptr;
     QLabel* m_scanningText = nullptr;
-    SymbolTextLabel* m_statusLabel = nullptr;
-    SymbolTextLabel* m_lastScanError = nullptr;
+    ErrorLine* m_statusLabel = nullptr;
+    ErrorLine* m_lastScanError = nullptr;
     DiscoveryResultsView* m_results = nullptr;
     DiscoveryCandidateModel* m_topModel = nullptr;
     DiscoveryCandidateModel* m_altModel = nullptr;

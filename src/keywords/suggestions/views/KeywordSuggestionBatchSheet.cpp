@@ -22,8 +22,8 @@
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/Divider.h"
+#include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/StyledLabel.h"
-#include "ui/widgets/SymbolTextLabel.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -219,10 +219,8 @@ QWidget* KeywordSuggestionBatchSheet::buildControls()
     second->addStretch(1);
     column->addWidget(m_autoControls);
 
-    m_trackIdErrorLabel = new SymbolTextLabel(QStringLiteral("exclamationmark.triangle.fill"), QString(),
-                                              ColorRole::Red, TextStyle::Caption, controls);
+    m_trackIdErrorLabel = new ErrorLine(controls);
     m_trackIdErrorLabel->setObjectName(QStringLiteral("trackIdError"));
-    m_trackIdErrorLabel->setSelectable(true);
     column->addWidget(m_trackIdErrorLabel);
     return controls;
 }

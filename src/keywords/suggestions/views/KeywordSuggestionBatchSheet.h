@@ -15,6 +15,7 @@
 
 class AppRecord;
 class CandidateFooter;
+class ErrorLine;
 class ModelContext;
 class QComboBox;
 class QLabel;
@@ -24,7 +25,6 @@ class QStackedWidget;
 class SuggestionAutoFindPane;
 class SuggestionBatchHolder;
 class SuggestionManualPane;
-class SymbolTextLabel;
 
 // Suggestion batches for one app: the titles of the apps ranking for its tracked terms, mined into candidate
 // keywords. "Manual review" lists one batch to tick and add; "Auto-research" scans the candidates and streams in
@@ -114,7 +114,7 @@ private:
     QWidget* m_autoControls = nullptr;
     QComboBox* m_targetPicker = nullptr;
     QSpinBox* m_targetStepper = nullptr;
-    SymbolTextLabel* m_trackIdErrorLabel = nullptr;
+    ErrorLine* m_trackIdErrorLabel = nullptr;
     QStackedWidget* m_mainStack = nullptr;
     SuggestionManualPane* m_manualPane = nullptr;
     SuggestionAutoFindPane* m_autoPane = nullptr;

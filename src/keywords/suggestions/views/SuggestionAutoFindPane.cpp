@@ -7,8 +7,8 @@
 #include "ui/widgets/ClearLayout.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/EmptyStatePanel.h"
+#include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/StyledLabel.h"
-#include "ui/widgets/SymbolTextLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,7 +39,7 @@ SuggestionAutoFindPane::SuggestionAutoFindPane(QWidget* parent) : QWidget(parent
     auto* line = new QWidget(this);
     auto* lineColumn = new QVBoxLayout(line);
     lineColumn->setContentsMargins(16, 10, 16, 10);
-    m_line = new SymbolTextLabel(QString(), QString(), ColorRole::Secondary, TextStyle::Caption, line);
+    m_line = new ErrorLine(QString(), ColorRole::Secondary, TextStyle::Caption, line);
     m_line->setObjectName(QStringLiteral("autoProgressLine"));
     lineColumn->addWidget(m_line);
     m_gathering = new QWidget(line);
@@ -96,7 +96,6 @@ void SuggestionAutoFindPane::render(const KeywordSuggestionBatchService* service
     m_gathering->setVisible(gathering);
     m_scanning->setVisible(scanning != nullptr);
     m_line->setVisible(!gathering && !scanning);
-    m_line->setSelectable(false);
     if (scanning) {
         m_bar->setRange(0, targetCount);
         m_bar->setValue(int(std::min<qint64>(scanning->accepted, targetCount)));
@@ -117,7 +116,6 @@ void SuggestionAutoFindPane::render(const KeywordSuggestionBatchService* service
                            ColorRole::Orange);
     } else if (const auto* error = std::get_if<SuggestionAutoPhase::Error>(&phase)) {
         m_line->setContent(QStringLiteral("exclamationmark.triangle.fill"), error->text, ColorRole::Red);
-        m_line->setSelectable(true);
     } else if (!gathering) {
         m_line->setContent(QString(), tr("Accepted keywords will appear below as they're found."),
                            ColorRole::Secondary);

@@ -6,11 +6,11 @@
 #include <QWidget>
 
 class EmptyStatePanel;
+class ErrorLine;
 class QLabel;
 class QProgressBar;
 class QStackedWidget;
 class QVBoxLayout;
-class SymbolTextLabel;
 
 // The auto-research of the suggestion batch sheet: the run's progress or outcome over the accepted keywords,
 // which stream in as the service finds them.
@@ -28,7 +28,7 @@ public:
 private:
     void syncAcceptedRows(const QList<AutoAcceptedCandidate>& accepted);
 
-    SymbolTextLabel* m_line = nullptr;
+    ErrorLine* m_line = nullptr;
     QWidget* m_gathering = nullptr;
     QWidget* m_scanning = nullptr;
     QProgressBar* m_bar = nullptr;

@@ -6,10 +6,10 @@
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/ClearLayout.h"
 #include "ui/widgets/EmptyStatePanel.h"
+#include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/LiteralTitle.h"
 #include "ui/widgets/PlainToolTip.h"
 #include "ui/widgets/StyledLabel.h"
-#include "ui/widgets/SymbolTextLabel.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -52,10 +52,8 @@ SuggestionManualPane::SuggestionManualPane(QWidget* parent) : QStackedWidget(par
     auto* error = new QWidget(this);
     auto* errorColumn = new QVBoxLayout(error);
     errorColumn->setContentsMargins(16, 16, 16, 16);
-    m_error = new SymbolTextLabel(QStringLiteral("exclamationmark.triangle.fill"), QString(), ColorRole::Red,
-                                  TextStyle::Body, error);
+    m_error = new ErrorLine(QStringLiteral("exclamationmark.triangle.fill"), ColorRole::Red, TextStyle::Body, error);
     m_error->setObjectName(QStringLiteral("manualError"));
-    m_error->setSelectable(true);
     errorColumn->addWidget(m_error);
     errorColumn->addStretch(1);
     addWidget(error);

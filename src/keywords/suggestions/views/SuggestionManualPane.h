@@ -9,10 +9,10 @@
 
 class CandidateSection;
 class EmptyStatePanel;
+class ErrorLine;
 class QLabel;
 class QProgressBar;
 class QVBoxLayout;
-class SymbolTextLabel;
 
 // The manual review of the suggestion batch sheet: ready, the batch's progress, its failure, nothing new, the
 // suggestions to tick, or no tracked keywords to start from. The sheet keeps the selection; the pane says which
@@ -40,7 +40,7 @@ private:
     EmptyStatePanel* m_idleState = nullptr;
     QProgressBar* m_bar = nullptr;
     QLabel* m_progress = nullptr;
-    SymbolTextLabel* m_error = nullptr;
+    ErrorLine* m_error = nullptr;
     QLabel* m_candidateCount = nullptr;
     QVBoxLayout* m_rows = nullptr;
     QList<KeywordSuggestion> m_shown;

@@ -8,9 +8,9 @@
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/AdaptiveGridLayout.h"
 #include "ui/widgets/Divider.h"
+#include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/LiteralTitle.h"
 #include "ui/widgets/StyledLabel.h"
-#include "ui/widgets/SymbolLabel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -158,19 +158,9 @@ CountryScanSheet::CountryScanSheet(AppRecord& app, ModelContext& context, QWidge
     m_caption = styledLabel(QString(), TextStyle::Caption, ColorRole::Secondary, this);
     m_caption->setObjectName(QStringLiteral("scanProgressCaption"));
     footer->addWidget(m_caption);
-    m_errorRow = new QWidget(this);
-    auto* errorLine = new QHBoxLayout(m_errorRow);
-    errorLine->setContentsMargins(0, 0, 0, 0);
-    errorLine->setSpacing(6);
-    errorLine->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), ColorRole::Red,
-                                         TextStyle::Caption, m_errorRow),
-                         0, Qt::AlignTop);
-    m_error = styledLabel(QString(), TextStyle::Caption, ColorRole::Red, m_errorRow);
+    m_error = new ErrorLine(this);
     m_error->setObjectName(QStringLiteral("scanErrorLabel"));
-    m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_error->setWordWrap(true);
-    errorLine->addWidget(m_error, 1);
-    footer->addWidget(m_errorRow);
+    footer->addWidget(m_error);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     m_stop = new QPushButton(tr("Stop"), this);
@@ -307,7 +297,7 @@ void CountryScanSheet::refreshRun()
     m_start->setText(running ? tr("Running…") : literalTitle(tr("Clone & scan")));
     m_progress->setVisible(m_run != nullptr);
     m_caption->setVisible(m_run != nullptr);
-    m_errorRow->setVisible(m_run && !m_run->errorMessage().isEmpty());
+    m_error->setVisible(m_run && !m_run->errorMessage().isEmpty());
     if (m_run) {
         const CountryScanRun::Progress& progress = m_run->progress();
         m_progress->setRange(0, int(std::max<qsizetype>(progress.total, 1)));

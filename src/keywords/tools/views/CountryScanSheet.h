@@ -9,6 +9,7 @@
 #include <memory>
 
 class AppRecord;
+class ErrorLine;
 class ModelContext;
 class QCheckBox;
 class QComboBox;
@@ -64,8 +65,7 @@ private:
     QHash<QString, QCheckBox*> m_boxes;
     QProgressBar* m_progress = nullptr;
     QLabel* m_caption = nullptr;
-    QWidget* m_errorRow = nullptr;
-    QLabel* m_error = nullptr;
+    ErrorLine* m_error = nullptr;
     QPushButton* m_stop = nullptr;
     QPushButton* m_close = nullptr;
     QPushButton* m_start = nullptr;

@@ -8,6 +8,7 @@
 #include "support/ShownText.h"
 #include "support/TempHome.h"
 #include "support/Wait.h"
+#include "ui/widgets/ErrorLine.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +102,7 @@ TEST_F(ModelPickerTest, WithoutAKeyTheSheetShowsTheErrorAndTheFallbackRows)
     EXPECT_EQ(rowIds(sheet), (QStringList{"anthropic/claude-sonnet-4.5", "anthropic/claude-opus-4.1", "openai/gpt-5",
                                           "google/gemini-2.5-pro"}));
     EXPECT_TRUE(child<QWidget>(sheet, "errorRow")->isVisible());
-    EXPECT_EQ(child<QLabel>(sheet, "errorLabel")->text(), QStringLiteral("OpenRouter API key missing. Add it in Settings."));
+    EXPECT_EQ(child<ErrorLine>(sheet, "errorLabel")->text(), QStringLiteral("OpenRouter API key missing. Add it in Settings."));
     EXPECT_FALSE(child<QWidget>(sheet, "loadingRow")->isVisible());
     EXPECT_TRUE(child<QPushButton>(sheet, "refreshButton")->isEnabled());
     EXPECT_EQ(child<QLineEdit>(sheet, "searchField")->placeholderText(), QStringLiteral("Search by id or name\u2026"));

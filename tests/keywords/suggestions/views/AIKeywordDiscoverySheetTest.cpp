@@ -19,8 +19,8 @@
 #include "support/StoreFixture.h"
 #include "support/Wait.h"
 #include "nav/Notifications.h"
-#include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/EmptyStatePanel.h"
+#include "ui/widgets/ErrorLine.h"
 
 #include <gtest/gtest.h>
 
@@ -151,7 +151,7 @@ TEST_F(AIKeywordDiscoverySheetTest, AnAppTheStorefrontDoesNotListStopsBeforeTheL
     EXPECT_EQ(sheet->model(), QStringLiteral("anthropic/claude-sonnet-4.5"));  // no settings record
     sheet->setLocale(QStringLiteral("fr-FR"));
     discoverToTheEnd();
-    EXPECT_EQ(sheet->findChild<SymbolTextLabel*>(QStringLiteral("trackIdError"))->text(),
+    EXPECT_EQ(sheet->findChild<ErrorLine*>(QStringLiteral("trackIdError"))->text(),
               QStringLiteral("Couldn't find this app on iTunes for FR. Add a keyword manually first or pick a different "
                              "language."));
     EXPECT_EQ(sheet->statusText(), QStringLiteral("Idle — hit Discover to generate and scan AI proposals for fr-FR."));
@@ -160,7 +160,7 @@ TEST_F(AIKeywordDiscoverySheetTest, AnAppTheStorefrontDoesNotListStopsBeforeTheL
 
     itunes.failWith(503);
     discoverToTheEnd();
-    EXPECT_EQ(sheet->findChild<SymbolTextLabel*>(QStringLiteral("trackIdError"))->text(),
+    EXPECT_EQ(sheet->findChild<ErrorLine*>(QStringLiteral("trackIdError"))->text(),
               QStringLiteral("iTunes lookup failed: HTTP 503"));
 }
 
@@ -205,7 +205,7 @@ TEST_F(AIKeywordDiscoverySheetTest, AReplyThatCannotBeReadShowsItsCauseAsAFailur
     itunes.addApp(QStringLiteral("com.example.bare"), QStringLiteral("us"), {4242, QStringLiteral("Bare"), {}, {}, {}});
     rawReply = QStringLiteral("Sure! Here are some ideas: tide clock, surf report");
     open();
-    auto* status = sheet->findChild<SymbolTextLabel*>(QStringLiteral("discoveryStatus"));
+    auto* status = sheet->findChild<ErrorLine*>(QStringLiteral("discoveryStatus"));
     ASSERT_TRUE(status);
     EXPECT_TRUE(status->symbol().isEmpty());  // idle: no icon at all
     discoverToTheEnd();

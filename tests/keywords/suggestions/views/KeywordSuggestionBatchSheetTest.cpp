@@ -12,6 +12,7 @@
 #include "support/Shot.h"
 #include "support/StoreFixture.h"
 #include "support/Wait.h"
+#include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/SymbolTextLabel.h"
 
 #include <gtest/gtest.h>
@@ -188,7 +189,7 @@ TEST_F(KeywordSuggestionBatchSheetTest, AutoFindLooksTheAppUpAndAddsCandidatesAs
     sheet->setMode(Sheet::Mode::autoResearch);
     sheet->findChild<QSpinBox*>(QStringLiteral("targetCountStepper"))->setValue(4);
     EXPECT_EQ(button("actionButton")->text(), QStringLiteral("Auto-find 4"));
-    auto* error = sheet->findChild<SymbolTextLabel*>(QStringLiteral("trackIdError"));
+    auto* error = sheet->findChild<ErrorLine*>(QStringLiteral("trackIdError"));
 
     itunes.failWith(500);
     ASSERT_TRUE(testsupport::click(button("actionButton")));

@@ -6,6 +6,7 @@
 #include "support/NetworkIdle.h"
 #include "support/Shot.h"
 #include "support/Wait.h"
+#include "ui/widgets/ErrorLine.h"
 
 #include <gtest/gtest.h>
 
@@ -175,7 +176,7 @@ TEST_F(CountryScanSheetTest, AFailedLookUpShowsItsMessageAndLeavesTheSheetOpen)
     ASSERT_TRUE(testsupport::click(button("cloneAndScanButton")));
     ASSERT_TRUE(waitUntil([this] { return !sheet->isRunning(); }));
     EXPECT_TRUE(sheet->isVisible());
-    auto* error = find<QLabel>(QStringLiteral("scanErrorLabel"));
+    auto* error = find<ErrorLine>(QStringLiteral("scanErrorLabel"));
     EXPECT_TRUE(error->isVisible());
     EXPECT_EQ(error->text(), QStringLiteral("Could not find this app on iTunes (com.example.notes in de)."));
     EXPECT_EQ(title("cloneAndScanButton"), QStringLiteral("Clone & scan"));

@@ -1,0 +1,151 @@
+#include "ui/widgets/ErrorLine.h"
+
+#include "ui/widgets/SymbolLabel.h"
+#include "ui/widgets/Tint.h"
+#include "ui/widgets/WrapAnywhereLabel.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLayout>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace {
+
+// Keeps a window at least as tall as its layout's least height, within the screen. Qt does so for a window whose
+// minimum size nobody set; a sheet sets one, and then the layout squeezes what it holds when it has more to show
+// (a failure's message under the fields) than that minimum leaves room for. One per window, made by the first
+// error line the window shows.
+class WindowRoom : public QObject {
+public:
+    explicit WindowRoom(QWidget& window) : QObject(&window), m_window(window)
+    {
+        setObjectName(QStringLiteral("errorLineWindowRoom"));
+        window.installEventFilter(this);
+        schedule();
+    }
+
+    static void keep(QWidget& window)
+    {
+        if (!window.findChild<WindowRoom*>(QStringLiteral("errorLineWindowRoom"), Qt::FindDirectChildrenOnly))
+            new WindowRoom(window);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The layout has taken in what its parts ask for; a message just set may ask again once it has its width,
+        // so the room is measured once the posted layout requests are through.
+        if (watched == &m_window && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show))
+            schedule();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void schedule()
+    {
+        if (m_scheduled)
+            return;
+        m_scheduled = true;
+        QTimer::singleShot(0, this, [this] {
+            m_scheduled = false;
+            makeRoom();
+        });
+    }
+
+    void makeRoom()
+    {
+        QLayout* layout = m_window.layout();
+        if (!layout || !m_window.isVisible())
+            return;
+        int needed = layout->totalMinimumSize().height();
+        const QScreen* screen = m_window.screen();
+        const QMargins frame = m_window.windowHandle() ? m_window.windowHandle()->frameMargins() : QMargins();
+        const QRect available = screen ? screen->availableGeometry() : QRect();
+        if (screen)
+            needed = std::min(needed, available.height() - frame.top() - frame.bottom());
+        if (needed <= m_window.minimumHeight())
+            return;
+        m_window.setMinimumHeight(needed);
+        // Grown downwards past the screen's edge: moved up, as far as the screen's top.
+        if (screen) {
+            const QRect outer = m_window.frameGeometry();
+            if (outer.bottom() > available.bottom()) {
+                const int top = std::max(available.top(), outer.top() - (outer.bottom() - available.bottom()));
+                m_window.move(m_window.x(), m_window.y() + top - outer.top());
+            }
+        }
+    }
+
+    QWidget& m_window;
+    bool m_scheduled = false;
+};
+
+} // namespace
+
+ErrorLine::ErrorLine(QWidget* parent)
+    : ErrorLine(QStringLiteral("exclamationmark.triangle.fill"), ColorRole::Red, TextStyle::Caption, parent)
+{
+}
+
+ErrorLine::ErrorLine(const QString& symbol, ColorRole role, TextStyle style, QWidget* parent)
+    : QWidget(parent)
+    , m_symbol(new SymbolLabel(symbol, role, style, this))
+    , m_text(new WrapAnywhereLabel(this))
+    , m_role(role)
+{
+    m_text->setObjectName(QStringLiteral("errorText"));
+    m_text->setFont(textstyle::font(style));
+    m_text->setMostLines(kMostLines);
+    tint::text(m_text, role);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    row->addWidget(m_symbol, 0, Qt::AlignTop);
+    row->addWidget(m_text, 1);
+    m_symbol->setVisible(!symbol.isEmpty());
+}
+
+void ErrorLine::setText(const QString& text)
+{
+    m_text->setText(text);
+}
+
+void ErrorLine::setContent(const QString& symbol, const QString& text, ColorRole role)
+{
+    m_symbol->setSymbol(symbol);
+    m_symbol->setRole(role);
+    m_symbol->setVisible(!symbol.isEmpty());
+    if (role != m_role) {
+        m_role = role;
+        tint::text(m_text, role);
+    }
+    m_text->setText(text);
+}
+
+QString ErrorLine::text() const
+{
+    return m_text->text();
+}
+
+QString ErrorLine::symbol() const
+{
+    return m_symbol->symbol();
+}
+
+ColorRole ErrorLine::role() const
+{
+    return m_role;
+}
+
+void ErrorLine::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Sheets set minimum sizes; a main window's layout keeps it as large as it needs already.
+    if (auto* sheet = qobject_cast<QDialog*>(window()))
+        WindowRoom::keep(*sheet);
+}

@@ -1,0 +1,464 @@
+// The error lines of the program's sheets, in a main window at its least size and at a laptop's 1280×800, on a
+// 1280×800 screen: a server's long refusal, provoked through the loopback stores, shows whole in the sheet that
+// asked (wrapped anywhere, scrolling inside the sheet when long, selectable, inside the sheet and the screen); and
+// every error line of every sheet the program opens, filled with such a message, does the same.
+#include "app/OneAppProgramTest.h"
+#include "clients/secrets/KeychainStore.h"
+#include "model/ModelContainer.h"
+#include "model/ModelContext.h"
+#include "model/records/AppRecord.h"
+#include "model/records/Localization.h"
+#include "model/records/PreviewSlot.h"
+#include "nav/AppNavigationModel.h"
+#include "nav/FrameSheet.h"
+#include "support/Click.h"
+#include "support/ClippedText.h"
+#include "support/FakeGoogle.h"
+#include "support/FakeOpenRouter.h"
+#include "support/Shot.h"
+#include "support/Wait.h"
+#include "support/WindowWalk.h"
+#include "ui/widgets/ErrorLine.h"
+#include "workspace/views/WorkspaceFrameController.h"
+#include "workspace/views/WorkspaceFrameView.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDialog>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::waitUntil;
+
+// The title of a refusal as long as the one that was cut: 444 characters, ending in the words the cut one ended
+// in, with an address and a request's id of 120 letters and digits that no line can break between.
+QString longTitle()
+{
+    QString id;
+    for (int i = 0; i < 120; ++i)
+        id += QChar(QLatin1Char("0123456789abcdef"[(i * 7) % 16]));
+    QString title = QStringLiteral("The localization cannot be changed in the state its version is in "
+                                   "(https://appstoreconnect.example.com/apps/1234567890/ios/version/inflight); "
+                                   "request %1 was refused; ").arg(id);
+    const QString ending = QStringLiteral("Pushed to App Store");
+    const QString filler = QStringLiteral("wait until the review ends. ");
+    while (title.size() + filler.size() + ending.size() <= 444)
+        title += filler;
+    return title + QString(444 - title.size() - ending.size(), u'.') + ending;
+}
+
+// What a client makes of a refusal with such a title and a detail: "HTTP 409: " and at most 500 characters of
+// what it says.
+QString longMessage()
+{
+    return QStringLiteral("HTTP 409: ") + (longTitle() + QStringLiteral(" — ") + longTitle()).left(500);
+}
+
+QString said(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// Where `widget` stands in `sheet`, once every scroll area it is in has brought it into view; and how much of
+// it the widgets it stands in leave to be seen.
+QRect shownPart(QWidget* widget, QWidget* sheet)
+{
+    for (QWidget* w = widget->parentWidget(); w && w != sheet; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(w))
+            area->ensureWidgetVisible(widget, 0, 0);
+    }
+    QRect part = widget->rect();
+    for (QWidget* w = widget->parentWidget(); w; w = w->parentWidget()) {
+        part &= QRect(-widget->mapTo(w, QPoint()), w->size());
+        if (w == sheet)
+            break;
+    }
+    return part;
+}
+
+// What is wrong with how `widget` (a label or a text view) shows its text: a line wider than it, more lines than it
+// shows and cannot scroll to, text the user cannot select. Empty when it shows the text whole.
+QString textProblem(const QWidget* widget)
+{
+    if (const auto* view = qobject_cast<const QTextEdit*>(widget)) {
+        const QTextDocument* shown = view->document();
+        const QSize room = view->viewport()->size();
+        const QSizeF needed = shown->size();
+        QString problem;
+        if (needed.width() > room.width() + 1)
+            problem += QStringLiteral(" a line %1 wide in %2;").arg(needed.width()).arg(room.width());
+        const QScrollBar* bar = view->verticalScrollBar();
+        const bool scrolls = bar->isVisibleTo(view) && bar->maximum() + bar->pageStep() + 1 >= needed.height();
+        if (needed.height() > room.height() + 1 && !scrolls)
+            problem += QStringLiteral(" %1 px of text in %2 px with no way to scroll;").arg(needed.height()).arg(room.height());
+        // Scrolling is for a long message, not for one its sheet squeezed: at least three lines show.
+        const int least = std::min(int(needed.height()), 3 * view->fontMetrics().lineSpacing());
+        if (room.height() + 1 < least)
+            problem += QStringLiteral(" only %1 px of it shows;").arg(room.height());
+        if (!(view->textInteractionFlags() & Qt::TextSelectableByMouse))
+            problem += QStringLiteral(" not selectable;");
+        return problem;
+    }
+    const auto* label = qobject_cast<const QLabel*>(widget);
+    if (!label)
+        return QStringLiteral(" is no label or text view;");
+    QString problem;
+    // Laid out as the label lays it out: between words only.
+    QTextDocument layout;
+    layout.setDefaultFont(label->font());
+    layout.setDocumentMargin(0);
+    QTextOption option = layout.defaultTextOption();
+    option.setWrapMode(label->wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+    layout.setDefaultTextOption(option);
+    layout.setPlainText(label->text());
+    const QRect room = label->contentsRect();
+    if (label->wordWrap())
+        layout.setTextWidth(room.width());
+    if (layout.idealWidth() > room.width() + 1)
+        problem += QStringLiteral(" a line %1 wide in %2;").arg(layout.idealWidth()).arg(room.width());
+    if (layout.size().height() > room.height() + 2)
+        problem += QStringLiteral(" %1 px of text in %2 px;").arg(layout.size().height()).arg(room.height());
+    if (!(label->textInteractionFlags() & Qt::TextSelectableByMouse))
+        problem += QStringLiteral(" not selectable;");
+    return problem;
+}
+
+const QString kUnsaid = QStringLiteral("no shown label or text view says it");
+
+// What is wrong with how `sheet` shows the message that contains `needle`: which widget shows it, whether that
+// lies inside the sheet with nothing of it cut by what holds it, whether it shows the text whole, and whether the
+// sheet lies inside its screen. Empty when all is well.
+QString messageProblem(QWidget* sheet, const QString& needle)
+{
+    QWidget* shown = nullptr;
+    for (QWidget* widget : sheet->findChildren<QWidget*>()) {
+        const auto* label = qobject_cast<const QLabel*>(widget);
+        const auto* view = qobject_cast<const QTextEdit*>(widget);
+        if (widget->isVisible() && ((label && label->text().contains(needle))
+                                    || (view && view->toPlainText().contains(needle))))
+            shown = widget;
+    }
+    if (!shown)
+        return kUnsaid;
+    QString problem = textProblem(shown);
+    const QRect inSheet(shown->mapTo(sheet, QPoint()), shown->size());
+    if (!sheet->rect().contains(inSheet))
+        problem += QStringLiteral(" at %1, past the sheet's %2;").arg(said(inSheet), said(sheet->rect()));
+    const QRect part = shownPart(shown, sheet);
+    if (part != shown->rect())
+        problem += QStringLiteral(" only %1 of its %2 in view;").arg(said(part), said(shown->rect()));
+    if (const QScreen* screen = sheet->screen(); screen && !screen->availableGeometry().contains(sheet->frameGeometry()))
+        problem += QStringLiteral(" the sheet at %1 leaves the screen's %2;")
+                       .arg(said(sheet->frameGeometry()), said(screen->availableGeometry()));
+    return problem.isEmpty() ? QString() : testsupport::clipped::where(shown) + u':' + problem;
+}
+
+// An empty size stands for the main window's least.
+class SheetErrorLinesTest : public OneAppProgramTest, public ::testing::WithParamInterface<QSize> {
+protected:
+    void SetUp() override
+    {
+        OneAppProgramTest::SetUp();
+        // A Google Play account, so that "Add Google Play app" opens its sheet.
+        google.installAsOrigin();
+        KeychainStore::shared().set(google.serviceAccountJson(), KeychainStore::Key::playServiceAccountJSON);
+        std::unique_ptr<ModelContainer> container = makeModelContainer();
+        ModelContext& seed = container->mainContext();
+        AppRecord* tides = seedApp(seed, QStringLiteral("Tide Tables"), QStringLiteral("com.example.tides"));
+        tides->setAppBrief(QStringLiteral("Tide times for sailors and anglers, offline."));
+        for (const char* code : {"en-US", "de-DE"}) {
+            auto* listing = seed.insert(std::make_unique<Localization>(
+                QString::fromLatin1(code), QStringLiteral("Tide Tables"), QStringLiteral("High and low water"),
+                QString(), QStringLiteral("Know every tide of every harbour, offline."), QString(), QString(),
+                std::nullopt, std::nullopt, QDateTime::currentDateTimeUtc()));
+            listing->setApp(tides);
+            if (listing->locale() == QStringLiteral("de-DE"))
+                listing->setAscInfoLocalizationId(QStringLiteral("info-de-DE"));
+        }
+        for (int panel = 0; panel < 2; ++panel)
+            seed.insert(std::make_unique<PreviewSlot>(appId, QStringLiteral("en-US"), panel))
+                ->setHeadline(QStringLiteral("Every tide, offline"));
+        seed.save();
+        const bool least = GetParam().isEmpty();
+        start(std::move(container), least ? QSize(1280, 800) : GetParam());
+        if (least)
+            window->resize(1, 1);  // held at its least by its layout
+        testsupport::settle();
+    }
+
+    static QString sizeName()
+    {
+        return GetParam().isEmpty() ? QStringLiteral("least")
+                                    : QStringLiteral("%1x%2").arg(GetParam().width()).arg(GetParam().height());
+    }
+    WorkspaceFrameView* page() const { return window->findChild<WorkspaceFrameView*>(); }
+    template<class Button>
+    Button* awaitButton(const char* name) const
+    {
+        Button* found = nullptr;
+        EXPECT_TRUE(waitUntil([&] { return (found = testsupport::shownButton<Button>(*window, name)) != nullptr; },
+                              std::chrono::seconds(10)))
+            << name;
+        return found;
+    }
+    static void close(QWidget* shown)
+    {
+        if (auto* dialog = qobject_cast<QDialog*>(shown))
+            dialog->reject();
+        else
+            shown->close();
+        testsupport::settle();
+    }
+    // The delete button of Markets' card of `code`, with every locale's card shown.
+    QAbstractButton* removeButtonOf(const char* code)
+    {
+        root->nav().setActiveView(AppView::markets);
+        if (QAbstractButton* all = awaitButton<QAbstractButton>("allLocalesButton")) {
+            EXPECT_TRUE(testsupport::click(all));
+        }
+        const QString name = QStringLiteral("localeSection_") + QString::fromLatin1(code);
+        QWidget* card = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            for (QWidget* candidate : window->findChildren<QWidget*>(name)) {
+                if (candidate->isVisible())
+                    card = candidate;  // a workspace shown before may still be kept, hidden
+            }
+            return card != nullptr;
+        }));
+        testsupport::settle();
+        return card ? card->findChild<QAbstractButton*>(QStringLiteral("removeButton")) : nullptr;
+    }
+
+    fake::FakeGoogle google;
+};
+
+// A store's refusal whose title is 444 characters, in each sheet that asks a store for something: the sheet
+// shows all of it, wrapped inside its width (a run with no break in it too), scrolling inside the sheet when it
+// is long, selectable, and the sheet stays inside the screen.
+using RefusalTest = SheetErrorLinesTest;
+
+TEST_P(RefusalTest, AStoresLongRefusalShowsWholeInTheSheetThatAsked)
+{
+    const auto ascRefusal = [] {
+        return fake::FakeAppStoreConnect::errorReply(409, QStringLiteral("STATE_ERROR"), longTitle(),
+                                                     longTitle().left(56));
+    };
+    struct Refusal {
+        const char* name;
+        // Arms the loopback store, opens the sheet and makes it ask; gives the sheet.
+        std::function<QWidget*()> provoke;
+    };
+    const Refusal refusals[] = {
+        {"locale-removal", [&]() -> QWidget* {
+             asc.answerNth(1, "DELETE", QStringLiteral("/v1/appInfoLocalizations/.*"), ascRefusal());
+             QAbstractButton* remove = removeButtonOf("de-DE");
+             QWidget* sheet = remove ? testsupport::openedBy([remove] { EXPECT_TRUE(testsupport::click(remove)); })
+                                     : nullptr;
+             if (sheet) {
+                 QTest::keyClicks(sheet->findChild<QLineEdit*>(QStringLiteral("confirmationField")),
+                                  QStringLiteral("de-DE"));
+                 EXPECT_TRUE(testsupport::click(sheet->findChild<QPushButton*>(QStringLiteral("deleteButton"))));
+             }
+             return sheet;
+         }},
+        {"create-version", [&]() -> QWidget* {
+             asc.answerNth(1, "POST", QStringLiteral("/v1/appStoreVersions"), ascRefusal());
+             WorkspaceFrameView* frame = page();
+             QWidget* sheet =
+                 testsupport::openedBy([frame] { frame->controller().presentSheet(FrameSheet::createVersion); });
+             if (sheet) {
+                 auto* field = sheet->findChild<QLineEdit*>(QStringLiteral("versionField"));
+                 field->selectAll();
+                 QTest::keyClicks(field, QStringLiteral("9.0"));
+                 EXPECT_TRUE(testsupport::click(sheet->findChild<QPushButton*>(QStringLiteral("createButton"))));
+             }
+             return sheet;
+         }},
+        {"add-play-app", [&]() -> QWidget* {
+             const QJsonObject error{{QStringLiteral("code"), 409}, {QStringLiteral("message"), longTitle()},
+                                     {QStringLiteral("status"), QStringLiteral("FAILED_PRECONDITION")}};
+             google.answerNth(1, fake::Reply::json(409, QJsonDocument(QJsonObject{{QStringLiteral("error"), error}})));
+             QAbstractButton* add = awaitButton<QAbstractButton>("addPlayAppButton");
+             QWidget* sheet = add ? testsupport::openedBy([add] { EXPECT_TRUE(testsupport::click(add)); }) : nullptr;
+             if (sheet) {
+                 QTest::keyClicks(sheet->findChild<QLineEdit*>(QStringLiteral("packageNameField")),
+                                  QStringLiteral("com.example.garden"));
+                 EXPECT_TRUE(testsupport::click(sheet->findChild<QPushButton*>(QStringLiteral("addButton"))));
+             }
+             return sheet;
+         }},
+        {"generate-listing", [&]() -> QWidget* {
+             const QJsonObject error{{QStringLiteral("message"), longTitle()}, {QStringLiteral("code"), 409}};
+             openRouter.answerChats([error](const fake::CapturedChat&) -> std::optional<fake::Reply> {
+                 return fake::Reply::json(409, QJsonDocument(QJsonObject{{QStringLiteral("error"), error}}));
+             });
+             root->nav().setActiveView(AppView::markets);
+             QPushButton* generate = awaitButton<QPushButton>("generateButton");
+             QWidget* sheet =
+                 generate ? testsupport::openedBy([generate] { EXPECT_TRUE(testsupport::click(generate)); }) : nullptr;
+             QPushButton* run = nullptr;
+             if (sheet && waitUntil([&] { return (run = testsupport::shownButton<QPushButton>(*sheet, "primaryButton")); })) {
+                 EXPECT_TRUE(testsupport::click(run));
+             }
+             return sheet;
+         }},
+    };
+    const QString needle = longTitle().right(60);
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(std::string(refusal.name) + " at " + sizeName().toStdString());
+        QWidget* sheet = refusal.provoke();
+        ASSERT_NE(sheet, nullptr) << "the sheet did not open";
+        ASSERT_TRUE(waitUntil([&] { return messageProblem(sheet, needle) != kUnsaid; }))
+            << "the sheet never showed the refusal";
+        testsupport::settle();
+        testsupport::shoot(sheet, QStringLiteral("sheet-refusal-%1-%2.png").arg(QString::fromLatin1(refusal.name), sizeName()));
+        EXPECT_EQ(messageProblem(sheet, needle), QString());
+        close(sheet);
+    }
+}
+
+// Every error line the program shows in a sheet, met by opening every sheet a person can open from the window:
+// the sheets of the frame, of the tools, of the AI actions and of the cards, and the sheets those open.
+class EveryErrorLineTest : public SheetErrorLinesTest {
+protected:
+    // Fills each error line of `sheet` with the long message in turn, shown where it stands (what holds it shown,
+    // the page of a stack it is on brought forward), and checks it; then puts the sheet back as it was.
+    void checkErrorLines(QWidget* sheet, const QString& name)
+    {
+        const QList<ErrorLine*> lines = sheet->findChildren<ErrorLine*>();
+        for (ErrorLine* line : lines) {
+            SCOPED_TRACE(testsupport::clipped::where(line).toStdString());
+            const QString before = line->text();
+            QList<QWidget*> shownHere;
+            QList<std::pair<QStackedWidget*, int>> pages;
+            for (QWidget* w = line; w && w != sheet; w = w->parentWidget()) {
+                if (auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget()); stack && stack->currentWidget() != w) {
+                    pages.append({stack, stack->currentIndex()});
+                    stack->setCurrentWidget(w);
+                }
+                if (w->isHidden()) {
+                    w->show();
+                    shownHere.append(w);
+                }
+            }
+            line->setText(longMessage());
+            testsupport::settle();
+            testsupport::shoot(sheet, QStringLiteral("sheet-error-line-%1-%2-%3.png")
+                                          .arg(name, line->objectName(), sizeName()));
+            EXPECT_EQ(messageProblem(sheet, longTitle().right(60)), QString()) << name.toStdString();
+            ++checked;
+            line->setText(before);
+            for (QWidget* w : std::as_const(shownHere))
+                w->hide();
+            for (const auto& [stack, index] : std::as_const(pages))
+                stack->setCurrentIndex(index);
+            testsupport::settle();
+        }
+    }
+    // Opens the sheet `trigger` shows, checks it and, when `inner` names a class of button in it, the sheet that
+    // one opens in turn.
+    void checkSheet(const std::function<void()>& trigger, const QString& name, const char* inner = nullptr)
+    {
+        SCOPED_TRACE(name.toStdString());
+        QWidget* sheet = testsupport::openedBy(trigger);
+        if (!sheet) {
+            ADD_FAILURE() << name.toStdString() << " did not open";
+            return;
+        }
+        sheets.append(sheet->objectName());
+        checkErrorLines(sheet, name);
+        if (inner) {
+            QAbstractButton* innerButton = nullptr;
+            for (QAbstractButton* candidate : sheet->findChildren<QAbstractButton*>()) {
+                if (candidate->inherits(inner) && candidate->isVisible())
+                    innerButton = candidate;
+            }
+            if (innerButton) {
+                checkSheet([innerButton] { EXPECT_TRUE(testsupport::click(innerButton)); },
+                           name + u'-' + QString::fromLatin1(inner));
+            } else {
+                ADD_FAILURE() << name.toStdString() << " has no " << inner;
+            }
+        }
+        close(sheet);
+    }
+    void checkSheetOf(AppView view, const char* button, const QString& name, const char* inner = nullptr)
+    {
+        root->nav().setActiveView(view);
+        QAbstractButton* found = awaitButton<QAbstractButton>(button);
+        if (found)
+            checkSheet([found] { EXPECT_TRUE(testsupport::click(found)); }, name, inner);
+    }
+
+    int checked = 0;
+    QStringList sheets;
+};
+
+TEST_P(EveryErrorLineTest, EveryErrorLineOfEverySheetShowsALongMessageWhole)
+{
+    // The frame's sheets, each that the frame offers for this app.
+    for (int i = 0; i <= int(FrameSheet::platformCapabilities); ++i) {
+        WorkspaceFrameView* frame = page();
+        QWidget* shown = testsupport::openedBy([frame, i] { frame->controller().presentSheet(FrameSheet(i)); });
+        if (!shown)
+            continue;  // not offered for this app
+        sheets.append(shown->objectName());
+        checkErrorLines(shown, shown->objectName());
+        close(shown);
+    }
+    // The Tools menu's sheets.
+    for (QAction* action : window->findChildren<QAction*>()) {
+        if (!action->objectName().endsWith(QLatin1String("ToolAction")) || !action->isEnabled()
+            || action->objectName().contains(QLatin1String("export"), Qt::CaseInsensitive))
+            continue;  // an export asks for a file, not a sheet
+        checkSheet([action] { action->trigger(); }, action->objectName());
+    }
+    // The sheets of the AI actions and the cards.
+    checkSheetOf(AppView::markets, "generateButton", QStringLiteral("generate-listing"), "ModelPicker");
+    root->nav().setActiveView(AppView::research);
+    if (QToolButton* discover = awaitButton<QToolButton>("discoverSectionButton")) {
+        EXPECT_TRUE(testsupport::click(discover));
+        testsupport::settle();
+        checkSheetOf(AppView::research, "openDiscoveryButton", QStringLiteral("keyword-discovery"), "ModelPicker");
+        checkSheetOf(AppView::research, "openBatchesButton", QStringLiteral("keyword-batches"));
+    }
+    checkSheetOf(AppView::previews, "translateButton", QStringLiteral("panel-translation"));
+    checkSheetOf(AppView::previews, "openExportSheetButton", QStringLiteral("panel-export"));
+    if (QAbstractButton* remove = removeButtonOf("de-DE"))
+        checkSheet([remove] { EXPECT_TRUE(testsupport::click(remove)); }, QStringLiteral("locale-removal"));
+    if (QAbstractButton* addPlay = awaitButton<QAbstractButton>("addPlayAppButton"))
+        checkSheet([addPlay] { EXPECT_TRUE(testsupport::click(addPlay)); }, QStringLiteral("add-play-app"));
+
+    std::fprintf(stderr, "%d error lines in %lld sheets at %s: %s\n", checked, qlonglong(sheets.size()),
+                 qPrintable(sizeName()), qPrintable(sheets.join(QStringLiteral(", "))));
+    EXPECT_GT(checked, 0) << "the walk met no error line";
+}
+
+std::string windowName(const ::testing::TestParamInfo<QSize>& info)
+{
+    return info.param.isEmpty()
+               ? std::string("Least")
+               : QStringLiteral("%1x%2").arg(info.param.width()).arg(info.param.height()).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, RefusalTest, ::testing::Values(QSize(), QSize(1280, 800)), windowName);
+INSTANTIATE_TEST_SUITE_P(Windows, EveryErrorLineTest, ::testing::Values(QSize(), QSize(1280, 800)), windowName);
+
+} // namespace
