@@ -14,6 +14,7 @@
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/Divider.h"
+#include "ui/widgets/PopupPlacement.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
@@ -298,8 +299,7 @@ void CoverageCard::showMissingPopover()
         m_popover->setFixedSize(320, 380);
     }
     buildPopover();
-    m_popover->move(m_missingButton->mapToGlobal(QPoint(0, m_missingButton->height())));
-    m_popover->show();
+    popupplacement::openBelow(*m_popover, *m_missingButton);
 }
 
 void CoverageCard::buildPopover()
