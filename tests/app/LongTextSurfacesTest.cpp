@@ -90,7 +90,8 @@ protected:
                 ->setKeyword(keyword);
         }
         // An app of the long name in the sidebar, and a snapshot of the long name in the open app's history.
-        seed.insert(std::make_unique<AppRecord>(QStringLiteral("9999"), QStringLiteral("com.example.long"), kLongName,
+        seed.insert(std::make_unique<AppRecord>(asc.addApp(kLongName, QStringLiteral("com.example.long")),
+                                                QStringLiteral("com.example.long"), kLongName,
                                                 QStringLiteral("en-US"), std::nullopt, std::nullopt,
                                                 Storefront::appStore, std::nullopt, QDateTime::currentDateTimeUtc()));
         SnapshotManager::capture(*tides, kLongName, seed);
@@ -199,10 +200,12 @@ protected:
         close(shown);
     }
 
-    // The widest tooltip shown, and where.
+    // The widest tooltip shown, and where; the same of those that show the long name.
     struct Widest {
         int width = 0;
         QString where;
+        int withName = 0;
+        QString whereWithName;
     };
 
     // Shows the tooltip of every control, list row and tab under `root` as a pause of the pointer over it would,
@@ -215,8 +218,15 @@ protected:
                 return;
             ++shown;
             const QString where = screen + u' ' + testsupport::clipped::where(widget) + what;
-            if (tip->frameGeometry().width() > widest.width)
-                widest = {tip->frameGeometry().width(), where};
+            const int width = tip->frameGeometry().width();
+            if (width > widest.width) {
+                widest.width = width;
+                widest.where = where;
+            }
+            if (tip->text().contains(kLongName.left(40)) && width > widest.withName) {
+                widest.withName = width;
+                widest.whereWithName = where;
+            }
             for (const QString& problem : testsupport::toolTipProblems(tip))
                 problems << where + QStringLiteral(": ") + problem;
         };
@@ -333,7 +343,7 @@ TEST_P(LongTextSurfacesTest, EveryToolTipAndBannerStaysInsideAndShowsItsText)
     ASSERT_NE(sheet, nullptr);
     sheet->findChild<QLineEdit*>(QStringLiteral("nameField"))->setText(kLongName);
     ASSERT_TRUE(testsupport::click(sheet->findChild<QPushButton*>(QStringLiteral("saveButton"))));
-    auto* banner = sheet->findChild<Banner*>(QStringLiteral("banner"));
+    auto* banner = sheet->findChild<QWidget*>(QStringLiteral("banner"));
     ASSERT_NE(banner, nullptr);
     ASSERT_TRUE(waitUntil([banner] { return banner->isVisible(); }));
     settle();
@@ -344,7 +354,8 @@ TEST_P(LongTextSurfacesTest, EveryToolTipAndBannerStaysInsideAndShowsItsText)
     close(sheet);
 
     std::cout << "Widest of " << shown << " tooltips in " << sizeName() << ": " << widest.width << " px, "
-              << widest.where.toStdString() << std::endl;
+              << widest.where.toStdString() << "\nWidest with the 300-letter name: " << widest.withName << " px, "
+              << widest.whereWithName.toStdString() << std::endl;
     EXPECT_GT(shown, 100);
     EXPECT_LE(widest.width, area.width());
     EXPECT_TRUE(tipProblems.isEmpty()) << tipProblems.size() << " tooltips in " << sizeName() << ":\n"

@@ -417,6 +417,7 @@ TEST_F(SnapshotsSheetTest, TheBannerOfALongNameEndsInAnEllipsisInsideTheSheet)
     const QString longName(300, u'S');
     open();
     sheet->resize(sheet->minimumSize());
+    const int least = sheet->width();
     find<QLineEdit>("nameField")->setText(longName);
     ASSERT_TRUE(testsupport::click(find<QPushButton>("saveButton")));
     auto* banner = find<QWidget>("banner");
@@ -425,12 +426,23 @@ TEST_F(SnapshotsSheetTest, TheBannerOfALongNameEndsInAnEllipsisInsideTheSheet)
     QCoreApplication::processEvents();
     const QString whole = QStringLiteral("Snapshot '%1' saved.").arg(longName);
     EXPECT_EQ(sheet->bannerText(), whole);
-    EXPECT_EQ(sheet->width(), sheet->minimumWidth());
+    // The name neither widens the sheet nor what it lets itself be narrowed to.
+    EXPECT_EQ(sheet->width(), least);
+    EXPECT_EQ(sheet->minimumWidth(), least);
     const QRect shown(banner->mapTo(sheet, QPoint(0, 0)), banner->size());
     EXPECT_TRUE(sheet->rect().contains(shown)) << "the banner spans " << shown.x() << ".." << shown.right()
                                                << " of a sheet " << sheet->width() << " wide";
-    auto* text = banner->findChild<QLabel*>(QStringLiteral("bannerText"));
+    // The label that shows the text, and what of it is in view.
+    QLabel* text = nullptr;
+    for (QLabel* label : banner->findChildren<QLabel*>()) {
+        if (label->text() == whole)
+            text = label;
+    }
     ASSERT_NE(text, nullptr);
+    const QRect labelShown(text->mapTo(sheet, QPoint(0, 0)), text->size());
+    EXPECT_TRUE(sheet->rect().contains(labelShown)) << "the text spans " << labelShown.x() << ".."
+                                                    << labelShown.right() << " of a sheet " << sheet->width()
+                                                    << " wide";
     const QList<testsupport::elided::PaintedLine> painted = testsupport::elided::paintedLines(text);
     ASSERT_FALSE(painted.isEmpty());
     EXPECT_LE(painted.size(), 2);
