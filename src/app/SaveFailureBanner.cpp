@@ -2,44 +2,36 @@
 
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
-#include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/Tint.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 SaveFailureBanner::SaveFailureBanner(QWidget* parent)
-    : QFrame(parent)
-    , m_text(new QLabel(this))
+    : Banner({std::nullopt, 1.0, ColorRole::Red, 0.45, 6}, parent)
     , m_detail(new QLabel(this))
 {
     setObjectName(QStringLiteral("saveFailureBanner"));
-    setFrameShape(QFrame::StyledPanel);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 8, 12, 8);
-    row->setSpacing(10);
-    row->addWidget(new SymbolLabel(QStringLiteral("xmark.octagon.fill"), ColorRole::Red, TextStyle::Title3, this), 0,
-                   Qt::AlignTop);
-    auto* column = new QVBoxLayout;
-    column->setSpacing(2);
-    for (QLabel* label : {m_text, m_detail}) {
-        label->setTextFormat(Qt::PlainText);  // the database's own words
-        label->setWordWrap(true);
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        column->addWidget(label);
-    }
-    m_text->setObjectName(QStringLiteral("saveFailureText"));
+    setPadding(QMargins(12, 8, 12, 8), 10);
+    setSymbolStyle(TextStyle::Title3);
+    setTextStyle(TextStyle::Body);
+    setTextRole(ColorRole::Primary);
+    // The database's own words, on a few lines: a longer description ends in "…" and shows whole in the tooltip.
+    setMaxLines(3);
+    setMessage(QStringLiteral("xmark.octagon.fill"), QString(), ColorRole::Red);
+    textLabel()->setObjectName(QStringLiteral("saveFailureText"));
     m_detail->setObjectName(QStringLiteral("saveFailureDetail"));
+    m_detail->setTextFormat(Qt::PlainText);
+    m_detail->setWordWrap(true);
+    m_detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_detail->setFont(textstyle::font(TextStyle::Callout));
     tint::text(m_detail, ColorRole::Secondary);
-    row->addLayout(column, 1);
+    addDetail(m_detail);
     auto* retry = new QPushButton(symbols::icon(QStringLiteral("arrow.clockwise"), ColorRole::Accent), tr("Try Again"),
                                   this);
     retry->setObjectName(QStringLiteral("saveRetryButton"));
     connect(retry, &QPushButton::clicked, this, &SaveFailureBanner::retryRequested);
-    row->addWidget(retry, 0, Qt::AlignVCenter);
+    addAction(retry, Qt::AlignVCenter);
     hide();
 }
 
@@ -48,7 +40,7 @@ void SaveFailureBanner::render(const std::optional<QString>& failure, bool close
     setVisible(failure.has_value());
     if (!failure)
         return;
-    m_text->setText(*failure);
+    setText(*failure);
     m_detail->setText(closeRefused ? tr("Your changes are kept while Quorvix stays open. Close the window again to "
                                         "quit without them.")
                                    : tr("Your changes are kept and will be saved with your next edit."));
@@ -56,5 +48,5 @@ void SaveFailureBanner::render(const std::optional<QString>& failure, bool close
 
 QString SaveFailureBanner::text() const
 {
-    return m_text->text() + u'\n' + m_detail->text();
+    return Banner::text() + u'\n' + m_detail->text();
 }

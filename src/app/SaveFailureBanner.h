@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QFrame>
+#include "ui/widgets/Banner.h"
 
 #include <optional>
 
@@ -8,7 +8,7 @@ class QLabel;
 
 // Across the top of a main window while the store cannot save: what failed, that the changes are still kept,
 // and a way to try again. Hidden while saves succeed.
-class SaveFailureBanner : public QFrame {
+class SaveFailureBanner : public Banner {
     Q_OBJECT
     Q_DISABLE_COPY(SaveFailureBanner)
 public:
@@ -22,6 +22,5 @@ signals:
     void retryRequested();
 
 private:
-    QLabel* m_text;
     QLabel* m_detail;
 };

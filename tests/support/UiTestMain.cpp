@@ -1,6 +1,7 @@
 #include "support/LoopbackOnly.h"
 #include "support/TempHome.h"
 #include "ui/widgets/FocusRingStyle.h"
+#include "ui/widgets/ToolTipFit.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@ int main(int argc, char* argv[])
     font.setFamily(QStringLiteral("DejaVu Sans"));
     QApplication::setFont(font);
     QApplication::setStyle(new FocusRingStyle);  // widgets under test draw as the program's windows do
+    tooltipfit::install(app);  // and show their tooltips as the program does
     testsupport::TempHome processHome;
     testsupport::refuseOtherHosts();
     ::testing::InitGoogleTest(&argc, argv);

@@ -15,6 +15,7 @@
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/CharacterCounter.h"
 #include "ui/widgets/Divider.h"
+#include "ui/widgets/PopupPlacement.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/TintedPanel.h"
@@ -30,7 +31,6 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScreen>
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -489,16 +489,7 @@ void AISuggestButton::setOpen(bool open)
     }
     if (!m_popover)
         m_popover = new Popover(*this);
-    // Hung from the button's lower edge, kept on its screen.
-    QPoint at = mapToGlobal(QPoint(0, height()));
-    if (const QScreen* screen = this->screen()) {
-        const QRect area = screen->availableGeometry();
-        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - m_popover->width())));
-        if (at.y() + m_popover->height() > area.bottom())
-            at.setY(std::max(area.top(), mapToGlobal(QPoint(0, 0)).y() - m_popover->height()));
-    }
-    m_popover->move(at);
-    m_popover->show();
+    popupplacement::openBelow(*m_popover, *this);
     m_popover->setFocus();
     emit stateChanged();
 }

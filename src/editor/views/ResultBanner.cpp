@@ -1,9 +1,5 @@
 #include "editor/views/ResultBanner.h"
 
-#include "ui/widgets/SymbolTextLabel.h"
-
-#include <QHBoxLayout>
-
 namespace {
 
 TintedPanel::Look washOf(ColorRole role)
@@ -14,13 +10,12 @@ TintedPanel::Look washOf(ColorRole role)
 } // namespace
 
 ResultBanner::ResultBanner(QWidget* parent)
-    : TintedPanel(washOf(ColorRole::Green), parent)
-    , m_label(new SymbolTextLabel(QString(), QString(), ColorRole::Green, TextStyle::Callout, this))
+    : Banner(washOf(ColorRole::Green), parent)
 {
     setObjectName(QStringLiteral("resultBanner"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(10, 10, 10, 10);
-    row->addWidget(m_label);
+    setTextStyle(TextStyle::Callout);
+    setSymbolStyle(TextStyle::Callout);
+    setPadding(QMargins(10, 10, 10, 10), 4);
     hide();
 }
 
@@ -32,24 +27,14 @@ void ResultBanner::setResult(const std::optional<LocaleAIActions::Result>& resul
     using Tone = LocaleAIActions::Result::Tone;
     switch (result->tone) {
     case Tone::success:
-        m_label->setContent(QStringLiteral("checkmark.circle.fill"), result->text, ColorRole::Green);
+        setMessage(QStringLiteral("checkmark.circle.fill"), result->text, ColorRole::Green);
         break;
     case Tone::partial:
-        m_label->setContent(QStringLiteral("exclamationmark.triangle.fill"), result->text, ColorRole::Orange);
+        setMessage(QStringLiteral("exclamationmark.triangle.fill"), result->text, ColorRole::Orange);
         break;
     case Tone::failure:
-        m_label->setContent(QStringLiteral("xmark.octagon.fill"), result->text, ColorRole::Red);
+        setMessage(QStringLiteral("xmark.octagon.fill"), result->text, ColorRole::Red);
         break;
     }
     setLook(washOf(role()));
-}
-
-QString ResultBanner::text() const
-{
-    return m_label->text();
-}
-
-ColorRole ResultBanner::role() const
-{
-    return m_label->role();
 }

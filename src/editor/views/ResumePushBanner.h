@@ -1,13 +1,13 @@
 #pragma once
 
-#include "ui/widgets/TintedPanel.h"
+#include "ui/widgets/Banner.h"
 
 class ListingEditorController;
 class QLabel;
 
 // "Continue push review": brings the user back to a push review they left to trim fields, with the fields
 // to trim. Shown by the editor while the navigation model asks for it and the host can resume.
-class ResumePushBanner : public TintedPanel {
+class ResumePushBanner : public Banner {
     Q_OBJECT
     Q_DISABLE_COPY(ResumePushBanner)
 public:

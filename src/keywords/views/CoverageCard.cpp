@@ -13,9 +13,10 @@
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/Banner.h"
 #include "ui/widgets/Divider.h"
+#include "ui/widgets/PopupPlacement.h"
 #include "ui/widgets/StyledLabel.h"
-#include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/Tint.h"
 #include "ui/widgets/Tween.h"
@@ -56,10 +57,9 @@ CoverageCard::CoverageCard(AppRecord& app, ModelContext& context, AppNavigationM
                                         ColorRole::Green, TextStyle::Caption, m_actions))
     , m_noActions(new QWidget(m_actions))
     , m_error(styledLabel(QString(), TextStyle::Caption, ColorRole::Red, this))
-    , m_banner(new TintedPanel({ColorRole::Green, 0.16, ColorRole::Green, 0.45, 11, 1, true}, this))
+    , m_banner(new Banner({ColorRole::Green, 0.16, ColorRole::Green, 0.45, 11, 1, true}, this))
     , m_bannerOpacity(new QGraphicsOpacityEffect(m_banner))
     , m_bannerFade(new QPropertyAnimation(m_bannerOpacity, "opacity", this))
-    , m_bannerText(styledLabel(QString(), TextStyle::Caption, ColorRole::Green, m_banner, QFont::DemiBold))
     , m_review(new QPushButton(tr("Review in Markets"), m_banner))
 {
     setObjectName(QStringLiteral("coverageCard"));
@@ -137,13 +137,9 @@ CoverageCard::CoverageCard(AppRecord& app, ModelContext& context, AppNavigationM
         if (!m_bannerShown)
             m_banner->hide();
     });
-    auto* bannerRow = new QHBoxLayout(m_banner);
-    bannerRow->setContentsMargins(8, 4, 8, 4);
-    bannerRow->setSpacing(6);
-    bannerRow->addWidget(
-        new SymbolLabel(QStringLiteral("checkmark.circle.fill"), ColorRole::Green, TextStyle::Caption, m_banner));
-    m_bannerText->setObjectName(QStringLiteral("bannerText"));
-    bannerRow->addWidget(m_bannerText);
+    m_banner->setPadding(QMargins(8, 4, 8, 4), 6);
+    m_banner->setTextStyle(TextStyle::Caption, QFont::DemiBold);
+    m_banner->setMessage(QStringLiteral("checkmark.circle.fill"), QString(), ColorRole::Green);
     m_review->setObjectName(QStringLiteral("reviewInMarketsButton"));
     m_review->setFlat(true);
     m_review->setAutoDefault(false);
@@ -153,7 +149,7 @@ CoverageCard::CoverageCard(AppRecord& app, ModelContext& context, AppNavigationM
     m_review->setFont(reviewFont);
     tint::text(m_review, ColorRole::Green);
     connect(m_review, &QPushButton::clicked, this, &CoverageCard::reviewInMarkets);
-    bannerRow->addWidget(m_review);
+    m_banner->addAction(m_review, Qt::AlignVCenter);
 
     // A fresh report whenever what it reads changes: the keywords, their classes, the field, the primary locale.
     auto* keywords = new RecordWatch(app, RecordType::Keyword, FieldSet::all(), this);
@@ -201,7 +197,7 @@ void CoverageCard::renderOverlay()
     m_error->setVisible(m_applyError.has_value());
     const bool banner = !m_applyError && m_packSuccessCount >= 1;
     if (banner) {
-        m_bannerText->setText(KeywordCoverageCard::bannerText(m_packSuccessCount, localeName()));
+        m_banner->setText(KeywordCoverageCard::bannerText(m_packSuccessCount, localeName()));
         m_banner->setAccessibleName(KeywordCoverageCard::bannerAccessibleText(m_packSuccessCount));
     }
     placeOverlay();
@@ -240,6 +236,7 @@ void CoverageCard::placeOverlay()
     const int room = std::max(0, width() - 24);
     QSize size = m_banner->sizeHint();
     size.setWidth(std::min(size.width(), room));
+    size.setHeight(m_banner->heightForWidth(size.width()));
     m_banner->setGeometry((width() - size.width()) / 2, height() - kBannerLift - size.height(), size.width(),
                           size.height());
     // On one line where the card has room: a word-wrapped label's own hint breaks a short sentence in two.
@@ -298,8 +295,7 @@ void CoverageCard::showMissingPopover()
         m_popover->setFixedSize(320, 380);
     }
     buildPopover();
-    m_popover->move(m_missingButton->mapToGlobal(QPoint(0, m_missingButton->height())));
-    m_popover->show();
+    popupplacement::openBelow(*m_popover, *m_missingButton);
 }
 
 void CoverageCard::buildPopover()

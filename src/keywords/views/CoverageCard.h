@@ -11,6 +11,7 @@
 
 class AppNavigationModel;
 class AppRecord;
+class Banner;
 class MetricRing;
 class ModelContext;
 class QFrame;
@@ -80,11 +81,10 @@ private:
     QWidget* m_allDeployed;
     QWidget* m_noActions;
     QLabel* m_error;
-    QWidget* m_banner;
+    Banner* m_banner;
     QGraphicsOpacityEffect* m_bannerOpacity;
     QPropertyAnimation* m_bannerFade;
     bool m_bannerShown = false;  // where the fade goes: a banner fading out is still on screen
-    QLabel* m_bannerText;
     QPushButton* m_review;
     QPointer<QFrame> m_popover;
 };

@@ -7,6 +7,7 @@
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/LiteralTitle.h"
+#include "ui/widgets/PopupPlacement.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/TintedPanel.h"
@@ -168,8 +169,7 @@ void KeywordSelectionBar::openTagPopover()
     follow(m_tagTarget);
 
     popup->adjustSize();
-    popup->move(m_tagButton->mapToGlobal(QPoint(0, m_tagButton->height() + 1)));
-    popup->show();
+    popupplacement::openBelow(*popup, *m_tagButton, 1);
     field->setFocus();
 }
 
@@ -248,8 +248,7 @@ void KeywordSelectionBar::openCountryPopover()
     setCountryTarget(m_countryTarget);
 
     popup->adjustSize();
-    popup->move(m_countryButton->mapToGlobal(QPoint(0, m_countryButton->height() + 1)));
-    popup->show();
+    popupplacement::openBelow(*popup, *m_countryButton, 1);
     m_countryPicker->setFocus();
 }
 

@@ -6,6 +6,7 @@
 #include "model/records/Keyword.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/ClearLayout.h"
+#include "ui/widgets/PopupPlacement.h"
 #include "ui/widgets/StyledLabel.h"
 
 #include <QFrame>
@@ -98,9 +99,7 @@ QWidget* openKeywordTagsPopup(Keyword& keyword, const QStringList& allTags, std:
     auto* editor = new KeywordTagsEditor(keyword, allTags, std::move(onSave), popup);
     column->addWidget(editor);
     popup->adjustSize();
-    // Centred under the anchor, its arrow side on top.
-    popup->move(anchor.center().x() - popup->width() / 2, anchor.bottom() + 1);
-    popup->show();
+    popupplacement::open(*popup, anchor, 0, Qt::AlignHCenter);
     editor->field()->setFocus();
     return popup;
 }

@@ -12,6 +12,7 @@
 #include "ui/widgets/ClearLayout.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/EmptyStatePanel.h"
+#include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/PickerWidth.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
@@ -223,10 +224,12 @@ LocalePickingPage::LocalePickingPage(const Profile& profile, AppRecord& app, Sta
         captionRow->addStretch(1);
         column->addWidget(caption);
 
+        // The packs wrap onto as many rows as the sheet's width needs: at its narrowest, a row that scrolled
+        // sideways without a scroll bar hid the last packs.
         auto* packs = new QWidget(controls);
-        auto* packRow = new QHBoxLayout(packs);
+        packs->setObjectName(QStringLiteral("marketPacks"));
+        auto* packRow = new FlowLayout(8, packs);
         packRow->setContentsMargins(0, 0, 0, 0);
-        packRow->setSpacing(8);
         for (const localecatalog::Pack& pack : localecatalog::packs()) {
             auto* button = new QPushButton(packs);
             button->setObjectName(QStringLiteral("packButton"));
@@ -244,14 +247,7 @@ LocalePickingPage::LocalePickingPage(const Profile& profile, AppRecord& app, Sta
                 emit edited();
             });
         }
-        packRow->addStretch(1);
-        m_packScroll = new QScrollArea(controls);
-        m_packScroll->setWidget(packs);
-        m_packScroll->setWidgetResizable(true);
-        m_packScroll->setFrameShape(QFrame::NoFrame);
-        m_packScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_packScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        column->addWidget(m_packScroll);
+        column->addWidget(packs);
     }
 
     m_selectShown = new QPushButton(symbols::icon(QStringLiteral("checkmark.circle")), QString(), controls);
@@ -416,9 +412,6 @@ void LocalePickingPage::render(const QStringList& existing)
         button->setChecked(packs[i].fullySelected);
         button->setEnabled(!packs[i].available.isEmpty());
     }
-    // The row scrolls sideways only; its height follows the two-line buttons.
-    if (m_packScroll)
-        m_packScroll->setFixedHeight(m_packScroll->widget()->sizeHint().height());
     m_selectShown->setText(Text::selectButton(m_state.query, int(shown.size())));
     m_selectShown->setToolTip(Text::selectButtonTip(m_profile, m_state.query, int(shown.size())));
     m_selectShown->setEnabled(!shown.isEmpty());

@@ -54,7 +54,6 @@ private:
     QLineEdit* m_search = nullptr;
     QPushButton* m_clearSearch = nullptr;
     QList<QPushButton*> m_packButtons;
-    QScrollArea* m_packScroll = nullptr;
     QPushButton* m_selectShown = nullptr;
     QPushButton* m_selectNone = nullptr;
     QWidget* m_switchBox = nullptr;

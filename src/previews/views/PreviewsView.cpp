@@ -17,12 +17,11 @@
 #include "previews/views/PreviewsHeader.h"
 #include "previews/views/SlotEditor.h"
 #include "previews/views/TranslateSheet.h"
+#include "ui/widgets/Banner.h"
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/EmptyStatePanel.h"
 #include "ui/widgets/StyledLabel.h"
-#include "ui/widgets/SymbolLabel.h"
-#include "ui/widgets/TintedPanel.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -124,28 +123,23 @@ QWidget* PreviewsView::buildEmptyState()
     column->setSpacing(16);
     column->addStretch(1);
 
-    m_aiBanner = new TintedPanel({ColorRole::Purple, 0.06, ColorRole::Purple, 0.25, 8}, area);
+    m_aiBanner = new Banner({ColorRole::Purple, 0.06, ColorRole::Purple, 0.25, 8}, area);
     m_aiBanner->setObjectName(QStringLiteral("aiOptionalBanner"));
     m_aiBanner->setFixedWidth(560);
-    auto* bannerRow = new QHBoxLayout(m_aiBanner);
-    bannerRow->setContentsMargins(10, 10, 10, 10);
-    bannerRow->setSpacing(8);
-    bannerRow->addWidget(new SymbolLabel(QStringLiteral("sparkles"), ColorRole::Purple, TextStyle::Body, m_aiBanner),
-                         0, Qt::AlignTop);
-    auto* bannerText = new QVBoxLayout;
-    bannerText->setSpacing(2);
-    bannerText->addWidget(styledLabel(tr("AI headlines & translation are optional"), TextStyle::Caption,
-                                      ColorRole::Primary, m_aiBanner, QFont::DemiBold));
+    m_aiBanner->setPadding(QMargins(10, 10, 10, 10), 8);
+    m_aiBanner->setSymbolStyle(TextStyle::Body);
+    m_aiBanner->setTextStyle(TextStyle::Caption, QFont::DemiBold);
+    m_aiBanner->setTextRole(ColorRole::Primary);
+    m_aiBanner->setMessage(QStringLiteral("sparkles"), tr("AI headlines & translation are optional"), ColorRole::Purple);
     QLabel* bannerBody = styledLabel(tr("Import screenshots, lay out a phone preview, and export App Store-ready PNGs "
                                         "without a key. Add an OpenRouter key to also auto-draft headlines and "
                                         "translate them to every locale."),
                                      TextStyle::Caption2, ColorRole::Secondary, m_aiBanner);
     bannerBody->setWordWrap(true);
-    bannerText->addWidget(bannerBody);
-    bannerRow->addLayout(bannerText, 1);
+    m_aiBanner->addDetail(bannerBody);
     auto* connectButton = new QPushButton(tr("Connect AI"), m_aiBanner);
     connectButton->setObjectName(QStringLiteral("bannerConnectAIButton"));
-    bannerRow->addWidget(connectButton, 0, Qt::AlignTop);
+    m_aiBanner->addAction(connectButton);
     connect(connectButton, &QPushButton::clicked, this, [] { opensettings::openOn(SettingsTab::credentials); });
     column->addLayout(dropzone::centred(m_aiBanner));
 

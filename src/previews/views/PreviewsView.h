@@ -10,6 +10,7 @@
 #include <functional>
 
 class AppRecord;
+class Banner;
 class DropZoneCard;
 class LivePreview;
 class ModelContext;
@@ -83,7 +84,7 @@ private:
     ExportSheet::FolderChooser m_chooseFolder;
     PreviewsHeader* m_header = nullptr;
     QStackedWidget* m_content = nullptr;
-    QWidget* m_aiBanner = nullptr;
+    Banner* m_aiBanner = nullptr;
     DropZoneCard* m_dropCard = nullptr;
     QWidget* m_progressRow = nullptr;
     QLabel* m_progressText = nullptr;

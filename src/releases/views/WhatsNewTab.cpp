@@ -15,6 +15,7 @@
 #include "platform/text/Text.h"
 #include "releases/ReleasesRules.h"
 #include "releases/WhatsNewDraft.h"
+#include "ui/widgets/Banner.h"
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/CharacterCounter.h"
 #include "ui/widgets/ClearLayout.h"
@@ -243,19 +244,17 @@ WhatsNewTab::WhatsNewTab(AppRecord& app, ModelContext& context, AppNavigationMod
     resultsHeader->addWidget(m_applyAll);
     m_resultsColumn->addLayout(resultsHeader);
     m_resultsColumn->addWidget(horizontalDivider(right));
-    m_banner = new TintedPanel({ColorRole::Green, 0.08, ColorRole::Green, 0, 0}, right);
+    m_banner = new Banner({ColorRole::Green, 0.08, ColorRole::Green, 0, 0}, right);
     m_banner->setObjectName(QStringLiteral("applyBanner"));
-    auto* bannerRow = new QHBoxLayout(m_banner);
-    bannerRow->addWidget(new SymbolLabel(QStringLiteral("checkmark.circle.fill"), ColorRole::Green, TextStyle::Body, m_banner),
-                         0, Qt::AlignTop);
-    m_bannerText = styledLabel(QString(), TextStyle::Body, ColorRole::Green, m_banner);
-    m_bannerText->setWordWrap(true);
-    bannerRow->addWidget(m_bannerText, 1);
+    m_banner->setPadding(QMargins(10, 8, 10, 8), 8);
+    m_banner->setTextStyle(TextStyle::Body);
+    m_banner->setSymbolStyle(TextStyle::Body);
+    m_banner->setMessage(QStringLiteral("checkmark.circle.fill"), QString(), ColorRole::Green);
     // A button reads "&" as a mnemonic marker; the doubled one shows the ampersand itself.
     m_reviewAndPush = new QPushButton(literalTitle(tr("Review & push")), m_banner);
     m_reviewAndPush->setObjectName(QStringLiteral("reviewAndPushIntent"));
     m_reviewAndPush->setToolTip(tr("Open the pre-push review with the locales that just changed."));
-    bannerRow->addWidget(m_reviewAndPush, 0, Qt::AlignTop);
+    m_banner->addAction(m_reviewAndPush);
     m_resultsColumn->addWidget(m_banner);
     m_error = new SymbolTextLabel(QStringLiteral("exclamationmark.triangle.fill"), QString(), ColorRole::Red,
                                   TextStyle::Caption, right);
@@ -368,7 +367,7 @@ void WhatsNewTab::refresh()
     m_applyAll->setVisible(!m_draft->results().isEmpty());
     m_applyAll->setEnabled(!m_draft->isRunning());
     m_banner->setVisible(m_draft->applyBanner().has_value());
-    m_bannerText->setText(m_draft->applyBanner().value_or(QString()));
+    m_banner->setText(m_draft->applyBanner().value_or(QString()));
     m_reviewAndPush->setEnabled(framecounts::dirtyLocales(m_app) > 0);
     m_error->setVisible(m_draft->errorMessage().has_value());
     m_error->setText(m_draft->errorMessage().value_or(QString()));

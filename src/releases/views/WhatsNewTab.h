@@ -5,6 +5,7 @@
 class AIHolder;
 class AppNavigationModel;
 class AppRecord;
+class Banner;
 class CharacterCounter;
 class ModelContext;
 class ModelPicker;
@@ -61,8 +62,7 @@ private:
     ModelPicker* m_modelPicker;
     QPushButton* m_translate;
     QPushButton* m_applyAll;
-    QWidget* m_banner;
-    QLabel* m_bannerText;
+    Banner* m_banner;
     QPushButton* m_reviewAndPush;
     SymbolTextLabel* m_error;
     QVBoxLayout* m_resultsColumn;

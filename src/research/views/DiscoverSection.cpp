@@ -9,6 +9,7 @@
 #include "nav/Notifications.h"
 #include "nav/OpenSettings.h"
 #include "ui/theme/Symbols.h"
+#include "ui/widgets/Banner.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/TintedPanel.h"
@@ -59,31 +60,25 @@ DiscoverSection::DiscoverSection(AppRecord& app, ModelContext& context, QWidget*
     column->setSpacing(16);
 
     // The key-missing banner.
-    auto* banner = new TintedPanel({ColorRole::Orange, 0.08, ColorRole::Orange, 0.35, 10}, page);
+    auto* banner = new Banner({ColorRole::Orange, 0.08, ColorRole::Orange, 0.35, 10}, page);
     m_banner = banner;
     banner->setObjectName(QStringLiteral("openRouterKeyBanner"));
-    auto* bannerRow = new QHBoxLayout(banner);
-    bannerRow->setContentsMargins(12, 10, 12, 10);
-    bannerRow->setSpacing(10);
-    bannerRow->addWidget(new SymbolLabel(QStringLiteral("key.slash"), ColorRole::Orange, TextStyle::Body, banner),
-                         0, Qt::AlignTop);
-    auto* bannerText = new QVBoxLayout;
-    bannerText->setSpacing(2);
-    bannerText->addWidget(styledLabel(tr("OpenRouter API key required"), TextStyle::Caption, ColorRole::Primary,
-                                      banner, QFont::Bold));
-    bannerText->addWidget(wrapping(styledLabel(
+    banner->setPadding(QMargins(12, 10, 12, 10), 10);
+    banner->setSymbolStyle(TextStyle::Body);
+    banner->setTextStyle(TextStyle::Caption, QFont::Bold);
+    banner->setTextRole(ColorRole::Primary);
+    banner->setMessage(QStringLiteral("key.slash"), tr("OpenRouter API key required"), ColorRole::Orange);
+    banner->addDetail(wrapping(styledLabel(
         tr("Add a key in Settings → Credentials to use Discovery and Suggestion batches. Quorvix works fully without "
            "it — these two cards are the only AI features that need it here."),
         TextStyle::Caption2, ColorRole::Secondary, banner)));
-    bannerRow->addLayout(bannerText, 1);
-    bannerRow->addSpacing(8);
     auto* credentials = new QPushButton(symbols::icon(QStringLiteral("key.horizontal")), tr("Open Credentials"), banner);
     credentials->setObjectName(QStringLiteral("openCredentialsButton"));
     credentials->setDefault(true);
     credentials->setToolTip(tr("Open Settings → Credentials to paste an OpenRouter API key."));
     credentials->setAccessibleName(tr("Open Credentials to add an OpenRouter API key"));
     connect(credentials, &QPushButton::clicked, this, &DiscoverSection::openCredentials);
-    bannerRow->addWidget(credentials, 0, Qt::AlignTop);
+    banner->addAction(credentials);
     column->addWidget(banner);
 
     const auto addCard = [this, page, column](const Card& card) -> std::pair<QPushButton*, QLabel*> {

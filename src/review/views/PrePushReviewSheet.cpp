@@ -9,6 +9,7 @@
 #include "platform/text/Text.h"
 #include "ui/content/SheetReturnKey.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/Banner.h"
 #include "ui/widgets/CharacterCounter.h"
 #include "ui/widgets/ClearLayout.h"
 #include "ui/widgets/Divider.h"
@@ -185,24 +186,20 @@ void PrePushReviewSheet::render()
 QWidget* PrePushReviewSheet::buildBanner(const QString& kind, const QString& text,
                                          const QList<PrePushReview::OverLimitGroup>& groups, const QString& rowTip)
 {
-    auto* banner = new TintedPanel({ColorRole::Red, 0.08, ColorRole::Red, 0, 0}, this);
+    auto* banner = new Banner({ColorRole::Red, 0.08, ColorRole::Red, 0, 0}, this);
     banner->setObjectName(kind + QStringLiteral("Banner"));
-    auto* row = new QHBoxLayout(banner);
-    row->setContentsMargins(12, 12, 12, 12);
-    row->setSpacing(10);
-    row->addWidget(new SymbolLabel(QStringLiteral("xmark.octagon.fill"), ColorRole::Red, TextStyle::Body, banner), 0,
-                   Qt::AlignTop);
-    auto* column = new QVBoxLayout;
-    column->setSpacing(6);
-    auto* message = wrappingReviewLabel(styledLabel(text, TextStyle::Callout, ColorRole::Primary, banner, QFont::Bold));
-    message->setObjectName(kind + QStringLiteral("Message"));
-    column->addWidget(message);
+    banner->setPadding(QMargins(12, 12, 12, 12), 10);
+    banner->setSymbolStyle(TextStyle::Body);
+    banner->setTextStyle(TextStyle::Callout, QFont::Bold);
+    banner->setTextRole(ColorRole::Primary);
+    banner->setMessage(QStringLiteral("xmark.octagon.fill"), text, ColorRole::Red);
+    banner->textLabel()->setObjectName(kind + QStringLiteral("Message"));
     auto* rows = new QVBoxLayout;
+    rows->setContentsMargins(0, 4, 0, 0);
     rows->setSpacing(4);
     for (const PrePushReview::OverLimitGroup& group : groups)
         rows->addWidget(buildJumpRow(group, rowTip));
-    column->addLayout(rows);
-    row->addLayout(column, 1);
+    banner->addDetail(rows);
     return banner;
 }
 

@@ -12,9 +12,9 @@
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/Divider.h"
+#include "ui/widgets/Banner.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/EmptyStatePanel.h"
-#include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/PlainToolTip.h"
 #include "ui/widgets/RowWidgetList.h"
 #include "ui/widgets/StyledLabel.h"
@@ -58,9 +58,7 @@ SnapshotsSheet::SnapshotsSheet(AppRecord& app, ModelContext& context, Options op
     , m_list(new SnapshotList(context, app.ascId(), this))
     , m_name(new QLineEdit(this))
     , m_save(new QPushButton(tr("Save current state"), this))
-    , m_banner(new TintedPanel(kSuccessLook, this))
-    , m_bannerLabel(new ErrorLine(QStringLiteral("checkmark.circle.fill"), ColorRole::Green, TextStyle::Caption,
-                                  m_banner))
+    , m_banner(new Banner(kSuccessLook, this))
     , m_reviewInMarkets(new QPushButton(tr("Review in Markets"), m_banner))
     , m_listArea(new QStackedWidget(this))
     , m_empty(new EmptyStatePanel(QStringLiteral("archivebox"), tr("No snapshots yet"),
@@ -111,7 +109,6 @@ SnapshotsSheet::SnapshotsSheet(AppRecord& app, ModelContext& context, Options op
     saveRow->addWidget(m_save);
 
     m_banner->setObjectName(QStringLiteral("banner"));
-    m_bannerLabel->setObjectName(QStringLiteral("bannerText"));
     m_reviewInMarkets->setObjectName(QStringLiteral("reviewInMarketsButton"));
     m_reviewInMarkets->setAutoDefault(false);
     m_reviewInMarkets->setToolTip(
@@ -123,11 +120,8 @@ SnapshotsSheet::SnapshotsSheet(AppRecord& app, ModelContext& context, Options op
             m_options.onReviewInMarkets();
         accept();
     });
-    auto* bannerRow = new QHBoxLayout(m_banner);
-    bannerRow->setContentsMargins(16, 8, 16, 8);
-    bannerRow->setSpacing(10);
-    bannerRow->addWidget(m_bannerLabel, 1);
-    bannerRow->addWidget(m_reviewInMarkets);
+    m_banner->setPadding(QMargins(16, 8, 16, 8), 10);
+    m_banner->addAction(m_reviewInMarkets, Qt::AlignVCenter);
 
     m_empty->setObjectName(QStringLiteral("noSnapshotsPanel"));
     m_rows->setObjectName(QStringLiteral("snapshotList"));
@@ -327,9 +321,8 @@ void SnapshotsSheet::renderBanner()
 {
     m_banner->setVisible(!m_bannerText.isEmpty());
     m_banner->setLook(m_bannerError ? kErrorLook : kSuccessLook);
-    m_bannerLabel->setContent(m_bannerError ? QStringLiteral("xmark.octagon.fill")
-                                            : QStringLiteral("checkmark.circle.fill"),
-                              m_bannerText, m_bannerError ? ColorRole::Red : ColorRole::Green);
+    m_banner->setMessage(m_bannerError ? QStringLiteral("xmark.octagon.fill") : QStringLiteral("checkmark.circle.fill"),
+                         m_bannerText, m_bannerError ? ColorRole::Red : ColorRole::Green);
     m_reviewInMarkets->setVisible(m_restoreTouchedCount >= 1 && bool(m_options.onReviewInMarkets));
 }
 

@@ -7,8 +7,8 @@
 #include <functional>
 
 class AppRecord;
+class Banner;
 class EmptyStatePanel;
-class ErrorLine;
 class MetadataSnapshot;
 class ModelContext;
 class QLabel;
@@ -17,7 +17,6 @@ class QPushButton;
 class QStackedWidget;
 class RowWidgetList;
 class SnapshotList;
-class TintedPanel;
 
 // The per-app sheet of metadata snapshots: saves one under a name (Return in the name field saves too), lists
 // the app's snapshots newest first, restores or deletes one after a confirmation, and reports each outcome in a
@@ -67,8 +66,7 @@ private:
 
     QLineEdit* m_name;
     QPushButton* m_save;
-    TintedPanel* m_banner;
-    ErrorLine* m_bannerLabel;
+    Banner* m_banner;
     QPushButton* m_reviewInMarkets;
     QStackedWidget* m_listArea;
     EmptyStatePanel* m_empty;

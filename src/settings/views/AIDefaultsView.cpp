@@ -7,8 +7,7 @@
 #include "platform/prefs/PrefKeys.h"
 #include "settings/SettingsTab.h"
 #include "settings/views/CredentialFormParts.h"
-#include "settings/views/SettingsPanels.h"
-#include "ui/widgets/TintedPanel.h"
+#include "ui/widgets/Banner.h"
 #include "ui/widgets/Tint.h"
 
 #include <QGroupBox>
@@ -43,12 +42,14 @@ AIDefaultsView::AIDefaultsView(ModelContext& context, OpenRouterModelStore& mode
 
 QWidget* AIDefaultsView::buildNoKeyBanner()
 {
-    auto* banner = new TintedPanel({ColorRole::Purple, 0.08, ColorRole::Purple, 0.30, 8}, this);
+    auto* banner = new Banner({ColorRole::Purple, 0.08, ColorRole::Purple, 0.30, 8}, this);
     banner->setObjectName(QStringLiteral("noOpenRouterKeyBanner"));
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(3);
-    texts->addWidget(settingspanels::panelTitle(tr("AI features need an OpenRouter key"), banner));
-    texts->addWidget(credentialparts::caption(
+    banner->setPadding(QMargins(8, 8, 8, 8), 10);
+    banner->setSymbolStyle(TextStyle::Callout);
+    banner->setTextStyle(TextStyle::Callout, QFont::DemiBold);
+    banner->setTextRole(ColorRole::Primary);
+    banner->setMessage(QStringLiteral("sparkles"), tr("AI features need an OpenRouter key"), ColorRole::Purple);
+    banner->addDetail(credentialparts::caption(
         tr("These defaults pick the model and country Quorvix uses for AI drafting, translation, and keyword "
            "discovery — but those features only run once a key is added. Paste one in Credentials."),
         TextStyle::Caption, ColorRole::Secondary, banner));
@@ -61,13 +62,7 @@ QWidget* AIDefaultsView::buildNoKeyBanner()
     connect(open, &QPushButton::clicked, this, [] {
         prefs().set(pref::SettingsSelectedTab, settingstab::rawValue(SettingsTab::credentials));
     });
-    auto* row = new QHBoxLayout(banner);
-    row->setContentsMargins(8, 8, 8, 8);
-    row->setSpacing(10);
-    row->addLayout(settingspanels::infoSymbol(QStringLiteral("sparkles"), ColorRole::Purple, banner));
-    row->addLayout(texts, 1);
-    row->addSpacing(8);
-    row->addWidget(open, 0, Qt::AlignVCenter);
+    banner->addAction(open, Qt::AlignVCenter);
     return banner;
 }
 

@@ -32,6 +32,15 @@ void SymbolLabel::setRole(ColorRole role)
     update();
 }
 
+void SymbolLabel::setStyle(TextStyle style)
+{
+    if (style == m_style)
+        return;
+    m_style = style;
+    updateGeometry();
+    update();
+}
+
 QSize SymbolLabel::sizeHint() const
 {
     const int side = QFontMetrics(textstyle::font(m_style, font())).height();

@@ -16,6 +16,7 @@ public:
 
     void setSymbol(const QString& symbol);
     void setRole(ColorRole role);
+    void setStyle(TextStyle style);
     QString symbol() const { return m_symbol; }
     ColorRole role() const { return m_role; }
     QSize sizeHint() const override;

@@ -1,11 +1,8 @@
 #include "workspace/views/FailureBanner.h"
 
-#include "ui/widgets/ShapeBox.h"
-#include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/Tint.h"
 #include "ui/widgets/StyledLabel.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -25,15 +22,16 @@ QPushButton* smallButton(const QString& title, QWidget* parent)
 } // namespace
 
 FailureBanner::FailureBanner(const QString& retryTitle, QWidget* parent)
-    : QWidget(parent)
-    , m_background(new ShapeBox(this))
-    , m_symbol(new SymbolLabel(QStringLiteral("xmark.octagon.fill"), ColorRole::Red, TextStyle::Body, m_background))
-    , m_title(styledLabel(QString(), TextStyle::Caption, ColorRole::Primary, m_background, QFont::Bold))
+    : Banner({ColorRole::Red, kTintOpacity, ColorRole::Red, 0, 0}, parent)
     , m_message(styledLabel(QString(), TextStyle::Caption, ColorRole::Secondary, nullptr))
-    , m_scroll(new QScrollArea(m_background))
-    , m_createVersion(smallButton(tr("Create new version"), m_background))
+    , m_scroll(new QScrollArea(this))
+    , m_createVersion(smallButton(tr("Create new version"), this))
 {
-    m_title->setObjectName(QStringLiteral("bannerTitleLabel"));
+    setPadding(QMargins(16, 8, 16, 8), 10);
+    setSymbolStyle(TextStyle::Body);
+    setTextStyle(TextStyle::Caption, QFont::Bold);
+    setTextRole(ColorRole::Primary);
+    textLabel()->setObjectName(QStringLiteral("bannerTitleLabel"));
     m_message->setObjectName(QStringLiteral("bannerMessageLabel"));
     m_message->setWordWrap(true);
     m_message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -47,35 +45,25 @@ FailureBanner::FailureBanner(const QString& retryTitle, QWidget* parent)
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_message->setAutoFillBackground(false);
+    addDetail(m_scroll);
 
     m_createVersion->setObjectName(QStringLiteral("createNewVersionButton"));
     tint::prominent(m_createVersion);
-    QPushButton* retry = smallButton(retryTitle, m_background);
+    QPushButton* retry = smallButton(retryTitle, this);
     retry->setObjectName(QStringLiteral("bannerRetryButton"));
-    QPushButton* dismiss = smallButton(tr("Dismiss"), m_background);
+    QPushButton* dismiss = smallButton(tr("Dismiss"), this);
     dismiss->setObjectName(QStringLiteral("bannerDismissButton"));
     dismiss->setFlat(true);
-
-    auto* text = new QVBoxLayout;
-    text->setSpacing(3);
-    text->addWidget(m_title);
-    text->addWidget(m_scroll);
-    text->addStretch(1);
-    auto* buttons = new QVBoxLayout;
-    buttons->setSpacing(4);
-    for (QPushButton* button : {m_createVersion, retry, dismiss})
-        buttons->addWidget(button, 0, Qt::AlignRight);
-    buttons->addStretch(1);
-
-    auto* line = new QHBoxLayout(m_background);
-    line->setContentsMargins(16, 8, 16, 8);
-    line->setSpacing(10);
-    line->addWidget(m_symbol, 0, Qt::AlignTop);
-    line->addLayout(text, 1);
-    line->addLayout(buttons);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_background);
+    auto* buttons = new QWidget(this);
+    auto* column = new QVBoxLayout(buttons);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    for (QPushButton* button : {m_createVersion, retry, dismiss}) {
+        button->setParent(buttons);
+        column->addWidget(button, 0, Qt::AlignRight);
+    }
+    column->addStretch(1);
+    addAction(buttons);
 
     connect(retry, &QPushButton::clicked, this, &FailureBanner::retryClicked);
     connect(dismiss, &QPushButton::clicked, this, &FailureBanner::dismissClicked);
@@ -84,10 +72,8 @@ FailureBanner::FailureBanner(const QString& retryTitle, QWidget* parent)
 
 void FailureBanner::render(const frametext::Banner& banner)
 {
-    m_background->setFill({banner.role, kTintOpacity});
-    m_symbol->setSymbol(banner.symbol);
-    m_symbol->setRole(banner.role);
-    m_title->setText(banner.title);
+    setLook({banner.role, kTintOpacity, banner.role, 0, 0});
+    setMessage(banner.symbol, banner.title, banner.role);
     m_message->setText(banner.message);
     m_messageLimit = banner.messageHeight;
     m_createVersion->setVisible(banner.offersNewVersion);
@@ -96,7 +82,7 @@ void FailureBanner::render(const frametext::Banner& banner)
 
 void FailureBanner::resizeEvent(QResizeEvent* event)
 {
-    QWidget::resizeEvent(event);
+    Banner::resizeEvent(event);
     fitMessage();
 }
 
@@ -111,7 +97,7 @@ void FailureBanner::fitMessage()
 
 QString FailureBanner::title() const
 {
-    return m_title->text();
+    return text();
 }
 
 QString FailureBanner::message() const

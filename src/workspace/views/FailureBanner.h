@@ -1,19 +1,16 @@
 #pragma once
 
+#include "ui/widgets/Banner.h"
 #include "workspace/views/FrameText.h"
-
-#include <QWidget>
 
 class QLabel;
 class QPushButton;
 class QScrollArea;
-class ShapeBox;
-class SymbolLabel;
 
 // One failure line under the frame's header: the symbol, the title and the service's whole message (scrolling
 // once it is taller than the banner allows), with Retry and Dismiss, and "Create new version" when the store
 // refused because the version is locked. Its buttons only announce; the frame acts.
-class FailureBanner : public QWidget {
+class FailureBanner : public Banner {
     Q_OBJECT
     Q_DISABLE_COPY(FailureBanner)
 public:
@@ -35,9 +32,6 @@ protected:
 private:
     void fitMessage();
 
-    ShapeBox* m_background;
-    SymbolLabel* m_symbol;
-    QLabel* m_title;
     QLabel* m_message;
     QScrollArea* m_scroll;
     QPushButton* m_createVersion;

@@ -3,6 +3,7 @@
 #include "model/records/AppRecord.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/BusySpinner.h"
+#include "ui/widgets/PopupPlacement.h"
 #include "ui/widgets/ShapeBox.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
@@ -141,8 +142,7 @@ VersionsPopover::VersionsPopover(WorkspaceFrameController& frame, QWidget* paren
 void VersionsPopover::popUp(const QWidget* anchor)
 {
     adjustSize();
-    move(anchor->mapToGlobal(QPoint(0, anchor->height() + 4)));
-    show();
+    popupplacement::openBelow(*this, *anchor, 4);
 }
 
 void VersionsPopover::hideEvent(QHideEvent* event)

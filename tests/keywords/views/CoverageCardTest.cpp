@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 
@@ -119,6 +120,37 @@ TEST_F(CoverageCardTest, PacksShowsTheBannerAndHidesItAfterItsDelay)
     endFade();
     EXPECT_FALSE(shown("packBanner"));
     EXPECT_EQ(card->packSuccessCount(), 0);
+}
+
+// The card's "missing" button near the screen's right or bottom edge (where Research puts it on a laptop's
+// 1280-pixel screen): the 320×380 popover opens inside the screen, every "Tough" badge in view, instead of running
+// past its edge.
+TEST_F(CoverageCardTest, TheMissingPopoverOpensInsideTheScreen)
+{
+    addLocale(ctx(), app, QStringLiteral("en-US"), {}, {}, QStringLiteral("photo"));
+    for (const char* term : {"collage", "filters", "retouch", "lens"})
+        addKeyword(ctx(), app, QString::fromLatin1(term), QStringLiteral("us"), false, 80, 90);
+    ctx().save();
+    show();
+    const QRect area = card->screen()->availableGeometry();
+    auto* button = child<QPushButton>(*card, "missingButton");
+    const QPoint inCard = button->mapTo(card.get(), QPoint(0, 0));
+    const QList<QPoint> buttonPlaces{QPoint(area.right() - 254, area.top() + 120),
+                                     QPoint(area.right() - 254, area.bottom() - 60)};
+    for (const QPoint& place : buttonPlaces) {
+        card->move(place - inCard);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(testsupport::click(button));
+        QFrame* popover = card->missingPopover();
+        ASSERT_TRUE(popover);
+        ASSERT_TRUE(waitUntil([&] { return popover->isVisible(); }));
+        EXPECT_EQ(popover->size(), QSize(320, 380));
+        EXPECT_TRUE(area.contains(popover->frameGeometry()))
+            << "the popover spans " << popover->frameGeometry().left() << ".." << popover->frameGeometry().right()
+            << " × " << popover->frameGeometry().top() << ".." << popover->frameGeometry().bottom() << " of a screen "
+            << area.width() << "×" << area.height();
+        popover->hide();
+    }
 }
 
 TEST_F(CoverageCardTest, ASecondPackKeepsTheBannerForItsOwnDelay)

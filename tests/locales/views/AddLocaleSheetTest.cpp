@@ -236,6 +236,39 @@ TEST_F(AddLocaleSheetTest, PickingFindsByNativeNameAndPacksCountOnlyWhatIsLeft)
     ASSERT_TRUE(waitUntil(sameRow));
 }
 
+// At the sheet's least width the market packs wrap onto more rows: every pack, "Southeast Asia" and "Middle East"
+// included, is whole inside the sheet, none cut by its edge or hidden past it.
+TEST_F(AddLocaleSheetTest, TheMarketPacksWrapAtTheSheetsLeastWidth)
+{
+    AppRecord* app = addAppStoreApp();
+    open<AddLocaleSheet>(app);
+    const QList<QPushButton*> packs = sheet->findChildren<QPushButton*>(QStringLiteral("packButton"));
+    ASSERT_GE(packs.size(), 2);
+    for (const int width : {760, sheet->minimumWidth()}) {
+        sheet->resize(width, 640);
+        sheet->layout()->activate();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(sheet->width(), width);
+        QStringList cut;
+        QSet<int> rows;
+        for (QPushButton* pack : packs) {
+            // What of the pack shows: its rectangle as far as every widget it stands in lets it be seen.
+            QRect visible(QPoint(0, 0), pack->size());
+            for (QWidget* w = pack; w != sheet; w = w->parentWidget()) {
+                visible = visible.translated(w->pos()).intersected(QRect(QPoint(0, 0), w->parentWidget()->size()));
+            }
+            if (visible.size() != pack->size() || !pack->isVisible())
+                cut << pack->text().section(u'\n', 0, 0);
+            rows.insert(pack->mapTo(sheet, QPoint(0, 0)).y());
+        }
+        EXPECT_TRUE(cut.isEmpty()) << "at " << width << " px: " << cut.join(QStringLiteral(", ")).toStdString();
+        if (width == sheet->minimumWidth()) {
+            EXPECT_GT(rows.size(), 1);
+        }
+    }
+    testsupport::shoot(sheet, QStringLiteral("add-locale-packs-narrowest.png"));
+}
+
 TEST_F(AddLocaleSheetTest, AnAppWithEveryLocaleShowsAllAdded)
 {
     AppRecord* app = addAppStoreApp();

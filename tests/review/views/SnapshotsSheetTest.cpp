@@ -14,7 +14,7 @@
 #include "support/ElidedText.h"
 #include "support/Shot.h"
 #include "support/Wait.h"
-#include "ui/widgets/ErrorLine.h"
+#include "ui/widgets/Banner.h"
 #include "ui/widgets/RowWidgetList.h"
 
 #include <QLabel>
@@ -346,9 +346,9 @@ TEST_F(SnapshotsSheetTest, AFailedSaveIsReportedInTheErrorBannerNotAsSaved)
     EXPECT_TRUE(sheet->bannerText().startsWith(QStringLiteral("Couldn't save snapshot 'Risky': ")))
         << sheet->bannerText().toStdString();
     EXPECT_TRUE(sheet->bannerText().contains(QStringLiteral("disk is full")));
-    auto* label = find<ErrorLine>("bannerText");
-    EXPECT_EQ(label->symbol(), QStringLiteral("xmark.octagon.fill"));
-    EXPECT_EQ(label->role(), ColorRole::Red);
+    auto* banner = find<Banner>("banner");
+    EXPECT_EQ(banner->symbol(), QStringLiteral("xmark.octagon.fill"));
+    EXPECT_EQ(banner->role(), ColorRole::Red);
     EXPECT_TRUE(timers.isEmpty());
     EXPECT_TRUE(ctx().hasChanges());
     allowSaves();
@@ -356,7 +356,7 @@ TEST_F(SnapshotsSheetTest, AFailedSaveIsReportedInTheErrorBannerNotAsSaved)
     now = now.addSecs(60);
     saveAs(QStringLiteral("Safe"));
     EXPECT_EQ(sheet->bannerText(), QStringLiteral("Snapshot 'Safe' saved."));
-    EXPECT_EQ(find<ErrorLine>("bannerText")->role(), ColorRole::Green);
+    EXPECT_EQ(find<Banner>("banner")->role(), ColorRole::Green);
     EXPECT_EQ(storedRows(QStringLiteral("MetadataSnapshot")), 2);
 
     de->setKeywords(QStringLiteral("karten"));
@@ -408,6 +408,49 @@ TEST_F(SnapshotsSheetTest, ALongNameIsShortenedAndEveryRowKeepsItsButtonsInView)
     EXPECT_TRUE(painted.first().text.endsWith(QChar(0x2026))) << painted.first().text.toStdString();
     EXPECT_LE(painted.first().width, label->width());
     testsupport::shoot(sheet, QStringLiteral("snapshots-long-name.png"));
+}
+
+// The banner of a snapshot saved under a name of 300 letters without a space, at the sheet's narrowest: it stays
+// inside the sheet, its text ends in "…" on at most two lines, and its tooltip holds the whole text.
+TEST_F(SnapshotsSheetTest, TheBannerOfALongNameEndsInAnEllipsisInsideTheSheet)
+{
+    const QString longName(300, u'S');
+    open();
+    sheet->resize(sheet->minimumSize());
+    const int least = sheet->width();
+    find<QLineEdit>("nameField")->setText(longName);
+    ASSERT_TRUE(testsupport::click(find<QPushButton>("saveButton")));
+    auto* banner = find<QWidget>("banner");
+    ASSERT_TRUE(waitUntil([&] { return banner->isVisible(); }));
+    sheet->layout()->activate();
+    QCoreApplication::processEvents();
+    const QString whole = QStringLiteral("Snapshot '%1' saved.").arg(longName);
+    EXPECT_EQ(sheet->bannerText(), whole);
+    // The name neither widens the sheet nor what it lets itself be narrowed to.
+    EXPECT_EQ(sheet->width(), least);
+    EXPECT_EQ(sheet->minimumWidth(), least);
+    const QRect shown(banner->mapTo(sheet, QPoint(0, 0)), banner->size());
+    EXPECT_TRUE(sheet->rect().contains(shown)) << "the banner spans " << shown.x() << ".." << shown.right()
+                                               << " of a sheet " << sheet->width() << " wide";
+    // The label that shows the text, and what of it is in view.
+    QLabel* text = nullptr;
+    for (QLabel* label : banner->findChildren<QLabel*>()) {
+        if (label->text() == whole)
+            text = label;
+    }
+    ASSERT_NE(text, nullptr);
+    const QRect labelShown(text->mapTo(sheet, QPoint(0, 0)), text->size());
+    EXPECT_TRUE(sheet->rect().contains(labelShown)) << "the text spans " << labelShown.x() << ".."
+                                                    << labelShown.right() << " of a sheet " << sheet->width()
+                                                    << " wide";
+    const QList<testsupport::elided::PaintedLine> painted = testsupport::elided::paintedLines(text);
+    ASSERT_FALSE(painted.isEmpty());
+    EXPECT_LE(painted.size(), 2);
+    for (const testsupport::elided::PaintedLine& line : painted)
+        EXPECT_LE(line.width, text->width() + 1);
+    EXPECT_TRUE(painted.last().text.endsWith(QChar(0x2026))) << painted.last().text.toStdString();
+    EXPECT_TRUE(text->toolTip().contains(longName));
+    testsupport::shoot(sheet, QStringLiteral("snapshots-long-name-banner.png"));
 }
 
 TEST_F(SnapshotsSheetTest, TheFrameOffersBothSheetsAndReviewInMarketsSwitchesToMarkets)

@@ -26,12 +26,11 @@
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/Banner.h"
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/StyledLabel.h"
-#include "ui/widgets/SymbolLabel.h"
-#include "ui/widgets/TintedPanel.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -164,25 +163,18 @@ void AIKeywordDiscoverySheet::buildLayout()
 
 QWidget* AIKeywordDiscoverySheet::buildKeyBanner()
 {
-    auto* banner = new TintedPanel({ColorRole::Orange, 0.08, ColorRole::Secondary, 0.0, 0}, this);
+    auto* banner = new Banner({ColorRole::Orange, 0.08, ColorRole::Secondary, 0.0, 0}, this);
     banner->setObjectName(QStringLiteral("openRouterKeyBanner"));
-    auto* row = new QHBoxLayout(banner);
-    row->setContentsMargins(12, 12, 12, 12);
-    row->setSpacing(10);
-    auto* symbol = new SymbolLabel(QStringLiteral("key.slash"), ColorRole::Orange, TextStyle::Body, banner);
-    symbol->setContentsMargins(0, 1, 0, 0);
-    row->addWidget(symbol, 0, Qt::AlignTop);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    texts->addWidget(styledLabel(tr("OpenRouter API key required"), TextStyle::Caption, ColorRole::Primary, banner,
-                                 QFont::Bold));
+    banner->setPadding(QMargins(12, 12, 12, 12), 10);
+    banner->setSymbolStyle(TextStyle::Body);
+    banner->setTextStyle(TextStyle::Caption, QFont::Bold);
+    banner->setTextRole(ColorRole::Primary);
+    banner->setMessage(QStringLiteral("key.slash"), tr("OpenRouter API key required"), ColorRole::Orange);
     QLabel* detail = styledLabel(tr("AI keyword discovery needs an OpenRouter key to propose candidates. Add one in "
                                     "Settings → Credentials and Discover lights up here."),
                                  TextStyle::Caption2, ColorRole::Secondary, banner);
     detail->setWordWrap(true);
-    texts->addWidget(detail);
-    row->addLayout(texts, 1);
-    row->addSpacing(8);
+    banner->addDetail(detail);
     auto* open = new QPushButton(symbols::icon(QStringLiteral("key.horizontal"), ColorRole::Primary),
                                  tr("Open Credentials"), banner);
     open->setObjectName(QStringLiteral("openCredentialsButton"));
@@ -191,7 +183,7 @@ QWidget* AIKeywordDiscoverySheet::buildKeyBanner()
     open->setToolTip(tr("Open Settings → Credentials to paste an OpenRouter API key."));
     open->setAccessibleName(tr("Open Credentials to add an OpenRouter API key"));
     connect(open, &QPushButton::clicked, this, [] { opensettings::openOn(SettingsTab::credentials); });
-    row->addWidget(open, 0, Qt::AlignTop);
+    banner->addAction(open);
     auto* wrapper = new QWidget(this);
     auto* column = new QVBoxLayout(wrapper);
     column->setContentsMargins(0, 0, 0, 0);

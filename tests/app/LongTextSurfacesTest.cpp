@@ -1,0 +1,436 @@
+// The program on a laptop's 1280×800 screen, in a window of that size and in its least one, filled with long texts
+// from outside: a store search that found an app whose name is 300 letters without a space, a snapshot saved under
+// such a name, an app of such a name in the sidebar. Every tooltip that any control, list row or tab of any
+// workspace, sheet or settings tab shows, every popup the program opens and every banner lies inside the screen
+// (a banner inside its window) and shows its whole text or ends in "…".
+#include "ai/views/AISuggestButton.h"
+#include "app/OneAppProgramTest.h"
+#include "app/root/RootController.h"
+#include "keywords/views/KeywordsView.h"
+#include "model/ModelContainer.h"
+#include "model/ModelContext.h"
+#include "model/records/AppRecord.h"
+#include "model/records/Keyword.h"
+#include "model/records/KeywordRank.h"
+#include "model/records/Localization.h"
+#include "model/records/PreviewSlot.h"
+#include "model/records/TopAppSnapshot.h"
+#include "nav/AppNavigationModel.h"
+#include "nav/OpenSettings.h"
+#include "review/SnapshotManager.h"
+#include "settings/SettingsTab.h"
+#include "support/Click.h"
+#include "support/ClippedText.h"
+#include "support/Shot.h"
+#include "support/ToolTips.h"
+#include "support/Wait.h"
+#include "support/WindowWalk.h"
+#include "ui/widgets/Banner.h"
+#include "workspace/views/WorkspaceFrameController.h"
+#include "workspace/views/WorkspaceFrameView.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTableView>
+#include <QToolButton>
+
+#include <functional>
+#include <iostream>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::waitUntil;
+
+const QString kLongName(300, u'S');
+
+// The main window's size: the least it allows, or a laptop's whole screen.
+enum class WindowSize { least, laptop };
+
+class LongTextSurfacesTest : public OneAppProgramTest, public ::testing::WithParamInterface<WindowSize> {
+protected:
+    void SetUp() override
+    {
+        OneAppProgramTest::SetUp();
+        std::unique_ptr<ModelContainer> container = makeModelContainer();
+        ModelContext& seed = container->mainContext();
+        AppRecord* tides = seedApp(seed, QStringLiteral("Tide Tables"), QStringLiteral("com.example.tides"));
+        tides->setEditableVersionState(QStringLiteral("PREPARE_FOR_SUBMISSION"));  // the header offers its versions
+        for (const char* locale : {"en-US", "de-DE"}) {
+            seed.insert(std::make_unique<Localization>(QString::fromLatin1(locale), QStringLiteral("Tide Tables"),
+                                                       QStringLiteral("High and low water"), QString(),
+                                                       QStringLiteral("Every tide, offline."), QString(), QString(),
+                                                       std::nullopt, std::nullopt, QDateTime::currentDateTimeUtc()))
+                ->setApp(tides);
+        }
+        for (int panel = 0; panel < 2; ++panel) {  // panels to translate
+            seed.insert(std::make_unique<PreviewSlot>(appId, QStringLiteral("en-US"), panel))
+                ->setHeadline(QStringLiteral("Every tide, offline"));
+        }
+        // Tracked terms the listing lacks (the coverage card offers what is missing), each last searched in the
+        // store, which answered with an app of the long name among the leaders.
+        const QString leaders = TopAppSnapshot::encodeList(
+            {{101, kLongName, kLongName, std::nullopt}, {102, QStringLiteral("Harbour Tides"), std::nullopt, std::nullopt}});
+        for (const char* term : {"tide tables", "tide chart", "surf forecast", "harbour"}) {
+            auto* keyword = seed.insert(std::make_unique<Keyword>(QString::fromLatin1(term), QStringLiteral("us"),
+                                                                  QStringList{QStringLiteral("core")}, QString(),
+                                                                  false, QDateTime::currentDateTimeUtc()));
+            keyword->setApp(tides);
+            seed.insert(std::make_unique<KeywordRank>(QDateTime::currentDateTimeUtc().addSecs(-3600), 7, leaders))
+                ->setKeyword(keyword);
+        }
+        // An app of the long name in the sidebar, and a snapshot of the long name in the open app's history.
+        seed.insert(std::make_unique<AppRecord>(asc.addApp(kLongName, QStringLiteral("com.example.long")),
+                                                QStringLiteral("com.example.long"), kLongName,
+                                                QStringLiteral("en-US"), std::nullopt, std::nullopt,
+                                                Storefront::appStore, std::nullopt, QDateTime::currentDateTimeUtc()));
+        SnapshotManager::capture(*tides, kLongName, seed);
+        seed.save();
+        start(std::move(container), QSize(1280, 800));
+        area = window->screen()->availableGeometry();
+        if (GetParam() == WindowSize::least) {
+            // At its least size, in the screen's lower right corner: every popup it opens is near an edge.
+            window->resize(window->minimumSize());
+            window->move(area.right() + 1 - window->frameGeometry().width(),
+                         area.bottom() + 1 - window->frameGeometry().height());
+        } else {
+            window->setGeometry(area);
+        }
+        settle();
+    }
+    void TearDown() override
+    {
+        testsupport::hideToolTip();
+        OneAppProgramTest::TearDown();
+    }
+
+    static void settle() { testsupport::settle(); }
+    static std::string sizeName()
+    {
+        return GetParam() == WindowSize::least ? "the least window" : "a 1280×800 window";
+    }
+    template <class Button>
+    Button* awaitButton(const char* name) const
+    {
+        Button* found = nullptr;
+        EXPECT_TRUE(waitUntil([&] { return (found = testsupport::shownButton<Button>(*window, name)) != nullptr; }))
+            << name;
+        return found;
+    }
+    void showResearchSection(const char* section)
+    {
+        root->nav().setActiveView(AppView::research);
+        const std::string name = std::string(section) + "SectionButton";
+        ASSERT_TRUE(testsupport::click(awaitButton<QToolButton>(name.c_str()))) << section;
+        settle();
+    }
+    static void close(QWidget* shown)
+    {
+        if (auto* dialog = qobject_cast<QDialog*>(shown))
+            dialog->reject();
+        else
+            shown->close();
+        settle();
+    }
+
+    // Calls `look` with each screen a person can reach: every workspace and section of Research, every sheet of
+    // the frame, of the AI actions and of the tools, and every settings tab, each shown and settled.
+    void forEachScreen(const std::function<void(QWidget* shown, const QString& name)>& look)
+    {
+        for (AppView view : appview::kAll) {
+            root->nav().setActiveView(view);
+            settle();
+            look(window, QStringLiteral("workspace ") + appview::rawValue(view));
+        }
+        for (const char* section : {"tracked", "discover", "competitors"}) {
+            showResearchSection(section);
+            look(window, QStringLiteral("research ") + QString::fromLatin1(section));
+        }
+        auto* page = window->findChild<WorkspaceFrameView*>();
+        const FrameSheet sheets[] = {FrameSheet::createVersion, FrameSheet::addLocale,  FrameSheet::bulkURLs,
+                                     FrameSheet::activityLog,   FrameSheet::snapshots,  FrameSheet::compare,
+                                     FrameSheet::competitors,   FrameSheet::lint,       FrameSheet::platformCapabilities};
+        for (FrameSheet sheet : sheets) {
+            QWidget* shown = testsupport::openedBy([page, sheet] { page->controller().presentSheet(sheet); });
+            if (!shown)
+                continue;  // a sheet the frame does not offer for this app
+            look(shown, QStringLiteral("sheet %1").arg(int(sheet)));
+            close(shown);
+        }
+        root->nav().setActiveView(AppView::markets);
+        openSheetOf(awaitButton<QPushButton>("generateButton"), QStringLiteral("generate listing"), look);
+        showResearchSection("discover");
+        openSheetOf(awaitButton<QPushButton>("openDiscoveryButton"), QStringLiteral("keyword discovery"), look);
+        openSheetOf(awaitButton<QPushButton>("openBatchesButton"), QStringLiteral("keyword batches"), look);
+        root->nav().setActiveView(AppView::previews);
+        openSheetOf(awaitButton<QPushButton>("translateButton"), QStringLiteral("panel translation"), look);
+        for (const char* tool : {"compareLocales", "consistencyCheck", "snapshots", "quickURLs", "competitors",
+                                 "keywordCountryScan", "keywordDensity"}) {
+            auto* action = window->findChild<QAction*>(QString::fromLatin1(tool) + QStringLiteral("ToolAction"));
+            ASSERT_NE(action, nullptr) << tool;
+            QWidget* shown = testsupport::openedBy([action] { action->trigger(); });
+            ASSERT_NE(shown, nullptr) << tool << " did not open";
+            look(shown, QStringLiteral("tool ") + QString::fromLatin1(tool));
+            close(shown);
+        }
+        for (SettingsTab tab : settingstab::allCases()) {
+            QWidget* shown = testsupport::openedBy([tab] { opensettings::openOn(tab); }, QStringLiteral("settingsWindow"));
+            ASSERT_NE(shown, nullptr) << settingstab::rawValue(tab).toStdString();
+            look(shown, QStringLiteral("settings ") + settingstab::rawValue(tab));
+            close(shown);
+        }
+    }
+    void openSheetOf(QAbstractButton* button, const QString& name,
+                     const std::function<void(QWidget* shown, const QString& name)>& look)
+    {
+        ASSERT_NE(button, nullptr) << name.toStdString();
+        QWidget* shown = testsupport::openedBy([button] { EXPECT_TRUE(testsupport::click(button)); });
+        ASSERT_NE(shown, nullptr) << name.toStdString() << " did not open";
+        look(shown, name);
+        close(shown);
+    }
+
+    // The widest tooltip shown, and where; the same of those that show the long name.
+    struct Widest {
+        int width = 0;
+        QString where;
+        int withName = 0;
+        QString whereWithName;
+    };
+
+    // Shows the tooltip of every control, list row and tab under `root` as a pause of the pointer over it would,
+    // and adds to `problems` what is wrong with each one shown.
+    void checkToolTips(QWidget* root, const QString& screen, QStringList& problems, Widest& widest, int& shown)
+    {
+        const auto check = [&](QWidget* widget, const QPoint& at, const QString& what) {
+            QLabel* tip = testsupport::hoverForToolTip(widget, at);
+            if (!tip)
+                return;
+            ++shown;
+            const QString where = screen + u' ' + testsupport::clipped::where(widget) + what;
+            const int width = tip->frameGeometry().width();
+            if (width > widest.width) {
+                widest.width = width;
+                widest.where = where;
+            }
+            if (tip->text().contains(kLongName.left(40)) && width > widest.withName) {
+                widest.withName = width;
+                widest.whereWithName = where;
+            }
+            for (const QString& problem : testsupport::toolTipProblems(tip))
+                problems << where + QStringLiteral(": ") + problem;
+        };
+        // The tooltip label is a window under the widget it was shown for, and goes when the next one comes.
+        QList<QPointer<QWidget>> widgets{root};
+        for (QWidget* widget : root->findChildren<QWidget*>()) {
+            if (!widget->isWindow())
+                widgets.append(widget);
+        }
+        for (const QPointer<QWidget>& widget : std::as_const(widgets)) {
+            if (!widget || !widget->isVisible())
+                continue;
+            if (!widget->toolTip().isEmpty())
+                check(widget, widget->rect().center(), QString());
+            if (auto* bar = qobject_cast<QTabBar*>(widget)) {
+                for (int i = 0; i < bar->count(); ++i) {
+                    if (!bar->tabToolTip(i).isEmpty())
+                        check(bar, bar->tabRect(i).center(), QStringLiteral(" tab %1").arg(i));
+                }
+            }
+            auto* view = qobject_cast<QAbstractItemView*>(widget);
+            if (!view || !view->model())
+                continue;
+            // Every cell in sight: its tooltip, or the one its delegate shows for that point.
+            const QAbstractItemModel* model = view->model();
+            const QRect sight = view->viewport()->rect();
+            for (int row = 0; row < std::min(model->rowCount(view->rootIndex()), 200); ++row) {
+                for (int column = 0; column < model->columnCount(view->rootIndex()); ++column) {
+                    const QRect cell = view->visualRect(model->index(row, column, view->rootIndex()));
+                    if (cell.isValid() && sight.intersects(cell))
+                        check(view->viewport(), cell.intersected(sight).center(),
+                              QStringLiteral(" row %1 column %2").arg(row).arg(column));
+                }
+            }
+        }
+    }
+
+    QRect area;
+};
+
+// Each text of a banner: whole, or its beginning and "…", inside the window the banner stands in.
+QStringList bannerProblems(Banner* banner, const QString& where)
+{
+    QStringList problems;
+    const QWidget* window = banner->window();
+    const QRect inWindow(banner->mapTo(window, QPoint(0, 0)), banner->size());
+    if (!window->rect().contains(inWindow))
+        problems << QStringLiteral("%1 spans %2..%3 of a window %4 wide")
+                        .arg(where)
+                        .arg(inWindow.left())
+                        .arg(inWindow.right())
+                        .arg(window->width());
+    BannerText* text = banner->textLabel();
+    QString shown;
+    for (const testsupport::elided::PaintedLine& line : testsupport::elided::paintedLines(text)) {
+        if (line.width > text->width() + 1)
+            problems << QStringLiteral("%1 paints a line %2 px wide in %3 px").arg(where).arg(line.width).arg(text->width());
+        shown += line.text;
+    }
+    if (!testsupport::showsWholeOrBeginning(shown, banner->text()))
+        problems << QStringLiteral("%1 shows \"%2\" of \"%3\"").arg(where, shown.left(60), banner->text().left(60));
+    return problems;
+}
+
+// One walk of every screen looks at both: each screen takes a while to open and settle.
+TEST_P(LongTextSurfacesTest, EveryToolTipAndBannerStaysInsideAndShowsItsText)
+{
+    QStringList tipProblems;
+    QStringList bannerTrouble;
+    Widest widest;
+    int shown = 0;
+    QSet<QString> banners;
+    const auto lookAtBanners = [&](QWidget* screen, const QString& name) {
+        for (QWidget* widget : screen->findChildren<QWidget*>()) {
+            if (!widget->isVisible())
+                continue;
+            // Whatever is called a banner is one.
+            if (widget->objectName().endsWith(QLatin1String("Banner"), Qt::CaseInsensitive)
+                && !qobject_cast<Banner*>(widget))
+                bannerTrouble << name + u' ' + testsupport::clipped::where(widget) + QStringLiteral(" is not a Banner");
+            if (auto* banner = qobject_cast<Banner*>(widget)) {
+                banners.insert(banner->objectName());
+                bannerTrouble << bannerProblems(banner, name + u' ' + testsupport::clipped::where(banner));
+            }
+        }
+    };
+    forEachScreen([&](QWidget* screen, const QString& name) {
+        lookAtBanners(screen, name);
+        checkToolTips(screen, name, tipProblems, widest, shown);
+    });
+    // The items of the menus that show tooltips.
+    for (QAction* top : window->menuBar()->actions()) {
+        QMenu* menu = top->menu();
+        if (!menu || !menu->toolTipsVisible())
+            continue;
+        menu->popup(area.center());
+        ASSERT_TRUE(waitUntil([menu] { return menu->isVisible(); }));
+        for (QAction* action : menu->actions()) {
+            if (action->toolTip().isEmpty() || action->isSeparator() || !action->isVisible())
+                continue;
+            QLabel* tip = testsupport::hoverForToolTip(menu, menu->actionGeometry(action).center());
+            if (!tip)
+                continue;
+            ++shown;
+            for (const QString& problem : testsupport::toolTipProblems(tip))
+                tipProblems << QStringLiteral("menu %1/%2: %3").arg(menu->title(), action->text(), problem);
+        }
+        menu->close();
+        settle();
+    }
+    // A snapshot saved under the long name: its banner, and the tooltip of its shortened text.
+    auto* page = window->findChild<WorkspaceFrameView*>();
+    QWidget* sheet = testsupport::openedBy([page] { page->controller().presentSheet(FrameSheet::snapshots); });
+    ASSERT_NE(sheet, nullptr);
+    sheet->findChild<QLineEdit*>(QStringLiteral("nameField"))->setText(kLongName);
+    ASSERT_TRUE(testsupport::click(sheet->findChild<QPushButton*>(QStringLiteral("saveButton"))));
+    auto* banner = sheet->findChild<QWidget*>(QStringLiteral("banner"));
+    ASSERT_NE(banner, nullptr);
+    ASSERT_TRUE(waitUntil([banner] { return banner->isVisible(); }));
+    settle();
+    lookAtBanners(sheet, QStringLiteral("snapshots after a save"));
+    checkToolTips(sheet, QStringLiteral("snapshots after a save"), tipProblems, widest, shown);
+    testsupport::shoot(sheet, QStringLiteral("long-text-snapshot-banner-%1.png")
+                                  .arg(GetParam() == WindowSize::least ? QStringLiteral("least") : QStringLiteral("laptop")));
+    close(sheet);
+
+    std::cout << "Widest of " << shown << " tooltips in " << sizeName() << ": " << widest.width << " px, "
+              << widest.where.toStdString() << "\nWidest with the 300-letter name: " << widest.withName << " px, "
+              << widest.whereWithName.toStdString() << std::endl;
+    EXPECT_GT(shown, 100);
+    EXPECT_LE(widest.width, area.width());
+    EXPECT_TRUE(tipProblems.isEmpty()) << tipProblems.size() << " tooltips in " << sizeName() << ":\n"
+                                       << tipProblems.mid(0, 40).join(u'\n').toStdString();
+    EXPECT_TRUE(banners.contains(QStringLiteral("banner")));
+    EXPECT_TRUE(bannerTrouble.isEmpty()) << bannerTrouble.size() << " banners in " << sizeName() << ":\n"
+                                         << bannerTrouble.mid(0, 40).join(u'\n').toStdString();
+}
+
+TEST_P(LongTextSurfacesTest, EveryPopupOpensInsideTheScreen)
+{
+    QStringList problems;
+    const auto check = [&](const std::function<void()>& open, const QString& name) {
+        QWidget* popup = testsupport::openedBy(open, QString(), true);
+        if (!popup) {
+            problems << name + QStringLiteral(" did not open");
+            return;
+        }
+        EXPECT_TRUE(popup->windowType() == Qt::Popup) << name.toStdString();
+        if (!area.contains(popup->frameGeometry()))
+            problems << QStringLiteral("%1 (%2) at %3,%4 %5×%6 in a screen of %7×%8")
+                            .arg(name, popup->objectName())
+                            .arg(popup->frameGeometry().x())
+                            .arg(popup->frameGeometry().y())
+                            .arg(popup->frameGeometry().width())
+                            .arg(popup->frameGeometry().height())
+                            .arg(area.width())
+                            .arg(area.height());
+        popup->close();
+        settle();
+    };
+
+    // The Research screen: what the metadata misses, and the tags and country of chosen terms.
+    showResearchSection("tracked");
+    check([this] { EXPECT_TRUE(testsupport::click(awaitButton<QPushButton>("missingButton"))); },
+          QStringLiteral("Missing from metadata"));
+    auto* keywords = window->findChild<KeywordsView*>();
+    ASSERT_NE(keywords, nullptr);
+    QTableView* table = keywords->table();
+    check([&] {
+        const QRect edit = keywords->tagChipRect(0, KeywordsView::kEditTags);
+        EXPECT_TRUE(testsupport::click(table->viewport(), {}, edit.center()));
+    }, QStringLiteral("a term's tags"));
+    table->selectRow(0);
+    settle();
+    // The selection bar's buttons are pressed as such: at the least window the bar squeezes them, which is
+    // another matter than where their popups open.
+    check([this] { awaitButton<QPushButton>("addTagSelectionButton")->click(); },
+          QStringLiteral("a tag for the chosen terms"));
+    check([this] { awaitButton<QPushButton>("changeCountrySelectionButton")->click(); },
+          QStringLiteral("a country for the chosen terms"));
+    // The frame's versions, and a listing text's suggestions.
+    check([this] { EXPECT_TRUE(testsupport::click(awaitButton<QAbstractButton>("versionChip"))); },
+          QStringLiteral("the versions"));
+    root->nav().setActiveView(AppView::markets);
+    settle();
+    AISuggestButton* suggest = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (AISuggestButton* button : window->findChildren<AISuggestButton*>()) {
+            if (button->isVisible() && button->isEnabled())
+                suggest = button;  // the last: the lowest on the screen
+        }
+        return suggest != nullptr;
+    }));
+    check([suggest] { EXPECT_TRUE(testsupport::click(suggest)); }, QStringLiteral("the suggestions of ") + suggest->objectName());
+
+    EXPECT_TRUE(problems.isEmpty()) << problems.size() << " popups in " << sizeName() << ":\n"
+                                    << problems.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(LaptopScreen, LongTextSurfacesTest,
+                         ::testing::Values(WindowSize::least, WindowSize::laptop),
+                         [](const ::testing::TestParamInfo<WindowSize>& info) {
+                             return info.param == WindowSize::least ? std::string("LeastWindow")
+                                                                    : std::string("Window1280x800");
+                         });
+
+}  // namespace

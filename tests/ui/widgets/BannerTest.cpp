@@ -1,0 +1,105 @@
+#include "ui/widgets/Banner.h"
+
+#include "support/ElidedText.h"
+#include "support/ShownText.h"
+#include "support/ToolTips.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTextBoundaryFinder>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString bannerRepeat(const QString& unit, int times)
+{
+    QString out;
+    for (int i = 0; i < times; ++i)
+        out += unit;
+    return out;
+}
+
+struct BannerCase {
+    const char* name;
+    QString text;
+    bool whole;  // short enough for the banner
+};
+
+// A banner with a button, as the snapshots sheet has, in a pane of a given width: whatever its text, the banner
+// keeps to the pane, shows at most two lines of text and either the whole text or its beginning and "…", breaking
+// only between whole characters; a shortened text is whole in the tooltip.
+TEST(BannerTest, ItsTextKeepsInsideThePaneWholeOrEndingInAnEllipsis)
+{
+    const QList<BannerCase> cases{
+        {"a short message", QStringLiteral("Snapshot 'Before launch' saved."), true},
+        {"a 300-letter name", QStringLiteral("Snapshot '%1' saved.").arg(bannerRepeat(QStringLiteral("S"), 300)), false},
+        {"a sentence", bannerRepeat(QStringLiteral("Restored the snapshot into every locale. "), 12), false},
+        {"family emoji", bannerRepeat(QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467"), 200), false},
+        {"combining accents", bannerRepeat(QStringLiteral("e\u0301\u0323"), 300), false},
+        {"a right-to-left name", bannerRepeat(QStringLiteral("\u0645\u0631\u062D\u0628\u0627"), 80), false},
+    };
+    for (const int paneWidth : {320, 600}) {
+        for (const BannerCase& c : cases) {
+            const std::string where = std::string(c.name) + " in " + std::to_string(paneWidth) + " px";
+            QWidget pane;
+            auto* column = new QVBoxLayout(&pane);
+            auto* banner = new Banner({ColorRole::Green, 0.08, ColorRole::Green, 0, 0}, &pane);
+            banner->addAction(new QPushButton(QStringLiteral("Review in Markets"), banner), Qt::AlignVCenter);
+            banner->setMessage(QStringLiteral("checkmark.circle.fill"), c.text, ColorRole::Green);
+            column->addWidget(banner);
+            column->addStretch(1);
+            pane.resize(paneWidth, 400);
+            pane.show();
+            QCoreApplication::processEvents();
+            pane.layout()->activate();
+
+            EXPECT_LE(pane.minimumSizeHint().width(), 320) << where;
+            EXPECT_TRUE(pane.rect().contains(banner->geometry())) << where;
+            BannerText* text = banner->textLabel();
+            const QList<testsupport::elided::PaintedLine> lines = testsupport::elided::paintedLines(text);
+            EXPECT_LE(lines.size(), 2) << where;
+            QString shown;
+            for (const testsupport::elided::PaintedLine& line : lines) {
+                EXPECT_LE(line.width, text->width() + 1) << where;
+                shown += line.text;
+            }
+            shown = testsupport::withoutSpaces(shown);
+            const QString whole = testsupport::withoutSpaces(c.text);
+            if (shown == whole) {
+                EXPECT_TRUE(text->toolTip().isEmpty()) << where;
+                continue;
+            }
+            EXPECT_FALSE(c.whole && paneWidth == 600) << where << ": " << shown.toStdString();
+            ASSERT_TRUE(testsupport::showsWholeOrBeginning(shown, whole)) << where << ": " << shown.toStdString();
+            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, whole);
+            graphemes.setPosition(shown.size() - 1);  // where the "…" begins
+            EXPECT_TRUE(graphemes.isAtBoundary()) << where;
+            EXPECT_EQ(testsupport::withoutSpaces(apptest::shownToolTip(text->toolTip())), whole) << where;
+            EXPECT_EQ(banner->text(), c.text) << where;
+        }
+    }
+}
+
+// Its height follows its width: a narrower banner takes its second line, and the layout gives it the room.
+TEST(BannerTest, ItsHeightFollowsTheLinesItShows)
+{
+    QWidget pane;
+    auto* column = new QVBoxLayout(&pane);
+    auto* banner = new Banner({ColorRole::Green, 0.08, ColorRole::Green, 0, 0}, &pane);
+    banner->setMessage(QStringLiteral("checkmark.circle.fill"),
+                       bannerRepeat(QStringLiteral("Restored the snapshot into every locale. "), 3), ColorRole::Green);
+    column->addWidget(banner);
+    column->addStretch(1);
+    pane.resize(1200, 400);
+    pane.show();
+    pane.layout()->activate();
+    const int oneLine = banner->textLabel()->height();
+    pane.resize(300, 400);
+    pane.layout()->activate();
+    EXPECT_GT(banner->textLabel()->height(), oneLine);
+    EXPECT_EQ(testsupport::elided::paintedLines(banner->textLabel()).size(), 2);
+}
+
+} // namespace
