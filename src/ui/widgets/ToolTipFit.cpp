@@ -36,7 +36,7 @@ constexpr int kPointerHeight = 16;
 constexpr int kAboveWhenNoRoom = 24;
 // A tip further below its point than this was not put there for the pointer's height.
 constexpr int kTallestPointer = 64;
-constexpr int kMostMovesBack = 3;
+constexpr int kMostTipMovesBack = 3;
 
 std::unique_ptr<QTextDocument> newDocument(const QFont& font)
 {
@@ -89,7 +89,7 @@ public:
         case QEvent::Move:
             // Qt places a tip it resized; a platform may shift a window it has shown by the frame it would have
             // had. Put back a few times at most, so that two placements never chase each other.
-            if (object == m_tip && m_tip->isVisible() && ++m_moves <= kMostMovesBack)
+            if (object == m_tip && m_tip->isVisible() && ++m_moves <= kMostTipMovesBack)
                 fit(*m_tip);
             break;
         case QEvent::Paint:

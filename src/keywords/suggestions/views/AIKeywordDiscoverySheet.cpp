@@ -31,6 +31,7 @@
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/StyledLabel.h"
+#include "ui/widgets/SymbolTextLabel.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
