@@ -160,6 +160,23 @@ TEST_F(RevenueSyncServiceTest, TheFirstPullMakesTheCursorAsksFromThirtyDaysBackA
     EXPECT_EQ(iap.first()->productSku(), QStringLiteral("coins_100"));
 }
 
+// Earlier versions stored the vendor number with the blanks typed around it, and it went out so: App Store Connect
+// knows no " 85012345" and refused the pull.
+TEST_F(RevenueSyncServiceTest, AVendorNumberStoredWithBlanksIsAskedForWithoutThem)
+{
+    AppSettings::fetchOrCreate(ctx())->setAppleVendorNumber(u' ' + FakeAppStoreConnect::vendorNumber() + u'\t');
+    ctx().save();
+    addDay(QDate(2024, 3, 18));
+    asc.notPublishedYet(QStringLiteral("2024-03-19"));
+    run(service->sync(app));
+
+    ASSERT_FALSE(asc.salesReportRequests().isEmpty());
+    EXPECT_EQ(asc.salesReportRequests().front().queryValue(QStringLiteral("filter[vendorNumber]")),
+              FakeAppStoreConnect::vendorNumber());
+    EXPECT_EQ(phaseText(), QStringLiteral("done"));
+    EXPECT_EQ(storedOn<RevenueDay>(QDate(2024, 3, 18)), 2);
+}
+
 TEST_F(RevenueSyncServiceTest, PullingADayAgainReplacesItsRowsInsteadOfAddingToThem)
 {
     storeVendorNumber();
