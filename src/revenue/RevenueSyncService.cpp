@@ -139,11 +139,12 @@ QCoro::Task<> RevenueSyncService::sync(AppRecord* app)
     if (result) {
         try {
             const qint64 passedOver = result->passedOver;
+            const QString notice = result->notice;
             store(std::move(*result), appKey, source, now);
             m_lastSyncedAt = now;
             if (passedOver > 0)
                 diag::log(kRevenueSyncComponent, QStringLiteral("pull of %1 passed over %2 rows").arg(key).arg(passedOver));
-            setPhase(key, Done{passedOver});
+            setPhase(key, Done{passedOver, notice});
             RevenuePulls::instance().announceStored(key);
             co_return;
         } catch (const StoreError& e) {
