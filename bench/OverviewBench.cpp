@@ -97,8 +97,8 @@ void insertEvents(const QString& path)
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db,
-                       "INSERT INTO ActivityEvent (typeRaw, appAscId, summary, detail, timestamp, severityRaw) "
-                       "VALUES ('push', ?, ?, '', ?, 'info')",
+                       "INSERT INTO ActivityEvent (typeRaw, appAscId, summary, detail, timestamp, severityRaw, kindRaw) "
+                       "VALUES ('push', ?, ?, '', ?, 'info', '')",
                        -1, &insert, nullptr);
     const qint64 start = g_now.toMSecsSinceEpoch() * 1000;
     for (int e = 0; e < kEvents; ++e) {

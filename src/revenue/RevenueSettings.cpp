@@ -139,6 +139,8 @@ std::optional<QString> RevenueSettings::bucketProblem(const QString& typed)
     if (!isLetterOrDigit(name.front()) || !isLetterOrDigit(name.back()))
         return tr("A bucket name starts and ends with a lowercase letter or a digit.");
     const QStringList parts = name.split(u'.');
+    if (std::any_of(parts.cbegin(), parts.cend(), [](const QString& part) { return part.isEmpty(); }))
+        return tr("A bucket name can't have two dots in a row.");
     if (name.size() < 3)
         return tr("A bucket name has at least 3 characters.");
     if (parts.size() == 1 && name.size() > 63)
@@ -159,10 +161,15 @@ std::optional<QString> RevenueSettings::bucketProblem(const QString& typed)
 
 std::optional<QString> RevenueSettings::vendorNumberProblem(const QString& typed)
 {
-    const QString number = text::trimSpaces(typed);
+    const QString number = normalizeVendorNumber(typed);
     if (std::all_of(number.cbegin(), number.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return std::nullopt;
     return tr("A vendor number has only digits, such as 85012345.");
+}
+
+QString RevenueSettings::normalizeVendorNumber(const QString& typed)
+{
+    return text::trimSpaces(typed);
 }
 
 void RevenueSettings::load()
@@ -187,42 +194,72 @@ bool RevenueSettings::adoptStored(const AppSettings* settings)
     return true;
 }
 
-template <typename Value>
-void RevenueSettings::change(QString& held, const Value& value)
+void RevenueSettings::hold(QString& held, const QString& text)
 {
+    // Before the first load the other values are the record's, never the initial ones.
     const bool adopted = !m_loaded && adoptStored(m_context.fetchFirst<AppSettings>());
-    if (settingsrecord::applyChange(held, QString(value), adopted, [this] { persist(); }))
-        emit changed();
+    if (held == text && !adopted)
+        return;
+    held = text;
+    emit changed();
 }
 
 void RevenueSettings::setVendorNumber(const QString& text)
 {
-    change(m_vendorNumber, text);
+    hold(m_vendorNumber, text);
 }
 
 void RevenueSettings::setBucket(const QString& text)
 {
-    change(m_bucket, text);
+    hold(m_bucket, text);
+}
+
+bool RevenueSettings::finishVendorNumber()
+{
+    if (!m_loaded)
+        return true;  // nothing was typed, nor shown
+    if (vendorNumberProblem(m_vendorNumber))
+        return false;
+    const QString number = normalizeVendorNumber(m_vendorNumber);
+    store([&number](AppSettings& settings) {
+        settings.setAppleVendorNumber(number.isEmpty() ? std::nullopt : std::optional<QString>(number));
+    });
+    hold(m_vendorNumber, number);
+    return true;
+}
+
+bool RevenueSettings::finishBucket()
+{
+    if (!m_loaded)
+        return true;
+    if (bucketProblem(m_bucket))
+        return false;
+    const QString bucket = normalizeBucket(m_bucket);
+    store([&bucket](AppSettings& settings) {
+        settings.setPlayEarningsBucket(bucket.isEmpty() ? std::nullopt : std::optional<QString>(bucket));
+    });
+    hold(m_bucket, bucket);
+    return true;
+}
+
+void RevenueSettings::finishEditing()
+{
+    finishVendorNumber();
+    finishBucket();
 }
 
 void RevenueSettings::setDisplayCurrency(const QString& code)
 {
-    change(m_displayCurrency, code);
+    hold(m_displayCurrency, code);
+    const QString currency = text::trimSpaces(m_displayCurrency).toUpper();
+    store([&currency](AppSettings& settings) {
+        settings.setRevenueDisplayCurrency(currency.isEmpty() ? QStringLiteral("USD") : currency);
+    });
 }
 
-void RevenueSettings::persist()
+void RevenueSettings::store(const std::function<void(AppSettings&)>& write)
 {
     AppSettings* settings = settingsrecord::ensure(m_context);
-    // The vendor number is kept as typed; only a number of nothing but blanks counts as none. One the store
-    // cannot have leaves the stored one in place, as does such a bucket.
-    if (!vendorNumberProblem(m_vendorNumber))
-        settings->setAppleVendorNumber(text::trimSpaces(m_vendorNumber).isEmpty()
-                                           ? std::nullopt
-                                           : std::optional<QString>(m_vendorNumber));
-    const QString bucket = normalizeBucket(m_bucket);
-    if (!bucketProblem(m_bucket))
-        settings->setPlayEarningsBucket(bucket.isEmpty() ? std::nullopt : std::optional<QString>(bucket));
-    const QString currency = text::trimSpaces(m_displayCurrency).toUpper();
-    settings->setRevenueDisplayCurrency(currency.isEmpty() ? QStringLiteral("USD") : currency);
+    write(*settings);
     m_context.saveLeavingFailure();
 }

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class AppSettings;
@@ -13,11 +14,12 @@ class ModelContext;
 // the Google Play earnings files and the display currency, kept in the settings record.
 //
 // `load` fills the three values from the record without writing anything back (a missing record is created
-// with its defaults and saved). Every change by the user writes all three at once: the vendor number as typed
-// (none when it is only blanks), the bucket normalized (none when that is empty), the currency trimmed and
-// upper-cased ("USD" when empty). A vendor number or bucket with a problem is held as typed but not written:
-// the record keeps the one stored before. A change that comes before the first load takes the other values from the
-// record first, so it never writes the initial values over stored ones. Main thread only.
+// with its defaults and saved). A field's text is held as it is typed and reaches the record only when the user
+// finishes the field (`finishVendorNumber`, `finishBucket`), and only when the store can have it: the vendor
+// number trimmed of blanks (none when that is empty), the bucket normalized (none when that is empty). A refused
+// text stays held, with its problem, and the record keeps the value stored before; an accepted one is held in
+// the form it was stored in. A prefix typed on the way to a value is never stored. The currency is stored as it
+// is chosen, trimmed and upper-cased ("USD" when empty). Each write stores only its own value. Main thread only.
 class RevenueSettings : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(RevenueSettings)
@@ -47,6 +49,8 @@ public:
     static std::optional<QString> bucketProblem(const QString& typed);
     // Why `typed` is no vendor number (digits only, blanks around them aside); none for one of only blanks.
     static std::optional<QString> vendorNumberProblem(const QString& typed);
+    // The vendor number as it is stored: trimmed of spaces and tabs.
+    static QString normalizeVendorNumber(const QString& typed);
 
     explicit RevenueSettings(ModelContext& context, QObject* parent = nullptr);
 
@@ -55,8 +59,15 @@ public:
     const QString& vendorNumber() const { return m_vendorNumber; }
     const QString& bucket() const { return m_bucket; }
     const QString& displayCurrency() const { return m_displayCurrency; }
+    // The text as typed; nothing is stored.
     void setVendorNumber(const QString& text);
     void setBucket(const QString& text);
+    // Stores the held text when it is valid and says whether it was (a refused one is left as typed); before
+    // the first load or change there is nothing to store.
+    bool finishVendorNumber();
+    bool finishBucket();
+    // Both fields, as when the tab goes away.
+    void finishEditing();
     void setDisplayCurrency(const QString& code);
 
 signals:
@@ -64,9 +75,8 @@ signals:
 
 private:
     bool adoptStored(const AppSettings* settings);
-    template <typename Value>
-    void change(QString& held, const Value& value);
-    void persist();
+    void hold(QString& held, const QString& text);
+    void store(const std::function<void(AppSettings&)>& write);
 
     ModelContext& m_context;
     QString m_vendorNumber;

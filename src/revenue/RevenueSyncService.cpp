@@ -11,6 +11,7 @@
 #include "platform/system/Log.h"
 #include "revenue/RevenueApp.h"
 #include "revenue/RevenuePulls.h"
+#include "revenue/RevenueSettings.h"
 #include "revenue/providers/AppleSalesReportProvider.h"
 #include "revenue/providers/GooglePlayEarningsProvider.h"
 #include "revenue/providers/RevenueProviderError.h"
@@ -116,9 +117,13 @@ QCoro::Task<> RevenueSyncService::sync(AppRecord* app)
             m_google->setBucket(settings ? settings->playEarningsBucket() : std::nullopt);
             result = co_await m_google->pull(appKey, QString(), since, until);
         } else {
-            m_apple->setVendorNumber(settings ? settings->appleVendorNumber() : std::nullopt);
+            // A number stored with blanks around it (as earlier versions kept it) is asked for without them.
+            std::optional<QString> vendor = settings ? settings->appleVendorNumber() : std::nullopt;
+            if (vendor)
+                vendor = RevenueSettings::normalizeVendorNumber(*vendor);
+            m_apple->setVendorNumber(vendor);
             // In-app rows name the app by its SKU: without it they would be dropped while the cursor moves on.
-            const bool configured = settings && settings->appleVendorNumber() && !settings->appleVendorNumber()->isEmpty();
+            const bool configured = vendor && !vendor->isEmpty();
             if (appSku.isEmpty() && configured) {
                 appSku = co_await fetchSku(appKey);
                 if (!app->isDeleted())
@@ -134,11 +139,12 @@ QCoro::Task<> RevenueSyncService::sync(AppRecord* app)
     if (result) {
         try {
             const qint64 passedOver = result->passedOver;
+            const QString notice = result->notice;
             store(std::move(*result), appKey, source, now);
             m_lastSyncedAt = now;
             if (passedOver > 0)
                 diag::log(kRevenueSyncComponent, QStringLiteral("pull of %1 passed over %2 rows").arg(key).arg(passedOver));
-            setPhase(key, Done{passedOver});
+            setPhase(key, Done{passedOver, notice});
             RevenuePulls::instance().announceStored(key);
             co_return;
         } catch (const StoreError& e) {

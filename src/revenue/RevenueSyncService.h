@@ -62,6 +62,7 @@ public:
     };
     struct Done {
         qint64 passedOver = 0;  // rows beyond what a report may say, left out
+        QString notice;         // the provider's word on a pull that did not fail
         bool operator==(const Done&) const = default;
     };
     // Idle until the app's first pull by this service; a pull ends in Done or Error.

@@ -103,4 +103,18 @@ Line line(const RevenueSyncCursor* cursor, RevenueSource source, const Clock& cl
     return line;
 }
 
+Line withNotice(Line line, const QString& notice)
+{
+    if (notice.isEmpty() || line.kind == Line::Kind::failed)
+        return line;
+    if (line.kind == Line::Kind::neverPulled) {
+        line.detail = notice;
+        line.accessibleText = StatusText::tr("No data pulled yet. %1").arg(notice);
+        return line;
+    }
+    line.detail = notice + QStringLiteral(" · ") + line.detail;
+    line.accessibleText += u' ' + notice;
+    return line;
+}
+
 } // namespace revenuestatus

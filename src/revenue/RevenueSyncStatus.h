@@ -48,4 +48,9 @@ struct Clock {
 
 Line line(const RevenueSyncCursor* cursor, RevenueSource source, const Clock& clock);
 
+// The line after a pull that did not fail but had something to say (RevenuePullResult::notice): the notice in
+// place of the first-pull hint, or ahead of the freshness line. A failed line, or an empty notice, leaves the
+// line as it is.
+Line withNotice(Line line, const QString& notice);
+
 } // namespace revenuestatus

@@ -5,6 +5,7 @@
 #include "app/root/views/RootView.h"
 #include "clients/secrets/KeychainStore.h"
 #include "model/ModelContainer.h"
+#include "model/records/AppSettings.h"
 #include "nav/OpenSettings.h"
 #include "platform/http/SharedNetwork.h"
 #include "platform/prefs/PrefKeys.h"
@@ -16,6 +17,7 @@
 #include "support/TempHome.h"
 #include "support/Wait.h"
 
+#include <QLineEdit>
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QTabBar>
@@ -126,6 +128,43 @@ TEST_F(SettingsRequestsTest, TheWindowClosesWithEscapeAndCtrlW)
         ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
         QTest::keyClick(settings->view(), key.key(), key.keyboardModifiers());
         EXPECT_TRUE(waitUntil([settings] { return !settings->isVisible(); })) << QKeySequence(key).toString().toStdString();
+    }
+}
+
+// The window can close while a revenue field still has the focus and no Return was pressed: the field is finished
+// with it, so a valid number is stored (without the blanks around it) and a refused one leaves the stored one.
+TEST_F(SettingsRequestsTest, ClosingTheWindowFinishesTheFocusedRevenueField)
+{
+    const struct {
+        std::optional<QKeyCombination> key;  // none: the window manager's close button
+        QString typed;
+        QString stored;
+    } cases[] = {
+        {QKeyCombination(Qt::Key_Escape), QStringLiteral(" 85012345"), QStringLiteral("85012345")},
+        {QKeyCombination(Qt::CTRL | Qt::Key_W), QStringLiteral("85099999 "), QStringLiteral("85099999")},
+        {std::nullopt, QStringLiteral("12ab"), QStringLiteral("85099999")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        opensettings::openOn(SettingsTab::revenue);
+        SettingsWindow* settings = app->settingsWindow();
+        ASSERT_TRUE(settings);
+        settings->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+        auto* field = settings->findChild<QLineEdit*>(QStringLiteral("vendorNumberField"));
+        ASSERT_TRUE(field);
+        field->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(waitUntil([field] { return field->hasFocus(); }));
+        QTest::keySequence(field, QKeySequence::SelectAll);
+        QTest::keyClicks(field, c.typed);
+        if (c.key)
+            QTest::keyClick(field, c.key->key(), c.key->keyboardModifiers());
+        else
+            settings->close();
+        ASSERT_TRUE(waitUntil([settings] { return !settings->isVisible(); }));
+        const AppSettings* stored = app->modelContext().fetchFirst<AppSettings>();
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->appleVendorNumber(), c.stored);
     }
 }
 

@@ -68,6 +68,8 @@ TEST(RevenueSettingsRulesTest, ABucketNameCloudStorageCannotHaveIsRefusedSayingW
         {dotted + u'.' + QString(30, u'd'), {}},  // 222 characters
         {dotted + u'.' + QString(31, u'd'), QStringLiteral("A bucket name has at most 222 characters.")},
         {a63 + QStringLiteral("a.example"), QStringLiteral("A bucket name has at most 63 characters between two dots.")},
+        {QStringLiteral("a..b"), QStringLiteral("A bucket name can't have two dots in a row.")},
+        {QStringLiteral("gs://my..earnings.example.com/"), QStringLiteral("A bucket name can't have two dots in a row.")},
         {QStringLiteral("192.168.5.4"), QStringLiteral("A bucket name can't be an IP address such as 192.168.5.4.")},
         {QStringLiteral("googearnings"), QStringLiteral("A bucket name can't begin with “goog”.")},
         {QStringLiteral("my-google-earnings"),
@@ -141,25 +143,36 @@ TEST_F(RevenueSettingsTest, ALoadShowsTheStoredValuesAndWritesNothing)
     EXPECT_FALSE(ctx().hasChanges());
 }
 
-TEST_F(RevenueSettingsTest, TheVendorNumberIsKeptAsTypedAndEveryChangeWritesAllThreeValues)
+// A field's text is stored when it is finished, the vendor number without the blanks around it; each value is
+// written on its own, so a text still being typed in another field never reaches the record with it.
+TEST_F(RevenueSettingsTest, AFinishedFieldIsStoredTrimmedAndOnItsOwn)
 {
     RevenueSettings settings(ctx());
     settings.load();
     settings.setVendorNumber(QStringLiteral(" 85012345 "));
     settings.setBucket(QStringLiteral("gs://pubsite_prod_rev_1/"));
+    EXPECT_EQ(ctx().fetchFirst<AppSettings>()->appleVendorNumber(), std::nullopt);
     settings.setDisplayCurrency(QStringLiteral(" eur"));
+    EXPECT_EQ(ctx().fetchFirst<AppSettings>()->playEarningsBucket(), std::nullopt);
+    EXPECT_TRUE(settings.finishVendorNumber());
+    EXPECT_EQ(settings.vendorNumber(), QStringLiteral("85012345"));
+    EXPECT_EQ(ctx().fetchFirst<AppSettings>()->playEarningsBucket(), std::nullopt);
+    EXPECT_TRUE(settings.finishBucket());
+    EXPECT_EQ(settings.bucket(), QStringLiteral("pubsite_prod_rev_1"));
     reopen();
     const AppSettings* stored = ctx().fetchFirst<AppSettings>();
     ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->appleVendorNumber(), QStringLiteral(" 85012345 "));
+    EXPECT_EQ(stored->appleVendorNumber(), QStringLiteral("85012345"));
     EXPECT_EQ(stored->playEarningsBucket(), QStringLiteral("pubsite_prod_rev_1"));
     EXPECT_EQ(stored->revenueDisplayCurrency(), QStringLiteral("EUR"));
 
     RevenueSettings again(ctx());
     again.load();
     again.setVendorNumber(QStringLiteral(" \t"));
+    again.finishEditing();
     again.setDisplayCurrency(QString());
     EXPECT_EQ(ctx().fetchFirst<AppSettings>()->appleVendorNumber(), std::nullopt);
+    EXPECT_EQ(ctx().fetchFirst<AppSettings>()->playEarningsBucket(), QStringLiteral("pubsite_prod_rev_1"));
     EXPECT_EQ(ctx().fetchFirst<AppSettings>()->revenueDisplayCurrency(), QStringLiteral("USD"));
 }
 
@@ -168,6 +181,9 @@ TEST_F(RevenueSettingsTest, AChangeBeforeTheFirstLoadKeepsTheOtherStoredValues)
     storeSettings();
     RevenueSettings settings(ctx());
     settings.setBucket(QStringLiteral("gs://other/"));
+    EXPECT_EQ(settings.vendorNumber(), QStringLiteral("85012345"));
+    EXPECT_EQ(writes(), 0);
+    settings.finishEditing();
     const AppSettings* stored = ctx().fetchFirst<AppSettings>();
     EXPECT_EQ(stored->appleVendorNumber(), QStringLiteral("85012345"));
     EXPECT_EQ(stored->revenueDisplayCurrency(), QStringLiteral("CLP"));
@@ -176,7 +192,7 @@ TEST_F(RevenueSettingsTest, AChangeBeforeTheFirstLoadKeepsTheOtherStoredValues)
 }
 
 // A name the store cannot have is held for the field to show, while the record keeps the one it had, through
-// changes of the other values too, until a good one is typed.
+// changes of the other values too, until a good one is finished.
 TEST_F(RevenueSettingsTest, ARefusedBucketOrVendorNumberLeavesTheStoredOneInPlace)
 {
     storeSettings();
@@ -184,6 +200,9 @@ TEST_F(RevenueSettingsTest, ARefusedBucketOrVendorNumberLeavesTheStoredOneInPlac
     settings.load();
     settings.setBucket(QStringLiteral("gs://Bad Bucket/../x?y#z"));
     settings.setVendorNumber(QStringLiteral("A1B2C3D4E5"));
+    EXPECT_FALSE(settings.finishBucket());
+    EXPECT_FALSE(settings.finishVendorNumber());
+    settings.finishEditing();
     settings.setDisplayCurrency(QStringLiteral("eur"));
     EXPECT_EQ(settings.bucket(), QStringLiteral("gs://Bad Bucket/../x?y#z"));
     EXPECT_EQ(settings.vendorNumber(), QStringLiteral("A1B2C3D4E5"));
@@ -197,6 +216,7 @@ TEST_F(RevenueSettingsTest, ARefusedBucketOrVendorNumberLeavesTheStoredOneInPlac
     again.load();
     again.setBucket(QStringLiteral("gs://pubsite_prod_rev_2/"));
     again.setVendorNumber(QStringLiteral("85099999"));
+    again.finishEditing();
     EXPECT_EQ(ctx().fetchFirst<AppSettings>()->playEarningsBucket(), QStringLiteral("pubsite_prod_rev_2"));
     EXPECT_EQ(ctx().fetchFirst<AppSettings>()->appleVendorNumber(), QStringLiteral("85099999"));
 }

@@ -160,6 +160,23 @@ TEST_F(RevenueSyncServiceTest, TheFirstPullMakesTheCursorAsksFromThirtyDaysBackA
     EXPECT_EQ(iap.first()->productSku(), QStringLiteral("coins_100"));
 }
 
+// Earlier versions stored the vendor number with the blanks typed around it, and it went out so: App Store Connect
+// knows no " 85012345" and refused the pull.
+TEST_F(RevenueSyncServiceTest, AVendorNumberStoredWithBlanksIsAskedForWithoutThem)
+{
+    AppSettings::fetchOrCreate(ctx())->setAppleVendorNumber(u' ' + FakeAppStoreConnect::vendorNumber() + u'\t');
+    ctx().save();
+    addDay(QDate(2024, 3, 18));
+    asc.notPublishedYet(QStringLiteral("2024-03-19"));
+    run(service->sync(app));
+
+    ASSERT_FALSE(asc.salesReportRequests().isEmpty());
+    EXPECT_EQ(asc.salesReportRequests().front().queryValue(QStringLiteral("filter[vendorNumber]")),
+              FakeAppStoreConnect::vendorNumber());
+    EXPECT_EQ(phaseText(), QStringLiteral("done"));
+    EXPECT_EQ(storedOn<RevenueDay>(QDate(2024, 3, 18)), 2);
+}
+
 TEST_F(RevenueSyncServiceTest, PullingADayAgainReplacesItsRowsInsteadOfAddingToThem)
 {
     storeVendorNumber();
@@ -332,9 +349,10 @@ TEST_F(RevenueSyncServiceTest, AGooglePlayAppWithoutAPackageNamePullsUnderItsId)
     EXPECT_EQ(cursor->lastSyncedThrough(), dayInstant(QDate(2024, 3, 4)));
 }
 
-// Every month of the walk answers 404: a bucket that is not the developer's, or holds no earnings yet. The pull
-// fails naming the bucket, so the status line says what was looked for and where, instead of nothing at all.
-TEST_F(RevenueSyncServiceTest, APullThatFindsNoEarningsFileSaysSoNamingTheBucket)
+// Every month of the walk answers 404. Only a bucket that does not exist fails the pull, naming it; a bucket with
+// no earnings file at all (a new account) says so on the status line without a failure; months not exported yet,
+// with earlier months in the bucket, say nothing.
+TEST_F(RevenueSyncServiceTest, APullThatFindsNoEarningsFileFailsOnlyForAMissingBucket)
 {
     PlayEarnings earnings(ctx());
     auto* play = ctx().insert(std::make_unique<AppRecord>(QStringLiteral("play-1"), QStringLiteral("com.example.play"),
@@ -342,23 +360,57 @@ TEST_F(RevenueSyncServiceTest, APullThatFindsNoEarningsFileSaysSoNamingTheBucket
                                                           std::nullopt, std::nullopt, Storefront::playStore,
                                                           QStringLiteral("com.example.play"), kNow));
     ctx().save();
-    service = makeService();
-    run(service->sync(play));
+    const QString key = QStringLiteral("playStore::com.example.play");
+    const QString bucket = earnings.bucket;
+    const struct {
+        const char* name;
+        void (*seed)(fake::FakeCloudStorage& storage, const QString& bucket);
+        QString failure;
+        QString title;
+        QString detail;
+    } cases[] = {
+        {"no such bucket", [](fake::FakeCloudStorage&, const QString&) {},
+         QStringLiteral("The Cloud Storage bucket “%1” does not exist. Check the bucket in Settings → Revenue.").arg(bucket),
+         QStringLiteral("Last sync failed"),
+         QStringLiteral("The Cloud Storage bucket “%1” does not exist. Check the bucket in Settings → Revenue.").arg(bucket)},
+        {"an empty bucket", [](fake::FakeCloudStorage& storage, const QString& b) { storage.addBucket(b); }, {},
+         QStringLiteral("No data pulled yet"), QStringLiteral("No earnings file is in the bucket “%1” yet.").arg(bucket)},
+        {"months not exported yet",
+         [](fake::FakeCloudStorage& storage, const QString& b) {
+             storage.putObject(b, QStringLiteral("earnings/earnings_202401.zip"), archives::zip({{"earnings.csv", "x\n"}}));
+         },
+         {}, QStringLiteral("No data pulled yet"), QStringLiteral("Hit Refresh to fetch your first 30 days of revenue.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.seed(earnings.storage, bucket);
+        earnings.storage.server().clearRequests();
+        service = makeService();
+        run(service->sync(play));
 
-    EXPECT_EQ(earnings.storage.requestedObjects(),
-              (QStringList{"earnings/earnings_202402.zip", "earnings/earnings_202403.zip"}));
-    const QString said = QStringLiteral("No earnings file was found in the bucket “pubsite_prod_rev_0123”.");
-    const auto* cursor = ctx().fetchFirst<RevenueSyncCursor>(field("compositeKey") == "playStore::com.example.play");
-    ASSERT_TRUE(cursor);
-    EXPECT_EQ(cursor->lastError(), said);
-    EXPECT_EQ(cursor->lastSyncedThrough(), std::nullopt);
-    const RevenueSyncService::Phase phase = service->phaseOf(QStringLiteral("playStore::com.example.play"));
-    ASSERT_TRUE(std::holds_alternative<RevenueSyncService::Error>(phase));
-    EXPECT_EQ(std::get<RevenueSyncService::Error>(phase).text, said);
-    const revenuestatus::Line line = revenuestatus::line(
-        cursor, RevenueSource::playStore, {kNow, QTimeZone::utc(), QLocale(QLocale::English, QLocale::UnitedStates)});
-    EXPECT_EQ(line.title, QStringLiteral("Last sync failed"));
-    EXPECT_EQ(line.detail, said);
+        EXPECT_EQ(earnings.storage.requestedObjects(),
+                  c.failure.isEmpty() ? (QStringList{"earnings/earnings_202402.zip", "earnings/earnings_202403.zip"})
+                                      : QStringList{"earnings/earnings_202402.zip"});
+        const auto* cursor = ctx().fetchFirst<RevenueSyncCursor>(field("compositeKey") == key);
+        ASSERT_TRUE(cursor);
+        EXPECT_EQ(cursor->lastError().value_or(QString()), c.failure);
+        EXPECT_EQ(cursor->lastSyncedThrough(), std::nullopt);
+        const RevenueSyncService::Phase phase = service->phaseOf(key);
+        QString notice;
+        if (c.failure.isEmpty()) {
+            ASSERT_TRUE(std::holds_alternative<RevenueSyncService::Done>(phase));
+            notice = std::get<RevenueSyncService::Done>(phase).notice;
+        } else {
+            ASSERT_TRUE(std::holds_alternative<RevenueSyncService::Error>(phase));
+            EXPECT_EQ(std::get<RevenueSyncService::Error>(phase).text, c.failure);
+        }
+        const revenuestatus::Line line = revenuestatus::withNotice(
+            revenuestatus::line(cursor, RevenueSource::playStore,
+                                {kNow, QTimeZone::utc(), QLocale(QLocale::English, QLocale::UnitedStates)}),
+            notice);
+        EXPECT_EQ(line.title, c.title);
+        EXPECT_EQ(line.detail, c.detail);
+    }
 }
 
 // Apple's days are US Pacific days: a user far east of it, syncing just after midnight, must not ask for a day

@@ -46,6 +46,21 @@ void StoreTest::reopen()
     m_container = makeModelContainer();
 }
 
+QStringList backToFirstSchema()
+{
+    return {
+        // 2: apps keep their SKU; the side table shares its bytes.
+        QStringLiteral("ALTER TABLE AppRecord DROP COLUMN sku"),
+        QStringLiteral("DROP INDEX ExternalData_hash"),
+        QStringLiteral("ALTER TABLE ExternalData DROP COLUMN refs"),
+        QStringLiteral("ALTER TABLE ExternalData DROP COLUMN hash"),
+        // 3: an activity event names the run that wrote it.
+        QStringLiteral("DROP INDEX ActivityEvent_kind"),
+        QStringLiteral("ALTER TABLE ActivityEvent DROP COLUMN kindRaw"),
+        QStringLiteral("PRAGMA user_version = 1"),
+    };
+}
+
 qint64 StoreTest::storedRows(const QString& table)
 {
     Statement& s = m_container->database().statement(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table));

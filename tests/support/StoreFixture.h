@@ -32,6 +32,10 @@ private:
     std::unique_ptr<ModelContainer> m_container;
 };
 
+// The SQL that turns a store of this version back into one of the first schema, as the earliest version laid it
+// out (its user_version set to 1), for the tests of bringing an old store up to date.
+QStringList backToFirstSchema();
+
 // Every stored field of a record in schema order, as the store writes it.
 QList<FieldValue> storedValues(Record& record);
 

@@ -4,6 +4,8 @@
 #include "clients/secrets/KeychainStore.h"
 #include "keywords/engine/AutoScanScheduler.h"
 #include "model/ModelContext.h"
+#include "model/RecordWatch.h"
+#include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
 #include "nav/AppNavigationModel.h"
 #include "nav/Notifications.h"
@@ -36,8 +38,11 @@ RootController::RootController(ModelContext& context, QObject* parent)
     , m_playCreds(stored(KeychainStore::Key::playServiceAccountJSON))
 {
     m_hasCredentials = m_ascCreds || m_playCreds;
-    // The pull service starts without a pull of its own at every launch; the log remembers the earlier ones.
-    m_loggedLastSync = SyncService::lastLoggedFullPull(context);
+    // The pull service starts without a pull of its own at every launch, and the workspaces pull with services
+    // of their own: the log holds them all.
+    m_loggedLastSync = SyncService::lastLoggedPull(context);
+    auto* events = new RecordWatch(context, ActivityEvent::kType, FieldSet(), this);
+    connect(events, &RecordWatch::changed, this, &RootController::handleEventsChanged);
     connect(m_apps, &AppListQuery::appsChanged, this, &RootController::handleAppsChanged);
     connect(m_apps, &AppListQuery::namesChanged, this, &RootController::stateChanged);
     connect(m_nav, &AppNavigationModel::selectedAppIdChanged, this, &RootController::handleSelectionChanged);
@@ -61,9 +66,26 @@ SyncStatus RootController::syncStatus() const
 
 std::optional<QDateTime> RootController::lastSyncedAt() const
 {
-    if (m_sync->hasService() && m_sync->service()->lastSyncedAt())
-        return m_sync->service()->lastSyncedAt();
-    return m_loggedLastSync;
+    const std::optional<QDateTime> own = m_sync->hasService() ? m_sync->service()->lastSyncedAt() : std::nullopt;
+    if (!own || (m_loggedLastSync && *m_loggedLastSync > *own))
+        return m_loggedLastSync;
+    return own;
+}
+
+void RootController::handleEventsChanged(const QList<RecordChange>& changes)
+{
+    bool moved = false;
+    for (const RecordChange& change : changes) {
+        const auto* event = static_cast<const ActivityEvent*>(change.record);
+        if (!change.isInserted() || !SyncService::isLoggedPull(*event))
+            continue;
+        if (!m_loggedLastSync || event->timestamp() > *m_loggedLastSync) {
+            m_loggedLastSync = event->timestamp();
+            moved = true;
+        }
+    }
+    if (moved)
+        emit lastSyncedAtChanged();
 }
 
 detail::State RootController::detailState() const

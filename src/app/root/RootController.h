@@ -17,6 +17,7 @@ class AutoScanScheduler;
 class AppRecord;
 class ModelContext;
 class PlaySyncHolder;
+struct RecordChange;
 class SyncHolder;
 
 // The state and the start-up work of one main window, below its widgets: the window's navigation model, its
@@ -46,7 +47,8 @@ public:
     bool playCredsCached() const { return m_playCreds; }
     // The App Store Connect pull as the sidebar shows it; idle while there is no service.
     SyncStatus syncStatus() const;
-    // The end of this window's last successful pull, else of the last full pull an earlier run logged.
+    // The end of the newest successful pull of App Store Connect: this window's own, or the newest the activity
+    // log holds, from an earlier run or from any other service of this one (a workspace's one-app refresh).
     std::optional<QDateTime> lastSyncedAt() const;
     detail::State detailState() const;
     AppRecord* selectedApp() const;
@@ -83,12 +85,15 @@ signals:
     // Something the detail column or the sidebar reads has changed.
     void stateChanged();
     void refreshingChanged();
+    // lastSyncedAt() moved on by a pull another service logged.
+    void lastSyncedAtChanged();
     void settingsRequested();
     // The tour should come up, by itself once after the first store credentials.
     void gettingStartedRequested();
 
 private:
     void handleAppsChanged();
+    void handleEventsChanged(const QList<RecordChange>& changes);
     void handleSelectionChanged();
     void handleActiveViewChanged();
     void writeHasActiveApp();
@@ -107,5 +112,6 @@ private:
     bool m_refreshing = false;
     bool m_gettingStartedPending = false;
     AutoScanScheduler* m_scheduler = nullptr;
-    std::optional<QDateTime> m_loggedLastSync;  // read from the activity log once, when the window is made
+    // Read from the activity log when the window is made, then moved on by each pull logged after.
+    std::optional<QDateTime> m_loggedLastSync;
 };

@@ -1,8 +1,11 @@
 #include "clients/gcs/CloudStorageClient.h"
 
+#include "platform/http/ErrorBody.h"
+#include "platform/json/Json.h"
 #include "platform/system/Origins.h"
 
 #include <QDateTime>
+#include <QJsonDocument>
 #include <QNetworkRequest>
 #include <QUrl>
 
@@ -21,6 +24,7 @@ QString CloudStorageClient::readOnlyScope()
 
 CloudStorageClient::CloudStorageClient(QNetworkAccessManager* network, PlayTokenService::AccountProvider accounts)
     : m_http(network, http::Limits{kObjectDeadline, kObjectAnswerLimit})
+    , m_api(network)
     , m_tokens(http::Client(network), {readOnlyScope()}, std::move(accounts))
 {
 }
@@ -31,34 +35,76 @@ QUrl CloudStorageClient::mediaUrl(const QString& bucket, const QString& object)
     return QUrl::fromEncoded(origins::cloudStorage().toUtf8() + path + "?alt=media", QUrl::StrictMode);
 }
 
+QUrl CloudStorageClient::listUrl(const QString& bucket, const QString& prefix, int maxResults)
+{
+    const QByteArray path = "/storage/v1/b/" + QUrl::toPercentEncoding(bucket) + "/o?prefix="
+        + QUrl::toPercentEncoding(prefix) + "&maxResults=" + QByteArray::number(maxResults);
+    return QUrl::fromEncoded(origins::cloudStorage().toUtf8() + path, QUrl::StrictMode);
+}
+
 QCoro::Task<http::Response> CloudStorageClient::download(QString bucket, QString object)
 {
-    const QUrl url = mediaUrl(bucket, object);
+    co_return co_await fetch(mediaUrl(bucket, object), m_http);
+}
+
+QCoro::Task<http::Response> CloudStorageClient::list(QString bucket, QString prefix, int maxResults)
+{
+    co_return co_await fetch(listUrl(bucket, prefix, maxResults), m_api);
+}
+
+bool CloudStorageClient::saysNoSuchBucket(const http::Response& response)
+{
+    if (response.status != 404)
+        return false;
+    const std::optional<QString> said = http::errorDocumentText(QString::fromUtf8(response.body));
+    return said && said->contains(QLatin1String("bucket does not exist"), Qt::CaseInsensitive);
+}
+
+std::optional<QStringList> CloudStorageClient::listedNames(const http::Response& response)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(response.body);
+    if (!document.isObject())
+        return std::nullopt;
+    std::optional<QJsonArray> items;
+    if (!json::readOptional(document.object(), QStringLiteral("items"), items))
+        return std::nullopt;
+    QStringList names;
+    for (const QJsonValue& item : items.value_or(QJsonArray())) {
+        std::optional<QString> name;
+        if (!item.isObject() || !json::readOptional(item.toObject(), QStringLiteral("name"), name) || !name)
+            return std::nullopt;
+        names.append(*name);
+    }
+    return names;
+}
+
+QCoro::Task<http::Response> CloudStorageClient::fetch(QUrl url, const http::Client& client)
+{
     // Named, not a temporary in the co_await: g++ 12 has destroyed such a temporary's captures twice.
-    std::function<QCoro::Task<http::Response>()> once = [this, url] { return attempt(url); };
+    std::function<QCoro::Task<http::Response>()> once = [this, url, &client] { return attempt(url, client); };
     co_return co_await http::retryingOn429(std::move(once), m_retryPolicy);
 }
 
-QCoro::Task<http::Response> CloudStorageClient::attempt(QUrl url)
+QCoro::Task<http::Response> CloudStorageClient::attempt(QUrl url, const http::Client& client)
 {
     QString token = co_await m_tokens.token(QDateTime::currentDateTimeUtc());
-    http::Response response = co_await exchange(url, token);
+    http::Response response = co_await exchange(url, token, client);
     if (response.status != 401)
         co_return response;
     // The token was refused (revoked, or the key changed): one fresh token, one more try, and that answer
     // stands, whatever it is.
     m_tokens.invalidate();
     token = co_await m_tokens.token(QDateTime::currentDateTimeUtc());
-    co_return co_await exchange(url, token);
+    co_return co_await exchange(url, token, client);
 }
 
-QCoro::Task<http::Response> CloudStorageClient::exchange(QUrl url, QString token)
+QCoro::Task<http::Response> CloudStorageClient::exchange(QUrl url, QString token, const http::Client& client)
 {
     QNetworkRequest request(url);
     request.setTransferTimeout(int(std::chrono::milliseconds(http::kDefaultTimeout).count()));
     request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
     try {
-        co_return co_await m_http.send(request, "GET");
+        co_return co_await client.send(request, "GET");
     } catch (const http::TransportError& e) {
         throw CloudStorageError(e.description);
     }

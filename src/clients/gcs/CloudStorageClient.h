@@ -5,6 +5,9 @@
 #include "platform/system/UserFacingError.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 class QNetworkAccessManager;
 
@@ -20,7 +23,7 @@ private:
     QString m_reason;
 };
 
-// Downloads objects through the Cloud Storage JSON API with the stored Google service account. Its token
+// Downloads and lists objects through the Cloud Storage JSON API with the stored Google service account. Its token
 // service is its own, asking for read access to storage: a token made for the Play Developer API alone is
 // refused by Cloud Storage.
 class CloudStorageClient {
@@ -37,16 +40,30 @@ public:
     // segment (the object's slashes become %2F).
     static QUrl mediaUrl(const QString& bucket, const QString& object);
 
+    // "…/storage/v1/b/<bucket>/o?prefix=<prefix>&maxResults=<n>": the names of the bucket's objects that begin
+    // with `prefix`, at most `maxResults` of them.
+    static QUrl listUrl(const QString& bucket, const QString& prefix, int maxResults);
+
     // The object's answer, whatever its status. A 401 is answered once with a fresh token; 429 answers are
     // resent under the shared retry policy. Throws CloudStorageError when no answer came, and the token
     // service's errors unchanged.
     QCoro::Task<http::Response> download(QString bucket, QString object);
+    // The listing's answer, whatever its status, as `download` gets it; its body is bounded as any API answer's.
+    QCoro::Task<http::Response> list(QString bucket, QString prefix, int maxResults);
+
+    // The answer is the service's word that the bucket itself does not exist (a 404 that names the bucket, not
+    // the object). Its wording is the service's own, in English.
+    static bool saysNoSuchBucket(const http::Response& response);
+    // The object names of a listing's answer; none for an answer that is not a listing.
+    static std::optional<QStringList> listedNames(const http::Response& response);
 
 private:
-    QCoro::Task<http::Response> attempt(QUrl url);
-    QCoro::Task<http::Response> exchange(QUrl url, QString token);
+    QCoro::Task<http::Response> fetch(QUrl url, const http::Client& client);
+    QCoro::Task<http::Response> attempt(QUrl url, const http::Client& client);
+    QCoro::Task<http::Response> exchange(QUrl url, QString token, const http::Client& client);
 
     http::Client m_http;
+    http::Client m_api;  // listings: the bounds of an API answer, not of an archive
     PlayTokenService m_tokens;
     http::RetryPolicy m_retryPolicy;
 };

@@ -8,6 +8,7 @@ namespace {
 
 constexpr const char* kTypes[] = {"sync", "push", "localeCreate", "localeDelete", "versionCreate", "aiBatch"};
 constexpr const char* kSeverities[] = {"info", "warning", "error"};
+constexpr const char* kKinds[] = {"", "ascFullPull", "ascAppRefresh"};
 
 } // namespace
 
@@ -45,6 +46,15 @@ QString rawValue(ActivitySeverity severity)
 
 } // namespace activityseverity
 
+namespace activitykind {
+
+QString rawValue(ActivityKind kind)
+{
+    return QString::fromLatin1(kKinds[int(kind)]);
+}
+
+} // namespace activitykind
+
 ActivityEvent::ActivityEvent(ActivityType type, const QString& appAscId, const QString& summary,
                              const QString& detail, ActivitySeverity severity, const QDateTime& timestamp)
     : m_typeRaw(activitytype::rawValue(type))
@@ -64,6 +74,7 @@ void ActivityEvent::visitFields(FieldVisitor& v)
     v.field("detail", m_detail);
     v.field("timestamp", m_timestamp);
     v.field("severityRaw", m_severityRaw);
+    v.field("kindRaw", m_kindRaw);
 }
 
 ActivityType ActivityEvent::activityType() const

@@ -20,6 +20,15 @@ namespace activityseverity {
 QString rawValue(ActivitySeverity severity);
 } // namespace activityseverity
 
+// Which run wrote an event, for the events the program itself looks up (the last pull the sidebar shows): a
+// stable name, never translated, so that the look-up holds whatever language the summary was written in. The
+// events of the other runs name none.
+enum class ActivityKind { none, ascFullPull, ascAppRefresh };
+
+namespace activitykind {
+QString rawValue(ActivityKind kind);  // "" for none
+} // namespace activitykind
+
 // One entry of the user-visible activity log, written when an operation finishes (a push run's names each locale
 // as it goes live, until the run ends) and never changed after; names its app by ascId only, so it stays when the
 // app is deleted.
@@ -46,6 +55,8 @@ public:
     void setTimestamp(const QDateTime& v) { assign(m_timestamp, v); }
     const QString& severityRaw() const { return m_severityRaw; }
     void setSeverityRaw(const QString& v) { assign(m_severityRaw, v); }
+    const QString& kindRaw() const { return m_kindRaw; }
+    void setKindRaw(const QString& v) { assign(m_kindRaw, v); }
 
     // An unknown raw text reads as sync.
     ActivityType activityType() const;
@@ -59,4 +70,5 @@ private:
     QString m_detail;
     QDateTime m_timestamp = QDateTime::currentDateTimeUtc();
     QString m_severityRaw = QStringLiteral("info");
+    QString m_kindRaw;
 };

@@ -25,6 +25,7 @@ const char* const kIndexes[] = {
     "CREATE INDEX AISuggestion_promptHash ON AISuggestion (promptHash)",
     "CREATE INDEX ActivityEvent_appAscId ON ActivityEvent (appAscId, timestamp)",
     "CREATE INDEX ActivityEvent_timestamp ON ActivityEvent (timestamp)",
+    "CREATE INDEX ActivityEvent_kind ON ActivityEvent (kindRaw, timestamp)",
     "CREATE INDEX RevenueDay_app ON RevenueDay (appKey, sourceRaw, date)",
     "CREATE INDEX SubscriptionEventDay_app ON SubscriptionEventDay (appKey, sourceRaw, date)",
 };
@@ -45,6 +46,17 @@ const Step kSteps[] = {
     {2, nullptr, nullptr, "ALTER TABLE ExternalData ADD COLUMN hash BLOB"},
     {2, nullptr, nullptr, "ALTER TABLE ExternalData ADD COLUMN refs INTEGER NOT NULL DEFAULT 1"},
     {2, nullptr, nullptr, kExternalHashIndex},
+    // What run wrote an event. The pulls of App Store Connect logged before it are named by their summaries, which
+    // every earlier version wrote in English (none loaded a translation), so the wording identifies them exactly.
+    {3, "ActivityEvent", "kindRaw", "ALTER TABLE ActivityEvent ADD COLUMN \"kindRaw\" TEXT NOT NULL DEFAULT ''"},
+    {3, nullptr, nullptr,
+     "UPDATE ActivityEvent SET kindRaw = 'ascFullPull' WHERE typeRaw = 'sync' AND appAscId = '' AND "
+     "((severityRaw = 'info' AND summary GLOB 'Synced * from ASC') OR (severityRaw = 'error' AND summary = 'Sync failed'))"},
+    {3, nullptr, nullptr,
+     "UPDATE ActivityEvent SET kindRaw = 'ascAppRefresh' WHERE typeRaw = 'sync' AND appAscId <> '' AND "
+     "((severityRaw = 'info' AND summary GLOB 'Refreshed * from ASC') OR "
+     "(severityRaw = 'error' AND summary GLOB 'Refresh failed for *'))"},
+    {3, nullptr, nullptr, "CREATE INDEX ActivityEvent_kind ON ActivityEvent (kindRaw, timestamp)"},
 };
 
 bool addedAfter(int version, const QString& table, const QString& column)

@@ -62,6 +62,33 @@ GooglePlayEarningsProvider::GooglePlayEarningsProvider(QNetworkAccessManager* ne
 {
 }
 
+RevenueProviderError GooglePlayEarningsProvider::noSuchBucket(const QString& bucket)
+{
+    return RevenueProviderError::missingConfiguration(
+        EarningsText::tr("The Cloud Storage bucket “%1” does not exist. Check the bucket in Settings → Revenue.")
+            .arg(bucket));
+}
+
+QCoro::Task<bool> GooglePlayEarningsProvider::holdsEarnings(QString bucket)
+{
+    http::Response response;
+    try {
+        response = co_await m_client.list(bucket, QStringLiteral("earnings/earnings_"), 1);
+    } catch (const CloudStorageError& e) {
+        throw RevenueProviderError::transport(e.reason());
+    }
+    // Only the bucket can be missing from a listing.
+    if (response.status == 404)
+        throw noSuchBucket(bucket);
+    if (!response.isSuccess())
+        throw RevenueProviderError::fromAnswer(QStringLiteral("PlayEarnings"), response.status,
+                                               text::strictUtf8(response.body).value_or(QString()));
+    const std::optional<QStringList> names = CloudStorageClient::listedNames(response);
+    if (!names)
+        throw RevenueProviderError::decoding(EarningsText::tr("The bucket's list of files could not be read."));
+    co_return !names->isEmpty();
+}
+
 QString GooglePlayEarningsProvider::objectName(QDate month)
 {
     return QString::asprintf("earnings/earnings_%04d%02d.zip", month.year(), month.month());
@@ -81,10 +108,10 @@ QCoro::Task<RevenuePullResult> GooglePlayEarningsProvider::pull(QString appKey, 
     const QDate firstDay = since.addDays(1);
     QDate month(firstDay.year(), firstDay.month(), 1);
     const QDate lastMonth(until.year(), until.month(), 1);
-    // A month's file is exported after the month ends: only a walk over an ended month can miss one.
-    const bool endedMonth = month < lastMonth;
+    bool walked = false;
     bool found = false;
     for (; month <= lastMonth; month = month.addMonths(1)) {
+        walked = true;
         const QString object = objectName(month);
         http::Response response;
         try {
@@ -92,6 +119,9 @@ QCoro::Task<RevenuePullResult> GooglePlayEarningsProvider::pull(QString appKey, 
         } catch (const CloudStorageError& e) {
             throw RevenueProviderError::transport(e.reason());
         }
+        if (CloudStorageClient::saysNoSuchBucket(response))
+            throw noSuchBucket(*bucket);
+        // A month whose file is not exported yet (the month in progress, and the last one for its first days).
         if (response.status == 404)
             continue;
         found = true;
@@ -109,12 +139,13 @@ QCoro::Task<RevenuePullResult> GooglePlayEarningsProvider::pull(QString appKey, 
         }
         result.revenueRows.append(std::move(parsed.rows));
     }
-    // A month not exported yet is no failure, but a walk over an ended month that found no file at all is most
-    // likely the wrong bucket (a missing bucket answers 404 too); an empty success would leave the user nothing
-    // to go on. A walk of the month in progress alone, the usual pull after a month's file was read, finds none.
-    if (endedMonth && !found)
-        throw RevenueProviderError::missingConfiguration(
-            EarningsText::tr("No earnings file was found in the bucket “%1”.").arg(*bucket));
+    // No month of the walk has a file: months not exported yet say nothing, but a bucket that has no earnings file
+    // at all (a new account, or not the one Google Play exports to) is worth a word. One listing tells them apart.
+    if (walked && !found) {
+        const bool holds = co_await holdsEarnings(*bucket);
+        if (!holds)
+            result.notice = EarningsText::tr("No earnings file is in the bucket “%1” yet.").arg(*bucket);
+    }
     co_return result;
 }
 

@@ -12,10 +12,14 @@ class QNetworkAccessManager;
 
 namespace revenue {
 
+class RevenueProviderError;
+
 // Revenue of Google Play apps from the monthly earnings archives in the developer's Cloud Storage bucket
 // ("earnings/earnings_yyyyMM.zip", calendar months): every month the range touches is downloaded, its CSV files
-// read on a worker, and the app's transactions kept, one draft each. A month without an archive is passed over;
-// a pull that finds no archive in any of its months fails, naming the bucket.
+// read on a worker, and the app's transactions kept, one draft each. A month without an archive is passed over:
+// its file is not exported yet. A bucket that does not exist fails the pull, naming it; a pull that finds no
+// archive in any of its months lists the bucket once, and when it holds no earnings file at all says so in the
+// result's notice (a new account has none yet), without failing.
 class GooglePlayEarningsProvider : public RevenueProvider {
 public:
     explicit GooglePlayEarningsProvider(QNetworkAccessManager* network,
@@ -35,6 +39,10 @@ public:
     static QString objectName(QDate month);
 
 private:
+    static RevenueProviderError noSuchBucket(const QString& bucket);
+    // Whether the bucket holds any monthly earnings file. Throws as a download does.
+    QCoro::Task<bool> holdsEarnings(QString bucket);
+
     CloudStorageClient m_client;
     std::optional<QString> m_bucket;
 };

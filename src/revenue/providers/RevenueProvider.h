@@ -55,6 +55,7 @@ struct RevenuePullResult {
     QList<SubscriptionEventDraft> subscriptionRows;
     std::optional<QDateTime> coversThrough;  // the latest day known complete; none when nothing new
     qint64 passedOver = 0;  // rows whose figures lie beyond what a report may say (reportbounds), left out
+    QString notice;         // what the user should know of a pull that did not fail, such as an empty bucket
 };
 
 // What the revenue sync relies on of every provider:

@@ -306,11 +306,13 @@ void RevenueDashboardView::renderStatus()
     revenuestatus::Line line = revenuestatus::line(revenueapp::cursor(m_context, m_app), source, clock);
     if (const RevenueSyncService* service = m_holder->service()) {
         const RevenueSyncService::Phase phase = service->phaseOf(revenueapp::compositeKey(m_app));
-        if (const auto* done = std::get_if<RevenueSyncService::Done>(&phase); done && done->passedOver > 0) {
+        if (const auto* done = std::get_if<RevenueSyncService::Done>(&phase)) {
+            line = revenuestatus::withNotice(std::move(line), done->notice);
             // Counted for a cell too long as well as for a figure out of range, so the words fit both.
-            line.detail += u' '
-                + tr("Left out %1 with a value too long or out of range.")
-                      .arg(text::countedNoun(done->passedOver, tr("report row")));
+            if (done->passedOver > 0)
+                line.detail += u' '
+                    + tr("Left out %1 with a value too long or out of range.")
+                          .arg(text::countedNoun(done->passedOver, tr("report row")));
         }
     }
     m_status->setLine(line, source);

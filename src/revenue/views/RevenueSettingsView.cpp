@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHideEvent>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -85,6 +86,8 @@ QWidget* RevenueSettingsView::buildAppleSection()
                                  TextStyle::Caption, box),
                       0, Qt::AlignLeft);
     connect(m_vendorField, &QLineEdit::textEdited, m_settings, &RevenueSettings::setVendorNumber);
+    // Return or leaving the field: each key on the way to a number is only a prefix of it.
+    connect(m_vendorField, &QLineEdit::editingFinished, m_settings, &RevenueSettings::finishVendorNumber);
     return box;
 }
 
@@ -119,13 +122,8 @@ QWidget* RevenueSettingsView::buildGoogleSection()
     links->addStretch(1);
     column->addLayout(links);
     connect(m_bucketField, &QLineEdit::textEdited, m_settings, &RevenueSettings::setBucket);
-    // Return shows the name as it is saved.
-    connect(m_bucketField, &QLineEdit::returnPressed, this, [this] {
-        const QString normalized = RevenueSettings::normalizeBucket(m_bucketField->text());
-        m_bucketField->setText(normalized);
-        m_settings->setBucket(normalized);
-        render();
-    });
+    // Stored, and shown as stored, when finished.
+    connect(m_bucketField, &QLineEdit::editingFinished, m_settings, &RevenueSettings::finishBucket);
     return box;
 }
 
@@ -160,9 +158,17 @@ void RevenueSettingsView::showEvent(QShowEvent* event)
         m_settings->load();
 }
 
+void RevenueSettingsView::hideEvent(QHideEvent* event)
+{
+    // Another tab, or the window closing: a field still being typed in is finished too, focused or not, since
+    // a window that closes need not take the focus from it first.
+    m_settings->finishEditing();
+    QWidget::hideEvent(event);
+}
+
 void RevenueSettingsView::render()
 {
-    // The fields show what the user typed; only a load or Return puts another text in them.
+    // The fields show what the user typed; only a load or a finished field puts another text in them.
     if (m_vendorField->text() != m_settings->vendorNumber())
         m_vendorField->setText(m_settings->vendorNumber());
     if (m_bucketField->text() != m_settings->bucket())

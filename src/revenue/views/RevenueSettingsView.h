@@ -5,15 +5,18 @@
 #include <QWidget>
 
 class QComboBox;
+class QHideEvent;
 class QLineEdit;
 class QShowEvent;
 class SymbolTextLabel;
 
 // The Revenue tab of the settings window: the Apple vendor number, the Cloud Storage bucket of the Google Play
 // earnings files with a line that shows how the name will be saved, and the display currency, each with where
-// it comes from and links to the consoles. Every change is stored at once; there is no Save button. A vendor
-// number or bucket the store cannot have is not stored: a line under its field says why. Each time
-// the tab comes on screen it loads the stored values (creating the settings record when there is none).
+// it comes from and links to the consoles. There is no Save button: a field is stored when the user finishes it
+// (Return, leaving the field, the tab or the window going away), the currency when it is chosen. A vendor
+// number or bucket the store cannot have is not stored: it stays in its field with a line under it that says
+// why. Each time the tab comes on screen it loads the stored values (creating the settings record when there is
+// none).
 class RevenueSettingsView : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY(RevenueSettingsView)
@@ -24,6 +27,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     QWidget* buildAppleSection();

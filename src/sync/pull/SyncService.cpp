@@ -33,12 +33,6 @@ QString appGoneText()
     return SyncService::tr("The app was removed while it was being pulled.");
 }
 
-// The summary a successful full pull logs, its count of apps left open.
-QString fullPullSummary()
-{
-    return SyncService::tr("Synced %1 from ASC");
-}
-
 } // namespace
 
 SyncService::SyncService(ModelContext& context, std::unique_ptr<ASCClient> client, QNetworkAccessManager* network,
@@ -87,38 +81,41 @@ QCoro::Task<> SyncService::syncAll()
     }
     if (failure) {
         setPhase(Error{*failure}, QString());
-        record(QString(), tr("Sync failed"), *failure, ActivitySeverity::error);
+        record(ActivityKind::ascFullPull, QString(), tr("Sync failed"), *failure, ActivitySeverity::error);
         co_return;
     }
     markSynced(QString());
-    record(QString(), fullPullSummary().arg(text::countedNoun(total, tr("app"))), QString(), ActivitySeverity::info);
+    record(ActivityKind::ascFullPull, QString(), tr("Synced %1 from ASC").arg(text::countedNoun(total, tr("app"))),
+           QString(), ActivitySeverity::info);
 }
 
-std::optional<QDateTime> SyncService::lastLoggedFullPull(ModelContext& context)
+std::optional<QDateTime> SyncService::lastLoggedPull(ModelContext& context)
 {
-    // Of the successes logged without an app (a refresh and a Google Play sync name theirs), only a full pull's
-    // summary opens this way: an auto-scan words its own. A range of summaries lets the store find it through
-    // the log's index and read that one row.
-    const QString summary = fullPullSummary();
-    const qsizetype open = summary.indexOf(u"%1");
-    const QString opening = summary.left(open);
-    const QString ending = summary.mid(open + 2);
-    Predicate where = field("typeRaw") == activitytype::rawValue(ActivityType::sync) && field("appAscId") == ""
-        && field("severityRaw") == activityseverity::rawValue(ActivitySeverity::info);
-    if (!opening.isEmpty()) {
-        QString past = opening;  // the first text after all those that open with `opening`
-        past.back() = QChar(char16_t(past.back().unicode() + 1));
-        where = where && field("summary") >= opening && field("summary") < past;
-    }
+    std::optional<QDateTime> newest;
     try {
-        const ActivityEvent* event = context.fetchFirst<ActivityEvent>(where, {descending("timestamp")});
-        if (event && event->summary().endsWith(ending))
-            return event->timestamp();
+        // One look-up per kind, each the newest of its kind through the log's index by kind and time.
+        for (const ActivityKind kind : {ActivityKind::ascFullPull, ActivityKind::ascAppRefresh}) {
+            const Predicate where = field("kindRaw") == activitykind::rawValue(kind)
+                && field("typeRaw") == activitytype::rawValue(ActivityType::sync)
+                && field("severityRaw") == activityseverity::rawValue(ActivitySeverity::info);
+            const ActivityEvent* event = context.fetchFirst<ActivityEvent>(where, {descending("timestamp")});
+            if (event && (!newest || event->timestamp() > *newest))
+                newest = event->timestamp();
+        }
     } catch (const StoreError& e) {
-        diag::log(kSyncComponent, QStringLiteral("reading the last full pull from the activity log failed: ")
+        diag::log(kSyncComponent, QStringLiteral("reading the last pull from the activity log failed: ")
                                       + e.description());
+        return std::nullopt;
     }
-    return std::nullopt;
+    return newest;
+}
+
+bool SyncService::isLoggedPull(const ActivityEvent& event)
+{
+    return (event.kindRaw() == activitykind::rawValue(ActivityKind::ascFullPull)
+            || event.kindRaw() == activitykind::rawValue(ActivityKind::ascAppRefresh))
+        && event.typeRaw() == activitytype::rawValue(ActivityType::sync)
+        && event.severityRaw() == activityseverity::rawValue(ActivitySeverity::info);
 }
 
 QCoro::Task<> SyncService::refreshApp(AppRecord* app)
@@ -142,11 +139,13 @@ QCoro::Task<> SyncService::refreshApp(AppRecord* app)
     }
     if (failure) {
         setPhase(Error{*failure}, appId);
-        record(app->ascId(), tr("Refresh failed for %1").arg(app->name()), *failure, ActivitySeverity::error);
+        record(ActivityKind::ascAppRefresh, app->ascId(), tr("Refresh failed for %1").arg(app->name()), *failure,
+               ActivitySeverity::error);
         co_return;
     }
     markSynced(appId);
-    record(app->ascId(), tr("Refreshed %1 from ASC").arg(app->name()), QString(), ActivitySeverity::info);
+    record(ActivityKind::ascAppRefresh, app->ascId(), tr("Refreshed %1 from ASC").arg(app->name()), QString(),
+           ActivitySeverity::info);
 }
 
 QCoro::Task<QList<ASCAppStoreVersion>> SyncService::fetchVersions(AppRecord* app)
@@ -320,9 +319,10 @@ void SyncService::markSynced(const QString& appAscId)
     setPhase(Done{}, appAscId);
 }
 
-void SyncService::record(const QString& appAscId, const QString& summary, const QString& detail,
+void SyncService::record(ActivityKind kind, const QString& appAscId, const QString& summary, const QString& detail,
                          ActivitySeverity severity)
 {
-    activitylog::add(m_context, ActivityType::sync, appAscId, summary, detail, severity);
+    activitylog::add(m_context, ActivityType::sync, appAscId, summary, detail, severity)
+        ->setKindRaw(activitykind::rawValue(kind));
     activitylog::save(m_context, kSyncComponent);
 }

@@ -16,9 +16,11 @@
 #include <variant>
 
 class ASCClient;
+class ActivityEvent;
 class AppRecord;
 class ModelContext;
 class QNetworkAccessManager;
+enum class ActivityKind;
 enum class ActivitySeverity;
 
 namespace keywords {
@@ -67,9 +69,13 @@ public:
     Phase phaseOf(const QString& appAscId) const { return m_appPhases.of(appAscId); }
     // The end of the last successful full pull or one-app refresh of this service; kept in memory only.
     const std::optional<QDateTime>& lastSyncedAt() const { return m_lastSyncedAt; }
-    // The time of the newest successful full pull the activity log holds, whichever run made it; none when it
-    // holds none or cannot be read (a log line says why). Reads that one event, not the log.
-    static std::optional<QDateTime> lastLoggedFullPull(ModelContext& context);
+    // The time of the newest successful pull of App Store Connect (a full pull or a one-app refresh) the
+    // activity log holds, whichever service or run made it; none when it holds none or cannot be read (a log line
+    // says why). Finds the events by the kind of run that wrote them, never by their wording, and reads those
+    // events alone, not the log.
+    static std::optional<QDateTime> lastLoggedPull(ModelContext& context);
+    // The event is one that lastLoggedPull looks for.
+    static bool isLoggedPull(const ActivityEvent& event);
     // Takes the failure the app shows back to idle (a banner's Dismiss), the full pull's included (it is every
     // app's); any other phase is left alone.
     void dismissError(const QString& appAscId);
@@ -97,7 +103,8 @@ private:
     // `appAscId` is the app of a one-app run; empty for a full pull.
     void setPhase(Phase phase, const QString& appAscId);
     void markSynced(const QString& appAscId);
-    void record(const QString& appAscId, const QString& summary, const QString& detail, ActivitySeverity severity);
+    void record(ActivityKind kind, const QString& appAscId, const QString& summary, const QString& detail,
+                ActivitySeverity severity);
 
     ModelContext& m_context;
     std::unique_ptr<ASCClient> m_client;

@@ -178,11 +178,8 @@ TEST_F(PreviewSlotTest, AStoreFromBeforeSharedImagesKeepsItsImages)
     ctx().insert(std::make_unique<PreviewSlot>(QStringLiteral("123"), QStringLiteral("en-US"), 0, shot));
     ctx().save();
     // The store as the first schema laid it out, before the side table counted its rows.
-    exec(QStringLiteral("DROP INDEX ExternalData_hash"));
-    exec(QStringLiteral("ALTER TABLE ExternalData DROP COLUMN refs"));
-    exec(QStringLiteral("ALTER TABLE ExternalData DROP COLUMN hash"));
-    exec(QStringLiteral("ALTER TABLE AppRecord DROP COLUMN sku"));
-    exec(QStringLiteral("PRAGMA user_version = 1"));
+    for (const QString& sql : testsupport::backToFirstSchema())
+        exec(sql);
 
     reopen();
     PreviewSlot* old = ctx().fetchFirst<PreviewSlot>();

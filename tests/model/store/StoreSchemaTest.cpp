@@ -1,3 +1,4 @@
+#include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 #include "model/store/Database.h"
@@ -8,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTimeZone>
 
 #include <algorithm>
 
@@ -60,7 +62,7 @@ TEST_F(StoreSchemaTest, FourteenTablesNamedAsTheTypesWithAColumnPerStoredField)
                         "keywordsPromptOverride descriptionPromptOverride autoScanEnabled autoScanHour lastAutoScanAt "
                         "appleVendorNumber playEarningsBucket revenueDisplayCurrency"},
         {"GlossaryTerm", "term modeRaw notes translationsJSON createdAt app"},
-        {"ActivityEvent", "typeRaw appAscId summary detail timestamp severityRaw"},
+        {"ActivityEvent", "typeRaw appAscId summary detail timestamp severityRaw kindRaw"},
         {"MetadataSnapshot", "name appAscId createdAt payloadJSON"},
         {"PreviewSlot", "id appAscId locale orderIndex sourceImageData sourceWidth sourceHeight aiDescription headline "
                         "subheadline backgroundHex textColorHex layoutRaw phoneOffsetY phoneOffsetX phoneScale "
@@ -82,7 +84,7 @@ TEST_F(StoreSchemaTest, TheFileRecordsItsSchemaVersionAndRunsWithAWriteAheadLog)
 {
     EXPECT_EQ(scalarText(QStringLiteral("SELECT value FROM StoreMetadata WHERE key = 'schemaVersion'")),
               QStringLiteral("1.0.0"));
-    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("2"));
+    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("3"));
     EXPECT_EQ(scalarText(QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
     EXPECT_EQ(scalarText(QStringLiteral("PRAGMA foreign_keys")), QStringLiteral("1"));
     const QString path = container().storePath();
@@ -102,14 +104,11 @@ TEST_F(StoreSchemaTest, AStoreOfTheFirstSchemaIsBroughtUpToDateKeepingItsRows)
     {
         Database db(path);
         // The first schema: no SKU, and a side table that did not share its bytes.
-        db.exec(QStringLiteral("ALTER TABLE AppRecord DROP COLUMN sku"));
-        db.exec(QStringLiteral("DROP INDEX ExternalData_hash"));
-        db.exec(QStringLiteral("ALTER TABLE ExternalData DROP COLUMN refs"));
-        db.exec(QStringLiteral("ALTER TABLE ExternalData DROP COLUMN hash"));
-        db.exec(QStringLiteral("PRAGMA user_version = 1"));
+        for (const QString& sql : testsupport::backToFirstSchema())
+            db.exec(sql);
     }
     reopen();
-    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("2"));
+    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("3"));
     EXPECT_EQ(columnsOf(QStringLiteral("AppRecord")).last(), QStringLiteral("sku"));
     EXPECT_EQ(columnsOf(QStringLiteral("ExternalData")).mid(2), (QStringList{QStringLiteral("hash"), QStringLiteral("refs")}));
     const QList<AppRecord*> apps = ctx().fetch<AppRecord>();
@@ -121,6 +120,48 @@ TEST_F(StoreSchemaTest, AStoreOfTheFirstSchemaIsBroughtUpToDateKeepingItsRows)
     reopen();
     EXPECT_EQ(ctx().fetchFirst<AppRecord>()->sku(), QStringLiteral("EXAMPLE-SKU"));
     EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+// A store of the second schema logged no run's kind. Its pulls of App Store Connect gain theirs when it is brought
+// up to date, so the last pull is found in it as in a log written since; no other event gains one.
+TEST_F(StoreSchemaTest, AStoreOfTheSecondSchemaNamesTheRunsOfItsLoggedPulls)
+{
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(1700000000, QTimeZone::utc());
+    const struct {
+        const char* appAscId;
+        const char* summary;
+        ActivitySeverity severity;
+        const char* kind;
+    } events[] = {
+        {"", "Synced 2 apps from ASC", ActivitySeverity::info, "ascFullPull"},
+        {"", "Sync failed", ActivitySeverity::error, "ascFullPull"},
+        {"123", "Refreshed Alpha from ASC", ActivitySeverity::info, "ascAppRefresh"},
+        {"123", "Refresh failed for Alpha", ActivitySeverity::error, "ascAppRefresh"},
+        {"", "Auto-scan ran: 3 favorite keywords across 2 apps", ActivitySeverity::info, ""},
+        {"com.example.play", "Synced 3 Google Play listings", ActivitySeverity::info, ""},
+        {"com.example.play", "Added Google Play app Synced 1 app from ASC", ActivitySeverity::info, ""},
+    };
+    int n = 0;
+    for (const auto& e : events)
+        ctx().insert(std::make_unique<ActivityEvent>(ActivityType::sync, QString::fromUtf8(e.appAscId),
+                                                     QString::fromUtf8(e.summary), QString(), e.severity,
+                                                     at.addSecs(++n)));
+    ctx().save();
+    const QString path = container().storePath();
+    close();
+    {
+        Database db(path);
+        db.exec(QStringLiteral("DROP INDEX ActivityEvent_kind"));
+        db.exec(QStringLiteral("ALTER TABLE ActivityEvent DROP COLUMN kindRaw"));
+        db.exec(QStringLiteral("PRAGMA user_version = 2"));
+    }
+    reopen();
+    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("3"));
+    for (const auto& e : events) {
+        const ActivityEvent* event = ctx().fetchFirst<ActivityEvent>(field("summary") == QString::fromUtf8(e.summary));
+        ASSERT_TRUE(event) << e.summary;
+        EXPECT_EQ(event->kindRaw(), QString::fromUtf8(e.kind)) << e.summary;
+    }
 }
 
 // The log is copied into the file by the store's own checkpoints once it has grown, not only when the program

@@ -117,17 +117,82 @@ TEST_F(GooglePlayEarningsProviderTest, AMissingMonthIsPassedOverAndA500EndsThePu
     EXPECT_EQ(result.revenueRows.size(), 3);
     EXPECT_EQ(result.coversThrough, QDateTime(QDate(2024, 3, 9), QTime(0, 0), Qt::UTC));
 
-    // Not one month of the walk has a file: the bucket is the likely cause, and is named.
-    EXPECT_EQ(failureOf(QDate(2024, 4, 30), QDate(2024, 6, 15)),
-              QStringLiteral("No earnings file was found in the bucket “%1”.").arg(bucket));
-    // The month in progress alone has no file until it ends: the pull after last month's file finds nothing yet.
-    EXPECT_EQ(failureOf(QDate(2024, 3, 31), QDate(2024, 4, 20)), QString());
-    EXPECT_EQ(pull(QDate(2024, 3, 31), QDate(2024, 4, 20)).coversThrough, std::nullopt);
 
     storage.answerObject(QStringLiteral("earnings/earnings_202403.zip"), Reply::text(500, "backend error"));
     EXPECT_EQ(failureOf(QDate(2023, 12, 31), QDate(2024, 3, 15)), QStringLiteral("HTTP 500: backend error"));
     storage.answerObject(QStringLiteral("earnings/earnings_202403.zip"), Reply::text(200, "not a zip"));
     EXPECT_EQ(failureOf(QDate(2023, 12, 31), QDate(2024, 3, 15)), QStringLiteral("malformed"));
+}
+
+// A walk that finds no file in any of its months. In the first days of a month last month's file is not out yet,
+// and a new account has none at all; neither is a failure. Only a bucket that does not exist is, and Cloud Storage
+// says so in its 404. One listing of the bucket's earnings files, and only after such a walk, tells the others
+// apart.
+TEST_F(GooglePlayEarningsProviderTest, AWalkWithoutAFileFailsOnlyForABucketThatDoesNotExist)
+{
+    const struct {
+        const char* name;
+        void (*seed)(fake::FakeCloudStorage& storage, const QString& bucket);
+        QString failure;  // %1: the bucket
+        QString notice;   // %1: the bucket
+        qsizetype listings;
+    } cases[] = {
+        {"no such bucket", [](fake::FakeCloudStorage&, const QString&) {},
+         QStringLiteral("The Cloud Storage bucket “%1” does not exist. Check the bucket in Settings → Revenue."), {}, 0},
+        {"an empty bucket", [](fake::FakeCloudStorage& storage, const QString& b) { storage.addBucket(b); }, {},
+         QStringLiteral("No earnings file is in the bucket “%1” yet."), 1},
+        {"other reports only",
+         [](fake::FakeCloudStorage& storage, const QString& b) {
+             storage.putObject(b, QStringLiteral("stats/installs/installs_com.example.app_202401_overview.csv"), "x");
+         },
+         {}, QStringLiteral("No earnings file is in the bucket “%1” yet."), 1},
+        {"last month not exported yet",
+         [](fake::FakeCloudStorage& storage, const QString& b) {
+             storage.putObject(b, QStringLiteral("earnings/earnings_202401.zip"), earnings({QDate(2024, 1, 20)}));
+         },
+         {}, {}, 1},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("pubsite_prod_rev_%1").arg(++n);
+        c.seed(storage, name);
+        provider->setBucket(name);
+        storage.server().clearRequests();
+        // The first days of March: February's file is not out yet either.
+        std::optional<RevenuePullResult> result;
+        QString failure;
+        try {
+            result = pull(QDate(2024, 2, 20), QDate(2024, 3, 3));
+        } catch (const UserFacingError& e) {
+            failure = e.description();
+        }
+        EXPECT_EQ(failure, c.failure.isEmpty() ? QString() : c.failure.arg(name));
+        EXPECT_EQ(result ? result->notice : QString(), c.notice.isEmpty() ? QString() : c.notice.arg(name));
+        if (result) {
+            EXPECT_TRUE(result->revenueRows.isEmpty());
+            EXPECT_EQ(result->coversThrough, std::nullopt);
+        }
+        ASSERT_EQ(storage.listings().size(), c.listings);
+        if (c.listings > 0) {
+            EXPECT_EQ(storage.listings().front().target,
+                      "/storage/v1/b/" + name.toLatin1() + "/o?prefix=earnings%2Fearnings_&maxResults=1");
+        }
+        // A missing bucket is known from the first answer.
+        EXPECT_EQ(storage.requestedObjects().size(), c.failure.isEmpty() ? 2 : 1);
+    }
+    EXPECT_EQ(storage.refusals(), QStringList());
+}
+
+// A walk that finds a file asks for no listing, whatever months it missed.
+TEST_F(GooglePlayEarningsProviderTest, AWalkThatFindsAFileListsNothing)
+{
+    storage.putObject(bucket, QStringLiteral("earnings/earnings_202402.zip"), earnings({QDate(2024, 2, 20)}));
+    const RevenuePullResult result = pull(QDate(2024, 2, 10), QDate(2024, 4, 3));
+    EXPECT_EQ(result.revenueRows.size(), 1);
+    EXPECT_EQ(result.notice, QString());
+    EXPECT_EQ(storage.requestedObjects().size(), 3);
+    EXPECT_TRUE(storage.listings().isEmpty());
 }
 
 TEST_F(GooglePlayEarningsProviderTest, A401GetsOneFreshTokenAndASecondIsTheHttpError)

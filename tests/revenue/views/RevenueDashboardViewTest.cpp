@@ -1,3 +1,4 @@
+#include "clients/secrets/KeychainStore.h"
 #include "model/records/AppRecord.h"
 #include "model/records/AppSettings.h"
 #include "model/records/RevenueDay.h"
@@ -15,6 +16,8 @@
 #include "support/Click.h"
 #include "support/ClippedText.h"
 #include "support/FakeAppStoreConnect.h"
+#include "support/FakeCloudStorage.h"
+#include "support/FakeGoogle.h"
 #include "support/FindChild.h"
 #include "support/QStringPrinter.h"
 #include "support/Shot.h"
@@ -526,6 +529,67 @@ TEST_F(RevenueDashboardViewTest, RowsAPullLeftOutAreNamedInWordsThatFitEveryCaus
         << status->detail().toStdString();
     EXPECT_TRUE(status->detail().endsWith(QStringLiteral(" Left out 2 report rows with a value too long or out of range.")))
         << status->detail().toStdString();
+}
+
+// A Google Play pull whose walk finds no earnings file: in the first days of a month last month's file is not out
+// yet, and a new account has none at all. The status line calls the pull failed only for a bucket that does not
+// exist, says so for a bucket without any earnings file, and says nothing more for months not exported yet.
+TEST_F(RevenueDashboardViewTest, AGooglePlayPullWithoutAFileFailsOnlyForAMissingBucket)
+{
+    fake::FakeGoogle google;
+    google.setExpectedScope(fake::FakeCloudStorage::readOnlyScope());
+    google.installAsOrigin();
+    fake::FakeCloudStorage storage{google};
+    storage.installAsOrigin();
+    KeychainStore::shared().set(google.serviceAccountJson(), KeychainStore::Key::playServiceAccountJSON);
+    AppRecord* play = addApp(QStringLiteral("play-1"), Storefront::playStore);
+    play->setPackageName(QStringLiteral("com.example.play"));
+    ctx().save();
+    const QString key = QStringLiteral("playStore::com.example.play");
+    const struct {
+        const char* bucket;
+        void (*seed)(fake::FakeCloudStorage& storage, const QString& bucket);
+        QString title;
+        QString detail;
+        bool failed;
+    } cases[] = {
+        {"pubsite_prod_rev_gone", [](fake::FakeCloudStorage&, const QString&) {}, QStringLiteral("Last sync failed"),
+         QStringLiteral("The Cloud Storage bucket “pubsite_prod_rev_gone” does not exist. Check the bucket in Settings → "
+                        "Revenue."),
+         true},
+        {"pubsite_prod_rev_new", [](fake::FakeCloudStorage& storage, const QString& b) { storage.addBucket(b); },
+         QStringLiteral("No data pulled yet"), QStringLiteral("No earnings file is in the bucket “pubsite_prod_rev_new” yet."),
+         false},
+        {"pubsite_prod_rev_1",
+         [](fake::FakeCloudStorage& storage, const QString& b) {
+             // January's file; neither February's nor March's is out yet.
+             storage.putObject(b, QStringLiteral("earnings/earnings_202401.zip"), archives::zip({{"earnings.csv", "x\n"}}));
+         },
+         QStringLiteral("No data pulled yet"), QStringLiteral("Hit Refresh to fetch your first 30 days of revenue."), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bucket);
+        const QString bucket = QString::fromLatin1(c.bucket);
+        c.seed(storage, bucket);
+        AppSettings::fetchOrCreate(ctx())->setPlayEarningsBucket(bucket);
+        if (RevenueSyncCursor* stored = ctx().fetchFirst<RevenueSyncCursor>(field("compositeKey") == key))
+            ctx().remove(stored);  // never pulled: showing the workspace pulls
+        ctx().save();
+        RevenueDashboardView& view = show(play);
+        ASSERT_TRUE(waitUntil([&] {
+            const auto* cursor = ctx().fetchFirst<RevenueSyncCursor>(field("compositeKey") == key);
+            return cursor && cursor->lastSyncAttemptAt() && !RevenuePulls::instance().running(key);
+        }));
+        auto* status = child<RevenueSyncStatusLine>(view, "revenueSyncStatusLine");
+        EXPECT_TRUE(waitUntil([&] { return status->title() == c.title && status->detail() == c.detail; }))
+            << status->title().toStdString() << " | " << status->detail().toStdString();
+        EXPECT_EQ(shown(view, "retryButton"), c.failed);
+        EXPECT_EQ(shown(view, "refreshButton"), !c.failed);
+        if (!c.failed)
+            testsupport::shoot(&view, QStringLiteral("revenue-play-%1.png").arg(bucket));
+        views.clear();
+    }
+    EXPECT_EQ(storage.refusals(), QStringList());
 }
 
 } // namespace

@@ -1,5 +1,10 @@
+#include "model/records/AppRecord.h"
 #include "model/records/AppSettings.h"
+#include "model/records/RevenueSyncCursor.h"
+#include "revenue/RevenueSyncService.h"
+#include "revenue/providers/RevenueDays.h"
 #include "revenue/views/RevenueSettingsView.h"
+#include "support/FakeAppStoreConnect.h"
 #include "support/FindChild.h"
 #include "support/QStringPrinter.h"
 #include "support/Shot.h"
@@ -7,21 +12,38 @@
 #include "support/Wait.h"
 #include "ui/widgets/SymbolTextLabel.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using fake::FakeAppStoreConnect;
 using testsupport::child;
+
+// When the pulls of these tests run.
+const QDateTime kPullTime(QDate(2024, 3, 20), QTime(12, 0), Qt::UTC);
 
 class RevenueSettingsViewTest : public testsupport::StoreTest {
 protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        asc.installAsOrigin();
+        testsupport::storeAscCredentials();
+    }
+    void TearDown() override
+    {
+        view.reset();  // a field it finishes on the way out is stored while the store is still open
+        StoreTest::TearDown();
+    }
     RevenueSettingsView& open()
     {
         view = std::make_unique<RevenueSettingsView>(ctx());
@@ -39,28 +61,132 @@ protected:
         return codes;
     }
 
+    // The vendor number the next Revenue pull of an App Store app asks App Store Connect's sales reports for;
+    // empty when it asks for none.
+    QString nextPullsVendorNumber()
+    {
+        if (!app) {
+            app = ctx().insert(std::make_unique<AppRecord>(QStringLiteral("1234567890"), QStringLiteral("com.example.app"),
+                                                           QStringLiteral("Example"), QStringLiteral("en-US"),
+                                                           std::nullopt, std::nullopt, Storefront::appStore,
+                                                           std::nullopt, kPullTime));
+            app->setSku(QStringLiteral("com.example.app"));  // in-app rows are matched by it
+            ctx().insert(std::make_unique<RevenueSyncCursor>(app->ascId(), RevenueSource::appStore));
+        }
+        // One day to pull, the last before the newest report day.
+        ctx().fetchFirst<RevenueSyncCursor>()->setLastSyncedThrough(revenue::dayInstant(QDate(2024, 3, 17)));
+        ctx().save();
+        asc.clearRequests();
+        const auto service = std::make_shared<RevenueSyncService>(
+            ctx(), &network, RevenueSyncService::Clock{[] { return kPullTime; }, [] { return QTimeZone::utc(); }, {}});
+        testsupport::run(service->sync(app));
+        const QList<fake::RecordedRequest> asked = asc.salesReportRequests();
+        return asked.isEmpty() ? QString() : asked.first().queryValue(QStringLiteral("filter[vendorNumber]"));
+    }
+
+    FakeAppStoreConnect asc;
+    QNetworkAccessManager network;
+    AppRecord* app = nullptr;
     std::unique_ptr<RevenueSettingsView> view;
 };
 
-TEST_F(RevenueSettingsViewTest, TypingSavesEachKeystrokeAndReturnShowsTheBucketAsSaved)
+// Nothing is stored while a field is typed in; Return stores it, trimmed or normalized, and shows it as stored.
+TEST_F(RevenueSettingsViewTest, ReturnStoresTheFieldTrimmedAndShowsTheBucketAsSaved)
 {
     open();
     auto* vendor = child<QLineEdit>(*view, "vendorNumberField");
     QTest::keyClicks(vendor, QStringLiteral(" 85012345"));
-    EXPECT_EQ(stored()->appleVendorNumber(), QStringLiteral(" 85012345"));
+    EXPECT_EQ(stored()->appleVendorNumber(), std::nullopt);
+    QTest::keyClick(vendor, Qt::Key_Return);
+    EXPECT_EQ(stored()->appleVendorNumber(), QStringLiteral("85012345"));
+    EXPECT_EQ(vendor->text(), QStringLiteral("85012345"));
 
     auto* bucket = child<QLineEdit>(*view, "bucketField");
     auto* preview = child<SymbolTextLabel>(*view, "bucketPreviewLabel");
     EXPECT_FALSE(preview->isVisibleTo(view.get()));
     QTest::keyClicks(bucket, QStringLiteral("gs://pubsite_prod_rev_1/"));
-    EXPECT_EQ(stored()->playEarningsBucket(), QStringLiteral("pubsite_prod_rev_1"));
+    EXPECT_EQ(stored()->playEarningsBucket(), std::nullopt);
     EXPECT_TRUE(preview->isVisibleTo(view.get()));
     EXPECT_EQ(preview->text(), QStringLiteral("Saved as: pubsite_prod_rev_1 (gs:// prefix and trailing slash stripped)"));
     testsupport::shoot(view.get(), QStringLiteral("revenue-settings-tab.png"));
     QTest::keyClick(bucket, Qt::Key_Return);
+    EXPECT_EQ(stored()->playEarningsBucket(), QStringLiteral("pubsite_prod_rev_1"));
     EXPECT_EQ(bucket->text(), QStringLiteral("pubsite_prod_rev_1"));
     EXPECT_EQ(preview->text(), QStringLiteral("Saved as: pubsite_prod_rev_1"));
-    EXPECT_EQ(stored()->appleVendorNumber(), QStringLiteral(" 85012345"));
+    EXPECT_EQ(stored()->appleVendorNumber(), QStringLiteral("85012345"));
+}
+
+// Typed key by key over stored good values, every text on the way ("1", "12", "goo", "gs://Bad") was stored, so
+// "12ab" left "12" behind for the next sales request. A field is stored when it is finished, in each of the ways a
+// field can be finished, and only when the store can have it: a refused text stays in its field with its reason,
+// and the stored value stays what it was, up to the next Revenue pull's request.
+TEST_F(RevenueSettingsViewTest, AFieldIsStoredWhenFinishedAndOnlyWhenValid)
+{
+    const QString vendorWas = FakeAppStoreConnect::vendorNumber();
+    const QString bucketWas = QStringLiteral("pubsite_prod_rev_1");
+    enum class Finish { returnKey, tabAway, windowClosed };
+    const struct {
+        const char* field;
+        QString typed;
+        QString storedAfter;  // and then shown in the field
+        QString problem;      // shown under the field; empty when stored
+    } cases[] = {
+        {"vendorNumberField", QStringLiteral("12ab"), vendorWas,
+         QStringLiteral("A vendor number has only digits, such as 85012345.")},
+        {"vendorNumberField", QStringLiteral(" 85099999 "), QStringLiteral("85099999"), {}},
+        {"vendorNumberField", QStringLiteral(" "), {}, {}},  // clears it
+        {"bucketField", QStringLiteral("gs://Bad Bucket/../x?y#z"), bucketWas,
+         QStringLiteral("A bucket name can't contain “B”: only lowercase letters, digits, dashes (-), underscores (_) "
+                        "and dots.")},
+        {"bucketField", QStringLiteral("googfoo"), bucketWas, QStringLiteral("A bucket name can't begin with “goog”.")},
+        {"bucketField", QStringLiteral("a..b"), bucketWas, QStringLiteral("A bucket name can't have two dots in a row.")},
+        {"bucketField", QStringLiteral("gs://pubsite_prod_rev_2/"), QStringLiteral("pubsite_prod_rev_2"), {}},
+    };
+    for (const Finish finish : {Finish::returnKey, Finish::tabAway, Finish::windowClosed}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.field << " '" << c.typed.toStdString() << "' finished by "
+                                            << int(finish));
+            auto* settings = AppSettings::fetchOrCreate(ctx());
+            settings->setAppleVendorNumber(vendorWas);
+            settings->setPlayEarningsBucket(bucketWas);
+            ctx().save();
+            open();
+            QApplication::setActiveWindow(view.get());
+            auto* field = child<QLineEdit>(*view, c.field);
+            const bool vendor = QLatin1String(c.field) == QLatin1String("vendorNumberField");
+            const auto storedValue = [&] {
+                const AppSettings* now = stored();
+                return (vendor ? now->appleVendorNumber() : now->playEarningsBucket()).value_or(QString());
+            };
+            field->setFocus(Qt::TabFocusReason);
+            QTest::keySequence(field, QKeySequence::SelectAll);
+            for (const QChar key : c.typed) {
+                QTest::keyClicks(field, QString(key));
+                EXPECT_EQ(storedValue(), vendor ? vendorWas : bucketWas) << "after " << field->text().toStdString();
+            }
+            switch (finish) {
+            case Finish::returnKey: QTest::keyClick(field, Qt::Key_Return); break;
+            case Finish::tabAway: QTest::keyClick(field, Qt::Key_Tab); break;
+            case Finish::windowClosed: view->close(); break;
+            }
+            EXPECT_EQ(storedValue(), c.storedAfter);
+            if (finish != Finish::windowClosed) {
+                EXPECT_EQ(field->text(), c.problem.isEmpty() ? c.storedAfter : c.typed);
+                auto* problem = child<SymbolTextLabel>(*view, vendor ? "vendorNumberProblemLabel" : "bucketProblemLabel");
+                EXPECT_EQ(problem->isVisibleTo(view.get()), !c.problem.isEmpty());
+                if (!c.problem.isEmpty()) {
+                    EXPECT_EQ(problem->text(), c.problem);
+                }
+            }
+            // The other field was left as it was stored.
+            EXPECT_EQ(stored()->appleVendorNumber().value_or(QString()), vendor ? c.storedAfter : vendorWas);
+            EXPECT_EQ(stored()->playEarningsBucket().value_or(QString()), vendor ? bucketWas : c.storedAfter);
+            if (vendor) {
+                EXPECT_EQ(nextPullsVendorNumber(), c.storedAfter);
+            }
+            view.reset();
+        }
+    }
 }
 
 // A pasted URI with a path and a capital, and a Team ID where the vendor number goes: each field says under it
@@ -109,6 +235,7 @@ TEST_F(RevenueSettingsViewTest, ANameTheStoreCannotHaveIsRefusedUnderItsFieldAnd
     bucket->setFocus();
     QTest::keySequence(bucket, QKeySequence::SelectAll);
     QTest::keyClicks(bucket, QStringLiteral("pubsite_prod_rev_2"));
+    QTest::keyClick(bucket, Qt::Key_Return);
     EXPECT_EQ(stored()->playEarningsBucket(), QStringLiteral("pubsite_prod_rev_2"));
     EXPECT_FALSE(bucketProblem->isVisibleTo(view.get()));
     EXPECT_TRUE(preview->isVisibleTo(view.get()));

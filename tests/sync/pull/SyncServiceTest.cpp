@@ -198,16 +198,20 @@ TEST_F(SyncServiceTest, AnAppListedTwiceIsPulledAndCountedOnce)
     EXPECT_EQ(ctx().fetch<AppRecord>().size(), 3);
 }
 
-// A service starts at every launch without a pull of its own; the log keeps when the last full pull succeeded,
-// whatever other runs logged after it.
-TEST_F(SyncServiceTest, TheLogGivesTheLastSuccessfulFullPullToTheNextRun)
+// A service starts at every launch without a pull of its own, and the workspaces pull with services of their own;
+// the log keeps when the last pull of App Store Connect succeeded, a full pull or a one-app refresh, whatever other
+// runs logged after it. It is found by the run that wrote it, not by its words: a log written while the program
+// spoke another language reads the same.
+TEST_F(SyncServiceTest, TheLogGivesTheLastSuccessfulPullToTheNextRun)
 {
-    EXPECT_EQ(SyncService::lastLoggedFullPull(ctx()), std::nullopt);
+    EXPECT_EQ(SyncService::lastLoggedPull(ctx()), std::nullopt);
     const SeededApp alpha = seed("Alpha", "com.example.alpha", {"en-US"});
     run(service->syncAll());
     const QDateTime pulled = ctx().fetchFirst<ActivityEvent>({}, {descending("timestamp")})->timestamp();
+    EXPECT_EQ(SyncService::lastLoggedPull(ctx()), pulled);
 
     run(service->refreshApp(app(alpha.id)));
+    const QDateTime refreshed = ctx().fetchFirst<ActivityEvent>({}, {descending("timestamp")})->timestamp();
     asc.answerNth(1, "GET", "/v1/apps", fake::Reply::json(500, R"({"errors":[{"status":"500"}]})"));
     run(service->syncAll());
     addPlayApp(QStringLiteral("com.example.play"));
@@ -220,9 +224,19 @@ TEST_F(SyncServiceTest, TheLogGivesTheLastSuccessfulFullPullToTheNextRun)
                                             "Sync failed | " + phases.last().mid(7) + " | error | ",
                                             "Synced 3 Google Play listings |  | info | com.example.play",
                                             "Auto-scan ran: 4 favorite keywords across 1 app |  | info | "}));
+    EXPECT_EQ(SyncService::lastLoggedPull(ctx()), refreshed);
 
+    // The same runs, logged in German.
+    const QHash<QString, QString> german{{QStringLiteral("Synced 1 app from ASC"), QStringLiteral("1 App aus ASC synchronisiert")},
+                                         {QStringLiteral("Refreshed Alpha from ASC"), QStringLiteral("Alpha aus ASC aktualisiert")}};
+    for (ActivityEvent* event : ctx().fetch<ActivityEvent>())
+        event->setSummary(german.value(event->summary(), event->summary()));
+    ctx().save();
     reopen();  // the next launch
-    EXPECT_EQ(SyncService::lastLoggedFullPull(ctx()), pulled);
+    EXPECT_EQ(SyncService::lastLoggedPull(ctx()), refreshed);
+    ctx().remove(ctx().fetchFirst<ActivityEvent>(field("appAscId") == alpha.id));
+    ctx().save();
+    EXPECT_EQ(SyncService::lastLoggedPull(ctx()), pulled);
 }
 
 TEST_F(SyncServiceTest, ARedirectToAnotherOriginFailsThePullWithItsStatus)

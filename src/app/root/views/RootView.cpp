@@ -82,6 +82,7 @@ RootView::RootView(ModelContext& context, QWidget* parent, SheetPresenter* sheet
     connect(m_requests, &RootRequestHandler::shortcutsSheetRequested, this, &RootView::shortcutsSheetRequested);
     connect(m_controller, &RootController::gettingStartedRequested, this, &RootView::gettingStartedRequested);
     connect(&m_controller->sync(), &SyncHolder::changed, this, &RootView::renderSyncState);
+    connect(m_controller, &RootController::lastSyncedAtChanged, this, &RootView::renderSyncState);
     connect(&nav, &AppNavigationModel::selectedAppIdChanged, this, &RootView::showAllColumns);
     connect(&nav, &AppNavigationModel::activeViewChanged, this, &RootView::showAllColumns);
     connect(m_sidebar, &SidebarView::refreshRequested, m_controller, &RootController::startRefresh);

@@ -180,7 +180,8 @@ TEST_F(RootViewTest, TheLastSelectedAppIsSelectedAgainAfterARestart)
     EXPECT_EQ(root->windowTitle(), "Beta — Overview");
 }
 
-// The pull service starts every run without a pull of its own: the footer takes the last one from the log.
+// The pull service starts every run without a pull of its own: the footer takes the last one from the log. It
+// finds the pull by what run logged it, not by its words, which a run in another language writes in that language.
 TEST_F(RootViewTest, TheLastPullOfAnEarlierRunIsTheLastSyncAfterARestart)
 {
     storeAscCredentials();
@@ -188,9 +189,18 @@ TEST_F(RootViewTest, TheLastPullOfAnEarlierRunIsTheLastSyncAfterARestart)
     open();  // an empty store with credentials pulls by itself
     ASSERT_TRUE(waitUntil([&] { return root->shownState() == detail::State::workspace; }));
     ASSERT_TRUE(waitUntil([&] { return !root->controller().isRefreshing() && !frameBusy(); }));
-    const auto* logged = ctx().fetchFirst<ActivityEvent>(field("summary") == QStringLiteral("Synced 1 app from ASC"));
-    ASSERT_TRUE(logged);
-    const QDateTime pulled = logged->timestamp();
+    ASSERT_TRUE(ctx().fetchFirst<ActivityEvent>(field("summary") == QStringLiteral("Synced 1 app from ASC")));
+    // The newest pull: the full pull, or the refresh of the app its workspace asked for while it had no locale.
+    const QDateTime pulled = ctx().fetchFirst<ActivityEvent>({}, {descending("timestamp")})->timestamp();
+    // As a run in German logs them.
+    const QHash<QString, QString> german{
+        {QStringLiteral("Synced 1 app from ASC"), QStringLiteral("1 App aus ASC synchronisiert")},
+        {QStringLiteral("Refreshed Alpha from ASC"), QStringLiteral("Alpha aus ASC aktualisiert")}};
+    for (ActivityEvent* event : ctx().fetch<ActivityEvent>()) {
+        ASSERT_TRUE(german.contains(event->summary())) << event->summary().toStdString();
+        event->setSummary(german.value(event->summary()));
+    }
+    ctx().save();
     root.reset();
 
     reopen();  // the program starts again
@@ -201,6 +211,54 @@ TEST_F(RootViewTest, TheLastPullOfAnEarlierRunIsTheLastSyncAfterARestart)
         << line->findChild<QLabel*>("lastSyncLabel")->text().toStdString();
     EXPECT_EQ(line->toolTip(), footertext::lastSyncToolTip(pulled, false));  // pulled a moment ago
     EXPECT_EQ(asc.requests("GET", QStringLiteral("/v1/apps")).size(), 1);  // the restart pulled nothing
+}
+
+// The workspace header's Refresh pulls the open app with the workspace's own service. The log and the overview
+// said "Refreshed Tide Tables from ASC · 1 min. ago" while the sidebar kept the full pull of eleven minutes before,
+// and called the data stale.
+TEST_F(RootViewTest, ARefreshOfTheOpenAppIsTheSidebarsLastSync)
+{
+    storeAscCredentials();
+    seedAscApp(QStringLiteral("Tide Tables"), QStringLiteral("com.example.tides"));
+    open();  // the first pull, then the program ends
+    ASSERT_TRUE(waitUntil([&] { return root->shownState() == detail::State::workspace; }));
+    ASSERT_TRUE(waitUntil([&] { return !root->controller().isRefreshing() && !frameBusy(); }));
+    root.reset();
+    ASSERT_TRUE(ctx().fetchFirst<ActivityEvent>(field("summary") == QStringLiteral("Synced 1 app from ASC")));
+    const QDateTime elevenMinutesAgo = QDateTime::currentDateTimeUtc().addSecs(-11 * 60);
+    for (ActivityEvent* event : ctx().fetch<ActivityEvent>())
+        event->setTimestamp(elevenMinutesAgo);
+    ctx().save();
+
+    reopen();
+    open();
+    ASSERT_TRUE(waitUntil([&] { return root->workspaceFrame() && !frameBusy(); }));
+    const auto lastSyncLine = [&] {
+        return root->findChild<QWidget*>("sidebarFooter")->findChild<QWidget*>("lastSyncLine");
+    };
+    ASSERT_TRUE(lastSyncLine());
+    EXPECT_EQ(lastSyncLine()->toolTip(), footertext::lastSyncToolTip(elevenMinutesAgo, true));
+    EXPECT_TRUE(lastSyncLine()->accessibleName().startsWith("Data may be stale. Last sync: "))
+        << lastSyncLine()->accessibleName().toStdString();
+
+    QPushButton* refresh = nullptr;
+    for (QPushButton* b : root->workspaceFrame()->findChildren<QPushButton*>("refreshButton")) {
+        if (b->isVisible())
+            refresh = b;
+    }
+    ASSERT_TRUE(refresh);
+    const Predicate refreshedEvents = field("summary") == QStringLiteral("Refreshed Tide Tables from ASC")
+        && field("timestamp") > elevenMinutesAgo;
+    ASSERT_TRUE(testsupport::click(refresh));
+    ASSERT_TRUE(waitUntil([&] { return ctx().fetchFirst<ActivityEvent>(refreshedEvents) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return !frameBusy(); }));
+    const QDateTime refreshed = ctx().fetchFirst<ActivityEvent>(refreshedEvents)->timestamp();
+    EXPECT_TRUE(waitUntil([&] { return lastSyncLine()->toolTip() == footertext::lastSyncToolTip(refreshed, false); }))
+        << lastSyncLine()->toolTip().toStdString();
+    EXPECT_FALSE(lastSyncLine()->accessibleName().startsWith("Data may be stale"))
+        << lastSyncLine()->accessibleName().toStdString();
+    EXPECT_FALSE(lastSyncLine()->findChild<QWidget*>("staleSymbol"));
+    EXPECT_EQ(asc.requests("GET", QStringLiteral("/v1/apps")).size(), 1);  // no full pull since the first
 }
 
 // Typing in the sidebar's filter changes which rows show, never which workspace is open: not when the open app's
