@@ -1,5 +1,7 @@
+#include "keywords/views/KeywordTableAccessible.h"
 #include "support/LoopbackOnly.h"
 #include "support/TempHome.h"
+#include "ui/widgets/Accessibility.h"
 #include "ui/widgets/FocusRingStyle.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,8 @@ int main(int argc, char* argv[])
     font.setFamily(QStringLiteral("DejaVu Sans"));
     QApplication::setFont(font);
     QApplication::setStyle(new FocusRingStyle);  // widgets under test draw as the program's windows do
+    keywordtableaccessible::install();  // and read to assistive tools as they do
+    accessibility::install();
     testsupport::TempHome processHome;
     testsupport::refuseOtherHosts();
     ::testing::InitGoogleTest(&argc, argv);
