@@ -1,14 +1,23 @@
-// The main windows open inside the available area of the screen, their frames included. The program runs on a
-// 1280×800 screen, where the default window and its frame do not fit, and on a 1920×1080 one, where they do.
+// The main windows open inside the available area of the screen, their frames included, and what the first start
+// asks for fits in them. The program runs on a 1280×800 screen, where the default window and its frame do not fit,
+// and on a 1920×1080 one, where they do.
 #include "app/MainWindow.h"
 #include "app/QuorvixApp.h"
 #include "app/RunningAppTest.h"
 #include "model/ModelContainer.h"
+#include "onboarding/views/OnboardingView.h"
 #include "platform/update/UpdaterController.h"
+#include "support/AccessibilityProblems.h"
+#include "support/Click.h"
+#include "support/Shot.h"
+#include "support/TabOrderProblems.h"
 #include "support/TempHome.h"
 #include "support/WindowWalk.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -82,6 +91,37 @@ TEST_F(WindowOnScreenTest, ARestoredWindowFitsTheScreen)
                                        std::chrono::seconds(10)))
         << "restored to " << shown();
     EXPECT_EQ(window->size(), available.size().shrunkBy(frame)) << "restored to " << shown();
+}
+
+// A new user's first start: the window opens on the onboarding, they choose the App Store, and the form shows its
+// save button without any scrolling (on the laptop screen too), reads to a screen reader, and takes Tab in the
+// order it is drawn: from "Key ID" on to "Issuer ID", where the next thing typed belongs.
+TEST_F(WindowOnScreenTest, TheFirstStartFormShowsItsSaveButtonAndTabsInTheOrderItIsDrawn)
+{
+    MainWindow* window = app->openMainWindow();
+    testsupport::settle();
+    auto* onboarding = window->findChild<OnboardingView*>(QStringLiteral("onboardingView"));
+    ASSERT_NE(onboarding, nullptr);
+    ASSERT_TRUE(testsupport::click(onboarding->findChild<QPushButton*>(QStringLiteral("pickAppStoreButton"))));
+    testsupport::settle();
+
+    testsupport::shoot(window, QStringLiteral("first-start-app-store-form.png"));
+    auto* save = onboarding->findChild<QPushButton*>(QStringLiteral("saveASCButton"));
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(save->isVisible());
+    auto* scroll = onboarding->findChild<QAbstractScrollArea*>(QStringLiteral("onboardingScroll"));
+    const QRect shown = scroll->viewport()->rect();
+    const QRect button(save->mapTo(scroll->viewport(), QPoint(0, 0)), save->size());
+    EXPECT_TRUE(shown.contains(button)) << "the save button at " << button.y() << ".." << button.bottom()
+                                        << " of a view " << shown.height() << " high, in a window "
+                                        << window->width() << "x" << window->height();
+
+    auto* keyId = onboarding->findChild<QLineEdit*>(QStringLiteral("keyIdField"));
+    keyId->setFocus();
+    QTest::keyClick(keyId, Qt::Key_Tab);
+    EXPECT_EQ(window->focusWidget(), onboarding->findChild<QLineEdit*>(QStringLiteral("issuerIdField")));
+    EXPECT_EQ(testsupport::tabOrderProblems(*window, onboarding), QStringList());
+    EXPECT_EQ(testsupport::accessibilityProblems(*onboarding), QStringList());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
+#include "keywords/views/KeywordTableAccessible.h"
 #include "support/LoopbackOnly.h"
 #include "support/TempHome.h"
+#include "ui/widgets/Accessibility.h"
 #include "ui/widgets/FocusRingStyle.h"
 #include "ui/widgets/ToolTipFit.h"
 
@@ -22,6 +24,8 @@ int main(int argc, char* argv[])
     QApplication::setFont(font);
     QApplication::setStyle(new FocusRingStyle);  // widgets under test draw as the program's windows do
     tooltipfit::install(app);  // and show their tooltips as the program does
+    keywordtableaccessible::install();  // and read to assistive tools as they do
+    accessibility::install();
     testsupport::TempHome processHome;
     testsupport::refuseOtherHosts();
     ::testing::InitGoogleTest(&argc, argv);

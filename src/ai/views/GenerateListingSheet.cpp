@@ -190,6 +190,8 @@ void GenerateListingSheet::buildLayout()
 
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("draftScroll"));
+    // A frameless page has nowhere to show focus; Tab walks its controls and the page follows the focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -408,6 +410,7 @@ QWidget* GenerateListingSheet::buildForm()
     steer->addLayout(steerLine);
     m_steer = new PlainTextField(page);
     m_steer->setObjectName(QStringLiteral("steerEditor"));
+    m_steer->setAccessibleName(tr("Steer (optional)"));
     m_steer->setFont(textstyle::font(TextStyle::Callout));
     m_steer->setMinimumHeight(64);
     m_steer->setMaximumHeight(120);

@@ -10,6 +10,7 @@
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/ElidedLabel.h"
+#include "ui/widgets/FocusRingStyle.h"
 #include "ui/widgets/LocaleFlagLabel.h"
 #include "ui/widgets/PlainToolTip.h"
 #include "ui/widgets/SymbolLabel.h"
@@ -117,6 +118,12 @@ public:
     bool pushBlocked = false;  // the form the push button was last drawn in
 
 protected:
+    // Tab stops at the header to open or close the card: it shows that it has the focus as the controls do.
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        FocusRingStyle::drawFocusFrame(painter, *this);
+    }
     void mousePressEvent(QMouseEvent* event) override { event->accept(); }
     void mouseReleaseEvent(QMouseEvent* event) override
     {

@@ -176,6 +176,8 @@ QWidget* LocaleComparisonSheet::buildBody()
     empty->setObjectName(QStringLiteral("pickTwoLocalesState"));
     auto* scroll = new QScrollArea(m_body);
     scroll->setObjectName(QStringLiteral("comparisonScroll"));
+    // Tab stops here so the keyboard can scroll the comparison, which has no controls of its own.
+    scroll->setAccessibleName(tr("Comparison"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -13,6 +13,7 @@
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/EmptyStatePanel.h"
 #include "ui/widgets/FlowLayout.h"
+#include "ui/widgets/FocusChain.h"
 #include "ui/widgets/PickerWidth.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
@@ -180,6 +181,7 @@ LocalePickingPage::LocalePickingPage(const Profile& profile, AppRecord& app, Sta
     m_search->setObjectName(QStringLiteral("searchField"));
     m_search->setFrame(false);
     m_search->setPlaceholderText(tr("Search language, code, or native name"));
+    m_search->setAccessibleName(tr("Search locales"));
     m_clearSearch = new QPushButton(symbols::icon(QStringLiteral("xmark.circle.fill"), ColorRole::Secondary),
                                     QString(), searchRow);
     m_clearSearch->setObjectName(QStringLiteral("clearSearchButton"));
@@ -317,6 +319,9 @@ LocalePickingPage::LocalePickingPage(const Profile& profile, AppRecord& app, Sta
     // Google Play shows its selection buttons under the options, the App Store above them.
     column->addLayout(appStore ? static_cast<QLayout*>(selectRow) : options);
     column->addLayout(appStore ? static_cast<QLayout*>(options) : selectRow);
+    if (!appStore)  // made before the options, drawn under them
+        focuschain::placeAfter(m_modelPicker, {m_selectShown, m_selectNone});
+    m_controls = controls;
 
     m_list = new QWidget(this);
     m_listLayout = new QVBoxLayout(m_list);
@@ -328,6 +333,8 @@ LocalePickingPage::LocalePickingPage(const Profile& profile, AppRecord& app, Sta
     listScroll->setFrameShape(QFrame::NoFrame);
     listScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     listScroll->setObjectName(QStringLiteral("localeList"));
+    // A frameless list has nowhere to show focus; Tab walks the tiles and the list follows the focus.
+    listScroll->setFocusPolicy(Qt::NoFocus);
     m_listScroll = listScroll;
     m_pinnedHeading = sectionHeading(QString(), listScroll->viewport());
     m_pinnedHeading->setObjectName(QStringLiteral("pinnedHeading"));
@@ -510,6 +517,12 @@ void LocalePickingPage::followListScroll()
             tiles->populate();
         y += tiles->heightForWidth(width) + spacing;
     }
+    // Tiles are made as their sections come near, after everything else in the sheet: Tab takes them after the
+    // controls above the list, section by section as drawn.
+    QList<QWidget*> tiles;
+    for (const ListSection& section : std::as_const(m_sections))
+        tiles << focuschain::stopsIn(section.tiles);
+    focuschain::placeAfter(m_controls, tiles);
     // The heading of the group under the top edge stays pinned there, pushed up by the next one's heading.
     const ListSection* current = nullptr;
     int pushedBy = 0;

@@ -64,6 +64,7 @@ private:
     QComboBox* m_sourcePicker = nullptr;
     ModelPicker* m_modelPicker = nullptr;
     QLabel* m_selectedCount = nullptr;
+    QWidget* m_controls = nullptr;  // everything above the list
     QWidget* m_list = nullptr;
     QScrollArea* m_listScroll = nullptr;
     QLabel* m_pinnedHeading = nullptr;

@@ -10,6 +10,7 @@
 #include "ui/widgets/ClearLayout.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/ErrorLine.h"
+#include "ui/widgets/FocusChain.h"
 #include "ui/widgets/PlainTextField.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
@@ -59,12 +60,14 @@ LocaleReviewPage::LocaleReviewPage(const Profile& profile, State& state, QWidget
     layout->setSpacing(0);
     layout->addWidget(strip);
     layout->addWidget(horizontalDivider(this));
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidget(m_cards);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    layout->addWidget(scroll, 1);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidget(m_cards);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A frameless page has nowhere to show focus; Tab walks the cards' controls and the page follows the focus.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(m_scroll, 1);
 }
 
 void LocaleReviewPage::renewCards()
@@ -90,6 +93,7 @@ void LocaleReviewPage::render(bool isBusy, bool canRetry)
     if (joined == m_cardsShape)
         return;
     m_cardsShape = joined;
+    const FocusPlace focused = focusPlace();
     clearLayout(m_cardsLayout);
 
     const int fieldCount = int(m_profile.fields.size());
@@ -212,12 +216,69 @@ void LocaleReviewPage::render(bool isBusy, bool canRetry)
             }
             editor->setObjectName(QStringLiteral("fieldEditor"));
             editor->setProperty("field", i);
+            editor->setAccessibleName(tr("%1, %2", "a review card's field: the field's name, then the locale's")
+                                          .arg(field.label, Text::localeName(code)));
             editor->setEnabled(!isBusy);
             rows->addWidget(editor, row, 1);
             ++row;
         }
         column->addLayout(rows);
         m_cardsLayout->addWidget(card);
+        // Shown now rather than on the next turn, so the focus can be put in it below.
+        card->show();
     }
     m_cardsLayout->addStretch(1);
+    focuschain::placeAfter(m_retry, focuschain::stopsIn(m_cards));
+    restoreFocus(focused);
+}
+
+QList<QWidget*> LocaleReviewPage::cardWidgets() const
+{
+    return m_cards->findChildren<QWidget*>(QStringLiteral("reviewCard"), Qt::FindDirectChildrenOnly);
+}
+
+LocaleReviewPage::FocusPlace LocaleReviewPage::focusPlace() const
+{
+    FocusPlace place;
+    QWidget* focused = window()->focusWidget();
+    if (!focused || !m_cards->isAncestorOf(focused))
+        return place;
+    const QList<QWidget*> cards = cardWidgets();
+    for (QWidget* card = focused; card && card != m_cards; card = card->parentWidget()) {
+        if (cards.contains(card)) {
+            place.code = card->accessibleName();
+            place.card = int(cards.indexOf(card));
+        }
+    }
+    place.control = focused->objectName();
+    place.field = focused->property("field").isValid() ? focused->property("field").toInt() : -1;
+    return place;
+}
+
+void LocaleReviewPage::restoreFocus(const FocusPlace& place)
+{
+    if (place.card < 0)
+        return;
+    const QList<QWidget*> cards = cardWidgets();
+    if (cards.isEmpty())
+        return;
+    QWidget* card = nullptr;
+    for (QWidget* candidate : cards) {
+        if (candidate->accessibleName() == place.code)
+            card = candidate;
+    }
+    QWidget* target = nullptr;
+    if (card) {
+        for (QWidget* control : card->findChildren<QWidget*>(place.control)) {
+            const bool sameField = place.field < 0 || control->property("field").toInt() == place.field;
+            if (sameField && control->isEnabled() && (control->focusPolicy() & Qt::TabFocus))
+                target = control;
+        }
+    } else {
+        card = cards.at(std::min(place.card, int(cards.size()) - 1));
+    }
+    if (!target)
+        target = card->findChild<QWidget*>(QStringLiteral("toggleButton"));
+    if (target)
+        target->setFocus(Qt::OtherFocusReason);
 }

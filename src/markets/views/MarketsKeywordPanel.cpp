@@ -13,6 +13,7 @@
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/FocusRingStyle.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/TintedPanel.h"
@@ -132,6 +133,7 @@ void KeywordChip::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(colors::color(keywords::targetFace(m_entry.keyword->target()).color, palette()));
     painter.drawEllipse(dotRect());
+    FocusRingStyle::drawFocusFrame(painter, *this);
 }
 
 bool KeywordChip::event(QEvent* event)
@@ -192,6 +194,8 @@ MarketsKeywordPanel::MarketsKeywordPanel(AppRecord& app, ModelContext& context, 
     m_body = new QStackedWidget(panel);
     auto* scroll = new QScrollArea(m_body);
     scroll->setObjectName(QStringLiteral("chipScroll"));
+    // A frameless strip has nowhere to show focus; Tab walks the chips and the strip follows the focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

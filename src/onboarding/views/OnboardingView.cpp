@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -71,7 +73,9 @@ OnboardingView::OnboardingView(std::function<void()> onComplete, QWidget* parent
     options.loadOnce = true;
 
     auto* content = new QWidget;
-    m_form = new CredentialsForm(std::move(options), content);
+    // Without a parent until it takes its place below the store picker: a widget joins its window's focus chain
+    // when it joins the window, and Tab should reach the form after the blocks drawn above it.
+    m_form = new CredentialsForm(std::move(options));
     m_form->hide();
 
     auto* storeStep = new QVBoxLayout;
@@ -99,14 +103,16 @@ OnboardingView::OnboardingView(std::function<void()> onComplete, QWidget* parent
     frame->addWidget(blocks, 1);
     frame->addStretch(0);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("onboardingScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("onboardingScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    // A frameless page has nowhere to show focus; Tab walks its controls and the page follows the focus.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->setWidget(content);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    layout->addWidget(m_scroll);
     render();
 }
 
@@ -116,6 +122,14 @@ void OnboardingView::pickStore(std::optional<StoreFocus> store)
     if (store)
         m_form->controller().setStoreFocus(*store);
     render();
+    if (!store)
+        return;
+    // The chosen step starts at the top of the view, so that its form, save button included, is in view on a
+    // laptop's screen too. On the next turn, once the form just shown counts in the page's height.
+    QTimer::singleShot(0, this, [this] {
+        if (m_picked)
+            m_scroll->verticalScrollBar()->setValue(m_setupRow->mapTo(m_scroll->widget(), QPoint(0, 0)).y());
+    });
 }
 
 void OnboardingView::render()

@@ -11,6 +11,7 @@ class PanelButton;
 class SymbolLabel;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 // What the main window shows until a store's credentials are stored: the product in four cards, a choice of
 // the store to connect first, the credentials form for it, and hints that open the command palette, the
@@ -43,6 +44,7 @@ private:
 
     std::optional<StoreFocus> m_picked;
     CredentialsForm* m_form;
+    QScrollArea* m_scroll = nullptr;
     QWidget* m_picker = nullptr;
     QWidget* m_setupRow = nullptr;
     SymbolLabel* m_setupSymbol = nullptr;

@@ -16,6 +16,7 @@
 #include "ui/widgets/Chip.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/EmptyStatePanel.h"
+#include "ui/widgets/FocusChain.h"
 #include "ui/widgets/SearchBox.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
@@ -157,6 +158,7 @@ ActivityLogSheet::ActivityLogSheet(const AppRecord* app, ModelContext& context, 
     toolbar->addWidget(m_counts);
 
     m_scroll->setObjectName(QStringLiteral("timelineScroll"));
+    m_scroll->setAccessibleName(tr("Activity"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -190,6 +192,12 @@ ActivityLogSheet::ActivityLogSheet(const AppRecord* app, ModelContext& context, 
     column->addLayout(toolbar);
     column->addWidget(horizontalDivider(this));
     column->addWidget(m_content, 1);
+    // Tab as drawn: the type picker and the timeline were made before the header and the search.
+    QList<QWidget*> toolbarOrder{m_search, m_clearSearch, m_typePicker};
+    if (m_scopeToggle)
+        toolbarOrder << m_scopeToggle;
+    toolbarOrder << m_filterChip << m_reset << m_scroll;
+    focuschain::placeAfter(done, toolbarOrder);
 
     try {
         m_timeline.setEvents(ActivityTimeline::newestFirst(context.fetch<ActivityEvent>()));
@@ -257,8 +265,11 @@ void ActivityLogSheet::render()
     const bool filtering = ActivityTimeline::hasActiveFilters(m_filters);
     m_clearSearch->setVisible(!m_filters.query.isEmpty());
     m_filterChip->setVisible(m_filters.type.has_value());
-    if (m_filters.type)
+    if (m_filters.type) {
         m_filterChipText->setText(tr("Filter: %1").arg(activitystyle::label(*m_filters.type)));
+        // The chip draws its words with a label of its own; a voice reads the button's name.
+        m_filterChip->setAccessibleName(tr("Clear the filter: %1").arg(activitystyle::label(*m_filters.type)));
+    }
     m_reset->setVisible(filtering);
     m_counts->setText(m_timeline.countsText(m_shown.size(), m_filters));
 

@@ -383,6 +383,16 @@ QString withVisibleMarkers(const QString& s)
     return changed ? out : s;
 }
 
+QString withoutIsolates(const QString& s)
+{
+    const auto isIsolate = [](QChar c) { return c.unicode() >= 0x2066 && c.unicode() <= 0x2069; };
+    if (std::none_of(s.cbegin(), s.cend(), isIsolate))
+        return s;
+    QString out = s;
+    out.removeIf(isIsolate);
+    return out;
+}
+
 QString isolated(const QString& s)
 {
     constexpr char16_t kFirstStrongIsolate = 0x2068;

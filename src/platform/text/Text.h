@@ -88,6 +88,10 @@ QString withVisibleMarkers(const QString& s);
 // closes where it should.
 QString isolated(const QString& s);
 
+// `s` as a voice reads it: without the directional isolates (U+2066 to U+2069) that isolated() and outside text
+// put in. They steer only how the text is drawn; spoken or matched, they would be stray characters.
+QString withoutIsolates(const QString& s);
+
 // Where a language model's JSON answer is read from: the text from the first "{" to the last "}" inclusive,
 // or the whole text when either brace is missing or the last "}" comes before the first "{". Chatter around
 // the object (and an array wrapped around one object) is left out.

@@ -162,6 +162,8 @@ QWidget* TranslateSheet::buildTargets()
 
     auto* scroll = new QScrollArea(block);
     scroll->setObjectName(QStringLiteral("targetList"));
+    // Tab walks the locales' check boxes and the list follows the focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setMaximumHeight(220);

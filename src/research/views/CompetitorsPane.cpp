@@ -45,6 +45,7 @@ CompetitorsPane::CompetitorsPane(Variant variant, AppRecord& app, QWidget* paren
     m_filter = new QLineEdit(bar);
     m_filter->setObjectName(QStringLiteral("competitorFilterField"));
     m_filter->setPlaceholderText(tr("Filter by name, artist, or keyword"));
+    m_filter->setAccessibleName(tr("Filter competitors"));
     m_filter->setFrame(false);
     m_filter->setMinimumWidth(220);
     row->addWidget(m_filter);

@@ -72,6 +72,7 @@ QWidget* RevenueSettingsView::buildAppleSection()
     auto* column = section(box, QStringLiteral("apple.logo"), tr("Apple — App Store Connect"));
     m_vendorField = new QLineEdit(box);
     m_vendorField->setObjectName(QStringLiteral("vendorNumberField"));
+    m_vendorField->setAccessibleName(tr("Vendor number"));
     m_vendorField->setPlaceholderText(tr("Vendor number (e.g. 85xxxxxx)"));
     column->addWidget(m_vendorField);
     m_vendorProblem = problemLine(QStringLiteral("vendorNumberProblemLabel"), box);
@@ -97,6 +98,7 @@ QWidget* RevenueSettingsView::buildGoogleSection()
     auto* column = section(box, QStringLiteral("play.circle"), tr("Google Play — Cloud Storage exports"));
     m_bucketField = new QLineEdit(box);
     m_bucketField->setObjectName(QStringLiteral("bucketField"));
+    m_bucketField->setAccessibleName(tr("Cloud Storage bucket"));
     m_bucketField->setPlaceholderText(tr("Cloud Storage bucket"));
     column->addWidget(m_bucketField);
     m_bucketPreview = new SymbolTextLabel(QStringLiteral("checkmark.circle.fill"), QString(), ColorRole::Green,

@@ -11,6 +11,7 @@
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/EmptyStatePanel.h"
 #include "ui/widgets/ErrorLine.h"
+#include "ui/widgets/FocusChain.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/Tint.h"
@@ -78,6 +79,8 @@ BulkURLsSheet::BulkURLsSheet(AppRecord& app, ModelContext& context, AppNavigatio
     header->addWidget(m_applyAll, 0, Qt::AlignTop);
 
     m_content->setObjectName(QStringLiteral("contentScroll"));
+    // A frameless page has nowhere to show focus; Tab walks the cards' controls and the page follows the focus.
+    m_content->setFocusPolicy(Qt::NoFocus);
     m_content->setWidgetResizable(true);
     m_content->setFrameShape(QFrame::NoFrame);
 
@@ -152,6 +155,7 @@ void BulkURLsSheet::rebuildContent()
                                "locales are loaded."));
         connect(refresh, &QPushButton::clicked, this, &BulkURLsSheet::refreshFromStore);
         m_content->setWidget(empty);  // deletes the content before
+        focuschain::placeAfter(m_applyAll, focuschain::stopsIn(empty));
         return;
     }
     auto* cards = new QWidget;
@@ -162,6 +166,8 @@ void BulkURLsSheet::rebuildContent()
         list->addWidget(buildCard(i, cards));
     list->addStretch(1);
     m_content->setWidget(cards);
+    // Made after the sheet's buttons, the cards' controls come to Tab between Apply all three and Done, as drawn.
+    focuschain::placeAfter(m_applyAll, focuschain::stopsIn(cards));
 }
 
 QWidget* BulkURLsSheet::buildCard(int index, QWidget* parent)

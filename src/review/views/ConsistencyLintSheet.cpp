@@ -8,6 +8,7 @@
 #include "ui/widgets/Chip.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/EmptyStatePanel.h"
+#include "ui/widgets/FocusChain.h"
 #include "ui/widgets/PanelButton.h"
 #include "ui/widgets/PlainToolTip.h"
 #include "ui/widgets/SearchBox.h"
@@ -148,6 +149,8 @@ ConsistencyLintSheet::ConsistencyLintSheet(AppRecord& app, AppNavigationModel& n
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A frameless list has nowhere to show focus; Tab walks the findings and the list follows the focus.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     QScrollBar* bar = m_scroll->verticalScrollBar();
     const auto fillWhenNearEnd = [this, bar] {
         if (m_rows && m_built < m_visible.size() && bar->value() >= bar->maximum() - m_scroll->viewport()->height())
@@ -178,6 +181,10 @@ ConsistencyLintSheet::ConsistencyLintSheet(AppRecord& app, AppNavigationModel& n
     column->addWidget(horizontalDivider(this));
     column->addLayout(footer);
 
+    // Tab as drawn: Reset filters and the list were made before the header.
+    focuschain::placeAfter(rerunButton, {m_chips[int(Severity::error)], m_chips[int(Severity::warning)],
+                                         m_chips[int(Severity::info)], m_resetFilters, m_search, m_clearSearch,
+                                         close});
     rerun();
 }
 
@@ -245,26 +252,34 @@ void ConsistencyLintSheet::render()
         m_scroll->setWidget(list);
         appendRows();
     }
+    focuschain::placeAfter(m_clearSearch, focuschain::stopsIn(m_scroll->widget()));
 }
 
 void ConsistencyLintSheet::renderChips()
 {
     for (Severity severity : {Severity::error, Severity::warning, Severity::info}) {
+        const QString count = QString::number(m_audit.severityCount(severity));
         m_chips[int(severity)]->setLook(chipLook(severity, m_audit.severityFilter() == severity));
-        m_chipCounts[int(severity)]->setText(QString::number(m_audit.severityCount(severity)));
+        m_chipCounts[int(severity)]->setText(count);
+        // The chip draws its words with labels of its own; a voice reads the button's name.
+        m_chips[int(severity)]->setAccessibleName(
+            tr("%1: %2", "a severity filter: its name, then how many findings it has")
+                .arg(tr(presentation(severity).label), count));
     }
 }
 
 void ConsistencyLintSheet::appendRows()
 {
     const qsizetype end = std::min(m_visible.size(), m_built + kRowBatch);
-    QWidget* list = m_scroll->widget();
+    // The list's own widget, which the scroll area may not hold yet: this runs while it takes the list in.
+    QWidget* list = m_rows->parentWidget();
     for (; m_built < end; ++m_built) {
         // Before the closing stretch, each row with its divider.
         const int at = m_rows->count() - 1;
         m_rows->insertWidget(at, buildRow(m_visible[m_built]));
         m_rows->insertWidget(at + 1, horizontalDivider(list));
     }
+    focuschain::placeAfter(m_clearSearch, focuschain::stopsIn(list));
 }
 
 QWidget* ConsistencyLintSheet::buildRow(const ConsistencyAudit::Finding& finding)

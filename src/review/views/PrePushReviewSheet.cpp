@@ -14,6 +14,7 @@
 #include "ui/widgets/ClearLayout.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/EmptyStatePanel.h"
+#include "ui/widgets/FocusChain.h"
 #include "ui/widgets/PanelButton.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/TintedPanel.h"
@@ -99,15 +100,17 @@ PrePushReviewSheet::PrePushReviewSheet(AppRecord& app, AppNavigationModel& nav, 
     header->addWidget(m_scope);
 
     m_scroll->setObjectName(QStringLiteral("reviewScroll"));
+    // Tab stops here so the keyboard can scroll the cards, which have no controls of their own.
+    m_scroll->setAccessibleName(tr("Changes to push"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_bannerSlot->setContentsMargins(0, 0, 0, 0);
     m_bannerSlot->setSpacing(0);
 
-    auto* cancel = new QPushButton(tr("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    cancel->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_cancel = new QPushButton(tr("Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    m_cancel->setAutoDefault(false);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     m_push->setObjectName(QStringLiteral("pushButton"));
     m_push->setText(tr("Push to %1").arg(m_review.storeName()));
     m_push->setAutoDefault(false);
@@ -117,7 +120,7 @@ PrePushReviewSheet::PrePushReviewSheet(AppRecord& app, AppNavigationModel& nav, 
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(16, 16, 16, 16);
     footer->addWidget(m_footer, 1);
-    footer->addWidget(cancel);
+    footer->addWidget(m_cancel);
     footer->addWidget(m_push);
 
     auto* column = new QVBoxLayout(this);
@@ -177,6 +180,12 @@ void PrePushReviewSheet::render()
         cards->addStretch(1);
     }
     m_scroll->setWidget(content);  // deletes the content before
+    // Tab as drawn: the banners' locales (made just now), the cards, Cancel, then Push (made before Cancel).
+    QList<QWidget*> order = focuschain::stopsIn(this);
+    order.removeIf([this](QWidget* stop) { return stop == m_scroll || stop == m_cancel || stop == m_push
+                                                  || m_scroll->isAncestorOf(stop); });
+    order << m_scroll << focuschain::stopsIn(content) << m_cancel << m_push;
+    focuschain::placeAfter(order.first(), order.mid(1));
 
     m_footer->setText(m_review.footerNote());
     m_push->setEnabled(m_review.canPush());

@@ -59,4 +59,5 @@ private:
     QScrollArea* m_scroll;
     QLabel* m_footer;
     QPushButton* m_push;
+    QPushButton* m_cancel = nullptr;
 };

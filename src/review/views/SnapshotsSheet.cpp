@@ -125,6 +125,7 @@ SnapshotsSheet::SnapshotsSheet(AppRecord& app, ModelContext& context, Options op
 
     m_empty->setObjectName(QStringLiteral("noSnapshotsPanel"));
     m_rows->setObjectName(QStringLiteral("snapshotList"));
+    m_rows->setAccessibleName(tr("Snapshots"));
     m_rows->setModel(m_list);
     m_rows->setFrameShape(QFrame::NoFrame);
     m_rows->setSelectionMode(QAbstractItemView::NoSelection);
@@ -396,6 +397,9 @@ void SnapshotsSheet::showRow(QWidget* row, MetadataSnapshot* snapshot)
     name->setToolTip(plainToolTip(snapshot->name()));
     row->findChild<QLabel*>(QStringLiteral("detailLabel"))
         ->setText(snapshottext::rowLine(snapshot->createdAt(), m_list->localeCount(*snapshot)));
+    row->setAccessibleName(snapshot->name());
+    row->findChild<QPushButton*>(QStringLiteral("restoreButton"))
+        ->setAccessibleName(tr("Restore snapshot %1").arg(snapshot->name()));
     row->findChild<QPushButton*>(QStringLiteral("deleteButton"))
         ->setAccessibleName(tr("Delete snapshot %1").arg(snapshot->name()));
 }

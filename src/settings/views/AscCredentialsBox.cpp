@@ -51,6 +51,8 @@ AscCredentialsBox::AscCredentialsBox(AscCredentialsSection& section, QWidget* pa
     column->addWidget(warning);
     column->addWidget(storageLine(this));
 
+    // Made in the order they are drawn, which is the order Tab takes.
+    QWidget* keyFileRow = buildKeyFileRow();
     m_keyIdField = new QLineEdit(this);
     m_keyIdField->setObjectName(QStringLiteral("keyIdField"));
     m_keyIdField->setPlaceholderText(tr("e.g., ABCD123EFG"));
@@ -58,7 +60,7 @@ AscCredentialsBox::AscCredentialsBox(AscCredentialsSection& section, QWidget* pa
                                 "'Key ID' column for the row you just created."));
     auto* form = new QFormLayout;
     form->setContentsMargins(0, 0, 0, 0);
-    form->addRow(tr("Private Key (.p8)"), buildKeyFileRow());
+    form->addRow(tr("Private Key (.p8)"), keyFileRow);
     form->addRow(tr("Key ID"), m_keyIdField);
     form->addRow(tr("Issuer ID"), buildIssuerRow());
     column->addLayout(form);
@@ -116,6 +118,8 @@ QWidget* AscCredentialsBox::buildIssuerRow()
     auto* cell = new QWidget(this);
     m_issuerIdField = new QLineEdit(cell);
     m_issuerIdField->setObjectName(QStringLiteral("issuerIdField"));
+    // The row's label names the row around the field, which a screen reader does not read as the field's name.
+    m_issuerIdField->setAccessibleName(tr("Issuer ID"));
     m_issuerIdField->setPlaceholderText(tr("UUID from App Store Connect"));
     m_issuerIdField->setToolTip(tr("Shown at the top of the Integrations → API keys page in App Store Connect — one "
                                    "UUID per team. Same value for every key you generate."));

@@ -79,6 +79,8 @@ QWidget* OpenRouterKeyBox::buildKeyRow()
     auto* cell = new QWidget(this);
     m_keyField = new QLineEdit(cell);
     m_keyField->setObjectName(QStringLiteral("openRouterKeyField"));
+    // The row's label names the row around the field, which a screen reader does not read as the field's name.
+    m_keyField->setAccessibleName(tr("API Key"));
     m_keyField->setPlaceholderText(QLatin1String(credentiallinks::kOpenRouterUsualStart) + QStringLiteral("…"));
     m_showKeyButton = new QToolButton(cell);
     m_showKeyButton->setObjectName(QStringLiteral("showOpenRouterKeyButton"));

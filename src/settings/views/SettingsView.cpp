@@ -106,6 +106,8 @@ QWidget* SettingsView::scrolling(QWidget* content, const QString& name)
     auto* scroll = new QScrollArea;
     scroll->setObjectName(name);
     scroll->setFrameShape(QFrame::NoFrame);
+    // A frameless page has nowhere to show focus; Tab walks the page's controls and the page follows the focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setMinimumWidth(kMinimumWidth);
     scroll->setWidget(page);

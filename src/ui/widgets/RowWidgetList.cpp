@@ -1,5 +1,7 @@
 #include "ui/widgets/RowWidgetList.h"
 
+#include "ui/widgets/FocusChain.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -47,6 +49,22 @@ RowWidgetList::RowWidgetList(MakeRow make, ShowRow show, QWidget* parent)
 QWidget* RowWidgetList::rowWidget(int row) const
 {
     return model() ? indexWidget(model()->index(row, 0, rootIndex())) : nullptr;
+}
+
+int RowWidgetList::rowOf(const QWidget* widget) const
+{
+    if (!model() || !widget || widget->parentWidget() != viewport())
+        return -1;
+    // Where it is shown says which row it is, unless it is still being placed.
+    const QModelIndex at = indexAt(widget->geometry().center());
+    if (at.isValid() && indexWidget(at) == widget)
+        return at.row();
+    const int rows = model()->rowCount(rootIndex());
+    for (int row = 0; row < rows; ++row) {
+        if (rowWidget(row) == widget)
+            return row;
+    }
+    return -1;
 }
 
 QRect RowWidgetList::rowRect(int row) const
@@ -111,6 +129,26 @@ void RowWidgetList::makeVisibleRows()
     const int to = last.isValid() ? last.row() : std::min(rows - 1, from + area.height() / std::max(1, m_rowSize.height()));
     for (int row = from; row <= to; ++row)
         makeRow(row);
+    orderFocusChain();
+}
+
+void RowWidgetList::orderFocusChain()
+{
+    // Rows are made as they scroll into view, or inserted above the others: their controls follow the list in the
+    // rows' order, each row's in the order they had.
+    QList<QList<QWidget*>> rowStops(model()->rowCount(rootIndex()));
+    for (QWidget* stop : focuschain::stopsIn(viewport())) {
+        QWidget* row = stop;
+        while (row->parentWidget() != viewport())
+            row = row->parentWidget();
+        const int index = rowOf(row);
+        if (index >= 0)
+            rowStops[index].append(stop);
+    }
+    QList<QWidget*> stops;
+    for (const QList<QWidget*>& inRow : std::as_const(rowStops))
+        stops.append(inRow);
+    focuschain::placeAfter(this, stops);
 }
 
 QWidget* RowWidgetList::makeRow(int row)

@@ -9,7 +9,8 @@
 // row whose data changed is handed to its widget to show again; the selection and the scroll position stay where
 // they were. A list of hundreds of rows makes the few widgets it shows, not hundreds at once. Every row is as
 // tall as the first widget made wants; the view draws the selection behind the widgets. Meant for a model that
-// reports its changes row by row (a RecordListModel).
+// reports its changes row by row (a RecordListModel). Tab reaches the rows' controls in the rows' order, right after
+// the list itself; assistive tools see the rows' widgets as the list's items (RowWidgetListAccessible).
 class RowWidgetList : public QListView {
     Q_OBJECT
     Q_DISABLE_COPY(RowWidgetList)
@@ -23,6 +24,8 @@ public:
 
     // The widget of a row; null for a row out of range or not yet in view.
     QWidget* rowWidget(int row) const;
+    // The row whose widget `widget` is; -1 for none.
+    int rowOf(const QWidget* widget) const;
     // The rectangle of a row in the viewport.
     QRect rowRect(int row) const;
     // The height every row gets; invalid until the first widget is made.
@@ -39,6 +42,7 @@ protected:
 private:
     void makeVisibleRows();
     QWidget* makeRow(int row);
+    void orderFocusChain();
 
     MakeRow m_make;
     ShowRow m_show;

@@ -65,6 +65,8 @@ CreateVersionSheet::CreateVersionSheet(const EditedVersion& edited, QWidget* par
     m_createButton->setObjectName(QStringLiteral("createButton"));
     m_createButton->setAutoDefault(false);
     SheetPresenter::markDefault(m_createButton);
+    // Made before Cancel, Create would come first to Tab although it is drawn after it.
+    QWidget::setTabOrder(cancel, m_createButton);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_spinner);

@@ -2,6 +2,7 @@
 
 #include "ui/content/SheetPresenter.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/FocusChain.h"
 #include "ui/widgets/ShapeBox.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/Tint.h"
@@ -34,6 +35,8 @@ PlatformCapabilitiesSheet::PlatformCapabilitiesSheet(std::optional<Storefront> c
 
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("matrixScrollArea"));
+    // Tab stops here so the keyboard can scroll the matrix, which has no controls of its own.
+    scroll->setAccessibleName(tr("Capabilities of both stores"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -50,11 +53,14 @@ PlatformCapabilitiesSheet::PlatformCapabilitiesSheet(std::optional<Storefront> c
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(buildHeader());
+    QWidget* header = buildHeader();
+    layout->addWidget(header);
     layout->addWidget(ShapeBox::divider(this));
     layout->addWidget(scroll, 1);
     layout->addWidget(ShapeBox::divider(this));
     layout->addWidget(buildFooter());
+    // The matrix was made before the header above it.
+    focuschain::placeAfter(header, {scroll});
 
     renderSections();
 }

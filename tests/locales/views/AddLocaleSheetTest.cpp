@@ -3,17 +3,21 @@
 #include "keywords/engine/LocaleCatalog.h"
 #include "locales/LocaleCreationFixture.h"
 #include "nav/holders/PublishedHolder.h"
+#include "support/AccessibilityProblems.h"
 #include "support/Click.h"
 #include "support/FakeGoogle.h"
 #include "support/FakeItunes.h"
 #include "support/NetworkIdle.h"
 #include "support/QStringPrinter.h"
 #include "support/Shot.h"
+#include "support/TabOrderProblems.h"
 #include "support/Wait.h"
+#include "support/WindowWalk.h"
 #include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/SymbolTextLabel.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -588,6 +592,60 @@ TEST_F(AddLocaleSheetTest, GooglePlayCreatesEveryListingInOneEdit)
     EXPECT_EQ(google.publishedListings(kPackage).size(), 3);
     EXPECT_EQ(app->localization(QStringLiteral("de-DE"))->shortDescription(), "Karten");
     EXPECT_EQ(app->localization(QStringLiteral("fr-FR"))->title(), "Atlas");
+}
+
+// The Google Play sheet by keyboard and screen reader: in the review, Return on a card's Edit keeps the focus on that
+// card (on its button, now Collapse), Return on a card's Drop hands it to the card that took that one's place, never
+// back to the top of the sheet; each field of an open card is named by the field and the locale; Tab follows the
+// picking step and the cards as drawn.
+TEST_F(AddLocaleSheetTest, ThePlayReviewKeepsTheFocusOnTheCardActedOn)
+{
+    AppRecord* app = addPlayApp();
+    open<AddPlayLocaleSheet>(app);
+    ASSERT_TRUE(testsupport::click(child<QAbstractButton>("autoTranslateSwitch")));
+    pick({"de-DE", "es-ES", "fr-FR"});
+    testsupport::settle();
+    // The picking step too: its tiles, made as the list scrolls to them, come to Tab after the options above them.
+    EXPECT_EQ(testsupport::accessibilityProblems(*sheet), QStringList());
+    EXPECT_EQ(testsupport::tabOrderProblems(*sheet), QStringList());
+    click("primaryButton");
+    ASSERT_TRUE(waitUntil([&] { return reviewing(); }));
+    testsupport::settle();
+    const auto toggleOf = [&](const char* code) {
+        return card(QString::fromLatin1(code))->findChild<QPushButton*>("toggleButton");
+    };
+    const auto pressReturnOn = [&](QWidget* button) {
+        button->setFocus();
+        ASSERT_EQ(sheet->focusWidget(), button);
+        QTest::keyClick(button, Qt::Key_Return);
+        testsupport::settle();
+    };
+
+    ASSERT_NO_FATAL_FAILURE(pressReturnOn(toggleOf("es-ES")));
+    ASSERT_TRUE(sheet->state().expandedReview.contains(QStringLiteral("es-ES")));
+    EXPECT_EQ(sheet->focusWidget(), toggleOf("es-ES"));
+    EXPECT_EQ(toggleOf("es-ES")->text(), "Collapse");
+    const QStringList fields{"Title", "Short description", "Description", "Video URL"};
+    for (int i = 0; i < fields.size(); ++i) {
+        QWidget* field = editor(card(QStringLiteral("es-ES")), i);
+        ASSERT_TRUE(field) << i;
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name),
+                  fields[i] + QStringLiteral(", Spanish (Spain)"));
+    }
+    EXPECT_EQ(testsupport::accessibilityProblems(*sheet), QStringList());
+    EXPECT_EQ(testsupport::tabOrderProblems(*sheet), QStringList());
+
+    ASSERT_NO_FATAL_FAILURE(pressReturnOn(toggleOf("es-ES")));
+    EXPECT_FALSE(sheet->state().expandedReview.contains(QStringLiteral("es-ES")));
+    EXPECT_EQ(sheet->focusWidget(), toggleOf("es-ES"));
+
+    ASSERT_NO_FATAL_FAILURE(pressReturnOn(card(QStringLiteral("es-ES"))->findChild<QPushButton*>("dropButton")));
+    ASSERT_EQ(cardCodes(), (QStringList{"de-DE", "fr-FR"}));
+    EXPECT_EQ(sheet->focusWidget(), toggleOf("fr-FR"));
+    // The last card dropped: the one before it takes the focus.
+    ASSERT_NO_FATAL_FAILURE(pressReturnOn(card(QStringLiteral("fr-FR"))->findChild<QPushButton*>("dropButton")));
+    ASSERT_EQ(cardCodes(), (QStringList{"de-DE"}));
+    EXPECT_EQ(sheet->focusWidget(), toggleOf("de-DE"));
 }
 
 // A closed card's description shows its first lines from the top and ends in "…" within its three lines; it used

@@ -350,4 +350,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, IsolatedTest, ::testing::Values(
     IsolateCase{"eachParagraph", u"a\u2067b\nc\r\nd", u"\u2068a\u2067b\u2069\u2069\n\u2068c\u2069\r\n\u2068d\u2069"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+class WithoutIsolatesTest : public ::testing::TestWithParam<IsolateCase> {};
+
+TEST_P(WithoutIsolatesTest, DropsEveryIsolateAndNothingElse)
+{
+    EXPECT_EQ(text::withoutIsolates(QString::fromUtf16(GetParam().in)), QString::fromUtf16(GetParam().out));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WithoutIsolatesTest, ::testing::Values(
+    IsolateCase{"empty", u"", u""},
+    IsolateCase{"none", u"Tide Tables", u"Tide Tables"},
+    IsolateCase{"wrapped", u"Restore \u2068Tide Tables\u2069", u"Restore Tide Tables"},
+    IsolateCase{"everyKind", u"\u2066a\u2069\u2067b\u2069\u2068c\u2069", u"abc"},
+    IsolateCase{"marksAndOverridesStay", u"\u2068\u202Ea\u200Fb\u202C\u2069", u"\u202Ea\u200Fb\u202C"},
+    IsolateCase{"roundTrip", u"\u2068a\u2069\n\u2068b\u2069", u"a\nb"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

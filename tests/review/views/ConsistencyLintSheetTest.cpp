@@ -3,11 +3,15 @@
 #include "nav/AppNavigationModel.h"
 #include "nav/WorkspaceRegistry.h"
 #include "review/LintFixture.h"
+#include "support/AccessibilityProblems.h"
 #include "support/Click.h"
 #include "support/Shot.h"
+#include "support/TabOrderProblems.h"
 #include "support/Wait.h"
+#include "support/WindowWalk.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -135,6 +139,28 @@ TEST_F(ConsistencyLintSheetTest, ListsEveryFindingAndALocaleRowLeadsIntoMarkets)
     EXPECT_EQ(nav.marketsSelectedLocale(), QStringLiteral("de-DE"));
     EXPECT_EQ(nav.pendingLocale(), QStringLiteral("de-DE"));
     EXPECT_TRUE(waitUntil([this] { return sheet.isNull(); }));
+}
+
+// With findings: a screen reader names each severity filter with its count, every control has a name, and Tab goes
+// from the filters through the findings to Close as they are drawn, also once a filter has made the list again.
+TEST_F(ConsistencyLintSheetTest, TheFiltersAreNamedAndTabFollowsTheDrawnOrder)
+{
+    open();
+    testsupport::settle();
+    const auto named = [&](const char* chip) {
+        return QAccessible::queryAccessibleInterface(sheet->findChild<QWidget*>(QString::fromLatin1(chip)))
+            ->text(QAccessible::Name);
+    };
+    EXPECT_EQ(named("errorChip"), "Errors: 2");
+    EXPECT_EQ(named("warningChip"), "Warnings: 2");
+    EXPECT_EQ(named("infoChip"), "Info: 3");
+    EXPECT_EQ(testsupport::accessibilityProblems(*sheet), QStringList());
+    EXPECT_EQ(testsupport::tabOrderProblems(*sheet), QStringList());
+
+    click(sheet->findChild<QWidget*>("warningChip"));
+    testsupport::settle();
+    EXPECT_EQ(testsupport::accessibilityProblems(*sheet), QStringList());
+    EXPECT_EQ(testsupport::tabOrderProblems(*sheet), QStringList());
 }
 
 TEST_F(ConsistencyLintSheetTest, ChipsAndSearchFilterAsTheUserTypes)

@@ -10,13 +10,17 @@
 #include "model/records/MetadataSnapshot.h"
 #include "review/ReviewToolsFixture.h"
 #include "review/SnapshotManager.h"
+#include "support/AccessibilityProblems.h"
 #include "support/Click.h"
 #include "support/ElidedText.h"
 #include "support/Shot.h"
+#include "support/TabOrderProblems.h"
 #include "support/Wait.h"
+#include "support/WindowWalk.h"
 #include "ui/widgets/Banner.h"
 #include "ui/widgets/RowWidgetList.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -149,6 +153,45 @@ TEST_F(SnapshotsSheetTest, ASavedSnapshotIsListedFirstUnderItsTrimmedNameAndItsB
     timers.takeFirst()();
     EXPECT_TRUE(sheet->bannerText().isEmpty());
     EXPECT_FALSE(find<QWidget>("banner")->isVisible());
+}
+
+// Two snapshots, one saved while the sheet was open: a screen reader reaches each row's Restore and Delete by name
+// through the list, and Tab takes the rows from the top down, between the save row and Done.
+TEST_F(SnapshotsSheetTest, EveryRowsButtonsAreNamedAndTabTakesTheRowsInTheirOrder)
+{
+    SnapshotManager::capture(*app, QStringLiteral("Earlier"), ctx(), at(8));
+    open();
+    saveAs(QStringLiteral("Before launch"));
+    ASSERT_TRUE(waitUntil([&] { return rowNames() == QStringList{"Before launch", "Earlier"}; }));
+    testsupport::settle();
+
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(find<RowWidgetList>("snapshotList"));
+    ASSERT_EQ(list->childCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        const QString name = rowNames().at(row);
+        QAccessibleInterface* item = list->child(row);
+        ASSERT_TRUE(item) << row;
+        EXPECT_EQ(item->text(QAccessible::Name), name);
+        QStringList buttons;
+        for (int i = 0; i < item->childCount(); ++i) {
+            if (item->child(i)->role() == QAccessible::Button)
+                buttons << item->child(i)->text(QAccessible::Name);
+        }
+        EXPECT_EQ(buttons, (QStringList{"Restore snapshot " + name, "Delete snapshot " + name}));
+    }
+    EXPECT_EQ(testsupport::accessibilityProblems(*sheet), QStringList());
+    EXPECT_EQ(testsupport::tabOrderProblems(*sheet), QStringList());
+
+    // Tab from the save button: the list, then each row's two buttons, then Done.
+    auto* save = find<QPushButton>("saveButton");
+    save->setFocus();
+    QStringList reached;
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(sheet->focusWidget(), Qt::Key_Tab);
+        reached << QAccessible::queryAccessibleInterface(sheet->focusWidget())->text(QAccessible::Name);
+    }
+    EXPECT_EQ(reached, (QStringList{"Snapshots", "Restore snapshot Before launch", "Delete snapshot Before launch",
+                                    "Restore snapshot Earlier", "Delete snapshot Earlier", "Done"}));
 }
 
 TEST_F(SnapshotsSheetTest, ReturnInTheNameFieldSavesUnderTheDefaultNameAndKeepsTheSheetOpen)

@@ -1,7 +1,10 @@
 #include "ui/content/SheetPresenter.h"
 #include "workspace/views/CreateVersionSheet.h"
+#include "support/AccessibilityProblems.h"
 #include "support/Click.h"
+#include "support/TabOrderProblems.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -78,6 +81,21 @@ TEST_F(CreateVersionSheetTest, OpensWithTheNextVersionAndTheEditedPlatform)
         sheet->reject();
         EXPECT_FALSE(sheet->isVisible());
     }
+}
+
+// Tab goes field, Cancel, Create: the buttons in the order they are drawn, and each control is named.
+TEST_F(CreateVersionSheetTest, TabTakesTheButtonsInTheOrderTheyAreDrawn)
+{
+    open({std::nullopt, QStringLiteral("2.0")});
+    field()->setFocus();
+    QStringList reached;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(sheet->focusWidget(), Qt::Key_Tab);
+        reached << QAccessible::queryAccessibleInterface(sheet->focusWidget())->text(QAccessible::Name);
+    }
+    EXPECT_EQ(reached, (QStringList{"Cancel", "Create", "New version"}));
+    EXPECT_EQ(testsupport::tabOrderProblems(*sheet), QStringList());
+    EXPECT_EQ(testsupport::accessibilityProblems(*sheet), QStringList());
 }
 
 TEST_F(CreateVersionSheetTest, CreateIsEnabledOnlyForTextBeyondSpacesAndSendsItAsTyped)

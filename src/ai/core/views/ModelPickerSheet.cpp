@@ -35,6 +35,7 @@ ModelPickerSheet::ModelPickerSheet(const QString& selection, OpenRouterModelStor
 
     m_searchField->setObjectName(QStringLiteral("searchField"));
     m_searchField->setPlaceholderText(tr("Search by id or name\u2026"));
+    m_searchField->setAccessibleName(tr("Search models"));
     m_searchField->setClearButtonEnabled(true);
     auto* searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(16, 0, 16, 0);

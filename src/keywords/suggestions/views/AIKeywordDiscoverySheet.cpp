@@ -244,6 +244,7 @@ QWidget* AIKeywordDiscoverySheet::buildControls()
     second->setSpacing(16);
     m_ideaStepper = new QSpinBox(controls);
     m_ideaStepper->setObjectName(QStringLiteral("ideaCountStepper"));
+    m_ideaStepper->setAccessibleName(tr("Ideas per round"));
     m_ideaStepper->setRange(5, 50);
     m_ideaStepper->setValue(m_ideaCount);
     m_ideaStepper->setPrefix(tr("Ideas per round: "));

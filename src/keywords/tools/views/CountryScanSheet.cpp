@@ -114,6 +114,8 @@ CountryScanSheet::CountryScanSheet(AppRecord& app, ModelContext& context, QWidge
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A frameless grid has nowhere to show focus; Tab walks the countries and the grid follows the focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* gridPage = new QWidget(scroll);
     gridPage->setObjectName(QStringLiteral("countryGrid"));
     // As many columns as the width holds at 190 each, none wider than 260, so a wide sheet shows more countries

@@ -256,6 +256,7 @@ KeywordDensitySheet::KeywordDensitySheet(AppRecord& app, QWidget* parent) : QDia
     m_model = new DensityTableModel(this);
     m_table = new QTableView(listPage);
     m_table->setObjectName(QStringLiteral("densityTable"));
+    m_table->setAccessibleName(tr("Keyword density"));
     m_table->setModel(m_model);
     m_table->setItemDelegate(new DensityDelegate(*m_model, m_table));
     m_table->setSelectionMode(QAbstractItemView::NoSelection);

@@ -91,6 +91,8 @@ KeywordOptimizerSheet::KeywordOptimizerSheet(AppRecord& app, Localization& local
     m_body->addWidget(empty);
     auto* scroll = new QScrollArea(m_body);
     scroll->setObjectName(QStringLiteral("optimizerPlan"));
+    // Tab stops here so the keyboard can scroll the plan, which has no controls of its own.
+    scroll->setAccessibleName(tr("Keyword plan"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     m_planHolder = new QWidget(scroll);
