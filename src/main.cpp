@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/QuorvixApp.h"
 #include "model/ModelContainer.h"
+#include "ui/content/SheetKeyboard.h"
 #include "ui/widgets/FocusRingStyle.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@ int main(int argc, char* argv[])
         return *checked;
     QApplication::setApplicationDisplayName(QStringLiteral("Quorvix"));
     QApplication::setStyle(new FocusRingStyle);  // the application owns it
+    sheetkeyboard::install(app);
     // One id names the installed desktop entry and icon, so that desktops (Wayland's by this name) match the
     // windows to them; the icon comes from the installed theme.
     QGuiApplication::setDesktopFileName(QStringLiteral(QUORVIX_APP_ID));

@@ -1,5 +1,6 @@
 #include "support/LoopbackOnly.h"
 #include "support/TempHome.h"
+#include "ui/content/SheetKeyboard.h"
 #include "ui/widgets/FocusRingStyle.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ int main(int argc, char* argv[])
     font.setFamily(QStringLiteral("DejaVu Sans"));
     QApplication::setFont(font);
     QApplication::setStyle(new FocusRingStyle);  // widgets under test draw as the program's windows do
+    sheetkeyboard::install(app);  // and their sheets take the keyboard as the program's do
     testsupport::TempHome processHome;
     testsupport::refuseOtherHosts();
     ::testing::InitGoogleTest(&argc, argv);
