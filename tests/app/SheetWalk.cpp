@@ -317,9 +317,13 @@ private:
                     for (QAbstractItemView* candidate : rowViewsOf(surface)) {
                         if (className(candidate) + u'/' + candidate->objectName() != view || seen++ != occurrence)
                             continue;
+                        // Laid out now, as a person's right click finds it after the view has painted.
+                        candidate->doItemsLayout();
                         QRect row;
-                        for (int column = 0; row.isEmpty() && column < candidate->model()->columnCount(); ++column)
+                        for (int column = 0; row.isEmpty() && column < candidate->model()->columnCount(); ++column) {
+                            candidate->scrollTo(candidate->model()->index(0, column));
                             row = candidate->visualRect(candidate->model()->index(0, column));
+                        }
                         if (row.isEmpty())
                             return false;
                         QWidget* viewport = candidate->viewport();
@@ -554,6 +558,7 @@ private:
             if (!step.menuChoice.isEmpty() && (popups.look(), !popups.picked()))
                 return Outcome::moved;
             quiesce();
+            popups.look();  // a menu shown with popup() is still up
             if (entries && step.menuChoice.isEmpty())
                 *entries = popups.entries();
             m_summary.dismissed.append(popups.dismissed());
@@ -587,10 +592,16 @@ private:
         if (m_visited.contains(id))
             return;
         m_visited.insert(id);
-        m_dialogWays.append(way);
+        // The same sheet of the other store's app is handed on, but what it raises was sought once.
+        if (!m_sought.contains(id.section(u'@', 0, 0))) {
+            m_sought.insert(id.section(u'@', 0, 0));
+            m_dialogWays.append(way);
+        }
         dialog->activateWindow();
         waitUntil([dialog] { return QApplication::activeWindow() == dialog; }, std::chrono::seconds(3));
-        Visit visit{nameOf(way), dialog, [this, way]() -> QDialog* { return qobject_cast<QDialog*>(replay(way)); }};
+        const QString title = dialog->windowTitle().isEmpty() ? dialogClass : dialog->windowTitle();
+        Visit visit{nameOf(way) + QStringLiteral(" → ") + title, dialog,
+                    [this, way]() -> QDialog* { return qobject_cast<QDialog*>(replay(way)); }};
         m_summary.visited.append(visit.name);
         for (const QMetaObject* kind = dialog->metaObject(); kind && kind != &QDialog::staticMetaObject;
              kind = kind->superClass()) {
@@ -608,6 +619,7 @@ private:
     const std::function<void(Visit&)>& m_visit;
     Summary m_summary;
     QSet<QString> m_visited;
+    QSet<QString> m_sought;
     QSet<QString> m_triedInMainWindow;
     QList<Way> m_dialogWays;
     // QUORVIX_SHEET_WALK_TRACE=1 names each press on the error output, for a sheet the walk does not reach.

@@ -26,7 +26,7 @@ namespace sheetwalk {
 
 // A sheet the walk has open, handed to the walk's callback.
 struct Visit {
-    QString name;            // the way to it, as a person goes: "Research › Discover › Discover keywords…"
+    QString name;            // the way to it and its title: "App Store app › Markets › generateButton → Generate listing"
     QPointer<QDialog> sheet;  // shown and active
     // Closes every window but the main one and opens the sheet again the way the walk reached it; the new copy
     // (shown and active), or none when the way is no longer there.
