@@ -161,11 +161,22 @@ QStringList kindsOf(const QList<QAbstractButton*>& buttons)
 
 namespace {
 
+// The button `name` names (the `occurrence`-th of that name); failing that, as a text can change with what the
+// window shows ("Push 1 locale"), the one of its class and object name at that place.
 QAbstractButton* findButton(QWidget& window, const QString& name, int occurrence)
 {
+    const QList<QAbstractButton*> buttons = buttonsOf(window);
     int seen = 0;
-    for (QAbstractButton* button : buttonsOf(window)) {
+    for (QAbstractButton* button : buttons) {
         if (buttonName(*button) == name && seen++ == occurrence)
+            return button;
+    }
+    const QString kind = name.section(u'/', 0, 1);
+    if (name.section(u'/', 1, 1).isEmpty())
+        return nullptr;
+    seen = 0;
+    for (QAbstractButton* button : buttons) {
+        if (buttonName(*button).section(u'/', 0, 1) == kind && seen++ == occurrence)
             return button;
     }
     return nullptr;
@@ -433,16 +444,12 @@ private:
         return surface;
     }
 
-    // Opens what `way` ends on: a dialog is handed on (and its own dialogs sought later), a window is searched.
+    // Opens what `way` ends on: a dialog is handed on (and its own dialogs sought later). A window of another
+    // kind (Settings) is searched by the ways made for it, at the end.
     void consider(const Way& way)
     {
-        QWidget* surface = replay(way);
-        if (!surface)
-            return;
-        if (qobject_cast<QDialog*>(surface))
-            found(way, static_cast<QDialog*>(surface));
-        else if (surface != m_program.window)
-            explore(way);
+        if (auto* dialog = qobject_cast<QDialog*>(replay(way)))
+            found(way, dialog);
     }
 
     // Where the main window stands: app, workspace, section.

@@ -88,19 +88,17 @@ public:
     }
 
 private:
-    // A key press reaches the dialog itself only after the focused widget has let it pass: a button that presses
-    // itself (an auto-default or a default push button) or a field that uses the key keeps it, and nothing here
-    // runs.
+    // The key is the button's that receives it, the one with the focus, before the button or its dialog has seen
+    // it: a push button presses itself on Return only when it is auto-default, and the dialog would otherwise
+    // press its default button. A key that reaches the dialog from a field, or from nothing that has the focus,
+    // stays the default button's.
     static bool pressFocusedButton(QObject* watched, QKeyEvent& key)
     {
-        if (!watched->isWidgetType() || !isReturn(key))
+        if (!isReturn(key))
             return false;
-        auto* dialog = qobject_cast<QDialog*>(watched);
-        if (!dialog || !dialog->isWindow())
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (!button || !qobject_cast<QDialog*>(button->window()) || !button->isVisible() || !button->isEnabled())
             return false;
-        auto* button = qobject_cast<QAbstractButton*>(dialog->focusWidget());
-        if (!button || button->window() != dialog || !button->isVisible() || !button->isEnabled())
-            return false;  // no button has the focus: the default button's turn
         key.accept();
         button->click();
         return true;
