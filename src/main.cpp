@@ -2,6 +2,7 @@
 #include "app/QuorvixApp.h"
 #include "keywords/views/KeywordTableAccessible.h"
 #include "model/ModelContainer.h"
+#include "ui/content/SheetKeyboard.h"
 #include "ui/widgets/Accessibility.h"
 #include "ui/widgets/FocusRingStyle.h"
 #include "ui/widgets/ToolTipFit.h"
@@ -29,6 +30,7 @@ int main(int argc, char* argv[])
     // The kit's accessible interfaces go last, so that they cover the keywords table's too.
     keywordtableaccessible::install();
     accessibility::install();
+    sheetkeyboard::install(app);
     // One id names the installed desktop entry and icon, so that desktops (Wayland's by this name) match the
     // windows to them; the icon comes from the installed theme.
     QGuiApplication::setDesktopFileName(QStringLiteral(QUORVIX_APP_ID));

@@ -1,26 +1,20 @@
-// Return on the sheets whose default action writes to a store, deletes or restores, while Tab has put the focus on
-// another of their buttons: that button acts, and no request leaves for App Store Connect or Google Play. The
-// sheets open as the program opens them: the frame's through its sheet presenter, the removal sheet on its own.
-#include "clients/secrets/KeychainStore.h"
+// Return in every sheet the program opens, as Linux desktops take it: Tab to a button that is not the default one,
+// press Return, and that button acts, it alone (the default button does not), and a button that closes the sheet
+// (Cancel, Close) sends nothing to App Store Connect, Google Play or OpenRouter; with a text field focused, Return
+// runs the default action. The sheets are those the walk finds in the running program; a second table holds sheets in
+// states the walk does not bring them to (a review of drafts, a typed package name).
+#include "app/SheetWalk.h"
 #include "locales/views/AddLocaleSheet.h"
-#include "locales/views/AddLocaleSheets.h"
 #include "locales/views/LocaleRemovalSheet.h"
-#include "markets/views/MarketsWorkspace.h"
 #include "model/records/AppRecord.h"
-#include "model/records/Localization.h"
 #include "nav/AppNavigationModel.h"
-#include "nav/WorkspaceRegistry.h"
-#include "review/SnapshotManager.h"
-#include "review/views/PrePushReviewStep.h"
-#include "review/views/SnapshotsStep.h"
+#include "model/records/Localization.h"
 #include "support/Click.h"
+#include "support/NetworkIdle.h"
 #include "support/FakeOpenRouter.h"
-#include "support/FakeStoresTest.h"
 #include "support/Wait.h"
 #include "support/WindowWalk.h"
-#include "ui/content/SheetPresenter.h"
 #include "workspace/views/WorkspaceFrameController.h"
-#include "workspace/views/WorkspaceFrameView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -28,18 +22,251 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMap>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <functional>
+#include <iostream>
+#include <optional>
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using sheetwalk::PopupDriver;
+using sheetwalk::quiesce;
 using testsupport::waitUntil;
+
+QString nameOf(const QAbstractButton& button)
+{
+    QString text = button.text().remove(u'&');
+    if (text.isEmpty())
+        text = button.accessibleName();
+    return QStringLiteral("%1 \"%2\"").arg(button.objectName(), text);
+}
+
+bool isDefault(const QAbstractButton& button)
+{
+    const auto* push = qobject_cast<const QPushButton*>(&button);
+    return push && push->isDefault();
+}
+
+QList<QAbstractButton*> buttonsOf(QDialog& sheet)
+{
+    QList<QAbstractButton*> buttons;
+    for (QAbstractButton* button : sheet.findChildren<QAbstractButton*>()) {
+        if (button->window() == &sheet)
+            buttons.append(button);
+    }
+    return buttons;
+}
+
+// The same button in another copy of the sheet: its name, and its place among buttons of that name.
+QString identity(QDialog& sheet, QAbstractButton& button)
+{
+    int occurrence = 0;
+    const QString name = QString::fromLatin1(button.metaObject()->className()) + u'/' + nameOf(button);
+    for (QAbstractButton* other : buttonsOf(sheet)) {
+        if (other == &button)
+            break;
+        occurrence += QString::fromLatin1(other->metaObject()->className()) + u'/' + nameOf(*other) == name ? 1 : 0;
+    }
+    return name + u'#' + QString::number(occurrence);
+}
+
+// Presses Tab in `sheet` until the focus is on a widget `wanted` takes; that widget, or none when Tab comes round
+// (or stops) first.
+QWidget* tabTo(QDialog& sheet, const std::function<bool(QWidget&)>& wanted)
+{
+    QSet<QWidget*> seen;
+    for (int presses = 0; presses < 600; ++presses) {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && focus->window() == &sheet) {
+            if (wanted(*focus))
+                return focus;
+            if (seen.contains(focus))
+                return nullptr;
+            seen.insert(focus);
+        }
+        QTest::keyClick(focus && focus->window() == &sheet ? focus : static_cast<QWidget*>(&sheet), Qt::Key_Tab);
+    }
+    return nullptr;
+}
+
+class SheetReturnKeyTest : public sheetwalk::SheetProgramTest {
+protected:
+    // What went out to each loopback service that writes to a store or asks a model, as "service METHOD path" (the
+    // query left out). Reads are left out: a pull the program runs on its own (and its iTunes look-up) may fall
+    // into any press's time.
+    QStringList sent() const
+    {
+        QStringList all;
+        const auto add = [&all](const char* service, const QList<fake::RecordedRequest>& requests) {
+            for (const fake::RecordedRequest& request : requests) {
+                if (request.method != "GET")
+                    all.append(QStringLiteral("%1 %2 %3").arg(QLatin1String(service),
+                                                              QString::fromLatin1(request.method), request.path));
+            }
+        };
+        add("App Store Connect", asc.requests());
+        add("Google Play", google.apiRequests());
+        add("OpenRouter", openRouter.requests());
+        add("iTunes", itunes.lookups() + itunes.searches());
+        return all;
+    }
+
+    struct Outcome {
+        QStringList clicked;  // the buttons of the sheet that emitted clicked, in order
+        QStringList sent;     // what went out meanwhile
+        bool menuShown = false;
+        std::optional<int> finished;  // the sheet's result, when the press closed it
+    };
+
+    // Presses `key` on the focused widget of `sheet` and lets what it started run.
+    Outcome press(QDialog& sheet, Qt::Key key)
+    {
+        Outcome outcome;
+        QObject guard;
+        for (QAbstractButton* button : buttonsOf(sheet)) {
+            QObject::connect(button, &QAbstractButton::clicked, &guard,
+                             [&outcome, name = nameOf(*button)] { outcome.clicked.append(name); });
+        }
+        QObject::connect(&sheet, &QDialog::finished, &guard, [&outcome](int result) { outcome.finished = result; });
+        // What the program still has under way (a pull's clean-up) goes out before, not during, the press.
+        waitUntil(testsupport::sharedNetworkIdle, std::chrono::seconds(10));
+        const QStringList before = sent();
+        {
+            PopupDriver popups;
+            QTest::keyClick(QApplication::focusWidget(), key);
+            quiesce();
+            popups.look();
+            outcome.menuShown = popups.menuShown();
+        }
+        outcome.sent = sent().mid(before.size());
+        return outcome;
+    }
+
+    // The sheet `visit` has open, active; reopened when it is gone or a window it raised is still up.
+    static QDialog* shown(sheetwalk::Visit& visit)
+    {
+        QDialog* sheet = visit.sheet;
+        bool covered = false;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            const Qt::WindowType type = window->windowType();
+            covered = covered || (window->isVisible() && window != sheet && qobject_cast<QDialog*>(window)
+                                  && type != Qt::Popup && type != Qt::ToolTip);
+        }
+        if (!sheet || !sheet->isVisible() || covered) {
+            sheet = visit.reopen();
+            visit.sheet = sheet;
+        }
+        if (sheet) {
+            sheet->activateWindow();
+            waitUntil([sheet] { return QApplication::activeWindow() == sheet; }, std::chrono::seconds(3));
+        }
+        return sheet;
+    }
+
+    // With a text field focused (reached by Tab), Return runs the default button's action, and only it.
+    void checkFieldReturn(sheetwalk::Visit& visit, QStringList& faults)
+    {
+        QDialog* sheet = shown(visit);
+        if (!sheet)
+            return;
+        QWidget* field = tabTo(*sheet, [](QWidget& widget) {
+            auto* edit = qobject_cast<QLineEdit*>(&widget);
+            return edit && edit->isEnabled() && !edit->isReadOnly();
+        });
+        if (!field)
+            return;
+        QPushButton* byDefault = nullptr;
+        for (QAbstractButton* button : buttonsOf(*sheet)) {
+            if (isDefault(*button) && button->isVisible())
+                byDefault = static_cast<QPushButton*>(button);
+        }
+        const bool runs = byDefault && byDefault->isEnabled();
+        const QString expected = runs ? nameOf(*byDefault) : QString();
+        ++m_fields;
+        const Outcome outcome = press(*sheet, Qt::Key_Return);
+        const QStringList wanted = runs ? QStringList{expected} : QStringList{};
+        if (outcome.clicked != wanted) {
+            faults.append(QStringLiteral("%1: Return in the field %2 pressed [%3], not [%4]")
+                              .arg(visit.name, field->objectName(), outcome.clicked.join(QStringLiteral(", ")),
+                                   wanted.join(QStringLiteral(", "))));
+        }
+    }
+
+    // Every button but the default one, reached by Tab: Return presses it, and it alone; Cancel and its like send
+    // nothing. Of buttons alike (a grid's countries, a picker's tiles) two stand for the rest.
+    void checkButtons(sheetwalk::Visit& visit, QStringList& faults)
+    {
+        QSet<QString> tested;
+        QHash<QString, int> perKind;
+        for (int round = 0; round < 400; ++round) {
+            QDialog* sheet = shown(visit);
+            if (!sheet) {
+                if (round == 0)
+                    faults.append(visit.name + QStringLiteral(": the sheet did not open again"));
+                return;
+            }
+            const QList<QAbstractButton*> all = buttonsOf(*sheet);
+            const QStringList kinds = sheetwalk::kindsOf(all);
+            QWidget* found = tabTo(*sheet, [&](QWidget& widget) {
+                auto* button = qobject_cast<QAbstractButton*>(&widget);
+                return button && button->isEnabled() && !isDefault(*button)
+                       && perKind.value(kinds.value(all.indexOf(button))) < 2
+                       && !tested.contains(identity(*sheet, *button));
+            });
+            if (!found)
+                return;
+            auto* button = static_cast<QAbstractButton*>(found);
+            const QString id = identity(*sheet, *button);
+            const QString name = nameOf(*button);
+            tested.insert(id);
+            ++perKind[kinds.value(all.indexOf(button))];
+            ++m_buttons;
+            const Outcome outcome = press(*sheet, Qt::Key_Return);
+            const QString where = visit.name + QStringLiteral(": Return on ") + name;
+            if (!outcome.clicked.contains(name) && !outcome.menuShown)
+                faults.append(where + QStringLiteral(" did nothing"));
+            QStringList others = outcome.clicked;
+            others.removeAll(name);
+            if (!others.isEmpty())
+                faults.append(where + QStringLiteral(" pressed ") + others.join(QStringLiteral(", ")));
+            // Cancel, Close and their like end the sheet and leave the stores alone.
+            if (outcome.finished == QDialog::Rejected && !outcome.sent.isEmpty())
+                faults.append(where + QStringLiteral(" closed the sheet and sent ") + outcome.sent.join(QStringLiteral("; ")));
+        }
+    }
+
+    int m_sheets = 0;
+    int m_buttons = 0;
+    int m_fields = 0;
+};
+
+TEST_F(SheetReturnKeyTest, ReturnPressesTheFocusedButtonOfEverySheet)
+{
+    QStringList faults;
+    QStringList names;
+    const sheetwalk::Summary summary = sheetwalk::walkEverySheet(*this, [&](sheetwalk::Visit& visit) {
+        ++m_sheets;
+        names.append(visit.name);
+        checkFieldReturn(visit, faults);
+        checkButtons(visit, faults);
+    });
+    EXPECT_GE(m_sheets, 30);
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
+    // For whoever reads the log: what the table covered.
+    std::cout << "Return pressed on " << m_buttons << " buttons and in " << m_fields << " text fields of " << m_sheets
+              << " sheets:\n  " << names.join(QStringLiteral("\n  ")).toStdString() << '\n';
+}
+
+} // namespace
+
+namespace {
 
 // A sheet brought to where its button is: the button Tab is to reach (by object name, and by accessible name where
 // it must have one) and what shows that the button acted.
@@ -50,33 +277,34 @@ struct Stop {
     std::function<bool()> acted;
 };
 
-class SheetReturnKeyTest;
+class SheetsAtWorkTest;
 
-struct ReturnCase {
+struct AtWorkCase {
     const char* name;
-    void (SheetReturnKeyTest::*open)(Stop& stop);
+    void (SheetsAtWorkTest::*open)(Stop& stop);
 };
 
-class SheetReturnKeyTest : public testsupport::FakeStoresTest, public ::testing::WithParamInterface<ReturnCase> {
+// Sheets in the states that matter most and that the walk does not bring them to: a review of drafts, a removal
+// with its code typed, a version or a package typed in. Return on the button Tab reaches is that button's, and
+// nothing is written to a store.
+class SheetsAtWorkTest : public sheetwalk::SheetProgramTest, public ::testing::WithParamInterface<AtWorkCase> {
 public:
-    // The table's rows: each opens its sheet and names the button Return is pressed on.
     void appStoreReviewEdit(Stop& stop)
     {
-        AppRecord* app = appStoreApp();
         openRouter.answerTargetLocale(
             QStringLiteral("ja"),
             fake::ChatAnswer(QString::fromUtf8(
                 QJsonDocument(QJsonObject{{"title", "Atlas JA"}, {"subtitle", "Sub"}, {"keywords", "k"},
                                           {"description", "About."}})
                     .toJson(QJsonDocument::Compact))));
-        const QPointer<LocaleSheet> sheet = qobject_cast<LocaleSheet*>(present(app, FrameSheet::addLocale));
+        const QPointer<LocaleSheet> sheet = qobject_cast<LocaleSheet*>(present(appStoreApp(), FrameSheet::addLocale));
         ASSERT_NE(sheet, nullptr);
         ASSERT_NO_FATAL_FAILURE(pickAndPrepare(sheet, {QStringLiteral("ja")}));
         stop = {sheet.data(), "toggleButton", QString(),
                 [sheet] { return sheet && sheet->state().expandedReview.contains(QStringLiteral("ja")); }};
     }
 
-    // The fault as it was found: Return on a Google Play card's "Edit" committed the listing.
+    // The fault as it was first found: Return on a Google Play card's "Edit" committed the listing.
     void playReviewEdit(Stop& stop)
     {
         QPointer<LocaleSheet> sheet;
@@ -93,42 +321,12 @@ public:
                 [sheet] { return sheet && !sheet->state().reviewDrafts.contains(QStringLiteral("de-DE")); }};
     }
 
-    void prePushReviewCancel(Stop& stop)
-    {
-        AppRecord* app = appStoreApp();
-        app->localization(QStringLiteral("en-US"))->setTitle(QStringLiteral("Atlas Trails"));
-        ctx().save();
-        QDialog* sheet = present(app, FrameSheet::prePushReview);
-        ASSERT_NE(sheet, nullptr);
-        const QPointer<QDialog> shown(sheet);
-        stop = {sheet, "cancelButton", QString(), [shown] { return !shown || !shown->isVisible(); }};
-    }
-
-    void snapshotsRestore(Stop& stop)
-    {
-        QPointer<QDialog> sheet;
-        ASSERT_NO_FATAL_FAILURE(sheet = snapshots());
-        stop = {sheet, "restoreButton", QString(), [sheet] { return confirmationShown(sheet, "restoreConfirmation"); }};
-    }
-
-    void snapshotsDelete(Stop& stop)
-    {
-        QPointer<QDialog> sheet;
-        ASSERT_NO_FATAL_FAILURE(sheet = snapshots());
-        stop = {sheet, "deleteButton", QStringLiteral("Delete snapshot Launch copy"),
-                [sheet] { return confirmationShown(sheet, "deleteConfirmation"); }};
-    }
-
-    // Opened as the listing editor opens it, with the code typed, so that its delete button is enabled.
+    // Opened as a locale card opens it, with the code typed, so that its delete button is enabled.
     void removalCopyCode(Stop& stop)
     {
         AppRecord* app = appStoreApp();
-        Localization* german = app->localization(QStringLiteral("de-DE"));
-        auto* sheet = new LocaleRemovalSheet(*app, *german, [] {}, &window);
+        auto* sheet = new LocaleRemovalSheet(*app, *app->localization(QStringLiteral("de-DE")), [] {}, window);
         sheet->setAttribute(Qt::WA_DeleteOnClose);
-        removal = sheet;
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         sheet->open();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
         QTest::keyClicks(sheet->findChild<QLineEdit*>(QStringLiteral("confirmationField")), QStringLiteral("de-DE"));
@@ -137,71 +335,110 @@ public:
                 [] { return QApplication::clipboard()->text() == QLatin1String("de-DE"); }};
     }
 
-protected:
-    void SetUp() override
+    // "Create new App Store version" with a version typed: Cancel, not Create.
+    void createVersionCancel(Stop& stop)
     {
-        FakeStoresTest::SetUp();
-        qputenv("QUORVIX_OPENROUTER_ORIGIN", openRouter.origin().toUtf8());
-        storeAscCredentials();
-        storePlayCredentials();
-        KeychainStore::shared().set(QStringLiteral("sk-or-v1-test"), KeychainStore::Key::openRouterApiKey);
-        marketsworkspace::add(registry);
-        addlocalesheets::add(registry);
-        prepushreviewstep::add(registry);
-        snapshotsstep::add(registry);
-        frame = new WorkspaceFrameView(ctx(), nav, sheets, registry, &window);
-        auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(frame);
-        window.resize(1280, 800);
+        QDialog* sheet = nullptr;
+        ASSERT_NO_FATAL_FAILURE(sheet = createVersion());
+        const QPointer<QDialog> shown(sheet);
+        stop = {sheet, "cancelButton", QString(), [shown] { return !shown || !shown->isVisible(); }};
     }
+
+    // "Add a Google Play app" with a package typed: Cancel, not Add.
+    void addPlayAppCancel(Stop& stop)
+    {
+        QDialog* sheet = nullptr;
+        ASSERT_NO_FATAL_FAILURE(sheet = addPlayApp());
+        const QPointer<QDialog> shown(sheet);
+        stop = {sheet, "cancelButton", QString(), [shown] { return !shown || !shown->isVisible(); }};
+    }
+
+protected:
     void TearDown() override
     {
-        EXPECT_TRUE(waitUntil([&] { return !frame->controller().isBusy(); }));
-        delete sheets.current();
-        delete removal.data();
-        EXPECT_TRUE(waitUntil(sharedNetworkIdle));
-        qunsetenv("QUORVIX_OPENROUTER_ORIGIN");
-        FakeStoresTest::TearDown();
-    }
-
-    // An App Store app with the ids new locales attach to, and English (US) and German as last pulled.
-    AppRecord* appStoreApp()
-    {
-        const QString id = asc.addApp(QStringLiteral("Atlas"), QStringLiteral("com.example.atlas"));
-        const QString info = asc.addAppInfo(id);
-        const QString version = asc.addVersion(id, QStringLiteral("1.0"));
-        AppRecord* app = ctx().insert(std::make_unique<AppRecord>(
-            id, QStringLiteral("com.example.atlas"), QStringLiteral("Atlas"), QStringLiteral("en-US"), std::nullopt,
-            std::nullopt, Storefront::appStore, std::nullopt, QDateTime::currentDateTimeUtc()));
-        app->setEditableAppInfoId(info);
-        app->setEditableVersionId(version);
-        for (const QString& code : {QStringLiteral("en-US"), QStringLiteral("de-DE")}) {
-            auto* listing = ctx().insert(std::make_unique<Localization>(
-                code, QStringLiteral("Atlas"), QString(), QStringLiteral("maps"), QStringLiteral("Maps for hikers."),
-                QString(), QString(), asc.addVersionLocalization(version, code),
-                asc.addAppInfoLocalization(info, code, {{"name", "Atlas"}}), QDateTime::currentDateTimeUtc()));
-            listing->setApp(app);
-            listing->markSynced();
+        if (auto* frame = window ? window->findChild<WorkspaceFrameView*>() : nullptr) {
+            EXPECT_TRUE(waitUntil([&] { return !frame->controller().isBusy(); }));
         }
-        ctx().save();
-        return app;
+        sheetwalk::SheetProgramTest::TearDown();
     }
 
+public:
+    // The sheet the frame presents for `app`, once it is shown.
+    QDialog* present(AppRecord* app, FrameSheet sheet)
+    {
+        root->openApp(app);
+        root->nav().setActiveView(AppView::markets);
+        auto* frame = window->findChild<WorkspaceFrameView*>();
+        EXPECT_NE(frame, nullptr);
+        if (!frame)
+            return nullptr;
+        QWidget* shown = testsupport::openedBy([frame, sheet] { frame->controller().presentSheet(sheet); });
+        return qobject_cast<QDialog*>(shown);
+    }
+
+    QDialog* createVersion()
+    {
+        QDialog* sheet = present(appStoreApp(), FrameSheet::createVersion);
+        EXPECT_NE(sheet, nullptr);
+        if (!sheet)
+            return nullptr;
+        auto* field = sheet->findChild<QLineEdit*>(QStringLiteral("versionField"));
+        EXPECT_NE(field, nullptr);
+        if (field) {
+            field->clear();
+            QTest::keyClicks(field, QStringLiteral("2.1"));
+        }
+        return sheet;
+    }
+
+    // The sheet the sidebar's add menu opens for a Google Play app, with a package typed.
+    QDialog* addPlayApp()
+    {
+        // In the sidebar's footer, once it is opened out.
+        QAbstractButton* toggle = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            return testsupport::shownButton<QAbstractButton>(*window, "addAppMenuButton")
+                   || (toggle = testsupport::shownButton<QAbstractButton>(*window, "footerToggleButton"));
+        }));
+        if (toggle && !testsupport::shownButton<QAbstractButton>(*window, "addAppMenuButton")) {
+            EXPECT_TRUE(testsupport::click(toggle));
+        }
+        QAbstractButton* menuButton = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            return (menuButton = testsupport::shownButton<QAbstractButton>(*window, "addAppMenuButton")) != nullptr;
+        }));
+        if (!menuButton)
+            return nullptr;
+        QList<int> entry;
+        {
+            PopupDriver look;
+            menuButton->click();
+            quiesce();
+            for (const PopupDriver::Entry& each : look.entries()) {
+                if (each.text.contains(QLatin1String("Google Play")))
+                    entry = each.path;
+            }
+        }
+        EXPECT_FALSE(entry.isEmpty()) << "the add menu offers no Google Play app";
+        QWidget* shown = testsupport::openedBy([&] {
+            PopupDriver pick(entry);
+            menuButton->click();
+            quiesce();
+        });
+        auto* sheet = qobject_cast<QDialog*>(shown);
+        EXPECT_NE(sheet, nullptr);
+        if (!sheet)
+            return nullptr;
+        QTest::keyClicks(sheet->findChild<QLineEdit*>(QStringLiteral("packageNameField")),
+                         QStringLiteral("com.example.orchard"));
+        return sheet;
+    }
+
+protected:
     // The Google Play sheet reviewing German and French, made without translation.
     LocaleSheet* playReview()
     {
-        const QString package = QStringLiteral("com.example.garden");
-        google.addApp(package, {fake::FakeGoogle::listing(QStringLiteral("en-US"), QStringLiteral("Garden"))});
-        AppRecord* app = ctx().insert(std::make_unique<AppRecord>(
-            package, package, QStringLiteral("Garden"), QStringLiteral("en-US"), std::nullopt, std::nullopt,
-            Storefront::playStore, std::optional<QString>(package), QDateTime::currentDateTimeUtc()));
-        auto* english = ctx().insert(std::make_unique<Localization>(
-            QStringLiteral("en-US"), QStringLiteral("Garden"), QString(), QString(), QString(), QString(), QString(),
-            std::nullopt, std::nullopt, QDateTime::currentDateTimeUtc()));
-        english->setApp(app);
-        english->markSynced();
-        ctx().save();
-        auto* sheet = qobject_cast<LocaleSheet*>(present(app, FrameSheet::addLocale));
+        auto* sheet = qobject_cast<LocaleSheet*>(present(playApp(), FrameSheet::addLocale));
         EXPECT_NE(sheet, nullptr);
         if (!sheet)
             return nullptr;
@@ -210,41 +447,8 @@ protected:
         return sheet;
     }
 
-    // The snapshots sheet of an App Store app with one snapshot.
-    QDialog* snapshots()
-    {
-        AppRecord* app = appStoreApp();
-        SnapshotManager::capture(*app, QStringLiteral("Launch copy"), ctx(), QDateTime::currentDateTimeUtc());
-        QDialog* sheet = present(app, FrameSheet::snapshots);
-        EXPECT_NE(sheet, nullptr);
-        EXPECT_TRUE(sheet && waitUntil([sheet] {
-            const QWidget* restore = sheet->findChild<QWidget*>(QStringLiteral("restoreButton"));
-            return restore && restore->isVisible();
-        }));
-        return sheet;
-    }
-
-    // A confirmation of the sheet is up, and the sheet still with it.
-    static bool confirmationShown(const QPointer<QDialog>& sheet, const char* name)
-    {
-        const auto* box = sheet ? sheet->findChild<QMessageBox*>(QLatin1String(name)) : nullptr;
-        return box && box->isVisible() && sheet->isVisible();
-    }
-
-    // The sheet the frame presents for `app`, once it is shown.
-    QDialog* present(AppRecord* app, FrameSheet sheet)
-    {
-        frame->setApp(app);
-        nav.setActiveView(AppView::markets);
-        window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-        frame->controller().presentSheet(sheet);
-        EXPECT_TRUE(waitUntil([&] { return sheets.current() && sheets.current()->isVisible(); }));
-        return sheets.current();
-    }
-
     // Picks `codes` with the search field and the tiles, and waits for the review of their drafts.
-    void pickAndPrepare(LocaleSheet* sheet, const QStringList& codes)
+    static void pickAndPrepare(LocaleSheet* sheet, const QStringList& codes)
     {
         auto* search = sheet->findChild<QLineEdit*>(QStringLiteral("searchField"));
         for (const QString& code : codes) {
@@ -264,64 +468,104 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return sheet->state().step == addlocale::Step::reviewing; }));
     }
 
-    qsizetype storeRequests() const { return asc.requests().size() + google.apiRequests().size(); }
+    // Every request that writes to App Store Connect or Google Play, or asks a model.
+    qsizetype writes() const
+    {
+        qsizetype count = openRouter.chats().size();
+        for (const auto& requests : {asc.requests(), google.apiRequests()}) {
+            for (const fake::RecordedRequest& request : requests)
+                count += request.method != "GET" ? 1 : 0;
+        }
+        return count;
+    }
 
-    fake::FakeOpenRouter openRouter;
-    AppNavigationModel nav;
-    WorkspaceRegistry registry;
-    QWidget window;
-    SheetPresenter sheets{&window};
-    WorkspaceFrameView* frame = nullptr;
-    QPointer<QDialog> removal;
+    // Presses Tab until the focus is on the stop's button; that button, or none when Tab never comes to it.
+    static QAbstractButton* tabTo(const Stop& stop)
+    {
+        QWidget* found = ::tabTo(*stop.sheet, [&stop](QWidget& widget) {
+            auto* button = qobject_cast<QAbstractButton*>(&widget);
+            return button && button->objectName() == QLatin1String(stop.button)
+                   && (stop.accessibleName.isEmpty() || button->accessibleName() == stop.accessibleName);
+        });
+        return static_cast<QAbstractButton*>(found);
+    }
 };
 
-// Presses Tab until the focus is on the stop's button; that button, or none when Tab never comes to it.
-QAbstractButton* tabTo(const Stop& stop)
-{
-    for (int presses = 0; presses < 200; ++presses) {
-        QWidget* focus = QApplication::focusWidget();
-        auto* button = qobject_cast<QAbstractButton*>(focus);
-        if (button && button->objectName() == QLatin1String(stop.button)
-            && (stop.accessibleName.isEmpty() || button->accessibleName() == stop.accessibleName))
-            return button;
-        QTest::keyClick(focus ? focus : stop.sheet.data(), Qt::Key_Tab);
-    }
-    return nullptr;
-}
-
-TEST_P(SheetReturnKeyTest, ReturnPressesTheFocusedButtonAndSendsNothing)
+TEST_P(SheetsAtWorkTest, ReturnPressesTheFocusedButtonAndWritesNothing)
 {
     Stop stop;
     ASSERT_NO_FATAL_FAILURE((this->*GetParam().open)(stop));
     ASSERT_TRUE(stop.sheet);
     // What opening the app started (its pull, and what the pull shows) is over before the keys are pressed.
-    ASSERT_TRUE(waitUntil(sharedNetworkIdle));
+    ASSERT_TRUE(waitUntil(testsupport::sharedNetworkIdle));
     testsupport::settle();
     stop.sheet->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(stop.sheet));
-    const qsizetype before = storeRequests();
+    const qsizetype before = writes();
 
     QAbstractButton* button = tabTo(stop);
     ASSERT_NE(button, nullptr) << "Tab never comes to " << stop.button << ' ' << stop.accessibleName.toStdString();
     QTest::keyClick(button, Qt::Key_Return);
     EXPECT_TRUE(waitUntil(stop.acted)) << stop.button << " did not act";
     testsupport::settle();
-    EXPECT_TRUE(waitUntil(sharedNetworkIdle));
-    EXPECT_EQ(storeRequests(), before) << "a request went out";
+    EXPECT_TRUE(waitUntil(testsupport::sharedNetworkIdle));
+    EXPECT_EQ(writes(), before) << "a request went out";
     EXPECT_EQ(google.commits(), 0);
 }
 
-const ReturnCase kReturnCases[] = {
-    {"AppStoreReviewEdit", &SheetReturnKeyTest::appStoreReviewEdit},
-    {"PlayReviewEdit", &SheetReturnKeyTest::playReviewEdit},
-    {"PlayReviewDrop", &SheetReturnKeyTest::playReviewDrop},
-    {"PrePushReviewCancel", &SheetReturnKeyTest::prePushReviewCancel},
-    {"SnapshotsRestore", &SheetReturnKeyTest::snapshotsRestore},
-    {"SnapshotsDelete", &SheetReturnKeyTest::snapshotsDelete},
-    {"RemovalCopyCode", &SheetReturnKeyTest::removalCopyCode},
+const AtWorkCase kAtWorkCases[] = {
+    {"AppStoreReviewEdit", &SheetsAtWorkTest::appStoreReviewEdit},
+    {"PlayReviewEdit", &SheetsAtWorkTest::playReviewEdit},
+    {"PlayReviewDrop", &SheetsAtWorkTest::playReviewDrop},
+    {"RemovalCopyCode", &SheetsAtWorkTest::removalCopyCode},
+    {"CreateVersionCancel", &SheetsAtWorkTest::createVersionCancel},
+    {"AddPlayAppCancel", &SheetsAtWorkTest::addPlayAppCancel},
 };
 
-INSTANTIATE_TEST_SUITE_P(Sheets, SheetReturnKeyTest, ::testing::ValuesIn(kReturnCases),
-                         [](const ::testing::TestParamInfo<ReturnCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sheets, SheetsAtWorkTest, ::testing::ValuesIn(kAtWorkCases),
+                         [](const ::testing::TestParamInfo<AtWorkCase>& info) { return std::string(info.param.name); });
+
+// With the field that holds what was typed focused, Return runs the sheet's action: the version is created, the
+// package's access is checked.
+TEST_F(SheetsAtWorkTest, ReturnInATypedFieldRunsTheDefaultAction)
+{
+    struct Field {
+        const char* name;
+        QDialog* (SheetsAtWorkTest::*open)();
+        const char* field;
+        std::function<bool(SheetsAtWorkTest&)> ran;
+    };
+    const Field fields[] = {
+        {"Create new App Store version", &SheetsAtWorkTest::createVersion, "versionField",
+         [](SheetsAtWorkTest& test) { return !test.asc.requests("POST", QStringLiteral("/v1/appStoreVersions")).isEmpty(); }},
+        {"Add a Google Play app", &SheetsAtWorkTest::addPlayApp, "packageNameField",
+         [](SheetsAtWorkTest& test) {
+             for (const fake::RecordedRequest& request : test.google.apiRequests()) {
+                 if (request.method == "POST" && request.path.endsWith(QLatin1String("/com.example.orchard/edits")))
+                     return true;
+             }
+             return false;
+         }},
+    };
+    for (const Field& each : fields) {
+        SCOPED_TRACE(each.name);
+        QDialog* sheet = (this->*each.open)();
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(waitUntil(testsupport::sharedNetworkIdle));
+        sheet->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+        QWidget* field = ::tabTo(*sheet, [&each](QWidget& widget) { return widget.objectName() == QLatin1String(each.field); });
+        ASSERT_NE(field, nullptr) << "Tab never comes to " << each.field;
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_TRUE(waitUntil([&] { return each.ran(*this); }));
+        EXPECT_TRUE(waitUntil(testsupport::sharedNetworkIdle));
+        sheetwalk::quiesce();
+        for (QWidget* open : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QDialog*>(open); dialog && dialog->isVisible())
+                dialog->reject();
+        }
+        sheetwalk::quiesce();
+    }
+}
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "keywords/views/KeywordTableAccessible.h"
 #include "support/LoopbackOnly.h"
 #include "support/TempHome.h"
+#include "ui/content/SheetKeyboard.h"
 #include "ui/widgets/Accessibility.h"
 #include "ui/widgets/FocusRingStyle.h"
 #include "ui/widgets/ToolTipFit.h"
@@ -26,6 +27,7 @@ int main(int argc, char* argv[])
     tooltipfit::install(app);  // and show their tooltips as the program does
     keywordtableaccessible::install();  // and read to assistive tools as they do
     accessibility::install();
+    sheetkeyboard::install(app);  // and their sheets take the keyboard as the program's do
     testsupport::TempHome processHome;
     testsupport::refuseOtherHosts();
     ::testing::InitGoogleTest(&argc, argv);

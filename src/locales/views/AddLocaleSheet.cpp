@@ -12,7 +12,6 @@
 #include "nav/holders/PublishedHolder.h"
 #include "nav/holders/SyncHolder.h"
 #include "ui/content/SheetPresenter.h"
-#include "ui/content/SheetReturnKey.h"
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
@@ -57,8 +56,6 @@ LocaleSheet::LocaleSheet(Store store, AppRecord& app, ModelContext& context, QWi
     setWindowModality(Qt::WindowModal);
     setMinimumSize(540, 420);
     resize(760, 640);
-    // Return on a card's Edit or drop button is that button's, never Create's.
-    sheetreturnkey::install(*this);
     if (m_profile.syncNow)
         m_syncHolder = new SyncHolder(this);
 

@@ -8,7 +8,6 @@
 #include "platform/system/Desktop.h"
 #include "platform/text/LocaleNames.h"
 #include "platform/text/Text.h"
-#include "ui/content/SheetReturnKey.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/BusySpinner.h"
@@ -72,7 +71,6 @@ LocaleRemovalSheet::LocaleRemovalSheet(std::shared_ptr<LocaleRemoval> removal, Q
     setWindowTitle(tr("Remove locale"));
     setWindowModality(Qt::WindowModal);
     setMinimumSize(kMinimumSize);
-    sheetreturnkey::install(*this);
 
     auto* body = new QWidget(this);
     auto* bodyColumn = new QVBoxLayout(body);

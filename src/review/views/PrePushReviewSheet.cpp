@@ -7,7 +7,6 @@
 #include "platform/text/LocaleFlag.h"
 #include "platform/text/LocaleNames.h"
 #include "platform/text/Text.h"
-#include "ui/content/SheetReturnKey.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/Banner.h"
 #include "ui/widgets/CharacterCounter.h"
@@ -86,7 +85,6 @@ PrePushReviewSheet::PrePushReviewSheet(AppRecord& app, AppNavigationModel& nav, 
     setObjectName(QStringLiteral("prePushReviewSheet"));
     setWindowModality(Qt::WindowModal);
     setMinimumSize(kPrePushReviewMinimumSize);
-    sheetreturnkey::install(*this);
     resize(kPrePushReviewIdealSize);
     setWindowTitle(m_review.title());
 

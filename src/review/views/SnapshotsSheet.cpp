@@ -8,7 +8,6 @@
 #include "platform/text/Text.h"
 #include "review/SnapshotList.h"
 #include "review/SnapshotManager.h"
-#include "ui/content/SheetReturnKey.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/Divider.h"
@@ -71,7 +70,6 @@ SnapshotsSheet::SnapshotsSheet(AppRecord& app, ModelContext& context, Options op
     setWindowModality(Qt::WindowModal);
     setWindowTitle(tr("Snapshots"));
     setMinimumSize(kSnapshotsMinimumSize);
-    sheetreturnkey::install(*this);
     resize(kSnapshotsIdealSize);
     if (!m_options.schedule) {
         m_options.schedule = [this](std::chrono::milliseconds delay, std::function<void()> task) {

@@ -1,0 +1,147 @@
+#include "ui/content/SheetKeyboard.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QPointer>
+
+namespace sheetkeyboard {
+
+namespace {
+
+// What QDialog takes for its default button, keypad Enter included.
+bool isReturn(const QKeyEvent& key)
+{
+    const bool returnKey = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+    return returnKey
+           && (key.modifiers() == Qt::NoModifier
+               || (key.modifiers() == Qt::KeypadModifier && key.key() == Qt::Key_Enter));
+}
+
+// Whether `window` was raised from `owner`: `owner` holds the widget `window` belongs to, or a window raised
+// from `owner` does.
+bool raisedFrom(const QWidget& window, const QWidget& owner)
+{
+    for (const QWidget* above = window.parentWidget(); above; above = above->window()->parentWidget()) {
+        if (above->window() == &owner)
+            return true;
+    }
+    return false;
+}
+
+// The shown window-modal dialog raised from `window` that has no shown window-modal dialog raised from it in turn:
+// the one window of the chain that may take the keyboard. None while no such dialog is shown.
+QWidget* innermostModalOver(const QWidget& window)
+{
+    const QWidget* holder = &window;
+    QWidget* found = nullptr;
+    for (bool deeper = true; deeper;) {
+        deeper = false;
+        for (QWidget* candidate : QApplication::topLevelWidgets()) {
+            if (candidate != holder && candidate->isVisible() && candidate->windowModality() == Qt::WindowModal
+                && raisedFrom(*candidate, *holder)) {
+                holder = found = candidate;
+                deeper = true;
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+// Activates `window` once the activation now under way has ended, if it is still shown then.
+void activateLater(QWidget* window)
+{
+    QMetaObject::invokeMethod(
+        window,
+        [shown = QPointer<QWidget>(window)] {
+            if (shown && shown->isVisible())
+                shown->activateWindow();
+        },
+        Qt::QueuedConnection);
+}
+
+class SheetKeyboard : public QObject {
+public:
+    explicit SheetKeyboard(QApplication& application)
+        : QObject(&application)
+    {
+        application.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            return pressFocusedButton(watched, *static_cast<QKeyEvent*>(event));
+        case QEvent::WindowActivate:
+            handOnActivation(watched);
+            return false;
+        case QEvent::Hide:
+            giveBackKeyboard(watched);
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    // The key is the button's that receives it, the one with the focus, before the button or its dialog has seen
+    // it: a push button presses itself on Return only when it is auto-default, and the dialog would otherwise
+    // press its default button. A key that reaches the dialog from a field, or from nothing that has the focus,
+    // stays the default button's.
+    static bool pressFocusedButton(QObject* watched, QKeyEvent& key)
+    {
+        if (!isReturn(key))
+            return false;
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (!button || !qobject_cast<QDialog*>(button->window()) || !button->isVisible() || !button->isEnabled())
+            return false;
+        key.accept();
+        button->click();
+        return true;
+    }
+
+    // A window a window-modal dialog blocks takes no keys, yet a window manager may make it the active window
+    // (xfwm4 does once a prompt raised from a sheet has closed: it picks the main window under the sheet), and the
+    // platform layer of Qt 6.4 hands such an activation on to the modal window only where the modality is the
+    // application's. The keyboard would reach nothing until a click on the dialog; it goes to the dialog.
+    static void handOnActivation(QObject* watched)
+    {
+        if (!watched->isWidgetType())
+            return;
+        auto* window = static_cast<QWidget*>(watched);
+        if (!window->isWindow())
+            return;
+        if (QWidget* holder = innermostModalOver(*window))
+            activateLater(holder);
+    }
+
+    // A dialog raised from a sheet leaves the keyboard to the sheet it was raised from, the focus where it was,
+    // whichever window the window manager would pick next.
+    static void giveBackKeyboard(QObject* watched)
+    {
+        auto* closed = qobject_cast<QDialog*>(watched);
+        if (!closed || !closed->isWindow() || !closed->parentWidget())
+            return;
+        auto* owner = qobject_cast<QDialog*>(closed->parentWidget()->window());
+        if (!owner || !owner->isVisible())
+            return;
+        QWidget* active = QApplication::activeWindow();
+        if (active && active != closed)
+            return;  // the keyboard is already elsewhere: a window the person chose
+        QWidget* holder = innermostModalOver(*owner);
+        activateLater(holder ? holder : owner);
+    }
+};
+
+} // namespace
+
+void install(QApplication& application)
+{
+    new SheetKeyboard(application);
+}
+
+} // namespace sheetkeyboard

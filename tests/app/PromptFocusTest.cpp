@@ -1,0 +1,219 @@
+// A prompt raised from a sheet, under a real window manager (tests/app/with-window-manager starts xfwm4 on a screen
+// of its own): once the prompt closes (Escape, or Return on its cancel button), the sheet is the active window
+// again, for the program and for the window manager, with the focus on the button that raised the prompt, and the
+// keyboard reaches it: Tab moves its focus. Keys go where the platform sends them, to the window that has the focus.
+#include "app/SheetWalk.h"
+#include "locales/views/AddLocaleSheet.h"
+#include "nav/AppNavigationModel.h"
+#include "review/views/SnapshotsSheet.h"
+#include "support/Click.h"
+#include "support/NetworkIdle.h"
+#include "support/Wait.h"
+#include "support/WindowWalk.h"
+#include "workspace/views/WorkspaceFrameController.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QTest>
+#include <QWindow>
+
+#include <functional>
+#include <iostream>
+#include <tuple>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::waitFor;
+using testsupport::waitUntil;
+
+QString describe(const QWidget* widget)
+{
+    if (!widget)
+        return QStringLiteral("none");
+    return QStringLiteral("%1 %2").arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName());
+}
+
+// The window the manager calls active, as the root window's _NET_ACTIVE_WINDOW names it.
+QString managerActive()
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
+    xprop.waitForFinished(5000);
+    const QString answer = QString::fromLatin1(xprop.readAllStandardOutput());
+    return answer.section(u'#', 1).section(u',', 0, 0).trimmed();
+}
+
+QString idOf(const QWidget& window)
+{
+    return QStringLiteral("0x%1").arg(window.winId(), 0, 16);
+}
+
+// A key as the platform delivers it: to the window that has the focus.
+void press(Qt::Key key)
+{
+    QWindow* focus = QGuiApplication::focusWindow();
+    ASSERT_NE(focus, nullptr) << "no window has the focus";
+    QTest::keyClick(focus, key);
+}
+
+// Presses Tab until `wanted` holds the focus.
+bool tabTo(const std::function<bool(const QWidget*)>& wanted)
+{
+    for (int presses = 0; presses < 100; ++presses) {
+        if (wanted(QApplication::focusWidget()))
+            return true;
+        press(Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    }
+    return false;
+}
+
+bool named(const QWidget* widget, const char* name)
+{
+    return widget && widget->objectName() == QLatin1String(name);
+}
+
+class PromptFocusTest;
+
+struct Prompt {
+    const char* name;
+    // Opens the sheet, Tabs to the button that raises the prompt and presses Return on it.
+    void (PromptFocusTest::*raise)();
+    const char* promptName;
+    const char* cancelButton;
+};
+
+enum class Closing { escape, returnOnCancel };
+
+class PromptFocusTest : public sheetwalk::SheetProgramTest,
+                        public ::testing::WithParamInterface<std::tuple<Prompt, Closing>> {
+public:
+    void restoreSnapshot() { raiseFromSnapshots("restoreButton"); }
+    void deleteSnapshot() { raiseFromSnapshots("deleteButton"); }
+
+    // Google Play's add-locales review with a draft edited, and Back.
+    void discardEdits()
+    {
+        present(playApp(), FrameSheet::addLocale);
+        auto* locales = qobject_cast<LocaleSheet*>(sheet.data());
+        ASSERT_NE(locales, nullptr);
+        ASSERT_TRUE(testsupport::click(locales->findChild<QAbstractButton*>(QStringLiteral("autoTranslateSwitch"))));
+        auto* search = locales->findChild<QLineEdit*>(QStringLiteral("searchField"));
+        search->setText(QStringLiteral("de-DE"));
+        QAbstractButton* tile = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            for (QAbstractButton* found : locales->findChildren<QAbstractButton*>(QStringLiteral("localeTile"))) {
+                if (found->accessibleName() == QLatin1String("de-DE") && found->isVisible())
+                    tile = found;
+            }
+            return tile != nullptr;
+        }));
+        ASSERT_TRUE(testsupport::click(tile));
+        search->clear();
+        ASSERT_TRUE(testsupport::click(locales->findChild<QAbstractButton*>(QStringLiteral("primaryButton"))));
+        ASSERT_TRUE(waitUntil([&] { return locales->state().step == addlocale::Step::reviewing; }));
+        ASSERT_TRUE(testsupport::click(locales->findChild<QAbstractButton*>(QStringLiteral("toggleButton"))));
+        QLineEdit* field = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (field = locales->findChild<QLineEdit*>(QStringLiteral("fieldEditor"))); }));
+        QTest::keyClicks(field, QStringLiteral("!"));
+        ASSERT_NO_FATAL_FAILURE(returnOn("backButton"));
+    }
+
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs a window manager: runs through tests/app/with-window-manager, as ctest runs it";
+        sheetwalk::SheetProgramTest::SetUp();
+    }
+
+    void present(AppRecord* app, FrameSheet which)
+    {
+        root->openApp(app);
+        root->nav().setActiveView(AppView::markets);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        auto* frame = window->findChild<WorkspaceFrameView*>();
+        ASSERT_NE(frame, nullptr);
+        sheet = qobject_cast<QDialog*>(testsupport::openedBy([&] { frame->controller().presentSheet(which); }));
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(waitFor("the sheet to be active", [&] { return QApplication::activeWindow() == sheet; },
+                            [] { return describe(QApplication::activeWindow()); }));
+    }
+
+    void raiseFromSnapshots(const char* button)
+    {
+        ASSERT_NO_FATAL_FAILURE(present(appStoreApp(), FrameSheet::snapshots));
+        ASSERT_TRUE(waitUntil([&] { return testsupport::shownButton<QAbstractButton>(*sheet, button) != nullptr; }));
+        ASSERT_NO_FATAL_FAILURE(returnOn(button));
+    }
+
+    // Tabs to the sheet's button `name` and presses Return on it.
+    void returnOn(const char* name)
+    {
+        ASSERT_TRUE(waitUntil(testsupport::sharedNetworkIdle));
+        ASSERT_TRUE(tabTo([name](const QWidget* focus) { return named(focus, name); })) << "Tab never comes to " << name;
+        raisedFrom = QApplication::focusWidget();
+        ASSERT_NO_FATAL_FAILURE(press(Qt::Key_Return));
+    }
+
+    QPointer<QDialog> sheet;
+    QPointer<QWidget> raisedFrom;
+};
+
+TEST_P(PromptFocusTest, TheSheetHasTheKeyboardOnceItsPromptCloses)
+{
+    const auto& [prompt, closing] = GetParam();
+    ASSERT_NO_FATAL_FAILURE((this->*prompt.raise)());
+    QPointer<QMessageBox> box;
+    ASSERT_TRUE(waitFor("the prompt to be active", [&] {
+        box = sheet->findChild<QMessageBox*>(QLatin1String(prompt.promptName));
+        return box && QApplication::activeWindow() == box && managerActive() == idOf(*box);
+    }, [] { return describe(QApplication::activeWindow()) + QStringLiteral(", the manager's ") + managerActive(); }));
+
+    if (closing == Closing::escape) {
+        ASSERT_NO_FATAL_FAILURE(press(Qt::Key_Escape));
+    } else {
+        const char* cancel = prompt.cancelButton;
+        ASSERT_TRUE(tabTo([cancel](const QWidget* focus) { return named(focus, cancel); })) << cancel;
+        ASSERT_NO_FATAL_FAILURE(press(Qt::Key_Return));
+    }
+    ASSERT_TRUE(waitUntil([&] { return !box || !box->isVisible(); }));
+
+    const auto seen = [this] {
+        return QStringLiteral("the program's %1 (focus on %2), the manager's %3; the sheet is %4, the main window %5")
+            .arg(describe(QApplication::activeWindow()), describe(QApplication::focusWidget()), managerActive(),
+                 idOf(*sheet), idOf(*window));
+    };
+    EXPECT_TRUE(waitFor("the sheet to be the active window",
+                        [&] { return QApplication::activeWindow() == sheet && managerActive() == idOf(*sheet); },
+                        seen, std::chrono::seconds(10)));
+    EXPECT_EQ(QApplication::focusWidget(), raisedFrom.data()) << "the focus is on "
+                                                              << describe(QApplication::focusWidget()).toStdString();
+    QWidget* before = QApplication::focusWidget();
+    ASSERT_NO_FATAL_FAILURE(press(Qt::Key_Tab));
+    EXPECT_TRUE(waitFor("Tab to move the sheet's focus", [&] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && focus != before && focus->window() == sheet;
+    }, seen, std::chrono::seconds(5)));
+}
+
+const Prompt kPrompts[] = {
+    {"RestoreSnapshot", &PromptFocusTest::restoreSnapshot, "restoreConfirmation", "cancelButton"},
+    {"DeleteSnapshot", &PromptFocusTest::deleteSnapshot, "deleteConfirmation", "cancelButton"},
+    {"DiscardEdits", &PromptFocusTest::discardEdits, "discardConfirmation", "keepEditingButton"},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Prompts, PromptFocusTest, ::testing::Combine(::testing::ValuesIn(kPrompts),
+                                                 ::testing::Values(Closing::escape, Closing::returnOnCancel)),
+    [](const ::testing::TestParamInfo<std::tuple<Prompt, Closing>>& info) {
+        return std::string(std::get<0>(info.param).name)
+               + (std::get<1>(info.param) == Closing::escape ? "Escape" : "ReturnOnCancel");
+    });
+
+} // namespace

@@ -1,0 +1,843 @@
+#include "app/SheetWalk.h"
+
+#include "model/records/ActivityEvent.h"
+#include "model/records/Keyword.h"
+#include "model/records/Localization.h"
+#include "model/records/PreviewSlot.h"
+#include "nav/AppNavigationModel.h"
+#include "nav/FrameSheet.h"
+#include "nav/OpenSettings.h"
+#include "review/SnapshotManager.h"
+#include "settings/SettingsTab.h"
+#include "support/NetworkIdle.h"
+#include "support/Wait.h"
+#include "support/WindowWalk.h"
+#include "ui/content/ContentLoadingPlaceholder.h"
+#include "workspace/views/WorkspaceFrameController.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QSet>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+
+namespace sheetwalk {
+
+namespace {
+
+using testsupport::waitUntil;
+
+QString className(const QObject* object)
+{
+    return QString::fromLatin1(object->metaObject()->className());
+}
+
+// The visible top-level windows other than popups and tooltips.
+QList<QWidget*> shownWindows()
+{
+    QList<QWidget*> shown;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = window->windowType();
+        if (window->isVisible() && type != Qt::Popup && type != Qt::ToolTip)
+            shown.append(window);
+    }
+    return shown;
+}
+
+// Closes every window but `keep`, innermost first, as Escape or the title bar's close would.
+void closeAllBut(QWidget* keep)
+{
+    for (int round = 0; round < 20; ++round) {
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        QList<QWidget*> open = shownWindows();
+        open.removeAll(keep);
+        if (open.isEmpty())
+            return;
+        // A dialog raised from another goes first: its owner may refuse to close under it.
+        QWidget* innermost = open.last();
+        for (QWidget* window : std::as_const(open)) {
+            if (QApplication::activeModalWidget() == window)
+                innermost = window;
+        }
+        if (auto* dialog = qobject_cast<QDialog*>(innermost))
+            dialog->reject();
+        else
+            innermost->close();
+        quiesce();
+    }
+    ADD_FAILURE() << "windows stay open: " << shownWindows().size();
+}
+
+// What a person could pick in `menu`, submenus opened, each as its path of indices.
+void entriesOf(const QMenu& menu, const QList<int>& prefix, const QString& title, QList<PopupDriver::Entry>& entries)
+{
+    const QList<QAction*> actions = menu.actions();
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        QAction* action = actions[i];
+        if (action->isSeparator() || !action->isVisible() || !action->isEnabled())
+            continue;
+        QList<int> path = prefix;
+        path.append(int(i));
+        const QString text = (title.isEmpty() ? QString() : title + QStringLiteral(" › ")) + action->text().remove(u'&');
+        if (QMenu* sub = action->menu())
+            entriesOf(*sub, path, text, entries);
+        else
+            entries.append({path, text});
+    }
+}
+
+QAction* actionAt(const QMenu& menu, const QList<int>& path)
+{
+    const QMenu* current = &menu;
+    QAction* action = nullptr;
+    for (int index : path) {
+        if (!current || index >= current->actions().size())
+            return nullptr;
+        action = current->actions().at(index);
+        current = action->menu();
+    }
+    return action;
+}
+
+// A button's name within its window: what it is and says; the n-th of the same name is told by its place.
+QString buttonName(const QAbstractButton& button)
+{
+    return QStringLiteral("%1/%2/%3/%4")
+        .arg(className(&button), button.objectName(), button.text().remove(u'&'), button.accessibleName());
+}
+
+QList<QAbstractButton*> buttonsOf(QWidget& window)
+{
+    QList<QAbstractButton*> buttons;
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (button->window() == &window && button->isVisible() && button->isEnabled())
+            buttons.append(button);
+    }
+    return buttons;
+}
+
+} // namespace
+
+QStringList kindsOf(const QList<QAbstractButton*>& buttons)
+{
+    // Named alike but for a leading code of two or three letters ("usCountryBox", "deCountryBox").
+    static const QRegularExpression coded(QStringLiteral("^[a-z]{2,3}([A-Z]\\w+)$"));
+    const auto tail = [](const QAbstractButton& button) {
+        const QRegularExpressionMatch match = coded.match(button.objectName());
+        return match.hasMatch() ? className(&button) + QStringLiteral("/*") + match.captured(1) : QString();
+    };
+    QHash<QString, int> tails;
+    for (const QAbstractButton* button : buttons)
+        ++tails[tail(*button)];
+    QStringList kinds;
+    for (const QAbstractButton* button : buttons) {
+        const QString shared = tail(*button);
+        if (!shared.isEmpty() && tails.value(shared) >= 8)
+            kinds.append(shared);
+        else
+            kinds.append(className(button) + u'/' + (button->objectName().isEmpty() ? button->text() : button->objectName()));
+    }
+    return kinds;
+}
+
+namespace {
+
+// The button `name` names (the `occurrence`-th of that name); failing that, as a text can change with what the
+// window shows ("Push 1 locale"), the one of its class and object name at that place.
+QAbstractButton* findButton(QWidget& window, const QString& name, int occurrence)
+{
+    const QList<QAbstractButton*> buttons = buttonsOf(window);
+    int seen = 0;
+    for (QAbstractButton* button : buttons) {
+        if (buttonName(*button) == name && seen++ == occurrence)
+            return button;
+    }
+    const QString kind = name.section(u'/', 0, 1);
+    if (name.section(u'/', 1, 1).isEmpty())
+        return nullptr;
+    seen = 0;
+    for (QAbstractButton* button : buttons) {
+        if (buttonName(*button).section(u'/', 0, 1) == kind && seen++ == occurrence)
+            return button;
+    }
+    return nullptr;
+}
+
+QList<QAbstractItemView*> rowViewsOf(QWidget& window)
+{
+    QList<QAbstractItemView*> views;
+    for (QAbstractItemView* view : window.findChildren<QAbstractItemView*>()) {
+        if (view->window() == &window && view->isVisible() && !qobject_cast<QHeaderView*>(view) && view->model()
+            && view->model()->rowCount() > 0)
+            views.append(view);
+    }
+    return views;
+}
+
+bool loading(QWidget& window)
+{
+    for (const QWidget* placeholder : window.findChildren<ContentLoadingPlaceholder*>()) {
+        if (placeholder->isVisible())
+            return true;
+    }
+    return false;
+}
+
+// Waits for the loading placeholders of `window` to give way to their content.
+void ready(QWidget& window)
+{
+    waitUntil([&] { return !loading(window); }, std::chrono::seconds(10));
+    quiesce();
+}
+
+// A press that may open a dialog: what it does to the window it acts on, and its name for the way to it.
+struct Step {
+    QString name;
+    // Does it on `surface` (the main window, or the dialog or window the way has open); false when what it needs
+    // is no longer there.
+    std::function<bool(QWidget& surface)> act;
+    QList<int> menuChoice;  // the entry to pick in the menu the press shows, if it shows one
+    bool opens = true;      // whether it opens a window (a screen or a section of one does not)
+};
+
+using Way = QList<Step>;
+
+QString nameOf(const Way& way)
+{
+    QStringList names;
+    for (const Step& step : way)
+        names.append(step.name);
+    return names.join(QStringLiteral(" › "));
+}
+
+class Walker {
+public:
+    Walker(SheetProgramTest& program, const std::function<void(Visit&)>& visit)
+        : m_program(program)
+        , m_visit(visit)
+    {
+    }
+
+    Summary run()
+    {
+        m_clock.start();
+        const QList<QPair<AppRecord*, QString>> apps{{m_program.appStoreApp(), QStringLiteral("App Store app")},
+                                                    {m_program.playApp(), QStringLiteral("Google Play app")}};
+        // The frame's sheets of each store's app, then the menu bar's commands (File's open and close windows and
+        // end the program), then what the workspaces offer: a sheet is reached first the shortest way, which is
+        // the way taken again each time it is reopened.
+        for (const auto& app : apps) {
+            for (int value = 0; value <= int(FrameSheet::platformCapabilities); ++value)
+                consider({screenStep(app, AppView::overview), frameSheetStep(FrameSheet(value))});
+        }
+        for (const Way& way : menuBarWays({screenStep(apps[0], AppView::overview)}))
+            consider(way);
+        // The workspaces of the App Store app. One that shows one section at a time remembers the one shown: each
+        // way to it names its section.
+        for (AppView view : appview::kAll) {
+            const Step screen = screenStep(apps[0], view);
+            const QStringList sections = sectionsOf({screen});
+            if (sections.isEmpty())
+                explore({screen});
+            for (const QString& section : sections)
+                explore({screen, pressStep(section, 0, QString(), {}, false)});
+        }
+        // Settings last: its tabs can remove the credentials every request needs.
+        for (SettingsTab tab : settingstab::allCases())
+            explore({settingsStep(tab)});
+        // The sheets found, in the order found: the dialogs they raise in turn.
+        while (!m_dialogWays.isEmpty())
+            explore(m_dialogWays.takeFirst());
+        closeAllBut(m_program.window);
+        if (m_trace)
+            std::fprintf(stderr, "sheet walk: %lld ms, of which %d replays %lld ms, visits %lld ms\n", m_clock.elapsed(),
+                         m_replays, m_replayMs, m_visitMs);
+
+        const QStringList declared = dialogClassesOfTheSourceTree();
+        EXPECT_GE(declared.size(), 20) << "the source tree was not read";
+        for (const QString& dialogClass : declared) {
+            EXPECT_TRUE(m_summary.classes.contains(dialogClass))
+                << dialogClass.toStdString() << " was never opened: no way the walk takes reaches it";
+        }
+        return m_summary;
+    }
+
+private:
+    Step screenStep(const QPair<AppRecord*, QString>& app, AppView view)
+    {
+        AppRecord* record = app.first;
+        RootController* root = m_program.root;
+        return {app.second + QStringLiteral(" › ") + appview::title(view), [record, root, view](QWidget& window) {
+                    if (root->nav().selectedAppId() == record && root->nav().activeView() == view)
+                        return window.findChild<WorkspaceFrameView*>() != nullptr;
+                    if (root->nav().selectedAppId() != record)
+                        root->openApp(record);
+                    root->nav().setActiveView(view);
+                    ready(window);
+                    return window.findChild<WorkspaceFrameView*>() != nullptr;
+                }, {}, false};
+    }
+
+    static Step frameSheetStep(FrameSheet sheet)
+    {
+        return {QStringLiteral("frame sheet %1").arg(int(sheet)), [sheet](QWidget& window) {
+                    auto* frame = window.findChild<WorkspaceFrameView*>();
+                    if (!frame)
+                        return false;
+                    frame->controller().presentSheet(sheet);
+                    return true;
+                }, {}};
+    }
+
+    static Step pressStep(const QString& name, int occurrence, const QString& shown, QList<int> choice,
+                          bool opens = true)
+    {
+        return {shown.isEmpty() ? name.section(u'/', 1, 2) : shown, [name, occurrence](QWidget& surface) {
+                    QAbstractButton* button = findButton(surface, name, occurrence);
+                    if (!button)
+                        return false;
+                    button->click();
+                    return true;
+                }, std::move(choice), opens};
+    }
+
+    // A right click on the first row of an item view.
+    static Step rowMenuStep(const QString& view, int occurrence, const QString& shown, QList<int> choice)
+    {
+        return {shown, [view, occurrence](QWidget& surface) {
+                    int seen = 0;
+                    for (QAbstractItemView* candidate : rowViewsOf(surface)) {
+                        if (className(candidate) + u'/' + candidate->objectName() != view || seen++ != occurrence)
+                            continue;
+                        // Laid out now, as a person's right click finds it after the view has painted.
+                        candidate->doItemsLayout();
+                        QRect row;
+                        for (int column = 0; row.isEmpty() && column < candidate->model()->columnCount(); ++column) {
+                            candidate->scrollTo(candidate->model()->index(0, column));
+                            row = candidate->visualRect(candidate->model()->index(0, column));
+                        }
+                        if (row.isEmpty())
+                            return false;
+                        QWidget* viewport = candidate->viewport();
+                        QContextMenuEvent event(QContextMenuEvent::Mouse, row.center(),
+                                                viewport->mapToGlobal(row.center()));
+                        QApplication::sendEvent(viewport, &event);
+                        return true;
+                    }
+                    return false;
+                }, std::move(choice)};
+    }
+
+    static Step menuBarStep(const QString& menu, QList<int> path, const QString& shown)
+    {
+        return {shown, [menu, path](QWidget& window) {
+                    auto* bar = window.findChild<QMenuBar*>();
+                    const QMenu* found = nullptr;
+                    for (QAction* action : bar ? bar->actions() : QList<QAction*>()) {
+                        if (action->menu() && action->menu()->objectName() == menu)
+                            found = action->menu();
+                    }
+                    QAction* action = found ? actionAt(*found, path) : nullptr;
+                    if (!action || !action->isEnabled())
+                        return false;
+                    action->trigger();
+                    return true;
+                }, {}};
+    }
+
+    static Step settingsStep(SettingsTab tab)
+    {
+        return {QStringLiteral("Settings › ") + settingstab::rawValue(tab), [tab](QWidget&) {
+                    opensettings::openOn(tab);
+                    return true;
+                }, {}};
+    }
+
+    // The section buttons of the workspace `screen` shows (named "…SectionButton").
+    QStringList sectionsOf(const Way& screen)
+    {
+        QWidget* window = replay(screen);
+        QStringList sections;
+        for (QAbstractButton* button : window ? buttonsOf(*window) : QList<QAbstractButton*>()) {
+            if (button->objectName().endsWith(QLatin1String("SectionButton")))
+                sections.append(buttonName(*button));
+        }
+        return sections;
+    }
+
+    QList<Way> menuBarWays(const Way& screen)
+    {
+        QList<Way> ways;
+        auto* bar = m_program.window->menuBar();
+        for (QAction* top : bar->actions()) {
+            QMenu* menu = top->menu();
+            if (!menu || menu->objectName() == QLatin1String("fileMenu"))
+                continue;
+            QList<PopupDriver::Entry> entries;
+            entriesOf(*menu, {}, top->text().remove(u'&'), entries);
+            for (const PopupDriver::Entry& entry : std::as_const(entries))
+                ways.append(screen + Way{menuBarStep(menu->objectName(), entry.path, entry.text)});
+        }
+        return ways;
+    }
+
+    // Takes `way` from the main window alone; the window it ends on (the dialog or window its last step opened,
+    // or the main window), or none when a step found nothing to press or opened nothing it should have.
+    QWidget* replay(const Way& way)
+    {
+        QElapsedTimer took;
+        took.start();
+        struct Add { QElapsedTimer& t; qint64& total; ~Add() { total += t.elapsed(); } } add{took, m_replayMs};
+        ++m_replays;
+        closeAllBut(m_program.window);
+        QWidget* surface = m_program.window;
+        for (qsizetype i = 0; i < way.size(); ++i) {
+            const QList<QWidget*> before = shownWindows();
+            {
+                PopupDriver popups(way[i].menuChoice);
+                if (!way[i].act(*surface) || (!way[i].menuChoice.isEmpty() && (popups.look(), !popups.picked())))
+                    return nullptr;
+                quiesce();
+            }
+            // A sheet may open a few turns later (once the workspace it belongs to has loaded); a press that opens
+            // nothing has settled before long.
+            QWidget* opened = nullptr;
+            int quiet = 0;
+            waitUntil([&] {
+                for (QWidget* window : shownWindows()) {
+                    if (!before.contains(window))
+                        opened = window;
+                }
+                quiet = loading(*m_program.window) ? 0 : quiet + 1;
+                return opened || !way[i].opens || quiet > 5;
+            }, std::chrono::seconds(5));
+            if (opened) {
+                surface = opened;
+                ready(*surface);
+            } else if (way[i].opens) {
+                return nullptr;
+            }
+        }
+        if (surface != m_program.window) {
+            surface->activateWindow();
+            waitUntil([surface] { return QApplication::activeWindow() == surface; }, std::chrono::seconds(3));
+        }
+        return surface;
+    }
+
+    // Opens what `way` ends on: a dialog is handed on (and its own dialogs sought later). A window of another
+    // kind (Settings) is searched by the ways made for it, at the end.
+    void consider(const Way& way)
+    {
+        if (auto* dialog = qobject_cast<QDialog*>(replay(way)))
+            found(way, dialog);
+    }
+
+    // Where the main window stands: app, workspace, section.
+    QString place() const
+    {
+        QStringList parts{QString::number(quintptr(m_program.root->nav().selectedAppId().value_or(nullptr))),
+                          appview::rawValue(m_program.root->nav().activeView())};
+        for (QAbstractButton* button : buttonsOf(*m_program.window)) {
+            if (button->objectName().endsWith(QLatin1String("SectionButton")) && button->isChecked())
+                parts.append(button->objectName());
+        }
+        return parts.join(u'/');
+    }
+
+    // The presses `surface` offers that were not made yet: a right click on the first row of each item view, and
+    // the first and the last button of each kind (a row or a tile stands for its like; the last is often the one
+    // that differs, a locale that is not the primary).
+    QList<Step> newPresses(QWidget& surface, QSet<QString>& tried)
+    {
+        QList<Step> presses;
+        // Rows first: a button may filter them away.
+        QHash<QString, int> views;
+        for (QAbstractItemView* view : rowViewsOf(surface)) {
+            const QString name = className(view) + u'/' + view->objectName();
+            const int occurrence = views[name]++;
+            const QString id = QStringLiteral("rows ") + name + u'#' + QString::number(occurrence);
+            if (tried.contains(id))
+                continue;
+            tried.insert(id);
+            presses.append(rowMenuStep(name, occurrence, QStringLiteral("row menu of %1").arg(name), {}));
+        }
+        const QList<QAbstractButton*> buttons = buttonsOf(surface);
+        const QStringList kinds = kindsOf(buttons);
+        QHash<QString, int> occurrences;
+        QHash<QString, qsizetype> last;
+        QList<QPair<QString, int>> named;  // each button's name and place among its namesakes
+        for (qsizetype i = 0; i < buttons.size(); ++i) {
+            const QString name = buttonName(*buttons[i]);
+            named.append({name, occurrences[name]++});
+            last[kinds[i]] = i;
+        }
+        QSet<QString> firstSeen;
+        for (qsizetype i = 0; i < buttons.size(); ++i) {
+            const bool first = !firstSeen.contains(kinds[i]);
+            firstSeen.insert(kinds[i]);
+            if (!first && last[kinds[i]] != i)
+                continue;
+            const QString id = kinds[i] + (first ? QStringLiteral("#first") : QStringLiteral("#last"));
+            if (tried.contains(id))
+                continue;
+            tried.insert(id);
+            presses.append(pressStep(named[i].first, named[i].second, QString(), {}));
+        }
+        return presses;
+    }
+
+    // Presses, in the window `way` ends on, what it offers (see newPresses), and each entry of the menus the
+    // presses show; hands on each dialog that opens. A press that leaves the window where it was may show more
+    // (a card it expands): that is pressed too.
+    void explore(const Way& way)
+    {
+        QWidget* surface = replay(way);
+        if (!surface)
+            return;
+        // The main window's buttons are pressed once for all of its screens.
+        QSet<QString> ownTried;
+        QSet<QString>& tried = surface == m_program.window ? m_triedInMainWindow : ownTried;
+        QList<Step> presses = newPresses(*surface, tried);
+        bool moved = false;
+        for (qsizetype next = 0; next < presses.size(); ++next) {
+            const Step press = presses[next];
+            if (moved && !(surface = replay(way)))
+                return;
+            QList<PopupDriver::Entry> entries;
+            Outcome outcome = pressAndSee(way, press, surface, &entries);
+            if (outcome == Outcome::missing) {
+                // An earlier press hid it (a filter, another page): pressed again on the window as the way leaves it.
+                if (!(surface = replay(way)))
+                    return;
+                outcome = pressAndSee(way, press, surface, &entries);
+            }
+            moved = outcome != Outcome::stayed;
+            if (!moved)
+                presses.append(newPresses(*surface, tried));
+            for (const PopupDriver::Entry& entry : std::as_const(entries)) {
+                if (moved && !(surface = replay(way)))
+                    return;
+                Step choice = press;
+                choice.name = press.name + QStringLiteral(" › ") + entry.text;
+                choice.menuChoice = entry.path;
+                moved = pressAndSee(way, choice, surface, nullptr) != Outcome::stayed;
+            }
+        }
+    }
+
+    enum class Outcome { stayed, moved, missing };
+
+    // Presses `step` on `surface`; hands on a dialog it opens. Whether the press left `surface` where it was, or
+    // elsewhere (closed, covered, switched to another workspace: the next press needs the way taken again), or
+    // found nothing to press.
+    Outcome pressAndSee(const Way& way, const Step& step, QWidget* surface, QList<PopupDriver::Entry>* entries)
+    {
+        if (m_trace)
+            std::fprintf(stderr, "sheet walk %lld ms: %s › %s\n", m_clock.elapsed(), qPrintable(nameOf(way)),
+                         qPrintable(step.name));
+        const QList<QWidget*> before = shownWindows();
+        const QString placeBefore = place();
+        const QPointer<QWidget> kept(surface);
+        {
+            PopupDriver popups(step.menuChoice);
+            if (!step.act(*surface))
+                return Outcome::missing;
+            if (!step.menuChoice.isEmpty() && (popups.look(), !popups.picked()))
+                return Outcome::moved;
+            quiesce();
+            popups.look();  // a menu shown with popup() is still up
+            if (entries && step.menuChoice.isEmpty())
+                *entries = popups.entries();
+            m_summary.dismissed.append(popups.dismissed());
+        }
+        QList<QWidget*> opened;
+        for (QWidget* window : shownWindows()) {
+            if (!before.contains(window))
+                opened.append(window);
+        }
+        for (QWidget* window : std::as_const(opened)) {
+            if (auto* dialog = qobject_cast<QDialog*>(window); dialog && !qobject_cast<QFileDialog*>(dialog)) {
+                Way longer = way;
+                longer.append(step);
+                found(longer, dialog);
+                break;  // the visit may have closed the rest
+            }
+        }
+        const bool moved = !opened.isEmpty() || !kept || !kept->isVisible() || place() != placeBefore;
+        return moved ? Outcome::moved : Outcome::stayed;
+    }
+
+    // A dialog `way` opened: handed on when it is new, and searched later for the dialogs it raises.
+    void found(const Way& way, QDialog* dialog)
+    {
+        const QString dialogClass = className(dialog);
+        AppRecord* app = m_program.root->nav().selectedAppId()
+            ? const_cast<AppRecord*>(*m_program.root->nav().selectedAppId())
+            : nullptr;
+        const QString id = dialogClass + u'/' + dialog->objectName() + u'@'
+            + (app && app->storefront() == Storefront::playStore ? QStringLiteral("play") : QStringLiteral("appStore"));
+        if (m_visited.contains(id))
+            return;
+        m_visited.insert(id);
+        // The same sheet of the other store's app is handed on, but what it raises was sought once.
+        if (!m_sought.contains(id.section(u'@', 0, 0))) {
+            m_sought.insert(id.section(u'@', 0, 0));
+            m_dialogWays.append(way);
+        }
+        dialog->activateWindow();
+        waitUntil([dialog] { return QApplication::activeWindow() == dialog; }, std::chrono::seconds(3));
+        const QString title = dialog->windowTitle().isEmpty() ? dialogClass : dialog->windowTitle();
+        Visit visit{nameOf(way) + QStringLiteral(" → ") + title, dialog,
+                    [this, way]() -> QDialog* { return qobject_cast<QDialog*>(replay(way)); }};
+        m_summary.visited.append(visit.name);
+        for (const QMetaObject* kind = dialog->metaObject(); kind && kind != &QDialog::staticMetaObject;
+             kind = kind->superClass()) {
+            if (!m_summary.classes.contains(QLatin1String(kind->className())))
+                m_summary.classes.append(QString::fromLatin1(kind->className()));
+        }
+        QElapsedTimer took;
+        took.start();
+        m_visit(visit);
+        m_visitMs += took.elapsed();
+        closeAllBut(m_program.window);
+    }
+
+    SheetProgramTest& m_program;
+    const std::function<void(Visit&)>& m_visit;
+    Summary m_summary;
+    QSet<QString> m_visited;
+    QSet<QString> m_sought;
+    QSet<QString> m_triedInMainWindow;
+    QList<Way> m_dialogWays;
+    // QUORVIX_SHEET_WALK_TRACE=1 names each press on the error output, for a sheet the walk does not reach.
+    const bool m_trace = qEnvironmentVariableIsSet("QUORVIX_SHEET_WALK_TRACE");
+    QElapsedTimer m_clock;
+    qint64 m_replayMs = 0;
+    qint64 m_visitMs = 0;
+    int m_replays = 0;
+
+};
+
+} // namespace
+
+PopupDriver::PopupDriver(QList<int> choice)
+    : m_choice(std::move(choice))
+    , m_loopLevel(QThread::currentThread()->loopLevel())
+{
+    m_timer.setInterval(std::chrono::milliseconds(5));
+    QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { look(); });
+    m_timer.start();
+}
+
+PopupDriver::~PopupDriver()
+{
+    look();
+}
+
+void PopupDriver::look()
+{
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        auto* menu = qobject_cast<QMenu*>(popup);
+        if (!menu) {
+            m_dismissed.append(QStringLiteral("popup ") + className(popup));
+            popup->close();
+            continue;
+        }
+        // The first menu that shows is the press's own; a submenu opened beside it closes with it. The pick is
+        // made while the menu still is (one run in a loop of its own may be gone once the loop has ended).
+        QAction* chosen = nullptr;
+        if (!m_menuShown) {
+            m_menuShown = true;
+            entriesOf(*menu, {}, QString(), m_entries);
+            if (!m_choice.isEmpty())
+                chosen = actionAt(*menu, m_choice);
+        }
+        menu->close();
+        if (chosen) {
+            m_picked = true;
+            chosen->trigger();
+        }
+    }
+    // The desktop's own choosers, and any dialog a press runs in an event loop of its own (the press would not
+    // return until it closed): dismissed, not walked.
+    const bool nested = QThread::currentThread()->loopLevel() > m_loopLevel;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(window);
+        if (!dialog || !dialog->isVisible())
+            continue;
+        const bool chooser = qobject_cast<QFileDialog*>(dialog) || qobject_cast<QColorDialog*>(dialog)
+            || qobject_cast<QFontDialog*>(dialog) || qobject_cast<QInputDialog*>(dialog);
+        // What the program opens as a sheet is window-modal (open()); exec() makes a dialog modal to the whole
+        // program.
+        const bool execd = nested && dialog->windowModality() != Qt::WindowModal && dialog->isModal();
+        if (chooser || execd) {
+            m_dismissed.append(QStringLiteral("%1 %2 \"%3\"")
+                                   .arg(chooser ? QStringLiteral("chooser") : QStringLiteral("dialog run in a loop of its own"),
+                                        className(dialog), dialog->windowTitle()));
+            dialog->reject();
+        }
+    }
+}
+
+void quiesce()
+{
+    waitUntil(testsupport::sharedNetworkIdle, std::chrono::seconds(3));
+    for (int turn = 0; turn < 3; ++turn) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+void SheetProgramTest::SetUp()
+{
+    OneAppProgramTest::SetUp();
+    google.installAsOrigin();
+    qputenv("QUORVIX_ITUNES_ORIGIN", itunes.origin().toUtf8());
+    KeychainStore::shared().set(google.serviceAccountJson(), KeychainStore::Key::playServiceAccountJSON);
+    m_browser = std::make_unique<apptest::UrlCatcher>();
+
+    std::unique_ptr<ModelContainer> container = makeModelContainer();
+    ModelContext& seed = container->mainContext();
+    // As the stores hold it, so that a pull the walk starts finds what the store file holds.
+    AppRecord* atlas = seedApp(seed, QStringLiteral("Atlas Trails"), QStringLiteral("com.example.atlas"));
+    const QString info = asc.addAppInfo(appId);
+    const QString version = asc.addVersion(appId, QStringLiteral("2.0"));
+    atlas->setAppBrief(QStringLiteral("Trail maps for hikers, offline."));
+    atlas->setEditableAppInfoId(info);
+    atlas->setEditableVersionId(version);
+    atlas->setEditableVersionString(QStringLiteral("2.0"));
+    atlas->setEditableVersionState(QStringLiteral("PREPARE_FOR_SUBMISSION"));
+    const auto addListing = [&](AppRecord* app, const char* code, const char* title) {
+        const bool appStore = app == atlas;
+        const QString locale = QString::fromLatin1(code);
+        auto* listing = seed.insert(std::make_unique<Localization>(
+            locale, QString::fromUtf8(title), QStringLiteral("Offline trail maps"), QStringLiteral("hiking,maps"),
+            QStringLiteral("Every trail, offline."), QString(), QString(),
+            appStore ? std::optional(asc.addVersionLocalization(
+                           version, locale, {{"description", "Every trail, offline."}, {"keywords", "hiking,maps"}}))
+                     : std::nullopt,
+            appStore ? std::optional(asc.addAppInfoLocalization(
+                           info, locale, {{"name", QString::fromUtf8(title)}, {"subtitle", "Offline trail maps"}}))
+                     : std::nullopt,
+            QDateTime::currentDateTimeUtc()));
+        listing->setApp(app);
+        listing->markSynced();
+        return listing;
+    };
+    addListing(atlas, "en-US", "Atlas Trails");
+    addListing(atlas, "de-DE", "Atlas Wanderwege")->setTitle(QStringLiteral("Atlas Wanderkarten"));  // unpushed
+    for (int panel = 0; panel < 3; ++panel)
+        seed.insert(std::make_unique<PreviewSlot>(appId, QStringLiteral("en-US"), panel))
+            ->setHeadline(QStringLiteral("Every trail, offline"));
+    for (const char* term : {"trail maps", "hiking app", "offline maps"}) {
+        seed.insert(std::make_unique<Keyword>(QString::fromLatin1(term), QStringLiteral("us"), QStringList{"core"},
+                                              QString(), false, QDateTime::currentDateTimeUtc()))
+            ->setApp(atlas);
+    }
+    seed.insert(std::make_unique<ActivityEvent>(ActivityType::push, appId, QStringLiteral("Pushed 1 locale"),
+                                                QString(), ActivitySeverity::info, QDateTime::currentDateTimeUtc()));
+    seed.save();
+    for (const char* name : {"Launch copy", "Spring copy"})
+        SnapshotManager::capture(*atlas, QString::fromLatin1(name), seed, QDateTime::currentDateTimeUtc());
+
+    playPackage = QStringLiteral("com.example.garden");
+    google.addApp(playPackage, {fake::FakeGoogle::listing(QStringLiteral("en-US"), QStringLiteral("Garden"))});
+    AppRecord* garden = seed.insert(std::make_unique<AppRecord>(
+        playPackage, playPackage, QStringLiteral("Garden"), QStringLiteral("en-US"), std::nullopt, std::nullopt,
+        Storefront::playStore, std::optional<QString>(playPackage), QDateTime::currentDateTimeUtc()));
+    addListing(garden, "en-US", "Garden");
+    seed.save();
+    start(std::move(container), QSize(1280, 800));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+}
+
+void SheetProgramTest::TearDown()
+{
+    if (window)
+        closeAllBut(window);
+    EXPECT_TRUE(waitUntil(testsupport::sharedNetworkIdle));
+    m_browser.reset();
+    qunsetenv("QUORVIX_ITUNES_ORIGIN");
+    OneAppProgramTest::TearDown();
+}
+
+AppRecord* SheetProgramTest::appStoreApp() const
+{
+    return root->context().fetchFirst<AppRecord>(field("ascId") == appId);
+}
+
+AppRecord* SheetProgramTest::playApp() const
+{
+    return root->context().fetchFirst<AppRecord>(field("ascId") == playPackage);
+}
+
+Summary walkEverySheet(SheetProgramTest& program, const std::function<void(Visit&)>& visit)
+{
+    return Walker(program, visit).run();
+}
+
+QStringList dialogClassesOfTheSourceTree()
+{
+    // Each class declaration with its bases; then the closure of QDialog over them.
+    static const QRegularExpression declaration(
+        QStringLiteral(R"(class\s+(\w+)\s*(?:final\s*)?:\s*((?:public|protected|private)?\s*[\w:]+(?:\s*,\s*(?:public|protected|private)?\s*[\w:]+)*)\s*\{)"));
+    QHash<QString, QStringList> bases;
+    QDirIterator files(QStringLiteral(QUORVIX_SOURCE_DIR "/src"), {QStringLiteral("*.h")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto match = declaration.globalMatch(text); match.hasNext();) {
+            const QRegularExpressionMatch m = match.next();
+            QStringList names;
+            for (QString base : m.captured(2).split(u',')) {
+                base = base.trimmed();
+                base.remove(QRegularExpression(QStringLiteral(R"(^(public|protected|private)\s+)")));
+                names.append(base.section(QStringLiteral("::"), -1));
+            }
+            bases.insert(m.captured(1), names);
+        }
+    }
+    QStringList dialogs;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (auto it = bases.cbegin(); it != bases.cend(); ++it) {
+            if (dialogs.contains(it.key()))
+                continue;
+            for (const QString& base : it.value()) {
+                if (base == QLatin1String("QDialog") || dialogs.contains(base)) {
+                    dialogs.append(it.key());
+                    grew = true;
+                    break;
+                }
+            }
+        }
+    }
+    dialogs.sort();
+    return dialogs;
+}
+
+} // namespace sheetwalk

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "app/OneAppProgramTest.h"
+#include "support/FakeGoogle.h"
+#include "support/FakeItunes.h"
+#include "support/UrlCatcher.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+// Walking every sheet the running program can open, as a person reaches it: the program (against the loopback
+// fakes) is searched for what opens a dialog rather than told, so that a sheet added tomorrow is walked without
+// a line here. What it presses: every value of the frame's sheets, every command of the menu bar but the window
+// ones of File, every kind of button in each workspace and each section of Research, the entries of the menus
+// those buttons and the rows of item views open, every tab of Settings, and, in each dialog found, its own
+// buttons and menus in turn. At the end it checks that every dialog class of the source tree was among the
+// sheets it handed on.
+namespace sheetwalk {
+
+// A sheet the walk has open, handed to the walk's callback.
+struct Visit {
+    QString name;            // the way to it and its title: "App Store app › Markets › generateButton → Generate listing"
+    QPointer<QDialog> sheet;  // shown and active
+    // Closes every window but the main one and opens the sheet again the way the walk reached it; the new copy
+    // (shown and active), or none when the way is no longer there.
+    std::function<QDialog*()> reopen;
+};
+
+// Closes what pops up while it lives, as a person dismisses it: menus (which a button may run in an event loop of
+// their own, so the press would not return), popovers and file choosers. With a choice, the first menu that shows
+// triggers that entry instead (a path of indices into actions(), submenus included).
+class PopupDriver {
+public:
+    explicit PopupDriver(QList<int> choice = {});
+    ~PopupDriver();
+    PopupDriver(const PopupDriver&) = delete;
+    PopupDriver& operator=(const PopupDriver&) = delete;
+
+    struct Entry {
+        QList<int> path;
+        QString text;
+    };
+    bool menuShown() const { return m_menuShown; }
+    // The entries a person could pick in the first menu that showed (enabled, shown; submenus opened).
+    const QList<Entry>& entries() const { return m_entries; }
+    // Any window of these kinds that showed: "popup ClassName", "file chooser".
+    const QStringList& dismissed() const { return m_dismissed; }
+    // Whether the chosen entry was found in the menu and triggered.
+    bool picked() const { return m_picked; }
+    // Deals with what is shown now (it also looks every few milliseconds while events are handled).
+    void look();
+
+private:
+
+    QList<int> m_choice;
+    bool m_picked = false;
+    int m_loopLevel = 0;
+    bool m_menuShown = false;
+    QList<Entry> m_entries;
+    QStringList m_dismissed;
+    QTimer m_timer;
+};
+
+// Lets what a press started run its course: the program's requests answered (for a while at most), posted events
+// and queued calls handled.
+void quiesce();
+
+// The program against every loopback fake, with an App Store app and a Google Play app that hold something in
+// each workspace: two locales, keywords, preview panels, a snapshot, an editable version.
+class SheetProgramTest : public OneAppProgramTest {
+public:
+    void SetUp() override;
+    void TearDown() override;
+
+    AppRecord* appStoreApp() const;
+    AppRecord* playApp() const;
+
+    fake::FakeGoogle google;
+    fake::FakeItunes itunes;
+    QString playPackage;
+
+private:
+    std::unique_ptr<apptest::UrlCatcher> m_browser;
+};
+
+struct Summary {
+    QStringList visited;  // the names of the sheets handed on, in order
+    QStringList classes;  // their classes, each once
+    QStringList dismissed;  // popups and file choosers closed on the way
+};
+
+// Opens every sheet the program can open, one after another, and hands each to `visit` while it is shown; the
+// callback may press anything in it and reopen it. Fails the test for each dialog class of the source tree that
+// no sheet handed on was.
+Summary walkEverySheet(SheetProgramTest& program, const std::function<void(Visit&)>& visit);
+
+// Which of `buttons` are alike, so that one stands for the rest (the tiles of a picker, the rows of a list, the
+// countries of a grid): a name for each button's kind, in order.
+QStringList kindsOf(const QList<QAbstractButton*>& buttons);
+
+// The classes under src/ that derive from QDialog, directly or not.
+QStringList dialogClassesOfTheSourceTree();
+
+} // namespace sheetwalk
