@@ -85,6 +85,17 @@ inline bool takesTab(const QWidget* widget)
     return false;
 }
 
+// Whether Tab has anywhere to go from `current` in `window`: another shown, enabled control it stops at.
+inline bool hasOtherStop(const QWidget& window, const QWidget& current)
+{
+    for (const QWidget* w = current.nextInFocusChain(); w && w != &current; w = w->nextInFocusChain()) {
+        if (w != &window && w->window() == &window && w->isVisible() && w->isEnabled()
+            && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
+            return true;
+    }
+    return false;
+}
+
 } // namespace taborder
 
 // Every place where Tab, pressed from control to control round `window` as it is shown now, goes against the order
@@ -130,6 +141,8 @@ inline QStringList tabOrderProblems(QWidget& window, const QWidget* part = nullp
             const auto* view = qobject_cast<const QAbstractItemView*>(current);
             if (view && view->tabKeyNavigation())
                 continue;
+            if (!hasOtherStop(window, *current))
+                break;  // the window's one control: a prompt's OK, a search field over a list the keys move in
             problems.append(QStringLiteral("Tab stays on %1").arg(accessibilitycheck::described(current)));
             return problems;
         }
@@ -150,7 +163,10 @@ inline QStringList tabOrderProblems(QWidget& window, const QWidget* part = nullp
             return problems;
     }
     // The round, from the control drawn topmost (then first in the reading direction).
+    // A scroll area comes before what it holds, wherever Tab has scrolled that to.
     const auto topmost = std::min_element(stops.cbegin(), stops.cend(), [&window](const QWidget* a, const QWidget* b) {
+        if (a->isAncestorOf(b) || b->isAncestorOf(a))
+            return a->isAncestorOf(b);
         const QRect pa = placeIn(a, &window);
         const QRect pb = placeIn(b, &window);
         if (pa.top() != pb.top())

@@ -104,6 +104,7 @@ QWidget* AddPlayAppSheet::buildForm()
     m_packageField = new QLineEdit(form);
     m_packageField->setObjectName(QStringLiteral("packageNameField"));
     m_packageField->setPlaceholderText(QStringLiteral("com.example.myapp"));
+    m_packageField->setAccessibleName(tr("Package name"));
     m_packageField->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText | Qt::ImhPreferLowercase);
     m_packageHint = caption(QString(), TextStyle::Caption, ColorRole::Red, form);
     m_packageHint->setObjectName(QStringLiteral("packageNameHint"));

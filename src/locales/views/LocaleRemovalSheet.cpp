@@ -255,6 +255,7 @@ QWidget* LocaleRemovalSheet::buildConfirmation()
     m_confirmationField = new QLineEdit(part);
     m_confirmationField->setObjectName(QStringLiteral("confirmationField"));
     m_confirmationField->setPlaceholderText(code);
+    m_confirmationField->setAccessibleName(prompt->accessibleName());
     m_confirmationField->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
     connect(m_confirmationField, &QLineEdit::textChanged, this, &LocaleRemovalSheet::render);
 

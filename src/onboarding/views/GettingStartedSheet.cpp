@@ -144,6 +144,7 @@ GettingStartedSheet::GettingStartedSheet(QWidget* parent)
     column->addLayout(rows);
     column->addStretch(1);
     auto* scroll = new QScrollArea(this);
+    scroll->setAccessibleName(tr("Workspaces and power features"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(content);

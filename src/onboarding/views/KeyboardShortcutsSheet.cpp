@@ -6,6 +6,7 @@
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/EmptyStatePanel.h"
+#include "ui/widgets/FocusChain.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/TintedPanel.h"
 #include "ui/widgets/StyledLabel.h"
@@ -73,8 +74,10 @@ KeyboardShortcutsSheet::KeyboardShortcutsSheet(QWidget* parent)
     m_filter->setPlaceholderText(tr("Filter shortcuts"));
     m_filter->setAccessibleName(tr("Filter keyboard shortcuts"));
     m_filter->setFont(textstyle::font(TextStyle::Callout));
+    // The field draws the magnifier as a button of its own, which a screen reader names by the action's text.
     m_filter->addAction(symbols::icon(QStringLiteral("magnifyingglass"), ColorRole::Secondary),
-                        QLineEdit::LeadingPosition);
+                        QLineEdit::LeadingPosition)
+        ->setText(tr("Filter"));
     m_filter->setMaximumWidth(kFilterMaxWidth);
     m_clear->setObjectName(QStringLiteral("clearFilterButton"));
     m_clear->setIcon(symbols::icon(QStringLiteral("xmark.circle.fill"), ColorRole::Secondary));
@@ -157,12 +160,15 @@ void KeyboardShortcutsSheet::render()
     }
     const QList<shortcuttable::Group> groups = shortcuttable::filtered(m_filter->text());
     m_area->addWidget(groups.isEmpty() ? buildEmptyState() : buildList(groups));
+    // Made after the sheet's own buttons, the list is drawn between the filter and them: Tab takes it there.
+    focuschain::placeAfter(m_clear, focuschain::stopsIn(m_area));
 }
 
 QWidget* KeyboardShortcutsSheet::buildList(const QList<shortcuttable::Group>& groups)
 {
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("shortcutList"));
+    scroll->setAccessibleName(tr("Keyboard shortcuts"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* content = new QWidget;

@@ -106,6 +106,7 @@ QWidget* PlaySetupGuideView::buildContent()
 {
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("guideScrollArea"));
+    scroll->setAccessibleName(tr("Setup steps"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

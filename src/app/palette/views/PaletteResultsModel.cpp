@@ -1,6 +1,7 @@
 #include "app/palette/views/PaletteResultsModel.h"
 
 #include "app/palette/PaletteText.h"
+#include "platform/text/Text.h"
 
 PaletteResultsModel::PaletteResultsModel(QObject* parent)
     : QAbstractListModel(parent)
@@ -40,7 +41,9 @@ QVariant PaletteResultsModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return row.title;
     case Qt::AccessibleTextRole:
-        return row.subtitle.isEmpty() ? row.title : tr("%1, %2").arg(row.title, row.subtitle);
+        // A row's cells are read through Qt's item interfaces, not the widgets' ones that drop the isolates that
+        // set an app's name apart on screen: a voice would read them out.
+        return text::withoutIsolates(row.subtitle.isEmpty() ? row.title : tr("%1, %2").arg(row.title, row.subtitle));
     case Qt::AccessibleDescriptionRole: {
         const QString kind = palettetext::kindBadge(row.kind).help;
         return row.shortcut ? tr("%1 %2").arg(kind, palettetext::shortcutAccessibleName(*row.shortcut)) : kind;

@@ -260,6 +260,7 @@ QWidget* KeywordImportSheet::buildList()
     m_model = new QStandardItemModel(this);
     m_tree = new QTreeView(list);
     m_tree->setObjectName(QStringLiteral("importEntries"));
+    m_tree->setAccessibleName(tr("Keywords to import"));
     m_tree->setModel(m_model);
     m_tree->setHeaderHidden(true);
     m_tree->setRootIsDecorated(false);

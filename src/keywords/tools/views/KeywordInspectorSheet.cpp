@@ -198,6 +198,7 @@ KeywordInspectorSheet::KeywordInspectorSheet(Keyword& keyword, ModelContext& con
     layout->addWidget(horizontalDivider(this));
 
     auto* scroll = new QScrollArea(this);
+    scroll->setAccessibleName(tr("Keyword details"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* body = new QWidget(scroll);

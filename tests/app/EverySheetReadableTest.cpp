@@ -1,0 +1,29 @@
+// Every sheet the running program can open, as the walk finds it, read the way assistive tools read it and walked
+// with Tab: each control is named, no name carries a directional isolate, and Tab follows the order the controls
+// are drawn in. Sheets a test names one by one miss the ones added later; the walk does not.
+#include "app/SheetWalk.h"
+#include "support/AccessibilityProblems.h"
+#include "support/TabOrderProblems.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class EverySheetReadableTest : public sheetwalk::SheetProgramTest {};
+
+TEST_F(EverySheetReadableTest, EverySheetIsReadByNameAndTabbedInDrawnOrder)
+{
+    QStringList faults;
+    int sheets = 0;
+    sheetwalk::walkEverySheet(*this, [&](sheetwalk::Visit& visit) {
+        ++sheets;
+        for (const QString& problem : testsupport::accessibilityProblems(*visit.sheet))
+            faults.append(visit.name + QStringLiteral(": ") + problem);
+        for (const QString& problem : testsupport::tabOrderProblems(*visit.sheet))
+            faults.append(visit.name + QStringLiteral(": ") + problem);
+    });
+    EXPECT_GE(sheets, 30);
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
+}
+
+} // namespace
