@@ -401,11 +401,10 @@ TEST_P(LongTextSurfacesTest, EveryPopupOpensInsideTheScreen)
     }, QStringLiteral("a term's tags"));
     table->selectRow(0);
     settle();
-    // The selection bar's buttons are pressed as such: at the least window the bar squeezes them, which is
-    // another matter than where their popups open.
-    check([this] { awaitButton<QPushButton>("addTagSelectionButton")->click(); },
+    // Clicked as a person would: at the least window the bar's buttons have their whole labels too.
+    check([this] { EXPECT_TRUE(testsupport::click(awaitButton<QPushButton>("addTagSelectionButton"))); },
           QStringLiteral("a tag for the chosen terms"));
-    check([this] { awaitButton<QPushButton>("changeCountrySelectionButton")->click(); },
+    check([this] { EXPECT_TRUE(testsupport::click(awaitButton<QPushButton>("changeCountrySelectionButton"))); },
           QStringLiteral("a country for the chosen terms"));
     // The frame's versions, and a listing text's suggestions.
     check([this] { EXPECT_TRUE(testsupport::click(awaitButton<QAbstractButton>("versionChip"))); },

@@ -61,38 +61,43 @@ KeywordSelectionBar::KeywordSelectionBar(Actions actions, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
+    // The count and the actions wrap onto a second row where the window is too narrow for one, rather than squeeze
+    // their labels; the room they leave is the space before Clear.
+    auto* wrapping = new QWidget(this);
+    auto* flow = new FlowLayout(8, wrapping);
+    flow->setContentsMargins(0, 0, 0, 0);
 
-    m_countLabel = styledLabel(QString(), TextStyle::Callout, ColorRole::Accent, this, QFont::Bold);
+    m_countLabel = styledLabel(QString(), TextStyle::Callout, ColorRole::Accent, wrapping, QFont::Bold);
     m_countLabel->setObjectName(QStringLiteral("selectionCountLabel"));
-    row->addWidget(m_countLabel);
+    flow->addWidget(m_countLabel);
 
-    m_scan = barButton(tr("Scan"), QStringLiteral("magnifyingglass"), QStringLiteral("scanSelectionButton"), this);
+    m_scan = barButton(tr("Scan"), QStringLiteral("magnifyingglass"), QStringLiteral("scanSelectionButton"), wrapping);
     m_scan->setToolTip(tr("Scan each selected keyword"));
     connect(m_scan, &QPushButton::clicked, this, [this] { m_actions.onScan(); });
-    row->addWidget(m_scan);
+    flow->addWidget(m_scan);
     QPushButton* favorite = barButton(tr("Favorite"), QStringLiteral("heart.fill"),
-                                      QStringLiteral("favoriteSelectionButton"), this);
+                                      QStringLiteral("favoriteSelectionButton"), wrapping);
     connect(favorite, &QPushButton::clicked, this, [this] { m_actions.onFavorite(true); });
-    row->addWidget(favorite);
+    flow->addWidget(favorite);
     QPushButton* unfavorite = barButton(tr("Unfavorite"), QStringLiteral("heart"),
-                                        QStringLiteral("unfavoriteSelectionButton"), this);
+                                        QStringLiteral("unfavoriteSelectionButton"), wrapping);
     connect(unfavorite, &QPushButton::clicked, this, [this] { m_actions.onFavorite(false); });
-    row->addWidget(unfavorite);
-    m_tagButton = barButton(tr("Add tag"), QStringLiteral("tag"), QStringLiteral("addTagSelectionButton"), this);
+    flow->addWidget(unfavorite);
+    m_tagButton = barButton(tr("Add tag"), QStringLiteral("tag"), QStringLiteral("addTagSelectionButton"), wrapping);
     connect(m_tagButton, &QPushButton::clicked, this, &KeywordSelectionBar::openTagPopover);
-    row->addWidget(m_tagButton);
+    flow->addWidget(m_tagButton);
     m_countryButton = barButton(tr("Change country"), QStringLiteral("globe"),
-                                QStringLiteral("changeCountrySelectionButton"), this);
+                                QStringLiteral("changeCountrySelectionButton"), wrapping);
     connect(m_countryButton, &QPushButton::clicked, this, &KeywordSelectionBar::openCountryPopover);
-    row->addWidget(m_countryButton);
+    flow->addWidget(m_countryButton);
     QPushButton* remove = barButton(tr("Delete"), QStringLiteral("trash"), QStringLiteral("deleteSelectionButton"),
-                                    this);
+                                    wrapping);
     connect(remove, &QPushButton::clicked, this, [this] { m_actions.onDelete(); });
-    row->addWidget(remove);
-    row->addStretch(1);
+    flow->addWidget(remove);
+    row->addWidget(wrapping, 1);
     QPushButton* clear = barButton(tr("Clear"), {}, QStringLiteral("clearSelectionButton"), this);
     connect(clear, &QPushButton::clicked, this, [this] { m_actions.onClear(); });
-    row->addWidget(clear);
+    row->addWidget(clear, 0, Qt::AlignTop);
 }
 
 void KeywordSelectionBar::setCount(qsizetype count)

@@ -110,7 +110,8 @@ void FlowLayout::setGeometry(const QRect& rect)
         int x = bounds.left() + (m_rowAlignment & Qt::AlignHCenter ? slack / 2 : 0);
         for (QLayoutItem* item : std::as_const(row)) {
             const QSize size = item->sizeHint();
-            item->setGeometry(QRect(QPoint(x, y), size));
+            // Centred in the row's height, so that a label beside buttons reads on their line.
+            item->setGeometry(QRect(QPoint(x, y + (rowHeight - size.height()) / 2), size));
             x += size.width() + m_spacing;
         }
         y += rowHeight + m_spacing;

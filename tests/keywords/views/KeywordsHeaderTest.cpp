@@ -18,6 +18,7 @@
 #include "support/FakeOpenRouter.h"
 #include "support/Shot.h"
 #include "support/Wait.h"
+#include "support/WindowWalk.h"
 
 #include <gtest/gtest.h>
 
@@ -738,6 +739,39 @@ TEST_F(KeywordsHeaderTest, TheTipGoesForGoodOnceDismissed)
     EXPECT_TRUE(prefs().get(pref::KeywordsBulkHintDismissed));
     show();
     EXPECT_FALSE(find<QWidget>("bulkSelectionTip")->isVisible());
+}
+
+// At a narrow window the bar's actions go onto a second row rather than cut their labels ("Change country" was
+// squeezed to 84 of its 124 px), and Clear keeps to the right edge.
+TEST_F(KeywordsHeaderTest, TheSelectionBarWrapsItsActionsRatherThanSqueezeThem)
+{
+    for (const char* term : {"notes", "journal"})
+        addKeyword(ctx(), app, QString::fromLatin1(term));
+    ctx().save();
+    show();
+    clickRow(0);
+    KeywordSelectionBar* bar = view->selectionBar();
+    ASSERT_TRUE(bar->isVisible());
+    for (const int width : {1400, 700, view->minimumSizeHint().width()}) {
+        SCOPED_TRACE(width);
+        view->resize(width, 600);
+        testsupport::settle();
+        const QRect barRect(bar->mapTo(view.get(), QPoint()), bar->size());
+        for (const QPushButton* shown : bar->findChildren<QPushButton*>()) {
+            if (!shown->isVisible())
+                continue;
+            const QRect place(shown->mapTo(view.get(), QPoint()), shown->size());
+            EXPECT_GE(shown->width(), shown->sizeHint().width()) << shown->objectName().toStdString();
+            EXPECT_TRUE(barRect.contains(place)) << shown->objectName().toStdString();
+        }
+        const QPushButton* clear = button(bar, "clearSelectionButton");
+        EXPECT_EQ(clear->geometry().right(), bar->width() - 1);
+    }
+    // Wide enough, it is one row.
+    view->resize(1400, 600);
+    testsupport::settle();
+    EXPECT_EQ(button(bar, "scanSelectionButton")->mapTo(bar, QPoint()).y(),
+              button(bar, "deleteSelectionButton")->mapTo(bar, QPoint()).y());
 }
 
 TEST_F(KeywordsHeaderTest, TheSelectionBarWithTheCountryPopoverOpen)

@@ -49,13 +49,14 @@ TEST_P(FlowLayoutTest, MeasuresAndPlacesItemsInRows)
     }
 }
 
-// Rows are as tall as their tallest item and one spacing apart; a row's width counts the spacing after its
-// last item, and the reported width never passes the proposed one.
+// Rows are as tall as their tallest item, which the others are centred on, and one spacing apart; a row's width
+// counts the spacing after its last item, and the reported width never passes the proposed one.
 INSTANTIATE_TEST_SUITE_P(
     Rows, FlowLayoutTest,
     ::testing::Values(
-        // The third item would end at 128: it opens a second row.
-        FlowCase{"ThirdWraps", 100, {{40, 20}, {40, 16}, {40, 30}}, {88, 20 + 4 + 30}, {{0, 0}, {44, 0}, {0, 24}}},
+        // The third item would end at 128: it opens a second row. The shorter second one sits in the middle of the
+        // first row's height.
+        FlowCase{"ThirdWraps", 100, {{40, 20}, {40, 16}, {40, 30}}, {88, 20 + 4 + 30}, {{0, 0}, {44, 2}, {0, 24}}},
         // Ending exactly on the right edge still fits.
         FlowCase{"EndsOnTheEdge", 84, {{40, 20}, {40, 20}, {40, 20}}, {84, 44}, {{0, 0}, {44, 0}, {0, 24}}},
         FlowCase{"NoWidthOneRow", -1, {{40, 20}, {40, 16}, {40, 30}}, {132, 30}, {}},
