@@ -118,14 +118,7 @@ protected:
         EXPECT_TRUE(cut.isEmpty()) << name.toStdString() << " at " << sizeName().toStdString() << ":\n"
                                    << cut.join(u'\n').toStdString();
     }
-    static void close(QWidget* shown)
-    {
-        if (auto* dialog = qobject_cast<QDialog*>(shown))
-            dialog->reject();
-        else
-            shown->close();
-        settle();
-    }
+    static void close(QWidget* shown) { testsupport::closeShown(shown); }
     template<class Button>
     Button* shownButton(const char* name) const
     {

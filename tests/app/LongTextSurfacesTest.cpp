@@ -5,6 +5,7 @@
 // (a banner inside its window) and shows its whole text or ends in "…".
 #include "ai/views/AISuggestButton.h"
 #include "app/OneAppProgramTest.h"
+#include "app/SheetWalk.h"
 #include "app/root/RootController.h"
 #include "keywords/views/KeywordsView.h"
 #include "model/ModelContainer.h"
@@ -56,6 +57,70 @@ const QString kLongName(300, u'S');
 
 // The main window's size: the least it allows, or a laptop's whole screen.
 enum class WindowSize { least, laptop };
+
+// The widest tooltip shown, and where; the same of those that show the long name.
+struct Widest {
+    int width = 0;
+    QString where;
+    int withName = 0;
+    QString whereWithName;
+};
+
+// Shows the tooltip of every control, list row and tab under `root` as a pause of the pointer over it would,
+// and adds to `problems` what is wrong with each one shown.
+void checkToolTips(QWidget* root, const QString& screen, QStringList& problems, Widest& widest, int& shown)
+{
+    const auto check = [&](QWidget* widget, const QPoint& at, const QString& what) {
+        QLabel* tip = testsupport::hoverForToolTip(widget, at);
+        if (!tip)
+            return;
+        ++shown;
+        const QString where = screen + u' ' + testsupport::clipped::where(widget) + what;
+        const int width = tip->frameGeometry().width();
+        if (width > widest.width) {
+            widest.width = width;
+            widest.where = where;
+        }
+        if (tip->text().contains(kLongName.left(40)) && width > widest.withName) {
+            widest.withName = width;
+            widest.whereWithName = where;
+        }
+        for (const QString& problem : testsupport::toolTipProblems(tip))
+            problems << where + QStringLiteral(": ") + problem;
+    };
+    // The tooltip label is a window under the widget it was shown for, and goes when the next one comes.
+    QList<QPointer<QWidget>> widgets{root};
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+        if (!widget->isWindow())
+            widgets.append(widget);
+    }
+    for (const QPointer<QWidget>& widget : std::as_const(widgets)) {
+        if (!widget || !widget->isVisible())
+            continue;
+        if (!widget->toolTip().isEmpty())
+            check(widget, widget->rect().center(), QString());
+        if (auto* bar = qobject_cast<QTabBar*>(widget)) {
+            for (int i = 0; i < bar->count(); ++i) {
+                if (!bar->tabToolTip(i).isEmpty())
+                    check(bar, bar->tabRect(i).center(), QStringLiteral(" tab %1").arg(i));
+            }
+        }
+        auto* view = qobject_cast<QAbstractItemView*>(widget);
+        if (!view || !view->model())
+            continue;
+        // Every cell in sight: its tooltip, or the one its delegate shows for that point.
+        const QAbstractItemModel* model = view->model();
+        const QRect sight = view->viewport()->rect();
+        for (int row = 0; row < std::min(model->rowCount(view->rootIndex()), 200); ++row) {
+            for (int column = 0; column < model->columnCount(view->rootIndex()); ++column) {
+                const QRect cell = view->visualRect(model->index(row, column, view->rootIndex()));
+                if (cell.isValid() && sight.intersects(cell))
+                    check(view->viewport(), cell.intersected(sight).center(),
+                          QStringLiteral(" row %1 column %2").arg(row).arg(column));
+            }
+        }
+    }
+}
 
 class LongTextSurfacesTest : public OneAppProgramTest, public ::testing::WithParamInterface<WindowSize> {
 protected:
@@ -134,17 +199,10 @@ protected:
         ASSERT_TRUE(testsupport::click(awaitButton<QToolButton>(name.c_str()))) << section;
         settle();
     }
-    static void close(QWidget* shown)
-    {
-        if (auto* dialog = qobject_cast<QDialog*>(shown))
-            dialog->reject();
-        else
-            shown->close();
-        settle();
-    }
+    static void close(QWidget* shown) { testsupport::closeShown(shown); }
 
-    // Calls `look` with each screen a person can reach: every workspace and section of Research, every sheet of
-    // the frame, of the AI actions and of the tools, and every settings tab, each shown and settled.
+    // Calls `look` with each screen of the main window and the settings window: every workspace and section of
+    // Research, and every settings tab, each shown and settled. (The sheets are the walk's, below.)
     void forEachScreen(const std::function<void(QWidget* shown, const QString& name)>& look)
     {
         for (AppView view : appview::kAll) {
@@ -156,33 +214,6 @@ protected:
             showResearchSection(section);
             look(window, QStringLiteral("research ") + QString::fromLatin1(section));
         }
-        auto* page = window->findChild<WorkspaceFrameView*>();
-        const FrameSheet sheets[] = {FrameSheet::createVersion, FrameSheet::addLocale,  FrameSheet::bulkURLs,
-                                     FrameSheet::activityLog,   FrameSheet::snapshots,  FrameSheet::compare,
-                                     FrameSheet::competitors,   FrameSheet::lint,       FrameSheet::platformCapabilities};
-        for (FrameSheet sheet : sheets) {
-            QWidget* shown = testsupport::openedBy([page, sheet] { page->controller().presentSheet(sheet); });
-            if (!shown)
-                continue;  // a sheet the frame does not offer for this app
-            look(shown, QStringLiteral("sheet %1").arg(int(sheet)));
-            close(shown);
-        }
-        root->nav().setActiveView(AppView::markets);
-        openSheetOf(awaitButton<QPushButton>("generateButton"), QStringLiteral("generate listing"), look);
-        showResearchSection("discover");
-        openSheetOf(awaitButton<QPushButton>("openDiscoveryButton"), QStringLiteral("keyword discovery"), look);
-        openSheetOf(awaitButton<QPushButton>("openBatchesButton"), QStringLiteral("keyword batches"), look);
-        root->nav().setActiveView(AppView::previews);
-        openSheetOf(awaitButton<QPushButton>("translateButton"), QStringLiteral("panel translation"), look);
-        for (const char* tool : {"compareLocales", "consistencyCheck", "snapshots", "quickURLs", "competitors",
-                                 "keywordCountryScan", "keywordDensity"}) {
-            auto* action = window->findChild<QAction*>(QString::fromLatin1(tool) + QStringLiteral("ToolAction"));
-            ASSERT_NE(action, nullptr) << tool;
-            QWidget* shown = testsupport::openedBy([action] { action->trigger(); });
-            ASSERT_NE(shown, nullptr) << tool << " did not open";
-            look(shown, QStringLiteral("tool ") + QString::fromLatin1(tool));
-            close(shown);
-        }
         for (SettingsTab tab : settingstab::allCases()) {
             QWidget* shown = testsupport::openedBy([tab] { opensettings::openOn(tab); }, QStringLiteral("settingsWindow"));
             ASSERT_NE(shown, nullptr) << settingstab::rawValue(tab).toStdString();
@@ -190,80 +221,6 @@ protected:
             close(shown);
         }
     }
-    void openSheetOf(QAbstractButton* button, const QString& name,
-                     const std::function<void(QWidget* shown, const QString& name)>& look)
-    {
-        ASSERT_NE(button, nullptr) << name.toStdString();
-        QWidget* shown = testsupport::openedBy([button] { EXPECT_TRUE(testsupport::click(button)); });
-        ASSERT_NE(shown, nullptr) << name.toStdString() << " did not open";
-        look(shown, name);
-        close(shown);
-    }
-
-    // The widest tooltip shown, and where; the same of those that show the long name.
-    struct Widest {
-        int width = 0;
-        QString where;
-        int withName = 0;
-        QString whereWithName;
-    };
-
-    // Shows the tooltip of every control, list row and tab under `root` as a pause of the pointer over it would,
-    // and adds to `problems` what is wrong with each one shown.
-    void checkToolTips(QWidget* root, const QString& screen, QStringList& problems, Widest& widest, int& shown)
-    {
-        const auto check = [&](QWidget* widget, const QPoint& at, const QString& what) {
-            QLabel* tip = testsupport::hoverForToolTip(widget, at);
-            if (!tip)
-                return;
-            ++shown;
-            const QString where = screen + u' ' + testsupport::clipped::where(widget) + what;
-            const int width = tip->frameGeometry().width();
-            if (width > widest.width) {
-                widest.width = width;
-                widest.where = where;
-            }
-            if (tip->text().contains(kLongName.left(40)) && width > widest.withName) {
-                widest.withName = width;
-                widest.whereWithName = where;
-            }
-            for (const QString& problem : testsupport::toolTipProblems(tip))
-                problems << where + QStringLiteral(": ") + problem;
-        };
-        // The tooltip label is a window under the widget it was shown for, and goes when the next one comes.
-        QList<QPointer<QWidget>> widgets{root};
-        for (QWidget* widget : root->findChildren<QWidget*>()) {
-            if (!widget->isWindow())
-                widgets.append(widget);
-        }
-        for (const QPointer<QWidget>& widget : std::as_const(widgets)) {
-            if (!widget || !widget->isVisible())
-                continue;
-            if (!widget->toolTip().isEmpty())
-                check(widget, widget->rect().center(), QString());
-            if (auto* bar = qobject_cast<QTabBar*>(widget)) {
-                for (int i = 0; i < bar->count(); ++i) {
-                    if (!bar->tabToolTip(i).isEmpty())
-                        check(bar, bar->tabRect(i).center(), QStringLiteral(" tab %1").arg(i));
-                }
-            }
-            auto* view = qobject_cast<QAbstractItemView*>(widget);
-            if (!view || !view->model())
-                continue;
-            // Every cell in sight: its tooltip, or the one its delegate shows for that point.
-            const QAbstractItemModel* model = view->model();
-            const QRect sight = view->viewport()->rect();
-            for (int row = 0; row < std::min(model->rowCount(view->rootIndex()), 200); ++row) {
-                for (int column = 0; column < model->columnCount(view->rootIndex()); ++column) {
-                    const QRect cell = view->visualRect(model->index(row, column, view->rootIndex()));
-                    if (cell.isValid() && sight.intersects(cell))
-                        check(view->viewport(), cell.intersected(sight).center(),
-                              QStringLiteral(" row %1 column %2").arg(row).arg(column));
-                }
-            }
-        }
-    }
-
     QRect area;
 };
 
@@ -291,6 +248,24 @@ QStringList bannerProblems(Banner* banner, const QString& where)
     return problems;
 }
 
+// Every banner shown on `screen`, named `name` in a problem, into `banners` by object name, with what is wrong with
+// each into `trouble`.
+void lookAtBanners(QWidget* screen, const QString& name, QSet<QString>& banners, QStringList& trouble)
+{
+    for (QWidget* widget : screen->findChildren<QWidget*>()) {
+        if (!widget->isVisible())
+            continue;
+        // Whatever is called a banner is one.
+        if (widget->objectName().endsWith(QLatin1String("Banner"), Qt::CaseInsensitive)
+            && !qobject_cast<Banner*>(widget))
+            trouble << name + u' ' + testsupport::clipped::where(widget) + QStringLiteral(" is not a Banner");
+        if (auto* banner = qobject_cast<Banner*>(widget)) {
+            banners.insert(banner->objectName());
+            trouble << bannerProblems(banner, name + u' ' + testsupport::clipped::where(banner));
+        }
+    }
+}
+
 // One walk of every screen looks at both: each screen takes a while to open and settle.
 TEST_P(LongTextSurfacesTest, EveryToolTipAndBannerStaysInsideAndShowsItsText)
 {
@@ -299,22 +274,8 @@ TEST_P(LongTextSurfacesTest, EveryToolTipAndBannerStaysInsideAndShowsItsText)
     Widest widest;
     int shown = 0;
     QSet<QString> banners;
-    const auto lookAtBanners = [&](QWidget* screen, const QString& name) {
-        for (QWidget* widget : screen->findChildren<QWidget*>()) {
-            if (!widget->isVisible())
-                continue;
-            // Whatever is called a banner is one.
-            if (widget->objectName().endsWith(QLatin1String("Banner"), Qt::CaseInsensitive)
-                && !qobject_cast<Banner*>(widget))
-                bannerTrouble << name + u' ' + testsupport::clipped::where(widget) + QStringLiteral(" is not a Banner");
-            if (auto* banner = qobject_cast<Banner*>(widget)) {
-                banners.insert(banner->objectName());
-                bannerTrouble << bannerProblems(banner, name + u' ' + testsupport::clipped::where(banner));
-            }
-        }
-    };
     forEachScreen([&](QWidget* screen, const QString& name) {
-        lookAtBanners(screen, name);
+        lookAtBanners(screen, name, banners, bannerTrouble);
         checkToolTips(screen, name, tipProblems, widest, shown);
     });
     // The items of the menus that show tooltips.
@@ -347,7 +308,7 @@ TEST_P(LongTextSurfacesTest, EveryToolTipAndBannerStaysInsideAndShowsItsText)
     ASSERT_NE(banner, nullptr);
     ASSERT_TRUE(waitUntil([banner] { return banner->isVisible(); }));
     settle();
-    lookAtBanners(sheet, QStringLiteral("snapshots after a save"));
+    lookAtBanners(sheet, QStringLiteral("snapshots after a save"), banners, bannerTrouble);
     checkToolTips(sheet, QStringLiteral("snapshots after a save"), tipProblems, widest, shown);
     testsupport::shoot(sheet, QStringLiteral("long-text-snapshot-banner-%1.png")
                                   .arg(GetParam() == WindowSize::least ? QStringLiteral("least") : QStringLiteral("laptop")));
@@ -424,6 +385,60 @@ TEST_P(LongTextSurfacesTest, EveryPopupOpensInsideTheScreen)
     EXPECT_TRUE(problems.isEmpty()) << problems.size() << " popups in " << sizeName() << ":\n"
                                     << problems.join(u'\n').toStdString();
 }
+
+// Every sheet the program can open, as the walk finds it, with the same long texts in the store: a snapshot and an
+// app of the long name, and store searches that found an app of that name among a term's leaders.
+class LongTextSheetsTest : public sheetwalk::SheetProgramTest, public ::testing::WithParamInterface<WindowSize> {
+protected:
+    QSize windowSize() const override { return GetParam() == WindowSize::least ? QSize() : QSize(1280, 800); }
+    void seedMore(ModelContext& seed, AppRecord& app) override
+    {
+        const QString leaders = TopAppSnapshot::encodeList(
+            {{101, kLongName, kLongName, std::nullopt}, {102, QStringLiteral("Harbour Tides"), std::nullopt, std::nullopt}});
+        for (Keyword* keyword : app.keywords())
+            seed.insert(std::make_unique<KeywordRank>(QDateTime::currentDateTimeUtc().addSecs(-3600), 7, leaders))
+                ->setKeyword(keyword);
+        seed.insert(std::make_unique<AppRecord>(asc.addApp(kLongName, QStringLiteral("com.example.long")),
+                                                QStringLiteral("com.example.long"), kLongName,
+                                                QStringLiteral("en-US"), std::nullopt, std::nullopt,
+                                                Storefront::appStore, std::nullopt, QDateTime::currentDateTimeUtc()));
+        SnapshotManager::capture(app, kLongName, seed);
+    }
+    void TearDown() override
+    {
+        testsupport::hideToolTip();
+        sheetwalk::SheetProgramTest::TearDown();
+    }
+};
+
+TEST_P(LongTextSheetsTest, EverySheetsToolTipsAndBannersStayInsideAndShowTheirText)
+{
+    QStringList tipProblems;
+    QStringList bannerTrouble;
+    QSet<QString> banners;
+    Widest widest;
+    int shown = 0;
+    const sheetwalk::Summary summary = sheetwalk::walkEverySheet(*this, [&](sheetwalk::Visit& visit) {
+        lookAtBanners(visit.sheet, visit.name, banners, bannerTrouble);
+        checkToolTips(visit.sheet, visit.name, tipProblems, widest, shown);
+    });
+    const std::string size = GetParam() == WindowSize::least ? "the least window" : "a 1280×800 window";
+    std::cout << "Widest of " << shown << " tooltips in " << summary.visited.size() << " sheets in " << size << ": "
+              << widest.width << " px, " << widest.where.toStdString() << "\nWidest with the 300-letter name: "
+              << widest.withName << " px, " << widest.whereWithName.toStdString() << std::endl;
+    EXPECT_GT(shown, 50);
+    EXPECT_LE(widest.width, window->screen()->availableGeometry().width());
+    EXPECT_TRUE(tipProblems.isEmpty()) << tipProblems.size() << " tooltips in " << size << ":\n"
+                                       << tipProblems.mid(0, 40).join(u'\n').toStdString();
+    EXPECT_TRUE(bannerTrouble.isEmpty()) << bannerTrouble.size() << " banners in " << size << ":\n"
+                                         << bannerTrouble.mid(0, 40).join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(LaptopScreen, LongTextSheetsTest, ::testing::Values(WindowSize::least, WindowSize::laptop),
+                         [](const ::testing::TestParamInfo<WindowSize>& info) {
+                             return info.param == WindowSize::least ? std::string("LeastWindow")
+                                                                    : std::string("Window1280x800");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(LaptopScreen, LongTextSurfacesTest,
                          ::testing::Values(WindowSize::least, WindowSize::laptop),

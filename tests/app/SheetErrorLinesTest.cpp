@@ -3,6 +3,7 @@
 // asked (wrapped anywhere, scrolling inside the sheet when long, selectable, inside the sheet and the screen); and
 // every error line of every sheet the program opens, filled with such a message, does the same.
 #include "app/OneAppProgramTest.h"
+#include "app/SheetWalk.h"
 #include "clients/secrets/KeychainStore.h"
 #include "model/ModelContainer.h"
 #include "model/ModelContext.h"
@@ -170,6 +171,12 @@ QString messageProblem(QWidget* sheet, const QString& needle)
     return problem.isEmpty() ? QString() : testsupport::clipped::where(shown) + u':' + problem;
 }
 
+// A window size as the shots' names say it: "least" for an empty one.
+QString sizeName(const QSize& size)
+{
+    return size.isEmpty() ? QStringLiteral("least") : QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
 // An empty size stands for the main window's least.
 class SheetErrorLinesTest : public OneAppProgramTest, public ::testing::WithParamInterface<QSize> {
 protected:
@@ -203,11 +210,6 @@ protected:
         testsupport::settle();
     }
 
-    static QString sizeName()
-    {
-        return GetParam().isEmpty() ? QStringLiteral("least")
-                                    : QStringLiteral("%1x%2").arg(GetParam().width()).arg(GetParam().height());
-    }
     WorkspaceFrameView* page() const { return window->findChild<WorkspaceFrameView*>(); }
     template<class Button>
     Button* awaitButton(const char* name) const
@@ -218,14 +220,7 @@ protected:
             << name;
         return found;
     }
-    static void close(QWidget* shown)
-    {
-        if (auto* dialog = qobject_cast<QDialog*>(shown))
-            dialog->reject();
-        else
-            shown->close();
-        testsupport::settle();
-    }
+    static void close(QWidget* shown) { testsupport::closeShown(shown); }
     // The delete button of Markets' card of `code`, with every locale's card shown.
     QAbstractButton* removeButtonOf(const char* code)
     {
@@ -322,22 +317,24 @@ TEST_P(RefusalTest, AStoresLongRefusalShowsWholeInTheSheetThatAsked)
     };
     const QString needle = longTitle().right(60);
     for (const Refusal& refusal : refusals) {
-        SCOPED_TRACE(std::string(refusal.name) + " at " + sizeName().toStdString());
+        SCOPED_TRACE(std::string(refusal.name) + " at " + sizeName(GetParam()).toStdString());
         QWidget* sheet = refusal.provoke();
         ASSERT_NE(sheet, nullptr) << "the sheet did not open";
         ASSERT_TRUE(waitUntil([&] { return messageProblem(sheet, needle) != kUnsaid; }))
             << "the sheet never showed the refusal";
         testsupport::settle();
-        testsupport::shoot(sheet, QStringLiteral("sheet-refusal-%1-%2.png").arg(QString::fromLatin1(refusal.name), sizeName()));
+        testsupport::shoot(sheet, QStringLiteral("sheet-refusal-%1-%2.png").arg(QString::fromLatin1(refusal.name), sizeName(GetParam())));
         EXPECT_EQ(messageProblem(sheet, needle), QString());
         close(sheet);
     }
 }
 
-// Every error line the program shows in a sheet, met by opening every sheet a person can open from the window:
-// the sheets of the frame, of the tools, of the AI actions and of the cards, and the sheets those open.
-class EveryErrorLineTest : public SheetErrorLinesTest {
+// Every error line the program shows in a sheet, met by the walk that opens every sheet a person can open from the
+// window (and the sheets those open), in a main window of the test's size.
+class EveryErrorLineTest : public sheetwalk::SheetProgramTest, public ::testing::WithParamInterface<QSize> {
 protected:
+    QSize windowSize() const override { return GetParam(); }
+
     // Fills each error line of `sheet` with the long message in turn, shown where it stands (what holds it shown,
     // the page of a stack it is on brought forward), and checks it; then puts the sheet back as it was.
     void checkErrorLines(QWidget* sheet, const QString& name)
@@ -361,7 +358,7 @@ protected:
             line->setText(longMessage());
             testsupport::settle();
             testsupport::shoot(sheet, QStringLiteral("sheet-error-line-%1-%2-%3.png")
-                                          .arg(name, line->objectName(), sizeName()));
+                                          .arg(name, line->objectName(), sizeName(GetParam())));
             EXPECT_EQ(messageProblem(sheet, longTitle().right(60)), QString()) << name.toStdString();
             ++checked;
             line->setText(before);
@@ -372,82 +369,21 @@ protected:
             testsupport::settle();
         }
     }
-    // Opens the sheet `trigger` shows, checks it and, when `inner` names a class of button in it, the sheet that
-    // one opens in turn.
-    void checkSheet(const std::function<void()>& trigger, const QString& name, const char* inner = nullptr)
-    {
-        SCOPED_TRACE(name.toStdString());
-        QWidget* sheet = testsupport::openedBy(trigger);
-        if (!sheet) {
-            ADD_FAILURE() << name.toStdString() << " did not open";
-            return;
-        }
-        sheets.append(sheet->objectName());
-        checkErrorLines(sheet, name);
-        if (inner) {
-            QAbstractButton* innerButton = nullptr;
-            for (QAbstractButton* candidate : sheet->findChildren<QAbstractButton*>()) {
-                if (candidate->inherits(inner) && candidate->isVisible())
-                    innerButton = candidate;
-            }
-            if (innerButton) {
-                checkSheet([innerButton] { EXPECT_TRUE(testsupport::click(innerButton)); },
-                           name + u'-' + QString::fromLatin1(inner));
-            } else {
-                ADD_FAILURE() << name.toStdString() << " has no " << inner;
-            }
-        }
-        close(sheet);
-    }
-    void checkSheetOf(AppView view, const char* button, const QString& name, const char* inner = nullptr)
-    {
-        root->nav().setActiveView(view);
-        QAbstractButton* found = awaitButton<QAbstractButton>(button);
-        if (found)
-            checkSheet([found] { EXPECT_TRUE(testsupport::click(found)); }, name, inner);
-    }
 
     int checked = 0;
-    QStringList sheets;
 };
 
 TEST_P(EveryErrorLineTest, EveryErrorLineOfEverySheetShowsALongMessageWhole)
 {
-    // The frame's sheets, each that the frame offers for this app.
-    for (int i = 0; i <= int(FrameSheet::platformCapabilities); ++i) {
-        WorkspaceFrameView* frame = page();
-        QWidget* shown = testsupport::openedBy([frame, i] { frame->controller().presentSheet(FrameSheet(i)); });
-        if (!shown)
-            continue;  // not offered for this app
-        sheets.append(shown->objectName());
-        checkErrorLines(shown, shown->objectName());
-        close(shown);
-    }
-    // The Tools menu's sheets.
-    for (QAction* action : window->findChildren<QAction*>()) {
-        if (!action->objectName().endsWith(QLatin1String("ToolAction")) || !action->isEnabled()
-            || action->objectName().contains(QLatin1String("export"), Qt::CaseInsensitive))
-            continue;  // an export asks for a file, not a sheet
-        checkSheet([action] { action->trigger(); }, action->objectName());
-    }
-    // The sheets of the AI actions and the cards.
-    checkSheetOf(AppView::markets, "generateButton", QStringLiteral("generate-listing"), "ModelPicker");
-    root->nav().setActiveView(AppView::research);
-    if (QToolButton* discover = awaitButton<QToolButton>("discoverSectionButton")) {
-        EXPECT_TRUE(testsupport::click(discover));
-        testsupport::settle();
-        checkSheetOf(AppView::research, "openDiscoveryButton", QStringLiteral("keyword-discovery"), "ModelPicker");
-        checkSheetOf(AppView::research, "openBatchesButton", QStringLiteral("keyword-batches"));
-    }
-    checkSheetOf(AppView::previews, "translateButton", QStringLiteral("panel-translation"));
-    checkSheetOf(AppView::previews, "openExportSheetButton", QStringLiteral("panel-export"));
-    if (QAbstractButton* remove = removeButtonOf("de-DE"))
-        checkSheet([remove] { EXPECT_TRUE(testsupport::click(remove)); }, QStringLiteral("locale-removal"));
-    if (QAbstractButton* addPlay = awaitButton<QAbstractButton>("addPlayAppButton"))
-        checkSheet([addPlay] { EXPECT_TRUE(testsupport::click(addPlay)); }, QStringLiteral("add-play-app"));
-
-    std::fprintf(stderr, "%d error lines in %lld sheets at %s: %s\n", checked, qlonglong(sheets.size()),
-                 qPrintable(sizeName()), qPrintable(sheets.join(QStringLiteral(", "))));
+    QStringList sheets;
+    sheetwalk::walkEverySheet(*this, [&](sheetwalk::Visit& visit) {
+        SCOPED_TRACE(visit.name.toStdString());
+        const int before = checked;
+        checkErrorLines(visit.sheet, QStringLiteral("%1-%2").arg(sheets.size() + 1).arg(visit.sheet->objectName()));
+        sheets.append(QStringLiteral("%1 (%2)").arg(visit.name).arg(checked - before));
+    });
+    std::fprintf(stderr, "%d error lines in %lld sheets at %s:\n  %s\n", checked, qlonglong(sheets.size()),
+                 qPrintable(sizeName(GetParam())), qPrintable(sheets.join(QStringLiteral("\n  "))));
     EXPECT_GT(checked, 0) << "the walk met no error line";
 }
 

@@ -766,10 +766,16 @@ void SheetProgramTest::SetUp()
         playPackage, playPackage, QStringLiteral("Garden"), QStringLiteral("en-US"), std::nullopt, std::nullopt,
         Storefront::playStore, std::optional<QString>(playPackage), QDateTime::currentDateTimeUtc()));
     addListing(garden, "en-US", "Garden");
+    seedMore(seed, *atlas);
     seed.save();
-    start(std::move(container), QSize(1280, 800));
+    const QSize size = windowSize();
+    start(std::move(container), size.isEmpty() ? QSize(1280, 800) : size);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    if (size.isEmpty()) {
+        window->resize(1, 1);  // held at its least by its layout
+        testsupport::settle();
+    }
 }
 
 void SheetProgramTest::TearDown()

@@ -78,6 +78,10 @@ class SheetProgramTest : public OneAppProgramTest {
 public:
     void SetUp() override;
     void TearDown() override;
+    // The main window's size while the walk runs; an empty one stands for its least.
+    virtual QSize windowSize() const { return QSize(1280, 800); }
+    // What a test adds to the store before the program starts, beside the App Store app `app`.
+    virtual void seedMore(ModelContext& /*seed*/, AppRecord& /*app*/) {}
 
     AppRecord* appStoreApp() const;
     AppRecord* playApp() const;

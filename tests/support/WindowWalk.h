@@ -111,6 +111,16 @@ inline QWidget* openedBy(const std::function<void()>& trigger, const QString& na
     return shown;
 }
 
+// Closes what openedBy handed back as a person would (a dialog rejected, Cancel's way), and lets the window settle.
+inline void closeShown(QWidget* shown)
+{
+    if (auto* dialog = qobject_cast<QDialog*>(shown))
+        dialog->reject();
+    else
+        shown->close();
+    settle();
+}
+
 // The first button of class `Button` named `name` in `window` that is shown and enabled; none when there is none.
 template <class Button>
 Button* shownButton(const QWidget& window, const char* name)

@@ -1,0 +1,118 @@
+// Every tab of the settings window and every workspace of the main window, in the running program with listings in
+// several scripts and an app whose name the windows set apart with isolates: each control a person works in the
+// settings is named for a screen reader, no name or description carries an isolate, and Tab walks the controls in
+// the order they are drawn. (The sheets are walked with the same checks where every sheet is opened.)
+#include "app/OneAppProgramTest.h"
+#include "model/ModelContainer.h"
+#include "model/ModelContext.h"
+#include "model/records/ActivityEvent.h"
+#include "model/records/AppRecord.h"
+#include "model/records/Keyword.h"
+#include "model/records/Localization.h"
+#include "model/records/PreviewSlot.h"
+#include "nav/AppNavigationModel.h"
+#include "nav/OpenSettings.h"
+#include "review/SnapshotManager.h"
+#include "settings/SettingsTab.h"
+#include "support/AccessibilityProblems.h"
+#include "support/FakeOpenRouter.h"
+#include "support/TabOrderProblems.h"
+#include "support/Wait.h"
+#include "support/WindowWalk.h"
+
+#include <QDialog>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SeededListing {
+    const char* locale;
+    const char* title;
+    const char* subtitle;
+    const char* description;
+};
+
+// Latin, Japanese and Arabic (right to left); the German title is the English one, which the audit flags.
+const SeededListing kSeededListings[] = {
+    {"en-US", "Tide Tables", "High and low water, offline", "Know every tide of every harbour, offline."},
+    {"de-DE", "Tide Tables", "Hoch- und Niedrigwasser", "Jede Tide jedes Hafens, auch offline."},
+    {"ja", "潮見表", "満潮と干潮をオフラインで", "すべての港の潮をオフラインで確認できます。"},
+    {"ar-SA", "جداول المد والجزر", "المد والجزر دون اتصال", "اعرف كل مد وجزر في كل ميناء دون اتصال."},
+};
+
+class WindowsByKeyboardAndReaderTest : public OneAppProgramTest {
+protected:
+    void SetUp() override
+    {
+        OneAppProgramTest::SetUp();
+        openRouter.setCatalogue(fake::FakeOpenRouter::syntheticCatalogue(12));
+        std::unique_ptr<ModelContainer> container = makeModelContainer();
+        ModelContext& seed = container->mainContext();
+        AppRecord* tides = seedApp(seed, QStringLiteral("Tide Tables"), QStringLiteral("com.example.tides"));
+        tides->setAppBrief(QStringLiteral("Tide times for sailors and anglers, offline."));
+        for (const SeededListing& l : kSeededListings) {
+            auto* listing = seed.insert(std::make_unique<Localization>(
+                QString::fromUtf8(l.locale), QString::fromUtf8(l.title), QString::fromUtf8(l.subtitle), QString(),
+                QString::fromUtf8(l.description), QString(), QString(), std::nullopt, std::nullopt,
+                QDateTime::currentDateTimeUtc()));
+            listing->setApp(tides);
+            listing->markSynced();
+        }
+        // An edit not yet pushed, for the review before a push; panels, for their translation; an event, for the log.
+        tides->localizations().first()->setSubtitle(QStringLiteral("Every tide, offline"));
+        for (int panel = 0; panel < 2; ++panel)
+            seed.insert(std::make_unique<PreviewSlot>(appId, QStringLiteral("en-US"), panel))
+                ->setHeadline(QStringLiteral("Every tide, offline"));
+        seed.insert(std::make_unique<ActivityEvent>(ActivityType::push, appId, QStringLiteral("Pushed 2 locales"),
+                                                    QString(), ActivitySeverity::info,
+                                                    QDateTime::currentDateTimeUtc()));
+        seed.insert(std::make_unique<Keyword>(QStringLiteral("tide tables"), QStringLiteral("us"),
+                                              QStringList{QStringLiteral("brand")}, QString(), false,
+                                              QDateTime::currentDateTimeUtc()))
+            ->setApp(tides);
+        seed.save();
+        // Two snapshots, so the snapshots sheet lists rows.
+        const QDateTime morning = QDateTime::currentDateTimeUtc().addSecs(-3600);
+        SnapshotManager::capture(*tides, QStringLiteral("Before launch"), seed, morning);
+        SnapshotManager::capture(*tides, QStringLiteral("After launch"), seed, morning.addSecs(600));
+        start(std::move(container), QSize(1280, 800));
+    }
+
+    // Checks the shown window `shown`, named `name` in a failure.
+    static void expectReadableInOrder(QWidget* shown, const QString& name)
+    {
+        const QStringList unread = testsupport::accessibilityProblems(*shown);
+        EXPECT_TRUE(unread.isEmpty()) << name.toStdString() << ":\n" << unread.join(u'\n').toStdString();
+        const QStringList unordered = testsupport::tabOrderProblems(*shown);
+        EXPECT_TRUE(unordered.isEmpty()) << name.toStdString() << ":\n" << unordered.join(u'\n').toStdString();
+    }
+    static void close(QWidget* shown) { testsupport::closeShown(shown); }
+};
+
+TEST_F(WindowsByKeyboardAndReaderTest, EverySettingsTab)
+{
+    for (SettingsTab tab : settingstab::allCases()) {
+        QWidget* shown = testsupport::openedBy([tab] { opensettings::openOn(tab); }, QStringLiteral("settingsWindow"));
+        ASSERT_NE(shown, nullptr) << settingstab::rawValue(tab).toStdString();
+        expectReadableInOrder(shown, QStringLiteral("settings tab %1").arg(settingstab::rawValue(tab)));
+        close(shown);
+    }
+}
+
+// The window itself sets the app's name apart with isolates (the sidebar's row, the header): on every workspace, no
+// name or description a screen reader gets carries one.
+TEST_F(WindowsByKeyboardAndReaderTest, NoWorkspaceReadsOutAnIsolate)
+{
+    for (AppView view : appview::kAll) {
+        root->nav().setActiveView(view);
+        testsupport::settle();
+        QStringList isolates = testsupport::accessibilityProblems(*window);
+        isolates.removeIf([](const QString& problem) { return !problem.contains(QLatin1String("isolate")); });
+        EXPECT_TRUE(isolates.isEmpty()) << appview::rawValue(view).toStdString() << ":\n"
+                                        << isolates.join(u'\n').toStdString();
+    }
+}
+
+} // namespace
