@@ -169,9 +169,10 @@ TEST_P(PromptFocusTest, TheSheetHasTheKeyboardOnceItsPromptCloses)
 {
     const auto& [prompt, closing] = GetParam();
     ASSERT_NO_FATAL_FAILURE((this->*prompt.raise)());
+    ASSERT_TRUE(sheet) << "the sheet closed instead of raising its prompt";
     QPointer<QMessageBox> box;
     ASSERT_TRUE(waitFor("the prompt to be active", [&] {
-        box = sheet->findChild<QMessageBox*>(QLatin1String(prompt.promptName));
+        box = sheet ? sheet->findChild<QMessageBox*>(QLatin1String(prompt.promptName)) : nullptr;
         return box && QApplication::activeWindow() == box && managerActive() == idOf(*box);
     }, [] { return describe(QApplication::activeWindow()) + QStringLiteral(", the manager's ") + managerActive(); }));
 
@@ -183,6 +184,7 @@ TEST_P(PromptFocusTest, TheSheetHasTheKeyboardOnceItsPromptCloses)
         ASSERT_NO_FATAL_FAILURE(press(Qt::Key_Return));
     }
     ASSERT_TRUE(waitUntil([&] { return !box || !box->isVisible(); }));
+    ASSERT_TRUE(sheet) << "the sheet closed with its prompt";
 
     const auto seen = [this] {
         return QStringLiteral("the program's %1 (focus on %2), the manager's %3; the sheet is %4, the main window %5")
