@@ -26,6 +26,7 @@
 #include "review/views/PrePushReviewStep.h"
 #include "review/views/QuickUrlsStep.h"
 #include "review/views/SnapshotsStep.h"
+#include "ui/content/SheetPresenter.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -198,9 +199,12 @@ void QuorvixApp::explainDamagedStore(const QString& description)
     QWidget* parent = QApplication::activeWindow();
     if (!parent && !mainWindows().isEmpty())
         parent = mainWindows().first();
+    if (!parent && m_settings && m_settings->isVisible())
+        parent = m_settings;
+    if (!parent)
+        return;  // the last window has closed: the program is ending, with nowhere left to say it
     auto* box = new QMessageBox(parent);
     box->setObjectName(QStringLiteral("storeDamagedBox"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
     box->setIcon(QMessageBox::Critical);
     box->setWindowTitle(tr("Quorvix"));
     box->setTextFormat(Qt::PlainText);  // the database's own words
@@ -211,19 +215,18 @@ void QuorvixApp::explainDamagedStore(const QString& description)
            "Changes made since the last successful save are lost.")
             .arg(description, QDir::toNativeSeparators(QFileInfo(m_container->storePath()).absolutePath())));
     box->addButton(QMessageBox::Ok);
-    box->open();
+    SheetPresenter::of(parent).present(box);
 }
 
 void QuorvixApp::showAbout(QWidget* parent)
 {
     auto* box = new QMessageBox(parent);
     box->setObjectName(QStringLiteral("aboutBox"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowTitle(tr("About Quorvix"));
     box->setTextFormat(Qt::PlainText);
     box->setText(tr("Quorvix %1").arg(QCoreApplication::applicationVersion()));
     box->setInformativeText(tr("Store listings, keywords, screenshots and revenue for your apps, kept on this "
                                "computer."));
     box->addButton(QMessageBox::Ok);
-    box->open();
+    SheetPresenter::of(parent).present(box);
 }

@@ -24,6 +24,7 @@
 #include "support/WindowWalk.h"
 #include "ui/content/ContentLoadingPlaceholder.h"
 #include "ui/content/DeferredContent.h"
+#include "ui/content/SheetPresenter.h"
 #include "workspace/views/WorkspaceFrameController.h"
 #include "workspace/views/WorkspaceFrameView.h"
 
@@ -337,9 +338,8 @@ TEST_P(ClippingTest, TheLocaleRemovalSheetMakesRoomForItsError)
                                      "state that does not allow its removal"),
                       QStringLiteral("Try again once the review has ended.")));
     auto* sheet = new LocaleRemovalSheet(*tides, *german, [] {}, window);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
     const QPointer<LocaleRemovalSheet> open(sheet);
-    sheet->open();
+    SheetPresenter::of(window).present(sheet);
     QTest::keyClicks(sheet->findChild<QLineEdit*>(QStringLiteral("confirmationField")), QStringLiteral("de-DE"));
     ASSERT_TRUE(testsupport::click(sheet->findChild<QPushButton*>(QStringLiteral("deleteButton"))));
     auto* error = sheet->findChild<QWidget*>(QStringLiteral("removalErrorLabel"));

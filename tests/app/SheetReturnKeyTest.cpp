@@ -14,6 +14,7 @@
 #include "support/FakeOpenRouter.h"
 #include "support/Wait.h"
 #include "support/WindowWalk.h"
+#include "ui/content/SheetPresenter.h"
 #include "workspace/views/WorkspaceFrameController.h"
 
 #include <QAbstractButton>
@@ -24,9 +25,11 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 
 #include <functional>
 #include <iostream>
@@ -46,6 +49,17 @@ QString nameOf(const QAbstractButton& button)
     if (text.isEmpty())
         text = button.accessibleName();
     return QStringLiteral("%1 \"%2\"").arg(button.objectName(), text);
+}
+
+bool isTextField(const QWidget& widget)
+{
+    if (const auto* edit = qobject_cast<const QLineEdit*>(&widget))
+        return edit->isEnabled() && !edit->isReadOnly();
+    if (const auto* edit = qobject_cast<const QPlainTextEdit*>(&widget))
+        return edit->isEnabled() && !edit->isReadOnly();
+    if (const auto* edit = qobject_cast<const QTextEdit*>(&widget))
+        return edit->isEnabled() && !edit->isReadOnly();
+    return false;
 }
 
 bool isDefault(const QAbstractButton& button)
@@ -200,7 +214,8 @@ protected:
     }
 
     // Every button but the default one, reached by Tab: Return presses it, and it alone; Cancel and its like send
-    // nothing. Of buttons alike (a grid's countries, a picker's tiles) two stand for the rest.
+    // nothing. Of buttons alike (a grid's countries, a picker's tiles) two stand for the rest. A sheet where Tab
+    // comes to no button and no field leaves Return nothing to act on.
     void checkButtons(sheetwalk::Visit& visit, QStringList& faults)
     {
         QSet<QString> tested;
@@ -210,6 +225,13 @@ protected:
             if (!sheet) {
                 if (round == 0)
                     faults.append(visit.name + QStringLiteral(": the sheet did not open again"));
+                return;
+            }
+            if (round == 0 && !tabTo(*sheet, [](QWidget& widget) {
+                    auto* button = qobject_cast<QAbstractButton*>(&widget);
+                    return (button && button->isEnabled()) || isTextField(widget);
+                })) {
+                faults.append(visit.name + QStringLiteral(": Tab comes to no button and no field"));
                 return;
             }
             const QList<QAbstractButton*> all = buttonsOf(*sheet);
@@ -257,7 +279,8 @@ TEST_F(SheetReturnKeyTest, ReturnPressesTheFocusedButtonOfEverySheet)
         checkFieldReturn(visit, faults);
         checkButtons(visit, faults);
     });
-    EXPECT_GE(m_sheets, 30);
+    EXPECT_GE(m_sheets, 50);
+    EXPECT_GE(m_buttons, 120);
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
     // For whoever reads the log: what the table covered.
     std::cout << "Return pressed on " << m_buttons << " buttons and in " << m_fields << " text fields of " << m_sheets
@@ -326,8 +349,7 @@ public:
     {
         AppRecord* app = appStoreApp();
         auto* sheet = new LocaleRemovalSheet(*app, *app->localization(QStringLiteral("de-DE")), [] {}, window);
-        sheet->setAttribute(Qt::WA_DeleteOnClose);
-        sheet->open();
+        SheetPresenter::of(window).present(sheet);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
         QTest::keyClicks(sheet->findChild<QLineEdit*>(QStringLiteral("confirmationField")), QStringLiteral("de-DE"));
         QApplication::clipboard()->setText(QStringLiteral("something else"));

@@ -1,18 +1,26 @@
 #include "app/SheetWalk.h"
 
+#include "clients/secrets/KeychainStore.h"
+#include "keywords/suggestions/views/AIKeywordDiscoverySheet.h"
+#include "model/StoreError.h"
 #include "model/records/ActivityEvent.h"
 #include "model/records/Keyword.h"
 #include "model/records/Localization.h"
 #include "model/records/PreviewSlot.h"
+#include "model/store/Database.h"
+#include "model/store/Statement.h"
 #include "nav/AppNavigationModel.h"
 #include "nav/FrameSheet.h"
 #include "nav/OpenSettings.h"
+#include "platform/system/Paths.h"
 #include "review/SnapshotManager.h"
 #include "settings/SettingsTab.h"
 #include "support/NetworkIdle.h"
+#include "support/StoreFixture.h"
 #include "support/Wait.h"
 #include "support/WindowWalk.h"
 #include "ui/content/ContentLoadingPlaceholder.h"
+#include "ui/content/SheetPresenter.h"
 #include "workspace/views/WorkspaceFrameController.h"
 
 #include <QAbstractButton>
@@ -20,18 +28,25 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -78,11 +93,28 @@ void closeAllBut(QWidget* keep)
             if (QApplication::activeModalWidget() == window)
                 innermost = window;
         }
-        if (auto* dialog = qobject_cast<QDialog*>(innermost))
+        const QPointer<QDialog> dialog = qobject_cast<QDialog*>(innermost);
+        if (dialog)
             dialog->reject();
         else
             innermost->close();
         quiesce();
+        // One that asks before it closes (what would be lost goes): the answer that lets it close, as a person
+        // closing it means.
+        if (dialog && dialog->isVisible()) {
+            for (QWidget* window : shownWindows()) {
+                auto* question = qobject_cast<QMessageBox*>(window);
+                if (!question || open.contains(window))
+                    continue;
+                for (QMessageBox::ButtonRole role : {QMessageBox::DestructiveRole, QMessageBox::AcceptRole}) {
+                    for (QAbstractButton* button : question->buttons()) {
+                        if (question->buttonRole(button) == role && question->isVisible())
+                            button->click();
+                    }
+                }
+            }
+            quiesce();
+        }
     }
     ADD_FAILURE() << "windows stay open: " << shownWindows().size();
 }
@@ -217,6 +249,7 @@ struct Step {
     std::function<bool(QWidget& surface)> act;
     QList<int> menuChoice;  // the entry to pick in the menu the press shows, if it shows one
     bool opens = true;      // whether it opens a window (a screen or a section of one does not)
+    QStringList chosenPaths;  // what a file chooser the press shows picks; none: the chooser is cancelled
 };
 
 using Way = QList<Step>;
@@ -267,16 +300,27 @@ public:
         // The sheets found, in the order found: the dialogs they raise in turn.
         while (!m_dialogWays.isEmpty())
             explore(m_dialogWays.takeFirst());
+        // The prompts about what a person did first, and the dialogs they raise.
+        for (const Way& way : promptWays(apps)) {
+            consider(way);
+            while (!m_dialogWays.isEmpty())
+                explore(m_dialogWays.takeFirst());
+        }
         closeAllBut(m_program.window);
         if (m_trace)
             std::fprintf(stderr, "sheet walk: %lld ms, of which %d replays %lld ms, visits %lld ms\n", m_clock.elapsed(),
                          m_replays, m_replayMs, m_visitMs);
 
-        const QStringList declared = dialogClassesOfTheSourceTree();
-        EXPECT_GE(declared.size(), 20) << "the source tree was not read";
-        for (const QString& dialogClass : declared) {
-            EXPECT_TRUE(m_summary.classes.contains(dialogClass))
-                << dialogClass.toStdString() << " was never opened: no way the walk takes reaches it";
+        const QStringList places = presentingPlacesOfTheSourceTree();
+        EXPECT_GE(places.size(), 30) << "the source tree was not read";
+        for (const QString& place : places) {
+            EXPECT_TRUE(m_summary.places.contains(place))
+                << "the sheet presented at " << place.toStdString() << " was never opened: no way the walk takes "
+                << "reaches it";
+        }
+        for (const QString& place : std::as_const(m_summary.places)) {
+            EXPECT_TRUE(places.contains(place))
+                << "a sheet was presented at " << place.toStdString() << ", which the sources show no call at";
         }
         return m_summary;
     }
@@ -294,7 +338,7 @@ private:
                     root->nav().setActiveView(view);
                     ready(window);
                     return window.findChild<WorkspaceFrameView*>() != nullptr;
-                }, {}, false};
+                }, {}, false, {}};
     }
 
     static Step frameSheetStep(FrameSheet sheet)
@@ -305,7 +349,7 @@ private:
                         return false;
                     frame->controller().presentSheet(sheet);
                     return true;
-                }, {}};
+                }, {}, true, {}};
     }
 
     static Step pressStep(const QString& name, int occurrence, const QString& shown, QList<int> choice,
@@ -317,7 +361,7 @@ private:
                         return false;
                     button->click();
                     return true;
-                }, std::move(choice), opens};
+                }, std::move(choice), opens, {}};
     }
 
     // A right click on the first row of an item view.
@@ -344,7 +388,7 @@ private:
                         return true;
                     }
                     return false;
-                }, std::move(choice)};
+                }, std::move(choice), true, {}};
     }
 
     static Step menuBarStep(const QString& menu, QList<int> path, const QString& shown)
@@ -361,7 +405,54 @@ private:
                         return false;
                     action->trigger();
                     return true;
-                }, {}};
+                }, {}, true, {}};
+    }
+
+    // A press on the shown, enabled button `name` (of that accessible name, when one is given) of the window the
+    // way has open, or of the main window (`inWindow`); it may take a while to show (a run ending first).
+    Step clickStep(const QString& name, bool opens = true, const QString& accessibleName = QString(),
+                   bool inWindow = false)
+    {
+        QWidget* window = m_program.window;
+        return {name, [name, accessibleName, inWindow, window](QWidget& surface) {
+                    QWidget& where = inWindow ? *window : surface;
+                    QAbstractButton* found = nullptr;
+                    waitUntil([&] {
+                        for (QAbstractButton* button : buttonsOf(where)) {
+                            if (button->objectName() == name
+                                && (accessibleName.isEmpty() || button->accessibleName() == accessibleName))
+                                found = button;
+                        }
+                        return found != nullptr;
+                    }, std::chrono::seconds(30));
+                    if (!found)
+                        return false;
+                    found->click();
+                    return true;
+                }, {}, opens, {}};
+    }
+
+    // Text typed into the shown field `name` of the window the way has open, over what it held.
+    static Step typeStep(const QString& name, const QString& text)
+    {
+        return {QStringLiteral("%1 typed into %2").arg(text, name), [name, text](QWidget& surface) {
+                    for (QWidget* field : surface.findChildren<QWidget*>(name)) {
+                        const bool typable = qobject_cast<QLineEdit*>(field) || qobject_cast<QPlainTextEdit*>(field);
+                        if (!field->isVisible() || !typable)
+                            continue;
+                        field->setFocus(Qt::TabFocusReason);
+                        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+                        QTest::keyClicks(field, text);
+                        return true;
+                    }
+                    return false;
+                }, {}, false, {}};
+    }
+
+    // What a person does first that no press of the walk's does (a pick in a list, a tick), named for it.
+    static Step doStep(const QString& name, std::function<bool(QWidget& surface)> act)
+    {
+        return {name, std::move(act), {}, false, {}};
     }
 
     static Step settingsStep(SettingsTab tab)
@@ -369,7 +460,163 @@ private:
         return {QStringLiteral("Settings › ") + settingstab::rawValue(tab), [tab](QWidget&) {
                     opensettings::openOn(tab);
                     return true;
-                }, {}};
+                }, {}, true, {}};
+    }
+
+    // The prompts that ask about something a person did first (typed, picked, ticked, exported), the way to each
+    // beyond the presses the walk makes on its own. Taken last, as some leave the program changed: locales added, at
+    // the very end the store damaged.
+    QList<Way> promptWays(const QList<QPair<AppRecord*, QString>>& apps)
+    {
+        const auto& appStore = apps[0];
+        const auto& play = apps[1];
+        RootController* root = m_program.root;
+        QList<Way> ways;
+        const auto pickInRail = [root](std::optional<QString> locale) {
+            const QString name =
+                locale ? *locale + QStringLiteral(" picked in the rail") : QStringLiteral("all locales shown");
+            return doStep(name, [root, locale](QWidget&) {
+                root->nav().setMarketsSelectedLocale(locale);
+                return true;
+            });
+        };
+        // German edited since its last push (the walk's own presses may have pushed it), then reverted.
+        ways.append({screenStep(appStore, AppView::markets),
+                     doStep(QStringLiteral("German's title edited"),
+                            [root, app = appStore.first](QWidget&) {
+                                Localization* german = app->localization(QStringLiteral("de-DE"));
+                                if (!german)
+                                    return false;
+                                german->setTitle(german->title() + u'!');
+                                root->context().save();
+                                return german->isDirty();
+                            }),
+                     pickInRail(QStringLiteral("de-DE")), clickStep(QStringLiteral("revertButton"))});
+        // Every tracked keyword selected, then deleted.
+        ways.append({screenStep(appStore, AppView::research), clickStep(QStringLiteral("trackedSectionButton"), false),
+                     doStep(QStringLiteral("every keyword selected"),
+                            [](QWidget& window) {
+                                auto* table = window.findChild<QAbstractItemView*>(QStringLiteral("keywordsTable"));
+                                if (!table || !table->isVisible())
+                                    return false;
+                                table->setFocus(Qt::TabFocusReason);
+                                table->selectAll();
+                                return true;
+                            }),
+                     clickStep(QStringLiteral("deleteSelectionButton"))});
+        // Release notes typed over the saved ones, then the saved ones asked for.
+        ways.append({screenStep(appStore, AppView::releases),
+                     typeStep(QStringLiteral("sourceText"), QStringLiteral("Faster sync.")),
+                     clickStep(QStringLiteral("useCurrent"))});
+        // A discovery session with a candidate ticked, closed.
+        ways.append({screenStep(appStore, AppView::research), clickStep(QStringLiteral("discoverSectionButton"), false),
+                     clickStep(QStringLiteral("openDiscoveryButton")),
+                     doStep(QStringLiteral("a candidate ticked"),
+                            [](QWidget& sheet) {
+                                auto* discovery = qobject_cast<AIKeywordDiscoverySheet*>(&sheet);
+                                if (discovery)
+                                    discovery->setSelected({QStringLiteral("trail maps")});
+                                return discovery != nullptr;
+                            }),
+                     clickStep(QStringLiteral("closeButton"))});
+        // A Google Play locale prepared without translation, its draft edited, and the review left.
+        ways.append({screenStep(play, AppView::overview), frameSheetStep(FrameSheet::addLocale),
+                     clickStep(QStringLiteral("autoTranslateSwitch"), false),
+                     typeStep(QStringLiteral("searchField"), QStringLiteral("fr-FR")),
+                     clickStep(QStringLiteral("localeTile"), false, QStringLiteral("fr-FR")),
+                     clickStep(QStringLiteral("primaryButton"), false),
+                     clickStep(QStringLiteral("toggleButton"), false),
+                     typeStep(QStringLiteral("fieldEditor"), QStringLiteral("Jardin")),
+                     clickStep(QStringLiteral("backButton"))});
+        // Preview panels exported into a folder that is a file.
+        const QString notAFolder = m_picks.filePath(QStringLiteral("not-a-folder"));
+        const QString notAFile = m_picks.filePath(QStringLiteral("folder.png"));
+        const QString notAPicture = m_picks.filePath(QStringLiteral("broken.png"));
+        QDir().mkpath(notAFile);
+        for (const QString& path : {notAFolder, notAPicture}) {
+            QFile file(path);
+            file.open(QIODevice::WriteOnly);
+            file.write("Not a picture.\n");
+        }
+        Step intoFile = clickStep(QStringLiteral("exportButton"));
+        intoFile.chosenPaths = {notAFolder};
+        ways.append({screenStep(appStore, AppView::previews), clickStep(QStringLiteral("openExportSheetButton")),
+                     intoFile});
+        // Screenshots chosen that are none (a folder, a picture that does not read), and the details of what the
+        // import made of them.
+        Step choose = clickStep(QStringLiteral("addScreenshotsButton"), false);
+        choose.chosenPaths = {notAFile, notAPicture};
+        ways.append({screenStep(appStore, AppView::previews), choose,
+                     clickStep(QStringLiteral("importDetailsButton"), true, QString(), true)});
+        // An AI draft asked for once the app's brief has been emptied.
+        ways.append({screenStep(appStore, AppView::markets), pickInRail(std::nullopt),
+                     doStep(QStringLiteral("the app's brief emptied"),
+                            [root, app = appStore.first](QWidget&) {
+                                app->setAppBrief(QString());
+                                root->context().save();
+                                return true;
+                            }),
+                     clickStep(QStringLiteral("generateButton"))});
+        // Five locales with fields to fill, and the AI asked to fill them all.
+        ways.append({screenStep(appStore, AppView::markets),
+                     doStep(QStringLiteral("four more locales with empty fields"),
+                            [root, app = appStore.first](QWidget&) {
+                                for (const char* code : {"fr-FR", "es-ES", "it", "ja"}) {
+                                    if (app->localization(QString::fromLatin1(code)))
+                                        continue;
+                                    auto* added = root->context().insert(std::make_unique<Localization>(
+                                        QString::fromLatin1(code), QStringLiteral("Atlas"), QString(), QString(),
+                                        QString(), QString(), QString(), std::nullopt, std::nullopt,
+                                        QDateTime::currentDateTimeUtc()));
+                                    added->setApp(app);
+                                }
+                                root->context().save();
+                                return true;
+                            }),
+                     pickInRail(std::nullopt), clickStep(QStringLiteral("translateEmptyButton"))});
+        // Adding a Google Play app with no credentials stored offers the set-up guide.
+        if (m_waysTo.contains(QStringLiteral("AddPlayAppSheet"))) {
+            ways.append(Way{doStep(QStringLiteral("the stored credentials gone"),
+                                   [](QWidget&) {
+                                       QFile::remove(KeychainStore::filePath());
+                                       return !KeychainStore::shared().contains(
+                                           KeychainStore::Key::playServiceAccountJSON);
+                                   })}
+                        + m_waysTo.value(QStringLiteral("AddPlayAppSheet"))
+                        + Way{clickStep(QStringLiteral("setupGuideButton"))});
+        }
+        // A save that finds the store damaged: last, as nothing can be saved after it.
+        ways.append({screenStep(appStore, AppView::overview),
+                     Step{QStringLiteral("the store found damaged by a save"), [root](QWidget&) {
+                              damageUnderTheProgram(QStringLiteral("ActivityEvent"));
+                              root->context().insert(std::make_unique<ActivityEvent>(
+                                  ActivityType::sync, QStringLiteral("damage"), QStringLiteral("Synced"), QString(),
+                                  ActivitySeverity::info, QDateTime::currentDateTimeUtc()));
+                              try {
+                                  root->context().save();
+                              } catch (const StoreError&) {
+                                  // what the damage listener reports
+                              }
+                              return true;
+                          }, {}, true, {}}});
+        return ways;
+    }
+
+    // Damages `table` in the store file the program has open, so that its next save finds it damaged: the file
+    // brought up to date and its log emptied, the table's first page overwritten, then a change of the file made
+    // beside the program, which makes it read the file again rather than what it holds in memory.
+    static void damageUnderTheProgram(const QString& table)
+    {
+        {
+            Database beside(paths::storeFile());
+            beside.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        }
+        testsupport::damageTable(paths::storeFile(), table);
+        Database beside(paths::storeFile());
+        Statement& version = beside.statement(QStringLiteral("PRAGMA user_version"));
+        const qint64 current = version.step() ? version.integer(0) : 0;
+        version.reset();
+        beside.exec(QStringLiteral("PRAGMA user_version = %1").arg(current));
     }
 
     // The section buttons of the workspace `screen` shows (named "…SectionButton").
@@ -409,13 +656,21 @@ private:
         struct Add { QElapsedTimer& t; qint64& total; ~Add() { total += t.elapsed(); } } add{took, m_replayMs};
         ++m_replays;
         closeAllBut(m_program.window);
-        QWidget* surface = m_program.window;
+        QPointer<QWidget> surface = m_program.window;
+        const auto lost = [&](qsizetype i, const char* why) -> QWidget* {
+            if (m_trace)
+                std::fprintf(stderr, "sheet walk: %s › %s %s\n", qPrintable(nameOf(way.mid(0, i))),
+                             qPrintable(way[i].name), why);
+            return nullptr;
+        };
         for (qsizetype i = 0; i < way.size(); ++i) {
             const QList<QWidget*> before = shownWindows();
             {
-                PopupDriver popups(way[i].menuChoice);
-                if (!way[i].act(*surface) || (!way[i].menuChoice.isEmpty() && (popups.look(), !popups.picked())))
-                    return nullptr;
+                PopupDriver popups(way[i].menuChoice, way[i].chosenPaths);
+                if (!way[i].act(*surface))
+                    return lost(i, "found nothing to press");
+                if (!way[i].menuChoice.isEmpty() && (popups.look(), !popups.picked()))
+                    return lost(i, "showed no menu with the entry");
                 quiesce();
             }
             // A sheet may open a few turns later (once the workspace it belongs to has loaded); a press that opens
@@ -434,7 +689,9 @@ private:
                 surface = opened;
                 ready(*surface);
             } else if (way[i].opens) {
-                return nullptr;
+                return lost(i, "opened nothing");
+            } else if (!surface || !surface->isVisible()) {
+                surface = m_program.window;  // the press closed the window it was made in
             }
         }
         if (surface != m_program.window) {
@@ -559,7 +816,7 @@ private:
         const QString placeBefore = place();
         const QPointer<QWidget> kept(surface);
         {
-            PopupDriver popups(step.menuChoice);
+            PopupDriver popups(step.menuChoice, step.chosenPaths);
             if (!step.act(*surface))
                 return Outcome::missing;
             if (!step.menuChoice.isEmpty() && (popups.look(), !popups.picked()))
@@ -591,11 +848,22 @@ private:
     void found(const Way& way, QDialog* dialog)
     {
         const QString dialogClass = className(dialog);
+        // A sheet or prompt blocks its window; one that does not (the update check's notice) is a window of its own.
+        const QString place = SheetPresenter::presentedFrom(dialog);
+        if (place.isEmpty()) {
+            EXPECT_FALSE(dialog->isModal() || dialog->windowModality() != Qt::NonModal)
+                << nameOf(way).toStdString() << " → " << dialogClass.toStdString() << " \""
+                << dialog->windowTitle().toStdString() << "\" was shown without the sheet presenter";
+        } else if (!m_summary.places.contains(place)) {
+            m_summary.places.append(place);
+        }
         AppRecord* app = m_program.root->nav().selectedAppId()
             ? const_cast<AppRecord*>(*m_program.root->nav().selectedAppId())
             : nullptr;
         const QString id = dialogClass + u'/' + dialog->objectName() + u'@'
             + (app && app->storefront() == Storefront::playStore ? QStringLiteral("play") : QStringLiteral("appStore"));
+        if (!m_waysTo.contains(dialogClass))
+            m_waysTo.insert(dialogClass, way);
         if (m_visited.contains(id))
             return;
         m_visited.insert(id);
@@ -610,11 +878,6 @@ private:
         Visit visit{nameOf(way) + QStringLiteral(" → ") + title, dialog,
                     [this, way]() -> QDialog* { return qobject_cast<QDialog*>(replay(way)); }};
         m_summary.visited.append(visit.name);
-        for (const QMetaObject* kind = dialog->metaObject(); kind && kind != &QDialog::staticMetaObject;
-             kind = kind->superClass()) {
-            if (!m_summary.classes.contains(QLatin1String(kind->className())))
-                m_summary.classes.append(QString::fromLatin1(kind->className()));
-        }
         QElapsedTimer took;
         took.start();
         m_visit(visit);
@@ -624,11 +887,13 @@ private:
 
     SheetProgramTest& m_program;
     const std::function<void(Visit&)>& m_visit;
+    QTemporaryDir m_picks;  // what file choosers are answered with
     Summary m_summary;
     QSet<QString> m_visited;
     QSet<QString> m_sought;
     QSet<QString> m_triedInMainWindow;
     QList<Way> m_dialogWays;
+    QHash<QString, Way> m_waysTo;  // the first way found to a dialog of each class
     // QUORVIX_SHEET_WALK_TRACE=1 names each press on the error output, for a sheet the walk does not reach.
     const bool m_trace = qEnvironmentVariableIsSet("QUORVIX_SHEET_WALK_TRACE");
     QElapsedTimer m_clock;
@@ -640,8 +905,9 @@ private:
 
 } // namespace
 
-PopupDriver::PopupDriver(QList<int> choice)
+PopupDriver::PopupDriver(QList<int> choice, QStringList chosenPaths)
     : m_choice(std::move(choice))
+    , m_chosenPaths(std::move(chosenPaths))
     , m_loopLevel(QThread::currentThread()->loopLevel())
 {
     m_timer.setInterval(std::chrono::milliseconds(5));
@@ -688,8 +954,26 @@ void PopupDriver::look()
         const bool chooser = qobject_cast<QFileDialog*>(dialog) || qobject_cast<QColorDialog*>(dialog)
             || qobject_cast<QFontDialog*>(dialog) || qobject_cast<QInputDialog*>(dialog);
         // What the program opens as a sheet is window-modal (open()); exec() makes a dialog modal to the whole
-        // program.
+        // program. The sheet presenter never runs one so.
         const bool execd = nested && dialog->windowModality() != Qt::WindowModal && dialog->isModal();
+        EXPECT_FALSE(execd && !chooser) << className(dialog).toStdString() << " \""
+                                        << dialog->windowTitle().toStdString()
+                                        << "\" ran in an event loop of its own, not through the sheet presenter";
+        if (auto* files = qobject_cast<QFileDialog*>(dialog); files && !m_chosenPaths.isEmpty()) {
+            // As a person types the names and confirms, the chooser's own checks (a folder that exists) left out.
+            files->setDirectory(QFileInfo(m_chosenPaths.first()).absolutePath());
+            QStringList names;
+            for (const QString& path : std::as_const(m_chosenPaths))
+                names.append(u'"' + QFileInfo(path).fileName() + u'"');
+            const QString typed = m_chosenPaths.size() == 1 ? m_chosenPaths.first() : names.join(u' ');
+            // Typed into its name field: selectFile() leaves the field alone while it has the focus.
+            if (auto* field = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                field->setText(typed);
+            else
+                files->selectFile(typed);
+            files->QDialog::accept();
+            continue;
+        }
         if (chooser || execd) {
             m_dismissed.append(QStringLiteral("%1 %2 \"%3\"")
                                    .arg(chooser ? QStringLiteral("chooser") : QStringLiteral("dialog run in a loop of its own"),
@@ -732,9 +1016,11 @@ void SheetProgramTest::SetUp()
         const QString locale = QString::fromLatin1(code);
         auto* listing = seed.insert(std::make_unique<Localization>(
             locale, QString::fromUtf8(title), QStringLiteral("Offline trail maps"), QStringLiteral("hiking,maps"),
-            QStringLiteral("Every trail, offline."), QString(), QString(),
-            appStore ? std::optional(asc.addVersionLocalization(
-                           version, locale, {{"description", "Every trail, offline."}, {"keywords", "hiking,maps"}}))
+            QStringLiteral("Every trail, offline."), QString(), QStringLiteral("Bug fixes."),
+            appStore ? std::optional(asc.addVersionLocalization(version, locale,
+                                                                {{"description", "Every trail, offline."},
+                                                                 {"keywords", "hiking,maps"},
+                                                                 {"whatsNew", "Bug fixes."}}))
                      : std::nullopt,
             appStore ? std::optional(asc.addAppInfoLocalization(
                            info, locale, {{"name", QString::fromUtf8(title)}, {"subtitle", "Offline trail maps"}}))
@@ -749,9 +1035,11 @@ void SheetProgramTest::SetUp()
     for (int panel = 0; panel < 3; ++panel)
         seed.insert(std::make_unique<PreviewSlot>(appId, QStringLiteral("en-US"), panel))
             ->setHeadline(QStringLiteral("Every trail, offline"));
+    // One with a note, so that translating the notes asks whether to write over it.
     for (const char* term : {"trail maps", "hiking app", "offline maps"}) {
         seed.insert(std::make_unique<Keyword>(QString::fromLatin1(term), QStringLiteral("us"), QStringList{"core"},
-                                              QString(), false, QDateTime::currentDateTimeUtc()))
+                                              term[0] == 'h' ? QStringLiteral("Wanderweg") : QString(), false,
+                                              QDateTime::currentDateTimeUtc()))
             ->setApp(atlas);
     }
     seed.insert(std::make_unique<ActivityEvent>(ActivityType::push, appId, QStringLiteral("Pushed 1 locale"),
@@ -803,47 +1091,67 @@ Summary walkEverySheet(SheetProgramTest& program, const std::function<void(Visit
     return Walker(program, visit).run();
 }
 
-QStringList dialogClassesOfTheSourceTree()
+namespace {
+
+// Each source file under src/ with its path from the checkout ("src/app/MainWindow.cpp") and its lines, comments
+// blanked out (a comment may name a call as an example).
+QList<QPair<QString, QStringList>> sourceFiles()
 {
-    // Each class declaration with its bases; then the closure of QDialog over them.
-    static const QRegularExpression declaration(
-        QStringLiteral(R"(class\s+(\w+)\s*(?:final\s*)?:\s*((?:public|protected|private)?\s*[\w:]+(?:\s*,\s*(?:public|protected|private)?\s*[\w:]+)*)\s*\{)"));
-    QHash<QString, QStringList> bases;
-    QDirIterator files(QStringLiteral(QUORVIX_SOURCE_DIR "/src"), {QStringLiteral("*.h")}, QDir::Files,
+    static const QRegularExpression comment(QStringLiteral(R"(//.*$)"));
+    const QString root = QStringLiteral(QUORVIX_SOURCE_DIR "/");
+    QList<QPair<QString, QStringList>> files;
+    QDirIterator found(root + QStringLiteral("src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
                        QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        QFile file(files.next());
+    while (found.hasNext()) {
+        QFile file(found.next());
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        const QString text = QString::fromUtf8(file.readAll());
-        for (auto match = declaration.globalMatch(text); match.hasNext();) {
-            const QRegularExpressionMatch m = match.next();
-            QStringList names;
-            for (QString base : m.captured(2).split(u',')) {
-                base = base.trimmed();
-                base.remove(QRegularExpression(QStringLiteral(R"(^(public|protected|private)\s+)")));
-                names.append(base.section(QStringLiteral("::"), -1));
-            }
-            bases.insert(m.captured(1), names);
+        QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+        for (QString& line : lines)
+            line.remove(comment);
+        files.append({file.fileName().mid(root.size()), lines});
+    }
+    return files;
+}
+
+const QLatin1String kPresenterSource("src/ui/content/SheetPresenter.cpp");
+
+} // namespace
+
+QStringList presentingPlacesOfTheSourceTree()
+{
+    // A call of the presenter's present(), on the window's presenter or on one a view holds.
+    static const QRegularExpression call(QStringLiteral(R"((->|\.)present\s*\()"));
+    QStringList places;
+    for (const auto& [path, lines] : sourceFiles()) {
+        if (path == kPresenterSource)
+            continue;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (call.match(lines[i]).hasMatch())
+                places.append(path + u':' + QString::number(i + 1));
         }
     }
-    QStringList dialogs;
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (auto it = bases.cbegin(); it != bases.cend(); ++it) {
-            if (dialogs.contains(it.key()))
-                continue;
-            for (const QString& base : it.value()) {
-                if (base == QLatin1String("QDialog") || dialogs.contains(base)) {
-                    dialogs.append(it.key());
-                    grew = true;
-                    break;
-                }
-            }
+    places.sort();
+    return places;
+}
+
+QStringList strayOpeningsOfTheSourceTree()
+{
+    static const QRegularExpression call(QStringLiteral(R"((->|\.)(open|exec)\s*\(\s*\))"));
+    // The program's own event loop, and the desktop's file chooser (its Return is its own: it is no sheet).
+    static const QRegularExpression allowed(QStringLiteral(
+        R"(^src/main\.cpp:.*\bapp\.exec\(\)|^src/settings/views/KeyFileDialog\.cpp:.*\bdialog->open\(\))"));
+    QStringList strays;
+    for (const auto& [path, lines] : sourceFiles()) {
+        if (path == kPresenterSource)
+            continue;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QString place = path + u':' + QString::number(i + 1) + QStringLiteral(": ") + lines[i].trimmed();
+            if (call.match(lines[i]).hasMatch() && !allowed.match(place).hasMatch())
+                strays.append(place);
         }
     }
-    dialogs.sort();
-    return dialogs;
+    return strays;
 }
 
 } // namespace sheetwalk

@@ -20,8 +20,9 @@
 // a line here. What it presses: every value of the frame's sheets, every command of the menu bar but the window
 // ones of File, every kind of button in each workspace and each section of Research, the entries of the menus
 // those buttons and the rows of item views open, every tab of Settings, and, in each dialog found, its own
-// buttons and menus in turn. At the end it checks that every dialog class of the source tree was among the
-// sheets it handed on.
+// buttons and menus in turn. Every sheet and prompt the program shows passes through the sheet presenter, which
+// records on each the place in the sources that presented it: a dialog shown some other way fails the walk, and at
+// the end every place of the source tree that presents must have presented a sheet the walk handed on.
 namespace sheetwalk {
 
 // A sheet the walk has open, handed to the walk's callback.
@@ -35,10 +36,11 @@ struct Visit {
 
 // Closes what pops up while it lives, as a person dismisses it: menus (which a button may run in an event loop of
 // their own, so the press would not return), popovers and file choosers. With a choice, the first menu that shows
-// triggers that entry instead (a path of indices into actions(), submenus included).
+// triggers that entry instead (a path of indices into actions(), submenus included); with paths, a file chooser
+// that shows picks them.
 class PopupDriver {
 public:
-    explicit PopupDriver(QList<int> choice = {});
+    explicit PopupDriver(QList<int> choice = {}, QStringList chosenPaths = {});
     ~PopupDriver();
     PopupDriver(const PopupDriver&) = delete;
     PopupDriver& operator=(const PopupDriver&) = delete;
@@ -60,6 +62,7 @@ public:
 private:
 
     QList<int> m_choice;
+    QStringList m_chosenPaths;
     bool m_picked = false;
     int m_loopLevel = 0;
     bool m_menuShown = false;
@@ -73,7 +76,8 @@ private:
 void quiesce();
 
 // The program against every loopback fake, with an App Store app and a Google Play app that hold something in
-// each workspace: two locales, keywords, preview panels, a snapshot, an editable version.
+// each workspace: two locales with release notes, keywords (one with a note), preview panels, a snapshot, an
+// editable version.
 class SheetProgramTest : public OneAppProgramTest {
 public:
     void SetUp() override;
@@ -96,20 +100,25 @@ private:
 
 struct Summary {
     QStringList visited;  // the names of the sheets handed on, in order
-    QStringList classes;  // their classes, each once
+    QStringList places;   // the places in the sources that presented them, each once
     QStringList dismissed;  // popups and file choosers closed on the way
 };
 
 // Opens every sheet the program can open, one after another, and hands each to `visit` while it is shown; the
-// callback may press anything in it and reopen it. Fails the test for each dialog class of the source tree that
-// no sheet handed on was.
+// callback may press anything in it and reopen it. Fails the test for each place of the source tree that presents
+// and presented no sheet handed on, and for each dialog shown that the sheet presenter did not present.
 Summary walkEverySheet(SheetProgramTest& program, const std::function<void(Visit&)>& visit);
 
 // Which of `buttons` are alike, so that one stands for the rest (the tiles of a picker, the rows of a list, the
 // countries of a grid): a name for each button's kind, in order.
 QStringList kindsOf(const QList<QAbstractButton*>& buttons);
 
-// The classes under src/ that derive from QDialog, directly or not.
-QStringList dialogClassesOfTheSourceTree();
+// The places under src/ that hand a sheet or prompt to the sheet presenter, as it records them
+// ("src/app/MainWindow.cpp:166").
+QStringList presentingPlacesOfTheSourceTree();
+
+// The places under src/ that open a window of their own with open() or exec() rather than through the presenter
+// ("src/x/View.cpp:12: box->open();"), but for the program's event loop and the desktop's file chooser.
+QStringList strayOpeningsOfTheSourceTree();
 
 } // namespace sheetwalk

@@ -19,6 +19,7 @@
 #include "platform/system/Log.h"
 #include "platform/text/LocaleNames.h"
 #include "platform/text/Text.h"
+#include "ui/content/SheetPresenter.h"
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
@@ -263,7 +264,6 @@ QWidget* GenerateListingSheet::buildHeader()
     row->addLayout(titles, 1);
     auto* close = new QPushButton(tr("Close"), header);
     close->setObjectName(QStringLiteral("closeButton"));
-    close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     row->addWidget(close, 0, Qt::AlignTop);
     return header;
@@ -290,7 +290,6 @@ QWidget* GenerateListingSheet::buildNoKey()
     row->addLayout(texts, 1);
     auto* open = new QPushButton(tr("Open Settings"), box);
     open->setObjectName(QStringLiteral("openSettingsButton"));
-    open->setAutoDefault(false);
     connect(open, &QPushButton::clicked, this, &GenerateListingSheet::openCredentialsSettings);
     row->addWidget(open, 0, Qt::AlignTop);
     return box;
@@ -387,7 +386,6 @@ QWidget* GenerateListingSheet::buildForm()
                                    tr("Reset to default"), page);
     m_resetModel->setObjectName(QStringLiteral("resetModelButton"));
     m_resetModel->setFlat(true);
-    m_resetModel->setAutoDefault(false);
     m_resetModel->setFont(textstyle::font(TextStyle::Caption));
     connect(m_resetModel, &QPushButton::clicked, this, [this] { setModel(QString()); });
     modelRow->addWidget(m_resetModel);
@@ -437,7 +435,6 @@ QWidget* GenerateListingSheet::buildFooter()
     m_discard = new QPushButton(tr("Discard draft"), footer);
     m_discard->setObjectName(QStringLiteral("discardDraftButton"));
     m_discard->setFlat(true);
-    m_discard->setAutoDefault(false);
     QPalette red = m_discard->palette();
     red.setColor(QPalette::ButtonText, colors::color(ColorRole::Red));
     m_discard->setPalette(red);
@@ -446,12 +443,11 @@ QWidget* GenerateListingSheet::buildFooter()
     row->addStretch(1);
     m_cancel = new QPushButton(tr("Cancel"), footer);
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    m_cancel->setAutoDefault(false);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     row->addWidget(m_cancel);
     m_primary = new QPushButton(footer);
     m_primary->setObjectName(QStringLiteral("primaryButton"));
-    m_primary->setDefault(true);
+    SheetPresenter::markDefault(m_primary);
     connect(m_primary, &QPushButton::clicked, this, [this] {
         if (!m_draft) {
             generate();

@@ -62,7 +62,6 @@ ListingDraftReview::ListingDraftReview(QWidget* note, QWidget* parent) : QWidget
                                        tr("Regenerate"), this);
     regenerate->setObjectName(QStringLiteral("regenerateButton"));
     regenerate->setFont(textstyle::font(TextStyle::Caption));
-    regenerate->setAutoDefault(false);
     regenerate->setToolTip(tr("Run again with the same brief and steer"));
     connect(regenerate, &QPushButton::clicked, this, &ListingDraftReview::regenerateClicked);
     header->addWidget(regenerate);

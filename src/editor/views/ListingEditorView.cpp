@@ -11,6 +11,7 @@
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 #include "nav/Shortcuts.h"
+#include "ui/content/SheetPresenter.h"
 #include "ui/widgets/EmptyStatePanel.h"
 #include "ui/widgets/Tween.h"
 
@@ -158,15 +159,13 @@ void ListingEditorView::showBriefAlert()
                                       .arg(shortcuts::editAppBrief().toString(QKeySequence::NativeText)),
                                   QMessageBox::NoButton, this);
     alert->setObjectName(QStringLiteral("briefRequiredAlert"));
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowModality(Qt::WindowModal);
     QPushButton* open = alert->addButton(tr("Open brief editor"), QMessageBox::AcceptRole);
     open->setObjectName(QStringLiteral("openBriefEditorButton"));
     alert->addButton(tr("Cancel"), QMessageBox::RejectRole)->setObjectName(QStringLiteral("cancelBriefButton"));
     connect(open, &QPushButton::clicked, m_controller, &ListingEditorController::openBriefEditor);
     connect(alert, &QMessageBox::finished, m_controller, &ListingEditorController::dismissBriefAlert);
     m_briefAlert = alert;
-    alert->open();
+    SheetPresenter::of(this).present(alert);
 }
 
 void ListingEditorView::openPlatformCapabilities()

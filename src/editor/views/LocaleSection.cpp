@@ -7,6 +7,7 @@
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 #include "nav/holders/PushHolder.h"
+#include "ui/content/SheetPresenter.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/ElidedLabel.h"
@@ -390,7 +391,6 @@ void LocaleSection::confirmRevert()
     auto* dialog = new QMessageBox(QMessageBox::Warning, tr("Discard unpushed edits in %1?").arg(look.code),
                                    tr("Discard unpushed edits in %1?").arg(look.code), QMessageBox::NoButton, this);
     dialog->setObjectName(QStringLiteral("revertDialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setInformativeText(tr("This restores the last values you pushed to %1 and can't be undone.")
                                    .arg(look.storeName));
     QPushButton* keep = dialog->addButton(tr("Keep editing"), QMessageBox::RejectRole);
@@ -398,12 +398,12 @@ void LocaleSection::confirmRevert()
     QPushButton* discard = dialog->addButton(tr("Discard edits"), QMessageBox::DestructiveRole);
     discard->setObjectName(QStringLiteral("discardEditsButton"));
     dialog->setEscapeButton(keep);
-    dialog->setDefaultButton(keep);
+    SheetPresenter::markDefault(keep);
     connect(dialog, &QMessageBox::buttonClicked, this, [this, discard](QAbstractButton* clicked) {
         if (clicked == discard)
             emit revertRequested();
     });
-    dialog->open();
+    SheetPresenter::of(this).present(dialog);
 }
 
 void LocaleSection::render()

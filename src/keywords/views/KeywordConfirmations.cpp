@@ -1,6 +1,7 @@
 #include "keywords/views/KeywordConfirmations.h"
 
 #include "platform/text/Text.h"
+#include "ui/content/SheetPresenter.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -15,8 +16,6 @@ QMessageBox* makeBox(const QString& name, const QString& title, const QString& m
 {
     auto* box = new QMessageBox(parent);
     box->setObjectName(name);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
     box->setIcon(QMessageBox::Warning);
     box->setWindowTitle(title);
     box->setTextFormat(Qt::PlainText);  // a keyword's term is the user's text
@@ -25,15 +24,13 @@ QMessageBox* makeBox(const QString& name, const QString& title, const QString& m
     return box;
 }
 
-QMessageBox* openWith(QMessageBox* box, QPushButton* accept, std::function<void()> onAccept)
+void onAnswer(QMessageBox* box, QPushButton* accept, std::function<void()> onAccept)
 {
     QObject::connect(box, &QMessageBox::buttonClicked, box,
                      [accept, onAccept = std::move(onAccept)](QAbstractButton* clicked) {
                          if (clicked == accept && onAccept)
                              onAccept();
                      });
-    box->open();
-    return box;
 }
 
 } // namespace
@@ -48,8 +45,10 @@ QMessageBox* KeywordConfirmations::confirmBulkDelete(qsizetype count, std::funct
     remove->setObjectName(QStringLiteral("confirmDeleteButton"));
     QPushButton* cancel = box->addButton(tr("Cancel"), QMessageBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelDeleteButton"));
-    box->setDefaultButton(cancel);
-    return openWith(box, remove, std::move(onDelete));
+    SheetPresenter::markDefault(cancel);
+    onAnswer(box, remove, std::move(onDelete));
+    SheetPresenter::of(parent).present(box);
+    return box;
 }
 
 QMessageBox* KeywordConfirmations::confirmDeleteKeyword(const QString& term, std::function<void()> onDelete,
@@ -61,8 +60,10 @@ QMessageBox* KeywordConfirmations::confirmDeleteKeyword(const QString& term, std
     remove->setObjectName(QStringLiteral("confirmDeleteButton"));
     QPushButton* cancel = box->addButton(tr("Cancel"), QMessageBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelDeleteButton"));
-    box->setDefaultButton(cancel);
-    return openWith(box, remove, std::move(onDelete));
+    SheetPresenter::markDefault(cancel);
+    onAnswer(box, remove, std::move(onDelete));
+    SheetPresenter::of(parent).present(box);
+    return box;
 }
 
 QMessageBox* KeywordConfirmations::askTranslateOverwrite(std::function<void(bool overwrite)> translate, QWidget* parent)
@@ -78,12 +79,12 @@ QMessageBox* KeywordConfirmations::askTranslateOverwrite(std::function<void(bool
     overwrite->setObjectName(QStringLiteral("overwriteNotesButton"));
     QPushButton* cancel = box->addButton(tr("Cancel"), QMessageBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelTranslateButton"));
-    box->setDefaultButton(fill);
+    SheetPresenter::markDefault(fill);
     QObject::connect(box, &QMessageBox::buttonClicked, box, [fill, overwrite, translate](QAbstractButton* b) {
         if (b == fill || b == overwrite)
             translate(b == overwrite);
     });
-    box->open();
+    SheetPresenter::of(parent).present(box);
     return box;
 }
 

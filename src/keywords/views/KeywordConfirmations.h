@@ -9,8 +9,8 @@ class QFileDialog;
 class QMessageBox;
 class QWidget;
 
-// The questions the keywords screen asks before it deletes keywords or writes over their notes. Each is a
-// window-modal box opened with open() and deleted when closed; the callbacks run for the named answers only.
+// The questions the keywords screen asks before it deletes keywords or writes over their notes. Each is a prompt
+// presented over the window of `parent` (see SheetPresenter); the callbacks run for the named answers only.
 // Where a CSV export goes is asked in a file dialog that leaves the window usable.
 class KeywordConfirmations {
     Q_DECLARE_TR_FUNCTIONS(KeywordConfirmations)

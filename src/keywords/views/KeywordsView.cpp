@@ -38,6 +38,7 @@
 #include "platform/prefs/PrefKeys.h"
 #include "platform/system/Log.h"
 #include "platform/text/Text.h"
+#include "ui/content/SheetPresenter.h"
 #include "ui/widgets/Divider.h"
 
 #include <QItemSelectionModel>
@@ -437,8 +438,7 @@ void KeywordsView::openSuggestions(Keyword* seed)
                                                self->addSuggestedKeyword(term, country);
                                        },
                                        this);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->open();
+    SheetPresenter::of(this).present(sheet);
 }
 
 void KeywordsView::showEvent(QShowEvent* event)
@@ -488,8 +488,7 @@ void KeywordsView::handleIntent(const std::optional<AppIntent>& intent)
 void KeywordsView::openImport()
 {
     auto* sheet = new KeywordImportSheet(m_app, m_context, m_nav, window());
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->open();
+    SheetPresenter::of(this).present(sheet);
 }
 
 void KeywordsView::openInspector(Keyword* keyword)
@@ -497,22 +496,19 @@ void KeywordsView::openInspector(Keyword* keyword)
     if (!ownsKeyword(keyword))
         return;
     auto* sheet = new KeywordInspectorSheet(*keyword, m_context, window());
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->open();
+    SheetPresenter::of(this).present(sheet);
 }
 
 void KeywordsView::openCountryScan()
 {
     auto* sheet = new CountryScanSheet(m_app, m_context, window());
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->open();
+    SheetPresenter::of(this).present(sheet);
 }
 
 void KeywordsView::openDensity()
 {
     auto* sheet = new KeywordDensitySheet(m_app, window());
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->open();
+    SheetPresenter::of(this).present(sheet);
 }
 
 void KeywordsView::scan(QList<Keyword*> keywords)

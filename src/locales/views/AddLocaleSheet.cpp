@@ -193,7 +193,6 @@ QWidget* LocaleSheet::buildFooter()
     m_message->setObjectName(QStringLiteral("statusMessage"));
     m_syncNow = new QPushButton(m_messageRow);
     m_syncNow->setObjectName(QStringLiteral("syncNowButton"));
-    m_syncNow->setAutoDefault(false);
     m_syncNow->setToolTip(tr("Pull the latest appInfo + version ids from App Store Connect, then retry."));
     auto* message = new QHBoxLayout(m_messageRow);
     message->setContentsMargins(0, 0, 0, 0);
@@ -207,7 +206,6 @@ QWidget* LocaleSheet::buildFooter()
     m_summary->setWordWrap(true);
     auto* cancel = new QPushButton(tr("Cancel"), footer);
     cancel->setObjectName(QStringLiteral("cancelButton"));
-    cancel->setAutoDefault(false);
     m_primary = new QPushButton(footer);
     m_primary->setObjectName(QStringLiteral("primaryButton"));
     tint::prominent(m_primary);
@@ -362,11 +360,10 @@ void LocaleSheet::goBack()
     QPushButton* discardButton = box->addButton(tr("Discard edits"), QMessageBox::DestructiveRole);
     discardButton->setObjectName(QStringLiteral("discardEditsButton"));
     box->setEscapeButton(keep);
-    box->setDefaultButton(keep);
-    box->setAttribute(Qt::WA_DeleteOnClose);
+    SheetPresenter::markDefault(keep);
     connect(discardButton, &QPushButton::clicked, this, &LocaleSheet::discard);
     m_confirmation = box;
-    box->open();
+    SheetPresenter::of(this).present(box);
 }
 
 void LocaleSheet::discard()

@@ -24,7 +24,7 @@ class SyncHolder;
 // The sheet that adds locales to one app, in two steps: picking codes (by search, market pack or one by one)
 // with the translation options, then reviewing the drafts the creation service prepared before they are
 // created. Both stores use this one sheet; `addlocale::Profile` holds what differs, and the subclasses below
-// only choose it. Window-modal; open it with open().
+// only choose it. Presented with SheetPresenter.
 //
 // The sheet reads the creation service's phase when its holder announces a change, never step by step: a run
 // that went on meanwhile (the App Store's creation of empty locales right after their drafts) is seen only as

@@ -5,6 +5,7 @@
 #include "settings/CredentialLinks.h"
 #include "settings/views/CredentialFormParts.h"
 #include "settings/views/PlaySetupGuideView.h"
+#include "ui/content/SheetPresenter.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/ErrorLine.h"
@@ -73,11 +74,9 @@ QWidget* AddPlayAppSheet::buildWarning()
     m_warning->setObjectName(QStringLiteral("noServiceAccountWarning"));
     auto* settings = new QPushButton(tr("Open Settings → Credentials"), m_warning);
     settings->setObjectName(QStringLiteral("openCredentialsButton"));
-    settings->setAutoDefault(false);
     tint::prominent(settings, QStringLiteral("gearshape"));
     auto* guide = new QPushButton(tr("How to set up"), m_warning);
     guide->setObjectName(QStringLiteral("setupGuideButton"));
-    guide->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addWidget(settings);
@@ -146,10 +145,9 @@ QWidget* AddPlayAppSheet::buildButtons()
     auto* row = new QWidget(this);
     auto* cancel = new QPushButton(tr("Cancel"), row);
     cancel->setObjectName(QStringLiteral("cancelButton"));
-    cancel->setAutoDefault(false);
     m_addButton = new QPushButton(row);
     m_addButton->setObjectName(QStringLiteral("addButton"));
-    m_addButton->setDefault(true);
+    SheetPresenter::markDefault(m_addButton);
     tint::prominent(m_addButton);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -183,8 +181,7 @@ void AddPlayAppSheet::openSetupGuide()
     if (m_setupGuide)
         return;
     m_setupGuide = new PlaySetupGuideView(this);
-    m_setupGuide->setAttribute(Qt::WA_DeleteOnClose);
-    m_setupGuide->open();
+    SheetPresenter::of(this).present(m_setupGuide);
 }
 
 void AddPlayAppSheet::showEvent(QShowEvent* event)

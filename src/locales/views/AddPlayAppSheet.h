@@ -16,7 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The sheet that registers a Google Play app by its package name (window-modal; open it with open()). Shows
+// The sheet that registers a Google Play app by its package name (presented with SheetPresenter). Shows
 // the flow's state and hands it what was typed; the flow does the checking, the requests and the writing.
 // Closes itself once the flow reports the new app; a failure stays on the sheet under the form.
 //

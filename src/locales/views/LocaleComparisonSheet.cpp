@@ -5,6 +5,7 @@
 #include "model/records/Localization.h"
 #include "nav/Shortcuts.h"
 #include "platform/text/Text.h"
+#include "ui/content/SheetPresenter.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/CharacterCounter.h"
@@ -91,7 +92,7 @@ QWidget* LocaleComparisonSheet::buildHeader()
                                   ColorRole::Secondary, header));
     auto* done = new QPushButton(tr("Done"), header);
     done->setObjectName(QStringLiteral("doneButton"));
-    done->setDefault(true);
+    SheetPresenter::markDefault(done);
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(16, 16, 16, 16);
@@ -128,7 +129,6 @@ QWidget* LocaleComparisonSheet::buildPickerBar()
     const QString keys = shortcuts::label(swapShortcut());
     m_swapButton = new QPushButton(bar);
     m_swapButton->setObjectName(QStringLiteral("swapButton"));
-    m_swapButton->setAutoDefault(false);
     m_swapButton->setToolTip(tr("Swap left and right locales (%1)").arg(keys));
     m_swapButton->setAccessibleName(tr("Swap left and right locales. Keyboard shortcut %1.").arg(keys));
     // The label and its key cap are drawn inside the button, so the cap is pressed with it.

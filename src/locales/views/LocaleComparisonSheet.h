@@ -18,7 +18,7 @@ class SymbolLabel;
 class SymbolTextLabel;
 
 // Two locales of one app side by side, field by field, for the nine App Store texts: each value with its count
-// against its budget, and whether the two are the same (window-modal; open it with open()). Read-only: it
+// against its budget, and whether the two are the same (presented with SheetPresenter). Read-only: it
 // writes nothing and starts nothing. It picks its two locales when first shown and follows the app's
 // localizations while open, so an edit elsewhere shows at once. Ctrl+Shift+S swaps the columns.
 class LocaleComparisonSheet : public QDialog {

@@ -186,7 +186,6 @@ LocalePickingPage::LocalePickingPage(const Profile& profile, AppRecord& app, Sta
                                     QString(), searchRow);
     m_clearSearch->setObjectName(QStringLiteral("clearSearchButton"));
     m_clearSearch->setFlat(true);
-    m_clearSearch->setAutoDefault(false);
     m_clearSearch->setToolTip(tr("Clear search"));
     m_clearSearch->setAccessibleName(tr("Clear search"));
     auto* searchLayout = new QHBoxLayout(searchRow);
@@ -238,7 +237,6 @@ LocalePickingPage::LocalePickingPage(const Profile& profile, AppRecord& app, Sta
             button->setAccessibleName(pack.name);
             button->setToolTip(pack.subtitle);
             button->setCheckable(true);
-            button->setAutoDefault(false);
             packRow->addWidget(button);
             m_packButtons.append(button);
             connect(button, &QPushButton::clicked, this, [this, name = pack.name] {
@@ -254,10 +252,8 @@ LocalePickingPage::LocalePickingPage(const Profile& profile, AppRecord& app, Sta
 
     m_selectShown = new QPushButton(symbols::icon(QStringLiteral("checkmark.circle")), QString(), controls);
     m_selectShown->setObjectName(QStringLiteral("selectShownButton"));
-    m_selectShown->setAutoDefault(false);
     m_selectNone = new QPushButton(symbols::icon(QStringLiteral("circle")), tr("Select none"), controls);
     m_selectNone->setObjectName(QStringLiteral("selectNoneButton"));
-    m_selectNone->setAutoDefault(false);
     m_selectNone->setToolTip(tr("Clear the current selection."));
     auto* selectRow = new QHBoxLayout;
     selectRow->setSpacing(6);

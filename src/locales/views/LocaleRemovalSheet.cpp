@@ -43,13 +43,10 @@ QString orDash(const QString& value)
     return value.isEmpty() ? QStringLiteral("—") : value;
 }
 
-// A push button that Return never presses: QDialog makes the first auto-default button its default.
-QPushButton* plainButton(const QString& title, const QString& objectName, QWidget* parent)
+QPushButton* namedButton(const QString& title, const QString& objectName, QWidget* parent)
 {
     auto* button = new QPushButton(title, parent);
     button->setObjectName(objectName);
-    button->setAutoDefault(false);
-    button->setDefault(false);
     return button;
 }
 
@@ -198,7 +195,7 @@ QWidget* LocaleRemovalSheet::buildPreview()
 
     m_description = new ClampedLabel(box);
     m_description->setObjectName(QStringLiteral("descriptionPreview"));
-    m_toggle = plainButton(QString(), QStringLiteral("showFullButton"), box);
+    m_toggle = namedButton(QString(), QStringLiteral("showFullButton"), box);
     m_toggle->setFlat(true);
     m_toggle->setFont(textstyle::font(TextStyle::Caption));
     m_toggle->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -243,7 +240,7 @@ QWidget* LocaleRemovalSheet::buildConfirmation()
     prompt->setObjectName(QStringLiteral("confirmationPrompt"));
     prompt->setTextFormat(Qt::RichText);
     prompt->setAccessibleName(tr("Type the locale code %1 to confirm").arg(code));
-    auto* copy = plainButton(tr("Copy code"), QStringLiteral("copyCodeButton"), part);
+    auto* copy = namedButton(tr("Copy code"), QStringLiteral("copyCodeButton"), part);
     copy->setIcon(symbols::icon(QStringLiteral("doc.on.doc"), ColorRole::Primary));
     copy->setToolTip(plainToolTip(tr("Copy %1 to the clipboard").arg(code)));
     connect(copy, &QPushButton::clicked, this, [code] { desktop::copyText(code); });
@@ -278,13 +275,13 @@ QWidget* LocaleRemovalSheet::buildFooter()
         ColorRole::Orange, TextStyle::Caption, footer);
     note->setObjectName(QStringLiteral("removalNote"));
 
-    auto* cancel = plainButton(tr("Cancel"), QStringLiteral("cancelButton"), footer);
+    auto* cancel = namedButton(tr("Cancel"), QStringLiteral("cancelButton"), footer);
     tint::prominent(cancel);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // No shortcut of any kind: a deletion that cannot be undone is only ever a press of this button itself (a click,
     // or Space or Return while it has the focus).
-    m_deleteButton = plainButton(tr("Delete %1").arg(code), QStringLiteral("deleteButton"), footer);
+    m_deleteButton = namedButton(tr("Delete %1").arg(code), QStringLiteral("deleteButton"), footer);
     m_deleteButton->setIcon(symbols::icon(QStringLiteral("trash"), ColorRole::Red));
     tint::text(m_deleteButton, ColorRole::Red);
     m_deletingContent = new QWidget(m_deleteButton);

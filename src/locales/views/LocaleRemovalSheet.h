@@ -16,7 +16,7 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
-// The sheet that removes one App Store locale for good (window-modal; open it with open()). It shows what will
+// The sheet that removes one App Store locale for good (presented with SheetPresenter). It shows what will
 // be lost, warns of unpushed edits, and enables "Delete <code>" only once the code is typed; the removal itself
 // (LocaleRemoval) does the deleting and outlives the sheet, so closing the sheet during a run stops nothing.
 // The delete button is never a default button and Return in the confirmation field does nothing.

@@ -34,11 +34,9 @@ LocaleReviewPage::LocaleReviewPage(const Profile& profile, State& state, QWidget
     auto* strip = new QWidget(this);
     m_back = new QPushButton(symbols::icon(QStringLiteral("chevron.left")), tr("Back"), strip);
     m_back->setObjectName(QStringLiteral("backButton"));
-    m_back->setAutoDefault(false);
     m_back->setAccessibleDescription(tr("Returns to locale picker. Edited drafts will prompt for confirmation."));
     m_retry = new QPushButton(strip);
     m_retry->setObjectName(QStringLiteral("retryButton"));
-    m_retry->setAutoDefault(false);
     m_ready = styledLabel(QString(), TextStyle::Caption, ColorRole::Secondary, strip);
     m_ready->setObjectName(QStringLiteral("readyLabel"));
     auto* stripRow = new QHBoxLayout(strip);
@@ -128,11 +126,9 @@ void LocaleReviewPage::render(bool isBusy, bool canRetry)
         header->addStretch(1);
         auto* toggle = new QPushButton(open ? tr("Collapse") : tr("Edit"), card);
         toggle->setObjectName(QStringLiteral("toggleButton"));
-        toggle->setAutoDefault(false);
         auto* drop = new QPushButton(symbols::icon(QStringLiteral("trash"), ColorRole::Red), QString(), card);
         drop->setObjectName(QStringLiteral("dropButton"));
         drop->setFlat(true);
-        drop->setAutoDefault(false);
         drop->setToolTip(tr("Drop this locale from this batch"));
         drop->setAccessibleName(tr("Drop %1 from this batch").arg(Text::localeName(code)));
         drop->setEnabled(!isBusy);

@@ -9,6 +9,7 @@
 #include "model/records/Localization.h"
 #include "platform/prefs/PrefKeys.h"
 #include "settings/SettingsTab.h"
+#include "ui/content/SheetPresenter.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/BusySpinner.h"
@@ -140,18 +141,16 @@ void BulkLocalizeBar::start()
         return;
     auto* box = new QMessageBox(this);
     box->setObjectName(QStringLiteral("bulkConfirmDialog"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
     box->setIcon(QMessageBox::Question);
     box->setText(BulkLocalizeText::confirmTitle(targets));
     box->setInformativeText(BulkLocalizeText::confirmMessage(m_app.primaryLocale()));
     QPushButton* confirm = box->addButton(BulkLocalizeText::confirmAction(targets), QMessageBox::AcceptRole);
     confirm->setObjectName(QStringLiteral("confirmBulkButton"));
     box->addButton(QMessageBox::Cancel);
-    box->setDefaultButton(confirm);
+    SheetPresenter::markDefault(confirm);
     connect(confirm, &QPushButton::clicked, this, &BulkLocalizeBar::runNow);
     m_confirmation = box;
-    box->open();
+    SheetPresenter::of(this).present(box);
 }
 
 void BulkLocalizeBar::runNow()

@@ -7,6 +7,7 @@
 #include "locales/views/LocaleRemovalSheet.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
+#include "ui/content/SheetPresenter.h"
 
 #include <QPointer>
 
@@ -33,8 +34,7 @@ void wire(LocaleSection* card, Localization& localization, ListingEditorControll
         if (!c->hasAppBrief() || c->generateSheetLocale() != loc)
             return;  // the brief comes first
         auto* sheet = new GenerateListingSheet(c->app(), loc->locale(), *c->app().context(), card->window());
-        sheet->setAttribute(Qt::WA_DeleteOnClose);
-        sheet->open();
+        SheetPresenter::of(card).present(sheet);
     });
     QObject::connect(card, &LocaleSection::syncFromPrimaryRequested, c, [c, loc] { c->syncFromPrimary(loc); });
     QObject::connect(card, &LocaleSection::fillMissingRequested, c, [c, loc] { c->fillMissing(loc); });
@@ -42,8 +42,7 @@ void wire(LocaleSection* card, Localization& localization, ListingEditorControll
                      [c, loc](AIField field) { c->propagateField(field, loc); });
     QObject::connect(card, &LocaleSection::optimizerRequested, c, [card, c, loc] {
         auto* sheet = new KeywordOptimizerSheet(c->app(), *loc, *c->app().context(), c->nav(), card->window());
-        sheet->setAttribute(Qt::WA_DeleteOnClose);
-        sheet->open();
+        SheetPresenter::of(card).present(sheet);
     });
     QObject::connect(card, &LocaleSection::removeRequested, c, [card, c, loc] {
         AppRecord& app = c->app();
@@ -56,8 +55,7 @@ void wire(LocaleSection* card, Localization& localization, ListingEditorControll
             if (editor && editor->expandedLocales().contains(code))
                 editor->toggleExpansion(code);
         }, card->window());
-        sheet->setAttribute(Qt::WA_DeleteOnClose);
-        sheet->open();
+        SheetPresenter::of(card).present(sheet);
     });
     card->setRemoveEnabled(true);
     card->setGenerateEnabled(true);

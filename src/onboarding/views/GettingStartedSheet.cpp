@@ -156,7 +156,6 @@ GettingStartedSheet::GettingStartedSheet(QWidget* parent)
     hint->setWordWrap(true);
     auto* settings = new QPushButton(tr("Open Settings…"), this);
     settings->setObjectName(QStringLiteral("openSettingsButton"));
-    settings->setAutoDefault(false);
     connect(settings, &QPushButton::clicked, this, [] { opensettings::open(); });
     auto* done = new QPushButton(tr("Got it"), this);
     done->setObjectName(QStringLiteral("gotItButton"));

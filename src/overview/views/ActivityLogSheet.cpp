@@ -10,6 +10,7 @@
 #include "platform/system/Log.h"
 #include "platform/text/DateText.h"
 #include "platform/text/ShownText.h"
+#include "ui/content/SheetPresenter.h"
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
@@ -85,7 +86,7 @@ ActivityLogSheet::ActivityLogSheet(const AppRecord* app, ModelContext& context, 
     header->addLayout(titles, 1);
     auto* done = new QPushButton(tr("Done"), this);
     done->setObjectName(QStringLiteral("doneButton"));
-    done->setDefault(true);
+    SheetPresenter::markDefault(done);
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
     header->addWidget(done, 0, Qt::AlignTop);
 

@@ -1,5 +1,6 @@
 #include "previews/views/ApplyLayoutConfirmation.h"
 
+#include "ui/content/SheetPresenter.h"
 #include <QPushButton>
 
 ApplyLayoutConfirmation::ApplyLayoutConfirmation(const QString& title, QWidget* parent)
@@ -15,10 +16,8 @@ ApplyLayoutConfirmation::ApplyLayoutConfirmation(const QString& title, QWidget* 
     QPushButton* cancel = addButton(tr("Cancel"), QMessageBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     // A push that cannot be undone is never the answer to a stray Return.
-    setDefaultButton(cancel);
+    SheetPresenter::markDefault(cancel);
     setEscapeButton(cancel);
-    setWindowModality(Qt::WindowModal);
-    setAttribute(Qt::WA_DeleteOnClose);
     connect(this, &QMessageBox::buttonClicked, this, [this](QAbstractButton* clicked) {
         if (clicked == m_apply)
             emit applyConfirmed();

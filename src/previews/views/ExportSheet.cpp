@@ -2,6 +2,7 @@
 
 #include "model/records/PreviewSlot.h"
 #include "previews/PreviewExporter.h"
+#include "ui/content/SheetPresenter.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/LiteralTitle.h"
@@ -52,12 +53,11 @@ ExportSheet::ExportSheet(QList<PreviewSlot*> panels, QWidget* parent)
     auto* cancel = new QPushButton(tr("Cancel"), this);
     m_cancelButton = cancel;
     cancel->setObjectName(QStringLiteral("cancelButton"));
-    cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &ExportSheet::reject);
     m_spinner = new BusySpinner(this);
     m_exportButton = new QPushButton(this);
     m_exportButton->setObjectName(QStringLiteral("exportButton"));
-    m_exportButton->setDefault(true);
+    SheetPresenter::markDefault(m_exportButton);
     connect(m_exportButton, &QPushButton::clicked, this, &ExportSheet::startExport);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -81,8 +81,6 @@ QWidget* ExportSheet::buildDevices()
     m_allButton->setObjectName(QStringLiteral("allDevicesButton"));
     m_noneButton = new QPushButton(tr("None"), block);
     m_noneButton->setObjectName(QStringLiteral("noDevicesButton"));
-    for (QPushButton* b : {m_allButton, m_noneButton})
-        b->setAutoDefault(false);
     connect(m_allButton, &QPushButton::clicked, this, [this] {
         for (PreviewDevicePreset preset : previewdevicepreset::allCases())
             m_selected.insert(preset);

@@ -18,7 +18,7 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 
-// Picks the device classes, then a folder, and exports the given panels there (window-modal; open() it). It
+// Picks the device classes, then a folder, and exports the given panels there (a presented sheet). It
 // reports through exported, stopped or failed and never closes itself after an export. Cancel and Escape close
 // it; while an export runs it takes no other input, and Cancel, Escape or closing the window stop the export
 // after the file it is writing.

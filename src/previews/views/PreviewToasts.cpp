@@ -2,6 +2,7 @@
 
 #include "previews/PreviewExporter.h"
 #include "previews/PreviewsController.h"
+#include "ui/content/SheetPresenter.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/ElidedLabel.h"
@@ -356,11 +357,10 @@ void PreviewToasts::openDetails(bool exportToast)
     auto* sheet = new QDialog(&m_host);
     sheet->setObjectName(QStringLiteral("toastDetailsSheet"));
     sheet->setWindowTitle(exportToast ? tr("Export details") : tr("Import details"));
-    sheet->setWindowModality(Qt::WindowModal);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
     auto* column = new QVBoxLayout(sheet);
     auto* list = new PlainTextField(sheet);
     list->setObjectName(QStringLiteral("toastDetailsText"));
+    list->setAccessibleName(sheet->windowTitle());
     list->setReadOnly(true);
     list->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     list->setPlainText(exportToast ? m_controller.exportToastDetails() : m_controller.importToastDetails());
@@ -370,5 +370,5 @@ void PreviewToasts::openDetails(bool exportToast)
     buttons->button(QDialogButtonBox::Close)->setObjectName(QStringLiteral("closeToastDetailsButton"));
     connect(buttons, &QDialogButtonBox::rejected, sheet, &QDialog::reject);
     column->addWidget(buttons);
-    sheet->open();
+    SheetPresenter::of(&m_host).present(sheet);
 }

@@ -17,6 +17,7 @@
 #include "previews/views/PreviewsHeader.h"
 #include "previews/views/SlotEditor.h"
 #include "previews/views/TranslateSheet.h"
+#include "ui/content/SheetPresenter.h"
 #include "ui/widgets/Banner.h"
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/Divider.h"
@@ -259,8 +260,6 @@ void PreviewsView::confirmDelete(PreviewSlot* slot)
     auto* box = new QMessageBox(QMessageBox::Warning, tr("Delete this preview panel?"),
                                 tr("Delete this preview panel?"), QMessageBox::NoButton, this);
     box->setObjectName(QStringLiteral("deletePanelDialog"));
-    box->setWindowModality(Qt::WindowModal);
-    box->setAttribute(Qt::WA_DeleteOnClose);
     box->setTextFormat(Qt::PlainText);
     box->setInformativeText(tr("Removes the source screenshot, headline, AI description, and any layout transforms. "
                                "This locale's other panels are unaffected."));
@@ -268,14 +267,14 @@ void PreviewsView::confirmDelete(PreviewSlot* slot)
     remove->setObjectName(QStringLiteral("deletePanelButton"));
     QPushButton* cancel = box->addButton(tr("Cancel"), QMessageBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelDeleteButton"));
-    box->setDefaultButton(cancel);
+    SheetPresenter::markDefault(cancel);
     box->setEscapeButton(cancel);
     connect(remove, &QPushButton::clicked, this, [this, slot] {
         // The panel may have gone meanwhile (another window, an undo of an import).
         if (!slot->isDeleted())
             m_controller->deleteSlot(slot);
     });
-    box->open();
+    SheetPresenter::of(this).present(box);
 }
 
 void PreviewsView::openExportSheet()
@@ -283,7 +282,6 @@ void PreviewsView::openExportSheet()
     if (m_exportSheet)
         return;
     auto* sheet = new ExportSheet(m_controller->slotList(), this);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
     if (m_chooseFolder)
         sheet->setFolderChooser(m_chooseFolder);
     connect(sheet, &ExportSheet::exported, this,
@@ -302,7 +300,7 @@ void PreviewsView::openExportSheet()
         m_controller->setExportError(text);
     });
     m_exportSheet = sheet;
-    sheet->open();
+    SheetPresenter::of(this).present(sheet);
 }
 
 void PreviewsView::showExportError()
@@ -312,13 +310,11 @@ void PreviewsView::showExportError()
         return;
     auto* box = new QMessageBox(QMessageBox::Warning, tr("Export failed"), tr("Export failed"), QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("exportFailedAlert"));
-    box->setWindowModality(Qt::WindowModal);
-    box->setAttribute(Qt::WA_DeleteOnClose);
     box->setTextFormat(Qt::PlainText);
     box->setInformativeText(*error);
     connect(box, &QMessageBox::finished, this, [this] { m_controller->setExportError(std::nullopt); });
     m_exportAlert = box;
-    box->open();
+    SheetPresenter::of(this).present(box);
 }
 
 void PreviewsView::mirrorAI()
@@ -359,7 +355,6 @@ void PreviewsView::openTranslateSheet()
     auto* sheet = new TranslateSheet(&m_controller->app(), m_controller->locale(), m_controller->context(),
                                      m_ai->service()->service(), m_controller->aiModel(),
                                      PanelTranslationRuns::instance(), this);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
     connect(sheet, &TranslateSheet::completed, this, [this](const QString& code) {
         if (!code.isEmpty())
             m_controller->setLocale(code);
@@ -368,7 +363,7 @@ void PreviewsView::openTranslateSheet()
     connect(&PanelTranslationRuns::instance(), &PanelTranslationRuns::changed, this, &PreviewsView::mirrorAI,
             Qt::UniqueConnection);
     m_translateSheet = sheet;
-    sheet->open();
+    SheetPresenter::of(this).present(sheet);
 }
 
 void PreviewsView::confirmApplyLayout()
@@ -381,5 +376,5 @@ void PreviewsView::confirmApplyLayout()
                                                m_controller->locale());
     });
     m_applyLayoutConfirmation = box;
-    box->open();
+    SheetPresenter::of(this).present(box);
 }

@@ -9,6 +9,7 @@
 #include "previews/PanelCopies.h"
 #include "previews/PanelTranslationRun.h"
 #include "previews/TranslateTargets.h"
+#include "ui/content/SheetPresenter.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/ErrorLine.h"
@@ -87,19 +88,17 @@ TranslateSheet::TranslateSheet(AppRecord* app, QString sourceLocale, ModelContex
 
     m_openButton = new QPushButton(this);
     m_openButton->setObjectName(QStringLiteral("openLocaleButton"));
-    m_openButton->setAutoDefault(false);
     connect(m_openButton, &QPushButton::clicked, this, [this] {
         if (const auto code = translatetargets::openChoice(m_completed))
             end(*code);
     });
     auto* close = new QPushButton(tr("Close"), this);
     close->setObjectName(QStringLiteral("closeButton"));
-    close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, [this] { end(QString()); });
     m_translateSpinner = new BusySpinner(this);
     m_translateButton = new QPushButton(this);
     m_translateButton->setObjectName(QStringLiteral("translateButton"));
-    m_translateButton->setDefault(true);
+    SheetPresenter::markDefault(m_translateButton);
     tint::prominent(m_translateButton);
     connect(m_translateButton, &QPushButton::clicked, this, &TranslateSheet::startRun);
     auto* buttons = new QHBoxLayout;
@@ -146,10 +145,8 @@ QWidget* TranslateSheet::buildTargets()
     m_allButton->setObjectName(QStringLiteral("allButton"));
     m_clearButton = new QPushButton(tr("Clear"), block);
     m_clearButton->setObjectName(QStringLiteral("clearButton"));
-    for (QPushButton* b : {m_allButton, m_clearButton}) {
-        b->setAutoDefault(false);
-        header->addWidget(b);
-    }
+    header->addWidget(m_allButton);
+    header->addWidget(m_clearButton);
     connect(m_allButton, &QPushButton::clicked, this, [this] {
         m_selected = QSet<QString>(m_available.cbegin(), m_available.cend());
         render();

@@ -26,8 +26,8 @@ class SymbolLabel;
 class SymbolTextLabel;
 class TintedPanel;
 
-// Copies the source locale's panels into the ticked locales of the app with translated captions (window-modal;
-// open() it). The run belongs to the app's run holder, not to the sheet: closing the sheet stops nothing, and a
+// Copies the source locale's panels into the ticked locales of the app with translated captions (a presented
+// sheet). The run belongs to the app's run holder, not to the sheet: closing the sheet stops nothing, and a
 // sheet opened while the app's run goes on shows that run. The sheet ends only through `completed`, with the
 // locale to open (empty: none); Close and Escape give none.
 class TranslateSheet : public QDialog {

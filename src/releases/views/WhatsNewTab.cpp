@@ -15,6 +15,7 @@
 #include "platform/text/Text.h"
 #include "releases/ReleasesRules.h"
 #include "releases/WhatsNewDraft.h"
+#include "ui/content/SheetPresenter.h"
 #include "ui/widgets/Banner.h"
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/CharacterCounter.h"
@@ -311,16 +312,21 @@ void WhatsNewTab::useCurrent()
 {
     if (!m_draft->useCurrent())
         return;
-    QMessageBox box(QMessageBox::NoIcon, tr("Replace the text you typed?"),
-                    tr("Your draft will be replaced with the What's New currently saved on %1.")
-                        .arg(m_draft->sourceLocale()),
-                    QMessageBox::NoButton, this);
-    box.setTextFormat(Qt::PlainText);
-    QPushButton* replace = box.addButton(tr("Replace with current What's New"), QMessageBox::DestructiveRole);
-    box.addButton(tr("Cancel"), QMessageBox::RejectRole);
-    box.exec();
-    if (box.clickedButton() == replace)
-        m_draft->replaceWithCurrent();
+    auto* box = new QMessageBox(QMessageBox::NoIcon, tr("Replace the text you typed?"),
+                                tr("Your draft will be replaced with the What's New currently saved on %1.")
+                                    .arg(m_draft->sourceLocale()),
+                                QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("replaceDraftQuestion"));
+    box->setTextFormat(Qt::PlainText);
+    QPushButton* replace = box->addButton(tr("Replace with current What's New"), QMessageBox::DestructiveRole);
+    replace->setObjectName(QStringLiteral("replaceWithCurrentButton"));
+    QPushButton* cancel = box->addButton(tr("Cancel"), QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    SheetPresenter::markDefault(cancel);  // a stray Return keeps what was typed
+    // The answer comes after this returns; the tab (and the box with it) may have gone by then, a pull or the app's
+    // removal having ended meanwhile, and then nothing is replaced.
+    connect(replace, &QPushButton::clicked, this, [this] { m_draft->replaceWithCurrent(); });
+    SheetPresenter::of(this).present(box);
 }
 
 void WhatsNewTab::requestReviewAndPush()

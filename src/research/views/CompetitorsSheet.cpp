@@ -4,6 +4,7 @@
 #include "model/records/AppRecord.h"
 #include "nav/AppNavigationModel.h"
 #include "research/views/CompetitorsPane.h"
+#include "ui/content/SheetPresenter.h"
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/Divider.h"
@@ -41,7 +42,7 @@ CompetitorsSheet::CompetitorsSheet(AppRecord& app, ModelContext&, AppNavigationM
     header->addLayout(titles, 1);
     auto* done = new QPushButton(tr("Done"), this);
     done->setObjectName(QStringLiteral("doneButton"));
-    done->setDefault(true);
+    SheetPresenter::markDefault(done);
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
     header->addWidget(done, 0, Qt::AlignTop);
     column->addLayout(header);

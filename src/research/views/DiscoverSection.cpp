@@ -8,6 +8,7 @@
 #include "model/records/Keyword.h"
 #include "nav/Notifications.h"
 #include "nav/OpenSettings.h"
+#include "ui/content/SheetPresenter.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/Banner.h"
 #include "ui/widgets/StyledLabel.h"
@@ -167,8 +168,7 @@ void DiscoverSection::openAIDiscovery()
     if (!m_hasKey)
         return;
     auto* sheet = new AIKeywordDiscoverySheet(m_app, m_context, window());
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->open();
+    SheetPresenter::of(this).present(sheet);
 }
 
 void DiscoverSection::openBatches()
@@ -176,8 +176,7 @@ void DiscoverSection::openBatches()
     if (!m_hasKey)
         return;
     auto* sheet = new KeywordSuggestionBatchSheet(m_app, m_context, window());
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->open();
+    SheetPresenter::of(this).present(sheet);
 }
 
 void DiscoverSection::openCredentials()

@@ -4,6 +4,7 @@
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 #include "nav/AppNavigationModel.h"
+#include "ui/content/SheetPresenter.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/ClearLayout.h"
@@ -71,7 +72,6 @@ BulkURLsSheet::BulkURLsSheet(AppRecord& app, ModelContext& context, AppNavigatio
     intro->setWordWrap(true);
     titles->addWidget(intro);
     m_applyAll->setObjectName(QStringLiteral("applyAllButton"));
-    m_applyAll->setAutoDefault(false);
     connect(m_applyAll, &QPushButton::clicked, this, &BulkURLsSheet::applyAllThree);
     auto* header = new QHBoxLayout;
     header->setContentsMargins(16, 16, 16, 16);
@@ -91,7 +91,7 @@ BulkURLsSheet::BulkURLsSheet(AppRecord& app, ModelContext& context, AppNavigatio
     note->setWordWrap(true);
     auto* done = new QPushButton(tr("Done"), this);
     done->setObjectName(QStringLiteral("doneButton"));
-    done->setDefault(true);
+    SheetPresenter::markDefault(done);
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
     auto* noteRow = new QHBoxLayout;
     noteRow->addWidget(note, 1);
@@ -150,7 +150,6 @@ void BulkURLsSheet::rebuildContent()
         QPushButton* refresh = empty->addButton(tr("Refresh from store"), QStringLiteral("arrow.clockwise"),
                                                 EmptyStatePanel::ButtonKind::prominent,
                                                 QStringLiteral("refreshFromStoreButton"));
-        refresh->setAutoDefault(false);
         refresh->setToolTip(tr("Run the same Refresh the sidebar's Refresh button runs, then re-open Quick URLs once "
                                "locales are loaded."));
         connect(refresh, &QPushButton::clicked, this, &BulkURLsSheet::refreshFromStore);
@@ -204,7 +203,6 @@ QWidget* BulkURLsSheet::buildCard(int index, QWidget* parent)
     entry->addWidget(card.edit, 1);
     card.apply = new QPushButton(tr("Apply to all locales"), panel);
     card.apply->setObjectName(QStringLiteral("applyButton"));
-    card.apply->setAutoDefault(false);
     tint::prominent(card.apply);
     connect(card.apply, &QPushButton::clicked, this, [this, index] { apply(index); });
     entry->addWidget(card.apply);

@@ -3,6 +3,7 @@
 #include "model/records/AppRecord.h"
 #include "nav/AppNavigationModel.h"
 #include "nav/WorkspaceRegistry.h"
+#include "ui/content/SheetPresenter.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/Chip.h"
@@ -95,7 +96,6 @@ ConsistencyLintSheet::ConsistencyLintSheet(AppRecord& app, AppNavigationModel& n
     header->addLayout(titles, 1);
     auto* rerunButton = new QPushButton(symbols::icon(QStringLiteral("arrow.clockwise")), tr("Re-run"), this);
     rerunButton->setObjectName(QStringLiteral("rerunButton"));
-    rerunButton->setAutoDefault(false);
     connect(rerunButton, &QPushButton::clicked, this, &ConsistencyLintSheet::rerun);
     header->addWidget(rerunButton, 0, Qt::AlignTop);
 
@@ -119,7 +119,6 @@ ConsistencyLintSheet::ConsistencyLintSheet(AppRecord& app, AppNavigationModel& n
     }
     chips->addStretch(1);
     m_resetFilters->setObjectName(QStringLiteral("resetFiltersButton"));
-    m_resetFilters->setAutoDefault(false);
     m_resetFilters->setToolTip(tr("Clear the severity chip and the search field in one click."));
     connect(m_resetFilters, &QPushButton::clicked, this, [this] {
         m_audit.resetFilters();
@@ -162,7 +161,7 @@ ConsistencyLintSheet::ConsistencyLintSheet(AppRecord& app, AppNavigationModel& n
     m_count->setObjectName(QStringLiteral("countLabel"));
     auto* close = new QPushButton(tr("Close"), this);
     close->setObjectName(QStringLiteral("closeButton"));
-    close->setDefault(true);
+    SheetPresenter::markDefault(close);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(16, 16, 16, 16);

@@ -107,11 +107,9 @@ PrePushReviewSheet::PrePushReviewSheet(AppRecord& app, AppNavigationModel& nav, 
 
     m_cancel = new QPushButton(tr("Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    m_cancel->setAutoDefault(false);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     m_push->setObjectName(QStringLiteral("pushButton"));
     m_push->setText(tr("Push to %1").arg(m_review.storeName()));
-    m_push->setAutoDefault(false);
     tint::prominent(m_push);
     connect(m_push, &QPushButton::clicked, this, &PrePushReviewSheet::confirm);
     m_footer->setObjectName(QStringLiteral("footerNote"));

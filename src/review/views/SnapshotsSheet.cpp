@@ -8,6 +8,7 @@
 #include "platform/text/Text.h"
 #include "review/SnapshotList.h"
 #include "review/SnapshotManager.h"
+#include "ui/content/SheetPresenter.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/Divider.h"
@@ -97,7 +98,6 @@ SnapshotsSheet::SnapshotsSheet(AppRecord& app, ModelContext& context, Options op
     // Return in the field saves; the sheet's default button must not take the key as well and close it.
     m_name->installEventFilter(this);
     m_save->setObjectName(QStringLiteral("saveButton"));
-    m_save->setAutoDefault(false);
     tint::prominent(m_save, QStringLiteral("archivebox.fill"));
     connect(m_save, &QPushButton::clicked, this, &SnapshotsSheet::save);
     auto* saveRow = new QHBoxLayout;
@@ -108,7 +108,6 @@ SnapshotsSheet::SnapshotsSheet(AppRecord& app, ModelContext& context, Options op
 
     m_banner->setObjectName(QStringLiteral("banner"));
     m_reviewInMarkets->setObjectName(QStringLiteral("reviewInMarketsButton"));
-    m_reviewInMarkets->setAutoDefault(false);
     m_reviewInMarkets->setToolTip(
         tr("Switch to the Markets workspace to inspect the restored fields and push when ready (%1).")
             .arg(shortcuts::label(shortcuts::workspace(AppView::markets))));
@@ -133,7 +132,6 @@ SnapshotsSheet::SnapshotsSheet(AppRecord& app, ModelContext& context, Options op
     m_footerCount->setObjectName(QStringLiteral("countLabel"));
     auto* done = new QPushButton(tr("Done"), this);
     done->setObjectName(QStringLiteral("doneButton"));
-    done->setDefault(true);
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(16, 16, 16, 16);
@@ -222,20 +220,19 @@ void SnapshotsSheet::confirmRestore(MetadataSnapshot* snapshot)
     auto* box = new QMessageBox(QMessageBox::Question, tr("Restore this snapshot?"), message, QMessageBox::NoButton,
                                 this);
     box->setObjectName(QStringLiteral("restoreConfirmation"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
     box->setTextFormat(Qt::PlainText);
     QPushButton* restore = box->addButton(tr("Restore"), QMessageBox::AcceptRole);
     restore->setObjectName(QStringLiteral("confirmRestoreButton"));
     QPushButton* cancel = box->addButton(tr("Cancel"), QMessageBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     // A restore writes over the editable texts, so a stray Return must not be what starts it.
-    box->setDefaultButton(cancel);
+    SheetPresenter::markDefault(cancel);
     connect(box, &QDialog::finished, this, [this, box, restore] {
         MetadataSnapshot* target = std::exchange(m_restoreTarget, nullptr);
         if (box->clickedButton() == restore && target && !target->isDeleted())
             performRestore(*target);
     });
-    box->open();
+    SheetPresenter::of(this).present(box);
 }
 
 void SnapshotsSheet::confirmDelete(MetadataSnapshot* snapshot)
@@ -247,20 +244,19 @@ void SnapshotsSheet::confirmDelete(MetadataSnapshot* snapshot)
                                     .arg(snapshot->name()),
                                 QMessageBox::NoButton, this);
     box->setObjectName(QStringLiteral("deleteConfirmation"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
     box->setTextFormat(Qt::PlainText);
     QPushButton* remove = box->addButton(tr("Delete"), QMessageBox::DestructiveRole);
     remove->setObjectName(QStringLiteral("confirmDeleteButton"));
     QPushButton* cancel = box->addButton(tr("Cancel"), QMessageBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     // A destructive action is never what Return picks.
-    box->setDefaultButton(cancel);
+    SheetPresenter::markDefault(cancel);
     connect(box, &QDialog::finished, this, [this, box, remove] {
         MetadataSnapshot* target = std::exchange(m_deleteTarget, nullptr);
         if (box->clickedButton() == remove && target && !target->isDeleted())
             performDelete(*target);
     });
-    box->open();
+    SheetPresenter::of(this).present(box);
 }
 
 void SnapshotsSheet::performRestore(MetadataSnapshot& snapshot)
@@ -372,13 +368,11 @@ QWidget* SnapshotsSheet::makeRow(MetadataSnapshot* snapshot, QWidget* parent)
     line->addLayout(texts, 1);
     auto* restore = new QPushButton(symbols::icon(QStringLiteral("arrow.uturn.backward")), tr("Restore"), row);
     restore->setObjectName(QStringLiteral("restoreButton"));
-    restore->setAutoDefault(false);
     connect(restore, &QPushButton::clicked, this, [this, snapshot] { confirmRestore(snapshot); });
     line->addWidget(restore);
     auto* remove = new QPushButton(symbols::icon(QStringLiteral("trash"), ColorRole::Red), QString(), row);
     remove->setObjectName(QStringLiteral("deleteButton"));
     remove->setFlat(true);
-    remove->setAutoDefault(false);
     remove->setToolTip(tr("Delete this snapshot"));
     connect(remove, &QPushButton::clicked, this, [this, snapshot] { confirmDelete(snapshot); });
     line->addWidget(remove);

@@ -7,6 +7,7 @@
 #include "settings/views/PlayAccountBox.h"
 #include "settings/views/PlaySetupGuideView.h"
 #include "settings/AscCredentialsSection.h"
+#include "ui/content/SheetPresenter.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/SymbolLabel.h"
@@ -121,6 +122,5 @@ void CredentialsForm::openSetupGuide()
         return;
     }
     m_setupGuide = new PlaySetupGuideView(window());
-    m_setupGuide->setAttribute(Qt::WA_DeleteOnClose);
-    m_setupGuide->open();
+    SheetPresenter::of(this).present(m_setupGuide);
 }

@@ -3,6 +3,7 @@
 #include "settings/CredentialLinks.h"
 #include "settings/PlaySetupGuide.h"
 #include "settings/views/CredentialFormParts.h"
+#include "ui/content/SheetPresenter.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/SymbolLabel.h"
@@ -224,7 +225,7 @@ QWidget* PlaySetupGuideView::buildFooter()
     auto* footer = new QWidget(this);
     auto* done = new QPushButton(tr("Done"), footer);
     done->setObjectName(QStringLiteral("doneButton"));
-    done->setDefault(true);
+    SheetPresenter::markDefault(done);
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
     auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(16, 16, 16, 16);

@@ -7,7 +7,7 @@ struct Step;
 }
 
 // The step-by-step guide to the one-time set-up on Google's side that Google Play access needs, shown as a
-// sheet over the credentials form or the add-Google-Play-app sheet (open it with open()). Reads and stores
+// sheet over the credentials form or the add-Google-Play-app sheet (presented). Reads and stores
 // nothing; its two links open the consoles in the browser. "Done" (also Return) closes it.
 class PlaySetupGuideView : public QDialog {
     Q_OBJECT

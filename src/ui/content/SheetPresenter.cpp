@@ -1,21 +1,39 @@
 #include "ui/content/SheetPresenter.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QPushButton>
 
 namespace {
 
 const char* const kDefaultProperty = "quorvixDefaultButton";
+const char* const kPresentedProperty = "quorvixPresentedFrom";
 
-// Dialogs and button boxes make buttons default on their own when shown (the first accept button, any
-// button with focus); a sheet's buttons are default only where it says so.
-void settleDefaults(QDialog* sheet)
+// Dialogs and button boxes make buttons default on their own: the first accept button when shown, and any button
+// that takes the focus, for good (once it is the dialog's default, Return in a field presses it). A sheet's buttons
+// are default only where it says so.
+QPushButton* settleDefaults(QDialog* sheet)
 {
+    QPushButton* marked = nullptr;
     for (QPushButton* button : sheet->findChildren<QPushButton*>()) {
         const bool wanted = button->property(kDefaultProperty).toBool();
         button->setAutoDefault(false);
         button->setDefault(wanted);
+        marked = wanted ? button : marked;
     }
+    return marked;
+}
+
+// "src/…" of the path the compiler saw, which may be absolute or relative to the build tree.
+QString sourcePlace(const std::source_location& where)
+{
+    QString path = QString::fromUtf8(where.file_name());
+    path.replace(u'\\', u'/');
+    const qsizetype tree = path.lastIndexOf(QLatin1String("/src/"));
+    if (tree >= 0)
+        path = path.mid(tree + 1);
+    return path + u':' + QString::number(where.line());
 }
 
 } // namespace
@@ -24,13 +42,33 @@ SheetPresenter::SheetPresenter(QWidget* window)
     : QObject(window)
     , m_window(window)
 {
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { onFocusChanged(now); });
 }
 
-void SheetPresenter::present(QDialog* sheet)
+SheetPresenter& SheetPresenter::of(QWidget* widget)
 {
-    sheet->setParent(m_window, sheet->windowFlags() | Qt::Sheet);
+    QWidget* window = widget->window();
+    if (auto* found = window->findChild<SheetPresenter*>(QString(), Qt::FindDirectChildrenOnly))
+        return *found;
+    return *new SheetPresenter(window);
+}
+
+void SheetPresenter::present(QDialog* sheet, std::source_location where)
+{
+    // A dialog is a window of the Dialog kind (the desktop's dialog type, transient for its window), whoever
+    // built it.
+    const Qt::WindowFlags flags = (sheet->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog;
+    QWidget* owner = sheet->parentWidget();
+    if (!owner || owner->window() != m_window->window())
+        owner = m_window;
+    if (owner != sheet->parentWidget() || flags != sheet->windowFlags())
+        sheet->setParent(owner, flags);
     sheet->setWindowModality(Qt::WindowModal);
+    // Closed while it waits in line (close() on a hidden dialog ends nothing else), it is gone as well.
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setProperty(kPresentedProperty, sourcePlace(where));
     sheet->hide();
+    connect(sheet, &QDialog::finished, this, [this, closed = QPointer<QDialog>(sheet)] { onFinished(closed); });
     m_queue.append(sheet);
     if (!m_current)
         openNext();
@@ -42,6 +80,11 @@ qsizetype SheetPresenter::waiting() const
     for (const auto& sheet : m_queue)
         count += sheet ? 1 : 0;
     return count;
+}
+
+QString SheetPresenter::presentedFrom(const QWidget* dialog)
+{
+    return dialog ? dialog->property(kPresentedProperty).toString() : QString();
 }
 
 void SheetPresenter::markDefault(QPushButton* button)
@@ -59,20 +102,27 @@ void SheetPresenter::openNext()
     if (!m_current)
         return;
     QDialog* sheet = m_current;
-    connect(sheet, &QDialog::finished, this, &SheetPresenter::onFinished);
     // A sheet deleted while shown (by its owner) frees the line as well.
     connect(sheet, &QObject::destroyed, this, &SheetPresenter::onDestroyed);
     sheet->open();
-    settleDefaults(sheet);
+    QPushButton* marked = settleDefaults(sheet);
+    // A prompt has no field to type in: the keyboard starts on its marked answer, as QMessageBox would put it.
+    if (marked && qobject_cast<QMessageBox*>(sheet))
+        marked->setFocus(Qt::OtherFocusReason);
     emit sheetOpened(sheet);
 }
 
-void SheetPresenter::onFinished()
+void SheetPresenter::onFinished(QDialog* closed)
 {
-    QDialog* closed = m_current;
+    if (!closed)
+        return;
+    // One rejected while it waits in line leaves the line.
+    const bool shown = closed == m_current;
     disconnect(closed, nullptr, this, nullptr);
+    m_queue.removeAll(closed);
     closed->deleteLater();
-    moveOn();
+    if (shown)
+        moveOn();
 }
 
 void SheetPresenter::onDestroyed()
@@ -87,4 +137,11 @@ void SheetPresenter::moveOn()
     emit sheetClosed();
     // The next sheet opens on a later turn, once the closed one has left the screen.
     QMetaObject::invokeMethod(this, &SheetPresenter::openNext, Qt::QueuedConnection);
+}
+
+void SheetPresenter::onFocusChanged(QWidget* now)
+{
+    // A button the sheet made after it opened (a card's, a row's) would become its default once focused.
+    if (m_current && now && now->window() == m_current && qobject_cast<QPushButton*>(now))
+        settleDefaults(m_current);
 }

@@ -61,9 +61,7 @@ CreateVersionSheet::CreateVersionSheet(const EditedVersion& edited, QWidget* par
     m_spinner->hide();
     auto* cancel = new QPushButton(tr("Cancel"), this);
     cancel->setObjectName(QStringLiteral("cancelButton"));
-    cancel->setAutoDefault(false);
     m_createButton->setObjectName(QStringLiteral("createButton"));
-    m_createButton->setAutoDefault(false);
     SheetPresenter::markDefault(m_createButton);
     // Made before Cancel, Create would come first to Tab although it is drawn after it.
     QWidget::setTabOrder(cancel, m_createButton);

@@ -181,7 +181,6 @@ QWidget* PlatformCapabilitiesSheet::buildFooter()
     auto* close = new QPushButton(tr("Close"), footer);
     close->setObjectName(QStringLiteral("closeButton"));
     close->setAccessibleName(tr("Close iOS vs Android matrix"));
-    close->setAutoDefault(false);
     tint::prominent(close);
     SheetPresenter::markDefault(close);
 

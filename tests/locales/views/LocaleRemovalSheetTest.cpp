@@ -6,6 +6,7 @@
 #include "support/FindChild.h"
 #include "support/Shot.h"
 #include "sync/ServiceTest.h"
+#include "ui/content/SheetPresenter.h"
 #include "ui/widgets/ClampedLabel.h"
 #include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/WrapAnywhereLabel.h"
@@ -53,8 +54,7 @@ protected:
     {
         auto removal = std::make_shared<LocaleRemoval>(ctx(), *app, *german, ascClient(), [this] { ++completions; });
         sheet = new LocaleRemovalSheet(removal, &window);
-        sheet->setAttribute(Qt::WA_DeleteOnClose);
-        sheet->open();
+        SheetPresenter::of(&window).present(sheet);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
     }
     template <typename T>

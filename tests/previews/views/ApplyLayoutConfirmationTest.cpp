@@ -6,6 +6,7 @@
 #include "support/FindChild.h"
 #include "support/Shot.h"
 #include "support/TestImages.h"
+#include "ui/content/SheetPresenter.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -28,7 +29,7 @@ protected:
             panelcopies::applyLayoutToOtherLocales(ctx(), panelcopies::appPanels(ctx(), app->ascId()),
                                                    QStringLiteral("en-US"));
         });
-        box->open();
+        SheetPresenter::of(&window).present(box);
         EXPECT_TRUE(waitUntil([box] { return box->isVisible(); }));
         return box;
     }

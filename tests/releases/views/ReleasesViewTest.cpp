@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QVBoxLayout>
@@ -43,11 +44,13 @@
 #include <QtGui/qpa/qplatformaccessibility.h>
 #include <QtGui/qpa/qplatformintegration.h>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -446,6 +449,62 @@ TEST_F(DraftsAcrossWorkspacesTest, NotesAndReceivedTranslationsAreThereAfterGoin
     EXPECT_NE(tab->findChild<QWidget*>(QStringLiteral("result-fr-FR")), nullptr);
     EXPECT_EQ(openRouter.chats().size(), 2);  // nothing asked again
     EXPECT_EQ(app->localization(QStringLiteral("de-DE"))->whatsNew(), QStringLiteral("Bug fixes."));
+}
+
+// "Use current" over typed notes asks first, in a prompt that leaves the program's own loop running: a workspace
+// switch (or a pull, or the app's removal) may delete the tab meanwhile, and the answer then changes nothing.
+TEST_F(DraftsAcrossWorkspacesTest, ReplacingTypedNotesAsksWithoutALoopOfItsOwn)
+{
+    AppRecord* app = makeApp({"en-US", "de-DE"});
+    nav.setActiveView(AppView::releases);
+    open(app);
+    ASSERT_TRUE(waitUntil([&] { return translator() != nullptr; }));
+    for (const bool leave : {true, false}) {
+        SCOPED_TRACE(leave ? "the tab deleted while asked" : "answered");
+        WhatsNewTab* tab = translator();
+        ASSERT_NE(tab, nullptr);
+        tab->editor()->setFocus();
+        tab->editor()->selectAll();
+        QTest::keyClicks(tab->editor(), QStringLiteral("Faster sync."));
+        // A question run in a loop of its own would hold the click until answered: it is turned down from inside.
+        bool returned = false;
+        bool nested = false;
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, &watchdog, [&] {
+            nested = !returned;
+            if (auto* held = qobject_cast<QDialog*>(QApplication::activeModalWidget()); held && nested)
+                held->reject();
+        });
+        watchdog.start(std::chrono::seconds(2));
+        QTimer::singleShot(0, tab, [&] {
+            EXPECT_TRUE(testsupport::click(tab->findChild<QPushButton*>(QStringLiteral("useCurrent"))));
+            returned = true;
+        });
+        QMessageBox* question = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            question = window->findChild<QMessageBox*>(QStringLiteral("replaceDraftQuestion"));
+            return (question && question->isVisible()) || nested;
+        }));
+        ASSERT_FALSE(nested) << "the question ran in an event loop of its own";
+        EXPECT_TRUE(returned);
+        EXPECT_EQ(question->windowModality(), Qt::WindowModal);
+        EXPECT_FALSE(SheetPresenter::presentedFrom(question).isEmpty());
+        const QPointer<QMessageBox> asked = question;
+        if (leave) {
+            const QPointer<WhatsNewTab> gone = tab;
+            leaveAndComeBack(AppView::releases);
+            ASSERT_TRUE(waitUntil([&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return gone.isNull() && asked.isNull() && translator() != nullptr;
+            }));
+            EXPECT_EQ(translator()->editor()->toPlainText(), QStringLiteral("Faster sync."));  // the draft's, kept
+        } else {
+            auto* replace = question->findChild<QPushButton*>(QStringLiteral("replaceWithCurrentButton"));
+            ASSERT_TRUE(testsupport::click(replace));
+            ASSERT_TRUE(waitUntil([&] { return tab->editor()->toPlainText() == QStringLiteral("Bug fixes."); }));
+        }
+    }
 }
 
 TEST_F(DraftsAcrossWorkspacesTest, ABriefBeingTypedIsThereAfterGoingToMarketsAndBack)

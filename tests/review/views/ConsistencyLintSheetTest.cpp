@@ -9,6 +9,7 @@
 #include "support/TabOrderProblems.h"
 #include "support/Wait.h"
 #include "support/WindowWalk.h"
+#include "ui/content/SheetPresenter.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -46,8 +47,7 @@ protected:
     ConsistencyLintSheet* open(AppRecord* shown = nullptr)
     {
         sheet = new ConsistencyLintSheet(shown ? *shown : *app, nav, &window);
-        sheet->setAttribute(Qt::WA_DeleteOnClose);
-        sheet->open();
+        SheetPresenter::of(&window).present(sheet);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet));
         return sheet;
     }

@@ -2,8 +2,11 @@
 #include "support/Wait.h"
 #include "ui/content/SheetPresenter.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -58,6 +61,8 @@ TEST_F(SheetPresenterTest, OpensWindowModalWithoutBlockingAndQueuesTheNext)
     EXPECT_TRUE(first->isVisible());
     EXPECT_EQ(first->windowModality(), Qt::WindowModal);
     EXPECT_EQ(first->parentWidget(), &window);
+    // A dialog to the desktop (its dialog type, transient for the window), not a tool palette.
+    EXPECT_EQ(first->windowType(), Qt::Dialog);
     EXPECT_FALSE(second->isVisible());
     EXPECT_EQ(sheets->current(), first);
     EXPECT_EQ(sheets->waiting(), 1);
@@ -121,6 +126,126 @@ TEST_F(SheetPresenterTest, ASheetDeletedByItsOwnerFreesTheLine)
     delete first.data();
     ASSERT_TRUE(waitWithDeletions([&] { return second && second->isVisible(); }));
     second->reject();
+}
+
+TEST_F(SheetPresenterTest, AViewFindsItsWindowsPresenterAndASheetItsOwn)
+{
+    auto* view = new QWidget(&window);
+    auto* deep = new QLineEdit(view);
+    EXPECT_EQ(&SheetPresenter::of(deep), sheets);  // the one the window has, not a second
+
+    QPointer<QDialog> sheet = makeSheet("sheet");
+    SheetPresenter::of(view).present(sheet);
+    ASSERT_TRUE(sheet->isVisible());
+    // A prompt the sheet raises shows over the sheet at once: the window's line holds the sheet, not the prompt.
+    auto* field = new QLineEdit(sheet);
+    QPointer<QDialog> prompt = makeSheet("prompt");
+    SheetPresenter& over = SheetPresenter::of(field);
+    EXPECT_NE(&over, sheets);
+    over.present(prompt);
+    ASSERT_TRUE(waitWithDeletions([&] { return prompt && prompt->isVisible(); }));
+    EXPECT_EQ(prompt->parentWidget(), sheet.data());
+    EXPECT_EQ(prompt->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(&SheetPresenter::of(sheet), &over);
+    prompt->reject();
+    sheet->reject();
+    EXPECT_TRUE(waitWithDeletions([&] { return prompt.isNull() && sheet.isNull(); }));
+}
+
+TEST_F(SheetPresenterTest, ASheetBuiltInsideTheWindowGoesWithItsOwner)
+{
+    auto* view = new QWidget(&window);
+    QPointer<QDialog> sheet = makeSheet("owned");
+    sheet->setParent(view, sheet->windowFlags());
+    sheets->present(sheet);
+    ASSERT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->parentWidget(), view);
+    delete view;  // the view that asked has gone (its app removed): its sheet with it, and the line is free
+    EXPECT_TRUE(sheet.isNull());
+    EXPECT_EQ(sheets->current(), nullptr);
+}
+
+TEST_F(SheetPresenterTest, ASheetClosedWhileItWaitsNeverOpens)
+{
+    QPointer<QDialog> first = makeSheet("first");
+    QPointer<QDialog> withdrawn = makeSheet("withdrawn");
+    QPointer<QDialog> rejected = makeSheet("rejected");
+    QPointer<QDialog> last = makeSheet("last");
+    for (QDialog* sheet : {first.data(), withdrawn.data(), rejected.data(), last.data()})
+        sheets->present(sheet);
+    withdrawn->close();  // what asked for it no longer needs it
+    rejected->reject();
+    EXPECT_TRUE(waitWithDeletions([&] { return withdrawn.isNull() && rejected.isNull(); }));
+    EXPECT_EQ(sheets->waiting(), 1);
+    first->reject();
+    ASSERT_TRUE(waitWithDeletions([&] { return last && last->isVisible(); }));
+    last->reject();
+}
+
+TEST_F(SheetPresenterTest, RecordsWhereEachSheetWasPresented)
+{
+    QPointer<QDialog> sheet = makeSheet("sheet");
+    EXPECT_EQ(SheetPresenter::presentedFrom(sheet), QString());
+    const int line = __LINE__ + 1;
+    sheets->present(sheet);
+    EXPECT_TRUE(SheetPresenter::presentedFrom(sheet).endsWith(
+        QStringLiteral("tests/ui/content/SheetPresenterTest.cpp:%1").arg(line)))
+        << SheetPresenter::presentedFrom(sheet).toStdString();
+    sheet->reject();
+}
+
+// Return in a sheet's field presses its marked button only, also after a button the sheet made once it was open
+// has had the focus: Qt makes such a button the dialog's default for good.
+TEST_F(SheetPresenterTest, AButtonMadeAfterOpeningNeverBecomesTheDefault)
+{
+    for (const bool marked : {false, true}) {
+        SCOPED_TRACE(marked ? "with a marked button" : "with none marked");
+        QPushButton* ok = nullptr;
+        QPointer<QDialog> sheet = makeSheet("sheet", &ok);
+        auto* field = new QLineEdit(sheet);
+        sheet->layout()->addWidget(field);
+        if (marked)
+            SheetPresenter::markDefault(ok);
+        sheets->present(sheet);
+        sheet->activateWindow();  // the offscreen platform activates no window of its own
+        ASSERT_TRUE(testsupport::waitUntil([&] { return QApplication::activeWindow() == sheet; }));
+        auto* later = new QPushButton(QStringLiteral("Later"), sheet);
+        sheet->layout()->addWidget(later);
+        later->show();
+        QStringList pressed;
+        QObject::connect(later, &QPushButton::clicked, [&pressed] { pressed.append(QStringLiteral("later")); });
+        QObject::connect(ok, &QPushButton::clicked, [&pressed] { pressed.append(QStringLiteral("ok")); });
+        later->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(later->hasFocus());
+        field->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(pressed, marked ? QStringList{QStringLiteral("ok")} : QStringList{});
+        EXPECT_FALSE(later->isDefault());
+        if (sheet)
+            sheet->reject();
+        ASSERT_TRUE(waitWithDeletions([&] { return sheet.isNull() && sheets->current() == nullptr; }));
+    }
+}
+
+// A prompt opens with the keyboard on the answer it marks, whatever order its buttons are laid out in, so that
+// Return alone never takes the destructive one.
+TEST_F(SheetPresenterTest, APromptOpensWithTheFocusOnItsMarkedAnswer)
+{
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Delete?"), QStringLiteral("Delete?"),
+                                QMessageBox::NoButton, &window);
+    QPushButton* remove = box->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
+    QPushButton* keep = box->addButton(QStringLiteral("Keep"), QMessageBox::RejectRole);
+    SheetPresenter::markDefault(keep);
+    bool removed = false;
+    QObject::connect(remove, &QPushButton::clicked, [&removed] { removed = true; });
+    QPointer<QMessageBox> shown(box);
+    sheets->present(box);
+    box->activateWindow();  // the offscreen platform activates no window of its own
+    ASSERT_TRUE(testsupport::waitUntil([box] { return QApplication::activeWindow() == box; }));
+    EXPECT_EQ(QApplication::focusWidget(), keep);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(removed);
+    EXPECT_TRUE(waitWithDeletions([&] { return shown.isNull(); }));
 }
 
 } // namespace

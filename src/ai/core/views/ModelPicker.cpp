@@ -3,6 +3,7 @@
 #include "ai/core/ModelPickerRows.h"
 #include "ai/core/OpenRouterModelStore.h"
 #include "ai/core/views/ModelPickerSheet.h"
+#include "ui/content/SheetPresenter.h"
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/PlainToolTip.h"
@@ -81,9 +82,8 @@ void ModelPicker::openSheet()
     if (m_sheet)
         return;
     m_sheet = new ModelPickerSheet(m_selection, m_store, this);
-    m_sheet->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_sheet, &ModelPickerSheet::modelChosen, this, &ModelPicker::setSelection);
-    m_sheet->open();
+    SheetPresenter::of(this).present(m_sheet);
 }
 
 void ModelPicker::render()

@@ -119,10 +119,8 @@ QWidget* ModelPickerSheet::buildHeader()
 
     m_refreshButton = new QPushButton(tr("Refresh"), header);
     m_refreshButton->setObjectName(QStringLiteral("refreshButton"));
-    m_refreshButton->setAutoDefault(false);
     auto* closeButton = new QPushButton(tr("Close"), header);
     closeButton->setObjectName(QStringLiteral("closeButton"));
-    closeButton->setAutoDefault(false);
     // Refresh is the store's own task, not the sheet's: it finishes even when the sheet has closed.
     connect(m_refreshButton, &QPushButton::clicked, &m_store, [store = &m_store] { store->load(); });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);

@@ -12,7 +12,7 @@ class QListView;
 class QPushButton;
 class ModelPickerListModel;
 
-// The searchable list of the user's OpenRouter models (window-modal; open it with open()). Shows the store's
+// The searchable list of the user's OpenRouter models (presented with SheetPresenter). Shows the store's
 // catalogue, or four well-known models while the catalogue is empty, filtered by the search field. Choosing a
 // row emits modelChosen with its id and closes the sheet; Close and Escape close it without a choice.
 //

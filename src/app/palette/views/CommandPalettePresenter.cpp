@@ -3,6 +3,7 @@
 #include "app/palette/views/CommandPaletteView.h"
 #include "app/sidebar/AppListQuery.h"
 #include "nav/AppNavigationModel.h"
+#include "ui/content/SheetPresenter.h"
 
 #include <QWidget>
 
@@ -30,7 +31,6 @@ void CommandPalettePresenter::sync()
     if (!wanted || m_palette)
         return;
     m_palette = new CommandPaletteView(m_apps.apps(), m_nav, m_host->window());
-    m_palette->setAttribute(Qt::WA_DeleteOnClose);
     // Apps added or removed while it is open are searched from its next rebuild on.
     connect(&m_apps, &AppListQuery::appsChanged, m_palette,
             [palette = m_palette.data(), this] { palette->setApps(m_apps.apps()); });
@@ -38,5 +38,5 @@ void CommandPalettePresenter::sync()
         m_palette = nullptr;  // closing already
         m_nav.setShowCommandPalette(false);
     });
-    m_palette->open();
+    SheetPresenter::of(m_host).present(m_palette);
 }

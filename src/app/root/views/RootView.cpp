@@ -40,10 +40,9 @@ void presentAddPlayApp(RootController& controller, QWidget* window)
     QObject::connect(flow.get(), &AddPlayAppFlow::created, &controller,
                      [nav = &controller.nav()](AppRecord* app) { nav->setSelectedAppId(app); });
     auto* sheet = new AddPlayAppSheet(flow, addplayapp::googlePlayCatalogue(), window);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(sheet, &AddPlayAppSheet::credentialSettingsRequested, &controller,
                      &RootController::openCredentialsSettings);
-    sheet->open();
+    SheetPresenter::of(window).present(sheet);
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "platform/http/SharedNetwork.h"
 #include "platform/text/LocaleFlag.h"
 #include "platform/text/Text.h"
+#include "ui/content/SheetPresenter.h"
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
@@ -179,8 +180,6 @@ QWidget* AIKeywordDiscoverySheet::buildKeyBanner()
     auto* open = new QPushButton(symbols::icon(QStringLiteral("key.horizontal"), ColorRole::Primary),
                                  tr("Open Credentials"), banner);
     open->setObjectName(QStringLiteral("openCredentialsButton"));
-    open->setDefault(false);
-    open->setAutoDefault(false);
     open->setToolTip(tr("Open Settings → Credentials to paste an OpenRouter API key."));
     open->setAccessibleName(tr("Open Credentials to add an OpenRouter API key"));
     connect(open, &QPushButton::clicked, this, [] { opensettings::openOn(SettingsTab::credentials); });
@@ -230,7 +229,6 @@ QWidget* AIKeywordDiscoverySheet::buildControls()
     first->addStretch(1);
     m_discoverButton = new QPushButton(controls);
     m_discoverButton->setObjectName(QStringLiteral("discoverButton"));
-    m_discoverButton->setAutoDefault(false);
     connect(m_discoverButton, &QPushButton::clicked, this, [this] {
         if (isRunning())
             cancelDiscovery();
@@ -304,7 +302,6 @@ QWidget* AIKeywordDiscoverySheet::buildFooter()
         tr("Some terms you picked are already tracked under this storefront — they were skipped."));
     m_clearSessionButton = new QPushButton(tr("Clear session"), this);
     m_clearSessionButton->setObjectName(QStringLiteral("clearSessionButton"));
-    m_clearSessionButton->setAutoDefault(false);
     m_clearSessionButton->setToolTip(tr("Wipe accumulated results and let the AI start over."));
     connect(m_clearSessionButton, &QPushButton::clicked, this, &AIKeywordDiscoverySheet::clearSession);
     m_footer->insertButton(m_clearSessionButton);
@@ -521,18 +518,17 @@ void AIKeywordDiscoverySheet::confirmDiscard()
     m_discardBox->setTextFormat(Qt::PlainText);
     m_discardBox->setInformativeText(discardMessage());
     m_discardBox->setObjectName(QStringLiteral("discardSessionBox"));
-    m_discardBox->setAttribute(Qt::WA_DeleteOnClose);
     QPushButton* keep = m_discardBox->addButton(tr("Keep open"), QMessageBox::RejectRole);
     keep->setObjectName(QStringLiteral("keepOpenButton"));
     QPushButton* discard = m_discardBox->addButton(tr("Discard and close"), QMessageBox::DestructiveRole);
     discard->setObjectName(QStringLiteral("discardAndCloseButton"));
     m_discardBox->setEscapeButton(keep);
-    m_discardBox->setDefaultButton(keep);
+    SheetPresenter::markDefault(keep);
     connect(discard, &QPushButton::clicked, this, [this] {
         m_discarding = true;
         reject();
     });
-    m_discardBox->open();
+    SheetPresenter::of(this).present(m_discardBox);
 }
 
 void AIKeywordDiscoverySheet::addSelectedPicks()

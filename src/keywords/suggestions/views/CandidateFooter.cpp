@@ -1,5 +1,6 @@
 #include "keywords/suggestions/views/CandidateFooter.h"
 
+#include "ui/content/SheetPresenter.h"
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/StyledLabel.h"
@@ -23,12 +24,11 @@ CandidateFooter::CandidateFooter(const QString& countName, const QString& addNam
     m_row->addStretch(1);
     m_close = new QPushButton(tr("Close"), this);
     m_close->setObjectName(QStringLiteral("closeButton"));
-    m_close->setAutoDefault(false);
     connect(m_close, &QPushButton::clicked, this, &CandidateFooter::closeClicked);
     m_row->addWidget(m_close);
     m_add = new QPushButton(this);
     m_add->setObjectName(addName);
-    m_add->setDefault(true);
+    SheetPresenter::markDefault(m_add);
     connect(m_add, &QPushButton::clicked, this, &CandidateFooter::addClicked);
     m_row->addWidget(m_add);
 }

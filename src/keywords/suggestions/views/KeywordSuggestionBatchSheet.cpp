@@ -46,7 +46,6 @@ QPushButton* segment(const QString& title, const QString& name, QWidget* parent)
     auto* button = new QPushButton(title, parent);
     button->setObjectName(name);
     button->setCheckable(true);
-    button->setAutoDefault(false);
     return button;
 }
 
@@ -171,7 +170,6 @@ QWidget* KeywordSuggestionBatchSheet::buildControls()
     first->addStretch(1);
     m_actionButton = new QPushButton(controls);
     m_actionButton->setObjectName(QStringLiteral("actionButton"));
-    m_actionButton->setAutoDefault(false);
     connect(m_actionButton, &QPushButton::clicked, this, [this] {
         if (m_mode == Mode::manual)
             fetchSuggestions();

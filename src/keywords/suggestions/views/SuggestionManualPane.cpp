@@ -77,8 +77,6 @@ SuggestionManualPane::SuggestionManualPane(QWidget* parent) : QStackedWidget(par
     m_candidateCount->setObjectName(QStringLiteral("candidateCount"));
     auto* section = new CandidateSection(m_candidateCount, {QStringLiteral("selectAllButton"), QStringLiteral("clearButton")},
                                          content);
-    section->selectAllButton()->setAutoDefault(false);
-    section->clearButton()->setAutoDefault(false);
     connect(section, &CandidateSection::selectAllClicked, this, &SuggestionManualPane::selectAllClicked);
     connect(section, &CandidateSection::clearClicked, this, &SuggestionManualPane::clearClicked);
     m_rows = new QVBoxLayout;

@@ -96,7 +96,6 @@ SuggestionsSheet::SuggestionsSheet(const Keyword& seed, AppRecord& app, ModelCon
     header->addStretch(1);
     auto* close = new QPushButton(tr("Close"), this);
     close->setObjectName(QStringLiteral("closeButton"));
-    close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     header->addWidget(close, 0, Qt::AlignTop);
     layout->addLayout(header);
@@ -114,18 +113,15 @@ SuggestionsSheet::SuggestionsSheet(const Keyword& seed, AppRecord& app, ModelCon
     bar->addStretch(1);
     m_selectAllButton = new QPushButton(tr("Select all"), m_selectionBar);
     m_selectAllButton->setObjectName(QStringLiteral("selectAllButton"));
-    m_selectAllButton->setAutoDefault(false);
     connect(m_selectAllButton, &QPushButton::clicked, this, &SuggestionsSheet::selectAll);
     bar->addWidget(m_selectAllButton);
     m_clearButton = new QPushButton(tr("Clear"), m_selectionBar);
     m_clearButton->setObjectName(QStringLiteral("clearButton"));
-    m_clearButton->setAutoDefault(false);
     connect(m_clearButton, &QPushButton::clicked, this, &SuggestionsSheet::clearSelection);
     bar->addWidget(m_clearButton);
     m_addSelectedButton = new QPushButton(symbols::icon(QStringLiteral("plus.circle.fill"), ColorRole::Accent),
                                           QString(), m_selectionBar);
     m_addSelectedButton->setObjectName(QStringLiteral("addSelectedButton"));
-    m_addSelectedButton->setAutoDefault(false);
     m_addSelectedButton->setToolTip(
         tr("Add every selected suggestion to your tracked keywords for %1.").arg(m_country.toUpper()));
     connect(m_addSelectedButton, &QPushButton::clicked, this, &SuggestionsSheet::addSelected);
@@ -298,7 +294,6 @@ void SuggestionsSheet::rebuildRows()
         } else {
             auto* add = new QPushButton(tr("Add"), row);
             add->setObjectName(QStringLiteral("addRowButton"));
-            add->setAutoDefault(false);
             connect(add, &QPushButton::clicked, this, [this, name] {
                 if (m_onPick)
                     m_onPick(name);

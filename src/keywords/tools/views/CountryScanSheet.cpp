@@ -5,6 +5,7 @@
 #include "model/records/Keyword.h"
 #include "nav/holders/ScanHolder.h"
 #include "platform/text/LocaleFlag.h"
+#include "ui/content/SheetPresenter.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/AdaptiveGridLayout.h"
 #include "ui/widgets/Divider.h"
@@ -167,7 +168,6 @@ CountryScanSheet::CountryScanSheet(AppRecord& app, ModelContext& context, QWidge
     buttons->addStretch();
     m_stop = new QPushButton(tr("Stop"), this);
     m_stop->setObjectName(QStringLiteral("stopButton"));
-    m_stop->setAutoDefault(false);
     m_stop->setToolTip(tr("Cancel the scan. Already-scanned countries keep their results."));
     connect(m_stop, &QPushButton::clicked, this, [this] {
         if (m_run)
@@ -176,12 +176,11 @@ CountryScanSheet::CountryScanSheet(AppRecord& app, ModelContext& context, QWidge
     buttons->addWidget(m_stop);
     m_close = new QPushButton(this);
     m_close->setObjectName(QStringLiteral("closeButton"));
-    m_close->setAutoDefault(false);
     connect(m_close, &QPushButton::clicked, this, &CountryScanSheet::reject);
     buttons->addWidget(m_close);
     m_start = new QPushButton(this);
     m_start->setObjectName(QStringLiteral("cloneAndScanButton"));
-    m_start->setDefault(true);
+    SheetPresenter::markDefault(m_start);
     connect(m_start, &QPushButton::clicked, this, &CountryScanSheet::cloneAndScan);
     buttons->addWidget(m_start);
     footer->addLayout(buttons);

@@ -10,6 +10,7 @@
 #include "model/records/Localization.h"
 #include "platform/text/LocaleFlag.h"
 #include "platform/text/LocaleNames.h"
+#include "ui/content/SheetPresenter.h"
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
@@ -296,7 +297,7 @@ KeywordDensitySheet::KeywordDensitySheet(AppRecord& app, QWidget* parent) : QDia
     footerRow->addStretch(1);
     auto* done = new QPushButton(tr("Done"), footer);
     done->setObjectName(QStringLiteral("doneButton"));
-    done->setDefault(true);
+    SheetPresenter::markDefault(done);
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
     footerRow->addWidget(done);
     layout->addWidget(footer);

@@ -11,6 +11,7 @@
 #include "platform/text/LocaleFlag.h"
 #include "platform/text/ShownText.h"
 #include "platform/text/Text.h"
+#include "ui/content/SheetPresenter.h"
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
@@ -153,12 +154,10 @@ KeywordImportSheet::KeywordImportSheet(AppRecord& app, ModelContext& context, Ap
     footerRow->addStretch(1);
     auto* cancel = new QPushButton(tr("Cancel"), footer);
     cancel->setObjectName(QStringLiteral("cancelButton"));
-    cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     footerRow->addWidget(cancel);
     m_importButton = new QPushButton(footer);
     m_importButton->setObjectName(QStringLiteral("importButton"));
-    m_importButton->setDefault(true);
     connect(m_importButton, &QPushButton::clicked, this, &KeywordImportSheet::importSelected);
     footerRow->addWidget(m_importButton);
     layout->addWidget(footer);
@@ -241,12 +240,10 @@ QWidget* KeywordImportSheet::buildList()
     bar->addStretch(1);
     m_selectAll = new QPushButton(tr("Select all"), list);
     m_selectAll->setObjectName(QStringLiteral("selectAllButton"));
-    m_selectAll->setAutoDefault(false);
     connect(m_selectAll, &QPushButton::clicked, this, &KeywordImportSheet::selectAll);
     bar->addWidget(m_selectAll);
     m_selectNone = new QPushButton(tr("Select none"), list);
     m_selectNone->setObjectName(QStringLiteral("selectNoneButton"));
-    m_selectNone->setAutoDefault(false);
     connect(m_selectNone, &QPushButton::clicked, this, &KeywordImportSheet::selectNone);
     bar->addWidget(m_selectNone);
     column->addLayout(bar);
@@ -374,9 +371,9 @@ void KeywordImportSheet::render()
     m_body->setCurrentIndex(play ? playPage : sources.isEmpty() ? emptyPage : listPage);
     // Return closes the Google Play panel; elsewhere it imports.
     if (play)
-        m_gotItButton->setDefault(true);
+        SheetPresenter::markDefault(m_gotItButton);
     else
-        m_importButton->setDefault(true);
+        SheetPresenter::markDefault(m_importButton);
 
     m_sourcePicker->clear();
     if (sources.size() >= 2) {

@@ -338,7 +338,6 @@ QWidget* KeywordInspectorSheet::buildHeader()
     row->addLayout(column, 1);
     auto* close = new QPushButton(tr("Close"), header);
     close->setObjectName(QStringLiteral("closeButton"));
-    close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     row->addWidget(close, 0, Qt::AlignTop);
     return header;

@@ -7,6 +7,7 @@
 #include "platform/text/LocaleFlag.h"
 #include "platform/text/LocaleNames.h"
 #include "platform/text/Text.h"
+#include "ui/content/SheetPresenter.h"
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
@@ -138,7 +139,6 @@ QWidget* KeywordOptimizerSheet::buildHeader()
     row->addLayout(column, 1);
     auto* recompute = new QPushButton(symbols::icon(QStringLiteral("arrow.clockwise")), tr("Recompute"), header);
     recompute->setObjectName(QStringLiteral("recomputeButton"));
-    recompute->setAutoDefault(false);
     recompute->setToolTip(tr("Re-run the packing algorithm — use after editing keyword metrics or favorites."));
     connect(recompute, &QPushButton::clicked, this, &KeywordOptimizerSheet::recompute);
     row->addWidget(recompute, 0, Qt::AlignTop);
@@ -162,7 +162,6 @@ QWidget* KeywordOptimizerSheet::buildFooter()
     m_undo = new QPushButton(tr("Undo"), m_applied);
     m_undo->setObjectName(QStringLiteral("undoButton"));
     m_undo->setFlat(true);
-    m_undo->setAutoDefault(false);
     m_undo->setToolTip(tr("Restore the keyword field exactly as it was before Apply."));
     connect(m_undo, &QPushButton::clicked, this, &KeywordOptimizerSheet::undo);
     appliedRow->addWidget(m_undo);
@@ -173,12 +172,11 @@ QWidget* KeywordOptimizerSheet::buildFooter()
     row->addStretch(1);
     auto* cancel = new QPushButton(tr("Cancel"), footer);
     cancel->setObjectName(QStringLiteral("cancelButton"));
-    cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     row->addWidget(cancel);
     m_apply = new QPushButton(tr("Apply"), footer);
     m_apply->setObjectName(QStringLiteral("applyButton"));
-    m_apply->setDefault(true);
+    SheetPresenter::markDefault(m_apply);
     connect(m_apply, &QPushButton::clicked, this, &KeywordOptimizerSheet::apply);
     row->addWidget(m_apply);
     return footer;
