@@ -20,6 +20,7 @@
 #include "nav/OpenSettings.h"
 #include "review/SnapshotManager.h"
 #include "settings/SettingsTab.h"
+#include "support/AccessibilityProblems.h"
 #include "support/Click.h"
 #include "support/ClippedText.h"
 #include "support/Shot.h"
@@ -326,6 +327,8 @@ TEST_P(LongTextSurfacesTest, EveryToolTipAndBannerStaysInsideAndShowsItsText)
                                          << bannerTrouble.mid(0, 40).join(u'\n').toStdString();
 }
 
+// Each popup, while open, is also read as the windows are: among the program's windows in the accessibility tree,
+// with every control in it named, and no name or description carrying an isolate or markup.
 TEST_P(LongTextSurfacesTest, EveryPopupOpensInsideTheScreen)
 {
     QStringList problems;
@@ -345,6 +348,8 @@ TEST_P(LongTextSurfacesTest, EveryPopupOpensInsideTheScreen)
                             .arg(popup->frameGeometry().height())
                             .arg(area.width())
                             .arg(area.height());
+        for (const QString& problem : testsupport::accessibilityProblems(*popup))
+            problems << name + QStringLiteral(": ") + problem;
         popup->close();
         settle();
     };

@@ -199,6 +199,7 @@ void AISuggestButton::Popover::build()
     stepper->setObjectName(QStringLiteral("variantCountStepper"));
     stepper->setRange(1, 5);
     stepper->setPrefix(tr("Variants: "));
+    stepper->setAccessibleName(tr("Variants"));
     stepper->setValue(m_button.variantCount());
     connect(stepper, &QSpinBox::valueChanged, this, [this](int value) { m_button.setVariantCount(value); });
     count->addWidget(stepper);

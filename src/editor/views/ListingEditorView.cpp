@@ -31,6 +31,7 @@ ListingEditorView::ListingEditorView(AppRecord& app, AppNavigationModel& nav, Lo
     setObjectName(QStringLiteral("listingEditor"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    m_scroll->setAccessibleName(tr("Locale listings"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -412,6 +412,8 @@ void LocaleSection::render()
     Header& h = *m_header;
     h.chevron->setSymbol(m_expanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"));
     h.name->setText(look.englishName);
+    // The header opens and closes the card; a screen reader says which way, for which locale.
+    h.setAccessibleName(m_expanded ? tr("Collapse %1").arg(look.englishName) : tr("Expand %1").arg(look.englishName));
     h.star->setVisible(look.isPrimary);
     h.badge->setVisible(look.isOutOfSync);
     h.summaryTitle->setText(look.summaryTitle);

@@ -320,6 +320,7 @@ void CoverageCard::buildPopover()
     column->addWidget(horizontalDivider(m_popover));
 
     auto* scroll = new QScrollArea(m_popover);
+    scroll->setAccessibleName(tr("Missing keywords"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

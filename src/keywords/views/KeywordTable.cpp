@@ -55,6 +55,7 @@ KeywordTable::KeywordTable(AppRecord& app, KeywordTableModel& model, Actions act
     , m_actions(std::move(actions))
 {
     setObjectName(QStringLiteral("keywordsTable"));
+    setAccessibleName(tr("Tracked keywords"));
     setModel(&m_model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);

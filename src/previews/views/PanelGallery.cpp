@@ -189,6 +189,7 @@ GalleryList::GalleryList(PreviewsController& controller, QWidget* parent)
     : QListView(parent), m_controller(controller)
 {
     setObjectName(QStringLiteral("galleryList"));
+    setAccessibleName(tr("Panels"));
     setModel(&m_controller.slotModel());
     setItemDelegate(new GalleryRowDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);

@@ -73,6 +73,7 @@ ReleasesView::ReleasesView(AppRecord& app, ModelContext& context, AppNavigationM
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    m_scroll->setAccessibleName(tr("Releases"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     if (m_app.storefront() == Storefront::appStore) {

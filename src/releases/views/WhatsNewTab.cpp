@@ -150,6 +150,7 @@ WhatsNewTab::WhatsNewTab(AppRecord& app, ModelContext& context, AppNavigationMod
     leftColumn->setContentsMargins(0, 0, 0, 0);
     leftColumn->setSpacing(0);
     auto* scroll = new QScrollArea(left);
+    scroll->setAccessibleName(tr("Release notes to translate"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* form = new QWidget;
@@ -170,7 +171,8 @@ WhatsNewTab::WhatsNewTab(AppRecord& app, ModelContext& context, AppNavigationMod
     formColumn->addLayout(sourceRow);
 
     auto* notesHeader = new QHBoxLayout;
-    notesHeader->addWidget(styledLabel(tr("Release notes"), TextStyle::Body, ColorRole::Primary, form));
+    QLabel* notesLabel = styledLabel(tr("Release notes"), TextStyle::Body, ColorRole::Primary, form);
+    notesHeader->addWidget(notesLabel);
     notesHeader->addStretch(1);
     m_counter = new CharacterCounter(form);
     notesHeader->addWidget(m_counter);
@@ -184,6 +186,7 @@ WhatsNewTab::WhatsNewTab(AppRecord& app, ModelContext& context, AppNavigationMod
     m_editor = new PlainTextField(form);
     m_editor->setObjectName(QStringLiteral("sourceText"));
     m_editor->setMinimumHeight(180);
+    notesLabel->setBuddy(m_editor);
     formColumn->addWidget(m_editor);
     formColumn->addWidget(horizontalDivider(form));
 
@@ -264,6 +267,7 @@ WhatsNewTab::WhatsNewTab(AppRecord& app, ModelContext& context, AppNavigationMod
     // A dozen translations are far taller than the pane: they scroll, each card at its whole height.
     m_resultsScroll = new QScrollArea(right);
     m_resultsScroll->setObjectName(QStringLiteral("resultsScroll"));
+    m_resultsScroll->setAccessibleName(tr("Translations"));
     m_resultsScroll->setWidgetResizable(true);
     m_resultsScroll->setFrameShape(QFrame::NoFrame);
     m_resultsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -111,6 +111,7 @@ RevenueDashboardView::RevenueDashboardView(AppRecord& app, ModelContext& context
 
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("revenueScrollArea"));
+    scroll->setAccessibleName(tr("Revenue"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
