@@ -6,10 +6,17 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QVariant>
 
 namespace sheetkeyboard {
 
 namespace {
+
+const char* const kReturnButtonProperty = "quorvixReturnButton";
+const char* const kOpenerProperty = "quorvixOpener";
+
+using ButtonRef = QPointer<QAbstractButton>;
+using WidgetRef = QPointer<QWidget>;
 
 // What QDialog takes for its default button, keypad Enter included.
 bool isReturn(const QKeyEvent& key)
@@ -75,11 +82,17 @@ public:
     {
         switch (event->type()) {
         case QEvent::KeyPress:
-            return pressFocusedButton(watched, *static_cast<QKeyEvent*>(event));
+            return pressOnReturn(watched, *static_cast<QKeyEvent*>(event));
         case QEvent::WindowActivate:
             handOnActivation(watched);
             return false;
+        case QEvent::Show:
+            if (!event->spontaneous())
+                rememberOpener(watched);
+            return false;
         case QEvent::Hide:
+            if (!event->spontaneous())
+                giveBackFocus(watched);
             giveBackKeyboard(watched);
             return false;
         default:
@@ -88,16 +101,28 @@ public:
     }
 
 private:
-    // The key is the button's that receives it, the one with the focus, before the button or its dialog has seen
-    // it: a push button presses itself on Return only when it is auto-default, and the dialog would otherwise
-    // press its default button. A key that reaches the dialog from a field, or from nothing that has the focus,
-    // stays the default button's.
-    static bool pressFocusedButton(QObject* watched, QKeyEvent& key)
+    // The key is the button's that receives it, the one with the focus, before the button or its window has seen
+    // it: a push button presses itself on Return only when it is auto-default, which only a dialog's are, and the
+    // dialog would otherwise press its default button. A field with an action of its own presses that action's
+    // button. A key that reaches a dialog from another field, or from nothing that has the focus, stays the
+    // default button's.
+    static bool pressOnReturn(QObject* watched, QKeyEvent& key)
     {
-        if (!isReturn(key))
+        if (!isReturn(key) || !watched->isWidgetType())
             return false;
-        auto* button = qobject_cast<QAbstractButton*>(watched);
-        if (!button || !qobject_cast<QDialog*>(button->window()) || !button->isVisible() || !button->isEnabled())
+        auto* widget = static_cast<QWidget*>(watched);
+        if (QAbstractButton* action = returnButtonOf(*widget)) {
+            key.accept();
+            if (action->isVisible() && action->isEnabled())
+                action->click();
+            return true;
+        }
+        auto* button = qobject_cast<QAbstractButton*>(widget);
+        if (!button || !button->isVisible() || !button->isEnabled())
+            return false;
+        // Handed up from a focused control inside the button: that control's key.
+        const QWidget* focus = QApplication::focusWidget();
+        if (focus && focus != button && button->isAncestorOf(focus))
             return false;
         key.accept();
         button->click();
@@ -117,6 +142,48 @@ private:
             return;
         if (QWidget* holder = innermostModalOver(*window))
             activateLater(holder);
+    }
+
+    // The control that has the focus in the window a dialog is raised from, as the dialog opens: the one that
+    // opened it, or where the keyboard was when a shortcut or a menu did.
+    static void rememberOpener(QObject* watched)
+    {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (!dialog || !dialog->isWindow() || !dialog->parentWidget())
+            return;
+        QWidget* focus = dialog->parentWidget()->window()->focusWidget();
+        dialog->setProperty(kOpenerProperty, QVariant::fromValue(WidgetRef(focus)));
+    }
+
+    // While a sheet is up its window may move its focus on (the control that opened it disabled while the sheet's
+    // work runs, or a view rebuilt), and the window would come back with the focus wherever it went, the app list
+    // say. The control that opened the sheet takes it back, if it is there to take it: at once, or, when it comes
+    // back only as the sheet's result is handled, right after. A view that moves the focus on purpose once the
+    // sheet is accepted keeps it where it put it.
+    static void giveBackFocus(QObject* watched)
+    {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (!dialog || !dialog->isWindow())
+            return;
+        const WidgetRef opener = dialog->property(kOpenerProperty).value<WidgetRef>();
+        dialog->setProperty(kOpenerProperty, QVariant());
+        if (!opener || opener->window() == dialog)
+            return;
+        if (canTakeFocus(*opener))
+            opener->setFocus(Qt::ActiveWindowFocusReason);
+        QWidget* home = opener->window();
+        QMetaObject::invokeMethod(
+            home,
+            [opener, home, left = WidgetRef(home->focusWidget())] {
+                if (opener && home->focusWidget() == left && canTakeFocus(*opener))
+                    opener->setFocus(Qt::ActiveWindowFocusReason);
+            },
+            Qt::QueuedConnection);
+    }
+
+    static bool canTakeFocus(const QWidget& widget)
+    {
+        return widget.isVisible() && widget.isEnabled() && widget.focusPolicy() != Qt::NoFocus;
     }
 
     // A dialog raised from a sheet leaves the keyboard to the sheet it was raised from, the focus where it was,
@@ -142,6 +209,16 @@ private:
 void install(QApplication& application)
 {
     new SheetKeyboard(application);
+}
+
+void pressOnReturn(QWidget& field, QAbstractButton& button)
+{
+    field.setProperty(kReturnButtonProperty, QVariant::fromValue(ButtonRef(&button)));
+}
+
+QAbstractButton* returnButtonOf(const QWidget& field)
+{
+    return field.property(kReturnButtonProperty).value<ButtonRef>();
 }
 
 } // namespace sheetkeyboard

@@ -1,0 +1,154 @@
+// The program's keyboard rules on small windows of their own (the test main installs them as the program's start
+// does): Return on a focused button of any window, Return in a field with an action of its own, and the focus back
+// on the control that opened a dialog.
+#include "support/Wait.h"
+#include "ui/content/SheetKeyboard.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using testsupport::waitUntil;
+
+void showActive(QWidget& window)
+{
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
+// A window, not a dialog, whose buttons take no key of their own but Space: Return presses the focused one of every
+// kind, and that one only.
+TEST(SheetKeyboardTest, ReturnPressesTheFocusedButtonOfAWindow)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* push = new QPushButton(QStringLiteral("Refresh"), &window);
+    auto* tool = new QToolButton(&window);
+    tool->setText(QStringLiteral("Choose .p8 file…"));
+    auto* check = new QCheckBox(QStringLiteral("Auto-scan"), &window);
+    auto* disabled = new QPushButton(QStringLiteral("Save"), &window);
+    disabled->setEnabled(false);
+    for (QWidget* widget : std::initializer_list<QWidget*>{push, tool, check, disabled})
+        column->addWidget(widget);
+    ASSERT_NO_FATAL_FAILURE(showActive(window));
+
+    QStringList clicked;
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>())
+        QObject::connect(button, &QAbstractButton::clicked, &window, [&clicked, button] { clicked << button->text(); });
+    for (QAbstractButton* button : {static_cast<QAbstractButton*>(push), static_cast<QAbstractButton*>(tool),
+                                    static_cast<QAbstractButton*>(check)}) {
+        clicked.clear();
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(clicked, QStringList{button->text()});
+    }
+    EXPECT_TRUE(check->isChecked());
+    clicked.clear();
+    QTest::keyClick(disabled, Qt::Key_Return);
+    EXPECT_TRUE(clicked.isEmpty());
+}
+
+// A dialog with a default button and two fields, one with an action of its own: Return in that field presses its
+// action and closes nothing, and nothing at all while the action is disabled; in the other field Return stays the
+// default button's.
+TEST(SheetKeyboardTest, ReturnInAFieldRunsItsOwnActionElseTheDefault)
+{
+    QWidget window;
+    window.resize(400, 300);
+    ASSERT_NO_FATAL_FAILURE(showActive(window));
+    auto* sheet = new QDialog(&window);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    auto* column = new QVBoxLayout(sheet);
+    auto* address = new QLineEdit(sheet);
+    auto* apply = new QPushButton(QStringLiteral("Apply to all locales"), sheet);
+    apply->setAutoDefault(false);
+    auto* name = new QLineEdit(sheet);
+    auto* done = new QPushButton(QStringLiteral("Done"), sheet);
+    done->setDefault(true);
+    for (QWidget* widget : std::initializer_list<QWidget*>{address, apply, name, done})
+        column->addWidget(widget);
+    sheetkeyboard::pressOnReturn(*address, *apply);
+    QObject::connect(done, &QPushButton::clicked, sheet, &QDialog::accept);
+    int applied = 0;
+    QObject::connect(apply, &QPushButton::clicked, sheet, [&applied] { ++applied; });
+    const QPointer<QDialog> shown(sheet);
+    sheet->open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    EXPECT_EQ(sheetkeyboard::returnButtonOf(*address), apply);
+    EXPECT_EQ(sheetkeyboard::returnButtonOf(*name), nullptr);
+
+    address->setFocus();
+    QTest::keyClick(address, Qt::Key_Return);
+    EXPECT_EQ(applied, 1);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->isVisible());
+    apply->setEnabled(false);
+    QTest::keyClick(address, Qt::Key_Return);
+    EXPECT_EQ(applied, 1);
+    EXPECT_TRUE(shown && shown->isVisible());
+
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return !shown || !shown->isVisible(); }));
+    EXPECT_EQ(applied, 1);
+}
+
+// A sheet opened from a button; while it is up the button is disabled (its work runs), so its window moves the
+// focus on; once the sheet closes the button, enabled again, has the focus back. A view that moves the focus on
+// purpose once the sheet is accepted keeps it where it put it.
+TEST(SheetKeyboardTest, TheFocusGoesBackToWhatOpenedTheDialog)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* list = new QLineEdit(&window);
+    auto* open = new QPushButton(QStringLiteral("Compare locales"), &window);
+    auto* other = new QLineEdit(&window);
+    column->addWidget(list);
+    column->addWidget(open);
+    column->addWidget(other);
+    ASSERT_NO_FATAL_FAILURE(showActive(window));
+
+    for (const bool movesFocus : {false, true}) {
+        SCOPED_TRACE(movesFocus ? "the view moves the focus on" : "the view leaves it");
+        open->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(waitUntil([&] { return open->hasFocus(); }));
+        auto* sheet = new QDialog(&window);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        auto* done = new QPushButton(QStringLiteral("Done"), sheet);
+        (new QVBoxLayout(sheet))->addWidget(done);
+        QObject::connect(done, &QPushButton::clicked, sheet, &QDialog::accept);
+        QObject::connect(sheet, &QDialog::accepted, &window, [&, movesFocus] {
+            open->setEnabled(true);
+            if (movesFocus)
+                list->setFocus(Qt::OtherFocusReason);
+        });
+        const QPointer<QDialog> shown(sheet);
+        sheet->open();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+        open->setEnabled(false);
+        open->setEnabled(true);  // the focus of the window moved on meanwhile
+        open->setEnabled(false);
+        QTest::keyClick(done, Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return !shown; }));
+        window.activateWindow();  // as the window manager does once the sheet has gone
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QWidget* expected = movesFocus ? static_cast<QWidget*>(list) : open;
+        EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == expected; }, std::chrono::seconds(3)))
+            << "the focus is on " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+    }
+}
+
+} // namespace
