@@ -3,8 +3,12 @@
 // (Cancel, Close) sends nothing to App Store Connect, Google Play or OpenRouter; with a text field focused, Return
 // runs the field's own action where it has one, the default action otherwise. The sheets are those the walk finds in
 // the running program, and the walk presses every button of the main window's screens and of the settings window
-// with Return; once a sheet closes the focus is back on the button that opened it. A second table holds sheets in
-// states the walk does not bring them to (a review of drafts, a typed package name).
+// with Return; in each sheet the application's shortcuts work, and once it closes the focus is back on the button
+// that opened it. A second table holds sheets in states the walk does not bring them to (a review of drafts, a typed
+// package name).
+#include "app/MainWindow.h"
+#include "app/QuorvixApp.h"
+#include "app/SettingsWindow.h"
 #include "app/SheetWalk.h"
 #include "locales/views/AddLocaleSheet.h"
 #include "locales/views/LocaleRemovalSheet.h"
@@ -20,10 +24,12 @@
 #include "workspace/views/WorkspaceFrameController.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMap>
 #include <QMessageBox>
@@ -122,6 +128,51 @@ protected:
         m_unpressed.insert(where);
         if (alive)
             alive->click();
+    }
+
+    // The application's commands, which every window takes: each one's action, counted as it is triggered. Quit
+    // and New Window are kept from acting (the walk needs its one window); Settings and the palette open, and are
+    // closed again.
+    struct Command {
+        const char* action;
+        QKeyCombination key;
+        QPointer<QAction> found;
+        int triggered = 0;
+    };
+    void watchApplicationCommands()
+    {
+        QObject::disconnect(window, &MainWindow::quitRequested, quorvix.get(), nullptr);
+        QObject::disconnect(window, &MainWindow::newWindowRequested, quorvix.get(), nullptr);
+        for (Command& command : m_commands) {
+            command.found = window->findChild<QAction*>(QLatin1String(command.action));
+            ASSERT_TRUE(command.found) << command.action;
+            QObject::connect(command.found, &QAction::triggered, window, [&command] { ++command.triggered; });
+        }
+    }
+
+    // In the sheet, each application shortcut runs its command once, whatever has the focus.
+    void checkApplicationShortcuts(sheetwalk::Visit& visit, QStringList& faults)
+    {
+        for (Command& command : m_commands) {
+            QDialog* sheet = shown(visit);
+            if (!sheet)
+                return;
+            const int before = command.triggered;
+            QWidget* focus = QApplication::focusWidget();
+            // The command runs within the key press: a count, and what it opened is there.
+            QTest::keyClick(focus && focus->window() == sheet ? focus : static_cast<QWidget*>(sheet),
+                            command.key.key(), command.key.keyboardModifiers());
+            if (command.triggered != before + 1) {
+                faults.append(QStringLiteral("%1: %2 ran %3 times")
+                                  .arg(visit.name, QKeySequence(command.key).toString(QKeySequence::NativeText))
+                                  .arg(command.triggered - before));
+            }
+            // What the command opened goes again: the palette over the sheet, the settings window beside it.
+            for (QWidget* opened : QApplication::topLevelWidgets()) {
+                if (opened->isVisible() && (opened->inherits("CommandPaletteView") || opened == quorvix->settingsWindow()))
+                    opened->close();
+            }
+        }
     }
 
     // Closed with Escape, the sheet leaves the focus on the button whose press opened it.
@@ -308,15 +359,21 @@ protected:
     int m_fields = 0;
     int m_focusChecks = 0;
     QSet<QString> m_unpressed;  // the buttons of the main window and the settings window that Return left alone
+    Command m_commands[4] = {{"quitAction", Qt::CTRL | Qt::Key_Q, {}, 0},
+                             {"commandPaletteAction", Qt::CTRL | Qt::Key_K, {}, 0},
+                             {"settingsAction", Qt::CTRL | Qt::Key_Comma, {}, 0},
+                             {"newWindowAction", Qt::CTRL | Qt::SHIFT | Qt::Key_N, {}, 0}};
 };
 
 TEST_F(SheetReturnKeyTest, ReturnPressesTheFocusedButtonOfEveryWindow)
 {
+    ASSERT_NO_FATAL_FAILURE(watchApplicationCommands());
     QStringList faults;
     QStringList names;
     const sheetwalk::Summary summary = sheetwalk::walkEverySheet(*this, [&](sheetwalk::Visit& visit) {
         ++m_sheets;
         names.append(visit.name);
+        checkApplicationShortcuts(visit, faults);
         checkFieldReturn(visit, faults);
         checkButtons(visit, faults);
         checkFocusBack(visit, faults);

@@ -1,10 +1,12 @@
 #include "ui/content/SheetKeyboard.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPointer>
 #include <QVariant>
 
@@ -13,6 +15,7 @@ namespace sheetkeyboard {
 namespace {
 
 const char* const kReturnButtonProperty = "quorvixReturnButton";
+const char* const kEveryWindowProperty = "quorvixEveryWindow";
 const char* const kOpenerProperty = "quorvixOpener";
 
 using ButtonRef = QPointer<QAbstractButton>;
@@ -70,6 +73,33 @@ void activateLater(QWidget* window)
         Qt::QueuedConnection);
 }
 
+bool isApplicationAction(const QAction& action)
+{
+    return action.property(kEveryWindowProperty).toBool();
+}
+
+// The application's actions that the menus of `window` hold (a main window's).
+QList<QAction*> ownApplicationActions(const QWidget& window)
+{
+    QList<QAction*> own;
+    for (QAction* action : window.findChildren<QAction*>()) {
+        if (isApplicationAction(*action))
+            own.append(action);
+    }
+    return own;
+}
+
+// The application's actions `window` takes: its own, or those lent to it.
+QList<QAction*> applicationActionsOf(const QWidget& window)
+{
+    QList<QAction*> all = ownApplicationActions(window);
+    for (QAction* lent : window.actions()) {
+        if (isApplicationAction(*lent) && !all.contains(lent))
+            all.append(lent);
+    }
+    return all;
+}
+
 class SheetKeyboard : public QObject {
 public:
     explicit SheetKeyboard(QApplication& application)
@@ -84,11 +114,16 @@ public:
         case QEvent::KeyPress:
             return pressOnReturn(watched, *static_cast<QKeyEvent*>(event));
         case QEvent::WindowActivate:
+            lendApplicationActions(watched);
             handOnActivation(watched);
             return false;
         case QEvent::Show:
-            if (!event->spontaneous())
+            if (!event->spontaneous()) {
                 rememberOpener(watched);
+                // A popover is never the active window, yet it has the keyboard while it is shown.
+                if (watched->isWidgetType() && static_cast<QWidget*>(watched)->windowType() == Qt::Popup)
+                    lendApplicationActions(watched);
+            }
             return false;
         case QEvent::Hide:
             if (!event->spontaneous())
@@ -142,6 +177,48 @@ private:
             return;
         if (QWidget* holder = innermostModalOver(*window))
             activateLater(holder);
+    }
+
+    // Qt takes a window's shortcut only while that window is active, and not even then while a sheet blocks it.
+    // The window that is becoming active is lent the application's actions of the window it was raised from (or,
+    // for one raised from none, the settings window, of the main window used last): the shortcut then counts as
+    // its own, once, so that two main windows' Quit never make one key ambiguous. A main window keeps its own.
+    void lendApplicationActions(QObject* watched)
+    {
+        if (!watched->isWidgetType())
+            return;
+        auto* window = static_cast<QWidget*>(watched);
+        if (!window->isWindow() || qobject_cast<QMenu*>(window))
+            return;
+        if (!ownApplicationActions(*window).isEmpty()) {
+            m_lastHome = window;
+            return;
+        }
+        const QWidget* home = homeOf(*window);
+        const QList<QAction*> wanted = home ? applicationActionsOf(*home) : QList<QAction*>();
+        for (QAction* lent : window->actions()) {
+            if (isApplicationAction(*lent) && !wanted.contains(lent))
+                window->removeAction(lent);
+        }
+        for (QAction* action : wanted) {
+            if (!window->actions().contains(action))
+                window->addAction(action);
+        }
+    }
+
+    const QWidget* homeOf(const QWidget& window) const
+    {
+        for (const QWidget* above = window.parentWidget(); above; above = above->window()->parentWidget()) {
+            if (!applicationActionsOf(*above->window()).isEmpty())
+                return above->window();
+        }
+        if (m_lastHome)
+            return m_lastHome;
+        for (const QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->isVisible() && !ownApplicationActions(*top).isEmpty())
+                return top;
+        }
+        return nullptr;
     }
 
     // The control that has the focus in the window a dialog is raised from, as the dialog opens: the one that
@@ -202,6 +279,8 @@ private:
         QWidget* holder = innermostModalOver(*owner);
         activateLater(holder ? holder : owner);
     }
+
+    QPointer<QWidget> m_lastHome;  // the main window that was active last
 };
 
 } // namespace
@@ -219,6 +298,11 @@ void pressOnReturn(QWidget& field, QAbstractButton& button)
 QAbstractButton* returnButtonOf(const QWidget& field)
 {
     return field.property(kReturnButtonProperty).value<ButtonRef>();
+}
+
+void reachFromEveryWindow(QAction& action)
+{
+    action.setProperty(kEveryWindowProperty, true);
 }
 
 } // namespace sheetkeyboard

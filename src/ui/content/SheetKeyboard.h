@@ -1,6 +1,7 @@
 #pragma once
 
 class QAbstractButton;
+class QAction;
 class QApplication;
 class QWidget;
 
@@ -14,6 +15,10 @@ class QWidget;
 // outside a dialog, and every tool button anywhere, does nothing on Return, and in a dialog hands it on to the
 // dialog, which presses its default button: Tab to "Cancel", press Return, and the sheet's store action ran instead.
 // In a field that has an action of its own (pressOnReturn), Return runs that action, not the default button's.
+//
+// The application's shortcuts (reachFromEveryWindow) work from every window the program opens, not only from the
+// main window that holds their menu: Qt offers a window's shortcuts only while that window is the active one, and
+// never while a sheet blocks it.
 //
 // The keyboard stays with the sheet: a window that a shown window-modal dialog blocks hands its activation on to
 // that dialog, and a dialog raised from a sheet gives the keyboard back to the sheet when it closes. When a dialog
@@ -30,5 +35,10 @@ void pressOnReturn(QWidget& field, QAbstractButton& button);
 
 // The button Return in `field` presses; none for a field without an action of its own.
 QAbstractButton* returnButtonOf(const QWidget& field);
+
+// Makes `action`'s shortcut the application's: besides the window whose menu holds it, every other window the
+// program opens takes it while it is the active one (the settings window, each sheet, a prompt raised from one).
+// For commands that act on the program as a whole (Quit, the command palette), not on one window's content.
+void reachFromEveryWindow(QAction& action);
 
 } // namespace sheetkeyboard

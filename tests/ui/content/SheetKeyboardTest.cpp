@@ -1,13 +1,17 @@
 // The program's keyboard rules on small windows of their own (the test main installs them as the program's start
-// does): Return on a focused button of any window, Return in a field with an action of its own, and the focus back
-// on the control that opened a dialog.
+// does): Return on a focused button of any window, Return in a field with an action of its own, the application's
+// shortcuts from windows other than the one holding them, and the focus back on the control that opened a dialog.
 #include "support/Wait.h"
 #include "ui/content/SheetKeyboard.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -17,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -104,6 +109,102 @@ TEST(SheetKeyboardTest, ReturnInAFieldRunsItsOwnActionElseTheDefault)
     QTest::keyClick(name, Qt::Key_Return);
     EXPECT_TRUE(waitUntil([&] { return !shown || !shown->isVisible(); }));
     EXPECT_EQ(applied, 1);
+}
+
+// Two main windows, each with its own Quit in its menu, and a window of the program's that holds none (the settings
+// window), a sheet on one main window and a prompt raised from that sheet: Ctrl+Q in each runs one Quit, once.
+class ApplicationShortcutTest : public ::testing::Test {
+protected:
+    struct Main {
+        std::unique_ptr<QMainWindow> window = std::make_unique<QMainWindow>();
+        QAction* quit = nullptr;
+        QAction* closeWindow = nullptr;
+    };
+    void SetUp() override
+    {
+        for (Main* main : {&first, &second}) {
+            QMenu* file = main->window->menuBar()->addMenu(QStringLiteral("&File"));
+            main->quit = file->addAction(QStringLiteral("Quit"));
+            main->quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+            sheetkeyboard::reachFromEveryWindow(*main->quit);
+            main->closeWindow = file->addAction(QStringLiteral("Close Window"));
+            main->closeWindow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+            main->window->setCentralWidget(new QPushButton(QStringLiteral("Open"), main->window.get()));
+            main->window->resize(500, 400);
+            for (QAction* action : {main->quit, main->closeWindow})
+                QObject::connect(action, &QAction::triggered, main->window.get(), [this, action] { triggered << action; });
+        }
+    }
+
+    // Ctrl+`key` on the focus of `window`, once it is the active one.
+    void press(QWidget& window, Qt::Key key)
+    {
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == &window ? focus : &window, key, Qt::ControlModifier);
+    }
+
+    Main first;
+    Main second;
+    QList<QAction*> triggered;
+};
+
+TEST_F(ApplicationShortcutTest, QuitWorksFromEveryWindowAndAWindowsOwnCommandsStayItsOwn)
+{
+    ASSERT_NO_FATAL_FAILURE(showActive(*second.window));
+    ASSERT_NO_FATAL_FAILURE(showActive(*first.window));
+    QWidget settings;
+    auto* field = new QLineEdit(&settings);
+    (new QVBoxLayout(&settings))->addWidget(field);
+    ASSERT_NO_FATAL_FAILURE(showActive(settings));
+    field->setFocus();
+
+    auto* sheet = new QDialog(first.window.get());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    auto* sheetField = new QLineEdit(sheet);
+    (new QVBoxLayout(sheet))->addWidget(sheetField);
+    sheet->open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    auto* prompt = new QDialog(sheet);
+    prompt->setAttribute(Qt::WA_DeleteOnClose);
+    (new QVBoxLayout(prompt))->addWidget(new QPushButton(QStringLiteral("Cancel"), prompt));
+    prompt->open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(prompt));
+
+    const struct {
+        const char* name;
+        QWidget* window;
+        QAction* expected;
+    } cases[] = {
+        {"a main window", second.window.get(), second.quit},
+        {"the settings window", &settings, nullptr},
+        {"a prompt raised from a sheet", prompt, first.quit},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        triggered.clear();
+        ASSERT_NO_FATAL_FAILURE(press(*c.window, Qt::Key_Q));
+        ASSERT_EQ(triggered.size(), 1);
+        if (c.expected)
+            EXPECT_EQ(triggered.first(), c.expected);
+        else
+            EXPECT_TRUE(triggered.first() == first.quit || triggered.first() == second.quit);
+        // Close Window is the main window's own: the other windows keep Ctrl+W for themselves.
+        triggered.clear();
+        ASSERT_NO_FATAL_FAILURE(press(*c.window, Qt::Key_W));
+        if (c.window == second.window.get())
+            EXPECT_EQ(triggered, QList<QAction*>{second.closeWindow});
+        else
+            EXPECT_TRUE(triggered.isEmpty());
+    }
+
+    prompt->close();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == sheet; }));
+    sheetField->setFocus();
+    triggered.clear();
+    ASSERT_NO_FATAL_FAILURE(press(*sheet, Qt::Key_Q));
+    EXPECT_EQ(triggered, QList<QAction*>{first.quit});
 }
 
 // A sheet opened from a button; while it is up the button is disabled (its work runs), so its window moves the
