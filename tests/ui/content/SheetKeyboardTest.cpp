@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFrame>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -34,36 +35,48 @@ void showActive(QWidget& window)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 }
 
-// A window, not a dialog, whose buttons take no key of their own but Space: Return presses the focused one of every
-// kind, and that one only.
-TEST(SheetKeyboardTest, ReturnPressesTheFocusedButtonOfAWindow)
+// A window and a popover raised from it, neither a dialog, whose buttons take no key of their own but Space: Return
+// presses the focused one of every kind, and that one only.
+TEST(SheetKeyboardTest, ReturnPressesTheFocusedButtonOfAWindowAndAPopover)
 {
     QWidget window;
-    auto* column = new QVBoxLayout(&window);
-    auto* push = new QPushButton(QStringLiteral("Refresh"), &window);
-    auto* tool = new QToolButton(&window);
-    tool->setText(QStringLiteral("Choose .p8 file…"));
-    auto* check = new QCheckBox(QStringLiteral("Auto-scan"), &window);
-    auto* disabled = new QPushButton(QStringLiteral("Save"), &window);
-    disabled->setEnabled(false);
-    for (QWidget* widget : std::initializer_list<QWidget*>{push, tool, check, disabled})
-        column->addWidget(widget);
-    ASSERT_NO_FATAL_FAILURE(showActive(window));
+    window.resize(400, 300);
+    auto* popover = new QFrame(&window, Qt::Popup);
+    for (QWidget* holder : {&window, static_cast<QWidget*>(popover)}) {
+        SCOPED_TRACE(holder == &window ? "the window" : "the popover");
+        auto* column = new QVBoxLayout(holder);
+        auto* push = new QPushButton(QStringLiteral("Refresh"), holder);
+        auto* tool = new QToolButton(holder);
+        tool->setText(QStringLiteral("Choose .p8 file…"));
+        auto* check = new QCheckBox(QStringLiteral("Auto-scan"), holder);
+        auto* disabled = new QPushButton(QStringLiteral("Save"), holder);
+        disabled->setEnabled(false);
+        for (QWidget* widget : std::initializer_list<QWidget*>{push, tool, check, disabled})
+            column->addWidget(widget);
+        if (holder == &window) {
+            ASSERT_NO_FATAL_FAILURE(showActive(window));
+        } else {
+            popover->show();
+            ASSERT_TRUE(waitUntil([&] { return QApplication::activePopupWidget() == popover; }));
+        }
 
-    QStringList clicked;
-    for (QAbstractButton* button : window.findChildren<QAbstractButton*>())
-        QObject::connect(button, &QAbstractButton::clicked, &window, [&clicked, button] { clicked << button->text(); });
-    for (QAbstractButton* button : {static_cast<QAbstractButton*>(push), static_cast<QAbstractButton*>(tool),
-                                    static_cast<QAbstractButton*>(check)}) {
+        QStringList clicked;
+        for (QAbstractButton* button : {static_cast<QAbstractButton*>(push), static_cast<QAbstractButton*>(tool),
+                                        static_cast<QAbstractButton*>(check), static_cast<QAbstractButton*>(disabled)})
+            QObject::connect(button, &QAbstractButton::clicked, holder, [&clicked, button] { clicked << button->text(); });
+        for (QAbstractButton* button : {static_cast<QAbstractButton*>(push), static_cast<QAbstractButton*>(tool),
+                                        static_cast<QAbstractButton*>(check)}) {
+            clicked.clear();
+            button->setFocus(Qt::TabFocusReason);
+            ASSERT_EQ(QApplication::focusWidget(), button);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(clicked, QStringList{button->text()});
+        }
+        EXPECT_TRUE(check->isChecked());
         clicked.clear();
-        button->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        EXPECT_EQ(clicked, QStringList{button->text()});
+        QTest::keyClick(disabled, Qt::Key_Return);
+        EXPECT_TRUE(clicked.isEmpty());
     }
-    EXPECT_TRUE(check->isChecked());
-    clicked.clear();
-    QTest::keyClick(disabled, Qt::Key_Return);
-    EXPECT_TRUE(clicked.isEmpty());
 }
 
 // A dialog with a default button and two fields, one with an action of its own: Return in that field presses its
@@ -112,7 +125,8 @@ TEST(SheetKeyboardTest, ReturnInAFieldRunsItsOwnActionElseTheDefault)
 }
 
 // Two main windows, each with its own Quit in its menu, and a window of the program's that holds none (the settings
-// window), a sheet on one main window and a prompt raised from that sheet: Ctrl+Q in each runs one Quit, once.
+// window), a sheet on one main window, a prompt raised from that sheet and a popover: Ctrl+Q in each runs one Quit,
+// once.
 class ApplicationShortcutTest : public ::testing::Test {
 protected:
     struct Main {
@@ -205,6 +219,18 @@ TEST_F(ApplicationShortcutTest, QuitWorksFromEveryWindowAndAWindowsOwnCommandsSt
     triggered.clear();
     ASSERT_NO_FATAL_FAILURE(press(*sheet, Qt::Key_Q));
     EXPECT_EQ(triggered, QList<QAction*>{first.quit});
+
+    // A popover, never the active window, has the keyboard while it shows.
+    auto* popover = new QFrame(second.window.get(), Qt::Popup);
+    auto* popoverField = new QLineEdit(popover);
+    (new QVBoxLayout(popover))->addWidget(popoverField);
+    popover->show();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activePopupWidget() == popover; }));
+    popoverField->setFocus();
+    triggered.clear();
+    QTest::keyClick(popoverField, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(triggered, QList<QAction*>{second.quit});
+    popover->close();
 }
 
 // A sheet opened from a button; while it is up the button is disabled (its work runs), so its window moves the
