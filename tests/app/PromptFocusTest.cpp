@@ -16,6 +16,8 @@
 #include "support/WindowWalk.h"
 #include "workspace/views/WorkspaceFrameController.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>

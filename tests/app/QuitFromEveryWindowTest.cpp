@@ -10,21 +10,26 @@
 #include "keywords/suggestions/views/AIKeywordDiscoverySheet.h"
 #include "model/ModelContainer.h"
 #include "model/records/AppSettings.h"
+#include "model/records/KeywordTarget.h"
 #include "model/records/Localization.h"
 #include "nav/AppNavigationModel.h"
 #include "nav/FrameSheet.h"
 #include "nav/OpenSettings.h"
+#include "platform/prefs/PrefKeys.h"
+#include "platform/prefs/Prefs.h"
 #include "research/views/DiscoverSection.h"
 #include "research/views/ResearchView.h"
 #include "settings/SettingsTab.h"
-#include "support/Click.h"
+#include "support/FakeHttpServer.h"
 #include "support/FakeItunes.h"
+#include "support/FakeOpenRouter.h"
 #include "support/NetworkIdle.h"
 #include "support/Wait.h"
 #include "support/WindowWalk.h"
 #include "workspace/views/WorkspaceFrameController.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
