@@ -217,6 +217,7 @@ struct Step {
     std::function<bool(QWidget& surface)> act;
     QList<int> menuChoice;  // the entry to pick in the menu the press shows, if it shows one
     bool opens = true;      // whether it opens a window (a screen or a section of one does not)
+    bool press = false;     // whether it presses a button of the window
 };
 
 using Way = QList<Step>;
@@ -308,16 +309,18 @@ private:
                 }, {}};
     }
 
-    static Step pressStep(const QString& name, int occurrence, const QString& shown, QList<int> choice,
-                          bool opens = true)
+    Step pressStep(const QString& name, int occurrence, const QString& shown, QList<int> choice, bool opens = true)
     {
-        return {shown.isEmpty() ? name.section(u'/', 1, 2) : shown, [name, occurrence](QWidget& surface) {
-                    QAbstractButton* button = findButton(surface, name, occurrence);
-                    if (!button)
-                        return false;
-                    button->click();
-                    return true;
-                }, std::move(choice), opens};
+        Step step{shown.isEmpty() ? name.section(u'/', 1, 2) : shown, [this, name, occurrence](QWidget& surface) {
+                      QAbstractButton* button = findButton(surface, name, occurrence);
+                      if (!button)
+                          return false;
+                      m_pressed = button;
+                      m_program.pressButton(*button);
+                      return true;
+                  }, std::move(choice), opens};
+        step.press = true;
+        return step;
     }
 
     // A right click on the first row of an item view.
@@ -607,8 +610,12 @@ private:
         dialog->activateWindow();
         waitUntil([dialog] { return QApplication::activeWindow() == dialog; }, std::chrono::seconds(3));
         const QString title = dialog->windowTitle().isEmpty() ? dialogClass : dialog->windowTitle();
-        Visit visit{nameOf(way) + QStringLiteral(" → ") + title, dialog,
-                    [this, way]() -> QDialog* { return qobject_cast<QDialog*>(replay(way)); }};
+        Visit visit{nameOf(way) + QStringLiteral(" → ") + title, dialog, {}, openerOf(way)};
+        visit.reopen = [this, way, &visit]() -> QDialog* {
+            auto* copy = qobject_cast<QDialog*>(replay(way));
+            visit.opener = openerOf(way);
+            return copy;
+        };
         m_summary.visited.append(visit.name);
         for (const QMetaObject* kind = dialog->metaObject(); kind && kind != &QDialog::staticMetaObject;
              kind = kind->superClass()) {
@@ -622,8 +629,15 @@ private:
         closeAllBut(m_program.window);
     }
 
+    // The button the last step of `way` pressed (itself, or the entry of the menu it shows), when it pressed one.
+    QAbstractButton* openerOf(const Way& way) const
+    {
+        return !way.isEmpty() && way.last().press ? m_pressed.data() : nullptr;
+    }
+
     SheetProgramTest& m_program;
     const std::function<void(Visit&)>& m_visit;
+    QPointer<QAbstractButton> m_pressed;  // the button the walk pressed last
     Summary m_summary;
     QSet<QString> m_visited;
     QSet<QString> m_sought;

@@ -31,6 +31,8 @@ struct Visit {
     // Closes every window but the main one and opens the sheet again the way the walk reached it; the new copy
     // (shown and active), or none when the way is no longer there.
     std::function<QDialog*()> reopen;
+    // The button whose press opened the sheet (its copy now shown), when a button of a window did.
+    QPointer<QAbstractButton> opener;
 };
 
 // Closes what pops up while it lives, as a person dismisses it: menus (which a button may run in an event loop of
@@ -82,6 +84,8 @@ public:
     virtual QSize windowSize() const { return QSize(1280, 800); }
     // What a test adds to the store before the program starts, beside the App Store app `app`.
     virtual void seedMore(ModelContext& /*seed*/, AppRecord& /*app*/) {}
+    // How the walk presses a button of a window: a click, unless a test presses it its own way.
+    virtual void pressButton(QAbstractButton& button) { button.click(); }
 
     AppRecord* appStoreApp() const;
     AppRecord* playApp() const;

@@ -4,6 +4,7 @@
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 #include "nav/AppNavigationModel.h"
+#include "ui/content/SheetKeyboard.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/ClearLayout.h"
@@ -207,6 +208,8 @@ QWidget* BulkURLsSheet::buildCard(int index, QWidget* parent)
     card.apply->setAutoDefault(false);
     tint::prominent(card.apply);
     connect(card.apply, &QPushButton::clicked, this, [this, index] { apply(index); });
+    // Return in the field applies it, as the button beside it does; the sheet stays open on the outcome.
+    sheetkeyboard::pressOnReturn(*card.edit, *card.apply);
     entry->addWidget(card.apply);
     column->addLayout(entry);
 

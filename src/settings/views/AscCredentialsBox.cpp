@@ -6,6 +6,7 @@
 #include "settings/views/CredentialActionRow.h"
 #include "settings/views/CredentialFormParts.h"
 #include "settings/views/KeyFileChooser.h"
+#include "ui/content/SheetKeyboard.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/Tint.h"
@@ -69,8 +70,8 @@ AscCredentialsBox::AscCredentialsBox(AscCredentialsSection& section, QWidget* pa
 
     connect(m_keyIdField, &QLineEdit::textEdited, &m_section, &AscCredentialsSection::setKeyId);
     connect(m_issuerIdField, &QLineEdit::textEdited, &m_section, &AscCredentialsSection::setIssuerId);
-    connect(m_keyIdField, &QLineEdit::returnPressed, this, &AscCredentialsBox::saveFromField);
-    connect(m_issuerIdField, &QLineEdit::returnPressed, this, &AscCredentialsBox::saveFromField);
+    sheetkeyboard::pressOnReturn(*m_keyIdField, *m_actions->saveButton());
+    sheetkeyboard::pressOnReturn(*m_issuerIdField, *m_actions->saveButton());
     connect(this, &KeyFileDropBox::filesDropped, &m_section,
             [section = &m_section](const QList<QUrl>& urls) { section->handleP8Drop(urls); });
     connect(&m_section, &AscCredentialsSection::changed, this, &AscCredentialsBox::render);
@@ -148,12 +149,6 @@ QWidget* AscCredentialsBox::buildActionRow()
     connect(m_actions->testButton(), &QPushButton::clicked, &m_section,
             [section = &m_section] { section->testConnection(); });
     return m_actions;
-}
-
-void AscCredentialsBox::saveFromField()
-{
-    if (m_section.canSave() && !m_section.isVerifying())
-        m_section.saveAndVerify();
 }
 
 void AscCredentialsBox::render()
