@@ -15,6 +15,7 @@
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/Banner.h"
 #include "ui/widgets/Divider.h"
+#include "ui/widgets/FocusReturn.h"
 #include "ui/widgets/PopupPlacement.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
@@ -128,6 +129,7 @@ CoverageCard::CoverageCard(AppRecord& app, ModelContext& context, AppNavigationM
     m_error->hide();
     m_banner->setObjectName(QStringLiteral("packBanner"));
     m_banner->hide();
+    new FocusReturn(*m_banner);
     m_bannerOpacity->setOpacity(0.0);
     m_banner->setGraphicsEffect(m_bannerOpacity);
     m_bannerFade->setObjectName(QStringLiteral("packBannerFade"));
