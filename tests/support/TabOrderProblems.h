@@ -102,9 +102,9 @@ inline bool hasOtherStop(const QWidget& window, const QWidget& current)
 // the window draws them in, one line each, naming both controls: a step to a control drawn above (where the two share
 // some width) or before it in the same row. The step from the last control back to the first is the round's end, not
 // a fault; the round is read from the control drawn topmost. Also a Tab that stays on a control (a text field that
-// types it) or leaves the window. Side-by-side panes, whose tops need not line up, are not compared by height, and a
-// scroll area's content compares with what is outside it as the area. With `part`, only the steps between the
-// controls inside it count (a form in a window whose other panes are not under test).
+// types it, a table that walks its cells) or leaves the window. Side-by-side panes, whose tops need not line up, are
+// not compared by height, and a scroll area's content compares with what is outside it as the area. With `part`,
+// only the steps between the controls inside it count (a form in a window whose other panes are not under test).
 inline QStringList tabOrderProblems(QWidget& window, const QWidget* part = nullptr)
 {
     using namespace taborder;
@@ -137,13 +137,13 @@ inline QStringList tabOrderProblems(QWidget& window, const QWidget* part = nullp
             return problems;
         }
         if (next == current) {
-            // A table's Tab moves from cell to cell before it moves on.
-            const auto* view = qobject_cast<const QAbstractItemView*>(current);
-            if (view && view->tabKeyNavigation())
-                continue;
             if (!hasOtherStop(window, *current))
                 break;  // the window's one control: a prompt's OK, a search field over a list the keys move in
-            problems.append(QStringLiteral("Tab stays on %1").arg(accessibilitycheck::described(current)));
+            // A table that walks its cells with Tab keeps it too: its cells are no stops of the window.
+            const QString stays = qobject_cast<const QAbstractItemView*>(current)
+                                      ? QStringLiteral("Tab stays in %1, moving from item to item")
+                                      : QStringLiteral("Tab stays on %1");
+            problems.append(stays.arg(accessibilitycheck::described(current)));
             return problems;
         }
         if (next == first)
