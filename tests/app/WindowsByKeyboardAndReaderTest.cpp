@@ -1,27 +1,36 @@
 // Every tab of the settings window and every workspace of the main window, in the running program with listings in
 // several scripts and an app whose name the windows set apart with isolates: each control a person works in the
-// settings is named for a screen reader, no name or description carries an isolate, and Tab walks the controls in
-// the order they are drawn. (The sheets are walked with the same checks where every sheet is opened.)
+// settings is named for a screen reader, no name or description carries an isolate, Tab walks the controls in the
+// order they are drawn, and each control shows the focus Tab gives it. (The sheets are walked with the same checks
+// where every sheet is opened.)
 #include "app/OneAppProgramTest.h"
 #include "model/ModelContainer.h"
 #include "model/ModelContext.h"
 #include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Keyword.h"
+#include "model/records/KeywordRank.h"
 #include "model/records/Localization.h"
 #include "model/records/PreviewSlot.h"
+#include "model/records/TopAppSnapshot.h"
 #include "nav/AppNavigationModel.h"
 #include "nav/OpenSettings.h"
 #include "review/SnapshotManager.h"
 #include "settings/SettingsTab.h"
 #include "support/AccessibilityProblems.h"
+#include "support/Click.h"
 #include "support/FakeOpenRouter.h"
+#include "support/FocusRingProblems.h"
 #include "support/TabOrderProblems.h"
 #include "support/Wait.h"
 #include "support/WindowWalk.h"
 
+#include <QAbstractButton>
 #include <QDialog>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QSet>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -68,10 +77,16 @@ protected:
         seed.insert(std::make_unique<ActivityEvent>(ActivityType::push, appId, QStringLiteral("Pushed 2 locales"),
                                                     QString(), ActivitySeverity::info,
                                                     QDateTime::currentDateTimeUtc()));
-        seed.insert(std::make_unique<Keyword>(QStringLiteral("tide tables"), QStringLiteral("us"),
-                                              QStringList{QStringLiteral("brand")}, QString(), false,
-                                              QDateTime::currentDateTimeUtc()))
-            ->setApp(tides);
+        auto* keyword = seed.insert(std::make_unique<Keyword>(QStringLiteral("tide tables"), QStringLiteral("us"),
+                                                              QStringList{QStringLiteral("brand")}, QString(), false,
+                                                              QDateTime::currentDateTimeUtc()));
+        keyword->setApp(tides);
+        // A scan whose top apps Research lists as competitors.
+        const QList<TopAppSnapshot> topApps{{101, QStringLiteral("Harbour Tides"), QStringLiteral("Salt"), std::nullopt},
+                                            {102, QStringLiteral("Tide Clock"), QStringLiteral("Quay"), std::nullopt}};
+        seed.insert(std::make_unique<KeywordRank>(QDateTime::currentDateTimeUtc(), 4,
+                                                  TopAppSnapshot::encodeList(topApps)))
+            ->setKeyword(keyword);
         seed.save();
         // Two snapshots, so the snapshots sheet lists rows.
         const QDateTime morning = QDateTime::currentDateTimeUtc().addSecs(-3600);
@@ -89,6 +104,14 @@ protected:
         EXPECT_TRUE(unordered.isEmpty()) << name.toStdString() << ":\n" << unordered.join(u'\n').toStdString();
     }
     static void close(QWidget* shown) { testsupport::closeShown(shown); }
+    // Tab round the main window as it shows now, named `name` in a failure.
+    void expectTabbedInOrderWithRings(const QString& name)
+    {
+        const QStringList unordered = testsupport::tabOrderProblems(*window);
+        EXPECT_TRUE(unordered.isEmpty()) << name.toStdString() << ":\n" << unordered.join(u'\n').toStdString();
+        const QStringList unmarked = testsupport::focusRingProblems(*window);
+        EXPECT_TRUE(unmarked.isEmpty()) << name.toStdString() << ":\n" << unmarked.join(u'\n').toStdString();
+    }
 };
 
 TEST_F(WindowsByKeyboardAndReaderTest, EverySettingsTab)
@@ -97,7 +120,36 @@ TEST_F(WindowsByKeyboardAndReaderTest, EverySettingsTab)
         QWidget* shown = testsupport::openedBy([tab] { opensettings::openOn(tab); }, QStringLiteral("settingsWindow"));
         ASSERT_NE(shown, nullptr) << settingstab::rawValue(tab).toStdString();
         expectReadableInOrder(shown, QStringLiteral("settings tab %1").arg(settingstab::rawValue(tab)));
+        const QStringList unmarked = testsupport::focusRingProblems(*shown);
+        EXPECT_TRUE(unmarked.isEmpty()) << settingstab::rawValue(tab).toStdString() << ":\n"
+                                        << unmarked.join(u'\n').toStdString();
         close(shown);
+    }
+}
+
+// Every workspace, and every section of one that shows one section at a time (Research's), as its switcher
+// finds them.
+TEST_F(WindowsByKeyboardAndReaderTest, EveryWorkspaceIsTabbedInDrawnOrderAndShowsTheFocus)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const QRegularExpression sectionButton(QStringLiteral("SectionButton$"));
+    for (AppView view : appview::kAll) {
+        root->nav().setActiveView(view);
+        testsupport::settle();
+        const QString name = appview::rawValue(view);
+        QList<QPointer<QAbstractButton>> sections;
+        for (QAbstractButton* button : window->findChildren<QAbstractButton*>(sectionButton)) {
+            if (button->isVisible())
+                sections.append(button);
+        }
+        if (sections.isEmpty())
+            expectTabbedInOrderWithRings(name);
+        for (const QPointer<QAbstractButton>& section : std::as_const(sections)) {
+            ASSERT_TRUE(section && testsupport::click(section)) << name.toStdString();
+            testsupport::settle();
+            expectTabbedInOrderWithRings(name + u' ' + section->objectName());
+        }
     }
 }
 
