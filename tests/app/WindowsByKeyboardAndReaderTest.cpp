@@ -67,6 +67,8 @@ protected:
                 QString::fromUtf8(l.description), QString(), QString(), std::nullopt, std::nullopt,
                 QDateTime::currentDateTimeUtc()));
             listing->setApp(tides);
+            // A link, so that its field's row shows the button that opens it.
+            listing->setSupportUrl(QStringLiteral("https://example.com/tides/help"));
             listing->markSynced();
         }
         // An edit not yet pushed, for the review before a push; panels, for their translation; an event, for the log.
