@@ -127,8 +127,6 @@ RevenueChartCard::RevenueChartCard(QWidget* parent)
     m_chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_chipScroll->setWidgetResizable(true);
-    // Labels alone, with no bars to scroll by: nothing for Tab to stop at.
-    m_chipScroll->setFocusPolicy(Qt::NoFocus);
     m_chipScroll->viewport()->setAutoFillBackground(false);
     m_chips = new QWidget(m_chipScroll);
     m_chipLayout = new QHBoxLayout(m_chips);
