@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRect>
+#include <QScrollArea>
 #include <QStringList>
 #include <QTest>
 #include <QTextEdit>
@@ -161,6 +162,19 @@ inline QStringList tabOrderProblems(QWidget& window, const QWidget* part = nullp
         });
         if (stops.isEmpty())
             return problems;
+    }
+    // A page that scrolls is walked by its controls, and follows the focus to each; a stop of its own before them
+    // is one press that shows nothing a person could act on.
+    for (const QWidget* stop : std::as_const(stops)) {
+        if (!qobject_cast<const QScrollArea*>(stop))
+            continue;
+        const bool holdsStops = std::any_of(stops.cbegin(), stops.cend(), [stop](const QWidget* other) {
+            return other && other != stop && stop->isAncestorOf(other);
+        });
+        if (holdsStops) {
+            problems.append(QStringLiteral("Tab stops at %1 itself as well as at the controls it scrolls")
+                                .arg(accessibilitycheck::described(stop)));
+        }
     }
     // The round, from the control drawn topmost (then first in the reading direction).
     // A scroll area comes before what it holds, wherever Tab has scrolled that to.
