@@ -1,16 +1,18 @@
 // Every tab of the settings window and every workspace of the main window, for an app of either store, in the
 // running program with listings in several scripts and an app whose name the windows set apart with isolates: each
-// control a person works is named for a screen reader, no name or description carries an isolate or markup, and Tab
-// walks the settings' controls in the order they are drawn. (The sheets are walked with the same checks where every
-// sheet is opened, the popovers where every popover is opened.)
+// control a person works is named for a screen reader, no name or description carries an isolate or markup, Tab
+// walks the controls in the order they are drawn, and each control shows the focus Tab gives it. (The sheets are
+// walked with the same checks where every sheet is opened, the popovers where every popover is opened.)
 #include "app/OneAppProgramTest.h"
 #include "model/ModelContainer.h"
 #include "model/ModelContext.h"
 #include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Keyword.h"
+#include "model/records/KeywordRank.h"
 #include "model/records/Localization.h"
 #include "model/records/PreviewSlot.h"
+#include "model/records/TopAppSnapshot.h"
 #include "nav/AppNavigationModel.h"
 #include "nav/OpenSettings.h"
 #include "review/SnapshotManager.h"
@@ -18,6 +20,7 @@
 #include "support/AccessibilityProblems.h"
 #include "support/FakeGoogle.h"
 #include "support/FakeOpenRouter.h"
+#include "support/FocusRingProblems.h"
 #include "support/TabOrderProblems.h"
 #include "support/Wait.h"
 #include "support/WindowWalk.h"
@@ -25,6 +28,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QSet>
+#include <QTest>
 
 #include <functional>
 
@@ -65,6 +69,8 @@ protected:
                 QString::fromUtf8(l.description), QString(), QString(), std::nullopt, std::nullopt,
                 QDateTime::currentDateTimeUtc()));
             listing->setApp(tides);
+            // A link, so that its field's row shows the button that opens it.
+            listing->setSupportUrl(QStringLiteral("https://example.com/tides/help"));
             listing->markSynced();
         }
         // An edit not yet pushed, for the review before a push; panels, for their translation; an event, for the log.
@@ -75,10 +81,16 @@ protected:
         seed.insert(std::make_unique<ActivityEvent>(ActivityType::push, appId, QStringLiteral("Pushed 2 locales"),
                                                     QString(), ActivitySeverity::info,
                                                     QDateTime::currentDateTimeUtc()));
-        seed.insert(std::make_unique<Keyword>(QStringLiteral("tide tables"), QStringLiteral("us"),
-                                              QStringList{QStringLiteral("brand")}, QString(), false,
-                                              QDateTime::currentDateTimeUtc()))
-            ->setApp(tides);
+        auto* keyword = seed.insert(std::make_unique<Keyword>(QStringLiteral("tide tables"), QStringLiteral("us"),
+                                                              QStringList{QStringLiteral("brand")}, QString(), false,
+                                                              QDateTime::currentDateTimeUtc()));
+        keyword->setApp(tides);
+        // A scan whose top apps Research lists as competitors.
+        const QList<TopAppSnapshot> topApps{{101, QStringLiteral("Harbour Tides"), QStringLiteral("Salt"), std::nullopt},
+                                            {102, QStringLiteral("Tide Clock"), QStringLiteral("Quay"), std::nullopt}};
+        seed.insert(std::make_unique<KeywordRank>(QDateTime::currentDateTimeUtc(), 4,
+                                                  TopAppSnapshot::encodeList(topApps)))
+            ->setKeyword(keyword);
         // An app of the other store, with its listing.
         google.addApp(playPackage, {fake::FakeGoogle::listing(QStringLiteral("en-US"), QStringLiteral("Harbour"))});
         AppRecord* harbour = seed.insert(std::make_unique<AppRecord>(
@@ -137,6 +149,15 @@ protected:
 
     fake::FakeGoogle google;
     const QString playPackage = QStringLiteral("com.example.harbour");
+
+    // Tab round the main window as it shows now, named `name` in a failure.
+    void expectTabbedInOrderWithRings(const QString& name)
+    {
+        const QStringList unordered = testsupport::tabOrderProblems(*window);
+        EXPECT_TRUE(unordered.isEmpty()) << name.toStdString() << ":\n" << unordered.join(u'\n').toStdString();
+        const QStringList unmarked = testsupport::focusRingProblems(*window);
+        EXPECT_TRUE(unmarked.isEmpty()) << name.toStdString() << ":\n" << unmarked.join(u'\n').toStdString();
+    }
 };
 
 TEST_F(WindowsByKeyboardAndReaderTest, EverySettingsTab)
@@ -145,8 +166,25 @@ TEST_F(WindowsByKeyboardAndReaderTest, EverySettingsTab)
         QWidget* shown = testsupport::openedBy([tab] { opensettings::openOn(tab); }, QStringLiteral("settingsWindow"));
         ASSERT_NE(shown, nullptr) << settingstab::rawValue(tab).toStdString();
         expectReadableInOrder(shown, QStringLiteral("settings tab %1").arg(settingstab::rawValue(tab)));
+        const QStringList unmarked = testsupport::focusRingProblems(*shown);
+        EXPECT_TRUE(unmarked.isEmpty()) << settingstab::rawValue(tab).toStdString() << ":\n"
+                                        << unmarked.join(u'\n').toStdString();
         close(shown);
     }
+}
+
+// Every workspace of either store's app, and every section of one that shows one section at a time (Research's),
+// as its switcher finds them.
+TEST_F(WindowsByKeyboardAndReaderTest, EveryWorkspaceIsTabbedInDrawnOrderAndShowsTheFocus)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    int screens = 0;
+    forEachWorkspace([&](const QString& name) {
+        ++screens;
+        expectTabbedInOrderWithRings(name);
+    });
+    EXPECT_GE(screens, 2 * int(std::size(appview::kAll)));
 }
 
 // The window itself sets the app's name apart with isolates (the sidebar's row, the header) and writes its tooltips

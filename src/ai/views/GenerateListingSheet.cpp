@@ -568,9 +568,16 @@ QCoro::Task<> GenerateListingSheet::run()
 {
     const std::shared_ptr<AIService> service = m_holder->sharedService();
     const QPointer<GenerateListingSheet> self(this);
+    const QPointer<QWidget> focused = focusWidget();
     m_errorMessage.reset();
     m_running = true;
     render();
+    // Generate goes off for the run, and the form or the draft with it; Qt would hand their focus on round the
+    // sheet, to Close at its top. Cancel, beside Generate, is what stops the run, and once the draft or the error is
+    // in, the focus is back on the primary button.
+    const bool focusWent = focused && (!focused->isVisible() || !focused->isEnabled());
+    if (focusWent)
+        m_cancel->setFocus(Qt::OtherFocusReason);
     const QString steer = text::trimWhitespace(m_perRunBrief);
     const QString model = effectiveModel();
     const QString locale = m_selectedLocale;
@@ -589,6 +596,8 @@ QCoro::Task<> GenerateListingSheet::run()
         m_errorMessage = error->text;
     }
     render();
+    if (focusWent && focusWidget() == m_cancel && m_primary->isEnabled())
+        m_primary->setFocus(Qt::OtherFocusReason);
 }
 
 bool GenerateListingSheet::applyCheckedFields()

@@ -35,6 +35,8 @@ ListingEditorView::ListingEditorView(AppRecord& app, AppNavigationModel& nav, Lo
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A page: Tab walks the cards' controls and the page follows the focus.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     outer->addWidget(m_scroll);
     auto* content = new QWidget(m_scroll);
     auto* column = new QVBoxLayout(content);

@@ -95,8 +95,12 @@ LocaleRailView::LocaleRailView(bool canAddLocale, QWidget* parent)
     railPalette.setColor(QPalette::Window, background);
     setPalette(railPalette);
 
+    // Made in the order they are drawn, which is the order Tab takes them in.
+    QWidget* header = buildHeader();
+    QWidget* filterBar = buildFilterBar();
     m_allLocales = new AllLocalesEntry(this);
     connect(m_allLocales, &QAbstractButton::clicked, this, &LocaleRailView::allLocalesChosen);
+    QWidget* noMatch = buildNoMatch();
 
     m_list = new RowWidgetList(
         [this](const QModelIndex& index, QWidget* parent) -> QWidget* {
@@ -121,15 +125,15 @@ LocaleRailView::LocaleRailView(bool canAddLocale, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(buildHeader());
-    layout->addWidget(buildFilterBar());
+    layout->addWidget(header);
+    layout->addWidget(filterBar);
     layout->addWidget(horizontalDivider(this));
     layout->addSpacing(6);
     layout->addWidget(m_allLocales);
     auto* entryDivider = horizontalDivider(this);
     entryDivider->setContentsMargins(0, 4, 0, 4);
     layout->addWidget(entryDivider);
-    layout->addWidget(buildNoMatch());
+    layout->addWidget(noMatch);
     layout->addWidget(m_list, 1);
     if (canAddLocale) {
         auto* add = new QPushButton(symbols::icon(QStringLiteral("plus.circle"), ColorRole::Accent), tr("Add locale"),

@@ -22,6 +22,7 @@
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/EmptyStatePanel.h"
 #include "ui/widgets/FlowLayout.h"
+#include "ui/widgets/FocusChain.h"
 #include "ui/widgets/LiteralTitle.h"
 #include "ui/widgets/PlainTextField.h"
 #include "ui/widgets/StyledLabel.h"
@@ -153,6 +154,8 @@ WhatsNewTab::WhatsNewTab(AppRecord& app, ModelContext& context, AppNavigationMod
     scroll->setAccessibleName(tr("Release notes to translate"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Pages: Tab walks their controls and the page follows the focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* form = new QWidget;
     auto* formColumn = new QVBoxLayout(form);
     formColumn->setContentsMargins(14, 14, 14, 14);
@@ -271,6 +274,7 @@ WhatsNewTab::WhatsNewTab(AppRecord& app, ModelContext& context, AppNavigationMod
     m_resultsScroll->setWidgetResizable(true);
     m_resultsScroll->setFrameShape(QFrame::NoFrame);
     m_resultsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_resultsScroll->setFocusPolicy(Qt::NoFocus);
     m_resultsColumn->addWidget(m_resultsScroll, 1);
     row->addWidget(right, 3);
 
@@ -417,6 +421,8 @@ void WhatsNewTab::rebuildTargets()
         cell->setMinimumWidth(150);
         flow->addWidget(cell);
     }
+    // Made anew, after everything else: Tab takes them after All and Clear above them.
+    focuschain::placeAfter(m_targets, focuschain::stopsIn(m_targets));
 }
 
 void WhatsNewTab::rebuildResults()
@@ -477,5 +483,6 @@ void WhatsNewTab::rebuildResults()
     }
     column->addStretch(1);
     m_resultsScroll->setWidget(m_results);  // deletes the previous list
+    focuschain::placeAfter(m_resultsScroll, focuschain::stopsIn(m_results));
     m_resultsScroll->verticalScrollBar()->setValue(position);
 }

@@ -385,6 +385,29 @@ TEST_F(GenerateListingSheetTest, TheNoKeyBoxTurnsIntoTheFormWhenAKeyArrives)
     EXPECT_TRUE(primary()->isEnabled());
 }
 
+// Generate pressed from the keyboard goes off for the run: the focus waits on Cancel, beside it and the one control
+// that stops the run, rather than on Close at the sheet's top; with the draft in, it is on the primary button, now
+// Apply, and after a failed run on Generate again.
+TEST_F(GenerateListingSheetTest, TheFocusWaitsOnCancelWhileTheRunGoesOnAndComesBackToThePrimary)
+{
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "a failed run" : "a draft");
+        open();
+        fake::Reply reply = fails ? fake::Reply::text(502, "bad gateway")
+                                  : FakeOpenRouter::chatReply(ChatAnswer(fake::listingDraftJson(
+                                        [](const QString& key) { return key + QStringLiteral(" neu"); })));
+        reply.delay = std::chrono::milliseconds(200);
+        openRouter.server().script(reply);
+        primary()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(primary(), Qt::Key_Space);
+        ASSERT_TRUE(sheet->isRunning());
+        EXPECT_EQ(sheet->focusWidget(), child<QPushButton>("cancelButton"));
+        ASSERT_TRUE(waitUntil([this] { return !sheet->isRunning(); }));
+        EXPECT_EQ(primary()->text(), fails ? QStringLiteral("Generate") : QStringLiteral("Apply 6 fields"));
+        EXPECT_EQ(sheet->focusWidget(), primary());
+    }
+}
+
 TEST_F(GenerateListingSheetTest, ARunThatEndsAfterCloseWritesNothing)
 {
     open();
