@@ -2,7 +2,8 @@
 // from outside: a store search that found an app whose name is 300 letters without a space, a snapshot saved under
 // such a name, an app of such a name in the sidebar. Every tooltip that any control, list row or tab of any
 // workspace, sheet or settings tab shows, every popup the program opens and every banner lies inside the screen
-// (a banner inside its window) and shows its whole text or ends in "…".
+// (a banner inside its window) and shows its whole text or ends in "…"; and every banner and error line, whatever
+// built it, is the kit's.
 #include "ai/views/AISuggestButton.h"
 #include "app/OneAppProgramTest.h"
 #include "app/SheetWalk.h"
@@ -22,7 +23,9 @@
 #include "settings/SettingsTab.h"
 #include "support/Click.h"
 #include "support/ClippedText.h"
+#include "support/HandBuiltMessages.h"
 #include "support/Shot.h"
+#include "support/ShownText.h"
 #include "support/ToolTips.h"
 #include "support/Wait.h"
 #include "support/WindowWalk.h"
@@ -42,6 +45,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 
 #include <functional>
@@ -249,16 +253,16 @@ QStringList bannerProblems(Banner* banner, const QString& where)
 }
 
 // Every banner shown on `screen`, named `name` in a problem, into `banners` by object name, with what is wrong with
-// each into `trouble`.
+// each into `trouble`; and, shown or not, each banner and error line of the screen that is not the kit's.
 void lookAtBanners(QWidget* screen, const QString& name, QSet<QString>& banners, QStringList& trouble)
 {
+    for (const QString& where : testsupport::handbuilt::banners(screen))
+        trouble << name + u' ' + where + QStringLiteral(" is a banner but not a Banner");
+    for (const QString& where : testsupport::handbuilt::errorLabels(screen))
+        trouble << name + u' ' + where + QStringLiteral(" is an error line but not an ErrorLine");
     for (QWidget* widget : screen->findChildren<QWidget*>()) {
         if (!widget->isVisible())
             continue;
-        // Whatever is called a banner is one.
-        if (widget->objectName().endsWith(QLatin1String("Banner"), Qt::CaseInsensitive)
-            && !qobject_cast<Banner*>(widget))
-            trouble << name + u' ' + testsupport::clipped::where(widget) + QStringLiteral(" is not a Banner");
         if (auto* banner = qobject_cast<Banner*>(widget)) {
             banners.insert(banner->objectName());
             trouble << bannerProblems(banner, name + u' ' + testsupport::clipped::where(banner));
@@ -314,6 +318,40 @@ TEST_P(LongTextSurfacesTest, EveryToolTipAndBannerStaysInsideAndShowsItsText)
                                   .arg(GetParam() == WindowSize::least ? QStringLiteral("least") : QStringLiteral("laptop")));
     close(sheet);
 
+    // A version the store refuses with a detail of 200 characters and no space: the sheet that asked shows the
+    // failure whole, the window's banner its beginning and "…", and the whole in its tooltip.
+    const QString run = QString(200, u'V');
+    asc.answerNth(1, "POST", QStringLiteral("/v1/appStoreVersions"),
+                  fake::FakeAppStoreConnect::errorReply(409, QStringLiteral("ENTITY_ERROR"),
+                                                        QStringLiteral("The version is not valid"), run));
+    sheet = testsupport::openedBy([page] { page->controller().presentSheet(FrameSheet::createVersion); });
+    ASSERT_NE(sheet, nullptr);
+    auto* version = sheet->findChild<QLineEdit*>(QStringLiteral("versionField"));
+    version->selectAll();
+    QTest::keyClicks(version, QStringLiteral("9.0"));
+    ASSERT_TRUE(testsupport::click(sheet->findChild<QPushButton*>(QStringLiteral("createButton"))));
+    ASSERT_TRUE(waitUntil([page] { return page->controller().createVersionError().has_value(); }));
+    close(sheet);
+    const QString failure = *page->controller().createVersionError();
+    ASSERT_TRUE(failure.contains(run));
+    Banner* failed = nullptr;
+    waitUntil([&] {
+        for (Banner* shownBanner : window->findChildren<Banner*>()) {
+            if (shownBanner->isVisible() && shownBanner->text() == failure)
+                failed = shownBanner;
+        }
+        return failed != nullptr;
+    }, std::chrono::seconds(5));
+    lookAtBanners(window, QStringLiteral("the window after a refused version"), banners, bannerTrouble);
+    if (failed) {
+        EXPECT_TRUE(failed->textLabel()->isShortened());
+        EXPECT_EQ(apptest::shownToolTip(failed->textLabel()->toolTip()), failure);
+    } else {
+        ADD_FAILURE() << "no banner of the window says " << failure.left(60).toStdString();
+    }
+    const QString shotSize = GetParam() == WindowSize::least ? QStringLiteral("least") : QStringLiteral("laptop");
+    testsupport::shoot(window, QStringLiteral("long-text-create-version-banner-%1.png").arg(shotSize));
+
     std::cout << "Widest of " << shown << " tooltips in " << sizeName() << ": " << widest.width << " px, "
               << widest.where.toStdString() << "\nWidest with the 300-letter name: " << widest.withName << " px, "
               << widest.whereWithName.toStdString() << std::endl;
@@ -345,6 +383,10 @@ TEST_P(LongTextSurfacesTest, EveryPopupOpensInsideTheScreen)
                             .arg(popup->frameGeometry().height())
                             .arg(area.width())
                             .arg(area.height());
+        for (const QString& where : testsupport::handbuilt::banners(popup))
+            problems << name + u' ' + where + QStringLiteral(" is a banner but not a Banner");
+        for (const QString& where : testsupport::handbuilt::errorLabels(popup))
+            problems << name + u' ' + where + QStringLiteral(" is an error line but not an ErrorLine");
         popup->close();
         settle();
     };

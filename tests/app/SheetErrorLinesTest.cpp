@@ -17,6 +17,7 @@
 #include "support/ClippedText.h"
 #include "support/FakeGoogle.h"
 #include "support/FakeOpenRouter.h"
+#include "support/HandBuiltMessages.h"
 #include "support/Shot.h"
 #include "support/Wait.h"
 #include "support/WindowWalk.h"
@@ -418,6 +419,7 @@ TEST_P(EveryErrorLineTest, EveryErrorLineOfEverySheetShowsALongMessageWhole)
     sheetwalk::walkEverySheet(*this, [&](sheetwalk::Visit& visit) {
         SCOPED_TRACE(visit.name.toStdString());
         const int before = checked;
+        EXPECT_EQ(testsupport::handbuilt::errorLabels(visit.sheet), QStringList()) << "not ErrorLines";
         checkErrorLines(visit.sheet, QStringLiteral("%1-%2").arg(sheets.size() + 1).arg(visit.sheet->objectName()));
         sheets.append(QStringLiteral("%1 (%2)").arg(visit.name).arg(checked - before));
     });
