@@ -1,13 +1,15 @@
 // The program on a laptop's 1280×800 screen, in a window of that size and in its least one, filled with long texts
 // from outside: a store search that found an app whose name is 300 letters without a space, a snapshot saved under
-// such a name, an app of such a name in the sidebar. Every tooltip that any control, list row or tab of any
-// workspace, sheet or settings tab shows, every popup the program opens and every banner lies inside the screen
-// (a banner inside its window) and shows its whole text or ends in "…"; and every banner and error line, whatever
-// built it, is the kit's.
+// such a name, an app of such a name in the sidebar, a tracked term of 300 characters. Every tooltip that any
+// control, list row or tab of any workspace, sheet or settings tab shows, every popup the program opens and every
+// banner lies inside the screen (a banner inside its window) and shows its whole text or ends in "…"; every label
+// that cuts its text ends it in "…" and has a tooltip that shows it whole; and every banner and error line,
+// whatever built it, is the kit's.
 #include "ai/views/AISuggestButton.h"
 #include "app/OneAppProgramTest.h"
 #include "app/SheetWalk.h"
 #include "app/root/RootController.h"
+#include "keywords/views/KeywordTableModel.h"
 #include "keywords/views/KeywordsView.h"
 #include "model/ModelContainer.h"
 #include "model/ModelContext.h"
@@ -23,6 +25,7 @@
 #include "settings/SettingsTab.h"
 #include "support/Click.h"
 #include "support/ClippedText.h"
+#include "support/CutText.h"
 #include "support/HandBuiltMessages.h"
 #include "support/Shot.h"
 #include "support/ShownText.h"
@@ -58,6 +61,13 @@ namespace {
 using testsupport::waitUntil;
 
 const QString kLongName(300, u'S');
+// A tracked term of 300 characters, words and all.
+const QString kLongTerm = [] {
+    QString term = QStringLiteral("tide chart for");
+    while (term.size() < 292)
+        term += QStringLiteral(" every harbour");
+    return term.left(292) + QStringLiteral(" weekend");
+}();
 
 // The main window's size: the least it allows, or a laptop's whole screen.
 enum class WindowSize { least, laptop };
@@ -150,8 +160,9 @@ protected:
         // store, which answered with an app of the long name among the leaders.
         const QString leaders = TopAppSnapshot::encodeList(
             {{101, kLongName, kLongName, std::nullopt}, {102, QStringLiteral("Harbour Tides"), std::nullopt, std::nullopt}});
-        for (const char* term : {"tide tables", "tide chart", "surf forecast", "harbour"}) {
-            auto* keyword = seed.insert(std::make_unique<Keyword>(QString::fromLatin1(term), QStringLiteral("us"),
+        for (const QString& term : {QStringLiteral("tide tables"), QStringLiteral("tide chart"),
+                                    QStringLiteral("surf forecast"), QStringLiteral("harbour"), kLongTerm}) {
+            auto* keyword = seed.insert(std::make_unique<Keyword>(term, QStringLiteral("us"),
                                                                   QStringList{QStringLiteral("core")}, QString(),
                                                                   false, QDateTime::currentDateTimeUtc()));
             keyword->setApp(tides);
@@ -278,8 +289,11 @@ TEST_P(LongTextSurfacesTest, EveryToolTipAndBannerStaysInsideAndShowsItsText)
     Widest widest;
     int shown = 0;
     QSet<QString> banners;
+    QStringList cutTrouble;
     forEachScreen([&](QWidget* screen, const QString& name) {
         lookAtBanners(screen, name, banners, bannerTrouble);
+        for (const QString& problem : testsupport::cutTexts(screen))
+            cutTrouble << name + u' ' + problem;
         checkToolTips(screen, name, tipProblems, widest, shown);
     });
     // The items of the menus that show tooltips.
@@ -362,6 +376,8 @@ TEST_P(LongTextSurfacesTest, EveryToolTipAndBannerStaysInsideAndShowsItsText)
     EXPECT_TRUE(banners.contains(QStringLiteral("banner")));
     EXPECT_TRUE(bannerTrouble.isEmpty()) << bannerTrouble.size() << " banners in " << sizeName() << ":\n"
                                          << bannerTrouble.mid(0, 40).join(u'\n').toStdString();
+    EXPECT_TRUE(cutTrouble.isEmpty()) << cutTrouble.size() << " texts cut in " << sizeName() << ":\n"
+                                      << cutTrouble.mid(0, 40).join(u'\n').toStdString();
 }
 
 TEST_P(LongTextSurfacesTest, EveryPopupOpensInsideTheScreen)
@@ -387,6 +403,8 @@ TEST_P(LongTextSurfacesTest, EveryPopupOpensInsideTheScreen)
             problems << name + u' ' + where + QStringLiteral(" is a banner but not a Banner");
         for (const QString& where : testsupport::handbuilt::errorLabels(popup))
             problems << name + u' ' + where + QStringLiteral(" is an error line but not an ErrorLine");
+        for (const QString& problem : testsupport::cutTexts(popup))
+            problems << name + u' ' + problem;
         popup->close();
         settle();
     };
@@ -398,8 +416,16 @@ TEST_P(LongTextSurfacesTest, EveryPopupOpensInsideTheScreen)
     auto* keywords = window->findChild<KeywordsView*>();
     ASSERT_NE(keywords, nullptr);
     QTableView* table = keywords->table();
+    // The long term's, whose name titles the popup.
+    int longRow = 0;
+    for (int row = 0; row < keywords->model().rowCount(); ++row) {
+        if (keywords->model().index(row, KeywordTableModel::keyword).data().toString().startsWith(kLongTerm.left(20)))
+            longRow = row;
+    }
+    table->scrollTo(keywords->model().index(longRow, KeywordTableModel::keyword));
+    settle();
     check([&] {
-        const QRect edit = keywords->tagChipRect(0, KeywordsView::kEditTags);
+        const QRect edit = keywords->tagChipRect(longRow, KeywordsView::kEditTags);
         EXPECT_TRUE(testsupport::click(table->viewport(), {}, edit.center()));
     }, QStringLiteral("a term's tags"));
     table->selectRow(0);
@@ -460,8 +486,11 @@ TEST_P(LongTextSheetsTest, EverySheetsToolTipsAndBannersStayInsideAndShowTheirTe
     QSet<QString> banners;
     Widest widest;
     int shown = 0;
+    QStringList cutTrouble;
     const sheetwalk::Summary summary = sheetwalk::walkEverySheet(*this, [&](sheetwalk::Visit& visit) {
         lookAtBanners(visit.sheet, visit.name, banners, bannerTrouble);
+        for (const QString& problem : testsupport::cutTexts(visit.sheet))
+            cutTrouble << visit.name + u' ' + problem;
         checkToolTips(visit.sheet, visit.name, tipProblems, widest, shown);
     });
     const std::string size = GetParam() == WindowSize::least ? "the least window" : "a 1280×800 window";
@@ -474,6 +503,8 @@ TEST_P(LongTextSheetsTest, EverySheetsToolTipsAndBannersStayInsideAndShowTheirTe
                                        << tipProblems.mid(0, 40).join(u'\n').toStdString();
     EXPECT_TRUE(bannerTrouble.isEmpty()) << bannerTrouble.size() << " banners in " << size << ":\n"
                                          << bannerTrouble.mid(0, 40).join(u'\n').toStdString();
+    EXPECT_TRUE(cutTrouble.isEmpty()) << cutTrouble.size() << " texts cut in " << size << ":\n"
+                                      << cutTrouble.mid(0, 40).join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(LaptopScreen, LongTextSheetsTest, ::testing::Values(WindowSize::least, WindowSize::laptop),

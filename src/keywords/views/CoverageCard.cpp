@@ -325,6 +325,8 @@ void CoverageCard::buildPopover()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A long term is shortened to the popover's width, not scrolled to.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* list = new QWidget;
     auto* groups = new QVBoxLayout(list);
     groups->setContentsMargins(12, 12, 12, 12);
@@ -339,7 +341,8 @@ void CoverageCard::buildPopover()
         for (Keyword* keyword : keywords) {
             auto* line = new QHBoxLayout;
             line->setSpacing(6);
-            QLabel* term = styledLabel(text::shownName(keyword->term()), TextStyle::Body, ColorRole::Primary, list);
+            QLabel* term =
+                elidedStyledLabel(text::shownName(keyword->term()), TextStyle::Body, ColorRole::Primary, list);
             term->setObjectName(QStringLiteral("missingTerm"));
             line->addWidget(term);
             line->addStretch(1);

@@ -8,6 +8,7 @@
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/Divider.h"
+#include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/RowWidgetList.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/Tint.h"
@@ -36,8 +37,11 @@ public:
         QFont font = textstyle::font(TextStyle::Callout);
         font.setWeight(QFont::DemiBold);
         title->setFont(font);
-        auto* subtitle = new QLabel(LocaleRailView::tr("Edit and push every market at once"), this);
+        // A narrow rail shortens it with "…"; the entry, which takes the pointer, shows it whole in its tooltip.
+        const QString subtitleText = LocaleRailView::tr("Edit and push every market at once");
+        auto* subtitle = new ElidedLabel(subtitleText, this);
         subtitle->setFont(textstyle::font(TextStyle::Caption2));
+        setToolTip(subtitleText);
         tint::text(subtitle, ColorRole::Secondary);
         m_hint->setObjectName(QStringLiteral("aiHintSymbol"));
         m_hint->setToolTip(
