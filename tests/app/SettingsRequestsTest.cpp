@@ -5,6 +5,7 @@
 #include "app/root/views/RootView.h"
 #include "clients/secrets/KeychainStore.h"
 #include "model/ModelContainer.h"
+#include "model/ModelContext.h"
 #include "model/records/AppSettings.h"
 #include "nav/OpenSettings.h"
 #include "platform/http/SharedNetwork.h"

@@ -315,7 +315,11 @@ TEST(TopListRankingTest, ARowShowsOneAmountAndTheRestInItsToolTip)
         EXPECT_EQ(amount.text, QString::fromUtf8(c.text));
         EXPECT_EQ(amount.toolTip, QString::fromUtf8(c.toolTip));
     }
-    EXPECT_EQ(otherCurrenciesText({{"EUR", 8.4}, {"JPY", 0}}), QStringLiteral("Also EUR 8.4, not converted"));
+    // Each amount with its currency's decimals, as a price in it reads.
+    EXPECT_EQ(otherCurrenciesText({{"EUR", 8.4}, {"JPY", 0}}), QStringLiteral("Also EUR 8.40, not converted"));
+    EXPECT_EQ(otherCurrenciesText({{"USD", 149.4}, {"JPY", 400}, {"KWD", 1.5}}),
+              QStringLiteral("Also JPY 400, USD 149.40 and KWD 1.500, not converted"));
+    EXPECT_EQ(otherCurrenciesText({{"EUR", 1250.5}}), QStringLiteral("Also EUR 1,251, not converted"));
     EXPECT_EQ(otherCurrenciesText({{"EUR", 0}, {"JPY", 0}}), QString());
 }
 

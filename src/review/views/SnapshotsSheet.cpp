@@ -218,9 +218,8 @@ void SnapshotsSheet::save()
 void SnapshotsSheet::confirmRestore(MetadataSnapshot* snapshot)
 {
     m_restoreTarget = snapshot;
-    QString message = tr("Writes %1 locale(s) from '%2' back into your editable state. Nothing is sent to App Store "
-                         "Connect until you Push.")
-                          .arg(QString::number(m_list->localeCount(*snapshot)), nameInPrompt(snapshot->name(), *this));
+    QString message = snapshottext::restoreMessage(m_list->localeCount(*snapshot),
+                                                   nameInPrompt(snapshot->name(), *this), m_app.storefront());
     const qsizetype unpushed = SnapshotManager::unpushedLocalesReplaced(*snapshot, m_app).size();
     if (unpushed > 0) {
         message += QStringLiteral("\n\n")

@@ -179,15 +179,27 @@ TEST_F(GenerateListingSheetTest, AFailedRegenerateKeepsTheDraftAndItsTicksUnderT
     EXPECT_FALSE(child("draftErrorBox")->isVisible());
 }
 
-TEST_F(GenerateListingSheetTest, AReplyWithoutJsonKeepsTheForm)
+// A reply that gives no draft keeps the form and says why, whether it is no JSON or an object without a text.
+TEST_F(GenerateListingSheetTest, AReplyWithoutADraftKeepsTheFormAndSaysWhy)
 {
+    const struct {
+        QString reply;
+        QString said;
+    } cases[] = {
+        {QStringLiteral("I'd rather not."), QStringLiteral("Model returned non-JSON content. Try again or switch model.")},
+        {QStringLiteral(R"({"title":1,"subtitle":["x"],"keywords":true,"description":{},"promoText":2.5,"whatsNew":null})"),
+         QStringLiteral("The model's reply could not be read: none of its six listing fields holds a text. Try again "
+                        "or switch model.")},
+    };
     open();
-    openRouter.setDefaultChatAnswer(ChatAnswer(QStringLiteral("I'd rather not.")));
-    draft();
-    EXPECT_FALSE(sheet->draft());
-    EXPECT_TRUE(child("formState")->isVisible());
-    EXPECT_EQ(child<ErrorLine>("draftError")->text(),
-              QStringLiteral("Model returned non-JSON content. Try again or switch model."));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply.toStdString());
+        openRouter.setDefaultChatAnswer(ChatAnswer(c.reply));
+        draft();
+        EXPECT_FALSE(sheet->draft());
+        EXPECT_TRUE(child("formState")->isVisible());
+        EXPECT_EQ(child<ErrorLine>("draftError")->text(), c.said);
+    }
 }
 
 TEST_F(GenerateListingSheetTest, TheApplyButtonCountsTheTicks)
