@@ -5,6 +5,7 @@
 #include "ui/widgets/Banner.h"
 #include "ui/widgets/PlainToolTip.h"
 #include "ui/widgets/StyledLabel.h"
+#include "ui/widgets/SymbolLabel.h"
 
 #include <QLabel>
 #include <QMargins>

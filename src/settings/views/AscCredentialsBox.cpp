@@ -8,6 +8,7 @@
 #include "settings/views/KeyFileChooser.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/Banner.h"
+#include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/Tint.h"
 
 #include <QFormLayout>
