@@ -48,9 +48,9 @@ KeywordTagsEditor::KeywordTagsEditor(Keyword& keyword, QStringList allTags, std:
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(10);
 
-    m_title = styledLabel(tr("Tags for \"%1\"").arg(keyword.term()), TextStyle::Caption, ColorRole::Primary, this,
-                          QFont::Bold);
-    m_title->setTextFormat(Qt::PlainText);  // the term is the user's
+    // The term is the user's, of any length: shortened to the popup's width, whole in the tooltip.
+    m_title = elidedStyledLabel(tr("Tags for \"%1\"").arg(keyword.term()), TextStyle::Caption, ColorRole::Primary,
+                                this, QFont::Bold);
     column->addWidget(m_title);
 
     auto* addRow = new QHBoxLayout;

@@ -21,13 +21,13 @@
 #include "ui/widgets/ClearLayout.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/EmptyStatePanel.h"
+#include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/FocusChain.h"
 #include "ui/widgets/LiteralTitle.h"
 #include "ui/widgets/PlainTextField.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
-#include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/Tint.h"
 #include "ui/widgets/TintedPanel.h"
 #include "workspace/FrameCounts.h"
@@ -262,10 +262,8 @@ WhatsNewTab::WhatsNewTab(AppRecord& app, ModelContext& context, AppNavigationMod
     m_reviewAndPush->setToolTip(tr("Open the pre-push review with the locales that just changed."));
     m_banner->addAction(m_reviewAndPush);
     m_resultsColumn->addWidget(m_banner);
-    m_error = new SymbolTextLabel(QStringLiteral("exclamationmark.triangle.fill"), QString(), ColorRole::Red,
-                                  TextStyle::Caption, right);
+    m_error = new ErrorLine(right);
     m_error->setObjectName(QStringLiteral("errorMessage"));
-    m_error->setSelectable(true);
     m_resultsColumn->addWidget(m_error);
     // A dozen translations are far taller than the pane: they scroll, each card at its whole height.
     m_resultsScroll = new QScrollArea(right);

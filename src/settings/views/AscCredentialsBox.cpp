@@ -8,14 +8,15 @@
 #include "settings/views/KeyFileChooser.h"
 #include "ui/content/SheetKeyboard.h"
 #include "ui/theme/Symbols.h"
+#include "ui/widgets/Banner.h"
 #include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/Tint.h"
-#include "ui/widgets/TintedPanel.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMargins>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -41,14 +42,13 @@ AscCredentialsBox::AscCredentialsBox(AscCredentialsSection& section, QWidget* pa
     column->setSpacing(10);
     column->addWidget(buildIntro());
 
-    auto* warning = new TintedPanel({ColorRole::Orange, 0.10, ColorRole::Orange, 0.35, 6}, this);
-    auto* warningLayout = new QVBoxLayout(warning);
-    warningLayout->setContentsMargins(8, 8, 8, 8);
-    warningLayout->addWidget(new SymbolTextLabel(
-        QStringLiteral("exclamationmark.triangle.fill"),
-        tr("Apple shows the private key file (.p8) only once when you create the key — download and save it "
-           "somewhere safe before closing that page."),
-        ColorRole::Orange, TextStyle::Caption, warning));
+    auto* warning = new Banner({ColorRole::Orange, 0.10, ColorRole::Orange, 0.35, 6}, this);
+    warning->setPadding(QMargins(8, 8, 8, 8), 4);
+    warning->setMaxLines(0);  // the program's own advice, shown whole
+    warning->setMessage(QStringLiteral("exclamationmark.triangle.fill"),
+                        tr("Apple shows the private key file (.p8) only once when you create the key — download and "
+                           "save it somewhere safe before closing that page."),
+                        ColorRole::Orange);
     column->addWidget(warning);
     column->addWidget(storageLine(this));
 
