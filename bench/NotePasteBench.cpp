@@ -1,8 +1,9 @@
-// One paste of 100,000 characters that mix tabs, CRLF line ends, line separators (U+2028), emoji and
-// right-to-left marks, into a tracked keyword's note in its inspector (opened over the tracked-keywords screen,
-// as the program opens it) against the same paste into the release notes of the Releases workspace's
-// translator, in one run with the ratio printed at the end. Each paste lands in an empty field with the
-// keyboard's Ctrl+V, and the time runs until the window has settled (the save, the redraws, the layout).
+// One paste of 100,000 characters into a tracked keyword's note in its inspector (opened over the tracked-keywords
+// screen, as the program opens it) against the same paste into the release notes of the Releases workspace's
+// translator, in one run with the ratios printed at the end. Two pastes: one that mixes tabs, CRLF line ends, line
+// separators (U+2028), emoji and right-to-left marks, and one of tabs alone, a single line that every view of the
+// note has to lay out whole. Each paste lands in an empty field with the keyboard's Ctrl+V, and the time runs until
+// the window has settled (the save, the redraws, the layout).
 #include "keywords/tools/views/KeywordInspectorSheet.h"
 #include "keywords/views/KeywordsView.h"
 #include "model/ModelContainer.h"
@@ -28,6 +29,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -41,7 +43,8 @@ struct World {
     std::unique_ptr<KeywordsView> keywords;
     QPointer<KeywordInspectorSheet> inspector;
     std::unique_ptr<WhatsNewTab> whatsNew;
-    QString paste;
+    QString mixed;
+    QString tabs;
 } g_world;
 
 // Words in three scripts between tabs, CRLF line ends, line separators, emoji and right-to-left marks, cut to
@@ -68,10 +71,10 @@ void settle()
         QCoreApplication::processEvents();
 }
 
-// Empties the field (not timed), then times one Ctrl+V of the text and the turns of the event loop after it.
-void pasteInto(benchmark::State& state, QPlainTextEdit* field)
+// Empties the field (not timed), then times one Ctrl+V of `paste` and the turns of the event loop after it.
+void pasteInto(benchmark::State& state, QPlainTextEdit* field, const QString& paste)
 {
-    QApplication::clipboard()->setText(g_world.paste);
+    QApplication::clipboard()->setText(paste);
     for (auto _ : state) {
         state.PauseTiming();
         field->clear();
@@ -81,18 +84,24 @@ void pasteInto(benchmark::State& state, QPlainTextEdit* field)
         QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
         settle();
     }
-    if (field->toPlainText().size() < g_world.paste.size() / 2)
+    if (field->toPlainText().size() < paste.size() / 2)
         state.SkipWithError("the paste did not reach the field");
+}
+
+// state.range(0): 0 for the mixed paste, 1 for the tabs.
+const QString& pasteOf(const benchmark::State& state)
+{
+    return state.range(0) == 0 ? g_world.mixed : g_world.tabs;
 }
 
 void BM_PasteIntoKeywordNote(benchmark::State& state)
 {
-    pasteInto(state, g_world.inspector->noteEditor());
+    pasteInto(state, g_world.inspector->noteEditor(), pasteOf(state));
 }
 
 void BM_PasteIntoReleaseNotes(benchmark::State& state)
 {
-    pasteInto(state, g_world.whatsNew->editor());
+    pasteInto(state, g_world.whatsNew->editor(), pasteOf(state));
 }
 
 } // namespace
@@ -126,7 +135,8 @@ int main(int argc, char* argv[])
             g_world.inspected = keyword;
     }
     ctx.save();
-    g_world.paste = mixedPaste(kPasteLength);
+    g_world.mixed = mixedPaste(kPasteLength);
+    g_world.tabs = QString(kPasteLength, u'\t');
 
     g_world.keywords = std::make_unique<KeywordsView>(*g_world.app, ctx, *g_world.nav);
     g_world.keywords->resize(1280, 800);
@@ -144,17 +154,22 @@ int main(int argc, char* argv[])
     g_world.whatsNew->show();
     settle();
 
-    benchmark::RegisterBenchmark("NotePaste/KeywordNote", BM_PasteIntoKeywordNote)
-        ->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("NotePaste/ReleaseNotes", BM_PasteIntoReleaseNotes)
-        ->Unit(benchmark::kMillisecond)->UseRealTime();
+    for (const int tabs : {0, 1}) {
+        const char* const paste = tabs ? "Tabs" : "Mixed";
+        benchmark::RegisterBenchmark((std::string("NotePaste/KeywordNote/") + paste).c_str(), BM_PasteIntoKeywordNote)
+            ->Arg(tabs)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark((std::string("NotePaste/ReleaseNotes/") + paste).c_str(), BM_PasteIntoReleaseNotes)
+            ->Arg(tabs)->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
 
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
     reporter.ratio("a 100,000-character paste into a keyword's note vs into release notes",
-                   "NotePaste/KeywordNote/real_time", "NotePaste/ReleaseNotes/real_time", 1.5);
+                   "NotePaste/KeywordNote/Mixed/0/real_time", "NotePaste/ReleaseNotes/Mixed/0/real_time", 1.5);
+    reporter.ratio("100,000 pasted tabs in a keyword's note vs in release notes",
+                   "NotePaste/KeywordNote/Tabs/1/real_time", "NotePaste/ReleaseNotes/Tabs/1/real_time", 1.5);
     benchmark::Shutdown();
     // The views before the store they show; the inspector goes with the screen it was opened over.
     g_world.whatsNew.reset();

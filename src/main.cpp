@@ -1,11 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/QuorvixApp.h"
-#include "keywords/views/KeywordTableAccessible.h"
+#include "app/WindowBehaviour.h"
 #include "model/ModelContainer.h"
-#include "ui/content/SheetKeyboard.h"
-#include "ui/widgets/Accessibility.h"
-#include "ui/widgets/FocusRingStyle.h"
-#include "ui/widgets/ToolTipFit.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -25,12 +21,7 @@ int main(int argc, char* argv[])
     if (const std::optional<int> checked = commandline::answerAfterStart(QApplication::arguments()))
         return *checked;
     QApplication::setApplicationDisplayName(QStringLiteral("Quorvix"));
-    QApplication::setStyle(new FocusRingStyle);  // the application owns it
-    tooltipfit::install(app);
-    // The kit's accessible interfaces go last, so that they cover the keywords table's too.
-    keywordtableaccessible::install();
-    accessibility::install();
-    sheetkeyboard::install(app);
+    windowbehaviour::install(app);
     // One id names the installed desktop entry and icon, so that desktops (Wayland's by this name) match the
     // windows to them; the icon comes from the installed theme.
     QGuiApplication::setDesktopFileName(QStringLiteral(QUORVIX_APP_ID));

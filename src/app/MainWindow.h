@@ -31,6 +31,8 @@ public:
 signals:
     // The application menu's New Window command.
     void newWindowRequested();
+    // The File menu's Quit, from this window or any other window it lends its shortcut to.
+    void quitRequested();
     void aboutRequested();
     void settingsRequested();
     // The View menu's sidebar command, for the root view, which owns the sidebar.

@@ -30,9 +30,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -130,6 +132,8 @@ MainWindow* QuorvixApp::openMainWindow()
     connect(window->saveFailureBanner(), &SaveFailureBanner::retryRequested, m_autosave, &Autosave::saveNow);
     window->saveFailureBanner()->render(m_autosave->failure(), m_closeRefused);
     connect(window, &MainWindow::newWindowRequested, this, &QuorvixApp::openMainWindow);
+    // After the menu or the key that asked has returned.
+    connect(window, &MainWindow::quitRequested, this, &QuorvixApp::quit, Qt::QueuedConnection);
     connect(window, &MainWindow::settingsRequested, this, &QuorvixApp::openSettings);
     connect(window, &MainWindow::aboutRequested, this, [this, window] { showAbout(window); });
     m_windows.append(window);
@@ -148,6 +152,28 @@ void QuorvixApp::openSettings()
     m_settings->show();
     m_settings->raise();
     m_settings->activateWindow();
+}
+
+void QuorvixApp::quit()
+{
+    QCoreApplication::quit();
+    // Refused: by a window whose save failed (it said so), or by a sheet that asks first.
+    auto* question = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!question || !question->isVisible() || !question->parentWidget())
+        return;
+    const QPointer<QDialog> asking = qobject_cast<QDialog*>(question->parentWidget()->window());
+    if (!asking)
+        return;
+    connect(
+        question, &QDialog::finished, this,
+        [this, asking] {
+            // The answer closes the sheet right after its question has closed.
+            QTimer::singleShot(0, this, [this, asking] {
+                if (!asking || !asking->isVisible())
+                    quit();
+            });
+        },
+        Qt::SingleShotConnection);
 }
 
 QList<MainWindow*> QuorvixApp::mainWindows() const

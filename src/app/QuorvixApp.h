@@ -44,6 +44,10 @@ public:
     // Shows the settings window, making it on first use, and brings it forward; it shows the tab stored under
     // "settings.selectedTab". Screens below the shell ask for it with opensettings::open (nav/OpenSettings.h).
     void openSettings();
+    // Quit: every window closes, a sheet's first, as its own Close would close it (its work ends with it), and the
+    // program ends once none is left. A sheet that asks before it closes holds the quit until it is answered: it
+    // goes on when the answer closes the sheet, and stops when the sheet is kept open. Runs in the event loop only.
+    void quit();
 
     // The main-thread model context of the store, shared by every window, view and service.
     ModelContext& modelContext() const;

@@ -154,7 +154,8 @@ QString otherCurrenciesText(const QList<CurrencyTotal>& others)
     });
     QStringList parts;
     for (const CurrencyTotal& other : sorted)
-        parts.append(QStringLiteral("%1 %2").arg(other.currency, revenueformat::formatAmount(other.total)));
+        parts.append(
+            QStringLiteral("%1 %2").arg(other.currency, revenueformat::formatAmount(other.total, other.currency)));
     const QString last = parts.takeLast();
     const QString listed = parts.isEmpty()
         ? last

@@ -4,6 +4,7 @@
 
 #include <unicode/locid.h>
 #include <unicode/numfmt.h>
+#include <unicode/ucurr.h>
 #include <unicode/unistr.h>
 
 #include <cmath>
@@ -51,14 +52,24 @@ QString formatCurrency(double amount, const QString& code, const QLocale& locale
     return text;
 }
 
-QString formatAmount(double amount, const QLocale& locale)
+QString formatAmount(double amount, const QString& code, const QLocale& locale)
 {
+    // The currency's own minor units, as its price tags show them: 149.40 dollars, 12,400 yen.
+    UErrorCode digitsStatus = U_ZERO_ERROR;
+    const int32_t currencyDigits = code.size() == 3
+        ? ucurr_getDefaultFractionDigits(reinterpret_cast<const char16_t*>(code.toUpper().utf16()), &digitsStatus)
+        : 2;
+    const int digits = std::isfinite(amount) && std::abs(amount) >= 1000 ? 0
+        : U_SUCCESS(digitsStatus)                                       ? int(currencyDigits)
+                                                                        : 2;
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::NumberFormat> format(icu::NumberFormat::createInstance(icuLocale(locale), status));
-    if (format)
-        format->setMaximumFractionDigits(std::isfinite(amount) && std::abs(amount) >= 1000 ? 0 : 2);
+    if (format) {
+        format->setMinimumFractionDigits(digits);
+        format->setMaximumFractionDigits(digits);
+    }
     const QString text = formatted(format.get(), amount, status);
-    return text.isEmpty() ? QString::number(amount, 'f', 2) : text;
+    return text.isEmpty() ? QString::number(amount, 'f', digits) : text;
 }
 
 QString formatInteger(qint64 value, const QLocale& locale)

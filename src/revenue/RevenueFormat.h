@@ -9,9 +9,9 @@ namespace revenueformat {
 // `amount` in the currency `code`: no fraction digits from an absolute 1000 up, at most two below (and for a
 // value that is not a number); "12.50 USD" when ICU cannot format it (an unknown code, say).
 QString formatCurrency(double amount, const QString& code, const QLocale& locale = QLocale());
-// A plain amount with the locale's grouping and no currency sign, rounded as formatCurrency() rounds: "12,400",
-// "310.5".
-QString formatAmount(double amount, const QLocale& locale = QLocale());
+// A plain amount in the currency `code` with the locale's grouping and no currency sign: the currency's decimals
+// below an absolute 1000 and none from there up, as formatCurrency() rounds ("149.40", "12,400"; yen "400").
+QString formatAmount(double amount, const QString& code, const QLocale& locale = QLocale());
 // With the locale's grouping ("1,204").
 QString formatInteger(qint64 value, const QLocale& locale = QLocale());
 // A fraction as a percentage with at most one fraction digit: 0.4286 gives "42.9%" in English.

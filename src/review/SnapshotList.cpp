@@ -57,6 +57,14 @@ QString beforeRestoringName(const QString& restoredName)
     return QCoreApplication::translate("SnapshotsSheet", "Before restoring %1").arg(restoredName);
 }
 
+QString restoreMessage(int localeCount, const QString& snapshotName, Storefront store)
+{
+    return QCoreApplication::translate("SnapshotsSheet",
+                                       "Writes %1 locale(s) from '%2' back into your editable state. Nothing is "
+                                       "sent to %3 until you Push.")
+        .arg(QString::number(localeCount), snapshotName, storefront::consoleName(store));
+}
+
 QString defaultName(const QDateTime& now, const QLocale& locale, const QTimeZone& zone)
 {
     return QCoreApplication::translate("SnapshotsSheet", "Snapshot \u00B7 %1 \u00B7 %2")

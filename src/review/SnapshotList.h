@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/RecordListModel.h"
+#include "model/records/Storefront.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -41,6 +42,9 @@ QString defaultName(const QDateTime& now, const QLocale& locale = QLocale(),
                     const QTimeZone& zone = QTimeZone::systemTimeZone());
 // The name of the snapshot a restore takes of what it replaces: "Before restoring Launch copy".
 QString beforeRestoringName(const QString& restoredName);
+// What "Restore this snapshot?" says: how many locales it writes back and that nothing leaves for the app's own
+// store until a push.
+QString restoreMessage(int localeCount, const QString& snapshotName, Storefront store);
 // A row's second line: "Mar 4, 2025 · 9:07 AM · 3 locales".
 QString rowLine(const QDateTime& createdAt, int localeCount, const QLocale& locale = QLocale(),
                 const QTimeZone& zone = QTimeZone::systemTimeZone());

@@ -1,12 +1,15 @@
 // The program on a laptop's 1280×800 screen, in a window of that size and in its least one, filled with long texts
 // from outside: a store search that found an app whose name is 300 letters without a space, a snapshot saved under
-// such a name, an app of such a name in the sidebar. Every tooltip that any control, list row or tab of any
-// workspace, sheet or settings tab shows, every popup the program opens and every banner lies inside the screen
-// (a banner inside its window) and shows its whole text or ends in "…".
+// such a name, an app of such a name in the sidebar, a tracked term of 300 characters. Every tooltip that any
+// control, list row or tab of any workspace, sheet or settings tab shows, every popup the program opens and every
+// banner lies inside the screen (a banner inside its window) and shows its whole text or ends in "…"; every label
+// that cuts its text ends it in "…" and has a tooltip that shows it whole; and every banner and error line,
+// whatever built it, is the kit's.
 #include "ai/views/AISuggestButton.h"
 #include "app/OneAppProgramTest.h"
 #include "app/SheetWalk.h"
 #include "app/root/RootController.h"
+#include "keywords/views/KeywordTableModel.h"
 #include "keywords/views/KeywordsView.h"
 #include "model/ModelContainer.h"
 #include "model/ModelContext.h"
@@ -20,9 +23,13 @@
 #include "nav/OpenSettings.h"
 #include "review/SnapshotManager.h"
 #include "settings/SettingsTab.h"
+#include "support/AccessibilityProblems.h"
 #include "support/Click.h"
 #include "support/ClippedText.h"
+#include "support/CutText.h"
+#include "support/HandBuiltMessages.h"
 #include "support/Shot.h"
+#include "support/ShownText.h"
 #include "support/ToolTips.h"
 #include "support/Wait.h"
 #include "support/WindowWalk.h"
@@ -42,6 +49,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 
 #include <functional>
@@ -54,6 +62,13 @@ namespace {
 using testsupport::waitUntil;
 
 const QString kLongName(300, u'S');
+// A tracked term of 300 characters, words and all.
+const QString kLongTerm = [] {
+    QString term = QStringLiteral("tide chart for");
+    while (term.size() < 292)
+        term += QStringLiteral(" every harbour");
+    return term.left(292) + QStringLiteral(" weekend");
+}();
 
 // The main window's size: the least it allows, or a laptop's whole screen.
 enum class WindowSize { least, laptop };
@@ -146,8 +161,9 @@ protected:
         // store, which answered with an app of the long name among the leaders.
         const QString leaders = TopAppSnapshot::encodeList(
             {{101, kLongName, kLongName, std::nullopt}, {102, QStringLiteral("Harbour Tides"), std::nullopt, std::nullopt}});
-        for (const char* term : {"tide tables", "tide chart", "surf forecast", "harbour"}) {
-            auto* keyword = seed.insert(std::make_unique<Keyword>(QString::fromLatin1(term), QStringLiteral("us"),
+        for (const QString& term : {QStringLiteral("tide tables"), QStringLiteral("tide chart"),
+                                    QStringLiteral("surf forecast"), QStringLiteral("harbour"), kLongTerm}) {
+            auto* keyword = seed.insert(std::make_unique<Keyword>(term, QStringLiteral("us"),
                                                                   QStringList{QStringLiteral("core")}, QString(),
                                                                   false, QDateTime::currentDateTimeUtc()));
             keyword->setApp(tides);
@@ -249,16 +265,16 @@ QStringList bannerProblems(Banner* banner, const QString& where)
 }
 
 // Every banner shown on `screen`, named `name` in a problem, into `banners` by object name, with what is wrong with
-// each into `trouble`.
+// each into `trouble`; and, shown or not, each banner and error line of the screen that is not the kit's.
 void lookAtBanners(QWidget* screen, const QString& name, QSet<QString>& banners, QStringList& trouble)
 {
+    for (const QString& where : testsupport::handbuilt::banners(screen))
+        trouble << name + u' ' + where + QStringLiteral(" is a banner but not a Banner");
+    for (const QString& where : testsupport::handbuilt::errorLabels(screen))
+        trouble << name + u' ' + where + QStringLiteral(" is an error line but not an ErrorLine");
     for (QWidget* widget : screen->findChildren<QWidget*>()) {
         if (!widget->isVisible())
             continue;
-        // Whatever is called a banner is one.
-        if (widget->objectName().endsWith(QLatin1String("Banner"), Qt::CaseInsensitive)
-            && !qobject_cast<Banner*>(widget))
-            trouble << name + u' ' + testsupport::clipped::where(widget) + QStringLiteral(" is not a Banner");
         if (auto* banner = qobject_cast<Banner*>(widget)) {
             banners.insert(banner->objectName());
             trouble << bannerProblems(banner, name + u' ' + testsupport::clipped::where(banner));
@@ -274,8 +290,11 @@ TEST_P(LongTextSurfacesTest, EveryToolTipAndBannerStaysInsideAndShowsItsText)
     Widest widest;
     int shown = 0;
     QSet<QString> banners;
+    QStringList cutTrouble;
     forEachScreen([&](QWidget* screen, const QString& name) {
         lookAtBanners(screen, name, banners, bannerTrouble);
+        for (const QString& problem : testsupport::cutTexts(screen))
+            cutTrouble << name + u' ' + problem;
         checkToolTips(screen, name, tipProblems, widest, shown);
     });
     // The items of the menus that show tooltips.
@@ -314,6 +333,40 @@ TEST_P(LongTextSurfacesTest, EveryToolTipAndBannerStaysInsideAndShowsItsText)
                                   .arg(GetParam() == WindowSize::least ? QStringLiteral("least") : QStringLiteral("laptop")));
     close(sheet);
 
+    // A version the store refuses with a detail of 200 characters and no space: the sheet that asked shows the
+    // failure whole, the window's banner its beginning and "…", and the whole in its tooltip.
+    const QString run = QString(200, u'V');
+    asc.answerNth(1, "POST", QStringLiteral("/v1/appStoreVersions"),
+                  fake::FakeAppStoreConnect::errorReply(409, QStringLiteral("ENTITY_ERROR"),
+                                                        QStringLiteral("The version is not valid"), run));
+    sheet = testsupport::openedBy([page] { page->controller().presentSheet(FrameSheet::createVersion); });
+    ASSERT_NE(sheet, nullptr);
+    auto* version = sheet->findChild<QLineEdit*>(QStringLiteral("versionField"));
+    version->selectAll();
+    QTest::keyClicks(version, QStringLiteral("9.0"));
+    ASSERT_TRUE(testsupport::click(sheet->findChild<QPushButton*>(QStringLiteral("createButton"))));
+    ASSERT_TRUE(waitUntil([page] { return page->controller().createVersionError().has_value(); }));
+    close(sheet);
+    const QString failure = *page->controller().createVersionError();
+    ASSERT_TRUE(failure.contains(run));
+    Banner* failed = nullptr;
+    waitUntil([&] {
+        for (Banner* shownBanner : window->findChildren<Banner*>()) {
+            if (shownBanner->isVisible() && shownBanner->text() == failure)
+                failed = shownBanner;
+        }
+        return failed != nullptr;
+    }, std::chrono::seconds(5));
+    lookAtBanners(window, QStringLiteral("the window after a refused version"), banners, bannerTrouble);
+    if (failed) {
+        EXPECT_TRUE(failed->textLabel()->isShortened());
+        EXPECT_EQ(apptest::shownToolTip(failed->textLabel()->toolTip()), failure);
+    } else {
+        ADD_FAILURE() << "no banner of the window says " << failure.left(60).toStdString();
+    }
+    const QString shotSize = GetParam() == WindowSize::least ? QStringLiteral("least") : QStringLiteral("laptop");
+    testsupport::shoot(window, QStringLiteral("long-text-create-version-banner-%1.png").arg(shotSize));
+
     std::cout << "Widest of " << shown << " tooltips in " << sizeName() << ": " << widest.width << " px, "
               << widest.where.toStdString() << "\nWidest with the 300-letter name: " << widest.withName << " px, "
               << widest.whereWithName.toStdString() << std::endl;
@@ -324,8 +377,12 @@ TEST_P(LongTextSurfacesTest, EveryToolTipAndBannerStaysInsideAndShowsItsText)
     EXPECT_TRUE(banners.contains(QStringLiteral("banner")));
     EXPECT_TRUE(bannerTrouble.isEmpty()) << bannerTrouble.size() << " banners in " << sizeName() << ":\n"
                                          << bannerTrouble.mid(0, 40).join(u'\n').toStdString();
+    EXPECT_TRUE(cutTrouble.isEmpty()) << cutTrouble.size() << " texts cut in " << sizeName() << ":\n"
+                                      << cutTrouble.mid(0, 40).join(u'\n').toStdString();
 }
 
+// Each popup, while open, is also read as the windows are: among the program's windows in the accessibility tree,
+// with every control in it named, and no name or description carrying an isolate or markup.
 TEST_P(LongTextSurfacesTest, EveryPopupOpensInsideTheScreen)
 {
     QStringList problems;
@@ -345,6 +402,14 @@ TEST_P(LongTextSurfacesTest, EveryPopupOpensInsideTheScreen)
                             .arg(popup->frameGeometry().height())
                             .arg(area.width())
                             .arg(area.height());
+        for (const QString& problem : testsupport::accessibilityProblems(*popup))
+            problems << name + QStringLiteral(": ") + problem;
+        for (const QString& where : testsupport::handbuilt::banners(popup))
+            problems << name + u' ' + where + QStringLiteral(" is a banner but not a Banner");
+        for (const QString& where : testsupport::handbuilt::errorLabels(popup))
+            problems << name + u' ' + where + QStringLiteral(" is an error line but not an ErrorLine");
+        for (const QString& problem : testsupport::cutTexts(popup))
+            problems << name + u' ' + problem;
         popup->close();
         settle();
     };
@@ -356,8 +421,16 @@ TEST_P(LongTextSurfacesTest, EveryPopupOpensInsideTheScreen)
     auto* keywords = window->findChild<KeywordsView*>();
     ASSERT_NE(keywords, nullptr);
     QTableView* table = keywords->table();
+    // The long term's, whose name titles the popup.
+    int longRow = 0;
+    for (int row = 0; row < keywords->model().rowCount(); ++row) {
+        if (keywords->model().index(row, KeywordTableModel::keyword).data().toString().startsWith(kLongTerm.left(20)))
+            longRow = row;
+    }
+    table->scrollTo(keywords->model().index(longRow, KeywordTableModel::keyword));
+    settle();
     check([&] {
-        const QRect edit = keywords->tagChipRect(0, KeywordsView::kEditTags);
+        const QRect edit = keywords->tagChipRect(longRow, KeywordsView::kEditTags);
         EXPECT_TRUE(testsupport::click(table->viewport(), {}, edit.center()));
     }, QStringLiteral("a term's tags"));
     table->selectRow(0);
@@ -418,8 +491,11 @@ TEST_P(LongTextSheetsTest, EverySheetsToolTipsAndBannersStayInsideAndShowTheirTe
     QSet<QString> banners;
     Widest widest;
     int shown = 0;
+    QStringList cutTrouble;
     const sheetwalk::Summary summary = sheetwalk::walkEverySheet(*this, [&](sheetwalk::Visit& visit) {
         lookAtBanners(visit.sheet, visit.name, banners, bannerTrouble);
+        for (const QString& problem : testsupport::cutTexts(visit.sheet))
+            cutTrouble << visit.name + u' ' + problem;
         checkToolTips(visit.sheet, visit.name, tipProblems, widest, shown);
     });
     const std::string size = GetParam() == WindowSize::least ? "the least window" : "a 1280×800 window";
@@ -432,6 +508,8 @@ TEST_P(LongTextSheetsTest, EverySheetsToolTipsAndBannersStayInsideAndShowTheirTe
                                        << tipProblems.mid(0, 40).join(u'\n').toStdString();
     EXPECT_TRUE(bannerTrouble.isEmpty()) << bannerTrouble.size() << " banners in " << size << ":\n"
                                          << bannerTrouble.mid(0, 40).join(u'\n').toStdString();
+    EXPECT_TRUE(cutTrouble.isEmpty()) << cutTrouble.size() << " texts cut in " << size << ":\n"
+                                      << cutTrouble.mid(0, 40).join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(LaptopScreen, LongTextSheetsTest, ::testing::Values(WindowSize::least, WindowSize::laptop),

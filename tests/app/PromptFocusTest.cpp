@@ -1,10 +1,14 @@
 // A prompt raised from a sheet, under a real window manager (tests/app/with-window-manager starts xfwm4 on a screen
 // of its own): once the prompt closes (Escape, or Return on its cancel button), the sheet is the active window
 // again, for the program and for the window manager, with the focus on the button that raised the prompt, and the
-// keyboard reaches it: Tab moves its focus. Keys go where the platform sends them, to the window that has the focus.
+// keyboard reaches it: Tab moves its focus. Likewise a sheet opened from a button of the main window: once it
+// closes, the main window has the keyboard, on that button. Keys go where the platform sends them, to the window
+// that has the focus.
 #include "app/SheetWalk.h"
 #include "locales/views/AddLocaleSheet.h"
 #include "nav/AppNavigationModel.h"
+#include "platform/prefs/PrefKeys.h"
+#include "research/views/ResearchView.h"
 #include "review/views/SnapshotsSheet.h"
 #include "support/Click.h"
 #include "support/NetworkIdle.h"
@@ -12,6 +16,8 @@
 #include "support/WindowWalk.h"
 #include "workspace/views/WorkspaceFrameController.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -214,6 +220,85 @@ INSTANTIATE_TEST_SUITE_P(
     Prompts, PromptFocusTest, ::testing::Combine(::testing::ValuesIn(kPrompts),
                                                  ::testing::Values(Closing::escape, Closing::returnOnCancel)),
     [](const ::testing::TestParamInfo<std::tuple<Prompt, Closing>>& info) {
+        return std::string(std::get<0>(info.param).name)
+               + (std::get<1>(info.param) == Closing::escape ? "Escape" : "ReturnOnCancel");
+    });
+
+// A button of a workspace of the main window that opens a sheet.
+struct Opener {
+    const char* name;
+    AppView view;
+    const char* button;
+};
+
+class SheetFocusTest : public sheetwalk::SheetProgramTest, public ::testing::WithParamInterface<std::tuple<Opener, Closing>> {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs a window manager: runs through tests/app/with-window-manager, as ctest runs it";
+        sheetwalk::SheetProgramTest::SetUp();
+    }
+};
+
+TEST_P(SheetFocusTest, TheOpenerHasTheFocusOnceTheSheetCloses)
+{
+    const auto& [opener, closing] = GetParam();
+    prefs().set(pref::ResearchSection, ResearchView::rawValue(ResearchView::Section::discover));
+    root->openApp(appStoreApp());
+    root->nav().setActiveView(opener.view);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QAbstractButton* button = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (button = testsupport::shownButton<QAbstractButton>(*window, opener.button)); }))
+        << opener.button;
+    ASSERT_TRUE(waitUntil(testsupport::sharedNetworkIdle));
+    testsupport::settle();
+    const QPointer<QAbstractButton> opened(button);
+    button->setFocus(Qt::TabFocusReason);  // where Tab leaves it
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == button; }));
+    ASSERT_NO_FATAL_FAILURE(press(Qt::Key_Return));
+    QPointer<QWidget> sheet;
+    ASSERT_TRUE(waitFor("the sheet to be active", [&] {
+        QWidget* active = QApplication::activeWindow();
+        sheet = active && active != window ? active : nullptr;
+        return sheet && managerActive() == idOf(*sheet);
+    }, [] { return describe(QApplication::activeWindow()) + QStringLiteral(", the manager's ") + managerActive(); }));
+
+    if (closing == Closing::escape) {
+        ASSERT_NO_FATAL_FAILURE(press(Qt::Key_Escape));
+    } else {
+        ASSERT_TRUE(tabTo([](const QWidget* focus) {
+            const auto* pushed = qobject_cast<const QAbstractButton*>(focus);
+            const QString text = pushed ? pushed->text().remove(u'&') : QString();
+            return text == QLatin1String("Cancel") || text == QLatin1String("Close");
+        })) << "no Cancel or Close in " << describe(sheet).toStdString();
+        ASSERT_NO_FATAL_FAILURE(press(Qt::Key_Return));
+    }
+    ASSERT_TRUE(waitUntil([&] { return !sheet || !sheet->isVisible(); }));
+
+    const auto seen = [this] {
+        return QStringLiteral("the program's %1 (focus on %2), the manager's %3; the main window %4")
+            .arg(describe(QApplication::activeWindow()), describe(QApplication::focusWidget()), managerActive(),
+                 idOf(*window));
+    };
+    EXPECT_TRUE(waitFor("the main window to be the active window",
+                        [&] { return QApplication::activeWindow() == window && managerActive() == idOf(*window); },
+                        seen, std::chrono::seconds(10)));
+    EXPECT_TRUE(waitFor("the focus on the opener", [&] { return opened && QApplication::focusWidget() == opened; },
+                        seen, std::chrono::seconds(5)));
+}
+
+const Opener kOpeners[] = {
+    {"GenerateListing", AppView::markets, "generateButton"},
+    {"AIKeywordDiscovery", AppView::research, "openDiscoveryButton"},
+    {"TranslatePreviews", AppView::previews, "translateButton"},
+    {"AddLocale", AppView::markets, "addLocaleButton"},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, SheetFocusTest, ::testing::Combine(::testing::ValuesIn(kOpeners),
+                                               ::testing::Values(Closing::escape, Closing::returnOnCancel)),
+    [](const ::testing::TestParamInfo<std::tuple<Opener, Closing>>& info) {
         return std::string(std::get<0>(info.param).name)
                + (std::get<1>(info.param) == Closing::escape ? "Escape" : "ReturnOnCancel");
     });

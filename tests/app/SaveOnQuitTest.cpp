@@ -12,19 +12,16 @@
 #include "support/Wait.h"
 
 #include <QAction>
-#include <QDeadlineTimer>
-#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 
 namespace {
 
+using testsupport::runUntilQuit;
 using testsupport::waitUntil;
 
 // The program's own start and end around typed text: the application object over the store in this test's
@@ -56,20 +53,6 @@ protected:
     {
         database->exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON Localization BEGIN SELECT "
                                       "RAISE(ABORT, 'disk full'); END"));
-    }
-    // Runs the application's event loop as main() does, until the program quits (0) or `stopped` holds (-1).
-    static int runUntilQuit(const std::function<bool()>& stopped = [] { return false; })
-    {
-        QTimer poll;
-        QDeadlineTimer deadline(std::chrono::seconds(30));
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (stopped())
-                QCoreApplication::exit(-1);
-            else if (deadline.hasExpired())
-                QCoreApplication::exit(-2);
-        });
-        poll.start(10);
-        return QApplication::exec();
     }
     QAction* quitAction(MainWindow* window) { return window->findChild<QAction*>(QStringLiteral("quitAction")); }
     QLineEdit* titleField(MainWindow* window)

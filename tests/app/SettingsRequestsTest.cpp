@@ -5,11 +5,13 @@
 #include "app/root/views/RootView.h"
 #include "clients/secrets/KeychainStore.h"
 #include "model/ModelContainer.h"
+#include "model/ModelContext.h"
 #include "model/records/AppSettings.h"
 #include "nav/OpenSettings.h"
 #include "platform/http/SharedNetwork.h"
 #include "platform/prefs/PrefKeys.h"
 #include "platform/update/UpdaterController.h"
+#include "settings/SettingsTab.h"
 #include "settings/views/SettingsView.h"
 #include "support/Click.h"
 #include "support/NetworkIdle.h"
@@ -17,6 +19,8 @@
 #include "support/TempHome.h"
 #include "support/Wait.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QNetworkReply>
 #include <QPushButton>
@@ -128,6 +132,50 @@ TEST_F(SettingsRequestsTest, TheWindowClosesWithEscapeAndCtrlW)
         ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
         QTest::keyClick(settings->view(), key.key(), key.keyboardModifiers());
         EXPECT_TRUE(waitUntil([settings] { return !settings->isVisible(); })) << QKeySequence(key).toString().toStdString();
+    }
+}
+
+// The application's shortcuts work in the settings window on every tab, wherever its focus is, and run once however
+// many main windows hold them: the palette, Settings, New Window and Quit (the last two kept from acting here).
+TEST_F(SettingsRequestsTest, TheApplicationShortcutsWorkInTheWindow)
+{
+    MainWindow* second = app->openMainWindow();
+    const struct {
+        const char* action;
+        QKeyCombination key;
+    } commands[] = {{"commandPaletteAction", Qt::CTRL | Qt::Key_K},
+                    {"settingsAction", Qt::CTRL | Qt::Key_Comma},
+                    {"newWindowAction", Qt::CTRL | Qt::SHIFT | Qt::Key_N},
+                    {"quitAction", Qt::CTRL | Qt::Key_Q}};
+    QStringList triggered;
+    for (MainWindow* each : {window, second}) {
+        QObject::disconnect(each, &MainWindow::quitRequested, app.get(), nullptr);
+        QObject::disconnect(each, &MainWindow::newWindowRequested, app.get(), nullptr);
+        for (const auto& command : commands) {
+            auto* action = each->findChild<QAction*>(QLatin1String(command.action));
+            ASSERT_TRUE(action) << command.action;
+            QObject::connect(action, &QAction::triggered, each, [&triggered, name = command.action] { triggered << name; });
+        }
+    }
+    for (SettingsTab tab : settingstab::allCases()) {
+        opensettings::openOn(tab);
+        SettingsWindow* settings = app->settingsWindow();
+        ASSERT_TRUE(settings);
+        for (const auto& command : commands) {
+            SCOPED_TRACE(settingstab::rawValue(tab).toStdString() + ' ' + command.action);
+            settings->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+            triggered.clear();
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus && focus->window() == settings ? focus : settings, command.key.key(),
+                            command.key.keyboardModifiers());
+            EXPECT_EQ(triggered, QStringList{QString::fromLatin1(command.action)});
+            // The palettes the key opened, one a main window, go again.
+            for (QWidget* shown : QApplication::topLevelWidgets()) {
+                if (shown->isVisible() && shown->inherits("CommandPaletteView"))
+                    shown->close();
+            }
+        }
     }
 }
 

@@ -1,7 +1,8 @@
 // The error lines of the program's sheets, in a main window at its least size and at a laptop's 1280×800, on a
 // 1280×800 screen: a server's long refusal, provoked through the loopback stores, shows whole in the sheet that
 // asked (wrapped anywhere, scrolling inside the sheet when long, selectable, inside the sheet and the screen); and
-// every error line of every sheet the program opens, filled with such a message, does the same.
+// every error line of every sheet the program opens, filled with such a message, does the same and leaves every
+// field and button of its sheet its height, while it shows and once it is gone.
 #include "app/OneAppProgramTest.h"
 #include "app/SheetWalk.h"
 #include "clients/secrets/KeychainStore.h"
@@ -16,6 +17,7 @@
 #include "support/ClippedText.h"
 #include "support/FakeGoogle.h"
 #include "support/FakeOpenRouter.h"
+#include "support/HandBuiltMessages.h"
 #include "support/Shot.h"
 #include "support/Wait.h"
 #include "support/WindowWalk.h"
@@ -24,8 +26,11 @@
 #include "workspace/views/WorkspaceFrameView.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QComboBox>
 #include <QDialog>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -169,6 +174,34 @@ QString messageProblem(QWidget* sheet, const QString& needle)
         problem += QStringLiteral(" the sheet at %1 leaves the screen's %2;")
                        .arg(said(sheet->frameGeometry()), said(screen->availableGeometry()));
     return problem.isEmpty() ? QString() : testsupport::clipped::where(shown) + u':' + problem;
+}
+
+// The height of each field and button shown in `sheet`: what a message must not squeeze.
+QHash<const QWidget*, int> controlHeights(const QWidget* sheet)
+{
+    QHash<const QWidget*, int> heights;
+    for (const QWidget* widget : sheet->findChildren<QWidget*>()) {
+        if (widget->isVisible()
+            && (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QComboBox*>(widget)
+                || qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QAbstractButton*>(widget)))
+            heights.insert(widget, widget->height());
+    }
+    return heights;
+}
+
+// Each control of `before` still shown in `sheet` that is less tall than it was.
+QStringList squeezed(const QWidget* sheet, const QHash<const QWidget*, int>& before)
+{
+    QStringList found;
+    const QHash<const QWidget*, int> now = controlHeights(sheet);
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (now.contains(it.key()) && now.value(it.key()) < it.value())
+            found << QStringLiteral("%1 from %2 to %3 px")
+                         .arg(testsupport::clipped::where(it.key()))
+                         .arg(it.value())
+                         .arg(now.value(it.key()));
+    }
+    return found;
 }
 
 // A window size as the shots' names say it: "least" for an empty one.
@@ -336,13 +369,17 @@ protected:
     QSize windowSize() const override { return GetParam(); }
 
     // Fills each error line of `sheet` with the long message in turn, shown where it stands (what holds it shown,
-    // the page of a stack it is on brought forward), and checks it; then puts the sheet back as it was.
+    // the page of a stack it is on brought forward), and checks it: the message shows whole, and no field or
+    // button of the sheet gives up height to it, neither while it shows nor once it is gone, when the sheet asks
+    // for no more height than before. Then puts the sheet back as it was.
     void checkErrorLines(QWidget* sheet, const QString& name)
     {
         const QList<ErrorLine*> lines = sheet->findChildren<ErrorLine*>();
         for (ErrorLine* line : lines) {
             SCOPED_TRACE(testsupport::clipped::where(line).toStdString());
             const QString before = line->text();
+            const int leastBefore = sheet->minimumHeight();
+            const QHash<const QWidget*, int> heightsBefore = controlHeights(sheet);
             QList<QWidget*> shownHere;
             QList<std::pair<QStackedWidget*, int>> pages;
             for (QWidget* w = line; w && w != sheet; w = w->parentWidget()) {
@@ -360,6 +397,7 @@ protected:
             testsupport::shoot(sheet, QStringLiteral("sheet-error-line-%1-%2-%3.png")
                                           .arg(name, line->objectName(), sizeName(GetParam())));
             EXPECT_EQ(messageProblem(sheet, longTitle().right(60)), QString()) << name.toStdString();
+            EXPECT_EQ(squeezed(sheet, heightsBefore), QStringList()) << name.toStdString() << " with the message";
             ++checked;
             line->setText(before);
             for (QWidget* w : std::as_const(shownHere))
@@ -367,6 +405,8 @@ protected:
             for (const auto& [stack, index] : std::as_const(pages))
                 stack->setCurrentIndex(index);
             testsupport::settle();
+            EXPECT_EQ(squeezed(sheet, heightsBefore), QStringList()) << name.toStdString() << " once it is gone";
+            EXPECT_LE(sheet->minimumHeight(), leastBefore) << name.toStdString() << " once it is gone";
         }
     }
 
@@ -379,6 +419,7 @@ TEST_P(EveryErrorLineTest, EveryErrorLineOfEverySheetShowsALongMessageWhole)
     sheetwalk::walkEverySheet(*this, [&](sheetwalk::Visit& visit) {
         SCOPED_TRACE(visit.name.toStdString());
         const int before = checked;
+        EXPECT_EQ(testsupport::handbuilt::errorLabels(visit.sheet), QStringList()) << "not ErrorLines";
         checkErrorLines(visit.sheet, QStringLiteral("%1-%2").arg(sheets.size() + 1).arg(visit.sheet->objectName()));
         sheets.append(QStringLiteral("%1 (%2)").arg(visit.name).arg(checked - before));
     });

@@ -1,8 +1,14 @@
-// Return in every sheet the program opens, as Linux desktops take it: Tab to a button that is not the default one,
+// Return in every window the program opens, as Linux desktops take it: Tab to a button that is not the default one,
 // press Return, and that button acts, it alone (the default button does not), and a button that closes the sheet
 // (Cancel, Close) sends nothing to App Store Connect, Google Play or OpenRouter; with a text field focused, Return
-// runs the default action. The sheets are those the walk finds in the running program; a second table holds sheets in
-// states the walk does not bring them to (a review of drafts, a typed package name).
+// runs the field's own action where it has one, the default action otherwise. The sheets are those the walk finds in
+// the running program, and the walk presses every button of the main window's screens and of the settings window
+// with Return; in each sheet the application's shortcuts work, and once it closes the focus is back on the button
+// that opened it. A second table holds sheets in states the walk does not bring them to (a review of drafts, a typed
+// package name).
+#include "app/MainWindow.h"
+#include "app/QuorvixApp.h"
+#include "app/SettingsWindow.h"
 #include "app/SheetWalk.h"
 #include "locales/views/AddLocaleSheet.h"
 #include "locales/views/LocaleRemovalSheet.h"
@@ -14,20 +20,24 @@
 #include "support/FakeOpenRouter.h"
 #include "support/Wait.h"
 #include "support/WindowWalk.h"
+#include "ui/content/SheetKeyboard.h"
 #include "ui/content/SheetPresenter.h"
 #include "workspace/views/WorkspaceFrameController.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMap>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QTextEdit>
 
@@ -112,6 +122,105 @@ QWidget* tabTo(QDialog& sheet, const std::function<bool(QWidget&)>& wanted)
 
 class SheetReturnKeyTest : public sheetwalk::SheetProgramTest {
 protected:
+    // The walk's presses on the buttons of a window, as a keyboard user makes them: the button focused, Return. One
+    // that Return leaves alone is noted, then clicked, so that the walk goes on to what it opens.
+    void pressButton(QAbstractButton& button) override
+    {
+        if (!(button.focusPolicy() & Qt::TabFocus)) {
+            button.click();  // Tab never stops there; a person clicks it
+            return;
+        }
+        bool pressed = false;
+        QObject guard;
+        QObject::connect(&button, &QAbstractButton::pressed, &guard, [&pressed] { pressed = true; });
+        const QPointer<QAbstractButton> alive(&button);
+        const QString where = QStringLiteral("%1 in %2").arg(nameOf(button), button.window()->objectName());
+        button.setFocus(Qt::TabFocusReason);
+        QTest::keyClick(&button, Qt::Key_Return);
+        if (pressed)
+            return;
+        m_unpressed.insert(where);
+        if (alive)
+            alive->click();
+    }
+
+    // The application's commands, which every window takes: each one's action, counted as it is triggered. Quit
+    // and New Window are kept from acting (the walk needs its one window); Settings and the palette open, and are
+    // closed again.
+    struct Command {
+        const char* action;
+        QKeyCombination key;
+        QPointer<QAction> found;
+        int triggered = 0;
+    };
+    void watchApplicationCommands()
+    {
+        QObject::disconnect(window, &MainWindow::quitRequested, quorvix.get(), nullptr);
+        QObject::disconnect(window, &MainWindow::newWindowRequested, quorvix.get(), nullptr);
+        for (Command& command : m_commands) {
+            command.found = window->findChild<QAction*>(QLatin1String(command.action));
+            ASSERT_TRUE(command.found) << command.action;
+            QObject::connect(command.found, &QAction::triggered, window, [&command] { ++command.triggered; });
+        }
+    }
+
+    // In the sheet, each application shortcut runs its command once, whatever has the focus.
+    void checkApplicationShortcuts(sheetwalk::Visit& visit, QStringList& faults)
+    {
+        for (Command& command : m_commands) {
+            QDialog* sheet = shown(visit);
+            if (!sheet)
+                return;
+            const int before = command.triggered;
+            QWidget* focus = QApplication::focusWidget();
+            // The command runs within the key press: a count, and what it opened is there.
+            QTest::keyClick(focus && focus->window() == sheet ? focus : static_cast<QWidget*>(sheet),
+                            command.key.key(), command.key.keyboardModifiers());
+            if (command.triggered != before + 1) {
+                faults.append(QStringLiteral("%1: %2 ran %3 times")
+                                  .arg(visit.name, QKeySequence(command.key).toString(QKeySequence::NativeText))
+                                  .arg(command.triggered - before));
+            }
+            // What the command opened goes again: the palette over the sheet, the settings window beside it.
+            for (QWidget* opened : QApplication::topLevelWidgets()) {
+                if (opened->isVisible() && (opened->inherits("CommandPaletteView") || opened == quorvix->settingsWindow()))
+                    opened->close();
+            }
+        }
+    }
+
+    // Closed with Escape, the sheet leaves the focus on the button whose press opened it.
+    void checkFocusBack(sheetwalk::Visit& visit, QStringList& faults)
+    {
+        QDialog* sheet = shown(visit);
+        const QPointer<QAbstractButton> opener = visit.opener;
+        if (!sheet || !opener || !(opener->focusPolicy() & Qt::TabFocus))
+            return;
+        const QPointer<QDialog> closing(sheet);
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == sheet ? focus : static_cast<QWidget*>(sheet), Qt::Key_Escape);
+        quiesce();
+        // A sheet that asks before it closes, or a button its closing takes away, says nothing here.
+        if ((closing && closing->isVisible()) || !opener || !opener->isVisible() || !opener->isEnabled())
+            return;
+        ++m_focusChecks;
+        // The offscreen platform activates no window once the active one has gone; a window manager activates the
+        // one under it.
+        if (!QApplication::activeWindow()) {
+            opener->window()->activateWindow();
+            waitUntil([&] { return opener && QApplication::activeWindow() == opener->window(); }, std::chrono::seconds(3));
+        }
+        if (!waitUntil([&] { return opener && QApplication::focusWidget() == opener; }, std::chrono::seconds(3))) {
+            QWidget* now = QApplication::focusWidget();
+            faults.append(QStringLiteral("%1: closed, the focus is on %2, not on %3")
+                              .arg(visit.name,
+                                   now ? QStringLiteral("%1 %2").arg(QString::fromLatin1(now->metaObject()->className()),
+                                                                     now->objectName())
+                                       : QStringLiteral("nothing"),
+                                   opener ? nameOf(*opener) : QString()));
+        }
+    }
+
     // What went out to each loopback service that writes to a store or asks a model, as "service METHOD path" (the
     // query left out). Reads are left out: a pull the program runs on its own (and its iTunes look-up) may fall
     // into any press's time.
@@ -184,7 +293,8 @@ protected:
         return sheet;
     }
 
-    // With a text field focused (reached by Tab), Return runs the default button's action, and only it.
+    // With a text field focused (reached by Tab), Return runs the field's own action where it has one, the default
+    // button's otherwise, and only it.
     void checkFieldReturn(sheetwalk::Visit& visit, QStringList& faults)
     {
         QDialog* sheet = shown(visit);
@@ -201,8 +311,10 @@ protected:
             if (isDefault(*button) && button->isVisible())
                 byDefault = static_cast<QPushButton*>(button);
         }
-        const bool runs = byDefault && byDefault->isEnabled();
-        const QString expected = runs ? nameOf(*byDefault) : QString();
+        QAbstractButton* own = sheetkeyboard::returnButtonOf(*field);
+        QAbstractButton* action = own ? own : byDefault;
+        const bool runs = action && action->isVisible() && action->isEnabled();
+        const QString expected = runs ? nameOf(*action) : QString();
         ++m_fields;
         const Outcome outcome = press(*sheet, Qt::Key_Return);
         const QStringList wanted = runs ? QStringList{expected} : QStringList{};
@@ -267,24 +379,38 @@ protected:
     int m_sheets = 0;
     int m_buttons = 0;
     int m_fields = 0;
+    int m_focusChecks = 0;
+    QSet<QString> m_unpressed;  // the buttons of the main window and the settings window that Return left alone
+    Command m_commands[4] = {{"quitAction", Qt::CTRL | Qt::Key_Q, {}, 0},
+                             {"commandPaletteAction", Qt::CTRL | Qt::Key_K, {}, 0},
+                             {"settingsAction", Qt::CTRL | Qt::Key_Comma, {}, 0},
+                             {"newWindowAction", Qt::CTRL | Qt::SHIFT | Qt::Key_N, {}, 0}};
 };
 
-TEST_F(SheetReturnKeyTest, ReturnPressesTheFocusedButtonOfEverySheet)
+TEST_F(SheetReturnKeyTest, ReturnPressesTheFocusedButtonOfEveryWindow)
 {
+    ASSERT_NO_FATAL_FAILURE(watchApplicationCommands());
     QStringList faults;
     QStringList names;
     const sheetwalk::Summary summary = sheetwalk::walkEverySheet(*this, [&](sheetwalk::Visit& visit) {
         ++m_sheets;
         names.append(visit.name);
+        checkApplicationShortcuts(visit, faults);
         checkFieldReturn(visit, faults);
         checkButtons(visit, faults);
+        checkFocusBack(visit, faults);
     });
     EXPECT_GE(m_sheets, 50);
     EXPECT_GE(m_buttons, 120);
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
+    QStringList unpressed = m_unpressed.values();
+    unpressed.sort();
+    EXPECT_TRUE(unpressed.isEmpty()) << "Return did not press:\n" << unpressed.join(u'\n').toStdString();
+    EXPECT_GE(m_focusChecks, 10);
     // For whoever reads the log: what the table covered.
     std::cout << "Return pressed on " << m_buttons << " buttons and in " << m_fields << " text fields of " << m_sheets
-              << " sheets:\n  " << names.join(QStringLiteral("\n  ")).toStdString() << '\n';
+              << " sheets; the focus went back to the opener of " << m_focusChecks << ":\n  "
+              << names.join(QStringLiteral("\n  ")).toStdString() << '\n';
 }
 
 } // namespace

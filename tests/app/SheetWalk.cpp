@@ -250,6 +250,7 @@ struct Step {
     QList<int> menuChoice;  // the entry to pick in the menu the press shows, if it shows one
     bool opens = true;      // whether it opens a window (a screen or a section of one does not)
     QStringList chosenPaths;  // what a file chooser the press shows picks; none: the chooser is cancelled
+    bool press = false;     // whether it presses a button of the window
 };
 
 using Way = QList<Step>;
@@ -352,16 +353,18 @@ private:
                 }, {}, true, {}};
     }
 
-    static Step pressStep(const QString& name, int occurrence, const QString& shown, QList<int> choice,
-                          bool opens = true)
+    Step pressStep(const QString& name, int occurrence, const QString& shown, QList<int> choice, bool opens = true)
     {
-        return {shown.isEmpty() ? name.section(u'/', 1, 2) : shown, [name, occurrence](QWidget& surface) {
-                    QAbstractButton* button = findButton(surface, name, occurrence);
-                    if (!button)
-                        return false;
-                    button->click();
-                    return true;
-                }, std::move(choice), opens, {}};
+        Step step{shown.isEmpty() ? name.section(u'/', 1, 2) : shown, [this, name, occurrence](QWidget& surface) {
+                      QAbstractButton* button = findButton(surface, name, occurrence);
+                      if (!button)
+                          return false;
+                      m_pressed = button;
+                      m_program.pressButton(*button);
+                      return true;
+                  }, std::move(choice), opens};
+        step.press = true;
+        return step;
     }
 
     // A right click on the first row of an item view.
@@ -848,10 +851,12 @@ private:
     void found(const Way& way, QDialog* dialog)
     {
         const QString dialogClass = className(dialog);
-        // A sheet or prompt blocks its window; one that does not (the update check's notice) is a window of its own.
+        // A sheet or prompt blocks its window; a dialog that does not (the update check's notice) is a window of its
+        // own. A message box is always a prompt.
         const QString place = SheetPresenter::presentedFrom(dialog);
         if (place.isEmpty()) {
-            EXPECT_FALSE(dialog->isModal() || dialog->windowModality() != Qt::NonModal)
+            EXPECT_FALSE(qobject_cast<QMessageBox*>(dialog) || dialog->isModal()
+                         || dialog->windowModality() != Qt::NonModal)
                 << nameOf(way).toStdString() << " → " << dialogClass.toStdString() << " \""
                 << dialog->windowTitle().toStdString() << "\" was shown without the sheet presenter";
         } else if (!m_summary.places.contains(place)) {
@@ -875,8 +880,12 @@ private:
         dialog->activateWindow();
         waitUntil([dialog] { return QApplication::activeWindow() == dialog; }, std::chrono::seconds(3));
         const QString title = dialog->windowTitle().isEmpty() ? dialogClass : dialog->windowTitle();
-        Visit visit{nameOf(way) + QStringLiteral(" → ") + title, dialog,
-                    [this, way]() -> QDialog* { return qobject_cast<QDialog*>(replay(way)); }};
+        Visit visit{nameOf(way) + QStringLiteral(" → ") + title, dialog, {}, openerOf(way)};
+        visit.reopen = [this, way, &visit]() -> QDialog* {
+            auto* copy = qobject_cast<QDialog*>(replay(way));
+            visit.opener = openerOf(way);
+            return copy;
+        };
         m_summary.visited.append(visit.name);
         QElapsedTimer took;
         took.start();
@@ -885,9 +894,16 @@ private:
         closeAllBut(m_program.window);
     }
 
+    // The button the last step of `way` pressed (itself, or the entry of the menu it shows), when it pressed one.
+    QAbstractButton* openerOf(const Way& way) const
+    {
+        return !way.isEmpty() && way.last().press ? m_pressed.data() : nullptr;
+    }
+
     SheetProgramTest& m_program;
     const std::function<void(Visit&)>& m_visit;
     QTemporaryDir m_picks;  // what file choosers are answered with
+    QPointer<QAbstractButton> m_pressed;  // the button the walk pressed last
     Summary m_summary;
     QSet<QString> m_visited;
     QSet<QString> m_sought;
@@ -1137,10 +1153,16 @@ QStringList presentingPlacesOfTheSourceTree()
 
 QStringList strayOpeningsOfTheSourceTree()
 {
-    static const QRegularExpression call(QStringLiteral(R"((->|\.)(open|exec)\s*\(\s*\))"));
-    // The program's own event loop, and the desktop's file chooser (its Return is its own: it is no sheet).
+    // open() or exec() on a dialog; the message box's ready-made prompts and the input dialog's questions, which
+    // run one in an event loop of their own; a message box on the stack, which lives no longer than a nested loop.
+    static const QRegularExpression call(QStringLiteral(
+        R"((->|\.)(open|exec)\s*\(\s*\)|\bQMessageBox::(warning|critical|question|information|about|aboutQt)\s*\()"
+        R"(|\bQInputDialog::get\w+\s*\(|\bQMessageBox\s+\w+\s*[({])"));
+    // The program's own event loop; the desktop's file chooser (its Return is its own: it is no sheet); the store
+    // that does not open at start-up, told before any window exists, in the one loop the program then runs.
     static const QRegularExpression allowed(QStringLiteral(
-        R"(^src/main\.cpp:.*\bapp\.exec\(\)|^src/settings/views/KeyFileDialog\.cpp:.*\bdialog->open\(\))"));
+        R"(^src/main\.cpp:.*\bapp\.exec\(\)|^src/settings/views/KeyFileDialog\.cpp:.*\bdialog->open\(\))"
+        R"(|^src/app/QuorvixApp\.cpp:\d+: QMessageBox box\(QMessageBox::Critical, [^,]+, e\.description\(\))"));
     QStringList strays;
     for (const auto& [path, lines] : sourceFiles()) {
         if (path == kPresenterSource)

@@ -32,6 +32,8 @@ struct Visit {
     // Closes every window but the main one and opens the sheet again the way the walk reached it; the new copy
     // (shown and active), or none when the way is no longer there.
     std::function<QDialog*()> reopen;
+    // The button whose press opened the sheet (its copy now shown), when a button of a window did.
+    QPointer<QAbstractButton> opener;
 };
 
 // Closes what pops up while it lives, as a person dismisses it: menus (which a button may run in an event loop of
@@ -86,6 +88,8 @@ public:
     virtual QSize windowSize() const { return QSize(1280, 800); }
     // What a test adds to the store before the program starts, beside the App Store app `app`.
     virtual void seedMore(ModelContext& /*seed*/, AppRecord& /*app*/) {}
+    // How the walk presses a button of a window: a click, unless a test presses it its own way.
+    virtual void pressButton(QAbstractButton& button) { button.click(); }
 
     AppRecord* appStoreApp() const;
     AppRecord* playApp() const;
@@ -117,8 +121,9 @@ QStringList kindsOf(const QList<QAbstractButton*>& buttons);
 // ("src/app/MainWindow.cpp:166").
 QStringList presentingPlacesOfTheSourceTree();
 
-// The places under src/ that open a window of their own with open() or exec() rather than through the presenter
-// ("src/x/View.cpp:12: box->open();"), but for the program's event loop and the desktop's file chooser.
+// The places under src/ that open a dialog of their own rather than through the presenter: open() or exec(), the
+// message box's and the input dialog's ready-made prompts, a message box on the stack ("src/x/View.cpp:12:
+// box->open();"); but for the program's event loop and the desktop's file chooser.
 QStringList strayOpeningsOfTheSourceTree();
 
 } // namespace sheetwalk

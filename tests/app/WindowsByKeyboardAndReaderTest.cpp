@@ -1,27 +1,36 @@
-// Every tab of the settings window and every workspace of the main window, in the running program with listings in
-// several scripts and an app whose name the windows set apart with isolates: each control a person works in the
-// settings is named for a screen reader, no name or description carries an isolate, and Tab walks the controls in
-// the order they are drawn. (The sheets are walked with the same checks where every sheet is opened.)
+// Every tab of the settings window and every workspace of the main window, for an app of either store, in the
+// running program with listings in several scripts and an app whose name the windows set apart with isolates: each
+// control a person works is named for a screen reader, no name or description carries an isolate or markup, Tab
+// walks the controls in the order they are drawn, and each control shows the focus Tab gives it. (The sheets are
+// walked with the same checks where every sheet is opened, the popovers where every popover is opened.)
 #include "app/OneAppProgramTest.h"
 #include "model/ModelContainer.h"
 #include "model/ModelContext.h"
 #include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Keyword.h"
+#include "model/records/KeywordRank.h"
 #include "model/records/Localization.h"
 #include "model/records/PreviewSlot.h"
+#include "model/records/TopAppSnapshot.h"
 #include "nav/AppNavigationModel.h"
 #include "nav/OpenSettings.h"
 #include "review/SnapshotManager.h"
 #include "settings/SettingsTab.h"
 #include "support/AccessibilityProblems.h"
+#include "support/FakeGoogle.h"
 #include "support/FakeOpenRouter.h"
+#include "support/FocusRingProblems.h"
 #include "support/TabOrderProblems.h"
 #include "support/Wait.h"
 #include "support/WindowWalk.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QSet>
+#include <QTest>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +56,8 @@ protected:
     void SetUp() override
     {
         OneAppProgramTest::SetUp();
+        google.installAsOrigin();
+        KeychainStore::shared().set(google.serviceAccountJson(), KeychainStore::Key::playServiceAccountJSON);
         openRouter.setCatalogue(fake::FakeOpenRouter::syntheticCatalogue(12));
         std::unique_ptr<ModelContainer> container = makeModelContainer();
         ModelContext& seed = container->mainContext();
@@ -58,6 +69,8 @@ protected:
                 QString::fromUtf8(l.description), QString(), QString(), std::nullopt, std::nullopt,
                 QDateTime::currentDateTimeUtc()));
             listing->setApp(tides);
+            // A link, so that its field's row shows the button that opens it.
+            listing->setSupportUrl(QStringLiteral("https://example.com/tides/help"));
             listing->markSynced();
         }
         // An edit not yet pushed, for the review before a push; panels, for their translation; an event, for the log.
@@ -68,10 +81,27 @@ protected:
         seed.insert(std::make_unique<ActivityEvent>(ActivityType::push, appId, QStringLiteral("Pushed 2 locales"),
                                                     QString(), ActivitySeverity::info,
                                                     QDateTime::currentDateTimeUtc()));
-        seed.insert(std::make_unique<Keyword>(QStringLiteral("tide tables"), QStringLiteral("us"),
-                                              QStringList{QStringLiteral("brand")}, QString(), false,
-                                              QDateTime::currentDateTimeUtc()))
-            ->setApp(tides);
+        auto* keyword = seed.insert(std::make_unique<Keyword>(QStringLiteral("tide tables"), QStringLiteral("us"),
+                                                              QStringList{QStringLiteral("brand")}, QString(), false,
+                                                              QDateTime::currentDateTimeUtc()));
+        keyword->setApp(tides);
+        // A scan whose top apps Research lists as competitors.
+        const QList<TopAppSnapshot> topApps{{101, QStringLiteral("Harbour Tides"), QStringLiteral("Salt"), std::nullopt},
+                                            {102, QStringLiteral("Tide Clock"), QStringLiteral("Quay"), std::nullopt}};
+        seed.insert(std::make_unique<KeywordRank>(QDateTime::currentDateTimeUtc(), 4,
+                                                  TopAppSnapshot::encodeList(topApps)))
+            ->setKeyword(keyword);
+        // An app of the other store, with its listing.
+        google.addApp(playPackage, {fake::FakeGoogle::listing(QStringLiteral("en-US"), QStringLiteral("Harbour"))});
+        AppRecord* harbour = seed.insert(std::make_unique<AppRecord>(
+            playPackage, playPackage, QStringLiteral("Harbour"), QStringLiteral("en-US"), std::nullopt, std::nullopt,
+            Storefront::playStore, std::optional<QString>(playPackage), QDateTime::currentDateTimeUtc()));
+        auto* playListing = seed.insert(std::make_unique<Localization>(
+            QStringLiteral("en-US"), QStringLiteral("Harbour"), QString(), QString(),
+            QStringLiteral("Every harbour, offline."), QString(), QString(), std::nullopt, std::nullopt,
+            QDateTime::currentDateTimeUtc()));
+        playListing->setApp(harbour);
+        playListing->markSynced();
         seed.save();
         // Two snapshots, so the snapshots sheet lists rows.
         const QDateTime morning = QDateTime::currentDateTimeUtc().addSecs(-3600);
@@ -89,6 +119,45 @@ protected:
         EXPECT_TRUE(unordered.isEmpty()) << name.toStdString() << ":\n" << unordered.join(u'\n').toStdString();
     }
     static void close(QWidget* shown) { testsupport::closeShown(shown); }
+
+    // Calls `look` with each workspace of the app of either store, and each section of one that shows one at a
+    // time, shown and settled.
+    void forEachWorkspace(const std::function<void(const QString& name)>& look)
+    {
+        for (const QString& id : {appId, playPackage}) {
+            root->openApp(root->context().fetchFirst<AppRecord>(field("ascId") == id));
+            for (AppView view : appview::kAll) {
+                root->nav().setActiveView(view);
+                testsupport::settle();
+                const QString name = id + u' ' + appview::rawValue(view);
+                look(name);
+                QStringList sections;
+                for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+                    if (button->isVisible() && button->objectName().endsWith(QLatin1String("SectionButton")))
+                        sections.append(button->objectName());
+                }
+                for (const QString& section : std::as_const(sections)) {
+                    auto* button = testsupport::shownButton<QAbstractButton>(*window, section.toLatin1().constData());
+                    ASSERT_NE(button, nullptr) << section.toStdString();
+                    button->click();
+                    testsupport::settle();
+                    look(name + u' ' + section);
+                }
+            }
+        }
+    }
+
+    fake::FakeGoogle google;
+    const QString playPackage = QStringLiteral("com.example.harbour");
+
+    // Tab round the main window as it shows now, named `name` in a failure.
+    void expectTabbedInOrderWithRings(const QString& name)
+    {
+        const QStringList unordered = testsupport::tabOrderProblems(*window);
+        EXPECT_TRUE(unordered.isEmpty()) << name.toStdString() << ":\n" << unordered.join(u'\n').toStdString();
+        const QStringList unmarked = testsupport::focusRingProblems(*window);
+        EXPECT_TRUE(unmarked.isEmpty()) << name.toStdString() << ":\n" << unmarked.join(u'\n').toStdString();
+    }
 };
 
 TEST_F(WindowsByKeyboardAndReaderTest, EverySettingsTab)
@@ -97,21 +166,75 @@ TEST_F(WindowsByKeyboardAndReaderTest, EverySettingsTab)
         QWidget* shown = testsupport::openedBy([tab] { opensettings::openOn(tab); }, QStringLiteral("settingsWindow"));
         ASSERT_NE(shown, nullptr) << settingstab::rawValue(tab).toStdString();
         expectReadableInOrder(shown, QStringLiteral("settings tab %1").arg(settingstab::rawValue(tab)));
+        const QStringList unmarked = testsupport::focusRingProblems(*shown);
+        EXPECT_TRUE(unmarked.isEmpty()) << settingstab::rawValue(tab).toStdString() << ":\n"
+                                        << unmarked.join(u'\n').toStdString();
         close(shown);
     }
 }
 
-// The window itself sets the app's name apart with isolates (the sidebar's row, the header): on every workspace, no
-// name or description a screen reader gets carries one.
-TEST_F(WindowsByKeyboardAndReaderTest, NoWorkspaceReadsOutAnIsolate)
+// Every workspace of either store's app, and every section of one that shows one section at a time (Research's),
+// as its switcher finds them.
+TEST_F(WindowsByKeyboardAndReaderTest, EveryWorkspaceIsTabbedInDrawnOrderAndShowsTheFocus)
 {
-    for (AppView view : appview::kAll) {
-        root->nav().setActiveView(view);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    int screens = 0;
+    forEachWorkspace([&](const QString& name) {
+        ++screens;
+        expectTabbedInOrderWithRings(name);
+    });
+    EXPECT_GE(screens, 2 * int(std::size(appview::kAll)));
+}
+
+// The window itself sets the app's name apart with isolates (the sidebar's row, the header) and writes its tooltips
+// as markup: on every workspace of either store's app, every control is named, and no name or description a screen
+// reader gets carries an isolate or markup.
+TEST_F(WindowsByKeyboardAndReaderTest, EveryWorkspaceIsReadAsShown)
+{
+    QStringList problems;
+    int screens = 0;
+    forEachWorkspace([&](const QString& name) {
+        ++screens;
+        for (const QString& problem : testsupport::accessibilityProblems(*window))
+            problems.append(name + QStringLiteral(": ") + problem);
+    });
+    EXPECT_GE(screens, 2 * int(std::size(appview::kAll)));
+    EXPECT_TRUE(problems.isEmpty()) << problems.size() << " problems:\n" << problems.join(u'\n').toStdString();
+}
+
+// Controls that show no text of their own beside a label, or a placeholder that is an example rather than a name,
+// are called what their label says.
+TEST_F(WindowsByKeyboardAndReaderTest, ControlsAreCalledWhatTheirLabelsSay)
+{
+    struct Case {
+        AppView view;
+        const char* section;  // the section of Research shown, or none
+        const char* control;
+        QString name;
+    };
+    const Case cases[] = {
+        {AppView::markets, nullptr, "collapseButton", QStringLiteral("Collapse tracked keywords for English (United States)")},
+        {AppView::research, "trackedSectionButton", "keywordSearchEdit", QStringLiteral("Search term, note, or tag")},
+        {AppView::research, "trackedSectionButton", "newKeywordField", QStringLiteral("Add keyword…")},
+        {AppView::releases, nullptr, "sourceText", QStringLiteral("Release notes")},
+        {AppView::previews, nullptr, "headlineField", QStringLiteral("Headline")},
+        {AppView::previews, nullptr, "subheadlineField", QStringLiteral("Subheadline")},
+        {AppView::previews, nullptr, "backgroundHexField", QStringLiteral("Background")},
+        {AppView::previews, nullptr, "textHexField", QStringLiteral("Text")},
+    };
+    for (const Case& c : cases) {
+        root->nav().setActiveView(c.view);
         testsupport::settle();
-        QStringList isolates = testsupport::accessibilityProblems(*window);
-        isolates.removeIf([](const QString& problem) { return !problem.contains(QLatin1String("isolate")); });
-        EXPECT_TRUE(isolates.isEmpty()) << appview::rawValue(view).toStdString() << ":\n"
-                                        << isolates.join(u'\n').toStdString();
+        if (c.section) {
+            auto* section = testsupport::shownButton<QAbstractButton>(*window, c.section);
+            ASSERT_NE(section, nullptr) << c.section;
+            section->click();
+            testsupport::settle();
+        }
+        auto* control = testsupport::shownButton<QWidget>(*window, c.control);
+        ASSERT_NE(control, nullptr) << c.control;
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name), c.name) << c.control;
     }
 }
 

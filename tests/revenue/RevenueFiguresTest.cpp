@@ -315,7 +315,11 @@ TEST(TopListRankingTest, ARowShowsOneAmountAndTheRestInItsToolTip)
         EXPECT_EQ(amount.text, QString::fromUtf8(c.text));
         EXPECT_EQ(amount.toolTip, QString::fromUtf8(c.toolTip));
     }
-    EXPECT_EQ(otherCurrenciesText({{"EUR", 8.4}, {"JPY", 0}}), QStringLiteral("Also EUR 8.4, not converted"));
+    // Each amount with its currency's decimals, as a price in it reads.
+    EXPECT_EQ(otherCurrenciesText({{"EUR", 8.4}, {"JPY", 0}}), QStringLiteral("Also EUR 8.40, not converted"));
+    EXPECT_EQ(otherCurrenciesText({{"USD", 149.4}, {"JPY", 400}, {"KWD", 1.5}}),
+              QStringLiteral("Also JPY 400, USD 149.40 and KWD 1.500, not converted"));
+    EXPECT_EQ(otherCurrenciesText({{"EUR", 1250.6}}), QStringLiteral("Also EUR 1,251, not converted"));
     EXPECT_EQ(otherCurrenciesText({{"EUR", 0}, {"JPY", 0}}), QString());
 }
 
@@ -405,11 +409,11 @@ TEST_F(RevenueFiguresTest, UnitsCountEveryCurrencyAndMoneyOnlyTheDisplayOne)
         {"USD", 14, 13, 1.0 / 6,
          {"App downloads 10 $14.00 +2 more", "Gems 3 ¥12,000"},
          {"DE 6 €310.00", "JP 4 ¥12,400", "US 3 $14.00"},
-         "Also JPY 12,400 and EUR 310, not converted"},
+         "Also JPY 12,400 and EUR 310.00, not converted"},
         {"JPY", 12400, 13, 1.0 / 6,
          {"App downloads 10 ¥400 +2 more", "Gems 3 ¥12,000"},
          {"DE 6 €310.00", "JP 4 ¥12,400", "US 3 $14.00"},
-         "Also EUR 310 and USD 14, not converted"},
+         "Also EUR 310.00 and USD 14.00, not converted"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.currency);
@@ -431,7 +435,7 @@ TEST_F(RevenueFiguresTest, UnitsCountEveryCurrencyAndMoneyOnlyTheDisplayOne)
         EXPECT_EQ(otherCurrenciesText(snap.otherCurrencies), QString::fromUtf8(c.others));
     }
     EXPECT_EQ(otherCurrenciesText({{"EUR", 1.5}, {"GBP", 2}, {"CHF", 2}}),
-              QStringLiteral("Also CHF 2, GBP 2 and EUR 1.5, not converted"));
+              QStringLiteral("Also CHF 2.00, GBP 2.00 and EUR 1.50, not converted"));
 
     // A range whose rows are all in another currency still counts its downloads.
     RevenueQuery pounds = query();

@@ -28,11 +28,12 @@ namespace testsupport {
 
 namespace elided {
 
-// One line of text as a widget paints it.
+// One line of text as a widget paints it; `left` is where its first letter starts, in the widget's coordinates.
 struct PaintedLine {
     QString text;
     QFont font;
     qreal width = 0;
+    qreal left = 0;
 };
 
 // Keeps the texts painted through it and draws nothing.
@@ -61,6 +62,7 @@ public:
         QList<PaintedLine> out;
         for (const auto& row : pieces) {
             PaintedLine line;
+            line.left = row.isEmpty() ? 0 : row.firstKey();
             for (const Piece& piece : row) {
                 line.text += piece.text;
                 line.font = piece.font;

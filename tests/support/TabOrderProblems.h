@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRect>
+#include <QScrollArea>
 #include <QStringList>
 #include <QTest>
 #include <QTextEdit>
@@ -102,9 +103,9 @@ inline bool hasOtherStop(const QWidget& window, const QWidget& current)
 // the window draws them in, one line each, naming both controls: a step to a control drawn above (where the two share
 // some width) or before it in the same row. The step from the last control back to the first is the round's end, not
 // a fault; the round is read from the control drawn topmost. Also a Tab that stays on a control (a text field that
-// types it) or leaves the window. Side-by-side panes, whose tops need not line up, are not compared by height, and a
-// scroll area's content compares with what is outside it as the area. With `part`, only the steps between the
-// controls inside it count (a form in a window whose other panes are not under test).
+// types it, a table that walks its cells) or leaves the window. Side-by-side panes, whose tops need not line up, are
+// not compared by height, and a scroll area's content compares with what is outside it as the area. With `part`,
+// only the steps between the controls inside it count (a form in a window whose other panes are not under test).
 inline QStringList tabOrderProblems(QWidget& window, const QWidget* part = nullptr)
 {
     using namespace taborder;
@@ -137,13 +138,13 @@ inline QStringList tabOrderProblems(QWidget& window, const QWidget* part = nullp
             return problems;
         }
         if (next == current) {
-            // A table's Tab moves from cell to cell before it moves on.
-            const auto* view = qobject_cast<const QAbstractItemView*>(current);
-            if (view && view->tabKeyNavigation())
-                continue;
             if (!hasOtherStop(window, *current))
                 break;  // the window's one control: a prompt's OK, a search field over a list the keys move in
-            problems.append(QStringLiteral("Tab stays on %1").arg(accessibilitycheck::described(current)));
+            // A table that walks its cells with Tab keeps it too: its cells are no stops of the window.
+            const QString stays = qobject_cast<const QAbstractItemView*>(current)
+                                      ? QStringLiteral("Tab stays in %1, moving from item to item")
+                                      : QStringLiteral("Tab stays on %1");
+            problems.append(stays.arg(accessibilitycheck::described(current)));
             return problems;
         }
         if (next == first)
@@ -161,6 +162,19 @@ inline QStringList tabOrderProblems(QWidget& window, const QWidget* part = nullp
         });
         if (stops.isEmpty())
             return problems;
+    }
+    // A page that scrolls is walked by its controls, and follows the focus to each; a stop of its own before them
+    // is one press that shows nothing a person could act on.
+    for (const QWidget* stop : std::as_const(stops)) {
+        if (!qobject_cast<const QScrollArea*>(stop))
+            continue;
+        const bool holdsStops = std::any_of(stops.cbegin(), stops.cend(), [stop](const QWidget* other) {
+            return other && other != stop && stop->isAncestorOf(other);
+        });
+        if (holdsStops) {
+            problems.append(QStringLiteral("Tab stops at %1 itself as well as at the controls it scrolls")
+                                .arg(accessibilitycheck::described(stop)));
+        }
     }
     // The round, from the control drawn topmost (then first in the reading direction).
     // A scroll area comes before what it holds, wherever Tab has scrolled that to.

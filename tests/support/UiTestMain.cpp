@@ -1,10 +1,6 @@
-#include "keywords/views/KeywordTableAccessible.h"
+#include "app/WindowBehaviour.h"
 #include "support/LoopbackOnly.h"
 #include "support/TempHome.h"
-#include "ui/content/SheetKeyboard.h"
-#include "ui/widgets/Accessibility.h"
-#include "ui/widgets/FocusRingStyle.h"
-#include "ui/widgets/ToolTipFit.h"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +19,7 @@ int main(int argc, char* argv[])
     QFont font = QApplication::font();
     font.setFamily(QStringLiteral("DejaVu Sans"));
     QApplication::setFont(font);
-    QApplication::setStyle(new FocusRingStyle);  // widgets under test draw as the program's windows do
-    tooltipfit::install(app);  // and show their tooltips as the program does
-    keywordtableaccessible::install();  // and read to assistive tools as they do
-    accessibility::install();
-    sheetkeyboard::install(app);  // and their sheets take the keyboard as the program's do
+    windowbehaviour::install(app);  // widgets under test draw, read and take keys as the program's windows do
     testsupport::TempHome processHome;
     testsupport::refuseOtherHosts();
     ::testing::InitGoogleTest(&argc, argv);

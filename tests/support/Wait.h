@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
@@ -52,6 +53,23 @@ template <typename Pred, typename Seen>
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "waited " << timeout.count() << " ms for " << what << "; saw "
                                          << QString(seen()).toStdString();
+}
+
+// Runs the application's event loop as main() does, until the program quits (its exit code), `stopped` holds (-1)
+// or `timeout` passes (-2): for the tests of quitting, which only the application's own loop can see end.
+inline int runUntilQuit(const std::function<bool()>& stopped = [] { return false; },
+                        std::chrono::milliseconds timeout = std::chrono::seconds(30))
+{
+    QTimer poll;
+    const QDeadlineTimer deadline(timeout);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (stopped())
+            QCoreApplication::exit(-1);
+        else if (deadline.hasExpired())
+            QCoreApplication::exit(-2);
+    });
+    poll.start(10);
+    return QCoreApplication::exec();
 }
 
 // Runs a task to its end on a local event loop and gives its result, or rethrows its exception.

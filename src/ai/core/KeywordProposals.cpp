@@ -364,7 +364,7 @@ QList<ProposalItem> extractProposalItems(const QJsonObject& object)
 QString normalizeProposalTerm(const QString& text)
 {
     // A term is shown on one line and sent in store searches: nothing in it may draw nothing or reorder it.
-    QString term = text::trimWhitespace(text::outsideTextLine(text)).toLower();
+    QString term = text::trimWhitespace(text::withoutFormatCharacters(text::outsideTextLine(text))).toLower();
     QStringList words;
     QString word;
     for (const char32_t c : term.toUcs4()) {

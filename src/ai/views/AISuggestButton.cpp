@@ -12,9 +12,11 @@
 #include "platform/text/Text.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/Banner.h"
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/CharacterCounter.h"
 #include "ui/widgets/Divider.h"
+#include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/PopupPlacement.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
@@ -28,6 +30,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMargins>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
@@ -147,13 +150,12 @@ private:
     CharacterCounter* m_currentCounter = nullptr;
     QLabel* m_currentText = nullptr;
     BusySpinner* m_spinner = nullptr;
-    SymbolTextLabel* m_error = nullptr;
+    ErrorLine* m_error = nullptr;
     QLabel* m_hint = nullptr;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_rows = nullptr;
     QList<QUuid> m_shownIds;
-    TintedPanel* m_warning = nullptr;
-    SymbolTextLabel* m_warningText = nullptr;
+    Banner* m_warning = nullptr;
     QGraphicsOpacityEffect* m_warningFade = nullptr;
     QPropertyAnimation* m_warningAnimation = nullptr;
     QWidget* m_hints = nullptr;
@@ -199,6 +201,7 @@ void AISuggestButton::Popover::build()
     stepper->setObjectName(QStringLiteral("variantCountStepper"));
     stepper->setRange(1, 5);
     stepper->setPrefix(tr("Variants: "));
+    stepper->setAccessibleName(tr("Variants"));
     stepper->setValue(m_button.variantCount());
     connect(stepper, &QSpinBox::valueChanged, this, [this](int value) { m_button.setVariantCount(value); });
     count->addWidget(stepper);
@@ -236,10 +239,8 @@ void AISuggestButton::Popover::build()
     column->addWidget(m_current);
     column->addWidget(horizontalDivider(this));
 
-    m_error = new SymbolTextLabel(QStringLiteral("exclamationmark.triangle.fill"), QString(), ColorRole::Red,
-                                  TextStyle::Caption, this);
+    m_error = new ErrorLine(this);
     m_error->setObjectName(QStringLiteral("suggestError"));
-    m_error->setSelectable(true);
     column->addWidget(m_error);
     m_hint = styledLabel(QString(), TextStyle::Caption, ColorRole::Secondary, this);
     m_hint->setObjectName(QStringLiteral("generateHint"));
@@ -263,14 +264,11 @@ void AISuggestButton::Popover::build()
     // its lines.
     column->addStretch(0);
 
-    m_warning = new TintedPanel({ColorRole::Orange, 0.08, ColorRole::Orange, 0.6, 6}, this);
+    m_warning = new Banner({ColorRole::Orange, 0.08, ColorRole::Orange, 0.6, 6}, this);
     m_warning->setObjectName(QStringLiteral("blockedWarning"));
-    auto* warningRow = new QHBoxLayout(m_warning);
-    warningRow->setContentsMargins(8, 6, 8, 6);
-    m_warningText = new SymbolTextLabel(QStringLiteral("exclamationmark.triangle.fill"), QString(), ColorRole::Orange,
-                                        TextStyle::Caption, m_warning);
-    m_warningText->textLabel()->setWordWrap(true);
-    warningRow->addWidget(m_warningText);
+    m_warning->setPadding(QMargins(8, 6, 8, 6), 4);
+    m_warning->setMaxLines(0);  // the program's own words, shown whole
+    m_warning->setMessage(QStringLiteral("exclamationmark.triangle.fill"), QString(), ColorRole::Orange);
     m_warningFade = new QGraphicsOpacityEffect(m_warning);
     m_warning->setGraphicsEffect(m_warningFade);
     m_warningAnimation = new QPropertyAnimation(m_warningFade, "opacity", m_warning);
@@ -324,7 +322,7 @@ void AISuggestButton::Popover::render()
 
     const bool warn = b.blockedVariantIndex().has_value();
     if (warn) {
-        m_warningText->setText(tr("Variant %1 is over the %2-character limit — pick a shorter one or trim it before "
+        m_warning->setText(tr("Variant %1 is over the %2-character limit — pick a shorter one or trim it before "
                                   "accepting.")
                                    .arg(*b.blockedVariantIndex())
                                    .arg(b.limit()));

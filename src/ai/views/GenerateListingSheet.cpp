@@ -23,6 +23,7 @@
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/Banner.h"
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/CharacterCounter.h"
 #include "ui/widgets/Divider.h"
@@ -35,6 +36,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMargins>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -50,18 +52,13 @@ QLabel* sectionTitle(const QString& text, QWidget* parent)
     return styledLabel(text, TextStyle::Caption2, ColorRole::Secondary, parent, QFont::DemiBold);
 }
 
-// The orange note of a locale that already holds text.
-QWidget* orangeNote(QLabel*& text, QWidget* parent)
+// The orange note of a locale that already holds text. The note is the program's own advice, so it shows whole.
+Banner* orangeNote(QWidget* parent)
 {
-    auto* note = new TintedPanel({ColorRole::Orange, 0.08, ColorRole::Orange, 0.35, 6}, parent);
-    auto* row = new QHBoxLayout(note);
-    row->setContentsMargins(8, 8, 8, 8);
-    row->setSpacing(6);
-    row->addWidget(new SymbolLabel(QStringLiteral("info.circle"), ColorRole::Orange, TextStyle::Caption, note), 0,
-                   Qt::AlignTop);
-    text = styledLabel(QString(), TextStyle::Caption, ColorRole::Orange, note);
-    text->setWordWrap(true);
-    row->addWidget(text, 1);
+    auto* note = new Banner({ColorRole::Orange, 0.08, ColorRole::Orange, 0.35, 6}, parent);
+    note->setPadding(QMargins(8, 8, 8, 8), 6);
+    note->setMaxLines(0);
+    note->setMessage(QStringLiteral("info.circle"), QString(), ColorRole::Orange);
     return note;
 }
 
@@ -202,11 +199,11 @@ void GenerateListingSheet::buildLayout()
     column->setSpacing(16);
     m_noKey = buildNoKey();
     m_runningPage = buildRunning();
-    QLabel* noteText = nullptr;
-    m_reviewNote = orangeNote(noteText, this);
+    auto* reviewNote = orangeNote(this);
+    m_reviewNote = reviewNote;
     m_reviewNote->setObjectName(QStringLiteral("reviewNote"));
-    noteText->setText(tr("This locale already has content. Each field below replaces the existing value when applied "
-                         "— uncheck Apply on any field you want to keep as-is."));
+    reviewNote->setText(tr("This locale already has content. Each field below replaces the existing value when "
+                           "applied — uncheck Apply on any field you want to keep as-is."));
     m_review = new ListingDraftReview(m_reviewNote, this);
     connect(m_review, &ListingDraftReview::regenerateClicked, this, &GenerateListingSheet::generate);
     connect(m_review, &ListingDraftReview::tickToggled, this, [this](AIField field, bool on) {
@@ -271,27 +268,22 @@ QWidget* GenerateListingSheet::buildHeader()
 
 QWidget* GenerateListingSheet::buildNoKey()
 {
-    auto* box = new TintedPanel({ColorRole::Orange, 0.08, ColorRole::Orange, 0.35, 8}, this);
+    auto* box = new Banner({ColorRole::Orange, 0.08, ColorRole::Orange, 0.35, 8}, this);
     box->setObjectName(QStringLiteral("noKeyBox"));
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(12, 12, 12, 12);
-    row->setSpacing(12);
-    row->addWidget(new SymbolLabel(QStringLiteral("key.slash"), ColorRole::Orange, TextStyle::Title3, box), 0,
-                   Qt::AlignTop);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(4);
-    texts->addWidget(styledLabel(tr("Connect OpenRouter to generate listings"), TextStyle::Callout, ColorRole::Primary,
-                                 box, QFont::DemiBold));
+    box->setPadding(QMargins(12, 12, 12, 12), 12);
+    box->setSymbolStyle(TextStyle::Title3);
+    box->setTextStyle(TextStyle::Callout, QFont::DemiBold);
+    box->setTextRole(ColorRole::Primary);
+    box->setMessage(QStringLiteral("key.slash"), tr("Connect OpenRouter to generate listings"), ColorRole::Orange);
     QLabel* detail = styledLabel(tr("AI generation routes through your OpenRouter key. Add one in Settings → "
                                     "Credentials and reopen this sheet."),
                                  TextStyle::Caption, ColorRole::Secondary, box);
     detail->setWordWrap(true);
-    texts->addWidget(detail);
-    row->addLayout(texts, 1);
+    box->addDetail(detail);
     auto* open = new QPushButton(tr("Open Settings"), box);
     open->setObjectName(QStringLiteral("openSettingsButton"));
     connect(open, &QPushButton::clicked, this, &GenerateListingSheet::openCredentialsSettings);
-    row->addWidget(open, 0, Qt::AlignTop);
+    box->addAction(open);
     return box;
 }
 
@@ -346,17 +338,15 @@ QWidget* GenerateListingSheet::buildForm()
     m_briefText->setMaximumHeight(QFontMetrics(m_briefText->font()).lineSpacing() * 6 + 2);
     briefBoxRow->addWidget(m_briefText);
     brief->addWidget(briefBox);
-    auto* missing = new TintedPanel({ColorRole::Orange, 0.08, ColorRole::Orange, 0.35, 8}, page);
+    auto* missing = new Banner({ColorRole::Orange, 0.08, ColorRole::Orange, 0.35, 8}, page);
     m_briefMissing = missing;
     m_briefMissing->setObjectName(QStringLiteral("briefMissing"));
-    auto* missingRow = new QHBoxLayout(missing);
-    missingRow->setContentsMargins(10, 10, 10, 10);
-    QLabel* missingText = styledLabel(tr("Add an app brief on the Overview tab for noticeably better output. Without "
-                                         "one, drafts fall back to your existing listing — which is usually what "
-                                         "you're trying to improve."),
-                                      TextStyle::Caption, ColorRole::Orange, missing);
-    missingText->setWordWrap(true);
-    missingRow->addWidget(missingText);
+    missing->setPadding(QMargins(10, 10, 10, 10), 6);
+    missing->setMaxLines(0);  // the program's own advice, shown whole
+    missing->setMessage(QString(),
+                        tr("Add an app brief on the Overview tab for noticeably better output. Without one, drafts "
+                           "fall back to your existing listing — which is usually what you're trying to improve."),
+                        ColorRole::Orange);
     brief->addWidget(missing);
     column->addLayout(brief);
 
@@ -392,7 +382,7 @@ QWidget* GenerateListingSheet::buildForm()
     modelRow->addStretch(1);
     column->addLayout(modelRow);
 
-    m_formNote = orangeNote(m_formNoteText, page);
+    m_formNote = orangeNote(page);
     m_formNote->setObjectName(QStringLiteral("formNote"));
     column->addWidget(m_formNote);
 
@@ -521,9 +511,9 @@ void GenerateListingSheet::renderForm()
 
     const Localization* current = currentLocalization();
     m_formNote->setVisible(current && draftsheet::hasAnyContent(*current));
-    m_formNoteText->setText(tr("%1 already has metadata. Generating would propose new values for every field — you'll "
-                               "get to review and uncheck any field you want to keep before anything is written.")
-                                .arg(localenames::englishName(m_selectedLocale)));
+    m_formNote->setText(tr("%1 already has metadata. Generating would propose new values for every field — you'll "
+                           "get to review and uncheck any field you want to keep before anything is written.")
+                            .arg(localenames::englishName(m_selectedLocale)));
 }
 
 void GenerateListingSheet::renderReview()
@@ -564,9 +554,16 @@ QCoro::Task<> GenerateListingSheet::run()
 {
     const std::shared_ptr<AIService> service = m_holder->sharedService();
     const QPointer<GenerateListingSheet> self(this);
+    const QPointer<QWidget> focused = focusWidget();
     m_errorMessage.reset();
     m_running = true;
     render();
+    // Generate goes off for the run, and the form or the draft with it; Qt would hand their focus on round the
+    // sheet, to Close at its top. Cancel, beside Generate, is what stops the run, and once the draft or the error is
+    // in, the focus is back on the primary button.
+    const bool focusWent = focused && (!focused->isVisible() || !focused->isEnabled());
+    if (focusWent)
+        m_cancel->setFocus(Qt::OtherFocusReason);
     const QString steer = text::trimWhitespace(m_perRunBrief);
     const QString model = effectiveModel();
     const QString locale = m_selectedLocale;
@@ -585,6 +582,8 @@ QCoro::Task<> GenerateListingSheet::run()
         m_errorMessage = error->text;
     }
     render();
+    if (focusWent && focusWidget() == m_cancel && m_primary->isEnabled())
+        m_primary->setFocus(Qt::OtherFocusReason);
 }
 
 bool GenerateListingSheet::applyCheckedFields()

@@ -15,6 +15,7 @@
 class AIHolder;
 class AIService;
 class AppRecord;
+class Banner;
 class ErrorLine;
 class ListingDraftReview;
 class Localization;
@@ -120,8 +121,7 @@ private:
     QComboBox* m_localePicker = nullptr;
     ModelPicker* m_modelPicker = nullptr;
     QPushButton* m_resetModel = nullptr;
-    QWidget* m_formNote = nullptr;
-    QLabel* m_formNoteText = nullptr;
+    Banner* m_formNote = nullptr;
     QLabel* m_steerCount = nullptr;
     QPlainTextEdit* m_steer = nullptr;
     TintedPanel* m_errorBox = nullptr;

@@ -4,6 +4,7 @@
 #include "nav/Shortcuts.h"
 #include "nav/WorkspaceRegistry.h"
 #include "platform/prefs/PrefKeys.h"
+#include "ui/content/SheetKeyboard.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -41,6 +42,7 @@ GoMenu::GoMenu(QWidget* parent)
     addSection(tr("Search"));
     m_commandPalette = addCommand(this, tr("Command Palette"), shortcuts::commandPalette(),
                                   notify::openCommandPalette, QStringLiteral("commandPaletteAction"));
+    sheetkeyboard::reachFromEveryWindow(*m_commandPalette);
     m_keyboardShortcuts = addCommand(this, tr("Keyboard Shortcuts"), shortcuts::keyboardShortcuts(),
                                      notify::openShortcutsSheet, QStringLiteral("keyboardShortcutsAction"));
     addCommand(this, tr("Find App in Sidebar…"), shortcuts::findAppInSidebar(), notify::focusSidebarFilter,

@@ -6,6 +6,7 @@
 #include "app/menus/HelpMenu.h"
 #include "app/menus/ToolsMenu.h"
 #include "nav/Shortcuts.h"
+#include "ui/content/SheetKeyboard.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -37,10 +38,13 @@ void addFileMenu(MainWindow* window)
     menu->addSeparator();
     QAction* quit = addItem(menu, MenuText::tr("Quit"), "quitAction", shortcuts::quit());
     quit->setMenuRole(QAction::QuitRole);
+    // The program's, not this window's: they work from the settings window and from every sheet too.
+    sheetkeyboard::reachFromEveryWindow(*newWindow);
+    sheetkeyboard::reachFromEveryWindow(*quit);
 
     QObject::connect(newWindow, &QAction::triggered, window, &MainWindow::newWindowRequested);
     QObject::connect(close, &QAction::triggered, window, &QWidget::close);
-    QObject::connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(quit, &QAction::triggered, window, &MainWindow::quitRequested);
 }
 
 void addEditMenu(MainWindow* window)
@@ -49,6 +53,7 @@ void addEditMenu(MainWindow* window)
     menu->setObjectName(QStringLiteral("editMenu"));
     QAction* settings = addItem(menu, MenuText::tr("Settings…"), "settingsAction", shortcuts::settings());
     settings->setMenuRole(QAction::PreferencesRole);
+    sheetkeyboard::reachFromEveryWindow(*settings);
     QObject::connect(settings, &QAction::triggered, window, &MainWindow::settingsRequested);
 }
 

@@ -4,6 +4,7 @@
 #include "clients/itunes/KeywordProviderError.h"
 #include "clients/itunes/SearchLanguage.h"
 #include "platform/system/Origins.h"
+#include "platform/text/ShownText.h"
 #include "platform/text/Text.h"
 
 #include <QNetworkRequest>
@@ -35,9 +36,9 @@ constexpr int kTopApps = 4;
 constexpr int kTitleLimit = 20;
 
 // Store names and developers run to a few dozen characters. An answer's longer text (a broken or hostile one
-// sent megabytes) is cut between characters, so what a scan keeps stays small; a longer artwork address is
-// dropped, since a cut one would lead nowhere.
-constexpr qsizetype kLongestName = 255;
+// sent megabytes) is kept only as far as any view shows a name, so what a scan keeps stays small, and is cut
+// between characters with "…" in place of the rest, so that every row and tooltip showing it says it goes on. A
+// longer artwork address is dropped, since a cut one would lead nowhere.
 constexpr qsizetype kLongestAddress = 2048;
 
 // A name is shown on one line and offered as a search term: control, line-break and direction characters in it
@@ -45,7 +46,7 @@ constexpr qsizetype kLongestAddress = 2048;
 // where the answer's text enters the program.
 QString boundedName(const QString& name)
 {
-    return text::prefixWithinBudget(text::trimWhitespace(text::outsideTextLine(name)), kLongestName);
+    return text::shownName(text::trimWhitespace(text::outsideTextLine(name)));
 }
 
 std::optional<QString> boundedName(const std::optional<QString>& name)

@@ -43,8 +43,9 @@ public:
     QCoro::Task<QStringList> searchTitles(QString term, QString country, http::Cancel cancel = {}) const override;
 
     // The scan result of a search answer: the app's first position among all results, the first four
-    // results (names and developers as one line, text::outsideTextLine trimmed of white space, cut to 255 UTF-16
-    // units between characters; an artwork address over 2,048 dropped), and the two estimates dated `now`. Pure.
+    // results (names and developers as one line, text::outsideTextLine trimmed of white space, as text::shownName
+    // keeps them: cut between characters with "…" past what any view shows; an artwork address over 2,048
+    // dropped), and the two estimates dated `now`. Pure.
     static KeywordScanResult evaluateScan(const QString& term, const QList<ITunesSearchResult>& results,
                                           qint64 appTrackId, const QDateTime& now);
 

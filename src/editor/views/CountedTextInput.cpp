@@ -10,6 +10,7 @@
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/CharacterCounter.h"
 #include "ui/widgets/CharacterFillBar.h"
+#include "ui/widgets/FocusChain.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,6 +65,8 @@ CountedTextInput::CountedTextInput(const QString& label, const TextBinding& bind
 void CountedTextInput::setEditor(QWidget* editor)
 {
     m_column->insertWidget(1, editor);
+    // The editor comes after the hint and the note drawn below it were made: Tab takes it before them.
+    focuschain::placeAfter(editor, focuschain::stopsIn(m_hint) + focuschain::stopsIn(m_oversize));
     refresh();
 }
 

@@ -32,9 +32,12 @@ ListingEditorView::ListingEditorView(AppRecord& app, AppNavigationModel& nav, Lo
     setObjectName(QStringLiteral("listingEditor"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    m_scroll->setAccessibleName(tr("Locale listings"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A page: Tab walks the cards' controls and the page follows the focus.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     outer->addWidget(m_scroll);
     auto* content = new QWidget(m_scroll);
     auto* column = new QVBoxLayout(content);

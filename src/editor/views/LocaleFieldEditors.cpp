@@ -13,6 +13,7 @@
 #include "platform/text/LocaleNames.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/BusySpinner.h"
+#include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/TintedPanel.h"
 
@@ -137,9 +138,10 @@ QWidget* LocaleFieldEditors::fieldControls(AIField field)
     auto* controls = new QWidget(this);
     const QString name = aifield::rawValue(field);
     controls->setObjectName(name + QStringLiteral("Controls"));
-    auto* row = new QHBoxLayout(controls);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    // Beside the field's name while they fit, else in rows under one another, so a narrow window cuts none of them
+    // and the editor never scrolls sideways.
+    auto* row = new FlowLayout(6, controls);
+    row->setRowAlignment(Qt::AlignRight);
     if (field == AIField::keywords) {
         QToolButton* optimize = captionToolButton(tr("Auto-optimize"), QStringLiteral("wand.and.rays"), controls);
         optimize->setObjectName(QStringLiteral("autoOptimizeButton"));

@@ -9,6 +9,7 @@
 #include "nav/holders/PushHolder.h"
 #include "ui/content/SheetPresenter.h"
 #include "ui/theme/Symbols.h"
+#include "ui/widgets/Banner.h"
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/FocusRingStyle.h"
@@ -22,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMargins>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -300,25 +302,18 @@ void LocaleSection::buildBody()
     auto* content = new QVBoxLayout(m_body);
     content->setContentsMargins(14, 14, 14, 14);
     content->setSpacing(16);
-    auto* notice = new TintedPanel({ColorRole::Yellow, 0.12, ColorRole::Yellow, 0.4, 6}, m_body);
+    auto* notice = new Banner({ColorRole::Yellow, 0.12, ColorRole::Yellow, 0.4, 6}, m_body);
     notice->setObjectName(QStringLiteral("outOfSyncNotice"));
-    auto* row = new QHBoxLayout(notice);
-    row->setContentsMargins(10, 10, 10, 10);
-    row->setSpacing(8);
-    row->addWidget(new SymbolLabel(QStringLiteral("clock.badge.exclamationmark"), ColorRole::Orange,
-                                   TextStyle::Body, notice),
-                   0, Qt::AlignVCenter);
-    m_noticeText = new QLabel(notice);
-    m_noticeText->setObjectName(QStringLiteral("outOfSyncNoticeText"));
-    m_noticeText->setTextFormat(Qt::PlainText);
-    m_noticeText->setWordWrap(true);
-    m_noticeText->setFont(textstyle::font(TextStyle::Caption));
-    tint::text(m_noticeText, ColorRole::Secondary);
-    row->addWidget(m_noticeText, 1);
+    notice->setPadding(QMargins(10, 10, 10, 10), 8);
+    notice->setSymbolStyle(TextStyle::Body);
+    notice->setTextRole(ColorRole::Secondary);
+    notice->setMaxLines(0);  // the program's own words, shown whole
+    notice->setMessage(QStringLiteral("clock.badge.exclamationmark"), QString(), ColorRole::Orange);
+    notice->textLabel()->setObjectName(QStringLiteral("outOfSyncNoticeText"));
     if (m_model->app().storefront() != Storefront::playStore) {
         m_noticeSpinner = new BusySpinner(notice);
         m_noticeSpinner->setObjectName(QStringLiteral("noticeSyncSpinner"));
-        row->addWidget(m_noticeSpinner);
+        notice->addAction(m_noticeSpinner, Qt::AlignVCenter);
         m_noticeSync = new QPushButton(notice);
         m_noticeSync->setObjectName(QStringLiteral("noticeSyncButton"));
         m_noticeSync->setFont(textstyle::font(TextStyle::Caption));
@@ -326,7 +321,7 @@ void LocaleSection::buildBody()
             tr("Translate primary's pending changes into this locale and apply only those fields."));
         tint::prominent(m_noticeSync);
         connect(m_noticeSync, &QPushButton::clicked, this, &LocaleSection::syncFromPrimaryRequested);
-        row->addWidget(m_noticeSync);
+        notice->addAction(m_noticeSync, Qt::AlignVCenter);
     }
     m_notice = notice;
     content->addWidget(notice);
@@ -412,6 +407,8 @@ void LocaleSection::render()
     Header& h = *m_header;
     h.chevron->setSymbol(m_expanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"));
     h.name->setText(look.englishName);
+    // The header opens and closes the card; a screen reader says which way, for which locale.
+    h.setAccessibleName(m_expanded ? tr("Collapse %1").arg(look.englishName) : tr("Expand %1").arg(look.englishName));
     h.star->setVisible(look.isPrimary);
     h.badge->setVisible(look.isOutOfSync);
     h.summaryTitle->setText(look.summaryTitle);
@@ -459,7 +456,7 @@ void LocaleSection::render()
     }
 
     m_notice->setVisible(look.isOutOfSync);
-    m_noticeText->setText(tr("Primary locale (%1) was edited after this translation. It may be out of sync — sync "
+    m_notice->setText(tr("Primary locale (%1) was edited after this translation. It may be out of sync — sync "
                              "to update.")
                               .arg(m_model->app().primaryLocale()));
     if (m_noticeSync) {

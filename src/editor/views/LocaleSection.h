@@ -6,6 +6,7 @@
 #include <optional>
 
 class AppRecord;
+class Banner;
 class BusySpinner;
 class LocaleFieldEditors;
 class LocaleSectionModel;
@@ -93,8 +94,7 @@ private:
     Header* m_header;
     QWidget* m_divider;
     QWidget* m_body;
-    QWidget* m_notice;
-    QLabel* m_noticeText;
+    Banner* m_notice;
     QPushButton* m_noticeSync = nullptr;  // App Store apps only
     BusySpinner* m_noticeSpinner = nullptr;
     LocaleFieldEditors* m_fields = nullptr;

@@ -2,30 +2,22 @@
 
 #include "editor/views/ListingEditorController.h"
 #include "ui/theme/TextStyle.h"
-#include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/Tint.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMargins>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 PlayPlatformNote::PlayPlatformNote(ListingEditorController& controller, QWidget* parent)
-    : TintedPanel({ColorRole::Green, 0.06, ColorRole::Green, 0.3, 10}, parent)
+    : Banner({ColorRole::Green, 0.06, ColorRole::Green, 0.3, 10}, parent)
 {
     setObjectName(QStringLiteral("playPlatformNote"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 12, 12, 12);
-    row->setSpacing(10);
-    row->addWidget(new SymbolLabel(QStringLiteral("info.circle.fill"), ColorRole::Green, TextStyle::Callout, this), 0,
-                   Qt::AlignTop);
-    auto* column = new QVBoxLayout;
-    column->setSpacing(4);
-    auto* title = new QLabel(tr("Google Play uses 3 listing fields"), this);
-    QFont titleFont = textstyle::font(TextStyle::Callout);
-    titleFont.setWeight(QFont::DemiBold);
-    title->setFont(titleFont);
-    column->addWidget(title);
+    setPadding(QMargins(12, 12, 12, 12), 10);
+    setSymbolStyle(TextStyle::Callout);
+    setTextStyle(TextStyle::Callout, QFont::DemiBold);
+    setTextRole(ColorRole::Primary);
+    setMessage(QStringLiteral("info.circle.fill"), tr("Google Play uses 3 listing fields"), ColorRole::Green);
     auto* body = new QLabel(tr("Title (30), Short description (80), Description (4,000), plus an optional video URL. "
                                "Apple's Subtitle, Keyword field, Promo text, and per-locale URLs aren't part of Play "
                                "listings — Play extracts keywords from your description automatically."),
@@ -33,7 +25,7 @@ PlayPlatformNote::PlayPlatformNote(ListingEditorController& controller, QWidget*
     body->setWordWrap(true);
     body->setFont(textstyle::font(TextStyle::Caption));
     tint::text(body, ColorRole::Secondary);
-    column->addWidget(body);
+    addDetail(body);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
     auto* compare = new QPushButton(tr("See full comparison"), this);
@@ -53,8 +45,7 @@ PlayPlatformNote::PlayPlatformNote(ListingEditorController& controller, QWidget*
     buttons->addWidget(compare);
     buttons->addWidget(gotIt);
     buttons->addStretch(1);
-    column->addLayout(buttons);
-    row->addLayout(column, 1);
+    addDetail(buttons);
 
     connect(compare, &QPushButton::clicked, &controller, &ListingEditorController::platformCapabilitiesRequested);
     connect(gotIt, &QPushButton::clicked, &controller, &ListingEditorController::dismissPlayNote);

@@ -10,6 +10,7 @@
 #include "platform/system/Desktop.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/FocusChain.h"
 #include "ui/widgets/PlainToolTip.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/Tint.h"
@@ -136,6 +137,8 @@ URLFieldRow::URLFieldRow(const QString& label, const QString& systemImage, const
     });
     m_dot->hide();
     m_hint->hide();
+    // The field was made before the browser button drawn above it.
+    focuschain::placeAfter(m_browser, {m_edit});
 
     connect(m_edit, &QLineEdit::textChanged, this, &URLFieldRow::edited);
     connect(m_browser, &QToolButton::clicked, this, &URLFieldRow::openInBrowser);

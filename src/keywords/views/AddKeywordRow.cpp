@@ -6,6 +6,7 @@
 #include "nav/OpenSettings.h"
 #include "nav/WorkspaceRegistry.h"
 #include "platform/text/Text.h"
+#include "ui/content/SheetKeyboard.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/BusySpinner.h"
 
@@ -67,8 +68,8 @@ AddKeywordRow::AddKeywordRow(const AppRecord& app, const AppSettings* settings, 
     m_add->setObjectName(QStringLiteral("addKeywordButton"));
     m_add->setAutoDefault(false);
     connect(m_add, &QPushButton::clicked, this, &AddKeywordRow::submit);
-    connect(m_term, &QLineEdit::returnPressed, this, &AddKeywordRow::submit);
-    connect(m_country, &QLineEdit::returnPressed, this, &AddKeywordRow::submit);
+    sheetkeyboard::pressOnReturn(*m_term, *m_add);
+    sheetkeyboard::pressOnReturn(*m_country, *m_add);
     connect(m_term, &QLineEdit::textChanged, this, &AddKeywordRow::refresh);
     row->addWidget(m_add);
     row->addStretch(1);

@@ -15,11 +15,14 @@
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/Banner.h"
 #include "ui/widgets/Divider.h"
+#include "ui/widgets/ErrorLine.h"
+#include "ui/widgets/FocusReturn.h"
 #include "ui/widgets/PopupPlacement.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/Tint.h"
 #include "ui/widgets/Tween.h"
+#include "ui/widgets/WrapAnywhereLabel.h"
 
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
@@ -56,7 +59,7 @@ CoverageCard::CoverageCard(AppRecord& app, ModelContext& context, AppNavigationM
     , m_allDeployed(new SymbolTextLabel(QStringLiteral("checkmark.seal.fill"), tr("All tracked terms deployed"),
                                         ColorRole::Green, TextStyle::Caption, m_actions))
     , m_noActions(new QWidget(m_actions))
-    , m_error(styledLabel(QString(), TextStyle::Caption, ColorRole::Red, this))
+    , m_error(new ErrorLine(this))
     , m_banner(new Banner({ColorRole::Green, 0.16, ColorRole::Green, 0.45, 11, 1, true}, this))
     , m_bannerOpacity(new QGraphicsOpacityEffect(m_banner))
     , m_bannerFade(new QPropertyAnimation(m_bannerOpacity, "opacity", this))
@@ -121,13 +124,13 @@ CoverageCard::CoverageCard(AppRecord& app, ModelContext& context, AppNavigationM
     // The last failure and the banner of the last pack float over the card's bottom edge (placeOverlay), each on
     // the card's own background so that the text under it does not show through.
     m_error->setObjectName(QStringLiteral("applyErrorLabel"));
-    m_error->setWordWrap(true);
     m_error->setContentsMargins(6, 6, 6, 6);
     m_error->setAutoFillBackground(true);
     m_error->setBackgroundRole(QPalette::Base);
     m_error->hide();
     m_banner->setObjectName(QStringLiteral("packBanner"));
     m_banner->hide();
+    new FocusReturn(*m_banner);
     m_bannerOpacity->setOpacity(0.0);
     m_banner->setGraphicsEffect(m_bannerOpacity);
     m_bannerFade->setObjectName(QStringLiteral("packBannerFade"));
@@ -239,9 +242,10 @@ void CoverageCard::placeOverlay()
     size.setHeight(m_banner->heightForWidth(size.width()));
     m_banner->setGeometry((width() - size.width()) / 2, height() - kBannerLift - size.height(), size.width(),
                           size.height());
-    // On one line where the card has room: a word-wrapped label's own hint breaks a short sentence in two.
-    const QMargins margins = m_error->contentsMargins();
-    const int oneLine = m_error->fontMetrics().horizontalAdvance(m_error->text()) + margins.left() + margins.right() + 1;
+    // On one line where the card has room: a wrapped text's own hint breaks a short sentence in two. Beside the
+    // text's own width, the line takes its margins and its symbol, what it asks for with the least of its text.
+    const int besideText = m_error->minimumSizeHint().width() - m_error->textView()->minimumSizeHint().width();
+    const int oneLine = m_error->textView()->fontMetrics().horizontalAdvance(m_error->text()) + besideText + 1;
     const int errorWidth = std::min(oneLine, room);
     const int errorHeight = m_error->heightForWidth(errorWidth);
     m_error->setGeometry((width() - errorWidth) / 2, height() - kBannerLift - errorHeight, errorWidth, errorHeight);
@@ -320,9 +324,12 @@ void CoverageCard::buildPopover()
     column->addWidget(horizontalDivider(m_popover));
 
     auto* scroll = new QScrollArea(m_popover);
+    scroll->setAccessibleName(tr("Missing keywords"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A long term is shortened to the popover's width, not scrolled to.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* list = new QWidget;
     auto* groups = new QVBoxLayout(list);
     groups->setContentsMargins(12, 12, 12, 12);
@@ -337,7 +344,8 @@ void CoverageCard::buildPopover()
         for (Keyword* keyword : keywords) {
             auto* line = new QHBoxLayout;
             line->setSpacing(6);
-            QLabel* term = styledLabel(text::shownName(keyword->term()), TextStyle::Body, ColorRole::Primary, list);
+            QLabel* term =
+                elidedStyledLabel(text::shownName(keyword->term()), TextStyle::Body, ColorRole::Primary, list);
             term->setObjectName(QStringLiteral("missingTerm"));
             line->addWidget(term);
             line->addStretch(1);

@@ -12,6 +12,7 @@
 class AppNavigationModel;
 class AppRecord;
 class Banner;
+class ErrorLine;
 class MetricRing;
 class ModelContext;
 class QFrame;
@@ -80,7 +81,7 @@ private:
     QPushButton* m_missingButton;
     QWidget* m_allDeployed;
     QWidget* m_noActions;
-    QLabel* m_error;
+    ErrorLine* m_error;
     Banner* m_banner;
     QGraphicsOpacityEffect* m_bannerOpacity;
     QPropertyAnimation* m_bannerFade;

@@ -5,33 +5,29 @@
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/StyledLabel.h"
-#include "ui/widgets/SymbolLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMargins>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 KeywordPlayNote::KeywordPlayNote(std::function<void()> openPlatformCapabilities, QWidget* parent)
-    : TintedPanel({ColorRole::Green, 0.06, ColorRole::Secondary, 0.0, 0}, parent)
+    : Banner({ColorRole::Green, 0.06, ColorRole::Secondary, 0.0, 0}, parent)
 {
     setObjectName(QStringLiteral("playKeywordNote"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 12, 12, 12);
-    row->setSpacing(10);
-    auto* icon = new SymbolLabel(QStringLiteral("info.circle.fill"), ColorRole::Green, TextStyle::Callout, this);
-    row->addWidget(icon, 0, Qt::AlignTop);
-    auto* column = new QVBoxLayout;
-    column->setSpacing(4);
-    column->addWidget(styledLabel(KeywordsView::tr("Google Play has no keyword field"), TextStyle::Callout,
-                                  ColorRole::Primary, this, QFont::DemiBold));
+    setPadding(QMargins(12, 12, 12, 12), 10);
+    setSymbolStyle(TextStyle::Callout);
+    setTextStyle(TextStyle::Callout, QFont::DemiBold);
+    setTextRole(ColorRole::Primary);
+    setMessage(QStringLiteral("info.circle.fill"), KeywordsView::tr("Google Play has no keyword field"),
+               ColorRole::Green);
     QLabel* text = styledLabel(
         KeywordsView::tr("Play extracts keywords from your description automatically — there's no 100-character "
                          "field to pack. Use this table to track ranks, score difficulty, and run AI Discover; the "
                          "Import and Auto-optimize tools are App Store-only."),
         TextStyle::Caption, ColorRole::Secondary, this);
     text->setWordWrap(true);
-    column->addWidget(text);
+    addDetail(text);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
     auto* comparison = new QPushButton(KeywordsView::tr("See full comparison"), this);
@@ -54,6 +50,5 @@ KeywordPlayNote::KeywordPlayNote(std::function<void()> openPlatformCapabilities,
     buttons->addWidget(comparison);
     buttons->addWidget(gotIt);
     buttons->addStretch(1);
-    column->addLayout(buttons);
-    row->addLayout(column, 1);
+    addDetail(buttons);
 }

@@ -4,6 +4,7 @@
 #include "keywords/engine/KeywordCountryChoices.h"
 #include "platform/prefs/PrefKeys.h"
 #include "platform/text/Text.h"
+#include "ui/content/SheetKeyboard.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/LiteralTitle.h"
@@ -170,7 +171,7 @@ void KeywordSelectionBar::openTagPopover()
         apply->setEnabled(!text::trimSpaces(typed).isEmpty());
     };
     connect(field, &QLineEdit::textChanged, popup, follow);
-    connect(field, &QLineEdit::returnPressed, apply, &QPushButton::click);
+    sheetkeyboard::pressOnReturn(*field, *apply);
     follow(m_tagTarget);
 
     popup->adjustSize();
@@ -249,7 +250,7 @@ void KeywordSelectionBar::openCountryPopover()
         popup->close();
         m_actions.onApplyCountry(code);
     });
-    connect(m_customCountry, &QLineEdit::returnPressed, m_countryApply, &QPushButton::click);
+    sheetkeyboard::pressOnReturn(*m_customCountry, *m_countryApply);
     setCountryTarget(m_countryTarget);
 
     popup->adjustSize();

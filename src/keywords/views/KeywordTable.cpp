@@ -55,13 +55,11 @@ KeywordTable::KeywordTable(AppRecord& app, KeywordTableModel& model, Actions act
     , m_actions(std::move(actions))
 {
     setObjectName(QStringLiteral("keywordsTable"));
+    setAccessibleName(tr("Tracked keywords"));
     setModel(&m_model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // One Tab stop: Tab passes on to the next control instead of walking the cells, where each step would
-    // select a row. Focus from Tab makes the first row current, unselected, for the arrow keys to start from.
-    setTabKeyNavigation(false);
     setSortingEnabled(false);  // the order is the sort mode's, never a header click's
     setWordWrap(false);
     setShowGrid(false);

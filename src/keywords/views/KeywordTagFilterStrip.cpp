@@ -4,6 +4,7 @@
 #include "keywords/views/TagChip.h"
 #include "model/records/AppRecord.h"
 #include "ui/widgets/ClearLayout.h"
+#include "ui/widgets/FocusChain.h"
 
 #include <QHBoxLayout>
 
@@ -96,7 +97,12 @@ void KeywordTagFilterStrip::refresh()
     m_row->addStretch(1);
     // Clickable at once, not after the next layout pass.
     m_row->activate();
-    for (TagChip* chip : chips())
+    QList<QWidget*> stops;
+    for (TagChip* chip : chips()) {
         chip->show();
+        stops.append(chip);
+    }
+    // Made anew, after what is drawn below the strip: Tab takes them where the strip stands.
+    focuschain::placeAfter(this, stops);
     setFixedHeight(content->sizeHint().height());
 }

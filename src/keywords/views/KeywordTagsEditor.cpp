@@ -4,6 +4,7 @@
 #include "keywords/views/TagChip.h"
 #include "model/records/Keyword.h"
 #include "platform/text/Text.h"
+#include "ui/content/SheetKeyboard.h"
 #include "ui/widgets/ClearLayout.h"
 #include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/StyledLabel.h"
@@ -47,9 +48,9 @@ KeywordTagsEditor::KeywordTagsEditor(Keyword& keyword, QStringList allTags, std:
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(10);
 
-    m_title = styledLabel(tr("Tags for \"%1\"").arg(keyword.term()), TextStyle::Caption, ColorRole::Primary, this,
-                          QFont::Bold);
-    m_title->setTextFormat(Qt::PlainText);  // the term is the user's
+    // The term is the user's, of any length: shortened to the popup's width, whole in the tooltip.
+    m_title = elidedStyledLabel(tr("Tags for \"%1\"").arg(keyword.term()), TextStyle::Caption, ColorRole::Primary,
+                                this, QFont::Bold);
     column->addWidget(m_title);
 
     auto* addRow = new QHBoxLayout;
@@ -62,7 +63,7 @@ KeywordTagsEditor::KeywordTagsEditor(Keyword& keyword, QStringList allTags, std:
     m_add->setEnabled(false);
     connect(m_field, &QLineEdit::textChanged, this,
             [this](const QString& typed) { m_add->setEnabled(!text::trimSpaces(typed).isEmpty()); });
-    connect(m_field, &QLineEdit::returnPressed, this, &KeywordTagsEditor::addTag);
+    sheetkeyboard::pressOnReturn(*m_field, *m_add);
     connect(m_add, &QPushButton::clicked, this, &KeywordTagsEditor::addTag);
     addRow->addWidget(m_field, 1);
     addRow->addWidget(m_add);

@@ -6,6 +6,7 @@
 #include "model/records/AppRecord.h"
 #include "model/records/AppSettings.h"
 #include "platform/prefs/PrefKeys.h"
+#include "ui/widgets/FocusChain.h"
 
 #include <QVBoxLayout>
 
@@ -48,6 +49,8 @@ void KeywordsHeader::refresh(const State& state)
         const QList<AppSettings*> settings = m_context.fetch<AppSettings>();
         m_addRow = new AddKeywordRow(m_app, settings.isEmpty() ? nullptr : settings.first(), m_addActions, m_row);
         static_cast<QVBoxLayout*>(m_row->layout())->insertWidget(0, m_addRow);
+        // Made after the row's other parts and what is below the header: Tab takes it after the tag filters.
+        focuschain::placeAfter(m_tagStrip, focuschain::stopsIn(m_addRow));
     }
     // The selection bar only covers the add row: what was typed there is there again when the bar goes.
     m_addRow->setVisible(!selecting);

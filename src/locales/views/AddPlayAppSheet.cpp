@@ -8,16 +8,16 @@
 #include "ui/content/SheetPresenter.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/Banner.h"
 #include "ui/widgets/ErrorLine.h"
-#include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/Tint.h"
-#include "ui/widgets/TintedPanel.h"
 
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMargins>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -70,8 +70,14 @@ PlaySetupGuideView* AddPlayAppSheet::setupGuide() const
 
 QWidget* AddPlayAppSheet::buildWarning()
 {
-    m_warning = new TintedPanel({ColorRole::Orange, 0.08, ColorRole::Orange, 0.30, 8}, this);
+    auto* warning = new Banner({ColorRole::Orange, 0.08, ColorRole::Orange, 0.30, 8}, this);
+    m_warning = warning;
     m_warning->setObjectName(QStringLiteral("noServiceAccountWarning"));
+    warning->setPadding(QMargins(12, 12, 12, 12), 8);
+    warning->setSymbolStyle(TextStyle::Callout);
+    warning->setTextStyle(TextStyle::Callout);
+    warning->setMessage(QStringLiteral("exclamationmark.triangle.fill"),
+                        tr("Connect a Google Play service account in Settings first."), ColorRole::Orange);
     auto* settings = new QPushButton(tr("Open Settings → Credentials"), m_warning);
     settings->setObjectName(QStringLiteral("openCredentialsButton"));
     tint::prominent(settings, QStringLiteral("gearshape"));
@@ -82,13 +88,7 @@ QWidget* AddPlayAppSheet::buildWarning()
     buttons->addWidget(settings);
     buttons->addWidget(guide);
     buttons->addStretch(1);
-    auto* layout = new QVBoxLayout(m_warning);
-    layout->setContentsMargins(12, 12, 12, 12);
-    layout->setSpacing(8);
-    layout->addWidget(new SymbolTextLabel(QStringLiteral("exclamationmark.triangle.fill"),
-                                          tr("Connect a Google Play service account in Settings first."),
-                                          ColorRole::Orange, TextStyle::Callout, m_warning));
-    layout->addLayout(buttons);
+    warning->addDetail(buttons);
     connect(settings, &QPushButton::clicked, this, [this] {
         emit credentialSettingsRequested();
         reject();
@@ -105,7 +105,7 @@ QWidget* AddPlayAppSheet::buildForm()
     m_packageField->setPlaceholderText(QStringLiteral("com.example.myapp"));
     m_packageField->setAccessibleName(tr("Package name"));
     m_packageField->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText | Qt::ImhPreferLowercase);
-    m_packageHint = caption(QString(), TextStyle::Caption, ColorRole::Red, form);
+    m_packageHint = new ErrorLine(QString(), ColorRole::Red, TextStyle::Caption, form);
     m_packageHint->setObjectName(QStringLiteral("packageNameHint"));
     auto* find = credentialparts::linkButton(
         tr("Find it in Play Console → All apps"), credentiallinks::playConsoleApps(),

@@ -12,7 +12,6 @@ class AddPlayAppFlow;
 class ErrorLine;
 class PlaySetupGuideView;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -54,7 +53,7 @@ private:
     QString m_primaryLocale = QStringLiteral("en-US");
     QWidget* m_warning = nullptr;
     QLineEdit* m_packageField = nullptr;
-    QLabel* m_packageHint = nullptr;
+    ErrorLine* m_packageHint = nullptr;
     QLineEdit* m_displayNameField = nullptr;
     QComboBox* m_localePicker = nullptr;
     ErrorLine* m_errorLabel = nullptr;

@@ -14,6 +14,7 @@
 #include "ui/widgets/EmptyStatePanel.h"
 #include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/FocusChain.h"
+#include "ui/widgets/FocusRingStyle.h"
 #include "ui/widgets/PickerWidth.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
@@ -163,6 +164,7 @@ protected:
         symbols::paint(p, QRectF(width() - 28, height() / 2.0 - 9, 18, 18),
                        isChecked() ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
                        colors::color(isChecked() ? ColorRole::Accent : ColorRole::Secondary));
+        FocusRingStyle::drawFocusFrame(p, *this);
     }
 
 private:

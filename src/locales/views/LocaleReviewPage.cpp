@@ -256,8 +256,16 @@ void LocaleReviewPage::restoreFocus(const FocusPlace& place)
     if (place.card < 0)
         return;
     const QList<QWidget*> cards = cardWidgets();
-    if (cards.isEmpty())
+    if (cards.isEmpty()) {
+        // The last card went with the control that had the focus; the review keeps it, from its top.
+        for (QWidget* stop : focuschain::stopsIn(this)) {
+            if (stop->isVisible() && stop->isEnabled()) {
+                stop->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
         return;
+    }
     QWidget* card = nullptr;
     for (QWidget* candidate : cards) {
         if (candidate->accessibleName() == place.code)

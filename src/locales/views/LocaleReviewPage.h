@@ -14,7 +14,8 @@ class QVBoxLayout;
 // fields against their budgets, with Back and the retry of failed translations above them. Typing writes into
 // the sheet's state; the cards are built again only when what they show changes, so typing keeps the focus. A card
 // built again keeps the focus a control of it had (on the same control, or its Edit button when that one went with
-// the change); when its locale was dropped, the focus goes to the card that took its place.
+// the change); when its locale was dropped, the focus goes to the card that took its place, or with no card left,
+// to the review's first control.
 class LocaleReviewPage : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY(LocaleReviewPage)

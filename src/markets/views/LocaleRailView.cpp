@@ -8,6 +8,7 @@
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/Divider.h"
+#include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/RowWidgetList.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/Tint.h"
@@ -36,8 +37,11 @@ public:
         QFont font = textstyle::font(TextStyle::Callout);
         font.setWeight(QFont::DemiBold);
         title->setFont(font);
-        auto* subtitle = new QLabel(LocaleRailView::tr("Edit and push every market at once"), this);
+        // A narrow rail shortens it with "…"; the entry, which takes the pointer, shows it whole in its tooltip.
+        const QString subtitleText = LocaleRailView::tr("Edit and push every market at once");
+        auto* subtitle = new ElidedLabel(subtitleText, this);
         subtitle->setFont(textstyle::font(TextStyle::Caption2));
+        setToolTip(subtitleText);
         tint::text(subtitle, ColorRole::Secondary);
         m_hint->setObjectName(QStringLiteral("aiHintSymbol"));
         m_hint->setToolTip(
@@ -91,8 +95,12 @@ LocaleRailView::LocaleRailView(bool canAddLocale, QWidget* parent)
     railPalette.setColor(QPalette::Window, background);
     setPalette(railPalette);
 
+    // Made in the order they are drawn, which is the order Tab takes them in.
+    QWidget* header = buildHeader();
+    QWidget* filterBar = buildFilterBar();
     m_allLocales = new AllLocalesEntry(this);
     connect(m_allLocales, &QAbstractButton::clicked, this, &LocaleRailView::allLocalesChosen);
+    QWidget* noMatch = buildNoMatch();
 
     m_list = new RowWidgetList(
         [this](const QModelIndex& index, QWidget* parent) -> QWidget* {
@@ -117,15 +125,15 @@ LocaleRailView::LocaleRailView(bool canAddLocale, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(buildHeader());
-    layout->addWidget(buildFilterBar());
+    layout->addWidget(header);
+    layout->addWidget(filterBar);
     layout->addWidget(horizontalDivider(this));
     layout->addSpacing(6);
     layout->addWidget(m_allLocales);
     auto* entryDivider = horizontalDivider(this);
     entryDivider->setContentsMargins(0, 4, 0, 4);
     layout->addWidget(entryDivider);
-    layout->addWidget(buildNoMatch());
+    layout->addWidget(noMatch);
     layout->addWidget(m_list, 1);
     if (canAddLocale) {
         auto* add = new QPushButton(symbols::icon(QStringLiteral("plus.circle"), ColorRole::Accent), tr("Add locale"),

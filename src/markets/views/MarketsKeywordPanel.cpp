@@ -267,6 +267,15 @@ void MarketsKeywordPanel::setCollapsed(bool collapsed)
     m_chevron->setIcon(symbols::icon(collapsed ? QStringLiteral("chevron.right") : QStringLiteral("chevron.down"),
                                      ColorRole::Secondary));
     m_body->setVisible(!collapsed);
+    nameChevron();
+}
+
+// The chevron shows only a symbol; a screen reader says what pressing it does to which keywords.
+void MarketsKeywordPanel::nameChevron()
+{
+    const QString language = localenames::englishName(m_locale);
+    m_chevron->setAccessibleName(m_collapsed ? tr("Expand tracked keywords for %1").arg(language)
+                                             : tr("Collapse tracked keywords for %1").arg(language));
 }
 
 QList<KeywordChip*> MarketsKeywordPanel::chips() const
@@ -284,6 +293,7 @@ void MarketsKeywordPanel::refreshKeywords()
         diag::log(QStringLiteral("Markets"), QStringLiteral("keyword panel not refreshed: %1").arg(QString::fromUtf8(e.what())));
     }
     m_title->setText(tr("Tracked keywords for %1").arg(localenames::englishName(m_locale)));
+    nameChevron();
     m_count->setText(tr("%1 tracked").arg(m_cached.size()));
     m_emptyText->setText(tr("No keywords tracked for %1 yet.").arg(country.toUpper()));
     m_addButton->setAccessibleName(tr("Add keywords for %1 in Research").arg(country.toUpper()));

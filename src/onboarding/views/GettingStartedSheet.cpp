@@ -147,6 +147,8 @@ GettingStartedSheet::GettingStartedSheet(QWidget* parent)
     scroll->setAccessibleName(tr("Workspaces and power features"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // A page: Tab walks its cards and the page follows the focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(content);
 
     auto* hint = styledLabel(tr("Click any card to go there. %1 from anywhere also jumps to apps, locales, keywords, "

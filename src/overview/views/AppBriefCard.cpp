@@ -12,6 +12,7 @@
 #include "platform/text/Text.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/ClampedLabel.h"
+#include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/PanelButton.h"
 #include "ui/widgets/PlainTextField.h"
 #include "ui/widgets/StyledLabel.h"
@@ -179,10 +180,8 @@ void AppBriefCard::buildEditor()
     m_field->setMaximumHeight(220);
     column->addWidget(m_field);
 
-    m_error = styledLabel(QString(), TextStyle::Caption, ColorRole::Red, m_editor);
+    m_error = new ErrorLine(m_editor);
     m_error->setObjectName(QStringLiteral("briefSaveErrorLabel"));
-    m_error->setWordWrap(true);
-    m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_error->hide();
     column->addWidget(m_error);
 

@@ -4,6 +4,7 @@
 
 class AppRecord;
 class ClampedLabel;
+class ErrorLine;
 class ModelContext;
 class PanelButton;
 class QLabel;
@@ -53,6 +54,6 @@ private:
     QPlainTextEdit* m_field = nullptr;
     QLabel* m_counter = nullptr;
     QLabel* m_hint = nullptr;
-    QLabel* m_error = nullptr;
+    ErrorLine* m_error = nullptr;
     QPushButton* m_save = nullptr;
 };

@@ -21,6 +21,7 @@
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/FlatButton.h"
+#include "ui/widgets/FocusChain.h"
 #include "ui/widgets/PanelButton.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
@@ -38,13 +39,14 @@ namespace {
 using Kind = OverviewAction::Kind;
 
 // Replaces what a slot shows; the old content goes once the current event is handled, as one of its buttons
-// may be what led here.
+// may be what led here. The new content's controls take the slot's place in Tab's order, not the page's end.
 void replaceContent(QWidget* slot, QWidget* content)
 {
     QLayout* layout = slot->layout();
     clearLayout(layout, WidgetDisposal::hideAndDeleteLater);
     layout->addWidget(content);
     content->show();  // at once, not a turn later, so that what shows always matches the figures
+    focuschain::placeAfter(slot, focuschain::stopsIn(content));
 }
 
 QWidget* slotWidget(QWidget* parent)

@@ -1,5 +1,6 @@
 #include "platform/http/Http.h"
 
+#include <QAbstractNetworkCache>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -57,10 +58,24 @@ QUrl redirectTarget(const QUrl& requested, const Response& response)
 
 // What one exchange saw while it ran; shared with the reply's handlers, which may outlive the awaiting frame.
 struct Watch {
-    enum class Stop { none, deadline, tooLarge, cancelled };
+    enum class Stop { none, deadline, tooLarge, cancelled, storedAnswer };
     Stop stop = Stop::none;
     QByteArray body;
 };
+
+// Thrown by an exchange that the manager's cache answered in place of the server.
+struct StoredAnswer {};
+
+// Whether the answer under way is one the cache gave in place of the server's: Qt's HTTP cache hands out its stored
+// copy for a server error (Qt 6.4 gives the 5xx answer's body and the stored one run together under the stored
+// status 200, or the stored answer alone with no error at all), and for a request that asked for the network alone
+// nothing from the cache is the answer. A stored answer given as the fresh copy it is, or after the server's 304,
+// carries no error and is the answer.
+bool storedInPlaceOfAnswer(const QNetworkReply& reply, bool networkAlone)
+{
+    return reply.attribute(QNetworkRequest::SourceIsFromCacheAttribute).toBool()
+        && (networkAlone || reply.error() >= QNetworkReply::ContentAccessDenied);
+}
 
 // One round trip, within `deadline` and `limits`.
 QCoro::Task<Response> exchange(QNetworkAccessManager* network, Limits limits, QNetworkRequest request,
@@ -92,6 +107,16 @@ QCoro::Task<Response> exchange(QNetworkAccessManager* network, Limits limits, QN
         watch->stop = why;
         reply->abort();
     };
+    // Told as soon as it shows, before a byte of it is taken: Qt 6.4 stalls such an answer once its first bytes
+    // are read, until the transfer timeout.
+    const bool networkAlone = request.attribute(QNetworkRequest::CacheLoadControlAttribute).toInt()
+        == QNetworkRequest::AlwaysNetwork;
+    const auto refuseStored = [reply, stop, networkAlone] {
+        if (storedInPlaceOfAnswer(*reply, networkAlone))
+            stop(Watch::Stop::storedAnswer);
+    };
+    QObject::connect(reply, &QNetworkReply::errorOccurred, reply, refuseStored);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, refuseStored);
     auto* timer = new QTimer(reply);
     timer->setSingleShot(true);
     QObject::connect(timer, &QTimer::timeout, reply, [stop] { stop(Watch::Stop::deadline); });
@@ -107,7 +132,11 @@ QCoro::Task<Response> exchange(QNetworkAccessManager* network, Limits limits, QN
         if (declared && length > limit)
             stop(Watch::Stop::tooLarge);
     });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, watch, limit, stop] {
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, watch, limit, stop, networkAlone] {
+        if (storedInPlaceOfAnswer(*reply, networkAlone)) {
+            stop(Watch::Stop::storedAnswer);
+            return;
+        }
         // Read as it comes, so an answer that keeps growing is stopped at the limit, not once it is whole.
         watch->body += reply->readAll();
         if (watch->body.size() > limit)
@@ -121,8 +150,11 @@ QCoro::Task<Response> exchange(QNetworkAccessManager* network, Limits limits, QN
     case Watch::Stop::deadline: throw TransportError{timedOutText(limits.deadline)};
     case Watch::Stop::tooLarge: throw TransportError{tooLargeText(limit)};
     case Watch::Stop::cancelled: throw Cancelled{};
+    case Watch::Stop::storedAnswer: throw StoredAnswer{};
     case Watch::Stop::none: break;
     }
+    if (storedInPlaceOfAnswer(*reply, networkAlone))
+        throw StoredAnswer{};
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const auto error = reply->error();
     if (error == QNetworkReply::OperationCanceledError) {
@@ -221,8 +253,24 @@ QCoro::Task<Response> Client::send(QNetworkRequest request, QByteArray method, Q
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     const QUrl origin = request.url();
     const QDeadlineTimer deadline(limits.deadline);
+    bool askedPastTheCache = false;
     for (int redirects = 0;; ++redirects) {
-        Response response = co_await exchange(network, limits, request, method, body, deadline, cancel);
+        Response response;
+        try {
+            response = co_await exchange(network, limits, request, method, body, deadline, cancel);
+        } catch (const StoredAnswer&) {
+            // A stored copy is never reported as the server's answer: it is dropped, and the server asked once more,
+            // when there is no copy left to put in place of what it says.
+            if (askedPastTheCache) {
+                throw TransportError{QCoreApplication::translate(
+                    "http", "The network cache answered in place of the server, twice; the answer was not used.")};
+            }
+            askedPastTheCache = true;
+            if (QAbstractNetworkCache* cache = network->cache())
+                cache->remove(request.url());
+            --redirects;  // the same request again, not a redirect
+            continue;
+        }
         // An answer read in the same turn as the cancel, before the abort came, is dropped all the same.
         throwIfCancelled(cancel);
         const QUrl target = redirectTarget(request.url(), response);

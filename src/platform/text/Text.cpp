@@ -352,6 +352,20 @@ QString outsideTextLine(const QString& s)
     return foldedLineBreaks(cleanOutsideText(s, Tabs::asSpaces));
 }
 
+QString withoutFormatCharacters(const QString& s)
+{
+    QString out;
+    bool changed = false;
+    const QStringView view(s);
+    forEachCodePoint(view, [&](char32_t c, qsizetype at, qsizetype length) {
+        if (c != 0x200C && c != 0x200D && QChar::category(c) == QChar::Other_Format)
+            changed = true;
+        else
+            out.append(view.sliced(at, length));
+    });
+    return changed ? out : s;
+}
+
 QString withVisibleMarkers(const QString& s)
 {
     const QStringView view(s);

@@ -81,6 +81,10 @@ QString foldedLineBreaks(const QString& s);
 // the soft hyphen) except the two joiners that shape letters and emoji, the line and paragraph separators,
 // noncharacters and unpaired surrogates.
 QString withVisibleMarkers(const QString& s);
+// `s` without the format characters (zero-width spaces, direction marks, the soft hyphen, the word joiner, the byte
+// order mark) but the two joiners that shape letters and emoji: for a short text that is searched for as it reads
+// (a keyword), where an invisible character would make a different search of the same-looking words.
+QString withoutFormatCharacters(const QString& s);
 
 // Outside text (an app's name, a stored value) set among the program's own words: wrapped in a first-strong
 // isolate (U+2068 … U+2069), so its direction is its own and nothing in it can reorder what follows. Isolates

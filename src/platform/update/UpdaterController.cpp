@@ -52,7 +52,9 @@ QCoro::Task<update::CheckResult> UpdaterController::fetch(QNetworkAccessManager*
     if (!desktop::isWebAddress(feed))
         co_return update::CheckFailed{tr("the update feed address is not a web address.")};
     QNetworkRequest request(feed);
+    // Every check asks the feed itself, and its answer is not kept: a stored earlier answer is never today's.
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     try {
         const http::Response response =
             co_await http::Client(network, {http::kDefaultDeadline, kFeedAnswerLimit}).send(request, "GET");

@@ -6,6 +6,7 @@
 #include "previews/views/PanelCanvas.h"
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/ElidedLabel.h"
+#include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
@@ -121,17 +122,8 @@ LivePreview::LivePreview(PreviewSlot& slot, PreviewsController& controller, QWid
     descriptionColumn->addWidget(m_descriptionText);
     column->addWidget(m_description);
 
-    m_error = new QWidget(this);
+    m_error = new ErrorLine(this);
     m_error->setObjectName(QStringLiteral("aiErrorLabel"));
-    auto* errorRow = new QHBoxLayout(m_error);
-    errorRow->setContentsMargins(0, 0, 0, 0);
-    errorRow->setSpacing(4);
-    errorRow->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), ColorRole::Red,
-                                        TextStyle::Caption, m_error),
-                        0, Qt::AlignTop);
-    m_errorText = outsideText(ColorRole::Red, m_error);
-    m_errorText->setObjectName(QStringLiteral("aiErrorText"));
-    errorRow->addWidget(m_errorText, 1);
     column->addWidget(m_error);
     column->addStretch(1);
 
@@ -169,5 +161,5 @@ void LivePreview::render()
     m_descriptionText->setText(m_slot.aiDescription());
     const std::optional<QString>& error = m_controller.aiError();
     m_error->setVisible(error.has_value());
-    m_errorText->setText(error.value_or(QString()));
+    m_error->setText(error.value_or(QString()));
 }

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class BusySpinner;
+class ErrorLine;
 class PanelCanvas;
 class PreviewSlot;
 class PreviewsController;
@@ -35,6 +36,5 @@ private:
     PanelCanvas* m_canvas;
     QWidget* m_description;
     WrapAnywhereLabel* m_descriptionText;
-    QWidget* m_error;
-    WrapAnywhereLabel* m_errorText;
+    ErrorLine* m_error;
 };

@@ -35,6 +35,8 @@ namespace {
 
 const QString kRowsMime = QStringLiteral("application/x-quorvix-panel-rows");
 constexpr int kRowHeight = 68;
+// A row's margins around its thumbnail and the gap before its texts.
+constexpr int kRowInsets = 6 + 10 + 6;
 
 PreviewSlot* slotAt(const QModelIndex& index)
 {
@@ -55,7 +57,12 @@ public:
     {
     }
 
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {200, kRowHeight}; }
+    // As wide as the thumbnail and its margins: a row takes the gallery's width and shortens its texts to it, so a
+    // narrow gallery never scrolls sideways.
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        return {GalleryList::thumbnailSize().width() + kRowInsets, kRowHeight};
+    }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -189,6 +196,7 @@ GalleryList::GalleryList(PreviewsController& controller, QWidget* parent)
     : QListView(parent), m_controller(controller)
 {
     setObjectName(QStringLiteral("galleryList"));
+    setAccessibleName(tr("Panels"));
     setModel(&m_controller.slotModel());
     setItemDelegate(new GalleryRowDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);

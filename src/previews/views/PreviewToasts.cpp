@@ -7,6 +7,7 @@
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/FadingShadow.h"
+#include "ui/widgets/FocusReturn.h"
 #include "ui/widgets/PlainTextField.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/TintedPanel.h"
@@ -182,6 +183,7 @@ void PreviewToasts::build(Toast& toast, const char* name)
     toast.shadow->setOffset(0, 2);
     toast.shadow->setOpacity(0);
     capsule->setGraphicsEffect(toast.shadow);
+    new FocusReturn(*capsule);
     toast.motion = new QVariantAnimation(capsule);
     toast.motion->setObjectName(QStringLiteral("%1Motion").arg(QLatin1String(name)));
     toast.motion->setStartValue(0.0);

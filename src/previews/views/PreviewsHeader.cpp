@@ -5,6 +5,7 @@
 #include "previews/PreviewExporter.h"
 #include "previews/PreviewsController.h"
 #include "ui/theme/Symbols.h"
+#include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/PickerWidth.h"
 #include "ui/widgets/PlainToolTip.h"
 #include "ui/widgets/StyledLabel.h"
@@ -93,9 +94,10 @@ PreviewsHeader::PreviewsHeader(PreviewsController& controller, QWidget* parent)
 
     m_commands = new QWidget(this);
     m_commands->setObjectName(QStringLiteral("headerCommands"));
-    auto* commands = new QHBoxLayout(m_commands);
-    commands->setContentsMargins(0, 0, 0, 0);
-    commands->setSpacing(kSpacing);
+    // A row of its own too narrow for every command (a narrow window, the reveal button after an export) goes on
+    // in a second row under it, so no title is ever cut.
+    auto* commands = new FlowLayout(kSpacing, m_commands);
+    commands->setRowAlignment(Qt::AlignRight);
     m_revealButton = headerButton(tr("Reveal export"), QStringLiteral("folder"), "revealExportButton", m_commands);
     m_revealButton->setToolTip(tr("Open the most recent export folder in the file manager."));
     commands->addWidget(m_revealButton);
@@ -121,7 +123,7 @@ PreviewsHeader::PreviewsHeader(PreviewsController& controller, QWidget* parent)
     m_overwriteBadge->textLabel()->setFont(semibold);
     capsuleRow->addWidget(m_overwriteBadge);
     m_overwriteCapsule->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    commands->addWidget(m_overwriteCapsule, 0, Qt::AlignVCenter);
+    commands->addWidget(m_overwriteCapsule);
     m_applyLayoutButton =
         headerButton(QString(), QStringLiteral("rectangle.2.swap"), "applyLayoutButton", m_commands);
     // Bordered with an orange tint: the push overwrites other locales.
@@ -162,7 +164,8 @@ void PreviewsHeader::resizeEvent(QResizeEvent* event)
 
 QSize PreviewsHeader::minimumSizeHint() const
 {
-    const int width = 2 * kSideInset + std::max(m_pickers->sizeHint().width(), m_commands->sizeHint().width());
+    const int width =
+        2 * kSideInset + std::max(m_pickers->sizeHint().width(), m_commands->minimumSizeHint().width());
     return {width, QWidget::minimumSizeHint().height()};
 }
 

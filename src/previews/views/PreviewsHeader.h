@@ -11,8 +11,9 @@ class SymbolTextLabel;
 class TintedPanel;
 
 // The row across the top of the Previews workspace: the authoring locale, the on-screen device and the
-// workspace's commands. When the commands do not fit beside the pickers they move to a second row, so every
-// control shows whole at any window width the program supports. It keeps no state: everything it shows follows the controller, and a command it cannot
+// workspace's commands. When the commands do not fit beside the pickers they move to a second row, and flow on to
+// a third when that row is too narrow for them, so every control shows whole at any window width the program
+// supports. It keeps no state: everything it shows follows the controller, and a command it cannot
 // run itself (the AI jobs, the translate sheet, the layout push) is asked of the workspace by a signal.
 class PreviewsHeader : public QWidget {
     Q_OBJECT
@@ -23,7 +24,7 @@ public:
     QPushButton* generateHeadlinesButton() const { return m_generateHeadlinesButton; }
     QPushButton* translateButton() const { return m_translateButton; }
     QPushButton* applyLayoutButton() const { return m_applyLayoutButton; }
-    // As narrow as the wider of the two rows: the header wraps rather than widening the window.
+    // As narrow as the pickers' row or the widest command: the header wraps rather than widening the window.
     QSize minimumSizeHint() const override;
     // Whether the commands sit on a row of their own under the pickers.
     bool isWrapped() const { return m_wrapped; }

@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -39,6 +40,38 @@
 #include <utility>
 
 namespace {
+
+// The live preview's column grows with a wide window up to this, so its hints stand in one row.
+constexpr int kPreviewWidest = 520;
+
+// The live preview beside the panel's form, or above it when the editor pane has no room for the two side by side
+// (a narrow window gives the workspace its least width): each keeps its least width, so neither ever scrolls
+// sideways nor runs out of the pane.
+class EditorSplit : public QSplitter {
+public:
+    explicit EditorSplit(QWidget* parent) : QSplitter(Qt::Horizontal, parent) {}
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        arrange(event->size().width());
+        QSplitter::resizeEvent(event);
+    }
+
+private:
+    void arrange(int width)
+    {
+        int sideBySide = handleWidth() * (count() - 1);
+        for (int i = 0; i < count(); ++i)
+            sideBySide += widget(i)->minimumWidth();
+        const Qt::Orientation wanted = width >= sideBySide ? Qt::Horizontal : Qt::Vertical;
+        if (wanted == orientation())
+            return;
+        setOrientation(wanted);
+        // Above the form the preview takes the pane's whole width; beside it, up to its widest.
+        widget(0)->setMaximumWidth(wanted == Qt::Horizontal ? kPreviewWidest : QWIDGETSIZE_MAX);
+    }
+};
 
 QStringList chooseFilesWithDialog(QWidget* parent)
 {
@@ -73,7 +106,9 @@ PreviewsView::PreviewsView(AppRecord& app, ModelContext& context, QWidget* paren
     m_gallery->setMaximumWidth(300);
     split->addWidget(m_gallery);
     m_editorPane = new QStackedWidget(split);
-    m_editorPane->setMinimumWidth(560);
+    // The gallery at its least and this pane fit in the workspace at its least; there the panel's preview stands
+    // above its form (EditorSplit).
+    m_editorPane->setMinimumWidth(520);
     auto* placeholder = new EmptyStatePanel(
         QStringLiteral("photo.on.rectangle.angled"), tr("No panel selected"),
         tr("Pick a panel from the gallery on the left, or drop screenshots into it to add new ones."), m_editorPane);
@@ -198,13 +233,13 @@ void PreviewsView::showEditorPane()
         m_editorPane->setCurrentIndex(0);
         return;
     }
-    auto* split = new QSplitter(Qt::Horizontal, m_editorPane);
+    auto* split = new EditorSplit(m_editorPane);
     split->setObjectName(QStringLiteral("editorSplit"));
     split->setChildrenCollapsible(false);
     auto* previewScroll = new QScrollArea(split);
     previewScroll->setObjectName(QStringLiteral("previewScroll"));
     previewScroll->setWidgetResizable(true);
-    previewScroll->setMaximumWidth(520);
+    previewScroll->setMaximumWidth(kPreviewWidest);
     // The two columns show no focus of their own; Tab walks their controls and each column follows the focus.
     previewScroll->setFocusPolicy(Qt::NoFocus);
     auto* previewBox = new QWidget(previewScroll);
@@ -218,8 +253,8 @@ void PreviewsView::showEditorPane()
     previewScroll->setMinimumWidth(std::max(360, previewBox->minimumSizeHint().width() + scrollBar
                                                      + 2 * previewScroll->frameWidth()));
     auto* editorScroll = new QScrollArea(split);
+    editorScroll->setObjectName(QStringLiteral("editorScroll"));
     editorScroll->setWidgetResizable(true);
-    editorScroll->setMinimumWidth(320);
     editorScroll->setFocusPolicy(Qt::NoFocus);
     auto* editorBox = new QWidget(editorScroll);
     auto* editorColumn = new QVBoxLayout(editorBox);
@@ -228,6 +263,9 @@ void PreviewsView::showEditorPane()
     connect(editor, &SlotEditor::describeRequested, this, [this, slot] { describe(slot); });
     editorColumn->addWidget(editor);
     editorScroll->setWidget(editorBox);
+    // Never narrower than its form: its fields and buttons stand whole, the column scrolling only down.
+    editorScroll->setMinimumWidth(std::max(320, editorBox->minimumSizeHint().width() + scrollBar
+                                                    + 2 * editorScroll->frameWidth()));
     split->addWidget(previewScroll);
     split->addWidget(editorScroll);
     // A wider window widens both panes, the preview's up to its maximum, so its hints stand in one row rather

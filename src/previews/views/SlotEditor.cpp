@@ -72,7 +72,8 @@ SlotEditor::SlotEditor(PreviewSlot& slot, PreviewsController& controller, QWidge
     auto* headline = new QVBoxLayout;
     headline->setSpacing(4);
     auto* headlineLabelRow = new QHBoxLayout;
-    headlineLabelRow->addWidget(fieldLabel(tr("Headline"), this));
+    QLabel* headlineLabel = fieldLabel(tr("Headline"), this);
+    headlineLabelRow->addWidget(headlineLabel);
     headlineLabelRow->addStretch(1);
     m_headlineCounter = new CharacterCounter(this);
     m_headlineCounter->setObjectName(QStringLiteral("headlineCounter"));
@@ -81,6 +82,7 @@ SlotEditor::SlotEditor(PreviewSlot& slot, PreviewsController& controller, QWidge
     m_headline = new QLineEdit(this);
     m_headline->setObjectName(QStringLiteral("headlineField"));
     m_headline->setPlaceholderText(tr("Scan Any Price Tag"));
+    headlineLabel->setBuddy(m_headline);
     headline->addWidget(m_headline);
     m_headlineBar = new CharacterFillBar(0, paneledits::kHeadlineLimit, 3, this);
     m_headlineBar->setObjectName(QStringLiteral("headlineFillBar"));
@@ -97,7 +99,8 @@ SlotEditor::SlotEditor(PreviewSlot& slot, PreviewsController& controller, QWidge
     auto* subheadline = new QVBoxLayout;
     subheadline->setSpacing(4);
     auto* subLabelRow = new QHBoxLayout;
-    subLabelRow->addWidget(fieldLabel(tr("Subheadline"), this));
+    QLabel* subheadlineLabel = fieldLabel(tr("Subheadline"), this);
+    subLabelRow->addWidget(subheadlineLabel);
     subLabelRow->addStretch(1);
     m_subheadlineCounter = new CharacterCounter(this);
     m_subheadlineCounter->setObjectName(QStringLiteral("subheadlineCounter"));
@@ -106,6 +109,7 @@ SlotEditor::SlotEditor(PreviewSlot& slot, PreviewsController& controller, QWidge
     m_subheadline = new QLineEdit(this);
     m_subheadline->setObjectName(QStringLiteral("subheadlineField"));
     m_subheadline->setPlaceholderText(tr("Optional supporting line"));
+    subheadlineLabel->setBuddy(m_subheadline);
     subheadline->addWidget(m_subheadline);
     column->addLayout(subheadline);
 
@@ -220,7 +224,8 @@ QWidget* SlotEditor::colorField(const QString& label, const char* name, bool bac
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->addWidget(fieldLabel(label, box));
+    QLabel* title = fieldLabel(label, box);
+    column->addWidget(title);
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
     auto* well = new QToolButton(box);
@@ -231,6 +236,7 @@ QWidget* SlotEditor::colorField(const QString& label, const char* name, bool bac
     auto* hex = new QLineEdit(box);
     hex->setObjectName(QStringLiteral("%1HexField").arg(QLatin1String(name)));
     hex->setPlaceholderText(QStringLiteral("#RRGGBB"));
+    title->setBuddy(hex);
     hex->setFixedWidth(100);
     hex->setFont(textstyle::monospaced(TextStyle::Caption));
     row->addWidget(well);

@@ -15,6 +15,7 @@
 #include "ui/theme/ColorRole.h"
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/Divider.h"
+#include "ui/widgets/FocusChain.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/TintedPanel.h"
@@ -73,8 +74,11 @@ ReleasesView::ReleasesView(AppRecord& app, ModelContext& context, AppNavigationM
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    m_scroll->setAccessibleName(tr("Releases"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // A page: Tab walks its controls and the page follows the focus.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     if (m_app.storefront() == Storefront::appStore) {
         // The status, grid and timeline over the translator, the user free to move the line between them; the
         // translator scrolls inside itself, so neither pane needs all the height it could use.
@@ -181,6 +185,8 @@ void ReleasesView::rebuild()
     column->addStretch(1);
     const int position = m_scroll->verticalScrollBar()->value();
     m_scroll->setWidget(pane);  // deletes the previous pane
+    // The pane is made anew, after the translator below it: Tab takes it first, as it is drawn.
+    focuschain::placeAfter(m_scroll, focuschain::stopsIn(pane));
     m_pane = pane;
     m_scroll->verticalScrollBar()->setValue(position);
 }

@@ -22,12 +22,13 @@
 #include "ui/widgets/ClearLayout.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/EmptyStatePanel.h"
+#include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/FlowLayout.h"
+#include "ui/widgets/FocusChain.h"
 #include "ui/widgets/LiteralTitle.h"
 #include "ui/widgets/PlainTextField.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
-#include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/Tint.h"
 #include "ui/widgets/TintedPanel.h"
 #include "workspace/FrameCounts.h"
@@ -151,8 +152,11 @@ WhatsNewTab::WhatsNewTab(AppRecord& app, ModelContext& context, AppNavigationMod
     leftColumn->setContentsMargins(0, 0, 0, 0);
     leftColumn->setSpacing(0);
     auto* scroll = new QScrollArea(left);
+    scroll->setAccessibleName(tr("Release notes to translate"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Pages: Tab walks their controls and the page follows the focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* form = new QWidget;
     auto* formColumn = new QVBoxLayout(form);
     formColumn->setContentsMargins(14, 14, 14, 14);
@@ -171,7 +175,8 @@ WhatsNewTab::WhatsNewTab(AppRecord& app, ModelContext& context, AppNavigationMod
     formColumn->addLayout(sourceRow);
 
     auto* notesHeader = new QHBoxLayout;
-    notesHeader->addWidget(styledLabel(tr("Release notes"), TextStyle::Body, ColorRole::Primary, form));
+    QLabel* notesLabel = styledLabel(tr("Release notes"), TextStyle::Body, ColorRole::Primary, form);
+    notesHeader->addWidget(notesLabel);
     notesHeader->addStretch(1);
     m_counter = new CharacterCounter(form);
     notesHeader->addWidget(m_counter);
@@ -185,6 +190,7 @@ WhatsNewTab::WhatsNewTab(AppRecord& app, ModelContext& context, AppNavigationMod
     m_editor = new PlainTextField(form);
     m_editor->setObjectName(QStringLiteral("sourceText"));
     m_editor->setMinimumHeight(180);
+    notesLabel->setBuddy(m_editor);
     formColumn->addWidget(m_editor);
     formColumn->addWidget(horizontalDivider(form));
 
@@ -257,17 +263,17 @@ WhatsNewTab::WhatsNewTab(AppRecord& app, ModelContext& context, AppNavigationMod
     m_reviewAndPush->setToolTip(tr("Open the pre-push review with the locales that just changed."));
     m_banner->addAction(m_reviewAndPush);
     m_resultsColumn->addWidget(m_banner);
-    m_error = new SymbolTextLabel(QStringLiteral("exclamationmark.triangle.fill"), QString(), ColorRole::Red,
-                                  TextStyle::Caption, right);
+    m_error = new ErrorLine(right);
     m_error->setObjectName(QStringLiteral("errorMessage"));
-    m_error->setSelectable(true);
     m_resultsColumn->addWidget(m_error);
     // A dozen translations are far taller than the pane: they scroll, each card at its whole height.
     m_resultsScroll = new QScrollArea(right);
     m_resultsScroll->setObjectName(QStringLiteral("resultsScroll"));
+    m_resultsScroll->setAccessibleName(tr("Translations"));
     m_resultsScroll->setWidgetResizable(true);
     m_resultsScroll->setFrameShape(QFrame::NoFrame);
     m_resultsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_resultsScroll->setFocusPolicy(Qt::NoFocus);
     m_resultsColumn->addWidget(m_resultsScroll, 1);
     row->addWidget(right, 3);
 
@@ -419,6 +425,8 @@ void WhatsNewTab::rebuildTargets()
         cell->setMinimumWidth(150);
         flow->addWidget(cell);
     }
+    // Made anew, after everything else: Tab takes them after All and Clear above them.
+    focuschain::placeAfter(m_targets, focuschain::stopsIn(m_targets));
 }
 
 void WhatsNewTab::rebuildResults()
@@ -479,5 +487,6 @@ void WhatsNewTab::rebuildResults()
     }
     column->addStretch(1);
     m_resultsScroll->setWidget(m_results);  // deletes the previous list
+    focuschain::placeAfter(m_resultsScroll, focuschain::stopsIn(m_results));
     m_resultsScroll->verticalScrollBar()->setValue(position);
 }

@@ -7,6 +7,7 @@ class AppNavigationModel;
 class AppRecord;
 class Banner;
 class CharacterCounter;
+class ErrorLine;
 class ModelContext;
 class ModelPicker;
 class QComboBox;
@@ -16,7 +17,6 @@ class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 class SymbolLabel;
-class SymbolTextLabel;
 class TintedPanel;
 class WhatsNewDraft;
 
@@ -64,7 +64,7 @@ private:
     QPushButton* m_applyAll;
     Banner* m_banner;
     QPushButton* m_reviewAndPush;
-    SymbolTextLabel* m_error;
+    ErrorLine* m_error;
     QVBoxLayout* m_resultsColumn;
     QScrollArea* m_resultsScroll;
     QWidget* m_results = nullptr;

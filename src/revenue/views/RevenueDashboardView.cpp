@@ -109,16 +109,21 @@ RevenueDashboardView::RevenueDashboardView(AppRecord& app, ModelContext& context
     column->addWidget(m_empty);
     column->addStretch(1);
 
+    // The header is made before the body comes into the window, so that Tab takes it first, as it is drawn.
+    QWidget* header = buildHeader();
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("revenueScrollArea"));
+    scroll->setAccessibleName(tr("Revenue"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A page: Tab walks its controls and the page follows the focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(body);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(buildHeader());
+    layout->addWidget(header);
     layout->addWidget(horizontalDivider(this));
     layout->addWidget(scroll, 1);
 

@@ -2,6 +2,7 @@
 
 #include "settings/CredentialLinks.h"
 #include "settings/views/CredentialFormParts.h"
+#include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
 
@@ -22,18 +23,18 @@ using credentialparts::linkButton;
 namespace {
 
 // The line under a field that says why its text is not stored; hidden while there is nothing to say.
-SymbolTextLabel* problemLine(const QString& objectName, QWidget* parent)
+ErrorLine* problemLine(const QString& objectName, QWidget* parent)
 {
-    auto* line = new SymbolTextLabel(QStringLiteral("exclamationmark.triangle.fill"), QString(), ColorRole::Red,
-                                     TextStyle::Caption, parent);
+    auto* line = new ErrorLine(parent);
     line->setObjectName(objectName);
     line->hide();
     return line;
 }
 
-void showProblem(SymbolTextLabel* line, const std::optional<QString>& problem)
+void showProblem(ErrorLine* line, const std::optional<QString>& problem)
 {
-    credentialparts::showStatus(line, false, problem.has_value(), problem.value_or(QString()));
+    line->setText(problem.value_or(QString()));
+    line->setVisible(problem.has_value());
 }
 
 QVBoxLayout* section(QWidget* box, const QString& symbol, const QString& title)

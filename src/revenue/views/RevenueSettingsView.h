@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class ErrorLine;
 class QComboBox;
 class QHideEvent;
 class QLineEdit;
@@ -37,9 +38,9 @@ private:
 
     RevenueSettings* m_settings;
     QLineEdit* m_vendorField = nullptr;
-    SymbolTextLabel* m_vendorProblem = nullptr;
+    ErrorLine* m_vendorProblem = nullptr;
     QLineEdit* m_bucketField = nullptr;
     SymbolTextLabel* m_bucketPreview = nullptr;
-    SymbolTextLabel* m_bucketProblem = nullptr;
+    ErrorLine* m_bucketProblem = nullptr;
     QComboBox* m_currencyPicker = nullptr;
 };

@@ -4,10 +4,9 @@
 
 #include <QWidget>
 
+class Banner;
 class QLabel;
 class QPushButton;
-class SymbolLabel;
-class TintedPanel;
 
 // The panel at the top of the Revenue workspace: how current the app's revenue is, in one row of the status
 // symbol, the two lines of revenuestatus::line and the "Why the delay?" button, which opens the store's page on
@@ -26,9 +25,7 @@ public:
     ColorRole tint() const;
 
 private:
-    TintedPanel* m_panel;
-    SymbolLabel* m_symbol;
-    QLabel* m_title;
+    Banner* m_panel;
     QLabel* m_detail;
     QPushButton* m_why;
     RevenueSource m_source = RevenueSource::appStore;

@@ -4,6 +4,7 @@
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 #include "nav/AppNavigationModel.h"
+#include "ui/content/SheetKeyboard.h"
 #include "ui/content/SheetPresenter.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
@@ -205,6 +206,8 @@ QWidget* BulkURLsSheet::buildCard(int index, QWidget* parent)
     card.apply->setObjectName(QStringLiteral("applyButton"));
     tint::prominent(card.apply);
     connect(card.apply, &QPushButton::clicked, this, [this, index] { apply(index); });
+    // Return in the field applies it, as the button beside it does; the sheet stays open on the outcome.
+    sheetkeyboard::pressOnReturn(*card.edit, *card.apply);
     entry->addWidget(card.apply);
     column->addLayout(entry);
 

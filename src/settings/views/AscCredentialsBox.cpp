@@ -6,15 +6,17 @@
 #include "settings/views/CredentialActionRow.h"
 #include "settings/views/CredentialFormParts.h"
 #include "settings/views/KeyFileChooser.h"
+#include "ui/content/SheetKeyboard.h"
 #include "ui/theme/Symbols.h"
+#include "ui/widgets/Banner.h"
 #include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/Tint.h"
-#include "ui/widgets/TintedPanel.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMargins>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -40,14 +42,13 @@ AscCredentialsBox::AscCredentialsBox(AscCredentialsSection& section, QWidget* pa
     column->setSpacing(10);
     column->addWidget(buildIntro());
 
-    auto* warning = new TintedPanel({ColorRole::Orange, 0.10, ColorRole::Orange, 0.35, 6}, this);
-    auto* warningLayout = new QVBoxLayout(warning);
-    warningLayout->setContentsMargins(8, 8, 8, 8);
-    warningLayout->addWidget(new SymbolTextLabel(
-        QStringLiteral("exclamationmark.triangle.fill"),
-        tr("Apple shows the private key file (.p8) only once when you create the key — download and save it "
-           "somewhere safe before closing that page."),
-        ColorRole::Orange, TextStyle::Caption, warning));
+    auto* warning = new Banner({ColorRole::Orange, 0.10, ColorRole::Orange, 0.35, 6}, this);
+    warning->setPadding(QMargins(8, 8, 8, 8), 4);
+    warning->setMaxLines(0);  // the program's own advice, shown whole
+    warning->setMessage(QStringLiteral("exclamationmark.triangle.fill"),
+                        tr("Apple shows the private key file (.p8) only once when you create the key — download and "
+                           "save it somewhere safe before closing that page."),
+                        ColorRole::Orange);
     column->addWidget(warning);
     column->addWidget(storageLine(this));
 
@@ -69,8 +70,8 @@ AscCredentialsBox::AscCredentialsBox(AscCredentialsSection& section, QWidget* pa
 
     connect(m_keyIdField, &QLineEdit::textEdited, &m_section, &AscCredentialsSection::setKeyId);
     connect(m_issuerIdField, &QLineEdit::textEdited, &m_section, &AscCredentialsSection::setIssuerId);
-    connect(m_keyIdField, &QLineEdit::returnPressed, this, &AscCredentialsBox::saveFromField);
-    connect(m_issuerIdField, &QLineEdit::returnPressed, this, &AscCredentialsBox::saveFromField);
+    sheetkeyboard::pressOnReturn(*m_keyIdField, *m_actions->saveButton());
+    sheetkeyboard::pressOnReturn(*m_issuerIdField, *m_actions->saveButton());
     connect(this, &KeyFileDropBox::filesDropped, &m_section,
             [section = &m_section](const QList<QUrl>& urls) { section->handleP8Drop(urls); });
     connect(&m_section, &AscCredentialsSection::changed, this, &AscCredentialsBox::render);
@@ -148,12 +149,6 @@ QWidget* AscCredentialsBox::buildActionRow()
     connect(m_actions->testButton(), &QPushButton::clicked, &m_section,
             [section = &m_section] { section->testConnection(); });
     return m_actions;
-}
-
-void AscCredentialsBox::saveFromField()
-{
-    if (m_section.canSave() && !m_section.isVerifying())
-        m_section.saveAndVerify();
 }
 
 void AscCredentialsBox::render()

@@ -23,7 +23,6 @@ private:
     QWidget* buildKeyFileRow();
     QWidget* buildIssuerRow();
     QWidget* buildActionRow();
-    void saveFromField();
     void render();
 
     AscCredentialsSection& m_section;

@@ -6,6 +6,7 @@
 #include "settings/views/CredentialActionRow.h"
 #include "settings/views/CredentialFormParts.h"
 #include "ui/content/MinuteTick.h"
+#include "ui/content/SheetKeyboard.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/PlainToolTip.h"
 #include "ui/widgets/SymbolTextLabel.h"
@@ -41,7 +42,7 @@ OpenRouterKeyBox::OpenRouterKeyBox(OpenRouterKeySection& section, QWidget* paren
     column->addWidget(buildActionRow());
 
     connect(m_keyField, &QLineEdit::textEdited, &m_section, &OpenRouterKeySection::setKey);
-    connect(m_keyField, &QLineEdit::returnPressed, this, &OpenRouterKeyBox::saveFromField);
+    sheetkeyboard::pressOnReturn(*m_keyField, *m_actions->saveButton());
     connect(m_showKeyButton, &QToolButton::clicked, &m_section, &OpenRouterKeySection::toggleShowKey);
     connect(&m_section, &OpenRouterKeySection::changed, this, &OpenRouterKeyBox::refresh);
     // "Saved · verified 5 min. ago" moves with the clock.
@@ -107,12 +108,6 @@ QWidget* OpenRouterKeyBox::buildActionRow()
     connect(m_actions->testButton(), &QPushButton::clicked, &m_section,
             [section = &m_section] { section->testConnection(); });
     return m_actions;
-}
-
-void OpenRouterKeyBox::saveFromField()
-{
-    if (m_section.canSave())
-        m_section.save();
 }
 
 void OpenRouterKeyBox::refresh()

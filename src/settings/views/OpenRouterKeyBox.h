@@ -23,7 +23,6 @@ private:
     QWidget* buildHeader();
     QWidget* buildKeyRow();
     QWidget* buildActionRow();
-    void saveFromField();
 
     OpenRouterKeySection& m_section;
     QLineEdit* m_keyField = nullptr;

@@ -1,15 +1,25 @@
 #include "ui/content/SheetKeyboard.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPointer>
+#include <QVariant>
 
 namespace sheetkeyboard {
 
 namespace {
+
+const char* const kReturnButtonProperty = "quorvixReturnButton";
+const char* const kEveryWindowProperty = "quorvixEveryWindow";
+const char* const kOpenerProperty = "quorvixOpener";
+
+using ButtonRef = QPointer<QAbstractButton>;
+using WidgetRef = QPointer<QWidget>;
 
 // What QDialog takes for its default button, keypad Enter included.
 bool isReturn(const QKeyEvent& key)
@@ -63,6 +73,33 @@ void activateLater(QWidget* window)
         Qt::QueuedConnection);
 }
 
+bool isApplicationAction(const QAction& action)
+{
+    return action.property(kEveryWindowProperty).toBool();
+}
+
+// The application's actions that the menus of `window` hold (a main window's).
+QList<QAction*> ownApplicationActions(const QWidget& window)
+{
+    QList<QAction*> own;
+    for (QAction* action : window.findChildren<QAction*>()) {
+        if (isApplicationAction(*action))
+            own.append(action);
+    }
+    return own;
+}
+
+// The application's actions `window` takes: its own, or those lent to it.
+QList<QAction*> applicationActionsOf(const QWidget& window)
+{
+    QList<QAction*> all = ownApplicationActions(window);
+    for (QAction* lent : window.actions()) {
+        if (isApplicationAction(*lent) && !all.contains(lent))
+            all.append(lent);
+    }
+    return all;
+}
+
 class SheetKeyboard : public QObject {
 public:
     explicit SheetKeyboard(QApplication& application)
@@ -75,11 +112,22 @@ public:
     {
         switch (event->type()) {
         case QEvent::KeyPress:
-            return pressFocusedButton(watched, *static_cast<QKeyEvent*>(event));
+            return pressOnReturn(watched, *static_cast<QKeyEvent*>(event));
         case QEvent::WindowActivate:
+            lendApplicationActions(watched);
             handOnActivation(watched);
             return false;
+        case QEvent::Show:
+            if (!event->spontaneous()) {
+                rememberOpener(watched);
+                // A popover is never the active window, yet it has the keyboard while it is shown.
+                if (watched->isWidgetType() && static_cast<QWidget*>(watched)->windowType() == Qt::Popup)
+                    lendApplicationActions(watched);
+            }
+            return false;
         case QEvent::Hide:
+            if (!event->spontaneous())
+                giveBackFocus(watched);
             giveBackKeyboard(watched);
             return false;
         default:
@@ -88,16 +136,28 @@ public:
     }
 
 private:
-    // The key is the button's that receives it, the one with the focus, before the button or its dialog has seen
-    // it: a push button presses itself on Return only when it is auto-default, and the dialog would otherwise
-    // press its default button. A key that reaches the dialog from a field, or from nothing that has the focus,
-    // stays the default button's.
-    static bool pressFocusedButton(QObject* watched, QKeyEvent& key)
+    // The key is the button's that receives it, the one with the focus, before the button or its window has seen
+    // it: a push button presses itself on Return only when it is auto-default, which only a dialog's are, and the
+    // dialog would otherwise press its default button. A field with an action of its own presses that action's
+    // button. A key that reaches a dialog from another field, or from nothing that has the focus, stays the
+    // default button's.
+    static bool pressOnReturn(QObject* watched, QKeyEvent& key)
     {
-        if (!isReturn(key))
+        if (!isReturn(key) || !watched->isWidgetType())
             return false;
-        auto* button = qobject_cast<QAbstractButton*>(watched);
-        if (!button || !qobject_cast<QDialog*>(button->window()) || !button->isVisible() || !button->isEnabled())
+        auto* widget = static_cast<QWidget*>(watched);
+        if (QAbstractButton* action = returnButtonOf(*widget)) {
+            key.accept();
+            if (action->isVisible() && action->isEnabled())
+                action->click();
+            return true;
+        }
+        auto* button = qobject_cast<QAbstractButton*>(widget);
+        if (!button || !button->isVisible() || !button->isEnabled())
+            return false;
+        // Handed up from a focused control inside the button: that control's key.
+        const QWidget* focus = QApplication::focusWidget();
+        if (focus && focus != button && button->isAncestorOf(focus))
             return false;
         key.accept();
         button->click();
@@ -119,6 +179,90 @@ private:
             activateLater(holder);
     }
 
+    // Qt takes a window's shortcut only while that window is active, and not even then while a sheet blocks it.
+    // The window that is becoming active is lent the application's actions of the window it was raised from (or,
+    // for one raised from none, the settings window, of the main window used last): the shortcut then counts as
+    // its own, once, so that two main windows' Quit never make one key ambiguous. A main window keeps its own.
+    void lendApplicationActions(QObject* watched)
+    {
+        if (!watched->isWidgetType())
+            return;
+        auto* window = static_cast<QWidget*>(watched);
+        if (!window->isWindow() || qobject_cast<QMenu*>(window))
+            return;
+        if (!ownApplicationActions(*window).isEmpty()) {
+            m_lastHome = window;
+            return;
+        }
+        const QWidget* home = homeOf(*window);
+        const QList<QAction*> wanted = home ? applicationActionsOf(*home) : QList<QAction*>();
+        for (QAction* lent : window->actions()) {
+            if (isApplicationAction(*lent) && !wanted.contains(lent))
+                window->removeAction(lent);
+        }
+        for (QAction* action : wanted) {
+            if (!window->actions().contains(action))
+                window->addAction(action);
+        }
+    }
+
+    const QWidget* homeOf(const QWidget& window) const
+    {
+        for (const QWidget* above = window.parentWidget(); above; above = above->window()->parentWidget()) {
+            if (!applicationActionsOf(*above->window()).isEmpty())
+                return above->window();
+        }
+        if (m_lastHome)
+            return m_lastHome;
+        for (const QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->isVisible() && !ownApplicationActions(*top).isEmpty())
+                return top;
+        }
+        return nullptr;
+    }
+
+    // The control that has the focus in the window a dialog is raised from, as the dialog opens: the one that
+    // opened it, or where the keyboard was when a shortcut or a menu did.
+    static void rememberOpener(QObject* watched)
+    {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (!dialog || !dialog->isWindow() || !dialog->parentWidget())
+            return;
+        QWidget* focus = dialog->parentWidget()->window()->focusWidget();
+        dialog->setProperty(kOpenerProperty, QVariant::fromValue(WidgetRef(focus)));
+    }
+
+    // While a sheet is up its window may move its focus on (the control that opened it disabled while the sheet's
+    // work runs, or a view rebuilt), and the window would come back with the focus wherever it went, the app list
+    // say. The control that opened the sheet takes it back, if it is there to take it: at once, or, when it comes
+    // back only as the sheet's result is handled, right after. A view that moves the focus on purpose once the
+    // sheet is accepted keeps it where it put it.
+    static void giveBackFocus(QObject* watched)
+    {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (!dialog || !dialog->isWindow())
+            return;
+        const WidgetRef opener = dialog->property(kOpenerProperty).value<WidgetRef>();
+        dialog->setProperty(kOpenerProperty, QVariant());
+        if (!opener || opener->window() == dialog)
+            return;
+        if (canTakeFocus(*opener))
+            opener->setFocus(Qt::ActiveWindowFocusReason);
+        QWidget* home = opener->window();
+        QMetaObject::invokeMethod(
+            home,
+            [opener, home, left = WidgetRef(home->focusWidget())] {
+                if (opener && home->focusWidget() == left && canTakeFocus(*opener))
+                    opener->setFocus(Qt::ActiveWindowFocusReason);
+            },
+            Qt::QueuedConnection);
+    }
+
+    static bool canTakeFocus(const QWidget& widget)
+    {
+        return widget.isVisible() && widget.isEnabled() && widget.focusPolicy() != Qt::NoFocus;
+    }
+
     // A dialog raised from a sheet leaves the keyboard to the sheet it was raised from, the focus where it was,
     // whichever window the window manager would pick next.
     static void giveBackKeyboard(QObject* watched)
@@ -135,6 +279,8 @@ private:
         QWidget* holder = innermostModalOver(*owner);
         activateLater(holder ? holder : owner);
     }
+
+    QPointer<QWidget> m_lastHome;  // the main window that was active last
 };
 
 } // namespace
@@ -142,6 +288,21 @@ private:
 void install(QApplication& application)
 {
     new SheetKeyboard(application);
+}
+
+void pressOnReturn(QWidget& field, QAbstractButton& button)
+{
+    field.setProperty(kReturnButtonProperty, QVariant::fromValue(ButtonRef(&button)));
+}
+
+QAbstractButton* returnButtonOf(const QWidget& field)
+{
+    return field.property(kReturnButtonProperty).value<ButtonRef>();
+}
+
+void reachFromEveryWindow(QAction& action)
+{
+    action.setProperty(kEveryWindowProperty, true);
 }
 
 } // namespace sheetkeyboard

@@ -1,19 +1,33 @@
 #include "ui/widgets/Accessibility.h"
 
 #include "platform/text/Text.h"
+#include "ui/widgets/AccessibleItems.h"
+#include "ui/widgets/AccessibleTexts.h"
 #include "ui/widgets/RowWidgetListAccessible.h"
+#include "ui/widgets/WrapAnywhereLabel.h"
 
 #include <QAccessible>
+#include <QAccessibleApplication>
+#include <QApplication>
+#include <QGuiApplication>
 #include <QList>
 #include <QPointer>
+#include <QWidget>
+#include <QWindow>
 
 namespace {
 
-// The interface Qt (or a factory of ours) made for a widget, with its texts read without isolates; everything else
-// is the inner interface's, its role-specific parts (actions, text, value, table) included.
-class IsolateFreeTexts final : public QAccessibleInterface {
+using accessibleitems::readable;
+
+// The interface Qt (or a factory of ours) made for a widget, read as the widget shows itself (see
+// AccessibleTexts.h), a window known as one, and the parts it hands out readable too; everything else is the inner
+// interface's, its role-specific parts (actions, text, value) included.
+class ReadableWidget final : public QAccessibleInterface {
 public:
-    explicit IsolateFreeTexts(QAccessibleInterface* inner) : m_inner(inner), m_object(inner->object()) {}
+    explicit ReadableWidget(QAccessibleInterface* inner)
+        : m_inner(inner), m_object(inner->object()), m_table([inner] { return inner; })
+    {
+    }
 
     bool isValid() const override { return m_inner->isValid(); }
     // Its own: when the program ends, Qt's cache deletes what it still holds in any order, and asks each
@@ -22,41 +36,122 @@ public:
     QWindow* window() const override { return m_inner->window(); }
     QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override
     {
-        return m_inner->relations(match);
+        QList<QPair<QAccessibleInterface*, QAccessible::Relation>> out;
+        for (const auto& [other, relation] : m_inner->relations(match))
+            out.append({readable(other), relation});
+        return out;
     }
-    QAccessibleInterface* focusChild() const override { return m_inner->focusChild(); }
-    QAccessibleInterface* childAt(int x, int y) const override { return m_inner->childAt(x, y); }
-    QAccessibleInterface* parent() const override { return m_inner->parent(); }
-    QAccessibleInterface* child(int index) const override { return m_inner->child(index); }
+    QAccessibleInterface* focusChild() const override { return readable(m_inner->focusChild()); }
+    QAccessibleInterface* childAt(int x, int y) const override { return readable(m_inner->childAt(x, y)); }
+    QAccessibleInterface* parent() const override { return readable(m_inner->parent()); }
+    QAccessibleInterface* child(int index) const override { return readable(m_inner->child(index)); }
     int childCount() const override { return m_inner->childCount(); }
-    int indexOfChild(const QAccessibleInterface* child) const override { return m_inner->indexOfChild(child); }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child ? m_inner->indexOfChild(accessibleitems::unwrapped(child)) : -1;
+    }
     QString text(QAccessible::Text kind) const override
     {
         // A value (a field's content) is the user's text as it stands; only the words that name and explain a
         // widget are the program's.
         const QString said = m_inner->text(kind);
+        const QWidget* widget = this->widget();
         switch (kind) {
         case QAccessible::Name:
-        case QAccessible::Description:
+            return widget ? accessibletexts::shownName(*widget, said) : text::withoutIsolates(said);
+        case QAccessible::Description: {
+            if (!widget)
+                return text::withoutIsolates(said);
+            // A name taken from the tooltip or the placeholder is not read a second time.
+            const QString described = accessibletexts::shownDescription(*widget, said);
+            return described == text(QAccessible::Name) ? QString() : described;
+        }
         case QAccessible::Help:
-            return text::withoutIsolates(said);
+            return widget && said == widget->whatsThis() ? accessibletexts::shown(said) : text::withoutIsolates(said);
         default:
             return said;
         }
     }
     void setText(QAccessible::Text kind, const QString& value) override { m_inner->setText(kind, value); }
     QRect rect() const override { return m_inner->rect(); }
-    QAccessible::Role role() const override { return m_inner->role(); }
+    QAccessible::Role role() const override
+    {
+        const QAccessible::Role said = m_inner->role();
+        const QWidget* widget = this->widget();
+        if (!widget)
+            return said;
+        // A window of no kind of its own (a plain widget, a frame: the settings window, a popover) is a window,
+        // where a tool looks for the windows of a program.
+        if (widget->isWindow() && (said == QAccessible::Client || said == QAccessible::Border))
+            return QAccessible::Window;
+        // A message shown for reading, selectable but not editable, is read as a label is.
+        if (qobject_cast<const WrapAnywhereLabel*>(widget))
+            return QAccessible::StaticText;
+        return said;
+    }
     QAccessible::State state() const override { return m_inner->state(); }
     QColor foregroundColor() const override { return m_inner->foregroundColor(); }
     QColor backgroundColor() const override { return m_inner->backgroundColor(); }
-    void* interface_cast(QAccessible::InterfaceType type) override { return m_inner->interface_cast(type); }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TableInterface)
+            return m_inner->tableInterface() ? static_cast<QAccessibleTableInterface*>(&m_table) : nullptr;
+        return m_inner->interface_cast(type);
+    }
     void virtual_hook(int id, void* data) override { m_inner->virtual_hook(id, data); }
 
 private:
+    const QWidget* widget() const { return qobject_cast<const QWidget*>(m_object.data()); }
+
     // Owned by Qt's cache of interfaces, which deletes it with the widget, as it does this one.
     QAccessibleInterface* m_inner;
     QPointer<QObject> m_object;
+    accessibleitems::ReadableTable m_table;
+};
+
+// The program as assistive tools find it: its windows, as Qt lists them, and each popup that is open and hangs from
+// nothing else (a popover, a context menu; a menu of the menu bar hangs from its entry there). Qt leaves every popup
+// out, so what a popover shows could not be read.
+class ProgramAccessible final : public QAccessibleApplication {
+public:
+    int childCount() const override { return int(windows().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const QObjectList shown = windows();
+        return index >= 0 && index < shown.size() ? QAccessible::queryAccessibleInterface(shown.at(index)) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child && child->object() ? int(windows().indexOf(child->object())) : -1;
+    }
+    // The open popup has the keyboard, whichever window the platform says is active.
+    QAccessibleInterface* focusChild() const override
+    {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            return QAccessible::queryAccessibleInterface(popup);
+        return QAccessibleApplication::focusChild();
+    }
+
+private:
+    static QObjectList windows()
+    {
+        QObjectList found;
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            const Qt::WindowType type = window->type();
+            if (type == Qt::Desktop || (type == Qt::Popup && !window->isVisible()))
+                continue;
+            QAccessibleInterface* root = window->accessibleRoot();
+            if (!root || !root->object())
+                continue;
+            if (type == Qt::Popup) {
+                const QAccessibleInterface* above = root->parent();
+                if (above && above->object() != QCoreApplication::instance())
+                    continue;
+            }
+            found.append(root->object());
+        }
+        return found;
+    }
 };
 
 // The widgets whose interface is being made below, each asked for once more to get the interface without us.
@@ -72,15 +167,17 @@ QList<QObject*>& beingWrapped()
 // would make. Qt's cache then holds both for the widget (Qt 6.4 keeps an entry per object and class, since a widget
 // asked for while it is being built answers as a plain QWidget), returns the newer one, and deletes both when the
 // widget goes. (A debug build of Qt asserts that an object enters its cache once per class; the release build the
-// program runs on does not check.)
-QAccessibleInterface* isolateFreeTexts(const QString&, QObject* object)
+// program runs on does not check.) The application's interface is ours from the start.
+QAccessibleInterface* readableInterface(const QString&, QObject* object)
 {
+    if (object && object == QCoreApplication::instance())
+        return new ProgramAccessible;
     if (!object || !object->isWidgetType() || beingWrapped().contains(object))
         return nullptr;
     beingWrapped().append(object);
     QAccessibleInterface* inner = QAccessible::queryAccessibleInterface(object);
     beingWrapped().removeOne(object);
-    return inner ? new IsolateFreeTexts(inner) : nullptr;
+    return inner ? new ReadableWidget(inner) : nullptr;
 }
 
 } // namespace
@@ -91,7 +188,7 @@ void install()
 {
     QAccessible::installFactory(rowwidgetlistaccessible::factory);
     // Last, so it is asked first.
-    QAccessible::installFactory(isolateFreeTexts);
+    QAccessible::installFactory(readableInterface);
 }
 
 } // namespace accessibility

@@ -1,10 +1,13 @@
 #pragma once
 
 // How the program's windows read to assistive tools (screen readers and the like), for the whole program at once:
-// - Every accessible name, description and help text a widget gives comes without the directional isolates
-//   (U+2066 to U+2069) that the program sets around outside text. The drawn text keeps them, since they hold a
-//   right-to-left name apart from the words around it; a voice would read them as stray characters, and a tool
-//   that matches names would miss.
+// - Every accessible name, description and help text a widget or an item of one (a row, a cell, a tab) gives is
+//   plain text, as the person sees it: without the directional isolates (U+2066 to U+2069) that the program sets
+//   around outside text, and a tooltip's or a label's markup read as the words it shows (AccessibleTexts.h). The
+//   drawn texts keep both; a voice would read them out, and a tool that matches names would miss.
+// - A control with no name of its own is called by its label, its placeholder, or an icon button's tooltip.
+// - A window of no kind of its own (the settings window, a popover) is a window.
+// - The program lists its open popovers among its windows, so what they show can be read.
 // - A RowWidgetList lists its rows' widgets, in the rows' order, so the controls inside a row can be reached.
 namespace accessibility {
 

@@ -1,5 +1,7 @@
 #include "ui/widgets/ElidedLabel.h"
 
+#include "ui/widgets/PlainToolTip.h"
+
 #include <QPainter>
 #include <QStyle>
 
@@ -24,10 +26,33 @@ QSize ElidedLabel::minimumSizeHint() const
     return {metrics.horizontalAdvance(QStringLiteral("…")) * 2, metrics.height()};
 }
 
+QString ElidedLabel::shownText() const
+{
+    return fontMetrics().elidedText(text(), m_mode, contentsRect().width());
+}
+
 void ElidedLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QRect area = contentsRect();
-    const QString shown = fontMetrics().elidedText(text(), m_mode, area.width());
-    style()->drawItemText(&painter, area, int(alignment()), palette(), isEnabled(), shown, foregroundRole());
+    const QString shown = shownText();
+    style()->drawItemText(&painter, contentsRect(), int(alignment()), palette(), isEnabled(), shown, foregroundRole());
+    // QLabel::setText is no virtual: a new text on a label of the same size is first seen where it is drawn.
+    showWholeTextWhenShortened(shown);
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    showWholeTextWhenShortened(shownText());
+}
+
+void ElidedLabel::showWholeTextWhenShortened(const QString& shown)
+{
+    if (!toolTip().isEmpty() && toolTip() != m_wholeTip)
+        return;  // its own tooltip says more
+    const QString tip = shown == text() ? QString() : plainToolTip(text());
+    if (tip == m_wholeTip)
+        return;
+    m_wholeTip = tip;
+    setToolTip(tip);
 }

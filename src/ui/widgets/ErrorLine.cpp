@@ -18,12 +18,13 @@
 namespace {
 
 // Keeps a window at least as tall as its layout's least height, within the screen. Qt does so for a window whose
-// minimum size nobody set; a sheet sets one, and then the layout squeezes what it holds when it has more to show
-// (a failure's message under the fields) than that minimum leaves room for. One per window, made by the first
-// error line the window shows.
+// minimum size nobody set; a sheet sets one, and then the layout squeezes what it holds, its fields too, when it has
+// more to show (a failure's message under the fields) than that minimum leaves room for. The least height is taken
+// at the window's width, where the message's lines are counted. Once the message is shorter or gone, the minimum
+// goes back down as far as the sheet's own. One per window, made by the first error line the window shows.
 class WindowRoom : public QObject {
 public:
-    explicit WindowRoom(QWidget& window) : QObject(&window), m_window(window)
+    explicit WindowRoom(QWidget& window) : QObject(&window), m_window(window), m_ownMinimum(window.minimumHeight())
     {
         setObjectName(QStringLiteral("errorLineWindowRoom"));
         window.installEventFilter(this);
@@ -40,7 +41,9 @@ public:
     {
         // The layout has taken in what its parts ask for; a message just set may ask again once it has its width,
         // so the room is measured once the posted layout requests are through.
-        if (watched == &m_window && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show))
+        if (watched == &m_window
+            && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show
+                || event->type() == QEvent::Resize))
             schedule();
         return QObject::eventFilter(watched, event);
     }
@@ -62,17 +65,24 @@ private:
         QLayout* layout = m_window.layout();
         if (!layout || !m_window.isVisible())
             return;
-        int needed = layout->totalMinimumSize().height();
+        int needed = layout->hasHeightForWidth() ? layout->totalMinimumHeightForWidth(m_window.width())
+                                                 : layout->totalMinimumSize().height();
         const QScreen* screen = m_window.screen();
         const QMargins frame = m_window.windowHandle() ? m_window.windowHandle()->frameMargins() : QMargins();
         const QRect available = screen ? screen->availableGeometry() : QRect();
         if (screen)
             needed = std::min(needed, available.height() - frame.top() - frame.bottom());
-        if (needed <= m_window.minimumHeight())
+        // Set by hand since, the sheet's own minimum is what it now is.
+        if (m_window.minimumHeight() != m_set)
+            m_ownMinimum = m_window.minimumHeight();
+        const int least = std::max(needed, m_ownMinimum);
+        if (least == m_window.minimumHeight())
             return;
-        m_window.setMinimumHeight(needed);
+        const bool grows = least > m_window.minimumHeight();
+        m_set = least;
+        m_window.setMinimumHeight(least);
         // Grown downwards past the screen's edge: moved up, as far as the screen's top.
-        if (screen) {
+        if (grows && screen) {
             const QRect outer = m_window.frameGeometry();
             if (outer.bottom() > available.bottom()) {
                 const int top = std::max(available.top(), outer.top() - (outer.bottom() - available.bottom()));
@@ -82,6 +92,8 @@ private:
     }
 
     QWidget& m_window;
+    int m_ownMinimum;
+    int m_set = -1;  // the minimum height this set last
     bool m_scheduled = false;
 };
 

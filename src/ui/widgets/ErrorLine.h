@@ -13,8 +13,9 @@ class WrapAnywhereLabel;
 // The message is mostly someone else's words (a server's answer, a model's, a file system's), so it is plain text
 // the user can select and copy, wrapped between words and, where a word is longer than a line, inside it. It is
 // never cut: up to kMostLines lines it shows whole, a longer one scrolls inside the line. Once shown, the line
-// keeps its window at least as tall as the window's layout needs (within the screen), which a sheet's own minimum
-// size would otherwise undercut, so a sheet never hides or squeezes the message it has just been given.
+// keeps its window at least as tall as the window's layout needs at its width (within the screen), which a sheet's
+// own minimum size would otherwise undercut, so a sheet never hides the message it has just been given nor squeezes
+// its fields for it; once the message is shorter or gone, the window asks for no more than it then needs.
 class ErrorLine : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY(ErrorLine)

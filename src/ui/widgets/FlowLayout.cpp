@@ -107,7 +107,8 @@ void FlowLayout::setGeometry(const QRect& rect)
     int rowHeight = 0;
     const auto place = [&] {
         const int slack = std::max(0, bounds.width() - rowWidth);
-        int x = bounds.left() + (m_rowAlignment & Qt::AlignHCenter ? slack / 2 : 0);
+        const int lead = m_rowAlignment & Qt::AlignHCenter ? slack / 2 : m_rowAlignment & Qt::AlignRight ? slack : 0;
+        int x = bounds.left() + lead;
         for (QLayoutItem* item : std::as_const(row)) {
             const QSize size = item->sizeHint();
             // Centred in the row's height, so that a label beside buttons reads on their line.

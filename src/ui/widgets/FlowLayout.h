@@ -16,7 +16,7 @@ public:
     // The size the items take within `width` (negative: no limit, one row). The width never exceeds a given one.
     QSize sizeThatFits(int width) const;
 
-    // Where a row that is narrower than the bounds stands: at the left (the default) or centred.
+    // Where a row that is narrower than the bounds stands: at the left (the default), centred or at the right.
     void setRowAlignment(Qt::Alignment alignment);
 
     int spacing() const override;

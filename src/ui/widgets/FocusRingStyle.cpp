@@ -2,8 +2,13 @@
 
 #include "ui/theme/ColorRole.h"
 
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
 #include <QWidget>
@@ -31,6 +36,58 @@ void paintRing(QPainter& painter, const QRect& rect, const QPalette& palette)
     painter.setPen(QPen(palette.color(QPalette::Window), 1));
     painter.drawPath(inside);
     painter.restore();
+}
+
+// How far in from a widget's edge the ring reaches.
+constexpr int kRingBand = 4;
+
+// The ring laid over a list or scroll area: its own edge, and a mask that leaves everything within to the widget
+// below. It keeps above the widget's other children (scroll bars come and go) and to its size, and the pointer
+// goes through it.
+class RingOverlay : public QWidget {
+public:
+    explicit RingOverlay(QWidget* around) : QWidget(around)
+    {
+        setObjectName(QStringLiteral("focusRing"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        around->installEventFilter(this);
+        fit();
+        show();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parent()) {
+            if (event->type() == QEvent::Resize)
+                fit();
+            else if (event->type() == QEvent::ChildAdded)
+                raise();
+        }
+        return false;
+    }
+    void paintEvent(QPaintEvent* /*event*/) override
+    {
+        if (!window()->testAttribute(Qt::WA_KeyboardFocusChange))
+            return;
+        QPainter painter(this);
+        paintRing(painter, rect(), palette());
+    }
+
+private:
+    void fit()
+    {
+        const QRect whole = parentWidget()->rect();
+        setGeometry(whole);
+        setMask(QRegion(whole).subtracted(whole.adjusted(kRingBand, kRingBand, -kRingBand, -kRingBand)));
+        raise();
+    }
+};
+
+bool takesRingOverlay(const QWidget* widget)
+{
+    return qobject_cast<const QAbstractScrollArea*>(widget) && (widget->focusPolicy() & Qt::TabFocus);
 }
 
 } // namespace
@@ -68,4 +125,45 @@ void FocusRingStyle::drawControl(ControlElement element, const QStyleOption* opt
     const auto unchangedByFocus = QStyleOptionButton::Flat | QStyleOptionButton::DefaultButton;
     if (element == CE_PushButton && button && (button->features & unchangedByFocus) && hasKeyboardFocus(*option))
         paintRing(*painter, option->rect, option->palette);
+}
+
+void FocusRingStyle::polish(QWidget* widget)
+{
+    QProxyStyle::polish(widget);
+    // Qt's tables walk their cells with Tab, so Tab never reaches what follows a table; a person at the keyboard
+    // stays trapped in it. Every list and table is one stop, whose rows the arrow keys move through.
+    if (auto* view = qobject_cast<QAbstractItemView*>(widget))
+        view->setTabKeyNavigation(false);
+}
+
+void FocusRingStyle::polish(QApplication* application)
+{
+    QProxyStyle::polish(application);
+    connect(application, &QApplication::focusChanged, this, &FocusRingStyle::followFocusChange, Qt::UniqueConnection);
+    followFocus(QApplication::focusWidget());
+}
+
+void FocusRingStyle::unpolish(QApplication* application)
+{
+    disconnect(application, &QApplication::focusChanged, this, &FocusRingStyle::followFocusChange);
+    followFocus(nullptr);
+    QProxyStyle::unpolish(application);
+}
+
+void FocusRingStyle::followFocusChange(QWidget* /*old*/, QWidget* now)
+{
+    followFocus(now);
+}
+
+void FocusRingStyle::followFocus(QWidget* focused)
+{
+    QWidget* around = focused && takesRingOverlay(focused) ? focused : nullptr;
+    if (m_ring && m_ring->parentWidget() == around)
+        return;
+    if (m_ring) {
+        // Later, as the focus may be leaving a widget that is on its way out.
+        m_ring->hide();
+        m_ring->deleteLater();
+    }
+    m_ring = around ? new RingOverlay(around) : nullptr;
 }

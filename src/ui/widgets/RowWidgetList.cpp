@@ -118,8 +118,11 @@ void RowWidgetList::makeVisibleRows()
     if (rows == 0)
         return;
     if (!m_rowSize.isValid()) {
-        // The first widget sets the height of every row; lay out again with it before filling the view.
-        m_rowSize = makeRow(0)->sizeHint();
+        // The first widget sets the height of every row; lay out again with it before filling the view. A row asks
+        // for no more than its least width, so that rows take the list's width, shortening a long name, rather than
+        // running past its edge.
+        const QWidget* first = makeRow(0);
+        m_rowSize = QSize(first->minimumSizeHint().width(), first->sizeHint().height());
         QListView::doItemsLayout();
     }
     const QRect area = viewport()->rect();

@@ -8,9 +8,10 @@
 // it stays in the model. A row the model inserts, removes or moves adds, drops or moves only its own widget; a
 // row whose data changed is handed to its widget to show again; the selection and the scroll position stay where
 // they were. A list of hundreds of rows makes the few widgets it shows, not hundreds at once. Every row is as
-// tall as the first widget made wants; the view draws the selection behind the widgets. Meant for a model that
-// reports its changes row by row (a RecordListModel). Tab reaches the rows' controls in the rows' order, right after
-// the list itself; assistive tools see the rows' widgets as the list's items (RowWidgetListAccessible).
+// tall as the first widget made wants, and as wide as the list; the view draws the selection behind the widgets.
+// Meant for a model that reports its changes row by row (a RecordListModel). Tab reaches the rows' controls in the
+// rows' order, right after the list itself; assistive tools see the rows' widgets as the list's items
+// (RowWidgetListAccessible).
 class RowWidgetList : public QListView {
     Q_OBJECT
     Q_DISABLE_COPY(RowWidgetList)
@@ -28,7 +29,7 @@ public:
     int rowOf(const QWidget* widget) const;
     // The rectangle of a row in the viewport.
     QRect rowRect(int row) const;
-    // The height every row gets; invalid until the first widget is made.
+    // The height every row gets, and the least width; invalid until the first widget is made.
     QSize rowSize() const { return m_rowSize; }
 
     void doItemsLayout() override;

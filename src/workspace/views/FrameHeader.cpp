@@ -1,5 +1,6 @@
 #include "workspace/views/FrameHeader.h"
 
+#include "ui/widgets/FocusChain.h"
 #include "workspace/views/FirstFit.h"
 #include "workspace/views/FrameToolbar.h"
 #include "workspace/views/HeaderIdentity.h"
@@ -28,6 +29,8 @@ FrameHeader::FrameHeader(WorkspaceFrameController& frame, QWidget* parent)
     };
     connect(m_toolbars, &FirstFit::currentChanged, this, markCurrent);
     markCurrent();
+    // The toolbars were made on their own and joined the chain when they came in, after the switcher below them.
+    focuschain::placeAfter(m_identity, focuschain::stopsIn(m_toolbars));
 
     // The name keeps its width first; the toolbar takes what is left and the name shortens only when even the
     // compact toolbar would not fit.

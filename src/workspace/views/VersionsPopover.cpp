@@ -3,9 +3,9 @@
 #include "model/records/AppRecord.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/BusySpinner.h"
+#include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/PopupPlacement.h"
 #include "ui/widgets/ShapeBox.h"
-#include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
 #include "workspace/VersionList.h"
 #include "workspace/views/ProgressRow.h"
@@ -80,7 +80,7 @@ VersionsPopover::VersionsPopover(WorkspaceFrameController& frame, QWidget* paren
     , m_refetch(new QToolButton(this))
     , m_refetchSpinner(smallSpinner(this))
     , m_errorRow(new QWidget(this))
-    , m_error(styledLabel(QString(), TextStyle::Caption, ColorRole::Red, m_errorRow))
+    , m_error(new ErrorLine(m_errorRow))
     , m_loading(new QWidget(this))
     , m_list(new QScrollArea(this))
     , m_empty(styledLabel(tr("No versions returned by ASC."), TextStyle::Caption, ColorRole::Secondary, this))
@@ -101,13 +101,8 @@ VersionsPopover::VersionsPopover(WorkspaceFrameController& frame, QWidget* paren
     header->addWidget(m_refetch);
 
     m_error->setObjectName(QStringLiteral("versionsErrorLabel"));
-    m_error->setWordWrap(true);
-    m_error->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     auto* errorRow = new QHBoxLayout(m_errorRow);
     errorRow->setContentsMargins(12, 12, 12, 12);
-    errorRow->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), ColorRole::Red,
-                                       TextStyle::Caption, m_errorRow),
-                        0, Qt::AlignTop);
     errorRow->addWidget(m_error, 1);
 
     m_loading->setObjectName(QStringLiteral("versionsLoading"));

@@ -7,12 +7,13 @@
 
 #include <optional>
 
-class WorkspaceFrameController;
 class BusySpinner;
+class ErrorLine;
 class QLabel;
 class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
+class WorkspaceFrameController;
 
 // The popover under the version chip: the app's App Store versions newest first, each with its state, the one
 // being edited marked "Current" and every other offered with "Use"; a re-fetch button, the loading state, the
@@ -40,7 +41,7 @@ private:
     QToolButton* m_refetch;
     BusySpinner* m_refetchSpinner;
     QWidget* m_errorRow;
-    QLabel* m_error;
+    ErrorLine* m_error;
     QWidget* m_loading;
     QScrollArea* m_list;
     QLabel* m_empty;

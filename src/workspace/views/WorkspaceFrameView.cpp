@@ -7,19 +7,17 @@
 #include "ui/content/ContentLoadingPlaceholder.h"
 #include "ui/content/DeferredContent.h"
 #include "ui/content/SheetPresenter.h"
+#include "ui/widgets/Banner.h"
 #include "ui/widgets/ShapeBox.h"
-#include "ui/widgets/SymbolLabel.h"
 #include "workspace/NewVersionRule.h"
 #include "workspace/views/CreateVersionSheet.h"
 #include "workspace/views/EmptyListingPlaceholder.h"
 #include "workspace/views/FailureBanner.h"
 #include "workspace/views/FrameHeader.h"
 #include "workspace/views/PlatformCapabilitiesSheet.h"
-#include "ui/widgets/StyledLabel.h"
 #include "workspace/views/WorkspaceFrameController.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QMargins>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -46,24 +44,19 @@ WorkspaceFrameView::WorkspaceFrameView(ModelContext& context, AppNavigationModel
     , m_header(new FrameHeader(*m_controller, this))
     , m_pullBanner(new FailureBanner(tr("Retry"), this))
     , m_pushBanner(new FailureBanner(tr("Retry unpushed locales"), this))
-    , m_createVersionErrorLine(new QWidget(this))
-    , m_createVersionError(styledLabel(QString(), TextStyle::Body, ColorRole::Red, m_createVersionErrorLine))
+    , m_createVersionBanner(new Banner({ColorRole::Red, 0.08, ColorRole::Red, 0, 0}, this))
     , m_content(new DeferredContent(this))
 {
     setObjectName(QStringLiteral("appStorePage"));
     m_pullBanner->setObjectName(QStringLiteral("pullErrorBanner"));
     m_pushBanner->setObjectName(QStringLiteral("pushErrorBanner"));
-    m_createVersionErrorLine->setObjectName(QStringLiteral("createVersionErrorLine"));
-    m_createVersionError->setObjectName(QStringLiteral("createVersionErrorLabel"));
-    m_createVersionError->setWordWrap(true);
-    m_createVersionError->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    auto* errorRow = new QHBoxLayout(m_createVersionErrorLine);
-    errorRow->setContentsMargins(16, 6, 16, 6);
-    errorRow->setSpacing(6);
-    errorRow->addWidget(new SymbolLabel(QStringLiteral("xmark.octagon.fill"), ColorRole::Red, TextStyle::Body,
-                                        m_createVersionErrorLine),
-                        0, Qt::AlignTop);
-    errorRow->addWidget(m_createVersionError, 1);
+    // The sheet that asked shows the failure whole; the window's banner keeps it in view once the sheet is closed,
+    // shortened as every banner is, with the whole of it in its tooltip.
+    m_createVersionBanner->setObjectName(QStringLiteral("createVersionBanner"));
+    m_createVersionBanner->setPadding(QMargins(16, 6, 16, 6), 6);
+    m_createVersionBanner->setSymbolStyle(TextStyle::Body);
+    m_createVersionBanner->setTextStyle(TextStyle::Body);
+    m_createVersionBanner->setMessage(QStringLiteral("xmark.octagon.fill"), QString(), ColorRole::Red);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -72,7 +65,7 @@ WorkspaceFrameView::WorkspaceFrameView(ModelContext& context, AppNavigationModel
     column->addWidget(ShapeBox::divider(this));
     column->addWidget(m_pullBanner);
     column->addWidget(m_pushBanner);
-    column->addWidget(m_createVersionErrorLine);
+    column->addWidget(m_createVersionBanner);
     column->addWidget(m_content, 1);
 
     m_controller->setAvailableSheets(m_registry.sheets());
@@ -162,8 +155,8 @@ void WorkspaceFrameView::renderBanners()
 void WorkspaceFrameView::renderCreateVersionError()
 {
     const std::optional<QString>& error = m_controller->createVersionError();
-    m_createVersionErrorLine->setVisible(error.has_value());
-    m_createVersionError->setText(error.value_or(QString()));
+    m_createVersionBanner->setVisible(error.has_value());
+    m_createVersionBanner->setText(error.value_or(QString()));
 }
 
 void WorkspaceFrameView::renderContent()

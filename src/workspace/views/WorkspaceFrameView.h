@@ -7,13 +7,13 @@
 
 class AppNavigationModel;
 class AppRecord;
+class Banner;
 class WorkspaceFrameController;
 class CreateVersionSheet;
 class DeferredContent;
 class FailureBanner;
 class FrameHeader;
 class ModelContext;
-class QLabel;
 class SheetPresenter;
 class WorkspaceRegistry;
 
@@ -55,8 +55,7 @@ private:
     FrameHeader* m_header;
     FailureBanner* m_pullBanner;
     FailureBanner* m_pushBanner;
-    QWidget* m_createVersionErrorLine;
-    QLabel* m_createVersionError;
+    Banner* m_createVersionBanner;
     DeferredContent* m_content;
     QPointer<CreateVersionSheet> m_createVersionSheet;
     bool m_observingWindowCommands = false;

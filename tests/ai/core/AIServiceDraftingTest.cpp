@@ -111,6 +111,17 @@ TEST_F(AIServiceDraftingTest, AWholeListingDraftIsFittedAndWritesNothing)
     EXPECT_EQ(phases, (QStringList{QStringLiteral("running: Drafting full listing for de-DE"), QStringLiteral("done"),
                                    QStringLiteral("running: Drafting full listing for de-DE"),
                                    QStringLiteral("error: Model returned non-JSON content. Try again or switch model.")}));
+
+    // An object with no text in any field is no draft either, and says why.
+    for (const QString& reply : {json({{"title", 1}, {"subtitle", QJsonArray{"x"}}, {"keywords", true},
+                                       {"description", QJsonObject{}}, {"promoText", 2.5}, {"whatsNew", QJsonValue::Null}}),
+                                 json({{"name", "Atlas"}})}) {
+        fake.setDefaultChatAnswer(ChatAnswer(reply));
+        EXPECT_EQ(run(service->draftListing(atlas, QStringLiteral("de-DE"), {}, QStringLiteral("m"))), std::nullopt);
+        EXPECT_EQ(phases.last(), QStringLiteral("error: The model's reply could not be read: none of its six listing "
+                                                "fields holds a text. Try again or switch model."));
+    }
+    EXPECT_EQ(locale(QStringLiteral("de-DE"))->title(), QStringLiteral("Atlas Notizen"));
 }
 
 TEST_F(AIServiceDraftingTest, ReleaseNotesStopAtTheFirstFailureAndKeepWhatCameBefore)

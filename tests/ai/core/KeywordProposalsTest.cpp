@@ -158,6 +158,11 @@ TEST(KeywordProposalTermsTest, TermNormalisingDedupeAndGlosses)
         {"café…", "café"},
         {"?!", ""},
         {"zeit 😀", "zeit"},
+        // What draws nothing is not searched for either; the joiners shape the letters around them and stay.
+        {"fishing\u200Btimes", "fishingtimes"},
+        {"\uFEFFtide\u00AD chart\u2060\u200E", "tide chart"},
+        {"\u200Btide\u200B \u200B", "tide"},
+        {"نرم\u200Cافزار", "نرم\u200Cافزار"},
     };
     for (const auto& c : normal)
         EXPECT_EQ(normalizeProposalTerm(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;

@@ -15,8 +15,11 @@
 #include "support/Shot.h"
 #include "support/StoreFixture.h"
 #include "support/Wait.h"
+#include "ui/widgets/Banner.h"
+#include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
+#include "ui/widgets/WrapAnywhereLabel.h"
 
 #include <gtest/gtest.h>
 
@@ -169,9 +172,9 @@ TEST_F(AISuggestButtonTest, AVariantOverItsBudgetInUnitsCannotBeTakenAndItsKeyIs
     EXPECT_TRUE(press(QStringLiteral("1")));
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(button->blockedVariantIndex(), 1);
-    auto* warning = inPopover<QWidget>("blockedWarning");
+    auto* warning = inPopover<Banner>("blockedWarning");
     EXPECT_TRUE(warning->isVisible());
-    EXPECT_EQ(warning->findChild<SymbolTextLabel*>()->text(),
+    EXPECT_EQ(warning->text(),
               QStringLiteral("Variant 1 is over the 4000-character limit — pick a shorter one or trim it before "
                              "accepting."));
     EXPECT_TRUE(button->isOpen());
@@ -286,7 +289,7 @@ TEST_F(AISuggestButtonTest, AFailedCallShowsItsDescriptionAndClearsTheList)
     ASSERT_TRUE(waitUntil([this] { return !button->isRunning(); }));
     ASSERT_TRUE(button->errorMessage());
     EXPECT_EQ(*button->errorMessage(), QStringLiteral("HTTP 500: upstream down"));
-    auto* error = inPopover<SymbolTextLabel>("suggestError");
+    auto* error = inPopover<ErrorLine>("suggestError");
     EXPECT_TRUE(error->isVisible());
     EXPECT_EQ(error->text(), *button->errorMessage());
     EXPECT_EQ(error->role(), ColorRole::Red);
@@ -324,7 +327,7 @@ TEST_F(AISuggestButtonTest, AFailuresSymbolStandsBesideTheFirstLineOfItsText)
         openRouter.server().script(fake::Reply::json(429, body));
         ASSERT_TRUE(testsupport::click(inPopover<QPushButton>("generateButton")));
         ASSERT_TRUE(waitUntil([this] { return !button->isRunning(); }));
-        auto* error = inPopover<SymbolTextLabel>("suggestError");
+        auto* error = inPopover<ErrorLine>("suggestError");
         ASSERT_TRUE(waitUntil([&] { return error->isVisible(); }));
         ASSERT_TRUE(error->text().startsWith(QStringLiteral("HTTP 429: Rate limit exceeded"))) << error->text().toStdString();
 
@@ -332,13 +335,13 @@ TEST_F(AISuggestButtonTest, AFailuresSymbolStandsBesideTheFirstLineOfItsText)
         QWidget* symbol = error->findChild<SymbolLabel*>();
         ASSERT_TRUE(symbol && symbol->isVisible());
         const auto [symbolTop, symbolBottom] = testsupport::inkRows(symbol, popover);
-        const auto [textTop, textBottom] = testsupport::inkRows(error->textLabel(), popover);
+        const auto [textTop, textBottom] = testsupport::inkRows(error->textView(), popover);
         const int symbolBoxTop = symbol->mapTo(popover, QPoint(0, 0)).y();
         // The first line's letters begin within the symbol's own box, and the symbol's ink ends before the
         // first line's box does.
         EXPECT_GE(textTop, symbolBoxTop) << c.message.size();
         EXPECT_LE(textTop, symbolBoxTop + symbol->height()) << c.message.size();
-        EXPECT_LE(symbolBottom, textTop + error->textLabel()->fontMetrics().lineSpacing()) << c.message.size();
+        EXPECT_LE(symbolBottom, textTop + error->textView()->fontMetrics().lineSpacing()) << c.message.size();
         EXPECT_LE(textBottom, error->mapTo(popover, QPoint(0, error->height())).y()) << c.message.size();
         testsupport::shoot(popover, QStringLiteral("ai-suggest-failure-%1-%2.png")
                                         .arg(aifield::rawValue(c.field), QString::number(c.message.size())));

@@ -179,15 +179,27 @@ TEST_F(GenerateListingSheetTest, AFailedRegenerateKeepsTheDraftAndItsTicksUnderT
     EXPECT_FALSE(child("draftErrorBox")->isVisible());
 }
 
-TEST_F(GenerateListingSheetTest, AReplyWithoutJsonKeepsTheForm)
+// A reply that gives no draft keeps the form and says why, whether it is no JSON or an object without a text.
+TEST_F(GenerateListingSheetTest, AReplyWithoutADraftKeepsTheFormAndSaysWhy)
 {
+    const struct {
+        QString reply;
+        QString said;
+    } cases[] = {
+        {QStringLiteral("I'd rather not."), QStringLiteral("Model returned non-JSON content. Try again or switch model.")},
+        {QStringLiteral(R"({"title":1,"subtitle":["x"],"keywords":true,"description":{},"promoText":2.5,"whatsNew":null})"),
+         QStringLiteral("The model's reply could not be read: none of its six listing fields holds a text. Try again "
+                        "or switch model.")},
+    };
     open();
-    openRouter.setDefaultChatAnswer(ChatAnswer(QStringLiteral("I'd rather not.")));
-    draft();
-    EXPECT_FALSE(sheet->draft());
-    EXPECT_TRUE(child("formState")->isVisible());
-    EXPECT_EQ(child<ErrorLine>("draftError")->text(),
-              QStringLiteral("Model returned non-JSON content. Try again or switch model."));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply.toStdString());
+        openRouter.setDefaultChatAnswer(ChatAnswer(c.reply));
+        draft();
+        EXPECT_FALSE(sheet->draft());
+        EXPECT_TRUE(child("formState")->isVisible());
+        EXPECT_EQ(child<ErrorLine>("draftError")->text(), c.said);
+    }
 }
 
 TEST_F(GenerateListingSheetTest, TheApplyButtonCountsTheTicks)
@@ -371,6 +383,29 @@ TEST_F(GenerateListingSheetTest, TheNoKeyBoxTurnsIntoTheFormWhenAKeyArrives)
     EXPECT_FALSE(child("noKeyBox")->isVisible());
     EXPECT_TRUE(child("formState")->isVisible());
     EXPECT_TRUE(primary()->isEnabled());
+}
+
+// Generate pressed from the keyboard goes off for the run: the focus waits on Cancel, beside it and the one control
+// that stops the run, rather than on Close at the sheet's top; with the draft in, it is on the primary button, now
+// Apply, and after a failed run on Generate again.
+TEST_F(GenerateListingSheetTest, TheFocusWaitsOnCancelWhileTheRunGoesOnAndComesBackToThePrimary)
+{
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "a failed run" : "a draft");
+        open();
+        fake::Reply reply = fails ? fake::Reply::text(502, "bad gateway")
+                                  : FakeOpenRouter::chatReply(ChatAnswer(fake::listingDraftJson(
+                                        [](const QString& key) { return key + QStringLiteral(" neu"); })));
+        reply.delay = std::chrono::milliseconds(200);
+        openRouter.server().script(reply);
+        primary()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(primary(), Qt::Key_Space);
+        ASSERT_TRUE(sheet->isRunning());
+        EXPECT_EQ(sheet->focusWidget(), child<QPushButton>("cancelButton"));
+        ASSERT_TRUE(waitUntil([this] { return !sheet->isRunning(); }));
+        EXPECT_EQ(primary()->text(), fails ? QStringLiteral("Generate") : QStringLiteral("Apply 6 fields"));
+        EXPECT_EQ(sheet->focusWidget(), primary());
+    }
 }
 
 TEST_F(GenerateListingSheetTest, ARunThatEndsAfterCloseWritesNothing)

@@ -110,13 +110,13 @@ TEST_F(MenuTest, TheWindowCommandsAnswerTheirKeys)
     const struct {
         const char* action;
         QKeySequence shortcut;
-        void (MainWindow::*asked)();  // none for Close Window and Quit
+        void (MainWindow::*asked)();  // none for Close Window
     } cases[] = {
         {"newWindowAction", QKeySequence("Ctrl+Shift+N"), &MainWindow::newWindowRequested},
         {"settingsAction", QKeySequence("Ctrl+,"), &MainWindow::settingsRequested},
         {"toggleSidebarAction", QKeySequence("Ctrl+Alt+S"), &MainWindow::sidebarToggleRequested},
         {"closeWindowAction", QKeySequence("Ctrl+W"), nullptr},
-        {"quitAction", QKeySequence("Ctrl+Q"), nullptr},
+        {"quitAction", QKeySequence("Ctrl+Q"), &MainWindow::quitRequested},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(action(QString::fromLatin1(c.action))) << c.action;

@@ -327,20 +327,24 @@ TEST_F(KeywordScanServiceTest, ScansAskedForDuringARunWaitTheirTurnAcrossTheProg
     EXPECT_EQ(secondPhases.last(), Phase(Phase::Done{1, {}}));
 }
 
+// A name longer than any store allows, 300 letters, is kept whole, as long as any view shows a name; megabytes of
+// one are cut there, between whole characters, and end in "…", so that wherever the name shows it says it goes on.
 TEST_F(KeywordScanServiceTest, AHostileAnswersTextsAreStoredCutToASaneLength)
 {
     AppRecord* app = addApp(ctx(), QStringLiteral("Notes"), 999);
     Keyword* keyword = addKeyword(ctx(), app, QStringLiteral("notes"));
     // Megabytes of name and developer, with a letter and its combining mark astride the cut, and an artwork
     // address as long.
-    const QString name = QString(254, u'n') + QStringLiteral("e\u0301") + QString(2'000'000, u'x');
+    const QString name = QString(510, u'n') + QStringLiteral("e\u0301") + QString(2'000'000, u'x');
     const QString developer = QString(3'000'000, u'\u00E9');
     const QString address = QStringLiteral("https://cdn.example/") + QString(1'000'000, u'a');
     QJsonObject hostile = fake::FakeItunes::searchResult(999, name);
     hostile.insert(QStringLiteral("artistName"), developer);
     hostile.insert(QStringLiteral("artworkUrl60"), address);
+    const QString longName(300, u'S');
     itunes.setSearchResults(QStringLiteral("notes"), QStringLiteral("us"),
-                            QJsonArray{hostile, fake::FakeItunes::searchResult(5, QStringLiteral("Fine"))});
+                            QJsonArray{hostile, fake::FakeItunes::searchResult(5, QStringLiteral("Fine")),
+                                       fake::FakeItunes::searchResult(6, longName)});
 
     EXPECT_TRUE(run(service->scanAll(app)));
     EXPECT_EQ(service->phase(), Phase(Phase::Done{1, {}}));
@@ -349,14 +353,16 @@ TEST_F(KeywordScanServiceTest, AHostileAnswersTextsAreStoredCutToASaneLength)
     ASSERT_EQ(keyword->ranks().size(), 1);
     const KeywordRank* rank = keyword->ranks().front();
     EXPECT_EQ(rank->position(), 1);
-    EXPECT_LT(rank->topAppsJSON().size(), 2000);
+    EXPECT_LT(rank->topAppsJSON().size(), 5000);
     const QList<TopAppSnapshot> top = rank->topApps();
-    ASSERT_EQ(top.size(), 2);
-    EXPECT_EQ(top[0].name, QString(254, u'n'));  // the accented letter is not split from its mark
-    EXPECT_EQ(top[0].artistName, QString(255, u'\u00E9'));
+    ASSERT_EQ(top.size(), 3);
+    const QString ellipsis(QChar(0x2026));
+    EXPECT_EQ(top[0].name, QString(510, u'n') + ellipsis);  // the accented letter is not split from its mark
+    EXPECT_EQ(top[0].artistName, QString(511, u'\u00E9') + ellipsis);
     EXPECT_EQ(top[0].iconURL, std::nullopt);
     EXPECT_EQ(top[1].name, QStringLiteral("Fine"));
     EXPECT_EQ(top[1].iconURL, fake::FakeItunes::artworkAddress(5, 60));
+    EXPECT_EQ(top[2].name, longName);
 }
 
 TEST_F(KeywordScanServiceTest, ARunGoesOnWhenItsOwnerLetsGo)

@@ -9,6 +9,7 @@
 #include "support/FindChild.h"
 #include "support/Shot.h"
 #include "support/Wait.h"
+#include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/SymbolTextLabel.h"
 
 #include <QFrame>
@@ -56,6 +57,7 @@ protected:
         return *card;
     }
     QString text(const char* name) const { return child<QLabel>(*card, name)->text(); }
+    QString errorText() const { return child<ErrorLine>(*card, "applyErrorLabel")->text(); }
     bool shown(const char* name) const { return child<QWidget>(*card, name)->isVisibleTo(card.get()); }
     // The top of the keyword table's first row in the window; the card spans the width, so only its height could move
     // it.
@@ -262,7 +264,7 @@ TEST_F(CoverageCardTest, AFailureFloatsOverTheCardAndMovesNothing)
     const int before = firstRow();
 
     ASSERT_TRUE(testsupport::click(child<QPushButton>(view, "packButton")));
-    auto* error = child<QLabel>(view, "applyErrorLabel");
+    auto* error = child<ErrorLine>(view, "applyErrorLabel");
     ASSERT_TRUE(error->isVisibleTo(&view));
     EXPECT_EQ(firstRow(), before);
     const auto* coverage = child<CoverageCard>(view, "coverageCard");
@@ -284,7 +286,7 @@ TEST_F(CoverageCardTest, FailuresStayUnderTheCardUntilTheNextAttempt)
     ctx().save();
     show();
     ASSERT_TRUE(testsupport::click(child<QPushButton>(*card, "packButton")));
-    EXPECT_EQ(text("applyErrorLabel"), "Nothing to add — everything that fits is already in your keywords field.");
+    EXPECT_EQ(errorText(), "Nothing to add — everything that fits is already in your keywords field.");
     EXPECT_TRUE(shown("applyErrorLabel"));
     EXPECT_TRUE(timers.isEmpty());
 
@@ -294,7 +296,7 @@ TEST_F(CoverageCardTest, FailuresStayUnderTheCardUntilTheNextAttempt)
     exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON Localization BEGIN "
                         "SELECT RAISE(ABORT, 'disk full'); END"));
     ASSERT_TRUE(testsupport::click(child<QPushButton>(*card, "packButton")));
-    EXPECT_TRUE(text("applyErrorLabel").startsWith("Couldn't save: ")) << text("applyErrorLabel").toStdString();
+    EXPECT_TRUE(errorText().startsWith("Couldn't save: ")) << errorText().toStdString();
     EXPECT_FALSE(shown("packBanner"));
     EXPECT_EQ(en->keywords(), "alpha,x");
     EXPECT_TRUE(ctx().hasChanges());

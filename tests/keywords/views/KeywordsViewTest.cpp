@@ -21,6 +21,7 @@
 #include "support/Click.h"
 #include "support/NetworkIdle.h"
 #include "support/FakeItunes.h"
+#include "support/HandBuiltMessages.h"
 #include "support/Shot.h"
 #include "support/Wait.h"
 #include "ui/content/MinuteTick.h"
@@ -434,6 +435,7 @@ TEST_F(KeywordsViewTest, TheGooglePlayNoteShowsUntilGotItForEveryPlayAppAndNever
     show(play);
     ASSERT_NE(note(), nullptr);
     EXPECT_TRUE(note()->isVisible());
+    EXPECT_EQ(testsupport::handbuilt::banners(view.get()), QStringList());  // the kit's, as every banner
     testsupport::shoot(view.get(), QStringLiteral("keywords-play-note.png"));
     ASSERT_TRUE(testsupport::click(view->findChild<QPushButton*>(QStringLiteral("seeFullComparisonButton"))));
     EXPECT_EQ(capabilityRequests, 1);

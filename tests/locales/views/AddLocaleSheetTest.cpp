@@ -19,6 +19,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -596,7 +597,7 @@ TEST_F(AddLocaleSheetTest, GooglePlayCreatesEveryListingInOneEdit)
 
 // The Google Play sheet by keyboard and screen reader: in the review, Return on a card's Edit keeps the focus on that
 // card (on its button, now Collapse), Return on a card's Drop hands it to the card that took that one's place, never
-// back to the top of the sheet; each field of an open card is named by the field and the locale; Tab follows the
+// back to the top of the sheet, and with no card left to the review's first control; each field of an open card is named by the field and the locale; Tab follows the
 // picking step and the cards as drawn.
 TEST_F(AddLocaleSheetTest, ThePlayReviewKeepsTheFocusOnTheCardActedOn)
 {
@@ -646,6 +647,10 @@ TEST_F(AddLocaleSheetTest, ThePlayReviewKeepsTheFocusOnTheCardActedOn)
     ASSERT_NO_FATAL_FAILURE(pressReturnOn(card(QStringLiteral("fr-FR"))->findChild<QPushButton*>("dropButton")));
     ASSERT_EQ(cardCodes(), (QStringList{"de-DE"}));
     EXPECT_EQ(sheet->focusWidget(), toggleOf("de-DE"));
+    // No card left: the review's first control takes it, so Tab goes on from the top of the review.
+    ASSERT_NO_FATAL_FAILURE(pressReturnOn(card(QStringLiteral("de-DE"))->findChild<QPushButton*>("dropButton")));
+    ASSERT_EQ(cardCodes(), QStringList());
+    EXPECT_EQ(sheet->focusWidget(), child<QPushButton>("backButton"));
 }
 
 // A closed card's description shows its first lines from the top and ends in "…" within its three lines; it used

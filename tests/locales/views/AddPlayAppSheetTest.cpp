@@ -110,12 +110,12 @@ TEST_F(AddPlayAppSheetTest, AddsAWellFormedPackageAndClosesOnceTheAppExists)
     open();
     auto* package = child<QLineEdit>("packageNameField");
     QTest::keyClicks(package, QStringLiteral("com.example recipes"));
-    EXPECT_TRUE(child<QLabel>("packageNameHint")->isVisible());
+    EXPECT_TRUE(child<ErrorLine>("packageNameHint")->isVisible());
     EXPECT_FALSE(child<QPushButton>("addButton")->isEnabled());
 
     package->clear();
     QTest::keyClicks(package, QStringLiteral("  ") + kNewAppPackage);
-    EXPECT_FALSE(child<QLabel>("packageNameHint")->isVisible());
+    EXPECT_FALSE(child<ErrorLine>("packageNameHint")->isVisible());
     QTest::keyClicks(child<QLineEdit>("displayNameField"), QStringLiteral("Recipes"));
     ASSERT_TRUE(child<QPushButton>("addButton")->isEnabled());
     QTest::keyClick(package, Qt::Key_Return);

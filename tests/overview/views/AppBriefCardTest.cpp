@@ -7,6 +7,7 @@
 #include "support/Shot.h"
 #include "support/Wait.h"
 #include "ui/theme/ColorRole.h"
+#include "ui/widgets/ErrorLine.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -105,8 +106,8 @@ TEST_F(AppBriefCardTest, AFailedSaveKeepsTheEditorOpenWithTheDraftAndSaysWhy)
     EXPECT_TRUE(card->isEditing());
     EXPECT_EQ(field()->toPlainText(), QStringLiteral("Tide tables for sailors."));
     ASSERT_TRUE(shown("briefSaveErrorLabel"));
-    EXPECT_TRUE(text("briefSaveErrorLabel").startsWith("Couldn't save: "));
-    EXPECT_TRUE(text("briefSaveErrorLabel").contains("disk full"));
+    EXPECT_TRUE(child<ErrorLine>(*card, "briefSaveErrorLabel")->text().startsWith("Couldn't save: "));
+    EXPECT_TRUE(child<ErrorLine>(*card, "briefSaveErrorLabel")->text().contains("disk full"));
     EXPECT_TRUE(save()->isEnabled());
 
     exec(QStringLiteral("DROP TRIGGER refuse"));

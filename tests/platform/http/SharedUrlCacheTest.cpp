@@ -94,4 +94,39 @@ TEST(SharedUrlCacheTest, AnswersARepeatedRequestFromTheCache)
     EXPECT_EQ(server.requestCount(), 1);
 }
 
+// What the server says is the answer: a server error is never replaced by a copy the cache holds of an earlier
+// answer (Qt's cache hands one out for a 5xx), whether the request lets the cache answer or asks the network alone.
+TEST(SharedUrlCacheTest, AServerErrorIsReportedNotAStoredEarlierAnswer)
+{
+    testsupport::TempHome home;
+    fake::FakeHttpServer server;
+    QTemporaryDir dir;
+    QNetworkAccessManager network;
+    network.setCache(new SharedUrlCache(dir.path(), SharedUrlCache::kMemoryCapacity, SharedUrlCache::kDiskCapacity));
+    const http::Client client(&network);
+    fake::Reply answer;
+    server.route("GET", "/list.json", [&answer](const fake::RecordedRequest&) { return answer; });
+    const struct {
+        const char* name;
+        QNetworkRequest::CacheLoadControl load;
+    } requests[] = {{"network alone", QNetworkRequest::AlwaysNetwork}, {"network first", QNetworkRequest::PreferNetwork}};
+    for (const auto& r : requests) {
+        SCOPED_TRACE(r.name);
+        network.cache()->clear();
+        QNetworkRequest request(QUrl(server.origin() + QStringLiteral("/list.json")));
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, r.load);
+        answer = fake::Reply::json(200, QByteArray(R"({"items":[1]})"));
+        EXPECT_EQ(testsupport::run(client.send(request, "GET")).body, QByteArray(R"({"items":[1]})"));
+        for (const int status : {500, 502, 503}) {
+            answer = fake::Reply::text(status, "down for maintenance");
+            const http::Response response = testsupport::run(client.send(request, "GET"));
+            EXPECT_EQ(response.status, status);
+            EXPECT_EQ(response.body, QByteArray("down for maintenance"));
+        }
+        // Once the server answers again, its answer is the one read.
+        answer = fake::Reply::json(200, QByteArray(R"({"items":[2]})"));
+        EXPECT_EQ(testsupport::run(client.send(request, "GET")).body, QByteArray(R"({"items":[2]})"));
+    }
+}
+
 } // namespace

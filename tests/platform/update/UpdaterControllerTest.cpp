@@ -1,8 +1,11 @@
 #include "platform/update/UpdaterController.h"
+#include "platform/http/SharedUrlCache.h"
 #include "support/FakeHttpServer.h"
 #include "support/Wait.h"
 
 #include <QNetworkAccessManager>
+#include <QTemporaryDir>
+#include <QNetworkDiskCache>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +117,70 @@ TEST_F(UpdaterControllerTest, FailuresAreReportedNotSwallowed)
             EXPECT_EQ(update::message(*result), QString::fromUtf8(c.expected));
         }
         EXPECT_TRUE(updater->canCheckForUpdates());
+    }
+}
+
+// The program's network keeps an HTTP cache; a check still reports what the feed answered to that check, never
+// an answer it gave an earlier one, whatever the answers say about caching.
+TEST_F(UpdaterControllerTest, EveryCheckReportsWhatTheFeedAnsweredToIt)
+{
+    QTemporaryDir cacheFolder;
+    if (qEnvironmentVariableIsSet("NOCACHE")) {} else if (qEnvironmentVariableIsSet("PLAIN_DISK")) { auto* d = new QNetworkDiskCache; d->setCacheDirectory(cacheFolder.path()); network.setCache(d);} else
+    network.setCache(new SharedUrlCache(cacheFolder.path(), SharedUrlCache::kMemoryCapacity,
+                                        SharedUrlCache::kDiskCapacity));
+    const QByteArray newer = R"({"version":"9.9.9","downloadPage":"https://example.org/get"})";
+    const auto ok = [&newer] {
+        auto r = fake::Reply::json(200, newer);
+        if (qEnvironmentVariableIsSet("NOHDR")) return r;
+        return r
+            .withHeader("Last-Modified", "Mon, 14 Dec 2026 10:00:00 GMT")
+            .withHeader("ETag", "\"feed-1\"")
+            .withHeader("Cache-Control", "max-age=3600");
+    };
+    const auto down = [] {
+        return fake::Reply::text(500, "<html><body><h1>500 Internal Server Error</h1></body></html>")
+            .withHeader("Content-Type", "text/html");
+    };
+    const struct {
+        const char* name;
+        QList<fake::Reply> answers;
+        QStringList said;
+    } sequences[] = {
+        {"a failure after a newer version",
+         {ok(), down(), down()},
+         {"Quorvix 9.9.9 is available. You have version 1.3.0.",
+          "Couldn't check for updates: the update feed answered HTTP 500: 500 Internal Server Error",
+          "Couldn't check for updates: the update feed answered HTTP 500: 500 Internal Server Error"}},
+        {"a newer version after a failure",
+         {down(), ok(), down(), ok()},
+         {"Couldn't check for updates: the update feed answered HTTP 500: 500 Internal Server Error",
+          "Quorvix 9.9.9 is available. You have version 1.3.0.",
+          "Couldn't check for updates: the update feed answered HTTP 500: 500 Internal Server Error",
+          "Quorvix 9.9.9 is available. You have version 1.3.0."}},
+        {"a not-modified answer",
+         {ok(), fake::Reply(304).withHeader("ETag", "\"feed-1\"")},
+         {"Quorvix 9.9.9 is available. You have version 1.3.0.",
+          "Couldn't check for updates: the update feed answered HTTP 304."}},
+    };
+    for (const auto& sequence : sequences) {
+        SCOPED_TRACE(sequence.name);
+        if (network.cache()) network.cache()->clear();
+        auto updater = make(feed());
+        ASSERT_TRUE(waitUntil([&] { return updater->canCheckForUpdates(); }));
+        const qsizetype before = server.requestCount();
+        for (qsizetype i = 0; i < sequence.answers.size(); ++i) {
+            server.script(sequence.answers[i]);
+            result.reset();
+            updater->checkForUpdates();
+            ASSERT_TRUE(waitUntil([&] { return result.has_value(); })) << "check " << i + 1;
+            EXPECT_EQ(update::message(*result), sequence.said[i]) << "check " << i + 1;
+            EXPECT_EQ(server.requestCount(), before + i + 1) << "check " << i + 1;
+        }
+        // Asked for afresh each time: nothing the program sends lets a cache answer for the feed.
+        for (const fake::RecordedRequest& request : server.requests()) {
+            EXPECT_TRUE(request.header("If-None-Match").isEmpty());
+            EXPECT_TRUE(request.header("If-Modified-Since").isEmpty());
+        }
     }
 }
 

@@ -24,7 +24,7 @@
 #include "support/Shot.h"
 #include "support/StoreFixture.h"
 #include "support/Wait.h"
-#include "ui/widgets/SymbolTextLabel.h"
+#include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/TintedPanel.h"
 
 #include "overview/views/AppBriefCard.h"
@@ -624,7 +624,7 @@ TEST_F(ReleasesViewTest, ATranslationWithoutAKeyNamesTheTargetAndTheCause)
     ASSERT_TRUE(testsupport::click(tab->findChild<QPushButton*>(QStringLiteral("translate"))));
     ASSERT_TRUE(waitUntil([&] { return !tab->draft().isRunning(); }));
     settle();
-    auto* error = tab->findChild<SymbolTextLabel*>(QStringLiteral("errorMessage"));
+    auto* error = tab->findChild<ErrorLine*>(QStringLiteral("errorMessage"));
     EXPECT_TRUE(error->isVisibleTo(tab));
     EXPECT_EQ(error->text(), "de-DE: OpenRouter API key missing. Add it in Settings.");
     qunsetenv("QUORVIX_OPENROUTER_ORIGIN");

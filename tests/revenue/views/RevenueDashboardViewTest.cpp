@@ -393,7 +393,7 @@ TEST_F(RevenueDashboardViewTest, UnitsInThreeCurrenciesAndProceedsInTwo)
     EXPECT_TRUE(tiles.contains(QStringLiteral("Units: 180, up 200 percent vs. prior period")))
         << tiles.join(u'|').toStdString();
     // Yen earned nothing here, so they are not named.
-    EXPECT_EQ(child<QLabel>(view, "otherCurrenciesLabel")->text(), QStringLiteral("Also EUR 8.4, not converted"));
+    EXPECT_EQ(child<QLabel>(view, "otherCurrenciesLabel")->text(), QStringLiteral("Also EUR 8.40, not converted"));
     auto* countries = child<QWidget>(view, "topCountriesCard");
     // Money in dollars and in euros has no order without rates: the list ranks by units and says so.
     EXPECT_EQ(rowsOf(countries), (QStringList{"JP 80 ¥0", "US 60 $101.00", "DE 40 €8.40"}));

@@ -10,6 +10,7 @@
 #include "support/Shot.h"
 #include "support/StoreFixture.h"
 #include "support/Wait.h"
+#include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/SymbolTextLabel.h"
 
 #include <QApplication>
@@ -172,7 +173,7 @@ TEST_F(RevenueSettingsViewTest, AFieldIsStoredWhenFinishedAndOnlyWhenValid)
             EXPECT_EQ(storedValue(), c.storedAfter);
             if (finish != Finish::windowClosed) {
                 EXPECT_EQ(field->text(), c.problem.isEmpty() ? c.storedAfter : c.typed);
-                auto* problem = child<SymbolTextLabel>(*view, vendor ? "vendorNumberProblemLabel" : "bucketProblemLabel");
+                auto* problem = child<ErrorLine>(*view, vendor ? "vendorNumberProblemLabel" : "bucketProblemLabel");
                 EXPECT_EQ(problem->isVisibleTo(view.get()), !c.problem.isEmpty());
                 if (!c.problem.isEmpty()) {
                     EXPECT_EQ(problem->text(), c.problem);
@@ -207,7 +208,7 @@ TEST_F(RevenueSettingsViewTest, ANameTheStoreCannotHaveIsRefusedUnderItsFieldAnd
     EXPECT_EQ(bucket->text(), QStringLiteral("gs://Bad Bucket/../x?y#z"));
     EXPECT_EQ(stored()->playEarningsBucket(), QStringLiteral("pubsite_prod_rev_1"));
     EXPECT_FALSE(preview->isVisibleTo(view.get()));  // nothing is saved as anything
-    auto* bucketProblem = child<SymbolTextLabel>(*view, "bucketProblemLabel");
+    auto* bucketProblem = child<ErrorLine>(*view, "bucketProblemLabel");
     ASSERT_TRUE(bucketProblem);
     EXPECT_TRUE(bucketProblem->isVisibleTo(view.get()));
     EXPECT_EQ(bucketProblem->text(), QStringLiteral("A bucket name can't contain “B”: only lowercase letters, digits, "
@@ -219,7 +220,7 @@ TEST_F(RevenueSettingsViewTest, ANameTheStoreCannotHaveIsRefusedUnderItsFieldAnd
     QTest::keySequence(vendor, QKeySequence::SelectAll);
     QTest::keyClicks(vendor, QStringLiteral("A1B2C3D4E5"));
     EXPECT_EQ(stored()->appleVendorNumber(), QStringLiteral("85012345"));
-    auto* vendorProblem = child<SymbolTextLabel>(*view, "vendorNumberProblemLabel");
+    auto* vendorProblem = child<ErrorLine>(*view, "vendorNumberProblemLabel");
     ASSERT_TRUE(vendorProblem);
     EXPECT_TRUE(vendorProblem->isVisibleTo(view.get()));
     EXPECT_EQ(vendorProblem->text(), QStringLiteral("A vendor number has only digits, such as 85012345."));

@@ -156,6 +156,32 @@ TEST_F(BulkURLsSheetTest, AFormatWarningBlocksApplyAllThreeButNotTheFieldsOwnApp
     EXPECT_EQ(en->supportUrl(), kSupport);
 }
 
+// Return in an address field applies that field, as the button beside it does, and nothing else: Done is not
+// pressed and the sheet stays open on the outcome, the other fields are left alone, and a blank field's Return,
+// whose button is disabled, does nothing.
+TEST_F(BulkURLsSheetTest, ReturnInAFieldAppliesThatFieldAndKeepsTheSheetOpen)
+{
+    open();
+    ASSERT_EQ(status("marketingUrl"), QStringLiteral("Not set anywhere"));
+    retype("marketingUrl", kMarketing);
+    QTest::keyClick(field("marketingUrl"), Qt::Key_Return);
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->isVisible());
+    for (Localization* loc : {en, de, fr})
+        EXPECT_EQ(loc->marketingUrl(), kMarketing);
+    EXPECT_EQ(resultLines(), QStringList{QStringLiteral("Marketing URL → 3 locales.")});
+    EXPECT_TRUE(waitUntil([&] { return status("marketingUrl") == QStringLiteral("Same on every locale"); }));
+    EXPECT_EQ(fr->privacyPolicyUrl(), QString());
+    EXPECT_EQ(fr->supportUrl(), QString());
+
+    retype("supportUrl", QStringLiteral(" "));
+    QTest::keyClick(field("supportUrl"), Qt::Key_Return);
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(resultLines().size(), 1);
+    EXPECT_EQ(fr->supportUrl(), QString());
+}
+
 TEST_F(BulkURLsSheetTest, ApplyAllThreeFilesOneLinePerFieldInOrderAndAFieldAppliedAgainMovesToTheEnd)
 {
     open();

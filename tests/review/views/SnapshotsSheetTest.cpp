@@ -365,17 +365,33 @@ TEST_F(SnapshotsSheetTest, DeletingTheLastSnapshotShowsTheEmptyState)
     EXPECT_EQ(en->title(), QStringLiteral("Atlas en-US"));
 }
 
-TEST_F(SnapshotsSheetTest, CancellingAConfirmationChangesNothing)
+// The restore's question names the store the app's listing is pushed to.
+TEST_F(SnapshotsSheetTest, CancellingAConfirmationChangesNothingAndTheQuestionNamesTheAppsStore)
 {
     SnapshotManager::capture(*app, QStringLiteral("Keep"), ctx(), at(8));
     de->setKeywords(QStringLiteral("karten"));
     ctx().save();
     open();
-    confirmOnRow(0, "restoreButton", "cancelButton");
+    QString message;
+    confirmOnRow(0, "restoreButton", "cancelButton", &message);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Writes 2 locale(s) from 'Keep' back into your editable state. "
+                                                  "Nothing is sent to App Store Connect until you Push.\n")))
+        << message.toStdString();
     confirmOnRow(0, "deleteButton", "cancelButton");
     EXPECT_EQ(de->keywords(), QStringLiteral("karten"));
     EXPECT_EQ(storedRows(QStringLiteral("MetadataSnapshot")), 1);
     EXPECT_TRUE(sheet->bannerText().isEmpty());
+    sheet->close();
+    ASSERT_TRUE(waitUntil([&] { return sheet.isNull(); }));
+
+    app = addApp(QStringLiteral("com.example.garden"), Storefront::playStore);
+    addLocale(app, QStringLiteral("en-US"));
+    ctx().save();
+    SnapshotManager::capture(*app, QStringLiteral("Spring"), ctx(), at(8));
+    open();
+    confirmOnRow(0, "restoreButton", "cancelButton", &message);
+    EXPECT_EQ(message, QStringLiteral("Writes 1 locale(s) from 'Spring' back into your editable state. Nothing is "
+                                      "sent to Google Play until you Push."));
 }
 
 // The store refusing a save is reported in the banner with its own text, and the banner stays; the change is

@@ -1,22 +1,35 @@
 // What assistive tools read from the program's widgets: names and descriptions without the directional isolates
-// that the drawn texts keep, for every kind of widget at once; and a RowWidgetList's rows reachable, in their order,
-// both in the accessibility tree and by Tab.
+// that the drawn texts keep and without markup, for every kind of widget and item at once; a name for a control that
+// was given none; windows and open popovers listed as the program's windows; and a RowWidgetList's rows reachable, in
+// their order, both in the accessibility tree and by Tab.
 #include "platform/text/Text.h"
 #include "support/AccessibilityProblems.h"
 #include "support/TabOrderProblems.h"
 #include "support/Wait.h"
+#include "ui/widgets/PlainTextField.h"
+#include "ui/widgets/PlainToolTip.h"
 #include "ui/widgets/RowWidgetList.h"
+#include "ui/widgets/WrapAnywhereLabel.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QFormLayout>
+#include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QPointer>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStringListModel>
+#include <QTabBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -102,6 +115,234 @@ TEST(AccessibilityTest, NamesAndDescriptionsComeWithoutIsolatesWhileTheDrawnText
     EXPECT_EQ(face->role(), QAccessible::CheckBox);
     EXPECT_EQ(face->parent()->object(), &dialog);
     EXPECT_EQ(testsupport::accessibilityProblems(dialog), QStringList());
+}
+
+// The program writes its tooltips as markup (so that Qt wraps them), and Qt describes a widget by its tooltip: the
+// description is the text the tooltip shows. The same for a tab's tooltip, and for a label that names its field.
+TEST(AccessibilityTest, DescriptionsAndNamesReadAsTheTextShown)
+{
+    QDialog dialog;
+    auto* copy = new QPushButton(QStringLiteral("Copy"), &dialog);
+    copy->setToolTip(plainToolTip(QStringLiteral("Copy com.example.tides to the clipboard")));
+    auto* angled = new QPushButton(QStringLiteral("Angled"), &dialog);
+    angled->setToolTip(plainToolTip(QStringLiteral("Terms like a<b stay as written")));
+    auto* compared = new QPushButton(QStringLiteral("Compared"), &dialog);
+    compared->setToolTip(QStringLiteral("a < b, and c > d"));  // not markup to a tooltip: shown as it is
+    auto* bold = new QLabel(QStringLiteral("Tide Tables"), &dialog);
+    bold->setToolTip(QStringLiteral("<b>Tide</b> Tables &amp; Charts"));
+    auto* notesLabel = new QLabel(QStringLiteral("<b>Notes</b> for %1").arg(text::isolated(kOutsideName)), &dialog);
+    auto* notes = new QLineEdit(&dialog);
+    notesLabel->setBuddy(notes);
+    auto* tabs = new QTabBar(&dialog);
+    tabs->addTab(text::isolated(kOutsideName));
+    tabs->setTabToolTip(0, plainToolTip(QStringLiteral("Opens %1").arg(kOutsideName)));
+    auto* column = new QVBoxLayout(&dialog);
+    for (QWidget* widget : {static_cast<QWidget*>(copy), static_cast<QWidget*>(angled), static_cast<QWidget*>(compared),
+                            static_cast<QWidget*>(bold), static_cast<QWidget*>(notesLabel), static_cast<QWidget*>(notes),
+                            static_cast<QWidget*>(tabs)})
+        column->addWidget(widget);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+
+    QAccessibleInterface* tab = QAccessible::queryAccessibleInterface(tabs)->child(0);
+    ASSERT_TRUE(tab);
+    struct Case {
+        const char* what;
+        QString said;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"a button's tooltip", spoken(copy, QAccessible::Description),
+         QStringLiteral("Copy com.example.tides to the clipboard")},
+        {"a tooltip with an angle bracket", spoken(angled, QAccessible::Description),
+         QStringLiteral("Terms like a<b stay as written")},
+        {"a plain tooltip with angle brackets", spoken(compared, QAccessible::Description),
+         QStringLiteral("a < b, and c > d")},
+        {"a label's tooltip", spoken(bold, QAccessible::Description), QStringLiteral("Tide Tables & Charts")},
+        {"a field named by a label of markup", spoken(notes), QStringLiteral("Notes for Tide Tables")},
+        {"a tab", tab->text(QAccessible::Name), kOutsideName},
+        {"a tab's tooltip", tab->text(QAccessible::Description), QStringLiteral("Opens Tide Tables")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.said, c.expected) << c.what;
+    // The texts drawn are as they were given.
+    EXPECT_EQ(copy->toolTip(), plainToolTip(QStringLiteral("Copy com.example.tides to the clipboard")));
+    EXPECT_EQ(testsupport::accessibilityProblems(dialog), QStringList());
+}
+
+// Every control a person works is called something: a field by its label, wherever the form put the label, else by
+// the placeholder it shows while empty; a button that shows only an icon by its tooltip; a message shown for reading
+// by its text. What names a control is not read a second time as its description.
+TEST(AccessibilityTest, AControlGivenNoNameIsCalledByWhatItShows)
+{
+    QDialog dialog;
+    auto* form = new QVBoxLayout(&dialog);
+    // A label in a box of its own above its field, as the program's forms have them.
+    auto* labelBox = new QWidget(&dialog);
+    auto* labelRow = new QHBoxLayout(labelBox);
+    auto* headlineLabel = new QLabel(QStringLiteral("Headline"), labelBox);
+    labelRow->addWidget(headlineLabel);
+    form->addWidget(labelBox);
+    auto* headline = new QLineEdit(&dialog);
+    headline->setPlaceholderText(QStringLiteral("Scan Any Price Tag"));
+    headlineLabel->setBuddy(headline);
+    form->addWidget(headline);
+    auto* search = new QLineEdit(&dialog);
+    search->setPlaceholderText(QStringLiteral("Search term, note, or tag"));
+    form->addWidget(search);
+    auto* notesLabel = new QLabel(QStringLiteral("Release notes"), labelBox);
+    labelRow->addWidget(notesLabel);
+    auto* notes = new PlainTextField(&dialog);
+    notesLabel->setBuddy(notes);
+    form->addWidget(notes);
+    auto* clear = new QToolButton(&dialog);
+    clear->setToolTip(plainToolTip(QStringLiteral("Clear search")));
+    form->addWidget(clear);
+    auto* status = new WrapAnywhereLabel(&dialog);
+    status->setText(QStringLiteral("Idle — hit Discover for %1.").arg(text::isolated(kOutsideName)));
+    form->addWidget(status);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+
+    struct Case {
+        const char* what;
+        QWidget* widget;
+        QString name;
+        QString description;
+    };
+    const Case cases[] = {
+        // The placeholder, an example here, is what Qt describes a field by.
+        {"a field whose label stands elsewhere", headline, QStringLiteral("Headline"),
+         QStringLiteral("Scan Any Price Tag")},
+        {"a field with a placeholder alone", search, QStringLiteral("Search term, note, or tag"), QString()},
+        {"a multi-line field", notes, QStringLiteral("Release notes"), QString()},
+        {"an icon button", clear, QStringLiteral("Clear search"), QString()},
+        {"a message", status, QStringLiteral("Idle — hit Discover for Tide Tables."), QString()},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(spoken(c.widget), c.name) << c.what;
+        EXPECT_EQ(spoken(c.widget, QAccessible::Description), c.description) << c.what;
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(status)->role(), QAccessible::StaticText);
+    // What the user typed is the field's value, not its name.
+    search->setText(QStringLiteral("tide"));
+    EXPECT_EQ(spoken(search), QStringLiteral("Search term, note, or tag"));
+    EXPECT_EQ(spoken(search, QAccessible::Value), QStringLiteral("tide"));
+    EXPECT_EQ(testsupport::accessibilityProblems(dialog), QStringList());
+}
+
+bool listedByTheProgram(QWidget* window)
+{
+    QAccessibleInterface* program = QAccessible::queryAccessibleInterface(qApp);
+    for (int i = 0; i < program->childCount(); ++i) {
+        if (program->child(i) && program->child(i)->object() == window)
+            return program->indexOfChild(program->child(i)) == i;
+    }
+    return false;
+}
+
+// A window of no kind of its own is a window; an open popover is one of the program's windows, with what it shows,
+// until it closes. A menu of the menu bar is reached through its entry there, and not a second time.
+TEST(AccessibilityTest, PlainWindowsAndOpenPopoversAreTheProgramsWindows)
+{
+    QWidget settings;
+    settings.setWindowTitle(QStringLiteral("Settings"));
+    auto* anchor = new QPushButton(QStringLiteral("Versions"), &settings);
+    settings.resize(300, 200);
+    settings.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&settings);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->parent()->object(), qApp);
+    EXPECT_TRUE(listedByTheProgram(&settings));
+
+    auto* popover = new QFrame(&settings, Qt::Popup);
+    auto* inside = new QVBoxLayout(popover);
+    auto* choice = new QPushButton(QStringLiteral("2.1 — Prepare for submission"), popover);
+    choice->setToolTip(plainToolTip(QStringLiteral("Edit %1").arg(text::isolated(QStringLiteral("2.1")))));
+    inside->addWidget(choice);
+    EXPECT_FALSE(listedByTheProgram(popover));
+    popover->move(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    popover->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover));
+    EXPECT_TRUE(listedByTheProgram(popover));
+    QAccessibleInterface* popup = QAccessible::queryAccessibleInterface(popover);
+    EXPECT_EQ(popup->role(), QAccessible::Window);
+    EXPECT_EQ(popup->parent()->object(), qApp);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(qApp)->focusChild(), popup);
+    EXPECT_EQ(testsupport::accessibilityProblems(*popover), QStringList());
+    popover->close();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !popover->isVisible(); }));
+    EXPECT_FALSE(listedByTheProgram(popover));
+
+    // A dialog keeps its own role.
+    QDialog sheet(&settings);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&sheet)->role(), QAccessible::Dialog);
+    EXPECT_TRUE(listedByTheProgram(&sheet));
+    sheet.close();
+
+    QMainWindow main;
+    QMenu* file = main.menuBar()->addMenu(QStringLiteral("File"));
+    file->addAction(QStringLiteral("Close window"));
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    file->popup(main.mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(testsupport::waitUntil([file] { return file->isVisible(); }));
+    EXPECT_FALSE(listedByTheProgram(file));
+    file->close();
+}
+
+// The items of a view (cells, headers, rows) read the model's words without isolates, and stay the items their view
+// counts: the same one each time, at its place, in its table, until the view forgets them.
+TEST(AccessibilityTest, ItemsOfViewsReadWithoutIsolatesInTheirPlaces)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto& table = *new QTableWidget(2, 2, &window);
+    column->addWidget(&table);
+    table.setAccessibleName(QStringLiteral("Keywords"));
+    table.verticalHeader()->hide();
+    table.setHorizontalHeaderLabels({text::isolated(QStringLiteral("Term")), QStringLiteral("Rank")});
+    for (int row = 0; row < 2; ++row) {
+        table.setItem(row, 0, new QTableWidgetItem(text::isolated(QStringLiteral("tide %1").arg(row))));
+        table.setItem(row, 1, new QTableWidgetItem(QString::number(row + 1)));
+    }
+    window.resize(400, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&table);
+    QAccessibleTableInterface* grid = face->tableInterface();
+    ASSERT_TRUE(grid);
+    QAccessibleInterface* cell = grid->cellAt(1, 0);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("tide 1"));
+    EXPECT_EQ(grid->columnDescription(0), QStringLiteral("Term"));
+    EXPECT_EQ(grid->cellAt(1, 0), cell);
+    const int index = face->indexOfChild(cell);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(face->child(index), cell);
+    EXPECT_EQ(cell->parent(), face);
+    ASSERT_TRUE(cell->tableCellInterface());
+    EXPECT_EQ(cell->tableCellInterface()->table(), face);
+    EXPECT_EQ(cell->tableCellInterface()->rowIndex(), 1);
+    const QList<QAccessibleInterface*> headers = cell->tableCellInterface()->columnHeaderCells();
+    ASSERT_EQ(headers.size(), 1);
+    EXPECT_EQ(headers.first()->text(QAccessible::Name), QStringLiteral("Term"));
+
+    // A new model: the view forgets its items, and those handed out before are no longer valid.
+    table.clear();
+    table.setItem(1, 0, new QTableWidgetItem(text::isolated(QStringLiteral("surf"))));
+    QAccessibleTableModelChangeEvent reset(&table, QAccessibleTableModelChangeEvent::ModelReset);
+    grid->modelChange(&reset);
+    EXPECT_FALSE(cell->isValid());
+    QAccessibleInterface* now = grid->cellAt(1, 0);
+    ASSERT_TRUE(now);
+    EXPECT_TRUE(now->isValid());
+    EXPECT_EQ(now->text(QAccessible::Name), QStringLiteral("surf"));
+    EXPECT_EQ(testsupport::accessibilityProblems(window), QStringList());
 }
 
 // A list of two rows of two buttons each, between a field and a button, in a window; a third row comes later, above

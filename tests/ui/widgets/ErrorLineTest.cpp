@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -16,8 +17,8 @@ namespace {
 
 using testsupport::waitUntil;
 
-// A sheet that sets its own minimum size, as every sheet does: a heading, a form's worth of rows, the error line
-// (hidden until a failure) and a button.
+// A sheet that sets its own minimum size, as every sheet does: a heading, a form's worth of rows and a field, the
+// error line (hidden until a failure) and a button.
 struct Sheet {
     Sheet()
     {
@@ -26,6 +27,8 @@ struct Sheet {
         column->addWidget(new QLabel(QStringLiteral("Create a version"), &dialog));
         for (int row = 0; row < 4; ++row)
             column->addWidget(new QLabel(QStringLiteral("A row of the form"), &dialog));
+        field = new QLineEdit(QStringLiteral("1.1"), &dialog);
+        column->addWidget(field);
         line = new ErrorLine(&dialog);
         line->hide();
         column->addWidget(line);
@@ -47,6 +50,7 @@ struct Sheet {
     }
 
     QDialog dialog;
+    QLineEdit* field = nullptr;
     ErrorLine* line = nullptr;
 };
 
@@ -77,6 +81,31 @@ TEST(ErrorLineTest, AShortFailureShowsAsOneLineAndALongOneScrollsInsideItsSheet)
     EXPECT_TRUE(sheet.dialog.rect().contains(inSheet)) << inSheet.bottom() << " in " << sheet.dialog.height();
     EXPECT_GE(sheet.dialog.minimumHeight(), sheet.dialog.layout()->totalMinimumSize().height());
     EXPECT_TRUE(sheet.dialog.screen()->availableGeometry().contains(sheet.dialog.frameGeometry()));
+}
+
+// A sheet grown for a long failure asks for no more than its own least height once the failure is gone, and for
+// no more than a short one needs once it is short; the field of its form keeps its height throughout.
+TEST(ErrorLineTest, TheSheetGivesBackTheRoomOfAFailureOnceItIsGone)
+{
+    Sheet sheet;
+    const int own = sheet.dialog.minimumHeight();
+    const int fieldHeight = sheet.field->height();
+    QString message = QStringLiteral("HTTP 409: ");
+    while (message.size() < 3000)
+        message += QStringLiteral("version 1.1 already exists ");
+    sheet.fail(message);
+    EXPECT_GT(sheet.dialog.minimumHeight(), own);
+    EXPECT_EQ(sheet.field->height(), fieldHeight);
+    const int grown = sheet.dialog.minimumHeight();
+
+    sheet.fail(QStringLiteral("HTTP 409: version 1.1 already exists"));
+    EXPECT_TRUE(waitUntil([&] { return sheet.dialog.minimumHeight() < grown; })) << sheet.dialog.minimumHeight();
+    EXPECT_GE(sheet.dialog.minimumHeight(), sheet.dialog.layout()->totalMinimumSize().height());
+    EXPECT_EQ(sheet.field->height(), fieldHeight);
+
+    sheet.line->hide();
+    EXPECT_TRUE(waitUntil([&] { return sheet.dialog.minimumHeight() == own; })) << sheet.dialog.minimumHeight();
+    EXPECT_EQ(sheet.field->height(), fieldHeight);
 }
 
 } // namespace

@@ -67,7 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Centred rows share out what their items leave of the width, without the spacing after the last.
         FlowCase{"CentredRows", 100, {{40, 20}, {40, 20}, {40, 20}}, {88, 44}, {{8, 0}, {52, 0}, {30, 24}},
                  Qt::AlignHCenter},
-        FlowCase{"CentredTooWide", 100, {{150, 10}}, {100, 10}, {{0, 0}}, Qt::AlignHCenter}),
+        FlowCase{"CentredTooWide", 100, {{150, 10}}, {100, 10}, {{0, 0}}, Qt::AlignHCenter},
+        // Rows at the right end where the last item ends on the edge, as a row of commands stands.
+        FlowCase{"RightRows", 100, {{40, 20}, {40, 20}, {40, 20}}, {88, 44}, {{16, 0}, {60, 0}, {60, 24}},
+                 Qt::AlignRight}),
     [](const ::testing::TestParamInfo<FlowCase>& info) { return std::string(info.param.name); });
 
 TEST(FlowLayoutWidget, AHostGetsTheHeightOfItsRows)

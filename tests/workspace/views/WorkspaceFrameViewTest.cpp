@@ -11,6 +11,7 @@
 #include "support/FakeStoresTest.h"
 #include "support/Wait.h"
 #include "ui/content/SheetPresenter.h"
+#include "ui/widgets/Banner.h"
 #include "workspace/views/CreateVersionSheet.h"
 #include "workspace/views/FailureBanner.h"
 #include "workspace/views/FrameHeader.h"
@@ -349,8 +350,8 @@ TEST_F(WorkspaceFrameViewTest, AnAppStorePushWaitsForTheReviewOrANewVersion)
     const QString why = "Couldn't create version: App Store Connect credentials missing. Add them in Settings.";
     EXPECT_EQ(sheet->error(), why);
     EXPECT_TRUE(sheet->isVisible());
-    EXPECT_TRUE(shownInFrame(child(window, "createVersionErrorLine")));
-    EXPECT_EQ(child<QLabel>(window, "createVersionErrorLabel")->text(), why);
+    EXPECT_TRUE(shownInFrame(child(window, "createVersionBanner")));
+    EXPECT_EQ(child<Banner>(window, "createVersionBanner")->text(), why);
     sheet->reject();
 
     // An editable version goes through the review, which is not there yet: its button says so.

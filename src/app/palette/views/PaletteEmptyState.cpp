@@ -1,6 +1,7 @@
 #include "app/palette/views/PaletteEmptyState.h"
 
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/EmptyStatePanel.h"
 #include "ui/widgets/Tint.h"
 
@@ -12,7 +13,8 @@ namespace {
 
 QLabel* captionLabel(const QString& text, ColorRole role, QWidget* parent, bool monospaced = false)
 {
-    auto* label = new QLabel(text, parent);
+    // An example may be the name of an app, of any length: shortened to the palette's width.
+    auto* label = monospaced ? new ElidedLabel(text, parent) : new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(monospaced ? textstyle::monospaced(TextStyle::Caption) : textstyle::font(TextStyle::Caption));
     tint::text(label, role);

@@ -119,6 +119,7 @@ void SidebarFooter::rebuild()
     m_lastSyncLine = nullptr;
     m_content = prefs().get(pref::SidebarFooterExpanded) ? buildExpanded() : buildCollapsed();
     layout()->addWidget(m_content);
+    emit rebuilt();
 }
 
 QWidget* SidebarFooter::buildExpanded()

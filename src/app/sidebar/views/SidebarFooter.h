@@ -40,6 +40,8 @@ signals:
     void refreshRequested();
     void addPlayAppRequested();
     void settingsRequested();
+    // Its controls were made again: they stand at the end of the window's focus chain.
+    void rebuilt();
 
 private:
     void rebuild();

@@ -16,6 +16,7 @@
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/Divider.h"
+#include "ui/widgets/FocusChain.h"
 #include "ui/widgets/RowWidgetList.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/Tint.h"
@@ -85,6 +86,7 @@ SidebarView::SidebarView(AppNavigationModel& nav, ModelContext& context, QWidget
     connect(m_footer, &SidebarFooter::refreshRequested, this, &SidebarView::refreshRequested);
     connect(m_footer, &SidebarFooter::settingsRequested, this, &SidebarView::settingsRequested);
     connect(m_footer, &SidebarFooter::addPlayAppRequested, this, &SidebarView::addPlayAppRequested);
+    connect(m_footer, &SidebarFooter::rebuilt, this, &SidebarView::keepTabOrder);
     connect(&m_nav, &AppNavigationModel::selectedAppIdChanged, this, [this] { showSelection(true); });
     connect(&prefs(), &Prefs::changed, this, [this](const pref::KeyBase& key) {
         if (key == pref::SidebarPaletteHintDismissed)
@@ -335,6 +337,7 @@ void SidebarView::renderStatusBlock()
     }
     if (m_statusBlock)
         m_statusLayout->addWidget(m_statusBlock);
+    keepTabOrder();
 }
 
 QWidget* SidebarView::buildNoMatch()
@@ -367,6 +370,14 @@ void SidebarView::renderFooter()
     m_footerInputs.hasASCCreds = m_hasASCCreds;
     m_footerInputs.hasPlayCreds = m_hasPlayCreds;
     m_footer->render(m_footerInputs);
+}
+
+// The status block and the footer are made again as they change, and a control made later joins the end of the
+// window's focus chain, after the workspace beside the sidebar. Tab takes the sidebar from top to bottom.
+void SidebarView::keepTabOrder()
+{
+    focuschain::placeAfter(m_filterBar, m_statusBlock ? focuschain::stopsIn(m_statusBlock) : QList<QWidget*>());
+    focuschain::placeAfter(m_list, focuschain::stopsIn(m_paletteHint) + focuschain::stopsIn(m_footer));
 }
 
 void SidebarView::showSelection(bool scroll)

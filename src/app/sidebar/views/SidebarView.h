@@ -56,6 +56,7 @@ private:
     void renderStatusBlock();
     QWidget* buildNoMatch();
     void renderFooter();
+    void keepTabOrder();
     // Selects the navigation model's app in the list; scrolls to it only when asked.
     void showSelection(bool scroll);
     void rowSelected();

@@ -562,19 +562,30 @@ void AIKeywordDiscoverySheet::render()
     m_storefront->setText(tr("→ storefront %1").arg(keywords::countryForLocale(m_locale).toUpper()));
     m_ideaStepper->setEnabled(!running);
     m_targetPicker->setEnabled(!running);
+    // Pending covers the look-up of the app's track id, before the run's phase moves, and the moment after it ends.
+    const bool enabled = running || (!m_pending && !m_locale.isEmpty() && m_hasOpenRouterKey);
+    // Turned off with the focus, the button would hand it on round the sheet for good, and Stop would be a Shift+Tab
+    // away; the sheet holds the focus meanwhile and gives it back once the button is Stop (or Discover again).
+    if (!enabled && focusWidget() == m_discoverButton) {
+        setFocus(Qt::OtherFocusReason);
+        m_holdingRunFocus = true;
+    }
     if (running) {
         m_discoverButton->setText(tr("Stop"));
         m_discoverButton->setIcon(symbols::icon(QStringLiteral("stop.circle"), ColorRole::Red));
-        m_discoverButton->setEnabled(true);
         m_discoverButton->setToolTip(QString());
     } else {
         m_discoverButton->setText(tr("Discover"));
         m_discoverButton->setIcon(symbols::icon(QStringLiteral("wand.and.stars"), ColorRole::Primary));
-        // Pending covers the look-up of the app's track id, before the run's phase moves.
-        m_discoverButton->setEnabled(!m_pending && !m_locale.isEmpty() && m_hasOpenRouterKey);
         m_discoverButton->setToolTip(m_hasOpenRouterKey
                                          ? tr("Generate AI keyword candidates for the selected language.")
                                          : tr("Add an OpenRouter key in Settings → Credentials to enable AI discovery."));
+    }
+    m_discoverButton->setEnabled(enabled);
+    if (enabled && m_holdingRunFocus) {
+        m_holdingRunFocus = false;
+        if (focusWidget() == this)
+            m_discoverButton->setFocus(Qt::OtherFocusReason);
     }
     m_trackIdErrorLabel->setVisible(m_trackIdError.has_value());
     m_trackIdErrorLabel->setText(m_trackIdError.value_or(QString()));

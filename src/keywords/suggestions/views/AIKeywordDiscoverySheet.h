@@ -105,6 +105,7 @@ private:
     bool m_hasOpenRouterKey = false;
     std::optional<QString> m_addResultMessage;
     bool m_pending = false;
+    bool m_holdingRunFocus = false;  // the sheet holds the focus while the Discover/Stop button is off
     bool m_discarding = false;
     std::shared_ptr<http::CancelToken> m_token;  // the current run's cancellation
 

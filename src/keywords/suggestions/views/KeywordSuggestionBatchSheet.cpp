@@ -24,6 +24,7 @@
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/StyledLabel.h"
+#include "ui/widgets/SymbolTextLabel.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

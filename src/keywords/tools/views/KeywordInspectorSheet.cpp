@@ -201,6 +201,8 @@ KeywordInspectorSheet::KeywordInspectorSheet(Keyword& keyword, ModelContext& con
     scroll->setAccessibleName(tr("Keyword details"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // A page: Tab walks its controls and the page follows the focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* body = new QWidget(scroll);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(16, 16, 16, 16);

@@ -7,6 +7,7 @@
 #include "nav/AppNavigationModel.h"
 #include "nav/Notifications.h"
 #include "support/Click.h"
+#include "support/CutText.h"
 #include "support/DrawnText.h"
 #include "support/QStringPrinter.h"
 #include "support/Wait.h"
@@ -231,6 +232,19 @@ TEST_F(CommandPaletteViewTest, TheKeyLegendShowsEachSignOnce)
             legend << d.text;
     }
     EXPECT_EQ(legend, (QStringList{"↑↓ navigate", "↵ pick", "esc close"}));
+}
+
+// The first app, whose name the help offers as an example, is named by its store with 300 letters: under "No
+// matches" the example is shortened to the palette's width with "…", and its tooltip shows it whole.
+TEST_F(CommandPaletteViewTest, ALongAppNameInTheHelpEndsInAnEllipsis)
+{
+    const QString name(300, u'S');
+    apps.append(addApp(ctx(), name, QStringLiteral("com.example.long")));
+    open();
+    type("zzz");
+    ASSERT_TRUE(emptyState()->isVisible());
+    EXPECT_TRUE(emptyState()->helpText().contains(name));
+    EXPECT_EQ(testsupport::cutTexts(palette.get()), QStringList());
 }
 
 TEST_F(CommandPaletteViewTest, AnEmptyListExplainsWhatCanBeFound)

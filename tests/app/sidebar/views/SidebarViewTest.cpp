@@ -8,6 +8,7 @@
 #include "platform/http/SharedNetwork.h"
 #include "platform/prefs/PrefKeys.h"
 #include "support/Click.h"
+#include "support/CutText.h"
 #include "support/FakeHttpServer.h"
 #include "support/ShownText.h"
 #include "support/StoreFixture.h"
@@ -289,6 +290,22 @@ TEST_F(SidebarViewTest, TheFilterNeverChangesTheOpenApp)
     EXPECT_EQ(open(), "Atlas Phrasebook");
     QTest::keyClick(list(), Qt::Key_Down);
     EXPECT_EQ(open(), "Pocket Ledger");
+}
+
+// A name longer than the sidebar is shortened with "…", and resting the pointer on it shows it whole; a name that
+// fits has no tooltip to repeat it.
+TEST_F(SidebarViewTest, AShortenedNameShowsWholeInItsTooltip)
+{
+    const QString name(300, u'S');
+    AppRecord* shortened = addApp(ctx(), name, "com.example.long");
+    AppRecord* tides = addApp(ctx(), "Tides", "com.example.tides");
+    show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sidebar.get()));
+    auto* cut = rowOf(shortened)->findChild<QLabel*>("appNameLabel");
+    ASSERT_TRUE(waitUntil([&] { return !cut->toolTip().isEmpty(); }));
+    EXPECT_EQ(apptest::withoutIsolates(apptest::shownToolTip(cut->toolTip())), name);
+    EXPECT_TRUE(rowOf(tides)->findChild<QLabel*>("appNameLabel")->toolTip().isEmpty());
+    EXPECT_EQ(testsupport::cutTexts(sidebar.get()), QStringList());
 }
 
 TEST_F(SidebarViewTest, AnAppNameInAMenuTipIsNeverReadAsMarkup)

@@ -289,6 +289,30 @@ TEST_F(AIKeywordDiscoverySheetTest, StopEndsTheRunAtOnceWhateverItWaitsFor)
     }
 }
 
+// Discover pressed from the keyboard: the focus stays on the run's button, Stop while the run goes on and Discover
+// again once Stop has ended it, whether the app's track id is known or looked up first. (The button goes off for a
+// moment at each end, and the focus used to be handed on round the sheet for good.)
+TEST_F(AIKeywordDiscoverySheetTest, TheRunsButtonKeepsTheFocusFromDiscoverToStopAndBack)
+{
+    itunes.addApp(QStringLiteral("com.example.bare"), QStringLiteral("us"), {4242, QStringLiteral("Bare"), {}, {}, {}});
+    for (const bool known : {true, false}) {
+        SCOPED_TRACE(known ? "known track id" : "looked-up track id");
+        app->setItunesTrackId(known ? std::optional<qint64>(4242) : std::nullopt);
+        openRouter.server().script(fake::Reply::hangs());
+        open();
+        QPushButton* run = button("discoverButton");
+        run->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(sheet->focusWidget(), run);
+        QTest::keyClick(run, Qt::Key_Space);
+        ASSERT_TRUE(waitUntil([&] { return sheet->isRunning() && run->text() == QStringLiteral("Stop"); }));
+        EXPECT_EQ(sheet->focusWidget(), run);
+        QTest::keyClick(run, Qt::Key_Space);
+        ASSERT_TRUE(waitUntil([this] { return !sheet->isDiscoveryPending(); }));
+        EXPECT_EQ(run->text(), QStringLiteral("Discover"));
+        EXPECT_EQ(sheet->focusWidget(), run);
+    }
+}
+
 TEST_F(AIKeywordDiscoverySheetTest, ClosingAsksFirstWithEitherMessage)
 {
     app->setItunesTrackId(4242);

@@ -1,0 +1,115 @@
+#include "ui/widgets/AccessibleTexts.h"
+
+#include "platform/text/Text.h"
+#include "ui/widgets/WrapAnywhereLabel.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QList>
+#include <QTextDocument>
+#include <QVariant>
+#include <QWidget>
+
+namespace {
+
+bool readsAsMarkup(const QString& text, Qt::TextFormat format)
+{
+    return format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(text));
+}
+
+// A label with a buddy shows "&" before the letter that moves the focus to the buddy, underlined, and "&&" as "&".
+QString withoutMnemonic(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'&' && i + 1 < text.size())
+            ++i;
+        out.append(text.at(i));
+    }
+    return out;
+}
+
+// The label that names `widget` as its buddy, among `labels`.
+const QLabel* buddyAmong(const QWidget& widget, const QList<QLabel*>& labels)
+{
+    for (const QLabel* label : labels) {
+        if (label->buddy() == &widget)
+            return label;
+    }
+    return nullptr;
+}
+
+// The label beside `widget` under one parent, the only place Qt looks for one.
+const QLabel* buddyBeside(const QWidget& widget)
+{
+    const QWidget* parent = widget.parentWidget();
+    return parent ? buddyAmong(widget, parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) : nullptr;
+}
+
+// The label anywhere in the window: a row may hold its label in a box of its own. Only a widget that takes the
+// focus has one, since a label's shortcut moves the focus to its buddy.
+const QLabel* buddyInWindow(const QWidget& widget)
+{
+    if (widget.focusPolicy() == Qt::NoFocus)
+        return nullptr;
+    return buddyAmong(widget, widget.window()->findChildren<QLabel*>());
+}
+
+QString labelText(const QLabel& label)
+{
+    if (readsAsMarkup(label.text(), label.textFormat()))
+        return accessibletexts::shown(label.text(), label.textFormat());
+    return text::withoutIsolates(withoutMnemonic(label.text()));
+}
+
+} // namespace
+
+namespace accessibletexts {
+
+QString shown(const QString& text, Qt::TextFormat format)
+{
+    if (!readsAsMarkup(text, format))
+        return text::withoutIsolates(text);
+    QTextDocument document;
+    document.setHtml(text);
+    return text::withoutIsolates(document.toPlainText());
+}
+
+QString fallbackName(const QWidget& widget)
+{
+    if (const QLabel* label = buddyInWindow(widget)) {
+        if (const QString named = labelText(*label); !named.trimmed().isEmpty())
+            return named;
+    }
+    // Every field that shows a placeholder has it as this property: line, plain-text and rich-text fields, pickers.
+    if (const QString placeholder = widget.property("placeholderText").toString(); !placeholder.trimmed().isEmpty())
+        return text::withoutIsolates(placeholder);
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&widget); button && button->text().isEmpty())
+        return shown(button->toolTip());
+    if (const auto* label = qobject_cast<const WrapAnywhereLabel*>(&widget))
+        return text::withoutIsolates(label->text());
+    return {};
+}
+
+QString shownName(const QWidget& widget, const QString& said)
+{
+    if (said.isEmpty())
+        return fallbackName(widget);
+    // Qt names a field by its buddy label's text as given, markup and mnemonic included, when it was given no name.
+    if (widget.accessibleName().isEmpty()) {
+        if (const QLabel* label = buddyBeside(widget); label && label->text() == said)
+            return labelText(*label);
+    }
+    return text::withoutIsolates(said);
+}
+
+QString shownDescription(const QWidget& widget, const QString& said)
+{
+    // Qt describes a widget by its tooltip when it was given no description; the tooltip guesses from the text.
+    if (!said.isEmpty() && said == widget.toolTip())
+        return shown(said);
+    return text::withoutIsolates(said);
+}
+
+} // namespace accessibletexts

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <Qt>
+
+class QWidget;
+
+// The words assistive tools read for a widget, as a person sees them on the screen: plain text, without the
+// directional isolates that hold outside text apart when it is drawn, and without the markup that only steers how
+// a tooltip or a label draws its text. A voice would read "<p>" out, and a tool that matches names would miss.
+namespace accessibletexts {
+
+// `text` as it shows where it is drawn in `format` (a tooltip and a label guess from the text, as Qt::AutoText
+// does): the words of markup, the text itself otherwise, either without isolates. User text that merely holds a
+// "<" is plain text there, and stays as it was.
+QString shown(const QString& text, Qt::TextFormat format = Qt::AutoText);
+
+// What `widget` is called when it was given no name and Qt finds none: the text of the label it is the buddy of
+// (wherever in the window that label stands), else the placeholder a field shows while empty, else, for a button
+// that shows only an icon, its tooltip; a read-only text shown as a label (WrapAnywhereLabel) is read as its text.
+QString fallbackName(const QWidget& widget);
+
+// The name Qt gave `widget` (`said`), as the widget shows it: a name taken from a label's markup, in its words.
+QString shownName(const QWidget& widget, const QString& said);
+
+// The description Qt gave `widget` (`said`), as the widget shows it: a tooltip's markup in its words.
+QString shownDescription(const QWidget& widget, const QString& said);
+
+} // namespace accessibletexts

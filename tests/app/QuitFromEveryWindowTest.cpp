@@ -1,0 +1,226 @@
+// Ctrl+Q from whichever window has the keyboard ends the program as it does from the main window: from the settings
+// window (what was typed in it is stored, as closing it stores it), from a sheet, from a sheet whose work is running
+// (the work ends with it). A sheet with a session to lose asks first, and the answer decides: discarded, the program
+// ends; kept, it stays.
+#include "ai/core/AIKeywordDiscoveryService.h"
+#include "app/MainWindow.h"
+#include "app/OneAppProgramTest.h"
+#include "app/QuorvixApp.h"
+#include "app/SettingsWindow.h"
+#include "keywords/suggestions/views/AIKeywordDiscoverySheet.h"
+#include "model/ModelContainer.h"
+#include "model/records/AppSettings.h"
+#include "model/records/KeywordTarget.h"
+#include "model/records/Localization.h"
+#include "nav/AppNavigationModel.h"
+#include "nav/FrameSheet.h"
+#include "nav/OpenSettings.h"
+#include "platform/prefs/PrefKeys.h"
+#include "platform/prefs/Prefs.h"
+#include "research/views/DiscoverSection.h"
+#include "research/views/ResearchView.h"
+#include "settings/SettingsTab.h"
+#include "support/FakeHttpServer.h"
+#include "support/FakeItunes.h"
+#include "support/FakeOpenRouter.h"
+#include "support/NetworkIdle.h"
+#include "support/Wait.h"
+#include "support/WindowWalk.h"
+#include "workspace/views/WorkspaceFrameController.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using testsupport::runUntilQuit;
+using testsupport::waitUntil;
+
+class QuitFromEveryWindowTest : public OneAppProgramTest {
+protected:
+    void SetUp() override
+    {
+        OneAppProgramTest::SetUp();
+        qputenv("QUORVIX_ITUNES_ORIGIN", itunes.origin().toUtf8());
+        std::unique_ptr<ModelContainer> container = makeModelContainer();
+        ModelContext& seed = container->mainContext();
+        AppRecord* tides = seedApp(seed, QStringLiteral("Tide Tables"), QStringLiteral("com.example.tides"));
+        tides->setItunesTrackId(4242);  // no look-up before a discovery
+        for (const char* code : {"en-US", "de-DE"}) {
+            seed.insert(std::make_unique<Localization>(QString::fromLatin1(code), QStringLiteral("Tide Tables"),
+                                                       QString(), QString(), QString(), QString(), QString(),
+                                                       std::nullopt, std::nullopt, QDateTime::currentDateTimeUtc()))
+                ->setApp(tides);
+        }
+        seed.save();
+        start(std::move(container), QSize(1280, 800));
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        ASSERT_TRUE(waitUntil(testsupport::sharedNetworkIdle));
+    }
+    void TearDown() override
+    {
+        quorvix.reset();
+        qunsetenv("QUORVIX_ITUNES_ORIGIN");
+        OneAppProgramTest::TearDown();
+    }
+
+    // Ctrl+Q where the keyboard is, in `active`, once the application's loop runs, which then runs as main() runs
+    // it: the program's exit code, or -1 when `stopped` holds first.
+    static int quitFrom(QWidget* active, const std::function<bool()>& stopped = [] { return false; })
+    {
+        active->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(active));
+        QTimer::singleShot(0, active, [active] {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus && focus->window() == active ? focus : active, Qt::Key_Q, Qt::ControlModifier);
+        });
+        return runUntilQuit(stopped);
+    }
+
+    // The sheet the workspace frame presents, shown.
+    QDialog* frameSheet(FrameSheet which)
+    {
+        auto* frame = window->findChild<WorkspaceFrameView*>();
+        EXPECT_NE(frame, nullptr);
+        return frame ? qobject_cast<QDialog*>(testsupport::openedBy([&] { frame->controller().presentSheet(which); }))
+                     : nullptr;
+    }
+
+    // The AI keyword discovery sheet, opened from Research's Discover section, with its run started; the model
+    // proposes `terms` first, then nothing more, and what the searches find makes the first two good targets.
+    AIKeywordDiscoverySheet* discover(const QStringList& terms, bool modelHangs = false)
+    {
+        openRouter.answerChats([terms, modelHangs, round = 0](const fake::CapturedChat& chat) mutable
+                               -> std::optional<fake::Reply> {
+            if (modelHangs)
+                return fake::Reply::hangs();
+            QJsonArray items;
+            for (const QString& term : round++ == 0 ? terms : QStringList())
+                items.append(QJsonObject{{"term", term}, {"en", ""}});
+            const QString reply = QString::fromUtf8(QJsonDocument(QJsonObject{{"terms", items}}).toJson());
+            return fake::FakeOpenRouter::chatReply(fake::ChatAnswer(reply), chat.model);
+        });
+        for (const QString& term : terms.mid(0, 2))
+            itunes.setSearchResults(term, QStringLiteral("us"), fake::FakeItunes::resultsClassedAs(term, KeywordTarget::easyWin));
+        prefs().set(pref::ResearchSection, ResearchView::rawValue(ResearchView::Section::discover));
+        root->nav().setActiveView(AppView::research);
+        DiscoverSection* section = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            section = window->findChild<DiscoverSection*>();
+            return section && section->isVisible() && section->hasOpenRouterKey();
+        }));
+        if (!section)
+            return nullptr;
+        auto* sheet = qobject_cast<AIKeywordDiscoverySheet*>(testsupport::openedBy([section] { section->openAIDiscovery(); }));
+        EXPECT_NE(sheet, nullptr);
+        if (!sheet)
+            return nullptr;
+        sheet->service()->setPacing(std::chrono::milliseconds(1));
+        sheet->startDiscovery();
+        return sheet;
+    }
+
+    fake::FakeItunes itunes;
+};
+
+// Two main windows, so that a Quit each of them holds could make the key ambiguous; the vendor number is still
+// being typed when the key comes.
+TEST_F(QuitFromEveryWindowTest, FromTheSettingsWindowWithAFieldStillBeingTyped)
+{
+    quorvix->openMainWindow();
+    opensettings::openOn(SettingsTab::revenue);
+    SettingsWindow* settings = quorvix->settingsWindow();
+    ASSERT_TRUE(settings);
+    settings->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+    auto* field = settings->findChild<QLineEdit*>(QStringLiteral("vendorNumberField"));
+    ASSERT_TRUE(field);
+    field->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitUntil([field] { return field->hasFocus(); }));
+    QTest::keyClicks(field, QStringLiteral("85012345"));
+
+    EXPECT_EQ(quitFrom(settings), 0);
+    quorvix.reset();
+    std::unique_ptr<ModelContainer> again = makeModelContainer();
+    const AppSettings* stored = again->mainContext().fetchFirst<AppSettings>();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->appleVendorNumber(), QStringLiteral("85012345"));
+}
+
+TEST_F(QuitFromEveryWindowTest, FromASheet)
+{
+    QDialog* sheet = frameSheet(FrameSheet::compare);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(quitFrom(sheet), 0);
+}
+
+// The model has not answered yet: the quit ends the run, whose request is dropped, and asks nothing.
+TEST_F(QuitFromEveryWindowTest, FromASheetWhoseWorkIsRunning)
+{
+    const qsizetype abandoned = openRouter.server().abandoned().size();
+    const qsizetype chats = openRouter.chats().size();
+    QPointer<AIKeywordDiscoverySheet> sheet = discover({QStringLiteral("tide clock")}, true);
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitUntil([&] { return sheet->isRunning() && openRouter.chats().size() > chats; }));
+
+    EXPECT_EQ(quitFrom(sheet), 0);
+    EXPECT_TRUE(waitUntil([&] { return openRouter.server().abandoned().size() == abandoned + 1; }))
+        << "the model's request is still open";
+}
+
+// Candidates were found: Ctrl+Q asks whether to discard them, as Close does. "Keep open" keeps the program and the
+// session; asked again, "Discard and close" ends the program.
+TEST_F(QuitFromEveryWindowTest, FromASheetThatAsksFirst)
+{
+    QPointer<AIKeywordDiscoverySheet> sheet = discover({QStringLiteral("tide clock"), QStringLiteral("harbour times")});
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitUntil([&] { return !sheet->isDiscoveryPending() && sheet->hasUnsavedWork(); }));
+
+    const auto box = [&]() -> QMessageBox* {
+        auto* found = sheet ? sheet->findChild<QMessageBox*>(QStringLiteral("discardSessionBox")) : nullptr;
+        return found && found->isVisible() ? found : nullptr;
+    };
+    // Once the question shows, a person's answer.
+    bool answered = false;
+    QTimer answering;
+    const char* answer = "keepOpenButton";
+    QObject::connect(&answering, &QTimer::timeout, window, [&] {
+        if (QMessageBox* asked = box(); asked && !answered) {
+            answered = true;
+            asked->findChild<QPushButton*>(QLatin1String(answer))->click();
+        }
+    });
+    answering.start(10);
+
+    EXPECT_EQ(quitFrom(sheet, [&] { return answered && sheet && sheet->isVisible() && !box(); }), -1);
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(sheet->hasUnsavedWork());
+    // The answered box goes at the next turn of the loop; the sheet asks afresh.
+    ASSERT_TRUE(waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !sheet->findChild<QMessageBox*>(QStringLiteral("discardSessionBox"));
+    }));
+
+    answered = false;
+    answer = "discardAndCloseButton";
+    EXPECT_EQ(quitFrom(sheet), 0);
+    EXPECT_TRUE(answered);
+}
+
+} // namespace

@@ -1,0 +1,172 @@
+// The export warning toast under a real window manager (tests/app/with-window-manager starts xfwm4 on a 1280×800
+// screen of its own): "Details…" opens a dialog over part of the toast, and the part left in view shows on the
+// screen as the window draws it, the toast's text and fill while it shows and the header once it has gone, for as
+// long as the dialog is open.
+#include "app/OneAppProgramTest.h"
+#include "model/ModelContainer.h"
+#include "model/ModelContext.h"
+#include "model/records/Localization.h"
+#include "model/records/PreviewSlot.h"
+#include "nav/AppNavigationModel.h"
+#include "previews/PreviewDevicePreset.h"
+#include "previews/PreviewExporter.h"
+#include "previews/PreviewsController.h"
+#include "previews/views/PreviewsView.h"
+#include "support/Click.h"
+#include "support/TestImages.h"
+#include "support/Wait.h"
+#include "support/WindowWalk.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QTest>
+#include <QToolButton>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::waitFor;
+using testsupport::waitUntil;
+
+// How the screen shows `area` (global) against what the window draws there, over the pixels of `area` outside
+// `covered`: the share of those pixels whose colour is far from the drawn one.
+struct Comparison {
+    qsizetype compared = 0;
+    qsizetype far = 0;
+    QImage screen;
+    QImage drawn;
+    double farShare() const { return compared ? double(far) / double(compared) : 1.0; }
+};
+
+Comparison compare(QWidget* window, const QRect& area, const QRect& covered)
+{
+    Comparison c;
+    c.screen = window->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage()
+                   .convertToFormat(QImage::Format_RGB32);
+    c.drawn = window->grab(QRect(window->mapFromGlobal(area.topLeft()), area.size())).toImage()
+                  .convertToFormat(QImage::Format_RGB32);
+    if (c.screen.size() != area.size() || c.drawn.size() != area.size())
+        return c;
+    for (int y = 0; y < area.height(); ++y) {
+        for (int x = 0; x < area.width(); ++x) {
+            if (covered.contains(area.topLeft() + QPoint(x, y)))
+                continue;
+            ++c.compared;
+            const QColor seen = c.screen.pixelColor(x, y);
+            const QColor meant = c.drawn.pixelColor(x, y);
+            const int apart = std::max({std::abs(seen.red() - meant.red()), std::abs(seen.green() - meant.green()),
+                                        std::abs(seen.blue() - meant.blue())});
+            if (apart > 48)
+                ++c.far;
+        }
+    }
+    return c;
+}
+
+class ToastUnderDialogTest : public OneAppProgramTest {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs a window manager: runs through tests/app/with-window-manager, as ctest runs it";
+        OneAppProgramTest::SetUp();
+        std::unique_ptr<ModelContainer> container = makeModelContainer();
+        ModelContext& seed = container->mainContext();
+        AppRecord* tides = seedApp(seed, QStringLiteral("Tide Tables"), QStringLiteral("com.example.tides"));
+        seed.insert(std::make_unique<Localization>(QStringLiteral("en-US"), QStringLiteral("Tide Tables"), QString(),
+                                                   QString(), QString(), QString(), QString(), std::nullopt,
+                                                   std::nullopt, QDateTime::currentDateTimeUtc()))
+            ->setApp(tides);
+        for (int panel = 0; panel < 29; ++panel) {
+            seed.insert(std::make_unique<PreviewSlot>(appId, QStringLiteral("en-US"), panel, testsupport::pngBytes(),
+                                                      40, 80));
+        }
+        seed.save();
+        start(std::move(container), QSize(1280, 800));
+        root->nav().setActiveView(AppView::previews);
+        ASSERT_TRUE(waitUntil([this] {
+            previews = window->findChild<PreviewsView*>();
+            return previews && previews->isVisible();
+        }));
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        testsupport::settle();
+    }
+
+    PreviewsView* previews = nullptr;
+};
+
+// 145 files written for 29 panels, 30 of them without their screenshot: the toast's warning is too long for its
+// band, and its whole text is under "Details…". Beside the dialog that opens over it, the screen shows the toast
+// as it draws itself, and the header as it draws itself once the toast has gone while the dialog is still open.
+TEST_F(ToastUnderDialogTest, TheScreenBesideTheDetailsShowsWhatTheWindowDraws)
+{
+    PreviewsController& controller = previews->controller();
+    QDateTime clock = QDateTime::currentDateTimeUtc();
+    controller.setClock([&clock] { return clock; });
+    QStringList written;
+    QList<previewexporter::WithoutScreenshot> without;
+    for (PreviewDevicePreset device : previewdevicepreset::allCases().mid(0, 5)) {
+        for (int panel = 1; panel <= 29; ++panel) {
+            written.append(QStringLiteral("exports/%1/%2.png")
+                               .arg(previewdevicepreset::exportFolderName(device))
+                               .arg(panel, 2, 10, QLatin1Char('0')));
+            if (panel % 5 == 1)
+                without.append({QStringLiteral("en-US"), device, panel,
+                                QStringLiteral("The screenshot is damaged and does not decode.")});
+        }
+    }
+    ASSERT_EQ(written.size(), 145);
+    ASSERT_EQ(without.size(), 30);
+    controller.exportFinished(written, without);
+    QWidget* toast = previews->findChild<QWidget*>(QStringLiteral("exportToast"));
+    ASSERT_NE(toast, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return toast->isVisible() && toast->y() == 12; }));
+    // The toast with its shadow, and a little of the header around it.
+    const QRect area = QRect(toast->mapToGlobal(QPoint()), toast->size()).adjusted(-4, -4, 4, 8);
+    const auto seen = [](const Comparison& c) {
+        return QStringLiteral("%1 of %2 pixels unlike the window's").arg(c.far).arg(c.compared);
+    };
+    Comparison now;
+    ASSERT_TRUE(waitFor("the toast on the screen", [&] { return (now = compare(window, area, {})).far == 0; },
+                        [&] { return seen(now); }, std::chrono::seconds(10)));
+
+    ASSERT_TRUE(testsupport::click(previews->findChild<QToolButton*>(QStringLiteral("exportDetailsButton"))));
+    QDialog* details = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        details = previews->findChild<QDialog*>(QStringLiteral("toastDetailsSheet"));
+        return details && details->isVisible();
+    }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(details));
+    const QRect dialog = details->frameGeometry();
+    ASSERT_TRUE(dialog.intersects(area) && !dialog.contains(area))
+        << "the dialog at " << dialog.x() << ',' << dialog.y() << ' ' << dialog.width() << 'x' << dialog.height()
+        << " leaves no part of the toast in view beside it";
+    const auto saved = [](const Comparison& c, const char* name) {
+        const QString dir = qEnvironmentVariable("QUORVIX_SHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        c.screen.save(QStringLiteral("%1/toast-under-details-%2-screen.png").arg(dir, QLatin1String(name)));
+        c.drawn.save(QStringLiteral("%1/toast-under-details-%2-drawn.png").arg(dir, QLatin1String(name)));
+    };
+    EXPECT_TRUE(waitFor("the toast beside the dialog as the window draws it",
+                        [&] { return (now = compare(window, area, dialog)).farShare() < 0.01; },
+                        [&] { return seen(now); }, std::chrono::seconds(5)));
+    saved(now, "shown");
+
+    clock = clock.addMSecs(PreviewsController::kExportWarningToastMs);
+    controller.expireToasts();
+    ASSERT_TRUE(waitUntil([&] { return !toast->isVisible(); }));
+    EXPECT_TRUE(waitFor("the header beside the dialog as the window draws it once the toast has gone",
+                        [&] { return (now = compare(window, area, dialog)).farShare() < 0.01; },
+                        [&] { return seen(now); }, std::chrono::seconds(5)));
+    saved(now, "gone");
+    details->reject();
+}
+
+} // namespace
