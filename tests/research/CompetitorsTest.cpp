@@ -79,7 +79,9 @@ TEST_F(CompetitorsTest, NamesFromTheSearchAnswerAreListedAsCleanLines)
     } cases[] = {
         {"Snap" + esc + "Pro" + rlo, "Maker\nInc.", "SnapPro", "Maker Inc."},
         {"Photo\r\nEditor\u2029", esc + "Studio" + QChar(0x85) + "One", "Photo Editor", "Studio One"},
-        {QString(300, u'p') + "\n" + rlo, QStringLiteral("Lab") + QChar(0x9B), QString(255, u'p'), "Lab"},
+        // A name past what any view shows is cut, and says so.
+        {QString(600, u'p') + "\n" + rlo, QStringLiteral("Lab") + QChar(0x9B), QString(511, u'p') + QChar(0x2026),
+         "Lab"},
         {" " + esc + rlo + "\t", "Nobody", QString(), "Nobody"},
     };
     fake::FakeItunes itunes;

@@ -71,6 +71,7 @@ CompetitorsPane::CompetitorsPane(Variant variant, AppRecord& app, QWidget* paren
     m_body = new QStackedWidget(this);
     m_listView = new QListView(m_body);
     m_listView->setObjectName(QStringLiteral("competitorList"));
+    m_listView->setAccessibleName(tr("Competitors"));
     m_listView->setModel(m_model);
     m_listView->setItemDelegate(new CompetitorRowDelegate(m_listView));
     // Rows all share one height, so the view lays out only the rows it shows.
