@@ -20,7 +20,6 @@ OversizeNote::OversizeNote(QWidget* parent)
     m_text->setWordWrap(true);
     m_text->setFont(textstyle::font(TextStyle::Caption));
     m_trim->setObjectName(QStringLiteral("trimButton"));
-    m_trim->setAutoDefault(false);
     row->addWidget(m_text, 1, Qt::AlignTop);
     row->addWidget(m_trim, 0, Qt::AlignTop);
     connect(m_trim, &QPushButton::clicked, this, &OversizeNote::trimRequested);

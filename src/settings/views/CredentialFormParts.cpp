@@ -25,7 +25,6 @@ QPushButton* linkButton(const QString& title, const QUrl& url, const QString& to
     auto* link = new QPushButton(symbols::icon(QStringLiteral("arrow.up.right.square"), ColorRole::Accent), title,
                                  parent);
     link->setFlat(true);
-    link->setAutoDefault(false);
     link->setCursor(Qt::PointingHandCursor);
     link->setFont(textstyle::font(style));
     link->setToolTip(toolTip);
@@ -49,8 +48,6 @@ QPushButton* button(const QString& title, const QString& objectName, QWidget* pa
 {
     auto* made = new QPushButton(title, parent);
     made->setObjectName(objectName);
-    made->setAutoDefault(false);
-    made->setDefault(false);
     return made;
 }
 

@@ -21,7 +21,7 @@ QPushButton* linkButton(const QString& title, const QUrl& url, const QString& to
                         QWidget* parent);
 // Plain text that wraps onto as many lines as it needs.
 QLabel* caption(const QString& text, TextStyle style, ColorRole role, QWidget* parent);
-// A button that starts nothing by Return: each section's Return belongs to its own fields.
+// A push button called `objectName`.
 QPushButton* button(const QString& title, const QString& objectName, QWidget* parent);
 // Where every credential is kept, in each section that takes one.
 SymbolTextLabel* storageLine(QWidget* parent);

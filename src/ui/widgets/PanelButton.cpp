@@ -10,7 +10,6 @@ PanelButton::PanelButton(const TintedPanel::Look& look, std::optional<TintedPane
     , m_look(look)
     , m_hoveredLook(std::move(hovered))
 {
-    setAutoDefault(false);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     // The button takes every click, wherever it lands on the content.
