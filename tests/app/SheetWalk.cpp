@@ -362,7 +362,7 @@ private:
                       m_pressed = button;
                       m_program.pressButton(*button);
                       return true;
-                  }, std::move(choice), opens};
+                  }, std::move(choice), opens, {}};
         step.press = true;
         return step;
     }
@@ -1158,18 +1158,32 @@ QStringList strayOpeningsOfTheSourceTree()
     static const QRegularExpression call(QStringLiteral(
         R"((->|\.)(open|exec)\s*\(\s*\)|\bQMessageBox::(warning|critical|question|information|about|aboutQt)\s*\()"
         R"(|\bQInputDialog::get\w+\s*\(|\bQMessageBox\s+\w+\s*[({])"));
+    // A message box or plain dialog made with new and shown as it is.
+    static const QRegularExpression made(QStringLiteral(R"(\b(\w+)\s*=\s*new\s+(QMessageBox|QDialog)\s*\()"));
     // The program's own event loop; the desktop's file chooser (its Return is its own: it is no sheet); the store
-    // that does not open at start-up, told before any window exists, in the one loop the program then runs.
+    // that does not open at start-up, told before any window exists, in the one loop the program then runs; the
+    // update check's notice, a window of its own that blocks nothing.
     static const QRegularExpression allowed(QStringLiteral(
         R"(^src/main\.cpp:.*\bapp\.exec\(\)|^src/settings/views/KeyFileDialog\.cpp:.*\bdialog->open\(\))"
-        R"(|^src/app/QuorvixApp\.cpp:\d+: QMessageBox box\(QMessageBox::Critical, [^,]+, e\.description\(\))"));
+        R"(|^src/app/QuorvixApp\.cpp:\d+: QMessageBox box\(QMessageBox::Critical, [^,]+, e\.description\(\))"
+        R"(|^src/app/menus/UpdateNotice\.cpp:\d+: box->show\(\);)"));
     QStringList strays;
     for (const auto& [path, lines] : sourceFiles()) {
         if (path == kPresenterSource)
             continue;
+        QStringList dialogs;
+        for (const QString& line : lines) {
+            for (auto match = made.globalMatch(line); match.hasNext();)
+                dialogs.append(QRegularExpression::escape(match.next().captured(1)));
+        }
+        const QRegularExpression shown(
+            dialogs.isEmpty() ? QStringLiteral("(?!)")
+                              : QStringLiteral(R"(\b(%1)\s*->\s*(show\s*\(\s*\)|setVisible\s*\(\s*true\b))")
+                                    .arg(dialogs.join(u'|')));
         for (qsizetype i = 0; i < lines.size(); ++i) {
             const QString place = path + u':' + QString::number(i + 1) + QStringLiteral(": ") + lines[i].trimmed();
-            if (call.match(lines[i]).hasMatch() && !allowed.match(place).hasMatch())
+            const bool opened = call.match(lines[i]).hasMatch() || shown.match(lines[i]).hasMatch();
+            if (opened && !allowed.match(place).hasMatch())
                 strays.append(place);
         }
     }

@@ -122,8 +122,9 @@ QStringList kindsOf(const QList<QAbstractButton*>& buttons);
 QStringList presentingPlacesOfTheSourceTree();
 
 // The places under src/ that open a dialog of their own rather than through the presenter: open() or exec(), the
-// message box's and the input dialog's ready-made prompts, a message box on the stack ("src/x/View.cpp:12:
-// box->open();"); but for the program's event loop and the desktop's file chooser.
+// message box's and the input dialog's ready-made prompts, a message box on the stack, a message box or plain dialog
+// made with new and shown with show() ("src/x/View.cpp:12: box->open();"); but for the program's event loop, the
+// desktop's file chooser, the store failing at start-up and the update check's notice.
 QStringList strayOpeningsOfTheSourceTree();
 
 } // namespace sheetwalk
