@@ -4,6 +4,7 @@
 // separators (U+2028), emoji and right-to-left marks, and one of tabs alone, a single line that every view of the
 // note has to lay out whole. Each paste lands in an empty field with the keyboard's Ctrl+V, and the time runs until
 // the window has settled (the save, the redraws, the layout).
+#include "app/WindowBehaviour.h"
 #include "keywords/tools/views/KeywordInspectorSheet.h"
 #include "keywords/views/KeywordsView.h"
 #include "model/ModelContainer.h"
@@ -111,6 +112,7 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    windowbehaviour::install(app);  // the windows draw, read and take keys as the program's do
     const testsupport::TempHome home;  // the views read preferences
     g_world.container = ModelContainer::open(home.dataHome() + QStringLiteral("/Quorvix.store"));
     g_world.nav = std::make_unique<AppNavigationModel>();
