@@ -78,6 +78,14 @@ void RowWidgetList::doItemsLayout()
     makeVisibleRows();
 }
 
+void RowWidgetList::updateGeometries()
+{
+    QListView::updateGeometries();
+    // A list that never scrolls sideways places its rows before it takes its new width as theirs: one that has just
+    // narrowed would leave them at its old width, past its edge, until something laid it out again.
+    updateEditorGeometries();
+}
+
 void RowWidgetList::rowsInserted(const QModelIndex& parent, int start, int end)
 {
     QListView::rowsInserted(parent, start, end);

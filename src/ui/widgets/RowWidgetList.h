@@ -35,6 +35,7 @@ public:
     void doItemsLayout() override;
 
 protected:
+    void updateGeometries() override;
     void rowsInserted(const QModelIndex& parent, int start, int end) override;
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override;
     void scrollContentsBy(int dx, int dy) override;
