@@ -499,8 +499,12 @@ private:
         ways.append({screenStep(appStore, AppView::research), clickStep(QStringLiteral("trackedSectionButton"), false),
                      doStep(QStringLiteral("every keyword selected"),
                             [](QWidget& window) {
-                                auto* table = window.findChild<QAbstractItemView*>(QStringLiteral("keywordsTable"));
-                                if (!table || !table->isVisible())
+                                // The shown one: a view the workspace replaced may wait for its deletion.
+                                QAbstractItemView* table = nullptr;
+                                const QString name = QStringLiteral("keywordsTable");
+                                for (auto* each : window.findChildren<QAbstractItemView*>(name))
+                                    table = each->isVisible() ? each : table;
+                                if (!table)
                                     return false;
                                 table->setFocus(Qt::TabFocusReason);
                                 table->selectAll();
