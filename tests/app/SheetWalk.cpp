@@ -499,8 +499,12 @@ private:
         ways.append({screenStep(appStore, AppView::research), clickStep(QStringLiteral("trackedSectionButton"), false),
                      doStep(QStringLiteral("every keyword selected"),
                             [](QWidget& window) {
-                                auto* table = window.findChild<QAbstractItemView*>(QStringLiteral("keywordsTable"));
-                                if (!table || !table->isVisible())
+                                // The shown one: a view the workspace replaced may wait for its deletion.
+                                QAbstractItemView* table = nullptr;
+                                const QString name = QStringLiteral("keywordsTable");
+                                for (auto* each : window.findChildren<QAbstractItemView*>(name))
+                                    table = each->isVisible() ? each : table;
+                                if (!table)
                                     return false;
                                 table->setFocus(Qt::TabFocusReason);
                                 table->selectAll();
@@ -1153,18 +1157,20 @@ QStringList presentingPlacesOfTheSourceTree()
 
 QStringList strayOpeningsOfTheSourceTree()
 {
-    // open() or exec() on a dialog; the message box's ready-made prompts and the input dialog's questions, which
-    // run one in an event loop of their own; a message box on the stack, which lives no longer than a nested loop.
+    // open() or exec() on a dialog; the message box's ready-made prompts, the input dialog's questions and the
+    // desktop's ready-made choosers, which run one in an event loop of their own; a message box on the stack, which
+    // lives no longer than a nested loop.
     static const QRegularExpression call(QStringLiteral(
         R"((->|\.)(open|exec)\s*\(\s*\)|\bQMessageBox::(warning|critical|question|information|about|aboutQt)\s*\()"
-        R"(|\bQInputDialog::get\w+\s*\(|\bQMessageBox\s+\w+\s*[({])"));
+        R"(|\b(QInputDialog|QFileDialog|QColorDialog|QFontDialog)::get\w+\s*\(|\bQMessageBox\s+\w+\s*[({])"));
     // A message box or plain dialog made with new and shown as it is.
     static const QRegularExpression made(QStringLiteral(R"(\b(\w+)\s*=\s*new\s+(QMessageBox|QDialog)\s*\()"));
-    // The program's own event loop; the desktop's file chooser (its Return is its own: it is no sheet); the store
-    // that does not open at start-up, told before any window exists, in the one loop the program then runs; the
-    // update check's notice, a window of its own that blocks nothing.
+    // The program's own event loop; the desktop's choosers (their Return is their own: they are no sheets), each
+    // opened window-modal with open(); the store that does not open at start-up, told before any window exists, in
+    // the one loop the program then runs; the update check's notice, a window of its own that blocks nothing.
     static const QRegularExpression allowed(QStringLiteral(
         R"(^src/main\.cpp:.*\bapp\.exec\(\)|^src/settings/views/KeyFileDialog\.cpp:.*\bdialog->open\(\))"
+        R"(|^src/ui/content/DesktopChooser\.cpp:\d+: chooser->open\(\);)"
         R"(|^src/app/QuorvixApp\.cpp:\d+: QMessageBox box\(QMessageBox::Critical, [^,]+, e\.description\(\))"
         R"(|^src/app/menus/UpdateNotice\.cpp:\d+: box->show\(\);)"));
     QStringList strays;

@@ -2,6 +2,7 @@
 
 #include "model/records/PreviewSlot.h"
 #include "previews/PreviewExporter.h"
+#include "ui/content/DesktopChooser.h"
 #include "ui/content/SheetPresenter.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/BusySpinner.h"
@@ -18,17 +19,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QString chooseFolderWithDialog(QWidget* parent)
-{
-    return QFileDialog::getExistingDirectory(parent, ExportSheet::tr("Choose a folder for the exported preview PNGs."));
-}
-
-} // namespace
-
 ExportSheet::ExportSheet(QList<PreviewSlot*> panels, QWidget* parent)
-    : QDialog(parent), m_panels(std::move(panels)), m_chooseFolder(&chooseFolderWithDialog)
+    : QDialog(parent), m_panels(std::move(panels))
 {
     setObjectName(QStringLiteral("exportSheet"));
     setWindowTitle(tr("Export App Store previews"));
@@ -150,8 +142,20 @@ void ExportSheet::startExport()
 {
     if (m_selected.isEmpty() || m_panels.isEmpty() || m_exporting)
         return;
-    const QString folder = m_chooseFolder(this);
-    if (folder.isEmpty())
+    auto* chooser = new QFileDialog(this, tr("Choose a folder for the exported preview PNGs."));
+    chooser->setObjectName(QStringLiteral("exportFolderChooser"));
+    chooser->setFileMode(QFileDialog::Directory);
+    chooser->setOption(QFileDialog::ShowDirsOnly);
+    desktopchooser::open(chooser, this, [this, chooser] {
+        const QStringList chosen = chooser->selectedFiles();
+        if (!chosen.isEmpty())
+            exportInto(chosen.first());
+    });
+}
+
+void ExportSheet::exportInto(const QString& folder)
+{
+    if (m_selected.isEmpty() || m_panels.isEmpty() || m_exporting || folder.isEmpty())
         return;
     m_exporting = true;
     render();

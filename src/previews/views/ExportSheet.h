@@ -10,8 +10,6 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <functional>
-
 class BusySpinner;
 class PreviewSlot;
 class QCheckBox;
@@ -26,15 +24,10 @@ class ExportSheet : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY(ExportSheet)
 public:
-    // The folder the user chose, or an empty text when the chooser was cancelled.
-    using FolderChooser = std::function<QString(QWidget* parent)>;
-
     ExportSheet(QList<PreviewSlot*> panels, QWidget* parent = nullptr);
     // Taken down by its owner mid-export (the workspace closing), it asks the export to stop.
     ~ExportSheet() override;
 
-    // Replaces the platform's folder dialog (tests).
-    void setFolderChooser(FolderChooser chooser) { m_chooseFolder = std::move(chooser); }
     bool isExporting() const { return m_exporting; }
 
 signals:
@@ -53,7 +46,9 @@ protected:
 
 private:
     QWidget* buildDevices();
+    // Opens the folder chooser (window-modal over the sheet); the export starts once a folder is chosen.
     void startExport();
+    void exportInto(const QString& folder);
     QCoro::Task<> runExport(QString folder);
     void render();
 
@@ -61,7 +56,6 @@ private:
     QSet<PreviewDevicePreset> m_selected;
     bool m_exporting = false;
     previewexporter::StopFlag m_stop;
-    FolderChooser m_chooseFolder;
     QLabel* m_countLabel = nullptr;
     QPushButton* m_allButton = nullptr;
     QPushButton* m_noneButton = nullptr;

@@ -17,6 +17,7 @@
 #include "previews/views/PreviewsHeader.h"
 #include "previews/views/SlotEditor.h"
 #include "previews/views/TranslateSheet.h"
+#include "ui/content/DesktopChooser.h"
 #include "ui/content/SheetPresenter.h"
 #include "ui/widgets/Banner.h"
 #include "ui/widgets/BusySpinner.h"
@@ -73,20 +74,11 @@ private:
     }
 };
 
-QStringList chooseFilesWithDialog(QWidget* parent)
-{
-    return QFileDialog::getOpenFileNames(parent, PreviewsView::tr("Choose screenshots"), QString(),
-                                         PreviewsView::tr("Images (*.png *.jpg *.jpeg *.heic *.PNG *.JPG *.JPEG "
-                                                          "*.HEIC);;All images (*.png *.jpg *.jpeg *.heic *.gif "
-                                                          "*.tif *.tiff *.bmp *.webp)"));
-}
-
 } // namespace
 
 PreviewsView::PreviewsView(AppRecord& app, ModelContext& context, QWidget* parent, PreviewsController::Clock now)
     : QWidget(parent)
     , m_controller(new PreviewsController(app, context, std::move(now), this))
-    , m_chooseFiles(&chooseFilesWithDialog)
 {
     setObjectName(QStringLiteral("previewsView"));
     auto* column = new QVBoxLayout(this);
@@ -281,9 +273,16 @@ void PreviewsView::showEditorPane()
 
 void PreviewsView::chooseScreenshots()
 {
-    const QStringList paths = m_chooseFiles ? m_chooseFiles(this) : QStringList();
-    if (!paths.isEmpty())
-        importFiles(paths);
+    auto* chooser = new QFileDialog(this, tr("Choose screenshots"), QString(),
+                                    tr("Images (*.png *.jpg *.jpeg *.heic *.PNG *.JPG *.JPEG *.HEIC);;All images "
+                                       "(*.png *.jpg *.jpeg *.heic *.gif *.tif *.tiff *.bmp *.webp)"));
+    chooser->setObjectName(QStringLiteral("screenshotsChooser"));
+    chooser->setFileMode(QFileDialog::ExistingFiles);
+    desktopchooser::open(chooser, this, [this, chooser] {
+        const QStringList paths = chooser->selectedFiles();
+        if (!paths.isEmpty())
+            importFiles(paths);
+    });
 }
 
 QCoro::Task<int> PreviewsView::importFiles(QStringList paths)
@@ -320,8 +319,6 @@ void PreviewsView::openExportSheet()
     if (m_exportSheet)
         return;
     auto* sheet = new ExportSheet(m_controller->slotList(), this);
-    if (m_chooseFolder)
-        sheet->setFolderChooser(m_chooseFolder);
     connect(sheet, &ExportSheet::exported, this,
             [this, sheet](const QStringList& paths, const QList<previewexporter::WithoutScreenshot>& without) {
                 sheet->close();

@@ -7,8 +7,6 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <functional>
-
 class AppRecord;
 class Banner;
 class DropZoneCard;
@@ -35,21 +33,13 @@ class PreviewsView : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY(PreviewsView)
 public:
-    // The screenshot files the user chose, or none when the chooser was cancelled.
-    using FilesChooser = std::function<QStringList(QWidget* parent)>;
-
     PreviewsView(AppRecord& app, ModelContext& context, QWidget* parent = nullptr,
                  PreviewsController::Clock now = {});
     ~PreviewsView() override;
 
     PreviewsController& controller() { return *m_controller; }
     PreviewsHeader* header() const { return m_header; }
-    // Replaces the platform's file dialog (tests).
-    void setFilesChooser(FilesChooser chooser) { m_chooseFiles = std::move(chooser); }
-    // Handed to every export sheet this view opens (tests).
-    void setExportFolderChooser(ExportSheet::FolderChooser chooser) { m_chooseFolder = std::move(chooser); }
-
-    // Runs the chooser and imports what it gives.
+    // Opens the file chooser (window-modal) and imports what the user chooses in it.
     void chooseScreenshots();
     // Imports dropped files; the returned task ends when the last file is a panel.
     QCoro::Task<int> importFiles(QStringList paths);
@@ -80,8 +70,6 @@ private:
     void showExportError();
 
     PreviewsController* m_controller;
-    FilesChooser m_chooseFiles;
-    ExportSheet::FolderChooser m_chooseFolder;
     PreviewsHeader* m_header = nullptr;
     QStackedWidget* m_content = nullptr;
     Banner* m_aiBanner = nullptr;

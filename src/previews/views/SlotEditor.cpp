@@ -5,6 +5,7 @@
 #include "previews/PanelColor.h"
 #include "previews/PanelEdits.h"
 #include "previews/PreviewsController.h"
+#include "ui/content/DesktopChooser.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/CharacterCounter.h"
 #include "ui/widgets/CharacterFillBar.h"
@@ -61,9 +62,6 @@ SlotEditor::SlotEditor(PreviewSlot& slot, PreviewsController& controller, QWidge
     : QWidget(parent), m_slot(slot), m_controller(controller)
 {
     setObjectName(QStringLiteral("slotEditor"));
-    m_pickColor = [](const QColor& current, QWidget* parent) {
-        return QColorDialog::getColor(current, parent, QString());
-    };
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
@@ -258,14 +256,18 @@ QWidget* SlotEditor::colorField(const QString& label, const char* name, bool bac
 void SlotEditor::pickColor(bool background)
 {
     const QString current = background ? m_slot.backgroundHex() : m_slot.textColorHex();
-    const QColor picked = m_pickColor(panelcolor::colorFromHex(current).value_or(QColor(Qt::gray)), this);
-    if (!picked.isValid())
-        return;  // the picker was cancelled
-    const QString hex = paneledits::hexFromColor(picked).value_or(current);
-    m_controller.edit(m_slot, [&hex, background](PreviewSlot& s) {
-        background ? s.setBackgroundHex(hex) : s.setTextColorHex(hex);
+    auto* chooser = new QColorDialog(panelcolor::colorFromHex(current).value_or(QColor(Qt::gray)), this);
+    chooser->setObjectName(QStringLiteral("colorChooser"));
+    desktopchooser::open(chooser, this, [this, chooser, background, current] {
+        // The panel may have gone while the chooser was up (a pull, another window).
+        if (m_slot.isDeleted())
+            return;
+        const QString hex = paneledits::hexFromColor(chooser->selectedColor()).value_or(current);
+        m_controller.edit(m_slot, [&hex, background](PreviewSlot& s) {
+            background ? s.setBackgroundHex(hex) : s.setTextColorHex(hex);
+        });
+        render();
     });
-    render();
 }
 
 QWidget* SlotEditor::sliderRow(const QString& label, const char* name, bool phone)

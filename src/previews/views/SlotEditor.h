@@ -1,10 +1,7 @@
 #pragma once
 
-#include <QColor>
 #include <QList>
 #include <QWidget>
-
-#include <functional>
 
 class CharacterCounter;
 class CharacterFillBar;
@@ -28,9 +25,6 @@ public:
     SlotEditor(PreviewSlot& slot, PreviewsController& controller, QWidget* parent = nullptr);
 
     QPushButton* describeButton() const { return m_describeButton; }
-    // Opens the colour picker for a colour field; tests replace it.
-    using ColorPicker = std::function<QColor(const QColor& current, QWidget* parent)>;
-    void setColorPicker(ColorPicker picker) { m_pickColor = std::move(picker); }
 
 signals:
     // The Describe button was pressed; the workspace describes this panel.
@@ -40,11 +34,11 @@ private:
     QWidget* colorField(const QString& label, const char* name, bool background);
     QWidget* sliderRow(const QString& label, const char* name, bool phone);
     void render();
+    // Opens the colour chooser (window-modal) for a colour field; the colour chosen in it goes into the panel.
     void pickColor(bool background);
 
     PreviewSlot& m_slot;
     PreviewsController& m_controller;
-    ColorPicker m_pickColor;
     QLineEdit* m_headline = nullptr;
     CharacterCounter* m_headlineCounter = nullptr;
     CharacterFillBar* m_headlineBar = nullptr;

@@ -1,6 +1,7 @@
 #include "model/records/PreviewSlot.h"
 #include "previews/views/ExportSheet.h"
 #include "support/Click.h"
+#include "support/DesktopChoosers.h"
 #include "support/Shot.h"
 #include "support/Wait.h"
 
@@ -39,12 +40,26 @@ struct SheetFixture {
     std::unique_ptr<ExportSheet> sheet()
     {
         auto s = std::make_unique<ExportSheet>(panels);
-        s->setFolderChooser([this](QWidget*) {
-            ++chooserCalls;
-            return chosen;
-        });
         s->show();
         return s;
+    }
+
+    // Presses Export and answers the folder chooser it opens over the sheet with `chosen`, or cancels it.
+    bool pressExport(ExportSheet* sheet)
+    {
+        if (!testsupport::click(sheet->findChild<QPushButton*>(QStringLiteral("exportButton"))))
+            return false;
+        auto* chooser = testsupport::shownChooser<QFileDialog>(*sheet);
+        if (!chooser)
+            return false;
+        ++chooserCalls;
+        EXPECT_EQ(chooser->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(chooser->fileMode(), QFileDialog::Directory);
+        if (chosen.isEmpty())
+            chooser->reject();
+        else
+            testsupport::chooseFiles(*chooser, {chosen});
+        return true;
     }
 };
 
@@ -104,7 +119,7 @@ TEST(ExportSheet, ACancelledChooserLeavesTheSheetAsItWas)
     auto sheet = f.sheet();
     QSignalSpy exported(sheet.get(), &ExportSheet::exported);
     QSignalSpy failed(sheet.get(), &ExportSheet::failed);
-    ASSERT_TRUE(testsupport::click(child<QPushButton>(sheet.get(), "exportButton")));
+    ASSERT_TRUE(f.pressExport(sheet.get()));
     EXPECT_EQ(f.chooserCalls, 1);
     EXPECT_FALSE(sheet->isExporting());
     EXPECT_TRUE(sheet->isVisible());
@@ -120,7 +135,7 @@ TEST(ExportSheet, ASuccessfulExportReportsItsPathsAndStaysOpen)
     ASSERT_TRUE(testsupport::click(child<QPushButton>(sheet.get(), "noDevicesButton")));
     clickToggle(child<QCheckBox>(sheet.get(), "iPhone6_9Toggle"));
     QSignalSpy exported(sheet.get(), &ExportSheet::exported);
-    ASSERT_TRUE(testsupport::click(child<QPushButton>(sheet.get(), "exportButton")));
+    ASSERT_TRUE(f.pressExport(sheet.get()));
     EXPECT_TRUE(sheet->isExporting());
     EXPECT_EQ(child<QPushButton>(sheet.get(), "exportButton")->text(), QStringLiteral("Exporting\u2026"));
     EXPECT_FALSE(child<QPushButton>(sheet.get(), "exportButton")->isEnabled());
@@ -156,7 +171,7 @@ TEST(ExportSheet, DuringAnExportOnlyTheStopIsTakenAndItSaysWhatWasWritten)
         auto sheet = f.sheet();
         QSignalSpy exported(sheet.get(), &ExportSheet::exported);
         QSignalSpy stopped(sheet.get(), &ExportSheet::stopped);
-        ASSERT_TRUE(testsupport::click(child<QPushButton>(sheet.get(), "exportButton")));
+        ASSERT_TRUE(f.pressExport(sheet.get()));
         ASSERT_TRUE(sheet->isExporting());
         // No other input while it runs.
         EXPECT_FALSE(child<QPushButton>(sheet.get(), "noDevicesButton")->isEnabled());
@@ -202,7 +217,7 @@ TEST(ExportSheet, AFileThatCannotBeWrittenIsReportedAsFailed)
     clickToggle(child<QCheckBox>(sheet.get(), "iPhone5_5Toggle"));
     QSignalSpy exported(sheet.get(), &ExportSheet::exported);
     QSignalSpy failed(sheet.get(), &ExportSheet::failed);
-    ASSERT_TRUE(testsupport::click(child<QPushButton>(sheet.get(), "exportButton")));
+    ASSERT_TRUE(f.pressExport(sheet.get()));
     ASSERT_TRUE(testsupport::waitUntil([&] { return failed.count() == 1; }, std::chrono::seconds(60)));
     EXPECT_TRUE(failed.first().first().toString().startsWith(QStringLiteral("Couldn't write ")));
     EXPECT_EQ(exported.count(), 0);

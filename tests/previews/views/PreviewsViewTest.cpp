@@ -19,6 +19,7 @@
 #include "ui/widgets/TintedPanel.h"
 #include "ui/widgets/WrapAnywhereLabel.h"
 #include "support/Click.h"
+#include "support/DesktopChoosers.h"
 #include "support/DrawnText.h"
 #include "support/FindChild.h"
 #include "support/Shot.h"
@@ -31,7 +32,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
 #include <QEasingCurve>
@@ -42,12 +45,15 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimeZone>
+#include <QTimer>
 #include <QToolButton>
 #include <QVariantAnimation>
 
@@ -112,7 +118,6 @@ protected:
     // Exports every panel for the 6.5-inch phone alone into `folder`, through the sheet as a user does.
     void exportForOnePhone(const QString& folder)
     {
-        view->setExportFolderChooser([folder](QWidget*) { return folder; });
         ASSERT_TRUE(testsupport::click(child<QPushButton>(*view, "openExportSheetButton")));
         ExportSheet* sheet = nullptr;
         ASSERT_TRUE(waitUntil([&] { return (sheet = view->findChild<ExportSheet*>("exportSheet")) && sheet->isVisible(); }));
@@ -122,6 +127,17 @@ protected:
         ASSERT_TRUE(testsupport::click(toggle, {}, QPoint(6, toggle->height() / 2)));
         ASSERT_TRUE(toggle->isChecked());
         ASSERT_TRUE(testsupport::click(child<QPushButton>(*sheet, "exportButton")));
+        auto* chooser = testsupport::shownChooser<QFileDialog>(*sheet);
+        ASSERT_NE(chooser, nullptr);
+        testsupport::chooseFiles(*chooser, {folder});
+    }
+    // Presses `button` and chooses `paths` in the file chooser it opens.
+    void pressAndChoose(const char* button, const QStringList& paths)
+    {
+        ASSERT_TRUE(testsupport::click(child<QPushButton>(*view, button)));
+        auto* chooser = testsupport::shownChooser<QFileDialog>(*view);
+        ASSERT_NE(chooser, nullptr);
+        testsupport::chooseFiles(*chooser, paths);
     }
 
     QDateTime clock = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
@@ -153,12 +169,46 @@ TEST_F(PreviewsViewTest, TheEmptyStateOffersAIUntilAKeyIsStored)
     EXPECT_EQ(generate->toolTip(), "Add at least one screenshot panel before generating headlines.");
 }
 
+TEST_F(PreviewsViewTest, TheScreenshotChooserRunsNoLoopOfItsOwnAndGoesWithTheView)
+{
+    open();
+    // A chooser run in an event loop of its own would keep the press from returning: one shown in such a loop is
+    // noted and cancelled, so that the press returns all the same.
+    bool inALoopOfItsOwn = false;
+    const int level = QThread::currentThread()->loopLevel();
+    QTimer watch;
+    watch.setInterval(std::chrono::milliseconds(5));
+    QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+        if (QThread::currentThread()->loopLevel() <= level)
+            return;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(window); dialog && dialog->isVisible()) {
+                inALoopOfItsOwn = true;
+                dialog->reject();
+            }
+        }
+    });
+    watch.start();
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(*view, "chooseScreenshotsButton")));
+    watch.stop();
+    EXPECT_FALSE(inALoopOfItsOwn);
+    const QPointer<QFileDialog> chooser = view->findChild<QFileDialog*>();
+    ASSERT_FALSE(chooser.isNull());
+    EXPECT_TRUE(chooser->isVisible());
+    EXPECT_EQ(chooser->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(chooser->fileMode(), QFileDialog::ExistingFiles);
+    // The workspace taken away while the chooser is up (its app removed, a pull ending): the chooser goes with it
+    // and answers no one.
+    view.reset();
+    settle();
+    EXPECT_TRUE(chooser.isNull());
+}
+
 TEST_F(PreviewsViewTest, ChoosingThreeScreenshotsShowsTheGallerySelectsTheFirstAndToasts)
 {
     open();
     const QStringList chosen = pngs(3);
-    view->setFilesChooser([&](QWidget*) { return chosen; });
-    ASSERT_TRUE(testsupport::click(child<QPushButton>(*view, "chooseScreenshotsButton")));
+    ASSERT_NO_FATAL_FAILURE(pressAndChoose("chooseScreenshotsButton", chosen));
     ASSERT_TRUE(waitUntil([&] { return controller().slotList().size() == 3; }));
     settle();
     EXPECT_TRUE(showsGallery());
@@ -312,8 +362,12 @@ TEST_F(PreviewsViewTest, TheEditorWritesEachEditIntoThePanelAndSavesIt)
     EXPECT_EQ(slot->backgroundHex(), "#12");
     EXPECT_FALSE(ctx().hasChanges());
 
-    view->findChild<SlotEditor*>()->setColorPicker([](const QColor&, QWidget*) { return QColor(Qt::white); });
     ASSERT_TRUE(testsupport::click(child<QWidget>(*view, "textColorWell")));
+    auto* colors = testsupport::shownChooser<QColorDialog>(*view);
+    ASSERT_NE(colors, nullptr);
+    EXPECT_EQ(colors->windowModality(), Qt::WindowModal);
+    colors->setCurrentColor(Qt::white);
+    colors->accept();
     EXPECT_EQ(slot->textColorHex(), "#FFFFFF");
 
     ASSERT_TRUE(testsupport::click(child<QPushButton>(*view, "layout_overlayCenter")));
@@ -397,11 +451,13 @@ TEST_F(PreviewsViewTest, ClosingTheSheetMidExportStopsItAndToastsWhatWasWritten)
     open();
     settle();
     QTemporaryDir out;
-    view->setExportFolderChooser([&](QWidget*) { return out.path(); });
     ASSERT_TRUE(testsupport::click(child<QPushButton>(*view, "openExportSheetButton")));
     ExportSheet* sheet = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (sheet = view->findChild<ExportSheet*>("exportSheet")) && sheet->isVisible(); }));
     ASSERT_TRUE(testsupport::click(child<QPushButton>(*sheet, "exportButton")));
+    auto* chooser = testsupport::shownChooser<QFileDialog>(*sheet);
+    ASSERT_NE(chooser, nullptr);
+    testsupport::chooseFiles(*chooser, {out.path()});
     sheet->close();
     ASSERT_TRUE(waitUntil([&] { return controller().exportToastShown(); }, std::chrono::seconds(60)));
     settle();
@@ -482,7 +538,6 @@ TEST_F(PreviewsViewTest, AToastFloatsOverTheWorkspaceAndMovesNothing)
         return QStringLiteral("headline field %1, first row %2").arg(said(headlineRect()), said(row)).toStdString();
     };
     const QStringList chosen = pngs(1);
-    view->setFilesChooser([&](QWidget*) { return chosen; });
     const QString written = files.filePath("iphone-6.9/01.png");
     struct Case {
         const char* name;
@@ -492,7 +547,7 @@ TEST_F(PreviewsViewTest, AToastFloatsOverTheWorkspaceAndMovesNothing)
     };
     const Case cases[] = {
         {"import", "importToast",
-         [&] { ASSERT_TRUE(testsupport::click(child<QPushButton>(*view, "addScreenshotsButton"))); },
+         [&] { ASSERT_NO_FATAL_FAILURE(pressAndChoose("addScreenshotsButton", chosen)); },
          [&] {
              clock = clock.addMSecs(PreviewsController::kImportToastMs);
              controller().expireToasts();
