@@ -99,11 +99,7 @@ protected:
     template<class W>
     W* shown(const char* name) const
     {
-        for (W* w : previews->findChildren<W*>(QString::fromLatin1(name))) {
-            if (w->isVisible())
-                return w;
-        }
-        return nullptr;
+        return testsupport::shownChild<W>(*previews, name);
     }
 
     PreviewsView* previews = nullptr;

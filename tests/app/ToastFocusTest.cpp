@@ -59,11 +59,7 @@ protected:
     template<class W>
     W* shown(const char* name) const
     {
-        for (W* w : window->findChildren<W*>(QString::fromLatin1(name))) {
-            if (w->isVisible())
-                return w;
-        }
-        return nullptr;
+        return testsupport::shownChild<W>(*window, name);
     }
     PreviewsController& previews() const { return window->findChild<PreviewsView*>()->controller(); }
 };

@@ -121,6 +121,17 @@ inline void closeShown(QWidget* shown)
     settle();
 }
 
+// The first widget of class `W` named `name` in `root` that is shown, enabled or not; none when there is none.
+template <class W>
+W* shownChild(const QWidget& root, const char* name)
+{
+    for (W* w : root.findChildren<W*>(QString::fromLatin1(name))) {
+        if (w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+
 // The first button of class `Button` named `name` in `window` that is shown and enabled; none when there is none.
 template <class Button>
 Button* shownButton(const QWidget& window, const char* name)
