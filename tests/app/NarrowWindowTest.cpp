@@ -75,10 +75,7 @@ protected:
                 ->setApp(tides);
         }
         seed.save();
-        const bool least = GetParam().isEmpty();
-        start(std::move(container), least ? QSize(1280, 800) : GetParam());
-        if (least)
-            window->resize(1, 1);  // held at its least by its layout
+        start(std::move(container), GetParam());
         testsupport::settle();
     }
 

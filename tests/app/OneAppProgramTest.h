@@ -51,15 +51,18 @@ public:
                                                        std::nullopt, Storefront::appStore, std::nullopt,
                                                        QDateTime::currentDateTimeUtc()));
     }
-    // Starts the program on the seeded store, in a main window of `size`, with the app open.
+    // Starts the program on the seeded store, in a main window of `size` (an empty size: the window's least, once
+    // the app is open), with the app open.
     void start(std::unique_ptr<ModelContainer> container, QSize size)
     {
         quorvix = std::make_unique<QuorvixApp>(std::move(container));
         window = quorvix->openMainWindow();
-        window->resize(size);
+        window->resize(size.isEmpty() ? QSize(1280, 800) : size);
         root = &window->findChild<RootView*>()->controller();
         root->openApp(root->context().fetchFirst<AppRecord>(field("ascId") == appId));
         ASSERT_TRUE(testsupport::waitUntil([this] { return window->findChild<WorkspaceFrameView*>() != nullptr; }));
+        if (size.isEmpty())
+            window->resize(1, 1);  // held at its least by its layout
     }
 
     fake::FakeAppStoreConnect asc;

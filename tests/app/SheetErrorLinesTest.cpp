@@ -236,10 +236,7 @@ protected:
             seed.insert(std::make_unique<PreviewSlot>(appId, QStringLiteral("en-US"), panel))
                 ->setHeadline(QStringLiteral("Every tide, offline"));
         seed.save();
-        const bool least = GetParam().isEmpty();
-        start(std::move(container), least ? QSize(1280, 800) : GetParam());
-        if (least)
-            window->resize(1, 1);  // held at its least by its layout
+        start(std::move(container), GetParam());
         testsupport::settle();
     }
 
