@@ -222,8 +222,8 @@ RevenueSnapshot RevenueAggregates::read(const RevenueQuery& query)
     if (!snap.hasRevenue)
         return snap;
     const QList<TopListEntry> everyProduct = folded(products);
-    snap.topProductsCurrencies = proceedsCurrencies(everyProduct);
-    snap.topProducts = rankTopList(everyProduct);
+    snap.topProductsCurrencies = proceedsCurrencies(everyProduct, query.currency);
+    snap.topProducts = rankTopList(everyProduct, query.currency);
 
     QHash<QString, TopListEntry> countries;
     const bool countryChart = query.split == SplitDimension::country;
@@ -240,8 +240,8 @@ RevenueSnapshot RevenueAggregates::read(const RevenueQuery& query)
             snap.chart.append({name, dayOfKey(g.key[0]), real(g.sums[0])});
     }
     const QList<TopListEntry> everyCountry = folded(countries);
-    snap.topCountriesCurrencies = proceedsCurrencies(everyCountry);
-    snap.topCountries = rankTopList(everyCountry);
+    snap.topCountriesCurrencies = proceedsCurrencies(everyCountry, query.currency);
+    snap.topCountries = rankTopList(everyCountry, query.currency);
 
     if (query.split == SplitDimension::product) {
         snap.chart = std::move(productSeries);

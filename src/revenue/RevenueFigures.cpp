@@ -17,12 +17,7 @@ namespace revenue {
 
 namespace {
 
-// Less than half a cent reads as 0 in every currency's format: a sum of sales and refunds that cancel out, or the
-// proceeds of free downloads.
-bool addsNothing(double total)
-{
-    return std::abs(total) < 0.005;
-}
+using revenueformat::readsAsZero;
 
 // The currencies some entry earned in: the display currency, and the others by code.
 struct EarningCurrencies {
@@ -31,13 +26,15 @@ struct EarningCurrencies {
     int count() const { return int(displayed) + int(others.size()); }
 };
 
-EarningCurrencies earningCurrencies(const QList<TopListEntry>& entries)
+// A total that reads as 0 in its currency earned nothing: a sum of sales and refunds that cancel out, or the
+// proceeds of free downloads.
+EarningCurrencies earningCurrencies(const QList<TopListEntry>& entries, const QString& currency)
 {
     EarningCurrencies earning;
     for (const TopListEntry& entry : entries) {
-        earning.displayed = earning.displayed || (entry.inDisplayCurrency && !addsNothing(entry.total));
+        earning.displayed = earning.displayed || (entry.inDisplayCurrency && !readsAsZero(entry.total, currency));
         for (const CurrencyTotal& other : entry.otherCurrencies) {
-            if (!addsNothing(other.total))
+            if (!readsAsZero(other.total, other.currency))
                 earning.others.insert(other.currency);
         }
     }
@@ -144,7 +141,7 @@ QString otherCurrenciesText(const QList<CurrencyTotal>& others)
 {
     QList<CurrencyTotal> sorted;
     std::copy_if(others.cbegin(), others.cend(), std::back_inserter(sorted),
-                 [](const CurrencyTotal& other) { return !addsNothing(other.total); });
+                 [](const CurrencyTotal& other) { return !readsAsZero(other.total, other.currency); });
     if (sorted.isEmpty())
         return {};
     std::stable_sort(sorted.begin(), sorted.end(), [](const CurrencyTotal& a, const CurrencyTotal& b) {
@@ -169,9 +166,9 @@ DeltaFace deltaFace(double delta)
     return {delta >= 0, QStringLiteral("%1%").arg(QString::number(std::abs(delta * 100), 'f', 0))};
 }
 
-int proceedsCurrencies(const QList<TopListEntry>& entries)
+int proceedsCurrencies(const QList<TopListEntry>& entries, const QString& currency)
 {
-    return earningCurrencies(entries).count();
+    return earningCurrencies(entries, currency).count();
 }
 
 bool ranksByUnits(int proceedsCurrencies)
@@ -179,9 +176,9 @@ bool ranksByUnits(int proceedsCurrencies)
     return proceedsCurrencies > 1;
 }
 
-QList<TopListEntry> rankTopList(QList<TopListEntry> entries, qsizetype limit)
+QList<TopListEntry> rankTopList(QList<TopListEntry> entries, const QString& currency, qsizetype limit)
 {
-    const EarningCurrencies earning = earningCurrencies(entries);
+    const EarningCurrencies earning = earningCurrencies(entries, currency);
     if (ranksByUnits(earning.count())) {
         std::stable_sort(entries.begin(), entries.end(), [](const TopListEntry& a, const TopListEntry& b) {
             if (a.units != b.units)
@@ -221,9 +218,9 @@ TopListAmount topListAmount(const TopListEntry& entry, const QString& currency)
 {
     QList<CurrencyTotal> others;
     std::copy_if(entry.otherCurrencies.cbegin(), entry.otherCurrencies.cend(), std::back_inserter(others),
-                 [](const CurrencyTotal& other) { return !addsNothing(other.total); });
+                 [](const CurrencyTotal& other) { return !readsAsZero(other.total, other.currency); });
     QStringList amounts;
-    if (entry.inDisplayCurrency && !addsNothing(entry.total))
+    if (entry.inDisplayCurrency && !readsAsZero(entry.total, currency))
         amounts.append(revenueformat::formatCurrency(entry.total, currency));
     for (const CurrencyTotal& other : std::as_const(others))
         amounts.append(revenueformat::formatCurrency(other.total, other.currency));

@@ -91,23 +91,23 @@ struct TopListEntry {
     bool inDisplayCurrency = false;      // some of its rows are in the display currency
     QList<CurrencyTotal> otherCurrencies;  // its proceeds in each other currency, by code (code point)
 };
-// How many currencies the entries earned in (a total that reads as 0 earned nothing): the display currency counts
-// once, however many entries hold some of it.
-int proceedsCurrencies(const QList<TopListEntry>& entries);
+// How many currencies the entries earned in (a total that reads as 0 in its currency earned nothing): the display
+// currency `currency` counts once, however many entries hold some of it.
+int proceedsCurrencies(const QList<TopListEntry>& entries, const QString& currency);
 // Proceeds in two currencies have no order without exchange rates, which the program does not have: ranked by the
 // display-currency total, a paid app's largest storefronts, paid in yen or euros, would sink below every dollar.
 bool ranksByUnits(int proceedsCurrencies);
 // When the entries earned in one currency at most: largest proceeds in that currency first (the display
 // currency's total, or the one other currency's when only it earned), then most units, then name by code point,
 // so a free app's countries rank by downloads. When they earned in more (`ranksByUnits`): most units first, then
-// the display-currency total, then name. At most `limit`.
-QList<TopListEntry> rankTopList(QList<TopListEntry> entries, qsizetype limit = 8);
+// the display-currency total, then name. At most `limit`. `currency` is the display currency.
+QList<TopListEntry> rankTopList(QList<TopListEntry> entries, const QString& currency, qsizetype limit = 8);
 // The line under a top list's title that says why it ranks by units; empty when it ranks by proceeds.
 QString topListOrderNote(int proceedsCurrencies);
 // An entry's money as its row shows it: one amount (the display-currency total when it has one, else its first
 // other amount by code) and "+2 more" for the amounts left out, which the tooltip lists with it, one a line.
-// Amounts in other currencies are never added together; those that total 0 are left out, and an entry that earned
-// nothing shows one zero.
+// Amounts in other currencies are never added together; those that read as 0 in their currency are left out, and an
+// entry that earned nothing shows one zero.
 struct TopListAmount {
     QString text;
     QString toolTip;

@@ -7,8 +7,10 @@
 #include <unicode/ucurr.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace revenueformat {
 
@@ -34,42 +36,79 @@ QString formatted(icu::NumberFormat* format, double value, UErrorCode status)
     return U_FAILURE(status) ? QString() : toQString(text);
 }
 
-} // namespace
-
-QString formatCurrency(double amount, const QString& code, const QLocale& locale)
+// The currency's minor units as ICU knows them; none for a code that is not three letters, which ICU cannot
+// name.
+std::optional<int> currencyDigits(const QString& code)
 {
+    if (code.size() != 3)
+        return std::nullopt;
+    const QString upper = code.toUpper();
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::NumberFormat> format(icu::NumberFormat::createCurrencyInstance(icuLocale(locale), status));
-    QString text;
-    // ICU wants a three-letter ISO code; anything else falls back to the plain form below.
-    if (format && U_SUCCESS(status) && code.size() == 3) {
-        format->setCurrency(reinterpret_cast<const char16_t*>(code.toUpper().utf16()), status);
-        format->setMaximumFractionDigits(std::isfinite(amount) && std::abs(amount) >= 1000 ? 0 : 2);
-        text = formatted(format.get(), amount, status);
-    }
-    if (text.isEmpty())
-        text = QStringLiteral("%1 %2").arg(QString::number(amount, 'f', 2), code);
-    return text;
+    const int32_t digits = ucurr_getDefaultFractionDigits(reinterpret_cast<const char16_t*>(upper.utf16()), &status);
+    return U_SUCCESS(status) && digits >= 0 ? std::optional<int>(digits) : std::nullopt;
 }
 
-QString formatAmount(double amount, const QString& code, const QLocale& locale)
+// `amount` as a plain number with exactly `digits` fraction digits, rounded the way ICU rounds (half to even on
+// the shortest decimal that reads back as the value).
+QString plainNumber(double amount, int digits, const icu::Locale& locale)
 {
-    // The currency's own minor units, as its price tags show them: 149.40 dollars, 12,400 yen.
-    UErrorCode digitsStatus = U_ZERO_ERROR;
-    const int32_t currencyDigits = code.size() == 3
-        ? ucurr_getDefaultFractionDigits(reinterpret_cast<const char16_t*>(code.toUpper().utf16()), &digitsStatus)
-        : 2;
-    const int digits = std::isfinite(amount) && std::abs(amount) >= 1000 ? 0
-        : U_SUCCESS(digitsStatus)                                       ? int(currencyDigits)
-                                                                        : 2;
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::NumberFormat> format(icu::NumberFormat::createInstance(icuLocale(locale), status));
+    std::unique_ptr<icu::NumberFormat> format(icu::NumberFormat::createInstance(locale, status));
     if (format) {
         format->setMinimumFractionDigits(digits);
         format->setMaximumFractionDigits(digits);
     }
     const QString text = formatted(format.get(), amount, status);
     return text.isEmpty() ? QString::number(amount, 'f', digits) : text;
+}
+
+} // namespace
+
+int amountDigits(double amount, const QString& code)
+{
+    if (std::isfinite(amount) && std::abs(amount) >= 1000)
+        return 0;
+    return currencyDigits(code).value_or(2);
+}
+
+double minorUnit(const QString& code)
+{
+    return std::pow(10.0, -currencyDigits(code).value_or(2));
+}
+
+bool readsAsZero(double amount, const QString& code)
+{
+    // Decided on the written digits rather than on a threshold, so that what is left out as nothing is exactly
+    // what would show as a zero.
+    const QString digits = plainNumber(amount, amountDigits(amount, code), icu::Locale::getRoot());
+    return std::none_of(digits.cbegin(), digits.cend(), [](QChar c) { return c.digitValue() > 0; });
+}
+
+QString formatCurrency(double amount, const QString& code, const QLocale& locale)
+{
+    const int digits = amountDigits(amount, code);
+    QString text;
+    // ICU wants a three-letter ISO code; anything else falls back to the plain form below.
+    if (code.size() == 3) {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::NumberFormat> format(
+            icu::NumberFormat::createCurrencyInstance(icuLocale(locale), status));
+        if (format && U_SUCCESS(status)) {
+            format->setCurrency(reinterpret_cast<const char16_t*>(code.toUpper().utf16()), status);
+            // Both bounds, as the currency sets them: from 1000 up the fraction goes whatever the currency.
+            format->setMinimumFractionDigits(digits);
+            format->setMaximumFractionDigits(digits);
+            text = formatted(format.get(), amount, status);
+        }
+    }
+    if (text.isEmpty())
+        text = QStringLiteral("%1 %2").arg(QString::number(amount, 'f', digits), code);
+    return text;
+}
+
+QString formatAmount(double amount, const QString& code, const QLocale& locale)
+{
+    return plainNumber(amount, amountDigits(amount, code), icuLocale(locale));
 }
 
 QString formatInteger(qint64 value, const QLocale& locale)

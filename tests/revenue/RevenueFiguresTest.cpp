@@ -157,10 +157,24 @@ TEST_F(RevenueFiguresTest, MoneyCountsAndFlagsAreWrittenForTheLocale)
         const char* code;
         const char* text;
     } money[] = {{999.99, "USD", "$999.99"},   {1000, "USD", "$1,000"}, {-1000, "USD", "-$1,000"},
-                 {2000, "EUR", "€2,000"},      {12.5, "??", "12.50 ??"}};
+                 {2000, "EUR", "€2,000"},      {12.5, "??", "12.50 ??"},
+                 // Each currency's own minor units below 1000, none from there up.
+                 {1.5, "KWD", "KWD\u00A01.500"}, {0.125, "BHD", "BHD\u00A00.125"}, {0.004, "OMR", "OMR\u00A00.004"},
+                 {1.2345, "CLF", "CLF\u00A01.2345"}, {12.5, "JPY", "¥12"}, {1250.6, "KWD", "KWD\u00A01,251"},
+                 {0.5, "kwd", "KWD\u00A00.500"}};
     for (const auto& m : money)
         EXPECT_EQ(revenueformat::formatCurrency(m.amount, QString::fromUtf8(m.code), kEnglish), QString::fromUtf8(m.text))
-            << m.amount;
+            << m.amount << ' ' << m.code;
+    // What reads as 0 in its currency is nothing; a few baisa or a tenth of a yen more are not the same.
+    const struct {
+        double amount;
+        const char* code;
+        bool zero;
+    } zeros[] = {{0.004, "USD", true}, {0.004, "OMR", false}, {-0.0004, "OMR", true}, {0.00004, "CLF", true},
+                 {0.0001, "CLF", false}, {0.4, "JPY", true}, {0.6, "JPY", false}, {0.005, "USD", true},
+                 {0.006, "USD", false}};
+    for (const auto& z : zeros)
+        EXPECT_EQ(revenueformat::readsAsZero(z.amount, QString::fromUtf8(z.code)), z.zero) << z.amount << ' ' << z.code;
     EXPECT_EQ(revenueformat::formatInteger(1204, kEnglish), QStringLiteral("1,204"));
     EXPECT_EQ(revenueformat::formatPercent(3.0 / 7.0, kEnglish), QStringLiteral("42.9%"));
 
@@ -254,6 +268,7 @@ TEST(TopListRankingTest, RanksByProceedsInOneCurrencyAndByUnitsAcrossSeveral)
         QList<TopListEntry> entries;
         QStringList ranked;
         const char* note;
+        const char* display = "USD";
     } cases[] = {
         {"freeApp", freeApp, {"US", "JP", "DE", "GB", "FR", "BR", "IN", "CA"}, ""},
         {"paidApp", paidApp, {"JP", "DE", "AU", "CA", "GB", "US", "IE", "NZ"},
@@ -270,7 +285,7 @@ TEST(TopListRankingTest, RanksByProceedsInOneCurrencyAndByUnitsAcrossSeveral)
         {"dollarsOnlyEurosDisplayed",
          {entry("CA", 0, 90, {{"USD", 9}}), entry("US", 0, 40, {{"USD", 28}}), entry("GB", 0, 5, {{"USD", 0}}),
           entry("MX", 0, 12, {{"USD", 36}})},
-         {"MX", "US", "CA", "GB"}, ""},
+         {"MX", "US", "CA", "GB"}, "", "EUR"},
         {"yenOnlyTiesByUnits",
          {entry("TW", 0, 9, {{"JPY", 1200}}), entry("KR", 0, 50, {{"JPY", 1200}}), entry("JP", 0, 3, {{"JPY", 3600}})},
          {"JP", "KR", "TW"}, ""},
@@ -282,11 +297,17 @@ TEST(TopListRankingTest, RanksByProceedsInOneCurrencyAndByUnitsAcrossSeveral)
         {"unitTiesByDollarsThenName",
          {entry("x", 0, 5, {{"EUR", 3}}), entry("b", 2, 5), entry("a", 2, 5), entry("y", 1, 7)},
          {"y", "a", "b", "x"}, "By units: proceeds in 2 currencies, not converted"},
+        // A few baisa are money earned in rials, shown as "OMR 0.004": so are a few fils displayed in dinars.
+        {"fewBaisaEarned", {entry("US", 2, 5), entry("OM", 0, 9, {{"OMR", 0.004}})}, {"OM", "US"},
+         "By units: proceeds in 2 currencies, not converted"},
+        {"fewFilsDisplayed", {entry("KW", 0.004, 1), entry("DE", 0, 9, {{"EUR", 5}})}, {"DE", "KW"},
+         "By units: proceeds in 2 currencies, not converted", "KWD"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(names(rankTopList(c.entries)), c.ranked);
-        EXPECT_EQ(topListOrderNote(proceedsCurrencies(c.entries)), QString::fromUtf8(c.note));
+        const QString display = QString::fromUtf8(c.display);
+        EXPECT_EQ(names(rankTopList(c.entries, display)), c.ranked);
+        EXPECT_EQ(topListOrderNote(proceedsCurrencies(c.entries, display)), QString::fromUtf8(c.note));
     }
 }
 
@@ -308,6 +329,9 @@ TEST(TopListRankingTest, ARowShowsOneAmountAndTheRestInItsToolTip)
         {"freeInDollarsAndEuros", {QStringLiteral("App"), 0, 9, true, {{"EUR", 0}}}, "$0.00", ""},
         {"zeroDollarsSomeEuros", {QStringLiteral("DE"), 0, 9, true, {{"EUR", 8.4}}}, "€8.40", ""},
         {"eurosOnly", entry("FR", 0, 90, {{"EUR", 50}}), "€50.00", ""},
+        {"fewBaisa", entry("OM", 0, 9, {{"OMR", 0.004}}), "OMR\u00A00.004", ""},
+        {"dinarsAndPesos", {QStringLiteral("App"), 1.5, 3, true, {{"CLF", 1.2345}, {"KWD", 0.125}}},
+         "$1.50 +2 more", "$1.50\nCLF\u00A01.2345\nKWD\u00A00.125"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -321,6 +345,8 @@ TEST(TopListRankingTest, ARowShowsOneAmountAndTheRestInItsToolTip)
               QStringLiteral("Also JPY 400, USD 149.40 and KWD 1.500, not converted"));
     EXPECT_EQ(otherCurrenciesText({{"EUR", 1250.6}}), QStringLiteral("Also EUR 1,251, not converted"));
     EXPECT_EQ(otherCurrenciesText({{"EUR", 0}, {"JPY", 0}}), QString());
+    EXPECT_EQ(otherCurrenciesText({{"BHD", 0.125}, {"OMR", 0.004}, {"USD", 0.004}, {"CLF", 1.2345}}),
+              QStringLiteral("Also CLF 1.2345, BHD 0.125 and OMR 0.004, not converted"));
 }
 
 TEST_F(RevenueFiguresTest, ChartSeriesFollowTheSplit)

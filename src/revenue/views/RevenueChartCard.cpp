@@ -60,6 +60,7 @@ StackedBarChartModel chartModel(const revenue::RevenueSnapshot& snapshot, const 
     options.stride = revenue::axisStride(query.range);
     options.columnLabel = [first](int column) { return datetext::monthDay(first.addDays(column)); };
     options.valueLabel = [currency](double value) { return revenueformat::formatCurrency(value, currency); };
+    options.valueStep = revenueformat::minorUnit(currency);
     return StackedBarChartModel(columns, std::move(series), std::move(rules), std::move(options));
 }
 

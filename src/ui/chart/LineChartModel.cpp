@@ -43,7 +43,7 @@ LineChartModel::LineChartModel(QList<Point> points, double xMin, double xMax, Op
     }
 }
 
-QList<double> LineChartModel::niceTicks(double low, double high, int count)
+QList<double> LineChartModel::niceTicks(double low, double high, int count, double leastStep)
 {
     if (high < low)
         std::swap(low, high);
@@ -52,7 +52,7 @@ QList<double> LineChartModel::niceTicks(double low, double high, int count)
         low -= 1;
         high += 1;
     }
-    const double step = niceStep((high - low) / std::max(count - 1, 1));
+    const double step = std::max(niceStep((high - low) / std::max(count - 1, 1)), leastStep);
     // Multiples of the step, counted rather than summed, so no error builds up along the axis.
     const double first = std::floor(low / step + 1e-9);
     const double last = std::ceil(high / step - 1e-9);

@@ -45,8 +45,9 @@ public:
     // A centripetal Catmull-Rom curve (alpha 0.5) through the points in order; straight for two points.
     QPainterPath smoothLine(const QRectF& plot) const;
 
-    // Round tick values covering `low`…`high`: steps of 1, 2 or 5 times a power of ten, about `count` of them.
-    static QList<double> niceTicks(double low, double high, int count);
+    // Round tick values covering `low`…`high`: steps of 1, 2 or 5 times a power of ten, about `count` of them, and
+    // never finer than `leastStep` when it is above 0 (a power of ten itself, such as a currency's minor unit).
+    static QList<double> niceTicks(double low, double high, int count, double leastStep = 0);
 
 private:
     QList<Point> m_points;

@@ -57,7 +57,7 @@ StackedBarChartModel::StackedBarChartModel(int columnCount, QList<Series> series
         high = std::max(high, up);
         low = std::min(low, down);
     }
-    m_yTicks = LineChartModel::niceTicks(low, high, 5);
+    m_yTicks = LineChartModel::niceTicks(low, high, 5, m_options.valueStep);
     m_yMin = m_yTicks.first();
     m_yMax = m_yTicks.last();
 }

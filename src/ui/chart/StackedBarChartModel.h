@@ -33,6 +33,9 @@ public:
         int stride = 1;
         std::function<QString(int column)> columnLabel;  // none: the column number
         std::function<QString(double value)> valueLabel;  // none: the value as a number
+        // The finest step between two value marks, 0 for any: a value that reads in whole minor units (cents,
+        // yen) gets no mark between two of them, which its label could only show rounded.
+        double valueStep = 0;
     };
 
     // Where everything lands in a given rectangle.

@@ -15,6 +15,7 @@
 #include "support/Archives.h"
 #include "support/Click.h"
 #include "support/ClippedText.h"
+#include "support/DrawnText.h"
 #include "support/FakeAppStoreConnect.h"
 #include "support/FakeCloudStorage.h"
 #include "support/FakeGoogle.h"
@@ -23,15 +24,19 @@
 #include "support/Shot.h"
 #include "support/StoreFixture.h"
 #include "support/Wait.h"
+#include "ui/chart/StackedBarChartView.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -509,6 +514,102 @@ TEST_F(RevenueDashboardViewTest, AnAppPaidOnlyInEurosRanksByItsEurosWhileDollars
     EXPECT_EQ(rowsOf(products), QStringList{"App downloads 1,600 €106.00"});
     EXPECT_EQ(orderNote(countries), QString());
     EXPECT_EQ(orderNote(products), QString());
+}
+
+// Every text the workspace puts on screen that holds money in one of `currencies`: its labels and tooltips, and the
+// chart's axis marks and bar tooltips, which it paints.
+QList<testsupport::Drawn> moneyShown(const QWidget* root)
+{
+    QList<testsupport::Drawn> texts = testsupport::drawnTexts(root);
+    for (const StackedBarChartView* chart : root->findChildren<StackedBarChartView*>()) {
+        const StackedBarChartModel::Geometry& geometry = chart->geometry();
+        for (const StackedBarChartModel::Mark& mark : geometry.yMarks)
+            texts.append({QStringLiteral("chart axis"), mark.label});
+        for (const StackedBarChartModel::Segment& segment : geometry.segments)
+            texts.append({QStringLiteral("chart bar"), chart->model().tooltipAt(geometry, segment.rect.center())});
+    }
+    return texts;
+}
+
+// Each currency reads with its own minor units wherever the workspace shows an amount of it, as the display
+// currency (tiles, top lists, the chart's axis and tooltips) and as one of the others (the line naming them, the
+// top lists): never cut to two decimals, and never a zero for an amount that is not one.
+TEST_F(RevenueDashboardViewTest, EveryAmountReadsInItsCurrencysOwnDecimals)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    storeVendorNumber();
+    storeCursor(kNow.addSecs(-3600))->setLastSyncedThrough(dayInstant(QDate(2024, 3, 19)));
+    ctx().save();
+    const struct Currency {
+        const char* code;
+        const char* sign;  // as English writes it before an amount
+        int digits;
+        double amount;
+        const char* shown;
+        const char* named;  // in the line of other currencies
+    } currencies[] = {
+        {"KWD", "KWD\u00A0", 3, 1.5, "KWD\u00A01.500", "KWD 1.500"},
+        {"BHD", "BHD\u00A0", 3, 0.125, "BHD\u00A00.125", "BHD 0.125"},
+        {"OMR", "OMR\u00A0", 3, 0.004, "OMR\u00A00.004", "OMR 0.004"},
+        {"JPY", "¥", 0, 400, "¥400", "JPY 400"},
+        {"CLF", "CLF\u00A0", 4, 1.2345, "CLF\u00A01.2345", "CLF 1.2345"},
+        {"USD", "$", 2, 149.4, "$149.40", "USD 149.40"},
+        {"EUR", "€", 2, 8.4, "€8.40", "EUR 8.40"},
+    };
+    // Any amount in any of them, written with a sign or named by its code.
+    QStringList signs;
+    for (const Currency& c : currencies)
+        signs << QRegularExpression::escape(QString::fromUtf8(c.sign)) << QString::fromLatin1(c.code) + u' ';
+    const QRegularExpression amount(QStringLiteral("(") + signs.join(u'|') + QStringLiteral(")([0-9][0-9,]*)(?:\\.([0-9]+))?"));
+    const auto digitsOf = [&currencies](const QString& sign) {
+        for (const Currency& c : currencies) {
+            if (sign == QString::fromUtf8(c.sign) || sign == QString::fromLatin1(c.code) + u' ')
+                return c.digits;
+        }
+        return -1;
+    };
+
+    const qsizetype count = qsizetype(std::size(currencies));
+    for (qsizetype i = 0; i < count; ++i) {
+        const Currency& display = currencies[i];
+        const Currency& other = currencies[(i + 1) % count];
+        SCOPED_TRACE(display.code);
+        views.clear();
+        for (RevenueDay* row : ctx().fetch<RevenueDay>())
+            ctx().remove(row);
+        AppSettings::fetchOrCreate(ctx())->setRevenueDisplayCurrency(QString::fromLatin1(display.code));
+        storeRow(QDate(2024, 3, 18), QString::fromLatin1(display.code), display.amount, QStringLiteral("US"), 3);
+        storeRow(QDate(2024, 3, 18), QString::fromLatin1(other.code), other.amount, QStringLiteral("DE"), 2);
+
+        RevenueDashboardView& view = show();
+        view.resize(1100, 900);
+        ASSERT_EQ(view.body(), RevenueDashboardView::Body::content);
+        QSet<QString> places;
+        for (const testsupport::Drawn& drawn : moneyShown(&view)) {
+            for (const QRegularExpressionMatch& m : amount.globalMatch(drawn.text)) {
+                const bool whole = QString(m.captured(2)).remove(u',').toLongLong() >= 1000;
+                EXPECT_EQ(m.captured(3).size(), whole ? 0 : digitsOf(m.captured(1)))
+                    << drawn.where.toStdString() << ": " << drawn.text.toStdString();
+                places.insert(drawn.where);
+            }
+        }
+        EXPECT_TRUE(places.contains(QStringLiteral("chart axis")));
+        EXPECT_TRUE(places.contains(QStringLiteral("chart bar")));
+
+        const QString shown = QString::fromUtf8(display.shown);
+        const QString otherShown = QString::fromUtf8(other.shown);
+        QStringList tiles;
+        for (const QWidget* tile : view.findChildren<QWidget*>(QStringLiteral("kpiTile")))
+            tiles.append(tile->accessibleName());
+        EXPECT_TRUE(tiles.contains("Net proceeds: " + shown)) << tiles.join(u'|').toStdString();
+        EXPECT_EQ(rowsOf(child<QWidget>(view, "topCountriesCard")),
+                  (QStringList{"US 3 " + shown, "DE 2 " + otherShown}));
+        EXPECT_EQ(child<QLabel>(view, "otherCurrenciesLabel")->text(),
+                  "Also " + QString::fromUtf8(other.named) + ", not converted");
+        const auto* products = child<QWidget>(view, "topProductsCard")->findChild<QLabel*>(QStringLiteral("totalLabel"));
+        EXPECT_EQ(products->toolTip(), shown + u'\n' + otherShown);
+        testsupport::shoot(&view, QStringLiteral("revenue-amounts-%1.png").arg(QLatin1String(display.code)));
+    }
 }
 
 // A pull leaves out rows for a cell too long as well as for a figure out of range; the status line's words fit both.

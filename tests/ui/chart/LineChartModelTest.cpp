@@ -23,6 +23,10 @@ TEST(LineChartModelTest, TicksAreRoundAndCoverTheValuesWithoutForcingZero)
     EXPECT_EQ(LineChartModel::niceTicks(3, 47, 5), (QList<double>{0, 10, 20, 30, 40, 50}));
     EXPECT_EQ(LineChartModel::niceTicks(112, 130, 5), (QList<double>{110, 115, 120, 125, 130}));
     EXPECT_EQ(LineChartModel::niceTicks(7, 7, 5), (QList<double>{6, 6.5, 7, 7.5, 8}));
+    // Never finer than the least step: yen go in whole yen, cents in whole cents.
+    EXPECT_EQ(LineChartModel::niceTicks(0, 0, 5, 1), (QList<double>{-1, 0, 1}));
+    EXPECT_EQ(LineChartModel::niceTicks(0, 0.004, 5, 0.01), (QList<double>{0, 0.01}));
+    EXPECT_EQ(LineChartModel::niceTicks(3, 47, 5, 0.01), (QList<double>{0, 10, 20, 30, 40, 50}));
     const LineChartModel halves({{0, 1}, {1, 2}}, 0, 1, rankOptions());
     // Labels only on whole values.
     QStringList labels;
