@@ -4,6 +4,7 @@
 
 #include "ai/core/FieldPrompts.h"
 #include "ai/core/GlossPrompt.h"
+#include "ai/core/ListingDraft.h"
 #include "ai/core/ListingPrompts.h"
 #include "ai/core/ModelReply.h"
 #include "ai/core/SystemPrompts.h"
@@ -81,9 +82,9 @@ QCoro::Task<std::optional<ListingDraft>> AIService::draftListing(AppRecord* app,
         setPhase(Error{tr("Model returned non-JSON content. Try again or switch model.")});
         co_return std::nullopt;
     }
-    // An object whose fields are all missing or of another kind reads as six empty texts: nothing to review or
-    // apply, so it is the failure it is, with its cause, as an unreadable list of proposals is.
-    if (*draft == ListingDraft{}) {
+    // An object whose fields are all missing, of another kind or blank reads as six empty texts: nothing to review
+    // or apply, so it is the failure it is, with its cause, as an unreadable list of proposals is.
+    if (draft->holdsNoText()) {
         const QString cause = tr("none of its six listing fields holds a text");
         logFailure(tr("Drafting full listing for %1").arg(targetLocale), model, cause);
         setPhase(Error{modelreply::unreadableText(cause)});

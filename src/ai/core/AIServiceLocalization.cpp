@@ -2,6 +2,7 @@
 // propagated into other locales. The frame is in AIService.cpp.
 #include "ai/core/AIService.h"
 
+#include "ai/core/ListingDraft.h"
 #include "ai/core/LocalizationPrompts.h"
 #include "ai/core/SystemPrompts.h"
 #include "model/records/AppRecord.h"
@@ -137,7 +138,6 @@ QCoro::Task<AIService::Propagated> AIService::propagateField(AIField field, QStr
     const RunGate::Pass pass = co_await RunGate::app(context(), *app).enter();
     if (app->isDeleted())
         co_return {};
-    const QString& sourceText = source.text(field);
     QMap<QString, QString> errors = result.errors;
     qsizetype empty = 0;
     Propagated propagated;
@@ -146,7 +146,7 @@ QCoro::Task<AIService::Propagated> AIService::propagateField(AIField field, QStr
         if (!target || !started.contains(it.key()))
             continue;
         // An answer without the field is no translation of it: the target keeps its text.
-        if (it->text(field).isEmpty() && !sourceText.isEmpty()) {
+        if (it->isBlank(field) && !source.isBlank(field)) {
             logFailure(tr("Localizing to %1").arg(it.key()), model,
                        QStringLiteral("the reply had no text for %1").arg(aifield::rawValue(field)));
             errors.insert(it.key(), tr("Model returned no text for %1").arg(aifield::rawValue(field)));

@@ -58,11 +58,7 @@ bool hasAnyContent(const Localization& localization)
 ListingDraft shownDraft(ListingDraft draft)
 {
     for (const AIField field : aifield::allCases()) {
-        QString text = draft.text(field);
-        // A keyword list of blank terms holds no term either.
-        if (field == AIField::keywords)
-            text.remove(u',');
-        if (text::trimWhitespace(text).isEmpty())
+        if (draft.isBlank(field))
             draft.setText(field, QString());
     }
     return draft;
@@ -70,7 +66,7 @@ ListingDraft shownDraft(ListingDraft draft)
 
 bool startsTicked(const ListingDraft& draft, AIField field)
 {
-    return !text::trimWhitespace(draft.text(field)).isEmpty();
+    return !draft.isBlank(field);
 }
 
 QString appliedSummary(const QString& localeCode, int fieldCount, const std::optional<QString>& overriddenModel)

@@ -23,9 +23,9 @@ QStringList pickerOrder(const AppRecord& app);
 bool isModelOverridden(const QString& model, const QString& defaultModel);
 // Any of the six App Store texts holds a character (a single space counts).
 bool hasAnyContent(const Localization& localization);
-// The draft as the sheet shows and applies it: a field the model sent back blank (white space and line breaks
-// only; in the keyword list, commas too) reads as empty, as a blank title or subtitle already does once fitted, so
-// it shows "(empty)", counts 0 and starts unticked.
+// The draft as the sheet shows and applies it: a field the model sent back blank (ListingDraft::isBlank: white
+// space, line breaks and format characters only; in the keyword list, commas too) reads as empty, so it shows
+// "(empty)", counts 0 and starts unticked.
 ListingDraft shownDraft(ListingDraft draft);
 // Whether a field of a new draft starts ticked for Apply: not when the model left it empty or blank (keywords that
 // fit no budget come back so), since applying it would wipe the stored text for nothing.

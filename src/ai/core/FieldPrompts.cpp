@@ -103,7 +103,7 @@ QStringList parseVariants(const QString& reply, AIField field)
     if (aifield::sizeClass(field) == AIFieldSize::longText) {
         for (const QString& piece : trimmed.split(QStringLiteral("---VARIANT---"))) {
             const QString variant = ai::draftText(target, text::trimWhitespace(piece));
-            if (!variant.isEmpty())
+            if (!text::isBlank(variant))
                 variants << variant;
         }
         return variants;
@@ -111,7 +111,7 @@ QStringList parseVariants(const QString& reply, AIField field)
     for (const QString& line : splitVariantLines(trimmed)) {
         // A line that fits to nothing (only punctuation, only commas) is no variant.
         const QString fitted = ai::fitToField(field, ai::draftText(target, line));
-        if (!fitted.isEmpty())
+        if (!text::isBlank(fitted))
             variants << fitted;
     }
     return variants;

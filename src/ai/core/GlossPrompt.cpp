@@ -59,7 +59,7 @@ std::optional<QMap<QString, QString>> parseKeywordGlosses(const QString& reply)
         const QString gloss
             = text::trimWhitespace(ai::boundedModelText(it.value().toString(), kGlossBound, text::Tabs::asSpaces))
                   .toLower();
-        if (!gloss.isEmpty())
+        if (!text::isBlank(gloss))
             glosses.insert(it.key(), gloss);
     }
     return glosses;

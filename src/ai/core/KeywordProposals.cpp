@@ -349,7 +349,7 @@ QList<ProposalItem> extractProposalItems(const QJsonObject& object)
             std::optional<QString> gloss;
             if (const QJsonValue en = item.value(QLatin1String("en")); en.isString()) {
                 const QString trimmed = text::trimWhitespace(en.toString());
-                if (!trimmed.isEmpty())
+                if (!text::isBlank(trimmed))
                     gloss = trimmed;
             }
             items.append({term.toString(), gloss});
@@ -410,7 +410,7 @@ std::optional<QString> cleanEnglishGloss(const std::optional<QString>& gloss, co
     if (!gloss)
         return std::nullopt;
     const QString cleaned = text::trimWhitespace(text::outsideTextLine(*gloss).toLower());
-    if (cleaned.isEmpty() || cleaned == term.toLower())
+    if (text::isBlank(cleaned) || cleaned == term.toLower())
         return std::nullopt;
     return cleaned;
 }

@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace {
 
 QString ListingDraft::* member(AIField field)
@@ -32,6 +34,21 @@ const QString& ListingDraft::text(AIField field) const
 void ListingDraft::setText(AIField field, const QString& value)
 {
     this->*member(field) = value;
+}
+
+bool ListingDraft::isBlank(AIField field) const
+{
+    const QString& value = text(field);
+    // A keyword list of blank terms holds no term either.
+    if (field == AIField::keywords)
+        return text::isBlank(QString(value).remove(u','));
+    return text::isBlank(value);
+}
+
+bool ListingDraft::holdsNoText() const
+{
+    const QList<AIField> fields = aifield::allCases();
+    return std::all_of(fields.cbegin(), fields.cend(), [this](AIField field) { return isBlank(field); });
 }
 
 ListingDraft ListingDraft::of(const Localization& localization)

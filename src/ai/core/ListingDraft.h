@@ -25,6 +25,11 @@ struct ListingDraft {
 
     const QString& text(AIField field) const;
     void setText(AIField field, const QString& value);
+    // Whether the field holds no text: only white space, line breaks and format characters (text::isBlank), and in
+    // the keyword list commas too. Such a field of a model's reply is an empty field, wherever that is decided.
+    bool isBlank(AIField field) const;
+    // Whether every field is blank: a reply with nothing to review or apply.
+    bool holdsNoText() const;
 
     // The texts under the keys "title", "subtitle", "keywords", "description", "promoText", "whatsNew": the
     // source draft the localization prompts send, and the keys parse() reads.

@@ -26,7 +26,7 @@ bool itemsRead(const QJsonArray& array, Items items)
 
 std::optional<QString> listProblem(const QString& reply, const QString& key, Items items)
 {
-    if (text::trimWhitespace(reply).isEmpty())
+    if (text::isBlank(reply))
         return QCoreApplication::translate("ModelReply", "the reply was empty");
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(text::jsonObjectSlice(reply).toUtf8(), &error);

@@ -6,6 +6,7 @@
 #include <QTextBoundaryFinder>
 
 #include <unicode/ubrk.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <array>
@@ -94,6 +95,42 @@ void forEachCodePoint(QStringView s, Visit visit)
             ++i;
         }
     }
+}
+
+// The code point at `at` and how many UTF-16 units it takes; an unpaired surrogate stands for itself.
+std::pair<char32_t, qsizetype> codePointAt(QStringView s, qsizetype at)
+{
+    const char16_t unit = s[at].unicode();
+    if (QChar::isHighSurrogate(unit) && at + 1 < s.size() && QChar::isLowSurrogate(s[at + 1].unicode()))
+        return {QChar::surrogateToUcs4(unit, s[at + 1].unicode()), 2};
+    return {unit, 1};
+}
+
+// Where the emoji tag sequence starting at `at` ends (just past its cancel tag), or `at` when none starts there.
+// Such a sequence is one picture, England's flag for one: a base emoji (with the emoji variation selector or a skin
+// tone after it), one or more tag characters U+E0020 to U+E007E, and the cancel tag U+E007F. Its tags are format
+// characters that draw the picture; a tag anywhere else draws nothing.
+qsizetype emojiTagSequenceEnd(QStringView s, qsizetype at)
+{
+    auto [base, length] = codePointAt(s, at);
+    if (!u_hasBinaryProperty(UChar32(base), UCHAR_EMOJI))
+        return at;
+    qsizetype next = at + length;
+    if (next < s.size()) {
+        const char32_t after = codePointAt(s, next).first;
+        if (after == 0xFE0F || u_hasBinaryProperty(UChar32(after), UCHAR_EMOJI_MODIFIER))
+            next += codePointAt(s, next).second;
+    }
+    const qsizetype tagsStart = next;
+    while (next < s.size()) {
+        const auto [tag, tagLength] = codePointAt(s, next);
+        if (tag == 0xE007F)
+            return next > tagsStart ? next + tagLength : at;
+        if (tag < 0xE0020 || tag > 0xE007E)
+            return at;
+        next += tagLength;
+    }
+    return at;
 }
 
 // Characters of the Basic Multilingual Plane whose cluster-break property is Other or Control (not CR or LF):
@@ -357,13 +394,25 @@ QString withoutFormatCharacters(const QString& s)
     QString out;
     bool changed = false;
     const QStringView view(s);
+    qsizetype keptThrough = 0;  // the end of the emoji tag sequence being copied
     forEachCodePoint(view, [&](char32_t c, qsizetype at, qsizetype length) {
-        if (c != 0x200C && c != 0x200D && QChar::category(c) == QChar::Other_Format)
+        if (at >= keptThrough)
+            keptThrough = emojiTagSequenceEnd(view, at);
+        if (at >= keptThrough && c != 0x200C && c != 0x200D && QChar::category(c) == QChar::Other_Format)
             changed = true;
         else
             out.append(view.sliced(at, length));
     });
     return changed ? out : s;
+}
+
+bool isBlank(QStringView s)
+{
+    bool blank = true;
+    forEachCodePoint(s, [&blank](char32_t c, qsizetype, qsizetype) {
+        blank = blank && (isWhitespace(c) || QChar::category(c) == QChar::Other_Format);
+    });
+    return blank;
 }
 
 QString withVisibleMarkers(const QString& s)

@@ -82,9 +82,14 @@ QString foldedLineBreaks(const QString& s);
 // noncharacters and unpaired surrogates.
 QString withVisibleMarkers(const QString& s);
 // `s` without the format characters (zero-width spaces, direction marks, the soft hyphen, the word joiner, the byte
-// order mark) but the two joiners that shape letters and emoji: for a short text that is searched for as it reads
-// (a keyword), where an invisible character would make a different search of the same-looking words.
+// order mark, stray tag characters) but those that draw with what they belong to: the two joiners that shape
+// letters and emoji, and the tags of an emoji tag sequence (a base emoji, tags U+E0020 to U+E007E, the cancel tag
+// U+E007F), such as England's flag. For a short text that is searched for as it reads (a keyword), where an
+// invisible character would make a different search of the same-looking words.
 QString withoutFormatCharacters(const QString& s);
+// Whether `s` holds nothing that reads: only white space, line breaks and format characters (zero-width spaces,
+// joiners, direction marks, tags), or nothing at all. A field of a model's reply that is blank is an empty field.
+bool isBlank(QStringView s);
 
 // Outside text (an app's name, a stored value) set among the program's own words: wrapped in a first-strong
 // isolate (U+2068 … U+2069), so its direction is its own and nothing in it can reorder what follows. Isolates

@@ -144,12 +144,16 @@ TEST_F(AIKeywordDiscoveryServiceTest, RoundsScoreFreshTermsUntilThreeRoundsInARo
 }
 
 // Terms and glosses come from the model: nothing that draws nothing, breaks a line or reorders text reaches the
-// lists or a store search, and a term longer than the keyword field's 100 units is no term.
+// lists or a store search, a flag made of tags reaches them whole, and a term longer than the keyword field's 100
+// units is no term.
 TEST_F(AIKeywordDiscoveryServiceTest, ProposedTermsReachTheListsAndSearchesAsCleanLinesThatFitTheKeywordField)
 {
     const QString esc(QChar(0x1B));
     const QString rlo(QChar(0x202E));
     const QString hundred(100, u'a');
+    // England's flag is a black flag and tag characters; a tag anywhere else draws nothing.
+    const QString england = QString::fromUcs4(U"\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F");
+    const QString strayTag = QString::fromUcs4(U"\U000E0041");
     const struct {
         QString term;
         QString gloss;
@@ -162,6 +166,8 @@ TEST_F(AIKeywordDiscoveryServiceTest, ProposedTermsReachTheListsAndSearchesAsCle
         {hundred + esc + rlo, {}, hundred, {}},
         {"budget " + esc + rlo + QString(400, u'x') + "\nplanner", {}, {}, {}},
         {hundred + u'b', {}, {}, {}},
+        {"London " + england + "\u200B tours", "\u200B\u2060", "london " + england + " tours", {}},
+        {"tide" + strayTag + " chart", "Tide " + england, "tide chart", "tide " + england},
     };
     QJsonArray items;
     QStringList kept;

@@ -112,10 +112,14 @@ TEST_F(AIServiceDraftingTest, AWholeListingDraftIsFittedAndWritesNothing)
                                    QStringLiteral("running: Drafting full listing for de-DE"),
                                    QStringLiteral("error: Model returned non-JSON content. Try again or switch model.")}));
 
-    // An object with no text in any field is no draft either, and says why.
+    // An object with no text in any field (missing, of another kind, or nothing but invisible characters) is no
+    // draft either, and says why.
     for (const QString& reply : {json({{"title", 1}, {"subtitle", QJsonArray{"x"}}, {"keywords", true},
                                        {"description", QJsonObject{}}, {"promoText", 2.5}, {"whatsNew", QJsonValue::Null}}),
-                                 json({{"name", "Atlas"}})}) {
+                                 json({{"name", "Atlas"}}),
+                                 json({{"title", QStringLiteral("\u200B")}, {"subtitle", QStringLiteral(" \u2060")},
+                                       {"keywords", QStringLiteral("\uFEFF, ,\u200B")}, {"description", QStringLiteral("\u200B")},
+                                       {"promoText", QStringLiteral("\u200E\n")}, {"whatsNew", QStringLiteral("\t\u00AD")}})}) {
         fake.setDefaultChatAnswer(ChatAnswer(reply));
         EXPECT_EQ(run(service->draftListing(atlas, QStringLiteral("de-DE"), {}, QStringLiteral("m"))), std::nullopt);
         EXPECT_EQ(phases.last(), QStringLiteral("error: The model's reply could not be read: none of its six listing "

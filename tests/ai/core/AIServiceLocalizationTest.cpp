@@ -135,6 +135,17 @@ TEST_F(AIServiceLocalizationTest, PropagatingWritesOnlyThatFieldAndNeverAnEmptyA
     EXPECT_EQ(fake.chats().size(), 3);
 }
 
+// An answer of nothing but white space and invisible format characters is no answer either.
+TEST_F(AIServiceLocalizationTest, AnAnswerOfInvisibleCharactersIsNoAnswer)
+{
+    answerFor(QStringLiteral("de-DE"), ChatAnswer(json({{"subtitle", QStringLiteral("\u200B\u2060 ")}})));
+    EXPECT_TRUE(run(service->propagateField(AIField::subtitle, QStringLiteral("en-US"), {QStringLiteral("de-DE")},
+                                            atlas, kModel, 0.5))
+                    .written.isEmpty());
+    EXPECT_EQ(locale(QStringLiteral("de-DE"))->subtitle(), QStringLiteral("Wandernotizen offline"));
+    EXPECT_EQ(phases.last(), QStringLiteral("error: de-DE: Model returned no text for subtitle"));
+}
+
 TEST_F(AIServiceLocalizationTest, AnEmptySourceFieldMayBePropagatedEmpty)
 {
     answerFor(QStringLiteral("de-DE"), ChatAnswer(json({{"promoText", ""}})));

@@ -34,7 +34,8 @@ TEST(DraftSheetRulesTest, TheModelFieldOverridesOnlyWithAnotherId)
     }
 }
 
-// Only a wholly blank field becomes empty; any other text stays byte for byte, its spaces and line breaks included.
+// Only a wholly blank field (white space, line breaks and format characters) becomes empty; any other text stays
+// byte for byte, its spaces, line breaks and invisible characters included.
 TEST(DraftSheetRulesTest, ABlankFieldIsShownEmptyAndAnyOtherStaysAsDrafted)
 {
     const struct {
@@ -49,6 +50,10 @@ TEST(DraftSheetRulesTest, ABlankFieldIsShownEmptyAndAnyOtherStaysAsDrafted)
         {AIField::description, QStringLiteral("\n\t\n"), QString()},
         {AIField::description, QStringLiteral("\nLine one.\n"), QStringLiteral("\nLine one.\n")},
         {AIField::whatsNew, QStringLiteral(","), QStringLiteral(",")},
+        {AIField::description, QStringLiteral("\u200B"), QString()},
+        {AIField::keywords, QStringLiteral("\u200B,\u2060 ,\uFEFF"), QString()},
+        {AIField::promoText, QStringLiteral("\u200E\n\u00AD\u200D"), QString()},
+        {AIField::subtitle, QStringLiteral("\u200BTrail\u200B"), QStringLiteral("\u200BTrail\u200B")},
     };
     for (const auto& c : cases) {
         ListingDraft draft;

@@ -163,6 +163,10 @@ TEST(KeywordProposalTermsTest, TermNormalisingDedupeAndGlosses)
         {"\uFEFFtide\u00AD chart\u2060\u200E", "tide chart"},
         {"\u200Btide\u200B \u200B", "tide"},
         {"نرم\u200Cافزار", "نرم\u200Cافزار"},
+        // A flag of tag characters is one picture with its black flag; a tag elsewhere draws nothing.
+        {"London \U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F tours",
+         "london \U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F tours"},
+        {"tide\U000E0041 chart", "tide chart"},
     };
     for (const auto& c : normal)
         EXPECT_EQ(normalizeProposalTerm(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
@@ -182,6 +186,7 @@ TEST(KeywordProposalTermsTest, TermNormalisingDedupeAndGlosses)
               std::optional<QString>(QStringLiteral("hiking map")));
     EXPECT_EQ(cleanEnglishGloss(QStringLiteral("Trail Map"), QStringLiteral("trail map")), std::nullopt);
     EXPECT_EQ(cleanEnglishGloss(QStringLiteral(" \n"), QStringLiteral("x")), std::nullopt);
+    EXPECT_EQ(cleanEnglishGloss(QStringLiteral(" \u200B\n"), QStringLiteral("x")), std::nullopt);
     EXPECT_EQ(cleanEnglishGloss(std::nullopt, QStringLiteral("x")), std::nullopt);
 }
 

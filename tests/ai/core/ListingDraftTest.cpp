@@ -134,7 +134,19 @@ INSTANTIATE_TEST_SUITE_P(Readers, ModelReplyReaderTest, ::testing::Values(
         const QJsonObject translations{{"karte", kHostile}, {"weg", QString(300, u'w')}};
         const auto glosses = promptbuilder::parseKeywordGlosses(compact({{"translations", translations}}));
         return glosses ? glosses->values() : QStringList{};
-    }, {kCleaned.toLower(), QString(200, u'w')}}),
+    }, {kCleaned.toLower(), QString(200, u'w')}},
+    // A variant or a gloss of nothing but invisible characters is none.
+    ReaderCase{"blankShortVariants", [] {
+        return promptbuilder::parseVariants(QStringLiteral("\u200B\n1. \u2060\uFEFF\n2. Trail maps"), AIField::subtitle);
+    }, {"Trail maps"}},
+    ReaderCase{"blankLongVariants", [] {
+        return promptbuilder::parseVariants(QStringLiteral("\u200B \n---VARIANT---\nTrail maps"), AIField::description);
+    }, {"Trail maps"}},
+    ReaderCase{"blankGlosses", [] {
+        const QJsonObject translations{{"karte", QStringLiteral("\u200B ")}, {"weg", "path"}};
+        const auto glosses = promptbuilder::parseKeywordGlosses(compact({{"translations", translations}}));
+        return glosses ? glosses->values() : QStringList{};
+    }, {"path"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -282,6 +282,8 @@ TEST_F(PreviewAIServiceTest, AnUnreadableReplyEndsInTheErrorPhaseWithItsCause)
                         "Try again or switch model.")},
         {"empty", QStringLiteral("  "),
          QStringLiteral("error: The model's reply could not be read: the reply was empty. Try again or switch model.")},
+        {"invisible", QStringLiteral("\u200B\n\uFEFF"),
+         QStringLiteral("error: The model's reply could not be read: the reply was empty. Try again or switch model.")},
         {"no panels", QStringLiteral("{\"captions\": []}"),
          QStringLiteral("error: The model's reply could not be read: it has no \"panels\" list. Try again or switch "
                         "model.")},

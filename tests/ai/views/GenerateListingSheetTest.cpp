@@ -299,8 +299,8 @@ TEST_F(GenerateListingSheetTest, AFieldThatCameBackEmptyStartsUntickedAndApplyKe
     }
 }
 
-// A field the model sent back as white space alone is shown and applied as empty, whichever field it is: "(empty)",
-// a count of 0 and no tick, never a blank line counted as a character.
+// A field the model sent back as white space and invisible format characters alone is shown and applied as empty,
+// whichever field it is: "(empty)", a count of 0 and no tick, never a blank line counted as a character.
 TEST_F(GenerateListingSheetTest, AFieldThatCameBackBlankReadsAsEmpty)
 {
     const struct {
@@ -315,6 +315,10 @@ TEST_F(GenerateListingSheetTest, AFieldThatCameBackBlankReadsAsEmpty)
         {"promoText", "170", QStringLiteral("\n\n")},
         {"description", "4000", QStringLiteral(" \n\t\n ")},
         {"whatsNew", "4000", QStringLiteral("\r\n")},
+        {"description", "4000", QStringLiteral("\u200B")},
+        {"keywords", "100", QStringLiteral("\u200B,\u2060")},
+        {"title", "30", QStringLiteral(" \uFEFF\u200E ")},
+        {"whatsNew", "4000", QStringLiteral("\u00AD\n\u200D")},
     };
     for (const auto& c : cases) {
         const QString key = QString::fromLatin1(c.key);

@@ -327,6 +327,55 @@ INSTANTIATE_TEST_SUITE_P(Cases, VisibleMarkersTest, ::testing::Values(
                u"\U0001F468\u200D\U0001F469 \u0645\u200C\u06CC"sv}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// England's flag: a black flag, the tags of "gbeng" and the cancel tag.
+constexpr std::u16string_view kEngland = u"\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F"sv;
+
+class WithoutFormatCharactersTest : public ::testing::TestWithParam<MarkerCase> {};
+
+TEST_P(WithoutFormatCharactersTest, DropsWhatDrawsNothingAndKeepsWhatDrawsWithItsNeighbours)
+{
+    EXPECT_EQ(text::withoutFormatCharacters(fromView(GetParam().in)), fromView(GetParam().out));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WithoutFormatCharactersTest, ::testing::Values(
+    MarkerCase{"plain", u"tide chart"sv, u"tide chart"sv},
+    MarkerCase{"zeroWidthAndMarks", u"\uFEFFtide\u200B\u00AD chart\u2060\u200E"sv, u"tide chart"sv},
+    MarkerCase{"joinersStay", u"\U0001F468\u200D\U0001F469 \u0645\u200C\u06CC"sv,
+               u"\U0001F468\u200D\U0001F469 \u0645\u200C\u06CC"sv},
+    MarkerCase{"flagSequenceStays", u"london \U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F tours"sv,
+               u"london \U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F tours"sv},
+    MarkerCase{"flagAfterFormatCharacter", u"\u200B\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F\u200B"sv,
+               kEngland},
+    MarkerCase{"twoFlagsInARow", u"\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F"sv,
+               u"\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F"sv},
+    MarkerCase{"strayTagsAfterALetter", u"a\U000E0041\U000E007Fb"sv, u"ab"sv},
+    MarkerCase{"tagsWithoutTheirCancelTag", u"\U0001F3F4\U000E0067\U000E0062 x"sv, u"\U0001F3F4 x"sv},
+    MarkerCase{"aCancelTagAlone", u"\U0001F3F4\U000E007F"sv, u"\U0001F3F4"sv},
+    MarkerCase{"tagsBrokenByAFormatCharacter", u"\U0001F3F4\U000E0067\u200B\U000E0062\U000E007F"sv, u"\U0001F3F4"sv},
+    MarkerCase{"loneTagAfterAFlag", u"\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F\U000E0041"sv,
+               kEngland}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TextBlankTest, OnlyWhiteSpaceLineBreaksAndFormatCharactersAreBlank)
+{
+    const struct {
+        std::u16string_view text;
+        bool blank;
+    } cases[] = {
+        {u""sv, true},
+        {u" \t\n\r\u2028\u3000"sv, true},
+        {u"\u200B"sv, true},
+        {u"\uFEFF\u200E\u2060\u00AD\u200D\u200C \n"sv, true},
+        {u"\U000E0067\U000E007F"sv, true},
+        {u"."sv, false},
+        {u"\u200Ba"sv, false},
+        {kEngland, false},
+        {u"\u0000"sv, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(text::isBlank(fromView(c.text)), c.blank) << fromView(c.text).toStdString();
+}
+
 struct IsolateCase {
     const char* name;
     const char16_t* in;
