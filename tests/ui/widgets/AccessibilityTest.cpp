@@ -296,21 +296,30 @@ TEST(AccessibilityTest, PlainWindowsAndOpenPopoversAreTheProgramsWindows)
     file->close();
 }
 
+// A table of keywords filling `window`, under the column headers `headers`, a row of texts per entry of `rows`.
+QTableWidget& keywordTable(QWidget& window, const QStringList& headers, const QList<QStringList>& rows)
+{
+    auto* column = new QVBoxLayout(&window);
+    auto& table = *new QTableWidget(int(rows.size()), int(headers.size()), &window);
+    column->addWidget(&table);
+    table.setAccessibleName(QStringLiteral("Keywords"));
+    table.verticalHeader()->hide();
+    table.setHorizontalHeaderLabels(headers);
+    for (int row = 0; row < rows.size(); ++row) {
+        for (int at = 0; at < rows[row].size(); ++at)
+            table.setItem(row, at, new QTableWidgetItem(rows[row][at]));
+    }
+    return table;
+}
+
 // The items of a view (cells, headers, rows) read the model's words without isolates, and stay the items their view
 // counts: the same one each time, at its place, in its table, until the view forgets them.
 TEST(AccessibilityTest, ItemsOfViewsReadWithoutIsolatesInTheirPlaces)
 {
     QWidget window;
-    auto* column = new QVBoxLayout(&window);
-    auto& table = *new QTableWidget(2, 2, &window);
-    column->addWidget(&table);
-    table.setAccessibleName(QStringLiteral("Keywords"));
-    table.verticalHeader()->hide();
-    table.setHorizontalHeaderLabels({text::isolated(QStringLiteral("Term")), QStringLiteral("Rank")});
-    for (int row = 0; row < 2; ++row) {
-        table.setItem(row, 0, new QTableWidgetItem(text::isolated(QStringLiteral("tide %1").arg(row))));
-        table.setItem(row, 1, new QTableWidgetItem(QString::number(row + 1)));
-    }
+    QTableWidget& table = keywordTable(window, {text::isolated(QStringLiteral("Term")), QStringLiteral("Rank")},
+                                       {{text::isolated(QStringLiteral("tide 0")), QStringLiteral("1")},
+                                        {text::isolated(QStringLiteral("tide 1")), QStringLiteral("2")}});
     window.resize(400, 200);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -353,14 +362,8 @@ TEST(AccessibilityTest, ItemsOfViewsReadWithoutIsolatesInTheirPlaces)
 TEST(AccessibilityTest, ACellThatSaysNothingAndItsFieldAreCalledByTheirColumn)
 {
     QWidget window;
-    auto* column = new QVBoxLayout(&window);
-    auto& table = *new QTableWidget(1, 2, &window);
-    column->addWidget(&table);
-    table.setAccessibleName(QStringLiteral("Keywords"));
-    table.verticalHeader()->hide();
-    table.setHorizontalHeaderLabels({QStringLiteral("Term"), text::isolated(QStringLiteral("Notes"))});
-    table.setItem(0, 0, new QTableWidgetItem(QStringLiteral("tide")));
-    table.setItem(0, 1, new QTableWidgetItem(QString()));
+    QTableWidget& table = keywordTable(window, {QStringLiteral("Term"), text::isolated(QStringLiteral("Notes"))},
+                                       {{QStringLiteral("tide"), QString()}});
     window.resize(400, 200);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
