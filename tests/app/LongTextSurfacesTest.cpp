@@ -1,10 +1,11 @@
 // The program on a laptop's 1280×800 screen, in a window of that size and in its least one, filled with long texts
-// from outside: a store search that found an app whose name is 300 letters without a space, a snapshot saved under
-// such a name, an app of such a name in the sidebar, a tracked term of 300 characters. Every tooltip that any
-// control, list row or tab of any workspace, sheet or settings tab shows, every popup the program opens and every
-// banner lies inside the screen (a banner inside its window) and shows its whole text or ends in "…"; every label
-// that cuts its text ends it in "…" and has a tooltip that shows it whole; and every banner and error line,
-// whatever built it, is the kit's.
+// from outside: a store search that found an app whose name is 300 letters without a space (by a maker of such a
+// name), a snapshot saved under such a name, an app of such a name in the sidebar, a tracked term of 300
+// characters. Every tooltip that any control, list row or tab of any workspace, sheet or settings tab shows, every
+// popup the program opens and every banner lies inside the screen (a banner inside its window) and shows its whole
+// text or ends in "…"; every label that cuts its text ends it in "…" and has a tooltip that shows it whole; wherever
+// one of the long texts shows cut short (a label, a list's row, a prompt), the pointer resting on it shows it whole
+// and no accessible name holds it cut; and every banner and error line, whatever built it, is the kit's.
 #include "ai/views/AISuggestButton.h"
 #include "app/OneAppProgramTest.h"
 #include "app/SheetWalk.h"
@@ -62,6 +63,8 @@ namespace {
 using testsupport::waitUntil;
 
 const QString kLongName(300, u'S');
+// The maker of the app of the long name, as long and as different.
+const QString kLongDeveloper(300, u'D');
 // A tracked term of 300 characters, words and all.
 const QString kLongTerm = [] {
     QString term = QStringLiteral("tide chart for");
@@ -69,6 +72,9 @@ const QString kLongTerm = [] {
         term += QStringLiteral(" every harbour");
     return term.left(292) + QStringLiteral(" weekend");
 }();
+
+// The long texts from outside that the store holds, each shown whole or cut with a way to read it whole.
+const QStringList kLongTexts{kLongName, kLongDeveloper, kLongTerm};
 
 // The main window's size: the least it allows, or a laptop's whole screen.
 enum class WindowSize { least, laptop };
@@ -160,7 +166,7 @@ protected:
         // Tracked terms the listing lacks (the coverage card offers what is missing), each last searched in the
         // store, which answered with an app of the long name among the leaders.
         const QString leaders = TopAppSnapshot::encodeList(
-            {{101, kLongName, kLongName, std::nullopt}, {102, QStringLiteral("Harbour Tides"), std::nullopt, std::nullopt}});
+            {{101, kLongName, kLongDeveloper, std::nullopt}, {102, QStringLiteral("Harbour Tides"), std::nullopt, std::nullopt}});
         for (const QString& term : {QStringLiteral("tide tables"), QStringLiteral("tide chart"),
                                     QStringLiteral("surf forecast"), QStringLiteral("harbour"), kLongTerm}) {
             auto* keyword = seed.insert(std::make_unique<Keyword>(term, QStringLiteral("us"),
@@ -295,6 +301,8 @@ TEST_P(LongTextSurfacesTest, EveryToolTipAndBannerStaysInsideAndShowsItsText)
         lookAtBanners(screen, name, banners, bannerTrouble);
         for (const QString& problem : testsupport::cutTexts(screen))
             cutTrouble << name + u' ' + problem;
+        for (const QString& problem : testsupport::quotedCut(screen, kLongTexts))
+            cutTrouble << name + u' ' + problem;
         checkToolTips(screen, name, tipProblems, widest, shown);
     });
     // The items of the menus that show tooltips.
@@ -410,6 +418,8 @@ TEST_P(LongTextSurfacesTest, EveryPopupOpensInsideTheScreen)
             problems << name + u' ' + where + QStringLiteral(" is an error line but not an ErrorLine");
         for (const QString& problem : testsupport::cutTexts(popup))
             problems << name + u' ' + problem;
+        for (const QString& problem : testsupport::quotedCut(popup, kLongTexts))
+            problems << name + u' ' + problem;
         popup->close();
         settle();
     };
@@ -467,7 +477,7 @@ protected:
     void seedMore(ModelContext& seed, AppRecord& app) override
     {
         const QString leaders = TopAppSnapshot::encodeList(
-            {{101, kLongName, kLongName, std::nullopt}, {102, QStringLiteral("Harbour Tides"), std::nullopt, std::nullopt}});
+            {{101, kLongName, kLongDeveloper, std::nullopt}, {102, QStringLiteral("Harbour Tides"), std::nullopt, std::nullopt}});
         for (Keyword* keyword : app.keywords())
             seed.insert(std::make_unique<KeywordRank>(QDateTime::currentDateTimeUtc().addSecs(-3600), 7, leaders))
                 ->setKeyword(keyword);
@@ -495,6 +505,8 @@ TEST_P(LongTextSheetsTest, EverySheetsToolTipsAndBannersStayInsideAndShowTheirTe
     const sheetwalk::Summary summary = sheetwalk::walkEverySheet(*this, [&](sheetwalk::Visit& visit) {
         lookAtBanners(visit.sheet, visit.name, banners, bannerTrouble);
         for (const QString& problem : testsupport::cutTexts(visit.sheet))
+            cutTrouble << visit.name + u' ' + problem;
+        for (const QString& problem : testsupport::quotedCut(visit.sheet, kLongTexts))
             cutTrouble << visit.name + u' ' + problem;
         checkToolTips(visit.sheet, visit.name, tipProblems, widest, shown);
     });

@@ -3,12 +3,23 @@
 #include "support/ClippedText.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemDelegate>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
+#include <QTableView>
+#include <QTextEdit>
+#include <QTreeView>
 #include <QWidget>
 
 #include <algorithm>
@@ -67,14 +78,108 @@ inline QString described(const QWidget* widget)
     return where;
 }
 
+// A field a person types into: a line, a text that is not read-only, a number, an editable picker. Qt's own parts
+// of a compound widget are the compound's.
+inline bool isEditor(const QWidget* widget)
+{
+    if (widget->objectName().startsWith(QLatin1String("qt_")) || widget->focusProxy())
+        return false;
+    if (const auto* text = qobject_cast<const QTextEdit*>(widget))
+        return !text->isReadOnly();
+    if (const auto* text = qobject_cast<const QPlainTextEdit*>(widget))
+        return !text->isReadOnly();
+    if (const auto* combo = qobject_cast<const QComboBox*>(widget))
+        return combo->isEditable();
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget);
+}
+
+inline QString nameOf(QWidget* widget)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
+// The rows of an item view looked at: a view may list thousands, and its cells are drawn alike.
+inline constexpr int kRowsLooked = 40;
+
+// Whether the cell at `row`, `column` of `view` is left out of what it draws.
+inline bool isHiddenCell(const QAbstractItemView* view, int row, int column)
+{
+    if (const auto* table = qobject_cast<const QTableView*>(view))
+        return table->isRowHidden(row) || table->isColumnHidden(column);
+    if (const auto* tree = qobject_cast<const QTreeView*>(view))
+        return tree->isColumnHidden(column);
+    if (const auto* list = qobject_cast<const QListView*>(view))
+        return list->isRowHidden(row);
+    return false;
+}
+
+// The cells of `view` (its first rows) as assistive tools read them: each named, since a cell read as nothing is
+// passed over in silence whatever its delegate draws (a chip, an icon, a placeholder).
+inline void unnamedCells(QAbstractItemView* view, QStringList& problems)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(view);
+    QAccessibleTableInterface* table = face ? face->tableInterface() : nullptr;
+    if (!table)
+        return;
+    const int rows = std::min(table->rowCount(), kRowsLooked);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < table->columnCount(); ++column) {
+            if (isHiddenCell(view, row, column))
+                continue;
+            QAccessibleInterface* cell = table->cellAt(row, column);
+            if (cell && cell->text(QAccessible::Name).trimmed().isEmpty())
+                problems.append(QStringLiteral("%1: the cell at row %2, column %3 has no accessible name")
+                                    .arg(described(view))
+                                    .arg(row)
+                                    .arg(column));
+        }
+    }
+}
+
+// The fields that open in place of the cells of `view` (its first rows), each opened as a click would open it,
+// named, and closed again the way Escape closes it, the cell left as it was.
+inline void unnamedCellEditors(QAbstractItemView* view, QStringList& problems)
+{
+    const QAbstractItemModel* model = view->model();
+    if (!model)
+        return;
+    const int rows = std::min(model->rowCount(view->rootIndex()), kRowsLooked);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < model->columnCount(view->rootIndex()); ++column) {
+            const QModelIndex index = model->index(row, column, view->rootIndex());
+            if (isHiddenCell(view, row, column) || !(model->flags(index) & Qt::ItemIsEditable)
+                || view->indexWidget(index))
+                continue;
+            view->edit(index);
+            const QPointer<QWidget> editor = view->indexWidget(index);
+            if (!editor)
+                continue;
+            QList<QWidget*> parts = editor->findChildren<QWidget*>();
+            parts.prepend(editor);
+            for (QWidget* part : std::as_const(parts)) {
+                if (isEditor(part) && nameOf(part).trimmed().isEmpty())
+                    problems.append(QStringLiteral("%1: the field that edits the cell at row %2, column %3 in place "
+                                                   "has no accessible name")
+                                        .arg(described(view))
+                                        .arg(row)
+                                        .arg(column));
+            }
+            emit view->itemDelegateForIndex(index)->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+        }
+    }
+}
+
 } // namespace accessibilitycheck
 
 // Every problem a person with a screen reader meets in `window` (or a part of one) as it is shown now, one line each,
 // naming the control: a shown control (button, field, check box, picker, list, any other focusable widget) that the
-// accessibility tree does not reach from there, or whose accessible name is empty; any name or description in the
-// tree (a label's and an item's included) that carries a directional isolate (U+2066 to U+2069) or markup, which a
-// voice would read out; and a window (a sheet, a popover) that the program's root does not list, or that is not
-// known as a window.
+// accessibility tree does not reach from there, or whose accessible name is empty; a field of the window that is
+// hidden until the person opens it in place (an editor under its summary) and has no name; a cell of a shown item
+// view (its first rows) read as nothing, and a field that opens in place of one to edit it, unnamed; any name or
+// description in the tree (a label's and an item's included) that carries a directional isolate (U+2066 to U+2069)
+// or markup, which a voice would read out; and a window (a sheet, a popover) that the program's root does not list,
+// or that is not known as a window.
 inline QStringList accessibilityProblems(const QWidget& window)
 {
     using namespace accessibilitycheck;
@@ -129,6 +234,27 @@ inline QStringList accessibilityProblems(const QWidget& window)
         const QString name = QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name);
         if (name.trimmed().isEmpty())
             problems.append(QStringLiteral("%1 has no accessible name").arg(described(widget)));
+    }
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        // A field a view opens in place of a cell is looked at below, opened; one it closed waits to be deleted.
+        const QWidget* holder = widget->parentWidget();
+        const auto* view = holder ? qobject_cast<const QAbstractItemView*>(holder->parentWidget()) : nullptr;
+        if (widget->window() != &window || (view && view->viewport() == holder))
+            continue;
+        if (!widget->isVisible() && isEditor(widget) && nameOf(widget).trimmed().isEmpty())
+            problems.append(QStringLiteral("%1, a field shown once it is opened, has no accessible name")
+                                .arg(described(widget)));
+    }
+    QList<QPointer<QAbstractItemView>> views;
+    for (QAbstractItemView* view : window.findChildren<QAbstractItemView*>()) {
+        if (view->isVisible() && view->window() == &window)
+            views.append(view);
+    }
+    for (const QPointer<QAbstractItemView>& view : std::as_const(views)) {
+        if (view)
+            unnamedCells(view, problems);
+        if (view)
+            unnamedCellEditors(view, problems);
     }
     return problems;
 }

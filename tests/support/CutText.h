@@ -5,10 +5,16 @@
 #include "support/ShownText.h"
 #include "support/ToolTips.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QLabel>
+#include <QPointer>
 #include <QRect>
+#include <QSet>
 #include <QStringList>
 #include <QWidget>
+
+#include <functional>
 
 // Finding names cut where they show without saying so. A text from outside, a store's app name say, may be far
 // longer than the room it is given: shown in a label, it must end in "…" where it is cut, and what the pointer
@@ -48,6 +54,23 @@ inline QString toolTipFor(const QWidget* widget)
     return {};
 }
 
+// How much of the beginning of a known whole text marks a line as showing it: enough letters that no other text
+// shares them, and few enough that a text cut in its middle still shows them.
+inline constexpr qsizetype kQuotedHead = 12;
+
+// What shows on screen of `text` for comparing with what was painted: no isolates, no spaces, no line breaks.
+inline QString compared(const QString& text)
+{
+    return withoutSpaces(apptest::withoutIsolates(text));
+}
+
+// The item view whose rows `widget` paints (its viewport), if it is one.
+inline QAbstractItemView* viewOf(QWidget* widget)
+{
+    auto* view = qobject_cast<QAbstractItemView*>(widget->parentWidget());
+    return view && view->viewport() == widget ? view : nullptr;
+}
+
 } // namespace cut
 
 // Every label shown under `root` whose plain text is cut without a "…": painted past what is in view of it, or
@@ -84,6 +107,84 @@ inline QStringList cutTexts(QWidget* root)
         if (!problem.isEmpty())
             found << QStringLiteral("%1 %2: %3").arg(clipped::where(label), problem, whole.left(40));
     }
+    return found;
+}
+
+// Where one of `wholes`, texts from outside known whole (an app's name of 300 letters), shows under `root` cut short,
+// whoever cut it: a label given a shortened text, a row its delegate paints, a prompt's sentence. Each line that
+// shows its beginning but not the rest (what a widget or a row paints, read across its lines) must be one that the
+// pointer, resting on it, shows whole in a tooltip; and no accessible name or description of the tree under `root`
+// may hold the text cut, since a screen reader has no tooltip to hover. One line each: where, and what is wrong.
+inline QStringList quotedCut(QWidget* root, const QStringList& wholes)
+{
+    QStringList found;
+    QList<QPointer<QWidget>> widgets{root};
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+        if (!widget->isWindow())
+            widgets.append(widget);
+    }
+    for (const QPointer<QWidget>& widget : std::as_const(widgets)) {
+        if (!widget || !widget->isVisible() || widget->width() <= 0 || cut::inView(widget).isEmpty())
+            continue;
+        QAbstractItemView* view = cut::viewOf(widget);
+        // A list's rows are read one by one: two rows do not make one name whole.
+        QMap<QPersistentModelIndex, QList<elided::PaintedLine>> parts;
+        for (const elided::PaintedLine& line : elided::paintedLines(widget)) {
+            const QPoint at(int(line.left) + 2, int(line.baseline) - 2);
+            parts[view ? QPersistentModelIndex(view->indexAt(at)) : QPersistentModelIndex()].append(line);
+        }
+        for (auto part = parts.cbegin(); part != parts.cend(); ++part) {
+            QString painted;
+            for (const elided::PaintedLine& line : *part)
+                painted += line.text;
+            painted = cut::compared(painted);
+            for (const QString& whole : wholes) {
+                const QString all = cut::compared(whole);
+                const QString head = all.left(cut::kQuotedHead);
+                if (!painted.contains(head) || painted.contains(all))
+                    continue;
+                const elided::PaintedLine* shown = nullptr;
+                for (const elided::PaintedLine& line : *part) {
+                    if (cut::compared(line.text).contains(head.left(cut::kQuotedHead / 2)))
+                        shown = &line;
+                }
+                QString tip = cut::toolTipFor(widget);
+                if (view && shown) {
+                    QLabel* label = hoverForToolTip(widget, QPoint(int(shown->left) + 2, int(shown->baseline) - 2));
+                    tip = label ? toolTipReading(label) : QString();
+                    hideToolTip();
+                }
+                if (!cut::compared(tip).contains(all))
+                    found << QStringLiteral("%1 shows \"%2\" cut short, and no tooltip shows it whole")
+                                 .arg(clipped::where(widget), whole.left(40));
+            }
+        }
+    }
+    QSet<const QAccessibleInterface*> walked;
+    const std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+        if (!node || walked.contains(node) || walked.size() > 20000)
+            return;
+        walked.insert(node);
+        for (const QAccessible::Text kind : {QAccessible::Name, QAccessible::Description}) {
+            const QString said = cut::compared(node->text(kind));
+            for (const QString& whole : wholes) {
+                const QString all = cut::compared(whole);
+                if (said.contains(all.left(cut::kQuotedHead)) && !said.contains(all)) {
+                    const QObject* object = node->object();
+                    const QString where = object && object->isWidgetType()
+                                              ? clipped::where(static_cast<const QWidget*>(object))
+                                              : QStringLiteral("an item");
+                    found << QStringLiteral("%1: the accessible %2 holds \"%3\" cut short")
+                                 .arg(where, kind == QAccessible::Name ? QStringLiteral("name")
+                                                                       : QStringLiteral("description"),
+                                      whole.left(40));
+                }
+            }
+        }
+        for (int i = 0; i < node->childCount(); ++i)
+            walk(node->child(i));
+    };
+    walk(QAccessible::queryAccessibleInterface(root));
     return found;
 }
 

@@ -28,12 +28,14 @@ namespace testsupport {
 
 namespace elided {
 
-// One line of text as a widget paints it; `left` is where its first letter starts, in the widget's coordinates.
+// One line of text as a widget paints it; `left` is where its first letter starts and `baseline` the height of the
+// line it stands on, in the widget's coordinates.
 struct PaintedLine {
     QString text;
     QFont font;
     qreal width = 0;
     qreal left = 0;
+    qreal baseline = 0;
 };
 
 // Keeps the texts painted through it and draws nothing.
@@ -60,10 +62,11 @@ public:
     QList<PaintedLine> lines() const
     {
         QList<PaintedLine> out;
-        for (const auto& row : pieces) {
+        for (auto row = pieces.cbegin(); row != pieces.cend(); ++row) {
             PaintedLine line;
-            line.left = row.isEmpty() ? 0 : row.firstKey();
-            for (const Piece& piece : row) {
+            line.left = row->isEmpty() ? 0 : row->firstKey();
+            line.baseline = row.key();
+            for (const Piece& piece : *row) {
                 line.text += piece.text;
                 line.font = piece.font;
                 line.width += piece.width;

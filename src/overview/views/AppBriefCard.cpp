@@ -46,6 +46,18 @@ void pad(QBoxLayout* layout)
     layout->setContentsMargins(14, 12, 14, 12);
 }
 
+// "App brief" as a heading, drawn in capitals: the text stays as written, so a screen reader that reads it (as the
+// name of the field under it) says the words rather than spelling out letters.
+QLabel* heading(QWidget* parent)
+{
+    QLabel* label = styledLabel(AppBriefCard::tr("App brief"), TextStyle::Caption, ColorRole::Secondary, parent,
+                                QFont::DemiBold);
+    QFont font = label->font();
+    font.setCapitalization(QFont::AllUppercase);
+    label->setFont(font);
+    return label;
+}
+
 } // namespace
 
 AppBriefCard::AppBriefCard(AppRecord& app, ModelContext& context, QWidget* parent)
@@ -132,8 +144,7 @@ void AppBriefCard::buildSummary()
     texts->setSpacing(4);
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
-    header->addWidget(styledLabel(tr("App brief").toUpper(), TextStyle::Caption, ColorRole::Secondary, m_summary->face(),
-                                  QFont::DemiBold));
+    header->addWidget(heading(m_summary->face()));
     header->addWidget(styledLabel(QStringLiteral("·"), TextStyle::Caption, ColorRole::Tertiary, m_summary->face()));
     m_summaryCount = styledLabel(QString(), TextStyle::Caption, ColorRole::Tertiary, m_summary->face());
     m_summaryCount->setObjectName(QStringLiteral("briefSummaryCountLabel"));
@@ -165,8 +176,8 @@ void AppBriefCard::buildEditor()
     pad(column);
     column->setSpacing(10);
     auto* header = new QHBoxLayout;
-    header->addWidget(styledLabel(tr("App brief").toUpper(), TextStyle::Caption, ColorRole::Secondary, m_editor,
-                                  QFont::DemiBold));
+    QLabel* title = heading(m_editor);
+    header->addWidget(title);
     header->addStretch(1);
     m_counter = styledLabel(QString(), TextStyle::Caption, ColorRole::Secondary, m_editor);
     m_counter->setObjectName(QStringLiteral("briefCounterLabel"));
@@ -178,6 +189,8 @@ void AppBriefCard::buildEditor()
     m_field->setFont(textstyle::font(TextStyle::Callout));
     m_field->setMinimumHeight(96);
     m_field->setMaximumHeight(220);
+    // The heading above names the field, for a screen reader too.
+    title->setBuddy(m_field);
     column->addWidget(m_field);
 
     m_error = new ErrorLine(m_editor);

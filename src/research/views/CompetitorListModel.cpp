@@ -2,6 +2,8 @@
 
 #include "ui/widgets/PlainToolTip.h"
 
+#include <QStringList>
+
 using competitors::CompetitorEntry;
 
 void CompetitorListModel::setEntries(QList<CompetitorEntry> entries)
@@ -21,9 +23,16 @@ QVariant CompetitorListModel::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole:
         return entry.appearances == 1 ? tr("%1, %2 appearance").arg(entry.name, QString::number(entry.appearances))
                                       : tr("%1, %2 appearances").arg(entry.name, QString::number(entry.appearances));
-    // The row cuts a long name short: the tooltip holds it whole, over the terms it is listed under.
-    case Qt::ToolTipRole:
-        return plainToolTip(entry.name + u'\n' + competitors::competitorTermsSummary(entry.keywordTerms));
+    // The row cuts each of its lines short: the tooltip holds them whole, the name over its developer and the
+    // terms it is listed under.
+    case Qt::ToolTipRole: {
+        QStringList lines{entry.name};
+        if (entry.artistName)
+            lines.append(*entry.artistName);
+        if (!entry.keywordTerms.isEmpty())
+            lines.append(competitors::competitorTermsSummary(entry.keywordTerms));
+        return plainToolTip(lines.join(u'\n'));
+    }
     default: return {};
     }
 }

@@ -22,7 +22,6 @@
 #include "ui/widgets/Tint.h"
 #include "ui/widgets/TintedPanel.h"
 
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -47,15 +46,6 @@ const TintedPanel::Look kErrorLook{ColorRole::Red, 0.08, ColorRole::Red, 0, 0};
 MetadataSnapshot* snapshotOf(const QModelIndex& index)
 {
     return reinterpret_cast<MetadataSnapshot*>(index.data(RecordListModel::RecordRole).value<quintptr>());
-}
-
-// A prompt's sentence wraps between words only, so a name with no space in it would run past the prompt's edge: a
-// long one is cut in its middle with "…" to part of a line. The snapshot's row shows it whole.
-constexpr int kNameInPromptWidth = 320;
-
-QString nameInPrompt(const QString& name, const QWidget& promptOf)
-{
-    return QFontMetrics(promptOf.font()).elidedText(name, Qt::ElideMiddle, kNameInPromptWidth);
 }
 
 } // namespace
@@ -216,15 +206,14 @@ void SnapshotsSheet::save()
 void SnapshotsSheet::confirmRestore(MetadataSnapshot* snapshot)
 {
     m_restoreTarget = snapshot;
-    QString message = snapshottext::restoreMessage(m_list->localeCount(*snapshot),
-                                                   nameInPrompt(snapshot->name(), *this), m_app.storefront());
+    QString message = snapshottext::restoreMessage(m_list->localeCount(*snapshot), snapshot->name(), m_app.storefront());
     const qsizetype unpushed = SnapshotManager::unpushedLocalesReplaced(*snapshot, m_app).size();
     if (unpushed > 0) {
         message += QStringLiteral("\n\n")
                    + tr("This replaces unpushed edits in %1. The current state is saved first as '%2', so restoring "
                         "that snapshot undoes this.")
                          .arg(text::countedNoun(unpushed, tr("locale")),
-                              nameInPrompt(snapshottext::beforeRestoringName(snapshot->name()), *this));
+                              snapshottext::beforeRestoringName(snapshot->name()));
     }
     auto* box = new QMessageBox(QMessageBox::Question, tr("Restore this snapshot?"), message, QMessageBox::NoButton,
                                 this);
@@ -250,7 +239,7 @@ void SnapshotsSheet::confirmDelete(MetadataSnapshot* snapshot)
     auto* box = new QMessageBox(QMessageBox::Warning, tr("Delete this snapshot?"),
                                 tr("Removes '%1' from your local snapshot history. This can't be undone — but your "
                                    "live metadata is untouched.")
-                                    .arg(nameInPrompt(snapshot->name(), *this)),
+                                    .arg(snapshot->name()),
                                 QMessageBox::NoButton, this);
     box->setObjectName(QStringLiteral("deleteConfirmation"));
     box->setTextFormat(Qt::PlainText);

@@ -1,11 +1,71 @@
 #include "ui/content/SheetPresenter.h"
 
+#include "ui/widgets/Tint.h"
+#include "ui/widgets/WrapAnywhereLabel.h"
+
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace {
+
+// About the width a message box gives its text before it wraps; less on a narrow screen.
+constexpr int kPromptTextWidth = 420;
+// The most of the screen's height a prompt's text takes; a longer one scrolls inside the prompt.
+constexpr double kMostOfScreenHeight = 0.5;
+
+bool readsAsMarkup(const QLabel& label)
+{
+    const Qt::TextFormat format = label.textFormat();
+    return format == Qt::RichText || format == Qt::MarkdownText
+           || (format == Qt::AutoText && Qt::mightBeRichText(label.text()));
+}
+
+// A message box shows its texts in labels, which wrap only between words: a name without spaces (a snapshot's, an
+// app's) or a server's message would make the prompt wider than the screen, or be cut short. In each label's place
+// stands the kit's text that also wraps inside a word longer than its line. The label stays, hidden, and keeps the
+// text the box reports: its text(), what assistive tools read, what a copy takes.
+void wrapInside(QMessageBox& box, const QRect& screen)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    const struct {
+        const char* label;
+        const char* text;
+    } parts[] = {{"qt_msgbox_label", "promptText"}, {"qt_msgbox_informativelabel", "promptInformativeText"}};
+    for (const auto& part : parts) {
+        auto* label = box.findChild<QLabel*>(QLatin1String(part.label), Qt::FindDirectChildrenOnly);
+        const int at = label ? grid->indexOf(label) : -1;
+        if (at < 0 || label->isHidden() || label->text().isEmpty() || readsAsMarkup(*label))
+            continue;
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(at, &row, &column, &rows, &columns);
+        auto* text = new WrapAnywhereLabel(&box);
+        text->setObjectName(QLatin1String(part.text));
+        text->setFont(label->font());
+        text->setContentsMargins(label->contentsMargins());
+        tint::text(text, ColorRole::Primary);
+        text->setText(label->text());
+        const QFontMetrics metrics(text->font());
+        int widest = 0;
+        for (const QString& line : label->text().split(u'\n'))
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        const QMargins margins = text->contentsMargins();
+        const int room = std::min(kPromptTextWidth, screen.width() / 2);
+        text->setMinimumWidth(std::min(widest + 1, room) + margins.left() + margins.right() + 2 * text->frameWidth());
+        text->setMostLines(std::max(3, int(screen.height() * kMostOfScreenHeight) / metrics.lineSpacing()));
+        label->hide();
+        grid->addWidget(text, row, column, rows, columns);
+    }
+}
 
 const char* const kDefaultProperty = "quorvixDefaultButton";
 const char* const kPresentedProperty = "quorvixPresentedFrom";
@@ -67,6 +127,8 @@ void SheetPresenter::present(QDialog* sheet, std::source_location where)
     // Closed while it waits in line (close() on a hidden dialog ends nothing else), it is gone as well.
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setProperty(kPresentedProperty, sourcePlace(where));
+    if (auto* prompt = qobject_cast<QMessageBox*>(sheet))
+        wrapInside(*prompt, m_window->screen()->availableGeometry());
     sheet->hide();
     connect(sheet, &QDialog::finished, this, [this, closed = QPointer<QDialog>(sheet)] { onFinished(closed); });
     m_queue.append(sheet);

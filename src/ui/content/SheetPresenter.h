@@ -15,7 +15,9 @@ class QWidget;
 // Presents a window's sheets and prompts, every one the program shows, from whichever window raises it (the main
 // window, Settings, a sheet asking a question over itself): window-modal dialogs opened with open(), never exec(),
 // so no nested event loop exists. One shows at a time per window; one asked for while another is shown waits in
-// line and opens when the one before it has closed. A presented sheet is deleted once it has closed.
+// line and opens when the one before it has closed. A presented sheet is deleted once it has closed. A prompt's
+// texts, as they stand when it is presented, wrap inside the prompt, within words too long for a line as well: a
+// name from the user or a store is shown whole, never cut, however long.
 class SheetPresenter : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(SheetPresenter)

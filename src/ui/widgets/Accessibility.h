@@ -5,7 +5,9 @@
 //   plain text, as the person sees it: without the directional isolates (U+2066 to U+2069) that the program sets
 //   around outside text, and a tooltip's or a label's markup read as the words it shows (AccessibleTexts.h). The
 //   drawn texts keep both; a voice would read them out, and a tool that matches names would miss.
-// - A control with no name of its own is called by its label, its placeholder, or an icon button's tooltip.
+// - A control with no name of its own is called by its label, its placeholder, or an icon button's tooltip; a
+//   table's cell that says nothing (its delegate draws a placeholder, a chip), and a field that edits a cell in
+//   place, by the header over the column.
 // - A window of no kind of its own (the settings window, a popover) is a window.
 // - The program lists its open popovers among its windows, so what they show can be read.
 // - A RowWidgetList lists its rows' widgets, in the rows' order, so the controls inside a row can be reached.

@@ -3,6 +3,7 @@
 #include "platform/text/Text.h"
 #include "ui/widgets/AccessibleTexts.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QHash>
 #include <QPointer>
@@ -38,6 +39,15 @@ bool isModelItem(QAccessibleInterface& item)
     default:
         return item.tableCellInterface() != nullptr;
     }
+}
+
+// What the header over `item`'s column calls it, when the item is a cell of a table or tree that shows its header.
+QString columnName(QAccessibleInterface& item)
+{
+    QAccessibleTableCellInterface* cell = item.tableCellInterface();
+    QAccessibleInterface* table = cell ? cell->table() : nullptr;
+    const auto* view = table ? qobject_cast<const QAbstractItemView*>(table->object()) : nullptr;
+    return view ? accessibletexts::columnName(*view, cell->columnIndex()) : QString();
 }
 
 class ReadableItem;
@@ -119,8 +129,12 @@ public:
         if (!in)
             return {};
         switch (kind) {
-        case QAccessible::Name:
-            return text::withoutIsolates(in->text(kind));
+        case QAccessible::Name: {
+            // A cell whose model gives it no words (its delegate draws a placeholder, a chip or nothing there) would
+            // be passed over in silence: it is called what the header calls its column.
+            const QString said = text::withoutIsolates(in->text(kind));
+            return said.trimmed().isEmpty() && isModelItem(*in) ? columnName(*in) : said;
+        }
         case QAccessible::Description: {
             const QString said = in->text(kind);
             const QString described = isModelItem(*in) ? text::withoutIsolates(said) : accessibletexts::shown(said);

@@ -4,11 +4,18 @@
 #include "ui/widgets/WrapAnywhereLabel.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QHeaderView>
 #include <QLabel>
 #include <QList>
+#include <QTableView>
 #include <QTextDocument>
+#include <QTreeView>
 #include <QVariant>
 #include <QWidget>
+
+#include <utility>
 
 namespace {
 
@@ -56,6 +63,19 @@ const QLabel* buddyInWindow(const QWidget& widget)
     return buddyAmong(widget, widget.window()->findChildren<QLabel*>());
 }
 
+// The view `widget` edits a cell of, in place of the cell, and that cell; none when it is no such field.
+std::pair<const QAbstractItemView*, QModelIndex> editedCell(const QWidget& widget)
+{
+    const QWidget* viewport = widget.parentWidget();
+    const auto* view = viewport ? qobject_cast<const QAbstractItemView*>(viewport->parentWidget()) : nullptr;
+    if (!view || view->viewport() != viewport)
+        return {nullptr, {}};
+    const QModelIndex index = view->indexAt(widget.geometry().center());
+    if (!index.isValid() || view->indexWidget(index) != &widget)
+        return {nullptr, {}};
+    return {view, index};
+}
+
 QString labelText(const QLabel& label)
 {
     if (readsAsMarkup(label.text(), label.textFormat()))
@@ -89,7 +109,24 @@ QString fallbackName(const QWidget& widget)
         return shown(button->toolTip());
     if (const auto* label = qobject_cast<const WrapAnywhereLabel*>(&widget))
         return text::withoutIsolates(label->text());
+    if (const auto [view, cell] = editedCell(widget); view)
+        return columnName(*view, cell.column());
     return {};
+}
+
+QString columnName(const QAbstractItemView& view, int column)
+{
+    const QHeaderView* header = nullptr;
+    if (const auto* grid = qobject_cast<const QTableView*>(&view))
+        header = grid->horizontalHeader();
+    else if (const auto* tree = qobject_cast<const QTreeView*>(&view))
+        header = tree->header();
+    if (!header || header->isHidden() || !view.model())
+        return {};
+    QString name = view.model()->headerData(column, Qt::Horizontal, Qt::AccessibleTextRole).toString();
+    if (name.isEmpty())
+        name = view.model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    return text::withoutIsolates(name);
 }
 
 QString shownName(const QWidget& widget, const QString& said)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <Qt>
 
+class QAbstractItemView;
 class QWidget;
 
 // The words assistive tools read for a widget, as a person sees them on the screen: plain text, without the
@@ -17,8 +18,12 @@ QString shown(const QString& text, Qt::TextFormat format = Qt::AutoText);
 
 // What `widget` is called when it was given no name and Qt finds none: the text of the label it is the buddy of
 // (wherever in the window that label stands), else the placeholder a field shows while empty, else, for a button
-// that shows only an icon, its tooltip; a read-only text shown as a label (WrapAnywhereLabel) is read as its text.
+// that shows only an icon, its tooltip; a read-only text shown as a label (WrapAnywhereLabel) is read as its text;
+// a field a table opens in place of a cell to edit it, by the cell's column.
 QString fallbackName(const QWidget& widget);
+
+// What the header over `column` of `view` (a table or a tree) calls it; nothing when the view shows no header.
+QString columnName(const QAbstractItemView& view, int column);
 
 // The name Qt gave `widget` (`said`), as the widget shows it: a name taken from a label's markup, in its words.
 QString shownName(const QWidget& widget, const QString& said);

@@ -50,7 +50,7 @@ void ElidedLabel::showWholeTextWhenShortened(const QString& shown)
 {
     if (!toolTip().isEmpty() && toolTip() != m_wholeTip)
         return;  // its own tooltip says more
-    const QString tip = shown == text() ? QString() : plainToolTip(text());
+    const QString tip = wholeTextToolTip(text(), shown);
     if (tip == m_wholeTip)
         return;
     m_wholeTip = tip;

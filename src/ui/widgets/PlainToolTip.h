@@ -9,3 +9,10 @@ inline QString plainToolTip(const QString& text)
 {
     return text.isEmpty() ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
 }
+
+// The tooltip of a text shown shortened as `shown` (cut to its room, ending in "…"): the whole text, plain; none
+// while it shows whole.
+inline QString wholeTextToolTip(const QString& whole, const QString& shown)
+{
+    return shown == whole ? QString() : plainToolTip(whole);
+}

@@ -2,6 +2,7 @@
 
 #include "editor/EditorFixture.h"
 #include "model/records/AppRecord.h"
+#include "support/AccessibilityProblems.h"
 #include "support/Click.h"
 #include "support/FindChild.h"
 #include "support/Shot.h"
@@ -9,6 +10,7 @@
 #include "ui/theme/ColorRole.h"
 #include "ui/widgets/ErrorLine.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -66,6 +68,17 @@ TEST_F(AppBriefCardTest, AddingABriefStoresItTrimmedAndShowsTheSummary)
     EXPECT_FALSE(ctx().hasChanges());
     EXPECT_TRUE(shown("briefSummaryButton"));
     EXPECT_EQ(text("briefSummaryCountLabel"), "1198 chars");
+}
+
+// The field that opens in place is named by the heading over it, in its words (the heading draws them in capitals),
+// for a screen reader.
+TEST_F(AppBriefCardTest, TheOpenedEditorIsNamedByItsHeading)
+{
+    show(QStringLiteral("Tide tables."));
+    card->openEditor();
+    ASSERT_TRUE(field()->isVisible());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(field())->text(QAccessible::Name), QStringLiteral("App brief"));
+    EXPECT_EQ(testsupport::accessibilityProblems(*card), QStringList());
 }
 
 TEST_F(AppBriefCardTest, CancelDropsTheDraftAndReopeningShowsTheStoredBrief)

@@ -182,26 +182,28 @@ TEST_F(CompetitorsPaneTest, EmptyStatesAskForKeywordsOrAScan)
     EXPECT_FALSE(nav.pendingIntent().has_value());
 }
 
-// A name as long as a scan keeps one is cut short on its row's one line; the row's tooltip holds it whole.
-TEST_F(CompetitorsPaneTest, ALongNameIsCutShortInItsRowAndWholeInItsTooltip)
+// A name and a developer as long as a scan keeps them are each cut short on their row's one line; the row's
+// tooltip holds both whole, over the terms.
+TEST_F(CompetitorsPaneTest, ALongNameAndDeveloperAreCutShortInTheirRowAndWholeInItsTooltip)
 {
     const QString name = QStringLiteral("Tide ") + QString(250, u'w');
+    const QString developer = QStringLiteral("Sea ") + QString(250, u'c');
     Keyword* tide = addKeyword(ctx(), app, QStringLiteral("tide"));
-    addRank(ctx(), tide, utc(2024, 5, 1), 1,
-            TopAppSnapshot::encodeList({{2, name, QStringLiteral("Sea Co"), std::nullopt}}));
+    addRank(ctx(), tide, utc(2024, 5, 1), 1, TopAppSnapshot::encodeList({{2, name, developer, std::nullopt}}));
     ctx().save();
     build();
     auto* list = sheet->findChild<QListView*>();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->model()->rowCount(), 1);
     EXPECT_EQ(list->model()->index(0, 0).data(Qt::ToolTipRole).toString(),
-              Qt::convertFromPlainText(name + QStringLiteral("\ntide"), Qt::WhiteSpaceNormal));
-    bool cut = false;
+              Qt::convertFromPlainText(name + u'\n' + developer + QStringLiteral("\ntide"), Qt::WhiteSpaceNormal));
+    QStringList cut;
     for (const testsupport::elided::PaintedLine& line : testsupport::elided::paintedLines(list->viewport())) {
         EXPECT_LE(line.width, list->viewport()->width()) << line.text.toStdString();
-        cut = cut || (line.text.startsWith(QStringLiteral("Tide w")) && line.text.endsWith(QChar(0x2026)));
+        if (line.text.endsWith(QChar(0x2026)))
+            cut << line.text.left(6);
     }
-    EXPECT_TRUE(cut);
+    EXPECT_EQ(cut, (QStringList{QStringLiteral("Tide w"), QStringLiteral("Sea cc")}));
 }
 
 TEST_F(CompetitorsPaneTest, TheSectionFollowsNewScansWhileTheSheetWaitsForANewKeyword)

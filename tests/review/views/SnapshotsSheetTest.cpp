@@ -9,6 +9,7 @@
 
 #include "model/records/MetadataSnapshot.h"
 #include "review/ReviewToolsFixture.h"
+#include "review/SnapshotList.h"
 #include "review/SnapshotManager.h"
 #include "support/AccessibilityProblems.h"
 #include "support/Click.h"
@@ -392,6 +393,24 @@ TEST_F(SnapshotsSheetTest, CancellingAConfirmationChangesNothingAndTheQuestionNa
     confirmOnRow(0, "restoreButton", "cancelButton", &message);
     EXPECT_EQ(message, QStringLiteral("Writes 1 locale(s) from 'Spring' back into your editable state. Nothing is "
                                       "sent to Google Play until you Push."));
+}
+
+// Both prompts quote a snapshot's name as it was saved, however long and without a space: never cut, since the
+// name is how the user tells which snapshot they are about to write back or lose. (The prompt wraps it.)
+TEST_F(SnapshotsSheetTest, BothPromptsQuoteALongNameWhole)
+{
+    const QString longName = QStringLiteral("Snapshot before spring l") + QString(276, u'w');
+    SnapshotManager::capture(*app, longName, ctx(), at(8));
+    de->setKeywords(QStringLiteral("karten"));  // unpushed: the restore names the state it saves first, too
+    ctx().save();
+    open();
+    QString message;
+    confirmOnRow(0, "restoreButton", "cancelButton", &message);
+    EXPECT_TRUE(message.contains(QStringLiteral("'%1'").arg(longName))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("'%1'").arg(snapshottext::beforeRestoringName(longName))))
+        << message.toStdString();
+    confirmOnRow(0, "deleteButton", "cancelButton", &message);
+    EXPECT_TRUE(message.contains(QStringLiteral("'%1'").arg(longName))) << message.toStdString();
 }
 
 // The store refusing a save is reported in the banner with its own text, and the banner stays; the change is

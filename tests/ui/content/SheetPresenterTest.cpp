@@ -1,7 +1,11 @@
 #include "support/Click.h"
+#include "support/ElidedText.h"
+#include "support/Shot.h"
+#include "support/ToolTips.h"
 #include "support/Wait.h"
 #include "ui/content/SheetPresenter.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -9,6 +13,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -245,6 +250,50 @@ TEST_F(SheetPresenterTest, APromptOpensWithTheFocusOnItsMarkedAnswer)
     EXPECT_EQ(QApplication::focusWidget(), keep);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_FALSE(removed);
+    EXPECT_TRUE(waitWithDeletions([&] { return shown.isNull(); }));
+}
+
+// A prompt's texts quote names without a space in them, far longer than a line: each shows whole, wrapped inside
+// the prompt (inside the long word too), the prompt within the screen; what assistive tools read holds the text whole.
+TEST_F(SheetPresenterTest, APromptsTextsWrapInsideItWholeHoweverLongTheirWords)
+{
+    const QString text = QStringLiteral("Restore '%1'?").arg(QString(300, u'S'));
+    const QString more = QStringLiteral("Your current state is saved first as 'Before restoring %1', so restoring that "
+                                        "snapshot undoes this.")
+                             .arg(QString(300, u'D'));
+    auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("Restore this snapshot?"), text,
+                                QMessageBox::NoButton, &window);
+    box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(more);
+    box->addButton(QStringLiteral("Restore"), QMessageBox::AcceptRole);
+    SheetPresenter::markDefault(box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole));
+    QPointer<QMessageBox> shown(box);
+    sheets->present(box);
+    ASSERT_TRUE(testsupport::waitUntil([box] { return box->isVisible(); }));
+    QCoreApplication::processEvents();
+
+    const QRect screen = window.screen()->availableGeometry();
+    EXPECT_LE(box->frameGeometry().width(), screen.width());
+    EXPECT_LE(box->frameGeometry().height(), screen.height());
+    QString painted;
+    QList<QWidget*> widgets = box->findChildren<QWidget*>();
+    widgets.prepend(box);
+    for (QWidget* widget : std::as_const(widgets)) {
+        if (!widget->isVisible())
+            continue;
+        for (const testsupport::elided::PaintedLine& line : testsupport::elided::paintedLines(widget)) {
+            EXPECT_LE(line.left + line.width, widget->width() + 1) << line.text.left(40).toStdString();
+            painted += line.text;
+        }
+    }
+    for (const QString& whole : {text, more}) {
+        EXPECT_TRUE(testsupport::withoutSpaces(painted).contains(testsupport::withoutSpaces(whole)))
+            << whole.left(40).toStdString();
+    }
+    EXPECT_EQ(box->text(), text);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Value), text);
+    testsupport::shoot(box, QStringLiteral("prompt-long-names.png"));
+    box->reject();
     EXPECT_TRUE(waitWithDeletions([&] { return shown.isNull(); }));
 }
 

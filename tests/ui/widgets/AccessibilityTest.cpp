@@ -4,6 +4,7 @@
 // their order, both in the accessibility tree and by Tab.
 #include "platform/text/Text.h"
 #include "support/AccessibilityProblems.h"
+#include "support/QStringPrinter.h"
 #include "support/TabOrderProblems.h"
 #include "support/Wait.h"
 #include "ui/widgets/PlainTextField.h"
@@ -11,6 +12,7 @@
 #include "ui/widgets/RowWidgetList.h"
 #include "ui/widgets/WrapAnywhereLabel.h"
 
+#include <QAbstractItemDelegate>
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
@@ -294,21 +296,30 @@ TEST(AccessibilityTest, PlainWindowsAndOpenPopoversAreTheProgramsWindows)
     file->close();
 }
 
+// A table of keywords filling `window`, under the column headers `headers`, a row of texts per entry of `rows`.
+QTableWidget& keywordTable(QWidget& window, const QStringList& headers, const QList<QStringList>& rows)
+{
+    auto* column = new QVBoxLayout(&window);
+    auto& table = *new QTableWidget(int(rows.size()), int(headers.size()), &window);
+    column->addWidget(&table);
+    table.setAccessibleName(QStringLiteral("Keywords"));
+    table.verticalHeader()->hide();
+    table.setHorizontalHeaderLabels(headers);
+    for (int row = 0; row < rows.size(); ++row) {
+        for (int at = 0; at < rows[row].size(); ++at)
+            table.setItem(row, at, new QTableWidgetItem(rows[row][at]));
+    }
+    return table;
+}
+
 // The items of a view (cells, headers, rows) read the model's words without isolates, and stay the items their view
 // counts: the same one each time, at its place, in its table, until the view forgets them.
 TEST(AccessibilityTest, ItemsOfViewsReadWithoutIsolatesInTheirPlaces)
 {
     QWidget window;
-    auto* column = new QVBoxLayout(&window);
-    auto& table = *new QTableWidget(2, 2, &window);
-    column->addWidget(&table);
-    table.setAccessibleName(QStringLiteral("Keywords"));
-    table.verticalHeader()->hide();
-    table.setHorizontalHeaderLabels({text::isolated(QStringLiteral("Term")), QStringLiteral("Rank")});
-    for (int row = 0; row < 2; ++row) {
-        table.setItem(row, 0, new QTableWidgetItem(text::isolated(QStringLiteral("tide %1").arg(row))));
-        table.setItem(row, 1, new QTableWidgetItem(QString::number(row + 1)));
-    }
+    QTableWidget& table = keywordTable(window, {text::isolated(QStringLiteral("Term")), QStringLiteral("Rank")},
+                                       {{text::isolated(QStringLiteral("tide 0")), QStringLiteral("1")},
+                                        {text::isolated(QStringLiteral("tide 1")), QStringLiteral("2")}});
     window.resize(400, 200);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -342,6 +353,31 @@ TEST(AccessibilityTest, ItemsOfViewsReadWithoutIsolatesInTheirPlaces)
     ASSERT_TRUE(now);
     EXPECT_TRUE(now->isValid());
     EXPECT_EQ(now->text(QAccessible::Name), QStringLiteral("surf"));
+    EXPECT_EQ(testsupport::accessibilityProblems(window), QStringList());
+}
+
+// A cell whose model gives it no words (a delegate draws a placeholder or a chip there) and the field that opens in
+// its place to edit it are called what the header over their column says, so neither is passed over in silence;
+// a cell with words of its own keeps them.
+TEST(AccessibilityTest, ACellThatSaysNothingAndItsFieldAreCalledByTheirColumn)
+{
+    QWidget window;
+    QTableWidget& table = keywordTable(window, {QStringLiteral("Term"), text::isolated(QStringLiteral("Notes"))},
+                                       {{QStringLiteral("tide"), QString()}});
+    window.resize(400, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    QAccessibleTableInterface* grid = QAccessible::queryAccessibleInterface(&table)->tableInterface();
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->cellAt(0, 0)->text(QAccessible::Name), QStringLiteral("tide"));
+    EXPECT_EQ(grid->cellAt(0, 1)->text(QAccessible::Name), QStringLiteral("Notes"));
+    table.editItem(table.item(0, 1));
+    auto* field = qobject_cast<QLineEdit*>(table.indexWidget(table.model()->index(0, 1)));
+    ASSERT_TRUE(field);
+    EXPECT_EQ(spoken(field), QStringLiteral("Notes"));
+    emit table.itemDelegate()->closeEditor(field, QAbstractItemDelegate::RevertModelCache);
+    // The walk opens each cell's field itself.
     EXPECT_EQ(testsupport::accessibilityProblems(window), QStringList());
 }
 

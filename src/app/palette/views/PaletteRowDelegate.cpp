@@ -4,6 +4,7 @@
 #include "app/palette/views/PaletteResultsModel.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/PlainToolTip.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -90,12 +91,17 @@ QColor withAlpha(QColor colour, qreal alpha)
     return colour;
 }
 
+// A title or subtitle as its one line shows it: cut to its room, ending in "…".
+QString shownText(const QRect& rect, const QFont& font, const QString& text)
+{
+    return QFontMetrics(font).elidedText(text, Qt::ElideRight, rect.width());
+}
+
 void drawText(QPainter& painter, const QRect& rect, const QFont& font, const QColor& colour, const QString& text)
 {
     painter.setFont(font);
     painter.setPen(colour);
-    const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, rect.width());
-    painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownText(rect, font, text));
 }
 
 void drawChip(QPainter& painter, const QRect& rect, const QString& shortcut, const Fonts& fonts,
@@ -188,6 +194,10 @@ bool PaletteRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, c
         help = kind.help;
     else if (item.shortcut && at.chip.contains(event->pos()))
         help = palettetext::shortcutToolTip(*item.shortcut);
+    else if (at.title.contains(event->pos()))
+        help = wholeTextToolTip(item.title, shownText(at.title, m_fonts->title, item.title));
+    else if (at.subtitle.contains(event->pos()))
+        help = wholeTextToolTip(item.subtitle, shownText(at.subtitle, m_fonts->subtitle, item.subtitle));
     if (help.isEmpty())
         QToolTip::hideText();
     else

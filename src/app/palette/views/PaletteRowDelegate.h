@@ -8,7 +8,7 @@ class PaletteResultsModel;
 
 // Draws one palette row: its icon in the colour of its kind, title and subtitle, the shortcut chip when the
 // row has one, the kind badge, and the Return mark on the highlighted row, which is washed in the accent
-// colour. The chip and the badge explain themselves in tooltips.
+// colour. The chip and the badge explain themselves in tooltips; a title or subtitle cut short shows whole in one.
 class PaletteRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
     Q_DISABLE_COPY(PaletteRowDelegate)

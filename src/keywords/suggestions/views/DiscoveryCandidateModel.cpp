@@ -98,6 +98,9 @@ QVariant DiscoveryCandidateModel::data(const QModelIndex& index, int role) const
         if (column == title)
             return plainToolTip(c.term);
         return {};
+    // The class is a chip the delegate paints, with no text of the model's: a screen reader reads its label.
+    case Qt::AccessibleTextRole:
+        return column == target ? QVariant(keywords::targetFace(c.target).label) : QVariant();
     case MeaningRole: return c.englishMeaning ? QVariant(*c.englishMeaning) : QVariant();
     case TargetRole: return int(c.target);
     default: return {};

@@ -30,11 +30,13 @@ SymbolTextLabel* sectionTitle(bool top, QWidget* parent)
     return title;
 }
 
-// The table under a section's head, inset from the sheet's edges.
-QLayout* inset(DiscoveryCandidateModel* model, const QString& name, QWidget* parent)
+// The table under a section's head, inset from the sheet's edges; `title` is what a screen reader calls it, as the
+// head above it does.
+QLayout* inset(DiscoveryCandidateModel* model, const QString& name, const QString& title, QWidget* parent)
 {
     auto* table = new DiscoveryCandidateTable(parent);
     table->setObjectName(name);
+    table->setAccessibleName(title);
     table->setModel(model);
     auto* row = new QHBoxLayout;
     row->setContentsMargins(12, 0, 12, 0);
@@ -57,6 +59,8 @@ DiscoveryResultsView::DiscoveryResultsView(DiscoveryCandidateModel* topPicks, Di
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The page is no stop of its own: Tab goes to the buttons and tables it holds.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* content = new QWidget(scroll);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 10, 0, 10);
@@ -81,7 +85,7 @@ DiscoveryResultsView::DiscoveryResultsView(DiscoveryCandidateModel* topPicks, Di
     m_topTitle = sectionTitle(true, content);
     m_topSection = new CandidateSection(m_topTitle, {QStringLiteral("selectAllTopPicks"), QStringLiteral("clearSelection")},
                                         content);
-    m_topSection->addLayout(inset(topPicks, QStringLiteral("topPicksTable"), m_topSection));
+    m_topSection->addLayout(inset(topPicks, QStringLiteral("topPicksTable"), tr("Top picks"), m_topSection));
     connect(m_topSection, &CandidateSection::selectAllClicked, this, &DiscoveryResultsView::selectAllTopPicks);
     connect(m_topSection, &CandidateSection::clearClicked, this, &DiscoveryResultsView::clearSelection);
     column->addWidget(m_topSection);
@@ -96,7 +100,7 @@ DiscoveryResultsView::DiscoveryResultsView(DiscoveryCandidateModel* topPicks, Di
     note->setWordWrap(true);
     note->setContentsMargins(16, 0, 16, 0);
     m_altSection->addWidget(note);
-    m_altSection->addLayout(inset(alternatives, QStringLiteral("alternativesTable"), m_altSection));
+    m_altSection->addLayout(inset(alternatives, QStringLiteral("alternativesTable"), tr("Alternatives"), m_altSection));
     connect(m_altSection, &CandidateSection::selectAllClicked, this, &DiscoveryResultsView::selectAllAlternatives);
     column->addWidget(m_altSection);
     column->addStretch(1);

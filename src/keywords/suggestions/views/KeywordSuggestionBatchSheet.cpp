@@ -206,6 +206,7 @@ QWidget* KeywordSuggestionBatchSheet::buildControls()
     second->addLayout(targetRow);
     m_targetStepper = new QSpinBox(m_autoControls);
     m_targetStepper->setObjectName(QStringLiteral("targetCountStepper"));
+    m_targetStepper->setAccessibleName(tr("Target count"));
     m_targetStepper->setRange(1, 50);
     m_targetStepper->setValue(m_targetCount);
     m_targetStepper->setPrefix(tr("Target count: "));

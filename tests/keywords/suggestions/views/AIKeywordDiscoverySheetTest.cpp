@@ -3,12 +3,14 @@
 #include "ai/core/AIKeywordDiscoveryService.h"
 #include "ai/core/DiscoveryPicks.h"
 #include "clients/secrets/KeychainStore.h"
+#include "keywords/engine/KeywordCellFaces.h"
 #include "keywords/suggestions/views/DiscoveryCandidateModel.h"
 #include "model/records/AppRecord.h"
 #include "model/records/AppSettings.h"
 #include "model/records/Keyword.h"
 #include "model/records/KeywordMetrics.h"
 #include "model/records/KeywordRank.h"
+#include "support/AccessibilityProblems.h"
 #include "support/Click.h"
 #include "support/FakeItunes.h"
 #include "support/FakeOpenRouter.h"
@@ -197,6 +199,35 @@ TEST_F(AIKeywordDiscoverySheetTest, ARunStreamsRankedResultsAndTheLanguageResets
     EXPECT_EQ(sheet->topPicks().rowCount(), 0);
     EXPECT_EQ(sheet->alternatives().rowCount(), 0);
     EXPECT_EQ(sheet->statusText(), QStringLiteral("Idle — hit Discover to generate and scan AI proposals for fr-FR."));
+}
+
+// Each result's cells read as they are drawn: the class, a chip the table paints, by the chip's label; and the
+// screen-reader walk finds nothing unnamed in the sheet with both lists filled.
+TEST_F(AIKeywordDiscoverySheetTest, EachResultsClassIsReadAsItsChipSays)
+{
+    itunes.addApp(QStringLiteral("com.example.bare"), QStringLiteral("us"), {4242, QStringLiteral("Bare"), {}, {}, {}});
+    const QList<QPair<QString, KeywordTarget>> classes{{QStringLiteral("tide clock"), KeywordTarget::goodTarget},
+                                                       {QStringLiteral("surf report"), KeywordTarget::easyWin},
+                                                       {QStringLiteral("boat noises"), KeywordTarget::lowPriority}};
+    QStringList terms;
+    for (const auto& [term, target] : classes) {
+        classify(term, target);
+        terms << term;
+    }
+    rounds = {terms};
+    open();
+    discoverToTheEnd();
+    ASSERT_GT(sheet->alternatives().rowCount(), 0);
+    for (const auto& [term, target] : classes) {
+        for (DiscoveryCandidateModel* list : {&sheet->topPicks(), &sheet->alternatives()}) {
+            const int row = int(list->terms().indexOf(term));
+            if (row < 0)
+                continue;
+            const QModelIndex cell = list->index(row, DiscoveryCandidateModel::target);
+            EXPECT_EQ(cell.data(Qt::AccessibleTextRole).toString(), keywords::targetFace(target).label) << term.toStdString();
+        }
+    }
+    EXPECT_EQ(testsupport::accessibilityProblems(*sheet), QStringList());
 }
 
 // A reply the program cannot read is a failure, shown as one with its cause: never "Done" with a green check.
