@@ -1,8 +1,9 @@
 // Every tab of the settings window and every workspace of the main window, for an app of either store, in the
 // running program with listings in several scripts and an app whose name the windows set apart with isolates: each
 // control a person works is named for a screen reader, no name or description carries an isolate or markup, Tab
-// walks the controls in the order they are drawn, and each control shows the focus Tab gives it. (The sheets are
-// walked with the same checks where every sheet is opened, the popovers where every popover is opened.)
+// walks the controls in the order they are drawn, each control shows the focus Tab gives it and shows whole where
+// Tab gave it, at the windows' least size too. (The sheets are walked with the same checks where every sheet is
+// opened, the popovers where every popover is opened.)
 #include "app/OneAppProgramTest.h"
 #include "model/ModelContainer.h"
 #include "model/ModelContext.h"
@@ -20,6 +21,7 @@
 #include "support/AccessibilityProblems.h"
 #include "support/FakeGoogle.h"
 #include "support/FakeOpenRouter.h"
+#include "support/FocusInSight.h"
 #include "support/FocusRingProblems.h"
 #include "support/TabOrderProblems.h"
 #include "support/Wait.h"
@@ -28,6 +30,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QSet>
+#include <QSize>
 #include <QTest>
 
 #include <functional>
@@ -107,8 +110,10 @@ protected:
         const QDateTime morning = QDateTime::currentDateTimeUtc().addSecs(-3600);
         SnapshotManager::capture(*tides, QStringLiteral("Before launch"), seed, morning);
         SnapshotManager::capture(*tides, QStringLiteral("After launch"), seed, morning.addSecs(600));
-        start(std::move(container), QSize(1280, 800));
+        start(std::move(container), windowSize());
     }
+    // The main window's size; an empty one stands for its least.
+    virtual QSize windowSize() const { return QSize(1280, 800); }
 
     // Checks the shown window `shown`, named `name` in a failure.
     static void expectReadableInOrder(QWidget* shown, const QString& name)
@@ -150,6 +155,36 @@ protected:
     fake::FakeGoogle google;
     const QString playPackage = QStringLiteral("com.example.harbour");
 
+    // Every tab of the settings window and every workspace, walked with `look`, which returns its problems; each
+    // problem named by where it was found. The settings window at its least when the main window is.
+    QStringList problemsEverywhere(const std::function<QStringList(QWidget& shown)>& look)
+    {
+        QStringList problems;
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        forEachWorkspace([&](const QString& name) {
+            for (const QString& problem : look(*window))
+                problems.append(name + QStringLiteral(": ") + problem);
+        });
+        for (SettingsTab tab : settingstab::allCases()) {
+            QWidget* shown =
+                testsupport::openedBy([tab] { opensettings::openOn(tab); }, QStringLiteral("settingsWindow"));
+            EXPECT_NE(shown, nullptr) << settingstab::rawValue(tab).toStdString();
+            if (!shown)
+                continue;
+            if (windowSize().isEmpty()) {
+                shown->resize(1, 1);  // held at its least by its layout
+                testsupport::settle();
+            }
+            shown->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(shown));
+            for (const QString& problem : look(*shown))
+                problems.append(QStringLiteral("settings tab %1: ").arg(settingstab::rawValue(tab)) + problem);
+            close(shown);
+        }
+        return problems;
+    }
+
     // Tab round the main window as it shows now, named `name` in a failure.
     void expectTabbedInOrderWithRings(const QString& name)
     {
@@ -185,6 +220,27 @@ TEST_F(WindowsByKeyboardAndReaderTest, EveryWorkspaceIsTabbedInDrawnOrderAndShow
         expectTabbedInOrderWithRings(name);
     });
     EXPECT_GE(screens, 2 * int(std::size(appview::kAll)));
+}
+
+// Tab round each window, twice (a page scrolled on the first round is still scrolled when Tab comes back into it from
+// outside): each control it gives the focus to shows whole, inside every page, list and pane it is in and inside
+// the window.
+TEST_F(WindowsByKeyboardAndReaderTest, TheFocusStaysInSightInEveryWindow)
+{
+    const QStringList problems = problemsEverywhere(testsupport::focusOutOfSightProblems);
+    EXPECT_TRUE(problems.isEmpty()) << problems.size() << " problems:\n" << problems.join(u'\n').toStdString();
+}
+
+// The same at the least size of the main window and of the settings window, where most pages scroll.
+class WindowsAtTheirLeastByKeyboardTest : public WindowsByKeyboardAndReaderTest {
+protected:
+    QSize windowSize() const override { return QSize(); }
+};
+
+TEST_F(WindowsAtTheirLeastByKeyboardTest, TheFocusStaysInSightInEveryWindow)
+{
+    const QStringList problems = problemsEverywhere(testsupport::focusOutOfSightProblems);
+    EXPECT_TRUE(problems.isEmpty()) << problems.size() << " problems:\n" << problems.join(u'\n').toStdString();
 }
 
 // The window itself sets the app's name apart with isolates (the sidebar's row, the header) and writes its tooltips
