@@ -34,6 +34,7 @@
 #include <QTest>
 
 #include <functional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -46,12 +47,14 @@ struct SeededListing {
     const char* description;
 };
 
-// Latin, Japanese and Arabic (right to left); the German title is the English one, which the audit flags.
+// Latin, Japanese and Arabic (right to left); the German title is the English one, which the audit flags. Five, so
+// that the markets rail shows its filter.
 const SeededListing kSeededListings[] = {
     {"en-US", "Tide Tables", "High and low water, offline", "Know every tide of every harbour, offline."},
     {"de-DE", "Tide Tables", "Hoch- und Niedrigwasser", "Jede Tide jedes Hafens, auch offline."},
     {"ja", "潮見表", "満潮と干潮をオフラインで", "すべての港の潮をオフラインで確認できます。"},
     {"ar-SA", "جداول المد والجزر", "المد والجزر دون اتصال", "اعرف كل مد وجزر في كل ميناء دون اتصال."},
+    {"fr-FR", "Tables des marées", "Pleine et basse mer, hors ligne", "Chaque marée de chaque port, hors ligne."},
 };
 
 class WindowsByKeyboardAndReaderTest : public OneAppProgramTest {
@@ -94,17 +97,25 @@ protected:
         seed.insert(std::make_unique<KeywordRank>(QDateTime::currentDateTimeUtc(), 4,
                                                   TopAppSnapshot::encodeList(topApps)))
             ->setKeyword(keyword);
-        // An app of the other store, with its listing.
-        google.addApp(playPackage, {fake::FakeGoogle::listing(QStringLiteral("en-US"), QStringLiteral("Harbour"))});
+        // An app of the other store, with its listings in two languages.
+        google.addApp(playPackage, {fake::FakeGoogle::listing(QStringLiteral("en-US"), QStringLiteral("Harbour")),
+                                    fake::FakeGoogle::listing(QStringLiteral("de-DE"), QStringLiteral("Hafen"))});
         AppRecord* harbour = seed.insert(std::make_unique<AppRecord>(
             playPackage, playPackage, QStringLiteral("Harbour"), QStringLiteral("en-US"), std::nullopt, std::nullopt,
             Storefront::playStore, std::optional<QString>(playPackage), QDateTime::currentDateTimeUtc()));
-        auto* playListing = seed.insert(std::make_unique<Localization>(
-            QStringLiteral("en-US"), QStringLiteral("Harbour"), QString(), QString(),
-            QStringLiteral("Every harbour, offline."), QString(), QString(), std::nullopt, std::nullopt,
-            QDateTime::currentDateTimeUtc()));
-        playListing->setApp(harbour);
-        playListing->markSynced();
+        for (const auto& [locale, title] : {std::pair{"en-US", "Harbour"}, std::pair{"de-DE", "Hafen"}}) {
+            auto* playListing = seed.insert(std::make_unique<Localization>(
+                QString::fromLatin1(locale), QString::fromLatin1(title), QString(), QString(),
+                QStringLiteral("Every harbour, offline."), QString(), QString(), std::nullopt, std::nullopt,
+                QDateTime::currentDateTimeUtc()));
+            playListing->setApp(harbour);
+            playListing->markSynced();
+        }
+        // A third app, for which the sidebar shows its filter.
+        const QString quay = asc.addApp(QStringLiteral("Quay Charts"), QStringLiteral("com.example.quay"));
+        seed.insert(std::make_unique<AppRecord>(quay, QStringLiteral("com.example.quay"), QStringLiteral("Quay Charts"),
+                                                QStringLiteral("en-US"), std::nullopt, std::nullopt,
+                                                Storefront::appStore, std::nullopt, QDateTime::currentDateTimeUtc()));
         seed.save();
         // Two snapshots, so the snapshots sheet lists rows.
         const QDateTime morning = QDateTime::currentDateTimeUtc().addSecs(-3600);

@@ -103,7 +103,8 @@ inline bool hasOtherStop(const QWidget& window, const QWidget& current)
 // the window draws them in, one line each, naming both controls: a step to a control drawn above (where the two share
 // some width) or before it in the same row. The step from the last control back to the first is the round's end, not
 // a fault; the round is read from the control drawn topmost. Also a Tab that stays on a control (a text field that
-// types it, a table that walks its cells) or leaves the window. Side-by-side panes, whose tops need not line up, are
+// types it, a table that walks its cells) or leaves the window, and a list or table that Tab stops in more than once
+// (at the rows' own controls, say). Side-by-side panes, whose tops need not line up, are
 // not compared by height, and a scroll area's content compares with what is outside it as the area. With `part`,
 // only the steps between the controls inside it count (a form in a window whose other panes are not under test).
 inline QStringList tabOrderProblems(QWidget& window, const QWidget* part = nullptr)
@@ -162,6 +163,20 @@ inline QStringList tabOrderProblems(QWidget& window, const QWidget* part = nullp
         });
         if (stops.isEmpty())
             return problems;
+    }
+    // A list or a table is one stop, whatever its rows hold, its own controls or widgets of their own in each row:
+    // the arrow keys move inside it, and Tab goes on past it in one press.
+    for (const QAbstractItemView* list : window.findChildren<QAbstractItemView*>()) {
+        if (!list->isVisible() || list->window() != &window)
+            continue;
+        const auto inside = std::count_if(stops.cbegin(), stops.cend(), [list](const QWidget* stop) {
+            return stop && (stop == list || list->isAncestorOf(stop));
+        });
+        if (inside > 1) {
+            problems.append(QStringLiteral("Tab stops %1 times in %2, which is one stop with the arrow keys inside")
+                                .arg(inside)
+                                .arg(accessibilitycheck::described(list)));
+        }
     }
     // A page that scrolls is walked by its controls, and follows the focus to each; a stop of its own before them
     // is one press that shows nothing a person could act on.

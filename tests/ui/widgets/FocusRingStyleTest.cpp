@@ -1,7 +1,8 @@
 // The program's style on the kinds of widget every window is made of: Tab leaves each list and table in one press,
 // and each of them, each scroll area that takes the focus and each field drawn without its frame, shows the ring
-// while Tab has it there. And the checks the windows' walks make of it: they catch a table that keeps Tab, a pane
-// walked in two halves, a list that shows no focus and a field that shows only its caret.
+// while Tab has it there. And the checks the windows' walks make of it: they catch a table that keeps Tab, a list
+// whose rows are stops each, a pane walked in two halves, a list that shows no focus and a field that shows only its
+// caret.
 #include "support/FocusRingProblems.h"
 #include "support/Shot.h"
 #include "support/TabOrderProblems.h"
@@ -193,6 +194,26 @@ TEST_F(FocusRingStyleTest, TheRingCheckTakesNoCaretForTheFocus)
     bare->setStyle(nullptr);
     ASSERT_EQ(unmarked.size(), 1) << unmarked.join(u'\n').toStdString();
     EXPECT_TRUE(unmarked[0].startsWith(QStringLiteral("QLineEdit/bare "))) << unmarked[0].toStdString();
+}
+
+// Widgets of their own in a list's rows, each a stop: Tab no longer stays, it only takes a press for every row.
+TEST_F(FocusRingStyleTest, TheTabCheckCatchesAListWhoseRowsAreStopsEach)
+{
+    auto* rows = new QListView(&window);
+    rows->setObjectName(QStringLiteral("rows"));
+    QStringListModel names({QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("ja")});
+    rows->setModel(&names);
+    for (int row = 0; row < names.rowCount(); ++row)
+        rows->setIndexWidget(names.index(row), new QPushButton(names.index(row).data().toString()));
+    window.layout()->addWidget(rows);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return rows->isVisible() && rows->indexWidget(names.index(2)); }));
+    field->setFocus();
+    const QStringList stops = testsupport::tabOrderProblems(window);
+    delete rows;
+    ASSERT_EQ(stops.size(), 1) << stops.join(u'\n').toStdString();
+    EXPECT_TRUE(stops[0].startsWith(QStringLiteral("Tab stops "))
+                && stops[0].contains(QStringLiteral(" in QListView/rows,")))
+        << stops[0].toStdString();
 }
 
 } // namespace
