@@ -2,8 +2,8 @@
 // running program with listings in several scripts and an app whose name the windows set apart with isolates: each
 // control a person works is named for a screen reader, no name or description carries an isolate or markup, Tab
 // walks the controls in the order they are drawn, each control shows the focus Tab gives it and shows whole where
-// Tab gave it, at the windows' least size too. (The sheets are walked with the same checks where every sheet is
-// opened, the popovers where every popover is opened.)
+// Tab gave it, at the windows' least size too, and each cell a mouse edits opens by the keyboard. (The sheets are
+// walked with the same checks where every sheet is opened, the popovers where every popover is opened.)
 #include "app/OneAppProgramTest.h"
 #include "model/ModelContainer.h"
 #include "model/ModelContext.h"
@@ -19,6 +19,7 @@
 #include "review/SnapshotManager.h"
 #include "settings/SettingsTab.h"
 #include "support/AccessibilityProblems.h"
+#include "support/CellEditProblems.h"
 #include "support/FakeGoogle.h"
 #include "support/FakeOpenRouter.h"
 #include "support/FocusInSight.h"
@@ -242,6 +243,14 @@ TEST_F(WindowsByKeyboardAndReaderTest, TheFocusStaysInSightInEveryWindow)
     EXPECT_TRUE(problems.isEmpty()) << problems.size() << " problems:\n" << problems.join(u'\n').toStdString();
 }
 
+// Every cell a mouse can edit, in every list and table of every window, opens by the keyboard too, and Escape
+// leaves it as it was.
+TEST_F(WindowsByKeyboardAndReaderTest, EveryCellAMouseEditsOpensByTheKeyboard)
+{
+    const QStringList problems = problemsEverywhere(testsupport::cellEditProblems);
+    EXPECT_TRUE(problems.isEmpty()) << problems.size() << " problems:\n" << problems.join(u'\n').toStdString();
+}
+
 // The same at the least size of the main window and of the settings window, where most pages scroll.
 class WindowsAtTheirLeastByKeyboardTest : public WindowsByKeyboardAndReaderTest {
 protected:
@@ -251,6 +260,12 @@ protected:
 TEST_F(WindowsAtTheirLeastByKeyboardTest, TheFocusStaysInSightInEveryWindow)
 {
     const QStringList problems = problemsEverywhere(testsupport::focusOutOfSightProblems);
+    EXPECT_TRUE(problems.isEmpty()) << problems.size() << " problems:\n" << problems.join(u'\n').toStdString();
+}
+
+TEST_F(WindowsAtTheirLeastByKeyboardTest, EveryCellAMouseEditsOpensByTheKeyboard)
+{
+    const QStringList problems = problemsEverywhere(testsupport::cellEditProblems);
     EXPECT_TRUE(problems.isEmpty()) << problems.size() << " problems:\n" << problems.join(u'\n').toStdString();
 }
 
