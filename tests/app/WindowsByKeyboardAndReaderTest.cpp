@@ -35,6 +35,7 @@
 #include <QTest>
 
 #include <functional>
+#include <string>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -234,10 +235,17 @@ TEST_F(WindowsByKeyboardAndReaderTest, EveryWorkspaceIsTabbedInDrawnOrderAndShow
     EXPECT_GE(screens, 2 * int(std::size(appview::kAll)));
 }
 
+// The main window and the settings window at a laptop's size and at their least, where most pages scroll.
+class WindowsAtEverySizeByKeyboardTest : public WindowsByKeyboardAndReaderTest,
+                                         public ::testing::WithParamInterface<QSize> {
+protected:
+    QSize windowSize() const override { return GetParam(); }
+};
+
 // Tab round each window, twice (a page scrolled on the first round is still scrolled when Tab comes back into it from
 // outside): each control it gives the focus to shows whole, inside every page, list and pane it is in and inside
 // the window.
-TEST_F(WindowsByKeyboardAndReaderTest, TheFocusStaysInSightInEveryWindow)
+TEST_P(WindowsAtEverySizeByKeyboardTest, TheFocusStaysInSightInEveryWindow)
 {
     const QStringList problems = problemsEverywhere(testsupport::focusOutOfSightProblems);
     EXPECT_TRUE(problems.isEmpty()) << problems.size() << " problems:\n" << problems.join(u'\n').toStdString();
@@ -245,29 +253,16 @@ TEST_F(WindowsByKeyboardAndReaderTest, TheFocusStaysInSightInEveryWindow)
 
 // Every cell a mouse can edit, in every list and table of every window, opens by the keyboard too, and Escape
 // leaves it as it was.
-TEST_F(WindowsByKeyboardAndReaderTest, EveryCellAMouseEditsOpensByTheKeyboard)
+TEST_P(WindowsAtEverySizeByKeyboardTest, EveryCellAMouseEditsOpensByTheKeyboard)
 {
     const QStringList problems = problemsEverywhere(testsupport::cellEditProblems);
     EXPECT_TRUE(problems.isEmpty()) << problems.size() << " problems:\n" << problems.join(u'\n').toStdString();
 }
 
-// The same at the least size of the main window and of the settings window, where most pages scroll.
-class WindowsAtTheirLeastByKeyboardTest : public WindowsByKeyboardAndReaderTest {
-protected:
-    QSize windowSize() const override { return QSize(); }
-};
-
-TEST_F(WindowsAtTheirLeastByKeyboardTest, TheFocusStaysInSightInEveryWindow)
-{
-    const QStringList problems = problemsEverywhere(testsupport::focusOutOfSightProblems);
-    EXPECT_TRUE(problems.isEmpty()) << problems.size() << " problems:\n" << problems.join(u'\n').toStdString();
-}
-
-TEST_F(WindowsAtTheirLeastByKeyboardTest, EveryCellAMouseEditsOpensByTheKeyboard)
-{
-    const QStringList problems = problemsEverywhere(testsupport::cellEditProblems);
-    EXPECT_TRUE(problems.isEmpty()) << problems.size() << " problems:\n" << problems.join(u'\n').toStdString();
-}
+INSTANTIATE_TEST_SUITE_P(Sizes, WindowsAtEverySizeByKeyboardTest, ::testing::Values(QSize(1280, 800), QSize()),
+                         [](const ::testing::TestParamInfo<QSize>& info) {
+                             return info.param.isEmpty() ? std::string("Least") : std::string("Laptop");
+                         });
 
 // The window itself sets the app's name apart with isolates (the sidebar's row, the header) and writes its tooltips
 // as markup: on every workspace of either store's app, every control is named, and no name or description a screen

@@ -2,6 +2,7 @@
 
 #include "support/AccessibilityProblems.h"
 #include "support/ClippedText.h"
+#include "support/TabOrderProblems.h"
 
 #include <QCoreApplication>
 #include <QPoint>
@@ -72,14 +73,7 @@ inline QString outOfSight(const QWidget& widget)
 inline QStringList focusOutOfSightProblems(QWidget& window)
 {
     QStringList problems;
-    if (!window.focusWidget())
-        QTest::keyClick(&window, Qt::Key_Tab);
-    QWidget* first = window.focusWidget();
-    if (first && !(first->focusPolicy() & Qt::TabFocus)) {
-        // Focused by a click or by the window itself: Tab never comes back to it.
-        QTest::keyClick(first, Qt::Key_Tab);
-        first = window.focusWidget();
-    }
+    QWidget* first = taborder::firstStop(window);
     if (!first)
         return problems;
     QSet<QString> named;

@@ -97,6 +97,20 @@ inline bool hasOtherStop(const QWidget& window, const QWidget& current)
     return false;
 }
 
+// Where a round of Tab in `window` starts: the control with the focus, pressing Tab first when nothing has it or
+// when the window or a click gave it to a control Tab never comes back to. None when nothing takes the focus.
+inline QWidget* firstStop(QWidget& window)
+{
+    if (!window.focusWidget())
+        QTest::keyClick(&window, Qt::Key_Tab);
+    QWidget* first = window.focusWidget();
+    if (first && !(first->focusPolicy() & Qt::TabFocus)) {
+        QTest::keyClick(first, Qt::Key_Tab);
+        first = window.focusWidget();
+    }
+    return first;
+}
+
 } // namespace taborder
 
 // Every place where Tab, pressed from control to control round `window` as it is shown now, goes against the order
@@ -104,22 +118,15 @@ inline bool hasOtherStop(const QWidget& window, const QWidget& current)
 // some width) or before it in the same row. The step from the last control back to the first is the round's end, not
 // a fault; the round is read from the control drawn topmost. Also a Tab that stays on a control (a text field that
 // types it, a table that walks its cells) or leaves the window, and a list or table that Tab stops in more than once
-// (at the rows' own controls, say). Side-by-side panes, whose tops need not line up, are
-// not compared by height, and a scroll area's content compares with what is outside it as the area. With `part`,
-// only the steps between the controls inside it count (a form in a window whose other panes are not under test).
+// (at the rows' own controls, say). Side-by-side panes, whose tops need not line up, are not compared by height, and
+// a scroll area's content compares with what is outside it as the area. With `part`, only the steps between the
+// controls inside it count (a form in a window whose other panes are not under test).
 inline QStringList tabOrderProblems(QWidget& window, const QWidget* part = nullptr)
 {
     using namespace taborder;
     QStringList problems;
     QList<QPointer<QWidget>> stops;
-    if (!window.focusWidget())
-        QTest::keyClick(&window, Qt::Key_Tab);
-    QWidget* first = window.focusWidget();
-    if (first && !(first->focusPolicy() & Qt::TabFocus)) {
-        // Focused by a click or by the window itself: Tab never comes back to it.
-        QTest::keyClick(first, Qt::Key_Tab);
-        first = window.focusWidget();
-    }
+    QWidget* first = firstStop(window);
     if (!first)
         return problems;  // nothing takes the focus
     stops.append(first);
