@@ -1,9 +1,11 @@
 // Every sheet the running program can open, as the walk finds it, read the way assistive tools read it and walked
-// with Tab: each control is named, no name carries a directional isolate, Tab follows the order the controls are
-// drawn in, and each control shows the focus Tab gives it. Sheets a test names one by one miss the ones added
-// later; the walk does not.
+// with the keyboard: each control is named, no name carries a directional isolate, Tab follows the order the
+// controls are drawn in, each control shows the focus Tab gives it and shows whole there, and each cell a mouse
+// edits opens by the keyboard. Sheets a test names one by one miss the ones added later; the walk does not.
 #include "app/SheetWalk.h"
 #include "support/AccessibilityProblems.h"
+#include "support/CellEditProblems.h"
+#include "support/FocusInSight.h"
 #include "support/FocusRingProblems.h"
 #include "support/TabOrderProblems.h"
 
@@ -24,6 +26,10 @@ TEST_F(EverySheetReadableTest, EverySheetIsReadByNameAndTabbedInDrawnOrder)
         for (const QString& problem : testsupport::tabOrderProblems(*visit.sheet))
             faults.append(visit.name + QStringLiteral(": ") + problem);
         for (const QString& problem : testsupport::focusRingProblems(*visit.sheet))
+            faults.append(visit.name + QStringLiteral(": ") + problem);
+        for (const QString& problem : testsupport::focusOutOfSightProblems(*visit.sheet))
+            faults.append(visit.name + QStringLiteral(": ") + problem);
+        for (const QString& problem : testsupport::cellEditProblems(*visit.sheet))
             faults.append(visit.name + QStringLiteral(": ") + problem);
     });
     EXPECT_GE(sheets, 30);

@@ -100,7 +100,8 @@ class PromptFocusTest : public sheetwalk::SheetProgramTest,
                         public ::testing::WithParamInterface<std::tuple<Prompt, Closing>> {
 public:
     void restoreSnapshot() { raiseFromSnapshots("restoreButton"); }
-    void deleteSnapshot() { raiseFromSnapshots("deleteButton"); }
+    // The list of snapshots is one Tab stop, at a row's Restore; its Delete is the next by the arrow keys.
+    void deleteSnapshot() { raiseFromSnapshots("deleteButton", "restoreButton"); }
 
     // Google Play's add-locales review with a draft edited, and Back.
     void discardEdits()
@@ -151,18 +152,25 @@ protected:
                             [] { return describe(QApplication::activeWindow()); }));
     }
 
-    void raiseFromSnapshots(const char* button)
+    void raiseFromSnapshots(const char* button, const char* tabStop = nullptr)
     {
         ASSERT_NO_FATAL_FAILURE(present(appStoreApp(), FrameSheet::snapshots));
         ASSERT_TRUE(waitUntil([&] { return testsupport::shownButton<QAbstractButton>(*sheet, button) != nullptr; }));
-        ASSERT_NO_FATAL_FAILURE(returnOn(button));
+        ASSERT_NO_FATAL_FAILURE(returnOn(button, tabStop));
     }
 
-    // Tabs to the sheet's button `name` and presses Return on it.
-    void returnOn(const char* name)
+    // Tabs to the sheet's button `name` and presses Return on it; with `tabStop`, Tabs to that button and goes on to
+    // the next one with the Right arrow key, as in a list's row.
+    void returnOn(const char* name, const char* tabStop = nullptr)
     {
         ASSERT_TRUE(waitUntil(testsupport::sharedNetworkIdle));
-        ASSERT_TRUE(tabTo([name](const QWidget* focus) { return named(focus, name); })) << "Tab never comes to " << name;
+        const char* stop = tabStop ? tabStop : name;
+        ASSERT_TRUE(tabTo([stop](const QWidget* focus) { return named(focus, stop); })) << "Tab never comes to " << stop;
+        if (tabStop) {
+            ASSERT_NO_FATAL_FAILURE(press(Qt::Key_Right));
+            ASSERT_TRUE(waitUntil([name] { return named(QApplication::focusWidget(), name); }))
+                << "Right never comes to " << name;
+        }
         raisedFrom = QApplication::focusWidget();
         ASSERT_NO_FATAL_FAILURE(press(Qt::Key_Return));
     }

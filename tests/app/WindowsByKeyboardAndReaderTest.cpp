@@ -1,7 +1,8 @@
 // Every tab of the settings window and every workspace of the main window, for an app of either store, in the
 // running program with listings in several scripts and an app whose name the windows set apart with isolates: each
 // control a person works is named for a screen reader, no name or description carries an isolate or markup, Tab
-// walks the controls in the order they are drawn, and each control shows the focus Tab gives it. (The sheets are
+// walks the controls in the order they are drawn, each control shows the focus Tab gives it and shows whole where
+// Tab gave it, at the windows' least size too, and each cell a mouse edits opens by the keyboard. (The sheets are
 // walked with the same checks where every sheet is opened, the popovers where every popover is opened.)
 #include "app/OneAppProgramTest.h"
 #include "model/ModelContainer.h"
@@ -18,8 +19,10 @@
 #include "review/SnapshotManager.h"
 #include "settings/SettingsTab.h"
 #include "support/AccessibilityProblems.h"
+#include "support/CellEditProblems.h"
 #include "support/FakeGoogle.h"
 #include "support/FakeOpenRouter.h"
+#include "support/FocusInSight.h"
 #include "support/FocusRingProblems.h"
 #include "support/TabOrderProblems.h"
 #include "support/Wait.h"
@@ -28,9 +31,12 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QSet>
+#include <QSize>
 #include <QTest>
 
 #include <functional>
+#include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -43,12 +49,14 @@ struct SeededListing {
     const char* description;
 };
 
-// Latin, Japanese and Arabic (right to left); the German title is the English one, which the audit flags.
+// Latin, Japanese and Arabic (right to left); the German title is the English one, which the audit flags. Five, so
+// that the markets rail shows its filter.
 const SeededListing kSeededListings[] = {
     {"en-US", "Tide Tables", "High and low water, offline", "Know every tide of every harbour, offline."},
     {"de-DE", "Tide Tables", "Hoch- und Niedrigwasser", "Jede Tide jedes Hafens, auch offline."},
     {"ja", "潮見表", "満潮と干潮をオフラインで", "すべての港の潮をオフラインで確認できます。"},
     {"ar-SA", "جداول المد والجزر", "المد والجزر دون اتصال", "اعرف كل مد وجزر في كل ميناء دون اتصال."},
+    {"fr-FR", "Tables des marées", "Pleine et basse mer, hors ligne", "Chaque marée de chaque port, hors ligne."},
 };
 
 class WindowsByKeyboardAndReaderTest : public OneAppProgramTest {
@@ -91,24 +99,34 @@ protected:
         seed.insert(std::make_unique<KeywordRank>(QDateTime::currentDateTimeUtc(), 4,
                                                   TopAppSnapshot::encodeList(topApps)))
             ->setKeyword(keyword);
-        // An app of the other store, with its listing.
-        google.addApp(playPackage, {fake::FakeGoogle::listing(QStringLiteral("en-US"), QStringLiteral("Harbour"))});
+        // An app of the other store, with its listings in two languages.
+        google.addApp(playPackage, {fake::FakeGoogle::listing(QStringLiteral("en-US"), QStringLiteral("Harbour")),
+                                    fake::FakeGoogle::listing(QStringLiteral("de-DE"), QStringLiteral("Hafen"))});
         AppRecord* harbour = seed.insert(std::make_unique<AppRecord>(
             playPackage, playPackage, QStringLiteral("Harbour"), QStringLiteral("en-US"), std::nullopt, std::nullopt,
             Storefront::playStore, std::optional<QString>(playPackage), QDateTime::currentDateTimeUtc()));
-        auto* playListing = seed.insert(std::make_unique<Localization>(
-            QStringLiteral("en-US"), QStringLiteral("Harbour"), QString(), QString(),
-            QStringLiteral("Every harbour, offline."), QString(), QString(), std::nullopt, std::nullopt,
-            QDateTime::currentDateTimeUtc()));
-        playListing->setApp(harbour);
-        playListing->markSynced();
+        for (const auto& [locale, title] : {std::pair{"en-US", "Harbour"}, std::pair{"de-DE", "Hafen"}}) {
+            auto* playListing = seed.insert(std::make_unique<Localization>(
+                QString::fromLatin1(locale), QString::fromLatin1(title), QString(), QString(),
+                QStringLiteral("Every harbour, offline."), QString(), QString(), std::nullopt, std::nullopt,
+                QDateTime::currentDateTimeUtc()));
+            playListing->setApp(harbour);
+            playListing->markSynced();
+        }
+        // A third app, for which the sidebar shows its filter.
+        const QString quay = asc.addApp(QStringLiteral("Quay Charts"), QStringLiteral("com.example.quay"));
+        seed.insert(std::make_unique<AppRecord>(quay, QStringLiteral("com.example.quay"), QStringLiteral("Quay Charts"),
+                                                QStringLiteral("en-US"), std::nullopt, std::nullopt,
+                                                Storefront::appStore, std::nullopt, QDateTime::currentDateTimeUtc()));
         seed.save();
         // Two snapshots, so the snapshots sheet lists rows.
         const QDateTime morning = QDateTime::currentDateTimeUtc().addSecs(-3600);
         SnapshotManager::capture(*tides, QStringLiteral("Before launch"), seed, morning);
         SnapshotManager::capture(*tides, QStringLiteral("After launch"), seed, morning.addSecs(600));
-        start(std::move(container), QSize(1280, 800));
+        start(std::move(container), windowSize());
     }
+    // The main window's size; an empty one stands for its least.
+    virtual QSize windowSize() const { return QSize(1280, 800); }
 
     // Checks the shown window `shown`, named `name` in a failure.
     static void expectReadableInOrder(QWidget* shown, const QString& name)
@@ -150,6 +168,36 @@ protected:
     fake::FakeGoogle google;
     const QString playPackage = QStringLiteral("com.example.harbour");
 
+    // Every tab of the settings window and every workspace, walked with `look`, which returns its problems; each
+    // problem named by where it was found. The settings window at its least when the main window is.
+    QStringList problemsEverywhere(const std::function<QStringList(QWidget& shown)>& look)
+    {
+        QStringList problems;
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        forEachWorkspace([&](const QString& name) {
+            for (const QString& problem : look(*window))
+                problems.append(name + QStringLiteral(": ") + problem);
+        });
+        for (SettingsTab tab : settingstab::allCases()) {
+            QWidget* shown =
+                testsupport::openedBy([tab] { opensettings::openOn(tab); }, QStringLiteral("settingsWindow"));
+            EXPECT_NE(shown, nullptr) << settingstab::rawValue(tab).toStdString();
+            if (!shown)
+                continue;
+            if (windowSize().isEmpty()) {
+                shown->resize(1, 1);  // held at its least by its layout
+                testsupport::settle();
+            }
+            shown->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(shown));
+            for (const QString& problem : look(*shown))
+                problems.append(QStringLiteral("settings tab %1: ").arg(settingstab::rawValue(tab)) + problem);
+            close(shown);
+        }
+        return problems;
+    }
+
     // Tab round the main window as it shows now, named `name` in a failure.
     void expectTabbedInOrderWithRings(const QString& name)
     {
@@ -186,6 +234,35 @@ TEST_F(WindowsByKeyboardAndReaderTest, EveryWorkspaceIsTabbedInDrawnOrderAndShow
     });
     EXPECT_GE(screens, 2 * int(std::size(appview::kAll)));
 }
+
+// The main window and the settings window at a laptop's size and at their least, where most pages scroll.
+class WindowsAtEverySizeByKeyboardTest : public WindowsByKeyboardAndReaderTest,
+                                         public ::testing::WithParamInterface<QSize> {
+protected:
+    QSize windowSize() const override { return GetParam(); }
+};
+
+// Tab round each window, twice (a page scrolled on the first round is still scrolled when Tab comes back into it from
+// outside): each control it gives the focus to shows whole, inside every page, list and pane it is in and inside
+// the window.
+TEST_P(WindowsAtEverySizeByKeyboardTest, TheFocusStaysInSightInEveryWindow)
+{
+    const QStringList problems = problemsEverywhere(testsupport::focusOutOfSightProblems);
+    EXPECT_TRUE(problems.isEmpty()) << problems.size() << " problems:\n" << problems.join(u'\n').toStdString();
+}
+
+// Every cell a mouse can edit, in every list and table of every window, opens by the keyboard too, and Escape
+// leaves it as it was.
+TEST_P(WindowsAtEverySizeByKeyboardTest, EveryCellAMouseEditsOpensByTheKeyboard)
+{
+    const QStringList problems = problemsEverywhere(testsupport::cellEditProblems);
+    EXPECT_TRUE(problems.isEmpty()) << problems.size() << " problems:\n" << problems.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WindowsAtEverySizeByKeyboardTest, ::testing::Values(QSize(1280, 800), QSize()),
+                         [](const ::testing::TestParamInfo<QSize>& info) {
+                             return info.param.isEmpty() ? std::string("Least") : std::string("Laptop");
+                         });
 
 // The window itself sets the app's name apart with isolates (the sidebar's row, the header) and writes its tooltips
 // as markup: on every workspace of either store's app, every control is named, and no name or description a screen

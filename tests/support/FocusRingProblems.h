@@ -6,15 +6,56 @@
 #include <QImage>
 #include <QList>
 #include <QPointer>
+#include <QRect>
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
 
+#include <cmath>
+
 // Whether a person at the keyboard sees where Tab went.
 namespace testsupport {
 
+namespace focusring {
+
+// The smallest rectangle that holds every pixel in which two grabs of one widget differ; empty when they are alike.
+inline QRect difference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return QRect(QPoint(0, 0), a.size().expandedTo(b.size()));
+    const QImage left = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage right = b.convertToFormat(QImage::Format_ARGB32);
+    QRect differing;
+    for (int y = 0; y < left.height(); ++y) {
+        const auto* l = reinterpret_cast<const QRgb*>(left.constScanLine(y));
+        const auto* r = reinterpret_cast<const QRgb*>(right.constScanLine(y));
+        for (int x = 0; x < left.width(); ++x) {
+            if (l[x] != r[x])
+                differing |= QRect(x, y, 1, 1);
+        }
+    }
+    return differing;
+}
+
+// Whether `control` draws itself the same with the focus (`focused`) as without it (`unfocused`). A field's text
+// caret is no sign of the focus a person looks for: it is a hairline that blinks, and it is all a field drawn
+// without its frame would show. So two grabs that differ in no more than a caret's width count as the same.
+inline bool looksTheSame(const QWidget& control, const QImage& focused, const QImage& unfocused)
+{
+    const QRect differing = difference(focused, unfocused);
+    if (differing.isEmpty())
+        return true;
+    bool takesText = control.testAttribute(Qt::WA_InputMethodEnabled);
+    for (const QWidget* part : control.findChildren<QWidget*>())
+        takesText = takesText || (part->isVisible() && part->testAttribute(Qt::WA_InputMethodEnabled));
+    const int caretWidth = 3 * int(std::ceil(focused.devicePixelRatio()));
+    return takesText && differing.width() <= caretWidth;
+}
+
+} // namespace focusring
+
 // Every control that Tab reaches round `window` as it is shown now and that draws itself the same with the keyboard
-// focus as without it, one line each, naming it. Each control is drawn while it has the focus, and again once the
+// focus as without it (a caret aside), one line each, naming it. Each control is drawn while it has the focus, and again once the
 // focus has gone on to a control outside it (a pane that holds the next control would show that one's ring). A
 // control that the round takes apart (a row built again) is not looked at again.
 inline QStringList focusRingProblems(QWidget& window)
@@ -42,7 +83,7 @@ inline QStringList focusRingProblems(QWidget& window)
         for (qsizetype i = 0; i < stops.size(); ++i) {
             if (!stops[i] || focused[i].isNull() || focus == stops[i] || stops[i]->isAncestorOf(focus))
                 continue;
-            if (stops[i]->grab().toImage() == focused[i]) {
+            if (focusring::looksTheSame(*stops[i], focused[i], stops[i]->grab().toImage())) {
                 problems.append(QStringLiteral("%1 looks the same with the keyboard focus as without it")
                                     .arg(accessibilitycheck::described(stops[i])));
             }

@@ -97,28 +97,36 @@ inline bool hasOtherStop(const QWidget& window, const QWidget& current)
     return false;
 }
 
+// Where a round of Tab in `window` starts: the control with the focus, pressing Tab first when nothing has it or
+// when the window or a click gave it to a control Tab never comes back to. None when nothing takes the focus.
+inline QWidget* firstStop(QWidget& window)
+{
+    if (!window.focusWidget())
+        QTest::keyClick(&window, Qt::Key_Tab);
+    QWidget* first = window.focusWidget();
+    if (first && !(first->focusPolicy() & Qt::TabFocus)) {
+        QTest::keyClick(first, Qt::Key_Tab);
+        first = window.focusWidget();
+    }
+    return first;
+}
+
 } // namespace taborder
 
 // Every place where Tab, pressed from control to control round `window` as it is shown now, goes against the order
 // the window draws them in, one line each, naming both controls: a step to a control drawn above (where the two share
 // some width) or before it in the same row. The step from the last control back to the first is the round's end, not
 // a fault; the round is read from the control drawn topmost. Also a Tab that stays on a control (a text field that
-// types it, a table that walks its cells) or leaves the window. Side-by-side panes, whose tops need not line up, are
-// not compared by height, and a scroll area's content compares with what is outside it as the area. With `part`,
-// only the steps between the controls inside it count (a form in a window whose other panes are not under test).
+// types it, a table that walks its cells) or leaves the window, and a list or table that Tab stops in more than once
+// (at the rows' own controls, say). Side-by-side panes, whose tops need not line up, are not compared by height, and
+// a scroll area's content compares with what is outside it as the area. With `part`, only the steps between the
+// controls inside it count (a form in a window whose other panes are not under test).
 inline QStringList tabOrderProblems(QWidget& window, const QWidget* part = nullptr)
 {
     using namespace taborder;
     QStringList problems;
     QList<QPointer<QWidget>> stops;
-    if (!window.focusWidget())
-        QTest::keyClick(&window, Qt::Key_Tab);
-    QWidget* first = window.focusWidget();
-    if (first && !(first->focusPolicy() & Qt::TabFocus)) {
-        // Focused by a click or by the window itself: Tab never comes back to it.
-        QTest::keyClick(first, Qt::Key_Tab);
-        first = window.focusWidget();
-    }
+    QWidget* first = firstStop(window);
     if (!first)
         return problems;  // nothing takes the focus
     stops.append(first);
@@ -162,6 +170,20 @@ inline QStringList tabOrderProblems(QWidget& window, const QWidget* part = nullp
         });
         if (stops.isEmpty())
             return problems;
+    }
+    // A list or a table is one stop, whatever its rows hold, its own controls or widgets of their own in each row:
+    // the arrow keys move inside it, and Tab goes on past it in one press.
+    for (const QAbstractItemView* list : window.findChildren<QAbstractItemView*>()) {
+        if (!list->isVisible() || list->window() != &window)
+            continue;
+        const auto inside = std::count_if(stops.cbegin(), stops.cend(), [list](const QWidget* stop) {
+            return stop && (stop == list || list->isAncestorOf(stop));
+        });
+        if (inside > 1) {
+            problems.append(QStringLiteral("Tab stops %1 times in %2, which is one stop with the arrow keys inside")
+                                .arg(inside)
+                                .arg(accessibilitycheck::described(list)));
+        }
     }
     // A page that scrolls is walked by its controls, and follows the focus to each; a stop of its own before them
     // is one press that shows nothing a person could act on.

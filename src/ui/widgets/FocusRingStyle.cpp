@@ -4,13 +4,16 @@
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
+#include <QStyleOptionFrame>
 #include <QWidget>
 
 namespace {
@@ -40,6 +43,8 @@ void paintRing(QPainter& painter, const QRect& rect, const QPalette& palette)
 
 // How far in from a widget's edge the ring reaches.
 constexpr int kRingBand = 4;
+// What a field without its frame adds to its own margin before its text, to come clear of the ring.
+constexpr int kTextInset = 2;
 
 // The ring laid over a list or scroll area: its own edge, and a mask that leaves everything within to the widget
 // below. It keeps above the widget's other children (scroll bars come and go) and to its size, and the pointer
@@ -90,6 +95,17 @@ bool takesRingOverlay(const QWidget* widget)
     return qobject_cast<const QAbstractScrollArea*>(widget) && (widget->focusPolicy() & Qt::TabFocus);
 }
 
+// A field drawn without its frame (in a search well, a filter bar, a cell) has nothing of the platform's to show the
+// focus, only its caret. One inside a picker or a spin box is that control's part, and the control shows the focus.
+bool isBareField(const QStyleOption& option, const QWidget* widget)
+{
+    const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(&option);
+    if (!frame || frame->lineWidth > 0)
+        return false;
+    const QWidget* holder = widget ? widget->parentWidget() : nullptr;
+    return !qobject_cast<const QComboBox*>(holder) && !qobject_cast<const QAbstractSpinBox*>(holder);
+}
+
 } // namespace
 
 FocusRingStyle::FocusRingStyle() : QProxyStyle(nullptr)
@@ -108,6 +124,12 @@ void FocusRingStyle::drawFocusFrame(QPainter& painter, const QWidget& widget)
 void FocusRingStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                    const QWidget* widget) const
 {
+    if (element == PE_PanelLineEdit) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        if (hasKeyboardFocus(*option) && isBareField(*option, widget))
+            paintRing(*painter, option->rect, option->palette);
+        return;
+    }
     if (element != PE_FrameFocusRect) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
@@ -115,6 +137,16 @@ void FocusRingStyle::drawPrimitive(PrimitiveElement element, const QStyleOption*
     // Asked for by whatever has the focus, so the state's focus flag is not required; the keyboard's is.
     if (option->state & State_KeyboardFocusChange)
         paintRing(*painter, option->rect, option->palette);
+}
+
+QRect FocusRingStyle::subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const
+{
+    const QRect rect = QProxyStyle::subElementRect(element, option, widget);
+    // The text of a field without its frame keeps clear of where its ring would be, focused or not, so that it
+    // never moves.
+    if (element == SE_LineEditContents && isBareField(*option, widget))
+        return rect.adjusted(kTextInset, 0, -kTextInset, 0);
+    return rect;
 }
 
 void FocusRingStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,

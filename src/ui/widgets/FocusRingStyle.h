@@ -10,8 +10,9 @@ class QWidget;
 // faint line that vanishes against a chip's own outline, and a push button whose frame never changes with the
 // focus (a flat one, which has none, or a default one, whose frame already shows what focus would) shows none at
 // all; a person at the keyboard could not tell where Tab went. So the focus frame is a ring in the accent colour,
-// set off from what it surrounds by a line of the window's colour, and those buttons get it too. Like the
-// platform's frame, the ring shows only for focus that came from the keyboard.
+// set off from what it surrounds by a line of the window's colour, and those buttons get it too, as does a field
+// drawn without its frame, which would show nothing but its caret. Like the platform's frame, the ring shows only
+// for focus that came from the keyboard.
 //
 // Lists, tables and scroll areas draw nothing of the platform's for their focus (a list whose rows paint themselves
 // shows none at all), so while one has the focus the style lays the same ring over its edge. And Tab leaves every
@@ -30,6 +31,7 @@ public:
                        const QWidget* widget = nullptr) const override;
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget = nullptr) const override;
+    QRect subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const override;
     using QProxyStyle::polish;
     void polish(QWidget* widget) override;
     void polish(QApplication* application) override;

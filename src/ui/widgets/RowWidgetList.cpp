@@ -2,11 +2,57 @@
 
 #include "ui/widgets/FocusChain.h"
 
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QVariant>
+
+#include <algorithm>
 
 namespace {
+
+// A row control's focus policy as its row made it, kept while the list takes Tab from it.
+const char* const kOwnFocusPolicy = "quorvixRowOwnFocusPolicy";
+
+Qt::FocusPolicy ownFocusPolicy(const QWidget& widget)
+{
+    const QVariant kept = widget.property(kOwnFocusPolicy);
+    return kept.isValid() ? Qt::FocusPolicy(kept.toInt()) : widget.focusPolicy();
+}
+
+// Tab stops at it as its row made it, or would but for the list.
+bool isRowControl(const QWidget& widget)
+{
+    return (ownFocusPolicy(widget) & Qt::TabFocus) && !widget.focusProxy();
+}
+
+// As a stop, with its own policy; otherwise taking the focus from a click alone, as it did.
+void shareFocus(QWidget& widget, bool isStop)
+{
+    const Qt::FocusPolicy own = ownFocusPolicy(widget);
+    widget.setProperty(kOwnFocusPolicy, int(own));
+    const Qt::FocusPolicy wanted = isStop ? own : ((own & Qt::ClickFocus) ? Qt::ClickFocus : Qt::NoFocus);
+    if (widget.focusPolicy() != wanted)
+        widget.setFocusPolicy(wanted);
+}
+
+// A control that moves its own caret or value with the arrow keys.
+bool takesArrows(const QWidget* widget)
+{
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget)
+           || qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractSlider*>(widget)
+           || qobject_cast<const QAbstractScrollArea*>(widget);
+}
+
+bool canTakeFocus(const QWidget* widget)
+{
+    return widget->isVisible() && widget->isEnabled();
+}
 
 // Draws only what lies behind a row's widget (its selection and hover), and gives every row the list's row size.
 class RowBackgroundDelegate final : public QStyledItemDelegate {
@@ -44,6 +90,15 @@ RowWidgetList::RowWidgetList(MakeRow make, ShowRow show, QWidget* parent)
     setItemDelegate(new RowBackgroundDelegate(this));
     setUniformItemSizes(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_followingFocus = connect(qApp, &QApplication::focusChanged, this,
+                               [this](QWidget* /*old*/, QWidget* now) { followFocus(now); });
+}
+
+RowWidgetList::~RowWidgetList()
+{
+    // Qt takes the focus from a widget it is taking down only in QWidget's own destructor, when this is no longer a
+    // list: the signal must not reach it then.
+    disconnect(m_followingFocus);
 }
 
 QWidget* RowWidgetList::rowWidget(int row) const
@@ -143,23 +198,123 @@ void RowWidgetList::makeVisibleRows()
     orderFocusChain();
 }
 
+QList<QList<QWidget*>> RowWidgetList::rowControls() const
+{
+    QList<QList<QWidget*>> controls(model() ? model()->rowCount(rootIndex()) : 0);
+    const QWidget* area = viewport();
+    for (QWidget* w = area->nextInFocusChain(); w && w != area; w = w->nextInFocusChain()) {
+        if (!area->isAncestorOf(w) || !isRowControl(*w))
+            continue;
+        QWidget* row = w;
+        while (row->parentWidget() != area)
+            row = row->parentWidget();
+        const int index = rowOf(row);
+        if (index >= 0 && index < controls.size())
+            controls[index].append(w);
+    }
+    return controls;
+}
+
 void RowWidgetList::orderFocusChain()
 {
     // Rows are made as they scroll into view, or inserted above the others: their controls follow the list in the
-    // rows' order, each row's in the order they had.
-    QList<QList<QWidget*>> rowStops(model()->rowCount(rootIndex()));
-    for (QWidget* stop : focuschain::stopsIn(viewport())) {
-        QWidget* row = stop;
-        while (row->parentWidget() != viewport())
-            row = row->parentWidget();
-        const int index = rowOf(row);
-        if (index >= 0)
-            rowStops[index].append(stop);
+    // rows' order, each row's in the order they had, the ones Tab passes by as well, so that whichever is the stop
+    // stands in its place.
+    QList<QWidget*> controls;
+    for (const QList<QWidget*>& inRow : rowControls())
+        controls.append(inRow);
+    focuschain::placeAfter(this, controls);
+    keepOneStop(controls);
+}
+
+void RowWidgetList::keepOneStop(const QList<QWidget*>& controls)
+{
+    const auto usable = [this](const QWidget* w) { return w->isVisibleTo(viewport()) && w->isEnabled(); };
+    // The control the focus was in last, while it is there; else the first (a row inserted above the first one
+    // brings its own).
+    if (!m_stopChosen || !m_stop || !controls.contains(m_stop.data()) || !usable(m_stop)) {
+        const auto first = std::find_if(controls.cbegin(), controls.cend(), usable);
+        m_stop = first != controls.cend() ? *first : nullptr;
+        m_stopChosen = false;
     }
-    QList<QWidget*> stops;
-    for (const QList<QWidget*>& inRow : std::as_const(rowStops))
-        stops.append(inRow);
-    focuschain::placeAfter(this, stops);
+    for (QWidget* control : controls) {
+        if (!control->property(kOwnFocusPolicy).isValid())
+            control->installEventFilter(this);  // the arrow keys
+        shareFocus(*control, control == m_stop);
+    }
+    // The list is the stop only while no row control is.
+    shareFocus(*this, !m_stop);
+}
+
+void RowWidgetList::followFocus(QWidget* now)
+{
+    if (!now || (now == m_stop && m_stopChosen) || !viewport()->isAncestorOf(now) || !isRowControl(*now))
+        return;
+    // A click, or the arrow keys: where the focus is now is where Tab comes back to.
+    m_stop = now;
+    m_stopChosen = true;
+    QList<QWidget*> controls;
+    for (const QList<QWidget*>& inRow : rowControls())
+        controls.append(inRow);
+    keepOneStop(controls);
+}
+
+bool RowWidgetList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto* control = static_cast<QWidget*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool arrow = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down || key->key() == Qt::Key_Left
+                           || key->key() == Qt::Key_Right;
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (arrow && plain && !takesArrows(control) && viewport()->isAncestorOf(control)) {
+            // Taken even where there is nowhere to go: a button hands Left and Right on as Tab would, out of the list.
+            moveFocus(control, key->key());
+            return true;
+        }
+    }
+    return QListView::eventFilter(watched, event);
+}
+
+void RowWidgetList::moveFocus(QWidget* from, int key)
+{
+    const QList<QList<QWidget*>> rows = rowControls();
+    int row = -1;
+    int place = -1;
+    for (int r = 0; r < rows.size() && row < 0; ++r) {
+        place = int(rows[r].indexOf(from));
+        if (place >= 0)
+            row = r;
+    }
+    if (row < 0)
+        return;
+    QWidget* target = nullptr;
+    if (key == Qt::Key_Left || key == Qt::Key_Right) {
+        const int step = (key == Qt::Key_Right) != isRightToLeft() ? 1 : -1;
+        for (int p = place + step; !target && p >= 0 && p < rows[row].size(); p += step) {
+            if (canTakeFocus(rows[row][p]))
+                target = rows[row][p];
+        }
+    } else {
+        const int step = key == Qt::Key_Down ? 1 : -1;
+        for (int r = row + step; !target && r >= 0 && r < rows.size(); r += step) {
+            // A row out of view is made as it scrolls in.
+            scrollTo(model()->index(r, 0, rootIndex()));
+            const QList<QWidget*> inRow = rowControls().value(r);
+            for (qsizetype p = std::min<qsizetype>(place, inRow.size() - 1); !target && p >= 0; --p) {
+                if (canTakeFocus(inRow[p]))
+                    target = inRow[p];
+            }
+            for (qsizetype p = place + 1; !target && p < inRow.size(); ++p) {
+                if (canTakeFocus(inRow[p]))
+                    target = inRow[p];
+            }
+        }
+        if (!target)
+            scrollTo(model()->index(row, 0, rootIndex()));
+    }
+    if (target)
+        target->setFocus(Qt::TabFocusReason);
 }
 
 QWidget* RowWidgetList::makeRow(int row)

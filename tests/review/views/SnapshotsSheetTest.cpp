@@ -157,8 +157,9 @@ TEST_F(SnapshotsSheetTest, ASavedSnapshotIsListedFirstUnderItsTrimmedNameAndItsB
 }
 
 // Two snapshots, one saved while the sheet was open: a screen reader reaches each row's Restore and Delete by name
-// through the list, and Tab takes the rows from the top down, between the save row and Done.
-TEST_F(SnapshotsSheetTest, EveryRowsButtonsAreNamedAndTabTakesTheRowsInTheirOrder)
+// through the list; the list is one Tab stop between the save row and Done, at the top row's Restore, and the arrow
+// keys take the rows from the top down.
+TEST_F(SnapshotsSheetTest, EveryRowsButtonsAreNamedAndTheArrowKeysTakeTheRowsInTheirOrder)
 {
     SnapshotManager::capture(*app, QStringLiteral("Earlier"), ctx(), at(8));
     open();
@@ -183,16 +184,17 @@ TEST_F(SnapshotsSheetTest, EveryRowsButtonsAreNamedAndTabTakesTheRowsInTheirOrde
     EXPECT_EQ(testsupport::accessibilityProblems(*sheet), QStringList());
     EXPECT_EQ(testsupport::tabOrderProblems(*sheet), QStringList());
 
-    // Tab from the save button: the list, then each row's two buttons, then Done.
+    // Tab from the save button: the top row's Restore, then Done. The arrow keys, from that Restore.
     auto* save = find<QPushButton>("saveButton");
     save->setFocus();
     QStringList reached;
-    for (int i = 0; i < 6; ++i) {
-        QTest::keyClick(sheet->focusWidget(), Qt::Key_Tab);
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Right, Qt::Key_Down, Qt::Key_Left}) {
+        QTest::keyClick(sheet->focusWidget(), key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
         reached << QAccessible::queryAccessibleInterface(sheet->focusWidget())->text(QAccessible::Name);
     }
-    EXPECT_EQ(reached, (QStringList{"Snapshots", "Restore snapshot Before launch", "Delete snapshot Before launch",
-                                    "Restore snapshot Earlier", "Delete snapshot Earlier", "Done"}));
+    EXPECT_EQ(reached, (QStringList{"Restore snapshot Before launch", "Done", "Restore snapshot Before launch",
+                                    "Delete snapshot Before launch", "Delete snapshot Earlier",
+                                    "Restore snapshot Earlier"}));
 }
 
 TEST_F(SnapshotsSheetTest, ReturnInTheNameFieldSavesUnderTheDefaultNameAndKeepsTheSheetOpen)

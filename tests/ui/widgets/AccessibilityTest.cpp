@@ -1,7 +1,7 @@
 // What assistive tools read from the program's widgets: names and descriptions without the directional isolates
 // that the drawn texts keep and without markup, for every kind of widget and item at once; a name for a control that
 // was given none; windows and open popovers listed as the program's windows; and a RowWidgetList's rows reachable, in
-// their order, both in the accessibility tree and by Tab.
+// their order, both in the accessibility tree and by the keyboard.
 #include "platform/text/Text.h"
 #include "support/AccessibilityProblems.h"
 #include "support/QStringPrinter.h"
@@ -444,16 +444,38 @@ protected:
     QPushButton* done = nullptr;
 };
 
-TEST_F(RowWidgetListTest, TabReachesTheRowsInTheirOrderRightAfterTheList)
+// Like every list, one Tab stop with the arrow keys inside: Up and Down keep the place in the row, Left and Right
+// move along it, none of them leaves the list at its ends, and a row made last but shown first is above the others
+// for them too. Tab comes back into the list where the focus was last.
+TEST_F(RowWidgetListTest, TheListIsOneTabStopWithTheArrowKeysInside)
 {
-    EXPECT_EQ(tabStops(), (QStringList{"Filter", "Items", "Open alpha", "Remove alpha", "Open beta", "Remove beta",
-                                       "Done"}));
+    EXPECT_EQ(tabStops(), (QStringList{"Filter", "Open alpha", "Done"}));
+    const auto press = [this](Qt::Key key) {
+        QTest::keyClick(window.focusWidget(), key);
+        return spoken(window.focusWidget());
+    };
+    struct Step {
+        Qt::Key key;
+        const char* reached;
+    };
+    auto* first = list->rowWidget(0)->findChild<QPushButton*>(QStringLiteral("openButton"));
+    first->setFocus(Qt::TabFocusReason);
+    for (const Step& step : {Step{Qt::Key_Up, "Open alpha"}, Step{Qt::Key_Left, "Open alpha"},
+                             Step{Qt::Key_Right, "Remove alpha"}, Step{Qt::Key_Right, "Remove alpha"},
+                             Step{Qt::Key_Down, "Remove beta"}, Step{Qt::Key_Down, "Remove beta"},
+                             Step{Qt::Key_Left, "Open beta"}, Step{Qt::Key_Up, "Open alpha"},
+                             Step{Qt::Key_Right, "Remove alpha"}, Step{Qt::Key_Down, "Remove beta"}})
+        EXPECT_EQ(press(step.key), QString::fromLatin1(step.reached)) << "after " << step.key;
+    EXPECT_EQ(tabStops(), (QStringList{"Filter", "Remove beta", "Done"}));
+
     // Made last, shown first.
     ASSERT_TRUE(model.insertRows(0, 1));
     model.setData(model.index(0), QStringLiteral("gamma"));
     ASSERT_TRUE(testsupport::waitUntil([&] { return list->rowWidget(0) && list->rowWidget(0)->isVisible(); }));
-    EXPECT_EQ(tabStops(), (QStringList{"Filter", "Items", "Open gamma", "Remove gamma", "Open alpha", "Remove alpha",
-                                       "Open beta", "Remove beta", "Done"}));
+    list->rowWidget(2)->findChild<QPushButton*>(QStringLiteral("removeButton"))->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(press(Qt::Key_Up), QStringLiteral("Remove alpha"));
+    EXPECT_EQ(press(Qt::Key_Up), QStringLiteral("Remove gamma"));
+    EXPECT_EQ(tabStops(), (QStringList{"Filter", "Remove gamma", "Done"}));
     EXPECT_EQ(testsupport::tabOrderProblems(window), QStringList());
 }
 

@@ -1,7 +1,8 @@
 // The program's style on the kinds of widget every window is made of: Tab leaves each list and table in one press,
-// and each of them, and each scroll area that takes the focus, shows the ring while Tab has it there. And the
-// checks the windows' walks make of it: they catch a table that keeps Tab, a pane walked in two halves and a list
-// that shows no focus.
+// and each of them, each scroll area that takes the focus and each field drawn without its frame, shows the ring
+// while Tab has it there. And the checks the windows' walks make of it: they catch a table that keeps Tab, a list
+// whose rows are stops each, a pane walked in two halves, a list that shows no focus and a field that shows only its
+// caret.
 #include "support/FocusRingProblems.h"
 #include "support/Shot.h"
 #include "support/TabOrderProblems.h"
@@ -16,6 +17,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStringListModel>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTest>
@@ -23,6 +26,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -79,10 +84,15 @@ protected:
         notes = new QPlainTextEdit(QStringLiteral("Every tide of every harbour."), &window);
         notes->setObjectName(QStringLiteral("notes"));
         notes->setReadOnly(true);
+        // A search field in a well of its own, as the sidebar's filter is.
+        bare = new QLineEdit(&window);
+        bare->setObjectName(QStringLiteral("bare"));
+        bare->setFrame(false);
+        bare->setPlaceholderText(QStringLiteral("Filter"));
         done = new QPushButton(QStringLiteral("Done"), &window);
         done->setObjectName(QStringLiteral("done"));
         auto* column = new QVBoxLayout(&window);
-        for (QWidget* widget : std::initializer_list<QWidget*>{field, table, list, tree, area, notes, done})
+        for (QWidget* widget : std::initializer_list<QWidget*>{field, table, list, tree, area, notes, bare, done})
             column->addWidget(widget);
         window.resize(360, 720);
         window.show();
@@ -98,6 +108,7 @@ protected:
     QTreeWidget* tree = nullptr;
     QScrollArea* area = nullptr;
     QPlainTextEdit* notes = nullptr;
+    QLineEdit* bare = nullptr;
     QPushButton* done = nullptr;
 };
 
@@ -105,11 +116,11 @@ TEST_F(FocusRingStyleTest, TabLeavesEveryListAndTableInOnePress)
 {
     field->setFocus();
     QStringList reached;
-    for (int press = 0; press < 6; ++press) {
+    for (int press = 0; press < 7; ++press) {
         QTest::keyClick(window.focusWidget(), Qt::Key_Tab);
         reached << window.focusWidget()->objectName();
     }
-    EXPECT_EQ(reached, (QStringList{"table", "list", "tree", "area", "notes", "done"}));
+    EXPECT_EQ(reached, (QStringList{"table", "list", "tree", "area", "notes", "bare", "done"}));
     // The arrow keys still move inside.
     QTest::keyClick(done, Qt::Key_Tab);
     QTest::keyClick(field, Qt::Key_Tab);
@@ -136,6 +147,9 @@ TEST_F(FocusRingStyleTest, EveryListTableAndScrollAreaShowsTheRingWhileTabHasIt)
     list->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
     EXPECT_EQ(list->grab().toImage(), focused);
+    bare->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    testsupport::shoot(&window, QStringLiteral("focus-ring-bare-field.png"));
 }
 
 // Like every other control's, the ring is for focus from the keyboard: a click on a list shows none.
@@ -167,6 +181,39 @@ TEST_F(FocusRingStyleTest, TheChecksCatchATableThatKeepsTabAndAControlThatShowsN
     const QStringList unmarked = testsupport::focusRingProblems(window);
     ASSERT_EQ(unmarked.size(), 1) << unmarked.join(u'\n').toStdString();
     EXPECT_TRUE(unmarked[0].startsWith(QStringLiteral("QWidget/swatch "))) << unmarked[0].toStdString();
+}
+
+// A frameless field drawn by the platform's style alone: with the focus, its caret is all that changes.
+TEST_F(FocusRingStyleTest, TheRingCheckTakesNoCaretForTheFocus)
+{
+    const std::unique_ptr<QStyle> platform(QStyleFactory::create(QStringLiteral("Fusion")));
+    ASSERT_TRUE(platform);
+    bare->setStyle(platform.get());
+    field->setFocus();
+    const QStringList unmarked = testsupport::focusRingProblems(window);
+    bare->setStyle(nullptr);
+    ASSERT_EQ(unmarked.size(), 1) << unmarked.join(u'\n').toStdString();
+    EXPECT_TRUE(unmarked[0].startsWith(QStringLiteral("QLineEdit/bare "))) << unmarked[0].toStdString();
+}
+
+// Widgets of their own in a list's rows, each a stop: Tab no longer stays, it only takes a press for every row.
+TEST_F(FocusRingStyleTest, TheTabCheckCatchesAListWhoseRowsAreStopsEach)
+{
+    auto* rows = new QListView(&window);
+    rows->setObjectName(QStringLiteral("rows"));
+    QStringListModel names({QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("ja")});
+    rows->setModel(&names);
+    for (int row = 0; row < names.rowCount(); ++row)
+        rows->setIndexWidget(names.index(row), new QPushButton(names.index(row).data().toString()));
+    window.layout()->addWidget(rows);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return rows->isVisible() && rows->indexWidget(names.index(2)); }));
+    field->setFocus();
+    const QStringList stops = testsupport::tabOrderProblems(window);
+    delete rows;
+    ASSERT_EQ(stops.size(), 1) << stops.join(u'\n').toStdString();
+    EXPECT_TRUE(stops[0].startsWith(QStringLiteral("Tab stops "))
+                && stops[0].contains(QStringLiteral(" in QListView/rows,")))
+        << stops[0].toStdString();
 }
 
 } // namespace

@@ -1,10 +1,15 @@
 // A RowWidgetList that never scrolls sideways keeps its rows inside it whatever width it is given: its rows take the
-// list's width as it narrows or widens, in one step or in several, never running past its edge.
+// list's width as it narrows or widens, in one step or in several, never running past its edge. And the arrow keys
+// reach its rows out of view, which it makes and scrolls to as they come.
+#include "support/FocusInSight.h"
 #include "support/Wait.h"
 #include "support/WindowWalk.h"
 #include "ui/widgets/RowWidgetList.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStringListModel>
 #include <QTest>
@@ -14,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -92,5 +98,47 @@ INSTANTIATE_TEST_SUITE_P(
                       WidthCase{"NarrowedThenWidened", 3, {200, 360}},
                       WidthCase{"NarrowedWithAScrollBar", 40, {260, 190}}),
     [](const ::testing::TestParamInfo<WidthCase>& info) { return std::string(info.param.name); });
+
+// Rows that are buttons, as the markets rail's locales are, forty of them in a list that shows a few.
+TEST(RowWidgetListKeysTest, TheArrowKeysReachRowsOutOfView)
+{
+    QStringList names;
+    for (int row = 0; row < 40; ++row)
+        names << QStringLiteral("Locale %1").arg(row);
+    QStringListModel model(names);
+    QWidget window;
+    auto* filter = new QLineEdit(&window);
+    auto* list = new RowWidgetList(
+        [](const QModelIndex& index, QWidget* parent) -> QWidget* {
+            return new QPushButton(index.data().toString(), parent);
+        },
+        [](QWidget* row, const QModelIndex& index) {
+            static_cast<QPushButton*>(row)->setText(index.data().toString());
+        },
+        &window);
+    list->setModel(&model);
+    auto* column = new QVBoxLayout(&window);
+    column->addWidget(filter);
+    column->addWidget(list);
+    window.resize(300, 200);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    filter->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(filter, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), list->rowWidget(0));
+    const std::pair<Qt::Key, int> walk[] = {{Qt::Key_Down, 30}, {Qt::Key_Up, 2}, {Qt::Key_Down, 39}};
+    for (const auto& [key, row] : walk) {
+        while (list->rowOf(QApplication::focusWidget()) != row) {
+            const int before = list->rowOf(QApplication::focusWidget());
+            QTest::keyClick(QApplication::focusWidget(), key);
+            ASSERT_NE(list->rowOf(QApplication::focusWidget()), before) << "stuck at row " << before;
+            EXPECT_EQ(testsupport::insight::outOfSight(*QApplication::focusWidget()), QString());
+        }
+    }
+    // The last row: Down stays there.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(list->rowOf(QApplication::focusWidget()), 39);
+}
 
 } // namespace
