@@ -265,11 +265,14 @@ QCoro::Task<ExportResult> exportPanelsAwaited(const QList<PreviewSlot*>& panels,
     for (PreviewDevicePreset device : chosen) {
         if (stopped())
             break;
+        QFuture<Rendered> pngs = renderAll(plan, previewdevicepreset::pixelSize(device), stop);
+        co_await QFuture<void>(pngs);
+        // Made only once its files are painted: a stop during the painting leaves no empty folder behind.
+        if (stopped())
+            break;
         const QString dir = QDir(destination).filePath(previewdevicepreset::exportFolderName(device));
         if (auto failure = makeFolder(dir))
             co_return failed(*failure);
-        QFuture<Rendered> pngs = renderAll(plan, previewdevicepreset::pixelSize(device), stop);
-        co_await QFuture<void>(pngs);
         if (auto failure = writeAll(plan, device, dir, pngs.results(), result, stop))
             co_return failed(*failure);
     }

@@ -1,6 +1,7 @@
 #include "previews/views/ExportSheet.h"
 
 #include "model/records/PreviewSlot.h"
+#include "platform/system/QuitWindDown.h"
 #include "previews/PreviewExporter.h"
 #include "ui/content/DesktopChooser.h"
 #include "ui/content/SheetPresenter.h"
@@ -18,6 +19,15 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <chrono>
+
+namespace {
+
+// A normal set is written in a few seconds; a quit does not wait longer than this for a large one.
+constexpr std::chrono::seconds kQuitPatience{15};
+
+} // namespace
 
 ExportSheet::ExportSheet(QList<PreviewSlot*> panels, QWidget* parent)
     : QDialog(parent), m_panels(std::move(panels))
@@ -179,8 +189,9 @@ void ExportSheet::reject()
 
 void ExportSheet::closeEvent(QCloseEvent* event)
 {
-    // Closing the window mid-export asks it to stop; the sheet stays until the export has said what it wrote.
-    if (m_exporting) {
+    // Closing the window mid-export asks it to stop; the sheet stays until the export has said what it wrote. A
+    // quit that stopped waiting for the export has stopped it already, and nothing more is written.
+    if (m_exporting && !m_stoppedByQuit) {
         event->ignore();
         reject();
         return;
@@ -196,10 +207,18 @@ QCoro::Task<> ExportSheet::runExport(QString folder)
         if (m_selected.contains(preset))
             devices << preset;
     }
-    m_stop = std::make_shared<std::atomic<bool>>(false);
+    const previewexporter::StopFlag stop = std::make_shared<std::atomic<bool>>(false);
+    m_stop = stop;
     QPointer<ExportSheet> self(this);
+    // A quit waits for the export to finish; past its patience it stops the export, which then ends without
+    // making the folder of the device under way.
+    const QuitWindDown::Hold quitting = QuitWindDown::hold(kQuitPatience, [this, self, stop] {
+        stop->store(true);
+        if (self)
+            m_stoppedByQuit = true;
+    });
     const previewexporter::ExportResult result =
-        co_await previewexporter::exportPanelsAwaited(m_panels, devices, folder, {}, m_stop);
+        co_await previewexporter::exportPanelsAwaited(m_panels, devices, folder, {}, stop);
     if (!self)
         co_return;
     m_exporting = false;
