@@ -162,7 +162,8 @@ protected:
     // Adds fr-FR through the frame's Add Locale sheet, without translation, as a user does.
     void addFrench()
     {
-        auto* sheet = qobject_cast<QDialog*>(testsupport::openedBy([&] { frame().presentSheet(FrameSheet::addLocale); }));
+        auto* sheet
+            = qobject_cast<QDialog*>(testsupport::openedBy([&] { frame().presentSheet(FrameSheet::addLocale); }));
         ASSERT_TRUE(sheet);
         ASSERT_TRUE(testsupport::click(sheet->findChild<QAbstractButton*>(QStringLiteral("autoTranslateSwitch"))));
         QScrollBar* bar = sheet->findChild<QScrollArea*>(QStringLiteral("localeList"))->verticalScrollBar();
@@ -180,7 +181,9 @@ protected:
         ASSERT_TRUE(testsupport::click(tile));
         auto* primary = sheet->findChild<QPushButton*>(QStringLiteral("primaryButton"));
         ASSERT_TRUE(testsupport::click(primary));
-        ASSERT_TRUE(waitUntil([&] { return primary->isEnabled() && !sheet->findChildren<QWidget*>(QStringLiteral("reviewCard")).isEmpty(); }));
+        ASSERT_TRUE(waitUntil([&] {
+            return primary->isEnabled() && !sheet->findChildren<QWidget*>(QStringLiteral("reviewCard")).isEmpty();
+        }));
         ASSERT_TRUE(testsupport::click(primary));
     }
 };
@@ -239,14 +242,16 @@ TEST_F(QuitDuringWorkTest, ACommitAlreadySentIsRecordedBeforeTheProgramEnds)
     // The windows stay while the work ends, with a pointer that says the program is busy.
     bool busy = false;
     QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, window, [&] { busy = busy || window->cursor().shape() == Qt::BusyCursor; });
+    QObject::connect(&watch, &QTimer::timeout, window,
+                     [&] { busy = busy || window->cursor().shape() == Qt::BusyCursor; });
     watch.start(10);
 
     EXPECT_EQ(quitFrom(window), 0);
     EXPECT_TRUE(busy);
     EXPECT_EQ(google.apiRequests().last().method, "POST");
     ModelContext& next = restarted();
-    const Localization* english = next.fetchFirst<AppRecord>(field("ascId") == appId)->localization(QStringLiteral("en-US"));
+    const Localization* english
+        = next.fetchFirst<AppRecord>(field("ascId") == appId)->localization(QStringLiteral("en-US"));
     ASSERT_TRUE(english);
     EXPECT_FALSE(english->isDirty());
     EXPECT_EQ(english->baseline(ListingField::title), QStringLiteral("Tide Tables Pro"));

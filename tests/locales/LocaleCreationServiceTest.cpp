@@ -218,7 +218,8 @@ TEST_F(LocaleCreationServiceTest, AQuitEndsTheRunAfterTheRequestUnderWay)
     asc.server().setLatency(std::chrono::milliseconds(300));
     QObject::connect(&asc.server(), &fake::FakeHttpServer::requestReceived, &windDown,
                      [&](const fake::RecordedRequest& request) {
-                         if (request.method == "POST" && request.path == QLatin1String("/v1/appStoreVersionLocalizations"))
+                         if (request.method == "POST"
+                             && request.path == QLatin1String("/v1/appStoreVersionLocalizations"))
                              windDown.begin();
                      });
     const QMap<QString, ListingDraft> drafts{{QStringLiteral("de-DE"), draft(QStringLiteral("Atlas"), "karte")},
@@ -231,7 +232,8 @@ TEST_F(LocaleCreationServiceTest, AQuitEndsTheRunAfterTheRequestUnderWay)
     EXPECT_EQ(asc.requests("POST").size(), 2);
     ASSERT_TRUE(std::holds_alternative<localecreation::ReadyForReview<ListingDraft>>(service->phase()))
         << phases.last().toStdString();
-    EXPECT_EQ(review().drafts, (QMap<QString, ListingDraft>{{QStringLiteral("fr-FR"), drafts[QStringLiteral("fr-FR")]}}));
+    EXPECT_EQ(review().drafts,
+              (QMap<QString, ListingDraft>{{QStringLiteral("fr-FR"), drafts[QStringLiteral("fr-FR")]}}));
     EXPECT_TRUE(review().errors.isEmpty());
     EXPECT_EQ(eventLines(QStringLiteral("localeCreate")),
               QStringList{QStringLiteral("Added 1 locale to Atlas | de-DE | info | ") + ascAppId});

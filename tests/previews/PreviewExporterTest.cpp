@@ -319,7 +319,8 @@ TEST(PreviewExporter, AStoppedExportEndsAfterTheFileUnderWayAndListsWhatItWrote)
     // device is never begun.
     EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("ipad-13"))).exists());
     EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("iphone-5.5"))).exists());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("iphone-6.9")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("iphone-6.9")});
 }
 
 TEST(PreviewExporter, TheAwaitedExportKeepsTheMainThreadServingEventsAndWritesTheSameFiles)

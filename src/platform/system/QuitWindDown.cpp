@@ -133,7 +133,8 @@ QDeadlineTimer QuitWindDown::deadlineFor(const Entry& entry) const
 {
     // Counted from the quit, even for work that began after it, so that nothing stretches the wait.
     const std::chrono::milliseconds patience = m_most ? std::min(entry.patience, *m_most) : entry.patience;
-    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_began);
+    const auto waited
+        = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_began);
     return QDeadlineTimer(std::max(patience - waited, std::chrono::milliseconds(0)));
 }
 

@@ -143,7 +143,8 @@ TEST_F(PushServiceTest, AQuitAwaitsTheChangeUnderWayAndSendsNoOther)
     ctx().save();
     for (Localization* loc : locales)
         loc->setTitle(loc->locale() + QStringLiteral(" neu"));
-    asc.answerNth(2, "PATCH", QStringLiteral(".*"), Reply::json(200, QByteArray("{}")).after(std::chrono::milliseconds(500)));
+    asc.answerNth(2, "PATCH", QStringLiteral(".*"),
+                  Reply::json(200, QByteArray("{}")).after(std::chrono::milliseconds(500)));
     QObject::connect(&asc.server(), &fake::FakeHttpServer::requestReceived, &windDown, [&] {
         if (asc.requests("PATCH").size() == 2)
             windDown.begin();
