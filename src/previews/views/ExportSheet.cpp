@@ -13,7 +13,9 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -180,7 +182,7 @@ ExportSheet::~ExportSheet()
 
 void ExportSheet::reject()
 {
-    if (!m_exporting)
+    if (!m_exporting || m_stoppedByQuit)
         return QDialog::reject();
     if (m_stop)
         m_stop->store(true);
@@ -210,10 +212,19 @@ QCoro::Task<> ExportSheet::runExport(QString folder)
     const previewexporter::StopFlag stop = std::make_shared<std::atomic<bool>>(false);
     m_stop = stop;
     QPointer<ExportSheet> self(this);
-    // A quit waits for the export to finish; past its patience it stops the export, which then ends without
-    // making the folder of the device under way.
-    const QuitWindDown::Hold quitting = QuitWindDown::hold(kQuitPatience, [this, self, stop] {
+    QStringList newFolders;
+    for (PreviewDevicePreset device : std::as_const(devices)) {
+        const QString path = QDir(folder).filePath(previewdevicepreset::exportFolderName(device));
+        if (!QFileInfo::exists(path))
+            newFolders << path;
+    }
+    // A quit waits for the export to finish. Past its patience it stops the export, which writes nothing more, and
+    // the program may end before the export can say so: the folders it made and has not written to go now (a
+    // folder is only removed while empty, so a finished device's stays, and never one the user had).
+    const QuitWindDown::Hold quitting = QuitWindDown::hold(kQuitPatience, [this, self, stop, newFolders] {
         stop->store(true);
+        for (const QString& path : newFolders)
+            QDir().rmdir(path);
         if (self)
             m_stoppedByQuit = true;
     });

@@ -60,12 +60,7 @@ TEST_F(PushServiceTest, PushesWhatTheStoreTakesAndReportsTheRest)
 TEST_F(PushServiceTest, EachPushedLocaleIsLoggedInTheSaveOfItsBaselines)
 {
     AppRecord* app = addAscApp();
-    QList<Localization*> locales;
-    for (const QString& code : {QStringLiteral("de-DE"), QStringLiteral("en-US"), QStringLiteral("fr-FR")})
-        locales << addAscLocale(app, code);
-    ctx().save();
-    for (Localization* loc : locales)
-        loc->setTitle(loc->locale() + QStringLiteral(" neu"));
+    addEditedAscLocales(app, {QStringLiteral("de-DE"), QStringLiteral("en-US"), QStringLiteral("fr-FR")});
     // fr-FR's answer takes its time.
     asc.answerNth(3, "PATCH", QStringLiteral(".*"), Reply::json(200, QByteArray("{}")).after(std::chrono::seconds(3)));
     const auto storedPushEvents = [this] {
@@ -137,12 +132,7 @@ TEST_F(PushServiceTest, AQuitAwaitsTheChangeUnderWayAndSendsNoOther)
 {
     QuitWindDown windDown;
     AppRecord* app = addAscApp();
-    QList<Localization*> locales;
-    for (const QString& code : {QStringLiteral("de-DE"), QStringLiteral("en-US"), QStringLiteral("fr-FR")})
-        locales << addAscLocale(app, code);
-    ctx().save();
-    for (Localization* loc : locales)
-        loc->setTitle(loc->locale() + QStringLiteral(" neu"));
+    addEditedAscLocales(app, {QStringLiteral("de-DE"), QStringLiteral("en-US"), QStringLiteral("fr-FR")});
     asc.answerNth(2, "PATCH", QStringLiteral(".*"),
                   Reply::json(200, QByteArray("{}")).after(std::chrono::milliseconds(500)));
     QObject::connect(&asc.server(), &fake::FakeHttpServer::requestReceived, &windDown, [&] {
