@@ -16,6 +16,7 @@
 #include "overview/views/OverviewWorkspace.h"
 #include "platform/http/SharedNetwork.h"
 #include "platform/system/Log.h"
+#include "platform/system/QuitWindDown.h"
 #include "platform/system/TerminationSignals.h"
 #include "platform/update/UpdaterController.h"
 #include "previews/views/PreviewsWorkspace.h"
@@ -36,6 +37,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -83,6 +85,7 @@ QuorvixApp::QuorvixApp(std::unique_ptr<ModelContainer> container)
     overviewworkspace::add(WorkspaceRegistry::shared());
     revenueworkspace::add(WorkspaceRegistry::shared());
     localecomparisonstep::add(WorkspaceRegistry::shared());
+    m_windDown = new QuitWindDown(this);
     m_autosave = new Autosave(modelContext(), Autosave::kQuietPeriod, Autosave::kLongestDelay, this);
     connect(m_autosave, &Autosave::failureChanged, this, &QuorvixApp::showSaveFailure);
     connect(qApp, &QCoreApplication::aboutToQuit, m_autosave, &Autosave::saveNow);
@@ -156,7 +159,30 @@ void QuorvixApp::openSettings()
 
 void QuorvixApp::quit()
 {
+    if (m_windDown->isRunning())
+        return;
+    if (m_windDown->isHolding()) {
+        connect(m_windDown, &QuitWindDown::finished, this, &QuorvixApp::closeEverything, Qt::SingleShotConnection);
+        showFinishing(true);
+        m_windDown->begin();
+        return;
+    }
+    closeEverything();
+}
+
+void QuorvixApp::closeEverything()
+{
     QCoreApplication::quit();
+    const QList<MainWindow*> windows = mainWindows();
+    const bool refused = std::any_of(windows.cbegin(), windows.cend(), [](MainWindow* w) { return w->isVisible(); })
+        || (m_settings && m_settings->isVisible());
+    if (!refused)
+        return;
+    // The program goes on, and so may its work.
+    if (m_windDown->isRunning()) {
+        m_windDown->reset();
+        showFinishing(false);
+    }
     // Refused: by a window whose save failed (it said so), or by a sheet that asks first.
     auto* question = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (!question || !question->isVisible() || !question->parentWidget())
@@ -174,6 +200,21 @@ void QuorvixApp::quit()
             });
         },
         Qt::SingleShotConnection);
+}
+
+void QuorvixApp::showFinishing(bool finishing)
+{
+    QList<QWidget*> windows;
+    for (MainWindow* window : mainWindows())
+        windows.append(window);
+    if (m_settings)
+        windows.append(m_settings);
+    for (QWidget* window : std::as_const(windows)) {
+        if (finishing)
+            window->setCursor(Qt::BusyCursor);
+        else
+            window->unsetCursor();
+    }
 }
 
 QList<MainWindow*> QuorvixApp::mainWindows() const

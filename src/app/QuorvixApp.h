@@ -10,6 +10,7 @@ class Autosave;
 class MainWindow;
 class ModelContainer;
 class ModelContext;
+class QuitWindDown;
 class SettingsWindow;
 class UpdaterController;
 
@@ -47,12 +48,17 @@ public:
     // Quit: every window closes, a sheet's first, as its own Close would close it (its work ends with it), and the
     // program ends once none is left. A sheet that asks before it closes holds the quit until it is answered: it
     // goes on when the answer closes the sheet, and stops when the sheet is kept open. Runs in the event loop only.
+    //
+    // Work that must not be cut off (a change sent to a store, an edit open at Google Play, an export) is wound
+    // down first (platform/system/QuitWindDown.h): the windows stay, with a busy pointer, until it has ended or
+    // the quit has waited as long as it may, and close then. Further Quits meanwhile change nothing.
     void quit();
 
     // The main-thread model context of the store, shared by every window, view and service.
     ModelContext& modelContext() const;
     UpdaterController& updater() const { return *m_updater; }
     Autosave& autosave() const { return *m_autosave; }
+    QuitWindDown& quitWindDown() const { return *m_windDown; }
     QList<MainWindow*> mainWindows() const;
     SettingsWindow* settingsWindow() const;
 
@@ -60,6 +66,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Closes every window, which ends the program unless one of them refuses.
+    void closeEverything();
+    // The pointer over every window of ours says that the program is busy finishing its work.
+    void showFinishing(bool finishing);
     void showAbout(QWidget* parent);
     void showSaveFailure();
     // Whether closing `window` leaves none of ours open, which ends the program.
@@ -70,6 +80,7 @@ private:
     std::unique_ptr<ModelContainer> m_container;
     UpdaterController* m_updater;
     Autosave* m_autosave;
+    QuitWindDown* m_windDown;
     bool m_closeRefused = false;  // a close was refused for the current failure; the next one goes through
     QList<QPointer<MainWindow>> m_windows;
     QPointer<SettingsWindow> m_settings;

@@ -75,10 +75,10 @@ QCoro::Task<> AddPlayAppFlow::addApp(AddPlayAppInput typed)
 
     const http::Client http(m_network);
     PlayClient client(http, std::make_shared<PlayTokenService>(http));
-    PlayEdit edit;
     std::exception_ptr failure;
     try {
-        edit = co_await client.insertEdit(packageName);
+        // An edit that opens is the proof of access; it is deleted again before this goes on.
+        co_await client.checkAccess(packageName);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -89,17 +89,6 @@ QCoro::Task<> AddPlayAppFlow::addApp(AddPlayAppInput typed)
         setError(tr("Couldn't verify access to %1: %2").arg(packageName, why));
         co_return;
     }
-    // The edit opened, which is the proof of access; what reading and discarding it gives does not matter.
-    try {
-        co_await client.listListings(packageName, edit.id);
-    } catch (...) {
-    }
-    try {
-        co_await client.deleteEdit(packageName, edit.id);
-    } catch (...) {
-    }
-    if (!self)
-        co_return;
 
     AppRecord* app = nullptr;
     try {

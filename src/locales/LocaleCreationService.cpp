@@ -7,6 +7,7 @@
 #include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
+#include "platform/http/Cancel.h"
 #include "platform/text/Text.h"
 #include "sync/ActivityLog.h"
 #include "sync/FailureText.h"
@@ -153,7 +154,12 @@ QCoro::Task<> LocaleCreationService::create(QMap<QString, ListingDraft> drafts, 
 
     QStringList added;
     QMap<QString, QString> failures;
+    QStringList notSent;  // refused because the program is quitting: neither created nor failed
     for (const QString& code : codes) {
+        if (!notSent.isEmpty()) {
+            notSent.append(code);
+            continue;
+        }
         setPhase(Creating{code});
         const ListingDraft draft = drafts.value(code);
         try {
@@ -163,17 +169,24 @@ QCoro::Task<> LocaleCreationService::create(QMap<QString, ListingDraft> drafts, 
             else
                 added.append(code);
         } catch (...) {
-            failures.insert(code, failuretext::of(std::current_exception()));
+            if (http::isCancellation(std::current_exception()))
+                notSent.append(code);
+            else
+                failures.insert(code, failuretext::of(std::current_exception()));
         }
     }
     activitylog::save(m_context, kLocaleCreationComponent);
     if (!added.isEmpty())
         recordEvent(*app, added, failures.keys());
 
-    if (failures.isEmpty()) {
+    if (failures.isEmpty() && notSent.isEmpty()) {
         setPhase(Done{added.size()});
-    } else if (!added.isEmpty()) {
-        setPhase(draftreview::leftToCreate(drafts, failures));
+    } else if (!added.isEmpty() || !notSent.isEmpty()) {
+        // What is left goes back to the review: the failed drafts with why, the ones not sent as they were.
+        ReadyForReview<ListingDraft> left = draftreview::leftToCreate(drafts, failures);
+        for (const QString& code : std::as_const(notSent))
+            left.drafts.insert(code, drafts.value(code));
+        setPhase(left);
     } else {
         const QString why = failures.first();
         setPhase(Error{why.isEmpty() ? tr("Locale creation failed") : tr("%1: %2").arg(failures.firstKey(), why)});

@@ -28,7 +28,8 @@ using LocaleCreationPhase = localecreation::Phase<ListingDraft>;
 // - create() creates each reviewed locale in App Store Connect (app-info localization, then version
 //   localization; an existing one is adopted), keeps one local Localization per locale, already in step with
 //   the store, and logs one localeCreate event. Locales that fail return to the review, and so does a locale
-//   the app already has (a pull brought it meanwhile): its row is the user's and is left as it is.
+//   the app already has (a pull brought it meanwhile): its row is the user's and is left as it is. A quit ends
+//   the run after the request under way; the locales it did not get to return to the review, not as failures.
 //
 // Operations report only through `phase`. Main thread only. When the service is owned by a std::shared_ptr a
 // run keeps it alive to its end, so a run goes on when the sheet that started it closes. create() holds the

@@ -45,7 +45,7 @@ public:
     QCoro::Task<> retranslate(QStringList targets, QMap<QString, Draft> drafts, QMap<QString, QString> errors,
                               AppRecord* app, QString sourceLocale, QString model);
     // Ends the translation under way at once (its request is aborted) and goes back to Idle: nothing is left to
-    // review. A creation is never stopped. Nothing when no translation runs.
+    // review. A creation is never stopped (only a quit ends one). Nothing when no translation runs.
     void cancelDrafting();
 
 protected:

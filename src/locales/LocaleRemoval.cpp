@@ -6,6 +6,7 @@
 #include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
+#include "platform/http/Cancel.h"
 #include "platform/system/Log.h"
 #include "platform/text/Text.h"
 #include "sync/ActivityLog.h"
@@ -88,6 +89,11 @@ QCoro::Task<> LocaleRemoval::run()
         diag::log(kLocaleRemovalComponent, QStringLiteral("removed %1 remotely, couldn't save: %2").arg(m_code, failure.why));
         finish(tr("Removed %1 from App Store Connect, but couldn't save the removal here: %2")
                    .arg(m_code, failure.why));
+        co_return;
+    } catch (const http::Cancelled&) {
+        // The program is quitting: nothing failed, and each delete App Store Connect confirmed is recorded.
+        m_running = false;
+        emit changed();
         co_return;
     } catch (...) {
         const QString why = failuretext::of(std::current_exception());

@@ -7,6 +7,7 @@
 #include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
+#include "platform/http/Cancel.h"
 #include "platform/text/Text.h"
 #include "sync/ActivityLog.h"
 #include "sync/FailureText.h"
@@ -128,7 +129,11 @@ QCoro::Task<> PlayLocaleCreationService::create(QMap<QString, PlayListingDraft> 
     try {
         echoed = co_await m_client.pushListings(*app->packageName(), listings);
     } catch (...) {
-        setPhase(Error{failuretext::of(std::current_exception(), tr("Locale creation failed"))});
+        // Ended by a quit: the edit was deleted and nothing was created; the drafts go back to the review.
+        if (http::isCancellation(std::current_exception()))
+            setPhase(ReadyForReview<PlayListingDraft>{drafts, {}, false});
+        else
+            setPhase(Error{failuretext::of(std::current_exception(), tr("Locale creation failed"))});
         co_return;
     }
 

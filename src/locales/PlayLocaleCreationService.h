@@ -30,7 +30,8 @@ using PlayLocaleCreationPhase = localecreation::Phase<PlayListingDraft>;
 // (one row per language; only a row left by a failed save is taken up) marked synced, and logs one localeCreate
 // event. A failed edit changes nothing, in the store or here. A language the app already has (a pull brought
 // it meanwhile) is not sent and its row is left as it is; if it arrives while the edit runs, its row is still
-// left as it is. Either way the language returns to the review with a message naming it.
+// left as it is. Either way the language returns to the review with a message naming it. A quit ends the edit as
+// a failure does, and every draft returns to the review.
 //
 // Operations report only through `phase`. Main thread only. When the service is owned by a std::shared_ptr a
 // run keeps it alive to its end. create() holds the app's run gate from its edit to its records; an app deleted

@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTextBoundaryFinder>
 #include <QtConcurrent/QtConcurrentMap>
@@ -266,10 +267,18 @@ QCoro::Task<ExportResult> exportPanelsAwaited(const QList<PreviewSlot*>& panels,
         if (stopped())
             break;
         const QString dir = QDir(destination).filePath(previewdevicepreset::exportFolderName(device));
+        const bool hadFolder = QFileInfo::exists(dir);
         if (auto failure = makeFolder(dir))
             co_return failed(*failure);
         QFuture<Rendered> pngs = renderAll(plan, previewdevicepreset::pixelSize(device), stop);
         co_await QFuture<void>(pngs);
+        if (stopped()) {
+            // Nothing of this device is written after a stop: a folder this export made for it goes again (only
+            // while empty, so never one the user had).
+            if (!hadFolder)
+                QDir().rmdir(dir);
+            break;
+        }
         if (auto failure = writeAll(plan, device, dir, pngs.results(), result, stop))
             co_return failed(*failure);
     }

@@ -70,7 +70,9 @@ ExportResult exportPanels(const QList<PreviewSlot*>& panels, const QList<Preview
 // The same export, awaiting the workers so that the main thread keeps serving events meanwhile. The panels are
 // read before the first wait, so a panel changed or deleted during the export does not change what is written.
 // With `stop` set the panels not yet painted are skipped and no further file is written; every file on disk is
-// whole (each is written under a temporary name and renamed).
+// whole (each is written under a temporary name and renamed), and the folder of a device whose files a stop kept
+// from being written is removed again when the export made it, so a stopped export leaves no empty folder of its
+// own behind.
 QCoro::Task<ExportResult> exportPanelsAwaited(const QList<PreviewSlot*>& panels,
                                               const QList<PreviewDevicePreset>& devices, const QString& folder,
                                               Renderer renderer = {}, StopFlag stop = {});

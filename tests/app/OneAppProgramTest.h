@@ -15,8 +15,13 @@
 #include "support/Wait.h"
 #include "workspace/views/WorkspaceFrameView.h"
 
+#include <QApplication>
 #include <QSize>
+#include <QTest>
+#include <QTimer>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -63,6 +68,23 @@ public:
         ASSERT_TRUE(testsupport::waitUntil([this] { return window->findChild<WorkspaceFrameView*>() != nullptr; }));
         if (size.isEmpty())
             window->resize(1, 1);  // held at its least by its layout
+    }
+
+    // Ctrl+Q where the keyboard is, in `active`, once the application's loop runs, which then runs as main() runs
+    // it: the program's exit code, or -1 when `stopped` holds first (-2 when the loop has not ended in `timeout`).
+    static int quitFrom(QWidget* active, const std::function<bool()>& stopped = [] { return false; },
+                        std::chrono::milliseconds timeout = std::chrono::seconds(30))
+    {
+        active->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(active));
+        // The widgets' idea of the active window follows the platform's a little later: a chooser just closed over
+        // `active` may still be taken for it.
+        EXPECT_TRUE(testsupport::waitUntil([active] { return QApplication::activeWindow() == active; }));
+        QTimer::singleShot(0, active, [active] {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus && focus->window() == active ? focus : active, Qt::Key_Q, Qt::ControlModifier);
+        });
+        return testsupport::runUntilQuit(stopped, timeout);
     }
 
     fake::FakeAppStoreConnect asc;

@@ -28,7 +28,6 @@
 #include "support/WindowWalk.h"
 #include "workspace/views/WorkspaceFrameController.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -42,11 +41,8 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace {
 
-using testsupport::runUntilQuit;
 using testsupport::waitUntil;
 
 class QuitFromEveryWindowTest : public OneAppProgramTest {
@@ -76,19 +72,6 @@ protected:
         quorvix.reset();
         qunsetenv("QUORVIX_ITUNES_ORIGIN");
         OneAppProgramTest::TearDown();
-    }
-
-    // Ctrl+Q where the keyboard is, in `active`, once the application's loop runs, which then runs as main() runs
-    // it: the program's exit code, or -1 when `stopped` holds first.
-    static int quitFrom(QWidget* active, const std::function<bool()>& stopped = [] { return false; })
-    {
-        active->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(active));
-        QTimer::singleShot(0, active, [active] {
-            QWidget* focus = QApplication::focusWidget();
-            QTest::keyClick(focus && focus->window() == active ? focus : active, Qt::Key_Q, Qt::ControlModifier);
-        });
-        return runUntilQuit(stopped);
     }
 
     // The sheet the workspace frame presents, shown.

@@ -1,8 +1,11 @@
 #include "locales/LocaleCreationFixture.h"
 #include "locales/LocaleCreationService.h"
 #include "model/records/ActivityEvent.h"
+#include "platform/system/QuitWindDown.h"
 
 #include <QJsonArray>
+
+#include <chrono>
 
 namespace {
 
@@ -205,6 +208,35 @@ TEST_F(LocaleCreationServiceTest, AFailedLocaleReturnsToTheReviewAndTheLogNamesI
     run(service->create({{QStringLiteral("it"), draft(QStringLiteral("Atlas"))}}, app));
     EXPECT_TRUE(phases.last().startsWith(QStringLiteral("error: it: HTTP 500"))) << phases.last().toStdString();
     EXPECT_EQ(ctx().fetch<ActivityEvent>().size(), 1);
+}
+
+// A quit while de-DE is being created waits for the answer to the request under way and sends nothing after it:
+// de-DE is recorded and logged, and fr-FR, never reached, returns to the review as it was, not as a failure.
+TEST_F(LocaleCreationServiceTest, AQuitEndsTheRunAfterTheRequestUnderWay)
+{
+    QuitWindDown windDown;
+    asc.server().setLatency(std::chrono::milliseconds(300));
+    QObject::connect(&asc.server(), &fake::FakeHttpServer::requestReceived, &windDown,
+                     [&](const fake::RecordedRequest& request) {
+                         if (request.method == "POST"
+                             && request.path == QLatin1String("/v1/appStoreVersionLocalizations"))
+                             windDown.begin();
+                     });
+    const QMap<QString, ListingDraft> drafts{{QStringLiteral("de-DE"), draft(QStringLiteral("Atlas"), "karte")},
+                                             {QStringLiteral("fr-FR"), draft(QStringLiteral("Atlas"), "carte")}};
+    run(service->create(drafts, app));
+
+    ASSERT_TRUE(app->localization(QStringLiteral("de-DE")));
+    EXPECT_FALSE(app->localization(QStringLiteral("de-DE"))->isDirty());
+    EXPECT_EQ(app->localization(QStringLiteral("fr-FR")), nullptr);
+    EXPECT_EQ(asc.requests("POST").size(), 2);
+    ASSERT_TRUE(std::holds_alternative<localecreation::ReadyForReview<ListingDraft>>(service->phase()))
+        << phases.last().toStdString();
+    EXPECT_EQ(review().drafts,
+              (QMap<QString, ListingDraft>{{QStringLiteral("fr-FR"), drafts[QStringLiteral("fr-FR")]}}));
+    EXPECT_TRUE(review().errors.isEmpty());
+    EXPECT_EQ(eventLines(QStringLiteral("localeCreate")),
+              QStringList{QStringLiteral("Added 1 locale to Atlas | de-DE | info | ") + ascAppId});
 }
 
 TEST_F(LocaleCreationServiceTest, ABlankTitleBecomesTheNameAndAnExistingLocalizationIsAdopted)

@@ -315,9 +315,12 @@ TEST(PreviewExporter, AStoppedExportEndsAfterTheFileUnderWayAndListsWhatItWrote)
     const QStringList phone{QStringLiteral("01-one.png"), QStringLiteral("02-two.png"), QStringLiteral("03-three.png")};
     EXPECT_EQ(result.paths.size(), 3);
     EXPECT_EQ(filesIn(dir.filePath(QStringLiteral("iphone-6.9"))), phone);
-    // Nothing of the device under way and no half-written or temporary file; the next device is never begun.
-    EXPECT_TRUE(filesIn(dir.filePath(QStringLiteral("ipad-13"))).isEmpty());
+    // Nothing of the device under way, not even its folder, and no half-written or temporary file; the next
+    // device is never begun.
+    EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("ipad-13"))).exists());
     EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("iphone-5.5"))).exists());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("iphone-6.9")});
 }
 
 TEST(PreviewExporter, TheAwaitedExportKeepsTheMainThreadServingEventsAndWritesTheSameFiles)

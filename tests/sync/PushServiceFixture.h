@@ -96,6 +96,17 @@ protected:
         const QString versionLocId = asc.addVersionLocalization(versionId, code, {{"keywords", keywords}});
         return insertLocale(app, code, title, keywords, versionLocId, infoId);
     }
+    // Such locales, saved, each with its title then changed here to "<code> neu".
+    QList<Localization*> addEditedAscLocales(AppRecord* app, const QStringList& codes)
+    {
+        QList<Localization*> locales;
+        for (const QString& code : codes)
+            locales << addAscLocale(app, code);
+        ctx().save();
+        for (Localization* loc : locales)
+            loc->setTitle(loc->locale() + QStringLiteral(" neu"));
+        return locales;
+    }
 
     AppRecord* addPlayApp(const std::optional<QString>& packageName = kPackage)
     {

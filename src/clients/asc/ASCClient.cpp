@@ -5,6 +5,7 @@
 #include "clients/asc/JWTGenerator.h"
 #include "clients/secrets/KeychainStore.h"
 #include "platform/http/ErrorBody.h"
+#include "platform/system/QuitWindDown.h"
 #include "platform/system/Origins.h"
 #include "platform/text/Text.h"
 
@@ -102,9 +103,17 @@ QCoro::Task<QByteArray> ASCClient::sendTo(QByteArray method, QUrl url, std::opti
             throw ASCError::missingCredentials();
         return makeRequest(url, method, hasBody, makeToken(*credentials));
     };
+    // A change goes to the store only while the program is not quitting, and a quit waits a while for the answer to
+    // one under way, so that what the store did with it is recorded. Reads are left to end with the program.
+    QuitWindDown::Hold hold;
+    if (method != "GET") {
+        QuitWindDown::refuseWhileWindingDown();
+        hold = QuitWindDown::hold(QuitWindDown::kStorePatience);
+    }
     http::Response response;
     try {
-        response = co_await m_http.sendRetrying(prepare, method, body.value_or(QByteArray()), m_retryPolicy);
+        response = co_await m_http.sendRetrying(prepare, method, body.value_or(QByteArray()), m_retryPolicy,
+                                                hold.cutOff());
     } catch (const http::TransportError& e) {
         throw ASCError::transport(e.description);
     }

@@ -24,6 +24,10 @@ template <typename T> struct Page;
 // signed with a new token, so a key saved in the settings takes effect on the next request. Every failure is
 // thrown as ASCError. The client keeps no state between requests; callers keep it alive while a task runs.
 //
+// At quit (platform/system/QuitWindDown.h) a change (any request but a GET) is refused with http::Cancelled once
+// the program is quitting, and one under way is awaited, within the quit's patience for a store, so that its caller
+// records what the store did; reads go on as long as the program does.
+//
 // Lists follow the service's next-page links to the end, so a caller always gets the whole list; a list that
 // has not ended after `listPageBound()` pages fails as a decoding error rather than pull for ever.
 class ASCClient {

@@ -37,25 +37,30 @@ QString PlayClient::baseURL()
     return origins::googlePlay() + QStringLiteral("/androidpublisher/v3");
 }
 
-QCoro::Task<PlayEdit> PlayClient::insertEdit(QString packageName)
+QCoro::Task<PlayEdit> PlayClient::insertEdit(QString packageName, http::Cancel cutOff)
 {
-    const QByteArray body = co_await send("POST", editsPath(packageName), "{}");
+    // An edit opened now would only have to be deleted again.
+    QuitWindDown::refuseWhileWindingDown();
+    const QByteArray body = co_await send("POST", editsPath(packageName), "{}", std::move(cutOff));
     co_return playwire::readEdit(body);
 }
 
-QCoro::Task<> PlayClient::commitEdit(QString packageName, QString editId)
+QCoro::Task<> PlayClient::commitEdit(QString packageName, QString editId, http::Cancel cutOff)
 {
-    co_await send("POST", editPath(packageName, editId) + QStringLiteral(":commit"));
+    // A quit ends an edit not yet committed as a failure does: it is deleted, and nothing of it is published.
+    QuitWindDown::refuseWhileWindingDown();
+    co_await send("POST", editPath(packageName, editId) + QStringLiteral(":commit"), std::nullopt, std::move(cutOff));
 }
 
-QCoro::Task<> PlayClient::deleteEdit(QString packageName, QString editId)
+QCoro::Task<> PlayClient::deleteEdit(QString packageName, QString editId, http::Cancel cutOff)
 {
-    co_await send("DELETE", editPath(packageName, editId));
+    co_await send("DELETE", editPath(packageName, editId), std::nullopt, std::move(cutOff));
 }
 
 QCoro::Task<QList<PlayListing>> PlayClient::listListings(QString packageName, QString editId)
 {
-    const QByteArray body = co_await send("GET", editPath(packageName, editId) + QStringLiteral("/listings"));
+    const QByteArray body = co_await send("GET", editPath(packageName, editId) + QStringLiteral("/listings"),
+                                          std::nullopt, QuitWindDown::windDownToken());
     co_return playwire::readListings(body);
 }
 
@@ -63,13 +68,14 @@ QCoro::Task<PlayListing> PlayClient::updateListing(QString packageName, QString 
 {
     const QByteArray body = co_await send(
         "PUT", editPath(packageName, editId) + QStringLiteral("/listings/") + playwire::pathSegment(listing.language),
-        playwire::listingBody(listing));
+        playwire::listingBody(listing), QuitWindDown::windDownToken());
     co_return playwire::readEchoedListing(body, listing.language);
 }
 
 QCoro::Task<QList<PlayListing>> PlayClient::fetchListings(QString packageName)
 {
-    const PlayEdit edit = co_await insertEdit(packageName);
+    QuitWindDown::Hold hold = QuitWindDown::hold(QuitWindDown::kStorePatience);
+    const PlayEdit edit = co_await insertEdit(packageName, hold.cutOff());
     QList<PlayListing> listings;
     std::exception_ptr failure;
     try {
@@ -77,31 +83,46 @@ QCoro::Task<QList<PlayListing>> PlayClient::fetchListings(QString packageName)
     } catch (...) {
         failure = std::current_exception();
     }
-    // Reading needs no commit, and the caller need not wait for the clean-up.
-    deleteInBackground(*this, packageName, edit.id);
+    // Reading needs no commit, and the caller need not wait for the clean-up; a quit does.
+    deleteInBackground(*this, packageName, edit.id, std::move(hold));
     if (failure)
         std::rethrow_exception(failure);
     co_return listings;
+}
+
+QCoro::Task<> PlayClient::checkAccess(QString packageName)
+{
+    const QuitWindDown::Hold hold = QuitWindDown::hold(QuitWindDown::kStorePatience);
+    const PlayEdit edit = co_await insertEdit(packageName, hold.cutOff());
+    try {
+        co_await listListings(packageName, edit.id);
+    } catch (...) {
+    }
+    try {
+        co_await deleteEdit(packageName, edit.id, hold.cutOff());
+    } catch (...) {
+    }
 }
 
 QCoro::Task<QList<PlayListing>> PlayClient::pushListings(QString packageName, QList<PlayListing> listings)
 {
     if (listings.isEmpty())
         co_return {};
-    const PlayEdit edit = co_await insertEdit(packageName);
+    const QuitWindDown::Hold hold = QuitWindDown::hold(QuitWindDown::kStorePatience);
+    const PlayEdit edit = co_await insertEdit(packageName, hold.cutOff());
     QList<PlayListing> echoed;
     std::exception_ptr failure;
     try {
         for (const PlayListing& listing : listings)
             echoed.append(co_await updateListing(packageName, edit.id, listing));
-        co_await commitEdit(packageName, edit.id);
+        co_await commitEdit(packageName, edit.id, hold.cutOff());
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
         // Without a commit nothing of this edit is published, the updates that went through included.
         try {
-            co_await deleteEdit(packageName, edit.id);
+            co_await deleteEdit(packageName, edit.id, hold.cutOff());
         } catch (...) {
         }
         std::rethrow_exception(failure);
@@ -109,11 +130,12 @@ QCoro::Task<QList<PlayListing>> PlayClient::pushListings(QString packageName, QL
     co_return echoed;
 }
 
-QCoro::Task<QByteArray> PlayClient::send(QByteArray method, QString path, std::optional<QByteArray> body)
+QCoro::Task<QByteArray> PlayClient::send(QByteArray method, QString path, std::optional<QByteArray> body,
+                                         http::Cancel cancel)
 {
     // Named, not a temporary in the co_await: g++ 12 has destroyed such a temporary's captures twice.
-    std::function<QCoro::Task<http::Response>()> once = [this, method, path, body] {
-        return attempt(method, path, body);
+    std::function<QCoro::Task<http::Response>()> once = [this, method, path, body, cancel] {
+        return attempt(method, path, body, cancel);
     };
     const http::Response response = co_await http::retryingOn429(std::move(once), m_retryPolicy);
     if (!response.isSuccess())
@@ -121,24 +143,25 @@ QCoro::Task<QByteArray> PlayClient::send(QByteArray method, QString path, std::o
     co_return response.body;
 }
 
-QCoro::Task<http::Response> PlayClient::attempt(QByteArray method, QString path, std::optional<QByteArray> body)
+QCoro::Task<http::Response> PlayClient::attempt(QByteArray method, QString path, std::optional<QByteArray> body,
+                                                http::Cancel cancel)
 {
     QString token = co_await m_tokens->token(QDateTime::currentDateTimeUtc());
-    http::Response response = co_await exchange(method, path, body, token);
+    http::Response response = co_await exchange(method, path, body, token, cancel);
     if (response.status != 401)
         co_return response;
     // The token was refused (revoked, or the key changed): one fresh token, one more try, and that answer
     // stands, whatever it is.
     m_tokens->invalidate();
     token = co_await m_tokens->token(QDateTime::currentDateTimeUtc());
-    response = co_await exchange(method, path, body, token);
+    response = co_await exchange(method, path, body, token, cancel);
     if (!response.isSuccess())
         throw PlayAPIError::fromAnswer(response.status, response.body);
     co_return response;
 }
 
 QCoro::Task<http::Response> PlayClient::exchange(QByteArray method, QString path, std::optional<QByteArray> body,
-                                                 QString token)
+                                                 QString token, http::Cancel cancel)
 {
     QNetworkRequest request(QUrl(m_baseUrl + path));
     request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
@@ -147,17 +170,18 @@ QCoro::Task<http::Response> PlayClient::exchange(QByteArray method, QString path
         request.setRawHeader("Content-Type", "application/json");
     http::Response response;
     try {
-        response = co_await m_http.send(request, method, body.value_or(QByteArray()));
+        response = co_await m_http.send(request, method, body.value_or(QByteArray()), std::move(cancel));
     } catch (const http::TransportError& e) {
         throw PlayAPIError::transport(e.description);
     }
     co_return response;
 }
 
-QCoro::Task<> PlayClient::deleteInBackground(PlayClient client, QString packageName, QString editId)
+QCoro::Task<> PlayClient::deleteInBackground(PlayClient client, QString packageName, QString editId,
+                                             QuitWindDown::Hold hold)
 {
     try {
-        co_await client.deleteEdit(packageName, editId);
+        co_await client.deleteEdit(packageName, editId, hold.cutOff());
     } catch (...) {
         // An edit left behind expires on its own; nobody is waiting to hear about it.
     }

@@ -3,6 +3,7 @@
 #include "clients/google/PlayTokenService.h"
 #include "clients/play/PlayListing.h"
 #include "platform/http/Http.h"
+#include "platform/system/QuitWindDown.h"
 
 #include <QList>
 #include <QString>
@@ -17,6 +18,11 @@
 // try, a 429 answer waits and resends (at most `RetryPolicy::maxResends` times). Errors: PlayAPIError from
 // this client; whatever the token service throws, unchanged. The client is cheap to copy (copies share the
 // token service); the caller keeps it alive while a call runs.
+//
+// At quit (platform/system/QuitWindDown.h) an edit ends as a failure ends it: no edit is opened and no commit sent
+// once the program is quitting, a read or an update under way is abandoned, and the edit is deleted; a commit
+// already sent is awaited, so that its caller records what Google Play published. Each of these waits ends with
+// the quit's patience for a store.
 class PlayClient {
 public:
     PlayClient(http::Client http, std::shared_ptr<PlayTokenService> tokens, http::RetryPolicy retryPolicy = {});
@@ -24,28 +30,37 @@ public:
     // <QUORVIX_PLAY_ORIGIN>/androidpublisher/v3; request paths follow it.
     static QString baseURL();
 
-    QCoro::Task<PlayEdit> insertEdit(QString packageName);
-    QCoro::Task<> commitEdit(QString packageName, QString editId);
-    QCoro::Task<> deleteEdit(QString packageName, QString editId);
+    // `cutOff` ends the request when it is cancelled (it throws http::Cancelled then). Opening an edit and
+    // committing one are refused (http::Cancelled, nothing sent) once the program is quitting; reading and
+    // updating inside an edit are abandoned when the quit begins.
+    QCoro::Task<PlayEdit> insertEdit(QString packageName, http::Cancel cutOff = {});
+    QCoro::Task<> commitEdit(QString packageName, QString editId, http::Cancel cutOff = {});
+    QCoro::Task<> deleteEdit(QString packageName, QString editId, http::Cancel cutOff = {});
     QCoro::Task<QList<PlayListing>> listListings(QString packageName, QString editId);
     QCoro::Task<PlayListing> updateListing(QString packageName, QString editId, PlayListing listing);
 
     // Opens an edit, reads every listing and throws the edit away without waiting for that (its outcome
-    // is dropped). Nothing is ever committed.
+    // is dropped; a quit waits for it). Nothing is ever committed.
     QCoro::Task<QList<PlayListing>> fetchListings(QString packageName);
+    // Opens an edit on the package, which proves that the account may change its listings, reads it and deletes it
+    // again. Throws what opening the edit threw; what reading and deleting it give does not matter.
+    QCoro::Task<> checkAccess(QString packageName);
     // All or nothing: one edit, one update per listing in order, one commit; the listings as Google Play
     // echoed them. On any failure after the edit opened, the edit is deleted (awaited, its own failure
     // dropped) and the first failure is thrown. No listings: no request at all.
     QCoro::Task<QList<PlayListing>> pushListings(QString packageName, QList<PlayListing> listings);
 
     // The core every request goes through; the answer's body.
-    QCoro::Task<QByteArray> send(QByteArray method, QString path, std::optional<QByteArray> body = std::nullopt);
+    QCoro::Task<QByteArray> send(QByteArray method, QString path, std::optional<QByteArray> body = std::nullopt,
+                                 http::Cancel cancel = {});
 
 private:
-    QCoro::Task<http::Response> attempt(QByteArray method, QString path, std::optional<QByteArray> body);
+    QCoro::Task<http::Response> attempt(QByteArray method, QString path, std::optional<QByteArray> body,
+                                        http::Cancel cancel);
     QCoro::Task<http::Response> exchange(QByteArray method, QString path, std::optional<QByteArray> body,
-                                         QString token);
-    static QCoro::Task<> deleteInBackground(PlayClient client, QString packageName, QString editId);
+                                         QString token, http::Cancel cancel);
+    static QCoro::Task<> deleteInBackground(PlayClient client, QString packageName, QString editId,
+                                            QuitWindDown::Hold hold);
 
     http::Client m_http;
     std::shared_ptr<PlayTokenService> m_tokens;

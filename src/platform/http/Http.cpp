@@ -287,11 +287,11 @@ QCoro::Task<Response> Client::send(QNetworkRequest request, QByteArray method, Q
 }
 
 QCoro::Task<Response> Client::sendRetrying(std::function<QNetworkRequest()> makeRequest, QByteArray method,
-                                           QByteArray body, RetryPolicy policy) const
+                                           QByteArray body, RetryPolicy policy, Cancel cancel) const
 {
     // Named, not a temporary in the co_await: g++ 12 has destroyed such a temporary's captures twice.
-    std::function<QCoro::Task<Response>()> attempt = [this, makeRequest, method, body] {
-        return send(makeRequest(), method, body);
+    std::function<QCoro::Task<Response>()> attempt = [this, makeRequest, method, body, cancel] {
+        return send(makeRequest(), method, body, cancel);
     };
     co_return co_await retryingOn429(std::move(attempt), policy);
 }

@@ -104,9 +104,9 @@ public:
                                Cancel cancel = {}) const;
 
     // Sends, and resends after each 429 as `policy` says. `makeRequest` is called for every attempt so a
-    // resend can carry a fresh token. Throws TransportError.
+    // resend can carry a fresh token. Throws TransportError, and Cancelled as send() does.
     QCoro::Task<Response> sendRetrying(std::function<QNetworkRequest()> makeRequest, QByteArray method,
-                                       QByteArray body, RetryPolicy policy) const;
+                                       QByteArray body, RetryPolicy policy, Cancel cancel = {}) const;
 
     QNetworkAccessManager* network() const { return m_network; }
     const Limits& limits() const { return m_limits; }

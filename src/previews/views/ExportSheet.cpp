@@ -1,6 +1,7 @@
 #include "previews/views/ExportSheet.h"
 
 #include "model/records/PreviewSlot.h"
+#include "platform/system/QuitWindDown.h"
 #include "previews/PreviewExporter.h"
 #include "ui/content/DesktopChooser.h"
 #include "ui/content/SheetPresenter.h"
@@ -12,12 +13,23 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <chrono>
+
+namespace {
+
+// A normal set is written in a few seconds; a quit does not wait longer than this for a large one.
+constexpr std::chrono::seconds kQuitPatience{15};
+
+} // namespace
 
 ExportSheet::ExportSheet(QList<PreviewSlot*> panels, QWidget* parent)
     : QDialog(parent), m_panels(std::move(panels))
@@ -170,7 +182,7 @@ ExportSheet::~ExportSheet()
 
 void ExportSheet::reject()
 {
-    if (!m_exporting)
+    if (!m_exporting || m_stoppedByQuit)
         return QDialog::reject();
     if (m_stop)
         m_stop->store(true);
@@ -179,8 +191,9 @@ void ExportSheet::reject()
 
 void ExportSheet::closeEvent(QCloseEvent* event)
 {
-    // Closing the window mid-export asks it to stop; the sheet stays until the export has said what it wrote.
-    if (m_exporting) {
+    // Closing the window mid-export asks it to stop; the sheet stays until the export has said what it wrote. A
+    // quit that stopped waiting for the export has stopped it already, and nothing more is written.
+    if (m_exporting && !m_stoppedByQuit) {
         event->ignore();
         reject();
         return;
@@ -196,10 +209,27 @@ QCoro::Task<> ExportSheet::runExport(QString folder)
         if (m_selected.contains(preset))
             devices << preset;
     }
-    m_stop = std::make_shared<std::atomic<bool>>(false);
+    const previewexporter::StopFlag stop = std::make_shared<std::atomic<bool>>(false);
+    m_stop = stop;
     QPointer<ExportSheet> self(this);
+    QStringList newFolders;
+    for (PreviewDevicePreset device : std::as_const(devices)) {
+        const QString path = QDir(folder).filePath(previewdevicepreset::exportFolderName(device));
+        if (!QFileInfo::exists(path))
+            newFolders << path;
+    }
+    // A quit waits for the export to finish. Past its patience it stops the export, which writes nothing more, and
+    // the program may end before the export can say so: the folders it made and has not written to go now (a
+    // folder is only removed while empty, so a finished device's stays, and never one the user had).
+    const QuitWindDown::Hold quitting = QuitWindDown::hold(kQuitPatience, [this, self, stop, newFolders] {
+        stop->store(true);
+        for (const QString& path : newFolders)
+            QDir().rmdir(path);
+        if (self)
+            m_stoppedByQuit = true;
+    });
     const previewexporter::ExportResult result =
-        co_await previewexporter::exportPanelsAwaited(m_panels, devices, folder, {}, m_stop);
+        co_await previewexporter::exportPanelsAwaited(m_panels, devices, folder, {}, stop);
     if (!self)
         co_return;
     m_exporting = false;

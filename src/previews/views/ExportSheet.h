@@ -19,7 +19,8 @@ class QPushButton;
 // Picks the device classes, then a folder, and exports the given panels there (a presented sheet). It
 // reports through exported, stopped or failed and never closes itself after an export. Cancel and Escape close
 // it; while an export runs it takes no other input, and Cancel, Escape or closing the window stop the export
-// after the file it is writing.
+// after the file it is writing. A quit waits a while for the export to finish (platform/system/QuitWindDown.h).
+// When it cannot wait longer it stops the export, and the sheet closes with the program.
 class ExportSheet : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY(ExportSheet)
@@ -55,6 +56,7 @@ private:
     QList<PreviewSlot*> m_panels;
     QSet<PreviewDevicePreset> m_selected;
     bool m_exporting = false;
+    bool m_stoppedByQuit = false;
     previewexporter::StopFlag m_stop;
     QLabel* m_countLabel = nullptr;
     QPushButton* m_allButton = nullptr;

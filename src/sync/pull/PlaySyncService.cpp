@@ -3,6 +3,7 @@
 #include "model/ModelContext.h"
 #include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
+#include "platform/http/Cancel.h"
 #include "platform/text/Text.h"
 #include "sync/ActivityLog.h"
 #include "sync/FailureText.h"
@@ -66,6 +67,11 @@ QCoro::Task<> PlaySyncService::sync(AppRecord* app)
             m_context.save();
         }
     } catch (...) {
+        // Ended by a quit: nothing was read, nothing failed; the app stays as the last pull left it.
+        if (http::isCancellation(std::current_exception())) {
+            setPhase(Idle{}, appId);
+            co_return;
+        }
         failure = playPullErrorText();
     }
     if (failure) {

@@ -34,7 +34,7 @@ public:
     using Running = pullphase::Running;
     using Done = pullphase::Done;
     using Error = pullphase::Error;
-    // Idle only until the first run; a run ends in Done or Error.
+    // Idle until the first run; a run ends in Done or Error, or back in Idle when a quit ended it.
     using Phase = std::variant<Idle, Running, Done, Error>;
 
     PlaySyncService(ModelContext& context, PlayClient client, QObject* parent = nullptr);

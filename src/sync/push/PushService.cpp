@@ -4,6 +4,7 @@
 #include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
+#include "platform/http/Cancel.h"
 #include "platform/system/Log.h"
 #include "platform/text/Text.h"
 #include "sync/ActivityLog.h"
@@ -213,6 +214,9 @@ QCoro::Task<> PushService::pushASC(QString appId, QList<Target> dirty)
         }
         if (sent)
             done.append(locale);
+        // Refused because the program is quitting: the locale is neither pushed nor failed, and none after it is sent.
+        if (!sent && http::isCancellation(error))
+            break;
         if (!sent && error) {
             const bool needsNewVersion = pushreport::requiresNewVersion(error);
             failures.append({locale, pushreport::failureMessage(locale, error, needsNewVersion), needsNewVersion});
@@ -360,7 +364,11 @@ QCoro::Task<> PushService::pushPlay(AppRecord* app, QList<Target> dirty)
     try {
         echoed = co_await m_playClient.pushListings(*packageName, listings);
     } catch (...) {
-        setPhase(appId, PushPhase::Error{googlePlayFailed(std::current_exception()), false});
+        // Ended by a quit, as a stop would end it: the edit was deleted and every locale stays to be pushed.
+        if (http::isCancellation(std::current_exception()))
+            setPhase(appId, PushPhase::Done{0});
+        else
+            setPhase(appId, PushPhase::Error{googlePlayFailed(std::current_exception()), false});
         co_return;
     }
 

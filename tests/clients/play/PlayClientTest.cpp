@@ -1,6 +1,7 @@
 #include "clients/play/PlayAPIError.h"
 #include "clients/play/PlayClient.h"
 #include "clients/secrets/KeychainStore.h"
+#include "platform/system/QuitWindDown.h"
 #include "support/FakeGoogle.h"
 #include "support/TempHome.h"
 #include "support/Wait.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
@@ -234,6 +236,137 @@ TEST_F(PlayClientTest, AnAnswerOfTheWrongShapeIsADecodingError)
 {
     google.answerNth(1, Reply::text(200, "<html>ok</html>"));
     EXPECT_EQ(apiFailure(client->insertEdit(kPackage)).kind(), PlayAPIError::Kind::decoding);
+}
+
+// A quit that finds an edit open ends it as a failure does: what is under way when the quit begins is abandoned (a
+// read, an update) or awaited (opening the edit, its commit), nothing new goes out, and the edit is deleted unless
+// its commit was sent, whose answer the caller gets.
+struct QuitCase {
+    const char* name;
+    QCoro::Task<> (*operation)(PlayClient& client);
+    QString heldAt;  // the request on whose arrival the quit begins (the edit's path as "/edits/1")
+    bool hangs;      // held for good; otherwise answered late, what it changes changed at once
+    QStringList trail;
+    bool ends;       // the operation ends as it would without the quit; otherwise it throws http::Cancelled
+};
+
+QCoro::Task<> pushOne(PlayClient& client)
+{
+    const QList<PlayListing> listings{listing("en-US", "A")};
+    co_await client.pushListings(kPackage, listings);
+}
+
+QCoro::Task<> fetch(PlayClient& client)
+{
+    co_await client.fetchListings(kPackage);
+}
+
+QCoro::Task<> checkAccess(PlayClient& client)
+{
+    co_await client.checkAccess(kPackage);
+}
+
+class PlayClientQuitTest : public PlayClientTest, public ::testing::WithParamInterface<QuitCase> {
+protected:
+    // The trail's line of a request, with the first edit's id written "1".
+    static QString line(const fake::RecordedRequest& request)
+    {
+        return trail({request}).value(0).replace(editId(1), QStringLiteral("1"));
+    }
+};
+
+TEST_P(PlayClientQuitTest, EndsTheEditAsAFailureDoesUnlessItsCommitWasSent)
+{
+    const QuitCase& c = GetParam();
+    QuitWindDown windDown;
+    if (c.hangs)
+        google.answerNth(c.heldAt.startsWith(QLatin1String("POST /edits")) ? 1 : 2, Reply::hangs());
+    else
+        google.server().setLatency(300ms);
+    QObject::connect(&google.server(), &fake::FakeHttpServer::requestReceived, &windDown,
+                     [&](const fake::RecordedRequest& request) {
+                         if (line(request) == c.heldAt)
+                             windDown.begin();
+                     });
+    QSignalSpy finished(&windDown, &QuitWindDown::finished);
+
+    bool ended = false;
+    bool cancelled = false;
+    auto driver = [&]() -> QCoro::Task<> {
+        try {
+            co_await c.operation(*client);
+            ended = true;
+        } catch (const http::Cancelled&) {
+            cancelled = true;
+        }
+    };
+    auto running = driver();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return finished.count() == 1; }, 4s))
+        << "the quit waited for its patience: " << trail(google.apiRequests()).join(u',').toStdString();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return ended || cancelled; }));
+    EXPECT_EQ(ended, c.ends);
+    QStringList sent;
+    for (const fake::RecordedRequest& request : google.apiRequests())
+        sent << line(request);
+    EXPECT_EQ(sent, c.trail);
+    EXPECT_EQ(google.openEdits(), 0);
+    EXPECT_EQ(google.commits(), c.ends && c.heldAt.endsWith(QLatin1String(":commit")) ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AtEveryStep, PlayClientQuitTest,
+    ::testing::Values(
+        QuitCase{"pushUpdating", &pushOne, QStringLiteral("PUT /edits/1/listings/en-US"), true,
+                 {QStringLiteral("POST /edits"), QStringLiteral("PUT /edits/1/listings/en-US"),
+                  QStringLiteral("DELETE /edits/1")},
+                 false},
+        QuitCase{"pushCommitting", &pushOne, QStringLiteral("POST /edits/1:commit"), false,
+                 {QStringLiteral("POST /edits"), QStringLiteral("PUT /edits/1/listings/en-US"),
+                  QStringLiteral("POST /edits/1:commit")},
+                 true},
+        QuitCase{"pushOpening", &pushOne, QStringLiteral("POST /edits"), false,
+                 {QStringLiteral("POST /edits"), QStringLiteral("DELETE /edits/1")}, false},
+        QuitCase{"pullReading", &fetch, QStringLiteral("GET /edits/1/listings"), true,
+                 {QStringLiteral("POST /edits"), QStringLiteral("GET /edits/1/listings"),
+                  QStringLiteral("DELETE /edits/1")},
+                 false},
+        QuitCase{"accessCheckReading", &checkAccess, QStringLiteral("GET /edits/1/listings"), true,
+                 {QStringLiteral("POST /edits"), QStringLiteral("GET /edits/1/listings"),
+                  QStringLiteral("DELETE /edits/1")},
+                 true}),
+    [](const ::testing::TestParamInfo<QuitCase>& info) { return std::string(info.param.name); });
+
+// A dead network holds a quit no longer than its patience: the delete that never comes back is given up then, and
+// nothing else is sent after the quit began.
+TEST_F(PlayClientTest, ADeadNetworkHoldsAQuitNoLongerThanItsPatience)
+{
+    QuitWindDown windDown;
+    windDown.limitPatience(300ms);
+    google.answerNth(2, Reply::hangs());  // the update
+    google.answerNth(3, Reply::hangs());  // the delete
+    QObject::connect(&google.server(), &fake::FakeHttpServer::requestReceived, &windDown,
+                     [&](const fake::RecordedRequest& request) {
+                         if (request.method == "PUT")
+                             windDown.begin();
+                     });
+    QSignalSpy finished(&windDown, &QuitWindDown::finished);
+    bool cancelled = false;
+    auto driver = [&]() -> QCoro::Task<> {
+        try {
+            const QList<PlayListing> listings{listing("en-US", "A"), listing("de-DE", "B")};
+            co_await client->pushListings(kPackage, listings);
+        } catch (const http::Cancelled&) {
+            cancelled = true;
+        }
+    };
+    QElapsedTimer clock;
+    clock.start();
+    auto running = driver();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return finished.count() == 1 && cancelled; }, 10s));
+    EXPECT_LT(clock.elapsed(), (300ms + QuitWindDown::kGrace + 2s).count());
+    EXPECT_EQ(trail(google.apiRequests()).last(), QStringLiteral("DELETE /edits/") + editId(1));
+    EXPECT_EQ(google.apiRequests().size(), 3);
+    EXPECT_EQ(google.commits(), 0);
 }
 
 } // namespace

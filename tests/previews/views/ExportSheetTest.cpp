@@ -1,4 +1,5 @@
 #include "model/records/PreviewSlot.h"
+#include "platform/system/QuitWindDown.h"
 #include "previews/views/ExportSheet.h"
 #include "support/Click.h"
 #include "support/DesktopChoosers.h"
@@ -206,6 +207,25 @@ TEST(ExportSheet, DuringAnExportOnlyTheStopIsTakenAndItSaysWhatWasWritten)
         ASSERT_TRUE(testsupport::click(child<QPushButton>(sheet.get(), "cancelButton")));
         EXPECT_FALSE(sheet->isVisible());
     }
+}
+
+// A quit that can wait no longer stops the export and takes the sheet down at once, whatever the export is still
+// painting; the folders the export made and had not written to are gone, and each one left holds every panel.
+TEST(ExportSheet, AQuitThatCannotWaitClosesTheSheetAndLeavesEveryFolderWhole)
+{
+    QuitWindDown windDown;
+    windDown.limitPatience(std::chrono::milliseconds(0));
+    SheetFixture f(8);
+    auto sheet = f.sheet();
+    ASSERT_TRUE(f.pressExport(sheet.get()));
+    ASSERT_TRUE(sheet->isExporting());
+
+    windDown.begin();
+    EXPECT_TRUE(sheet->close());
+    EXPECT_FALSE(sheet->isVisible());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !sheet->isExporting(); }, std::chrono::seconds(60)));
+    for (const QString& device : QDir(f.dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        EXPECT_EQ(QDir(f.dir.filePath(device)).entryList(QDir::Files).size(), 8) << device.toStdString();
 }
 
 TEST(ExportSheet, AFileThatCannotBeWrittenIsReportedAsFailed)

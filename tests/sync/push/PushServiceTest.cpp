@@ -2,6 +2,9 @@
 
 #include "model/store/Database.h"
 #include "model/store/Statement.h"
+#include "platform/system/QuitWindDown.h"
+
+#include <QSignalSpy>
 
 namespace {
 
@@ -57,12 +60,7 @@ TEST_F(PushServiceTest, PushesWhatTheStoreTakesAndReportsTheRest)
 TEST_F(PushServiceTest, EachPushedLocaleIsLoggedInTheSaveOfItsBaselines)
 {
     AppRecord* app = addAscApp();
-    QList<Localization*> locales;
-    for (const QString& code : {QStringLiteral("de-DE"), QStringLiteral("en-US"), QStringLiteral("fr-FR")})
-        locales << addAscLocale(app, code);
-    ctx().save();
-    for (Localization* loc : locales)
-        loc->setTitle(loc->locale() + QStringLiteral(" neu"));
+    addEditedAscLocales(app, {QStringLiteral("de-DE"), QStringLiteral("en-US"), QStringLiteral("fr-FR")});
     // fr-FR's answer takes its time.
     asc.answerNth(3, "PATCH", QStringLiteral(".*"), Reply::json(200, QByteArray("{}")).after(std::chrono::seconds(3)));
     const auto storedPushEvents = [this] {
@@ -126,6 +124,34 @@ TEST_F(PushServiceTest, EachConfirmedWriteIsInTheFileBeforeTheNextIsAnswered)
     EXPECT_EQ(stored(baselines), QStringList{"Atlas neu | karte,neu"});
     EXPECT_EQ(stored(QStringLiteral("SELECT summary, detail FROM ActivityEvent WHERE typeRaw = 'push'")),
               QStringList{"Pushed 1 locale to ASC | de-DE"});
+}
+
+// A quit while a locale's change is under way waits for its answer and records it, as the run would have, and
+// sends no other: the locale not sent is neither pushed nor failed, and stays to be pushed.
+TEST_F(PushServiceTest, AQuitAwaitsTheChangeUnderWayAndSendsNoOther)
+{
+    QuitWindDown windDown;
+    AppRecord* app = addAscApp();
+    addEditedAscLocales(app, {QStringLiteral("de-DE"), QStringLiteral("en-US"), QStringLiteral("fr-FR")});
+    asc.answerNth(2, "PATCH", QStringLiteral(".*"),
+                  Reply::json(200, QByteArray("{}")).after(std::chrono::milliseconds(500)));
+    QObject::connect(&asc.server(), &fake::FakeHttpServer::requestReceived, &windDown, [&] {
+        if (asc.requests("PATCH").size() == 2)
+            windDown.begin();
+    });
+    QSignalSpy finished(&windDown, &QuitWindDown::finished);
+
+    run(service->push(app));
+    EXPECT_EQ(service->phase(), PushPhase(PushPhase::Done{2})) << describe(service->phase()).toStdString();
+    EXPECT_EQ(asc.requests("PATCH").size(), 2);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return finished.count() == 1; }));
+    reopen();
+    QStringList dirty;
+    for (Localization* loc : ctx().fetch<Localization>())
+        dirty << loc->locale() + (loc->isDirty() ? " dirty" : " clean");
+    EXPECT_EQ(dirty, (QStringList{"de-DE clean", "en-US clean", "fr-FR dirty"}));
+    EXPECT_EQ(eventLines(QStringLiteral("push")),
+              QStringList{"Pushed 2 locales to ASC | de-DE, en-US | info | " + ascAppId});
 }
 
 // App Store Connect has no localization of "it" yet: each half is created with the non-empty texts, then

@@ -1,0 +1,128 @@
+#include "platform/system/QuitWindDown.h"
+
+#include "support/Wait.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using testsupport::waitUntil;
+
+// How a wind-down ends, by what the work it waits for does: `released` after that long (never when empty).
+struct Ending {
+    const char* name;
+    std::optional<std::chrono::milliseconds> released;
+    std::chrono::milliseconds patience;
+    bool cutOff;                         // the wait for the work ran out first
+    std::chrono::milliseconds atLeast;   // before `finished`
+    std::chrono::milliseconds atMost;
+};
+
+// The wait lasts as long as the work, and never longer than its patience and the grace after it, whatever the
+// work does; work cut off hears of it once, through its token and its callback.
+TEST(QuitWindDown, FinishesWhenTheWorkEndsOrItsPatienceAndTheGraceHavePassed)
+{
+    const std::chrono::milliseconds grace = QuitWindDown::kGrace;
+    const Ending endings[] = {
+        {"the work ends in time", 200ms, 5s, false, 200ms, 3s},
+        {"the work never ends", std::nullopt, 300ms, true, 300ms + grace, 300ms + grace + 3s},
+        {"the work ends soon after it was cut off", 500ms, 300ms, true, 500ms, 500ms + 3s},
+    };
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        QuitWindDown windDown;
+        int cutOffs = 0;
+        std::optional<QuitWindDown::Hold> hold = QuitWindDown::hold(ending.patience, [&] { ++cutOffs; });
+        const http::Cancel token = hold->cutOff();
+        ASSERT_TRUE(token);
+        EXPECT_FALSE(QuitWindDown::isWindingDown());
+        QSignalSpy finished(&windDown, &QuitWindDown::finished);
+        QElapsedTimer clock;
+        clock.start();
+        windDown.begin();
+        EXPECT_TRUE(QuitWindDown::isWindingDown());
+        EXPECT_TRUE(QuitWindDown::windDownToken()->isCancelled());
+        if (ending.released) {
+            ASSERT_TRUE(waitUntil([&] { return clock.elapsed() >= ending.released->count(); }));
+            hold.reset();
+        }
+        ASSERT_TRUE(waitUntil([&] { return finished.count() > 0; }, 10s));
+        EXPECT_GE(clock.elapsed(), ending.atLeast.count());
+        EXPECT_LE(clock.elapsed(), ending.atMost.count());
+        EXPECT_EQ(cutOffs, ending.cutOff ? 1 : 0);
+        EXPECT_EQ(token->isCancelled(), ending.cutOff);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(finished.count(), 1);
+    }
+}
+
+// Work that goes on to a next step takes its next hold in the same turn of the loop as it released the last; the
+// wind-down waits for that one too, and work that begins during the quit gets no more time than the quit had left.
+TEST(QuitWindDown, AHoldTakenInTheTurnTheLastWentIsWaitedForWithinTheQuitsTime)
+{
+    QuitWindDown windDown;
+    QSignalSpy finished(&windDown, &QuitWindDown::finished);
+    std::optional<QuitWindDown::Hold> first = QuitWindDown::hold(10s);
+    windDown.begin();
+    first.reset();
+    std::optional<QuitWindDown::Hold> next = QuitWindDown::hold(10s);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(finished.count(), 0);
+    next.reset();
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+}
+
+// What a test of a cut-off relies on: a limited patience cuts the work off as the quit begins.
+TEST(QuitWindDown, ALimitedPatienceCutsTheWorkOffAtOnce)
+{
+    QuitWindDown windDown;
+    windDown.limitPatience(0ms);
+    QSignalSpy finished(&windDown, &QuitWindDown::finished);
+    bool cut = false;
+    const QuitWindDown::Hold hold = QuitWindDown::hold(10s, [&] { cut = true; });
+    windDown.begin();
+    EXPECT_TRUE(cut);
+    EXPECT_TRUE(hold.cutOff()->isCancelled());
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+}
+
+// A quit the windows refused: work may start again, under a fresh token, and a later quit waits anew.
+TEST(QuitWindDown, AfterAResetNewWorkMayStartAndTheNextQuitWaitsAgain)
+{
+    QuitWindDown windDown;
+    QSignalSpy finished(&windDown, &QuitWindDown::finished);
+    const http::Cancel first = QuitWindDown::windDownToken();
+    windDown.begin();
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    EXPECT_THROW(QuitWindDown::refuseWhileWindingDown(), http::Cancelled);
+
+    windDown.reset();
+    EXPECT_NO_THROW(QuitWindDown::refuseWhileWindingDown());
+    EXPECT_TRUE(first->isCancelled());
+    EXPECT_FALSE(QuitWindDown::windDownToken()->isCancelled());
+    std::optional<QuitWindDown::Hold> hold = QuitWindDown::hold(10s);
+    windDown.begin();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(finished.count(), 1);
+    hold.reset();
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 2; }));
+}
+
+TEST(QuitWindDown, WithoutOneWorkHoldsNothingAndIsNeverRefused)
+{
+    ASSERT_EQ(QuitWindDown::current(), nullptr);
+    const QuitWindDown::Hold hold = QuitWindDown::hold(1s);
+    EXPECT_FALSE(hold.cutOff());
+    EXPECT_FALSE(QuitWindDown::windDownToken());
+    EXPECT_FALSE(QuitWindDown::isWindingDown());
+    EXPECT_NO_THROW(QuitWindDown::refuseWhileWindingDown());
+}
+
+} // namespace
