@@ -64,8 +64,11 @@ QuitWindDown::QuitWindDown(QObject* parent)
 {
     if (!g_current)
         g_current = this;
-    for (QTimer* timer : {&m_next, &m_grace, &m_settled})
+    // A coarse timer may fire a twentieth early, and the grace is a promise of time for the network to answer.
+    for (QTimer* timer : {&m_next, &m_grace, &m_settled}) {
         timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer);
+    }
     connect(&m_next, &QTimer::timeout, this, &QuitWindDown::review);
     connect(&m_grace, &QTimer::timeout, this, &QuitWindDown::finish);
     connect(&m_settled, &QTimer::timeout, this, [this] {
