@@ -1,7 +1,8 @@
 // The export warning toast under a real window manager (tests/app/with-window-manager starts xfwm4 on a 1280×800
 // screen of its own): "Details…" opens a dialog over part of the toast, and the part left in view shows on the
 // screen as the window draws it, the toast's text and fill while it shows and the header once it has gone, for as
-// long as the dialog is open.
+// long as the dialog is open; and it shows as it did just before the dialog opened, the main window no longer active
+// once the dialog has the focus.
 #include "app/OneAppProgramTest.h"
 #include "model/ModelContainer.h"
 #include "model/ModelContext.h"
@@ -43,13 +44,20 @@ struct Comparison {
     double farShare() const { return compared ? double(far) / double(compared) : 1.0; }
 };
 
-Comparison compare(QWidget* window, const QRect& area, const QRect& covered)
+// What the screen shows of `area` (global) now.
+QImage onScreen(QWidget* window, const QRect& area)
+{
+    return window->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The screen's `area` against `meant`, an image of the same area: what the window draws there, or what the screen
+// showed earlier.
+Comparison compare(QWidget* window, const QRect& area, const QRect& covered, const QImage& meant)
 {
     Comparison c;
-    c.screen = window->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage()
-                   .convertToFormat(QImage::Format_RGB32);
-    c.drawn = window->grab(QRect(window->mapFromGlobal(area.topLeft()), area.size())).toImage()
-                  .convertToFormat(QImage::Format_RGB32);
+    c.screen = onScreen(window, area);
+    c.drawn = meant;
     if (c.screen.size() != area.size() || c.drawn.size() != area.size())
         return c;
     for (int y = 0; y < area.height(); ++y) {
@@ -66,6 +74,37 @@ Comparison compare(QWidget* window, const QRect& area, const QRect& covered)
         }
     }
     return c;
+}
+
+Comparison compare(QWidget* window, const QRect& area, const QRect& covered)
+{
+    return compare(window, area, covered,
+                   window->grab(QRect(window->mapFromGlobal(area.topLeft()), area.size())).toImage()
+                       .convertToFormat(QImage::Format_RGB32));
+}
+
+QString seen(const Comparison& c)
+{
+    return QStringLiteral("%1 of %2 pixels unlike").arg(c.far).arg(c.compared);
+}
+
+// An export of `panels` panels for five device classes, every fifth panel without its screenshot: the files written
+// and those drawn without their screenshot.
+std::pair<QStringList, QList<previewexporter::WithoutScreenshot>> warnedExport(int panels)
+{
+    QStringList written;
+    QList<previewexporter::WithoutScreenshot> without;
+    for (PreviewDevicePreset device : previewdevicepreset::allCases().mid(0, 5)) {
+        for (int panel = 1; panel <= panels; ++panel) {
+            written.append(QStringLiteral("exports/%1/%2.png")
+                               .arg(previewdevicepreset::exportFolderName(device))
+                               .arg(panel, 2, 10, QLatin1Char('0')));
+            if (panel % 5 == 1)
+                without.append({QStringLiteral("en-US"), device, panel,
+                                QStringLiteral("The screenshot is damaged and does not decode.")});
+        }
+    }
+    return {written, without};
 }
 
 class ToastUnderDialogTest : public OneAppProgramTest {
@@ -109,18 +148,7 @@ TEST_F(ToastUnderDialogTest, TheScreenBesideTheDetailsShowsWhatTheWindowDraws)
     PreviewsController& controller = previews->controller();
     QDateTime clock = QDateTime::currentDateTimeUtc();
     controller.setClock([&clock] { return clock; });
-    QStringList written;
-    QList<previewexporter::WithoutScreenshot> without;
-    for (PreviewDevicePreset device : previewdevicepreset::allCases().mid(0, 5)) {
-        for (int panel = 1; panel <= 29; ++panel) {
-            written.append(QStringLiteral("exports/%1/%2.png")
-                               .arg(previewdevicepreset::exportFolderName(device))
-                               .arg(panel, 2, 10, QLatin1Char('0')));
-            if (panel % 5 == 1)
-                without.append({QStringLiteral("en-US"), device, panel,
-                                QStringLiteral("The screenshot is damaged and does not decode.")});
-        }
-    }
+    const auto [written, without] = warnedExport(29);
     ASSERT_EQ(written.size(), 145);
     ASSERT_EQ(without.size(), 30);
     controller.exportFinished(written, without);
@@ -129,9 +157,6 @@ TEST_F(ToastUnderDialogTest, TheScreenBesideTheDetailsShowsWhatTheWindowDraws)
     ASSERT_TRUE(waitUntil([&] { return toast->isVisible() && toast->y() == 12; }));
     // The toast with its shadow, and a little of the header around it.
     const QRect area = QRect(toast->mapToGlobal(QPoint()), toast->size()).adjusted(-4, -4, 4, 8);
-    const auto seen = [](const Comparison& c) {
-        return QStringLiteral("%1 of %2 pixels unlike the window's").arg(c.far).arg(c.compared);
-    };
     Comparison now;
     ASSERT_TRUE(waitFor("the toast on the screen", [&] { return (now = compare(window, area, {})).far == 0; },
                         [&] { return seen(now); }, std::chrono::seconds(10)));
@@ -168,5 +193,47 @@ TEST_F(ToastUnderDialogTest, TheScreenBesideTheDetailsShowsWhatTheWindowDraws)
     saved(now, "gone");
     details->reject();
 }
+
+class ToastBesideDetailsTest : public ToastUnderDialogTest, public ::testing::WithParamInterface<int> {};
+
+// The warnings of 20, 145 and 725 files: once "Details…" has opened its dialog over part of the toast and the window
+// manager has given the dialog the focus, the main window inactive, the part of the toast left in view beside the
+// dialog shows on the screen as it did just before the dialog opened, text and fill.
+TEST_P(ToastBesideDetailsTest, TheToastBesideTheDialogStaysAsItWas)
+{
+    const auto [written, without] = warnedExport(GetParam());
+    previews->controller().exportFinished(written, without);
+    QWidget* toast = previews->findChild<QWidget*>(QStringLiteral("exportToast"));
+    ASSERT_NE(toast, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return toast->isVisible() && toast->y() == 12; }));
+    const QRect area = QRect(toast->mapToGlobal(QPoint()), toast->size()).adjusted(-4, -4, 4, 8);
+    Comparison now;
+    ASSERT_TRUE(waitFor("the toast on the screen", [&] { return (now = compare(window, area, {})).far == 0; },
+                        [&] { return seen(now); }, std::chrono::seconds(10)));
+    const QImage before = now.screen;
+
+    ASSERT_TRUE(testsupport::click(previews->findChild<QToolButton*>(QStringLiteral("exportDetailsButton"))));
+    QDialog* details = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        details = previews->findChild<QDialog*>(QStringLiteral("toastDetailsSheet"));
+        return details && details->isVisible();
+    }));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(details));
+    ASSERT_TRUE(waitUntil([&] { return !window->isActiveWindow(); }));
+    const QRect dialog = details->frameGeometry();
+    ASSERT_TRUE(dialog.intersects(area) && !dialog.contains(area))
+        << "the dialog at " << dialog.x() << ',' << dialog.y() << ' ' << dialog.width() << 'x' << dialog.height()
+        << " leaves no part of the toast in view beside it";
+    testsupport::settle();
+    EXPECT_TRUE(waitFor("the toast beside the dialog as it was before the dialog opened",
+                        [&] { return (now = compare(window, area, dialog, before)).farShare() < 0.01; },
+                        [&] { return seen(now); }, std::chrono::seconds(5)));
+    details->reject();
+}
+
+INSTANTIATE_TEST_SUITE_P(Warnings, ToastBesideDetailsTest, ::testing::Values(4, 29, 145),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param * 5) + "Files";
+                         });
 
 } // namespace
