@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/MainWindow.h"
+#include "app/OneAppProgramTest.h"
 #include "app/root/RootController.h"
 #include "keywords/views/CoverageCard.h"
+#include "model/ModelContainer.h"
 #include "model/ModelContext.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Keyword.h"
@@ -21,6 +23,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QSet>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -84,6 +87,21 @@ inline void seed(ModelContext& context, AppRecord& app, const QString& appId)
     for (const char* term : {"tide chart", "surf forecast"})
         context.insert(std::make_unique<Keyword>(QString::fromLatin1(term)))->setApp(&app);
 }
+
+// The program with one App Store app seeded for every message, in a 1280×800 window.
+class ProgramTest : public OneAppProgramTest {
+protected:
+    void SetUp() override
+    {
+        OneAppProgramTest::SetUp();
+        std::unique_ptr<ModelContainer> container = makeModelContainer();
+        ModelContext& context = container->mainContext();
+        AppRecord* tides = seedApp(context, QStringLiteral("Tide Tables"), QStringLiteral("com.example.tides"));
+        seed(context, *tides, appId);
+        context.save();
+        start(std::move(container), QSize(1280, 800));
+    }
+};
 
 // The floating widgets of the program, in every workspace, that none of `walked` (object names) is.
 inline QStringList unwalkedFloatingWidgets(MainWindow& window, RootController& root, const QSet<QString>& walked)

@@ -1,30 +1,35 @@
 // Every toast and passing banner of the program, in the running program: the first one a fresh window shows has its
 // whole text, as wide as it needs or wrapped between words, never cut short for want of a width it had no reason to
-// lack; and every button on one stays readable under the pointer. Screenshots of each hovered button go to
-// QUORVIX_SHOT_DIR when it is set.
+// lack; every button on one stays readable under the pointer; and nothing of what it floats over shows through it.
+// Screenshots of each hovered button go to QUORVIX_SHOT_DIR when it is set.
 #include "app/FloatingMessages.h"
-#include "app/OneAppProgramTest.h"
-#include "model/ModelContainer.h"
-#include "model/ModelContext.h"
 #include "nav/AppNavigationModel.h"
 #include "support/ClippedText.h"
+#include "support/ElidedText.h"
+#include "support/InactivePalette.h"
 #include "support/QStringPrinter.h"
 #include "support/Shot.h"
-#include "support/ElidedText.h"
 #include "support/Wait.h"
 #include "support/WindowWalk.h"
 
+#include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QColor>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
+#include <QList>
+#include <QPalette>
+#include <QPoint>
+#include <QRect>
 #include <QSet>
 #include <QStringList>
 #include <QTest>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -32,19 +37,8 @@ namespace {
 
 using testsupport::waitUntil;
 
-class FloatingMessagesTest : public OneAppProgramTest {
+class FloatingMessagesTest : public floating::ProgramTest {
 protected:
-    void SetUp() override
-    {
-        OneAppProgramTest::SetUp();
-        std::unique_ptr<ModelContainer> container = makeModelContainer();
-        ModelContext& seed = container->mainContext();
-        AppRecord* tides = seedApp(seed, QStringLiteral("Tide Tables"), QStringLiteral("com.example.tides"));
-        floating::seed(seed, *tides, appId);
-        seed.save();
-        start(std::move(container), QSize(1280, 800));
-    }
-
     // Shows `message` over its workspace and hands back its floating widget once it stands in its place.
     QWidget* show(const floating::Message& message)
     {
@@ -150,6 +144,67 @@ TEST_F(FloatingMessagesTest, EveryButtonReadsUnderThePointer)
             QTest::mouseMove(window, QPoint(4, 4));
             ASSERT_TRUE(waitUntil([&] { return !button->underMouse(); })) << name.toStdString();
         }
+    }
+    const QStringList unwalked = floating::unwalkedFloatingWidgets(*window, *root, walked);
+    EXPECT_TRUE(unwalked.isEmpty()) << unwalked.join(u' ').toStdString() << " not walked";
+}
+
+// Whether `message`'s own motion (its slide or fade, named after it) has come to its end.
+bool standsStill(MainWindow& window, const floating::Message& message)
+{
+    const QList<QAbstractAnimation*> motions = window.findChildren<QAbstractAnimation*>();
+    return std::none_of(motions.begin(), motions.end(), [&](const QAbstractAnimation* motion) {
+        return motion->objectName().startsWith(QLatin1String(message.name))
+               && motion->state() == QAbstractAnimation::Running;
+    });
+}
+
+// What the window draws in `area`, cut from the whole window: a widget under a graphics effect (a fading banner)
+// draws nothing into a grab of a part of its window.
+QImage bodyOf(QWidget& window, const QRect& area)
+{
+    return window.grab().toImage().copy(area).convertToFormat(QImage::Format_RGB32);
+}
+
+// A message floats over the workspace's controls, which change as the user works: with a desktop palette that
+// greys an inactive window's text and darkens its buttons, the window losing the focus to another redraws what lies
+// under each message, and the message itself looks as it did.
+TEST_F(FloatingMessagesTest, NothingUnderAMessageShowsThrough)
+{
+    window->setPalette(testsupport::withInactiveLookOfADesktop(window->palette()));
+    QSet<QString> walked;
+    for (const floating::Message& message : floating::messages()) {
+        SCOPED_TRACE(message.kind);
+        walked.insert(QString::fromLatin1(message.name));
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QWidget* floating = show(message);
+        ASSERT_NE(floating, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return standsStill(*window, message); }));
+        // Its body, without the rounded ends, where its edge meets what is under it.
+        const int end = floating->height() / 2;
+        const QRect body = QRect(floating->mapTo(window, QPoint()), floating->size()).adjusted(end, 1, -end, -1);
+        const QImage active = bodyOf(*window, body);
+        QWidget other;
+        other.resize(200, 100);
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        ASSERT_TRUE(waitUntil([&] { return !window->isActiveWindow(); }));
+        testsupport::settle();
+        const QImage inactive = bodyOf(*window, body);
+        ASSERT_EQ(active.size(), inactive.size());
+        int unlike = 0;
+        for (int y = 0; y < active.height(); ++y) {
+            for (int x = 0; x < active.width(); ++x) {
+                const QColor was = active.pixelColor(x, y);
+                const QColor now = inactive.pixelColor(x, y);
+                unlike += std::max({std::abs(was.red() - now.red()), std::abs(was.green() - now.green()),
+                                    std::abs(was.blue() - now.blue())})
+                          > 8;
+            }
+        }
+        EXPECT_EQ(unlike, 0) << "of " << active.width() * active.height() << " pixels of the message's body";
     }
     const QStringList unwalked = floating::unwalkedFloatingWidgets(*window, *root, walked);
     EXPECT_TRUE(unwalked.isEmpty()) << unwalked.join(u' ').toStdString() << " not walked";

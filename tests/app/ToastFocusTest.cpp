@@ -2,9 +2,6 @@
 // on it has the keyboard focus gives the focus back to the field the user left, its caret and selection as they
 // were, so that the next key typed lands where it would have before the toast came.
 #include "app/FloatingMessages.h"
-#include "app/OneAppProgramTest.h"
-#include "model/ModelContainer.h"
-#include "model/ModelContext.h"
 #include "nav/AppNavigationModel.h"
 #include "previews/PreviewsController.h"
 #include "previews/views/PreviewsView.h"
@@ -27,17 +24,11 @@ namespace {
 
 using testsupport::waitUntil;
 
-class ToastFocusTest : public OneAppProgramTest {
+class ToastFocusTest : public floating::ProgramTest {
 protected:
     void SetUp() override
     {
-        OneAppProgramTest::SetUp();
-        std::unique_ptr<ModelContainer> container = makeModelContainer();
-        ModelContext& seed = container->mainContext();
-        AppRecord* tides = seedApp(seed, QStringLiteral("Tide Tables"), QStringLiteral("com.example.tides"));
-        floating::seed(seed, *tides, appId);
-        seed.save();
-        start(std::move(container), QSize(1280, 800));
+        floating::ProgramTest::SetUp();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     }

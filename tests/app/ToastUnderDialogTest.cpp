@@ -2,7 +2,8 @@
 // screen of its own): "Details…" opens a dialog over part of the toast, and the part left in view shows on the
 // screen as the window draws it, the toast's text and fill while it shows and the header once it has gone, for as
 // long as the dialog is open; and it shows as it did just before the dialog opened, the main window no longer active
-// once the dialog has the focus.
+// once the dialog has the focus and the header under the toast drawn anew in an inactive window's look: nothing of
+// it shows through the toast.
 #include "app/OneAppProgramTest.h"
 #include "model/ModelContainer.h"
 #include "model/ModelContext.h"
@@ -14,18 +15,25 @@
 #include "previews/PreviewsController.h"
 #include "previews/views/PreviewsView.h"
 #include "support/Click.h"
+#include "support/InactivePalette.h"
 #include "support/TestImages.h"
 #include "support/Wait.h"
 #include "support/WindowWalk.h"
 
 #include <QDialog>
 #include <QGuiApplication>
+#include <QColor>
 #include <QImage>
+#include <QPalette>
+#include <QRect>
 #include <QScreen>
+#include <QStringList>
 #include <QTest>
 #include <QToolButton>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -35,7 +43,8 @@ using testsupport::waitFor;
 using testsupport::waitUntil;
 
 // How the screen shows `area` (global) against what the window draws there, over the pixels of `area` outside
-// `covered`: the share of those pixels whose colour is far from the drawn one.
+// `covered` (and inside `within`, when given): the share of those pixels whose colour is more than `tolerance` (in
+// any channel) from the drawn one.
 struct Comparison {
     qsizetype compared = 0;
     qsizetype far = 0;
@@ -53,7 +62,8 @@ QImage onScreen(QWidget* window, const QRect& area)
 
 // The screen's `area` against `meant`, an image of the same area: what the window draws there, or what the screen
 // showed earlier.
-Comparison compare(QWidget* window, const QRect& area, const QRect& covered, const QImage& meant)
+Comparison compare(QWidget* window, const QRect& area, const QRect& covered, const QImage& meant, int tolerance = 48,
+                   const QRect& within = {})
 {
     Comparison c;
     c.screen = onScreen(window, area);
@@ -62,14 +72,15 @@ Comparison compare(QWidget* window, const QRect& area, const QRect& covered, con
         return c;
     for (int y = 0; y < area.height(); ++y) {
         for (int x = 0; x < area.width(); ++x) {
-            if (covered.contains(area.topLeft() + QPoint(x, y)))
+            const QPoint at = area.topLeft() + QPoint(x, y);
+            if (covered.contains(at) || (!within.isNull() && !within.contains(at)))
                 continue;
             ++c.compared;
             const QColor seen = c.screen.pixelColor(x, y);
             const QColor meant = c.drawn.pixelColor(x, y);
             const int apart = std::max({std::abs(seen.red() - meant.red()), std::abs(seen.green() - meant.green()),
                                         std::abs(seen.blue() - meant.blue())});
-            if (apart > 48)
+            if (apart > tolerance)
                 ++c.far;
         }
     }
@@ -137,7 +148,43 @@ protected:
         testsupport::settle();
     }
 
+    // The warning of an export of `panels` panels (warnedExport), its toast in place and on the screen as the window
+    // draws it, which `shownFirst` keeps.
+    void showWarning(int panels)
+    {
+        const auto [written, without] = warnedExport(panels);
+        previews->controller().exportFinished(written, without);
+        toast = previews->findChild<QWidget*>(QStringLiteral("exportToast"));
+        ASSERT_NE(toast, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return toast->isVisible() && toast->y() == 12; }));
+        // The toast with its shadow, and a little of the header around it.
+        area = QRect(toast->mapToGlobal(QPoint()), toast->size()).adjusted(-4, -4, 4, 8);
+        Comparison now;
+        ASSERT_TRUE(waitFor("the toast on the screen", [&] { return (now = compare(window, area, {})).far == 0; },
+                            [&] { return seen(now); }, std::chrono::seconds(10)));
+        shownFirst = now.screen;
+    }
+    // "Details…" pressed, and its dialog on the screen over part of the toast.
+    void openDetails()
+    {
+        ASSERT_TRUE(testsupport::click(previews->findChild<QToolButton*>(QStringLiteral("exportDetailsButton"))));
+        ASSERT_TRUE(waitUntil([&] {
+            details = previews->findChild<QDialog*>(QStringLiteral("toastDetailsSheet"));
+            return details && details->isVisible();
+        }));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(details));
+        dialog = details->frameGeometry();
+        ASSERT_TRUE(dialog.intersects(area) && !dialog.contains(area))
+            << "the dialog at " << dialog.x() << ',' << dialog.y() << ' ' << dialog.width() << 'x' << dialog.height()
+            << " leaves no part of the toast in view beside it";
+    }
+
     PreviewsView* previews = nullptr;
+    QWidget* toast = nullptr;
+    QRect area;
+    QImage shownFirst;
+    QDialog* details = nullptr;
+    QRect dialog;
 };
 
 // 145 files written for 29 panels, 30 of them without their screenshot: the toast's warning is too long for its
@@ -151,27 +198,8 @@ TEST_F(ToastUnderDialogTest, TheScreenBesideTheDetailsShowsWhatTheWindowDraws)
     const auto [written, without] = warnedExport(29);
     ASSERT_EQ(written.size(), 145);
     ASSERT_EQ(without.size(), 30);
-    controller.exportFinished(written, without);
-    QWidget* toast = previews->findChild<QWidget*>(QStringLiteral("exportToast"));
-    ASSERT_NE(toast, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return toast->isVisible() && toast->y() == 12; }));
-    // The toast with its shadow, and a little of the header around it.
-    const QRect area = QRect(toast->mapToGlobal(QPoint()), toast->size()).adjusted(-4, -4, 4, 8);
-    Comparison now;
-    ASSERT_TRUE(waitFor("the toast on the screen", [&] { return (now = compare(window, area, {})).far == 0; },
-                        [&] { return seen(now); }, std::chrono::seconds(10)));
-
-    ASSERT_TRUE(testsupport::click(previews->findChild<QToolButton*>(QStringLiteral("exportDetailsButton"))));
-    QDialog* details = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        details = previews->findChild<QDialog*>(QStringLiteral("toastDetailsSheet"));
-        return details && details->isVisible();
-    }));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(details));
-    const QRect dialog = details->frameGeometry();
-    ASSERT_TRUE(dialog.intersects(area) && !dialog.contains(area))
-        << "the dialog at " << dialog.x() << ',' << dialog.y() << ' ' << dialog.width() << 'x' << dialog.height()
-        << " leaves no part of the toast in view beside it";
+    ASSERT_NO_FATAL_FAILURE(showWarning(29));
+    ASSERT_NO_FATAL_FAILURE(openDetails());
     const auto saved = [](const Comparison& c, const char* name) {
         const QString dir = qEnvironmentVariable("QUORVIX_SHOT_DIR");
         if (dir.isEmpty())
@@ -179,6 +207,7 @@ TEST_F(ToastUnderDialogTest, TheScreenBesideTheDetailsShowsWhatTheWindowDraws)
         c.screen.save(QStringLiteral("%1/toast-under-details-%2-screen.png").arg(dir, QLatin1String(name)));
         c.drawn.save(QStringLiteral("%1/toast-under-details-%2-drawn.png").arg(dir, QLatin1String(name)));
     };
+    Comparison now;
     EXPECT_TRUE(waitFor("the toast beside the dialog as the window draws it",
                         [&] { return (now = compare(window, area, dialog)).farShare() < 0.01; },
                         [&] { return seen(now); }, std::chrono::seconds(5)));
@@ -201,32 +230,20 @@ class ToastBesideDetailsTest : public ToastUnderDialogTest, public ::testing::Wi
 // dialog shows on the screen as it did just before the dialog opened, text and fill.
 TEST_P(ToastBesideDetailsTest, TheToastBesideTheDialogStaysAsItWas)
 {
-    const auto [written, without] = warnedExport(GetParam());
-    previews->controller().exportFinished(written, without);
-    QWidget* toast = previews->findChild<QWidget*>(QStringLiteral("exportToast"));
-    ASSERT_NE(toast, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return toast->isVisible() && toast->y() == 12; }));
-    const QRect area = QRect(toast->mapToGlobal(QPoint()), toast->size()).adjusted(-4, -4, 4, 8);
-    Comparison now;
-    ASSERT_TRUE(waitFor("the toast on the screen", [&] { return (now = compare(window, area, {})).far == 0; },
-                        [&] { return seen(now); }, std::chrono::seconds(10)));
-    const QImage before = now.screen;
-
-    ASSERT_TRUE(testsupport::click(previews->findChild<QToolButton*>(QStringLiteral("exportDetailsButton"))));
-    QDialog* details = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        details = previews->findChild<QDialog*>(QStringLiteral("toastDetailsSheet"));
-        return details && details->isVisible();
-    }));
+    // As desktop themes have it, an inactive window's controls look otherwise: whatever lies under the toast is
+    // drawn anew once the dialog takes the focus.
+    window->setPalette(testsupport::withInactiveLookOfADesktop(window->palette()));
+    ASSERT_NO_FATAL_FAILURE(showWarning(GetParam()));
+    ASSERT_NO_FATAL_FAILURE(openDetails());
     ASSERT_TRUE(QTest::qWaitForWindowActive(details));
     ASSERT_TRUE(waitUntil([&] { return !window->isActiveWindow(); }));
-    const QRect dialog = details->frameGeometry();
-    ASSERT_TRUE(dialog.intersects(area) && !dialog.contains(area))
-        << "the dialog at " << dialog.x() << ',' << dialog.y() << ' ' << dialog.width() << 'x' << dialog.height()
-        << " leaves no part of the toast in view beside it";
     testsupport::settle();
+    // The capsule without its rounded ends, where nothing of the header may show through.
+    const QRect capsule = QRect(toast->mapToGlobal(QPoint()), toast->size()).adjusted(toast->height() / 2, 1,
+                                                                                      -toast->height() / 2, -1);
+    Comparison now;
     EXPECT_TRUE(waitFor("the toast beside the dialog as it was before the dialog opened",
-                        [&] { return (now = compare(window, area, dialog, before)).farShare() < 0.01; },
+                        [&] { return (now = compare(window, area, dialog, shownFirst, 8, capsule)).far == 0; },
                         [&] { return seen(now); }, std::chrono::seconds(5)));
     details->reject();
 }

@@ -79,8 +79,10 @@ bool PreviewToasts::eventFilter(QObject* watched, QEvent* event)
 void PreviewToasts::build(Toast& toast, const char* name)
 {
     const bool exportToast = toast.exportToast;
+    // The wash over the control background, not straight over the header: what lies under a toast never shows
+    // through it, however it is drawn again (an inactive window's controls, a dialog's coming and going).
     auto* capsule = new TintedPanel({exportToast ? ColorRole::Blue : ColorRole::Green, exportToast ? 0.88 : 0.85,
-                                     ColorRole::Secondary, 0.0, 15},
+                                     ColorRole::Secondary, 0.0, 15, 1, true},
                                     &m_host);
     capsule->setObjectName(QLatin1String(name));
     auto* row = new QHBoxLayout(capsule);
