@@ -1,8 +1,10 @@
-// Every workspace in the narrowest windows the program allows, the main window at its least and at 960×700 (a small
-// laptop's; the workspace column has its least width in both), and in one a little wider: every control stands
-// whole, nothing runs past a side of its pane or of the workspace, no pane scrolls sideways, no button's title is
-// cut. Screenshots go to QUORVIX_SHOT_DIR when it is set.
+// Every workspace of an App Store app and of a Google Play app in the narrowest windows the program allows, the main
+// window at its least and at 960×700 (a small laptop's; the workspace column has its least width in both), and in
+// one a little wider; at rest, with unpushed edits in every locale (as a pack of keywords or typing leaves them), and
+// with a push of them under way: every control stands whole, nothing runs past a side of its pane or of the
+// workspace, no pane scrolls sideways, no button's title is cut. Screenshots go to QUORVIX_SHOT_DIR when it is set.
 #include "app/OneAppProgramTest.h"
+#include "clients/secrets/KeychainStore.h"
 #include "model/ModelContainer.h"
 #include "model/ModelContext.h"
 #include "model/records/Keyword.h"
@@ -13,12 +15,19 @@
 #include "previews/views/PreviewsView.h"
 #include "support/Click.h"
 #include "support/CutControls.h"
+#include "support/FakeGoogle.h"
+#include "support/NetworkIdle.h"
 #include "support/Shot.h"
 #include "support/TestImages.h"
 #include "support/Wait.h"
 #include "support/WindowWalk.h"
 
+#include <QAbstractButton>
+#include <QPushButton>
 #include <QToolButton>
+
+#include <chrono>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -38,26 +47,70 @@ const NarrowListing kNarrowListings[] = {
     {"ja", "潮見表", "満潮と干潮をオフラインで"},
 };
 
-// An empty size stands for the window's least.
-class NarrowWindowTest : public OneAppProgramTest, public ::testing::WithParamInterface<QSize> {
+// What the user has done to the app when the workspaces are looked at.
+enum class Moment {
+    rest,     // nothing since the last pull
+    edited,   // every locale edited and not pushed: titles, subtitles near their budget, keywords packed full
+    pushing,  // those edits on their way to the store, which takes its time to answer
+};
+
+struct NarrowCase {
+    QSize size;  // empty: the window's least
+    Storefront store;
+    Moment moment;
+};
+
+QString caseName(const NarrowCase& c)
+{
+    const QString size = c.size.isEmpty() ? QStringLiteral("Least")
+                                           : QStringLiteral("%1x%2").arg(c.size.width()).arg(c.size.height());
+    const char* const moments[] = {"AtRest", "Edited", "Pushing"};
+    return size + (c.store == Storefront::playStore ? QStringLiteral("_Play_") : QStringLiteral("_AppStore_"))
+           + QLatin1String(moments[int(c.moment)]);
+}
+
+class NarrowWindowTest : public OneAppProgramTest, public ::testing::WithParamInterface<NarrowCase> {
 protected:
     void SetUp() override
     {
         OneAppProgramTest::SetUp();
+        google.installAsOrigin();
+        KeychainStore::shared().set(google.serviceAccountJson(), KeychainStore::Key::playServiceAccountJSON);
         std::unique_ptr<ModelContainer> container = makeModelContainer();
         ModelContext& seed = container->mainContext();
-        AppRecord* tides = seedApp(seed, QStringLiteral("Tide Tables"), QStringLiteral("com.example.tides"));
+        AppRecord* tides = play() ? seedPlayApp(seed) : seedApp(seed, kName, kBundle);
+        QString info;
+        QString version;
+        if (!play()) {
+            info = asc.addAppInfo(appId);
+            version = asc.addVersion(appId, QStringLiteral("2.4"));
+            tides->setEditableAppInfoId(info);
+            tides->setEditableVersionId(version);
+            tides->setEditableVersionString(QStringLiteral("2.4"));
+            tides->setEditableVersionState(QStringLiteral("PREPARE_FOR_SUBMISSION"));
+        }
         tides->setAppBrief(QStringLiteral("Tide times for sailors and anglers, offline."));
-        tides->setEditableVersionId(asc.addVersion(appId, QStringLiteral("2.4")));
-        tides->setEditableVersionString(QStringLiteral("2.4"));
-        tides->setEditableVersionState(QStringLiteral("PREPARE_FOR_SUBMISSION"));
         for (const NarrowListing& l : kNarrowListings) {
-            seed.insert(std::make_unique<Localization>(QString::fromUtf8(l.locale), QString::fromUtf8(l.title),
-                                                       QString::fromUtf8(l.subtitle), QStringLiteral("tide,chart"),
-                                                       QStringLiteral("Know every tide of every harbour, offline."),
-                                                       QString(), QStringLiteral("Faster charts."), std::nullopt,
-                                                       std::nullopt, QDateTime::currentDateTimeUtc()))
-                ->setApp(tides);
+            // As the store has them, for a push to find.
+            const QString code = QString::fromUtf8(l.locale);
+            std::optional<QString> versionLocalization;
+            std::optional<QString> infoLocalization;
+            if (!play()) {
+                versionLocalization = asc.addVersionLocalization(version, code);
+                infoLocalization = asc.addAppInfoLocalization(info, code, {{"name", QString::fromUtf8(l.title)}});
+            }
+            auto* listing = seed.insert(std::make_unique<Localization>(
+                code, QString::fromUtf8(l.title), QString::fromUtf8(l.subtitle), QStringLiteral("tide,chart"),
+                QStringLiteral("Know every tide of every harbour, offline."), QString(),
+                QStringLiteral("Faster charts."), versionLocalization, infoLocalization,
+                QDateTime::currentDateTimeUtc()));
+            listing->setApp(tides);
+            if (play()) {
+                for (const ListingField field : {ListingField::shortDescription, ListingField::fullDescription}) {
+                    listing->setText(field, QStringLiteral("Every tide of every harbour, offline."));
+                    listing->setBaseline(field, listing->text(field));
+                }
+            }
         }
         // Panels in two locales: Previews offers to apply the layout to the others, and warns what that affects.
         for (const char* locale : {"en-US", "de-DE"}) {
@@ -75,40 +128,119 @@ protected:
                 ->setApp(tides);
         }
         seed.save();
-        start(std::move(container), GetParam());
+        start(std::move(container), GetParam().size);
         testsupport::settle();
+        if (GetParam().moment != Moment::rest) {
+            ASSERT_NO_FATAL_FAILURE(editEveryLocale());
+        }
+        if (GetParam().moment == Moment::pushing) {
+            ASSERT_NO_FATAL_FAILURE(startPush());
+        }
     }
 
-    static QString sizeName()
+    void TearDown() override
     {
-        return GetParam().isEmpty() ? QStringLiteral("least")
-                                    : QStringLiteral("%1x%2").arg(GetParam().width()).arg(GetParam().height());
+        // A push still waiting for its store hears the store go away and ends before the program does.
+        for (fake::FakeHttpServer* server : {&asc.server(), &google.server()}) {
+            server->setLatency(std::chrono::milliseconds(0));
+            server->closeConnections();
+        }
+        EXPECT_TRUE(waitUntil(testsupport::sharedNetworkIdle, std::chrono::seconds(10)));
+        OneAppProgramTest::TearDown();
     }
+
+    bool play() const { return GetParam().store == Storefront::playStore; }
+    AppRecord* seedPlayApp(ModelContext& seed)
+    {
+        appId = kBundle;
+        google.addApp(kBundle, {fake::FakeGoogle::listing(QStringLiteral("en-US"), kName)});
+        return seed.insert(std::make_unique<AppRecord>(appId, kBundle, kName, QStringLiteral("en-US"), std::nullopt,
+                                                       std::nullopt, Storefront::playStore, kBundle,
+                                                       QDateTime::currentDateTimeUtc()));
+    }
+    // What typing and "Pack into keywords" leave: every text of every locale changed, the subtitles past three
+    // quarters of their budget, the keywords field packed to a character short of its budget.
+    void editEveryLocale()
+    {
+        ModelContext& context = root->context();
+        AppRecord* tides = context.fetchFirst<AppRecord>(field("ascId") == appId);
+        ASSERT_NE(tides, nullptr);
+        for (Localization* listing : tides->localizations()) {
+            listing->setTitle(listing->title() + QStringLiteral(" Pro"));
+            if (play()) {
+                listing->setShortDescription(listing->shortDescription() + QStringLiteral(" Plan the harbour."));
+                listing->setFullDescription(listing->fullDescription() + QStringLiteral("\nPlan the harbour."));
+                continue;
+            }
+            listing->setSubtitle(listing->subtitle().left(22) + QStringLiteral(" 🌊"));
+            listing->setKeywords(QStringLiteral("tide,chart,tide tables,surf forecast,harbour,sailing,fishing,"
+                                                "moon,marine weather,swell,anchor,buoys"));
+            listing->setPromoText(QStringLiteral("Spring tides are here."));
+        }
+        context.save();
+        testsupport::settle();
+    }
+    // Pushes the primary locale from its card in Markets, to a store that keeps the push waiting.
+    void startPush()
+    {
+        // Nothing of the start still under way: the push is the one run the store keeps waiting.
+        ASSERT_TRUE(waitUntil(testsupport::sharedNetworkIdle, std::chrono::seconds(10)));
+        asc.server().setLatency(std::chrono::minutes(5));
+        google.server().setLatency(std::chrono::minutes(5));
+        root->nav().setActiveView(AppView::markets);
+        testsupport::settle();
+        QPushButton* push = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            const auto* card = testsupport::shownChild<QWidget>(*window, "localeSection_en-US");
+            push = card ? testsupport::shownButton<QPushButton>(*card, "pushButton") : nullptr;
+            return push != nullptr;
+        }));
+        ASSERT_TRUE(testsupport::click(push));
+        ASSERT_TRUE(waitUntil([&] { return testsupport::shownChild<QWidget>(*window, "pushSpinner") != nullptr; }));
+    }
+
     // Fails for every control of the workspace that does not fit, and when the window is wider than asked or, at
     // its least, the workspace column wider than its least.
     void expectEverythingFits(const QString& name)
     {
         testsupport::settle();
-        testsupport::shoot(window, QStringLiteral("narrow-%1-%2.png").arg(sizeName(), name));
+        testsupport::shoot(window, QStringLiteral("narrow-%1-%2.png").arg(caseName(GetParam()), name));
         const QWidget* column = window->findChild<QWidget*>(QStringLiteral("detailColumn"));
         ASSERT_NE(column, nullptr);
-        if (GetParam().isEmpty())
+        if (GetParam().size.isEmpty())
             EXPECT_EQ(column->width(), column->minimumWidth()) << name.toStdString();
         else
-            EXPECT_EQ(window->size(), GetParam()) << name.toStdString();
+            EXPECT_EQ(window->size(), GetParam().size) << name.toStdString();
         const QStringList cut = testsupport::cutControls(column);
         EXPECT_TRUE(cut.isEmpty()) << name.toStdString() << " in a " << window->width() << "×" << window->height()
                                    << " window:\n"
                                    << cut.join(u'\n').toStdString();
     }
+
+    static inline const QString kName = QStringLiteral("Tide Tables");
+    static inline const QString kBundle = QStringLiteral("com.example.tides");
+    fake::FakeGoogle google;
 };
 
 TEST_P(NarrowWindowTest, EveryControlOfEveryWorkspaceFits)
 {
+    // First Markets on the primary locale alone, its card open, as "Review in Markets" shows it: where a push of
+    // it was started, and shows its progress.
+    root->nav().setActiveView(AppView::markets);
+    root->nav().setMarketsSelectedLocale(QStringLiteral("en-US"));
+    expectEverythingFits(QStringLiteral("workspace-markets-en-US"));
     for (AppView view : appview::kAll) {
         root->nav().setActiveView(view);
         expectEverythingFits(QStringLiteral("workspace-") + appview::rawValue(view));
     }
+    // Every locale's card at once, chosen in the rail.
+    root->nav().setActiveView(AppView::markets);
+    testsupport::settle();
+    QAbstractButton* allLocales = testsupport::shownButton<QAbstractButton>(*window, "allLocalesButton");
+    ASSERT_NE(allLocales, nullptr);
+    ASSERT_TRUE(testsupport::click(allLocales));
+    ASSERT_TRUE(waitUntil([&] { return testsupport::shownChild<QWidget>(*window, "localeSection_de-DE") != nullptr; }));
+    expectEverythingFits(QStringLiteral("workspace-markets-all"));
     // Research shows one of its sections at a time.
     root->nav().setActiveView(AppView::research);
     for (const char* section : {"discover", "competitors"}) {
@@ -134,14 +266,21 @@ TEST_P(NarrowWindowTest, EveryControlOfEveryWorkspaceFits)
     expectEverythingFits(QStringLiteral("workspace-previews-exported"));
 }
 
-std::string narrowWindowName(const ::testing::TestParamInfo<QSize>& info)
+std::vector<NarrowCase> narrowCases()
 {
-    return info.param.isEmpty()
-               ? std::string("Least")
-               : QStringLiteral("%1x%2").arg(info.param.width()).arg(info.param.height()).toStdString();
+    std::vector<NarrowCase> cases;
+    for (const QSize size : {QSize(), QSize(960, 700), QSize(1100, 760)}) {
+        for (const Storefront store : {Storefront::appStore, Storefront::playStore}) {
+            for (const Moment moment : {Moment::rest, Moment::edited, Moment::pushing})
+                cases.push_back({size, store, moment});
+        }
+    }
+    return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, NarrowWindowTest, ::testing::Values(QSize(), QSize(960, 700), QSize(1100, 760)),
-                         narrowWindowName);
+INSTANTIATE_TEST_SUITE_P(Windows, NarrowWindowTest, ::testing::ValuesIn(narrowCases()),
+                         [](const ::testing::TestParamInfo<NarrowCase>& info) {
+                             return caseName(info.param).toStdString();
+                         });
 
 } // namespace

@@ -59,7 +59,7 @@ protected:
     {
         auto* field = new TextFieldWithCounter(QStringLiteral("Title"),
                                                TextBinding::listingText(*locale, ListingField::title), 30, {},
-                                               nullptr, window);
+                                               {}, window);
         field->show();
         return field->lineEdit();
     }

@@ -1,7 +1,9 @@
 // The export warning toast under a real window manager (tests/app/with-window-manager starts xfwm4 on a 1280×800
 // screen of its own): "Details…" opens a dialog over part of the toast, and the part left in view shows on the
 // screen as the window draws it, the toast's text and fill while it shows and the header once it has gone, for as
-// long as the dialog is open.
+// long as the dialog is open; and it shows as it did just before the dialog opened, the main window no longer active
+// once the dialog has the focus and the header under the toast drawn anew in an inactive window's look: nothing of
+// it shows through the toast.
 #include "app/OneAppProgramTest.h"
 #include "model/ModelContainer.h"
 #include "model/ModelContext.h"
@@ -13,18 +15,25 @@
 #include "previews/PreviewsController.h"
 #include "previews/views/PreviewsView.h"
 #include "support/Click.h"
+#include "support/InactivePalette.h"
 #include "support/TestImages.h"
 #include "support/Wait.h"
 #include "support/WindowWalk.h"
 
 #include <QDialog>
 #include <QGuiApplication>
+#include <QColor>
 #include <QImage>
+#include <QPalette>
+#include <QRect>
 #include <QScreen>
+#include <QStringList>
 #include <QTest>
 #include <QToolButton>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -34,7 +43,8 @@ using testsupport::waitFor;
 using testsupport::waitUntil;
 
 // How the screen shows `area` (global) against what the window draws there, over the pixels of `area` outside
-// `covered`: the share of those pixels whose colour is far from the drawn one.
+// `covered` (and inside `within`, when given): the share of those pixels whose colour is more than `tolerance` (in
+// any channel) from the drawn one.
 struct Comparison {
     qsizetype compared = 0;
     qsizetype far = 0;
@@ -43,29 +53,69 @@ struct Comparison {
     double farShare() const { return compared ? double(far) / double(compared) : 1.0; }
 };
 
-Comparison compare(QWidget* window, const QRect& area, const QRect& covered)
+// What the screen shows of `area` (global) now.
+QImage onScreen(QWidget* window, const QRect& area)
+{
+    return window->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The screen's `area` against `meant`, an image of the same area: what the window draws there, or what the screen
+// showed earlier.
+Comparison compare(QWidget* window, const QRect& area, const QRect& covered, const QImage& meant, int tolerance = 48,
+                   const QRect& within = {})
 {
     Comparison c;
-    c.screen = window->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage()
-                   .convertToFormat(QImage::Format_RGB32);
-    c.drawn = window->grab(QRect(window->mapFromGlobal(area.topLeft()), area.size())).toImage()
-                  .convertToFormat(QImage::Format_RGB32);
+    c.screen = onScreen(window, area);
+    c.drawn = meant;
     if (c.screen.size() != area.size() || c.drawn.size() != area.size())
         return c;
     for (int y = 0; y < area.height(); ++y) {
         for (int x = 0; x < area.width(); ++x) {
-            if (covered.contains(area.topLeft() + QPoint(x, y)))
+            const QPoint at = area.topLeft() + QPoint(x, y);
+            if (covered.contains(at) || (!within.isNull() && !within.contains(at)))
                 continue;
             ++c.compared;
             const QColor seen = c.screen.pixelColor(x, y);
             const QColor meant = c.drawn.pixelColor(x, y);
             const int apart = std::max({std::abs(seen.red() - meant.red()), std::abs(seen.green() - meant.green()),
                                         std::abs(seen.blue() - meant.blue())});
-            if (apart > 48)
+            if (apart > tolerance)
                 ++c.far;
         }
     }
     return c;
+}
+
+Comparison compare(QWidget* window, const QRect& area, const QRect& covered)
+{
+    return compare(window, area, covered,
+                   window->grab(QRect(window->mapFromGlobal(area.topLeft()), area.size())).toImage()
+                       .convertToFormat(QImage::Format_RGB32));
+}
+
+QString seen(const Comparison& c)
+{
+    return QStringLiteral("%1 of %2 pixels unlike").arg(c.far).arg(c.compared);
+}
+
+// An export of `panels` panels for five device classes, every fifth panel without its screenshot: the files written
+// and those drawn without their screenshot.
+std::pair<QStringList, QList<previewexporter::WithoutScreenshot>> warnedExport(int panels)
+{
+    QStringList written;
+    QList<previewexporter::WithoutScreenshot> without;
+    for (PreviewDevicePreset device : previewdevicepreset::allCases().mid(0, 5)) {
+        for (int panel = 1; panel <= panels; ++panel) {
+            written.append(QStringLiteral("exports/%1/%2.png")
+                               .arg(previewdevicepreset::exportFolderName(device))
+                               .arg(panel, 2, 10, QLatin1Char('0')));
+            if (panel % 5 == 1)
+                without.append({QStringLiteral("en-US"), device, panel,
+                                QStringLiteral("The screenshot is damaged and does not decode.")});
+        }
+    }
+    return {written, without};
 }
 
 class ToastUnderDialogTest : public OneAppProgramTest {
@@ -98,7 +148,43 @@ protected:
         testsupport::settle();
     }
 
+    // The warning of an export of `panels` panels (warnedExport), its toast in place and on the screen as the window
+    // draws it, which `shownFirst` keeps.
+    void showWarning(int panels)
+    {
+        const auto [written, without] = warnedExport(panels);
+        previews->controller().exportFinished(written, without);
+        toast = previews->findChild<QWidget*>(QStringLiteral("exportToast"));
+        ASSERT_NE(toast, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return toast->isVisible() && toast->y() == 12; }));
+        // The toast with its shadow, and a little of the header around it.
+        area = QRect(toast->mapToGlobal(QPoint()), toast->size()).adjusted(-4, -4, 4, 8);
+        Comparison now;
+        ASSERT_TRUE(waitFor("the toast on the screen", [&] { return (now = compare(window, area, {})).far == 0; },
+                            [&] { return seen(now); }, std::chrono::seconds(10)));
+        shownFirst = now.screen;
+    }
+    // "Details…" pressed, and its dialog on the screen over part of the toast.
+    void openDetails()
+    {
+        ASSERT_TRUE(testsupport::click(previews->findChild<QToolButton*>(QStringLiteral("exportDetailsButton"))));
+        ASSERT_TRUE(waitUntil([&] {
+            details = previews->findChild<QDialog*>(QStringLiteral("toastDetailsSheet"));
+            return details && details->isVisible();
+        }));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(details));
+        dialog = details->frameGeometry();
+        ASSERT_TRUE(dialog.intersects(area) && !dialog.contains(area))
+            << "the dialog at " << dialog.x() << ',' << dialog.y() << ' ' << dialog.width() << 'x' << dialog.height()
+            << " leaves no part of the toast in view beside it";
+    }
+
     PreviewsView* previews = nullptr;
+    QWidget* toast = nullptr;
+    QRect area;
+    QImage shownFirst;
+    QDialog* details = nullptr;
+    QRect dialog;
 };
 
 // 145 files written for 29 panels, 30 of them without their screenshot: the toast's warning is too long for its
@@ -109,44 +195,11 @@ TEST_F(ToastUnderDialogTest, TheScreenBesideTheDetailsShowsWhatTheWindowDraws)
     PreviewsController& controller = previews->controller();
     QDateTime clock = QDateTime::currentDateTimeUtc();
     controller.setClock([&clock] { return clock; });
-    QStringList written;
-    QList<previewexporter::WithoutScreenshot> without;
-    for (PreviewDevicePreset device : previewdevicepreset::allCases().mid(0, 5)) {
-        for (int panel = 1; panel <= 29; ++panel) {
-            written.append(QStringLiteral("exports/%1/%2.png")
-                               .arg(previewdevicepreset::exportFolderName(device))
-                               .arg(panel, 2, 10, QLatin1Char('0')));
-            if (panel % 5 == 1)
-                without.append({QStringLiteral("en-US"), device, panel,
-                                QStringLiteral("The screenshot is damaged and does not decode.")});
-        }
-    }
+    const auto [written, without] = warnedExport(29);
     ASSERT_EQ(written.size(), 145);
     ASSERT_EQ(without.size(), 30);
-    controller.exportFinished(written, without);
-    QWidget* toast = previews->findChild<QWidget*>(QStringLiteral("exportToast"));
-    ASSERT_NE(toast, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return toast->isVisible() && toast->y() == 12; }));
-    // The toast with its shadow, and a little of the header around it.
-    const QRect area = QRect(toast->mapToGlobal(QPoint()), toast->size()).adjusted(-4, -4, 4, 8);
-    const auto seen = [](const Comparison& c) {
-        return QStringLiteral("%1 of %2 pixels unlike the window's").arg(c.far).arg(c.compared);
-    };
-    Comparison now;
-    ASSERT_TRUE(waitFor("the toast on the screen", [&] { return (now = compare(window, area, {})).far == 0; },
-                        [&] { return seen(now); }, std::chrono::seconds(10)));
-
-    ASSERT_TRUE(testsupport::click(previews->findChild<QToolButton*>(QStringLiteral("exportDetailsButton"))));
-    QDialog* details = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        details = previews->findChild<QDialog*>(QStringLiteral("toastDetailsSheet"));
-        return details && details->isVisible();
-    }));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(details));
-    const QRect dialog = details->frameGeometry();
-    ASSERT_TRUE(dialog.intersects(area) && !dialog.contains(area))
-        << "the dialog at " << dialog.x() << ',' << dialog.y() << ' ' << dialog.width() << 'x' << dialog.height()
-        << " leaves no part of the toast in view beside it";
+    ASSERT_NO_FATAL_FAILURE(showWarning(29));
+    ASSERT_NO_FATAL_FAILURE(openDetails());
     const auto saved = [](const Comparison& c, const char* name) {
         const QString dir = qEnvironmentVariable("QUORVIX_SHOT_DIR");
         if (dir.isEmpty())
@@ -154,6 +207,7 @@ TEST_F(ToastUnderDialogTest, TheScreenBesideTheDetailsShowsWhatTheWindowDraws)
         c.screen.save(QStringLiteral("%1/toast-under-details-%2-screen.png").arg(dir, QLatin1String(name)));
         c.drawn.save(QStringLiteral("%1/toast-under-details-%2-drawn.png").arg(dir, QLatin1String(name)));
     };
+    Comparison now;
     EXPECT_TRUE(waitFor("the toast beside the dialog as the window draws it",
                         [&] { return (now = compare(window, area, dialog)).farShare() < 0.01; },
                         [&] { return seen(now); }, std::chrono::seconds(5)));
@@ -168,5 +222,35 @@ TEST_F(ToastUnderDialogTest, TheScreenBesideTheDetailsShowsWhatTheWindowDraws)
     saved(now, "gone");
     details->reject();
 }
+
+class ToastBesideDetailsTest : public ToastUnderDialogTest, public ::testing::WithParamInterface<int> {};
+
+// The warnings of 20, 145 and 725 files: once "Details…" has opened its dialog over part of the toast and the window
+// manager has given the dialog the focus, the main window inactive, the part of the toast left in view beside the
+// dialog shows on the screen as it did just before the dialog opened, text and fill.
+TEST_P(ToastBesideDetailsTest, TheToastBesideTheDialogStaysAsItWas)
+{
+    // As desktop themes have it, an inactive window's controls look otherwise: whatever lies under the toast is
+    // drawn anew once the dialog takes the focus.
+    window->setPalette(testsupport::withInactiveLookOfADesktop(window->palette()));
+    ASSERT_NO_FATAL_FAILURE(showWarning(GetParam()));
+    ASSERT_NO_FATAL_FAILURE(openDetails());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(details));
+    ASSERT_TRUE(waitUntil([&] { return !window->isActiveWindow(); }));
+    testsupport::settle();
+    // The capsule without its rounded ends, where nothing of the header may show through.
+    const QRect capsule = QRect(toast->mapToGlobal(QPoint()), toast->size()).adjusted(toast->height() / 2, 1,
+                                                                                      -toast->height() / 2, -1);
+    Comparison now;
+    EXPECT_TRUE(waitFor("the toast beside the dialog as it was before the dialog opened",
+                        [&] { return (now = compare(window, area, dialog, shownFirst, 8, capsule)).far == 0; },
+                        [&] { return seen(now); }, std::chrono::seconds(5)));
+    details->reject();
+}
+
+INSTANTIATE_TEST_SUITE_P(Warnings, ToastBesideDetailsTest, ::testing::Values(4, 29, 145),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param * 5) + "Files";
+                         });
 
 } // namespace

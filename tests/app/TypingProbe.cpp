@@ -33,7 +33,7 @@ int main(int argc, char* argv[])
         return EXIT_FAILURE;
     auto* field = new TextFieldWithCounter(QStringLiteral("Title"),
                                            TextBinding::listingText(*locales.first(), ListingField::title), 30, {},
-                                           nullptr, window);
+                                           {}, window);
     field->show();
     QTimer::singleShot(0, field, [field] {
         field->lineEdit()->end(false);

@@ -198,6 +198,12 @@ void FakeHttpServer::onReadyRead(QTcpSocket* socket)
     }
 }
 
+void FakeHttpServer::closeConnections()
+{
+    for (QTcpSocket* socket : findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly))
+        socket->abort();
+}
+
 Reply FakeHttpServer::answer(const RecordedRequest& request)
 {
     if (!m_script.empty()) {

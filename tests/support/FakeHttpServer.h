@@ -88,6 +88,9 @@ public:
     // The hung requests (Reply::hangs) whose connection the client closed while it waited: what a request the
     // client aborted looks like from here. In the order the connections closed.
     const QList<RecordedRequest>& abandoned() const { return m_abandoned; }
+    // Closes every client connection at once, with the answers still held back (delayed or hung): a client
+    // waiting for one hears the server go away, as it would from a server that stops.
+    void closeConnections();
 
 Q_SIGNALS:
     void requestReceived(const fake::RecordedRequest& request);

@@ -10,6 +10,7 @@
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/CharacterCounter.h"
 #include "ui/widgets/CharacterFillBar.h"
+#include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/FocusChain.h"
 
 #include <QHBoxLayout>
@@ -17,7 +18,7 @@
 #include <QVBoxLayout>
 
 CountedTextInput::CountedTextInput(const QString& label, const TextBinding& binding, qint64 limit,
-                                   QWidget* trailing, QWidget* parent)
+                                   const QList<QWidget*>& controls, QWidget* parent)
     : QWidget(parent)
     , m_binding(binding)
     , m_limit(limit)
@@ -40,9 +41,19 @@ CountedTextInput::CountedTextInput(const QString& label, const TextBinding& bind
     labelRow->addWidget(m_label);
     labelRow->addWidget(m_dot, 0, Qt::AlignVCenter);
     labelRow->addStretch(1);
-    if (trailing)
-        labelRow->addWidget(trailing, 0, Qt::AlignVCenter);
-    labelRow->addWidget(m_counter, 0, Qt::AlignVCenter);
+    // One flow for the controls and the counter: an edit that brings the counter's "Strict count" badge and the
+    // dot never widens the row past its card.
+    auto* trailing = new QWidget(this);
+    trailing->setObjectName(QStringLiteral("fieldControls"));
+    auto* flow = new FlowLayout(6, trailing);
+    flow->setRowAlignment(Qt::AlignRight);
+    for (QWidget* control : controls) {
+        control->setParent(trailing);
+        flow->addWidget(control);
+    }
+    m_counter->setParent(trailing);
+    flow->addWidget(m_counter);
+    labelRow->addWidget(trailing, 0, Qt::AlignVCenter);
     m_column->addLayout(labelRow);
     m_column->addWidget(m_fillBar);
     m_column->addWidget(m_hint);

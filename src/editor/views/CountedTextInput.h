@@ -2,6 +2,7 @@
 
 #include "editor/TextBinding.h"
 
+#include <QList>
 #include <QWidget>
 
 class BaselineHint;
@@ -14,7 +15,8 @@ class QVBoxLayout;
 
 // What the single-line and the multi-line field inputs share: the label row (name, unpushed-changes dot, the
 // caller's controls, the counter), the editing widget, the fill bar and, while the text differs from its
-// baseline, the baseline hint with Restore.
+// baseline, the baseline hint with Restore. The controls and the counter stand beside the name while they fit,
+// else in rows under one another at the right, so that a narrow card cuts none of them.
 //
 // The input shows the record's text and writes every edit the user makes straight into the record (it never
 // saves). A change made elsewhere (a revert, a pull, an AI write) reaches it through the context's
@@ -41,8 +43,9 @@ public:
     OversizeNote* oversizeNote() const { return m_oversize; }
 
 protected:
-    // `trailing`: the caller's controls for the field, shown in the label row (may be null); the input takes it.
-    CountedTextInput(const QString& label, const TextBinding& binding, qint64 limit, QWidget* trailing,
+    // `controls`: the caller's controls for the field, shown in the label row before the counter, in this order;
+    // the input takes them.
+    CountedTextInput(const QString& label, const TextBinding& binding, qint64 limit, const QList<QWidget*>& controls,
                      QWidget* parent);
 
     // Puts the subclass's editing widget in its row and shows the record's text in it. Called once, at the end

@@ -13,7 +13,6 @@
 #include "platform/text/LocaleNames.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/BusySpinner.h"
-#include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/TintedPanel.h"
 
@@ -82,8 +81,8 @@ constexpr PlayRow kPlayRows[] = {
       "https://www.youtube.com/watch?v=…"}},
 };
 
-CountedTextInput* makeInput(Localization& loc, ListingField field, const InputRow& row, QWidget* controls,
-                            QWidget* parent)
+CountedTextInput* makeInput(Localization& loc, ListingField field, const InputRow& row,
+                            const QList<QWidget*>& controls, QWidget* parent)
 {
     const TextBinding binding = TextBinding::listingText(loc, field);
     const QString label = LocaleFieldEditors::tr(row.label);
@@ -123,7 +122,7 @@ void LocaleFieldEditors::buildAppStore()
 void LocaleFieldEditors::buildPlay()
 {
     for (const PlayRow& row : kPlayRows)
-        addInput(makeInput(m_model.localization(), row.field, row.input, nullptr, this), row.field);
+        addInput(makeInput(m_model.localization(), row.field, row.input, {}, this), row.field);
 }
 
 void LocaleFieldEditors::addInput(CountedTextInput* input, ListingField field)
@@ -133,36 +132,30 @@ void LocaleFieldEditors::addInput(CountedTextInput* input, ListingField field)
     layout()->addWidget(input);
 }
 
-QWidget* LocaleFieldEditors::fieldControls(AIField field)
+QList<QWidget*> LocaleFieldEditors::fieldControls(AIField field)
 {
-    auto* controls = new QWidget(this);
+    // The input lays them out beside the field's name, with its counter.
+    QList<QWidget*> controls;
     const QString name = aifield::rawValue(field);
-    controls->setObjectName(name + QStringLiteral("Controls"));
-    // Beside the field's name while they fit, else in rows under one another, so a narrow window cuts none of them
-    // and the editor never scrolls sideways.
-    auto* row = new FlowLayout(6, controls);
-    row->setRowAlignment(Qt::AlignRight);
     if (field == AIField::keywords) {
-        QToolButton* optimize = captionToolButton(tr("Auto-optimize"), QStringLiteral("wand.and.rays"), controls);
+        QToolButton* optimize = captionToolButton(tr("Auto-optimize"), QStringLiteral("wand.and.rays"), this);
         optimize->setObjectName(QStringLiteral("autoOptimizeButton"));
         optimize->setToolTip(tr("Pack the keyword field with your best tracked terms."));
         connect(optimize, &QToolButton::clicked, this, &LocaleFieldEditors::optimizerRequested);
-        row->addWidget(optimize);
+        controls.append(optimize);
     }
-    row->addWidget(new AISuggestButton(field, m_model.app(), m_model.localization(), *m_model.app().context(),
-                                       controls));
+    controls.append(new AISuggestButton(field, m_model.app(), m_model.localization(), *m_model.app().context(), this));
 
-    auto* spinner = new BusySpinner(controls);
+    auto* spinner = new BusySpinner(this);
     spinner->setObjectName(name + QStringLiteral("TranslateSpinner"));
     spinner->hide();
-    row->addWidget(spinner);
-    QToolButton* translate =
-        captionToolButton(tr("Translate to every locale"), QStringLiteral("wand.and.stars"), controls);
+    controls.append(spinner);
+    QToolButton* translate = captionToolButton(tr("Translate to every locale"), QStringLiteral("wand.and.stars"), this);
     translate->setObjectName(name + QStringLiteral("TranslateButton"));
     translate->setToolTip(tr("Translate the value in this field into every other locale and overwrite their version "
                              "of this field. Other fields are left alone."));
     connect(translate, &QToolButton::clicked, this, [this, field] { emit propagateRequested(field); });
-    row->addWidget(translate);
+    controls.append(translate);
     m_translate.insert(field, {translate, spinner});
     return controls;
 }

@@ -42,7 +42,7 @@ private:
     void buildAppStore();
     void buildPlay();
     void addInput(CountedTextInput* input, ListingField field);
-    QWidget* fieldControls(AIField field);
+    QList<QWidget*> fieldControls(AIField field);
     QWidget* urlBlock();
     void refresh();
     void copyFromPrimary();

@@ -12,6 +12,7 @@
 #include "ui/widgets/Banner.h"
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/ElidedLabel.h"
+#include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/FocusRingStyle.h"
 #include "ui/widgets/LocaleFlagLabel.h"
 #include "ui/widgets/PlainToolTip.h"
@@ -219,6 +220,13 @@ LocaleSection::LocaleSection(AppRecord& app, Localization& localization, PushHol
     summary->addStretch(0);  // keeps the strip at the leading edge while the title is hidden
     titleBlock->addLayout(summary);
     row->addLayout(titleBlock, 1);
+    // The card's actions stand beside its name while they fit, else in rows under one another at the right: the
+    // marker and Revert an edit brings, or a push's progress, never widen the card past its pane.
+    auto* actions = new QWidget(m_header);
+    actions->setObjectName(QStringLiteral("headerActions"));
+    auto* actionRow = new FlowLayout(10, actions);
+    actionRow->setRowAlignment(Qt::AlignRight);
+    row->addWidget(actions, 0, Qt::AlignVCenter);
 
     if (!play) {
         h.generate = headerButton(QStringLiteral("generateButton"), m_header);
@@ -227,19 +235,19 @@ LocaleSection::LocaleSection(AppRecord& app, Localization& localization, PushHol
         h.generate->setToolTip(tr("Generate a coordinated AI draft of all six metadata fields for this locale, using "
                                   "your app brief as primary context."));
         connect(h.generate, &QPushButton::clicked, this, &LocaleSection::generateDraftRequested);
-        row->addWidget(h.generate);
+        actionRow->addWidget(h.generate);
         h.aiSpinner = new BusySpinner(m_header);
         h.aiSpinner->setObjectName(QStringLiteral("aiSpinner"));
-        row->addWidget(h.aiSpinner);
+        actionRow->addWidget(h.aiSpinner);
         h.sync = headerButton(QStringLiteral("syncButton"), m_header);
         tint::text(h.sync, ColorRole::Yellow);
         h.sync->setToolTip(tr("Translate primary's pending changes into this locale."));
         connect(h.sync, &QPushButton::clicked, this, &LocaleSection::syncFromPrimaryRequested);
-        row->addWidget(h.sync);
+        actionRow->addWidget(h.sync);
         h.fillMissing = headerButton(QStringLiteral("fillMissingButton"), m_header);
         h.fillMissing->setToolTip(tr("Translate primary into this locale and only fill fields that are empty."));
         connect(h.fillMissing, &QPushButton::clicked, this, &LocaleSection::fillMissingRequested);
-        row->addWidget(h.fillMissing);
+        actionRow->addWidget(h.fillMissing);
     }
 
     h.marker = new DirtyDot(m_header);
@@ -247,18 +255,18 @@ LocaleSection::LocaleSection(AppRecord& app, Localization& localization, PushHol
     h.marker->setFixedSize(8, 8);
     h.marker->setToolTip(tr("Unpushed changes"));
     h.marker->setAccessibleName(tr("Unpushed changes"));
-    row->addWidget(h.marker);
+    actionRow->addWidget(h.marker);
     h.pushSpinner = new BusySpinner(m_header);
     h.pushSpinner->setObjectName(QStringLiteral("pushSpinner"));
-    row->addWidget(h.pushSpinner);
+    actionRow->addWidget(h.pushSpinner);
     h.progress = new QLabel(m_header);
     h.progress->setObjectName(QStringLiteral("pushProgressLabel"));
     h.progress->setFont(textstyle::font(TextStyle::Caption2));
-    row->addWidget(h.progress);
+    actionRow->addWidget(h.progress);
     h.failure = new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), ColorRole::Red, TextStyle::Caption,
                                 m_header);
     h.failure->setObjectName(QStringLiteral("pushFailureSymbol"));
-    row->addWidget(h.failure);
+    actionRow->addWidget(h.failure);
     h.revert = new QToolButton(m_header);
     h.revert->setObjectName(QStringLiteral("revertButton"));
     h.revert->setText(tr("Revert"));
@@ -268,10 +276,10 @@ LocaleSection::LocaleSection(AppRecord& app, Localization& localization, PushHol
     h.revert->setToolTip(tr("Discard unpushed edits in %1 and restore the last-pushed values.")
                              .arg(localization.locale()));
     connect(h.revert, &QToolButton::clicked, this, &LocaleSection::confirmRevert);
-    row->addWidget(h.revert);
+    actionRow->addWidget(h.revert);
     h.push = headerButton(QStringLiteral("pushButton"), m_header);
     connect(h.push, &QPushButton::clicked, this, &LocaleSection::push);
-    row->addWidget(h.push);
+    actionRow->addWidget(h.push);
     if (!play) {
         h.remove = new QToolButton(m_header);
         h.remove->setObjectName(QStringLiteral("removeButton"));
@@ -279,7 +287,7 @@ LocaleSection::LocaleSection(AppRecord& app, Localization& localization, PushHol
         h.remove->setAutoRaise(true);
         h.remove->setAttribute(Qt::WA_NoMousePropagation);
         connect(h.remove, &QToolButton::clicked, this, &LocaleSection::removeRequested);
-        row->addWidget(h.remove);
+        actionRow->addWidget(h.remove);
     }
 
     buildBody();

@@ -100,8 +100,8 @@ protected:
 } // namespace
 
 TextEditorWithCounter::TextEditorWithCounter(const QString& label, const TextBinding& binding, qint64 limit,
-                                             int minHeight, QWidget* trailing, QWidget* parent)
-    : CountedTextInput(label, binding, limit, trailing, parent)
+                                             int minHeight, const QList<QWidget*>& controls, QWidget* parent)
+    : CountedTextInput(label, binding, limit, controls, parent)
     , m_area(new EditingArea(this))
     , m_edit(new GrowingTextEdit(m_area))
 {

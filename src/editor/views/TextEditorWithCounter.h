@@ -11,7 +11,7 @@ class TextEditorWithCounter : public CountedTextInput {
     Q_DISABLE_COPY(TextEditorWithCounter)
 public:
     TextEditorWithCounter(const QString& label, const TextBinding& binding, qint64 limit, int minHeight,
-                          QWidget* trailing = nullptr, QWidget* parent = nullptr);
+                          const QList<QWidget*>& controls = {}, QWidget* parent = nullptr);
 
     QTextEdit* textEdit() const { return m_edit; }
     // The framed editing area (at least minHeight tall).

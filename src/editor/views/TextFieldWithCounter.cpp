@@ -5,8 +5,9 @@
 #include <limits>
 
 TextFieldWithCounter::TextFieldWithCounter(const QString& label, const TextBinding& binding, qint64 limit,
-                                           const QString& placeholder, QWidget* trailing, QWidget* parent)
-    : CountedTextInput(label, binding, limit, trailing, parent)
+                                           const QString& placeholder, const QList<QWidget*>& controls,
+                                           QWidget* parent)
+    : CountedTextInput(label, binding, limit, controls, parent)
     , m_edit(new QLineEdit(this))
 {
     m_edit->setObjectName(QStringLiteral("textField"));

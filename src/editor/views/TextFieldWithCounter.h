@@ -11,7 +11,7 @@ class TextFieldWithCounter : public CountedTextInput {
     Q_DISABLE_COPY(TextFieldWithCounter)
 public:
     TextFieldWithCounter(const QString& label, const TextBinding& binding, qint64 limit, const QString& placeholder,
-                         QWidget* trailing = nullptr, QWidget* parent = nullptr);
+                         const QList<QWidget*>& controls = {}, QWidget* parent = nullptr);
 
     QLineEdit* lineEdit() const { return m_edit; }
 

@@ -44,6 +44,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -119,7 +120,20 @@ KeywordsView::~KeywordsView() = default;
 
 void KeywordsView::buildLayout(std::function<void()> openPlatformCapabilities)
 {
-    auto* layout = new QVBoxLayout(this);
+    // In the shortest windows the rows above the table (a Google Play app's note among them) and the table's own
+    // least height need more than the workspace has: the view then scrolls up and down instead of squeezing its
+    // rows until their controls are cut.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("keywordsPage"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    outer->addWidget(scroll);
+    auto* page = new QWidget(scroll);
+    auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
@@ -211,6 +225,7 @@ void KeywordsView::buildLayout(std::function<void()> openPlatformCapabilities)
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &KeywordsView::noteSelection);
     connect(m_model, &QAbstractItemModel::modelReset, this, &KeywordsView::restoreSelection);
     m_body->addWidget(m_table);
+    scroll->setWidget(page);
 }
 
 void KeywordsView::refreshEmptyState()

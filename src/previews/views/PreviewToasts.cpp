@@ -3,7 +3,6 @@
 #include "previews/PreviewExporter.h"
 #include "previews/PreviewsController.h"
 #include "ui/content/SheetPresenter.h"
-#include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/FadingShadow.h"
@@ -11,15 +10,14 @@
 #include "ui/widgets/PlainTextField.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/TintedPanel.h"
+#include "ui/widgets/ToastButton.h"
 #include "ui/widgets/Tween.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEasingCurve>
 #include <QEvent>
-#include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -42,57 +40,10 @@ QEasingCurve easeInOut()
     return curve;
 }
 
-// A small button in white on a toast's tinted capsule, low enough for the toast to keep to the header's band. A
-// button with a text sits on a capsule of its own, white at 0.22, so it reads as a button on the coloured toast.
-class ToastButton : public QToolButton {
-public:
-    explicit ToastButton(QWidget* parent) : QToolButton(parent) {}
-
-    QSize sizeHint() const override
-    {
-        const QSize hint = QToolButton::sizeHint();
-        return text().isEmpty() ? hint : hint + QSize(2 * kCapsulePadding, 0);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        if (!text().isEmpty()) {
-            QPainter painter(this);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(255, 255, 255, qRound(0.22 * 255)));
-            const QRectF capsule = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-            painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
-        }
-        QToolButton::paintEvent(event);
-    }
-
-private:
-    static constexpr int kCapsulePadding = 4;
-};
-
 QToolButton* toastButton(const QString& text, const QString& symbol, const char* name, QWidget* parent)
 {
-    auto* button = new ToastButton(parent);
+    auto* button = new ToastButton(text, symbol, parent);
     button->setObjectName(QLatin1String(name));
-    button->setText(text);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::StrongFocus);
-    QFont font = textstyle::font(TextStyle::Caption);
-    font.setWeight(QFont::DemiBold);
-    button->setFont(font);
-    QPalette light = button->palette();
-    light.setColor(QPalette::ButtonText, Qt::white);
-    button->setPalette(light);
-    if (!symbol.isEmpty()) {
-        button->setIcon(symbols::icon(symbol, QColor(Qt::white)));
-        button->setToolButtonStyle(text.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
-    } else {
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    }
-    const int side = QFontMetrics(font).height();
-    button->setIconSize(QSize(side, side));
     return button;
 }
 
@@ -128,8 +79,10 @@ bool PreviewToasts::eventFilter(QObject* watched, QEvent* event)
 void PreviewToasts::build(Toast& toast, const char* name)
 {
     const bool exportToast = toast.exportToast;
+    // The wash over the control background, not straight over the header: what lies under a toast never shows
+    // through it, however it is drawn again (an inactive window's controls, a dialog's coming and going).
     auto* capsule = new TintedPanel({exportToast ? ColorRole::Blue : ColorRole::Green, exportToast ? 0.88 : 0.85,
-                                     ColorRole::Secondary, 0.0, 15},
+                                     ColorRole::Secondary, 0.0, 15, 1, true},
                                     &m_host);
     capsule->setObjectName(QLatin1String(name));
     auto* row = new QHBoxLayout(capsule);

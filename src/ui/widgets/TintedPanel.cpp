@@ -1,7 +1,32 @@
 #include "ui/widgets/TintedPanel.h"
 
+#include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
+
+namespace {
+
+// Drops what `item` and everything inside it measured, as a layout does for itself when it is activated.
+void forgetMeasures(QLayoutItem* item)
+{
+    item->invalidate();
+    if (QLayout* layout = item->layout()) {
+        for (int i = 0; QLayoutItem* child = layout->itemAt(i); ++i)
+            forgetMeasures(child);
+    }
+}
+
+// Whether `layout`, or a layout inside it, holds `widget`.
+bool holds(const QLayout& layout, const QWidget* widget)
+{
+    for (int i = 0; QLayoutItem* item = layout.itemAt(i); ++i) {
+        if (item->widget() == widget || (item->layout() && holds(*item->layout(), widget)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 TintedPanel::TintedPanel(const Look& look, QWidget* parent)
     : QWidget(parent)
@@ -13,6 +38,35 @@ void TintedPanel::setLook(const Look& look)
 {
     m_look = look;
     update();
+}
+
+void TintedPanel::remeasureWhileFloatingUnseen() const
+{
+    if (testAttribute(Qt::WA_WState_Visible) || !layout())
+        return;
+    // One in a layout is measured afresh by that layout when it shows; only its owner sizes a floating one.
+    const QWidget* parent = parentWidget();
+    if (parent && parent->layout() && holds(*parent->layout(), this))
+        return;
+    forgetMeasures(layout());
+}
+
+QSize TintedPanel::sizeHint() const
+{
+    remeasureWhileFloatingUnseen();
+    return QWidget::sizeHint();
+}
+
+QSize TintedPanel::minimumSizeHint() const
+{
+    remeasureWhileFloatingUnseen();
+    return QWidget::minimumSizeHint();
+}
+
+int TintedPanel::heightForWidth(int width) const
+{
+    remeasureWhileFloatingUnseen();
+    return QWidget::heightForWidth(width);
 }
 
 void TintedPanel::paintEvent(QPaintEvent*)

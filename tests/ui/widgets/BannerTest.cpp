@@ -102,4 +102,27 @@ TEST(BannerTest, ItsHeightFollowsTheLinesItShows)
     EXPECT_EQ(testsupport::elided::paintedLines(banner->textLabel()).size(), 2);
 }
 
+// A banner that floats over a pane, in no layout, is sized from its hint before it first shows: a text set while
+// it has never been shown gives it the hint and height of a banner made with that text, not of its empty start.
+TEST(BannerTest, ItsMeasuresFollowItsTextBeforeItFirstShows)
+{
+    QWidget pane;
+    pane.resize(800, 200);
+    pane.show();
+    const auto floating = [&pane](const QString& text) {
+        auto* banner = new Banner({ColorRole::Green, 0.16, ColorRole::Green, 0.45, 11}, &pane);
+        banner->addAction(new QPushButton(QStringLiteral("Review in Markets"), banner), Qt::AlignVCenter);
+        banner->setMessage(QStringLiteral("checkmark.circle.fill"), text, ColorRole::Green);
+        banner->hide();
+        return banner;
+    };
+    const QString text = QStringLiteral("Added 3 keywords to English (United States)");
+    Banner* changed = floating(QString());
+    ASSERT_GT(changed->sizeHint().width(), 0);  // measured empty first, as a card places its banner when it is made
+    changed->setText(text);
+    const Banner* made = floating(text);
+    EXPECT_EQ(changed->sizeHint(), made->sizeHint());
+    EXPECT_EQ(changed->heightForWidth(160), made->heightForWidth(160));
+}
+
 } // namespace

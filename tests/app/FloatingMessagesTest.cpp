@@ -1,0 +1,213 @@
+// Every toast and passing banner of the program, in the running program: the first one a fresh window shows has its
+// whole text, as wide as it needs or wrapped between words, never cut short for want of a width it had no reason to
+// lack; every button on one stays readable under the pointer; and nothing of what it floats over shows through it.
+// Screenshots of each hovered button go to QUORVIX_SHOT_DIR when it is set.
+#include "app/FloatingMessages.h"
+#include "nav/AppNavigationModel.h"
+#include "support/ClippedText.h"
+#include "support/ElidedText.h"
+#include "support/InactivePalette.h"
+#include "support/QStringPrinter.h"
+#include "support/Shot.h"
+#include "support/Wait.h"
+#include "support/WindowWalk.h"
+
+#include <QAbstractAnimation>
+#include <QAbstractButton>
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QLabel>
+#include <QList>
+#include <QPalette>
+#include <QPoint>
+#include <QRect>
+#include <QSet>
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::waitUntil;
+
+class FloatingMessagesTest : public floating::ProgramTest {
+protected:
+    // Shows `message` over its workspace and hands back its floating widget once it stands in its place.
+    QWidget* show(const floating::Message& message)
+    {
+        root->nav().setActiveView(message.view);
+        testsupport::settle();
+        message.show(*window);
+        QWidget* shown = nullptr;
+        waitUntil([&] {
+            shown = testsupport::shownChild<QWidget>(*window, message.name);
+            return shown != nullptr;
+        });
+        testsupport::settle();
+        return shown;
+    }
+};
+
+// What a label paints of its text, line by line, joined by spaces: a line broken inside a word shows as a space in it.
+QString paintedText(QLabel* label)
+{
+    QStringList lines;
+    for (const testsupport::elided::PaintedLine& line : testsupport::elided::paintedLines(label))
+        lines.append(line.text.trimmed());
+    return lines.join(u' ');
+}
+
+class FirstFloatingMessageTest : public FloatingMessagesTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FirstFloatingMessageTest, ShowsItsWholeTextTheFirstTime)
+{
+    const floating::Message& message = floating::messages().at(GetParam());
+    SCOPED_TRACE(message.kind);
+    QWidget* floating = show(message);
+    ASSERT_NE(floating, nullptr);
+    const QWidget* host = floating->parentWidget();
+    EXPECT_LE(floating->x() + floating->width(), host->width());
+    for (QLabel* label : floating->findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->text().isEmpty())
+            continue;
+        EXPECT_EQ(paintedText(label), label->text().simplified())
+            << testsupport::clipped::where(label).toStdString() << " in a message " << floating->width() << " px wide";
+    }
+    for (QAbstractButton* button : floating->findChildren<QAbstractButton*>()) {
+        if (button->isVisible()) {
+            EXPECT_FALSE(testsupport::clipped::buttonIsCut(button)) << button->text().toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMessage, FirstFloatingMessageTest,
+                         ::testing::Range(0, int(floating::messages().size())));
+
+// WCAG's relative luminance of a colour, 0 for black to 1 for white.
+double luminance(const QColor& colour)
+{
+    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+// How a button reads: the contrast ratio (1 to 21) between the colour most of it has, its background, and the colour
+// in it farthest from that, its label's. A band at its edge (a frame's line) is left out.
+double labelContrast(const QImage& image)
+{
+    constexpr int kEdge = 3;
+    QHash<QRgb, int> counts;
+    for (int y = kEdge; y < image.height() - kEdge; ++y) {
+        for (int x = kEdge; x < image.width() - kEdge; ++x)
+            ++counts[image.pixel(x, y)];
+    }
+    if (counts.isEmpty())
+        return 1;
+    const QRgb background = std::max_element(counts.keyValueBegin(), counts.keyValueEnd(),
+                                             [](const auto& a, const auto& b) { return a.second < b.second; })
+                                ->first;
+    const double back = luminance(QColor(background));
+    double farthest = 1;
+    for (auto it = counts.keyBegin(); it != counts.keyEnd(); ++it) {
+        const double own = luminance(QColor(*it));
+        farthest = std::max(farthest, (std::max(own, back) + 0.05) / (std::min(own, back) + 0.05));
+    }
+    return farthest;
+}
+
+TEST_F(FloatingMessagesTest, EveryButtonReadsUnderThePointer)
+{
+    QSet<QString> walked;
+    for (const floating::Message& message : floating::messages()) {
+        SCOPED_TRACE(message.kind);
+        walked.insert(QString::fromLatin1(message.name));
+        QWidget* floating = show(message);
+        ASSERT_NE(floating, nullptr);
+        for (QAbstractButton* button : floating->findChildren<QAbstractButton*>()) {
+            if (!button->isVisible())
+                continue;
+            const QString name = button->objectName();
+            const QRect place(button->mapTo(window, QPoint()), button->size());
+            const double resting = labelContrast(window->grab(place).toImage());
+            QTest::mouseMove(button, button->rect().center());
+            ASSERT_TRUE(waitUntil([&] { return button->underMouse(); })) << name.toStdString();
+            const double hovered = labelContrast(window->grab(place).toImage());
+            testsupport::shoot(floating, QStringLiteral("hovered-%1.png").arg(name));
+            EXPECT_GE(hovered, 2.0) << name.toStdString() << " under the pointer";
+            EXPECT_GE(hovered, resting * 0.9) << name.toStdString() << " reads worse under the pointer than at rest";
+            QTest::mouseMove(window, QPoint(4, 4));
+            ASSERT_TRUE(waitUntil([&] { return !button->underMouse(); })) << name.toStdString();
+        }
+    }
+    const QStringList unwalked = floating::unwalkedFloatingWidgets(*window, *root, walked);
+    EXPECT_TRUE(unwalked.isEmpty()) << unwalked.join(u' ').toStdString() << " not walked";
+}
+
+// Whether `message`'s own motion (its slide or fade, named after it) has come to its end.
+bool standsStill(MainWindow& window, const floating::Message& message)
+{
+    const QList<QAbstractAnimation*> motions = window.findChildren<QAbstractAnimation*>();
+    return std::none_of(motions.begin(), motions.end(), [&](const QAbstractAnimation* motion) {
+        return motion->objectName().startsWith(QLatin1String(message.name))
+               && motion->state() == QAbstractAnimation::Running;
+    });
+}
+
+// What the window draws in `area`, cut from the whole window: a widget under a graphics effect (a fading banner)
+// draws nothing into a grab of a part of its window.
+QImage bodyOf(QWidget& window, const QRect& area)
+{
+    return window.grab().toImage().copy(area).convertToFormat(QImage::Format_RGB32);
+}
+
+// A message floats over the workspace's controls, which change as the user works: with a desktop palette that
+// greys an inactive window's text and darkens its buttons, the window losing the focus to another redraws what lies
+// under each message, and the message itself looks as it did.
+TEST_F(FloatingMessagesTest, NothingUnderAMessageShowsThrough)
+{
+    window->setPalette(testsupport::withInactiveLookOfADesktop(window->palette()));
+    QSet<QString> walked;
+    for (const floating::Message& message : floating::messages()) {
+        SCOPED_TRACE(message.kind);
+        walked.insert(QString::fromLatin1(message.name));
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QWidget* floating = show(message);
+        ASSERT_NE(floating, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return standsStill(*window, message); }));
+        // Its body, without the rounded ends, where its edge meets what is under it.
+        const int end = floating->height() / 2;
+        const QRect body = QRect(floating->mapTo(window, QPoint()), floating->size()).adjusted(end, 1, -end, -1);
+        const QImage active = bodyOf(*window, body);
+        QWidget other;
+        other.resize(200, 100);
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        ASSERT_TRUE(waitUntil([&] { return !window->isActiveWindow(); }));
+        testsupport::settle();
+        const QImage inactive = bodyOf(*window, body);
+        ASSERT_EQ(active.size(), inactive.size());
+        int unlike = 0;
+        for (int y = 0; y < active.height(); ++y) {
+            for (int x = 0; x < active.width(); ++x) {
+                const QColor was = active.pixelColor(x, y);
+                const QColor now = inactive.pixelColor(x, y);
+                unlike += std::max({std::abs(was.red() - now.red()), std::abs(was.green() - now.green()),
+                                    std::abs(was.blue() - now.blue())})
+                          > 8;
+            }
+        }
+        EXPECT_EQ(unlike, 0) << "of " << active.width() * active.height() << " pixels of the message's body";
+    }
+    const QStringList unwalked = floating::unwalkedFloatingWidgets(*window, *root, walked);
+    EXPECT_TRUE(unwalked.isEmpty()) << unwalked.join(u' ').toStdString() << " not walked";
+}
+
+} // namespace
