@@ -4,6 +4,10 @@
 // separators (U+2028), emoji and right-to-left marks, and one of tabs alone, a single line that every view of the
 // note has to lay out whole. Each paste lands in an empty field with the keyboard's Ctrl+V, and the time runs until
 // the window has settled (the save, the redraws, the layout).
+//
+// Both orders are measured, each in a window pair of its own: first the note takes the first paste, then, in new
+// windows, the release notes do. What the first paste into new windows pays then weighs on each field in one order,
+// and each order's ratios are held to the goal.
 #include "app/WindowBehaviour.h"
 #include "keywords/tools/views/KeywordInspectorSheet.h"
 #include "keywords/views/KeywordsView.h"
@@ -35,18 +39,33 @@
 namespace {
 
 constexpr qsizetype kPasteLength = 100000;
+// Long enough for several pastes of the slowest kind after the benchmark's one-paste trial, whose figure is not
+// kept: at the default half second a paste of tabs on a busy machine was measured once, and that one paste weighed
+// whatever the process met first (its heap growing to hold a line of 100,000 glyphs), not the field.
+constexpr double kMinSeconds = 3.0;
+
+enum class Order { noteFirst, releaseNotesFirst };
+enum class Field { keywordNote, releaseNotes };
+enum class Paste { mixed, tabs };
 
 struct World {
     std::unique_ptr<ModelContainer> container;
     std::unique_ptr<AppNavigationModel> nav;
     AppRecord* app = nullptr;
     Keyword* inspected = nullptr;
-    std::unique_ptr<KeywordsView> keywords;
-    QPointer<KeywordInspectorSheet> inspector;
-    std::unique_ptr<WhatsNewTab> whatsNew;
+    QString inspectedNote;
     QString mixed;
     QString tabs;
 } g_world;
+
+// The windows one order pastes into.
+struct Windows {
+    Order order = Order::noteFirst;
+    std::unique_ptr<KeywordsView> keywords;
+    QPointer<KeywordInspectorSheet> inspector;
+    std::unique_ptr<WhatsNewTab> whatsNew;
+};
+std::unique_ptr<Windows> g_windows;
 
 // Words in three scripts between tabs, CRLF line ends, line separators, emoji and right-to-left marks, cut to
 // `length` units without splitting a surrogate pair.
@@ -89,20 +108,56 @@ void pasteInto(benchmark::State& state, QPlainTextEdit* field, const QString& pa
         state.SkipWithError("the paste did not reach the field");
 }
 
-// state.range(0): 0 for the mixed paste, 1 for the tabs.
-const QString& pasteOf(const benchmark::State& state)
+// New windows for `order`, made before its first paste: the tracked-keywords screen with the inspector open over
+// it, and the translator. The note is as it was before any paste, as the last order's pastes left it full.
+bool openWindows(Order order)
 {
-    return state.range(0) == 0 ? g_world.mixed : g_world.tabs;
+    g_windows.reset();  // the inspector goes with the screen it was opened over
+    settle();
+    g_world.inspected->setNotes(g_world.inspectedNote);
+    g_world.container->mainContext().save();
+    auto windows = std::make_unique<Windows>();
+    windows->order = order;
+    windows->keywords = std::make_unique<KeywordsView>(*g_world.app, g_world.container->mainContext(), *g_world.nav);
+    windows->keywords->resize(1280, 800);
+    windows->keywords->show();
+    settle();
+    windows->keywords->openInspector(g_world.inspected);
+    windows->inspector = windows->keywords->findChild<KeywordInspectorSheet*>();
+    if (!windows->inspector)
+        return false;
+    settle();
+    windows->whatsNew = std::make_unique<WhatsNewTab>(*g_world.app, g_world.container->mainContext(), *g_world.nav);
+    windows->whatsNew->resize(1280, 800);
+    windows->whatsNew->show();
+    settle();
+    g_windows = std::move(windows);
+    return true;
 }
 
-void BM_PasteIntoKeywordNote(benchmark::State& state)
+void BM_Paste(benchmark::State& state, Order order, Field field, Paste paste)
 {
-    pasteInto(state, g_world.inspector->noteEditor(), pasteOf(state));
+    if ((!g_windows || g_windows->order != order) && !openWindows(order)) {
+        state.SkipWithError("the inspector did not open");
+        return;
+    }
+    pasteInto(state,
+              field == Field::keywordNote ? g_windows->inspector->noteEditor() : g_windows->whatsNew->editor(),
+              paste == Paste::mixed ? g_world.mixed : g_world.tabs);
 }
 
-void BM_PasteIntoReleaseNotes(benchmark::State& state)
+std::string benchName(Order order, Field field, Paste paste)
 {
-    pasteInto(state, g_world.whatsNew->editor(), pasteOf(state));
+    return std::string("NotePaste/") + (order == Order::noteFirst ? "NoteFirst/" : "ReleaseNotesFirst/")
+        + (field == Field::keywordNote ? "KeywordNote/" : "ReleaseNotes/") + (paste == Paste::mixed ? "Mixed" : "Tabs");
+}
+
+// The name the run reports a benchmark's time under: its own, with the least time it ran for.
+std::string runName(Order order, Field field, Paste paste)
+{
+    char minTime[32];
+    std::snprintf(minTime, sizeof minTime, "/min_time:%0.3f/real_time", kMinSeconds);
+    return benchName(order, field, paste) + minTime;
 }
 
 } // namespace
@@ -137,45 +192,37 @@ int main(int argc, char* argv[])
             g_world.inspected = keyword;
     }
     ctx.save();
+    g_world.inspectedNote = g_world.inspected->notes();
     g_world.mixed = mixedPaste(kPasteLength);
     g_world.tabs = QString(kPasteLength, u'\t');
 
-    g_world.keywords = std::make_unique<KeywordsView>(*g_world.app, ctx, *g_world.nav);
-    g_world.keywords->resize(1280, 800);
-    g_world.keywords->show();
-    settle();
-    g_world.keywords->openInspector(g_world.inspected);
-    g_world.inspector = g_world.keywords->findChild<KeywordInspectorSheet*>();
-    if (!g_world.inspector) {
-        std::fprintf(stderr, "the inspector did not open\n");
-        return 1;
-    }
-    settle();
-    g_world.whatsNew = std::make_unique<WhatsNewTab>(*g_world.app, ctx, *g_world.nav);
-    g_world.whatsNew->resize(1280, 800);
-    g_world.whatsNew->show();
-    settle();
-
-    for (const int tabs : {0, 1}) {
-        const char* const paste = tabs ? "Tabs" : "Mixed";
-        benchmark::RegisterBenchmark((std::string("NotePaste/KeywordNote/") + paste).c_str(), BM_PasteIntoKeywordNote)
-            ->Arg(tabs)->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark((std::string("NotePaste/ReleaseNotes/") + paste).c_str(), BM_PasteIntoReleaseNotes)
-            ->Arg(tabs)->Unit(benchmark::kMillisecond)->UseRealTime();
+    for (const Order order : {Order::noteFirst, Order::releaseNotesFirst}) {
+        const Field first = order == Order::noteFirst ? Field::keywordNote : Field::releaseNotes;
+        const Field second = order == Order::noteFirst ? Field::releaseNotes : Field::keywordNote;
+        for (const Paste paste : {Paste::mixed, Paste::tabs}) {
+            for (const Field field : {first, second}) {
+                benchmark::RegisterBenchmark(benchName(order, field, paste).c_str(), BM_Paste, order, field, paste)
+                    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(kMinSeconds);
+            }
+        }
     }
 
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    reporter.ratio("a 100,000-character paste into a keyword's note vs into release notes",
-                   "NotePaste/KeywordNote/Mixed/0/real_time", "NotePaste/ReleaseNotes/Mixed/0/real_time", 1.5);
-    reporter.ratio("100,000 pasted tabs in a keyword's note vs in release notes",
-                   "NotePaste/KeywordNote/Tabs/1/real_time", "NotePaste/ReleaseNotes/Tabs/1/real_time", 1.5);
+    for (const Order order : {Order::noteFirst, Order::releaseNotesFirst}) {
+        const char* const first = order == Order::noteFirst ? "the note first" : "release notes first";
+        for (const Paste paste : {Paste::mixed, Paste::tabs}) {
+            const std::string what = std::string(paste == Paste::mixed ? "100,000 mixed characters" : "100,000 tabs")
+                + ": note vs release notes, " + first;
+            reporter.ratio(what.c_str(), runName(order, Field::keywordNote, paste),
+                           runName(order, Field::releaseNotes, paste), 1.5);
+        }
+    }
     benchmark::Shutdown();
-    // The views before the store they show; the inspector goes with the screen it was opened over.
-    g_world.whatsNew.reset();
-    g_world.keywords.reset();
+    // The views before the store they show.
+    g_windows.reset();
     g_world = {};
     return reporter.exitCode();
 }

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -118,10 +119,22 @@ struct Run {
     std::unique_ptr<Services> services;
     QList<std::pair<QString, fake::RecordedRequest>> requests;  // the pull's, for the bare loop
     qint64 longestStallNs = 0;
+    qint64 longestStallCpuNs = 0;
     int pulls = 0;
 } g_run;
 
-// The longest time between two turns of the main thread's event loop while it lives.
+// The main thread's own processor time so far: unlike the time on the clock, it leaves out the turns the machine
+// gave to other programs.
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The longest time between two turns of the main thread's event loop while it lives, on the clock and in the main
+// thread's own processor time: a stall far longer on the clock than in processor time is the machine's load, not
+// the program's work.
 class StallMeter {
 public:
     StallMeter()
@@ -130,17 +143,24 @@ public:
         m_timer.setInterval(1);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             m_longest = std::max(m_longest, m_since.nsecsElapsed());
+            const qint64 cpu = threadCpuNs();
+            m_longestCpu = std::max(m_longestCpu, cpu - m_cpuSince);
             m_since.restart();
+            m_cpuSince = cpu;
         });
         m_since.start();
+        m_cpuSince = threadCpuNs();
         m_timer.start();
     }
     qint64 longestNs() const { return std::max(m_longest, m_since.nsecsElapsed()); }
+    qint64 longestCpuNs() const { return std::max(m_longestCpu, threadCpuNs() - m_cpuSince); }
 
 private:
     QTimer m_timer;
     QElapsedTimer m_since;
+    qint64 m_cpuSince = 0;
     qint64 m_longest = 0;
+    qint64 m_longestCpu = 0;
 };
 
 // One pull into a fresh store by a window that shows it; the time it took, or an error.
@@ -159,6 +179,7 @@ std::optional<qint64> pullIntoNewWindow(QString* error)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     const qint64 took = elapsed.nsecsElapsed();
     g_run.longestStallNs = std::max(g_run.longestStallNs, stalls.longestNs());
+    g_run.longestStallCpuNs = std::max(g_run.longestStallCpuNs, stalls.longestCpuNs());
     const qsizetype apps = container->mainContext().fetch<AppRecord>().size();
     if (root.controller().syncStatus().kind != SyncStatus::Kind::done || apps != kApps) {
         *error = QStringLiteral("the pull ended with %1 apps: %2").arg(apps).arg(root.controller().syncStatus().message);
@@ -228,6 +249,7 @@ int main(int argc, char* argv[])
     }
     g_run.requests = g_run.services->requests();
     g_run.longestStallNs = 0;
+    g_run.longestStallCpuNs = 0;
     std::printf("A pull sends %lld requests.\n", static_cast<long long>(g_run.requests.size()));
 
     benchmark::RegisterBenchmark("Pull/WindowListening", BM_Pull_Window)
@@ -243,8 +265,10 @@ int main(int argc, char* argv[])
                    "Pull/WindowListening/iterations:5/manual_time", "Pull/BareNetworkLoop/iterations:5/manual_time",
                    2.0);
     const double stallMs = double(g_run.longestStallNs) / 1e6;
-    std::printf("%-64s %8.1f ms (target at most 50 ms: %s)\n", "longest main-thread stall during the pulls", stallMs,
-                stallMs <= 50 ? "met" : "MISSED");
+    std::printf("%-64s %8.1f ms (target at most 35 ms: %s)\n", "longest main-thread stall during the pulls", stallMs,
+                stallMs <= 35 ? "met" : "MISSED");
+    std::printf("%-64s %8.1f ms\n", "longest main-thread processor time between two turns",
+                double(g_run.longestStallCpuNs) / 1e6);
     benchmark::Shutdown();
     g_run.services.reset();
     g_run.home.reset();

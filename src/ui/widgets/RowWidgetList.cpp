@@ -135,10 +135,16 @@ void RowWidgetList::doItemsLayout()
 
 void RowWidgetList::updateGeometries()
 {
+    // QListView places the rows as wide as the wider of its viewport and its contents, and only then takes the
+    // viewport's width as the contents' in a list that never scrolls sideways: one that has just narrowed would
+    // leave its rows at its old width, past its edge, until something laid it out again. They are placed again only
+    // then, not at every update: each inserted row updates the geometry, and placing the rows asks the style for
+    // each of them.
+    const auto rowWidth = [this] { return std::max(contentsSize().width(), viewport()->width()); };
+    const int placedAt = rowWidth();
     QListView::updateGeometries();
-    // A list that never scrolls sideways places its rows before it takes its new width as theirs: one that has just
-    // narrowed would leave them at its old width, past its edge, until something laid it out again.
-    updateEditorGeometries();
+    if (rowWidth() != placedAt)
+        updateEditorGeometries();
 }
 
 void RowWidgetList::rowsInserted(const QModelIndex& parent, int start, int end)
