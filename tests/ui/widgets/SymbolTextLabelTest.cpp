@@ -5,6 +5,7 @@
 #include "ui/widgets/SymbolTextLabel.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 
 #include <gtest/gtest.h>

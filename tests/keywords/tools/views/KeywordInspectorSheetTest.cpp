@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QTableView>
 #include <QTest>
 
 #include <memory>
