@@ -159,7 +159,8 @@ TEST_F(QuorvixAppTest, TheCapabilityRequestShowsTheMatrixForNoStoreOnce)
     EXPECT_EQ(sheet->currentStorefront(), std::nullopt);
     EXPECT_FALSE(sheet->onlyDifferences());
     QCoreApplication::processEvents();
-    EXPECT_EQ(window->sheets().waiting(), 0);  // the second request found it open
+    // The second request found it open: no second copy over it.
+    EXPECT_EQ(window->findChildren<PlatformCapabilitiesSheet*>().size(), 1);
 
     sheet->reject();
     ASSERT_TRUE(waitUntil([&] { return window->sheets().current() == nullptr; }));

@@ -20,7 +20,6 @@
 #include "support/FakeOpenRouter.h"
 #include "support/Wait.h"
 #include "support/WindowWalk.h"
-#include "ui/content/SheetKeyboard.h"
 #include "ui/content/SheetPresenter.h"
 #include "workspace/views/WorkspaceFrameController.h"
 
@@ -116,6 +115,39 @@ QWidget* tabTo(QDialog& sheet, const std::function<bool(QWidget&)>& wanted)
             seen.insert(focus);
         }
         QTest::keyClick(focus && focus->window() == &sheet ? focus : static_cast<QWidget*>(&sheet), Qt::Key_Tab);
+    }
+    return nullptr;
+}
+
+// The text fields of the sheets that have an action of their own: what a person types there for the action to run,
+// and the button Return then presses, the one of that name beside the field (in the nearest widget around it that
+// holds one). Every other field's Return is the sheet's default button's.
+struct OwnAction {
+    const char* field;
+    const char* typed;
+    const char* button;
+};
+const OwnAction kOwnActions[] = {
+    // A link of the bulk URL sheet: its own card's button, not the one that applies all three links.
+    {"urlField", "https://example.org/privacy", "applyButton"},
+};
+
+const OwnAction* ownActionOf(const QWidget& field)
+{
+    for (const OwnAction& own : kOwnActions) {
+        if (field.objectName() == QLatin1String(own.field))
+            return &own;
+    }
+    return nullptr;
+}
+
+QAbstractButton* buttonBeside(const QWidget& field, const char* name)
+{
+    for (const QWidget* around = field.parentWidget(); around; around = around->parentWidget()) {
+        if (auto* button = around->findChild<QAbstractButton*>(QLatin1String(name)))
+            return button;
+        if (around->isWindow())
+            break;
     }
     return nullptr;
 }
@@ -293,8 +325,8 @@ protected:
         return sheet;
     }
 
-    // With a text field focused (reached by Tab), Return runs the field's own action where it has one, the default
-    // button's otherwise, and only it.
+    // With a text field focused (reached by Tab), Return runs the field's own action where it has one (with what it
+    // needs typed first), the default button's otherwise, and only it.
     void checkFieldReturn(sheetwalk::Visit& visit, QStringList& faults)
     {
         QDialog* sheet = shown(visit);
@@ -311,8 +343,12 @@ protected:
             if (isDefault(*button) && button->isVisible())
                 byDefault = static_cast<QPushButton*>(button);
         }
-        QAbstractButton* own = sheetkeyboard::returnButtonOf(*field);
-        QAbstractButton* action = own ? own : byDefault;
+        const OwnAction* own = ownActionOf(*field);
+        if (own) {
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(field, QString::fromLatin1(own->typed));
+        }
+        QAbstractButton* action = own ? buttonBeside(*field, own->button) : byDefault;
         const bool runs = action && action->isVisible() && action->isEnabled();
         const QString expected = runs ? nameOf(*action) : QString();
         ++m_fields;

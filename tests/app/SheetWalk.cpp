@@ -36,6 +36,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QHash>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -1155,30 +1156,77 @@ QStringList presentingPlacesOfTheSourceTree()
     return places;
 }
 
+namespace {
+
+// The dialog classes of the program: Qt's, and each class of the sources that derives from one of them, however
+// deep.
+QStringList dialogClasses(const QList<QPair<QString, QStringList>>& files)
+{
+    static const QRegularExpression declared(
+        QStringLiteral(R"(\bclass\s+(\w+)\s*(?:final\s*)?:\s*(?:public\s+)?(\w+))"));
+    QHash<QString, QString> bases;
+    for (const auto& [path, lines] : files) {
+        for (auto match = declared.globalMatch(lines.join(u'\n')); match.hasNext();) {
+            const QRegularExpressionMatch found = match.next();
+            bases.insert(found.captured(1), found.captured(2));
+        }
+    }
+    QSet<QString> dialogs{QStringLiteral("QDialog"),       QStringLiteral("QMessageBox"),
+                          QStringLiteral("QFileDialog"),   QStringLiteral("QColorDialog"),
+                          QStringLiteral("QFontDialog"),   QStringLiteral("QInputDialog"),
+                          QStringLiteral("QProgressDialog"), QStringLiteral("QErrorMessage"),
+                          QStringLiteral("QWizard")};
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (auto each = bases.cbegin(); each != bases.cend(); ++each) {
+            if (!dialogs.contains(each.key()) && dialogs.contains(each.value())) {
+                dialogs.insert(each.key());
+                grew = true;
+            }
+        }
+    }
+    QStringList sorted = dialogs.values();
+    sorted.sort();
+    return sorted;
+}
+
+} // namespace
+
 QStringList strayOpeningsOfTheSourceTree()
 {
-    // open() or exec() on a dialog; the message box's ready-made prompts, the input dialog's questions and the
-    // desktop's ready-made choosers, which run one in an event loop of their own; a message box on the stack, which
-    // lives no longer than a nested loop.
+    // open() on a dialog; exec() on anything, with or without arguments (a dialog's, a menu's, an event loop's: each
+    // runs an event loop of its own, in which a timer or a reply can re-enter what waits for it); the message box's
+    // ready-made prompts, the input dialog's questions and the desktop's ready-made choosers, which run one too; a
+    // message box on the stack, which lives no longer than a nested loop.
     static const QRegularExpression call(QStringLiteral(
-        R"((->|\.)(open|exec)\s*\(\s*\)|\bQMessageBox::(warning|critical|question|information|about|aboutQt)\s*\()"
+        R"((->|\.)open\s*\(\s*\)|(->|\.)exec\s*\(|\bQ\w*(Menu|Dialog|MessageBox|Drag|EventLoop|Application)::exec\s*\()"
+        R"(|\bQMessageBox::(warning|critical|question|information|about|aboutQt)\s*\()"
         R"(|\b(QInputDialog|QFileDialog|QColorDialog|QFontDialog)::get\w+\s*\(|\bQMessageBox\s+\w+\s*[({])"));
-    // A message box or plain dialog made with new and shown as it is.
-    static const QRegularExpression made(QStringLiteral(R"(\b(\w+)\s*=\s*new\s+(QMessageBox|QDialog)\s*\()"));
-    // The program's own event loop; the desktop's choosers (their Return is their own: they are no sheets), each
-    // opened window-modal with open(); the store that does not open at start-up, told before any window exists, in
-    // the one loop the program then runs; the update check's notice, a window of its own that blocks nothing.
+    // The program's own event loop; the store's SQL statements (Database::exec), which run no event loop; a drag,
+    // which Qt runs only in a loop of its own; the desktop's choosers (their Return is their own: they are no
+    // sheets), each opened window-modal with open(); the store that does not open at start-up, told before any
+    // window exists, in the one loop the program then runs; the update check's notice, a window of its own that
+    // blocks nothing.
     static const QRegularExpression allowed(QStringLiteral(
-        R"(^src/main\.cpp:.*\bapp\.exec\(\)|^src/settings/views/KeyFileDialog\.cpp:.*\bdialog->open\(\))"
+        R"(^src/main\.cpp:.*\bapp\.exec\(\)|^src/model/store/\w+\.cpp:\d+: .*\b(m_)?db\.exec\()"
+        R"(|^src/previews/views/PanelGallery\.cpp:\d+: drag->exec\(Qt::MoveAction\);)"
+        R"(|^src/settings/views/KeyFileDialog\.cpp:.*\bdialog->open\(\))"
         R"(|^src/ui/content/DesktopChooser\.cpp:\d+: chooser->open\(\);)"
         R"(|^src/app/QuorvixApp\.cpp:\d+: QMessageBox box\(QMessageBox::Critical, [^,]+, e\.description\(\))"
+        R"(|^src/app/QuorvixApp\.cpp:\d+: QCoreApplication::exec\(\);)"
         R"(|^src/app/menus/UpdateNotice\.cpp:\d+: box->show\(\);)"));
+    const QList<QPair<QString, QStringList>> files = sourceFiles();
+    // A dialog made with new and shown as it is, of whatever dialog class.
+    const QRegularExpression made(QStringLiteral(R"(\b(\w+)\s*=\s*new\s+(%1)\s*[({])")
+                                      .arg(dialogClasses(files).join(u'|')));
     QStringList strays;
-    for (const auto& [path, lines] : sourceFiles()) {
+    for (const auto& [path, lines] : files) {
         if (path == kPresenterSource)
             continue;
         QStringList dialogs;
         for (const QString& line : lines) {
+            if (!line.contains(QLatin1String("new")))
+                continue;  // most lines: no need for the long expression
             for (auto match = made.globalMatch(line); match.hasNext();)
                 dialogs.append(QRegularExpression::escape(match.next().captured(1)));
         }
@@ -1187,9 +1235,10 @@ QStringList strayOpeningsOfTheSourceTree()
                               : QStringLiteral(R"(\b(%1)\s*->\s*(show\s*\(\s*\)|setVisible\s*\(\s*true\b))")
                                     .arg(dialogs.join(u'|')));
         for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (!call.match(lines[i]).hasMatch() && !shown.match(lines[i]).hasMatch())
+                continue;
             const QString place = path + u':' + QString::number(i + 1) + QStringLiteral(": ") + lines[i].trimmed();
-            const bool opened = call.match(lines[i]).hasMatch() || shown.match(lines[i]).hasMatch();
-            if (opened && !allowed.match(place).hasMatch())
+            if (!allowed.match(place).hasMatch())
                 strays.append(place);
         }
     }

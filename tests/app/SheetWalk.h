@@ -121,11 +121,12 @@ QStringList kindsOf(const QList<QAbstractButton*>& buttons);
 // ("src/app/MainWindow.cpp:166").
 QStringList presentingPlacesOfTheSourceTree();
 
-// The places under src/ that open a dialog of their own rather than through the presenter: open() or exec(), the
-// message box's and the input dialog's ready-made prompts, the desktop's ready-made choosers (files, folders,
-// colours, fonts), a message box on the stack, a message box or plain dialog made with new and shown with show()
-// ("src/x/View.cpp:12: box->open();"); but for the program's event loop, the desktop's choosers opened
-// window-modal with open(), the store failing at start-up and the update check's notice.
+// The places under src/ that open a dialog of their own rather than through the presenter, or run an event loop of
+// their own: open(), exec() with or without arguments (a dialog's, a menu's, an event loop's), the message box's and
+// the input dialog's ready-made prompts, the desktop's ready-made choosers (files, folders, colours, fonts), a
+// message box on the stack, a dialog of any class made with new and shown with show()
+// ("src/x/View.cpp:12: box->open();"); but for the program's event loop, the store's SQL, a drag, the desktop's
+// choosers opened window-modal with open(), the store failing at start-up and the update check's notice.
 QStringList strayOpeningsOfTheSourceTree();
 
 } // namespace sheetwalk

@@ -1,6 +1,7 @@
 #include "keywords/views/KeywordConfirmations.h"
 
 #include "platform/text/Text.h"
+#include "ui/content/DesktopChooser.h"
 #include "ui/content/SheetPresenter.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStringList>
 
 namespace {
 
@@ -93,14 +95,15 @@ QFileDialog* KeywordConfirmations::chooseCSVFile(const QString& suggestedName,
 {
     auto* dialog = new QFileDialog(parent, tr("Export keywords as CSV"));
     dialog->setObjectName(QStringLiteral("keywordsCSVDialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setNameFilter(tr("CSV files (*.csv)"));
     dialog->setDefaultSuffix(QStringLiteral("csv"));
     dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     dialog->selectFile(suggestedName);
-    dialog->setWindowModality(Qt::NonModal);
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, std::move(onChosen));
-    dialog->show();
+    desktopchooser::open(dialog, parent, [dialog, onChosen = std::move(onChosen)] {
+        const QStringList chosen = dialog->selectedFiles();
+        if (!chosen.isEmpty())
+            onChosen(chosen.first());
+    });
     return dialog;
 }

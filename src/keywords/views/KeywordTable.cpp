@@ -168,38 +168,41 @@ void KeywordTable::showContextMenu(const QPoint& position)
     } else {
         chosen = {keyword};
     }
-    QMenu menu(this);
-    menu.setToolTipsVisible(true);
+    // Shown with popup(), not exec(): no event loop of its own runs while it is open, and the menu goes once closed.
+    // The keywords may change meanwhile: each action on one checks that it is still the app's.
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setToolTipsVisible(true);
     if (chosen.size() == 1) {
         Keyword* only = chosen.first();
-        menu.addAction(only->isFavorite() ? KeywordsView::tr("Unfavorite") : KeywordsView::tr("Favorite"), this,
-                       [this, only] { m_actions.toggleFavorite(only); });
-        menu.addAction(KeywordsView::tr("Inspect"), this, [this, only] { m_actions.inspect(only); });
-        QAction* scanNow = menu.addAction(KeywordsView::tr("Scan now"), this, [this, only] { m_actions.scan(only); });
+        menu->addAction(only->isFavorite() ? KeywordsView::tr("Unfavorite") : KeywordsView::tr("Favorite"), this,
+                        [this, only] { m_actions.toggleFavorite(only); });
+        menu->addAction(KeywordsView::tr("Inspect"), this, [this, only] { m_actions.inspect(only); });
+        QAction* scanNow = menu->addAction(KeywordsView::tr("Scan now"), this, [this, only] { m_actions.scan(only); });
         scanNow->setEnabled(!m_actions.isScanning());
-        menu.addAction(KeywordsView::tr("Get suggestions"), this, [this, only] { m_actions.suggest(only); });
+        menu->addAction(KeywordsView::tr("Get suggestions"), this, [this, only] { m_actions.suggest(only); });
         const QStringList locales = marketsLocales(only->country(), appLocales(m_app));
         if (!locales.isEmpty()) {
-            menu.addSeparator();
-            QMenu* markets = menu.addMenu(KeywordsView::tr("Open in Markets…"));
+            menu->addSeparator();
+            QMenu* markets = menu->addMenu(KeywordsView::tr("Open in Markets…"));
             for (const QString& code : locales) {
                 markets->addAction(KeywordsView::tr("%1  %2 — %3")
                                        .arg(localeflag::flagEmoji(code), code, localenames::englishName(code)),
                                    this, [this, code] { m_actions.jumpToLocale(code); });
             }
         }
-        menu.addSeparator();
-        menu.addAction(KeywordsView::tr("Remove…"), this, [this, only] { m_actions.remove(only); });
+        menu->addSeparator();
+        menu->addAction(KeywordsView::tr("Remove…"), this, [this, only] { m_actions.remove(only); });
     } else {
-        QAction* count = menu.addAction(KeywordsView::tr("%1 selected").arg(chosen.size()));
+        QAction* count = menu->addAction(KeywordsView::tr("%1 selected").arg(chosen.size()));
         count->setEnabled(false);
-        menu.addSeparator();
+        menu->addSeparator();
         // Flips each one, in the table's order: favourites among them lose the mark. The selection bar's
         // Favorite and Unfavorite set one state for all.
-        menu.addAction(KeywordsView::tr("Favorite all"), this, [this, chosen] {
+        menu->addAction(KeywordsView::tr("Favorite all"), this, [this, chosen] {
             for (Keyword* each : chosen)
                 m_actions.toggleFavorite(each);
         });
     }
-    menu.exec(viewport()->mapToGlobal(position));
+    menu->popup(viewport()->mapToGlobal(position));
 }

@@ -1,5 +1,7 @@
 #include "ui/content/SheetKeyboard.h"
 
+#include "ui/content/WindowModality.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -28,37 +30,6 @@ bool isReturn(const QKeyEvent& key)
     return returnKey
            && (key.modifiers() == Qt::NoModifier
                || (key.modifiers() == Qt::KeypadModifier && key.key() == Qt::Key_Enter));
-}
-
-// Whether `window` was raised from `owner`: `owner` holds the widget `window` belongs to, or a window raised
-// from `owner` does.
-bool raisedFrom(const QWidget& window, const QWidget& owner)
-{
-    for (const QWidget* above = window.parentWidget(); above; above = above->window()->parentWidget()) {
-        if (above->window() == &owner)
-            return true;
-    }
-    return false;
-}
-
-// The shown window-modal dialog raised from `window` that has no shown window-modal dialog raised from it in turn:
-// the one window of the chain that may take the keyboard. None while no such dialog is shown.
-QWidget* innermostModalOver(const QWidget& window)
-{
-    const QWidget* holder = &window;
-    QWidget* found = nullptr;
-    for (bool deeper = true; deeper;) {
-        deeper = false;
-        for (QWidget* candidate : QApplication::topLevelWidgets()) {
-            if (candidate != holder && candidate->isVisible() && candidate->windowModality() == Qt::WindowModal
-                && raisedFrom(*candidate, *holder)) {
-                holder = found = candidate;
-                deeper = true;
-                break;
-            }
-        }
-    }
-    return found;
 }
 
 // Activates `window` once the activation now under way has ended, if it is still shown then.
@@ -175,7 +146,7 @@ private:
         auto* window = static_cast<QWidget*>(watched);
         if (!window->isWindow())
             return;
-        if (QWidget* holder = innermostModalOver(*window))
+        if (QWidget* holder = windowmodality::innermostOver(*window))
             activateLater(holder);
     }
 
@@ -276,7 +247,7 @@ private:
         QWidget* active = QApplication::activeWindow();
         if (active && active != closed)
             return;  // the keyboard is already elsewhere: a window the person chose
-        QWidget* holder = innermostModalOver(*owner);
+        QWidget* holder = windowmodality::innermostOver(*owner);
         activateLater(holder ? holder : owner);
     }
 

@@ -1,5 +1,6 @@
 #include "ui/content/SheetPresenter.h"
 
+#include "ui/content/WindowModality.h"
 #include "ui/widgets/Tint.h"
 #include "ui/widgets/WrapAnywhereLabel.h"
 
@@ -13,6 +14,8 @@
 #include <QScreen>
 
 #include <algorithm>
+
+#include <utility>
 
 namespace {
 
@@ -113,35 +116,23 @@ SheetPresenter& SheetPresenter::of(QWidget* widget)
     return *new SheetPresenter(window);
 }
 
-void SheetPresenter::present(QDialog* sheet, std::source_location where)
+void SheetPresenter::present(QDialog* sheet, WhenCovered whenCovered, std::source_location where)
 {
-    // A dialog is a window of the Dialog kind (the desktop's dialog type, transient for its window), whoever
-    // built it.
-    const Qt::WindowFlags flags = (sheet->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog;
-    QWidget* owner = sheet->parentWidget();
-    if (!owner || owner->window() != m_window->window())
-        owner = m_window;
-    if (owner != sheet->parentWidget() || flags != sheet->windowFlags())
-        sheet->setParent(owner, flags);
-    sheet->setWindowModality(Qt::WindowModal);
-    // Closed while it waits in line (close() on a hidden dialog ends nothing else), it is gone as well.
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setProperty(kPresentedProperty, sourcePlace(where));
-    if (auto* prompt = qobject_cast<QMessageBox*>(sheet))
-        wrapInside(*prompt, m_window->screen()->availableGeometry());
-    sheet->hide();
+    adopt(sheet, where);
+    if (!windowmodality::innermostOver(*m_window)) {
+        openOnWindow(sheet);
+        return;
+    }
+    // Closed before its turn comes (what asked for it no longer needs it), it is gone as well.
     connect(sheet, &QDialog::finished, this, [this, closed = QPointer<QDialog>(sheet)] { onFinished(closed); });
-    m_queue.append(sheet);
-    if (!m_current)
-        openNext();
+    m_asked.append({sheet, whenCovered, where});
+    if (m_asked.size() == 1)
+        QMetaObject::invokeMethod(this, &SheetPresenter::settleAsked, Qt::QueuedConnection);
 }
 
-qsizetype SheetPresenter::waiting() const
+QDialog* SheetPresenter::current() const
 {
-    qsizetype count = 0;
-    for (const auto& sheet : m_queue)
-        count += sheet ? 1 : 0;
-    return count;
+    return m_shown.isEmpty() ? nullptr : static_cast<QDialog*>(m_shown.last());
 }
 
 QString SheetPresenter::presentedFrom(const QWidget* dialog)
@@ -155,16 +146,30 @@ void SheetPresenter::markDefault(QPushButton* button)
     button->setDefault(true);
 }
 
-void SheetPresenter::openNext()
+void SheetPresenter::adopt(QDialog* sheet, const std::source_location& where)
 {
-    if (m_current)
-        return;  // a sheet presented since this turn was queued is already up
-    while (!m_queue.isEmpty() && !m_current)
-        m_current = m_queue.takeFirst();
-    if (!m_current)
-        return;
-    QDialog* sheet = m_current;
-    // A sheet deleted while shown (by its owner) frees the line as well.
+    // A dialog is a window of the Dialog kind (the desktop's dialog type, transient for its window), whoever
+    // built it.
+    const Qt::WindowFlags flags = (sheet->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog;
+    QWidget* owner = sheet->parentWidget();
+    if (!owner || owner->window() != m_window->window())
+        owner = m_window;
+    if (owner != sheet->parentWidget() || flags != sheet->windowFlags())
+        sheet->setParent(owner, flags);
+    sheet->setWindowModality(Qt::WindowModal);
+    // Closed while it is not shown yet (close() on a hidden dialog ends nothing else), it is gone as well.
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setProperty(kPresentedProperty, sourcePlace(where));
+    if (auto* prompt = qobject_cast<QMessageBox*>(sheet))
+        wrapInside(*prompt, m_window->screen()->availableGeometry());
+    sheet->hide();
+}
+
+void SheetPresenter::openOnWindow(QDialog* sheet)
+{
+    m_shown.append(static_cast<QObject*>(sheet));
+    connect(sheet, &QDialog::finished, this, [this, closed = QPointer<QDialog>(sheet)] { onFinished(closed); });
+    // A sheet deleted while shown (by its owner) is let go as well.
     connect(sheet, &QObject::destroyed, this, &SheetPresenter::onDestroyed);
     sheet->open();
     QPushButton* marked = settleDefaults(sheet);
@@ -174,36 +179,82 @@ void SheetPresenter::openNext()
     emit sheetOpened(sheet);
 }
 
+void SheetPresenter::settleAsked()
+{
+    const QList<Asked> asked = std::exchange(m_asked, {});
+    for (const Asked& each : asked) {
+        QDialog* sheet = each.sheet;
+        if (!sheet)
+            continue;  // closed or deleted meanwhile
+        disconnect(sheet, nullptr, this, nullptr);
+        QWidget* cover = windowmodality::innermostOver(*m_window);
+        if (!cover)
+            openOnWindow(sheet);
+        else if (each.whenCovered == WhenCovered::turnDown)
+            sheet->reject();  // its finished tells the asker; the close deletes it
+        else
+            showOver(cover, sheet, each.where);
+    }
+}
+
+void SheetPresenter::showOver(QWidget* cover, QDialog* sheet, const std::source_location& where)
+{
+    // Its parent in this window, which it goes with; `cover` only holds it while it shows over it.
+    const QPointer<QWidget> asker = sheet->parentWidget();
+    SheetPresenter& above = of(cover);
+    above.present(sheet, WhenCovered::showOver, where);
+    if (asker && asker != m_window)
+        connect(asker, &QObject::destroyed, sheet, [sheet] { delete sheet; });
+    auto* under = qobject_cast<QDialog*>(cover);
+    if (!under)
+        return;
+    // The sheet under it closing (its work done, its app removed) would take it along, unseen and unanswered.
+    connect(under, &QDialog::finished, sheet,
+            [self = QPointer<SheetPresenter>(this), from = QPointer<SheetPresenter>(&above), sheet, asker, where] {
+                if (!self || !sheet->isVisible())
+                    return;
+                if (from)
+                    from->release(sheet);
+                sheet->setParent(asker ? asker.data() : self->m_window, sheet->windowFlags());
+                self->present(sheet, WhenCovered::showOver, where);
+            });
+}
+
+void SheetPresenter::release(QDialog* sheet)
+{
+    disconnect(sheet, nullptr, this, nullptr);
+    m_shown.removeAll(static_cast<QObject*>(sheet));
+}
+
 void SheetPresenter::onFinished(QDialog* closed)
 {
     if (!closed)
         return;
-    // One rejected while it waits in line leaves the line.
-    const bool shown = closed == m_current;
-    disconnect(closed, nullptr, this, nullptr);
-    m_queue.removeAll(closed);
+    const bool shown = m_shown.contains(static_cast<QObject*>(closed));
+    release(closed);
+    for (Asked& each : m_asked) {
+        if (each.sheet == closed)
+            each.sheet = nullptr;
+    }
     closed->deleteLater();
     if (shown)
-        moveOn();
+        emit sheetClosed();
 }
 
-void SheetPresenter::onDestroyed()
+void SheetPresenter::onDestroyed(QObject* gone)
 {
     // Half-destroyed by now: not touched, only let go.
-    moveOn();
-}
-
-void SheetPresenter::moveOn()
-{
-    m_current = nullptr;
-    emit sheetClosed();
-    // The next sheet opens on a later turn, once the closed one has left the screen.
-    QMetaObject::invokeMethod(this, &SheetPresenter::openNext, Qt::QueuedConnection);
+    if (m_shown.removeAll(gone) > 0)
+        emit sheetClosed();
 }
 
 void SheetPresenter::onFocusChanged(QWidget* now)
 {
     // A button the sheet made after it opened (a card's, a row's) would become its default once focused.
-    if (m_current && now && now->window() == m_current && qobject_cast<QPushButton*>(now))
-        settleDefaults(m_current);
+    if (!now || !qobject_cast<QPushButton*>(now))
+        return;
+    for (QObject* sheet : std::as_const(m_shown)) {
+        if (now->window() == sheet)
+            settleDefaults(static_cast<QDialog*>(sheet));
+    }
 }

@@ -14,27 +14,42 @@ class QWidget;
 
 // Presents a window's sheets and prompts, every one the program shows, from whichever window raises it (the main
 // window, Settings, a sheet asking a question over itself): window-modal dialogs opened with open(), never exec(),
-// so no nested event loop exists. One shows at a time per window; one asked for while another is shown waits in
-// line and opens when the one before it has closed. A presented sheet is deleted once it has closed. A prompt's
-// texts, as they stand when it is presented, wrap inside the prompt, within words too long for a line as well: a
-// name from the user or a store is shown whole, never cut, however long.
+// so no nested event loop exists. A presented sheet is deleted once it has closed.
+//
+// Nothing asked for waits unseen to show up later. A sheet asked for while nothing covers the window opens at
+// once. One asked for while a sheet is up (background work ending, a shortcut that every window takes) opens as
+// soon as the code that asked has returned: over whatever covers the window then, window-modal to the innermost
+// sheet, or on the window itself when that sheet has closed meanwhile (a sheet that asks for the next one and then
+// closes itself, as the palette does with the sheet its row opens). A prompt's texts, as they stand when it is
+// presented, wrap inside the prompt, within words too long for a line as well: a name from the user or a store is
+// shown whole, never cut, however long.
 class SheetPresenter : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(SheetPresenter)
 public:
+    // What becomes of a sheet asked for while another covers the window.
+    enum class WhenCovered {
+        showOver,  // it opens over the innermost sheet
+        // It is turned down (rejected, never shown): a sheet that acts on the window under every sheet (the palette
+        // selects apps and opens the window's sheets) must not do so behind one the user is busy in.
+        turnDown,
+    };
+
     explicit SheetPresenter(QWidget* window);
 
     // The presenter of the window `widget` is in, made the first time that window presents; it lives as long as the
     // window. A view reaches it this way, with no presenter handed down to it.
     static SheetPresenter& of(QWidget* widget);
 
-    // Takes `sheet` over; opens it now or after the sheets before it. A sheet built with a parent in this window
-    // keeps that parent (and goes with it); any other becomes the window's. `where`, the place that presents, is
-    // recorded on the sheet.
-    void present(QDialog* sheet, std::source_location where = std::source_location::current());
+    // Takes `sheet` over and opens it (see above). A sheet built with a parent in this window keeps that parent and
+    // goes with it, also when it shows over another sheet; any other becomes the window's. Shown over a sheet that
+    // closes before it, it moves back over the window rather than closing with it. `where`, the place that
+    // presents, is recorded on the sheet.
+    void present(QDialog* sheet, WhenCovered whenCovered = WhenCovered::showOver,
+                 std::source_location where = std::source_location::current());
 
-    QDialog* current() const { return m_current; }
-    qsizetype waiting() const;
+    // The sheet open on the window itself (not one over it); null while none is.
+    QDialog* current() const;
 
     // Where in the sources `dialog` was presented ("src/app/MainWindow.cpp:166"); empty for a dialog that no
     // presenter opened.
@@ -49,13 +64,24 @@ signals:
     void sheetClosed();
 
 private:
-    void openNext();
+    struct Asked {
+        QPointer<QDialog> sheet;
+        WhenCovered whenCovered;
+        std::source_location where;
+    };
+
+    void adopt(QDialog* sheet, const std::source_location& where);
+    void openOnWindow(QDialog* sheet);
+    void showOver(QWidget* cover, QDialog* sheet, const std::source_location& where);
+    void settleAsked();
+    void release(QDialog* sheet);
     void onFinished(QDialog* closed);
-    void onDestroyed();
-    void moveOn();
+    void onDestroyed(QObject* gone);
     void onFocusChanged(QWidget* now);
 
     QWidget* m_window;
-    QPointer<QDialog> m_current;
-    QList<QPointer<QDialog>> m_queue;
+    // Opened on the window, not yet closed. Plain objects: let go of in the middle of their destruction, where they
+    // are no longer dialogs.
+    QList<QObject*> m_shown;
+    QList<Asked> m_asked;              // asked for while the window was covered, settled on the next turn
 };

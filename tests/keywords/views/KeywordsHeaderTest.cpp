@@ -37,7 +37,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -241,17 +240,15 @@ TEST_F(KeywordsHeaderTest, TheRowMenusRemoveAsksForThatKeywordAndKeepsTheSelecti
     show();
     clickRow(1);
     ASSERT_EQ(view->model().rowAt(0).term, QStringLiteral("Photo Editor"));
-    QTimer::singleShot(0, view.get(), [] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_TRUE(menu);
-        QAction* remove = menu->actions().last();
-        ASSERT_EQ(remove->text(), QStringLiteral("Remove…"));
-        ASSERT_TRUE(remove->isEnabled());
-        remove->trigger();
-        menu->close();
-    });
     emit view->table()->customContextMenuRequested(
         view->table()->visualRect(view->model().index(0, KeywordTableModel::rank)).center());
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    QAction* remove = menu->actions().last();
+    ASSERT_EQ(remove->text(), QStringLiteral("Remove…"));
+    ASSERT_TRUE(remove->isEnabled());
+    remove->trigger();
+    menu->close();
 
     QMessageBox* confirm = box("deleteKeywordConfirmation");
     ASSERT_TRUE(confirm);
@@ -272,17 +269,15 @@ TEST_F(KeywordsHeaderTest, FavoriteAllFlipsEachSelectedKeywordAndTheBarSetsOneSt
     show();
     clickRow(0);
     clickRow(1, Qt::ControlModifier);
-    QTimer::singleShot(0, view.get(), [] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_TRUE(menu);
-        for (QAction* action : menu->actions()) {
-            if (action->text() == QStringLiteral("Favorite all"))
-                action->trigger();
-        }
-        menu->close();
-    });
     emit view->table()->customContextMenuRequested(
         view->table()->visualRect(view->model().index(0, KeywordTableModel::rank)).center());
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    for (QAction* action : menu->actions()) {
+        if (action->text() == QStringLiteral("Favorite all"))
+            action->trigger();
+    }
+    menu->close();
     // A mixed selection: each one flips.
     EXPECT_FALSE(starred->isFavorite());
     EXPECT_TRUE(plain->isFavorite());

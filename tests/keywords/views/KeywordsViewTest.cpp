@@ -19,6 +19,7 @@
 #include "platform/prefs/PrefKeys.h"
 #include "platform/system/Paths.h"
 #include "support/Click.h"
+#include "support/DesktopChoosers.h"
 #include "support/NetworkIdle.h"
 #include "support/FakeItunes.h"
 #include "support/HandBuiltMessages.h"
@@ -48,7 +49,6 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -212,7 +212,8 @@ TEST_F(KeywordsViewTest, ACSVRequestOpensOneSaveDialogNamedForTheAppAndWritesThe
     EXPECT_FALSE(nav.pendingIntent().has_value());
     ASSERT_EQ(csvDialogs().size(), 1);
     QFileDialog* dialog = csvDialogs().first();
-    EXPECT_FALSE(dialog->isModal());
+    // Window-modal over its window, as the desktop's choosers open.
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
     EXPECT_EQ(dialog->selectedFiles().value(0).section(u'/', -1),
               KeywordCSVExporter::suggestedFileName(*app, QDate::currentDate()));
 
@@ -224,8 +225,7 @@ TEST_F(KeywordsViewTest, ACSVRequestOpensOneSaveDialogNamedForTheAppAndWritesThe
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.csv"));
-    dialog->selectFile(path);
-    static_cast<QDialog*>(dialog)->accept();  // as the dialog's Save button does
+    testsupport::chooseFiles(*dialog, {path});
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(path); }));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -374,21 +374,19 @@ TEST_F(KeywordsViewTest, TheRowMenuOffersTheRowsActionsAndTheMarketsLocalesOfIts
     QStringList items;
     QStringList markets;
     QStringList disabled;
-    QTimer::singleShot(0, view.get(), [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_TRUE(menu);
-        for (QAction* action : menu->actions()) {
-            items << (action->isSeparator() ? QStringLiteral("--") : action->text());
-            if (!action->isSeparator() && !action->isEnabled())
-                disabled << action->toolTip();
-            if (action->menu())
-                for (QAction* item : action->menu()->actions())
-                    markets << item->text();
-        }
-        menu->close();
-    });
     const QRect cell = view->table()->visualRect(view->model().index(0, KeywordTableModel::rank));
     emit view->table()->customContextMenuRequested(cell.center());
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    for (QAction* action : menu->actions()) {
+        items << (action->isSeparator() ? QStringLiteral("--") : action->text());
+        if (!action->isSeparator() && !action->isEnabled())
+            disabled << action->toolTip();
+        if (action->menu())
+            for (QAction* item : action->menu()->actions())
+                markets << item->text();
+    }
+    menu->close();
 
     EXPECT_EQ(items, (QStringList{"Favorite", "Inspect", "Scan now", "Get suggestions", "--", "Open in Markets…", "--",
                                   "Remove…"}));
@@ -401,17 +399,15 @@ TEST_F(KeywordsViewTest, GetSuggestionsOpensTheSeedSheetForTheRowsKeyword)
     addKeyword(ctx(), app, QStringLiteral("notizen"), QStringLiteral("de"));
     ctx().save();
     show();
-    QTimer::singleShot(0, view.get(), [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_TRUE(menu);
-        for (QAction* action : menu->actions()) {
-            if (action->text() == QStringLiteral("Get suggestions"))
-                action->trigger();
-        }
-        menu->close();
-    });
     const QRect cell = view->table()->visualRect(view->model().index(0, KeywordTableModel::rank));
     emit view->table()->customContextMenuRequested(cell.center());
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    for (QAction* action : menu->actions()) {
+        if (action->text() == QStringLiteral("Get suggestions"))
+            action->trigger();
+    }
+    menu->close();
     auto* sheet = view->findChild<SuggestionsSheet*>();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Suggestions from 'notizen'"));

@@ -3,9 +3,9 @@
 #include "support/FakeHttpServer.h"
 #include "support/Wait.h"
 
+#include <QAbstractNetworkCache>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
-#include <QNetworkDiskCache>
 
 #include <gtest/gtest.h>
 
@@ -125,14 +125,11 @@ TEST_F(UpdaterControllerTest, FailuresAreReportedNotSwallowed)
 TEST_F(UpdaterControllerTest, EveryCheckReportsWhatTheFeedAnsweredToIt)
 {
     QTemporaryDir cacheFolder;
-    if (qEnvironmentVariableIsSet("NOCACHE")) {} else if (qEnvironmentVariableIsSet("PLAIN_DISK")) { auto* d = new QNetworkDiskCache; d->setCacheDirectory(cacheFolder.path()); network.setCache(d);} else
     network.setCache(new SharedUrlCache(cacheFolder.path(), SharedUrlCache::kMemoryCapacity,
                                         SharedUrlCache::kDiskCapacity));
     const QByteArray newer = R"({"version":"9.9.9","downloadPage":"https://example.org/get"})";
     const auto ok = [&newer] {
-        auto r = fake::Reply::json(200, newer);
-        if (qEnvironmentVariableIsSet("NOHDR")) return r;
-        return r
+        return fake::Reply::json(200, newer)
             .withHeader("Last-Modified", "Mon, 14 Dec 2026 10:00:00 GMT")
             .withHeader("ETag", "\"feed-1\"")
             .withHeader("Cache-Control", "max-age=3600");
@@ -164,7 +161,7 @@ TEST_F(UpdaterControllerTest, EveryCheckReportsWhatTheFeedAnsweredToIt)
     };
     for (const auto& sequence : sequences) {
         SCOPED_TRACE(sequence.name);
-        if (network.cache()) network.cache()->clear();
+        network.cache()->clear();
         auto updater = make(feed());
         ASSERT_TRUE(waitUntil([&] { return updater->canCheckForUpdates(); }));
         const qsizetype before = server.requestCount();

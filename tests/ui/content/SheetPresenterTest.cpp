@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 // Also runs the deletions that deleteLater() queued, which processEvents() alone leaves pending.
@@ -57,7 +59,7 @@ protected:
     }
 };
 
-TEST_F(SheetPresenterTest, OpensWindowModalWithoutBlockingAndQueuesTheNext)
+TEST_F(SheetPresenterTest, OpensWindowModalWithoutBlockingAndTheNextOverIt)
 {
     QPointer<QDialog> first = makeSheet("first");
     QPointer<QDialog> second = makeSheet("second");
@@ -68,16 +70,108 @@ TEST_F(SheetPresenterTest, OpensWindowModalWithoutBlockingAndQueuesTheNext)
     EXPECT_EQ(first->parentWidget(), &window);
     // A dialog to the desktop (its dialog type, transient for the window), not a tool palette.
     EXPECT_EQ(first->windowType(), Qt::Dialog);
-    EXPECT_FALSE(second->isVisible());
     EXPECT_EQ(sheets->current(), first);
-    EXPECT_EQ(sheets->waiting(), 1);
 
-    ASSERT_TRUE(testsupport::click(first->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)));
+    // Asked for while the first is up (background work ending), it shows at once over it, not once it has closed.
     ASSERT_TRUE(waitWithDeletions([&] { return second && second->isVisible(); }));
-    EXPECT_EQ(sheets->current(), second);
-    EXPECT_TRUE(waitWithDeletions([&] { return first.isNull(); }));  // a closed sheet is deleted
-    second->accept();
-    EXPECT_TRUE(waitWithDeletions([&] { return second.isNull() && sheets->current() == nullptr; }));
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(second->parentWidget(), first.data());
+    EXPECT_EQ(second->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(second->windowType(), Qt::Dialog);
+    EXPECT_EQ(sheets->current(), first);
+
+    ASSERT_TRUE(testsupport::click(second->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)));
+    EXPECT_TRUE(waitWithDeletions([&] { return second.isNull(); }));  // a closed sheet is deleted
+    EXPECT_TRUE(first->isVisible());
+    first->accept();
+    EXPECT_TRUE(waitWithDeletions([&] { return first.isNull() && sheets->current() == nullptr; }));
+}
+
+// A sheet that asks for the next one and closes itself (the palette running a row, the getting-started tour
+// opening the palette): the next opens on the window, and does not go with the one that asked.
+TEST_F(SheetPresenterTest, ASheetAskedForByOneThatThenClosesOpensOnTheWindow)
+{
+    QPointer<QDialog> asking = makeSheet("asking");
+    sheets->present(asking);
+    QPointer<QDialog> next = makeSheet("next");
+    sheets->present(next);
+    asking->accept();
+    ASSERT_TRUE(waitWithDeletions([&] { return asking.isNull() && next && next->isVisible(); }));
+    EXPECT_EQ(next->parentWidget(), &window);
+    EXPECT_EQ(sheets->current(), next);
+    next->reject();
+    EXPECT_TRUE(waitWithDeletions([&] { return next.isNull() && sheets->current() == nullptr; }));
+}
+
+// A sheet that acts on the window under every sheet is turned down while one covers the window, there and then:
+// it never shows up once that sheet has closed.
+TEST_F(SheetPresenterTest, ASheetTurnedDownWhileCoveredNeverShowsLater)
+{
+    for (const bool coverCloses : {false, true}) {
+        SCOPED_TRACE(coverCloses ? "the sheet up closes in the same turn" : "the sheet up stays");
+        QPointer<QDialog> cover = makeSheet("cover");
+        sheets->present(cover);
+        QPointer<QDialog> palette = makeSheet("palette");
+        std::optional<int> result;
+        QObject::connect(palette, &QDialog::finished, [&result](int code) { result = code; });
+        sheets->present(palette, SheetPresenter::WhenCovered::turnDown);
+        if (coverCloses) {
+            cover->reject();
+            ASSERT_TRUE(waitWithDeletions([&] { return palette && palette->isVisible(); }));
+            EXPECT_EQ(palette->parentWidget(), &window);
+            palette->reject();
+            EXPECT_TRUE(waitWithDeletions([&] { return palette.isNull(); }));
+            continue;
+        }
+        ASSERT_TRUE(waitWithDeletions([&] { return palette.isNull(); }));
+        EXPECT_EQ(result, QDialog::Rejected);  // the asker hears of it
+        cover->reject();
+        EXPECT_TRUE(waitWithDeletions([&] { return cover.isNull(); }));
+        QCoreApplication::processEvents();
+        for (QWidget* shown : QApplication::topLevelWidgets())
+            EXPECT_FALSE(shown->isVisible() && shown != &window) << shown->objectName().toStdString();
+    }
+}
+
+// A prompt shown over a sheet is still the asker's: the sheet under it closing on its own (its work done) moves it
+// back over the window instead of taking it along unanswered, and the asker going takes it.
+TEST_F(SheetPresenterTest, APromptOverASheetOutlivesTheSheetAndGoesWithItsAsker)
+{
+    auto* view = new QWidget(&window);
+    QPointer<QDialog> sheet = makeSheet("sheet");
+    sheets->present(sheet);
+    QPointer<QDialog> prompt = makeSheet("prompt");
+    prompt->setParent(view, prompt->windowFlags());
+    SheetPresenter::of(view).present(prompt);
+    ASSERT_TRUE(waitWithDeletions([&] { return prompt && prompt->isVisible(); }));
+    ASSERT_EQ(prompt->parentWidget(), sheet.data());
+
+    bool answered = false;
+    QObject::connect(prompt, &QDialog::finished, [&answered] { answered = true; });
+    sheet->accept();
+    ASSERT_TRUE(waitWithDeletions([&] { return sheet.isNull(); }));
+    ASSERT_FALSE(prompt.isNull());
+    EXPECT_TRUE(waitWithDeletions([&] { return prompt->isVisible(); }));
+    EXPECT_EQ(prompt->parentWidget(), view);
+    EXPECT_EQ(prompt->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(sheets->current(), prompt);
+    EXPECT_FALSE(answered);
+    prompt->accept();
+    ASSERT_TRUE(waitWithDeletions([&] { return prompt.isNull(); }));
+
+    // Over a sheet, a prompt goes with the view that asked for it.
+    QPointer<QDialog> again = makeSheet("again");
+    sheets->present(again);
+    ASSERT_TRUE(waitWithDeletions([&] { return again && again->isVisible(); }));
+    QPointer<QDialog> second = makeSheet("second prompt");
+    second->setParent(view, second->windowFlags());
+    sheets->present(second);
+    ASSERT_TRUE(waitWithDeletions([&] { return second && second->isVisible(); }));
+    delete view;
+    EXPECT_TRUE(second.isNull());
+    ASSERT_FALSE(again.isNull());
+    again->reject();
+    EXPECT_TRUE(waitWithDeletions([&] { return again.isNull(); }));
 }
 
 TEST_F(SheetPresenterTest, ButtonsAreNotDefaultUnlessMarked)
@@ -170,7 +264,7 @@ TEST_F(SheetPresenterTest, ASheetBuiltInsideTheWindowGoesWithItsOwner)
     EXPECT_EQ(sheets->current(), nullptr);
 }
 
-TEST_F(SheetPresenterTest, ASheetClosedWhileItWaitsNeverOpens)
+TEST_F(SheetPresenterTest, ASheetClosedBeforeItOpensNeverOpens)
 {
     QPointer<QDialog> first = makeSheet("first");
     QPointer<QDialog> withdrawn = makeSheet("withdrawn");
@@ -181,10 +275,11 @@ TEST_F(SheetPresenterTest, ASheetClosedWhileItWaitsNeverOpens)
     withdrawn->close();  // what asked for it no longer needs it
     rejected->reject();
     EXPECT_TRUE(waitWithDeletions([&] { return withdrawn.isNull() && rejected.isNull(); }));
-    EXPECT_EQ(sheets->waiting(), 1);
-    first->reject();
     ASSERT_TRUE(waitWithDeletions([&] { return last && last->isVisible(); }));
+    EXPECT_EQ(last->parentWidget(), first.data());
     last->reject();
+    first->reject();
+    EXPECT_TRUE(waitWithDeletions([&] { return last.isNull() && first.isNull(); }));
 }
 
 TEST_F(SheetPresenterTest, RecordsWhereEachSheetWasPresented)

@@ -38,5 +38,7 @@ void CommandPalettePresenter::sync()
         m_palette = nullptr;  // closing already
         m_nav.setShowCommandPalette(false);
     });
-    SheetPresenter::of(m_host).present(m_palette);
+    // Its rows select apps and open the window's sheets: asked for while a sheet is up (its shortcut works in every
+    // window), it would act behind the sheet, on what the sheet was opened for. It is turned down there.
+    SheetPresenter::of(m_host).present(m_palette, SheetPresenter::WhenCovered::turnDown);
 }

@@ -10,7 +10,8 @@ class QWidget;
 
 // Where a window's command palette opens: while the navigation model's showCommandPalette is true the window
 // shows the palette over the apps it lists; closing the palette sets the flag back to false, and clearing the
-// flag closes it. One palette per window at a time. Main thread only.
+// flag closes it. One palette per window at a time, and none while a sheet covers the window: asked for then, it
+// does not open (the flag goes back to false). Main thread only.
 class CommandPalettePresenter : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(CommandPalettePresenter)
