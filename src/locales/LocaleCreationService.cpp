@@ -40,7 +40,7 @@ QString localeAlreadyThere(const QString& locale)
 QString firstNonBlank(const QStringList& candidates)
 {
     for (const QString& candidate : candidates) {
-        if (!text::trimSpaces(candidate).isEmpty())
+        if (!text::isBlank(candidate))
             return candidate;
     }
     return QStringLiteral("App");
@@ -56,13 +56,13 @@ const QString& draftText(const ListingDraft& draft, ListingField field)
     return none;
 }
 
-// The draft's texts of one App Store Connect resource that are not empty, untrimmed (addresses are no part of a
-// draft).
+// The draft's texts of one App Store Connect resource that hold something to read, untrimmed (addresses are no part
+// of a draft). A text of nothing but spaces and characters that draw nothing is empty, and is not sent.
 asc::Attributes attributesOf(const ListingDraft& draft, StoreResource resource)
 {
     asc::Attributes attributes;
     for (const StoreField& f : listingfield::storeFields(resource)) {
-        if (!listingfield::isUrl(f.field) && !draftText(draft, f.field).isEmpty())
+        if (!listingfield::isUrl(f.field) && !text::isBlank(draftText(draft, f.field)))
             attributes.insert(QString::fromLatin1(f.name), draftText(draft, f.field));
     }
     return attributes;

@@ -2,6 +2,7 @@
 #include "locales/LocaleCreationService.h"
 #include "model/records/ActivityEvent.h"
 #include "platform/system/QuitWindDown.h"
+#include "support/asc/AscResourceStore.h"
 
 #include <QJsonArray>
 
@@ -10,6 +11,7 @@
 namespace {
 
 using namespace localestest;
+using fake::AscResource;
 using fake::FakeAppStoreConnect;
 
 const QString kModel = QStringLiteral("openai/gpt-5");
@@ -246,13 +248,19 @@ TEST_F(LocaleCreationServiceTest, ABlankTitleBecomesTheNameAndAnExistingLocaliza
     ListingDraft french = draft(QStringLiteral("Atlas"), QStringLiteral("carte"));
     french.subtitle = QStringLiteral("Cartes hors ligne");
     french.description = QStringLiteral("Des cartes.");
-    run(service->create({{QStringLiteral("fr-FR"), french}, {QStringLiteral("de-DE"), draft(QStringLiteral(" \t"))}},
-                        app));
+    // A text of nothing but spaces and characters that draw nothing reads as blank, and is not sent.
+    ListingDraft blank = draft(QStringLiteral(" \u200B\t"), QStringLiteral("\u2060"));
+    blank.description = QStringLiteral("\u200B \uFEFF");
+    run(service->create({{QStringLiteral("fr-FR"), french}, {QStringLiteral("de-DE"), blank}}, app));
     EXPECT_EQ(phases.last(), QStringLiteral("done(2)"));
 
     const Localization* german = app->localization(QStringLiteral("de-DE"));
     EXPECT_EQ(german->title(), QStringLiteral("Atlas"));  // the app's name stood in for the blank title
     EXPECT_EQ(asc.appInfoLocalizations(appInfoId).last().text(QStringLiteral("name")), QStringLiteral("Atlas"));
+    const AscResource sentGerman = asc.versionLocalizations(versionId).last();
+    EXPECT_EQ(sentGerman.text(QStringLiteral("locale")), QStringLiteral("de-DE"));
+    EXPECT_FALSE(sentGerman.value(QStringLiteral("description")));
+    EXPECT_FALSE(sentGerman.value(QStringLiteral("keywords")));
     const Localization* adopted = app->localization(QStringLiteral("fr-FR"));
     EXPECT_EQ(adopted->title(), QStringLiteral("Atlas FR"));
     EXPECT_EQ(adopted->subtitle(), QStringLiteral("Cartes hors ligne"));
