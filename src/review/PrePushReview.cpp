@@ -59,7 +59,7 @@ QString PrePushReview::Block::shownWas() const
 
 QString PrePushReview::Block::shownNow() const
 {
-    return shown(now, field.cutLongValues);
+    return shown(text::emptyIfBlank(now), field.cutLongValues);
 }
 
 QList<PrePushReview::Field> PrePushReview::fields(Storefront storefront)
@@ -103,10 +103,12 @@ PrePushReview::PrePushReview(const AppRecord& app, const QList<const Localizatio
             if (!loc->isFieldDirty(f.field))
                 continue;
             const QString& now = loc->text(f.field);
-            const qint64 count = text::budgetLength(now);
-            card.blocks.append({f, loc->baseline(f.field), now, count, text::graphemeCount(now),
+            // Measured and checked as the store gets it: a blank text goes as the empty text.
+            const QString sent = text::emptyIfBlank(now);
+            const qint64 count = text::budgetLength(sent);
+            card.blocks.append({f, loc->baseline(f.field), now, count, text::graphemeCount(sent),
                                 f.limit > 0 && budget::isOver(count, f.limit),
-                                isWebAddressField(f.field) && quickurls::validate(now).has_value()});
+                                isWebAddressField(f.field) && quickurls::validate(sent).has_value()});
         }
         // A locale whose only edits are texts this store does not take has nothing to send.
         if (card.blocks.isEmpty())

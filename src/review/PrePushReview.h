@@ -31,14 +31,14 @@ public:
     struct Block {
         Field field;
         QString was;           // the baseline, whole
-        QString now;           // the current text, whole: what the push sends
-        qint64 count = 0;      // UTF-16 units of `now`
-        qint64 graphemes = 0;  // visible characters of `now`
+        QString now;           // the current text, whole: what the push sends (a blank one as the empty text)
+        qint64 count = 0;      // UTF-16 units of what is sent of `now`
+        qint64 graphemes = 0;  // visible characters of what is sent of `now`
         bool overLimit = false;
         // A web address the store refuses: not empty and not an http or https address.
         bool notWebAddress = false;
         // The text with every character that draws nothing marked (text::withVisibleMarkers); a long text cut
-        // after 280 characters.
+        // after 280 characters. "Now" shows what is sent: nothing for a blank text.
         QString shownWas() const;
         QString shownNow() const;
     };

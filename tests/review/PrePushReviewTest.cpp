@@ -172,6 +172,29 @@ TEST_F(PrePushReviewTest, AWebAddressWithoutAnHttpSchemeBlocksThePushAndIsNamed)
     EXPECT_TRUE(fixed.canPush());
 }
 
+// A text of nothing but spaces and characters that draw nothing goes to the store as the empty text: the review
+// measures, checks and shows it as that, so a long run of spaces blocks nothing, and the push sends it empty.
+TEST_F(PrePushReviewTest, ABlankTextIsReviewedAsTheEmptyTextItIsSentAs)
+{
+    fr->setPromoText(QString(200, u' ') + QStringLiteral("\u200B"));
+    fr->setMarketingUrl(QStringLiteral(" \u200B"));
+    const Review review(*app);
+    ASSERT_EQ(locales(review), QStringList{"fr-FR"});
+    const Review::Card& card = review.cards().first();
+    ASSERT_EQ(labels(card), (QStringList{"Promo", "Marketing URL"}));
+    for (const Review::Block& block : card.blocks) {
+        EXPECT_EQ(block.count, 0) << block.field.label.toStdString();
+        EXPECT_EQ(block.shownNow(), QString()) << block.field.label.toStdString();
+        EXPECT_FALSE(block.overLimit);
+        EXPECT_FALSE(block.notWebAddress);
+    }
+    EXPECT_TRUE(review.canPush());
+
+    run(service->push(app, review.plan()));
+    EXPECT_EQ(patched(), (QMap<QString, QString>{{"promotionalText", ""}, {"marketingUrl", ""}}));
+    EXPECT_FALSE(fr->isDirty());
+}
+
 TEST_F(PrePushReviewTest, EmptyUrlOnlyAndLongTexts)
 {
     const Review nothing(*app);

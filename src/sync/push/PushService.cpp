@@ -46,14 +46,14 @@ PushPlan::Texts allTextsOf(const Localization& loc)
 }
 
 // A resource's texts under the store's names; a text with no value is not sent, nor, when `nonEmptyOnly` (a
-// localization being created, which takes every non-empty text untrimmed), an empty one.
+// localization being created, which takes every text that holds something, untrimmed), an empty or blank one.
 asc::Attributes attributesOf(const PushPlan::Texts& texts, StoreResource resource, bool nonEmptyOnly)
 {
     asc::Attributes attributes;
     for (const StoreField& f : listingfield::storeFields(resource)) {
-        const std::optional<QString>& text = texts[size_t(f.field)];
-        if (text && !(nonEmptyOnly && text->isEmpty()))
-            attributes.insert(QString::fromLatin1(f.name), *text);
+        const std::optional<QString>& value = texts[size_t(f.field)];
+        if (value && !(nonEmptyOnly && text::isBlank(*value)))
+            attributes.insert(QString::fromLatin1(f.name), *value);
     }
     return attributes;
 }
