@@ -1,7 +1,11 @@
-// The keyboard edits what a mouse edits, in every list and table: F2, Return and keypad Enter open the current cell's
-// editor, in a table a typed key opens it holding that key, and Escape leaves it with the value as it was; a cell
-// the model keeps read-only opens nothing, and a picker's list keeps its keys for picking. And the check the windows'
-// walks make of it catches a cell that only a click opens.
+// The keys that open an editor in place of a cell are each view's own: a table that edits by keyboard opens the
+// current cell on F2, on Return and keypad Enter (which it declared) and on a typed key (the editor then holds it),
+// and Escape leaves the cell with the value it had; a cell the model keeps read-only opens nothing, a view that
+// turned editing off opens nothing on any key and keeps each one (Return activates, a letter finds a row), and a
+// picker's list keeps its keys for picking. And the check the windows' walks make of it catches a cell that only a
+// click opens.
+#include "ui/widgets/CellEditKeys.h"
+
 #include "support/CellEditProblems.h"
 #include "support/Wait.h"
 
@@ -68,20 +72,32 @@ protected:
         table = new QTableView(&window);
         table->setObjectName(QStringLiteral("table"));
         table->setModel(&cells);
-        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        // As the keywords table says it: a click opens a note through its delegate, the keyboard by these.
+        table->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+        celleditkeys::openOnReturn(*table);
         table->setSelectionBehavior(QAbstractItemView::SelectRows);
         table->setItemDelegateForColumn(1, new ClickToEdit(table));
+        lockedCells.setHorizontalHeaderLabels({QStringLiteral("Note")});
+        for (const char* note : {"seasonal", "tidal"})
+            lockedCells.appendRow(new QStandardItem(QString::fromLatin1(note)));
+        locked = new QTableView(&window);
+        locked->setObjectName(QStringLiteral("locked"));
+        locked->setModel(&lockedCells);
+        locked->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        celleditkeys::openOnReturn(*locked);  // declared, and then editing turned off: that wins
         names.setStringList({QStringLiteral("alpha"), QStringLiteral("beta")});
         list = new QListView(&window);
         list->setObjectName(QStringLiteral("list"));
         list->setModel(&names);
+        celleditkeys::openOnReturn(*list);  // a double click edits a name, so the keyboard does too
         picker = new QComboBox(&window);
         picker->addItems({QStringLiteral("en-US"), QStringLiteral("de-DE")});
         auto* column = new QVBoxLayout(&window);
         column->addWidget(table);
+        column->addWidget(locked);
         column->addWidget(list);
         column->addWidget(picker);
-        window.resize(420, 420);
+        window.resize(420, 520);
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -96,8 +112,10 @@ protected:
 
     QWidget window;
     QStandardItemModel cells;
+    QStandardItemModel lockedCells;  // every cell editable, as the model sees it
     QStringListModel names;
     QTableView* table = nullptr;
+    QTableView* locked = nullptr;
     QListView* list = nullptr;
     QComboBox* picker = nullptr;
 };
@@ -135,6 +153,24 @@ INSTANTIATE_TEST_SUITE_P(Keys, CellEditOpeningKeyTest,
                                            OpeningKey{"Return", Qt::Key_Return, Qt::NoModifier},
                                            OpeningKey{"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier}),
                          [](const ::testing::TestParamInfo<OpeningKey>& info) { return std::string(info.param.name); });
+
+// No key opens an editor in a view that turned editing off, though its model marks every cell editable; and each
+// key goes on to the view as if nothing were installed: Return and keypad Enter activate the row, a letter finds
+// the row it starts, F2 does nothing.
+TEST_P(CellEditOpeningKeyTest, AViewThatTurnedEditingOffOpensNothingAndKeepsTheKey)
+{
+    QSignalSpy activated(locked, &QAbstractItemView::activated);
+    const QModelIndex note = lockedCells.index(0, 0);
+    reach(*locked, note);
+    QTest::keyClick(locked, GetParam().key, GetParam().modifiers);
+    EXPECT_EQ(testsupport::celledit::openEditor(*locked), nullptr);
+    EXPECT_EQ(activated.count(), GetParam().key == Qt::Key_F2 ? 0 : 1);
+    QTest::keyClick(locked, Qt::Key_T);
+    EXPECT_EQ(testsupport::celledit::openEditor(*locked), nullptr);
+    EXPECT_EQ(locked->currentIndex(), lockedCells.index(1, 0));
+    EXPECT_EQ(note.data().toString(), QStringLiteral("seasonal"));
+    EXPECT_EQ(QApplication::focusWidget(), locked);
+}
 
 TEST_F(CellEditKeysTest, ATypedKeyOpensATableCellHoldingIt)
 {
