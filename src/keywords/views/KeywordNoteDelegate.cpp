@@ -50,6 +50,12 @@ QWidget* KeywordNoteDelegate::createEditor(QWidget* parent, const QStyleOptionVi
     tint::text(field, ColorRole::Secondary);
     // Each key reaches the keyword at once, so a note typed and left without Return is not lost.
     const QPersistentModelIndex at(index);
+    // Escape takes back what the keys wrote: the note is again what it was when the field opened.
+    connect(this, &QAbstractItemDelegate::closeEditor, field,
+            [field, at, opened = index.data(Qt::EditRole).toString()](QWidget* closed, EndEditHint hint) {
+                if (closed == field && hint == RevertModelCache && at.isValid())
+                    const_cast<QAbstractItemModel*>(at.model())->setData(at, opened, Qt::EditRole);
+            });
     connect(field, &QLineEdit::textEdited, this, [this, field, at] {
         if (at.isValid())
             setModelData(field, const_cast<QAbstractItemModel*>(at.model()), at);

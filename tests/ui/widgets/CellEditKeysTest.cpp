@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <utility>
 
 namespace {
 
@@ -42,6 +43,21 @@ public:
             }
         }
         return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
+};
+
+// A click opens it too, and every key typed into its editor reaches the model at once, as a note field could.
+class WritesAsTyped : public ClickToEdit {
+public:
+    using ClickToEdit::ClickToEdit;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = ClickToEdit::createEditor(parent, option, index);
+        if (auto* field = qobject_cast<QLineEdit*>(editor)) {
+            connect(field, &QLineEdit::textEdited, this,
+                    [this, field] { emit const_cast<WritesAsTyped*>(this)->commitData(field); });
+        }
+        return editor;
     }
 };
 
@@ -233,6 +249,20 @@ TEST_F(CellEditKeysTest, TheWalkFindsEveryCellAClickEditsOpenByTheKeyboard)
         }
     }
     EXPECT_EQ(problems, expected);
+
+    // A cell whose editor writes each key at once: Escape leaves what was typed, whichever way the editor opened.
+    table->setItemDelegateForColumn(1, new WritesAsTyped(table));
+    expected.clear();
+    for (const char* row : {"0", "1"}) {
+        for (const auto& [way, typed] : {std::pair{"a click opened", "zz"}, std::pair{"F2 opened", "zz"},
+                                         std::pair{"Return opened", "zz"}, std::pair{"a typed key opened", "qzz"}}) {
+            expected << QStringLiteral("QTableView/table, row %1, column 1 \"Note\": Escape in the editor %2, after "
+                                       "typing, changes the value from \"seasonal\" to \"%3\"")
+                            .arg(QString::fromLatin1(row), QString::fromLatin1(way), QString::fromLatin1(typed));
+        }
+    }
+    EXPECT_EQ(testsupport::cellEditProblems(window), expected);
+    EXPECT_EQ(cells.index(0, 1).data().toString(), QStringLiteral("seasonal"));
 }
 
 } // namespace
