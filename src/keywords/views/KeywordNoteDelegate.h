@@ -27,5 +27,8 @@ public:
     QList<RowControl> rowControls(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
+    // What assistive tools call the note of `index`'s row, painted or open.
+    static QString noteName(const QModelIndex& index);
+
     std::function<void()> m_onSave;
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -158,6 +159,40 @@ TEST_F(KeywordNoteFieldTest, EscapeLeavesTheNoteAsItWasHoweverTheFieldOpened)
     ASSERT_TRUE(waitUntil([&] { return !openField(); }));
     EXPECT_EQ(noteCell(1), QStringLiteral("winter"));
     EXPECT_FALSE(ctx().hasChanges());
+}
+
+// The open field is what a screen reader finds in the note's cell, where the painted field was: named by its
+// keyword as the row's field is, never by the placeholder it shows, and with the cell above it.
+TEST_F(KeywordNoteFieldTest, TheOpenFieldIsInTheAccessibilityTreeNamedByItsKeyword)
+{
+    show();
+    QLineEdit* field = openNote(1);
+    ASSERT_TRUE(field);
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(view->table());
+    ASSERT_TRUE(table && table->tableInterface());
+    QAccessibleInterface* cell = table->tableInterface()->cellAt(1, KeywordTableModel::notes);
+    ASSERT_TRUE(cell);
+    QAccessibleInterface* found = nullptr;
+    for (int i = 0; i < cell->childCount(); ++i) {
+        if (cell->child(i) && cell->child(i)->object() == field)
+            found = cell->child(i);
+    }
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found, QAccessible::queryAccessibleInterface(field));
+    EXPECT_EQ(found->text(QAccessible::Name), QStringLiteral("Note for journal"));
+    EXPECT_EQ(found->role(), QAccessible::EditableText);
+    EXPECT_EQ(found->parent(), cell);
+    EXPECT_EQ(cell->indexOfChild(found), cell->childCount() - 1);
+    EXPECT_EQ(cell->childAt(field->mapToGlobal(field->rect().center()).x(), field->mapToGlobal(field->rect().center()).y()),
+              found);
+
+    QTest::keyClick(field, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !openField(); }));
+    // Closed, the painted field is back in its place.
+    QAccessibleInterface* painted = cell->child(cell->childCount() - 1);
+    ASSERT_TRUE(painted);
+    EXPECT_EQ(painted->object(), nullptr);
+    EXPECT_EQ(painted->text(QAccessible::Name), QStringLiteral("Note for journal"));
 }
 
 } // namespace
