@@ -97,6 +97,11 @@ PrePushReview::PrePushReview(const AppRecord& app, const QList<const Localizatio
     for (Localization* loc : app.localizations()) {
         if (!only.isEmpty() && !only.contains(loc))
             continue;
+        if (loc->awaitsPushCheck()) {
+            if (loc->isDirty())
+                m_unconfirmed.append(loc->locale());
+            continue;
+        }
         Card card{loc, loc->locale(), localenames::englishName(loc->locale()), localeflag::flagEmoji(loc->locale()),
                   loc->locale() == m_primaryLocale, false, {}};
         for (const Field& f : reviewed) {
@@ -185,7 +190,22 @@ QString PrePushReview::storeShortName() const
 
 QString PrePushReview::nothingToPushDescription() const
 {
+    if (!m_unconfirmed.isEmpty())
+        return tr("No other locale has edits to push.");
     return tr("Every synced locale already matches %1.").arg(storeShortName());
+}
+
+QString PrePushReview::unconfirmedNote() const
+{
+    if (m_unconfirmed.isEmpty())
+        return {};
+    return m_unconfirmed.size() == 1
+        ? tr("Not in this push: %1. %2 never answered its last push, so whether it took it is not known yet; "
+             "Quorvix pulls the app to find out.")
+              .arg(text::joinCodes(m_unconfirmed), storeName())
+        : tr("Not in this push: %1. %2 never answered their last push, so whether it took them is not known yet; "
+             "Quorvix pulls the app to find out.")
+              .arg(text::joinCodes(m_unconfirmed), storeName());
 }
 
 QString PrePushReview::title() const

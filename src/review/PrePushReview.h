@@ -77,6 +77,11 @@ public:
     explicit PrePushReview(const AppRecord& app, const QList<const Localization*>& only = {});
 
     const QList<Card>& cards() const { return m_cards; }
+    // The locales left out because the store never answered their last push and no pull has settled it yet: sending
+    // them again would offer as unpushed what the store may hold. In the app's order.
+    const QStringList& unconfirmedLocales() const { return m_unconfirmed; }
+    // Says why they are left out; empty when none is.
+    QString unconfirmedNote() const;
     qsizetype changedFieldCount() const;
     const QList<OverLimit>& overLimitFields() const { return m_overLimit; }
     // Grouped per locale, the groups in ascending code order (the primary gets no special place here).
@@ -109,4 +114,5 @@ private:
     QList<Card> m_cards;
     QList<OverLimit> m_overLimit;
     QList<OverLimit> m_notWebAddress;
+    QStringList m_unconfirmed;
 };

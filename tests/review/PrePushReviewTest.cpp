@@ -56,6 +56,29 @@ protected:
     Localization* fr = nullptr;
 };
 
+// A locale whose last push the store never answered is left out of the review and of the push it confirms, and the
+// review says why.
+TEST_F(PrePushReviewTest, ALocaleAwaitingTheCheckOfItsLastPushIsLeftOutAndNamed)
+{
+    de->setTitle(QStringLiteral("Atlas Karten"));
+    de->setUnconfirmedPushAt(QDateTime::currentDateTimeUtc());
+    fr->setTitle(QStringLiteral("Atlas Cartes"));
+    const Review review(*app);
+    EXPECT_EQ(locales(review), QStringList{QStringLiteral("fr-FR")});
+    EXPECT_EQ(review.unconfirmedLocales(), QStringList{QStringLiteral("de-DE")});
+    EXPECT_EQ(review.unconfirmedNote(),
+              "Not in this push: de-DE. App Store Connect never answered its last push, so whether it took it is not "
+              "known yet; Quorvix pulls the app to find out.");
+    EXPECT_EQ(review.plan().entries.size(), 1);
+
+    fr->setTitle(fr->baseline(ListingField::title));
+    const Review nothingElse(*app);
+    EXPECT_TRUE(nothingElse.cards().isEmpty());
+    EXPECT_EQ(nothingElse.nothingToPushDescription(), "No other locale has edits to push.");
+    de->setUnconfirmedPushAt(std::nullopt);
+    EXPECT_TRUE(Review(*app).unconfirmedNote().isEmpty());
+}
+
 TEST_F(PrePushReviewTest, OneBlockPerChangedFieldTheStoreTakesPrimaryFirst)
 {
     de->setKeywords(QStringLiteral("karte"));
