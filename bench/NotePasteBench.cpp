@@ -5,12 +5,9 @@
 // note has to lay out whole. Each paste lands in an empty field with the keyboard's Ctrl+V, and the time runs until
 // the window has settled (the save, the redraws, the layout).
 //
-// Each field is measured in new windows of its own, the other field empty, as a person pastes into one of them:
-// were the other field left full from its own pastes, its text would hold the top of the heap, the measured field's
-// buffers freed between pastes would be reused where they lay instead of going back to the system and faulting in
-// again, and whichever field came second would look twice as fast for it (measured: the release notes, second, at
-// half the note's time, and the note, second, at half the release notes'). Both orders are still run, and each
-// order's ratios are held to the goal, so that what the process met before never decides a ratio.
+// Both orders are measured, each in a window pair of its own: first the note takes the first paste, then, in new
+// windows, the release notes do. What the first paste into new windows pays then weighs on each field in one order,
+// and each order's ratios are held to the goal.
 #include "app/WindowBehaviour.h"
 #include "keywords/tools/views/KeywordInspectorSheet.h"
 #include "keywords/views/KeywordsView.h"
@@ -61,8 +58,9 @@ struct World {
     QString tabs;
 } g_world;
 
-// The windows one field is measured in.
+// The windows one order pastes into.
 struct Windows {
+    Order order = Order::noteFirst;
     std::unique_ptr<KeywordsView> keywords;
     QPointer<KeywordInspectorSheet> inspector;
     std::unique_ptr<WhatsNewTab> whatsNew;
@@ -110,15 +108,16 @@ void pasteInto(benchmark::State& state, QPlainTextEdit* field, const QString& pa
         state.SkipWithError("the paste did not reach the field");
 }
 
-// New windows, made before a field's first paste: the tracked-keywords screen with the inspector open over it, and
-// the translator. The note is as it was before any paste, as the last field's pastes left it full.
-bool openWindows()
+// New windows for `order`, made before its first paste: the tracked-keywords screen with the inspector open over
+// it, and the translator. The note is as it was before any paste, as the last order's pastes left it full.
+bool openWindows(Order order)
 {
     g_windows.reset();  // the inspector goes with the screen it was opened over
     settle();
     g_world.inspected->setNotes(g_world.inspectedNote);
     g_world.container->mainContext().save();
     auto windows = std::make_unique<Windows>();
+    windows->order = order;
     windows->keywords = std::make_unique<KeywordsView>(*g_world.app, g_world.container->mainContext(), *g_world.nav);
     windows->keywords->resize(1280, 800);
     windows->keywords->show();
@@ -136,9 +135,9 @@ bool openWindows()
     return true;
 }
 
-void BM_Paste(benchmark::State& state, Field field, Paste paste)
+void BM_Paste(benchmark::State& state, Order order, Field field, Paste paste)
 {
-    if (!openWindows()) {
+    if ((!g_windows || g_windows->order != order) && !openWindows(order)) {
         state.SkipWithError("the inspector did not open");
         return;
     }
@@ -202,7 +201,7 @@ int main(int argc, char* argv[])
         const Field second = order == Order::noteFirst ? Field::releaseNotes : Field::keywordNote;
         for (const Paste paste : {Paste::mixed, Paste::tabs}) {
             for (const Field field : {first, second}) {
-                benchmark::RegisterBenchmark(benchName(order, field, paste).c_str(), BM_Paste, field, paste)
+                benchmark::RegisterBenchmark(benchName(order, field, paste).c_str(), BM_Paste, order, field, paste)
                     ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(kMinSeconds);
             }
         }
