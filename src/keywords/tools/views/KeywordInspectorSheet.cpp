@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QLocale>
+#include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -96,6 +97,27 @@ protected:
 
 private:
     QImage m_image;
+};
+
+// The note's field. A paste goes into the note's document once: the stock paste first copies the clipboard's text
+// into a document of its own and then that document into the field's, which for a pasted page (100,000
+// characters) is a second piece table, the text copied twice more and megabytes the system has to hand over
+// afresh at every paste. The text, the cursor and the one undo step come out as the stock paste leaves them.
+class NoteField : public PlainTextField {
+public:
+    using PlainTextField::PlainTextField;
+
+protected:
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        // A plain field keeps only the text of a paste; whatever else comes (a picture alone) goes the stock way.
+        if (isReadOnly() || !source || !source->hasText()) {
+            PlainTextField::insertFromMimeData(source);
+            return;
+        }
+        insertPlainText(source->text());
+        ensureCursorVisible();
+    }
 };
 
 } // namespace
@@ -251,7 +273,7 @@ KeywordInspectorSheet::KeywordInspectorSheet(Keyword& keyword, ModelContext& con
     m_tags = new QWidget(body);
     m_tags->setObjectName(QStringLiteral("inspectorTags"));
     new FlowLayout(4, m_tags);
-    m_note = new PlainTextField(body);
+    m_note = new NoteField(body);
     m_note->setObjectName(QStringLiteral("noteEditor"));
     m_note->setMinimumHeight(80);
     m_note->setPlainText(keyword.notes());

@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
+#include <QTextCursor>
 
 #include <memory>
 
@@ -163,6 +164,49 @@ TEST_F(KeywordInspectorSheetTest, ALargePasteIsKeptWholeAndItsRowShowsOnlyItsFir
     EXPECT_FALSE(ctx().hasChanges());  // saved with the change
     const testsupport::LongestText longest = testsupport::longestShownText(*view.table());
     EXPECT_LE(longest.length, text::kShownNameLength) << longest.where.toStdString();
+}
+
+// A paste into the note leaves what a stock plain-text field leaves: the same text to the character, the cursor after
+// the paste, the selection replaced, and one undo step that brings the note back.
+TEST_F(KeywordInspectorSheetTest, APasteLeavesTheNoteAsAStockFieldAndOneUndoTakesItBack)
+{
+    struct Case {
+        const char* name;
+        QString before;
+        int selectFrom;  // the selection the paste replaces: from here to the end (or none, at the end, when -1)
+        QString paste;
+    };
+    const Case cases[] = {
+        {"mixed page into an empty note", QString(), -1, mixedPaste()},
+        {"tabs alone", QString(), -1, QString(100000, u'\t')},
+        {"lone CR, CRLF, LF, separators", QStringLiteral("keep"), -1,
+         QStringLiteral("a\rb\r\nc\nd\u2028e\u2029f\u00A0g\r")},
+        {"over a selection", QStringLiteral("brand term"), 6, QStringLiteral("\tword\r\nline")},
+        {"line ends alone", QStringLiteral("x"), 0, QStringLiteral("\n\n\r\n")},
+    };
+    open();
+    QPlainTextEdit* note = sheet->noteEditor();
+    QPlainTextEdit stock;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (QPlainTextEdit* field : {note, static_cast<QPlainTextEdit*>(&stock)}) {
+            field->setPlainText(c.before);
+            QTextCursor cursor = field->textCursor();
+            cursor.movePosition(QTextCursor::End);
+            if (c.selectFrom >= 0)
+                cursor.setPosition(c.selectFrom, QTextCursor::KeepAnchor);
+            field->setTextCursor(cursor);
+            field->setFocus();
+            QApplication::clipboard()->setText(c.paste);
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        }
+        EXPECT_EQ(note->toPlainText(), stock.toPlainText());
+        EXPECT_EQ(note->textCursor().position(), stock.textCursor().position());
+        EXPECT_EQ(keyword->notes(), note->toPlainText());
+        QTest::keyClick(note, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(note->toPlainText(), c.before);
+        EXPECT_EQ(keyword->notes(), c.before);
+    }
 }
 
 TEST_F(KeywordInspectorSheetTest, ThirtyScansDrawARankChart)
