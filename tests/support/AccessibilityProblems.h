@@ -45,6 +45,16 @@ inline bool hasMarkup(const QString& text)
     return markup.match(text).hasMatch();
 }
 
+// A mark that ends a sentence read doubled where texts were joined: "listing.. Action", "ready?. Push", "Loading….",
+// ". ." after an empty part; each before a space or the end. A run of three dots or more is an ellipsis written out,
+// and two dots between words a range ("Ctrl+1..Ctrl+6"), no doubled mark.
+inline bool hasDoubledMark(const QString& text)
+{
+    static const QRegularExpression doubled(
+        QStringLiteral("(?<!\\.)[.!?\u2026\u3002\uFF01\uFF1F]\\s*\\.(?!\\.)(?=\\s|$)"));
+    return doubled.match(text).hasMatch();
+}
+
 // A control a person works: every button (whether Tab reaches it or not, a pointer does), and every other widget
 // that takes the focus, by Tab or by a click (assistive tools list both as focusable). Qt's own parts of a compound
 // widget (a spin box's field, a scroll area's bars) and a widget that hands its focus to another are the compound's
@@ -217,6 +227,9 @@ inline QStringList accessibilityProblems(const QWidget& window)
             }
             if (hasMarkup(said))
                 problems.append(QStringLiteral("%1: the accessible %2 \"%3\" carries markup").arg(here, what, said.left(80)));
+            if (hasDoubledMark(said))
+                problems.append(QStringLiteral("%1: the accessible %2 \"%3\" reads a mark doubled")
+                                    .arg(here, what, said.left(120)));
         }
         for (int i = 0; i < node->childCount(); ++i)
             walk(node->child(i), here);

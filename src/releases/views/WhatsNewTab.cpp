@@ -101,7 +101,8 @@ QWidget* buildInstructions(const QString& sourceLocale, QWidget* parent)
     for (const auto& [symbol, heading, body] : texts) {
         ++number;
         auto* step = new TintedPanel({std::nullopt, 1.0, ColorRole::Secondary, 0.18, 8}, steps);
-        step->setAccessibleName(WhatsNewTab::tr("Step %1: %2. %3").arg(QString::number(number), heading, body));
+        step->setAccessibleName(
+            WhatsNewTab::tr("Step %1: %2 %3").arg(QString::number(number), text::sentence(heading), body));
         auto* stepRow = new QHBoxLayout(step);
         stepRow->setSpacing(12);
         auto* badge = new TintedPanel({ColorRole::Accent, 0.15, ColorRole::Accent, 0.0, 14}, step);
