@@ -1,12 +1,14 @@
 // Every sheet the running program can open, as the walk finds it, read the way assistive tools read it and walked
 // with the keyboard: each control is named, no name carries a directional isolate, Tab follows the order the
 // controls are drawn in, each control shows the focus Tab gives it and shows whole there, and each cell a mouse
-// edits opens by the keyboard. Sheets a test names one by one miss the ones added later; the walk does not.
+// edits opens by the keyboard, and a page scrolled to its end ends at its last part. Sheets a test names one by one
+// miss the ones added later; the walk does not.
 #include "app/SheetWalk.h"
 #include "support/AccessibilityProblems.h"
 #include "support/CellEditProblems.h"
 #include "support/FocusInSight.h"
 #include "support/FocusRingProblems.h"
+#include "support/PageEnds.h"
 #include "support/TabOrderProblems.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +32,8 @@ TEST_F(EverySheetReadableTest, EverySheetIsReadByNameAndTabbedInDrawnOrder)
         for (const QString& problem : testsupport::focusOutOfSightProblems(*visit.sheet))
             faults.append(visit.name + QStringLiteral(": ") + problem);
         for (const QString& problem : testsupport::cellEditProblems(*visit.sheet))
+            faults.append(visit.name + QStringLiteral(": ") + problem);
+        for (const QString& problem : testsupport::emptyPageEnds(*visit.sheet))
             faults.append(visit.name + QStringLiteral(": ") + problem);
     });
     EXPECT_GE(sheets, 30);

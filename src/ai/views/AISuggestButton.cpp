@@ -18,6 +18,7 @@
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/PopupPlacement.h"
+#include "ui/widgets/ScrollPage.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/TintedPanel.h"
@@ -248,7 +249,7 @@ void AISuggestButton::Popover::build()
     column->addWidget(m_hint);
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("variantList"));
-    m_scroll->setWidgetResizable(true);
+    scrollpage::setUp(*m_scroll);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -18,6 +18,7 @@
 #include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/FocusReturn.h"
 #include "ui/widgets/PopupPlacement.h"
+#include "ui/widgets/ScrollPage.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/Tint.h"
@@ -326,7 +327,7 @@ void CoverageCard::buildPopover()
     auto* scroll = new QScrollArea(m_popover);
     scroll->setAccessibleName(tr("Missing keywords"));
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
+    scrollpage::setUp(*scroll);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // A long term is shortened to the popover's width, not scrolled to.
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

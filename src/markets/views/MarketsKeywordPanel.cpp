@@ -14,6 +14,7 @@
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/FocusRingStyle.h"
+#include "ui/widgets/ScrollPage.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/TintedPanel.h"
@@ -197,7 +198,7 @@ MarketsKeywordPanel::MarketsKeywordPanel(AppRecord& app, ModelContext& context, 
     // A frameless strip has nowhere to show focus; Tab walks the chips and the strip follows the focus.
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
+    scrollpage::setUp(*scroll);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
