@@ -87,7 +87,8 @@ protected:
 } // namespace
 
 // The popover: a popup window whose content follows the button's state. Digit presses and their auto-repeats
-// reach handleDigitKey wherever the focus is inside it, since its controls pass on the keys they do not use.
+// reach handleDigitKey wherever the focus is inside it (on its controls: the frame itself takes none), since its
+// controls pass on the keys they do not use.
 class AISuggestButton::Popover : public QFrame {
     Q_DECLARE_TR_FUNCTIONS(AISuggestButton)
 public:
@@ -97,7 +98,6 @@ public:
     {
         setObjectName(QStringLiteral("aiSuggestPopover"));
         setFrameShape(QFrame::StyledPanel);
-        setFocusPolicy(Qt::StrongFocus);
         // A press on the Suggest button while open only closes the popover; replayed, it would reopen it.
         setAttribute(Qt::WA_NoMouseReplay);
         const bool longField = isLong(button.field());
@@ -488,8 +488,7 @@ void AISuggestButton::setOpen(bool open)
     }
     if (!m_popover)
         m_popover = new Popover(*this);
-    popupplacement::openBelow(*m_popover, *this);
-    m_popover->setFocus();
+    popupplacement::openBelow(*m_popover, tr("AI suggestions — %1").arg(aifield::rawValue(m_field)), *this);
     emit stateChanged();
 }
 

@@ -300,7 +300,7 @@ void CoverageCard::showMissingPopover()
         m_popover->setFixedSize(320, 380);
     }
     buildPopover();
-    popupplacement::openBelow(*m_popover, *m_missingButton);
+    popupplacement::openBelow(*m_popover, tr("Missing from metadata"), *m_missingButton);
 }
 
 void CoverageCard::buildPopover()
