@@ -238,8 +238,9 @@ protected:
     }
     static void close(QWidget* shown) { testsupport::closeShown(shown); }
 
-    // Calls `look` with each screen of the main window and the settings window: every workspace and section of
-    // Research, and every settings tab, each shown and settled. (The sheets are the walk's, below.)
+    // Calls `look` with each screen of the main window and the settings window: every workspace, Markets on one
+    // locale, every section of Research, and every settings tab, each shown and settled. (The sheets are the walk's,
+    // below.)
     void forEachScreen(const std::function<void(QWidget* shown, const QString& name)>& look)
     {
         for (AppView view : appview::kAll) {
@@ -247,6 +248,12 @@ protected:
             settle();
             look(window, QStringLiteral("workspace ") + appview::rawValue(view));
         }
+        // Markets on one locale, with the tracked keywords of its storefront under its editor.
+        root->nav().setActiveView(AppView::markets);
+        root->nav().setMarketsSelectedLocale(QStringLiteral("en-US"));
+        settle();
+        look(window, QStringLiteral("markets en-US"));
+        root->nav().setMarketsSelectedLocale(std::nullopt);
         for (const char* section : {"tracked", "discover", "competitors"}) {
             showResearchSection(section);
             look(window, QStringLiteral("research ") + QString::fromLatin1(section));
