@@ -68,8 +68,15 @@ CoverageCard::CoverageCard(AppRecord& app, ModelContext& context, AppNavigationM
 {
     setObjectName(QStringLiteral("coverageCard"));
     if (!m_options.schedule) {
-        m_options.schedule = [this](std::chrono::milliseconds delay, std::function<void()> task) {
-            QTimer::singleShot(delay, this, std::move(task));
+        // One named timer for the banner's time, restarted by a newer banner (whose token the older task would
+        // find changed anyway): what counts down the banner can be found, read and held.
+        auto* timer = new QTimer(this);
+        timer->setObjectName(QStringLiteral("packBannerTimer"));
+        timer->setSingleShot(true);
+        m_options.schedule = [timer](std::chrono::milliseconds delay, std::function<void()> task) {
+            QObject::disconnect(timer, &QTimer::timeout, nullptr, nullptr);
+            QObject::connect(timer, &QTimer::timeout, timer, std::move(task));
+            timer->start(delay);
         };
     }
 
