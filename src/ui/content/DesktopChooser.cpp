@@ -57,7 +57,9 @@ void open(QDialog* chooser, QWidget* asker, std::function<void()> answered)
                      [window, before = QPointer<QWidget>(window->focusWidget())] {
                          giveBackTheKeyboard(*window, before);
                      });
-    QObject::connect(chooser, &QDialog::finished, chooser, &QObject::deleteLater);
+    // Queued, so the deletion is asked for from the event loop: asked for by code no event called (a chooser
+    // closed before the loop runs), it would wait for a loop to start, and the chooser would stay.
+    QObject::connect(chooser, &QDialog::finished, chooser, &QObject::deleteLater, Qt::QueuedConnection);
     chooser->open();
 }
 
