@@ -13,7 +13,8 @@ using Kind = OverviewAction::Kind;
 
 QString OverviewTile::accessibleName() const
 {
-    return OverviewTiles::tr("%1 %2 — %3. %4.").arg(value, caption, subtitle, actionLabel);
+    return OverviewTiles::tr("%1 %2 — %3 %4")
+        .arg(value, caption, text::sentence(subtitle), text::sentence(actionLabel));
 }
 
 QString OverviewTiles::avgRankText(double avgRank)

@@ -1,6 +1,7 @@
 #include "previews/GalleryRowText.h"
 
 #include "model/records/PreviewSlot.h"
+#include "platform/text/Text.h"
 
 
 bool GalleryRowText::hasText(const QString& text)
@@ -46,5 +47,5 @@ QString GalleryRowText::accessibilityText(const PreviewSlot& slot)
     const std::optional<QString> hint = missingHint(slot);
     if (!hint)
         return title(slot);
-    return tr("%1. %2.").arg(title(slot), *hint);
+    return tr("%1 %2").arg(text::sentence(title(slot)), text::sentence(*hint)).trimmed();
 }

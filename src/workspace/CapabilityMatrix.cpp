@@ -119,9 +119,10 @@ QString rowAccessibleName(const Capability& capability, std::optional<Storefront
     const QString appStore = spokenSupport(capability.appStore);
     const QString playStore = spokenSupport(capability.playStore);
     if (unavailableHere(capability, current))
-        return SheetText::tr("%1 — not available in your active storefront. %2. App Store: %3. Google Play: %4.")
-            .arg(title, summary, appStore, playStore);
-    return SheetText::tr("%1. %2. App Store: %3. Google Play: %4.").arg(title, summary, appStore, playStore);
+        return SheetText::tr("%1 — not available in your active storefront. %2 App Store: %3. Google Play: %4.")
+            .arg(title, text::sentence(summary), appStore, playStore);
+    return SheetText::tr("%1 %2 App Store: %3. Google Play: %4.")
+        .arg(text::sentence(title), text::sentence(summary), appStore, playStore);
 }
 
 QString headerAccessibleName(Storefront store, std::optional<Storefront> current)

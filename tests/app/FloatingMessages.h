@@ -26,6 +26,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -73,6 +74,26 @@ inline const QList<Message>& messages()
          [](MainWindow& window) { window.findChild<CoverageCard*>()->packIntoKeywords(); }},
     };
     return all;
+}
+
+// Keeps `message` up while a test looks at it, however slowly the machine runs. Called in the turn of the event loop
+// that showed it: the workspace's clock it goes by stands still before it reaches the message's time, and the timer
+// of its own it goes by (named after it) waits until `release` is called.
+inline void hold(MainWindow& window, const Message& message)
+{
+    if (message.staysMs > 0) {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        previews(window).setClock([now] { return now; });
+    }
+    for (QTimer* timer : window.findChildren<QTimer*>(QString::fromLatin1(message.name) + QStringLiteral("Timer")))
+        timer->stop();
+}
+
+// Lets a message held by `hold` go by its own timer again, for that timer's whole time.
+inline void release(MainWindow& window, const Message& message)
+{
+    for (QTimer* timer : window.findChildren<QTimer*>(QString::fromLatin1(message.name) + QStringLiteral("Timer")))
+        timer->start();
 }
 
 // What every message needs in the app `appId` of the seeded store: an English (US) listing, a panel to export, and

@@ -39,12 +39,14 @@ using testsupport::waitUntil;
 
 class FloatingMessagesTest : public floating::ProgramTest {
 protected:
-    // Shows `message` over its workspace and hands back its floating widget once it stands in its place.
+    // Shows `message` over its workspace and hands back its floating widget once it stands in its place, held there
+    // until the test lets it go (floating::release) or ends.
     QWidget* show(const floating::Message& message)
     {
         root->nav().setActiveView(message.view);
         testsupport::settle();
         message.show(*window);
+        floating::hold(*window, message);
         QWidget* shown = nullptr;
         waitUntil([&] {
             shown = testsupport::shownChild<QWidget>(*window, message.name);
@@ -193,6 +195,8 @@ TEST_F(FloatingMessagesTest, NothingUnderAMessageShowsThrough)
         ASSERT_TRUE(waitUntil([&] { return !window->isActiveWindow(); }));
         testsupport::settle();
         const QImage inactive = bodyOf(*window, body);
+        ASSERT_TRUE(floating->isVisible()) << "the message went before the window lost the focus";
+        floating::release(*window, message);
         ASSERT_EQ(active.size(), inactive.size());
         int unlike = 0;
         for (int y = 0; y < active.height(); ++y) {

@@ -1,11 +1,12 @@
 // The program on a laptop's 1280×800 screen, in a window of that size and in its least one, filled with long texts
 // from outside: a store search that found an app whose name is 300 letters without a space (by a maker of such a
 // name), a snapshot saved under such a name, an app of such a name in the sidebar, a tracked term of 300
-// characters. Every tooltip that any control, list row or tab of any workspace, sheet or settings tab shows, every
-// popup the program opens and every banner lies inside the screen (a banner inside its window) and shows its whole
-// text or ends in "…"; every label that cuts its text ends it in "…" and has a tooltip that shows it whole; wherever
-// one of the long texts shows cut short (a label, a list's row, a prompt), the pointer resting on it shows it whole
-// and no accessible name holds it cut; and every banner and error line, whatever built it, is the kit's.
+// characters, an open app whose bundle id is 300 characters. Every tooltip that any control, list row or tab of any
+// workspace, sheet or settings tab shows, every popup the program opens and every banner lies inside the screen (a
+// banner inside its window) and shows its whole text or ends in "…"; every label that cuts its text ends it in "…"
+// and has a tooltip that shows it whole; wherever one of the long texts shows cut short (a label, a list's row, a
+// prompt), the pointer resting on it shows it whole and no accessible name holds it cut; and every banner and error
+// line, whatever built it, is the kit's.
 #include "ai/views/AISuggestButton.h"
 #include "app/OneAppProgramTest.h"
 #include "app/SheetWalk.h"
@@ -28,9 +29,11 @@
 #include "support/Click.h"
 #include "support/ClippedText.h"
 #include "support/CutText.h"
+#include "support/FocusRingProblems.h"
 #include "support/HandBuiltMessages.h"
 #include "support/Shot.h"
 #include "support/ShownText.h"
+#include "support/TabOrderProblems.h"
 #include "support/ToolTips.h"
 #include "support/Wait.h"
 #include "support/WindowWalk.h"
@@ -73,8 +76,16 @@ const QString kLongTerm = [] {
     return term.left(292) + QStringLiteral(" weekend");
 }();
 
+// The open app's bundle id, of 300 characters in dotted parts as a store allows.
+const QString kLongBundle = [] {
+    QString id = QStringLiteral("net.harbouratlas");
+    for (int part = 0; id.size() < 300; ++part)
+        id += QStringLiteral(".tidesdeluxe%1").arg(part, 2, 10, QLatin1Char('0'));
+    return id.left(300);
+}();
+
 // The long texts from outside that the store holds, each shown whole or cut with a way to read it whole.
-const QStringList kLongTexts{kLongName, kLongDeveloper, kLongTerm};
+const QStringList kLongTexts{kLongName, kLongDeveloper, kLongTerm, kLongBundle};
 
 // The main window's size: the least it allows, or a laptop's whole screen.
 enum class WindowSize { least, laptop };
@@ -150,8 +161,12 @@ protected:
         OneAppProgramTest::SetUp();
         std::unique_ptr<ModelContainer> container = makeModelContainer();
         ModelContext& seed = container->mainContext();
-        AppRecord* tides = seedApp(seed, QStringLiteral("Tide Tables"), QStringLiteral("com.example.tides"));
+        AppRecord* tides = seedApp(seed, QStringLiteral("Tide Tables"), kLongBundle);
         tides->setEditableVersionState(QStringLiteral("PREPARE_FOR_SUBMISSION"));  // the header offers its versions
+        // Versions at the store, for the header's list of them.
+        tides->setEditableVersionId(asc.addVersion(appId, QStringLiteral("2.1")));
+        tides->setEditableVersionString(QStringLiteral("2.1"));
+        asc.addVersion(appId, QStringLiteral("2.0"), QStringLiteral("READY_FOR_SALE"));
         for (const char* locale : {"en-US", "de-DE"}) {
             seed.insert(std::make_unique<Localization>(QString::fromLatin1(locale), QStringLiteral("Tide Tables"),
                                                        QStringLiteral("High and low water"), QString(),
@@ -223,8 +238,9 @@ protected:
     }
     static void close(QWidget* shown) { testsupport::closeShown(shown); }
 
-    // Calls `look` with each screen of the main window and the settings window: every workspace and section of
-    // Research, and every settings tab, each shown and settled. (The sheets are the walk's, below.)
+    // Calls `look` with each screen of the main window and the settings window: every workspace, Markets on one
+    // locale, every section of Research, and every settings tab, each shown and settled. (The sheets are the walk's,
+    // below.)
     void forEachScreen(const std::function<void(QWidget* shown, const QString& name)>& look)
     {
         for (AppView view : appview::kAll) {
@@ -232,6 +248,12 @@ protected:
             settle();
             look(window, QStringLiteral("workspace ") + appview::rawValue(view));
         }
+        // Markets on one locale, with the tracked keywords of its storefront under its editor.
+        root->nav().setActiveView(AppView::markets);
+        root->nav().setMarketsSelectedLocale(QStringLiteral("en-US"));
+        settle();
+        look(window, QStringLiteral("markets en-US"));
+        root->nav().setMarketsSelectedLocale(std::nullopt);
         for (const char* section : {"tracked", "discover", "competitors"}) {
             showResearchSection(section);
             look(window, QStringLiteral("research ") + QString::fromLatin1(section));
@@ -389,8 +411,10 @@ TEST_P(LongTextSurfacesTest, EveryToolTipAndBannerStaysInsideAndShowsItsText)
                                       << cutTrouble.mid(0, 40).join(u'\n').toStdString();
 }
 
-// Each popup, while open, is also read as the windows are: among the program's windows in the accessibility tree,
-// with every control in it named, and no name or description carrying an isolate or markup.
+// Each popup, while open, is also read and worked as the windows are: named, among the program's windows in the
+// accessibility tree, with every control in it named, and no name or description carrying an isolate or markup; as it
+// opens, a control of it has the keyboard focus, where a screen reader finds it; Tab goes round its controls in the
+// order they are drawn, each showing the focus.
 TEST_P(LongTextSurfacesTest, EveryPopupOpensInsideTheScreen)
 {
     QStringList problems;
@@ -401,6 +425,8 @@ TEST_P(LongTextSurfacesTest, EveryPopupOpensInsideTheScreen)
             return;
         }
         EXPECT_TRUE(popup->windowType() == Qt::Popup) << name.toStdString();
+        if (const QString problem = testsupport::focusProblem(*popup); !problem.isEmpty())
+            problems << name + QStringLiteral(" as it opens: ") + problem;
         if (!area.contains(popup->frameGeometry()))
             problems << QStringLiteral("%1 (%2) at %3,%4 %5×%6 in a screen of %7×%8")
                             .arg(name, popup->objectName())
@@ -420,6 +446,10 @@ TEST_P(LongTextSurfacesTest, EveryPopupOpensInsideTheScreen)
             problems << name + u' ' + problem;
         for (const QString& problem : testsupport::quotedCut(popup, kLongTexts))
             problems << name + u' ' + problem;
+        for (const QString& problem : testsupport::tabOrderProblems(*popup))
+            problems << name + QStringLiteral(": ") + problem;
+        for (const QString& problem : testsupport::focusRingProblems(*popup))
+            problems << name + QStringLiteral(": ") + problem;
         popup->close();
         settle();
     };
@@ -464,6 +494,11 @@ TEST_P(LongTextSurfacesTest, EveryPopupOpensInsideTheScreen)
         return suggest != nullptr;
     }));
     check([suggest] { EXPECT_TRUE(testsupport::click(suggest)); }, QStringLiteral("the suggestions of ") + suggest->objectName());
+    // Opened by the keyboard, as a keyboard user opens it: the button had the focus, a control of the popup takes it.
+    check([suggest] {
+        suggest->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(suggest, Qt::Key_Return);
+    }, QStringLiteral("the suggestions of ") + suggest->objectName() + QStringLiteral(" opened by Return"));
 
     EXPECT_TRUE(problems.isEmpty()) << problems.size() << " popups in " << sizeName() << ":\n"
                                     << problems.join(u'\n').toStdString();

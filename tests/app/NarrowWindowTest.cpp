@@ -2,7 +2,8 @@
 // window at its least and at 960×700 (a small laptop's; the workspace column has its least width in both), and in
 // one a little wider; at rest, with unpushed edits in every locale (as a pack of keywords or typing leaves them), and
 // with a push of them under way: every control stands whole, nothing runs past a side of its pane or of the
-// workspace, no pane scrolls sideways, no button's title is cut. Screenshots go to QUORVIX_SHOT_DIR when it is set.
+// workspace, no pane scrolls sideways, no button's title is cut, and a page scrolled to its end ends at its last
+// card. Screenshots go to QUORVIX_SHOT_DIR when it is set.
 #include "app/OneAppProgramTest.h"
 #include "clients/secrets/KeychainStore.h"
 #include "model/ModelContainer.h"
@@ -17,6 +18,7 @@
 #include "support/CutControls.h"
 #include "support/FakeGoogle.h"
 #include "support/NetworkIdle.h"
+#include "support/PageEnds.h"
 #include "support/Shot.h"
 #include "support/TestImages.h"
 #include "support/Wait.h"
@@ -215,6 +217,10 @@ protected:
         EXPECT_TRUE(cut.isEmpty()) << name.toStdString() << " in a " << window->width() << "×" << window->height()
                                    << " window:\n"
                                    << cut.join(u'\n').toStdString();
+        const QStringList empty = testsupport::emptyPageEnds(*column);
+        EXPECT_TRUE(empty.isEmpty()) << name.toStdString() << " in a " << window->width() << "×" << window->height()
+                                     << " window:\n"
+                                     << empty.join(u'\n').toStdString();
     }
 
     static inline const QString kName = QStringLiteral("Tide Tables");

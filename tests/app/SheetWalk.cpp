@@ -15,6 +15,8 @@
 #include "platform/system/Paths.h"
 #include "review/SnapshotManager.h"
 #include "settings/SettingsTab.h"
+#include "support/ClippedText.h"
+#include "support/FocusRingProblems.h"
 #include "support/NetworkIdle.h"
 #include "support/StoreFixture.h"
 #include "support/Wait.h"
@@ -680,6 +682,7 @@ private:
                 if (!way[i].menuChoice.isEmpty() && (popups.look(), !popups.picked()))
                     return lost(i, "showed no menu with the entry");
                 quiesce();
+                noteChooserFocus(way.mid(0, i), way[i], popups);
             }
             // A sheet may open a few turns later (once the workspace it belongs to has loaded); a press that opens
             // nothing has settled before long.
@@ -834,6 +837,7 @@ private:
             if (entries && step.menuChoice.isEmpty())
                 *entries = popups.entries();
             m_summary.dismissed.append(popups.dismissed());
+            noteChooserFocus(way, step, popups);
         }
         QList<QWidget*> opened;
         for (QWidget* window : shownWindows()) {
@@ -897,6 +901,16 @@ private:
         m_visit(visit);
         m_visitMs += took.elapsed();
         closeAllBut(m_program.window);
+    }
+
+    // Where the keyboard went after each chooser the press of `step` (at the end of `way`) showed had closed.
+    void noteChooserFocus(const Way& way, const Step& step, const PopupDriver& popups)
+    {
+        for (const QString& problem : popups.focusAfterChoosers()) {
+            const QString found = nameOf(way + Way{step}) + QStringLiteral(": ") + problem;
+            if (!m_summary.chooserFocus.contains(found))
+                m_summary.chooserFocus.append(found);
+        }
     }
 
     // The button the last step of `way` pressed (itself, or the entry of the menu it shows), when it pressed one.
@@ -980,6 +994,12 @@ void PopupDriver::look()
         EXPECT_FALSE(execd && !chooser) << className(dialog).toStdString() << " \""
                                         << dialog->windowTitle().toStdString()
                                         << "\" ran in an event loop of its own, not through the sheet presenter";
+        if (chooser && dialog->parentWidget()) {
+            QWidget* asker = dialog->parentWidget()->window();
+            m_closedChoosers.append({asker, QStringLiteral("%1 \"%2\" over %3")
+                                         .arg(className(dialog), dialog->windowTitle(),
+                                              testsupport::clipped::where(asker))});
+        }
         if (auto* files = qobject_cast<QFileDialog*>(dialog); files && !m_chosenPaths.isEmpty()) {
             // As a person types the names and confirms, the chooser's own checks (a folder that exists) left out.
             files->setDirectory(QFileInfo(m_chosenPaths.first()).absolutePath());
@@ -1002,6 +1022,30 @@ void PopupDriver::look()
             dialog->reject();
         }
     }
+}
+
+QStringList PopupDriver::focusAfterChoosers() const
+{
+    QStringList problems;
+    for (const ClosedChooser& closed : m_closedChoosers) {
+        QWidget* asker = closed.asker;
+        // Gone with what the answer did (a sheet that closed on it), or under a sheet the answer opened.
+        const QWidget* modal = QApplication::activeModalWidget();
+        if (!asker || !asker->isVisible() || (modal && modal != asker))
+            continue;
+        QWidget* focus = QApplication::focusWidget();
+        const QString now = focus ? testsupport::clipped::where(focus) : QStringLiteral("nothing");
+        if (QApplication::activeWindow() != asker) {
+            problems << QStringLiteral("after the %1 closed, that window is not active again (the focus is on %2)")
+                            .arg(closed.name, now);
+            continue;
+        }
+        if (const QString problem = testsupport::focusProblem(*asker); !problem.isEmpty())
+            problems << QStringLiteral("after the %1 closed, %2").arg(closed.name, problem);
+        else if (focus != asker->focusWidget())
+            problems << QStringLiteral("after the %1 closed, the focus is on %2, outside it").arg(closed.name, now);
+    }
+    return problems;
 }
 
 void quiesce()
@@ -1210,7 +1254,6 @@ QStringList strayOpeningsOfTheSourceTree()
     static const QRegularExpression allowed(QStringLiteral(
         R"(^src/main\.cpp:.*\bapp\.exec\(\)|^src/model/store/\w+\.cpp:\d+: .*\b(m_)?db\.exec\()"
         R"(|^src/previews/views/PanelGallery\.cpp:\d+: drag->exec\(Qt::MoveAction\);)"
-        R"(|^src/settings/views/KeyFileDialog\.cpp:.*\bdialog->open\(\))"
         R"(|^src/ui/content/DesktopChooser\.cpp:\d+: chooser->open\(\);)"
         R"(|^src/app/QuorvixApp\.cpp:\d+: QMessageBox box\(QMessageBox::Critical, [^,]+, e\.description\(\))"
         R"(|^src/app/QuorvixApp\.cpp:\d+: QCoreApplication::exec\(\);)"

@@ -60,8 +60,18 @@ public:
     bool picked() const { return m_picked; }
     // Deals with what is shown now (it also looks every few milliseconds while events are handled).
     void look();
+    // Where the keyboard stands after each chooser this driver closed, once the press has settled: the asker's
+    // window active again, and a control of it holding the focus where a screen reader finds it (which control is
+    // the chooser's rule, and what the program did meanwhile: a workspace shown may take it); one line for each
+    // chooser where it is not. A chooser whose window went, or that lies under a sheet the answer opened, is not
+    // looked at.
+    QStringList focusAfterChoosers() const;
 
 private:
+    struct ClosedChooser {
+        QPointer<QWidget> asker;  // the window it was over
+        QString name;
+    };
 
     QList<int> m_choice;
     QStringList m_chosenPaths;
@@ -70,6 +80,7 @@ private:
     bool m_menuShown = false;
     QList<Entry> m_entries;
     QStringList m_dismissed;
+    QList<ClosedChooser> m_closedChoosers;
     QTimer m_timer;
 };
 
@@ -106,6 +117,8 @@ struct Summary {
     QStringList visited;  // the names of the sheets handed on, in order
     QStringList places;   // the places in the sources that presented them, each once
     QStringList dismissed;  // popups and file choosers closed on the way
+    // Where the keyboard was left after a chooser closed, wherever it was not back in the window that asked.
+    QStringList chooserFocus;
 };
 
 // Opens every sheet the program can open, one after another, and hands each to `visit` while it is shown; the

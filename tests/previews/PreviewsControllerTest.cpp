@@ -586,7 +586,7 @@ TEST_F(PreviewsControllerTest, GalleryRowsSayWhatAPanelStillMisses)
         {"", "", "Untitled panel", "Missing headline + description",
          "Untitled panel. Missing headline + description."},
         {"Scan", "A list of receipts", "Scan", std::nullopt, "Scan"},
-        {"   ", "A list", "   ", "Missing headline", "   . Missing headline."},
+        {"   ", "A list", "   ", "Missing headline", "Missing headline."},
         {"Scan", " \n", "Scan", "Missing description", "Scan. Missing description."},
     };
     for (const Case& test : cases) {

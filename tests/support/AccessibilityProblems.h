@@ -45,6 +45,16 @@ inline bool hasMarkup(const QString& text)
     return markup.match(text).hasMatch();
 }
 
+// A mark that ends a sentence read doubled where texts were joined: "listing.. Action", "ready?. Push", "Loading….",
+// ". ." after an empty part; each before a space or the end. A run of three dots or more is an ellipsis written out,
+// and two dots between words a range ("Ctrl+1..Ctrl+6"), no doubled mark.
+inline bool hasDoubledMark(const QString& text)
+{
+    static const QRegularExpression doubled(
+        QStringLiteral("(?<!\\.)[.!?\u2026\u3002\uFF01\uFF1F]\\s*\\.(?!\\.)(?=\\s|$)"));
+    return doubled.match(text).hasMatch();
+}
+
 // A control a person works: every button (whether Tab reaches it or not, a pointer does), and every other widget
 // that takes the focus, by Tab or by a click (assistive tools list both as focusable). Qt's own parts of a compound
 // widget (a spin box's field, a scroll area's bars) and a widget that hands its focus to another are the compound's
@@ -213,14 +223,17 @@ inline void unnamedCellEditors(QAbstractItemView* view, QStringList& problems)
 // hidden until the person opens it in place (an editor under its summary) and has no name; a cell of a shown item
 // view (its first rows) read as nothing, and a field that opens in place of one to edit it, unnamed; any name or
 // description in the tree (a label's and an item's included) that carries a directional isolate (U+2066 to U+2069)
-// or markup, which a voice would read out; and a window (a sheet, a popover) that the program's root does not list,
-// or that is not known as a window.
+// or markup, which a voice would read out, or that reads a sentence's mark doubled where texts were joined; a widget
+// that is no control to Qt but says it takes the focus (a pane that hands its focus on), unnamed; and a window (a
+// sheet, a popover) that is unnamed, that the program's root does not list, or that is not known as a window.
 inline QStringList accessibilityProblems(const QWidget& window)
 {
     using namespace accessibilitycheck;
     QStringList problems;
     if (window.isWindow() && window.isVisible()) {
         QAccessibleInterface* self = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(&window));
+        if (self->text(QAccessible::Name).trimmed().isEmpty())
+            problems.append(QStringLiteral("%1 is a window with no accessible name").arg(described(&window)));
         if (!isWindowRole(self->role()))
             problems.append(QStringLiteral("%1 is a window whose role (0x%2) is not a window's")
                                 .arg(described(&window))
@@ -252,6 +265,9 @@ inline QStringList accessibilityProblems(const QWidget& window)
             }
             if (hasMarkup(said))
                 problems.append(QStringLiteral("%1: the accessible %2 \"%3\" carries markup").arg(here, what, said.left(80)));
+            if (hasDoubledMark(said))
+                problems.append(QStringLiteral("%1: the accessible %2 \"%3\" reads a mark doubled")
+                                    .arg(here, what, said.left(120)));
         }
         for (int i = 0; i < node->childCount(); ++i)
             walk(node->child(i), here);
@@ -269,6 +285,20 @@ inline QStringList accessibilityProblems(const QWidget& window)
         const QString name = QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name);
         if (name.trimmed().isEmpty())
             problems.append(QStringLiteral("%1 has no accessible name").arg(described(widget)));
+    }
+    // What a reader announces as taking the focus, whatever the widget is to Qt (a pane that hands its focus on, a
+    // part of a compound): each says what it is.
+    for (const QWidget* widget : window.findChildren<QWidget*>()) {
+        if (!widget->isVisible() || widget->window() != &window || isControl(widget) || !reached.contains(widget))
+            continue;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(widget));
+        const QAccessible::State state = face->state();
+        if ((state.focusable || state.focused) && face->text(QAccessible::Name).trimmed().isEmpty()) {
+            problems.append(QStringLiteral("%1 reads as %2 (role 0x%3) with no accessible name")
+                                .arg(described(widget),
+                                     state.focused ? QStringLiteral("having the focus") : QStringLiteral("focusable"))
+                                .arg(int(face->role()), 0, 16));
+        }
     }
     for (QWidget* widget : window.findChildren<QWidget*>()) {
         // A field a view opens in place of a cell is looked at below, opened; one it closed waits to be deleted.

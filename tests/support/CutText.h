@@ -6,11 +6,15 @@
 #include "support/ToolTips.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRect>
 #include <QSet>
+#include <QTextEdit>
 #include <QStringList>
 #include <QWidget>
 
@@ -69,6 +73,17 @@ inline QAbstractItemView* viewOf(QWidget* widget)
 {
     auto* view = qobject_cast<QAbstractItemView*>(widget->parentWidget());
     return view && view->viewport() == widget ? view : nullptr;
+}
+
+// Whether `widget` is a field that scrolls the text typed into it (or a part of one).
+inline bool editsText(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget()) {
+        if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
+            || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w))
+            return true;
+    }
+    return false;
 }
 
 } // namespace cut
@@ -141,7 +156,23 @@ inline QStringList quotedCut(QWidget* root, const QStringList& wholes)
             for (const QString& whole : wholes) {
                 const QString all = cut::compared(whole);
                 const QString head = all.left(cut::kQuotedHead);
-                if (!painted.contains(head) || painted.contains(all))
+                if (!painted.contains(head))
+                    continue;
+                // Shown whole or cut, it shows inside what is in view of its widget: a text run past the window's
+                // edge is lost. A field scrolls what is typed into it.
+                const QRect room = cut::inView(widget);
+                for (const elided::PaintedLine& line : *part) {
+                    if (cut::editsText(widget) || !cut::compared(line.text).contains(head.left(cut::kQuotedHead / 2)))
+                        continue;
+                    if (line.left < room.left() - 1 || line.left + line.width > room.right() + 2)
+                        found << QStringLiteral("%1 paints \"%2\" %3 px wide at %4, past what shows of it (%5 to %6)")
+                                     .arg(clipped::where(widget), whole.left(40))
+                                     .arg(int(line.width))
+                                     .arg(int(line.left))
+                                     .arg(room.left())
+                                     .arg(room.right() + 1);
+                }
+                if (painted.contains(all))
                     continue;
                 const elided::PaintedLine* shown = nullptr;
                 for (const elided::PaintedLine& line : *part) {

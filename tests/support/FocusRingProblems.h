@@ -2,11 +2,13 @@
 
 #include "support/AccessibilityProblems.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QRect>
+#include <QString>
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
@@ -52,12 +54,56 @@ inline bool looksTheSame(const QWidget& control, const QImage& focused, const QI
     return takesText && differing.width() <= caretWidth;
 }
 
+// The widget a screen reader finds the keyboard focus on in `window`: followed down the accessibility tree from the
+// window; an item that has it (a view's current cell, a tab bar's current tab) is its widget's.
+inline QWidget* readerFocus(QWidget& window)
+{
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(&window);
+    for (int depth = 0; node && depth < 100; ++depth) {
+        QAccessibleInterface* next = node->focusChild();
+        if (!next || next == node)
+            break;
+        node = next;
+    }
+    for (int depth = 0; node && depth < 100; ++depth, node = node->parent()) {
+        QObject* object = node->object();
+        if (object && object->isWidgetType())
+            return static_cast<QWidget*>(object);
+    }
+    return nullptr;
+}
+
 } // namespace focusring
+
+// What is wrong with where the keyboard focus stands in `window`, now: nothing holds it, or the window itself (a
+// frame shows no ring and reads as no control), or a screen reader finds it elsewhere in the accessibility tree, or
+// the control that holds it does not say so. Empty when a control holds it and says so.
+inline QString focusProblem(QWidget& window)
+{
+    QWidget* focus = window.focusWidget();
+    if (!focus || focus == &window || !focus->isVisible())
+        return QStringLiteral("no control of %1 has the keyboard focus").arg(accessibilitycheck::described(&window));
+    QWidget* read = focusring::readerFocus(window);
+    // A compound (a spin box) is read as holding the focus its part (its field) takes for it.
+    QWidget* taker = read;
+    while (taker && taker->focusProxy())
+        taker = taker->focusProxy();
+    if (taker != focus) {
+        return QStringLiteral("%1 has the keyboard focus, but the accessibility tree puts it on %2")
+            .arg(accessibilitycheck::described(focus),
+                 read ? accessibilitycheck::described(read) : QStringLiteral("nothing"));
+    }
+    if (window.isActiveWindow() && !QAccessible::queryAccessibleInterface(read)->state().focused)
+        return QStringLiteral("%1 has the keyboard focus and does not say so")
+            .arg(accessibilitycheck::described(focus));
+    return QString();
+}
 
 // Every control that Tab reaches round `window` as it is shown now and that draws itself the same with the keyboard
 // focus as without it (a caret aside), one line each, naming it. Each control is drawn while it has the focus, and again once the
 // focus has gone on to a control outside it (a pane that holds the next control would show that one's ring). A
-// control that the round takes apart (a row built again) is not looked at again.
+// control that the round takes apart (a row built again) is not looked at again. Also each stop that is the window
+// itself, and each where a screen reader does not find the focus on the control that has it (focusProblem).
 inline QStringList focusRingProblems(QWidget& window)
 {
     QStringList problems;
@@ -72,6 +118,8 @@ inline QStringList focusRingProblems(QWidget& window)
          current = window.focusWidget()) {
         stops.append(current);
         focused.append(current->grab().toImage());
+        if (const QString problem = focusProblem(window); !problem.isEmpty())
+            problems.append(QStringLiteral("Tab: ") + problem);
         QTest::keyClick(current, Qt::Key_Tab);
         QCoreApplication::processEvents();
         if (window.focusWidget() == current)

@@ -77,13 +77,13 @@ TEST(CapabilityMatrix, EachRowIsSpokenAsOneSentenceWithBothStores)
 {
     EXPECT_EQ(rowAccessibleName(row("rel-pre-push"), Storefront::playStore),
               "Pre-push review sheet. App Store apps go through a diff-and-confirm review before push. Play apps "
-              "push directly — Play has no review queue at the metadata level.. App Store: supported. Google Play: "
+              "push directly — Play has no review queue at the metadata level. App Store: supported. Google Play: "
               "partial — Direct push, no review sheet.");
     EXPECT_EQ(rowAccessibleName(row("field-video"), Storefront::appStore),
               "Promo video URL — not available in your active storefront. Google Play-only. Optional YouTube URL for "
-              "the listing page.. App Store: not available. Google Play: supported.");
+              "the listing page. App Store: not available. Google Play: supported.");
     EXPECT_EQ(rowAccessibleName(row("field-video"), std::nullopt),
-              "Promo video URL. Google Play-only. Optional YouTube URL for the listing page.. App Store: not "
+              "Promo video URL. Google Play-only. Optional YouTube URL for the listing page. App Store: not "
               "available. Google Play: supported.");
     EXPECT_EQ(headerAccessibleName(Storefront::playStore, Storefront::playStore), "Google Play — your current store");
     EXPECT_EQ(headerAccessibleName(Storefront::appStore, Storefront::playStore), "App Store");

@@ -18,6 +18,7 @@
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/PopupPlacement.h"
+#include "ui/widgets/ScrollPage.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/TintedPanel.h"
@@ -86,7 +87,8 @@ protected:
 } // namespace
 
 // The popover: a popup window whose content follows the button's state. Digit presses and their auto-repeats
-// reach handleDigitKey wherever the focus is inside it, since its controls pass on the keys they do not use.
+// reach handleDigitKey wherever the focus is inside it (on its controls: the frame itself takes none), since its
+// controls pass on the keys they do not use.
 class AISuggestButton::Popover : public QFrame {
     Q_DECLARE_TR_FUNCTIONS(AISuggestButton)
 public:
@@ -96,7 +98,6 @@ public:
     {
         setObjectName(QStringLiteral("aiSuggestPopover"));
         setFrameShape(QFrame::StyledPanel);
-        setFocusPolicy(Qt::StrongFocus);
         // A press on the Suggest button while open only closes the popover; replayed, it would reopen it.
         setAttribute(Qt::WA_NoMouseReplay);
         const bool longField = isLong(button.field());
@@ -248,7 +249,7 @@ void AISuggestButton::Popover::build()
     column->addWidget(m_hint);
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("variantList"));
-    m_scroll->setWidgetResizable(true);
+    scrollpage::setUp(*m_scroll);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -487,8 +488,7 @@ void AISuggestButton::setOpen(bool open)
     }
     if (!m_popover)
         m_popover = new Popover(*this);
-    popupplacement::openBelow(*m_popover, *this);
-    m_popover->setFocus();
+    popupplacement::openBelow(*m_popover, tr("AI suggestions — %1").arg(aifield::rawValue(m_field)), *this);
     emit stateChanged();
 }
 

@@ -29,6 +29,7 @@
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/PlainTextField.h"
+#include "ui/widgets/ScrollPage.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/TintedPanel.h"
@@ -190,7 +191,7 @@ void GenerateListingSheet::buildLayout()
     scroll->setObjectName(QStringLiteral("draftScroll"));
     // A frameless page has nowhere to show focus; Tab walks its controls and the page follows the focus.
     scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setWidgetResizable(true);
+    scrollpage::setUp(*scroll);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget(scroll);

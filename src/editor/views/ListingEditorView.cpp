@@ -13,6 +13,7 @@
 #include "nav/Shortcuts.h"
 #include "ui/content/SheetPresenter.h"
 #include "ui/widgets/EmptyStatePanel.h"
+#include "ui/widgets/ScrollPage.h"
 #include "ui/widgets/Tween.h"
 
 #include <QMessageBox>
@@ -33,7 +34,7 @@ ListingEditorView::ListingEditorView(AppRecord& app, AppNavigationModel& nav, Lo
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_scroll->setAccessibleName(tr("Locale listings"));
-    m_scroll->setWidgetResizable(true);
+    scrollpage::setUp(*m_scroll);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // A page: Tab walks the cards' controls and the page follows the focus.

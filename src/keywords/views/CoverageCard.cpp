@@ -18,6 +18,7 @@
 #include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/FocusReturn.h"
 #include "ui/widgets/PopupPlacement.h"
+#include "ui/widgets/ScrollPage.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/Tint.h"
@@ -67,8 +68,15 @@ CoverageCard::CoverageCard(AppRecord& app, ModelContext& context, AppNavigationM
 {
     setObjectName(QStringLiteral("coverageCard"));
     if (!m_options.schedule) {
-        m_options.schedule = [this](std::chrono::milliseconds delay, std::function<void()> task) {
-            QTimer::singleShot(delay, this, std::move(task));
+        // One named timer for the banner's time, restarted by a newer banner (whose token the older task would
+        // find changed anyway): what counts down the banner can be found, read and held.
+        auto* timer = new QTimer(this);
+        timer->setObjectName(QStringLiteral("packBannerTimer"));
+        timer->setSingleShot(true);
+        m_options.schedule = [timer](std::chrono::milliseconds delay, std::function<void()> task) {
+            QObject::disconnect(timer, &QTimer::timeout, nullptr, nullptr);
+            QObject::connect(timer, &QTimer::timeout, timer, std::move(task));
+            timer->start(delay);
         };
     }
 
@@ -299,7 +307,7 @@ void CoverageCard::showMissingPopover()
         m_popover->setFixedSize(320, 380);
     }
     buildPopover();
-    popupplacement::openBelow(*m_popover, *m_missingButton);
+    popupplacement::openBelow(*m_popover, tr("Missing from metadata"), *m_missingButton);
 }
 
 void CoverageCard::buildPopover()
@@ -326,7 +334,7 @@ void CoverageCard::buildPopover()
     auto* scroll = new QScrollArea(m_popover);
     scroll->setAccessibleName(tr("Missing keywords"));
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
+    scrollpage::setUp(*scroll);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // A long term is shortened to the popover's width, not scrolled to.
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

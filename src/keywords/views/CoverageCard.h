@@ -36,7 +36,7 @@ public:
     // Runs `task` once `delay` has passed; the banner's hiding is scheduled through it.
     using Schedule = std::function<void(std::chrono::milliseconds delay, std::function<void()> task)>;
     struct Options {
-        Schedule schedule;                   // none: a single-shot timer of the card
+        Schedule schedule;                   // none: the card's timer "packBannerTimer"
         std::function<QDateTime()> now;      // the stamp of a packed locale; the clock when empty
     };
     static constexpr std::chrono::milliseconds kBannerDelay{3500};

@@ -175,7 +175,7 @@ void KeywordSelectionBar::openTagPopover()
     follow(m_tagTarget);
 
     popup->adjustSize();
-    popupplacement::openBelow(*popup, *m_tagButton, 1);
+    popupplacement::openBelow(*popup, tr("Add tag to %1").arg(m_count), *m_tagButton, 1);
     field->setFocus();
 }
 
@@ -254,7 +254,7 @@ void KeywordSelectionBar::openCountryPopover()
     setCountryTarget(m_countryTarget);
 
     popup->adjustSize();
-    popupplacement::openBelow(*popup, *m_countryButton, 1);
+    popupplacement::openBelow(*popup, tr("Set country for %1").arg(m_count), *m_countryButton, 1);
     m_countryPicker->setFocus();
 }
 

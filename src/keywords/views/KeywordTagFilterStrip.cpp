@@ -5,6 +5,7 @@
 #include "model/records/AppRecord.h"
 #include "ui/widgets/ClearLayout.h"
 #include "ui/widgets/FocusChain.h"
+#include "ui/widgets/ScrollPage.h"
 
 #include <QHBoxLayout>
 
@@ -39,7 +40,7 @@ KeywordTagFilterStrip::KeywordTagFilterStrip(AppRecord& app, QWidget* parent) : 
     // The chips are the stops; the strip has no scroll bar to move and nowhere to show focus, and it brings the
     // chip Tab reaches into view.
     setFocusPolicy(Qt::NoFocus);
-    setWidgetResizable(true);
+    scrollpage::setUp(*this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* content = new QWidget(this);
     m_row = new QHBoxLayout(content);

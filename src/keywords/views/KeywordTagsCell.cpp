@@ -99,7 +99,7 @@ QWidget* openKeywordTagsPopup(Keyword& keyword, const QStringList& allTags, std:
     auto* editor = new KeywordTagsEditor(keyword, allTags, std::move(onSave), popup);
     column->addWidget(editor);
     popup->adjustSize();
-    popupplacement::open(*popup, anchor, 0, Qt::AlignHCenter);
+    popupplacement::open(*popup, editor->title(), anchor, 0, Qt::AlignHCenter);
     editor->field()->setFocus();
     return popup;
 }

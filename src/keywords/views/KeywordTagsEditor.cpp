@@ -87,6 +87,11 @@ KeywordTagsEditor::KeywordTagsEditor(Keyword& keyword, QStringList allTags, std:
     refresh();
 }
 
+QString KeywordTagsEditor::title() const
+{
+    return m_title->text();
+}
+
 QSize KeywordTagsEditor::sizeHint() const
 {
     const int width = 320;

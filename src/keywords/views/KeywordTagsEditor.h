@@ -26,6 +26,8 @@ public:
     QStringList suggestions() const;
 
     QLineEdit* field() const { return m_field; }
+    // Its heading, which names a popup that holds it.
+    QString title() const;
     QPushButton* addButton() const { return m_add; }
 
     QSize sizeHint() const override;

@@ -40,6 +40,7 @@
 #include "platform/text/Text.h"
 #include "ui/content/SheetPresenter.h"
 #include "ui/widgets/Divider.h"
+#include "ui/widgets/ScrollPage.h"
 
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -128,7 +129,7 @@ void KeywordsView::buildLayout(std::function<void()> openPlatformCapabilities)
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("keywordsPage"));
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
+    scrollpage::setUp(*scroll);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFocusPolicy(Qt::NoFocus);
     outer->addWidget(scroll);

@@ -14,6 +14,7 @@
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/EmptyStatePanel.h"
 #include "ui/widgets/PickerWidth.h"
+#include "ui/widgets/ScrollPage.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
@@ -178,7 +179,7 @@ QWidget* LocaleComparisonSheet::buildBody()
     scroll->setObjectName(QStringLiteral("comparisonScroll"));
     // Tab stops here so the keyboard can scroll the comparison, which has no controls of its own.
     scroll->setAccessibleName(tr("Comparison"));
-    scroll->setWidgetResizable(true);
+    scrollpage::setUp(*scroll);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

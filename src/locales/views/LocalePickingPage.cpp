@@ -16,6 +16,7 @@
 #include "ui/widgets/FocusChain.h"
 #include "ui/widgets/FocusRingStyle.h"
 #include "ui/widgets/PickerWidth.h"
+#include "ui/widgets/ScrollPage.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/TintedPanel.h"
@@ -327,7 +328,7 @@ LocalePickingPage::LocalePickingPage(const Profile& profile, AppRecord& app, Sta
     m_listLayout->setSpacing(8);
     auto* listScroll = new QScrollArea(this);
     listScroll->setWidget(m_list);
-    listScroll->setWidgetResizable(true);
+    scrollpage::setUp(*listScroll);
     listScroll->setFrameShape(QFrame::NoFrame);
     listScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     listScroll->setObjectName(QStringLiteral("localeList"));

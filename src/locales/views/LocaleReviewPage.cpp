@@ -11,6 +11,7 @@
 #include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/FocusChain.h"
 #include "ui/widgets/PlainTextField.h"
+#include "ui/widgets/ScrollPage.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/Tint.h"
@@ -59,7 +60,7 @@ LocaleReviewPage::LocaleReviewPage(const Profile& profile, State& state, QWidget
     layout->addWidget(horizontalDivider(this));
     m_scroll = new QScrollArea(this);
     m_scroll->setWidget(m_cards);
-    m_scroll->setWidgetResizable(true);
+    scrollpage::setUp(*m_scroll);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // A frameless page has nowhere to show focus; Tab walks the cards' controls and the page follows the focus.

@@ -14,6 +14,7 @@
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/FocusRingStyle.h"
+#include "ui/widgets/ScrollPage.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/TintedPanel.h"
@@ -31,6 +32,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -87,6 +89,15 @@ QSize KeywordChip::sizeHint() const
         first += rankMetrics.height() + 4;
     const int second = rankMetrics.horizontalAdvance(rankText()) + 4 + kDot;
     return {std::max(first, second) + 2 * kPadX, termMetrics.height() + 2 + rankMetrics.height() + 2 * kPadY};
+}
+
+QSize KeywordChip::minimumSizeHint() const
+{
+    const QFontMetrics termMetrics(termFont(font()));
+    const QFontMetrics rankMetrics(rankFont(font()));
+    const int first = termMetrics.horizontalAdvance(QStringLiteral("abc\u2026"));
+    const int second = rankMetrics.horizontalAdvance(rankText()) + 4 + kDot;
+    return {std::max(first, second) + 2 * kPadX, sizeHint().height()};
 }
 
 QRect KeywordChip::dotRect() const
@@ -197,7 +208,7 @@ MarketsKeywordPanel::MarketsKeywordPanel(AppRecord& app, ModelContext& context, 
     // A frameless strip has nowhere to show focus; Tab walks the chips and the strip follows the focus.
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
+    scrollpage::setUp(*scroll);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
@@ -322,14 +333,24 @@ bool MarketsKeywordPanel::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-// A chip is never wider than the strip it stands in: a long term (a keyword field holds a hundred characters) ends
-// in "…", whole in the tooltip, instead of running past the pane.
+// A chip is never wider than the strip it stands in, and one that would run past the strip's visible end (the
+// strip at rest) ends there instead: a long term (a stored term may hold hundreds of characters) ends in "…", whole
+// in the tooltip and to a screen reader, instead of running past the pane and the window with its end unseen. The
+// chips wholly beyond the end are the strip's to scroll to, as Tab does.
 void MarketsKeywordPanel::fitChips()
 {
     const QMargins margins = m_chipRow->contentsMargins();
-    const int widest = std::max(m_chipViewport->width() - margins.left() - margins.right(), 2 * kPadX + kDot);
-    for (KeywordChip* chip : chips())
-        chip->setMaximumWidth(widest);
+    const int end = m_chipViewport->width() - margins.right();
+    const int widest = end - margins.left();
+    int x = margins.left();
+    // In the row's order, which is the order the chips were made in.
+    for (KeywordChip* chip : chips()) {
+        const int least = chip->minimumSizeHint().width();
+        const int room = end - x >= least ? end - x : widest;
+        const int width = std::max(least, std::min(chip->sizeHint().width(), room));
+        chip->setMaximumWidth(width);
+        x += width + m_chipRow->spacing();
+    }
 }
 
 void MarketsKeywordPanel::openResearch()

@@ -28,6 +28,8 @@ public:
     QString term() const;
     QString rankText() const { return keywordpanel::rankText(m_entry); }
     QSize sizeHint() const override;
+    // As narrow as it goes: its rank line, or the start of its term and "…", whichever is wider.
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

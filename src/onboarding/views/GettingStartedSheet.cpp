@@ -8,6 +8,7 @@
 #include "ui/content/SheetPresenter.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/PanelButton.h"
+#include "ui/widgets/ScrollPage.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/Tint.h"
 #include "ui/widgets/StyledLabel.h"
@@ -145,7 +146,7 @@ GettingStartedSheet::GettingStartedSheet(QWidget* parent)
     column->addStretch(1);
     auto* scroll = new QScrollArea(this);
     scroll->setAccessibleName(tr("Workspaces and power features"));
-    scroll->setWidgetResizable(true);
+    scrollpage::setUp(*scroll);
     scroll->setFrameShape(QFrame::NoFrame);
     // A page: Tab walks its cards and the page follows the focus.
     scroll->setFocusPolicy(Qt::NoFocus);

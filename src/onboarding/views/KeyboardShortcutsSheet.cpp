@@ -7,6 +7,7 @@
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/EmptyStatePanel.h"
 #include "ui/widgets/FocusChain.h"
+#include "ui/widgets/ScrollPage.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/TintedPanel.h"
 #include "ui/widgets/StyledLabel.h"
@@ -169,7 +170,7 @@ QWidget* KeyboardShortcutsSheet::buildList(const QList<shortcuttable::Group>& gr
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("shortcutList"));
     scroll->setAccessibleName(tr("Keyboard shortcuts"));
-    scroll->setWidgetResizable(true);
+    scrollpage::setUp(*scroll);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);

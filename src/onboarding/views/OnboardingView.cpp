@@ -5,6 +5,7 @@
 #include "onboarding/views/KeyCap.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/PanelButton.h"
+#include "ui/widgets/ScrollPage.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/StyledLabel.h"
 
@@ -105,7 +106,7 @@ OnboardingView::OnboardingView(std::function<void()> onComplete, QWidget* parent
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("onboardingScroll"));
-    m_scroll->setWidgetResizable(true);
+    scrollpage::setUp(*m_scroll);
     m_scroll->setFrameShape(QFrame::NoFrame);
     // A frameless page has nowhere to show focus; Tab walks its controls and the page follows the focus.
     m_scroll->setFocusPolicy(Qt::NoFocus);

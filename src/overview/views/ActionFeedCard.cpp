@@ -1,5 +1,6 @@
 #include "overview/views/ActionFeedCard.h"
 
+#include "platform/text/Text.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/FlatButton.h"
 #include "ui/widgets/StyledLabel.h"
@@ -84,7 +85,8 @@ ActionFeedCard::ActionFeedCard(FeedItem item, const Perform& perform, const Unav
     m_grid->addWidget(badge, 0, 0, Qt::AlignTop);
     m_grid->addWidget(texts, 0, 1);
     m_grid->setColumnStretch(1, 1);
-    setAccessibleName(tr("%1. %2. Action: %3").arg(m_item.title, m_item.subtitle, m_item.primary.label));
+    setAccessibleName(tr("%1 %2 Action: %3")
+                          .arg(text::sentence(m_item.title), text::sentence(m_item.subtitle), m_item.primary.label));
     arrange(true);
 }
 

@@ -18,6 +18,7 @@
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/EmptyStatePanel.h"
 #include "ui/widgets/FocusChain.h"
+#include "ui/widgets/ScrollPage.h"
 #include "ui/widgets/SearchBox.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
@@ -160,7 +161,7 @@ ActivityLogSheet::ActivityLogSheet(const AppRecord* app, ModelContext& context, 
 
     m_scroll->setObjectName(QStringLiteral("timelineScroll"));
     m_scroll->setAccessibleName(tr("Activity"));
-    m_scroll->setWidgetResizable(true);
+    scrollpage::setUp(*m_scroll);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QScrollBar* bar = m_scroll->verticalScrollBar();

@@ -23,6 +23,7 @@
 #include "ui/widgets/FlatButton.h"
 #include "ui/widgets/FocusChain.h"
 #include "ui/widgets/PanelButton.h"
+#include "ui/widgets/ScrollPage.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/TintedPanel.h"
@@ -78,7 +79,7 @@ AppHomeView::AppHomeView(AppRecord& app, ModelContext& context, AppNavigationMod
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_scroll);
     m_scroll->setObjectName(QStringLiteral("overviewScroll"));
-    m_scroll->setWidgetResizable(true);
+    scrollpage::setUp(*m_scroll);
     m_scroll->setFrameShape(QFrame::NoFrame);
     // A frameless page has nowhere to show focus; Tab walks its controls and the page follows the focus.
     m_scroll->setFocusPolicy(Qt::NoFocus);

@@ -1,5 +1,6 @@
 #include "overview/views/OverviewTileButtons.h"
 
+#include "platform/text/Text.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/StyledLabel.h"
@@ -53,7 +54,7 @@ QuickActionTile::QuickActionTile(const QuickAction& quick, QWidget* parent)
 {
     setObjectName(QStringLiteral("quickActionTile"));
     setToolTip(tr("Open %1 (%2)").arg(quick.title.toLower(), quick.hint));
-    setAccessibleName(tr("%1: %2. Shortcut %3").arg(quick.title, quick.subtitle, quick.hint));
+    setAccessibleName(tr("%1: %2 Shortcut %3").arg(quick.title, text::sentence(quick.subtitle), quick.hint));
     auto* column = new QVBoxLayout(face());
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(6);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -571,6 +572,27 @@ QString countedNoun(qsizetype count, const QString& singular, const QString& plu
 {
     const QString noun = count == 1 ? singular : (pluralForm.isEmpty() ? singular + u's' : pluralForm);
     return QString::number(count) + u' ' + noun;
+}
+
+QString sentence(const QString& s)
+{
+    const QString trimmed = trimWhitespace(s);
+    if (trimmed.isEmpty())
+        return trimmed;
+    // Closing quotes and brackets after the mark belong to the sentence they close: 'She said "Go."'.
+    qsizetype end = trimmed.size();
+    while (end > 0) {
+        const QChar::Category kind = trimmed.at(end - 1).category();
+        if (kind != QChar::Punctuation_Close && kind != QChar::Punctuation_FinalQuote && trimmed.at(end - 1) != u'"'
+            && trimmed.at(end - 1) != u'\'')
+            break;
+        --end;
+    }
+    static constexpr char16_t kEnds[] = {u'.', u'!', u'?', u'\u2026', u'\u203C', u'\u2047', u'\u2048', u'\u2049',
+                                         u'\u3002', u'\uFF0E', u'\uFF01', u'\uFF1F', u'\uFF61'};
+    if (end > 0 && std::find(std::begin(kEnds), std::end(kEnds), trimmed.at(end - 1).unicode()) != std::end(kEnds))
+        return trimmed;
+    return trimmed + u'.';
 }
 
 QString joinCodes(QStringList codes)

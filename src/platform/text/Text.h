@@ -121,6 +121,12 @@ void sortByCodePoint(QStringList& list);
 // "1 locale", "0 locales", "2 locales". The plural form defaults to the singular with an "s".
 QString countedNoun(qsizetype count, const QString& singular, const QString& pluralForm = {});
 
+// `s` as one sentence of a text made of several (an accessible name read from a card's title, its subtitle and its
+// action): it keeps the mark it ends in ("." "!" "?" "…" or a full-width one, before any closing quotes or
+// brackets) or gains a full stop, and loses the white space at its ends; an empty text stays empty. A template that
+// joins sentences so made with spaces never reads a mark doubled ("the existing listing.. Action").
+QString sentence(const QString& s);
+
 // Locale codes sorted by code point and joined with ", ".
 QString joinCodes(QStringList codes);
 // Items as a sentence lists them, in the order given: "A", "A and B", "A, B, and C".

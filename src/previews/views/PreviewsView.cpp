@@ -23,6 +23,7 @@
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/EmptyStatePanel.h"
+#include "ui/widgets/ScrollPage.h"
 #include "ui/widgets/StyledLabel.h"
 
 #include <QFileDialog>
@@ -230,7 +231,7 @@ void PreviewsView::showEditorPane()
     split->setChildrenCollapsible(false);
     auto* previewScroll = new QScrollArea(split);
     previewScroll->setObjectName(QStringLiteral("previewScroll"));
-    previewScroll->setWidgetResizable(true);
+    scrollpage::setUp(*previewScroll);
     previewScroll->setMaximumWidth(kPreviewWidest);
     // The two columns show no focus of their own; Tab walks their controls and each column follows the focus.
     previewScroll->setFocusPolicy(Qt::NoFocus);
@@ -246,7 +247,7 @@ void PreviewsView::showEditorPane()
                                                      + 2 * previewScroll->frameWidth()));
     auto* editorScroll = new QScrollArea(split);
     editorScroll->setObjectName(QStringLiteral("editorScroll"));
-    editorScroll->setWidgetResizable(true);
+    scrollpage::setUp(*editorScroll);
     editorScroll->setFocusPolicy(Qt::NoFocus);
     auto* editorBox = new QWidget(editorScroll);
     auto* editorColumn = new QVBoxLayout(editorBox);

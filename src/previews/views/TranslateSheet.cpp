@@ -13,6 +13,7 @@
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/ErrorLine.h"
+#include "ui/widgets/ScrollPage.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
@@ -161,7 +162,7 @@ QWidget* TranslateSheet::buildTargets()
     scroll->setObjectName(QStringLiteral("targetList"));
     // Tab walks the locales' check boxes and the list follows the focus.
     scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setWidgetResizable(true);
+    scrollpage::setUp(*scroll);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setMaximumHeight(220);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -5,6 +5,7 @@
 #include "nav/AppNavigationModel.h"
 #include "platform/text/LocaleFlag.h"
 #include "platform/text/LocaleNames.h"
+#include "platform/text/Text.h"
 #include "releases/views/StatusDot.h"
 #include "ui/theme/ColorRole.h"
 #include "ui/widgets/AdaptiveGridLayout.h"
@@ -262,7 +263,8 @@ QWidget* ReadinessCard::tile(Localization* localization)
     tile->setMinimumHeight(44);
     tile->setToolTip(releases::tileToolTip(*localization, r));
     tile->setAccessibleName(
-        tr("%1 (%2) — %3. %4.").arg(name, localization->locale(), r.statusLabel, r.summary));
+        tr("%1 (%2) — %3 %4")
+            .arg(name, localization->locale(), text::sentence(r.statusLabel), text::sentence(r.summary)));
     tile->setAccessibleDescription(tr("Opens this locale in Markets"));
     auto* frame = new TintedPanel({ColorRole::Secondary, 0.05, r.statusRole, 0.25, 8}, tile);
     frame->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -16,6 +16,7 @@
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/FocusChain.h"
+#include "ui/widgets/ScrollPage.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/TintedPanel.h"
@@ -75,7 +76,7 @@ ReleasesView::ReleasesView(AppRecord& app, ModelContext& context, AppNavigationM
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_scroll->setAccessibleName(tr("Releases"));
-    m_scroll->setWidgetResizable(true);
+    scrollpage::setUp(*m_scroll);
     m_scroll->setFrameShape(QFrame::NoFrame);
     // A page: Tab walks its controls and the page follows the focus.
     m_scroll->setFocusPolicy(Qt::NoFocus);

@@ -27,6 +27,7 @@
 #include "ui/widgets/FocusChain.h"
 #include "ui/widgets/LiteralTitle.h"
 #include "ui/widgets/PlainTextField.h"
+#include "ui/widgets/ScrollPage.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/Tint.h"
@@ -101,7 +102,8 @@ QWidget* buildInstructions(const QString& sourceLocale, QWidget* parent)
     for (const auto& [symbol, heading, body] : texts) {
         ++number;
         auto* step = new TintedPanel({std::nullopt, 1.0, ColorRole::Secondary, 0.18, 8}, steps);
-        step->setAccessibleName(WhatsNewTab::tr("Step %1: %2. %3").arg(QString::number(number), heading, body));
+        step->setAccessibleName(
+            WhatsNewTab::tr("Step %1: %2 %3").arg(QString::number(number), text::sentence(heading), body));
         auto* stepRow = new QHBoxLayout(step);
         stepRow->setSpacing(12);
         auto* badge = new TintedPanel({ColorRole::Accent, 0.15, ColorRole::Accent, 0.0, 14}, step);
@@ -153,7 +155,7 @@ WhatsNewTab::WhatsNewTab(AppRecord& app, ModelContext& context, AppNavigationMod
     leftColumn->setSpacing(0);
     auto* scroll = new QScrollArea(left);
     scroll->setAccessibleName(tr("Release notes to translate"));
-    scroll->setWidgetResizable(true);
+    scrollpage::setUp(*scroll);
     scroll->setFrameShape(QFrame::NoFrame);
     // Pages: Tab walks their controls and the page follows the focus.
     scroll->setFocusPolicy(Qt::NoFocus);
@@ -270,7 +272,7 @@ WhatsNewTab::WhatsNewTab(AppRecord& app, ModelContext& context, AppNavigationMod
     m_resultsScroll = new QScrollArea(right);
     m_resultsScroll->setObjectName(QStringLiteral("resultsScroll"));
     m_resultsScroll->setAccessibleName(tr("Translations"));
-    m_resultsScroll->setWidgetResizable(true);
+    scrollpage::setUp(*m_resultsScroll);
     m_resultsScroll->setFrameShape(QFrame::NoFrame);
     m_resultsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_resultsScroll->setFocusPolicy(Qt::NoFocus);

@@ -11,6 +11,7 @@
 #include "ui/content/SheetPresenter.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/Banner.h"
+#include "ui/widgets/ScrollPage.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/TintedPanel.h"
@@ -49,7 +50,7 @@ DiscoverSection::DiscoverSection(AppRecord& app, ModelContext& context, QWidget*
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
+    scrollpage::setUp(*scroll);
     scroll->setFrameShape(QFrame::NoFrame);
     // A frameless page has nowhere to show focus; Tab walks its controls and the page follows the focus.
     scroll->setFocusPolicy(Qt::NoFocus);

@@ -8,6 +8,7 @@
 #include "ui/chart/StackedBarChartView.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/ClearLayout.h"
+#include "ui/widgets/ScrollPage.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 
@@ -130,7 +131,7 @@ RevenueChartCard::RevenueChartCard(QWidget* parent)
     m_chipScroll->setFrameShape(QFrame::NoFrame);
     m_chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_chipScroll->setWidgetResizable(true);
+    scrollpage::setUp(*m_chipScroll);
     m_chipScroll->viewport()->setAutoFillBackground(false);
     m_chips = new QWidget(m_chipScroll);
     m_chipLayout = new QHBoxLayout(m_chips);

@@ -25,6 +25,7 @@
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/PlainToolTip.h"
+#include "ui/widgets/ScrollPage.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/Tint.h"
@@ -115,7 +116,7 @@ RevenueDashboardView::RevenueDashboardView(AppRecord& app, ModelContext& context
     scroll->setObjectName(QStringLiteral("revenueScrollArea"));
     scroll->setAccessibleName(tr("Revenue"));
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
+    scrollpage::setUp(*scroll);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // A page: Tab walks its controls and the page follows the focus.
     scroll->setFocusPolicy(Qt::NoFocus);

@@ -14,6 +14,7 @@
 #include "ui/widgets/EmptyStatePanel.h"
 #include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/FocusChain.h"
+#include "ui/widgets/ScrollPage.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/Tint.h"
@@ -82,7 +83,7 @@ BulkURLsSheet::BulkURLsSheet(AppRecord& app, ModelContext& context, AppNavigatio
     m_content->setObjectName(QStringLiteral("contentScroll"));
     // A frameless page has nowhere to show focus; Tab walks the cards' controls and the page follows the focus.
     m_content->setFocusPolicy(Qt::NoFocus);
-    m_content->setWidgetResizable(true);
+    scrollpage::setUp(*m_content);
     m_content->setFrameShape(QFrame::NoFrame);
 
     m_resultLines->setContentsMargins(0, 0, 0, 0);

@@ -12,6 +12,7 @@
 #include "ui/widgets/FocusChain.h"
 #include "ui/widgets/PanelButton.h"
 #include "ui/widgets/PlainToolTip.h"
+#include "ui/widgets/ScrollPage.h"
 #include "ui/widgets/SearchBox.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
@@ -145,7 +146,7 @@ ConsistencyLintSheet::ConsistencyLintSheet(AppRecord& app, AppNavigationModel& n
     filters->addWidget(searchBox);
 
     m_scroll->setObjectName(QStringLiteral("findingsScroll"));
-    m_scroll->setWidgetResizable(true);
+    scrollpage::setUp(*m_scroll);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // A frameless list has nowhere to show focus; Tab walks the findings and the list follows the focus.

@@ -15,6 +15,7 @@
 #include "ui/widgets/EmptyStatePanel.h"
 #include "ui/widgets/FocusChain.h"
 #include "ui/widgets/PanelButton.h"
+#include "ui/widgets/ScrollPage.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/TintedPanel.h"
 #include "ui/widgets/Tint.h"
@@ -100,7 +101,7 @@ PrePushReviewSheet::PrePushReviewSheet(AppRecord& app, AppNavigationModel& nav, 
     m_scroll->setObjectName(QStringLiteral("reviewScroll"));
     // Tab stops here so the keyboard can scroll the cards, which have no controls of their own.
     m_scroll->setAccessibleName(tr("Changes to push"));
-    m_scroll->setWidgetResizable(true);
+    scrollpage::setUp(*m_scroll);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_bannerSlot->setContentsMargins(0, 0, 0, 0);
     m_bannerSlot->setSpacing(0);

@@ -1,10 +1,16 @@
 #include "settings/views/KeyFileDialog.h"
 
+#include "ui/content/DesktopChooser.h"
+
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFuture>
 #include <QPointer>
+#include <QPromise>
 
-#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorofuture.h>
+
+#include <memory>
 
 namespace keyfiledialog {
 
@@ -29,19 +35,22 @@ QCoro::Task<QString> choose(QPointer<QWidget> parent, KeyFileKind kind)
 {
     if (!parent)
         co_return QString();
-    const QPointer<QFileDialog> dialog = new QFileDialog(parent->window());
+    QWidget* window = parent->window();
+    auto* dialog = new QFileDialog(window);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setNameFilter(nameFilter(kind));
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QFileDialog::finished);
-    if (!dialog)
-        co_return QString();
-    const QStringList chosen = dialog->selectedFiles();
-    dialog->deleteLater();
-    if (result != QDialog::Accepted || chosen.isEmpty())
-        co_return QString();
-    co_return chosen.first();
+    // Read when it is accepted: the chooser is deleted once it has closed, before a wait on its own signal would
+    // end. What the wait ends on is a promise kept by the chooser's connection: kept once it closes, or broken (and
+    // so ended, with nothing chosen) when it goes with its window unanswered.
+    const auto chosen = std::make_shared<QString>();
+    auto closed = std::make_shared<QPromise<void>>();
+    const QFuture<void> answer = closed->future();
+    closed->start();
+    desktopchooser::open(dialog, window, [dialog, chosen] { *chosen = dialog->selectedFiles().value(0); });
+    QObject::connect(dialog, &QDialog::finished, dialog, [closed] { closed->finish(); });
+    closed.reset();
+    co_await answer;
+    co_return *chosen;
 }
 
 } // namespace

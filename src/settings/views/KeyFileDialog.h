@@ -4,8 +4,9 @@
 
 class QWidget;
 
-// The desktop's file chooser for the credentials form: one existing file of the kind's extension, shown
-// window-modal over `parent`'s window and opened with open(), so no nested event loop runs while it is up.
+// The desktop's file chooser for the credentials form: one existing file of the kind's extension, opened over
+// `parent`'s window as every chooser of the program is (desktopchooser: window-modal, no nested event loop, the
+// keyboard handed back once it closes).
 namespace keyfiledialog {
 
 // Gives the chosen path, or the empty text when the user cancels or `parent` has gone.

@@ -6,6 +6,7 @@
 #include "ui/content/SheetPresenter.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/Divider.h"
+#include "ui/widgets/ScrollPage.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/Tint.h"
@@ -109,7 +110,7 @@ QWidget* PlaySetupGuideView::buildContent()
     scroll->setObjectName(QStringLiteral("guideScrollArea"));
     scroll->setAccessibleName(tr("Setup steps"));
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
+    scrollpage::setUp(*scroll);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* content = new QWidget(scroll);
     auto* column = new QVBoxLayout(content);

@@ -11,6 +11,7 @@
 #include "settings/views/AutoScanSettingsView.h"
 #include "settings/views/CredentialsForm.h"
 #include "ui/theme/Symbols.h"
+#include "ui/widgets/ScrollPage.h"
 
 #include <QScrollArea>
 #include <QShowEvent>
@@ -108,7 +109,7 @@ QWidget* SettingsView::scrolling(QWidget* content, const QString& name)
     scroll->setFrameShape(QFrame::NoFrame);
     // A frameless page has nowhere to show focus; Tab walks the page's controls and the page follows the focus.
     scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setWidgetResizable(true);
+    scrollpage::setUp(*scroll);
     scroll->setMinimumWidth(kMinimumWidth);
     scroll->setWidget(page);
     return scroll;

@@ -97,7 +97,22 @@ public:
             return QAccessible::StaticText;
         return said;
     }
-    QAccessible::State state() const override { return m_inner->state(); }
+    QAccessible::State state() const override
+    {
+        QAccessible::State said = m_inner->state();
+        // A pane that hands its focus to a control (a tab widget to its tab bar, a prompt's row of buttons to its
+        // default one, a scroll area's viewport to the area) says it has the focus whenever that control does: a
+        // reader would announce a nameless filler over the whole pane. The control has the focus, and says so.
+        const QWidget* widget = this->widget();
+        const QAccessible::Role role = m_inner->role();
+        const bool pane = role == QAccessible::Client || role == QAccessible::Grouping || role == QAccessible::Pane
+            || role == QAccessible::Border;
+        if (widget && pane && widget->focusProxy()) {
+            said.focusable = false;
+            said.focused = false;
+        }
+        return said;
+    }
     QColor foregroundColor() const override { return m_inner->foregroundColor(); }
     QColor backgroundColor() const override { return m_inner->backgroundColor(); }
     void* interface_cast(QAccessible::InterfaceType type) override

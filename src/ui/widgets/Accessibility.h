@@ -10,6 +10,8 @@
 //   place, by the header over the column (never by its placeholder). Such a field is in the tree where the person
 //   is: the cell of a table or a list lists it among its children while it is open, and it hangs from that cell.
 // - A window of no kind of its own (the settings window, a popover) is a window.
+// - A pane that hands its focus to a control (a tab widget to its tab bar, a scroll area's viewport to the area) is
+//   neither focusable nor focused: the control is.
 // - The program lists its open popovers among its windows, so what they show can be read.
 // - A RowWidgetList lists its rows' widgets, in the rows' order, so the controls inside a row can be reached.
 namespace accessibility {

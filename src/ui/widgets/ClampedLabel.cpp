@@ -1,5 +1,7 @@
 #include "ui/widgets/ClampedLabel.h"
 
+#include "ui/widgets/ShortenedLabel.h"
+
 #include <QTextLayout>
 
 ClampedLabel::ClampedLabel(QWidget* parent)
@@ -37,9 +39,7 @@ void ClampedLabel::resizeEvent(QResizeEvent* event)
 
 void ClampedLabel::clamp()
 {
-    const QString shown = clampedAt(contentsRect().width());
-    if (shown != text())
-        setText(shown);
+    shortenedlabel::setShown(*this, m_full, clampedAt(contentsRect().width()));
 }
 
 QString ClampedLabel::clampedAt(int width) const

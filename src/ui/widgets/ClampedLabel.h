@@ -3,7 +3,8 @@
 #include <QLabel>
 
 // A selectable, wrapping plain-text label that shows at most a given number of lines and ends the last one in
-// "…" when the text goes on; with no limit it shows the whole text. Line breaks in the text are kept.
+// "…" when the text goes on; with no limit it shows the whole text. Line breaks in the text are kept. While it shows
+// the text cut, a screen reader reads it whole (shortenedlabel).
 class ClampedLabel : public QLabel {
     Q_OBJECT
     Q_DISABLE_COPY(ClampedLabel)

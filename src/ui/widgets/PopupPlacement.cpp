@@ -12,6 +12,28 @@ namespace {
 
 constexpr int kMostMovesBack = 3;
 
+// The first control Tab reaches in `popup`; none when it holds none.
+QWidget* firstControl(QWidget& popup)
+{
+    for (QWidget* w = popup.nextInFocusChain(); w && w != &popup; w = w->nextInFocusChain()) {
+        if (w->window() == &popup && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
+            && !w->focusProxy())
+            return w;
+    }
+    return nullptr;
+}
+
+// Puts the keyboard on the popup's first control unless one of its controls has it: a popup that shows its
+// controls only once they have loaded (a list fetched from a store) gets it then.
+void takeKeyboard(QWidget& popup)
+{
+    const QWidget* focus = popup.focusWidget();
+    if (focus && focus != &popup && focus->isVisible() && focus->isEnabled())
+        return;
+    if (QWidget* first = firstControl(popup))
+        first->setFocus(Qt::PopupFocusReason);
+}
+
 // Where the popup belongs; it places the popup again whenever the popup is shown or changes size, or the platform
 // moves it.
 class Placement : public QObject {
@@ -62,6 +84,7 @@ public:
         case QEvent::Resize:
             m_moves = 0;
             place();
+            takeKeyboard(m_popup);
             break;
         case QEvent::Move:
             // A platform may shift a window it has shown by the frame it would have had, once it has shown it; put
@@ -88,8 +111,10 @@ private:
 
 namespace popupplacement {
 
-void open(QWidget& popup, const QRect& anchor, int gap, Qt::Alignment alignment)
+void open(QWidget& popup, const QString& title, const QRect& anchor, int gap, Qt::Alignment alignment)
 {
+    popup.setWindowTitle(title);
+    popup.setFocusPolicy(Qt::NoFocus);
     Placement* placement = nullptr;
     for (QObject* child : popup.children()) {
         if (auto* found = dynamic_cast<Placement*>(child))
@@ -102,11 +127,12 @@ void open(QWidget& popup, const QRect& anchor, int gap, Qt::Alignment alignment)
     popup.show();
     // Once more where the window is on screen: a platform may shift a window it shows by the frame it would have.
     placement->place();
+    takeKeyboard(popup);
 }
 
-void openBelow(QWidget& popup, const QWidget& anchor, int gap)
+void openBelow(QWidget& popup, const QString& title, const QWidget& anchor, int gap)
 {
-    open(popup, QRect(anchor.mapToGlobal(QPoint(0, 0)), anchor.size()), gap);
+    open(popup, title, QRect(anchor.mapToGlobal(QPoint(0, 0)), anchor.size()), gap);
 }
 
 } // namespace popupplacement

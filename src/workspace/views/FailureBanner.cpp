@@ -1,5 +1,6 @@
 #include "workspace/views/FailureBanner.h"
 
+#include "ui/widgets/ScrollPage.h"
 #include "ui/widgets/Tint.h"
 #include "ui/widgets/StyledLabel.h"
 
@@ -40,7 +41,7 @@ FailureBanner::FailureBanner(const QString& retryTitle, QWidget* parent)
     m_message->setCursor(Qt::IBeamCursor);
     m_scroll->setObjectName(QStringLiteral("bannerMessageScroll"));
     m_scroll->setWidget(m_message);
-    m_scroll->setWidgetResizable(true);
+    scrollpage::setUp(*m_scroll);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

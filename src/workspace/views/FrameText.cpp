@@ -2,6 +2,7 @@
 
 #include "model/records/AppRecord.h"
 #include "nav/WorkspaceRegistry.h"
+#include "platform/text/Text.h"
 #include "sync/push/PushPhase.h"
 
 #include <QCoreApplication>
@@ -90,8 +91,9 @@ VersionChip versionChip(const AppRecord& app, bool locked)
     chip.toolTip = locked ? Text::tr("Version can't accept metadata edits — open Releases to create a new one")
                           : Text::tr("Change the App Store version being edited (raw ASC state: %1)")
                                 .arg(app.editableVersionState().value_or(QString()));
-    chip.accessibleName = Text::tr("App Store version: %1 · %2. Click to change version.")
-                              .arg(app.editableVersionString().value_or(Text::tr("unknown")), chip.stateLabel);
+    chip.accessibleName = Text::tr("App Store version: %1 · %2 Click to change version.")
+                              .arg(app.editableVersionString().value_or(Text::tr("unknown")),
+                                   text::sentence(chip.stateLabel));
     return chip;
 }
 

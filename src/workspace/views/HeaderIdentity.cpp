@@ -8,6 +8,7 @@
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/Chip.h"
 #include "ui/widgets/ElidedLabel.h"
+#include "ui/widgets/ShortenedLabel.h"
 #include "ui/widgets/PlainToolTip.h"
 #include "ui/widgets/ShapeBox.h"
 #include "ui/widgets/SymbolLabel.h"
@@ -28,7 +29,7 @@
 namespace {
 
 // A selectable one-line text that gives up its middle, not its end, when short of width: a bundle id keeps
-// both its domain and its last part.
+// both its domain and its last part. A screen reader reads it whole (shortenedlabel).
 class MiddleElidedLabel : public QLabel {
 public:
     explicit MiddleElidedLabel(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
@@ -57,7 +58,11 @@ private:
     // Room for the rounding between measuring a text and eliding it to a width.
     static constexpr int kSlack = 4;
 
-    void elide() { setText(fontMetrics().elidedText(m_full, Qt::ElideMiddle, contentsRect().width())); }
+    void elide()
+    {
+        const QString shown = fontMetrics().elidedText(m_full, Qt::ElideMiddle, contentsRect().width());
+        shortenedlabel::setShown(*this, m_full, shown);
+    }
 
     QString m_full;
 };

@@ -3,6 +3,7 @@
 #include "ui/content/SheetPresenter.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/FocusChain.h"
+#include "ui/widgets/ScrollPage.h"
 #include "ui/widgets/ShapeBox.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/Tint.h"
@@ -38,7 +39,7 @@ PlatformCapabilitiesSheet::PlatformCapabilitiesSheet(std::optional<Storefront> c
     // Tab stops here so the keyboard can scroll the matrix, which has no controls of its own.
     scroll->setAccessibleName(tr("Capabilities of both stores"));
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
+    scrollpage::setUp(*scroll);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* content = new QWidget(scroll);

@@ -5,6 +5,7 @@
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/PopupPlacement.h"
+#include "ui/widgets/ScrollPage.h"
 #include "ui/widgets/ShapeBox.h"
 #include "ui/widgets/SymbolTextLabel.h"
 #include "workspace/VersionList.h"
@@ -114,9 +115,12 @@ VersionsPopover::VersionsPopover(WorkspaceFrameController& frame, QWidget* paren
     loading->addStretch(1);
 
     m_list->setObjectName(QStringLiteral("versionsList"));
-    m_list->setWidgetResizable(true);
+    scrollpage::setUp(*m_list);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A frameless list has nowhere to show focus and reads as a nameless filler; Tab walks the rows' buttons and
+    // the list follows the focus.
+    m_list->setFocusPolicy(Qt::NoFocus);
     m_empty->setObjectName(QStringLiteral("noVersionsLabel"));
     m_empty->setContentsMargins(16, 16, 16, 16);
 
@@ -137,7 +141,7 @@ VersionsPopover::VersionsPopover(WorkspaceFrameController& frame, QWidget* paren
 void VersionsPopover::popUp(const QWidget* anchor)
 {
     adjustSize();
-    popupplacement::openBelow(*this, *anchor, 4);
+    popupplacement::openBelow(*this, tr("App Store versions"), *anchor, 4);
 }
 
 void VersionsPopover::hideEvent(QHideEvent* event)

@@ -2,6 +2,7 @@
 
 #include "nav/AppNavigationModel.h"
 #include "nav/Shortcuts.h"
+#include "platform/text/Text.h"
 #include "ui/widgets/Chip.h"
 #include "ui/widgets/ShapeBox.h"
 #include "ui/widgets/SymbolLabel.h"
@@ -41,5 +42,5 @@ void WorkspaceDescription::render()
     m_description->setText(appview::description(view));
     m_shortcut->setText(shortcut);
     m_keyCap->setToolTip(tr("Press %1 to switch back to this workspace from anywhere.").arg(shortcut));
-    setAccessibleName(tr("%1. Shortcut %2.").arg(appview::description(view), shortcut));
+    setAccessibleName(tr("%1 Shortcut %2.").arg(text::sentence(appview::description(view)), shortcut));
 }

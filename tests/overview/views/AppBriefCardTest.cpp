@@ -38,6 +38,7 @@ protected:
         ctx().save();
         card = std::make_unique<AppBriefCard>(*app, ctx());
         card->resize(760, 300);
+        card->setWindowTitle(QStringLiteral("Overview"));  // a window of its own here
         card->show();
     }
     QPlainTextEdit* field() const { return child<QPlainTextEdit>(*card, "briefField"); }

@@ -186,6 +186,29 @@ TEST(TextCountTest, CountedNounsAndCodeLists)
     EXPECT_EQ(text::joinCodes({}), QString());
 }
 
+// A sentence of a text joined from several ends once: its own mark, or a full stop.
+TEST(TextSentenceTest, EndsInOneMark)
+{
+    struct Case { const char* in; const char* out; };
+    const Case cases[] = {
+        {"Set the app brief", "Set the app brief."},
+        {"Drafts fall back to the existing listing.", "Drafts fall back to the existing listing."},
+        {"Ready to push?", "Ready to push?"},
+        {"Pushed!", "Pushed!"},
+        {"Loading\u2026", "Loading\u2026"},
+        {"She said \u201cGo.\u201d", "She said \u201cGo.\u201d"},
+        {"(see the listing.)", "(see the listing.)"},
+        {"(see the listing)", "(see the listing)."},
+        {"\u6f6e\u898b\u8868\u3002", "\u6f6e\u898b\u8868\u3002"},
+        {"  Spaced out.  \n", "Spaced out."},
+        {"v2.0", "v2.0."},
+        {"", ""},
+        {" \n", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(text::sentence(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
 TEST(TextSliceTest, JsonObjectSliceRunsFromTheFirstToTheLastBrace)
 {
     struct Case { const char* in; const char* out; };

@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QStringListModel>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -124,6 +125,7 @@ TEST(AccessibilityTest, NamesAndDescriptionsComeWithoutIsolatesWhileTheDrawnText
 TEST(AccessibilityTest, DescriptionsAndNamesReadAsTheTextShown)
 {
     QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Keywords"));
     auto* copy = new QPushButton(QStringLiteral("Copy"), &dialog);
     copy->setToolTip(plainToolTip(QStringLiteral("Copy com.example.tides to the clipboard")));
     auto* angled = new QPushButton(QStringLiteral("Angled"), &dialog);
@@ -178,6 +180,7 @@ TEST(AccessibilityTest, DescriptionsAndNamesReadAsTheTextShown)
 TEST(AccessibilityTest, AControlGivenNoNameIsCalledByWhatItShows)
 {
     QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Keywords"));
     auto* form = new QVBoxLayout(&dialog);
     // A label in a box of its own above its field, as the program's forms have them.
     auto* labelBox = new QWidget(&dialog);
@@ -243,6 +246,29 @@ bool listedByTheProgram(QWidget* window)
     return false;
 }
 
+// A pane that hands its focus to a control inside it is not read as taking the focus itself: with the tab bar of a
+// tab widget focused, the tab widget (a nameless filler over the window) says neither, and the tab bar does.
+TEST(AccessibilityTest, APaneThatHandsItsFocusOnDoesNotSayItHasIt)
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Settings"));
+    auto* column = new QVBoxLayout(&window);
+    auto* tabs = new QTabWidget(&window);
+    tabs->addTab(new QPushButton(QStringLiteral("Choose .p8 file…")), QStringLiteral("Credentials"));
+    tabs->addTab(new QPushButton(QStringLiteral("Scan now")), QStringLiteral("Auto-scan"));
+    column->addWidget(tabs);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    tabs->tabBar()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(tabs->tabBar()->hasFocus());
+    const QAccessible::State pane = QAccessible::queryAccessibleInterface(tabs)->state();
+    EXPECT_FALSE(pane.focused);
+    EXPECT_FALSE(pane.focusable);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(tabs->tabBar())->state().focused);
+    EXPECT_EQ(testsupport::accessibilityProblems(window), QStringList());
+}
+
 // A window of no kind of its own is a window; an open popover is one of the program's windows, with what it shows,
 // until it closes. A menu of the menu bar is reached through its entry there, and not a second time.
 TEST(AccessibilityTest, PlainWindowsAndOpenPopoversAreTheProgramsWindows)
@@ -259,6 +285,7 @@ TEST(AccessibilityTest, PlainWindowsAndOpenPopoversAreTheProgramsWindows)
     EXPECT_TRUE(listedByTheProgram(&settings));
 
     auto* popover = new QFrame(&settings, Qt::Popup);
+    popover->setWindowTitle(QStringLiteral("App Store versions"));
     auto* inside = new QVBoxLayout(popover);
     auto* choice = new QPushButton(QStringLiteral("2.1 — Prepare for submission"), popover);
     choice->setToolTip(plainToolTip(QStringLiteral("Edit %1").arg(text::isolated(QStringLiteral("2.1")))));
@@ -317,6 +344,7 @@ QTableWidget& keywordTable(QWidget& window, const QStringList& headers, const QL
 TEST(AccessibilityTest, ItemsOfViewsReadWithoutIsolatesInTheirPlaces)
 {
     QWidget window;
+    window.setWindowTitle(QStringLiteral("Research"));
     QTableWidget& table = keywordTable(window, {text::isolated(QStringLiteral("Term")), QStringLiteral("Rank")},
                                        {{text::isolated(QStringLiteral("tide 0")), QStringLiteral("1")},
                                         {text::isolated(QStringLiteral("tide 1")), QStringLiteral("2")}});
@@ -363,6 +391,7 @@ TEST(AccessibilityTest, ItemsOfViewsReadWithoutIsolatesInTheirPlaces)
 TEST(AccessibilityTest, ACellThatSaysNothingAndItsFieldAreCalledByTheirColumn)
 {
     QWidget window;
+    window.setWindowTitle(QStringLiteral("Research"));
     QTableWidget& table = keywordTable(window, {QStringLiteral("Term"), text::isolated(QStringLiteral("Notes"))},
                                        {{QStringLiteral("tide"), QString()}});
     window.resize(400, 200);
@@ -399,6 +428,7 @@ protected:
     void SetUp() override
     {
         model.setStringList({QStringLiteral("alpha"), QStringLiteral("beta")});
+        window.setWindowTitle(QStringLiteral("Rows"));
         auto* field = new QLineEdit(&window);
         field->setObjectName(QStringLiteral("field"));
         field->setAccessibleName(QStringLiteral("Filter"));

@@ -1,9 +1,13 @@
 #include "ui/widgets/PopupPlacement.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -31,7 +35,7 @@ TEST(PopupPlacementTest, APopupOpensInsideTheScreenBesideItsButton)
         popup->setAttribute(Qt::WA_DeleteOnClose);
         popup->setFixedSize(320, 380);
         const QRect button(window.mapToGlobal(QPoint(0, 0)), buttonSize);
-        popupplacement::open(*popup, button);
+        popupplacement::open(*popup, QStringLiteral("Versions"), button);
         ASSERT_TRUE(popup->isVisible()) << where;
         QCoreApplication::processEvents();  // where the platform has put the window it showed
         const QRect shown = popup->frameGeometry();
@@ -51,6 +55,31 @@ TEST(PopupPlacementTest, APopupOpensInsideTheScreenBesideItsButton)
         EXPECT_TRUE(area.contains(popup->frameGeometry())) << where << ", grown";
         popup->close();
     }
+}
+
+// A popover opens named by what it is and with the keyboard on its first control, never on the frame itself (which
+// shows no ring and reads as nothing); Tab goes round its controls only.
+TEST(PopupPlacementTest, APopupIsNamedAndOpensOnItsFirstControl)
+{
+    QWidget window;
+    window.show();
+    auto* popup = new QFrame(&window, Qt::Popup);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setFocusPolicy(Qt::StrongFocus);
+    auto* column = new QVBoxLayout(popup);
+    auto* first = new QPushButton(QStringLiteral("Done"), popup);
+    auto* second = new QPushButton(QStringLiteral("Generate"), popup);
+    column->addWidget(first);
+    column->addWidget(second);
+    popupplacement::openBelow(*popup, QStringLiteral("AI suggestions"), window);
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(popup)->text(QAccessible::Name), QStringLiteral("AI suggestions"));
+    EXPECT_EQ(QApplication::focusWidget(), first);
+    QTest::keyClick(first, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), second);
+    QTest::keyClick(second, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), first) << "Tab stopped on the popup itself";
+    popup->close();
 }
 
 } // namespace

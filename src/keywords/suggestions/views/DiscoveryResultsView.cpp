@@ -7,6 +7,7 @@
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/EmptyStatePanel.h"
+#include "ui/widgets/ScrollPage.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
@@ -56,7 +57,7 @@ DiscoveryResultsView::DiscoveryResultsView(DiscoveryCandidateModel* topPicks, Di
 
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("discoveryResults"));
-    scroll->setWidgetResizable(true);
+    scrollpage::setUp(*scroll);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The page is no stop of its own: Tab goes to the buttons and tables it holds.

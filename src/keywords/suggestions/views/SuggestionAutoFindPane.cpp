@@ -8,6 +8,7 @@
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/EmptyStatePanel.h"
 #include "ui/widgets/ErrorLine.h"
+#include "ui/widgets/ScrollPage.h"
 #include "ui/widgets/StyledLabel.h"
 
 #include <QHBoxLayout>
@@ -72,7 +73,7 @@ SuggestionAutoFindPane::SuggestionAutoFindPane(QWidget* parent) : QWidget(parent
     m_acceptedStack->addWidget(m_acceptedEmpty);
     auto* scroll = new QScrollArea(m_acceptedStack);
     scroll->setObjectName(QStringLiteral("acceptedList"));
-    scroll->setWidgetResizable(true);
+    scrollpage::setUp(*scroll);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget(scroll);

@@ -9,6 +9,7 @@
 #include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/LiteralTitle.h"
 #include "ui/widgets/PlainToolTip.h"
+#include "ui/widgets/ScrollPage.h"
 #include "ui/widgets/StyledLabel.h"
 
 #include <QCheckBox>
@@ -66,7 +67,7 @@ SuggestionManualPane::SuggestionManualPane(QWidget* parent) : QStackedWidget(par
 
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("suggestionList"));
-    scroll->setWidgetResizable(true);
+    scrollpage::setUp(*scroll);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget(scroll);

@@ -15,6 +15,7 @@
 #include "ui/widgets/EmptyStatePanel.h"
 #include "ui/widgets/LiteralTitle.h"
 #include "ui/widgets/PlainToolTip.h"
+#include "ui/widgets/ScrollPage.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
 #include "ui/widgets/TintedPanel.h"
@@ -147,7 +148,7 @@ SuggestionsSheet::SuggestionsSheet(const Keyword& seed, AppRecord& app, ModelCon
 
     auto* scroll = new QScrollArea(m_body);
     scroll->setObjectName(QStringLiteral("suggestionList"));
-    scroll->setWidgetResizable(true);
+    scrollpage::setUp(*scroll);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -11,6 +11,7 @@
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/LiteralTitle.h"
+#include "ui/widgets/ScrollPage.h"
 #include "ui/widgets/StyledLabel.h"
 
 #include <QCheckBox>
@@ -112,7 +113,7 @@ CountryScanSheet::CountryScanSheet(AppRecord& app, ModelContext& context, QWidge
 
     // The grid: every storefront with the flag of its own country.
     auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
+    scrollpage::setUp(*scroll);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // A frameless grid has nowhere to show focus; Tab walks the countries and the grid follows the focus.

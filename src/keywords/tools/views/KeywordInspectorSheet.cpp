@@ -21,6 +21,7 @@
 #include "ui/widgets/IconFill.h"
 #include "ui/widgets/PlainTextField.h"
 #include "ui/widgets/PlainToolTip.h"
+#include "ui/widgets/ScrollPage.h"
 #include "ui/widgets/ShapeBox.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
@@ -221,7 +222,7 @@ KeywordInspectorSheet::KeywordInspectorSheet(Keyword& keyword, ModelContext& con
 
     auto* scroll = new QScrollArea(this);
     scroll->setAccessibleName(tr("Keyword details"));
-    scroll->setWidgetResizable(true);
+    scrollpage::setUp(*scroll);
     scroll->setFrameShape(QFrame::NoFrame);
     // A page: Tab walks its controls and the page follows the focus.
     scroll->setFocusPolicy(Qt::NoFocus);

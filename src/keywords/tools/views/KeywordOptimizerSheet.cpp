@@ -17,6 +17,7 @@
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/EmptyStatePanel.h"
 #include "ui/widgets/FlowLayout.h"
+#include "ui/widgets/ScrollPage.h"
 #include "ui/widgets/ShapeBox.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
@@ -94,7 +95,7 @@ KeywordOptimizerSheet::KeywordOptimizerSheet(AppRecord& app, Localization& local
     scroll->setObjectName(QStringLiteral("optimizerPlan"));
     // Tab stops here so the keyboard can scroll the plan, which has no controls of its own.
     scroll->setAccessibleName(tr("Keyword plan"));
-    scroll->setWidgetResizable(true);
+    scrollpage::setUp(*scroll);
     scroll->setFrameShape(QFrame::NoFrame);
     m_planHolder = new QWidget(scroll);
     m_planLayout = new QVBoxLayout(m_planHolder);

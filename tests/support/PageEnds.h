@@ -1,0 +1,54 @@
+#pragma once
+
+#include "support/ClippedText.h"
+#include "support/WindowWalk.h"
+
+#include <QList>
+#include <QPoint>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStringList>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace testsupport {
+
+// Every page under `root` (a scroll area whose content is taller than it shows) scrolled to its end, once the window
+// has settled there: the content ends at its last part (a card, a row), not a stretch of nothing below it. One line
+// for each page that shows more than a margin's room of nothing under its lowest shown part. Each page is left at
+// its end.
+inline QStringList emptyPageEnds(const QWidget& root)
+{
+    constexpr int kMargin = 48;  // a column's own margin and a card's padding under its last line
+    QStringList found;
+    for (QScrollArea* page : root.findChildren<QScrollArea*>()) {
+        QWidget* content = page->widget();
+        if (!page->isVisible() || !content || page->verticalScrollBar()->maximum() <= 0)
+            continue;
+        page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
+        settle();
+        page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
+        // The lowest part that shows something: a widget that holds no other shown widget.
+        int lowest = 0;
+        for (const QWidget* part : content->findChildren<QWidget*>()) {
+            if (part->isWindow() || !part->isVisibleTo(content))
+                continue;
+            const QList<QWidget*> inner = part->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+            const bool holdsShown = std::any_of(inner.cbegin(), inner.cend(),
+                                                [](const QWidget* w) { return !w->isWindow() && w->isVisible(); });
+            if (!holdsShown)
+                lowest = std::max(lowest, part->mapTo(content, QPoint(0, part->height())).y());
+        }
+        const int nothing = content->height() - lowest;
+        if (nothing > kMargin)
+            found << QStringLiteral("%1 scrolled to its end shows %2 px of nothing under its last part, in a %3 px "
+                                    "view")
+                         .arg(clipped::where(page))
+                         .arg(nothing)
+                         .arg(page->viewport()->height());
+    }
+    return found;
+}
+
+} // namespace testsupport
