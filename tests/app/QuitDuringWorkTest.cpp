@@ -2,8 +2,9 @@
 // work as its Stop or a failure would: an edit open at Google Play is deleted, the answer to a change already sent is
 // awaited and recorded, an export finishes (or stops, when the quit cannot wait for it) with every device's folder
 // whole. A dead network holds the quit no longer than its patience. While it waits, the program says what for, in the
-// window in front and in every main window.
+// window in front and in every main window. An app being added to Google Play is not added.
 #include "app/OneAppProgramTest.h"
+#include "app/sidebar/views/SidebarView.h"
 #include "clients/secrets/KeychainStore.h"
 #include "model/ModelContainer.h"
 #include "model/ModelContext.h"
@@ -32,6 +33,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHash>
+#include <QLineEdit>
 #include <QList>
 #include <QPair>
 #include <QPointer>
@@ -345,6 +347,49 @@ TEST_F(QuitDuringWorkTest, AnAppStoreChangeUnderWayIsRecordedAndNoOtherIsSent)
     EXPECT_TRUE(app->localization(QStringLiteral("en-US"))->isDirty());
     EXPECT_EQ(errorEvents(next), QStringList());
 }
+
+// Ctrl+Q while "Add a Google Play app" works, Google Play holding the read inside an edit: of the edit that proves
+// the account's access, or of the app's first pull. The edit is deleted, and the add ends as if never asked for, so
+// the next start lists no such app.
+struct HeldAdd {
+    const char* name;
+    int held;  // the edits-API request Google Play holds
+};
+
+class QuitDuringAnAddTest : public QuitDuringWorkTest, public ::testing::WithParamInterface<HeldAdd> {};
+
+TEST_P(QuitDuringAnAddTest, TheAppIsNotAdded)
+{
+    const QString garden = QStringLiteral("com.example.garden.journal");
+    google.addApp(garden, {fake::FakeGoogle::listing(QStringLiteral("en-US"), QStringLiteral("Garden Journal"))});
+    startOnPlayApp();
+    google.answerNth(GetParam().held, fake::Reply::hangs());
+    auto* sheet = qobject_cast<QDialog*>(
+        testsupport::openedBy([&] { emit window->findChild<SidebarView*>()->addPlayAppRequested(); }));
+    ASSERT_TRUE(sheet);
+    auto* package = sheet->findChild<QLineEdit*>(QStringLiteral("packageNameField"));
+    ASSERT_TRUE(package);
+    package->setText(garden);
+    ASSERT_TRUE(testsupport::click(sheet->findChild<QPushButton*>(QStringLiteral("addButton"))));
+    ASSERT_TRUE(waitUntil([&] { return google.apiRequests().size() == GetParam().held; }));
+
+    EXPECT_EQ(quitFrom(QApplication::activeWindow() ? QApplication::activeWindow() : window), 0);
+    ASSERT_EQ(google.apiRequests().size(), GetParam().held + 1);
+    EXPECT_EQ(google.apiRequests().last().method, "DELETE");
+    EXPECT_EQ(google.openEdits(), 0);
+    ModelContext& next = restarted();
+    EXPECT_EQ(next.fetchFirst<AppRecord>(field("ascId") == garden), nullptr);
+    QStringList logged;
+    for (const ActivityEvent* event : next.fetch<ActivityEvent>())
+        logged << event->summary();
+    EXPECT_EQ(logged, QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AddingAGooglePlayApp, QuitDuringAnAddTest,
+    // The check opens an edit, reads it and deletes it (1 to 3); the first pull opens another and reads it (4, 5).
+    ::testing::Values(HeldAdd{"accessCheck", 2}, HeldAdd{"firstPull", 5}),
+    [](const ::testing::TestParamInfo<HeldAdd>& info) { return std::string(info.param.name); });
 
 // Ctrl+Q while the Previews export writes three panels: the program ends once the export has finished, or, when
 // the quit cannot wait, once it has stopped; either way every device folder there is holds all three panels, and
