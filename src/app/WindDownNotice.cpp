@@ -12,6 +12,7 @@
 #include <QMargins>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -19,7 +20,7 @@ namespace {
 
 // The message's distance from its window's top edge and sides.
 constexpr int kMargin = 12;
-// A line for its heading and each piece of work; more than this ends in "…", the whole text in its tooltip.
+// A line for its heading and each task; more than this ends in "…", the whole text in its tooltip.
 constexpr int kMostLines = 8;
 
 // Where a window's message floats: over a main window's content, under its menus; over the whole of any other.
@@ -59,8 +60,8 @@ WindDownNotice::~WindDownNotice()
 QString WindDownNotice::text(const QStringList& work)
 {
     QStringList lines{tr("Quorvix will quit once this is done:")};
-    for (const QString& piece : work)
-        lines.append(tr("• %1").arg(piece));
+    for (const QString& task : work)
+        lines.append(tr("• %1").arg(task));
     return lines.join(u'\n');
 }
 
@@ -104,7 +105,7 @@ void WindDownNotice::coverWindowInFront()
 void WindDownNotice::render()
 {
     const QStringList work = m_windDown.heldWork();
-    // The last piece let go: the program ends on the next turn, and the message stays as it was until then.
+    // The last task let go: the program ends on the next turn, and the message stays as it was until then.
     if (work.isEmpty())
         return;
     m_text = text(work);

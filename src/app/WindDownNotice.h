@@ -14,7 +14,7 @@ class QWidget;
 
 // What a quit that waits for work tells the user, where they look: a message over the top of every main window and
 // the settings window, and of the sheet or prompt in front (followed as the user moves to another), naming each
-// piece of work the program finishes before it ends (platform/system/QuitWindDown.h), with a busy pointer over each
+// task the program finishes before it ends (platform/system/QuitWindDown.h), with a busy pointer over each
 // of those windows. The message floats in no layout, so nothing under it moves, and wraps inside its window.
 //
 // Lives as long as the wait: taking it down takes the messages and the pointers away again.
@@ -26,7 +26,7 @@ public:
     WindDownNotice(QuitWindDown& windDown, std::function<QList<QWidget*>()> windows, QObject* parent = nullptr);
     ~WindDownNotice() override;
 
-    // The message for `work`, one line for each piece.
+    // The message for `work`, one line for each task.
     static QString text(const QStringList& work);
 
 protected:

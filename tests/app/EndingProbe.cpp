@@ -35,6 +35,7 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -53,11 +54,35 @@ void closeAsTheWindowManagerDoes(QWidget* window)
     QCoreApplication::sendEvent(window->windowHandle(), &close);
 }
 
-void pressIn(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers)
+// Once `window` has the keyboard, as a person's key press finds it; `then` follows the key.
+void pressIn(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers, std::function<void()> then = {})
 {
     window->activateWindow();
-    QWidget* focus = QApplication::focusWidget();
-    QTest::keyClick(focus && focus->window() == window ? focus : window, key, modifiers);
+    auto* waiting = new QTimer(window);
+    QObject::connect(waiting, &QTimer::timeout, window, [waiting, window, key, modifiers, then] {
+        if (QApplication::activeWindow() != window)
+            return;
+        waiting->stop();
+        waiting->deleteLater();
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == window ? focus : window, key, modifiers);
+        if (then)
+            then();
+    });
+    waiting->start(5);
+}
+
+// Calls `then` every few milliseconds until it says it is done.
+void poll(QObject* owner, std::function<bool()> then)
+{
+    auto* waiting = new QTimer(owner);
+    QObject::connect(waiting, &QTimer::timeout, owner, [waiting, then] {
+        if (!then())
+            return;
+        waiting->stop();
+        waiting->deleteLater();
+    });
+    waiting->start(5);
 }
 
 void end(const QByteArray& way, QuorvixApp& quorvix, const QPointer<MainWindow>& window)
@@ -75,15 +100,14 @@ void end(const QByteArray& way, QuorvixApp& quorvix, const QPointer<MainWindow>&
         QEvent quit(QEvent::Quit);
         QCoreApplication::sendEvent(qApp, &quit);
     } else if (way == "quitThenWindowManagerClose") {
-        pressIn(window, Qt::Key_Q, Qt::ControlModifier);
-        auto* waiting = new QTimer(&quorvix);
-        QObject::connect(waiting, &QTimer::timeout, &quorvix, [waiting, &quorvix, window] {
-            if (!quorvix.quitWindDown().isRunning() || !window)
-                return;
-            waiting->stop();
-            closeAsTheWindowManagerDoes(window);
+        pressIn(window, Qt::Key_Q, Qt::ControlModifier, [&quorvix, window] {
+            poll(&quorvix, [&quorvix, window] {
+                if (!window || !quorvix.quitWindDown().isRunning())
+                    return false;
+                closeAsTheWindowManagerDoes(window);
+                return true;
+            });
         });
-        waiting->start(5);
     } else {
         std::fprintf(stderr, "EndingProbe: no way \"%s\"\n", way.constData());
         QCoreApplication::exit(3);
@@ -126,25 +150,25 @@ int main(int argc, char* argv[])
                 const QString appId = QString::fromUtf8(line.mid(5));
                 root.openApp(root.context().fetchFirst<AppRecord>(field("ascId") == appId));
                 // The app's workspace is shown on a later turn.
-                auto* waiting = new QTimer(&quorvix);
-                QObject::connect(waiting, &QTimer::timeout, &quorvix, [waiting, window, appId] {
+                poll(&quorvix, [window, appId] {
                     auto* frame = window ? window->findChild<WorkspaceFrameView*>() : nullptr;
                     if (!frame || !frame->controller().app() || frame->controller().app()->ascId() != appId)
-                        return;
-                    waiting->deleteLater();
-                    waiting->stop();
+                        return false;
                     frame->controller().startRetryPush();
                     say("pushing " + appId.toUtf8());
+                    return true;
                 });
-                waiting->start(5);
             } else if (line == "end") {
                 end(way, quorvix, window);
             }
         }
     });
-    QTimer::singleShot(0, &quorvix, [window] {
-        if (window && QTest::qWaitForWindowExposed(window))
-            say("ready");
+    // However long a busy machine takes to show it.
+    poll(&quorvix, [window] {
+        if (!window || !window->windowHandle() || !window->windowHandle()->isExposed())
+            return false;
+        say("ready");
+        return true;
     });
     return app.exec();
 }

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <ostream>
 
@@ -29,6 +30,9 @@ namespace {
 using testsupport::waitFor;
 
 const QString kPackage = QStringLiteral("com.example.tides");
+// How long the test waits for the program to start, to send or to end: a sanitized program on a busy machine may
+// take a minute to show its window.
+constexpr std::chrono::seconds kPatient{180};
 
 // A way of ending: a signal sent to the program, or what the program's probe does when told to end (EndingProbe.cpp).
 struct Way {
@@ -72,6 +76,7 @@ protected:
             probe.kill();
             probe.waitForFinished(10000);
         }
+        again.reset();  // before its folder goes
         IsolatedTest::TearDown();
     }
 
@@ -132,7 +137,7 @@ protected:
                 out += probe.readAllStandardOutput();
                 return out.contains(whole) || probe.state() == QProcess::NotRunning;
             },
-            60s);
+            kPatient);
         if (out.contains(whole))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the program said \"" << out.toStdString() << "\" and wrote "
@@ -153,7 +158,7 @@ protected:
             probe.write("end\n");
         EXPECT_TRUE(waitFor(
             "the program to end", [&] { return probe.state() == QProcess::NotRunning; },
-            [&] { return QString::fromUtf8(probe.readAllStandardError()); }, 60s));
+            [&] { return QString::fromUtf8(probe.readAllStandardError()); }, kPatient));
         const QByteArray err = probe.readAllStandardError();
         EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit) << err.toStdString();
         return probe.exitCode();
@@ -201,7 +206,7 @@ TEST_P(EveryWayOfEndingTest, AGooglePlayEditWhoseUpdateIsHeldIsDeleted)
             const QList<fake::RecordedRequest> sent = google.apiRequests();
             return sent.size() == 2 && sent.last().method == "PUT";
         },
-        [&] { return QString::number(google.apiRequests().size()); }, 60s));
+        [&] { return QString::number(google.apiRequests().size()); }, kPatient));
 
     EXPECT_EQ(endProgram(), 0);
     const QList<fake::RecordedRequest> sent = google.apiRequests();
@@ -227,12 +232,12 @@ TEST_P(EveryWayOfEndingTest, ChangesAlreadySentAreRecordedWhenAnsweredLate)
     push(kPackage);
     ASSERT_TRUE(waitFor(
         "the commit", [&] { return google.commits() == 1; },
-        [&] { return QString::number(google.apiRequests().size()); }, 60s));
+        [&] { return QString::number(google.apiRequests().size()); }, kPatient));
     asc.server().setLatency(2s);
     push(ascAppId);
     ASSERT_TRUE(waitFor(
         "the App Store change", [&] { return asc.requests("PATCH").size() == 1; },
-        [&] { return QString::number(asc.requests().size()); }, 60s));
+        [&] { return QString::number(asc.requests().size()); }, kPatient));
 
     EXPECT_EQ(endProgram(), 0);
     EXPECT_EQ(asc.requests("PATCH").size(), 1);

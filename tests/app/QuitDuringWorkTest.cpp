@@ -156,7 +156,7 @@ protected:
     }
 
     // What the windows said while the program waited for its work: the message over each, by the window's object
-    // name, as it read when it first showed whole inside its window (empty when it never did).
+    // name, as it read when it first showed (none for a window it never showed over), and what was wrong with it.
     struct Said {
         QHash<QString, QString> texts;
         QStringList faults;

@@ -88,7 +88,7 @@ public:
     bool isRunning() const { return m_running; }
     // Begins the wind-down; `finished` follows, on a later turn of the event loop.
     void begin();
-    // Ends a wind-down whose quit did not end the program (a window asked, and was kept open): new work may start
+    // Ends a wind-down whose quit did not end the program (a window refused to close): new work may start
     // again. Work cut off meanwhile stays cut off.
     void reset();
     // No work is waited for longer than `most`, whatever its own patience (tests of what a cut-off leaves).

@@ -118,7 +118,7 @@ TEST(QuitWindDown, AfterAResetNewWorkMayStartAndTheNextQuitWaitsAgain)
     ASSERT_TRUE(waitUntil([&] { return finished.count() == 2; }));
 }
 
-// What a quit that waits tells the user: each piece of work held, by its name, once however many holds it has, for
+// What a quit that waits tells the user: each task held, by its name, once however many holds it has, for
 // as long as it is held.
 TEST(QuitWindDown, NamesTheWorkItHoldsEachOnce)
 {
