@@ -1,40 +1,35 @@
 // The program as main() starts it, on the store of the data folder it is given, told what to do through its standard
 // input, for the tests of every way it ends. It says "ready" on its standard output once its main window shows. Then:
 //   "push <app id>"  opens the app in the main window and starts its push, as Retry Push does; says "pushing <app id>";
-//   "end"            ends the program the way its first argument names (see below).
+//   "watch"          from now on says what each window's message reads while the program waits for its work
+//                    (NoticeWatch below); says "watching"
+//   "end"            ends the program the way its first argument names, one of tests/app/WaysOfEnding.h
 // A signal from outside ends it too. Its exit code is the program's.
-//
-// The ways, each as a user or the desktop does it:
-//   quitKey                      Ctrl+Q in the main window
-//   windowManagerClose           the window manager closes the main window (its close button, Alt+F4)
-//   closeWindowKey               File ▸ Close Window's key in the main window
-//   settingsWindowLast           the settings window, opened at the start, is closed by the window manager once the
-//                                main window has closed
-//   sessionEnd                   the desktop session ends, which reaches the program as a Quit event
-//   quitThenWindowManagerClose   Ctrl+Q, then, while the program waits for its work, the window manager's close
 #include "app/MainWindow.h"
 #include "app/QuorvixApp.h"
-#include "app/SettingsWindow.h"
+#include "app/WaysOfEnding.h"
 #include "app/WindowBehaviour.h"
 #include "app/root/RootController.h"
 #include "app/root/views/RootView.h"
 #include "model/ModelContainer.h"
 #include "model/ModelContext.h"
 #include "model/records/AppRecord.h"
-#include "platform/system/QuitWindDown.h"
+#include "ui/widgets/Banner.h"
 #include "workspace/views/WorkspaceFrameController.h"
 #include "workspace/views/WorkspaceFrameView.h"
 
 #include <QApplication>
-#include <QCloseEvent>
+#include <QByteArray>
 #include <QEvent>
+#include <QList>
 #include <QPointer>
 #include <QSocketNotifier>
-#include <QTest>
 #include <QTimer>
+#include <QWidget>
 #include <QWindow>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <unistd.h>
 
@@ -45,31 +40,6 @@ void say(const QByteArray& line)
     std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
-}
-
-// What the window manager sends when the user closes a window.
-void closeAsTheWindowManagerDoes(QWidget* window)
-{
-    QCloseEvent close;
-    QCoreApplication::sendEvent(window->windowHandle(), &close);
-}
-
-// Once `window` has the keyboard, as a person's key press finds it; `then` follows the key.
-void pressIn(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers, std::function<void()> then = {})
-{
-    window->activateWindow();
-    auto* waiting = new QTimer(window);
-    QObject::connect(waiting, &QTimer::timeout, window, [waiting, window, key, modifiers, then] {
-        if (QApplication::activeWindow() != window)
-            return;
-        waiting->stop();
-        waiting->deleteLater();
-        QWidget* focus = QApplication::focusWidget();
-        QTest::keyClick(focus && focus->window() == window ? focus : window, key, modifiers);
-        if (then)
-            then();
-    });
-    waiting->start(5);
 }
 
 // Calls `then` every few milliseconds until it says it is done.
@@ -85,34 +55,33 @@ void poll(QObject* owner, std::function<bool()> then)
     waiting->start(5);
 }
 
-void end(const QByteArray& way, QuorvixApp& quorvix, const QPointer<MainWindow>& window)
-{
-    if (way == "quitKey") {
-        pressIn(window, Qt::Key_Q, Qt::ControlModifier);
-    } else if (way == "windowManagerClose") {
-        closeAsTheWindowManagerDoes(window);
-    } else if (way == "closeWindowKey") {
-        pressIn(window, Qt::Key_W, Qt::ControlModifier);
-    } else if (way == "settingsWindowLast") {
-        window->close();  // not the last window: it closes as it always does
-        QTimer::singleShot(0, &quorvix, [&quorvix] { closeAsTheWindowManagerDoes(quorvix.settingsWindow()); });
-    } else if (way == "sessionEnd") {
-        QEvent quit(QEvent::Quit);
-        QCoreApplication::sendEvent(qApp, &quit);
-    } else if (way == "quitThenWindowManagerClose") {
-        pressIn(window, Qt::Key_Q, Qt::ControlModifier, [&quorvix, window] {
-            poll(&quorvix, [&quorvix, window] {
-                if (!window || !quorvix.quitWindDown().isRunning())
-                    return false;
-                closeAsTheWindowManagerDoes(window);
-                return true;
-            });
-        });
-    } else {
-        std::fprintf(stderr, "EndingProbe: no way \"%s\"\n", way.constData());
-        QCoreApplication::exit(3);
+// Once told to watch: says what the message over a window reads once it first shows while the program waits for its
+// work ("notice <window> <text>", its lines joined by " / ").
+class NoticeWatch : public QObject {
+public:
+    explicit NoticeWatch(QObject* parent)
+        : QObject(parent)
+    {
+        qApp->installEventFilter(this);
     }
-}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("windDownNotice")) {
+            auto* notice = qobject_cast<Banner*>(watched);
+            if (notice && !m_covered.contains(notice->window())) {
+                m_covered.append(notice->window());
+                say("notice " + notice->window()->objectName().toUtf8() + ' '
+                    + notice->text().replace(u'\n', QStringLiteral(" / ")).toUtf8());
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QList<QPointer<QWidget>> m_covered;
+};
 
 } // namespace
 
@@ -125,11 +94,15 @@ int main(int argc, char* argv[])
     std::unique_ptr<ModelContainer> container = QuorvixApp::openStoreOrExplain();
     if (!container)
         return EXIT_FAILURE;
-    const QByteArray way = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    const waysofending::Way* way = waysofending::named(argc > 1 ? argv[1] : "");
+    if (!way) {
+        std::fprintf(stderr, "EndingProbe: no way \"%s\"\n", argc > 1 ? argv[1] : "");
+        return 3;
+    }
     QuorvixApp quorvix(std::move(container));
     quorvix.endOnTerminationSignals();
     const QPointer<MainWindow> window = quorvix.openMainWindow();
-    if (way == "settingsWindowLast")
+    if (QByteArray(way->name) == "settingsWindowLast")
         quorvix.openSettings();
     RootController& root = window->findChild<RootView*>()->controller();
 
@@ -158,8 +131,11 @@ int main(int argc, char* argv[])
                     say("pushing " + appId.toUtf8());
                     return true;
                 });
+            } else if (line == "watch") {
+                new NoticeWatch(&quorvix);
+                say("watching");
             } else if (line == "end") {
-                end(way, quorvix, window);
+                waysofending::end(*way, quorvix, window);
             }
         }
     });

@@ -1,8 +1,9 @@
 // Every way the program is asked to end, in the real program as a process of its own against the loopback stores:
 // each winds the work under way down as Quit does. A Google Play edit the store holds an update of is deleted, not
 // left open; a commit and an App Store change whose answers are on their way are awaited and recorded, so the next
-// start shows the locales as the stores have them.
+// start shows the locales as the stores have them. Meanwhile the window the user had says what the program finishes.
 #include "app/AppFixture.h"
+#include "app/WaysOfEnding.h"
 #include "clients/secrets/KeychainStore.h"
 #include "model/ModelContainer.h"
 #include "model/ModelContext.h"
@@ -15,13 +16,15 @@
 #include "support/Wait.h"
 
 #include <QProcess>
+#include <QHash>
 #include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
-#include <ostream>
 
 using namespace std::chrono_literals;
 
@@ -34,30 +37,7 @@ const QString kPackage = QStringLiteral("com.example.tides");
 // take a minute to show its window.
 constexpr std::chrono::seconds kPatient{180};
 
-// A way of ending: a signal sent to the program, or what the program's probe does when told to end (EndingProbe.cpp).
-struct Way {
-    const char* name;
-    int signal;  // 0: the probe's own way, by its name
-};
-
-void PrintTo(const Way& way, std::ostream* os)
-{
-    *os << way.name;
-}
-
-const Way kEveryWay[] = {
-    {"quitKey", 0},
-    {"windowManagerClose", 0},
-    {"closeWindowKey", 0},
-    {"settingsWindowLast", 0},
-    {"sessionEnd", 0},
-    {"quitThenWindowManagerClose", 0},
-    {"SIGTERM", SIGTERM},
-    {"SIGINT", SIGINT},
-    {"SIGHUP", SIGHUP},
-};
-
-class EveryWayOfEndingTest : public testsupport::IsolatedTest, public ::testing::WithParamInterface<Way> {
+class EveryWayOfEndingTest : public testsupport::IsolatedTest, public ::testing::WithParamInterface<waysofending::Way> {
 protected:
     void SetUp() override
     {
@@ -152,6 +132,8 @@ protected:
     // Ends the program this test's way, and waits for it to have ended: its exit code.
     int endProgram()
     {
+        probe.write("watch\n");
+        EXPECT_TRUE(said("watching"));
         if (GetParam().signal != 0)
             EXPECT_EQ(::kill(pid_t(probe.processId()), GetParam().signal), 0);
         else
@@ -162,6 +144,27 @@ protected:
         const QByteArray err = probe.readAllStandardError();
         EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit) << err.toStdString();
         return probe.exitCode();
+    }
+
+    // What the message over each window read while the program waited for its work, once it first showed, by the
+    // window's name (EndingProbe.cpp).
+    QHash<QString, QString> notices()
+    {
+        out += probe.readAllStandardOutput();
+        QHash<QString, QString> texts;
+        for (const QByteArray& line : out.split('\n')) {
+            if (!line.startsWith("notice "))
+                continue;
+            const QByteArray window = line.mid(7).split(' ').first();
+            texts.insert(QString::fromUtf8(window), QString::fromUtf8(line.mid(7 + window.size() + 1)));
+        }
+        return texts;
+    }
+    // The window the user last had, which says what the program finishes: the main window, or the settings window
+    // when it is the last.
+    const char* lastWindow() const
+    {
+        return qstrcmp(GetParam().name, "settingsWindowLast") == 0 ? "settingsWindow" : "mainWindow";
     }
 
     // The store as the next start finds it.
@@ -194,7 +197,8 @@ protected:
 };
 
 // Google Play holds the update of the edit when the program is told to end: the edit is deleted, nothing is published,
-// and the locale is still to be pushed at the next start, with no failure logged.
+// and the locale is still to be pushed at the next start, with no failure logged. Meanwhile the main window says what
+// the program finishes.
 TEST_P(EveryWayOfEndingTest, AGooglePlayEditWhoseUpdateIsHeldIsDeleted)
 {
     ASSERT_TRUE(startProgram());
@@ -209,6 +213,9 @@ TEST_P(EveryWayOfEndingTest, AGooglePlayEditWhoseUpdateIsHeldIsDeleted)
         [&] { return QString::number(google.apiRequests().size()); }, kPatient));
 
     EXPECT_EQ(endProgram(), 0);
+    const QString shown = notices().value(QLatin1String(lastWindow()));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Finishing the push of com.example.tides to Google Play")))
+        << shown.toStdString();
     const QList<fake::RecordedRequest> sent = google.apiRequests();
     ASSERT_EQ(sent.size(), 3);
     EXPECT_EQ(sent.last().method, "DELETE");
@@ -240,6 +247,9 @@ TEST_P(EveryWayOfEndingTest, ChangesAlreadySentAreRecordedWhenAnsweredLate)
         [&] { return QString::number(asc.requests().size()); }, kPatient));
 
     EXPECT_EQ(endProgram(), 0);
+    const QString shown = notices().value(QLatin1String(lastWindow()));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Waiting for App Store Connect to confirm a change")))
+        << shown.toStdString();
     EXPECT_EQ(asc.requests("PATCH").size(), 1);
     ModelContext& next = restarted();
     const Localization* play = english(next, kPackage);
@@ -252,7 +262,9 @@ TEST_P(EveryWayOfEndingTest, ChangesAlreadySentAreRecordedWhenAnsweredLate)
     EXPECT_EQ(errorEvents(next), QStringList());
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, EveryWayOfEndingTest, ::testing::ValuesIn(kEveryWay),
-                         [](const ::testing::TestParamInfo<Way>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ways, EveryWayOfEndingTest, ::testing::ValuesIn(waysofending::every()),
+                         [](const ::testing::TestParamInfo<waysofending::Way>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

@@ -4,6 +4,7 @@
 // whole. A dead network holds the quit no longer than its patience. While it waits, the program says what for, in the
 // window in front and in every main window. An app being added to Google Play is not added.
 #include "app/OneAppProgramTest.h"
+#include "app/WaysOfEnding.h"
 #include "app/sidebar/views/SidebarView.h"
 #include "clients/secrets/KeychainStore.h"
 #include "model/ModelContainer.h"
@@ -48,6 +49,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <tuple>
 
 using namespace std::chrono_literals;
 
@@ -348,22 +351,25 @@ TEST_F(QuitDuringWorkTest, AnAppStoreChangeUnderWayIsRecordedAndNoOtherIsSent)
     EXPECT_EQ(errorEvents(next), QStringList());
 }
 
-// Ctrl+Q while "Add a Google Play app" works, Google Play holding the read inside an edit: of the edit that proves
-// the account's access, or of the app's first pull. The edit is deleted, and the add ends as if never asked for, so
-// the next start lists no such app.
+// The program is told to end, every way a user can take while the sheet is up, while "Add a Google Play app" works,
+// Google Play holding the read inside an edit: of the edit that proves the account's access, or of the app's first
+// pull. The edit is deleted, and the add ends as if never asked for, so the next start lists no such app.
 struct HeldAdd {
     const char* name;
     int held;  // the edits-API request Google Play holds
 };
 
-class QuitDuringAnAddTest : public QuitDuringWorkTest, public ::testing::WithParamInterface<HeldAdd> {};
+class QuitDuringAnAddTest : public QuitDuringWorkTest,
+                            public ::testing::WithParamInterface<std::tuple<HeldAdd, waysofending::Way>> {};
 
 TEST_P(QuitDuringAnAddTest, TheAppIsNotAdded)
 {
+    const auto& [held, way] = GetParam();
     const QString garden = QStringLiteral("com.example.garden.journal");
     google.addApp(garden, {fake::FakeGoogle::listing(QStringLiteral("en-US"), QStringLiteral("Garden Journal"))});
     startOnPlayApp();
-    google.answerNth(GetParam().held, fake::Reply::hangs());
+    quorvix->endOnTerminationSignals();
+    google.answerNth(held.held, fake::Reply::hangs());
     auto* sheet = qobject_cast<QDialog*>(
         testsupport::openedBy([&] { emit window->findChild<SidebarView*>()->addPlayAppRequested(); }));
     ASSERT_TRUE(sheet);
@@ -371,10 +377,11 @@ TEST_P(QuitDuringAnAddTest, TheAppIsNotAdded)
     ASSERT_TRUE(package);
     package->setText(garden);
     ASSERT_TRUE(testsupport::click(sheet->findChild<QPushButton*>(QStringLiteral("addButton"))));
-    ASSERT_TRUE(waitUntil([&] { return google.apiRequests().size() == GetParam().held; }));
+    ASSERT_TRUE(waitUntil([&] { return google.apiRequests().size() == held.held; }));
 
-    EXPECT_EQ(quitFrom(QApplication::activeWindow() ? QApplication::activeWindow() : window), 0);
-    ASSERT_EQ(google.apiRequests().size(), GetParam().held + 1);
+    waysofending::end(way, *quorvix, window);
+    EXPECT_EQ(testsupport::runUntilQuit(), 0);
+    ASSERT_EQ(google.apiRequests().size(), held.held + 1);
     EXPECT_EQ(google.apiRequests().last().method, "DELETE");
     EXPECT_EQ(google.openEdits(), 0);
     ModelContext& next = restarted();
@@ -388,8 +395,11 @@ TEST_P(QuitDuringAnAddTest, TheAppIsNotAdded)
 INSTANTIATE_TEST_SUITE_P(
     AddingAGooglePlayApp, QuitDuringAnAddTest,
     // The check opens an edit, reads it and deletes it (1 to 3); the first pull opens another and reads it (4, 5).
-    ::testing::Values(HeldAdd{"accessCheck", 2}, HeldAdd{"firstPull", 5}),
-    [](const ::testing::TestParamInfo<HeldAdd>& info) { return std::string(info.param.name); });
+    ::testing::Combine(::testing::Values(HeldAdd{"accessCheck", 2}, HeldAdd{"firstPull", 5}),
+                       ::testing::ValuesIn(waysofending::pastASheet())),
+    [](const ::testing::TestParamInfo<std::tuple<HeldAdd, waysofending::Way>>& info) {
+        return std::string(std::get<0>(info.param).name) + '_' + std::get<1>(info.param).name;
+    });
 
 // Ctrl+Q while the Previews export writes three panels: the program ends once the export has finished, or, when
 // the quit cannot wait, once it has stopped; either way every device folder there is holds all three panels, and

@@ -8,6 +8,7 @@
 #include "app/OneAppProgramTest.h"
 #include "app/QuorvixApp.h"
 #include "app/SettingsWindow.h"
+#include "app/WaysOfEnding.h"
 #include "keywords/suggestions/views/AIKeywordDiscoverySheet.h"
 #include "model/ModelContainer.h"
 #include "model/records/AppSettings.h"
@@ -46,6 +47,7 @@
 
 #include <chrono>
 #include <ostream>
+#include <string>
 
 namespace {
 
@@ -283,6 +285,62 @@ INSTANTIATE_TEST_SUITE_P(Answers, AQuestionAlreadyUpTest,
                                            Answer{"askedByQuitAndKept", kQuit, "keepOpenButton", false},
                                            Answer{"askedByQuitAndDiscarded", kQuit, "discardAndCloseButton", true}),
                          [](const ::testing::TestParamInfo<Answer>& info) { return std::string(info.param.name); });
+
+// The question is up when the program is told to end, every way a user or the desktop can take while it is: a way that
+// asks leaves the question up, and its answer decides ("Keep open" keeps the program and the session); a signal or
+// the session's end, which nobody may be there to answer, ends the program with the question unanswered.
+class WhileTheQuestionIsUpTest : public QuitFromEveryWindowTest,
+                                 public ::testing::WithParamInterface<waysofending::Way> {};
+
+TEST_P(WhileTheQuestionIsUpTest, AWayThatAsksLeavesItToTheAnswer)
+{
+    const waysofending::Way& way = GetParam();
+    quorvix->endOnTerminationSignals();
+    QPointer<AIKeywordDiscoverySheet> sheet = discover({QStringLiteral("tide clock"), QStringLiteral("harbour times")});
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitUntil([&] { return !sheet->isDiscoveryPending() && sheet->hasUnsavedWork(); }));
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    QPointer<QMessageBox> asked;
+    ASSERT_TRUE(waitUntil([&] { return (asked = question(sheet)) != nullptr; }));
+
+    // Once the program has taken a request that asks in, a person reads the question, if it is still there, and keeps
+    // the session.
+    bool stayed = false;
+    bool answered = false;
+    QTimer reading;
+    QObject::connect(&reading, &QTimer::timeout, window, [&] {
+        if (!way.asks || answered || !quorvix->ending().isUnderWay())
+            return;
+        answered = true;
+        stayed = asked && asked->isVisible();
+        if (stayed)
+            asked->findChild<QPushButton*>(QStringLiteral("keepOpenButton"))->click();
+    });
+    reading.start(5);
+    waysofending::end(way, *quorvix, window);
+    // Kept: the ending lets go once the answer has closed the question.
+    const int code = testsupport::runUntilQuit([&] {
+        return answered
+            && (!stayed || (!question(sheet) && sheet && sheet->isVisible() && !quorvix->ending().isUnderWay()));
+    });
+    if (way.asks) {
+        EXPECT_TRUE(stayed) << "the ending answered the question";
+        EXPECT_EQ(code, -1);
+        ASSERT_TRUE(sheet);
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_TRUE(sheet->hasUnsavedWork());
+        EXPECT_TRUE(window->isVisible());
+    } else {
+        EXPECT_EQ(code, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWayPastASheet, WhileTheQuestionIsUpTest, ::testing::ValuesIn(waysofending::pastASheet()),
+                         [](const ::testing::TestParamInfo<waysofending::Way>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A push of two locales runs when Ctrl+Q comes from a sheet that asks first: nothing is wound down while the
 // question is up, and when the user keeps the sheet the push goes on to its end, both locales pushed.
