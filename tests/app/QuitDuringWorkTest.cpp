@@ -49,6 +49,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -358,6 +359,11 @@ struct HeldAdd {
     const char* name;
     int held;  // the edits-API request Google Play holds
 };
+
+void PrintTo(const HeldAdd& held, std::ostream* os)
+{
+    *os << held.name;
+}
 
 class QuitDuringAnAddTest : public QuitDuringWorkTest,
                             public ::testing::WithParamInterface<std::tuple<HeldAdd, waysofending::Way>> {};
