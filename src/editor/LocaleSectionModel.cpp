@@ -175,13 +175,21 @@ LocaleSectionModel::Look LocaleSectionModel::look() const
     look.isPrimary = isPrimary();
     look.hasOtherLocales = hasOtherLocales();
     look.isDirty = loc.isDirty();
+    look.awaitsPushCheck = loc.awaitsPushCheck();
+    if (look.awaitsPushCheck)
+        look.pushCheckToolTip = tr("%1 never answered the last push of %2, so whether it took it is not known yet. "
+                                   "Quorvix pulls the app to find out; Refresh to try again.")
+                                    .arg(look.storeName, look.code);
     look.isOutOfSync = loc.isOutOfSyncWithPrimary();
     if (const auto* running = std::get_if<PushPhase::Running>(&m_phase)) {
         look.isPushRunning = true;
         look.pushProgress = pushphase::progressText(running->done, running->total);
     }
     look.overLimitLabels = overLimitFieldLabels(look.storefront, loc);
-    if (look.isDirty) {
+    if (look.awaitsPushCheck) {
+        look.border = ColorRole::Secondary;
+        look.borderOpacity = 0.45;
+    } else if (look.isDirty) {
         look.border = ColorRole::Orange;
         look.borderOpacity = 0.55;
     } else if (look.isOutOfSync) {
@@ -204,10 +212,14 @@ LocaleSectionModel::Look LocaleSectionModel::look() const
     look.noticeSyncBusy = m_syncing;
     look.showsRemove = !play && !look.isPrimary;
 
-    look.showsRevert = look.isDirty;
+    // The last-pushed values are what a pull finds in the store, not known while the check waits.
+    look.showsRevert = look.isDirty && !look.awaitsPushCheck;
     look.revertEnabled = !look.isPushRunning;
-    look.pushBlocked = look.isDirty && !look.overLimitLabels.isEmpty();
-    if (look.pushBlocked) {
+    look.pushBlocked = look.isDirty && !look.awaitsPushCheck && !look.overLimitLabels.isEmpty();
+    if (look.awaitsPushCheck) {
+        look.pushText = tr("Push");
+        look.pushToolTip = look.pushCheckToolTip;
+    } else if (look.pushBlocked) {
         const QString joined = look.overLimitLabels.join(QStringLiteral(", "));
         const bool plural = look.overLimitLabels.size() > 1;
         look.pushText = tr("Trim %1 to push").arg(joined);
@@ -223,7 +235,7 @@ LocaleSectionModel::Look LocaleSectionModel::look() const
         look.pushEnabled = look.isDirty && !look.isPushRunning;
         look.pushToolTip = tr("Push %1 to %2").arg(look.code, look.storeName);
     }
-    if (m_pushFailure && look.isDirty && !look.isPushRunning)
+    if (m_pushFailure && look.isDirty && !look.awaitsPushCheck && !look.isPushRunning)
         look.pushFailure = m_pushFailure;
     return look;
 }
@@ -243,7 +255,8 @@ QCoro::Task<> LocaleSectionModel::push(std::shared_ptr<PushService> service)
     QObject::disconnect(heard);
     if (!self || !*ran)
         co_return;
-    if (const auto* error = std::get_if<PushPhase::Error>(&service->phase()); error && m_localization->isDirty())
+    if (const auto* error = std::get_if<PushPhase::Error>(&service->phase());
+        error && !error->unconfirmed && m_localization->isDirty())
         m_pushFailure = error->message;
     emit changed();
 }

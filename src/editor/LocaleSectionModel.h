@@ -41,6 +41,10 @@ public:
         bool isPrimary = false;
         bool hasOtherLocales = false;
         bool isDirty = false;
+        // The store never answered this locale's last push and no pull has settled it: its edits are neither offered
+        // for pushing nor reverted until a pull tells what the store holds.
+        bool awaitsPushCheck = false;
+        QString pushCheckToolTip;     // why, when it waits
         bool isOutOfSync = false;
         bool isPushRunning = false;
         QString pushProgress;         // "2/5" while a push runs, else empty

@@ -285,11 +285,27 @@ bool isMissingIdsError(const QString& message)
 
 QString summaryValue(const Field& field, const QString& value)
 {
-    if (value.isEmpty())
+    if (text::isBlank(value))
         return QStringLiteral("—");
     if (field.preview && text::graphemeCount(value) > kPreviewLength)
         return text::graphemePrefix(value, kPreviewLength) + u'…';
     return value;
+}
+
+FieldCount countedAsSent(const QString& value)
+{
+    const QString sent = text::emptyIfBlank(value);
+    return {text::budgetLength(sent), text::graphemeCount(sent)};
+}
+
+bool showsSummaryRow(const Field& field, const QString& value)
+{
+    return field.summaryLines > 0 && !(field.hiddenWhenEmpty && text::isBlank(value));
+}
+
+bool holdsText(const Texts& draft)
+{
+    return std::any_of(draft.cbegin(), draft.cend(), [](const QString& t) { return !text::isBlank(t); });
 }
 
 QString Text::title(const Profile& profile, const State& state)
@@ -403,7 +419,8 @@ QString Text::packCount(const PackState& pack)
 
 QString Text::readyCount(const State& state)
 {
-    return tr("%1 ready").arg(text::countedNoun(state.reviewDrafts.size(), tr("locale")));
+    const qsizetype ready = std::count_if(state.reviewDrafts.cbegin(), state.reviewDrafts.cend(), holdsText);
+    return tr("%1 ready").arg(text::countedNoun(ready, tr("locale")));
 }
 
 QString Text::retryButton(const State& state)

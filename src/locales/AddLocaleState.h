@@ -129,8 +129,18 @@ void dropLocale(State& state, const QString& code);
 void toggleExpanded(State& state, const QString& code);
 void setText(State& state, const QString& code, int field, int fieldCount, const QString& text);
 bool isMissingIdsError(const QString& message);
-// The closed card's text of a field: "—" when empty, a preview of 280 characters and "…" where asked.
+// The closed card's text of a field: "—" when empty or blank, a preview of 280 characters and "…" where asked.
 QString summaryValue(const Field& field, const QString& text);
+// A text as its counter counts it: as it is sent to the store, so a blank text (text::isBlank) counts nothing.
+struct FieldCount {
+    qint64 units = 0;      // UTF-16 units, as the budget counts
+    qint64 graphemes = 0;  // visible characters
+};
+FieldCount countedAsSent(const QString& text);
+// Whether the closed card shows a field's row: not for a field that leaves it out while it holds nothing.
+bool showsSummaryRow(const Field& field, const QString& text);
+// Whether a draft has something to create a listing from: a text that is not blank. Only such drafts are ready.
+bool holdsText(const Texts& draft);
 
 // Texts.
 class Text {

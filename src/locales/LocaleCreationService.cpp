@@ -68,7 +68,8 @@ asc::Attributes attributesOf(const ListingDraft& draft, StoreResource resource)
     return attributes;
 }
 
-// The texts of one resource: an adopted localization's own where it has them, else what was drafted.
+// The texts of one resource: an adopted localization's own where it has them, else what was drafted and sent (a
+// blank draft text went as nothing, so the row holds nothing for it either).
 template <typename StoreCopy>
 void writeTexts(Localization& record, StoreResource resource, const ListingDraft& sent,
                 const std::optional<StoreCopy>& adopted)
@@ -77,7 +78,7 @@ void writeTexts(Localization& record, StoreResource resource, const ListingDraft
         if (listingfield::isUrl(f.field))
             continue;
         const std::optional<QString>* stored = adopted ? adopted->text(f.field) : nullptr;
-        record.setText(f.field, stored && *stored ? **stored : draftText(sent, f.field));
+        record.setText(f.field, stored && *stored ? **stored : text::emptyIfBlank(draftText(sent, f.field)));
     }
 }
 

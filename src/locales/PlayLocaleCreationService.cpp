@@ -63,8 +63,10 @@ std::optional<PlayListingDraft> PlayLocaleCreationService::sourceDraft(const std
     const Localization* source = locale ? app.localization(*locale) : nullptr;
     if (!source)
         return std::nullopt;
+    // A blank Google Play description is as good as none: the App Store one is translated instead.
     return PlayListingDraft{source->title(), source->shortDescription(),
-                            source->fullDescription().isEmpty() ? source->appDescription() : source->fullDescription(),
+                            text::isBlank(source->fullDescription()) ? source->appDescription()
+                                                                     : source->fullDescription(),
                             source->videoUrl()};
 }
 

@@ -23,7 +23,8 @@ LocaleRailSnapshot LocaleRailSnapshot::of(const Localization& localization, Stor
         if (field.isOver())
             ++over;
     }
-    const bool dirty = localization.isDirty();
+    const bool dirty = localization.isUnpushed();
+    const bool unconfirmed = localization.awaitsPushCheck();
     const bool outOfSync = localization.isOutOfSyncWithPrimary();
 
     LocaleRailSnapshot snapshot;
@@ -35,6 +36,8 @@ LocaleRailSnapshot LocaleRailSnapshot::of(const Localization& localization, Stor
         snapshot.dotColor = ColorRole::Red;
     else if (dirty)
         snapshot.dotColor = ColorRole::Orange;
+    else if (unconfirmed)
+        snapshot.dotColor = ColorRole::Secondary;
     else if (outOfSync)
         snapshot.dotColor = ColorRole::Yellow;
     else
@@ -47,6 +50,8 @@ LocaleRailSnapshot LocaleRailSnapshot::of(const Localization& localization, Stor
         badges << tr("%1 over").arg(over);
     if (dirty)
         badges << tr("unpushed");
+    if (unconfirmed)
+        badges << tr("push not confirmed");
     if (outOfSync)
         badges << tr("out of sync");
     if (!badges.isEmpty())

@@ -29,12 +29,15 @@ QList<LocaleRailSnapshot> sortedSnapshots(const AppRecord& app, RailSort sort)
 QString railSignature(const AppRecord& app, RailSort sort)
 {
     int dirty = 0;
-    for (const Localization* loc : app.localizations())
-        dirty += loc->isDirty() ? 1 : 0;
+    int unconfirmed = 0;
+    for (const Localization* loc : app.localizations()) {
+        dirty += loc->isUnpushed() ? 1 : 0;
+        unconfirmed += loc->awaitsPushCheck() ? 1 : 0;
+    }
     const qsizetype outOfSync = Localization::outOfSyncWithPrimaryCount(app);
     return QStringList{QString::number(qHash(app.ascId())), app.primaryLocale(),
                        QString::number(app.localizations().size()), QString::number(dirty),
-                       QString::number(outOfSync), railsort::rawValue(sort)}
+                       QString::number(unconfirmed), QString::number(outOfSync), railsort::rawValue(sort)}
         .join(u'-');
 }
 

@@ -186,6 +186,7 @@ DerivedHome compute(ModelContext& context, const AppRecord& app, const QDateTime
             ++home.lintWarnings;
     }
     home.dirtyCount = dirtyCount(app);
+    home.checkingCount = framecounts::awaitingCheck(app);
     home.staleCount = staleCount(app);
     home.localesCount = int(app.localizations().size());
     home.keywordsCount = int(app.keywords().size());

@@ -22,6 +22,9 @@ struct DerivedHome {
     int lintWarnings = 0;
     std::optional<double> avgRank;  // mean latest position of the keywords whose latest scan ranked
     int dirtyCount = 0;             // locales with unpushed edits
+    // Locales whose last push the store never answered, until a pull settles them. Not part of the key: the push that
+    // marks them and the pull that settles them each log an event of the app.
+    int checkingCount = 0;
     int staleCount = 0;             // locales left behind by edits of the primary locale
     int keywordsCount = 0;
     int scannedKeywordsCount = 0;   // keywords with metrics

@@ -66,6 +66,15 @@ QList<OverviewTile> OverviewTiles::build(const DerivedHome& home)
                   .arg(text::countedNoun(home.dirtyCount, tr("locale")));
         unpushed.action = OverviewAction{Kind::reviewAndPush, nullptr};
         unpushed.actionLabel = tr("Review and push");
+    } else if (home.checkingCount > 0) {
+        unpushed.subtitle = tr("push not confirmed");
+        unpushed.toolTip = home.checkingCount == 1
+            ? tr("The store never answered the last push of %1, so whether it took it is not known yet. Quorvix "
+                 "pulls the app to find out.")
+                  .arg(text::countedNoun(1, tr("locale")))
+            : tr("The store never answered the last push of %1, so whether it took them is not known yet. Quorvix "
+                 "pulls the app to find out.")
+                  .arg(text::countedNoun(home.checkingCount, tr("locale")));
     } else {
         unpushed.subtitle = tr("all locales pushed");
         unpushed.toolTip = tr("Every locale matches the store — nothing waiting to push. Click to open Markets.");

@@ -98,7 +98,8 @@ LocaleReadiness readiness(Storefront store, const Localization& localization)
     }
     const bool appStore = store == Storefront::appStore;
     r.hasReleaseNotes = !isBlank(localization.whatsNew());
-    r.unpushed = localization.isDirty();
+    r.unpushed = localization.isUnpushed();
+    r.unconfirmed = localization.awaitsPushCheck();
 
     if (r.missingRequired > 0 || r.overLimit > 0) {
         r.statusLabel = ReleasesText::tr("Blocking");
@@ -109,6 +110,9 @@ LocaleReadiness readiness(Storefront store, const Localization& localization)
     } else if (r.unpushed) {
         r.statusLabel = ReleasesText::tr("Unpushed changes");
         r.statusRole = ColorRole::Orange;
+    } else if (r.unconfirmed) {
+        r.statusLabel = ReleasesText::tr("Push not confirmed");
+        r.statusRole = ColorRole::Secondary;
     } else {
         r.statusLabel = ReleasesText::tr("Ready");
         r.statusRole = ColorRole::Green;
@@ -123,6 +127,8 @@ LocaleReadiness readiness(Storefront store, const Localization& localization)
         pieces << ReleasesText::tr("no release notes");
     if (r.unpushed)
         pieces << ReleasesText::tr("unpushed");
+    if (r.unconfirmed)
+        pieces << ReleasesText::tr("push not confirmed");
     r.summary = pieces.isEmpty() ? ReleasesText::tr("ready") : pieces.join(QStringLiteral(" · "));
     return r;
 }

@@ -56,7 +56,8 @@ struct LocaleReadiness {
     int overLimit = 0;
     bool hasReleaseNotes = false;  // App Store only; never asked of a Google Play locale
     bool unpushed = false;
-    QString statusLabel;           // "Blocking", "Needs release notes", "Unpushed changes", "Ready"
+    bool unconfirmed = false;      // the store never answered its last push, and no pull has settled it yet
+    QString statusLabel;           // "Blocking", "Needs release notes", "Unpushed changes", "Push not confirmed", "Ready"
     ColorRole statusRole = ColorRole::Green;
     QString summary;               // every issue, joined by " · "; "ready" when there is none
 };

@@ -59,7 +59,7 @@ QString PrePushReview::Block::shownWas() const
 
 QString PrePushReview::Block::shownNow() const
 {
-    return shown(now, field.cutLongValues);
+    return shown(text::emptyIfBlank(now), field.cutLongValues);
 }
 
 QList<PrePushReview::Field> PrePushReview::fields(Storefront storefront)
@@ -97,16 +97,23 @@ PrePushReview::PrePushReview(const AppRecord& app, const QList<const Localizatio
     for (Localization* loc : app.localizations()) {
         if (!only.isEmpty() && !only.contains(loc))
             continue;
+        if (loc->awaitsPushCheck()) {
+            if (loc->isDirty())
+                m_unconfirmed.append(loc->locale());
+            continue;
+        }
         Card card{loc, loc->locale(), localenames::englishName(loc->locale()), localeflag::flagEmoji(loc->locale()),
                   loc->locale() == m_primaryLocale, false, {}};
         for (const Field& f : reviewed) {
             if (!loc->isFieldDirty(f.field))
                 continue;
             const QString& now = loc->text(f.field);
-            const qint64 count = text::budgetLength(now);
-            card.blocks.append({f, loc->baseline(f.field), now, count, text::graphemeCount(now),
+            // Measured and checked as the store gets it: a blank text goes as the empty text.
+            const QString sent = text::emptyIfBlank(now);
+            const qint64 count = text::budgetLength(sent);
+            card.blocks.append({f, loc->baseline(f.field), now, count, text::graphemeCount(sent),
                                 f.limit > 0 && budget::isOver(count, f.limit),
-                                isWebAddressField(f.field) && quickurls::validate(now).has_value()});
+                                isWebAddressField(f.field) && quickurls::validate(sent).has_value()});
         }
         // A locale whose only edits are texts this store does not take has nothing to send.
         if (card.blocks.isEmpty())
@@ -183,7 +190,22 @@ QString PrePushReview::storeShortName() const
 
 QString PrePushReview::nothingToPushDescription() const
 {
+    if (!m_unconfirmed.isEmpty())
+        return tr("No other locale has edits to push.");
     return tr("Every synced locale already matches %1.").arg(storeShortName());
+}
+
+QString PrePushReview::unconfirmedNote() const
+{
+    if (m_unconfirmed.isEmpty())
+        return {};
+    return m_unconfirmed.size() == 1
+        ? tr("Not in this push: %1. %2 never answered its last push, so whether it took it is not known yet; "
+             "Quorvix pulls the app to find out.")
+              .arg(text::joinCodes(m_unconfirmed), storeName())
+        : tr("Not in this push: %1. %2 never answered their last push, so whether it took them is not known yet; "
+             "Quorvix pulls the app to find out.")
+              .arg(text::joinCodes(m_unconfirmed), storeName());
 }
 
 QString PrePushReview::title() const

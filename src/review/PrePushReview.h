@@ -31,14 +31,14 @@ public:
     struct Block {
         Field field;
         QString was;           // the baseline, whole
-        QString now;           // the current text, whole: what the push sends
-        qint64 count = 0;      // UTF-16 units of `now`
-        qint64 graphemes = 0;  // visible characters of `now`
+        QString now;           // the current text, whole: what the push sends (a blank one as the empty text)
+        qint64 count = 0;      // UTF-16 units of what is sent of `now`
+        qint64 graphemes = 0;  // visible characters of what is sent of `now`
         bool overLimit = false;
         // A web address the store refuses: not empty and not an http or https address.
         bool notWebAddress = false;
         // The text with every character that draws nothing marked (text::withVisibleMarkers); a long text cut
-        // after 280 characters.
+        // after 280 characters. "Now" shows what is sent: nothing for a blank text.
         QString shownWas() const;
         QString shownNow() const;
     };
@@ -77,6 +77,11 @@ public:
     explicit PrePushReview(const AppRecord& app, const QList<const Localization*>& only = {});
 
     const QList<Card>& cards() const { return m_cards; }
+    // The locales left out because the store never answered their last push and no pull has settled it yet: sending
+    // them again would offer as unpushed what the store may hold. In the app's order.
+    const QStringList& unconfirmedLocales() const { return m_unconfirmed; }
+    // Says why they are left out; empty when none is.
+    QString unconfirmedNote() const;
     qsizetype changedFieldCount() const;
     const QList<OverLimit>& overLimitFields() const { return m_overLimit; }
     // Grouped per locale, the groups in ascending code order (the primary gets no special place here).
@@ -109,4 +114,5 @@ private:
     QList<Card> m_cards;
     QList<OverLimit> m_overLimit;
     QList<OverLimit> m_notWebAddress;
+    QStringList m_unconfirmed;
 };

@@ -11,7 +11,17 @@ int dirtyLocales(const AppRecord& app)
 {
     int count = 0;
     for (const Localization* localization : app.localizations()) {
-        if (!localization->isDeleted() && localization->isDirty())
+        if (!localization->isDeleted() && localization->isUnpushed())
+            ++count;
+    }
+    return count;
+}
+
+int awaitingCheck(const AppRecord& app)
+{
+    int count = 0;
+    for (const Localization* localization : app.localizations()) {
+        if (!localization->isDeleted() && localization->awaitsPushCheck())
             ++count;
     }
     return count;

@@ -6,8 +6,11 @@ class AppRecord;
 // many kinds of work wait on the app's Overview.
 namespace framecounts {
 
-// The app's locales of which some text differs from its baseline; a locale counts once however many do.
+// The app's locales of which some text differs from its baseline; a locale counts once however many do. A locale
+// whose last push went unanswered is not counted: whether the store has its texts is not known yet.
 int dirtyLocales(const AppRecord& app);
+// The app's locales whose last push went unanswered, until a pull settles them (sync/PushCheck.h).
+int awaitingCheck(const AppRecord& app);
 
 // 0 to 4, one for each that holds: the version is locked; some locale has unpushed changes (`dirtyCount` > 0);
 // some locale lacks a text its store requires; and, for an App Store app with unpushed changes, some locale's

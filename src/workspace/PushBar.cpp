@@ -29,6 +29,28 @@ State succeeded(qint64 count, const QString& store)
     return s;
 }
 
+// Nothing to offer for pushing, only locales whose last push the store never answered: "Up to date" would claim
+// what is not known, and the push button would offer again what the store may hold.
+State unconfirmed(const Inputs& in)
+{
+    const QString store = storefront::consoleName(in.store);
+    State s;
+    s.kind = State::Kind::unconfirmed;
+    s.symbol = QStringLiteral("arrow.clockwise.icloud");
+    s.text = BarText::tr("Push not confirmed");
+    s.toolTip = in.checkingCount == 1
+        ? BarText::tr("%1 never answered the last push of %2 locale, so whether it took it is not known yet. Quorvix "
+                      "pulls the app to find out; Refresh to try again.")
+              .arg(store)
+              .arg(in.checkingCount)
+        : BarText::tr("%1 never answered the last push of %2 locales, so whether it took them is not known yet. "
+                      "Quorvix pulls the app to find out; Refresh to try again.")
+              .arg(store)
+              .arg(in.checkingCount);
+    s.accessibleName = BarText::tr("Push not confirmed: whether %1 took the last push is not known yet").arg(store);
+    return s;
+}
+
 State button(const Inputs& in)
 {
     const int n = in.dirtyCount;
@@ -76,7 +98,7 @@ State state(const Inputs& in)
             s.accessibleName = BarText::tr("Pushing: %1 of %2 locales").arg(running->done).arg(running->total);
             return s;
         }
-        if (const auto* error = std::get_if<PushPhase::Error>(&*in.phase)) {
+        if (const auto* error = std::get_if<PushPhase::Error>(&*in.phase); error && !error->unconfirmed) {
             State s;
             s.kind = State::Kind::failed;
             s.symbol = QStringLiteral("exclamationmark.triangle.fill");
@@ -88,6 +110,8 @@ State state(const Inputs& in)
     }
     if (in.justPushed >= 1)
         return succeeded(in.justPushed, storefront::consoleName(in.store));
+    if (in.dirtyCount < 1 && in.checkingCount >= 1)
+        return unconfirmed(in);
     if (in.dirtyCount < 1) {
         if (!in.hasLocalizations)
             return {};

@@ -17,6 +17,7 @@ struct Inputs {
     Storefront store = Storefront::appStore;
     std::optional<PushPhase> phase;  // none while the frame has no push service
     int dirtyCount = 0;              // locales with unpushed changes
+    int checkingCount = 0;           // locales whose last push went unanswered, until a pull settles them
     int justPushed = 0;              // locales of the push that has just succeeded; 0 once its notice is over
     bool hasLocalizations = false;
     bool versionLocked = false;
@@ -29,6 +30,7 @@ struct State {
         none,           // nothing: an app without any locale and nothing pending
         progress,       // `done` of `total` locales
         failed,         // "Push failed", the message in the tooltip
+        unconfirmed,    // "Push not confirmed": the store's answer never came, and a pull has not settled it yet
         succeeded,      // the success chip
         upToDate,       // the "Up to date" chip
         pushNow,        // Google Play: pushes at once
@@ -46,7 +48,9 @@ struct State {
     bool operator==(const State&) const = default;
 };
 
-// The first rule that applies: a running push, a failed one, the success notice, nothing pending, the button.
+// The first rule that applies: a running push, a failed one, the success notice, nothing pending but locales whose
+// push is not confirmed, nothing pending, the button. A push that ended unconfirmed shows only while some locale
+// still waits for its check.
 State state(const Inputs& in);
 
 

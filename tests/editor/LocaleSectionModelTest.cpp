@@ -159,6 +159,31 @@ TEST_F(LocaleSectionModelTest, BlockedPushNamesOneFieldInTheSingular)
     EXPECT_EQ(look.pushAccessibleText, QStringLiteral("Push blocked: Title over limit"));
 }
 
+// The store never answered this locale's last push: the card neither offers to push its texts again nor to revert
+// them to values the store may no longer hold, and says why, until a pull settles it.
+TEST_F(LocaleSectionModelTest, ALocaleWaitingForTheCheckOfItsPushOffersNeitherPushNorRevert)
+{
+    LocaleSectionModel model(*app, *de);
+    de->setTitle(QStringLiteral("Karten"));
+    de->setUnconfirmedPushAt(QDateTime::currentDateTimeUtc());
+    Look look = model.look();
+    EXPECT_TRUE(look.isDirty);
+    EXPECT_TRUE(look.awaitsPushCheck);
+    EXPECT_FALSE(look.pushEnabled);
+    EXPECT_FALSE(look.showsRevert);
+    EXPECT_FALSE(look.pushBlocked);
+    EXPECT_EQ(look.border, ColorRole::Secondary);
+    EXPECT_EQ(look.pushToolTip, QStringLiteral("App Store Connect never answered the last push of de-DE, so whether "
+                                               "it took it is not known yet. Quorvix pulls the app to find out; "
+                                               "Refresh to try again."));
+
+    de->setUnconfirmedPushAt(std::nullopt);
+    look = model.look();
+    EXPECT_TRUE(look.pushEnabled);
+    EXPECT_TRUE(look.showsRevert);
+    EXPECT_EQ(look.border, ColorRole::Orange);
+}
+
 TEST_F(LocaleSectionModelTest, FollowsThePrimaryWhereverItMoves)
 {
     LocaleSectionModel model(*app, *de);

@@ -261,6 +261,9 @@ TEST_F(LocaleCreationServiceTest, ABlankTitleBecomesTheNameAndAnExistingLocaliza
     EXPECT_EQ(sentGerman.text(QStringLiteral("locale")), QStringLiteral("de-DE"));
     EXPECT_FALSE(sentGerman.value(QStringLiteral("description")));
     EXPECT_FALSE(sentGerman.value(QStringLiteral("keywords")));
+    // The row holds what the store holds for them: nothing.
+    EXPECT_EQ(german->appDescription(), QString());
+    EXPECT_EQ(german->keywords(), QString());
     const Localization* adopted = app->localization(QStringLiteral("fr-FR"));
     EXPECT_EQ(adopted->title(), QStringLiteral("Atlas FR"));
     EXPECT_EQ(adopted->subtitle(), QStringLiteral("Cartes hors ligne"));

@@ -100,6 +100,18 @@ TEST_F(PlayLocaleCreationServiceTest, TranslateReviewThenCreateOneEdit)
               QStringList{QStringLiteral("Added 2 Google Play locales | ja, ko | info | ") + kPlayPackage});
 }
 
+// A source description of nothing but spaces and characters that draw nothing is no description: the App Store's
+// is translated in its place, as it is for an empty one.
+TEST_F(PlayLocaleCreationServiceTest, ABlankSourceDescriptionGivesWayToTheAppStoreOne)
+{
+    app->localization(QStringLiteral("en-US"))->setFullDescription(QStringLiteral(" \u200B\n"));
+    answerFor(QStringLiteral("ja"), ChatAnswer(json({{"title", "アトラス"}, {"shortDescription", "地図"},
+                                                     {"fullDescription", "オフライン地図。"}})));
+    run(service->translate({QStringLiteral("ja")}, app, QStringLiteral("en-US"), kPlayModel));
+    ASSERT_FALSE(openRouter.chats().isEmpty());
+    EXPECT_TRUE(openRouter.chats().front().user().contains(QStringLiteral("Offline maps for hikers.")));
+}
+
 TEST_F(PlayLocaleCreationServiceTest, OnlyAGooglePlayAppWithAPackageTakesPart)
 {
     AppRecord* appStoreApp = insertApp(QStringLiteral("123"), QStringLiteral("com.example.ios"),

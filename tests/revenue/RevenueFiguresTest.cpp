@@ -188,6 +188,68 @@ TEST_F(RevenueFiguresTest, MoneyCountsAndFlagsAreWrittenForTheLocale)
         EXPECT_EQ(revenueformat::countryFlag(f.code), f.flag) << f.code.toStdString();
 }
 
+// Each amount is rounded before its form is chosen, so an amount that reads 1,000 takes the form 1,000 takes; and
+// every amount names its currency, by the code where the locale has no sign for it.
+TEST(MoneyFormTest, AnAmountIsRoundedBeforeItsFormIsChosenAndAlwaysNamed)
+{
+    const struct {
+        double amount;
+        const char* code;
+        const char* text;
+        const char* plain;  // formatAmount
+    } cases[] = {
+        {999.9996, "JOD", "JOD\u00A01,000", "1,000"},     {1000, "JOD", "JOD\u00A01,000", "1,000"},
+        {-999.9996, "JOD", "-JOD\u00A01,000", "-1,000"},  {999.9994, "JOD", "JOD\u00A0999.999", "999.999"},
+        {999.995, "USD", "$1,000", "1,000"},              {999.994, "USD", "$999.99", "999.99"},
+        {999.5, "JPY", "¥1,000", "1,000"},                {999.4, "JPY", "¥999", "999"},
+        {5.5, "XXX", "XXX\u00A05.50", "5.50"},            {-5.5, "xxx", "-XXX\u00A05.50", "-5.50"},
+        {1234.5, "XXX", "XXX\u00A01,234", "1,234"},       {500, "XTS", "XTS\u00A0500.00", "500.00"},
+        {1.5, "KWD", "KWD\u00A01.500", "1.500"},          {0.125, "BHD", "BHD\u00A00.125", "0.125"},
+        {0.004, "OMR", "OMR\u00A00.004", "0.004"},        {1.2345, "CLF", "CLF\u00A01.2345", "1.2345"},
+        {999.99995, "CLF", "CLF\u00A01,000", "1,000"},    {12.5, "JPY", "¥12", "12"},
+    };
+    for (const auto& c : cases) {
+        const QString code = QString::fromUtf8(c.code);
+        EXPECT_EQ(revenueformat::formatCurrency(c.amount, code, kEnglish), QString::fromUtf8(c.text))
+            << c.amount << ' ' << c.code;
+        EXPECT_EQ(revenueformat::formatAmount(c.amount, code, kEnglish), QString::fromUtf8(c.plain))
+            << c.amount << ' ' << c.code;
+    }
+    // Nowhere the generic sign alone, in locales that write it before or after the amount.
+    for (const QLocale& locale : {kEnglish, QLocale(QLocale::Spanish, QLocale::Spain),
+                                  QLocale(QLocale::French, QLocale::France), QLocale(QLocale::Hindi, QLocale::India)}) {
+        const QString text = revenueformat::formatCurrency(5.5, QStringLiteral("XXX"), locale);
+        EXPECT_FALSE(text.contains(QChar(0x00A4))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String("XXX"))) << text.toStdString();
+    }
+}
+
+// Every mark of one money axis reads in one form: the same decimals and grouping, whole numbers when the scale
+// reaches 1,000 in whole steps, the minor units when it does not or when marks fall between two whole units.
+TEST(MoneyFormTest, EveryMarkOfAnAxisReadsInOneForm)
+{
+    const struct {
+        const char* name;
+        const char* code;
+        QList<double> marks;
+        QStringList labels;
+    } cases[] = {
+        {"refundsAcrossAThousand", "XTS", {-1500, -1000, -500, 0, 500},
+         {"-XTS\u00A01,500", "-XTS\u00A01,000", "-XTS\u00A0500", "XTS\u00A00", "XTS\u00A0500"}},
+        {"dollarsBelowAThousand", "USD", {0, 200, 400, 600, 800}, {"$0.00", "$200.00", "$400.00", "$600.00", "$800.00"}},
+        {"dollarsToAThousand", "USD", {0, 250, 500, 750, 1000}, {"$0", "$250", "$500", "$750", "$1,000"}},
+        {"halfDollarsPastAThousand", "USD", {999.5, 1000, 1000.5}, {"$999.50", "$1,000.00", "$1,000.50"}},
+        {"yen", "JPY", {0, 500, 1000, 1500}, {"¥0", "¥500", "¥1,000", "¥1,500"}},
+        {"dinarSteps", "KWD", {0, 0.5, 1, 1.5}, {"KWD\u00A00.000", "KWD\u00A00.500", "KWD\u00A01.000", "KWD\u00A01.500"}},
+        {"noSign", "XXX", {0, 1000, 2000}, {"XXX\u00A00", "XXX\u00A01,000", "XXX\u00A02,000"}},
+        {"unfoundCode", "??", {0, 1000}, {"0 ??", "1000 ??"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(revenueformat::formatAxis(c.marks, QString::fromUtf8(c.code), kEnglish), c.labels);
+    }
+}
+
 TEST_F(RevenueFiguresTest, TopListsGroupRankAndKeepEight)
 {
     revenue(1, {}, QStringLiteral("Ignored title"), QStringLiteral("US"), 5, 5);

@@ -56,6 +56,29 @@ protected:
     Localization* fr = nullptr;
 };
 
+// A locale whose last push the store never answered is left out of the review and of the push it confirms, and the
+// review says why.
+TEST_F(PrePushReviewTest, ALocaleAwaitingTheCheckOfItsLastPushIsLeftOutAndNamed)
+{
+    de->setTitle(QStringLiteral("Atlas Karten"));
+    de->setUnconfirmedPushAt(QDateTime::currentDateTimeUtc());
+    fr->setTitle(QStringLiteral("Atlas Cartes"));
+    const Review review(*app);
+    EXPECT_EQ(locales(review), QStringList{QStringLiteral("fr-FR")});
+    EXPECT_EQ(review.unconfirmedLocales(), QStringList{QStringLiteral("de-DE")});
+    EXPECT_EQ(review.unconfirmedNote(),
+              "Not in this push: de-DE. App Store Connect never answered its last push, so whether it took it is not "
+              "known yet; Quorvix pulls the app to find out.");
+    EXPECT_EQ(review.plan().entries.size(), 1);
+
+    fr->setTitle(fr->baseline(ListingField::title));
+    const Review nothingElse(*app);
+    EXPECT_TRUE(nothingElse.cards().isEmpty());
+    EXPECT_EQ(nothingElse.nothingToPushDescription(), "No other locale has edits to push.");
+    de->setUnconfirmedPushAt(std::nullopt);
+    EXPECT_TRUE(Review(*app).unconfirmedNote().isEmpty());
+}
+
 TEST_F(PrePushReviewTest, OneBlockPerChangedFieldTheStoreTakesPrimaryFirst)
 {
     de->setKeywords(QStringLiteral("karte"));
@@ -170,6 +193,29 @@ TEST_F(PrePushReviewTest, AWebAddressWithoutAnHttpSchemeBlocksThePushAndIsNamed)
     const Review fixed(*app);
     EXPECT_TRUE(fixed.notWebAddressFields().isEmpty());
     EXPECT_TRUE(fixed.canPush());
+}
+
+// A text of nothing but spaces and characters that draw nothing goes to the store as the empty text: the review
+// measures, checks and shows it as that, so a long run of spaces blocks nothing, and the push sends it empty.
+TEST_F(PrePushReviewTest, ABlankTextIsReviewedAsTheEmptyTextItIsSentAs)
+{
+    fr->setPromoText(QString(200, u' ') + QStringLiteral("\u200B"));
+    fr->setMarketingUrl(QStringLiteral(" \u200B"));
+    const Review review(*app);
+    ASSERT_EQ(locales(review), QStringList{"fr-FR"});
+    const Review::Card& card = review.cards().first();
+    ASSERT_EQ(labels(card), (QStringList{"Promo", "Marketing URL"}));
+    for (const Review::Block& block : card.blocks) {
+        EXPECT_EQ(block.count, 0) << block.field.label.toStdString();
+        EXPECT_EQ(block.shownNow(), QString()) << block.field.label.toStdString();
+        EXPECT_FALSE(block.overLimit);
+        EXPECT_FALSE(block.notWebAddress);
+    }
+    EXPECT_TRUE(review.canPush());
+
+    run(service->push(app, review.plan()));
+    EXPECT_EQ(patched(), (QMap<QString, QString>{{"promotionalText", ""}, {"marketingUrl", ""}}));
+    EXPECT_FALSE(fr->isDirty());
 }
 
 TEST_F(PrePushReviewTest, EmptyUrlOnlyAndLongTexts)

@@ -137,8 +137,35 @@ inline void unnamedCells(QAbstractItemView* view, QStringList& problems)
     }
 }
 
-// The fields that open in place of the cells of `view` (its first rows), each opened as a click would open it,
-// named, and closed again the way Escape closes it, the cell left as it was.
+// Whether the accessibility tree lists `object` at or below `node`, within `budget` nodes looked at.
+inline bool listedBelow(QAccessibleInterface* node, const QObject* object, int& budget)
+{
+    if (!node || --budget < 0)
+        return false;
+    if (node->object() == object)
+        return true;
+    for (int i = 0; i < node->childCount(); ++i) {
+        if (listedBelow(node->child(i), object, budget))
+            return true;
+    }
+    return false;
+}
+
+// Whether a screen reader finds the field open in place of the cell `index` of `view`: below that cell in the tree,
+// where the view has cells by row and column, else anywhere below the view.
+inline bool reachedInPlace(QAbstractItemView* view, const QModelIndex& index, const QWidget* field)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(view);
+    QAccessibleTableInterface* table = face ? face->tableInterface() : nullptr;
+    QAccessibleInterface* from = table && !qobject_cast<QTreeView*>(view) ? table->cellAt(index.row(), index.column())
+                                                                           : face;
+    int budget = 5000;
+    return listedBelow(from, field, budget);
+}
+
+// The fields that open in place of the cells of `view` (its first rows), each opened as a click would open it:
+// named, not by the placeholder they show (which says what to type, not what the field is), and found in the
+// accessibility tree, below their cell; and closed again the way Escape closes it, the cell left as it was.
 inline void unnamedCellEditors(QAbstractItemView* view, QStringList& problems)
 {
     const QAbstractItemModel* model = view->model();
@@ -158,12 +185,20 @@ inline void unnamedCellEditors(QAbstractItemView* view, QStringList& problems)
             QList<QWidget*> parts = editor->findChildren<QWidget*>();
             parts.prepend(editor);
             for (QWidget* part : std::as_const(parts)) {
-                if (isEditor(part) && nameOf(part).trimmed().isEmpty())
-                    problems.append(QStringLiteral("%1: the field that edits the cell at row %2, column %3 in place "
-                                                   "has no accessible name")
-                                        .arg(described(view))
-                                        .arg(row)
-                                        .arg(column));
+                if (!isEditor(part))
+                    continue;
+                const QString field = QStringLiteral("%1: the field that edits the cell at row %2, column %3 in place")
+                                          .arg(described(view))
+                                          .arg(row)
+                                          .arg(column);
+                const QString name = nameOf(part);
+                const QString placeholder = part->property("placeholderText").toString();
+                if (name.trimmed().isEmpty())
+                    problems.append(field + QStringLiteral(" has no accessible name"));
+                else if (!placeholder.isEmpty() && name == placeholder)
+                    problems.append(field + QStringLiteral(" is named by its placeholder \"%1\"").arg(placeholder));
+                if (!reachedInPlace(view, index, part))
+                    problems.append(field + QStringLiteral(" is not in the accessibility tree"));
             }
             emit view->itemDelegateForIndex(index)->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
         }

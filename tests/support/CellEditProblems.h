@@ -65,20 +65,24 @@ inline QString cellName(const QAbstractItemView& view, const QModelIndex& index)
         .arg(title.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(title));
 }
 
-// Escape in the open editor of `index`: a line when it leaves the editor open or the cell's value changed.
+// Escape in the open editor of `index`, after typing "zz" into it: a line when it leaves the editor open or the
+// cell's value is not what it was before the editor opened. The value is then put back for what follows.
 inline QString escapeProblem(QAbstractItemView& view, const QModelIndex& index, const QVariant& before,
                              const QString& how)
 {
     QWidget* editor = openEditor(view);
     if (!editor)
         return QString();
+    QTest::keyClicks(editor, QStringLiteral("zz"));
+    QCoreApplication::processEvents();
     QTest::keyClick(editor, Qt::Key_Escape);
     QCoreApplication::processEvents();
     if (openEditor(view))
         return QStringLiteral("%1: Escape leaves the editor %2 open").arg(cellName(view, index), how);
-    if (index.data(Qt::EditRole) != before) {
-        return QStringLiteral("%1: Escape in the editor %2 changes the value from \"%3\" to \"%4\"")
-            .arg(cellName(view, index), how, before.toString(), index.data(Qt::EditRole).toString());
+    if (const QVariant after = index.data(Qt::EditRole); after != before) {
+        view.model()->setData(index, before, Qt::EditRole);
+        return QStringLiteral("%1: Escape in the editor %2, after typing, changes the value from \"%3\" to \"%4\"")
+            .arg(cellName(view, index), how, before.toString(), after.toString());
     }
     return QString();
 }
@@ -96,8 +100,9 @@ inline void makeCurrent(QAbstractItemView& view, const QModelIndex& index)
 
 // Every cell of every list and table shown in `window` (a few rows of each) that opens an editor on a click or a
 // double click and does not open it by the keyboard as well, one line each: F2 and Return on the current cell, and
-// in a table a printable key, which the editor must then hold; and every editor that Escape does not close, or
-// closes with the cell's value changed (nothing typed). What a key types is taken back once looked at.
+// in a table a printable key, which the editor must then hold; and every editor, however it opened, that Escape
+// does not close, or closes with the cell's value other than it was before, after keys were typed into it. What a
+// key types is taken back once looked at.
 inline QStringList cellEditProblems(QWidget& window)
 {
     using namespace celledit;
@@ -146,8 +151,7 @@ inline QStringList cellEditProblems(QWidget& window)
                     problems.append(QStringLiteral("%1: typing opens the editor without the key typed")
                                         .arg(cellName(*view, index)));
                 }
-                QTest::keyClick(editor, Qt::Key_Escape);
-                QCoreApplication::processEvents();
+                note(escapeProblem(*view, index, before, QStringLiteral("a typed key opened")));
             } else {
                 problems.append(
                     QStringLiteral("%1 opens an editor on a click but not on a typed key").arg(cellName(*view, index)));

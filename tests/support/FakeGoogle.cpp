@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace fake {
 
 namespace {
@@ -110,6 +112,8 @@ std::optional<QString> FakeGoogle::scopeOf(const QString& token) const
 }
 void FakeGoogle::answerNth(int n, Reply reply) { m_injections.append({n, std::move(reply)}); }
 
+void FakeGoogle::delayNth(int n, std::chrono::milliseconds delay) { m_delays.append({n, delay}); }
+
 QList<RecordedRequest> FakeGoogle::tokenRequests() const
 {
     QList<RecordedRequest> found;
@@ -198,12 +202,24 @@ Reply FakeGoogle::answerApi(const RecordedRequest& request)
             ++it;
         }
     }
+    std::chrono::milliseconds delay{0};
+    for (auto it = m_delays.begin(); it != m_delays.end();) {
+        if (--it->remaining == 0) {
+            delay = std::max(delay, it->delay);
+            it = m_delays.erase(it);
+        } else {
+            ++it;
+        }
+    }
     if (injected)
         return *injected;
     const QByteArray authorization = request.header("Authorization");
     if (!authorization.startsWith("Bearer ") || !m_valid.contains(QString::fromLatin1(authorization.mid(7))))
         return refuse(request, 401, QStringLiteral("Request had invalid authentication credentials."));
-    return route(request);
+    Reply reply = route(request);
+    if (delay > reply.delay)
+        reply.delay = delay;
+    return reply;
 }
 
 Reply FakeGoogle::route(const RecordedRequest& request)

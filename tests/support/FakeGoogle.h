@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <deque>
 #include <optional>
 
@@ -60,6 +61,9 @@ public:
     QList<RecordedRequest> apiRequests() const;
     // The n-th edits-API request from now (1: the next) gets `reply` instead of its answer; nothing changes.
     void answerNth(int n, Reply reply);
+    // The n-th edits-API request from now is judged as any other (what it changes, it changes), and its answer is
+    // sent `delay` later: a slow network, or a service that takes its time.
+    void delayNth(int n, std::chrono::milliseconds delay);
 
     const QStringList& refusals() const { return m_refusals; }
     static QJsonObject listing(const QString& language, const QString& title, const QString& shortDescription = {},
@@ -73,6 +77,10 @@ private:
     struct Injection {
         int remaining;
         Reply reply;
+    };
+    struct Delay {
+        int remaining;
+        std::chrono::milliseconds delay;
     };
 
     Reply answerToken(const RecordedRequest& request);
@@ -97,6 +105,7 @@ private:
     int m_editSequence = 0;
     int m_commits = 0;
     QList<Injection> m_injections;
+    QList<Delay> m_delays;
     QStringList m_refusals;
     std::optional<QByteArray> m_previous[2];
     bool m_installed = false;

@@ -57,6 +57,8 @@ QStringList backToFirstSchema()
         // 3: an activity event names the run that wrote it.
         QStringLiteral("DROP INDEX ActivityEvent_kind"),
         QStringLiteral("ALTER TABLE ActivityEvent DROP COLUMN kindRaw"),
+        // 4: a locale notes a push whose answer never came.
+        QStringLiteral("ALTER TABLE Localization DROP COLUMN unconfirmedPushAt"),
         QStringLiteral("PRAGMA user_version = 1"),
     };
 }

@@ -58,6 +58,43 @@ TEST(PushBarTest, TheFirstRuleThatAppliesWins)
     }
 }
 
+// A push whose answer never came shows as not confirmed while some locale still waits for the pull that settles it,
+// and never as "Up to date" or as a button that would send those locales again.
+TEST(PushBarTest, AnUnconfirmedPushShowsUntilAPullSettlesIt)
+{
+    const PushPhase unconfirmed = PushPhase::Error{QStringLiteral("Not confirmed 1 locale: de-DE."), false, true};
+    const struct {
+        const char* label;
+        std::optional<PushPhase> phase;
+        int dirty;
+        int checking;
+        Kind kind;
+    } cases[] = {
+        {"the push just ended", unconfirmed, 0, 1, Kind::unconfirmed},
+        {"the next start, no push yet", std::nullopt, 0, 2, Kind::unconfirmed},
+        {"settled, the store had it", unconfirmed, 0, 0, Kind::upToDate},
+        {"settled, the store lacked it", unconfirmed, 1, 0, Kind::review},
+        {"other locales can go meanwhile", unconfirmed, 2, 1, Kind::review},
+        {"a failure stays a failure", PushPhase::Error{QStringLiteral("de-DE: refused"), false}, 0, 1, Kind::failed},
+    };
+    for (const auto& c : cases) {
+        pushbar::Inputs in;
+        in.phase = c.phase;
+        in.dirtyCount = c.dirty;
+        in.checkingCount = c.checking;
+        in.hasLocalizations = true;
+        EXPECT_EQ(pushbar::state(in).kind, c.kind) << c.label;
+    }
+    pushbar::Inputs in;
+    in.store = Storefront::playStore;
+    in.checkingCount = 2;
+    in.hasLocalizations = true;
+    EXPECT_EQ(pushbar::state(in).text, "Push not confirmed");
+    EXPECT_EQ(pushbar::state(in).toolTip, "Google Play never answered the last push of 2 locales, so whether it took "
+                                          "them is not known yet. Quorvix pulls the app to find out; Refresh to try "
+                                          "again.");
+}
+
 TEST(PushBarTest, TextsCountLocales)
 {
     pushbar::Inputs in;
@@ -195,6 +232,10 @@ TEST_F(FrameCountsTest, TheOverviewCountsEachKindOfWorkOnce)
         EXPECT_EQ(framecounts::overviewActionable(*owner, true, 2), store == Storefront::appStore ? 4 : 3);
         // What's new matters only while something is waiting to be pushed.
         EXPECT_EQ(framecounts::overviewActionable(*owner, true, 0), 2);
+        // A locale whose last push the store never answered waits for a pull, not for a push.
+        second->setUnconfirmedPushAt(QDateTime::currentDateTimeUtc());
+        EXPECT_EQ(framecounts::dirtyLocales(*owner), 1);
+        EXPECT_EQ(framecounts::awaitingCheck(*owner), 1);
     }
 }
 

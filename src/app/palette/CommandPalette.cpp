@@ -267,8 +267,10 @@ PaletteItem Builder::makeItem(const Candidate& row) const
     }
     case Source::locale: {
         const auto* loc = static_cast<const Localization*>(row.record);
-        item.subtitle = loc->isDirty() ? CommandPalette::tr("%1  ·  edits not yet pushed to store").arg(loc->locale())
-                                       : loc->locale();
+        item.subtitle = loc->awaitsPushCheck()
+            ? CommandPalette::tr("%1  ·  last push not confirmed by the store").arg(loc->locale())
+            : loc->isDirty() ? CommandPalette::tr("%1  ·  edits not yet pushed to store").arg(loc->locale())
+                             : loc->locale();
         item.icon = QStringLiteral("globe");
         item.kind = PaletteItem::Kind::locale;
         item.action = [loc](AppNavigationModel& nav) {

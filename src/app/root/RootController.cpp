@@ -12,6 +12,8 @@
 #include "nav/holders/PlaySyncHolder.h"
 #include "nav/holders/SyncHolder.h"
 #include "platform/prefs/PrefKeys.h"
+#include "sync/PushCheck.h"
+#include "sync/pull/PlaySyncService.h"
 #include "sync/pull/SyncService.h"
 
 #include <QPointer>
@@ -115,6 +117,10 @@ void RootController::startUp()
         restoreSelection(apps());
     if (m_hasCredentials && apps().isEmpty())
         startRefresh();
+    if (!m_checkedPushes) {
+        m_checkedPushes = true;
+        checkUnconfirmedPushes();
+    }
     writeHasActiveApp();
 
     // Each window keeps a scheduler; the scheduler itself lets only one auto-scan run in the whole program.
@@ -161,6 +167,22 @@ QCoro::Task<> RootController::refreshAll()
             if (!self)
                 co_return;
         }
+    }
+}
+
+QCoro::Task<> RootController::checkUnconfirmedPushes()
+{
+    const QPointer<RootController> self(this);
+    // Copies keep the services alive even if the window closes during a wait.
+    const std::shared_ptr<SyncService> sync
+        = stored(KeychainStore::Key::ascPrivateKey) ? m_sync->sharedService() : nullptr;
+    const std::shared_ptr<PlaySyncService> play
+        = stored(KeychainStore::Key::playServiceAccountJSON) ? m_playSync->sharedService() : nullptr;
+    for (AppRecord* app : pushcheck::appsAwaitingCheck(m_context)) {
+        // An app deleted while an earlier one was pulled is passed over there.
+        co_await pushcheck::check(app, sync, play);
+        if (!self)
+            co_return;
     }
 }
 

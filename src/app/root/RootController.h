@@ -57,14 +57,19 @@ public:
     AutoScanScheduler* autoScanScheduler() const { return m_scheduler; }
 
     // Builds the pull services, restores the workspace and the selection, pulls when credentials exist but
-    // the store holds no app, and starts the auto-scan scheduler. Safe to run on every appearance: nothing is
-    // built or started twice.
+    // the store holds no app, pulls each app with a push whose answer never came (checkUnconfirmedPushes), and
+    // starts the auto-scan scheduler. Safe to run on every appearance: nothing is built or started twice.
     void startUp();
     // Starts refreshAll and returns at once.
     void startRefresh();
     // The App Store Connect pull (with its credentials), then each Google Play app in list order (with a
     // service account). Outcomes are in the services' phases; nothing is thrown.
     QCoro::Task<> refreshAll();
+    // Pulls, one after the other, every app of the store that has a locale whose last push went unanswered (an
+    // earlier run ended or timed out before the store's answer came), from each store whose credentials are stored,
+    // so that what the store made of it is known (sync/PushCheck.h). A pull that fails reports as any pull does,
+    // and leaves the app waiting for the next.
+    QCoro::Task<> checkUnconfirmedPushes();
 
     // The remembered app ("nav.lastAppAscId") when listed, else the first app, else none.
     void restoreSelection(const QList<AppRecord*>& apps);
@@ -111,6 +116,7 @@ private:
     bool m_playCreds = false;
     bool m_refreshing = false;
     bool m_gettingStartedPending = false;
+    bool m_checkedPushes = false;
     AutoScanScheduler* m_scheduler = nullptr;
     // Read from the activity log when the window is made, then moved on by each pull logged after.
     std::optional<QDateTime> m_loggedLastSync;

@@ -29,10 +29,11 @@ RecordListModel::Options appListOptions()
     return options;
 }
 
-// What the counts read of a locale: its texts, their baselines, its code and its app.
+// What the counts read of a locale: its texts, their baselines, its code, its app and the mark of a push whose answer
+// never came.
 FieldSet countedLocaleFields()
 {
-    FieldSet fields = fieldsOf<Localization>({"locale", "app"});
+    FieldSet fields = fieldsOf<Localization>({"locale", "app", "unconfirmedPushAt"});
     for (ListingField field : listingfield::allCases())
         fields |= listingfield::textAndBaseline(field);
     return fields;

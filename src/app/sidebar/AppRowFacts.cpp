@@ -20,7 +20,9 @@ PendingCounts pendingCounts(const AppRecord& app)
 {
     PendingCounts counts;
     for (const Localization* localization : app.localizations()) {
-        if (localization->isDirty())
+        if (localization->awaitsPushCheck())
+            ++counts.unconfirmed;
+        else if (localization->isDirty())
             ++counts.unpushed;
     }
     counts.outOfSync = int(Localization::outOfSyncWithPrimaryCount(app));
@@ -46,6 +48,17 @@ QString outOfSyncHelp(int count)
                       nullptr, count)
         : RowText::tr("%n locales haven't been refreshed since the primary locale changed — translations may be "
                       "out of sync.",
+                      nullptr, count);
+}
+
+QString unconfirmedHelp(int count)
+{
+    return count == 1
+        ? RowText::tr("The store never answered the last push of %n locale, so whether it took it is not known yet — "
+                      "Quorvix pulls the app to find out.",
+                      nullptr, count)
+        : RowText::tr("The store never answered the last push of %n locales, so whether it took them is not known "
+                      "yet — Quorvix pulls the app to find out.",
                       nullptr, count);
 }
 

@@ -4,20 +4,25 @@
 
 class AppRecord;
 
-// What an app's sidebar row shows besides its plain fields: the two locale counts and their help texts.
+// What an app's sidebar row shows besides its plain fields: the locale counts and their help texts.
 namespace approw {
 
 struct PendingCounts {
     int unpushed = 0;    // locales with edits not yet pushed to the store
     int outOfSync = 0;   // locales left behind by an edit of the primary locale
+    // Locales whose last push the store never answered, until a pull settles them: not unpushed, since the store may
+    // have them, and not pushed either.
+    int unconfirmed = 0;
     bool operator==(const PendingCounts&) const = default;
 };
 
-// One walk over the app's locales; each locale counts for both tests independently.
+// One walk over the app's locales; each locale counts for the tests independently, except that a locale waiting for
+// the check of its push is not counted as unpushed.
 PendingCounts pendingCounts(const AppRecord& app);
 
 QString unpushedHelp(int count);
 QString outOfSyncHelp(int count);
+QString unconfirmedHelp(int count);
 
 // The first user-perceived character of the name, upper-cased; empty for an empty name.
 QString initial(const QString& name);

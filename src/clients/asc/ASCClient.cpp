@@ -118,7 +118,8 @@ QCoro::Task<QByteArray> ASCClient::sendTo(QByteArray method, QUrl url, std::opti
         response = co_await m_http.sendRetrying(prepare, method, body.value_or(QByteArray()), m_retryPolicy,
                                                 hold.cutOff());
     } catch (const http::TransportError& e) {
-        throw ASCError::transport(e.description);
+        // A read changes nothing, whether or not it reached the service.
+        throw ASCError::transport(e.description, e.sent && method != "GET");
     }
     if (!response.isSuccess()) {
         const QString answered = text::strictUtf8(response.body).value_or(QString());

@@ -16,9 +16,11 @@ ASCError ASCError::jwtFailed(const QString& tokenError)
 {
     return ASCError(Kind::jwtFailed, 0, {}, tokenError);
 }
-ASCError ASCError::transport(const QString& transportError)
+ASCError ASCError::transport(const QString& transportError, bool answerLost)
 {
-    return ASCError(Kind::transport, 0, {}, transportError);
+    ASCError error(Kind::transport, 0, {}, transportError);
+    error.m_answerLost = answerLost;
+    return error;
 }
 ASCError ASCError::http(int status, const QString& body)
 {

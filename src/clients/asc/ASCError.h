@@ -11,7 +11,9 @@ public:
     enum class Kind { jwtFailed, transport, http, decoding, missingCredentials };
 
     static ASCError jwtFailed(const QString& tokenError);
-    static ASCError transport(const QString& transportError);
+    // `answerLost`: a change (any request but a read) had gone out whole when the exchange failed, so the service
+    // may have made it; what it did is learned only by reading it back.
+    static ASCError transport(const QString& transportError, bool answerLost = false);
     static ASCError http(int status, const QString& body); // keeps the whole body
     static ASCError decoding(const QString& decodingError);
     static ASCError missingCredentials();
@@ -20,6 +22,7 @@ public:
     int status() const { return m_status; }        // http only; 0 otherwise
     const QString& body() const { return m_body; } // http only
     const QString& detail() const { return m_detail; }
+    bool answerLost() const { return m_answerLost; }
 
     QString description() const override;
     // An HTTP failure is logged by its status: the body may quote what was sent.
@@ -36,4 +39,5 @@ private:
     int m_status;
     QString m_body;
     QString m_detail;
+    bool m_answerLost = false;
 };

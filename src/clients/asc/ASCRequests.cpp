@@ -1,6 +1,7 @@
 #include "clients/asc/ASCRequests.h"
 
 #include "model/records/ListingField.h"
+#include "platform/text/Text.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -28,11 +29,13 @@ Request get(const QString& path, QueryItems query)
     return {"GET", path, std::move(query), std::nullopt};
 }
 
+// A text of nothing but white space and characters that draw nothing reads as empty everywhere in the program, so
+// the store gets it empty too: sent as is, it would come back as a text that is there but says nothing.
 QJsonObject toJson(const Attributes& attributes)
 {
     QJsonObject object;
     for (auto it = attributes.cbegin(); it != attributes.cend(); ++it)
-        object.insert(it.key(), it.value());
+        object.insert(it.key(), text::emptyIfBlank(it.value()));
     return object;
 }
 

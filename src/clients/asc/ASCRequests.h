@@ -14,7 +14,8 @@
 namespace asc {
 
 using QueryItems = QList<QPair<QString, QString>>;
-using Attributes = QMap<QString, QString>; // attribute name → text; an empty text is sent as "", never null
+// Attribute name → text; an empty text is sent as "", never null, and so is a blank one (text::emptyIfBlank).
+using Attributes = QMap<QString, QString>;
 
 struct Request {
     QByteArray method;

@@ -10,8 +10,14 @@ class PlayAPIError : public UserFacingError {
 public:
     enum class Kind { transport, http, decoding };
 
-    // The request never got an HTTP answer; `reason` is the transport's sentence.
-    static PlayAPIError transport(const QString& reason) { return {Kind::transport, 0, reason}; }
+    // The request never got an HTTP answer; `reason` is the transport's sentence. `answerLost`: a change had gone
+    // out whole when the exchange failed, so Google Play may have made it.
+    static PlayAPIError transport(const QString& reason, bool answerLost = false)
+    {
+        PlayAPIError error{Kind::transport, 0, reason};
+        error.m_answerLost = answerLost;
+        return error;
+    }
     // Any status outside 200–299; `body` is the whole answer, cut only in the description.
     static PlayAPIError http(int status, const QString& body) { return {Kind::http, status, body}; }
     // `http` from an answer's bytes: UTF-8 text, or the empty text when they are not valid UTF-8. The raw body
@@ -24,6 +30,7 @@ public:
     int status() const { return m_status; }
     // The transport's or reader's sentence, or the answer's body for `http`.
     const QString& detail() const { return m_detail; }
+    bool answerLost() const { return m_answerLost; }
     QString description() const override;
     // An HTTP failure is logged by its status: the body may quote what was sent.
     QString cause() const override;
@@ -34,4 +41,5 @@ private:
     Kind m_kind;
     int m_status;
     QString m_detail;
+    bool m_answerLost = false;
 };

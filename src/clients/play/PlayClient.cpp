@@ -2,6 +2,7 @@
 
 #include "clients/play/PlayAPIError.h"
 #include "clients/play/PlayWire.h"
+#include "platform/http/Cancel.h"
 #include "platform/system/Origins.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,22 @@ QString editPath(const QString& packageName, const QString& editId)
 QString closingEdit(const QString& packageName)
 {
     return QCoreApplication::translate("PlayClient", "Closing the Google Play edit of %1").arg(packageName);
+}
+
+// The failure of a request made before the commit: whether or not its answer came, Google Play published nothing,
+// so it no longer says that a change may have been made.
+std::exception_ptr publishedNothing(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const http::Cancelled&) {
+        return std::make_exception_ptr(http::Cancelled{});
+    } catch (const PlayAPIError& e) {
+        if (e.answerLost())
+            return std::make_exception_ptr(PlayAPIError::transport(e.detail()));
+    } catch (...) {
+    }
+    return failure;
 }
 
 } // namespace
@@ -118,23 +135,32 @@ QCoro::Task<QList<PlayListing>> PlayClient::pushListings(QString packageName, QL
     const QuitWindDown::Hold hold = QuitWindDown::hold(
         QuitWindDown::kStorePatience,
         QCoreApplication::translate("PlayClient", "Finishing the push of %1 to Google Play").arg(packageName));
-    const PlayEdit edit = co_await insertEdit(packageName, hold.cutOff());
+    PlayEdit edit;
+    try {
+        edit = co_await insertEdit(packageName, hold.cutOff());
+    } catch (...) {
+        std::rethrow_exception(publishedNothing(std::current_exception()));
+    }
     QList<PlayListing> echoed;
     std::exception_ptr failure;
+    bool committing = false;
     try {
         for (const PlayListing& listing : listings)
             echoed.append(co_await updateListing(packageName, edit.id, listing));
+        committing = true;
         co_await commitEdit(packageName, edit.id, hold.cutOff());
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
-        // Without a commit nothing of this edit is published, the updates that went through included.
+        // Without a commit nothing of this edit is published, the updates that went through included. A commit whose
+        // answer never came may have published it all the same; the edit is deleted anyway, which changes nothing
+        // when it was.
         try {
             co_await deleteEdit(packageName, edit.id, hold.cutOff());
         } catch (...) {
         }
-        std::rethrow_exception(failure);
+        std::rethrow_exception(committing ? failure : publishedNothing(failure));
     }
     co_return echoed;
 }
@@ -181,7 +207,7 @@ QCoro::Task<http::Response> PlayClient::exchange(QByteArray method, QString path
     try {
         response = co_await m_http.send(request, method, body.value_or(QByteArray()), std::move(cancel));
     } catch (const http::TransportError& e) {
-        throw PlayAPIError::transport(e.description);
+        throw PlayAPIError::transport(e.description, e.sent && method != "GET");
     }
     co_return response;
 }

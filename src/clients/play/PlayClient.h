@@ -47,7 +47,10 @@ public:
     QCoro::Task<> checkAccess(QString packageName);
     // All or nothing: one edit, one update per listing in order, one commit; the listings as Google Play
     // echoed them. On any failure after the edit opened, the edit is deleted (awaited, its own failure
-    // dropped) and the first failure is thrown. No listings: no request at all.
+    // dropped) and the first failure is thrown. No listings: no request at all. Only a commit that went out and
+    // got no answer (timed out, dropped, or cut off by a quit) throws an error that says its answer was lost
+    // (PlayAPIError::answerLost, http::Cancelled::sent): Google Play may have published the listings then.
+    // Every other failure means nothing was published.
     QCoro::Task<QList<PlayListing>> pushListings(QString packageName, QList<PlayListing> listings);
 
     // The core every request goes through; the answer's body.

@@ -2,6 +2,7 @@
 
 #include "clients/play/PlayAPIError.h"
 #include "platform/json/Json.h"
+#include "platform/text/Text.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -103,10 +104,11 @@ PlayListing readEchoedListing(const QByteArray& body, const QString& requestedLa
 QByteArray listingBody(const PlayListing& listing)
 {
     QJsonObject object{{QStringLiteral("language"), listing.language}};
+    // A blank text (only white space and characters that draw nothing) goes as the empty text it reads as.
     for (const StoreField& f : listingfield::storeFields(StoreResource::playListing)) {
-        const QString& text = *listing.text(f.field);
-        if (f.field != ListingField::videoUrl || !text.isEmpty())
-            object.insert(QString::fromLatin1(f.name), text);
+        const QString value = text::emptyIfBlank(*listing.text(f.field));
+        if (f.field != ListingField::videoUrl || !value.isEmpty())
+            object.insert(QString::fromLatin1(f.name), value);
     }
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }

@@ -113,6 +113,7 @@ public:
     QPushButton* sync = nullptr;
     QPushButton* fillMissing = nullptr;
     DirtyDot* marker = nullptr;
+    SymbolLabel* pushCheck = nullptr;
     BusySpinner* pushSpinner = nullptr;
     QLabel* progress = nullptr;
     SymbolLabel* failure = nullptr;
@@ -256,6 +257,10 @@ LocaleSection::LocaleSection(AppRecord& app, Localization& localization, PushHol
     h.marker->setToolTip(tr("Unpushed changes"));
     h.marker->setAccessibleName(tr("Unpushed changes"));
     actionRow->addWidget(h.marker);
+    h.pushCheck = new SymbolLabel(QStringLiteral("arrow.clockwise.icloud"), ColorRole::Secondary, TextStyle::Caption,
+                                  m_header);
+    h.pushCheck->setObjectName(QStringLiteral("pushCheckSymbol"));
+    actionRow->addWidget(h.pushCheck);
     h.pushSpinner = new BusySpinner(m_header);
     h.pushSpinner->setObjectName(QStringLiteral("pushSpinner"));
     actionRow->addWidget(h.pushSpinner);
@@ -441,7 +446,10 @@ void LocaleSection::render()
         h.remove->setAccessibleName(tr("Remove %1").arg(look.englishName));
     }
 
-    h.marker->setVisible(look.isDirty);
+    h.marker->setVisible(look.isDirty && !look.awaitsPushCheck);
+    h.pushCheck->setVisible(look.awaitsPushCheck);
+    h.pushCheck->setToolTip(plainToolTip(look.pushCheckToolTip));
+    h.pushCheck->setAccessibleName(look.awaitsPushCheck ? tr("Push not confirmed") : QString());
     h.pushSpinner->setVisible(look.isPushRunning);
     h.progress->setVisible(look.isPushRunning);
     h.progress->setText(look.pushProgress);

@@ -48,8 +48,16 @@ QWidget* KeywordNoteDelegate::createEditor(QWidget* parent, const QStyleOptionVi
     field->setFrame(false);
     field->setFont(textstyle::font(TextStyle::Caption, parent->font()));
     tint::text(field, ColorRole::Secondary);
+    // Read as the row's note field is, by its keyword: the placeholder says what to do, not which note this is.
+    field->setAccessibleName(noteName(index));
     // Each key reaches the keyword at once, so a note typed and left without Return is not lost.
     const QPersistentModelIndex at(index);
+    // Escape takes back what the keys wrote: the note is again what it was when the field opened.
+    connect(this, &QAbstractItemDelegate::closeEditor, field,
+            [field, at, opened = index.data(Qt::EditRole).toString()](QWidget* closed, EndEditHint hint) {
+                if (closed == field && hint == RevertModelCache && at.isValid())
+                    const_cast<QAbstractItemModel*>(at.model())->setData(at, opened, Qt::EditRole);
+            });
     connect(field, &QLineEdit::textEdited, this, [this, field, at] {
         if (at.isValid())
             setModelData(field, const_cast<QAbstractItemModel*>(at.model()), at);
@@ -100,6 +108,10 @@ bool KeywordNoteDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, 
 
 QList<RowControl> KeywordNoteDelegate::rowControls(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const QString term = index.siblingAtColumn(KeywordTableModel::keyword).data().toString();
-    return {{option.rect, tr("Note for %1").arg(term), index.data(Qt::EditRole).toString(), RowControl::Kind::field, true}};
+    return {{option.rect, noteName(index), index.data(Qt::EditRole).toString(), RowControl::Kind::field, true}};
+}
+
+QString KeywordNoteDelegate::noteName(const QModelIndex& index)
+{
+    return tr("Note for %1").arg(index.siblingAtColumn(KeywordTableModel::keyword).data().toString());
 }

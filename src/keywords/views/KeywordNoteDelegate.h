@@ -8,7 +8,8 @@
 
 // The Notes column: the keyword's note in the caption style, "Add note…" while it has none, and a click edits
 // it in place. Every key is written into the keyword at once (unsaved); Return saves the model context and
-// ends the edit; leaving the field any other way keeps the text in the keyword for the next save.
+// ends the edit; Escape ends it with the note as it was when it opened; leaving the field any other way keeps the
+// text in the keyword for the next save.
 class KeywordNoteDelegate : public QStyledItemDelegate, public RowControlDelegate {
     Q_OBJECT
     Q_DISABLE_COPY(KeywordNoteDelegate)
@@ -26,5 +27,8 @@ public:
     QList<RowControl> rowControls(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
+    // What assistive tools call the note of `index`'s row, painted or open.
+    static QString noteName(const QModelIndex& index);
+
     std::function<void()> m_onSave;
 };

@@ -12,6 +12,7 @@
 #include "platform/text/LocaleFlag.h"
 #include "platform/text/LocaleNames.h"
 #include "ui/content/MinuteTick.h"
+#include "ui/widgets/CellEditKeys.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -59,7 +60,10 @@ KeywordTable::KeywordTable(AppRecord& app, KeywordTableModel& model, Actions act
     setModel(&m_model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Only a note is editable, and the keyboard opens it as a click does (its delegate opens it on one): F2, Return,
+    // or a key typed into it, which it then holds, as a spreadsheet's cell does.
+    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    celleditkeys::openOnReturn(*this);
     setSortingEnabled(false);  // the order is the sort mode's, never a header click's
     setWordWrap(false);
     setShowGrid(false);

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPointer>
+#include <QWidget>
 
 namespace {
 
@@ -176,6 +177,8 @@ public:
     {
         if (i < 0 || i >= childCount())
             return nullptr;
+        if (i == openFieldControl())
+            return QAccessible::queryAccessibleInterface(m_view->indexWidget(index()));
         if (const QAccessible::Id id = m_controls.value(i))
             return QAccessible::accessibleInterface(id);
         auto* control = new ControlAccessible(m_view, const_cast<CellAccessible*>(this), m_row, m_column, i);
@@ -184,6 +187,8 @@ public:
     }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
+        if (const int field = openFieldControl(); field >= 0 && child && child->object() == m_view->indexWidget(index()))
+            return field;
         for (auto it = m_controls.cbegin(); it != m_controls.cend(); ++it) {
             if (QAccessible::accessibleInterface(it.value()) == child)
                 return it.key();
@@ -252,6 +257,21 @@ public:
     QAccessibleInterface* table() const override { return m_table; }
 
 private:
+    // The field control whose editor is open in the cell, which then stands in its place: what a screen reader
+    // reaches there is the field the keys now go to, not its picture. -1 while no editor is open.
+    int openFieldControl() const
+    {
+        const QWidget* editor = m_view ? m_view->indexWidget(index()) : nullptr;
+        if (!editor || !editor->isVisible())
+            return -1;
+        const QList<RowControl> controls = m_view->controlsOf(index());
+        for (int i = 0; i < controls.size(); ++i) {
+            if (controls[i].kind == RowControl::Kind::field)
+                return i;
+        }
+        return -1;
+    }
+
     QPointer<KeywordTableView> m_view;
     QAccessibleInterface* m_table;
     int m_row;

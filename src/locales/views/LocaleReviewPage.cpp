@@ -1,7 +1,6 @@
 #include "locales/views/LocaleReviewPage.h"
 
 #include "platform/text/LocaleFlag.h"
-#include "platform/text/Text.h"
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
@@ -161,7 +160,7 @@ void LocaleReviewPage::render(bool isBusy, bool canRetry)
         for (int i = 0; i < fieldCount; ++i) {
             const Field& field = m_profile.fields[i];
             const QString value = it->value(i);
-            if (!open && (field.summaryLines == 0 || (field.hiddenWhenEmpty && value.isEmpty())))
+            if (!open && !showsSummaryRow(field, value))
                 continue;
             QLabel* name = styledLabel(field.label, TextStyle::Caption, ColorRole::Primary, card);
             QFont bold = name->font();
@@ -171,7 +170,8 @@ void LocaleReviewPage::render(bool isBusy, bool canRetry)
             rows->addWidget(name, row, 0, Qt::AlignTop);
             CharacterCounter* counter = nullptr;
             if (field.budget > 0) {
-                counter = new CharacterCounter(value.size(), field.budget, text::graphemeCount(value), card);
+                const FieldCount count = countedAsSent(value);
+                counter = new CharacterCounter(count.units, field.budget, count.graphemes, card);
                 counter->setObjectName(QStringLiteral("fieldCounter"));
                 counter->setProperty("field", i);
                 rows->addWidget(counter, row, 2, Qt::AlignTop);
@@ -191,8 +191,12 @@ void LocaleReviewPage::render(bool isBusy, bool canRetry)
             }
             const auto written = [this, code, i, fieldCount, counter, budget = field.budget](const QString& typed) {
                 setText(m_state, code, i, fieldCount, typed);
-                if (counter)
-                    counter->setCounts(typed.size(), budget, text::graphemeCount(typed));
+                // Whether the draft is ready follows its texts as they are typed.
+                m_ready->setText(Text::readyCount(m_state));
+                if (counter) {
+                    const FieldCount count = countedAsSent(typed);
+                    counter->setCounts(count.units, budget, count.graphemes);
+                }
             };
             QWidget* editor = nullptr;
             if (field.multiLine) {

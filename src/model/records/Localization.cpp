@@ -45,6 +45,7 @@ void Localization::visitFields(FieldVisitor& v)
     v.field("ascVersionLocalizationId", m_ascVersionLocalizationId);
     v.field("ascInfoLocalizationId", m_ascInfoLocalizationId);
     v.field("updatedAt", m_updatedAt);
+    v.field("unconfirmedPushAt", m_unconfirmedPushAt);
 }
 
 AppRecord* Localization::app() const

@@ -73,6 +73,12 @@ public:
     void setAscInfoLocalizationId(const std::optional<QString>& v) { assign(m_ascInfoLocalizationId, v); }
     const QDateTime& updatedAt() const { return m_updatedAt; }
     void setUpdatedAt(const QDateTime& v) { assign(m_updatedAt, v); }
+    // When a push of this locale went out and its answer never came (it timed out, the connection dropped, or a quit
+    // stopped waiting): the store may or may not have taken it. Texts and baselines stay as they were; the next pull
+    // of the app reads what the store holds, merges it and clears this. None otherwise.
+    const std::optional<QDateTime>& unconfirmedPushAt() const { return m_unconfirmedPushAt; }
+    void setUnconfirmedPushAt(const std::optional<QDateTime>& v) { assign(m_unconfirmedPushAt, v); }
+    bool awaitsPushCheck() const { return m_unconfirmedPushAt.has_value(); }
 
     bool isTitleDirty() const { return isFieldDirty(ListingField::title); }
     bool isSubtitleDirty() const { return isFieldDirty(ListingField::subtitle); }
@@ -89,6 +95,10 @@ public:
 
     // Any of the twelve texts differs from its baseline, whatever store the app belongs to.
     bool isDirty() const;
+    // Dirty, and not waiting for a pull to learn what the store made of its last push: the edits that are offered
+    // for pushing and counted as unpushed. A locale that waits may differ from its baselines only because the
+    // store's answer never came.
+    bool isUnpushed() const { return !awaitsPushCheck() && isDirty(); }
     // The app's primary locale has unpushed edits and this (other) locale has none.
     bool isOutOfSyncWithPrimary() const;
     // How many of the app's locales are out of sync with its primary, by the same rule, reading the primary
@@ -108,4 +118,5 @@ private:
     std::optional<QString> m_ascVersionLocalizationId;
     std::optional<QString> m_ascInfoLocalizationId;
     QDateTime m_updatedAt = QDateTime::currentDateTimeUtc();
+    std::optional<QDateTime> m_unconfirmedPushAt;
 };

@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace storeschema {
 
 namespace {
@@ -57,6 +59,8 @@ const Step kSteps[] = {
      "((severityRaw = 'info' AND summary GLOB 'Refreshed * from ASC') OR "
      "(severityRaw = 'error' AND summary GLOB 'Refresh failed for *'))"},
     {3, nullptr, nullptr, "CREATE INDEX ActivityEvent_kind ON ActivityEvent (kindRaw, timestamp)"},
+    // A push whose answer never came; no locale of an earlier store awaits one.
+    {4, "Localization", "unconfirmedPushAt", "ALTER TABLE Localization ADD COLUMN \"unconfirmedPushAt\" INTEGER"},
 };
 
 bool addedAfter(int version, const QString& table, const QString& column)
@@ -130,7 +134,9 @@ void upgrade(Database& db, int storedVersion)
     });
 }
 
-// A table that lacks a field of its version, or has others, is not this schema.
+// A table that lacks a field of its version, or has others, is not this schema. The order of the columns is not
+// looked at: a field added later is appended to a table of an earlier store, after its owner link, while a new store
+// lays it out before the link, and every statement names its columns.
 void checkTables(Database& db, int storedVersion)
 {
     Statement& version = db.statement(QStringLiteral("SELECT value FROM StoreMetadata WHERE key = 'schemaVersion'"));
@@ -150,6 +156,8 @@ void checkTables(Database& db, int storedVersion)
         Statement& info = db.statement(QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(schema.table()));
         while (info.step())
             found.append(info.text(0));
+        std::sort(expected.begin(), expected.end());
+        std::sort(found.begin(), found.end());
         if (found != expected) {
             throw StoreError(StoreError::Kind::Incompatible,
                              SchemaText::tr("The store's table %1 does not have the fields this version expects.")

@@ -11,8 +11,11 @@
 namespace http {
 
 // What a request throws when its run was cancelled. Not a failure: nothing shows it to the user or logs it as one,
-// and it is no TransportError, so a client's own error type never wraps it.
-struct Cancelled {};
+// and it is no TransportError, so a client's own error type never wraps it. `sent`: the request had gone out whole
+// when it was abandoned, so the server may have acted on it though its answer was never read.
+struct Cancelled {
+    bool sent = false;
+};
 
 // One run's cancellation, shared (std::shared_ptr) by the run and whoever may stop it. Cancelling is for good: a
 // request handed the token is aborted where it stands and throws Cancelled, one sent later throws Cancelled

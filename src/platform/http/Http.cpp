@@ -60,6 +60,8 @@ QUrl redirectTarget(const QUrl& requested, const Response& response)
 struct Watch {
     enum class Stop { none, deadline, tooLarge, cancelled, storedAnswer };
     Stop stop = Stop::none;
+    // The request went out whole: from then on a failure leaves unknown what the server did with it.
+    bool sent = false;
     QByteArray body;
 };
 
@@ -88,6 +90,11 @@ QCoro::Task<Response> exchange(QNetworkAccessManager* network, Limits limits, QN
     if (method == "GET" && body.isEmpty()) {
         // A plain GET, not a custom verb: only GET answers go through the manager's HTTP cache.
         reply = network->get(request);
+    } else if (body.isEmpty()) {
+        // The same bytes as an empty upload, but Qt 6.4 tells when a request without an upload device has gone out
+        // (requestSent), and never for an empty upload.
+        request.setHeader(QNetworkRequest::ContentLengthHeader, 0);
+        reply = network->sendCustomRequest(request, method);
     } else {
         // The reply owns its upload buffer so a reply that outlives this frame never reads freed memory.
         auto* buffer = new QBuffer;
@@ -115,6 +122,7 @@ QCoro::Task<Response> exchange(QNetworkAccessManager* network, Limits limits, QN
         if (storedInPlaceOfAnswer(*reply, networkAlone))
             stop(Watch::Stop::storedAnswer);
     };
+    QObject::connect(reply, &QNetworkReply::requestSent, reply, [watch] { watch->sent = true; });
     QObject::connect(reply, &QNetworkReply::errorOccurred, reply, refuseStored);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, refuseStored);
     auto* timer = new QTimer(reply);
@@ -146,10 +154,11 @@ QCoro::Task<Response> exchange(QNetworkAccessManager* network, Limits limits, QN
     co_await reply;
     timer->stop();
 
+    const bool sent = watch->sent;
     switch (watch->stop) {
-    case Watch::Stop::deadline: throw TransportError{timedOutText(limits.deadline)};
-    case Watch::Stop::tooLarge: throw TransportError{tooLargeText(limit)};
-    case Watch::Stop::cancelled: throw Cancelled{};
+    case Watch::Stop::deadline: throw TransportError{timedOutText(limits.deadline), sent};
+    case Watch::Stop::tooLarge: throw TransportError{tooLargeText(limit), sent};
+    case Watch::Stop::cancelled: throw Cancelled{sent};
     case Watch::Stop::storedAnswer: throw StoredAnswer{};
     case Watch::Stop::none: break;
     }
@@ -162,19 +171,20 @@ QCoro::Task<Response> exchange(QNetworkAccessManager* network, Limits limits, QN
         // would not say so.
         throw TransportError{
             QCoreApplication::translate("http", "The request timed out: nothing arrived for %1 seconds.")
-                .arg(secondsText(std::chrono::milliseconds(request.transferTimeout())))};
+                .arg(secondsText(std::chrono::milliseconds(request.transferTimeout()))),
+            sent};
     }
     // Errors below 200 are the network's and the proxy's (refused, closed, timed out); from 200 up they
     // describe an HTTP answer, which the caller judges by its status.
     if (!status.isValid() || (error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied))
-        throw TransportError{reply->errorString()};
+        throw TransportError{reply->errorString(), sent};
     Response response;
     response.status = status.toInt();
     response.headers = reply->rawHeaderPairs();
     response.body = std::move(watch->body);
     response.body += reply->readAll();
     if (response.body.size() > limit)
-        throw TransportError{tooLargeText(limit)};
+        throw TransportError{tooLargeText(limit), sent};
     co_return response;
 }
 
@@ -271,8 +281,10 @@ QCoro::Task<Response> Client::send(QNetworkRequest request, QByteArray method, Q
             --redirects;  // the same request again, not a redirect
             continue;
         }
-        // An answer read in the same turn as the cancel, before the abort came, is dropped all the same.
-        throwIfCancelled(cancel);
+        // An answer read in the same turn as the cancel, before the abort came, is dropped all the same: what it
+        // said is not told, so it counts as a request whose answer never came.
+        if (cancel && cancel->isCancelled())
+            throw Cancelled{true};
         const QUrl target = redirectTarget(request.url(), response);
         if (target.isEmpty() || redirects == kMaxRedirects || !sameOrigin(target, origin))
             co_return response;

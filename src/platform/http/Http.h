@@ -36,8 +36,11 @@ struct Response {
 
 // A request that never produced an HTTP answer: refused, dropped, timed out, or an answer too large to read.
 // `description` is a sentence (the transport's own, or ours); clients put their "Network: " in front of it.
+// `sent`: the request had gone out whole before the exchange failed, so the server may have acted on it (a change
+// it made whose answer was lost); false when it never left (refused, no such host, failed before it was written).
 struct TransportError {
     QString description;
+    bool sent = false;
 };
 
 // The transfer timeout: a request fails when nothing arrives for this long.

@@ -415,6 +415,11 @@ bool isBlank(QStringView s)
     return blank;
 }
 
+QString emptyIfBlank(const QString& s)
+{
+    return isBlank(s) ? QStringLiteral("") : s;
+}
+
 QString withVisibleMarkers(const QString& s)
 {
     const QStringView view(s);

@@ -90,6 +90,9 @@ QString withoutFormatCharacters(const QString& s);
 // Whether `s` holds nothing that reads: only white space, line breaks and format characters (zero-width spaces,
 // joiners, direction marks, tags), or nothing at all. A field of a model's reply that is blank is an empty field.
 bool isBlank(QStringView s);
+// `s` as a field that is sent, counted or judged ready takes it: the empty text when it is blank (isBlank), else
+// `s` itself, byte for byte. One rule for every place that asks whether a text holds something.
+QString emptyIfBlank(const QString& s);
 
 // Outside text (an app's name, a stored value) set among the program's own words: wrapped in a first-strong
 // isolate (U+2068 … U+2069), so its direction is its own and nothing in it can reorder what follows. Isolates

@@ -300,9 +300,15 @@ QWidget* ReadinessCard::tile(Localization* localization)
         notes->setToolTip(r.hasReleaseNotes ? tr("Release notes set") : tr("Release notes empty"));
         row->addWidget(notes);
     }
-    auto* plane = new SymbolLabel(QStringLiteral("paperplane"), r.unpushed ? ColorRole::Orange : ColorRole::Green,
+    auto* plane = new SymbolLabel(QStringLiteral("paperplane"),
+                                  r.unpushed ? ColorRole::Orange
+                                      : r.unconfirmed ? ColorRole::Secondary
+                                                      : ColorRole::Green,
                                   TextStyle::Caption2, frame);
-    plane->setToolTip(r.unpushed ? tr("Unpushed changes — needs a push") : tr("No unpushed changes"));
+    plane->setToolTip(r.unpushed ? tr("Unpushed changes — needs a push")
+                          : r.unconfirmed ? tr("Push not confirmed — the store never answered it; Quorvix pulls the app "
+                                               "to find out whether it took it")
+                                          : tr("No unpushed changes"));
     row->addWidget(plane);
     connect(tile, &QPushButton::clicked, this, [this, localization] {
         if (!localization->isDeleted())

@@ -60,6 +60,9 @@ StackedBarChartModel chartModel(const revenue::RevenueSnapshot& snapshot, const 
     options.stride = revenue::axisStride(query.range);
     options.columnLabel = [first](int column) { return datetext::monthDay(first.addDays(column)); };
     options.valueLabel = [currency](double value) { return revenueformat::formatCurrency(value, currency); };
+    options.axisLabels = [currency](const QList<double>& values) {
+        return revenueformat::formatAxis(values, currency);
+    };
     options.valueStep = revenueformat::minorUnit(currency);
     return StackedBarChartModel(columns, std::move(series), std::move(rules), std::move(options));
 }

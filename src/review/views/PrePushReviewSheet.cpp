@@ -160,6 +160,18 @@ void PrePushReviewSheet::render()
         m_bannerSlot->addWidget(horizontalDivider(this));
     }
 
+    if (const QString note = m_review.unconfirmedNote(); !note.isEmpty()) {
+        auto* banner = new Banner({ColorRole::Secondary, 0.08, ColorRole::Secondary, 0, 0}, this);
+        banner->setObjectName(QStringLiteral("unconfirmedBanner"));
+        banner->setPadding(QMargins(12, 12, 12, 12), 10);
+        banner->setSymbolStyle(TextStyle::Body);
+        banner->setTextStyle(TextStyle::Callout);
+        banner->setTextRole(ColorRole::Primary);
+        banner->setMessage(QStringLiteral("arrow.clockwise.icloud"), note, ColorRole::Secondary);
+        m_bannerSlot->addWidget(banner);
+        m_bannerSlot->addWidget(horizontalDivider(this));
+    }
+
     QWidget* content = nullptr;
     if (m_review.cards().isEmpty()) {
         auto* empty = new EmptyStatePanel(QStringLiteral("checkmark.seal.fill"), tr("Nothing to push"),

@@ -7,6 +7,7 @@
 #include "platform/text/Text.h"
 #include "sync/ActivityLog.h"
 #include "sync/FailureText.h"
+#include "sync/PushCheck.h"
 #include "sync/RunGate.h"
 #include "sync/pull/PullMerge.h"
 
@@ -64,6 +65,8 @@ QCoro::Task<> PlaySyncService::sync(AppRecord* app)
         } else {
             count = listings.size();
             pullmerge::mergePlayListings(m_context, *app, listings, QDateTime::currentDateTimeUtc());
+            // Every listing Google Play publishes has been read: an edit whose commit went unanswered is settled.
+            pushcheck::settle(m_context, *app);
             m_context.save();
         }
     } catch (...) {

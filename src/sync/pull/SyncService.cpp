@@ -12,6 +12,7 @@
 #include "platform/text/Text.h"
 #include "sync/ActivityLog.h"
 #include "sync/FailureText.h"
+#include "sync/PushCheck.h"
 #include "sync/RunGate.h"
 #include "sync/pull/PullMerge.h"
 #include "sync/pull/VersionChoice.h"
@@ -277,6 +278,8 @@ QCoro::Task<SyncService::Detail> SyncService::pullDetails(AppRecord* app)
         app->setEditablePlatform(version->platform);
     pullmerge::mergeLocalizations(m_context, *app, infoTexts, versionTexts, versionChanged,
                                   QDateTime::currentDateTimeUtc());
+    // What the store holds is known now, the outcome of a push whose answer never came included.
+    pushcheck::settle(m_context, *app);
     co_return Detail::pulled;
 }
 

@@ -23,11 +23,14 @@ struct Done {
     qint64 count = 0;
     bool operator==(const Done&) const = default;
 };
-// The run ended with at least one failure. `message` is shown to the user unchanged; `needsNewVersion` says
-// that the app's App Store version no longer takes metadata edits, so a new version is the way on.
+// The run ended with at least one failure, or with a change whose answer never came. `message` is shown to the
+// user unchanged; `needsNewVersion` says that the app's App Store version no longer takes metadata edits, so a new
+// version is the way on; `unconfirmed` says that nothing failed: only the store's answer to some locales never
+// came, so whether it took them is not known until a pull (sync/PushCheck.h).
 struct Error {
     QString message;
     bool needsNewVersion = false;
+    bool unconfirmed = false;
     bool operator==(const Error&) const = default;
 };
 

@@ -1,6 +1,8 @@
 #include "sync/push/PushReport.h"
 
 #include "clients/asc/ASCError.h"
+#include "clients/play/PlayAPIError.h"
+#include "platform/http/Cancel.h"
 #include "platform/text/Text.h"
 #include "sync/FailureText.h"
 
@@ -39,6 +41,23 @@ bool requiresNewVersion(const std::exception_ptr& error)
     return false;
 }
 
+bool answerNeverCame(const std::exception_ptr& error)
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const http::Cancelled& e) {
+        return e.sent;
+    } catch (const ASCError& e) {
+        return e.answerLost();
+    } catch (const PlayAPIError& e) {
+        return e.answerLost();
+    } catch (...) {
+    }
+    return false;
+}
+
 QString failureMessage(const QString& locale, const std::exception_ptr& error, bool needsNewVersion)
 {
     if (needsNewVersion)
@@ -54,18 +73,61 @@ QString failureMessage(const QString& locale, const std::exception_ptr& error, b
         .arg(locale);
 }
 
-QString errorSummary(const QStringList& pushedLocales, QList<LocaleFailure> failures)
+QString errorSummary(const QStringList& pushedLocales, QList<LocaleFailure> failures, const QStringList& unconfirmed)
 {
     QStringList lines;
     if (!pushedLocales.isEmpty())
         lines << ReportText::tr("Pushed %1: %2").arg(locales(pushedLocales.size()), text::joinCodes(pushedLocales));
-    lines << ReportText::tr("Failed %1:").arg(locales(failures.size()));
+    if (!failures.isEmpty())
+        lines << ReportText::tr("Failed %1:").arg(locales(failures.size()));
     std::stable_sort(failures.begin(), failures.end(), [](const LocaleFailure& a, const LocaleFailure& b) {
         return text::codePointLess(a.locale, b.locale);
     });
     for (const LocaleFailure& f : failures)
         lines << ReportText::tr("• %1").arg(f.message);
+    if (!unconfirmed.isEmpty()) {
+        lines << ReportText::tr("Not confirmed %1: %2. App Store Connect's answer never came, so whether it took "
+                                "the changes is not known yet; Quorvix pulls the app to find out.")
+                     .arg(locales(unconfirmed.size()), text::joinCodes(unconfirmed));
+    }
     return lines.join(u'\n');
+}
+
+QString pushUnconfirmedFor(const QString& locale)
+{
+    return ReportText::tr("Push of %1 not confirmed").arg(locale);
+}
+
+QString ascUnconfirmedDetail()
+{
+    return ReportText::tr("App Store Connect's answer never came, so whether it took the changes is not known yet; "
+                          "Quorvix pulls the app to find out.");
+}
+
+QString googlePlayUnconfirmed(const QStringList& pushed)
+{
+    return ReportText::tr("Google Play push not confirmed: the answer to the commit of %1 never came, so whether "
+                          "Google Play published them is not known yet; Quorvix pulls the app to find out.")
+        .arg(text::joinCodes(pushed));
+}
+
+QString googlePlayUnconfirmedSummary()
+{
+    return ReportText::tr("Push to Google Play not confirmed");
+}
+
+QString googlePlayUnconfirmedDetail(const QStringList& pushed)
+{
+    return ReportText::tr("%1: the answer to the commit never came, so whether Google Play published them is not "
+                          "known yet; Quorvix pulls the app to find out.")
+        .arg(text::joinCodes(pushed));
+}
+
+QString awaitingCheck(const QStringList& waiting, const QString& store)
+{
+    return ReportText::tr("Nothing was sent: %1 never answered the last push of %2, so what it holds is not known "
+                          "yet. Refresh the app to find out, then push what is still unpushed.")
+        .arg(store, text::joinCodes(waiting));
 }
 
 QString pushedToASC(qsizetype count)

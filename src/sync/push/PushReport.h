@@ -27,9 +27,24 @@ bool requiresNewVersion(const std::exception_ptr& error);
 // "<locale>: <why>", with the new-version advice when `needsNewVersion`.
 QString failureMessage(const QString& locale, const std::exception_ptr& error, bool needsNewVersion);
 
-// The phase message of a run with at least one failure: the pushed locales (when any), then a bullet line
-// per failure sorted by locale.
-QString errorSummary(const QStringList& pushedLocales, QList<LocaleFailure> failures);
+// The request of a change went out and its answer never came: it timed out, its connection dropped, or a quit
+// stopped waiting for it. The store may have taken the change. A change refused, or never sent, is false.
+bool answerNeverCame(const std::exception_ptr& error);
+
+// The phase message of a run with at least one failure or one locale whose answer never came: the pushed locales
+// (when any), a bullet line per failure sorted by locale, then the line of the locales not confirmed.
+QString errorSummary(const QStringList& pushedLocales, QList<LocaleFailure> failures,
+                     const QStringList& unconfirmed = {});
+
+// A locale whose App Store Connect answer never came: the summary and detail of its event.
+QString pushUnconfirmedFor(const QString& locale);
+QString ascUnconfirmedDetail();
+// A Google Play edit whose commit went unanswered: the phase message, and the summary and detail of its event.
+QString googlePlayUnconfirmed(const QStringList& locales);
+QString googlePlayUnconfirmedSummary();
+QString googlePlayUnconfirmedDetail(const QStringList& locales);
+// A push refused because the last push of `locales` is not confirmed yet.
+QString awaitingCheck(const QStringList& locales, const QString& store);
 
 // "Pushed 2 locales to ASC" and "Pushed 1 locale to Google Play".
 QString pushedToASC(qsizetype count);

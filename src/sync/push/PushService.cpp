@@ -4,6 +4,7 @@
 #include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
+#include "model/records/Storefront.h"
 #include "platform/http/Cancel.h"
 #include "platform/system/Log.h"
 #include "platform/text/Text.h"
@@ -46,14 +47,14 @@ PushPlan::Texts allTextsOf(const Localization& loc)
 }
 
 // A resource's texts under the store's names; a text with no value is not sent, nor, when `nonEmptyOnly` (a
-// localization being created, which takes every non-empty text untrimmed), an empty one.
+// localization being created, which takes every text that holds something, untrimmed), an empty or blank one.
 asc::Attributes attributesOf(const PushPlan::Texts& texts, StoreResource resource, bool nonEmptyOnly)
 {
     asc::Attributes attributes;
     for (const StoreField& f : listingfield::storeFields(resource)) {
-        const std::optional<QString>& text = texts[size_t(f.field)];
-        if (text && !(nonEmptyOnly && text->isEmpty()))
-            attributes.insert(QString::fromLatin1(f.name), *text);
+        const std::optional<QString>& value = texts[size_t(f.field)];
+        if (value && !(nonEmptyOnly && text::isBlank(*value)))
+            attributes.insert(QString::fromLatin1(f.name), *value);
     }
     return attributes;
 }
@@ -125,7 +126,7 @@ QCoro::Task<> PushService::push(AppRecord* app)
     QList<Target> targets;
     for (Localization* loc : app->localizations())
         targets.append({loc, nullptr});
-    co_await run(app, std::move(targets));
+    co_await run(app, std::move(targets), false);
 }
 
 QCoro::Task<> PushService::push(AppRecord* app, PushPlan plan)
@@ -137,7 +138,7 @@ QCoro::Task<> PushService::push(AppRecord* app, PushPlan plan)
     QList<Target> planned;
     for (const PushPlan::Entry& e : plan.entries)
         planned.append({e.localization, &e.texts});
-    co_await run(app, std::move(planned));
+    co_await run(app, std::move(planned), true);
 }
 
 QCoro::Task<> PushService::pushLocale(Localization* localization)
@@ -148,10 +149,10 @@ QCoro::Task<> PushService::pushLocale(Localization* localization)
         co_return;
     }
     QList<Target> one{Target{localization, nullptr}};
-    co_await run(localization->app(), std::move(one));
+    co_await run(localization->app(), std::move(one), true);
 }
 
-QCoro::Task<> PushService::run(AppRecord* app, QList<Target> targets)
+QCoro::Task<> PushService::run(AppRecord* app, QList<Target> targets, bool named)
 {
     const auto keepAlive = weak_from_this().lock();
     const QString appId = app ? app->ascId() : QString();
@@ -165,6 +166,7 @@ QCoro::Task<> PushService::run(AppRecord* app, QList<Target> targets)
     if (app)
         pass = co_await RunGate::app(m_context, *app).enter();
     QList<Target> dirty;
+    QStringList unchecked;
     for (const Target& target : targets) {
         const Localization* loc = target.localization;
         if (!loc || loc->isDeleted())
@@ -173,8 +175,21 @@ QCoro::Task<> PushService::run(AppRecord* app, QList<Target> targets)
         const PushPlan::Texts* reviewed = target.reviewed;
         const bool planned = reviewed && std::any_of(reviewed->cbegin(), reviewed->cend(),
                                                      [](const std::optional<QString>& t) { return t.has_value(); });
-        if (reviewed ? planned : loc->isDirty())
-            dirty.append(target);
+        if (!(reviewed ? planned : loc->isDirty()))
+            continue;
+        // The store may hold this locale's last push already; until a pull says what it holds, sending it again
+        // would offer as unpushed what may well be live.
+        if (loc->awaitsPushCheck()) {
+            if (named)
+                unchecked.append(loc->locale());
+            continue;
+        }
+        dirty.append(target);
+    }
+    if (!unchecked.isEmpty()) {
+        const Storefront store = app ? app->storefront() : Storefront::appStore;
+        setPhase(appId, PushPhase::Error{pushreport::awaitingCheck(unchecked, storefront::consoleName(store)), false});
+        co_return;
     }
     if (dirty.isEmpty()) {
         setPhase(appId, PushPhase::Done{0});
@@ -199,6 +214,7 @@ QCoro::Task<> PushService::pushASC(QString appId, QList<Target> dirty)
     PushedEvent pushed;
     QStringList done;  // the locales sent whole; the event also names those of which only a half went
     QList<LocaleFailure> failures;
+    QStringList unconfirmed;  // the locales of a change whose answer never came
     for (qint64 k = 0; k < total; ++k) {
         Localization* const loc = dirty[k].localization;
         const QString locale = loc->locale();
@@ -214,10 +230,16 @@ QCoro::Task<> PushService::pushASC(QString appId, QList<Target> dirty)
         }
         if (sent)
             done.append(locale);
+        // Sent, and then no answer: App Store Connect may have taken it, so it is neither pushed nor failed.
+        const bool lost = !sent && pushreport::answerNeverCame(error);
+        if (lost) {
+            markUnconfirmed(loc);
+            unconfirmed.append(locale);
+        }
         // Refused because the program is quitting: the locale is neither pushed nor failed, and none after it is sent.
         if (!sent && http::isCancellation(error))
             break;
-        if (!sent && error) {
+        if (!sent && error && !lost) {
             const bool needsNewVersion = pushreport::requiresNewVersion(error);
             failures.append({locale, pushreport::failureMessage(locale, error, needsNewVersion), needsNewVersion});
         }
@@ -225,15 +247,16 @@ QCoro::Task<> PushService::pushASC(QString appId, QList<Target> dirty)
         setPhase(appId, PushPhase::Running{k + 1, total, next});
     }
 
-    if (failures.isEmpty()) {
+    if (failures.isEmpty() && unconfirmed.isEmpty()) {
         setPhase(appId, PushPhase::Done{done.size()});
     } else {
         const bool needsNewVersion
             = std::any_of(failures.cbegin(), failures.cend(), [](const LocaleFailure& f) { return f.needsNewVersion; });
-        setPhase(appId, PushPhase::Error{pushreport::errorSummary(done, failures), needsNewVersion});
+        setPhase(appId, PushPhase::Error{pushreport::errorSummary(done, failures, unconfirmed), needsNewVersion,
+                                         failures.isEmpty()});
     }
     if (app)
-        recordASCFailures(*app, failures);
+        recordASCFailures(*app, failures, unconfirmed);
 }
 
 // Sends the app-info half, then the version half, each created first when App Store Connect has no
@@ -364,11 +387,21 @@ QCoro::Task<> PushService::pushPlay(AppRecord* app, QList<Target> dirty)
     try {
         echoed = co_await m_playClient.pushListings(*packageName, listings);
     } catch (...) {
-        // Ended by a quit, as a stop would end it: the edit was deleted and every locale stays to be pushed.
-        if (http::isCancellation(std::current_exception()))
+        const std::exception_ptr error = std::current_exception();
+        if (pushreport::answerNeverCame(error)) {
+            // The commit went out and its answer never came: Google Play may have published every locale of it.
+            for (const Target& target : std::as_const(dirty))
+                markUnconfirmed(target.localization);
+            recordEvent(*app, pushreport::googlePlayUnconfirmedSummary(),
+                        pushreport::googlePlayUnconfirmedDetail(locales), ActivitySeverity::warning);
+            activitylog::save(m_context, kPushComponent);
+            setPhase(appId, PushPhase::Error{pushreport::googlePlayUnconfirmed(locales), false, true});
+        } else if (http::isCancellation(error)) {
+            // Ended by a quit, as a stop would end it: the edit was deleted and every locale stays to be pushed.
             setPhase(appId, PushPhase::Done{0});
-        else
-            setPhase(appId, PushPhase::Error{googlePlayFailed(std::current_exception()), false});
+        } else {
+            setPhase(appId, PushPhase::Error{googlePlayFailed(error), false});
+        }
         co_return;
     }
 
@@ -396,7 +429,7 @@ QCoro::Task<> PushService::pushPlay(AppRecord* app, QList<Target> dirty)
         loc->setUpdatedAt(now);
     }
     // Google Play has committed every locale: the event goes in the same save as the baselines.
-    recordEvent(*app, pushreport::pushedToGooglePlay(total), text::joinCodes(locales), false);
+    recordEvent(*app, pushreport::pushedToGooglePlay(total), text::joinCodes(locales), ActivitySeverity::info);
     try {
         m_context.save();
     } catch (...) {
@@ -421,18 +454,30 @@ void PushService::notePushed(PushedEvent& pushed, const AppRecord& app, const QS
     pushed.event->setDetail(detail);
 }
 
-void PushService::recordASCFailures(const AppRecord& app, const QList<LocaleFailure>& failures)
+void PushService::recordASCFailures(const AppRecord& app, const QList<LocaleFailure>& failures,
+                                    const QStringList& unconfirmed)
 {
     for (const LocaleFailure& failure : failures)
-        recordEvent(app, pushreport::pushFailedFor(failure.locale), failure.message, true);
-    // The successes were saved with their baselines; this also saves one whose save failed then.
+        recordEvent(app, pushreport::pushFailedFor(failure.locale), failure.message, ActivitySeverity::error);
+    for (const QString& locale : unconfirmed)
+        recordEvent(app, pushreport::pushUnconfirmedFor(locale), pushreport::ascUnconfirmedDetail(),
+                    ActivitySeverity::warning);
+    // The successes were saved with their baselines; this also saves one whose save failed then, and the marks of
+    // the locales whose answer never came.
     activitylog::save(m_context, kPushComponent);
 }
 
-void PushService::recordEvent(const AppRecord& app, const QString& summary, const QString& detail, bool failed)
+void PushService::recordEvent(const AppRecord& app, const QString& summary, const QString& detail,
+                              ActivitySeverity severity)
 {
-    activitylog::add(m_context, ActivityType::push, app.ascId(), summary, detail,
-                     failed ? ActivitySeverity::error : ActivitySeverity::info);
+    activitylog::add(m_context, ActivityType::push, app.ascId(), summary, detail, severity);
+}
+
+void PushService::markUnconfirmed(Localization* localization)
+{
+    // Texts and baselines stay as they were: the pull that checks merges what the store holds into them.
+    if (localization && !localization->isDeleted())
+        localization->setUnconfirmedPushAt(QDateTime::currentDateTimeUtc());
 }
 
 bool PushService::isPushing(const AppRecord* app)

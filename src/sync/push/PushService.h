@@ -19,6 +19,7 @@ class ActivityEvent;
 class AppRecord;
 class Localization;
 class ModelContext;
+enum class ActivitySeverity;
 struct LocaleFailure;
 
 // Sends the user's unpushed listing edits back to the store an app belongs to: App Store Connect locale by
@@ -40,6 +41,12 @@ struct LocaleFailure;
 //   being pulled waits for the pull to end before it looks at what changed, and a pull waits for a push.
 // - A record deleted while a request is under way is left alone; its locale counts neither as pushed nor as
 //   failed.
+// - A change whose request went out but whose answer never came (it timed out, its connection dropped, a quit
+//   stopped waiting) may have been taken by the store: its locales are marked as waiting for a check
+//   (Localization::unconfirmedPushAt, sync/PushCheck.h) with their texts and baselines as they were, the phase and a
+//   warning event say so, and nothing of the run counts them as pushed or failed. A locale that waits is never
+//   sent again before a pull has settled it: a whole-app push passes it over, and a push asked for it by name (one
+//   locale, or a reviewed plan) is refused with a message that says why.
 class PushService : public QObject, public std::enable_shared_from_this<PushService> {
     Q_OBJECT
     Q_DISABLE_COPY(PushService)
@@ -81,7 +88,8 @@ private:
     // Holds the app's push slot, keeps the targets that have something to send (a reviewed text, or else a
     // change) and sends them down the app's road; no app takes the App Store Connect road, which fails each
     // locale for it.
-    QCoro::Task<> run(AppRecord* app, QList<Target> targets);
+    // `named`: the targets were asked for by name (one locale, a review) rather than as "what the app has".
+    QCoro::Task<> run(AppRecord* app, QList<Target> targets, bool named);
     QCoro::Task<> pushASC(QString appAscId, QList<Target> dirty);
     // The run's one event of locales pushed to App Store Connect, made at the first confirmed write and named
     // anew at each locale's first.
@@ -93,8 +101,10 @@ private:
                                     PushedEvent& pushed);
     void notePushed(PushedEvent& pushed, const AppRecord& app, const QString& locale);
     QCoro::Task<> pushPlay(AppRecord* app, QList<Target> dirty);
-    void recordASCFailures(const AppRecord& app, const QList<LocaleFailure>& failures);
-    void recordEvent(const AppRecord& app, const QString& summary, const QString& detail, bool failed);
+    void recordASCFailures(const AppRecord& app, const QList<LocaleFailure>& failures,
+                           const QStringList& unconfirmed);
+    void markUnconfirmed(Localization* localization);
+    void recordEvent(const AppRecord& app, const QString& summary, const QString& detail, ActivitySeverity severity);
     void setPhase(const QString& appAscId, PushPhase phase);
 
     ModelContext& m_context;

@@ -60,6 +60,12 @@ StackedBarChartModel::StackedBarChartModel(int columnCount, QList<Series> series
     m_yTicks = LineChartModel::niceTicks(low, high, 5, m_options.valueStep);
     m_yMin = m_yTicks.first();
     m_yMax = m_yTicks.last();
+    if (m_options.axisLabels)
+        m_yLabels = m_options.axisLabels(m_yTicks);
+    // A labeller that answers for fewer marks leaves the rest to valueLabel rather than unlabelled.
+    for (qsizetype i = m_yLabels.size(); i < m_yTicks.size(); ++i)
+        m_yLabels.append(valueLabel(m_yTicks[i]));
+    m_yLabels.resize(m_yTicks.size());
 }
 
 QList<int> StackedBarChartModel::markedColumns() const
@@ -92,12 +98,10 @@ StackedBarChartModel::Geometry StackedBarChartModel::layout(const QRectF& bounds
                                                             const QFontMetricsF& labels) const
 {
     Geometry g;
-    QList<QString> yLabels;
+    const QStringList& yLabels = m_yLabels;
     qreal labelWidth = 0;
-    for (const double v : m_yTicks) {
-        yLabels.append(valueLabel(v));
-        labelWidth = std::max(labelWidth, labels.horizontalAdvance(yLabels.last()));
-    }
+    for (const QString& label : yLabels)
+        labelWidth = std::max(labelWidth, labels.horizontalAdvance(label));
     // Badges sit above the plot, one point clear of it; the badges of rules on one column pile up, so that each
     // stays visible and keeps its own tooltip.
     const qreal badge = labels.height() + 6;

@@ -9,6 +9,7 @@
 #include <QPalette>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -33,6 +34,9 @@ public:
         int stride = 1;
         std::function<QString(int column)> columnLabel;  // none: the column number
         std::function<QString(double value)> valueLabel;  // none: the value as a number
+        // The value marks' labels, all of them at once, so that one axis reads in one form (the same decimals and
+        // grouping on every mark); none: each mark by valueLabel.
+        std::function<QStringList(const QList<double>& values)> axisLabels;
         // The finest step between two value marks, 0 for any: a value that reads in whole minor units (cents,
         // yen) gets no mark between two of them, which its label could only show rounded.
         double valueStep = 0;
@@ -101,6 +105,7 @@ private:
     QList<Rule> m_rules;
     Options m_options;
     QList<double> m_yTicks;
+    QStringList m_yLabels;  // one per tick
     double m_yMin = 0;
     double m_yMax = 1;
 };

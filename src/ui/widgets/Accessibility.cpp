@@ -6,12 +6,15 @@
 #include "ui/widgets/RowWidgetListAccessible.h"
 #include "ui/widgets/WrapAnywhereLabel.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleApplication>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QList>
+#include <QModelIndex>
 #include <QPointer>
+#include <QTreeView>
 #include <QWidget>
 #include <QWindow>
 
@@ -43,7 +46,12 @@ public:
     }
     QAccessibleInterface* focusChild() const override { return readable(m_inner->focusChild()); }
     QAccessibleInterface* childAt(int x, int y) const override { return readable(m_inner->childAt(x, y)); }
-    QAccessibleInterface* parent() const override { return readable(m_inner->parent()); }
+    QAccessibleInterface* parent() const override
+    {
+        if (QAccessibleInterface* cell = listingCell())
+            return cell;
+        return readable(m_inner->parent());
+    }
     QAccessibleInterface* child(int index) const override { return readable(m_inner->child(index)); }
     int childCount() const override { return m_inner->childCount(); }
     int indexOfChild(const QAccessibleInterface* child) const override
@@ -102,6 +110,23 @@ public:
 
 private:
     const QWidget* widget() const { return qobject_cast<const QWidget*>(m_object.data()); }
+
+    // The cell of a table or a list that lists this widget among its children, an editor open in its place: the
+    // way up from the field goes through the cell the way down came by, not through the view's viewport, which the
+    // tree does not list. None for every other widget.
+    QAccessibleInterface* listingCell() const
+    {
+        const QWidget* widget = this->widget();
+        if (!widget)
+            return nullptr;
+        const auto [view, index] = accessibletexts::editedCell(*widget);
+        if (!view || qobject_cast<const QTreeView*>(view) || index.parent() != view->rootIndex())
+            return nullptr;  // a tree's cells are counted by the rows it shows, not by the model's
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(const_cast<QAbstractItemView*>(view));
+        QAccessibleTableInterface* table = face ? face->tableInterface() : nullptr;
+        QAccessibleInterface* cell = table ? table->cellAt(index.row(), index.column()) : nullptr;
+        return cell && cell->indexOfChild(this) >= 0 ? cell : nullptr;
+    }
 
     // Owned by Qt's cache of interfaces, which deletes it with the widget, as it does this one.
     QAccessibleInterface* m_inner;

@@ -7,7 +7,8 @@
 //   drawn texts keep both; a voice would read them out, and a tool that matches names would miss.
 // - A control with no name of its own is called by its label, its placeholder, or an icon button's tooltip; a
 //   table's cell that says nothing (its delegate draws a placeholder, a chip), and a field that edits a cell in
-//   place, by the header over the column.
+//   place, by the header over the column (never by its placeholder). Such a field is in the tree where the person
+//   is: the cell of a table or a list lists it among its children while it is open, and it hangs from that cell.
 // - A window of no kind of its own (the settings window, a popover) is a window.
 // - The program lists its open popovers among its windows, so what they show can be read.
 // - A RowWidgetList lists its rows' widgets, in the rows' order, so the controls inside a row can be reached.

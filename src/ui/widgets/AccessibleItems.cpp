@@ -6,7 +6,11 @@
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QHash>
+#include <QModelIndex>
 #include <QPointer>
+#include <QRect>
+#include <QTreeView>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -48,6 +52,27 @@ QString columnName(QAccessibleInterface& item)
     QAccessibleInterface* table = cell ? cell->table() : nullptr;
     const auto* view = table ? qobject_cast<const QAbstractItemView*>(table->object()) : nullptr;
     return view ? accessibletexts::columnName(*view, cell->columnIndex()) : QString();
+}
+
+// The field open in place of the cell `item` (an editor of its view), when the cell's own interface does not list it
+// among its children: Qt's cells list none, so the field the keys go to would be missing from the tree. None for
+// any other item, and in a tree, whose cells are counted by the rows it shows.
+QWidget* unlistedFieldOf(QAccessibleInterface& item)
+{
+    QAccessibleTableCellInterface* cell = item.tableCellInterface();
+    QAccessibleInterface* table = cell ? cell->table() : nullptr;
+    auto* view = table ? qobject_cast<QAbstractItemView*>(table->object()) : nullptr;
+    if (!view || !view->model() || qobject_cast<QTreeView*>(view))
+        return nullptr;
+    const QModelIndex index = view->model()->index(cell->rowIndex(), cell->columnIndex(), view->rootIndex());
+    QWidget* field = index.isValid() ? view->indexWidget(index) : nullptr;
+    if (!field || !field->isVisible())
+        return nullptr;
+    for (int i = 0; i < item.childCount(); ++i) {
+        if (QAccessibleInterface* child = item.child(i); child && child->object() == field)
+            return nullptr;
+    }
+    return field;
 }
 
 class ReadableItem;
@@ -111,17 +136,36 @@ public:
     QAccessibleInterface* focusChild() const override { return inner() ? readable(inner()->focusChild()) : nullptr; }
     QAccessibleInterface* childAt(int x, int y) const override
     {
+        if (QWidget* field = unlistedField(); field && QRect(field->mapToGlobal(QPoint()), field->size()).contains(x, y))
+            return QAccessible::queryAccessibleInterface(field);
         return inner() ? readable(inner()->childAt(x, y)) : nullptr;
     }
     QAccessibleInterface* parent() const override { return inner() ? readable(inner()->parent()) : nullptr; }
+    // The inner item's children, then the field open in its place, when it lists none for it.
     QAccessibleInterface* child(int index) const override
     {
-        return inner() ? readable(inner()->child(index)) : nullptr;
+        QAccessibleInterface* in = inner();
+        if (!in)
+            return nullptr;
+        if (index == in->childCount()) {
+            QWidget* field = unlistedField();
+            return field ? QAccessible::queryAccessibleInterface(field) : nullptr;
+        }
+        return readable(in->child(index));
     }
-    int childCount() const override { return inner() ? inner()->childCount() : 0; }
+    int childCount() const override
+    {
+        QAccessibleInterface* in = inner();
+        return in ? in->childCount() + (unlistedField() ? 1 : 0) : 0;
+    }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
-        return inner() && child ? inner()->indexOfChild(unwrapped(child)) : -1;
+        QAccessibleInterface* in = inner();
+        if (!in || !child)
+            return -1;
+        if (QWidget* field = unlistedField(); field && child->object() == field)
+            return in->childCount();
+        return in->indexOfChild(unwrapped(child));
     }
     QString text(QAccessible::Text kind) const override
     {
@@ -177,6 +221,12 @@ public:
     }
 
 private:
+    QWidget* unlistedField() const
+    {
+        QAccessibleInterface* in = inner();
+        return in && in->tableCellInterface() ? unlistedFieldOf(*in) : nullptr;
+    }
+
     QAccessible::Id m_innerId;
     QPointer<QObject> m_object;
     ReadableCell m_cell;

@@ -8,7 +8,7 @@
 // entries, the controls the keywords table paints) as assistive tools get them: each wrapped once, so that its name
 // and description read as a widget's do, without isolates or markup. A widget's own interface goes through the
 // interface factory (accessibility::install); these are made by the widget's interface, so they are wrapped where
-// they are handed out.
+// they are handed out. A cell of a table or a list lists the field open in its place, which Qt's cells leave out.
 namespace accessibleitems {
 
 // What assistive tools get for `raw`, an interface another one handed out: a widget's (or the application's) as

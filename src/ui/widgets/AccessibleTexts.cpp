@@ -63,19 +63,6 @@ const QLabel* buddyInWindow(const QWidget& widget)
     return buddyAmong(widget, widget.window()->findChildren<QLabel*>());
 }
 
-// The view `widget` edits a cell of, in place of the cell, and that cell; none when it is no such field.
-std::pair<const QAbstractItemView*, QModelIndex> editedCell(const QWidget& widget)
-{
-    const QWidget* viewport = widget.parentWidget();
-    const auto* view = viewport ? qobject_cast<const QAbstractItemView*>(viewport->parentWidget()) : nullptr;
-    if (!view || view->viewport() != viewport)
-        return {nullptr, {}};
-    const QModelIndex index = view->indexAt(widget.geometry().center());
-    if (!index.isValid() || view->indexWidget(index) != &widget)
-        return {nullptr, {}};
-    return {view, index};
-}
-
 QString labelText(const QLabel& label)
 {
     if (readsAsMarkup(label.text(), label.textFormat()))
@@ -102,6 +89,11 @@ QString fallbackName(const QWidget& widget)
         if (const QString named = labelText(*label); !named.trimmed().isEmpty())
             return named;
     }
+    // A field in place of a cell is the cell's: its placeholder says what to type, not which cell it edits.
+    if (const auto [view, cell] = editedCell(widget); view) {
+        if (const QString column = columnName(*view, cell.column()); !column.isEmpty())
+            return column;
+    }
     // Every field that shows a placeholder has it as this property: line, plain-text and rich-text fields, pickers.
     if (const QString placeholder = widget.property("placeholderText").toString(); !placeholder.trimmed().isEmpty())
         return text::withoutIsolates(placeholder);
@@ -109,9 +101,19 @@ QString fallbackName(const QWidget& widget)
         return shown(button->toolTip());
     if (const auto* label = qobject_cast<const WrapAnywhereLabel*>(&widget))
         return text::withoutIsolates(label->text());
-    if (const auto [view, cell] = editedCell(widget); view)
-        return columnName(*view, cell.column());
     return {};
+}
+
+std::pair<const QAbstractItemView*, QModelIndex> editedCell(const QWidget& widget)
+{
+    const QWidget* viewport = widget.parentWidget();
+    const auto* view = viewport ? qobject_cast<const QAbstractItemView*>(viewport->parentWidget()) : nullptr;
+    if (!view || view->viewport() != viewport)
+        return {nullptr, {}};
+    const QModelIndex index = view->indexAt(widget.geometry().center());
+    if (!index.isValid() || view->indexWidget(index) != &widget)
+        return {nullptr, {}};
+    return {view, index};
 }
 
 QString columnName(const QAbstractItemView& view, int column)

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QModelIndex>
 #include <QString>
 #include <Qt>
+
+#include <utility>
 
 class QAbstractItemView;
 class QWidget;
@@ -19,8 +22,12 @@ QString shown(const QString& text, Qt::TextFormat format = Qt::AutoText);
 // What `widget` is called when it was given no name and Qt finds none: the text of the label it is the buddy of
 // (wherever in the window that label stands), else the placeholder a field shows while empty, else, for a button
 // that shows only an icon, its tooltip; a read-only text shown as a label (WrapAnywhereLabel) is read as its text;
-// a field a table opens in place of a cell to edit it, by the cell's column.
+// a field a table opens in place of a cell to edit it, by the cell's column, never by its placeholder.
 QString fallbackName(const QWidget& widget);
+
+// The view whose cell `widget` stands in place of (an editor open there, or a widget set on the cell), and that
+// cell; none when it is no such widget.
+std::pair<const QAbstractItemView*, QModelIndex> editedCell(const QWidget& widget);
 
 // What the header over `column` of `view` (a table or a tree) calls it; nothing when the view shows no header.
 QString columnName(const QAbstractItemView& view, int column);

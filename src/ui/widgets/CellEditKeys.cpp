@@ -4,31 +4,35 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
-#include <QTableView>
+#include <QVariant>
 
 namespace celleditkeys {
 
 namespace {
 
-bool opensEditor(const QKeyEvent& key)
+const char* const kOpensOnReturnProperty = "quorvixOpensOnReturn";
+
+// Return, or Enter on the keypad, with no other modifier.
+bool isReturn(const QKeyEvent& key)
 {
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
-    return modifiers == Qt::NoModifier
-           && (key.key() == Qt::Key_F2 || key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter);
-}
-
-// A key that types a character, as a table takes it to start an edit.
-bool types(const QKeyEvent& key)
-{
-    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
-    const QString text = key.text();
-    return !text.isEmpty() && text.front().isPrint();
+    return modifiers == Qt::NoModifier && (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter);
 }
 
 bool isEditable(const QModelIndex& index)
 {
     return index.isValid() && (index.flags() & Qt::ItemIsEditable) && (index.flags() & Qt::ItemIsEnabled);
+}
+
+// The view a key pressed on `watched` would open an editor in on Return; none for any view that did not declare it.
+QAbstractItemView* declaredView(QObject* watched)
+{
+    auto* view = qobject_cast<QAbstractItemView*>(watched);
+    // The view has the focus itself, so no editor of it is open and taking keys.
+    if (!view || !view->property(kOpensOnReturnProperty).toBool() || !view->hasFocus()
+        || !(view->editTriggers() & QAbstractItemView::EditKeyPressed))
+        return nullptr;
+    return view;
 }
 
 class CellEditKeys : public QObject {
@@ -37,30 +41,17 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress)
+        if (event->type() != QEvent::KeyPress || !isReturn(*static_cast<QKeyEvent*>(event)))
             return false;
-        auto* view = qobject_cast<QAbstractItemView*>(watched);
-        // The view has the focus itself, so no editor of it is open and taking keys.
-        if (!view || !view->hasFocus() || view->window()->windowType() == Qt::Popup)
+        QAbstractItemView* view = declaredView(watched);
+        if (!view)
             return false;
         const QModelIndex current = view->currentIndex();
-        if (!isEditable(current))
+        if (!isEditable(current) || view->indexWidget(current))
             return false;
-        auto& key = *static_cast<QKeyEvent*>(event);
-        if (opensEditor(key)) {
-            view->edit(current);
-            return true;
-        }
-        if (qobject_cast<QTableView*>(view) && types(key)) {
-            view->edit(current);
-            // The editor takes the focus as it opens; the key is its first.
-            if (QWidget* editor = view->focusWidget(); editor && editor != view && view->isAncestorOf(editor)) {
-                QKeyEvent typed(key.type(), key.key(), key.modifiers(), key.text(), key.isAutoRepeat(), key.count());
-                QCoreApplication::sendEvent(editor, &typed);
-            }
-            return true;
-        }
-        return false;
+        view->edit(current);
+        // A delegate may open nothing for the cell after all; the key is then the view's activation.
+        return view->indexWidget(current) != nullptr;
     }
 };
 
@@ -69,6 +60,11 @@ public:
 void install(QApplication& application)
 {
     new CellEditKeys(application);
+}
+
+void openOnReturn(QAbstractItemView& view)
+{
+    view.setProperty(kOpensOnReturnProperty, true);
 }
 
 } // namespace celleditkeys

@@ -1,17 +1,22 @@
 #pragma once
 
+class QAbstractItemView;
 class QApplication;
 
-// The keyboard opens every cell a mouse can edit, in every list and table of the program: F2 and Return open the
-// editor of the current cell, and in a table a printable key opens it with that key typed, as a spreadsheet's
-// cells do. Escape leaves the editor (Qt's delegates close it and write nothing back). A view that opens its editors
-// from its delegate on a click (a note field in a cell) sets no edit triggers, so Qt's own keys never reached
-// them, and on Linux Qt opens nothing on Return at all; a keyboard user could not change what a mouse user could.
-// What the model marks editable is what opens: it is what the view's own editing asks of a cell. Lists in popups
-// (a picker's) keep their keys, which pick an entry.
+// Which keys open an editor in place of a cell is each view's own to say, and nothing program-wide says it for
+// it: F2 where the view's edit triggers hold EditKeyPressed, a typed key (the editor then holds it) where they hold
+// AnyKeyPressed, as Qt's item views take both. Return is no edit trigger of Qt's: a view activates its current item
+// on it (a file chooser enters the folder), so a view of ours whose cells also open on Return declares it with
+// openOnReturn(). Every key that reaches any view passes here, and here it is left to the view unless the view
+// declared Return and Return opens an editor there: Qt's own dialogs, a view that turned editing off, and a key
+// that opens nothing keep their keys.
 namespace celleditkeys {
 
-// Start-up only (it watches every event of the application). The application owns what it installs.
+// Start-up only (it watches every key of the application). The application owns what it installs.
 void install(QApplication& application);
+
+// Return and keypad Enter on the current cell of `view` open its editor, as F2 does, while the view's own edit
+// triggers let F2 open it (EditKeyPressed); on a cell that opens nothing they stay the view's activation.
+void openOnReturn(QAbstractItemView& view);
 
 } // namespace celleditkeys

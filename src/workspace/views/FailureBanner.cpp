@@ -26,6 +26,7 @@ FailureBanner::FailureBanner(const QString& retryTitle, QWidget* parent)
     , m_message(styledLabel(QString(), TextStyle::Caption, ColorRole::Secondary, nullptr))
     , m_scroll(new QScrollArea(this))
     , m_createVersion(smallButton(tr("Create new version"), this))
+    , m_retry(smallButton(retryTitle, this))
 {
     setPadding(QMargins(16, 8, 16, 8), 10);
     setSymbolStyle(TextStyle::Body);
@@ -49,8 +50,7 @@ FailureBanner::FailureBanner(const QString& retryTitle, QWidget* parent)
 
     m_createVersion->setObjectName(QStringLiteral("createNewVersionButton"));
     tint::prominent(m_createVersion);
-    QPushButton* retry = smallButton(retryTitle, this);
-    retry->setObjectName(QStringLiteral("bannerRetryButton"));
+    m_retry->setObjectName(QStringLiteral("bannerRetryButton"));
     QPushButton* dismiss = smallButton(tr("Dismiss"), this);
     dismiss->setObjectName(QStringLiteral("bannerDismissButton"));
     dismiss->setFlat(true);
@@ -58,14 +58,14 @@ FailureBanner::FailureBanner(const QString& retryTitle, QWidget* parent)
     auto* column = new QVBoxLayout(buttons);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    for (QPushButton* button : {m_createVersion, retry, dismiss}) {
+    for (QPushButton* button : {m_createVersion, m_retry, dismiss}) {
         button->setParent(buttons);
         column->addWidget(button, 0, Qt::AlignRight);
     }
     column->addStretch(1);
     addAction(buttons);
 
-    connect(retry, &QPushButton::clicked, this, &FailureBanner::retryClicked);
+    connect(m_retry, &QPushButton::clicked, this, &FailureBanner::retryClicked);
     connect(dismiss, &QPushButton::clicked, this, &FailureBanner::dismissClicked);
     connect(m_createVersion, &QPushButton::clicked, this, &FailureBanner::createVersionClicked);
 }
@@ -77,6 +77,7 @@ void FailureBanner::render(const frametext::Banner& banner)
     m_message->setText(banner.message);
     m_messageLimit = banner.messageHeight;
     m_createVersion->setVisible(banner.offersNewVersion);
+    m_retry->setVisible(banner.offersRetry);
     fitMessage();
 }
 

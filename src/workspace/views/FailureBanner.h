@@ -8,8 +8,9 @@ class QPushButton;
 class QScrollArea;
 
 // One failure line under the frame's header: the symbol, the title and the service's whole message (scrolling
-// once it is taller than the banner allows), with Retry and Dismiss, and "Create new version" when the store
-// refused because the version is locked. Its buttons only announce; the frame acts.
+// once it is taller than the banner allows), with Retry (unless nothing failed that a retry would send) and Dismiss,
+// and "Create new version" when the store refused because the version is locked. Its buttons only announce; the
+// frame acts.
 class FailureBanner : public Banner {
     Q_OBJECT
     Q_DISABLE_COPY(FailureBanner)
@@ -35,5 +36,6 @@ private:
     QLabel* m_message;
     QScrollArea* m_scroll;
     QPushButton* m_createVersion;
+    QPushButton* m_retry;
     int m_messageLimit = 100;
 };

@@ -130,6 +130,18 @@ Banner pushFailure(const QString& message, bool needsNewVersion)
     return banner;
 }
 
+Banner pushUnconfirmed(const QString& message)
+{
+    Banner banner;
+    banner.role = ColorRole::Orange;
+    banner.symbol = QStringLiteral("arrow.clockwise.icloud");
+    banner.title = Text::tr("Push not confirmed");
+    banner.message = message;
+    banner.messageHeight = 120;
+    banner.offersRetry = false;
+    return banner;
+}
+
 QString createVersionFailure(const QString& description)
 {
     return Text::tr("Couldn't create version: %1").arg(description);

@@ -46,9 +46,12 @@ struct Banner {
     QString message;
     int messageHeight = 100;
     bool offersNewVersion = false;  // the store refused because the version is locked
+    bool offersRetry = true;        // false when nothing failed that a retry would send
 };
 Banner pullFailure(Storefront store, const QString& message);
 Banner pushFailure(const QString& message, bool needsNewVersion);
+// A push whose answer never came, while a pull has not settled what the store made of it.
+Banner pushUnconfirmed(const QString& message);
 QString createVersionFailure(const QString& description);
 
 // What Overview and Markets show while the app has no locale: the failed pull, the pull under way, or the

@@ -38,6 +38,7 @@ PushBarView::PushBarView(WorkspaceFrameController& frame, QWidget* parent)
                                    TextStyle::Caption, this))
     , m_succeeded(chip::box({ColorRole::Green, 0.16, 0.45, 1, -1, {8, 4, 8, 4}, 4}, this))
     , m_upToDate(chip::box({ColorRole::Green, 0.12, 0.35, 1, -1, {8, 4, 8, 4}, 4}, this))
+    , m_unconfirmed(chip::box({ColorRole::Secondary, 0.12, 0.35, 1, -1, {8, 4, 8, 4}, 4}, this))
     , m_button(new QPushButton(this))
     , m_versionButton(new QPushButton(this))
 {
@@ -54,6 +55,10 @@ PushBarView::PushBarView(WorkspaceFrameController& frame, QWidget* parent)
     m_upToDate->setObjectName(QStringLiteral("upToDateChip"));
     chip::addSymbol(m_upToDate, QStringLiteral("checkmark.seal.fill"), ColorRole::Green, TextStyle::Caption);
     m_upToDateText = chip::addText(m_upToDate, QString(), ColorRole::Green, TextStyle::Caption, QFont::DemiBold);
+    m_unconfirmed->setObjectName(QStringLiteral("pushUnconfirmedChip"));
+    chip::addSymbol(m_unconfirmed, QStringLiteral("arrow.clockwise.icloud"), ColorRole::Secondary, TextStyle::Caption);
+    m_unconfirmedText
+        = chip::addText(m_unconfirmed, QString(), ColorRole::Secondary, TextStyle::Caption, QFont::DemiBold);
     m_button->setObjectName(QStringLiteral("pushButton"));
     m_versionButton->setObjectName(QStringLiteral("createVersionToPushButton"));
     tintOrange(m_versionButton);
@@ -61,7 +66,8 @@ PushBarView::PushBarView(WorkspaceFrameController& frame, QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     for (QWidget* control : {m_progress, static_cast<QWidget*>(m_failed), static_cast<QWidget*>(m_succeeded),
-                          static_cast<QWidget*>(m_upToDate), static_cast<QWidget*>(m_button),
+                          static_cast<QWidget*>(m_upToDate), static_cast<QWidget*>(m_unconfirmed),
+                          static_cast<QWidget*>(m_button),
                           static_cast<QWidget*>(m_versionButton)})
         layout->addWidget(control);
 
@@ -87,6 +93,7 @@ void PushBarView::render()
     m_failed->setVisible(state.kind == Kind::failed);
     m_succeeded->setVisible(state.kind == Kind::succeeded);
     m_upToDate->setVisible(state.kind == Kind::upToDate);
+    m_unconfirmed->setVisible(state.kind == Kind::unconfirmed);
     m_button->setVisible(isButton);
     m_versionButton->setVisible(state.kind == Kind::createVersion);
     setVisible(state.kind != Kind::none);
@@ -101,7 +108,10 @@ void PushBarView::render()
         m_succeededText->setText(state.text);
     if (state.kind == Kind::upToDate)
         m_upToDateText->setText(state.text);
-    for (QWidget* chipped : {static_cast<QWidget*>(m_succeeded), static_cast<QWidget*>(m_upToDate)}) {
+    if (state.kind == Kind::unconfirmed)
+        m_unconfirmedText->setText(state.text);
+    for (QWidget* chipped : {static_cast<QWidget*>(m_succeeded), static_cast<QWidget*>(m_upToDate),
+                             static_cast<QWidget*>(m_unconfirmed)}) {
         if (chipped->isVisibleTo(this)) {
             chipped->setToolTip(state.toolTip);
             chipped->setAccessibleName(state.accessibleName);

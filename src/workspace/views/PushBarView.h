@@ -11,7 +11,8 @@ class ShapeBox;
 class SymbolTextLabel;
 
 // The push control at the end of the workspace toolbar, drawn from the frame's push bar state: the count of a
-// push under way, "Push failed", the success or "Up to date" chip, or the button that pushes (Google Play),
+// push under way, "Push failed", the success, "Push not confirmed" or "Up to date" chip, or the button that pushes
+// (Google Play),
 // opens the review (App Store) or asks for a new version (locked App Store version).
 class PushBarView : public QWidget {
     Q_OBJECT
@@ -37,6 +38,8 @@ private:
     QLabel* m_succeededText;
     ShapeBox* m_upToDate;
     QLabel* m_upToDateText;
+    ShapeBox* m_unconfirmed;
+    QLabel* m_unconfirmedText;
     QPushButton* m_button;         // pushes, or opens the review
     QPushButton* m_versionButton;  // the version is locked: asks for a new one
 };

@@ -11,6 +11,7 @@
 #include "nav/holders/PlaySyncHolder.h"
 #include "nav/holders/PushHolder.h"
 #include "nav/holders/SyncHolder.h"
+#include "sync/PushCheck.h"
 #include "workspace/FrameCounts.h"
 #include "workspace/RefreshControl.h"
 #include "workspace/views/FrameText.h"
@@ -22,11 +23,12 @@
 
 namespace {
 
-// The locale fields the counts read: every text, its baseline, and the link to the app.
+// The locale fields the counts read: every text, its baseline, the link to the app, and the mark of a push whose
+// answer never came.
 FieldSet listingFields()
 {
     static const FieldSet fields = [] {
-        FieldSet made = fieldsOf<Localization>({"app"});
+        FieldSet made = fieldsOf<Localization>({"app", "unconfirmedPushAt"});
         for (ListingField field : listingfield::allCases())
             made |= listingfield::textAndBaseline(field);
         return made;
@@ -133,9 +135,19 @@ void WorkspaceFrameController::watchApp()
         emit appFieldsChanged();
     });
     m_listingWatch = new RecordWatch(*m_app, Localization::kType, listingFields(), this);
-    connect(m_listingWatch, &RecordWatch::changed, this, [this] {
+    connect(m_listingWatch, &RecordWatch::changed, this, [this](const QList<RecordChange>& changes) {
         recountDirtyLocales();
         emit listingChanged();
+        // A push of the shown app has just gone unanswered (by this frame, a locale card or another window): the
+        // pull that learns what the store made of it starts now, not at the next start of the program.
+        static const FieldSet marked = fieldsOf<Localization>({"unconfirmedPushAt"});
+        for (const RecordChange& change : changes) {
+            const auto* localization = static_cast<const Localization*>(change.record);
+            if (change.touches(marked) && !change.isDeleted() && localization->awaitsPushCheck()) {
+                checkUnconfirmedPush();
+                break;
+            }
+        }
     });
 }
 
@@ -265,6 +277,19 @@ void WorkspaceFrameController::startRefresh()
     refresh();
 }
 
+QCoro::Task<> WorkspaceFrameController::checkUnconfirmedPush()
+{
+    AppRecord* app = m_app;
+    if (!app || app->isDeleted() || m_pulls.contains(app) || pushcheck::isChecking(app))
+        co_return;
+    ensureServices();
+    const QPointer<WorkspaceFrameController> self(this);
+    m_pulls.insert(app);
+    co_await pushcheck::check(app, m_syncHolder->sharedService(), m_playSyncHolder->sharedService());
+    if (self)
+        m_pulls.remove(app);
+}
+
 bool WorkspaceFrameController::isPulling() const
 {
     return refreshcontrol::isPulling(pullPhase());
@@ -360,8 +385,10 @@ bool WorkspaceFrameController::hasLocalizations() const
 int WorkspaceFrameController::recountDirtyLocales()
 {
     const int dirty = m_app ? framecounts::dirtyLocales(*m_app) : 0;
-    const bool changed = dirty != m_dirtyCount;
+    const int checking = m_app ? framecounts::awaitingCheck(*m_app) : 0;
+    const bool changed = dirty != m_dirtyCount || checking != m_checkingCount;
     m_dirtyCount = dirty;
+    m_checkingCount = checking;
     if (!recountOverview() && changed)
         emit countsChanged();
     return dirty;
@@ -402,6 +429,7 @@ pushbar::State WorkspaceFrameController::pushBar() const
     in.store = m_app ? m_app->storefront() : Storefront::appStore;
     in.phase = pushPhase();
     in.dirtyCount = m_dirtyCount;
+    in.checkingCount = m_checkingCount;
     in.justPushed = m_pushFlow->justPushed();
     in.hasLocalizations = hasLocalizations();
     in.versionLocked = isVersionLocked();
@@ -436,6 +464,10 @@ std::optional<frametext::Banner> WorkspaceFrameController::pushBanner() const
     const auto* error = phase ? std::get_if<PushPhase::Error>(&*phase) : nullptr;
     if (!error)
         return std::nullopt;
+    // Once a pull has settled what the store made of it, the activity log tells the outcome; the push bar and the
+    // locales show where they stand.
+    if (error->unconfirmed)
+        return m_checkingCount > 0 ? std::optional(frametext::pushUnconfirmed(error->message)) : std::nullopt;
     return frametext::pushFailure(error->message, error->needsNewVersion);
 }
 

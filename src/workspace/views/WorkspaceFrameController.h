@@ -88,6 +88,9 @@ public:
     void startRetryPush();
     // Pulls the app from its store.
     QCoro::Task<> refresh();
+    // Pulls the app when one of its locales waits for a check of a push whose answer never came (sync/PushCheck.h),
+    // unless a pull of it runs already; the frame starts it by itself when such a push ends.
+    QCoro::Task<> checkUnconfirmedPush();
     void startRefresh() override;
     bool isPulling() const;
     // Creates the App Store version named by the text (spaces and tabs trimmed), logs it and pulls every app;
@@ -117,6 +120,8 @@ public:
     bool isVersionLocked() const;
 
     int cachedDirtyCount() const { return m_dirtyCount; }
+    // The app's locales whose last push went unanswered and that no pull has settled yet.
+    int cachedCheckingCount() const { return m_checkingCount; }
     int cachedOverviewActionable() const { return m_overviewActionable; }
     int pushJustSucceededCount() const;
     bool hasLocalizations() const;
@@ -178,6 +183,7 @@ private:
     QSet<const AppRecord*> m_pulls;
 
     int m_dirtyCount = 0;
+    int m_checkingCount = 0;
     int m_overviewActionable = 0;
     bool m_bundleIdCopied = false;
     QTimer m_bundleIdCopiedTimer;

@@ -78,7 +78,7 @@ WorkspaceFrameView::WorkspaceFrameView(ModelContext& context, AppNavigationModel
     connect(m_pushBanner, &FailureBanner::createVersionClicked, this,
             [this] { m_controller->presentSheet(FrameSheet::createVersion); });
     for (auto signal : {&WorkspaceFrameController::pullChanged, &WorkspaceFrameController::pushChanged,
-                        &WorkspaceFrameController::appChanged})
+                        &WorkspaceFrameController::appChanged, &WorkspaceFrameController::countsChanged})
         connect(&frame, signal, this, &WorkspaceFrameView::renderBanners);
     connect(&frame, &WorkspaceFrameController::createVersionChanged, this, &WorkspaceFrameView::renderCreateVersionError);
     connect(&frame, &WorkspaceFrameController::createVersionChanged, this,

@@ -34,6 +34,18 @@ TEST_F(AppRowTest, PendingCountsCountEachLocaleForBothFlags)
     EXPECT_EQ(approw::pendingCounts(*app), (approw::PendingCounts{2, 2}));
 }
 
+// A locale whose last push the store never answered is counted apart: it may well be live, so it is not "unpushed".
+TEST_F(AppRowTest, PendingCountsKeepALocaleAwaitingItsCheckOutOfTheUnpushed)
+{
+    AppRecord* app = addApp(ctx(), "Tides", "com.example.tides");
+    addLocale(ctx(), app, "en-US");
+    addLocale(ctx(), app, "de-DE", true);
+    addLocale(ctx(), app, "fr-FR", true)->setUnconfirmedPushAt(QDateTime::currentDateTimeUtc());
+    EXPECT_EQ(approw::pendingCounts(*app), (approw::PendingCounts{1, 0, 1}));
+    EXPECT_EQ(approw::unconfirmedHelp(1), "The store never answered the last push of 1 locale, so whether it took it "
+                                          "is not known yet — Quorvix pulls the app to find out.");
+}
+
 TEST_F(AppRowTest, PillHelpTextsAgreeWithTheCount)
 {
     EXPECT_EQ(approw::unpushedHelp(1),

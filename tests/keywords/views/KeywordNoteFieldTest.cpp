@@ -5,7 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLineEdit>
+#include <QTest>
+
+#include <functional>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -39,6 +46,21 @@ protected:
     QString noteCell(int row) const
     {
         return view->model().index(row, KeywordTableModel::notes).data().toString();
+    }
+    // The note of `row` as the arrow keys leave it: the table has the keyboard, the note is the current cell.
+    void reachNote(int row)
+    {
+        view->table()->setFocus(Qt::TabFocusReason);
+        view->table()->setCurrentIndex(view->model().index(row, KeywordTableModel::notes));
+    }
+    // The field open now; one closed before may wait to be deleted.
+    QLineEdit* openField() const
+    {
+        for (auto* field : view->table()->findChildren<QLineEdit*>(QStringLiteral("keywordNoteField"))) {
+            if (field->isVisible() && field->hasFocus())
+                return field;
+        }
+        return nullptr;
     }
 
     Keyword* notes = nullptr;
@@ -89,6 +111,88 @@ TEST_F(KeywordNoteFieldTest, ANoteLeftWithoutReturnStaysInTheKeywordUnsavedUntil
     view.reset();
     reopen();
     EXPECT_EQ(ctx().fetch<Keyword>().at(0)->notes(), QStringLiteral("brand 2025"));
+}
+
+// Escape ends the edit with the note as it was when the field opened, however it opened and whatever the keys wrote
+// into the keyword meanwhile; the row shows it so, also once the keyboard has moved on and back.
+TEST_F(KeywordNoteFieldTest, EscapeLeavesTheNoteAsItWasHoweverTheFieldOpened)
+{
+    show();
+    const struct {
+        const char* way;
+        std::function<void(int row)> open;
+    } ways[] = {
+        {"a click",
+         [&](int row) {
+             const QRect cell = view->table()->visualRect(view->model().index(row, KeywordTableModel::notes));
+             EXPECT_TRUE(testsupport::click(view->table()->viewport(), {}, cell.center()));
+         }},
+        {"F2", [&](int row) { reachNote(row); QTest::keyClick(view->table(), Qt::Key_F2); }},
+        {"Return", [&](int row) { reachNote(row); QTest::keyClick(view->table(), Qt::Key_Return); }},
+        {"a typed key", [&](int row) { reachNote(row); QTest::keyClick(view->table(), Qt::Key_Q); }},
+    };
+    for (const auto& way : ways) {
+        for (const auto& [row, note] : {std::pair{0, "brand"}, std::pair{1, ""}}) {
+            SCOPED_TRACE(std::string(way.way) + ", row " + std::to_string(row));
+            way.open(row);
+            QLineEdit* field = nullptr;
+            ASSERT_TRUE(waitUntil([&] { return (field = openField()) != nullptr; }));
+            QTest::keyClicks(field, QStringLiteral("zz"));
+            EXPECT_TRUE(app->keywords().at(row)->notes().endsWith(QStringLiteral("zz")));  // each key reached it
+            QTest::keyClick(field, Qt::Key_Escape);
+            ASSERT_TRUE(waitUntil([&] { return !openField(); }));
+            EXPECT_EQ(app->keywords().at(row)->notes(), QString::fromUtf8(note));
+            EXPECT_EQ(noteCell(row), QString::fromUtf8(note));
+            EXPECT_EQ(QApplication::focusWidget(), view->table());
+            QTest::keyClick(view->table(), row == 0 ? Qt::Key_Down : Qt::Key_Up);
+            QTest::keyClick(view->table(), row == 0 ? Qt::Key_Up : Qt::Key_Down);
+            EXPECT_EQ(noteCell(row), QString::fromUtf8(note));
+        }
+    }
+    // What Return commits stays, from whichever way the field opened.
+    reachNote(1);
+    QTest::keyClick(view->table(), Qt::Key_F2);
+    QLineEdit* field = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (field = openField()) != nullptr; }));
+    QTest::keyClicks(field, QStringLiteral("winter"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !openField(); }));
+    EXPECT_EQ(noteCell(1), QStringLiteral("winter"));
+    EXPECT_FALSE(ctx().hasChanges());
+}
+
+// The open field is what a screen reader finds in the note's cell, where the painted field was: named by its
+// keyword as the row's field is, never by the placeholder it shows, and with the cell above it.
+TEST_F(KeywordNoteFieldTest, TheOpenFieldIsInTheAccessibilityTreeNamedByItsKeyword)
+{
+    show();
+    QLineEdit* field = openNote(1);
+    ASSERT_TRUE(field);
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(view->table());
+    ASSERT_TRUE(table && table->tableInterface());
+    QAccessibleInterface* cell = table->tableInterface()->cellAt(1, KeywordTableModel::notes);
+    ASSERT_TRUE(cell);
+    QAccessibleInterface* found = nullptr;
+    for (int i = 0; i < cell->childCount(); ++i) {
+        if (cell->child(i) && cell->child(i)->object() == field)
+            found = cell->child(i);
+    }
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found, QAccessible::queryAccessibleInterface(field));
+    EXPECT_EQ(found->text(QAccessible::Name), QStringLiteral("Note for journal"));
+    EXPECT_EQ(found->role(), QAccessible::EditableText);
+    EXPECT_EQ(found->parent(), cell);
+    EXPECT_EQ(cell->indexOfChild(found), cell->childCount() - 1);
+    EXPECT_EQ(cell->childAt(field->mapToGlobal(field->rect().center()).x(), field->mapToGlobal(field->rect().center()).y()),
+              found);
+
+    QTest::keyClick(field, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !openField(); }));
+    // Closed, the painted field is back in its place.
+    QAccessibleInterface* painted = cell->child(cell->childCount() - 1);
+    ASSERT_TRUE(painted);
+    EXPECT_EQ(painted->object(), nullptr);
+    EXPECT_EQ(painted->text(QAccessible::Name), QStringLiteral("Note for journal"));
 }
 
 } // namespace

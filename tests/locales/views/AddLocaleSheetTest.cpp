@@ -13,11 +13,15 @@
 #include "support/TabOrderProblems.h"
 #include "support/Wait.h"
 #include "support/WindowWalk.h"
+#include "ui/widgets/CharacterCounter.h"
 #include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/SymbolTextLabel.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -593,6 +597,76 @@ TEST_F(AddLocaleSheetTest, GooglePlayCreatesEveryListingInOneEdit)
     EXPECT_EQ(google.publishedListings(kPackage).size(), 3);
     EXPECT_EQ(app->localization(QStringLiteral("de-DE"))->shortDescription(), "Karten");
     EXPECT_EQ(app->localization(QStringLiteral("fr-FR"))->title(), "Atlas");
+}
+
+// A field of nothing but spaces and characters that draw nothing is empty in the review and at the store: its
+// counter counts nothing, its closed row reads "—", a draft of only such texts is not ready, and the one edit sends
+// it as the empty text it reads as.
+TEST_F(AddLocaleSheetTest, AFieldOfOnlyInvisibleCharactersIsEmptyInTheReviewAndAtTheStore)
+{
+    AppRecord* app = addPlayApp();
+    for (const char* code : {"de-DE", "fr-FR"})
+        answerFor(QString::fromLatin1(code), ChatAnswer(answer(QStringLiteral("Atlas ") + code)));
+    open<AddPlayLocaleSheet>(app);
+    pick({"de-DE", "fr-FR"});
+    click("primaryButton");
+    ASSERT_TRUE(waitUntil([&] { return reviewing(); }));
+    EXPECT_EQ(child<QLabel>("readyLabel")->text(), "2 locales ready");
+
+    const auto counter = [&](const QString& code, int field) {
+        for (CharacterCounter* c : card(code)->findChildren<CharacterCounter*>(QStringLiteral("fieldCounter"))) {
+            if (c->property("field").toInt() == field)
+                return c->look().text;
+        }
+        return QString();
+    };
+    // Such characters come in pasted: select the field's text and paste over it.
+    const auto retype = [&](const QString& code, int field, const QString& pasted) {
+        QWidget* edit = editor(card(code), field);
+        ASSERT_TRUE(edit);
+        edit->setFocus();
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    };
+    ASSERT_TRUE(testsupport::click(card("de-DE")->findChild<QPushButton*>("toggleButton")));
+    retype("de-DE", 1, QStringLiteral("\u200B \u200B"));
+    retype("de-DE", 2, QStringLiteral("   \u00AD "));
+    EXPECT_EQ(sheet->state().reviewDrafts.value("de-DE").value(1), QStringLiteral("\u200B \u200B"));
+    EXPECT_EQ(counter("de-DE", 1), "0/80");
+    EXPECT_EQ(counter("de-DE", 2), "0/4000");
+    // Every text of the French draft blank, its title too: nothing to make a listing of.
+    ASSERT_TRUE(testsupport::click(card("fr-FR")->findChild<QPushButton*>("toggleButton")));
+    retype("fr-FR", 0, QStringLiteral(" \u2060"));
+    retype("fr-FR", 1, QStringLiteral("\uFEFF"));
+    retype("fr-FR", 2, QStringLiteral("\n\u200B\n"));
+    EXPECT_EQ(counter("fr-FR", 0), "0/30");
+    EXPECT_EQ(child<QLabel>("readyLabel")->text(), "1 locale ready");
+    ASSERT_TRUE(testsupport::click(card("de-DE")->findChild<QPushButton*>("toggleButton")));
+    QStringList summaries;
+    for (QWidget* value : card("de-DE")->findChildren<QWidget*>(QStringLiteral("summaryValue")))
+        summaries << static_cast<QLabel*>(value)->text();
+    EXPECT_EQ(summaries, (QStringList{"Atlas de-DE", "—", "—"}));
+    EXPECT_EQ(counter("de-DE", 1), "0/80");
+    EXPECT_EQ(counter("de-DE", 2), "0/4000");
+
+    ASSERT_TRUE(testsupport::click(card("fr-FR")->findChild<QPushButton*>("dropButton")));
+    click("primaryButton");
+    ASSERT_TRUE(waitUntil([&] { return closed; }));
+    QList<QJsonObject> puts;
+    for (const fake::RecordedRequest& request : google.apiRequests()) {
+        if (request.method == "PUT")
+            puts << request.json().object();
+    }
+    ASSERT_EQ(puts.size(), 1);
+    EXPECT_EQ(puts[0], (QJsonObject{{"language", "de-DE"}, {"title", "Atlas de-DE"}, {"shortDescription", ""},
+                                    {"fullDescription", ""}}));
+    EXPECT_EQ(google.commits(), 1);
+    const Localization* german = app->localization(QStringLiteral("de-DE"));
+    ASSERT_TRUE(german);
+    EXPECT_EQ(german->shortDescription(), QString());
+    EXPECT_EQ(german->fullDescription(), QString());
+    EXPECT_FALSE(german->isDirty());
 }
 
 // The Google Play sheet by keyboard and screen reader: in the review, Return on a card's Edit keeps the focus on that

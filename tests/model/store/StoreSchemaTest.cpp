@@ -53,7 +53,7 @@ TEST_F(StoreSchemaTest, FourteenTablesNamedAsTheTypesWithAColumnPerStoredField)
                          "baselineKeywords baselineAppDescription baselinePromoText baselineWhatsNew "
                          "baselinePrivacyPolicyUrl baselineMarketingUrl baselineSupportUrl baselineShortDescription "
                          "baselineFullDescription baselineVideoUrl baselineSyncedAt ascVersionLocalizationId "
-                         "ascInfoLocalizationId updatedAt app"},
+                         "ascInfoLocalizationId updatedAt unconfirmedPushAt app"},
         {"Keyword", "term country tags notes isFavorite addedAt app"},
         {"KeywordRank", "scannedAt position topAppsJSON keyword"},
         {"KeywordMetrics", "popularity difficulty source updatedAt keyword"},
@@ -84,7 +84,7 @@ TEST_F(StoreSchemaTest, TheFileRecordsItsSchemaVersionAndRunsWithAWriteAheadLog)
 {
     EXPECT_EQ(scalarText(QStringLiteral("SELECT value FROM StoreMetadata WHERE key = 'schemaVersion'")),
               QStringLiteral("1.0.0"));
-    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("3"));
+    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("4"));
     EXPECT_EQ(scalarText(QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
     EXPECT_EQ(scalarText(QStringLiteral("PRAGMA foreign_keys")), QStringLiteral("1"));
     const QString path = container().storePath();
@@ -108,7 +108,7 @@ TEST_F(StoreSchemaTest, AStoreOfTheFirstSchemaIsBroughtUpToDateKeepingItsRows)
             db.exec(sql);
     }
     reopen();
-    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("3"));
+    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("4"));
     EXPECT_EQ(columnsOf(QStringLiteral("AppRecord")).last(), QStringLiteral("sku"));
     EXPECT_EQ(columnsOf(QStringLiteral("ExternalData")).mid(2), (QStringList{QStringLiteral("hash"), QStringLiteral("refs")}));
     const QList<AppRecord*> apps = ctx().fetch<AppRecord>();
@@ -153,15 +153,64 @@ TEST_F(StoreSchemaTest, AStoreOfTheSecondSchemaNamesTheRunsOfItsLoggedPulls)
         Database db(path);
         db.exec(QStringLiteral("DROP INDEX ActivityEvent_kind"));
         db.exec(QStringLiteral("ALTER TABLE ActivityEvent DROP COLUMN kindRaw"));
+        db.exec(QStringLiteral("ALTER TABLE Localization DROP COLUMN unconfirmedPushAt"));
         db.exec(QStringLiteral("PRAGMA user_version = 2"));
     }
     reopen();
-    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("3"));
+    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("4"));
     for (const auto& e : events) {
         const ActivityEvent* event = ctx().fetchFirst<ActivityEvent>(field("summary") == QString::fromUtf8(e.summary));
         ASSERT_TRUE(event) << e.summary;
         EXPECT_EQ(event->kindRaw(), QString::fromUtf8(e.kind)) << e.summary;
     }
+}
+
+// A store of the third schema knew of no push whose answer never came. It opens with every locale as it was, edits
+// and baselines alike, none of them waiting for a check; the field it gains sits after the owner link, where a new
+// store has it before, and the store opens again once it holds a value.
+TEST_F(StoreSchemaTest, AStoreOfTheThirdSchemaKeepsItsLocalesAndGainsTheUnconfirmedPush)
+{
+    AppRecord* app = ctx().insert(std::make_unique<AppRecord>(QStringLiteral("123"), QStringLiteral("com.example"),
+                                                              QStringLiteral("Example"), QStringLiteral("en-US"),
+                                                              std::nullopt, std::nullopt, Storefront::appStore,
+                                                              std::nullopt, QDateTime::currentDateTimeUtc()));
+    auto* loc = ctx().insert(std::make_unique<Localization>(QStringLiteral("de-DE"), QStringLiteral("Beispiel"),
+                                                            QString(), QStringLiteral("karte"), QString(), QString(),
+                                                            QString(), QStringLiteral("v1"), QStringLiteral("i1"),
+                                                            QDateTime::currentDateTimeUtc()));
+    loc->setApp(app);
+    loc->setTitle(QStringLiteral("Beispiel neu"));
+    ctx().save();
+    const QString path = container().storePath();
+    close();
+    {
+        Database db(path);
+        db.exec(QStringLiteral("ALTER TABLE Localization DROP COLUMN unconfirmedPushAt"));
+        db.exec(QStringLiteral("PRAGMA user_version = 3"));
+    }
+    reopen();
+    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("4"));
+    const QStringList columns = columnsOf(QStringLiteral("Localization"));
+    EXPECT_EQ(columns.mid(columns.size() - 2), (QStringList{QStringLiteral("app"), QStringLiteral("unconfirmedPushAt")}));
+    Localization* kept = ctx().fetchFirst<Localization>();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->title(), QStringLiteral("Beispiel neu"));
+    EXPECT_EQ(kept->baseline(ListingField::title), QStringLiteral("Beispiel"));
+    EXPECT_EQ(kept->keywords(), QStringLiteral("karte"));
+    EXPECT_EQ(kept->ascVersionLocalizationId(), QStringLiteral("v1"));
+    EXPECT_EQ(kept->app()->ascId(), QStringLiteral("123"));
+    EXPECT_TRUE(kept->isUnpushed());
+    EXPECT_EQ(kept->unconfirmedPushAt(), std::nullopt);
+
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(1700000000, QTimeZone::utc());
+    kept->setUnconfirmedPushAt(at);
+    ctx().save();
+    reopen();
+    Localization* again = ctx().fetchFirst<Localization>();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->unconfirmedPushAt(), at);
+    EXPECT_FALSE(again->isUnpushed());
+    EXPECT_TRUE(again->isDirty());
 }
 
 // The log is copied into the file by the store's own checkpoints once it has grown, not only when the program

@@ -2,17 +2,28 @@
 
 #include "nav/Notifications.h"
 #include "settings/CredentialsFixture.h"
+#include "settings/views/CredentialsForm.h"
+#include "settings/views/KeyFileDialog.h"
 #include "ui/widgets/PanelButton.h"
 #include "ui/widgets/SymbolTextLabel.h"
+#include "support/CellEditProblems.h"
 #include "support/Click.h"
+#include "support/DesktopChoosers.h"
 
+#include <QAbstractItemView>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -149,6 +160,72 @@ TEST_F(OnboardingViewTest, AFailedVerificationStaysAndASuccessCompletesOnce)
     click("saveASCButton");
     ASSERT_TRUE(waitUntil([&] { return child<SymbolTextLabel>("ascStatusLabel")->text() == "1 app found"; }));
     EXPECT_EQ(completions, 1);
+}
+
+// Where the desktop offers no chooser of its own, "Choose .p8 file…" shows Qt's, and its keys stay Qt's: in either of
+// its views, Return on a folder selected by a click or by the keyboard enters the folder, and a typed letter finds the
+// entry it starts; no editor opens on a name, and nothing on disk is renamed.
+TEST_F(OnboardingViewTest, TheKeyFileChooserEntersFoldersByKeyboardAndRenamesNothing)
+{
+    view->form()->setFilePicker(keyfiledialog::picker(view->form()));  // the program's own chooser, not the seam
+    const QDir top(files.path());
+    ASSERT_TRUE(top.mkdir(QStringLiteral("harbour")) && top.mkdir(QStringLiteral("tides")));
+    writeFile(QStringLiteral("AuthKey.p8"), "key");
+    click("pickAppStoreButton");
+    click("p8FileButton");
+    auto* chooser = testsupport::shownChooser<QFileDialog>(*view);
+    ASSERT_TRUE(chooser);
+
+    const struct {
+        QFileDialog::ViewMode mode;
+        const char* files;
+    } views[] = {{QFileDialog::Detail, "treeView"}, {QFileDialog::List, "listView"}};
+    for (const auto& shown : views) {
+        chooser->setViewMode(shown.mode);
+        auto* files = chooser->findChild<QAbstractItemView*>(QString::fromLatin1(shown.files));
+        ASSERT_TRUE(files && files->isVisible()) << shown.files;
+        auto* model = qobject_cast<QFileSystemModel*>(files->model());
+        ASSERT_TRUE(model);
+        const QModelIndex harbour = model->index(top.filePath(QStringLiteral("harbour")));
+        const auto openAtTop = [&] {
+            chooser->setDirectory(top);
+            // The folder is read on a thread of the model's, and sorted (folders first) once read.
+            return waitUntil([&] {
+                const QModelIndex root = model->index(top.path());
+                return files->rootIndex() == root && model->rowCount(root) == 3
+                    && model->index(0, 0, root) == model->index(top.filePath(QStringLiteral("harbour")));
+            });
+        };
+        for (const bool byClick : {true, false}) {
+            SCOPED_TRACE(std::string(shown.files) + (byClick ? ", selected by a click" : ", selected by Home"));
+            ASSERT_TRUE(openAtTop());
+            if (byClick) {
+                QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualRect(harbour).center());
+            } else {
+                files->setFocus(Qt::BacktabFocusReason);
+                QTest::keyClick(files, Qt::Key_Home);
+            }
+            ASSERT_EQ(files->currentIndex(), harbour);
+            ASSERT_TRUE(files->hasFocus());
+            QTest::keyClick(files, Qt::Key_Return);
+            EXPECT_EQ(testsupport::celledit::openEditor(*files), nullptr);
+            EXPECT_TRUE(waitUntil([&] { return chooser->directory() == QDir(top.filePath(QStringLiteral("harbour"))); }))
+                << chooser->directory().path().toStdString();
+        }
+        SCOPED_TRACE(std::string(shown.files) + ", a typed letter");
+        ASSERT_TRUE(openAtTop());
+        files->setFocus(Qt::BacktabFocusReason);
+        files->setCurrentIndex(harbour);
+        QTest::keyClick(files, Qt::Key_T);
+        EXPECT_EQ(testsupport::celledit::openEditor(*files), nullptr);
+        EXPECT_EQ(files->currentIndex(), model->index(top.filePath(QStringLiteral("tides"))));
+        EXPECT_EQ(chooser->directory(), top);
+    }
+    const QPointer<QFileDialog> closing(chooser);
+    chooser->reject();
+    EXPECT_TRUE(waitUntil([&] { return !closing; }));  // the form has its answer: none
+    EXPECT_EQ(top.entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{"AuthKey.p8", "harbour", "tides"}));
 }
 
 } // namespace

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QNetworkAccessManager>
+#include <QTcpServer>
+#include <QTimer>
 #include <QUrl>
+
+#include <functional>
 
 using namespace std::chrono_literals;
 
@@ -110,6 +114,106 @@ TEST_F(HttpTest, ACancelAbortsTheRequestUnderWayAndRefusesTheNext)
     EXPECT_THROW(run(client.send(request(QStringLiteral("/later")), "GET", {}, cancel)), http::Cancelled);
     EXPECT_EQ(server.requestCount(), 1);
     run(http::pause(std::chrono::hours(1), cancel));
+}
+
+// Whether a failed request had gone out whole: only then may the server have acted on it, a change whose answer was
+// lost. A request the server never got (refused, cut before it was written, stopped before it was sent) says not.
+TEST_F(HttpTest, AFailureSaysWhetherTheRequestHadGoneOut)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const QString nobody = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
+    closed.close();
+    // As a quit's patience runs out while the answer is awaited: a while after the request arrived, not at the same
+    // moment (the client hears that it went out from the network's own thread).
+    const auto cancelAfterArrival = [this](const http::Cancel& cancel) {
+        QObject::connect(&server, &FakeHttpServer::requestReceived, &server,
+                         [this, cancel] { QTimer::singleShot(300ms, &server, [cancel] { cancel->cancel(); }); });
+    };
+    const struct {
+        const char* name;
+        std::function<QNetworkRequest(http::Cancel&)> arrange;
+        bool cancelled;
+        bool sent;
+    } cases[] = {
+        {"refused", [&](http::Cancel&) { return QNetworkRequest(QUrl(nobody + QStringLiteral("/x"))); }, false, false},
+        {"header refused before sending",
+         [&](http::Cancel&) {
+             QNetworkRequest req = request(QStringLiteral("/x"));
+             req.setRawHeader("X-Note", "a\nb");
+             return req;
+         },
+         false, false},
+        {"connection dropped after the request",
+         [&](http::Cancel&) {
+             server.script(Reply::dropped());
+             return request(QStringLiteral("/x"));
+         },
+         false, true},
+        {"nothing arrived within the transfer timeout",
+         [&](http::Cancel&) {
+             server.script(Reply::hangs());
+             QNetworkRequest req = request(QStringLiteral("/x"));
+             req.setTransferTimeout(200);
+             return req;
+         },
+         false, true},
+        {"no whole answer within the deadline",
+         [&](http::Cancel&) {
+             client.setLimits({300ms, http::kApiAnswerLimit});
+             server.script(Reply::hangs());
+             return request(QStringLiteral("/x"));
+         },
+         false, true},
+        {"cancelled while the answer was awaited",
+         [&](http::Cancel& cancel) {
+             cancel = std::make_shared<http::CancelToken>();
+             cancelAfterArrival(cancel);
+             server.script(Reply::hangs());
+             return request(QStringLiteral("/x"));
+         },
+         true, true},
+        {"no body, and nothing arrived within the transfer timeout",
+         [&](http::Cancel&) {
+             server.script(Reply::hangs());
+             QNetworkRequest req = request(QStringLiteral("/x:commit"));
+             req.setTransferTimeout(200);
+             return req;
+         },
+         false, true},
+        {"cancelled before it was sent",
+         [&](http::Cancel& cancel) {
+             cancel = std::make_shared<http::CancelToken>();
+             cancel->cancel();
+             return request(QStringLiteral("/x"));
+         },
+         true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        client.setLimits({});
+        http::Cancel cancel;
+        const QNetworkRequest req = c.arrange(cancel);
+        // A commit carries no body; every other change here carries one.
+        const QByteArray body = req.url().path().endsWith(QLatin1String(":commit"))
+            ? QByteArray()
+            : QByteArray(R"({"data":{"attributes":{"name":"Atlas"}}})");
+        try {
+            run(client.send(req, body.isEmpty() ? "POST" : "PATCH", body, cancel));
+            ADD_FAILURE() << "the request must fail";
+        } catch (const http::TransportError& e) {
+            EXPECT_FALSE(c.cancelled) << e.description.toStdString();
+            EXPECT_EQ(e.sent, c.sent) << e.description.toStdString();
+        } catch (const http::Cancelled& e) {
+            EXPECT_TRUE(c.cancelled);
+            EXPECT_EQ(e.sent, c.sent);
+        }
+        QObject::disconnect(&server, &FakeHttpServer::requestReceived, &server, nullptr);
+    }
+    // A change without a body still says that it has none, as services that refuse a POST of unknown length want.
+    server.script(Reply::noContent());
+    run(client.send(request(QStringLiteral("/edits/1:commit")), "POST"));
+    EXPECT_EQ(server.requests().last().header("Content-Length"), "0");
 }
 
 TEST_F(HttpTest, HeaderValuesWithLineBreaksAreRefusedBeforeSending)

@@ -372,8 +372,11 @@ TEST(TextBlankTest, OnlyWhiteSpaceLineBreaksAndFormatCharactersAreBlank)
         {kEngland, false},
         {u"\u0000"sv, false},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(text::isBlank(fromView(c.text)), c.blank) << fromView(c.text).toStdString();
+        // What is sent and counted of it: nothing for a blank text, the text itself, byte for byte, otherwise.
+        EXPECT_EQ(text::emptyIfBlank(fromView(c.text)), c.blank ? QString() : fromView(c.text));
+    }
 }
 
 struct IsolateCase {

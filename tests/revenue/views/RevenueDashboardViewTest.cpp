@@ -612,6 +612,44 @@ TEST_F(RevenueDashboardViewTest, EveryAmountReadsInItsCurrencysOwnDecimals)
     }
 }
 
+// One money axis reads in one form however its scale runs (refunds below zero, a scale across 1,000), an amount
+// that rounds to 1,000 reads as 1,000 does, and no amount anywhere is a bare "¤": a currency the locale has no sign
+// for is named by its code, in the tiles, the top lists, the axis and the bars' tooltips alike.
+TEST_F(RevenueDashboardViewTest, AnAxisReadsInOneFormAndEveryAmountNamesItsCurrency)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    storeVendorNumber();
+    storeCursor(kNow.addSecs(-3600))->setLastSyncedThrough(dayInstant(QDate(2024, 3, 19)));
+    AppSettings::fetchOrCreate(ctx())->setRevenueDisplayCurrency(QStringLiteral("XXX"));
+    ctx().save();
+    storeRow(QDate(2024, 3, 17), QStringLiteral("XXX"), 500, QStringLiteral("US"), 4);
+    storeRow(QDate(2024, 3, 18), QStringLiteral("XXX"), -1500, QStringLiteral("DE"), -1);
+    storeRow(QDate(2024, 3, 18), QStringLiteral("JOD"), 999.9996, QStringLiteral("JO"), 1);
+    RevenueDashboardView& view = show();
+    view.resize(1100, 900);
+    ASSERT_EQ(view.body(), RevenueDashboardView::Body::content);
+
+    QStringList axis;
+    QStringList bars;
+    for (const testsupport::Drawn& drawn : moneyShown(&view)) {
+        EXPECT_FALSE(drawn.text.contains(QChar(0x00A4))) << drawn.where.toStdString() << ": " << drawn.text.toStdString();
+        if (drawn.where == QLatin1String("chart axis"))
+            axis.append(drawn.text);
+        else if (drawn.where == QLatin1String("chart bar"))
+            bars.append(drawn.text.section(u'\n', 0, 0));
+    }
+    EXPECT_EQ(axis, (QStringList{"-XXX\u00A01,500", "-XXX\u00A01,000", "-XXX\u00A0500", "XXX\u00A00", "XXX\u00A0500"}));
+    EXPECT_EQ(bars, (QStringList{"App: XXX\u00A0500.00", "App: -XXX\u00A01,500"}));
+    QStringList tiles;
+    for (const QWidget* tile : view.findChildren<QWidget*>(QStringLiteral("kpiTile")))
+        tiles.append(tile->accessibleName());
+    EXPECT_TRUE(tiles.contains("Net proceeds: -XXX\u00A01,000")) << tiles.join(u'|').toStdString();
+    const QStringList countries = rowsOf(child<QWidget>(view, "topCountriesCard"));
+    EXPECT_TRUE(countries.contains("US 4 XXX\u00A0500.00")) << countries.join(u'|').toStdString();
+    EXPECT_TRUE(countries.contains("JO 1 JOD\u00A01,000")) << countries.join(u'|').toStdString();
+    EXPECT_EQ(child<QLabel>(view, "otherCurrenciesLabel")->text(), "Also JOD 1,000, not converted");
+}
+
 // A pull leaves out rows for a cell too long as well as for a figure out of range; the status line's words fit both.
 TEST_F(RevenueDashboardViewTest, RowsAPullLeftOutAreNamedInWordsThatFitEveryCause)
 {

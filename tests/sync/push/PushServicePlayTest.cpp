@@ -58,6 +58,32 @@ TEST_F(PushServiceTest, GooglePlayChangeGoesInOneEditAndTakesTheEcho)
     EXPECT_EQ(log[0]->severityRaw(), "info");
 }
 
+// A text of nothing but spaces and characters that draw nothing, left by an earlier program or typed in, reads as
+// empty: a push of its listing sends it as the empty text, and the locale takes Google Play's empty copy, so the
+// next push has nothing of it to send again.
+TEST_F(PushServiceTest, GooglePlayGetsABlankTextAsTheEmptyText)
+{
+    AppRecord* app = addPlayApp();
+    Localization* en = app->localizations().first();
+    en->setShortDescription(QStringLiteral("\u200B \u200B"));
+    en->setFullDescription(QStringLiteral("   \u00AD "));
+    en->markSynced();
+    ctx().save();
+    en->setTitle(QStringLiteral("Atlas Maps"));
+
+    run(service->push(app));
+
+    EXPECT_EQ(service->phase(), PushPhase(PushPhase::Done{1})) << google.refusals().join('\n').toStdString();
+    const QList<RecordedRequest> api = google.apiRequests();
+    ASSERT_EQ(api.size(), 3);
+    EXPECT_EQ(api[1].json().object(), (QJsonObject{{"language", "en-US"}, {"title", "Atlas Maps"},
+                                                   {"shortDescription", ""}, {"fullDescription", ""}}));
+    EXPECT_EQ(en->shortDescription(), QString());
+    EXPECT_EQ(en->fullDescription(), QString());
+    EXPECT_FALSE(en->isDirty());
+    EXPECT_EQ(google.publishedListings(kPackage).first().value("shortDescription").toString(), QString());
+}
+
 // The echo replaces only texts still equal to what was sent; a text changed meanwhile keeps the user's
 // words and stays unpushed against what Google Play now holds.
 TEST_F(PushServiceTest, GooglePlayEchoSparesTextChangedWhileTheEditRan)

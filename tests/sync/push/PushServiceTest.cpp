@@ -154,8 +154,8 @@ TEST_F(PushServiceTest, AQuitAwaitsTheChangeUnderWayAndSendsNoOther)
               QStringList{"Pushed 2 locales to ASC | de-DE, en-US | info | " + ascAppId});
 }
 
-// App Store Connect has no localization of "it" yet: each half is created with the non-empty texts, then
-// patched with exactly the changed ones, an emptied text included.
+// App Store Connect has no localization of "it" yet: each half is created with the texts that hold something,
+// then patched with exactly the changed ones, an emptied text included and a blank one sent as the empty text.
 TEST_F(PushServiceTest, CreatesAMissingLocalizationThenSendsTheChanges)
 {
     AppRecord* app = addAscApp();
@@ -167,7 +167,7 @@ TEST_F(PushServiceTest, CreatesAMissingLocalizationThenSendsTheChanges)
     it->setTitle(QStringLiteral("Atlante"));
     it->setSubtitle(QString());
     it->setKeywords(QStringLiteral("mappe,viaggio"));
-    it->setPromoText(QStringLiteral("  "));
+    it->setPromoText(QStringLiteral(" \u200B "));  // blank: nothing to create with, the empty text to change to
     it->setWhatsNew(QString());
 
     run(service->push(app));
@@ -191,12 +191,10 @@ TEST_F(PushServiceTest, CreatesAMissingLocalizationThenSendsTheChanges)
     const Expected expected[] = {
         {"POST", "/v1/appInfoLocalizations", {{"locale", "it"}, {"name", "Atlante"}}},
         {"PATCH", "/v1/appInfoLocalizations/" + infos[0].id, {{"name", "Atlante"}, {"subtitle", ""}}},
-        {"POST",
-         "/v1/appStoreVersionLocalizations",
-         {{"locale", "it"}, {"keywords", "mappe,viaggio"}, {"promotionalText", "  "}}},
+        {"POST", "/v1/appStoreVersionLocalizations", {{"locale", "it"}, {"keywords", "mappe,viaggio"}}},
         {"PATCH",
          "/v1/appStoreVersionLocalizations/" + versions[0].id,
-         {{"keywords", "mappe,viaggio"}, {"promotionalText", "  "}, {"whatsNew", ""}}},
+         {{"keywords", "mappe,viaggio"}, {"promotionalText", ""}, {"whatsNew", ""}}},
     };
     qsizetype i = 0;
     for (const RecordedRequest& r : sent) {

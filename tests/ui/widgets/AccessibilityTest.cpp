@@ -357,8 +357,9 @@ TEST(AccessibilityTest, ItemsOfViewsReadWithoutIsolatesInTheirPlaces)
 }
 
 // A cell whose model gives it no words (a delegate draws a placeholder or a chip there) and the field that opens in
-// its place to edit it are called what the header over their column says, so neither is passed over in silence;
-// a cell with words of its own keeps them.
+// its place to edit it are called what the header over their column says, so neither is passed over in silence,
+// and the field is not called by the placeholder it shows; a cell with words of its own keeps them. The open field
+// is in the tree where the person is: a child of its cell, which it hangs from.
 TEST(AccessibilityTest, ACellThatSaysNothingAndItsFieldAreCalledByTheirColumn)
 {
     QWidget window;
@@ -375,8 +376,18 @@ TEST(AccessibilityTest, ACellThatSaysNothingAndItsFieldAreCalledByTheirColumn)
     table.editItem(table.item(0, 1));
     auto* field = qobject_cast<QLineEdit*>(table.indexWidget(table.model()->index(0, 1)));
     ASSERT_TRUE(field);
+    field->setPlaceholderText(QStringLiteral("Add note…"));
     EXPECT_EQ(spoken(field), QStringLiteral("Notes"));
+    // Where the person is: in its cell, and up from it through the cell.
+    QAccessibleInterface* cell = grid->cellAt(0, 1);
+    QAccessibleInterface* open = QAccessible::queryAccessibleInterface(field);
+    ASSERT_EQ(cell->childCount(), 1);
+    EXPECT_EQ(cell->child(0), open);
+    EXPECT_EQ(cell->indexOfChild(open), 0);
+    EXPECT_EQ(open->parent(), cell);
+    EXPECT_EQ(grid->cellAt(0, 0)->childCount(), 0);
     emit table.itemDelegate()->closeEditor(field, QAbstractItemDelegate::RevertModelCache);
+    EXPECT_EQ(grid->cellAt(0, 1)->childCount(), 0);
     // The walk opens each cell's field itself.
     EXPECT_EQ(testsupport::accessibilityProblems(window), QStringList());
 }

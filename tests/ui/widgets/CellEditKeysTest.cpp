@@ -1,7 +1,11 @@
-// The keyboard edits what a mouse edits, in every list and table: F2, Return and keypad Enter open the current cell's
-// editor, in a table a typed key opens it holding that key, and Escape leaves it with the value as it was; a cell
-// the model keeps read-only opens nothing, and a picker's list keeps its keys for picking. And the check the windows'
-// walks make of it catches a cell that only a click opens.
+// The keys that open an editor in place of a cell are each view's own: a table that edits by keyboard opens the
+// current cell on F2, on Return and keypad Enter (which it declared) and on a typed key (the editor then holds it),
+// and Escape leaves the cell with the value it had; a cell the model keeps read-only opens nothing, a view that
+// turned editing off opens nothing on any key and keeps each one (Return activates, a letter finds a row), and a
+// picker's list keeps its keys for picking. And the check the windows' walks make of it catches a cell that only a
+// click opens.
+#include "ui/widgets/CellEditKeys.h"
+
 #include "support/CellEditProblems.h"
 #include "support/Wait.h"
 
@@ -21,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <utility>
 
 namespace {
 
@@ -38,6 +43,21 @@ public:
             }
         }
         return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
+};
+
+// A click opens it too, and every key typed into its editor reaches the model at once, as a note field could.
+class WritesAsTyped : public ClickToEdit {
+public:
+    using ClickToEdit::ClickToEdit;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = ClickToEdit::createEditor(parent, option, index);
+        if (auto* field = qobject_cast<QLineEdit*>(editor)) {
+            connect(field, &QLineEdit::textEdited, this,
+                    [this, field] { emit const_cast<WritesAsTyped*>(this)->commitData(field); });
+        }
+        return editor;
     }
 };
 
@@ -68,20 +88,32 @@ protected:
         table = new QTableView(&window);
         table->setObjectName(QStringLiteral("table"));
         table->setModel(&cells);
-        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        // As the keywords table says it: a click opens a note through its delegate, the keyboard by these.
+        table->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+        celleditkeys::openOnReturn(*table);
         table->setSelectionBehavior(QAbstractItemView::SelectRows);
         table->setItemDelegateForColumn(1, new ClickToEdit(table));
+        lockedCells.setHorizontalHeaderLabels({QStringLiteral("Note")});
+        for (const char* note : {"seasonal", "tidal"})
+            lockedCells.appendRow(new QStandardItem(QString::fromLatin1(note)));
+        locked = new QTableView(&window);
+        locked->setObjectName(QStringLiteral("locked"));
+        locked->setModel(&lockedCells);
+        locked->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        celleditkeys::openOnReturn(*locked);  // declared, and then editing turned off: that wins
         names.setStringList({QStringLiteral("alpha"), QStringLiteral("beta")});
         list = new QListView(&window);
         list->setObjectName(QStringLiteral("list"));
         list->setModel(&names);
+        celleditkeys::openOnReturn(*list);  // a double click edits a name, so the keyboard does too
         picker = new QComboBox(&window);
         picker->addItems({QStringLiteral("en-US"), QStringLiteral("de-DE")});
         auto* column = new QVBoxLayout(&window);
         column->addWidget(table);
+        column->addWidget(locked);
         column->addWidget(list);
         column->addWidget(picker);
-        window.resize(420, 420);
+        window.resize(420, 520);
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -96,8 +128,10 @@ protected:
 
     QWidget window;
     QStandardItemModel cells;
+    QStandardItemModel lockedCells;  // every cell editable, as the model sees it
     QStringListModel names;
     QTableView* table = nullptr;
+    QTableView* locked = nullptr;
     QListView* list = nullptr;
     QComboBox* picker = nullptr;
 };
@@ -135,6 +169,24 @@ INSTANTIATE_TEST_SUITE_P(Keys, CellEditOpeningKeyTest,
                                            OpeningKey{"Return", Qt::Key_Return, Qt::NoModifier},
                                            OpeningKey{"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier}),
                          [](const ::testing::TestParamInfo<OpeningKey>& info) { return std::string(info.param.name); });
+
+// No key opens an editor in a view that turned editing off, though its model marks every cell editable; and each
+// key goes on to the view as if nothing were installed: Return and keypad Enter activate the row, a letter finds
+// the row it starts, F2 does nothing.
+TEST_P(CellEditOpeningKeyTest, AViewThatTurnedEditingOffOpensNothingAndKeepsTheKey)
+{
+    QSignalSpy activated(locked, &QAbstractItemView::activated);
+    const QModelIndex note = lockedCells.index(0, 0);
+    reach(*locked, note);
+    QTest::keyClick(locked, GetParam().key, GetParam().modifiers);
+    EXPECT_EQ(testsupport::celledit::openEditor(*locked), nullptr);
+    EXPECT_EQ(activated.count(), GetParam().key == Qt::Key_F2 ? 0 : 1);
+    QTest::keyClick(locked, Qt::Key_T);
+    EXPECT_EQ(testsupport::celledit::openEditor(*locked), nullptr);
+    EXPECT_EQ(locked->currentIndex(), lockedCells.index(1, 0));
+    EXPECT_EQ(note.data().toString(), QStringLiteral("seasonal"));
+    EXPECT_EQ(QApplication::focusWidget(), locked);
+}
 
 TEST_F(CellEditKeysTest, ATypedKeyOpensATableCellHoldingIt)
 {
@@ -197,6 +249,20 @@ TEST_F(CellEditKeysTest, TheWalkFindsEveryCellAClickEditsOpenByTheKeyboard)
         }
     }
     EXPECT_EQ(problems, expected);
+
+    // A cell whose editor writes each key at once: Escape leaves what was typed, whichever way the editor opened.
+    table->setItemDelegateForColumn(1, new WritesAsTyped(table));
+    expected.clear();
+    for (const char* row : {"0", "1"}) {
+        for (const auto& [way, typed] : {std::pair{"a click opened", "zz"}, std::pair{"F2 opened", "zz"},
+                                         std::pair{"Return opened", "zz"}, std::pair{"a typed key opened", "qzz"}}) {
+            expected << QStringLiteral("QTableView/table, row %1, column 1 \"Note\": Escape in the editor %2, after "
+                                       "typing, changes the value from \"seasonal\" to \"%3\"")
+                            .arg(QString::fromLatin1(row), QString::fromLatin1(way), QString::fromLatin1(typed));
+        }
+    }
+    EXPECT_EQ(testsupport::cellEditProblems(window), expected);
+    EXPECT_EQ(cells.index(0, 1).data().toString(), QStringLiteral("seasonal"));
 }
 
 } // namespace

@@ -67,28 +67,49 @@ void AppRow::render(const AppRecord& app, approw::PendingCounts counts)
     m_name->setText(text::isolated(text::shownName(app.name())));
     m_bundleId->setText(app.bundleId());
     m_badge->setPlayStore(app.storefront() == Storefront::playStore);
-    renderPill(m_unpushed, counts.unpushed, true);
-    renderPill(m_outOfSync, counts.outOfSync, false);
+    renderPill(Pill::unpushed, counts.unpushed);
+    renderPill(Pill::unconfirmed, counts.unconfirmed);
+    renderPill(Pill::outOfSync, counts.outOfSync);
     setAccessibleName(text::shownName(app.name()));
 }
 
-void AppRow::renderPill(CountPill*& pill, int count, bool unpushed)
+CountPill*& AppRow::pill(Pill kind)
 {
+    switch (kind) {
+    case Pill::unpushed: return m_unpushed;
+    case Pill::unconfirmed: return m_unconfirmed;
+    case Pill::outOfSync: break;
+    }
+    return m_outOfSync;
+}
+
+void AppRow::renderPill(Pill kind, int count)
+{
+    CountPill*& shown = pill(kind);
     if (count <= 0) {
-        delete pill;
-        pill = nullptr;
+        delete shown;
+        shown = nullptr;
         return;
     }
-    const QString help = unpushed ? approw::unpushedHelp(count) : approw::outOfSyncHelp(count);
-    if (pill) {
-        pill->setCount(count, help);
+    const QString help = kind == Pill::unpushed ? approw::unpushedHelp(count)
+        : kind == Pill::unconfirmed             ? approw::unconfirmedHelp(count)
+                                                : approw::outOfSyncHelp(count);
+    if (shown) {
+        shown->setCount(count, help);
         return;
     }
-    pill = new CountPill(count, unpushed ? ColorRole::Orange : ColorRole::Yellow, help, this);
-    pill->setObjectName(unpushed ? QStringLiteral("unpushedPill") : QStringLiteral("outOfSyncPill"));
-    // The orange pill comes first, after the name and its spacing.
-    if (unpushed)
-        m_firstLine->insertWidget(2, pill);
-    else
-        m_firstLine->addWidget(pill);
+    const ColorRole tint = kind == Pill::unpushed ? ColorRole::Orange
+        : kind == Pill::unconfirmed               ? ColorRole::Secondary
+                                                  : ColorRole::Yellow;
+    shown = new CountPill(count, tint, help, this);
+    shown->setObjectName(kind == Pill::unpushed ? QStringLiteral("unpushedPill")
+                             : kind == Pill::unconfirmed ? QStringLiteral("unconfirmedPill")
+                                                         : QStringLiteral("outOfSyncPill"));
+    // The pills follow the name and its spacing, in their own order whichever came first.
+    int at = 2;
+    for (Pill before : {Pill::unpushed, Pill::unconfirmed}) {
+        if (before != kind && int(before) < int(kind) && pill(before))
+            ++at;
+    }
+    m_firstLine->insertWidget(at, shown);
 }

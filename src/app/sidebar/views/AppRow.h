@@ -11,8 +11,9 @@ class QHBoxLayout;
 class QLabel;
 class StorefrontBadge;
 
-// One app in the sidebar: icon, name, the pills for locales with unpushed edits (orange) and locales out of
-// sync with the primary one (yellow), the store badge and the bundle id. Kept while its app is listed: the
+// One app in the sidebar: icon, name, the pills for locales with unpushed edits (orange), locales whose last push
+// the store never answered (grey) and locales out of sync with the primary one (yellow), the store badge and the
+// bundle id. Kept while its app is listed: the
 // sidebar asks it to show the app again when the row changed, and only what differs is touched (the icon is
 // not asked for again unless its address changed).
 class AppRow : public QWidget {
@@ -24,7 +25,9 @@ public:
     void render(const AppRecord& app, approw::PendingCounts counts);
 
 private:
-    void renderPill(CountPill*& pill, int count, bool unpushed);
+    enum class Pill { unpushed, unconfirmed, outOfSync };  // in the order they stand
+    void renderPill(Pill kind, int count);
+    CountPill*& pill(Pill kind);
 
     AppIconThumb* m_thumb;
     QLabel* m_name;
@@ -32,5 +35,6 @@ private:
     StorefrontBadge* m_badge;
     QHBoxLayout* m_firstLine;
     CountPill* m_unpushed = nullptr;
+    CountPill* m_unconfirmed = nullptr;
     CountPill* m_outOfSync = nullptr;
 };
