@@ -102,8 +102,7 @@ int main(int argc, char* argv[])
     QuorvixApp quorvix(std::move(container));
     quorvix.endOnTerminationSignals();
     const QPointer<MainWindow> window = quorvix.openMainWindow();
-    if (QByteArray(way->name) == "settingsWindowLast")
-        quorvix.openSettings();
+    waysofending::prepare(*way, quorvix);
     RootController& root = window->findChild<RootView*>()->controller();
 
     QByteArray typed;

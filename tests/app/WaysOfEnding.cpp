@@ -112,6 +112,12 @@ const Way* named(const char* name)
     return nullptr;
 }
 
+void prepare(const Way& way, QuorvixApp& quorvix)
+{
+    if (std::strcmp(way.name, "settingsWindowLast") == 0)
+        quorvix.openSettings();
+}
+
 void end(const Way& way, QuorvixApp& quorvix, MainWindow* window)
 {
     const QByteArray name(way.name);

@@ -35,8 +35,10 @@ QList<Way> pastASheet();
 // The way named `name`; null when there is none.
 const Way* named(const char* name);
 
+// Opens what `way` needs open beforehand: the settings window for settingsWindowLast.
+void prepare(const Way& way, QuorvixApp& quorvix);
 // Ends the program `way` once the event loop runs. The program ends on termination signals
-// (QuorvixApp::endOnTerminationSignals), and for settingsWindowLast its settings window is open.
+// (QuorvixApp::endOnTerminationSignals), and `prepare` has run.
 void end(const Way& way, QuorvixApp& quorvix, MainWindow* window);
 
 } // namespace waysofending
