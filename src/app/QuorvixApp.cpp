@@ -30,19 +30,44 @@
 #include "ui/content/SheetPresenter.h"
 
 #include <QApplication>
-#include <QCloseEvent>
-#include <QDialog>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <utility>
 
 namespace {
 
 QuorvixApp* g_instance = nullptr;
+
+// The desktop session's end reaches a program as a Quit event to the application, as does anything else that asks Qt
+// to quit: `take` decides whether the program's own ending takes the request instead.
+class QuitRequests : public QObject {
+public:
+    QuitRequests(std::function<bool()> take, QObject* parent)
+        : QObject(parent)
+        , m_take(std::move(take))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != qApp || event->type() != QEvent::Quit || !m_take())
+            return QObject::eventFilter(watched, event);
+        event->ignore();
+        return true;
+    }
+
+private:
+    std::function<bool()> m_take;
+};
 
 } // namespace
 
@@ -86,6 +111,17 @@ QuorvixApp::QuorvixApp(std::unique_ptr<ModelContainer> container)
     revenueworkspace::add(WorkspaceRegistry::shared());
     localecomparisonstep::add(WorkspaceRegistry::shared());
     m_windDown = new QuitWindDown(this);
+    m_ending = new ProgramEnding(*m_windDown, [this] { return openWindows(); }, this);
+    connect(m_ending, &ProgramEnding::closeNow, this, &QuorvixApp::closeEverything);
+    new QuitRequests(
+        [this] {
+            // While closing, the request is the ending's own; with no window left, Qt's own rule ends the program.
+            if (m_ending->isClosing() || openWindows().isEmpty())
+                return false;
+            QTimer::singleShot(0, this, [this] { end(ProgramEnding::Way::sessionEnded); });
+            return true;
+        },
+        this);
     m_autosave = new Autosave(modelContext(), Autosave::kQuietPeriod, Autosave::kLongestDelay, this);
     connect(m_autosave, &Autosave::failureChanged, this, &QuorvixApp::showSaveFailure);
     connect(qApp, &QCoreApplication::aboutToQuit, m_autosave, &Autosave::saveNow);
@@ -116,15 +152,11 @@ void QuorvixApp::endOnTerminationSignals()
 {
     auto* watcher = new TerminationSignals(this);
     connect(watcher, &TerminationSignals::received, this, [this](int signal) {
-        // The session, a service manager or a terminal wants the program gone: the pending edits are saved here,
-        // then every event loop ends, a dialog's included, and main() returns as after Quit.
-        const bool saved = m_autosave->saveNow();
-        diag::log(QStringLiteral("Quorvix"), saved ? QStringLiteral("%1 received: changes saved, quitting")
-                                                         .arg(TerminationSignals::name(signal))
-                                                   : QStringLiteral("%1 received: the changes could not be saved, "
-                                                                    "quitting")
-                                                         .arg(TerminationSignals::name(signal)));
-        QCoreApplication::exit(saved ? EXIT_SUCCESS : EXIT_FAILURE);
+        // The session, a service manager or a terminal wants the program gone.
+        if (m_signalName.isEmpty())
+            m_signalName = TerminationSignals::name(signal);
+        diag::log(QStringLiteral("Quorvix"), QStringLiteral("%1 received").arg(TerminationSignals::name(signal)));
+        end(ProgramEnding::Way::signal);
     });
 }
 
@@ -159,62 +191,51 @@ void QuorvixApp::openSettings()
 
 void QuorvixApp::quit()
 {
-    if (m_windDown->isRunning())
-        return;
-    if (m_windDown->isHolding()) {
-        connect(m_windDown, &QuitWindDown::finished, this, &QuorvixApp::closeEverything, Qt::SingleShotConnection);
-        showFinishing(true);
-        m_windDown->begin();
-        return;
-    }
-    closeEverything();
+    end(ProgramEnding::Way::quit);
 }
 
-void QuorvixApp::closeEverything()
+void QuorvixApp::end(ProgramEnding::Way way)
 {
+    if (ProgramEnding::asks(way) && !m_ending->isUnderWay() && !m_autosave->saveNow() && !m_closeRefused) {
+        // Quitting now would lose what the store refused; say so once, where the user is looking.
+        m_closeRefused = true;
+        showSaveFailure();
+        return;
+    }
+    m_ending->begin(way);
+}
+
+void QuorvixApp::closeEverything(ProgramEnding::Way way)
+{
+    if (!ProgramEnding::asks(way)) {
+        // Nobody may be there to answer: what is pending is saved, then every event loop ends, a dialog's included,
+        // and main() returns as after Quit.
+        const bool saved = m_autosave->saveNow();
+        const QString cause = way == ProgramEnding::Way::signal ? QStringLiteral("%1 received").arg(m_signalName)
+                                                                : QStringLiteral("the desktop session ended");
+        diag::log(QStringLiteral("Quorvix"), saved ? QStringLiteral("%1: changes saved, quitting").arg(cause)
+                                                   : QStringLiteral("%1: the changes could not be saved, quitting")
+                                                         .arg(cause));
+        QCoreApplication::exit(saved ? EXIT_SUCCESS : EXIT_FAILURE);
+        return;
+    }
     QCoreApplication::quit();
-    const QList<MainWindow*> windows = mainWindows();
-    const bool refused = std::any_of(windows.cbegin(), windows.cend(), [](MainWindow* w) { return w->isVisible(); })
-        || (m_settings && m_settings->isVisible());
-    if (!refused)
+    if (openWindows().isEmpty())
         return;
-    // The program goes on, and so may its work.
-    if (m_windDown->isRunning()) {
-        m_windDown->reset();
-        showFinishing(false);
-    }
-    // Refused: by a window whose save failed (it said so), or by a sheet that asks first.
-    auto* question = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!question || !question->isVisible() || !question->parentWidget())
-        return;
-    const QPointer<QDialog> asking = qobject_cast<QDialog*>(question->parentWidget()->window());
-    if (!asking)
-        return;
-    connect(
-        question, &QDialog::finished, this,
-        [this, asking] {
-            // The answer closes the sheet right after its question has closed.
-            QTimer::singleShot(0, this, [this, asking] {
-                if (!asking || !asking->isVisible())
-                    quit();
-            });
-        },
-        Qt::SingleShotConnection);
+    // Refused by a window whose save failed (it said so): the program goes on, and so may its work.
+    m_ending->abandon();
 }
 
-void QuorvixApp::showFinishing(bool finishing)
+QList<QWidget*> QuorvixApp::openWindows() const
 {
-    QList<QWidget*> windows;
-    for (MainWindow* window : mainWindows())
-        windows.append(window);
-    if (m_settings)
-        windows.append(m_settings);
-    for (QWidget* window : std::as_const(windows)) {
-        if (finishing)
-            window->setCursor(Qt::BusyCursor);
-        else
-            window->unsetCursor();
+    QList<QWidget*> open;
+    for (MainWindow* window : mainWindows()) {
+        if (window->isVisible())
+            open.append(window);
     }
+    if (m_settings && m_settings->isVisible())
+        open.append(m_settings);
+    return open;
 }
 
 QList<MainWindow*> QuorvixApp::mainWindows() const
@@ -234,7 +255,22 @@ SettingsWindow* QuorvixApp::settingsWindow() const
 
 bool QuorvixApp::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::Close || m_autosave->saveNow() || m_closeRefused || !isLastWindow(watched))
+    if (event->type() != QEvent::Close)
+        return QObject::eventFilter(watched, event);
+    // The ending is already going, and takes this window with the rest once its work has ended.
+    if (m_ending->isUnderWay() && !m_ending->isClosing()) {
+        event->ignore();
+        return true;
+    }
+    const bool saved = m_autosave->saveNow();
+    const bool last = isLastWindow(watched);
+    if (last && !m_ending->isClosing()) {
+        // Closing the last window ends the program, by the road every ending takes; the window closes at its end.
+        event->ignore();
+        QTimer::singleShot(0, this, [this] { end(ProgramEnding::Way::lastWindowClosed); });
+        return true;
+    }
+    if (saved || m_closeRefused || !last)
         return QObject::eventFilter(watched, event);
     // Quitting now would lose what the store refused; say so once, where the user is looking.
     m_closeRefused = true;

@@ -8,6 +8,7 @@
 #include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
 #include "platform/http/SharedNetwork.h"
+#include "platform/system/QuitWindDown.h"
 #include "settings/BusyFlag.h"
 #include "sync/ActivityLog.h"
 #include "sync/FailureText.h"
@@ -15,6 +16,9 @@
 
 #include <QDateTime>
 #include <QPointer>
+
+#include <exception>
+#include <variant>
 
 namespace {
 
@@ -84,6 +88,10 @@ QCoro::Task<> AddPlayAppFlow::addApp(AddPlayAppInput typed)
     }
     if (!self)
         co_return;
+    // The program is ending: the check was cut short, and an app added now would have no listings (its pull is
+    // refused). The add ends as if it had never been asked for.
+    if (QuitWindDown::isWindingDown())
+        co_return;
     if (failure) {
         const QString why = failuretext::of(failure, tr("an unexpected error"));
         setError(tr("Couldn't verify access to %1: %2").arg(packageName, why));
@@ -106,6 +114,16 @@ QCoro::Task<> AddPlayAppFlow::addApp(AddPlayAppInput typed)
     co_await pull->sync(app);
     if (!self)
         co_return;
+    // A quit ended the pull before it read anything: the add never finished, and leaves nothing behind.
+    if (!app->isDeleted() && std::holds_alternative<PlaySyncService::Idle>(pull->phaseOf(app->ascId()))) {
+        m_context.remove(app);
+        try {
+            m_context.save();
+        } catch (const std::exception&) {
+            // Kept pending: the program's last save, an instant away, takes the removal and says so if it fails.
+        }
+        co_return;
+    }
     activitylog::add(m_context, ActivityType::sync, app->ascId(), tr("Added Google Play app %1").arg(app->name()),
                      QString(), ActivitySeverity::info);
     activitylog::save(m_context, kAddPlayAppComponent);

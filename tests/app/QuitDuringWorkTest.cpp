@@ -1,8 +1,11 @@
 // Ctrl+Q while the program works for a store or writes an export ends the program, with no further key, and ends the
 // work as its Stop or a failure would: an edit open at Google Play is deleted, the answer to a change already sent is
 // awaited and recorded, an export finishes (or stops, when the quit cannot wait for it) with every device's folder
-// whole. A dead network holds the quit no longer than its patience.
+// whole. A dead network holds the quit no longer than its patience. While it waits, the program says what for, in the
+// window in front and in every main window. An app being added to Google Play is not added.
 #include "app/OneAppProgramTest.h"
+#include "app/WaysOfEnding.h"
+#include "app/sidebar/views/SidebarView.h"
 #include "clients/secrets/KeychainStore.h"
 #include "model/ModelContainer.h"
 #include "model/ModelContext.h"
@@ -20,6 +23,7 @@
 #include "support/TestImages.h"
 #include "support/Wait.h"
 #include "support/WindowWalk.h"
+#include "ui/widgets/Banner.h"
 #include "workspace/views/WorkspaceFrameController.h"
 
 #include <QAbstractButton>
@@ -29,7 +33,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QHash>
+#include <QLineEdit>
+#include <QList>
+#include <QPair>
+#include <QPointer>
 #include <QPushButton>
+#include <QRect>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -39,6 +49,9 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
+#include <string>
+#include <tuple>
 
 using namespace std::chrono_literals;
 
@@ -146,6 +159,38 @@ protected:
         return lines;
     }
 
+    // What the windows said while the program waited for its work: the message over each, by the window's object
+    // name, as it read when it first showed (none for a window it never showed over), and what was wrong with it.
+    struct Said {
+        QHash<QString, QString> texts;
+        QStringList faults;
+    };
+    static void watchNotices(QTimer& watch, Said& said)
+    {
+        QObject::connect(&watch, &QTimer::timeout, [&said] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (!window->isVisible() || said.texts.contains(window->objectName()))
+                    continue;
+                for (Banner* notice : window->findChildren<Banner*>(QStringLiteral("windDownNotice"))) {
+                    if (notice->window() != window || !notice->isVisible())
+                        continue;
+                    said.texts.insert(window->objectName(), notice->text());
+                    // Within its window, and wrapped there rather than cut.
+                    const QRect inWindow(notice->mapTo(window, QPoint()), notice->size());
+                    if (!window->rect().contains(inWindow))
+                        said.faults << window->objectName() + QStringLiteral(": the message runs out of the window");
+                    if (notice->textLabel()->isShortened())
+                        said.faults << window->objectName() + QStringLiteral(": the message is cut short");
+                    // For a person to look at, when QUORVIX_SHOT_DIR names a folder.
+                    const QString shots = qEnvironmentVariable("QUORVIX_SHOT_DIR");
+                    if (!shots.isEmpty() && QDir().mkpath(shots))
+                        window->grab().save(shots + QStringLiteral("/wind-down-%1.png").arg(window->objectName()));
+                }
+            }
+        });
+        watch.start(10);
+    }
+
     fake::FakeGoogle google;
     std::unique_ptr<ModelContainer> again;
 };
@@ -245,9 +290,16 @@ TEST_F(QuitDuringWorkTest, ACommitAlreadySentIsRecordedBeforeTheProgramEnds)
     QObject::connect(&watch, &QTimer::timeout, window,
                      [&] { busy = busy || window->cursor().shape() == Qt::BusyCursor; });
     watch.start(10);
+    // And a message that names what the program finishes.
+    QTimer listen;
+    Said said;
+    watchNotices(listen, said);
 
     EXPECT_EQ(quitFrom(window), 0);
     EXPECT_TRUE(busy);
+    const QString shown = said.texts.value(QStringLiteral("mainWindow"));
+    EXPECT_TRUE(shown.contains(QStringLiteral("push of com.example.tides to Google Play"))) << shown.toStdString();
+    EXPECT_EQ(said.faults, QStringList());
     EXPECT_EQ(google.apiRequests().last().method, "POST");
     ModelContext& next = restarted();
     const Localization* english
@@ -300,6 +352,61 @@ TEST_F(QuitDuringWorkTest, AnAppStoreChangeUnderWayIsRecordedAndNoOtherIsSent)
     EXPECT_EQ(errorEvents(next), QStringList());
 }
 
+// The program is told to end, every way a user can take while the sheet is up, while "Add a Google Play app" works,
+// Google Play holding the read inside an edit: of the edit that proves the account's access, or of the app's first
+// pull. The edit is deleted, and the add ends as if never asked for, so the next start lists no such app.
+struct HeldAdd {
+    const char* name;
+    int held;  // the edits-API request Google Play holds
+};
+
+void PrintTo(const HeldAdd& held, std::ostream* os)
+{
+    *os << held.name;
+}
+
+class QuitDuringAnAddTest : public QuitDuringWorkTest,
+                            public ::testing::WithParamInterface<std::tuple<HeldAdd, waysofending::Way>> {};
+
+TEST_P(QuitDuringAnAddTest, TheAppIsNotAdded)
+{
+    const auto& [held, way] = GetParam();
+    const QString garden = QStringLiteral("com.example.garden.journal");
+    google.addApp(garden, {fake::FakeGoogle::listing(QStringLiteral("en-US"), QStringLiteral("Garden Journal"))});
+    startOnPlayApp();
+    quorvix->endOnTerminationSignals();
+    google.answerNth(held.held, fake::Reply::hangs());
+    auto* sheet = qobject_cast<QDialog*>(
+        testsupport::openedBy([&] { emit window->findChild<SidebarView*>()->addPlayAppRequested(); }));
+    ASSERT_TRUE(sheet);
+    auto* package = sheet->findChild<QLineEdit*>(QStringLiteral("packageNameField"));
+    ASSERT_TRUE(package);
+    package->setText(garden);
+    ASSERT_TRUE(testsupport::click(sheet->findChild<QPushButton*>(QStringLiteral("addButton"))));
+    ASSERT_TRUE(waitUntil([&] { return google.apiRequests().size() == held.held; }));
+
+    waysofending::end(way, *quorvix, window);
+    EXPECT_EQ(testsupport::runUntilQuit(), 0);
+    ASSERT_EQ(google.apiRequests().size(), held.held + 1);
+    EXPECT_EQ(google.apiRequests().last().method, "DELETE");
+    EXPECT_EQ(google.openEdits(), 0);
+    ModelContext& next = restarted();
+    EXPECT_EQ(next.fetchFirst<AppRecord>(field("ascId") == garden), nullptr);
+    QStringList logged;
+    for (const ActivityEvent* event : next.fetch<ActivityEvent>())
+        logged << event->summary();
+    EXPECT_EQ(logged, QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AddingAGooglePlayApp, QuitDuringAnAddTest,
+    // The check opens an edit, reads it and deletes it (1 to 3); the first pull opens another and reads it (4, 5).
+    ::testing::Combine(::testing::Values(HeldAdd{"accessCheck", 2}, HeldAdd{"firstPull", 5}),
+                       ::testing::ValuesIn(waysofending::pastASheet())),
+    [](const ::testing::TestParamInfo<std::tuple<HeldAdd, waysofending::Way>>& info) {
+        return std::string(std::get<0>(info.param).name) + '_' + std::get<1>(info.param).name;
+    });
+
 // Ctrl+Q while the Previews export writes three panels: the program ends once the export has finished, or, when
 // the quit cannot wait, once it has stopped; either way every device folder there is holds all three panels, and
 // what the user had in the folder stays.
@@ -326,8 +433,13 @@ TEST_P(QuitDuringAnExportTest, TheProgramEndsWithEveryDeviceFolderWhole)
     startOn(std::move(container));
     if (GetParam().patience)
         quorvix->quitWindDown().limitPatience(*GetParam().patience);
-    QTemporaryDir out;
-    ASSERT_TRUE(QDir(out.path()).mkpath(QStringLiteral("ipad-13")));
+    // A folder whose name is longer than a line of the message that names it.
+    QTemporaryDir temporary;
+    const QString outPath
+        = temporary.filePath(QStringLiteral("app-store-previews-for-the-autumn-release-") + QString(60, u'x'));
+    ASSERT_TRUE(QDir().mkpath(outPath));
+    const QDir out(outPath);
+    ASSERT_TRUE(out.mkpath(QStringLiteral("ipad-13")));
     QFile notes(out.filePath(QStringLiteral("ipad-13/notes.txt")));
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
     notes.write("mine");
@@ -355,18 +467,46 @@ TEST_P(QuitDuringAnExportTest, TheProgramEndsWithEveryDeviceFolderWhole)
     ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == chooser; }));
     testsupport::chooseFiles(*chooser, {out.path()});
     ASSERT_TRUE(sheet->isExporting());
+    // Nothing in the sheet moves for the message over it while the export runs.
+    const QPointer<ExportSheet> exporting = sheet;
+    QList<QPair<QPointer<QWidget>, QRect>> places;
+    for (QWidget* child : sheet->findChildren<QWidget*>())
+        places.append({child, child->geometry()});
+    QTimer listen;
+    Said said;
+    watchNotices(listen, said);
+    QStringList moved;
+    QTimer still;
+    QObject::connect(&still, &QTimer::timeout, [&] {
+        if (!said.texts.contains(QStringLiteral("exportSheet")) || !exporting || !exporting->isExporting())
+            return;
+        for (const auto& [child, place] : std::as_const(places)) {
+            if (child && child->geometry() != place && !moved.contains(child->objectName()))
+                moved << child->objectName();
+        }
+    });
+    still.start(10);
 
     EXPECT_EQ(quitFrom(sheet), 0);
-    const QStringList devices = QDir(out.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList devices = out.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& device : devices) {
         QStringList files = QDir(out.filePath(device)).entryList(QDir::Files, QDir::Name);
-        files.removeOne(QStringLiteral("notes.txt"));
-        EXPECT_TRUE(files.isEmpty() || files.size() == 3)
+        // The user's folder keeps what was there, with or without the panels; every other was made to hold them.
+        const bool users = files.removeOne(QStringLiteral("notes.txt"));
+        EXPECT_TRUE(files.size() == 3 || (users && files.isEmpty()))
             << device.toStdString() << ": " << files.join(u',').toStdString();
     }
     EXPECT_TRUE(QFile::exists(out.filePath(QStringLiteral("ipad-13/notes.txt"))));
     if (!GetParam().patience) {
         EXPECT_EQ(devices.size(), GetParam().devices.size());
+        // The sheet in front says what the program finishes, and so does the main window.
+        const QString work = QStringLiteral("Exporting screenshots to %1").arg(QDir::toNativeSeparators(outPath));
+        EXPECT_TRUE(said.texts.value(QStringLiteral("exportSheet")).contains(work))
+            << said.texts.value(QStringLiteral("exportSheet")).toStdString();
+        EXPECT_TRUE(said.texts.value(QStringLiteral("mainWindow")).contains(work))
+            << said.texts.value(QStringLiteral("mainWindow")).toStdString();
+        EXPECT_EQ(said.faults, QStringList());
+        EXPECT_EQ(moved, QStringList());
     }
 }
 

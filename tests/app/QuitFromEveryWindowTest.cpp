@@ -1,12 +1,14 @@
 // Ctrl+Q from whichever window has the keyboard ends the program as it does from the main window: from the settings
 // window (what was typed in it is stored, as closing it stores it), from a sheet, from a sheet whose work is running
 // (the work ends with it). A sheet with a session to lose asks first, and the answer decides: discarded, the program
-// ends; kept, it stays.
+// ends; kept, it stays. A question already up when Quit comes stays up, and its answer decides; and nothing is wound
+// down before the answer, so work kept running goes on to its end.
 #include "ai/core/AIKeywordDiscoveryService.h"
 #include "app/MainWindow.h"
 #include "app/OneAppProgramTest.h"
 #include "app/QuorvixApp.h"
 #include "app/SettingsWindow.h"
+#include "app/WaysOfEnding.h"
 #include "keywords/suggestions/views/AIKeywordDiscoverySheet.h"
 #include "model/ModelContainer.h"
 #include "model/records/AppSettings.h"
@@ -17,6 +19,7 @@
 #include "nav/OpenSettings.h"
 #include "platform/prefs/PrefKeys.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/system/QuitWindDown.h"
 #include "research/views/DiscoverSection.h"
 #include "research/views/ResearchView.h"
 #include "settings/SettingsTab.h"
@@ -28,6 +31,7 @@
 #include "support/WindowWalk.h"
 #include "workspace/views/WorkspaceFrameController.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -40,6 +44,10 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -115,6 +123,13 @@ protected:
         sheet->service()->setPacing(std::chrono::milliseconds(1));
         sheet->startDiscovery();
         return sheet;
+    }
+
+    // The sheet's question while it shows.
+    static QMessageBox* question(const QPointer<AIKeywordDiscoverySheet>& sheet)
+    {
+        auto* found = sheet ? sheet->findChild<QMessageBox*>(QStringLiteral("discardSessionBox")) : nullptr;
+        return found && found->isVisible() ? found : nullptr;
     }
 
     fake::FakeItunes itunes;
@@ -204,6 +219,172 @@ TEST_F(QuitFromEveryWindowTest, FromASheetThatAsksFirst)
     answer = "discardAndCloseButton";
     EXPECT_EQ(quitFrom(sheet), 0);
     EXPECT_TRUE(answered);
+}
+
+// The question is up (asked by Escape, or by an earlier Ctrl+Q) when Ctrl+Q comes from it: it stays up, and the
+// answer decides. "Keep open" keeps the program and the session; "Discard and close" ends the program.
+struct Answer {
+    const char* name;
+    QKeyCombination asking;  // what raised the question
+    const char* button;
+    bool ends;
+};
+
+void PrintTo(const Answer& answer, std::ostream* os)
+{
+    *os << answer.name;
+}
+
+class AQuestionAlreadyUpTest : public QuitFromEveryWindowTest, public ::testing::WithParamInterface<Answer> {};
+
+TEST_P(AQuestionAlreadyUpTest, StaysAndItsAnswerDecides)
+{
+    QPointer<AIKeywordDiscoverySheet> sheet = discover({QStringLiteral("tide clock"), QStringLiteral("harbour times")});
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitUntil([&] { return !sheet->isDiscoveryPending() && sheet->hasUnsavedWork(); }));
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    QTest::keyClick(sheet, GetParam().asking.key(), GetParam().asking.keyboardModifiers());
+    QPointer<QMessageBox> asked;
+    ASSERT_TRUE(waitUntil([&] { return (asked = question(sheet)) != nullptr; }));
+
+    // Once the quit has been taken in, a person reads the question, if it is still there, and answers it.
+    bool decided = false;
+    bool stayed = false;
+    bool answered = false;
+    QObject::connect(window->findChild<QAction*>(QStringLiteral("quitAction")), &QAction::triggered, window, [&] {
+        QTimer::singleShot(0, window, [&] {
+            QTimer::singleShot(0, window, [&] {
+                decided = true;
+                stayed = asked && asked->isVisible();
+                if (stayed) {
+                    asked->findChild<QPushButton*>(QLatin1String(GetParam().button))->click();
+                    answered = true;
+                }
+            });
+        });
+    });
+    const int code = quitFrom(
+        asked, [&] { return decided && (!stayed || (answered && !question(sheet) && sheet && sheet->isVisible())); });
+    EXPECT_TRUE(stayed) << "the quit answered the question";
+    EXPECT_EQ(code, GetParam().ends ? 0 : -1);
+    if (!GetParam().ends) {
+        ASSERT_TRUE(sheet);
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_TRUE(sheet->hasUnsavedWork());
+        EXPECT_TRUE(window->isVisible());
+    }
+}
+
+constexpr QKeyCombination kEscape{Qt::Key_Escape};
+constexpr QKeyCombination kQuit{Qt::CTRL | Qt::Key_Q};
+
+INSTANTIATE_TEST_SUITE_P(Answers, AQuestionAlreadyUpTest,
+                         ::testing::Values(Answer{"askedByEscapeAndKept", kEscape, "keepOpenButton", false},
+                                           Answer{"askedByEscapeAndDiscarded", kEscape, "discardAndCloseButton", true},
+                                           Answer{"askedByQuitAndKept", kQuit, "keepOpenButton", false},
+                                           Answer{"askedByQuitAndDiscarded", kQuit, "discardAndCloseButton", true}),
+                         [](const ::testing::TestParamInfo<Answer>& info) { return std::string(info.param.name); });
+
+// The question is up when the program is told to end, every way a user or the desktop can take while it is: a way that
+// asks leaves the question up, and its answer decides ("Keep open" keeps the program and the session); a signal or
+// the session's end, which nobody may be there to answer, ends the program with the question unanswered.
+class WhileTheQuestionIsUpTest : public QuitFromEveryWindowTest,
+                                 public ::testing::WithParamInterface<waysofending::Way> {};
+
+TEST_P(WhileTheQuestionIsUpTest, AWayThatAsksLeavesItToTheAnswer)
+{
+    const waysofending::Way& way = GetParam();
+    quorvix->endOnTerminationSignals();
+    QPointer<AIKeywordDiscoverySheet> sheet = discover({QStringLiteral("tide clock"), QStringLiteral("harbour times")});
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitUntil([&] { return !sheet->isDiscoveryPending() && sheet->hasUnsavedWork(); }));
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    QPointer<QMessageBox> asked;
+    ASSERT_TRUE(waitUntil([&] { return (asked = question(sheet)) != nullptr; }));
+
+    // Once the program has taken a request that asks in, a person reads the question, if it is still there, and keeps
+    // the session.
+    bool stayed = false;
+    bool answered = false;
+    QTimer reading;
+    QObject::connect(&reading, &QTimer::timeout, window, [&] {
+        if (!way.asks || answered || !quorvix->ending().isUnderWay())
+            return;
+        answered = true;
+        stayed = asked && asked->isVisible();
+        if (stayed)
+            asked->findChild<QPushButton*>(QStringLiteral("keepOpenButton"))->click();
+    });
+    reading.start(5);
+    waysofending::end(way, *quorvix, window);
+    // Kept: the ending lets go once the answer has closed the question.
+    const int code = testsupport::runUntilQuit([&] {
+        return answered
+            && (!stayed || (!question(sheet) && sheet && sheet->isVisible() && !quorvix->ending().isUnderWay()));
+    });
+    if (way.asks) {
+        EXPECT_TRUE(stayed) << "the ending answered the question";
+        EXPECT_EQ(code, -1);
+        ASSERT_TRUE(sheet);
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_TRUE(sheet->hasUnsavedWork());
+        EXPECT_TRUE(window->isVisible());
+    } else {
+        EXPECT_EQ(code, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWayPastASheet, WhileTheQuestionIsUpTest, ::testing::ValuesIn(waysofending::pastASheet()),
+                         [](const ::testing::TestParamInfo<waysofending::Way>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A push of two locales runs when Ctrl+Q comes from a sheet that asks first: nothing is wound down while the
+// question is up, and when the user keeps the sheet the push goes on to its end, both locales pushed.
+TEST_F(QuitFromEveryWindowTest, TheQuestionComesBeforeAnyWorkIsWoundDown)
+{
+    AppRecord* app = root->context().fetchFirst<AppRecord>(field("ascId") == appId);
+    const QString info = asc.addAppInfo(appId);
+    app->setEditableAppInfoId(info);
+    app->setEditableVersionId(asc.addVersion(appId, QStringLiteral("1.0")));
+    app->setEditableVersionState(QStringLiteral("PREPARE_FOR_SUBMISSION"));
+    for (const char* code : {"en-US", "de-DE"}) {
+        Localization* locale = app->localization(QString::fromLatin1(code));
+        locale->setAscInfoLocalizationId(
+            asc.addAppInfoLocalization(info, QString::fromLatin1(code), {{"name", QStringLiteral("Tide Tables")}}));
+        locale->markSynced();
+        locale->setTitle(QStringLiteral("Tide Tables Pro"));
+    }
+    QPointer<AIKeywordDiscoverySheet> sheet = discover({QStringLiteral("tide clock"), QStringLiteral("harbour times")});
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitUntil([&] { return !sheet->isDiscoveryPending() && sheet->hasUnsavedWork(); }));
+    asc.server().setLatency(std::chrono::seconds(1));
+    window->findChild<WorkspaceFrameView*>()->controller().startRetryPush();
+    ASSERT_TRUE(waitUntil([&] { return asc.requests("PATCH").size() == 1; }));
+
+    bool woundDown = false;
+    bool answered = false;
+    QTimer answering;
+    QObject::connect(&answering, &QTimer::timeout, window, [&] {
+        woundDown = woundDown || QuitWindDown::isWindingDown();
+        if (QMessageBox* asked = question(sheet); asked && !answered) {
+            answered = true;
+            asked->findChild<QPushButton*>(QStringLiteral("keepOpenButton"))->click();
+        }
+    });
+    answering.start(10);
+    EXPECT_EQ(quitFrom(sheet, [&] { return answered && !question(sheet); }), -1);
+    EXPECT_FALSE(woundDown);
+
+    ASSERT_TRUE(waitUntil([&] {
+        return !app->localization(QStringLiteral("en-US"))->isDirty()
+            && !app->localization(QStringLiteral("de-DE"))->isDirty();
+    })) << asc.requests("PATCH").size() << " changes sent";
+    EXPECT_EQ(asc.requests("PATCH").size(), 2);
+    EXPECT_TRUE(sheet && sheet->isVisible());
 }
 
 } // namespace

@@ -116,8 +116,13 @@ TEST_F(SaveOnQuitTest, AFailedSaveIsShownAndTheLastWindowStaysOpenOnce)
     MainWindow* second = app->openMainWindow();
     EXPECT_TRUE(second->close());  // another window stays open: nothing is lost yet
     EXPECT_TRUE(second->saveFailureBanner() != banner);
+    // The last window: closing it would end the program, and lose the edit; it stays, and says so.
     EXPECT_FALSE(window->close());
-    EXPECT_TRUE(window->close());  // asked twice: the user chose to go
+    EXPECT_EQ(runUntilQuit([&] { return banner->text().contains(QStringLiteral("Close the window again")); }), -1);
+    EXPECT_TRUE(window->isVisible());
+    // Asked twice: the user chose to go.
+    window->close();
+    EXPECT_EQ(runUntilQuit(), 0);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
-// Ctrl+Q while the store has a change of the user's and its answer is still on the way: the quit waits no longer than
-// its patience, and the program ends not knowing what the store did. The next start shows the locale as not known
+// The program is told to end, every way a user or the desktop ends it, while the store has a change of the user's and
+// its answer is still on the way: the ending waits no longer than its patience, and the program ends not knowing
+// what the store did. The next start shows the locale as not known
 // rather than unpushed, pulls the app by itself, and the locale ends as the store has it: clean when the store had
 // taken the change, unpushed again when it had not.
 #include "app/OneAppProgramTest.h"
+#include "app/WaysOfEnding.h"
 #include "clients/secrets/KeychainStore.h"
 #include "model/ModelContainer.h"
 #include "model/ModelContext.h"
@@ -17,6 +19,10 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <tuple>
 
 using namespace std::chrono_literals;
 
@@ -34,8 +40,17 @@ struct CutOff {
     bool applied;  // the store took the change; its answer comes after the quit stopped waiting, else never
 };
 
-class UnconfirmedPushAtQuitTest : public OneAppProgramTest, public ::testing::WithParamInterface<CutOff> {
+void PrintTo(const CutOff& cut, std::ostream* os)
+{
+    *os << cut.name;
+}
+
+class UnconfirmedPushAtQuitTest : public OneAppProgramTest,
+                                  public ::testing::WithParamInterface<std::tuple<CutOff, waysofending::Way>> {
 protected:
+    static const CutOff& cut() { return std::get<0>(GetParam()); }
+    static const waysofending::Way& way() { return std::get<1>(GetParam()); }
+
     void SetUp() override
     {
         OneAppProgramTest::SetUp();
@@ -57,7 +72,7 @@ protected:
                                                       QString(), QString(), std::nullopt, std::nullopt,
                                                       QDateTime::currentDateTimeUtc());
         AppRecord* app = nullptr;
-        if (GetParam().play) {
+        if (cut().play) {
             google.addApp(kPackage, {fake::FakeGoogle::listing(QStringLiteral("en-US"), kBefore)});
             appId = kPackage;
             app = seed.insert(std::make_unique<AppRecord>(kPackage, kPackage, kBefore, QStringLiteral("en-US"),
@@ -89,11 +104,11 @@ protected:
     {
         return root->context().fetchFirst<AppRecord>(field("ascId") == appId)->localization(QStringLiteral("en-US"));
     }
-    fake::FakeHttpServer& store() { return GetParam().play ? google.server() : asc.server(); }
+    fake::FakeHttpServer& store() { return cut().play ? google.server() : asc.server(); }
     // The change that the store is sent and whose answer the quit waits for: the commit, or the App Store PATCH.
     qsizetype changesSent()
     {
-        if (!GetParam().play)
+        if (!cut().play)
             return asc.requests("PATCH").size();
         qsizetype commits = 0;
         for (const fake::RecordedRequest& r : google.apiRequests())
@@ -120,8 +135,9 @@ protected:
 
 TEST_P(UnconfirmedPushAtQuitTest, TheNextStartShowsTheLocaleAsNotKnownAndPullsToLearnWhatTheStoreHolds)
 {
-    const CutOff& c = GetParam();
+    const CutOff& c = cut();
     startOn(seeded());
+    quorvix->endOnTerminationSignals();
     quorvix->quitWindDown().limitPatience(300ms);
     if (c.applied)
         store().setLatency(1500ms);
@@ -134,7 +150,9 @@ TEST_P(UnconfirmedPushAtQuitTest, TheNextStartShowsTheLocaleAsNotKnownAndPullsTo
     ASSERT_TRUE(waitFor("the change to reach the store", [&] { return changesSent() == 1; },
                         [&] { return QString::number(store().requestCount()); }));
 
-    EXPECT_EQ(quitFrom(window), 0);
+    waysofending::prepare(way(), *quorvix);
+    waysofending::end(way(), *quorvix, window);
+    EXPECT_EQ(testsupport::runUntilQuit(), 0);
 
     quorvix.reset();
     store().clearRequests();
@@ -164,11 +182,14 @@ TEST_P(UnconfirmedPushAtQuitTest, TheNextStartShowsTheLocaleAsNotKnownAndPullsTo
     EXPECT_EQ(english()->isDirty(), !c.applied);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothStores, UnconfirmedPushAtQuitTest,
-                         ::testing::Values(CutOff{"AppStoreTookIt", false, true},
-                                           CutOff{"AppStoreLostIt", false, false},
-                                           CutOff{"GooglePlayTookIt", true, true},
-                                           CutOff{"GooglePlayLostIt", true, false}),
-                         [](const ::testing::TestParamInfo<CutOff>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(BothStoresEveryWay, UnconfirmedPushAtQuitTest,
+                         ::testing::Combine(::testing::Values(CutOff{"AppStoreTookIt", false, true},
+                                                              CutOff{"AppStoreLostIt", false, false},
+                                                              CutOff{"GooglePlayTookIt", true, true},
+                                                              CutOff{"GooglePlayLostIt", true, false}),
+                                            ::testing::ValuesIn(waysofending::every())),
+                         [](const ::testing::TestParamInfo<std::tuple<CutOff, waysofending::Way>>& info) {
+                             return std::string(std::get<0>(info.param).name) + '_' + std::get<1>(info.param).name;
+                         });
 
 } // namespace

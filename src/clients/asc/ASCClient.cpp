@@ -9,6 +9,7 @@
 #include "platform/system/Origins.h"
 #include "platform/text/Text.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QNetworkRequest>
 #include <QSet>
@@ -108,7 +109,9 @@ QCoro::Task<QByteArray> ASCClient::sendTo(QByteArray method, QUrl url, std::opti
     QuitWindDown::Hold hold;
     if (method != "GET") {
         QuitWindDown::refuseWhileWindingDown();
-        hold = QuitWindDown::hold(QuitWindDown::kStorePatience);
+        hold = QuitWindDown::hold(QuitWindDown::kStorePatience,
+                                  QCoreApplication::translate("ASCClient",
+                                                              "Waiting for App Store Connect to confirm a change"));
     }
     http::Response response;
     try {

@@ -5,6 +5,7 @@
 #include "platform/http/Cancel.h"
 #include "platform/system/Origins.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QNetworkRequest>
 #include <QUrl>
@@ -21,6 +22,12 @@ QString editsPath(const QString& packageName)
 QString editPath(const QString& packageName, const QString& editId)
 {
     return editsPath(packageName) + u'/' + playwire::pathSegment(editId);
+}
+
+// What a quit waits for, as the user is told it.
+QString closingEdit(const QString& packageName)
+{
+    return QCoreApplication::translate("PlayClient", "Closing the Google Play edit of %1").arg(packageName);
 }
 
 // The failure of a request made before the commit: whether or not its answer came, Google Play published nothing,
@@ -91,7 +98,7 @@ QCoro::Task<PlayListing> PlayClient::updateListing(QString packageName, QString 
 
 QCoro::Task<QList<PlayListing>> PlayClient::fetchListings(QString packageName)
 {
-    QuitWindDown::Hold hold = QuitWindDown::hold(QuitWindDown::kStorePatience);
+    QuitWindDown::Hold hold = QuitWindDown::hold(QuitWindDown::kStorePatience, closingEdit(packageName));
     const PlayEdit edit = co_await insertEdit(packageName, hold.cutOff());
     QList<PlayListing> listings;
     std::exception_ptr failure;
@@ -109,7 +116,7 @@ QCoro::Task<QList<PlayListing>> PlayClient::fetchListings(QString packageName)
 
 QCoro::Task<> PlayClient::checkAccess(QString packageName)
 {
-    const QuitWindDown::Hold hold = QuitWindDown::hold(QuitWindDown::kStorePatience);
+    const QuitWindDown::Hold hold = QuitWindDown::hold(QuitWindDown::kStorePatience, closingEdit(packageName));
     const PlayEdit edit = co_await insertEdit(packageName, hold.cutOff());
     try {
         co_await listListings(packageName, edit.id);
@@ -125,7 +132,9 @@ QCoro::Task<QList<PlayListing>> PlayClient::pushListings(QString packageName, QL
 {
     if (listings.isEmpty())
         co_return {};
-    const QuitWindDown::Hold hold = QuitWindDown::hold(QuitWindDown::kStorePatience);
+    const QuitWindDown::Hold hold = QuitWindDown::hold(
+        QuitWindDown::kStorePatience,
+        QCoreApplication::translate("PlayClient", "Finishing the push of %1 to Google Play").arg(packageName));
     PlayEdit edit;
     try {
         edit = co_await insertEdit(packageName, hold.cutOff());

@@ -14,6 +14,7 @@ QuitWindDown* g_current = nullptr;
 struct QuitWindDown::Entry {
     QPointer<QuitWindDown> owner;
     std::chrono::milliseconds patience{0};
+    QString what;
     std::function<void()> onCutOff;
     http::Cancel cutOff = std::make_shared<http::CancelToken>();
     QDeadlineTimer deadline{QDeadlineTimer::Forever};
@@ -88,12 +89,14 @@ QuitWindDown* QuitWindDown::current()
     return g_current;
 }
 
-QuitWindDown::Hold QuitWindDown::hold(std::chrono::milliseconds patience, std::function<void()> onCutOff)
+QuitWindDown::Hold QuitWindDown::hold(std::chrono::milliseconds patience, const QString& what,
+                                      std::function<void()> onCutOff)
 {
     if (!g_current)
         return Hold();
     auto entry = std::make_shared<Entry>();
     entry->patience = patience;
+    entry->what = what;
     entry->onCutOff = std::move(onCutOff);
     g_current->add(entry.get());
     return Hold(std::move(entry));
@@ -115,10 +118,21 @@ http::Cancel QuitWindDown::windDownToken()
     return g_current ? g_current->m_windDown : nullptr;
 }
 
+QStringList QuitWindDown::heldWork() const
+{
+    QStringList work;
+    for (const Entry* entry : m_entries) {
+        if (!work.contains(entry->what))
+            work.append(entry->what);
+    }
+    return work;
+}
+
 void QuitWindDown::add(Entry* entry)
 {
     entry->owner = this;
     m_entries.append(entry);
+    emit heldChanged();
     if (!m_running)
         return;
     entry->deadline = deadlineFor(*entry);
@@ -128,6 +142,7 @@ void QuitWindDown::add(Entry* entry)
 void QuitWindDown::remove(Entry* entry)
 {
     m_entries.removeOne(entry);
+    emit heldChanged();
     if (m_running)
         review();
 }

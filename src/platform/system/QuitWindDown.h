@@ -5,6 +5,8 @@
 #include <QDeadlineTimer>
 #include <QList>
 #include <QObject>
+#include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <chrono>
@@ -21,7 +23,8 @@
 // `windDownToken()` are aborted, work asks `isWindingDown()` before it starts anything), while what is under way
 // ends as it would. Once no hold is left, or when the patience of each has run out (its `cutOff()` token is then
 // cancelled and its callback called) and a short grace after that has passed, `finished` comes and the program
-// ends. So a quit never waits longer than the longest patience and the grace, whatever the network does.
+// ends. So a quit never waits longer than the longest patience and the grace, whatever the network does. Each hold
+// names its work, so that a quit that waits can tell the user what it is waiting for.
 //
 // The application makes one for its life; work reaches it through the static functions, which do nothing while
 // none exists (a test of a client or a service that made none). A test may make its own.
@@ -67,8 +70,10 @@ public:
     static QuitWindDown* current();
 
     // While the returned hold lives, a quit waits for the work, up to `patience` from the moment the quit began (work
-    // that begins during the quit gets no more). `onCutOff` runs once if the wait for it runs out first.
-    [[nodiscard]] static Hold hold(std::chrono::milliseconds patience, std::function<void()> onCutOff = {});
+    // that begins during the quit gets no more). `what` names the work for the user, as a line of its own ("Pushing
+    // com.example.app to Google Play"). `onCutOff` runs once if the wait for it runs out first.
+    [[nodiscard]] static Hold hold(std::chrono::milliseconds patience, const QString& what,
+                                   std::function<void()> onCutOff = {});
     static bool isWindingDown();
     // Throws http::Cancelled while winding down: for work that must not begin once the program is quitting.
     static void refuseWhileWindingDown();
@@ -78,10 +83,12 @@ public:
     static http::Cancel windDownToken();
 
     bool isHolding() const { return !m_entries.isEmpty(); }
+    // What is held now, each name once, oldest first.
+    QStringList heldWork() const;
     bool isRunning() const { return m_running; }
     // Begins the wind-down; `finished` follows, on a later turn of the event loop.
     void begin();
-    // Ends a wind-down whose quit did not end the program (a window asked, and was kept open): new work may start
+    // Ends a wind-down whose quit did not end the program (a window refused to close): new work may start
     // again. Work cut off meanwhile stays cut off.
     void reset();
     // No work is waited for longer than `most`, whatever its own patience (tests of what a cut-off leaves).
@@ -89,6 +96,8 @@ public:
 
 signals:
     void finished();
+    // A hold was taken or let go: heldWork() may read otherwise.
+    void heldChanged();
 
 private:
     void add(Entry* entry);

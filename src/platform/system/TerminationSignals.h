@@ -14,8 +14,9 @@ class QSocketNotifier;
 // system when its signal first arrives, so a second signal of the same kind ends the program at once, even one
 // that hangs while it ends. When the event loop has not taken the first signal in within `kGraceSeconds` (it is
 // held up by long work), the program ends then as the signal would have ended it: nothing could be saved from
-// a loop that does not run. At most one object at a time; destroying it restores the handlers it replaced
-// (SIGALRM's too, which it uses for that wait).
+// a loop that does not run. Once the loop has taken the signal in, the program's own ending bounds what follows (the
+// work it winds down has a patience of seconds), so whoever sent the signal waits seconds, not minutes. At most one
+// object at a time; destroying it restores the handlers it replaced (SIGALRM's too, which it uses for that wait).
 class TerminationSignals : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(TerminationSignals)

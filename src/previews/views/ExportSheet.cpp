@@ -221,7 +221,8 @@ QCoro::Task<> ExportSheet::runExport(QString folder)
     // A quit waits for the export to finish. Past its patience it stops the export, which writes nothing more, and
     // the program may end before the export can say so: the folders it made and has not written to go now (a
     // folder is only removed while empty, so a finished device's stays, and never one the user had).
-    const QuitWindDown::Hold quitting = QuitWindDown::hold(kQuitPatience, [this, self, stop, newFolders] {
+    const QString what = tr("Exporting screenshots to %1").arg(QDir::toNativeSeparators(folder));
+    const QuitWindDown::Hold quitting = QuitWindDown::hold(kQuitPatience, what, [this, self, stop, newFolders] {
         stop->store(true);
         for (const QString& path : newFolders)
             QDir().rmdir(path);

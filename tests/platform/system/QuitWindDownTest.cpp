@@ -4,6 +4,8 @@
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -39,7 +41,8 @@ TEST(QuitWindDown, FinishesWhenTheWorkEndsOrItsPatienceAndTheGraceHavePassed)
         SCOPED_TRACE(ending.name);
         QuitWindDown windDown;
         int cutOffs = 0;
-        std::optional<QuitWindDown::Hold> hold = QuitWindDown::hold(ending.patience, [&] { ++cutOffs; });
+        std::optional<QuitWindDown::Hold> hold
+            = QuitWindDown::hold(ending.patience, QStringLiteral("Work"), [&] { ++cutOffs; });
         const http::Cancel token = hold->cutOff();
         ASSERT_TRUE(token);
         EXPECT_FALSE(QuitWindDown::isWindingDown());
@@ -69,10 +72,10 @@ TEST(QuitWindDown, AHoldTakenInTheTurnTheLastWentIsWaitedForWithinTheQuitsTime)
 {
     QuitWindDown windDown;
     QSignalSpy finished(&windDown, &QuitWindDown::finished);
-    std::optional<QuitWindDown::Hold> first = QuitWindDown::hold(10s);
+    std::optional<QuitWindDown::Hold> first = QuitWindDown::hold(10s, QStringLiteral("Work"));
     windDown.begin();
     first.reset();
-    std::optional<QuitWindDown::Hold> next = QuitWindDown::hold(10s);
+    std::optional<QuitWindDown::Hold> next = QuitWindDown::hold(10s, QStringLiteral("Work"));
     QCoreApplication::processEvents();
     EXPECT_EQ(finished.count(), 0);
     next.reset();
@@ -86,7 +89,7 @@ TEST(QuitWindDown, ALimitedPatienceCutsTheWorkOffAtOnce)
     windDown.limitPatience(0ms);
     QSignalSpy finished(&windDown, &QuitWindDown::finished);
     bool cut = false;
-    const QuitWindDown::Hold hold = QuitWindDown::hold(10s, [&] { cut = true; });
+    const QuitWindDown::Hold hold = QuitWindDown::hold(10s, QStringLiteral("Work"), [&] { cut = true; });
     windDown.begin();
     EXPECT_TRUE(cut);
     EXPECT_TRUE(hold.cutOff()->isCancelled());
@@ -107,7 +110,7 @@ TEST(QuitWindDown, AfterAResetNewWorkMayStartAndTheNextQuitWaitsAgain)
     EXPECT_NO_THROW(QuitWindDown::refuseWhileWindingDown());
     EXPECT_TRUE(first->isCancelled());
     EXPECT_FALSE(QuitWindDown::windDownToken()->isCancelled());
-    std::optional<QuitWindDown::Hold> hold = QuitWindDown::hold(10s);
+    std::optional<QuitWindDown::Hold> hold = QuitWindDown::hold(10s, QStringLiteral("Work"));
     windDown.begin();
     QCoreApplication::processEvents();
     EXPECT_EQ(finished.count(), 1);
@@ -115,10 +118,29 @@ TEST(QuitWindDown, AfterAResetNewWorkMayStartAndTheNextQuitWaitsAgain)
     ASSERT_TRUE(waitUntil([&] { return finished.count() == 2; }));
 }
 
+// What a quit that waits tells the user: each task held, by its name, once however many holds it has, for
+// as long as it is held.
+TEST(QuitWindDown, NamesTheWorkItHoldsEachOnce)
+{
+    QuitWindDown windDown;
+    QSignalSpy changed(&windDown, &QuitWindDown::heldChanged);
+    std::optional<QuitWindDown::Hold> push = QuitWindDown::hold(10s, QStringLiteral("Pushing com.example.a"));
+    std::optional<QuitWindDown::Hold> change = QuitWindDown::hold(10s, QStringLiteral("Confirming a change"));
+    std::optional<QuitWindDown::Hold> another = QuitWindDown::hold(10s, QStringLiteral("Confirming a change"));
+    EXPECT_EQ(windDown.heldWork(), QStringList({QStringLiteral("Pushing com.example.a"),
+                                                QStringLiteral("Confirming a change")}));
+    push.reset();
+    change.reset();
+    EXPECT_EQ(windDown.heldWork(), QStringList({QStringLiteral("Confirming a change")}));
+    another.reset();
+    EXPECT_TRUE(windDown.heldWork().isEmpty());
+    EXPECT_EQ(changed.count(), 6);
+}
+
 TEST(QuitWindDown, WithoutOneWorkHoldsNothingAndIsNeverRefused)
 {
     ASSERT_EQ(QuitWindDown::current(), nullptr);
-    const QuitWindDown::Hold hold = QuitWindDown::hold(1s);
+    const QuitWindDown::Hold hold = QuitWindDown::hold(1s, QStringLiteral("Work"));
     EXPECT_FALSE(hold.cutOff());
     EXPECT_FALSE(QuitWindDown::windDownToken());
     EXPECT_FALSE(QuitWindDown::isWindingDown());

@@ -498,10 +498,25 @@ void AIKeywordDiscoverySheet::closeSheet()
     reject();
 }
 
+bool AIKeywordDiscoverySheet::asksBeforeClosing() const
+{
+    return !m_discarding && hasUnsavedWork();
+}
+
+QDialog* AIKeywordDiscoverySheet::closingQuestion() const
+{
+    return m_discardBox;
+}
+
+void AIKeywordDiscoverySheet::closeWithoutAsking()
+{
+    m_discarding = true;
+}
+
 void AIKeywordDiscoverySheet::reject()
 {
     // Close, Escape and the window's close button all ask first while there is something to lose.
-    if (!m_discarding && hasUnsavedWork()) {
+    if (asksBeforeClosing()) {
         confirmDiscard();
         return;
     }

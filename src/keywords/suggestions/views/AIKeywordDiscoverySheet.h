@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/records/KeywordTarget.h"
+#include "ui/content/AsksBeforeClosing.h"
 
 #include <QDialog>
 #include <QMessageBox>
@@ -40,8 +41,9 @@ class CancelToken;
 // Every showing starts a fresh session. Discover stays disabled from its press until the run ends (the app's
 // track id look-up included), so one service never runs two loops. Stop, Close and a discarded session cancel the
 // run through its token, which aborts the request under way (the look-up, the model's call or a search); the run
-// keeps its service alive and reaches the sheet only while the sheet exists.
-class AIKeywordDiscoverySheet : public QDialog {
+// keeps its service alive and reaches the sheet only while the sheet exists. While the session has candidates or
+// ticks, closing asks first (ui/content/AsksBeforeClosing.h).
+class AIKeywordDiscoverySheet : public QDialog, public AsksBeforeClosing {
     Q_OBJECT
     Q_DISABLE_COPY(AIKeywordDiscoverySheet)
 public:
@@ -71,6 +73,10 @@ public:
     void clearSession();
     void closeSheet();
     void addSelectedPicks();
+
+    bool asksBeforeClosing() const override;
+    QDialog* closingQuestion() const override;
+    void closeWithoutAsking() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
