@@ -24,13 +24,11 @@
 #include <QList>
 #include <QPointer>
 #include <QSocketNotifier>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -40,19 +38,6 @@ void say(const QByteArray& line)
     std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
-}
-
-// Calls `then` every few milliseconds until it says it is done.
-void poll(QObject* owner, std::function<bool()> then)
-{
-    auto* waiting = new QTimer(owner);
-    QObject::connect(waiting, &QTimer::timeout, owner, [waiting, then] {
-        if (!then())
-            return;
-        waiting->stop();
-        waiting->deleteLater();
-    });
-    waiting->start(5);
 }
 
 // Once told to watch: says what the message over a window reads once it first shows while the program waits for its
@@ -122,7 +107,7 @@ int main(int argc, char* argv[])
                 const QString appId = QString::fromUtf8(line.mid(5));
                 root.openApp(root.context().fetchFirst<AppRecord>(field("ascId") == appId));
                 // The app's workspace is shown on a later turn.
-                poll(&quorvix, [window, appId] {
+                waysofending::poll(&quorvix, [window, appId] {
                     auto* frame = window ? window->findChild<WorkspaceFrameView*>() : nullptr;
                     if (!frame || !frame->controller().app() || frame->controller().app()->ascId() != appId)
                         return false;
@@ -139,7 +124,7 @@ int main(int argc, char* argv[])
         }
     });
     // However long a busy machine takes to show it.
-    poll(&quorvix, [window] {
+    waysofending::poll(&quorvix, [window] {
         if (!window || !window->windowHandle() || !window->windowHandle()->isExposed())
             return false;
         say("ready");

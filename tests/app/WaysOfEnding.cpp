@@ -22,16 +22,6 @@
 
 namespace waysofending {
 
-namespace {
-
-// What the window manager sends when the user closes a window.
-void closeAsTheWindowManagerDoes(QWidget* window)
-{
-    QCloseEvent close;
-    QCoreApplication::sendEvent(window->windowHandle(), &close);
-}
-
-// Calls `then` every few milliseconds until it says it is done.
 void poll(QObject* owner, std::function<bool()> then)
 {
     auto* waiting = new QTimer(owner);
@@ -42,6 +32,15 @@ void poll(QObject* owner, std::function<bool()> then)
         waiting->deleteLater();
     });
     waiting->start(5);
+}
+
+namespace {
+
+// What the window manager sends when the user closes a window.
+void closeAsTheWindowManagerDoes(QWidget* window)
+{
+    QCloseEvent close;
+    QCoreApplication::sendEvent(window->windowHandle(), &close);
 }
 
 // Once `window` has the keyboard, as a person's key press finds it; `then` follows the key.

@@ -2,9 +2,11 @@
 
 #include <QList>
 
+#include <functional>
 #include <iosfwd>
 
 class MainWindow;
+class QObject;
 class QuorvixApp;
 
 // Every way the program is asked to end, as a user or the desktop asks it, for the tests that walk them all: each
@@ -17,6 +19,9 @@ struct Way {
     bool asks;        // the sheets that ask before they close ask first (nobody may be there to answer a signal)
     bool pastASheet;  // can be taken while a sheet covers the main window, whose keys and close it then blocks
 };
+
+// Calls `then` every few milliseconds, while `owner` lives, until it says it is done.
+void poll(QObject* owner, std::function<bool()> then);
 
 // By its name, in a test's name.
 void PrintTo(const Way& way, std::ostream* os);
