@@ -11,6 +11,7 @@
 #include <array>
 #include <chrono>
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -51,6 +52,11 @@ std::unique_ptr<Localization> merged(const Case& c)
     for (const Stored& s : c.texts)
         loc->setBaseline(s.field, QString::fromUtf8(s.now));
     return loc;
+}
+
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
 }
 
 class JudgeTest : public ::testing::TestWithParam<Case> {};

@@ -11,6 +11,9 @@
 #include <QNetworkReply>
 #include <QTcpServer>
 
+#include <functional>
+#include <ostream>
+
 namespace {
 
 using namespace pushtest;
@@ -232,6 +235,11 @@ struct OneStore {
     const char* name;
     bool play;
 };
+
+void PrintTo(const OneStore& store, std::ostream* os)
+{
+    *os << store.name;
+}
 
 class EachStoreTest : public UnconfirmedPushTest, public ::testing::WithParamInterface<OneStore> {};
 
