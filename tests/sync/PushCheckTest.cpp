@@ -28,7 +28,7 @@ struct Stored {
     const char* now;   // what the store holds, as the pull merged it
 };
 
-struct Case {
+struct JudgeCase {
     const char* name;
     QList<Stored> texts;
     std::chrono::seconds readAfter;  // how long after the push went out the pull began reading
@@ -36,7 +36,7 @@ struct Case {
 };
 
 // A locale as a pull leaves it: the push recorded on it when it went out, the baselines moved to the store's texts.
-std::unique_ptr<Localization> merged(const Case& c)
+std::unique_ptr<Localization> merged(const JudgeCase& c)
 {
     auto loc = std::make_unique<Localization>();
     std::array<QString, kListingFieldCount> sent;
@@ -54,22 +54,22 @@ std::unique_ptr<Localization> merged(const Case& c)
     return loc;
 }
 
-void PrintTo(const Case& c, std::ostream* os)
+void PrintTo(const JudgeCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class JudgeTest : public ::testing::TestWithParam<Case> {};
+class JudgeTest : public ::testing::TestWithParam<JudgeCase> {};
 
 TEST_P(JudgeTest, ThePullTellsOnlyWhatTheStoreTextsShow)
 {
-    const Case& c = GetParam();
+    const JudgeCase& c = GetParam();
     const std::unique_ptr<Localization> loc = merged(c);
     EXPECT_EQ(loc->unconfirmedPushAt(), kSent);
     EXPECT_EQ(pushcheck::judge(*loc, kSent.addSecs(c.readAfter.count())), c.expected);
 }
 
-const Case kCases[] = {
+const JudgeCase kCases[] = {
     {"TheSentTextIsThere", {{Field::title, "Atlas", "Atlas Pro", "Atlas Pro"}}, 1s, Finding::took},
     // The store may apply it a while after the answer was given up: right after, the old text proves nothing.
     {"TheOldTextRightAfter", {{Field::title, "Atlas", "Atlas Pro", "Atlas"}}, 61s, Finding::notYet},
@@ -96,7 +96,7 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Findings, JudgeTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<JudgeCase>& info) { return std::string(info.param.name); });
 
 // A mark left by the version that kept no texts is judged by the baselines the pull moved, as it was then.
 TEST(JudgeTest, AMarkWithoutTextsFollowsTheMergedBaselines)
