@@ -1,9 +1,10 @@
 // Every workspace of an App Store app and of a Google Play app in the narrowest windows the program allows, the main
 // window at its least and at 960×700 (a small laptop's; the workspace column has its least width in both), and in
-// one a little wider; at rest, with unpushed edits in every locale (as a pack of keywords or typing leaves them), and
-// with a push of them under way: every control stands whole, nothing runs past a side of its pane or of the
-// workspace, no pane scrolls sideways, no button's title is cut, and a page scrolled to its end ends at its last
-// card. Screenshots go to QUORVIX_SHOT_DIR when it is set.
+// one a little wider; at rest, with unpushed edits in every locale (as a pack of keywords or typing leaves them),
+// with a push of them under way, and with texts typed past their budgets (every counter and push button warning):
+// every control stands whole, nothing runs past a side of its pane or of the workspace, no pane scrolls sideways, no
+// button's title is cut, and a page scrolled to its end ends at its last card. Screenshots go to QUORVIX_SHOT_DIR
+// when it is set.
 #include "app/OneAppProgramTest.h"
 #include "clients/secrets/KeychainStore.h"
 #include "model/ModelContainer.h"
@@ -51,9 +52,10 @@ const NarrowListing kNarrowListings[] = {
 
 // What the user has done to the app when the workspaces are looked at.
 enum class Moment {
-    rest,     // nothing since the last pull
-    edited,   // every locale edited and not pushed: titles, subtitles near their budget, keywords packed full
-    pushing,  // those edits on their way to the store, which takes its time to answer
+    rest,        // nothing since the last pull
+    edited,      // every locale edited and not pushed: titles, subtitles near their budget, keywords packed full
+    pushing,     // those edits on their way to the store, which takes its time to answer
+    overBudget,  // every locale's texts past their budgets, each counter showing its warning
 };
 
 struct NarrowCase {
@@ -66,7 +68,7 @@ QString caseName(const NarrowCase& c)
 {
     const QString size = c.size.isEmpty() ? QStringLiteral("Least")
                                            : QStringLiteral("%1x%2").arg(c.size.width()).arg(c.size.height());
-    const char* const moments[] = {"AtRest", "Edited", "Pushing"};
+    const char* const moments[] = {"AtRest", "Edited", "Pushing", "OverBudget"};
     return size + (c.store == Storefront::playStore ? QStringLiteral("_Play_") : QStringLiteral("_AppStore_"))
            + QLatin1String(moments[int(c.moment)]);
 }
@@ -132,7 +134,9 @@ protected:
         seed.save();
         start(std::move(container), GetParam().size);
         testsupport::settle();
-        if (GetParam().moment != Moment::rest) {
+        if (GetParam().moment == Moment::overBudget) {
+            ASSERT_NO_FATAL_FAILURE(overfillEveryLocale());
+        } else if (GetParam().moment != Moment::rest) {
             ASSERT_NO_FATAL_FAILURE(editEveryLocale());
         }
         if (GetParam().moment == Moment::pushing) {
@@ -178,6 +182,31 @@ protected:
             listing->setKeywords(QStringLiteral("tide,chart,tide tables,surf forecast,harbour,sailing,fishing,"
                                                 "moon,marine weather,swell,anchor,buoys"));
             listing->setPromoText(QStringLiteral("Spring tides are here."));
+        }
+        context.save();
+        testsupport::settle();
+    }
+    // Texts typed past their budgets in every locale: the title 36 of 30, the subtitle 38 of 30 and the promotional
+    // text 194 of 170 (the short description 92 of 80 on Google Play).
+    void overfillEveryLocale()
+    {
+        ModelContext& context = root->context();
+        AppRecord* tides = context.fetchFirst<AppRecord>(field("ascId") == appId);
+        ASSERT_NE(tides, nullptr);
+        const auto filled = [](const QString& start, int size) {
+            QString text = start;
+            while (text.size() < size)
+                text += QStringLiteral(" tide");
+            return text.left(size);
+        };
+        for (Localization* listing : tides->localizations()) {
+            listing->setTitle(filled(listing->title(), 36));
+            if (play()) {
+                listing->setShortDescription(filled(listing->shortDescription(), 92));
+                continue;
+            }
+            listing->setSubtitle(filled(listing->subtitle(), 38));
+            listing->setPromoText(filled(QStringLiteral("Spring tides are here."), 194));
         }
         context.save();
         testsupport::settle();
@@ -277,7 +306,7 @@ std::vector<NarrowCase> narrowCases()
     std::vector<NarrowCase> cases;
     for (const QSize size : {QSize(), QSize(960, 700), QSize(1100, 760)}) {
         for (const Storefront store : {Storefront::appStore, Storefront::playStore}) {
-            for (const Moment moment : {Moment::rest, Moment::edited, Moment::pushing})
+            for (const Moment moment : {Moment::rest, Moment::edited, Moment::pushing, Moment::overBudget})
                 cases.push_back({size, store, moment});
         }
     }
