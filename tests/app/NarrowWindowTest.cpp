@@ -2,9 +2,9 @@
 // window at its least and at 960×700 (a small laptop's; the workspace column has its least width in both), and in
 // one a little wider; at rest, with unpushed edits in every locale (as a pack of keywords or typing leaves them),
 // with a push of them under way, and with texts typed past their budgets (every counter and push button warning):
-// every control stands whole, nothing runs past a side of its pane or of the workspace, no pane scrolls sideways, no
-// button's title is cut, and a page scrolled to its end ends at its last card. Screenshots go to QUORVIX_SHOT_DIR
-// when it is set.
+// every control stands whole, nothing runs past a side of its pane or of the workspace, no pane scrolls sideways (a
+// strip of chips that goes on past its edge scrolls by the wheel and fades there), no button's title is cut, and a
+// page scrolled to its end ends at its last card. Screenshots go to QUORVIX_SHOT_DIR when it is set.
 #include "app/OneAppProgramTest.h"
 #include "clients/secrets/KeychainStore.h"
 #include "model/ModelContainer.h"
@@ -21,6 +21,7 @@
 #include "support/NetworkIdle.h"
 #include "support/PageEnds.h"
 #include "support/Shot.h"
+#include "support/StripEdges.h"
 #include "support/TestImages.h"
 #include "support/Wait.h"
 #include "support/WindowWalk.h"
@@ -125,10 +126,15 @@ protected:
                                              : QStringLiteral("Plan the harbour"));
             }
         }
-        for (const auto& [term, tag] : {std::pair{"tide tables", "brand"}, std::pair{"tide chart", "core"},
-                                        std::pair{"surf forecast", "core"}}) {
-            seed.insert(std::make_unique<Keyword>(QString::fromUtf8(term), QStringLiteral("us"),
-                                                  QStringList{QString::fromUtf8(tag)}))
+        // And a term of 300 characters, whose chip in Markets is wider than any pane, ahead of the others there.
+        QString longTerm = QStringLiteral("harbour tide tables for");
+        while (longTerm.size() < 300)
+            longTerm += QStringLiteral(" every harbour");
+        for (const auto& [term, tag] : {std::pair{QStringLiteral("tide tables"), "brand"},
+                                        std::pair{QStringLiteral("tide chart"), "core"},
+                                        std::pair{QStringLiteral("surf forecast"), "core"},
+                                        std::pair{longTerm.left(300), "core"}}) {
+            seed.insert(std::make_unique<Keyword>(term, QStringLiteral("us"), QStringList{QString::fromUtf8(tag)}))
                 ->setApp(tides);
         }
         seed.save();
@@ -246,6 +252,10 @@ protected:
         EXPECT_TRUE(cut.isEmpty()) << name.toStdString() << " in a " << window->width() << "×" << window->height()
                                    << " window:\n"
                                    << cut.join(u'\n').toStdString();
+        const QStringList strips = testsupport::unfadedStripEdges(*window, *column);
+        EXPECT_TRUE(strips.isEmpty()) << name.toStdString() << " in a " << window->width() << "×" << window->height()
+                                      << " window:\n"
+                                      << strips.join(u'\n').toStdString();
         const QStringList empty = testsupport::emptyPageEnds(*column);
         EXPECT_TRUE(empty.isEmpty()) << name.toStdString() << " in a " << window->width() << "×" << window->height()
                                      << " window:\n"
