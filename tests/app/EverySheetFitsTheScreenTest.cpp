@@ -68,7 +68,8 @@ QStringList fitProblems(QDialog& sheet, const QString& when)
                         .arg(when, said(sheet.frameGeometry()), said(area));
     for (const QAbstractButton* button : sheet.findChildren<QAbstractButton*>()) {
         // A field's own buttons (clearing it, say) are the field's to place.
-        if (button->window() != &sheet || !button->isVisible() || qobject_cast<const QLineEdit*>(button->parentWidget()))
+        if (button->window() != &sheet || !button->isVisible()
+            || qobject_cast<const QLineEdit*>(button->parentWidget()))
             continue;
         if (const QWidget* cutter = cutterOf(*button, sheet)) {
             problems << QStringLiteral("%1: %2 at %3 in the sheet is cut short by %4 at %5")

@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -45,7 +46,11 @@ public:
             break;
         case QEvent::Resize:
         case QEvent::LayoutRequest:
-            schedule();
+            schedule(true);
+            break;
+        case QEvent::Move:
+            // As the window manager frames it, its frame becomes known; where the person moves it is theirs.
+            schedule(false);
             break;
         default:
             break;
@@ -53,7 +58,9 @@ public:
         return false;
     }
 
-    void fit()
+    // Caps the sheet to its room; and moves it inside the screen where it stands past an edge, when `place` or when
+    // it had to be made smaller.
+    void fit(bool place = true)
     {
         const QWidget& over = m_over ? *m_over : m_sheet;
         const QRect available = sheetfit::area(over);
@@ -65,9 +72,10 @@ public:
         const QSize least = m_sheet.minimumSize();
         if (least.width() > room.width() || least.height() > room.height())
             m_sheet.setMinimumSize(least.boundedTo(room));
-        if (m_sheet.width() > room.width() || m_sheet.height() > room.height())
+        const bool tooLarge = m_sheet.width() > room.width() || m_sheet.height() > room.height();
+        if (tooLarge)
             m_sheet.resize(m_sheet.size().boundedTo(room));
-        if (!m_sheet.isVisible())
+        if (!m_sheet.isVisible() || !(place || tooLarge))
             return;
         // Grown past an edge of the screen: moved back inside, as little as it takes.
         const QRect outer = m_sheet.frameGeometry();
@@ -79,20 +87,22 @@ public:
 
 private:
     // Once what made it larger is through: a resize from within its own resize would be undone by the one under way.
-    void schedule()
+    void schedule(bool place)
     {
+        m_place = m_place || place;
         if (m_scheduled)
             return;
         m_scheduled = true;
         QTimer::singleShot(0, this, [this] {
             m_scheduled = false;
-            fit();
+            fit(std::exchange(m_place, false));
         });
     }
 
     QWidget& m_sheet;
     QPointer<const QWidget> m_over;
     bool m_scheduled = false;
+    bool m_place = false;  // whether a scheduled fit also moves the sheet inside
 };
 
 } // namespace
