@@ -9,12 +9,19 @@
 #include "support/InactivePalette.h"
 #include "support/QStringPrinter.h"
 #include "support/Shot.h"
+#include "support/ToolTips.h"
 #include "support/Wait.h"
 #include "support/WindowWalk.h"
+#include "ui/widgets/Banner.h"
+#include "ui/widgets/ErrorLine.h"
+#include "ui/widgets/WrapAnywhereLabel.h"
+#include "keywords/views/CoverageCard.h"
+#include "model/records/Localization.h"
 
 #include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QColor>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
@@ -30,6 +37,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -213,5 +221,119 @@ TEST_F(FloatingMessagesTest, NothingUnderAMessageShowsThrough)
     const QStringList unwalked = floating::unwalkedFloatingWidgets(*window, *root, walked);
     EXPECT_TRUE(unwalked.isEmpty()) << unwalked.join(u' ').toStdString() << " not walked";
 }
+
+// Where each shown widget of `window` stands in it, what floats over the coverage card's edge (and what it holds) left
+// out: what the card's overlays must leave where it is.
+QHash<const QWidget*, QRect> placesIn(QWidget& window, const QWidget& card)
+{
+    QHash<const QWidget*, QRect> places;
+    const auto floats = [&card](const QWidget* widget) {
+        for (const char* name : {"packBanner", "applyErrorLabel"}) {
+            const auto* overlay = card.findChild<QWidget*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+            if (overlay && (overlay == widget || overlay->isAncestorOf(widget)))
+                return true;
+        }
+        return false;
+    };
+    for (const QWidget* widget : window.findChildren<QWidget*>()) {
+        if (widget->isVisible() && !widget->isWindow() && !floats(widget))
+            places.insert(widget, QRect(widget->mapTo(&window, QPoint()), widget->size()));
+    }
+    return places;
+}
+
+// What is wrong with how `overlay` shows `text` over `card`: lines painted past its text's room or cut short, text
+// missing, a control or text of the card under it.
+QStringList overlayProblems(QWidget& overlay, QWidget& textView, const QString& text, QWidget& card)
+{
+    QStringList problems;
+    const QRect inCard(overlay.mapTo(&card, QPoint()), overlay.size());
+    if (!card.rect().contains(inCard))
+        problems << QStringLiteral("it stands at %1,%2 %3×%4, past the card's %5×%6")
+                        .arg(inCard.x()).arg(inCard.y()).arg(inCard.width()).arg(inCard.height())
+                        .arg(card.width()).arg(card.height());
+    QString painted;
+    for (const testsupport::elided::PaintedLine& line : testsupport::elided::paintedLines(&textView)) {
+        const QFontMetricsF metrics(line.font);
+        if (line.left < -1 || line.left + line.width > textView.width() + 1 || line.baseline - metrics.ascent() < -1
+            || line.baseline + metrics.descent() > textView.height() + 1)
+            problems << QStringLiteral("\"%1\" is painted past its %2×%3 room")
+                            .arg(line.text).arg(textView.width()).arg(textView.height());
+        painted += line.text;
+    }
+    if (testsupport::withoutSpaces(painted) != testsupport::withoutSpaces(text))
+        problems << QStringLiteral("it paints \"%1\"").arg(painted);
+    for (const QWidget* widget : card.findChildren<QWidget*>()) {
+        const bool shows = qobject_cast<const QLabel*>(widget) || qobject_cast<const QAbstractButton*>(widget)
+                           || widget->objectName() == QLatin1String("coverageRing");
+        if (!shows || !widget->isVisible() || &overlay == widget || overlay.isAncestorOf(widget))
+            continue;
+        const QRect under(widget->mapTo(&card, QPoint()), widget->size());
+        if (under.intersects(inCard))
+            problems << QStringLiteral("it covers %1").arg(testsupport::clipped::where(widget));
+    }
+    return problems;
+}
+
+// The coverage card's two overlays in a small laptop's window, 960 wide, and in one 1280 wide: the banner of a
+// pack and the refusal of one with nothing left to add. Each shows its whole text inside the card, over none of the
+// card's texts and controls (its summary line, its "missing" button), and its coming and going moves nothing in the
+// window. Screenshots go to QUORVIX_SHOT_DIR when it is set.
+class PackOverlayTest : public FloatingMessagesTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PackOverlayTest, ShowsWholeOverNoTextOfTheCardAndMovesNothing)
+{
+    window->resize(GetParam(), 700);
+    root->nav().setActiveView(AppView::research);
+    testsupport::settle();
+    auto* card = testsupport::shownChild<CoverageCard>(*window, "coverageCard");
+    ASSERT_NE(card, nullptr);
+    Localization* listing = root->context().fetchFirst<AppRecord>(field("ascId") == appId)->localization(
+        QStringLiteral("en-US"));
+    ASSERT_NE(listing, nullptr);
+    const floating::Message& pack = *std::find_if(floating::messages().cbegin(), floating::messages().cend(),
+                                                  [](const floating::Message& m) { return m.name == std::string_view("packBanner"); });
+    const struct {
+        const char* name;
+        const char* overlay;
+        // The field as the pack finds it: edited since the last push either way, so that what the pack writes
+        // changes nothing else on the screen (the unpushed marks).
+        QString keywords;
+    } cases[] = {
+        {"refusal", "applyErrorLabel", QStringLiteral("tide,") + QString(95, u'x')},
+        {"banner", "packBanner", QStringLiteral("tide,harbour")},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        listing->setKeywords(each.keywords);
+        root->context().save();
+        testsupport::settle();
+        const QHash<const QWidget*, QRect> atRest = placesIn(*window, *card);
+        card->packIntoKeywords();
+        floating::hold(*window, pack);
+        QWidget* overlay = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (overlay = testsupport::shownChild<QWidget>(*card, each.overlay)); }));
+        ASSERT_TRUE(waitUntil([&] { return standsStill(*window, pack); }));
+        testsupport::settle();
+        testsupport::shoot(window, QStringLiteral("pack-%1-%2.png").arg(QLatin1String(each.name)).arg(GetParam()));
+        auto* banner = qobject_cast<Banner*>(overlay);
+        auto* error = qobject_cast<ErrorLine*>(overlay);
+        ASSERT_TRUE(banner || error);
+        QWidget* text = banner ? static_cast<QWidget*>(banner->textLabel()) : error->textView()->viewport();
+        const QString whole = banner ? banner->text() : error->text();
+        const QStringList problems = overlayProblems(*overlay, *text, whole, *card);
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+        QStringList moved;
+        const QHash<const QWidget*, QRect> now = placesIn(*window, *card);
+        for (auto it = atRest.cbegin(); it != atRest.cend(); ++it) {
+            if (now.contains(it.key()) && now.value(it.key()) != it.value())
+                moved << testsupport::clipped::where(it.key());
+        }
+        EXPECT_TRUE(moved.isEmpty()) << moved.size() << " moved: " << moved.mid(0, 10).join(u' ').toStdString();
+        floating::release(*window, pack);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, PackOverlayTest, ::testing::Values(960, 1280));
 
 } // namespace

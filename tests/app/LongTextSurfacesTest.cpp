@@ -1,12 +1,12 @@
 // The program on a laptop's 1280×800 screen, in a window of that size and in its least one, filled with long texts
 // from outside: a store search that found an app whose name is 300 letters without a space (by a maker of such a
-// name), a snapshot saved under such a name, an app of such a name in the sidebar, a tracked term of 300
-// characters, an open app whose bundle id is 300 characters. Every tooltip that any control, list row or tab of any
-// workspace, sheet or settings tab shows, every popup the program opens and every banner lies inside the screen (a
-// banner inside its window) and shows its whole text or ends in "…"; every label that cuts its text ends it in "…"
-// and has a tooltip that shows it whole; wherever one of the long texts shows cut short (a label, a list's row, a
-// prompt), the pointer resting on it shows it whole and no accessible name holds it cut; and every banner and error
-// line, whatever built it, is the kit's.
+// name), a snapshot saved under such a name, an app of such a name in the sidebar (and open, in every workspace), a
+// tracked term of 300 characters (and, for the sheets, one of the 300 letters), an open app whose bundle id is 300
+// characters. Every tooltip that any control, list row or tab of any workspace, sheet or settings tab shows, every
+// popup the program opens and every banner lies inside the screen (a banner inside its window) and shows its whole
+// text or ends in "…"; every label that cuts its text ends it in "…" and has a tooltip that shows it whole; wherever
+// one of the long texts shows cut short (a label, a list's row, a prompt), the pointer resting on it shows it whole
+// and no accessible name holds it cut; and every banner and error line, whatever built it, is the kit's.
 #include "ai/views/AISuggestButton.h"
 #include "app/OneAppProgramTest.h"
 #include "app/SheetWalk.h"
@@ -258,6 +258,18 @@ protected:
             showResearchSection(section);
             look(window, QStringLiteral("research ") + QString::fromLatin1(section));
         }
+        // The app of the long name open: every workspace that names it.
+        AppRecord* open = root->context().fetchFirst<AppRecord>(field("ascId") == appId);
+        AppRecord* longNamed = root->context().fetchFirst<AppRecord>(field("name") == kLongName);
+        ASSERT_NE(longNamed, nullptr);
+        root->openApp(longNamed);
+        for (AppView view : appview::kAll) {
+            root->nav().setActiveView(view);
+            settle();
+            look(window, QStringLiteral("long-named app's workspace ") + appview::rawValue(view));
+        }
+        root->openApp(open);
+        settle();
         for (SettingsTab tab : settingstab::allCases()) {
             QWidget* shown = testsupport::openedBy([tab] { opensettings::openOn(tab); }, QStringLiteral("settingsWindow"));
             ASSERT_NE(shown, nullptr) << settingstab::rawValue(tab).toStdString();
@@ -516,6 +528,14 @@ protected:
         for (Keyword* keyword : app.keywords())
             seed.insert(std::make_unique<KeywordRank>(QDateTime::currentDateTimeUtc().addSecs(-3600), 7, leaders))
                 ->setKeyword(keyword);
+        // A tracked term of the long name's 300 letters without a space, ranked first and so first in the table: the
+        // sheets opened from a keyword's row (its suggestions, its inspector) and the density of every term show it.
+        auto* unbroken = seed.insert(std::make_unique<Keyword>(kLongName, QStringLiteral("us"),
+                                                               QStringList{QStringLiteral("core")}, QString(), false,
+                                                               QDateTime::currentDateTimeUtc()));
+        unbroken->setApp(&app);
+        seed.insert(std::make_unique<KeywordRank>(QDateTime::currentDateTimeUtc().addSecs(-3600), 1, leaders))
+            ->setKeyword(unbroken);
         seed.insert(std::make_unique<AppRecord>(asc.addApp(kLongName, QStringLiteral("com.example.long")),
                                                 QStringLiteral("com.example.long"), kLongName,
                                                 QStringLiteral("en-US"), std::nullopt, std::nullopt,

@@ -1,9 +1,10 @@
 // Every workspace of an App Store app and of a Google Play app in the narrowest windows the program allows, the main
 // window at its least and at 960×700 (a small laptop's; the workspace column has its least width in both), and in
-// one a little wider; at rest, with unpushed edits in every locale (as a pack of keywords or typing leaves them), and
-// with a push of them under way: every control stands whole, nothing runs past a side of its pane or of the
-// workspace, no pane scrolls sideways, no button's title is cut, and a page scrolled to its end ends at its last
-// card. Screenshots go to QUORVIX_SHOT_DIR when it is set.
+// one a little wider; at rest, with unpushed edits in every locale (as a pack of keywords or typing leaves them),
+// with a push of them under way, and with texts typed past their budgets (every counter and push button warning):
+// every control stands whole, nothing runs past a side of its pane or of the workspace, no pane scrolls sideways (a
+// strip of chips that goes on past its edge scrolls by the wheel and fades there), no button's title is cut, and a
+// page scrolled to its end ends at its last card. Screenshots go to QUORVIX_SHOT_DIR when it is set.
 #include "app/OneAppProgramTest.h"
 #include "clients/secrets/KeychainStore.h"
 #include "model/ModelContainer.h"
@@ -20,6 +21,7 @@
 #include "support/NetworkIdle.h"
 #include "support/PageEnds.h"
 #include "support/Shot.h"
+#include "support/StripEdges.h"
 #include "support/TestImages.h"
 #include "support/Wait.h"
 #include "support/WindowWalk.h"
@@ -51,9 +53,10 @@ const NarrowListing kNarrowListings[] = {
 
 // What the user has done to the app when the workspaces are looked at.
 enum class Moment {
-    rest,     // nothing since the last pull
-    edited,   // every locale edited and not pushed: titles, subtitles near their budget, keywords packed full
-    pushing,  // those edits on their way to the store, which takes its time to answer
+    rest,        // nothing since the last pull
+    edited,      // every locale edited and not pushed: titles, subtitles near their budget, keywords packed full
+    pushing,     // those edits on their way to the store, which takes its time to answer
+    overBudget,  // every locale's texts past their budgets, each counter showing its warning
 };
 
 struct NarrowCase {
@@ -66,7 +69,7 @@ QString caseName(const NarrowCase& c)
 {
     const QString size = c.size.isEmpty() ? QStringLiteral("Least")
                                            : QStringLiteral("%1x%2").arg(c.size.width()).arg(c.size.height());
-    const char* const moments[] = {"AtRest", "Edited", "Pushing"};
+    const char* const moments[] = {"AtRest", "Edited", "Pushing", "OverBudget"};
     return size + (c.store == Storefront::playStore ? QStringLiteral("_Play_") : QStringLiteral("_AppStore_"))
            + QLatin1String(moments[int(c.moment)]);
 }
@@ -123,16 +126,23 @@ protected:
                                              : QStringLiteral("Plan the harbour"));
             }
         }
-        for (const auto& [term, tag] : {std::pair{"tide tables", "brand"}, std::pair{"tide chart", "core"},
-                                        std::pair{"surf forecast", "core"}}) {
-            seed.insert(std::make_unique<Keyword>(QString::fromUtf8(term), QStringLiteral("us"),
-                                                  QStringList{QString::fromUtf8(tag)}))
+        // And a term of 300 characters, whose chip in Markets is wider than any pane, ahead of the others there.
+        QString longTerm = QStringLiteral("harbour tide tables for");
+        while (longTerm.size() < 300)
+            longTerm += QStringLiteral(" every harbour");
+        for (const auto& [term, tag] : {std::pair{QStringLiteral("tide tables"), "brand"},
+                                        std::pair{QStringLiteral("tide chart"), "core"},
+                                        std::pair{QStringLiteral("surf forecast"), "core"},
+                                        std::pair{longTerm.left(300), "core"}}) {
+            seed.insert(std::make_unique<Keyword>(term, QStringLiteral("us"), QStringList{QString::fromUtf8(tag)}))
                 ->setApp(tides);
         }
         seed.save();
         start(std::move(container), GetParam().size);
         testsupport::settle();
-        if (GetParam().moment != Moment::rest) {
+        if (GetParam().moment == Moment::overBudget) {
+            ASSERT_NO_FATAL_FAILURE(overfillEveryLocale());
+        } else if (GetParam().moment != Moment::rest) {
             ASSERT_NO_FATAL_FAILURE(editEveryLocale());
         }
         if (GetParam().moment == Moment::pushing) {
@@ -182,6 +192,31 @@ protected:
         context.save();
         testsupport::settle();
     }
+    // Texts typed past their budgets in every locale: the title 36 of 30, the subtitle 38 of 30 and the promotional
+    // text 194 of 170 (the short description 92 of 80 on Google Play).
+    void overfillEveryLocale()
+    {
+        ModelContext& context = root->context();
+        AppRecord* tides = context.fetchFirst<AppRecord>(field("ascId") == appId);
+        ASSERT_NE(tides, nullptr);
+        const auto filled = [](const QString& start, int size) {
+            QString text = start;
+            while (text.size() < size)
+                text += QStringLiteral(" tide");
+            return text.left(size);
+        };
+        for (Localization* listing : tides->localizations()) {
+            listing->setTitle(filled(listing->title(), 36));
+            if (play()) {
+                listing->setShortDescription(filled(listing->shortDescription(), 92));
+                continue;
+            }
+            listing->setSubtitle(filled(listing->subtitle(), 38));
+            listing->setPromoText(filled(QStringLiteral("Spring tides are here."), 194));
+        }
+        context.save();
+        testsupport::settle();
+    }
     // Pushes the primary locale from its card in Markets, to a store that keeps the push waiting.
     void startPush()
     {
@@ -217,6 +252,10 @@ protected:
         EXPECT_TRUE(cut.isEmpty()) << name.toStdString() << " in a " << window->width() << "×" << window->height()
                                    << " window:\n"
                                    << cut.join(u'\n').toStdString();
+        const QStringList strips = testsupport::unfadedStripEdges(*window, *column);
+        EXPECT_TRUE(strips.isEmpty()) << name.toStdString() << " in a " << window->width() << "×" << window->height()
+                                      << " window:\n"
+                                      << strips.join(u'\n').toStdString();
         const QStringList empty = testsupport::emptyPageEnds(*column);
         EXPECT_TRUE(empty.isEmpty()) << name.toStdString() << " in a " << window->width() << "×" << window->height()
                                      << " window:\n"
@@ -277,7 +316,7 @@ std::vector<NarrowCase> narrowCases()
     std::vector<NarrowCase> cases;
     for (const QSize size : {QSize(), QSize(960, 700), QSize(1100, 760)}) {
         for (const Storefront store : {Storefront::appStore, Storefront::playStore}) {
-            for (const Moment moment : {Moment::rest, Moment::edited, Moment::pushing})
+            for (const Moment moment : {Moment::rest, Moment::edited, Moment::pushing, Moment::overBudget})
                 cases.push_back({size, store, moment});
         }
     }

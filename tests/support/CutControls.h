@@ -2,6 +2,7 @@
 
 #include "support/ClippedText.h"
 #include "support/ElidedText.h"
+#include "support/StripEdges.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -26,14 +27,24 @@ inline QString span(const QRect& r)
     return QStringLiteral("%1–%2").arg(r.left()).arg(r.right() + 1);
 }
 
+// Whether `widget` is the viewport of a strip that scrolls sideways with no bar (a row of chips): what it holds goes
+// on past its sides, where its edges fade (unfadedStripEdges checks that).
+inline bool stripViewport(const QWidget* widget)
+{
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(widget->parentWidget());
+    return area && area->viewport() == widget && strip::goesOn(area);
+}
+
 // The first widget between `widget` and `root` (`root` included) whose sides cut `widget` off: its left or right
 // edge stands inside the control's. Inside a scroll area the content may run past the viewport's foot, never past
-// its sides.
+// its sides, but in a strip that scrolls sideways.
 inline const QWidget* cutterOf(const QWidget* widget, const QWidget* root)
 {
     const QRect own(widget->mapTo(root, QPoint()), widget->size());
     for (const QWidget* a = widget->parentWidget(); a; a = a->parentWidget()) {
         const QRect room(a->mapTo(root, QPoint()), a->size());
+        if (stripViewport(a))
+            return nullptr;  // the strip's to scroll to
         if (own.left() < room.left() || own.right() > room.right())
             return a;
         if (a == root)

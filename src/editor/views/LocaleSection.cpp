@@ -19,6 +19,7 @@
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/Tint.h"
 #include "ui/widgets/TintedPanel.h"
+#include "ui/widgets/WrappingRow.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -174,9 +175,14 @@ LocaleSection::LocaleSection(AppRecord& app, Localization& localization, PushHol
     column->addWidget(m_body);
 
     const bool play = app.storefront() == Storefront::playStore;
-    auto* row = new QHBoxLayout(m_header);
-    row->setContentsMargins(14, 10, 14, 10);
+    // The card's actions stand beside its name while they fit, else under it: the actions a locale offers (and a
+    // push blocked by several fields over their budgets, which names them all) never widen the card past its pane.
+    auto* header = new WrappingRow(m_header);
+    header->setContentsMargins(14, 10, 14, 10);
+    header->setSpacing(10);
+    auto* row = new QHBoxLayout;
     row->setSpacing(10);
+    header->setLead(row);
     Header& h = *m_header;
     h.chevron = new SymbolLabel(QStringLiteral("chevron.right"), ColorRole::Secondary, TextStyle::Caption, m_header);
     h.chevron->setObjectName(QStringLiteral("chevron"));
@@ -221,13 +227,13 @@ LocaleSection::LocaleSection(AppRecord& app, Localization& localization, PushHol
     summary->addStretch(0);  // keeps the strip at the leading edge while the title is hidden
     titleBlock->addLayout(summary);
     row->addLayout(titleBlock, 1);
-    // The card's actions stand beside its name while they fit, else in rows under one another at the right: the
-    // marker and Revert an edit brings, or a push's progress, never widen the card past its pane.
+    // Beside the name, the actions go on in rows under one another at the right where they are many: the marker and
+    // Revert an edit brings, or a push's progress.
     auto* actions = new QWidget(m_header);
     actions->setObjectName(QStringLiteral("headerActions"));
     auto* actionRow = new FlowLayout(10, actions);
     actionRow->setRowAlignment(Qt::AlignRight);
-    row->addWidget(actions, 0, Qt::AlignVCenter);
+    header->setTrail(actions);
 
     if (!play) {
         h.generate = headerButton(QStringLiteral("generateButton"), m_header);

@@ -25,6 +25,7 @@
 #include "ui/widgets/Tween.h"
 #include "ui/widgets/WrapAnywhereLabel.h"
 
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -37,11 +38,15 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 // How far the banner's bottom stands above the card's bottom edge.
 constexpr int kBannerLift = 6;
+// The card's padding, and the least space between its row and what floats at its foot.
+constexpr int kPadding = 12;
+constexpr int kOverlayGap = 6;
 
 } // namespace
 
@@ -81,7 +86,8 @@ CoverageCard::CoverageCard(AppRecord& app, ModelContext& context, AppNavigationM
     }
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 12, 12, 12);
+    m_column = column;
+    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     column->setSpacing(6);
     auto* row = new QHBoxLayout;
     row->setSpacing(14);
@@ -129,8 +135,8 @@ CoverageCard::CoverageCard(AppRecord& app, ModelContext& context, AppNavigationM
     row->addWidget(m_actions, 0, Qt::AlignVCenter);
     column->addLayout(row);
 
-    // The last failure and the banner of the last pack float over the card's bottom edge (placeOverlay), each on
-    // the card's own background so that the text under it does not show through.
+    // The last failure and the banner of the last pack float at the card's foot (placeOverlay), each on the card's own
+    // background.
     m_error->setObjectName(QStringLiteral("applyErrorLabel"));
     m_error->setContentsMargins(6, 6, 6, 6);
     m_error->setAutoFillBackground(true);
@@ -211,10 +217,10 @@ void CoverageCard::renderOverlay()
         m_banner->setText(KeywordCoverageCard::bannerText(m_packSuccessCount, localeName()));
         m_banner->setAccessibleName(KeywordCoverageCard::bannerAccessibleText(m_packSuccessCount));
     }
+    fadeBanner(banner);
     placeOverlay();
     if (m_applyError)
         m_error->raise();
-    fadeBanner(banner);
 }
 
 void CoverageCard::fadeBanner(bool shown)
@@ -242,9 +248,9 @@ void CoverageCard::fadeBanner(bool shown)
 
 void CoverageCard::placeOverlay()
 {
-    // Centred over the card's bottom edge and no wider than the card: out of every layout, so that their coming and
-    // going moves nothing on the screen.
-    const int room = std::max(0, width() - 24);
+    // Centred at the card's foot and no wider than the card: out of every layout, so that their coming and going
+    // moves nothing on the screen.
+    const int room = std::max(0, width() - 2 * kPadding);
     QSize size = m_banner->sizeHint();
     size.setWidth(std::min(size.width(), room));
     size.setHeight(m_banner->heightForWidth(size.width()));
@@ -253,10 +259,22 @@ void CoverageCard::placeOverlay()
     // On one line where the card has room: a wrapped text's own hint breaks a short sentence in two. Beside the
     // text's own width, the line takes its margins and its symbol, what it asks for with the least of its text.
     const int besideText = m_error->minimumSizeHint().width() - m_error->textView()->minimumSizeHint().width();
-    const int oneLine = m_error->textView()->fontMetrics().horizontalAdvance(m_error->text()) + besideText + 1;
+    const QFontMetricsF metrics(m_error->textView()->font());
+    const int oneLine = int(std::ceil(metrics.horizontalAdvance(m_error->text()))) + besideText + 2;
     const int errorWidth = std::min(oneLine, room);
     const int errorHeight = m_error->heightForWidth(errorWidth);
     m_error->setGeometry((width() - errorWidth) / 2, height() - kBannerLift - errorHeight, errorWidth, errorHeight);
+    // They float over a band of their own under the card's row, never over its texts and buttons: as tall as a
+    // banner of one line, which a failure of one line fits too, so either comes and goes with nothing moving; a
+    // failure that wraps at the card's width makes it taller while it shows.
+    int band = m_banner->minimumSizeHint().height();
+    if (m_bannerShown || m_banner->isVisible())
+        band = std::max(band, size.height());
+    if (m_applyError)
+        band = std::max(band, errorHeight);
+    const int foot = kBannerLift + band + kOverlayGap;
+    if (m_column->contentsMargins().bottom() != foot)
+        m_column->setContentsMargins(kPadding, kPadding, kPadding, foot);
 }
 
 void CoverageCard::resizeEvent(QResizeEvent* event)

@@ -21,14 +21,15 @@ class QLabel;
 class QPropertyAnimation;
 class QPushButton;
 class QStackedWidget;
+class QVBoxLayout;
 class QWidget;
 
 // The keyword coverage of an app's primary locale at the top of the tracked-keywords screen: a ring, the
 // summary, the missing terms in a popover and "Pack into keywords", which appends the missing terms that fit to
 // that locale's keywords field and saves. A failure stays under the card until the next attempt; a success shows
-// a banner for 3.5 seconds with "Review in Markets", laid over the card's bottom edge and faded in and out
-// (the animation "packBannerFade"), so nothing around it moves. Reads a fresh report whenever the keywords,
-// their metrics or the field change. Main thread only.
+// a banner for 3.5 seconds with "Review in Markets", faded in and out (the animation "packBannerFade"). Both float
+// in a band kept free for them at the card's foot, over none of its texts, with nothing around them moving. Reads a
+// fresh report whenever the keywords, their metrics or the field change. Main thread only.
 class CoverageCard : public TintedPanel {
     Q_OBJECT
     Q_DISABLE_COPY(CoverageCard)
@@ -74,6 +75,7 @@ private:
     qsizetype m_packSuccessCount = 0;
     quint64 m_bannerToken = 0;  // a timer of an older banner finds it changed and leaves the count alone
 
+    QVBoxLayout* m_column = nullptr;
     MetricRing* m_ring;
     QLabel* m_title;
     QLabel* m_summary;

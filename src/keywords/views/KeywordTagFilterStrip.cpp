@@ -6,6 +6,7 @@
 #include "ui/widgets/ClearLayout.h"
 #include "ui/widgets/FocusChain.h"
 #include "ui/widgets/ScrollPage.h"
+#include "ui/widgets/SidewaysStrip.h"
 
 #include <QHBoxLayout>
 
@@ -41,6 +42,7 @@ KeywordTagFilterStrip::KeywordTagFilterStrip(AppRecord& app, QWidget* parent) : 
     // chip Tab reaches into view.
     setFocusPolicy(Qt::NoFocus);
     scrollpage::setUp(*this);
+    sidewaysstrip::setUp(*this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* content = new QWidget(this);
     m_row = new QHBoxLayout(content);

@@ -15,6 +15,7 @@
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/FocusRingStyle.h"
 #include "ui/widgets/ScrollPage.h"
+#include "ui/widgets/SidewaysStrip.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/TintedPanel.h"
@@ -212,6 +213,7 @@ MarketsKeywordPanel::MarketsKeywordPanel(AppRecord& app, ModelContext& context, 
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
+    sidewaysstrip::setUp(*scroll);
     m_chipViewport = scroll->viewport();
     m_chipViewport->installEventFilter(this);
     auto* strip = new QWidget(scroll);
@@ -336,7 +338,7 @@ bool MarketsKeywordPanel::eventFilter(QObject* watched, QEvent* event)
 // A chip is never wider than the strip it stands in, and one that would run past the strip's visible end (the
 // strip at rest) ends there instead: a long term (a stored term may hold hundreds of characters) ends in "…", whole
 // in the tooltip and to a screen reader, instead of running past the pane and the window with its end unseen. The
-// chips wholly beyond the end are the strip's to scroll to, as Tab does.
+// chips beyond the end are the strip's to scroll to, as Tab and the wheel do; its edge fades where it goes on.
 void MarketsKeywordPanel::fitChips()
 {
     const QMargins margins = m_chipRow->contentsMargins();

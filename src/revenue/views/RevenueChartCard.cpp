@@ -9,6 +9,7 @@
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/ClearLayout.h"
 #include "ui/widgets/ScrollPage.h"
+#include "ui/widgets/SidewaysStrip.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
 
@@ -132,6 +133,7 @@ RevenueChartCard::RevenueChartCard(QWidget* parent)
     m_chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scrollpage::setUp(*m_chipScroll);
+    sidewaysstrip::setUp(*m_chipScroll);
     m_chipScroll->viewport()->setAutoFillBackground(false);
     m_chips = new QWidget(m_chipScroll);
     m_chipLayout = new QHBoxLayout(m_chips);

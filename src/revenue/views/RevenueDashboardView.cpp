@@ -169,7 +169,8 @@ QWidget* RevenueDashboardView::buildHeader()
                                         ColorRole::Secondary, TextStyle::Subheadline, header));
     titleRow->addWidget(styledLabel(tr("Revenue"), TextStyle::Title, ColorRole::Primary, header, QFont::Bold));
     titleRow->addStretch(1);
-    m_appName = styledLabel(text::shownName(m_app.name()), TextStyle::Caption, ColorRole::Secondary, header);
+    // A store's name for the app may run long: shortened to the header's width, whole in its tooltip.
+    m_appName = elidedStyledLabel(text::shownName(m_app.name()), TextStyle::Caption, ColorRole::Secondary, header);
     m_appName->setObjectName(QStringLiteral("appNameLabel"));
     auto* titleBlock = new QVBoxLayout;
     titleBlock->setSpacing(2);

@@ -1,5 +1,6 @@
 #include "ui/content/SheetPresenter.h"
 
+#include "ui/content/SheetFit.h"
 #include "ui/content/WindowModality.h"
 #include "ui/widgets/Tint.h"
 #include "ui/widgets/WrapAnywhereLabel.h"
@@ -162,6 +163,8 @@ void SheetPresenter::adopt(QDialog* sheet, const std::source_location& where)
     sheet->setProperty(kPresentedProperty, sourcePlace(where));
     if (auto* prompt = qobject_cast<QMessageBox*>(sheet))
         wrapInside(*prompt, m_window->screen()->availableGeometry());
+    // Sized for a larger screen, it would open with its buttons past this one's edge.
+    sheetfit::hold(*sheet, *m_window);
     sheet->hide();
 }
 

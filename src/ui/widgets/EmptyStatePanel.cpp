@@ -2,6 +2,7 @@
 
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/Banner.h"
 #include "ui/widgets/CenteredRow.h"
 #include "ui/widgets/LiteralTitle.h"
 #include "ui/widgets/PlainToolTip.h"
@@ -17,9 +18,10 @@ namespace {
 
 constexpr int kMaxTextWidth = 420;
 
-QLabel* makeText(TextStyle style, ColorRole role, QWidget* parent)
+template <typename Label>
+Label* makeText(TextStyle style, ColorRole role, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new Label(parent);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignHCenter);
     label->setWordWrap(true);
@@ -29,13 +31,22 @@ QLabel* makeText(TextStyle style, ColorRole role, QWidget* parent)
     return label;
 }
 
+// The title often quotes what the user or a store named ("No suggestions for \"…\""): it wraps within a word
+// longer than its line too, and shows whole, its closing quote included.
+BannerText* makeTitle(QWidget* parent)
+{
+    auto* title = makeText<BannerText>(TextStyle::Title2, ColorRole::Primary, parent);
+    title->setMaxLines(0);
+    return title;
+}
+
 } // namespace
 
 EmptyStatePanel::EmptyStatePanel(const QString& symbol, const QString& title, const QString& description,
                                  QWidget* parent)
     : QWidget(parent)
-    , m_title(makeText(TextStyle::Title2, ColorRole::Primary, this))
-    , m_description(makeText(TextStyle::Body, ColorRole::Secondary, this))
+    , m_title(makeTitle(this))
+    , m_description(makeText<QLabel>(TextStyle::Body, ColorRole::Secondary, this))
     , m_buttons(new QHBoxLayout)
     , m_content(new QVBoxLayout)
 {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+class BannerText;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -32,7 +33,7 @@ public:
     QString description() const;
 
 private:
-    QLabel* m_title;
+    BannerText* m_title;
     QLabel* m_description;
     QHBoxLayout* m_buttons;
     QVBoxLayout* m_content;

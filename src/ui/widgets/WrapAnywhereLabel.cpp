@@ -52,12 +52,18 @@ void WrapAnywhereLabel::setMostLines(int lines)
     if (lines == m_mostLines)
         return;
     m_mostLines = lines;
-    // Scrolled text shows where it goes on; text shown whole needs no bar.
-    setVerticalScrollBarPolicy(lines > 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     relayout();
 }
 
 int WrapAnywhereLabel::heightForWidth(int width) const
+{
+    const int height = wholeHeight(width);
+    if (m_mostLines > 0)
+        return std::min(height, m_mostLines * fontMetrics().lineSpacing() + 2 * frameWidth());
+    return height;
+}
+
+int WrapAnywhereLabel::wholeHeight(int width) const
 {
     if (m_measured.first == width)
         return m_measured.second;
@@ -65,9 +71,7 @@ int WrapAnywhereLabel::heightForWidth(int width) const
     const std::unique_ptr<QTextDocument> measured(document()->clone());
     const int frame = 2 * frameWidth();
     measured->setTextWidth(std::max(1, width - frame));
-    int height = int(std::ceil(measured->size().height())) + frame;
-    if (m_mostLines > 0)
-        height = std::min(height, m_mostLines * fontMetrics().lineSpacing() + frame);
+    const int height = int(std::ceil(measured->size().height())) + frame;
     m_measured = {width, height};
     return height;
 }
@@ -98,6 +102,7 @@ void WrapAnywhereLabel::resizeEvent(QResizeEvent* event)
 {
     const int before = m_mostLines > 0 ? heightForWidth(event->oldSize().width()) : 0;
     QTextEdit::resizeEvent(event);
+    settleScrollBar();
     // With a line limit its least height follows its width.
     if (m_mostLines > 0 && heightForWidth(width()) != before)
         updateGeometry();
@@ -114,5 +119,18 @@ void WrapAnywhereLabel::relayout()
 {
     m_measured = {-1, 0};
     m_natural.reset();
+    settleScrollBar();
     updateGeometry();
+}
+
+void WrapAnywhereLabel::settleScrollBar()
+{
+    // A text taller than the label scrolls, with a bar; one shown whole needs none. Left to Qt ("as needed"), a text
+    // that fits the label only without the bar has two steady states, and may land in the wrong one: with the bar,
+    // its lines are narrower, wrap once more, and then do need the bar, leaving a line cut at the label's foot. The
+    // label decides from the text's height at its whole width.
+    const bool scrolls = m_mostLines > 0 && wholeHeight(width()) > height();
+    const Qt::ScrollBarPolicy policy = scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    if (verticalScrollBarPolicy() != policy)
+        setVerticalScrollBarPolicy(policy);
 }

@@ -33,6 +33,9 @@ protected:
 
 private:
     void relayout();
+    // The height the whole text takes at `width`, however many lines.
+    int wholeHeight(int width) const;
+    void settleScrollBar();
 
     QString m_text;
     int m_mostLines = 0;

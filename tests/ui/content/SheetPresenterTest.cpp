@@ -392,4 +392,31 @@ TEST_F(SheetPresenterTest, APromptsTextsWrapInsideItWholeHoweverLongTheirWords)
     EXPECT_TRUE(waitWithDeletions([&] { return shown.isNull(); }));
 }
 
+// A sheet sized for a larger screen, or one that grows while it shows (its work filling it), stands inside the
+// screen's available geometry, its frame and its button row included, moved back inside when it grew past an edge.
+TEST_F(SheetPresenterTest, ASheetLargerThanTheScreenIsHeldInsideItAlsoWhenItGrows)
+{
+    const QRect area = window.screen()->availableGeometry();
+    QPushButton* ok = nullptr;
+    QPointer<QDialog> sheet = makeSheet("tall", &ok);
+    sheet->setMinimumSize(300, area.height() + 40);
+    sheet->resize(area.width() + 200, area.height() + 200);
+    sheets->present(sheet);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return sheet->isVisible(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(area.contains(sheet->frameGeometry()))
+        << sheet->frameGeometry().width() << "×" << sheet->frameGeometry().height();
+    EXPECT_TRUE(sheet->rect().contains(QRect(ok->mapTo(sheet, QPoint()), ok->size())));
+
+    sheet->resize(300, 200);
+    sheet->move(area.left(), area.bottom() - 250);
+    QCoreApplication::processEvents();
+    sheet->setMinimumHeight(area.height() + 100);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return area.contains(sheet->frameGeometry()); }))
+        << sheet->frameGeometry().y() << " " << sheet->frameGeometry().height();
+    EXPECT_GT(sheet->height(), 200);
+    sheet->reject();
+    EXPECT_TRUE(waitWithDeletions([&] { return sheet.isNull(); }));
+}
+
 } // namespace

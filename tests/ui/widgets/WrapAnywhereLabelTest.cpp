@@ -4,7 +4,10 @@
 #include <QClipboard>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +46,30 @@ TEST(WrapAnywhereLabelTest, AnUnbrokenRunWrapsInsideItsColumnAndCopiesWhole)
     EXPECT_EQ(label->text(), run);
     EXPECT_TRUE(label->isReadOnly());
     EXPECT_EQ(label->focusPolicy(), Qt::ClickFocus);
+}
+
+// A label with a line limit, narrowed so that its text scrolls and then given the room its text takes on one line:
+// the text shows whole on that line, with no scroll bar narrowing it into a second line cut at the label's foot.
+TEST(WrapAnywhereLabelTest, ATextThatFitsItsRoomShowsWholeWithoutAScrollBar)
+{
+    auto label = std::make_unique<WrapAnywhereLabel>();
+    label->setMostLines(8);
+    label->setText(QStringLiteral("Nothing to add — everything that fits is already in your keywords field."));
+    label->resize(80, label->fontMetrics().height());
+    label->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(label->verticalScrollBar()->isVisible());
+
+    // The least width at which it takes one line, and a little more: less than a scroll bar's.
+    int oneLine = label->fontMetrics().horizontalAdvance(label->text()) / 2;
+    while (label->heightForWidth(oneLine) > label->heightForWidth(4000))
+        ++oneLine;
+    oneLine += 2;
+    label->resize(oneLine, label->heightForWidth(oneLine));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(label->verticalScrollBar()->isVisible());
+    EXPECT_EQ(label->viewport()->width(), label->width());
+    EXPECT_LE(label->document()->size().height(), label->viewport()->height());
 }
 
 } // namespace

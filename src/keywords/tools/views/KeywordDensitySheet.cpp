@@ -17,6 +17,7 @@
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/EmptyStatePanel.h"
 #include "ui/widgets/PickerWidth.h"
+#include "ui/widgets/PlainToolTip.h"
 #include "ui/widgets/StyledLabel.h"
 
 #include <QAbstractTableModel>
@@ -91,8 +92,11 @@ public:
         if (role == Qt::DisplayRole && column == keywordColumn)
             return row.term;
         if (role == Qt::AccessibleTextRole || role == Qt::ToolTipRole) {
+            // The column cuts a long term short: its tooltip holds it whole, above the class's advice.
+            if (column == keywordColumn && role == Qt::ToolTipRole)
+                return plainToolTip(row.term + u'\n' + keywords::targetFace(row.target).advice);
             if (column == keywordColumn)
-                return role == Qt::ToolTipRole ? keywords::targetFace(row.target).advice : row.term;
+                return row.term;
             if (column == summaryColumn)
                 return row.appearsAnywhere() ? KeywordDensitySheet::tr("Appears somewhere in this locale")
                                              : KeywordDensitySheet::tr("Not anywhere in this locale");

@@ -1,0 +1,137 @@
+#include "ui/widgets/SidewaysStrip.h"
+
+#include <QChildEvent>
+#include <QEvent>
+#include <QGraphicsEffect>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// Draws the strip's content with its alpha going to nothing over the last kFadeWidth pixels before each edge of the
+// viewport that the content runs past: independent of what the strip stands on, which shows through.
+class EdgeFade final : public QGraphicsEffect {
+public:
+    EdgeFade(QScrollArea& strip, QObject* parent) : QGraphicsEffect(parent), m_strip(&strip) {}
+
+protected:
+    void draw(QPainter* painter) override
+    {
+        QWidget* content = m_strip ? m_strip->widget() : nullptr;
+        const QScrollBar* bar = m_strip ? m_strip->horizontalScrollBar() : nullptr;
+        const bool before = bar && bar->value() > bar->minimum();
+        const bool after = bar && bar->value() < bar->maximum();
+        if (!content || (!before && !after)) {
+            drawSource(painter);
+            return;
+        }
+        QPoint offset;
+        QPixmap drawn = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+        // The viewport's edges, in the content's coordinates, and so in the drawn pixmap's.
+        const int left = -content->x() - offset.x();
+        const int right = left + m_strip->viewport()->width();
+        const qreal ratio = drawn.devicePixelRatio();
+        const int height = int(drawn.height() / ratio);
+        QPainter mask(&drawn);
+        mask.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        const auto fade = [&](int from, int to) {
+            QLinearGradient ramp(from, 0, to, 0);
+            ramp.setColorAt(0, Qt::black);
+            ramp.setColorAt(1, Qt::transparent);
+            mask.fillRect(QRect(std::min(from, to), 0, std::abs(to - from), height), ramp);
+        };
+        if (after) {
+            fade(right - sidewaysstrip::kFadeWidth, right);
+            mask.fillRect(QRect(right, 0, int(drawn.width() / ratio) - right, height), Qt::transparent);
+        }
+        if (before) {
+            fade(left + sidewaysstrip::kFadeWidth, left);
+            mask.fillRect(QRect(0, 0, left, height), Qt::transparent);
+        }
+        mask.end();
+        painter->drawPixmap(offset, drawn);
+    }
+
+private:
+    QPointer<QScrollArea> m_strip;
+};
+
+// Gives each content of the strip the fade, redraws it as it scrolls, and turns the wheel's turns into sideways ones.
+class StripWatch final : public QObject {
+public:
+    explicit StripWatch(QScrollArea& strip) : QObject(&strip), m_strip(strip)
+    {
+        setObjectName(QStringLiteral("sidewaysStrip"));
+        strip.viewport()->installEventFilter(this);
+        const QScrollBar* bar = strip.horizontalScrollBar();
+        connect(bar, &QScrollBar::valueChanged, this, &StripWatch::redraw);
+        connect(bar, &QScrollBar::rangeChanged, this, &StripWatch::redraw);
+        if (QWidget* content = strip.widget())
+            fade(content);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_strip.viewport())
+            return false;
+        if (event->type() == QEvent::ChildAdded) {
+            if (QObject* child = static_cast<QChildEvent*>(event)->child(); child->isWidgetType())
+                fade(static_cast<QWidget*>(child));
+        } else if (event->type() == QEvent::Resize) {
+            redraw();
+        } else if (event->type() == QEvent::Wheel) {
+            return turn(*static_cast<QWheelEvent*>(event));
+        }
+        return false;
+    }
+
+private:
+    void fade(QWidget* content)
+    {
+        if (!dynamic_cast<EdgeFade*>(content->graphicsEffect()))
+            content->setGraphicsEffect(new EdgeFade(m_strip, content));
+    }
+
+    void redraw()
+    {
+        if (QWidget* content = m_strip.widget(); content && content->graphicsEffect())
+            content->graphicsEffect()->update();
+    }
+
+    // A wheel that only turns up and down scrolls the strip sideways, where it has somewhere to go.
+    bool turn(const QWheelEvent& wheel)
+    {
+        QScrollBar* bar = m_strip.horizontalScrollBar();
+        const QPoint delta = wheel.angleDelta();
+        if (bar->maximum() <= bar->minimum() || delta.x() != 0 || delta.y() == 0)
+            return false;
+        const int before = bar->value();
+        const int step = bar->singleStep() * 3 * -delta.y() / QWheelEvent::DefaultDeltasPerStep;
+        bar->setValue(before + (step != 0 ? step : (delta.y() > 0 ? -1 : 1)));
+        // At an end the wheel is the page's again.
+        return bar->value() != before;
+    }
+
+    QScrollArea& m_strip;
+};
+
+} // namespace
+
+namespace sidewaysstrip {
+
+void setUp(QScrollArea& strip)
+{
+    if (!strip.findChild<QObject*>(QStringLiteral("sidewaysStrip"), Qt::FindDirectChildrenOnly))
+        new StripWatch(strip);
+}
+
+} // namespace sidewaysstrip
