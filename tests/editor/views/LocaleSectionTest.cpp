@@ -7,13 +7,17 @@
 #include "editor/views/LocaleFieldEditors.h"
 #include "editor/views/LocaleSection.h"
 #include "editor/views/URLFieldRow.h"
+#include "model/records/AIField.h"
+#include "model/records/ListingField.h"
 #include "nav/holders/PushHolder.h"
 #include "support/Click.h"
 #include "support/FindChild.h"
+#include "support/QStringPrinter.h"
 #include "support/UrlCatcher.h"
 #include "support/Wait.h"
 #include "ui/widgets/SymbolLabel.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -296,6 +300,17 @@ TEST_F(LocaleSectionTest, AppStoreCardEditsSixTextsAndThreeAddresses)
         EXPECT_EQ(suggest->field(), field);
         EXPECT_EQ(suggest->text(), QStringLiteral("Suggest"));
         EXPECT_TRUE(suggest->isEnabled());
+    }
+    // Each popover is known to assistive tools by its field's name as the field's label shows it, not by a key.
+    for (const AIField field : aifield::allCases()) {
+        auto* input = card.findChild<CountedTextInput*>(listingfield::fieldName(aifield::listingField(field))
+                                                        + QStringLiteral("Editor"));
+        auto* button = card.findChild<AISuggestButton*>(aifield::rawValue(field) + QStringLiteral("SuggestButton"));
+        ASSERT_TRUE(input && button);
+        button->setOpen(true);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(button->popover())->text(QAccessible::Name),
+                  QStringLiteral("AI suggestions — ") + input->label()->text());
+        button->setOpen(false);
     }
     auto* suggest = card.findChild<AISuggestButton*>(QStringLiteral("subtitleSuggestButton"));
     ASSERT_TRUE(testsupport::click(suggest));
