@@ -23,8 +23,8 @@ namespace {
 
 using accessibleitems::readable;
 
-// The property that marks a widget announced as an alert.
-constexpr char kAlert[] = "quorvixAlert";
+// The property that holds the role a widget was given.
+constexpr char kRole[] = "quorvixAccessibleRole";
 
 // The interface Qt (or a factory of ours) made for a widget, read as the widget shows itself (see
 // AccessibleTexts.h), a window known as one, and the parts it hands out readable too; everything else is the inner
@@ -96,8 +96,8 @@ public:
         // where a tool looks for the windows of a program.
         if (widget->isWindow() && (said == QAccessible::Client || said == QAccessible::Border))
             return QAccessible::Window;
-        if (widget->property(kAlert).toBool())
-            return QAccessible::AlertMessage;
+        if (const QVariant given = widget->property(kRole); given.isValid())
+            return QAccessible::Role(given.toInt());
         // A message shown for reading, selectable but not editable, is read as a label is.
         if (qobject_cast<const WrapAnywhereLabel*>(widget))
             return QAccessible::StaticText;
@@ -239,9 +239,14 @@ void install()
 
 void announceAlert(QWidget& message)
 {
-    message.setProperty(kAlert, true);
+    setRole(message, QAccessible::AlertMessage);
     QAccessibleEvent alert(&message, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
+}
+
+void setRole(QWidget& widget, QAccessible::Role role)
+{
+    widget.setProperty(kRole, int(role));
 }
 
 } // namespace accessibility

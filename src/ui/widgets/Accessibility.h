@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QAccessible>
+
 class QWidget;
 
 // How the program's windows read to assistive tools (screen readers and the like), for the whole program at once:
@@ -16,7 +18,7 @@ class QWidget;
 //   neither focusable nor focused: the control is.
 // - The program lists its open popovers among its windows, so what they show can be read.
 // - A RowWidgetList lists its rows' widgets, in the rows' order, so the controls inside a row can be reached.
-// - A message announced as an alert (announceAlert) reads as one.
+// - A message announced as an alert (announceAlert) reads as one; a widget given a role (setRole) reads as that.
 namespace accessibility {
 
 // Once, at start-up, after the QApplication is made and after any factory of a feature's own (whose interfaces the
@@ -27,5 +29,9 @@ void install();
 // doing while the person waits, which a screen reader must say without the person going to look for it. Call it
 // when the message appears and whenever its text changes; from then on it reads as an alert message.
 void announceAlert(QWidget& message);
+
+// Has a widget that is none of Qt's controls read as what it shows: a row of a list made of widgets (a list item),
+// the list that holds them. Its name and its focus stay the widget's own.
+void setRole(QWidget& widget, QAccessible::Role role);
 
 } // namespace accessibility
