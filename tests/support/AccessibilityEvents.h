@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QAccessible>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QtCore/private/qobject_p.h>
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/qpa/qplatformaccessibility.h>
@@ -69,6 +71,30 @@ public:
         return found;
     }
     void clear() { m_events.clear(); }
+
+    // The events a reader is told for nothing, one line each: one from a widget deleted since (made and gone between
+    // two looks: a reader told of it finds nothing), and a name announced as changed to the name it had.
+    QStringList needless() const
+    {
+        QStringList found;
+        QHash<const QObject*, QString> names;
+        for (const Event& event : m_events) {
+            if (event.fromDying || !event.object) {
+                found.append(QStringLiteral("an event (0x%1) from a widget deleted since").arg(int(event.type), 0, 16));
+                continue;
+            }
+            if (event.type != QAccessible::NameChanged)
+                continue;
+            const auto known = names.constFind(event.object.data());
+            if (known != names.cend() && *known == event.name) {
+                found.append(QStringLiteral("%1 %2 named again \"%3\"")
+                                 .arg(QString::fromLatin1(event.object->metaObject()->className()),
+                                      event.object->objectName(), event.name));
+            }
+            names.insert(event.object.data(), event.name);
+        }
+        return found;
+    }
 
 private:
     static AccessibilityEvents*& current()

@@ -244,6 +244,12 @@ void announceAlert(QWidget& message)
     QAccessible::updateAccessibility(&alert);
 }
 
+void setName(QWidget& widget, const QString& name)
+{
+    if (widget.accessibleName() != name)
+        widget.setAccessibleName(name);
+}
+
 void setRole(QWidget& widget, QAccessible::Role role)
 {
     widget.setProperty(kRole, int(role));

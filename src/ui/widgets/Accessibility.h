@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 
+class QString;
 class QWidget;
 
 // How the program's windows read to assistive tools (screen readers and the like), for the whole program at once:
@@ -29,6 +30,11 @@ void install();
 // doing while the person waits, which a screen reader must say without the person going to look for it. Call it
 // when the message appears and whenever its text changes; from then on it reads as an alert message.
 void announceAlert(QWidget& message);
+
+// Sets the accessible name of `widget` when it differs from the one it has, and does nothing otherwise. Qt announces
+// every call to a screen reader as a change, so a view that shows its state again on every key would have the
+// reader told, on every key, that nothing changed. Views that set a name as they render use this.
+void setName(QWidget& widget, const QString& name);
 
 // Has a widget that is none of Qt's controls read as what it shows: a row of a list made of widgets (a list item),
 // the list that holds them. Its name and its focus stay the widget's own.

@@ -10,6 +10,7 @@
 #include "model/records/AIField.h"
 #include "model/records/ListingField.h"
 #include "nav/holders/PushHolder.h"
+#include "support/AccessibilityEvents.h"
 #include "support/Click.h"
 #include "support/FindChild.h"
 #include "support/QStringPrinter.h"
@@ -19,6 +20,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -340,6 +342,39 @@ TEST_F(LocaleSectionTest, AppStoreCardEditsSixTextsAndThreeAddresses)
     LocaleSection other(*app, *de, holder);
     other.setExpanded(true);
     EXPECT_FALSE(other.fieldEditors()->translateButton(AIField::title)->isVisibleTo(&other));
+}
+
+// A screen reader hears what typing into a listing's field changes and nothing else: no name announced as changed
+// to the name it had, no widget made and gone between two keys, a few events a key; in a line and in a block.
+TEST_F(LocaleSectionTest, TypingIntoAFieldRaisesOnlyTheEventsOfWhatChanged)
+{
+    const testsupport::AccessibilityOn accessibility;
+    LocaleSection card(*app, *en, holder);
+    card.setExpanded(true);
+    card.resize(900, 1200);
+    card.show();
+    for (const char* name : {"titleEditor", "appDescriptionEditor"}) {
+        auto* input = card.findChild<CountedTextInput*>(QLatin1String(name));
+        ASSERT_NE(input, nullptr) << name;
+        QWidget* field = nullptr;
+        for (QWidget* part : input->findChildren<QWidget*>()) {
+            if (!field && part->testAttribute(Qt::WA_InputMethodEnabled) && part->isVisible())
+                field = part;
+        }
+        ASSERT_NE(field, nullptr) << name;
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_End);
+        QCoreApplication::processEvents();
+        const testsupport::AccessibilityEvents reader;
+        const QString typed = QStringLiteral(" Pro Max");
+        for (const QChar c : typed) {
+            QTest::keyClicks(field, QString(c));
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(reader.needless(), QStringList()) << name;
+        // The text and the caret, the counter, the field's cell in the header, the card's summary: not twenty.
+        EXPECT_LE(reader.events().size(), 12 * typed.size()) << name << ": " << reader.events().size() << " events";
+    }
 }
 
 TEST_F(LocaleSectionTest, GooglePlayCardEditsFourTextsAndNothingElse)
