@@ -3,6 +3,7 @@
 #include "platform/system/QuitWindDown.h"
 #include "ui/content/SheetPresenter.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/Accessibility.h"
 #include "ui/widgets/Banner.h"
 
 #include <QApplication>
@@ -42,6 +43,7 @@ WindDownNotice::WindDownNotice(QuitWindDown& windDown, std::function<QList<QWidg
     for (QWidget* window : m_windows())
         cover(window);
     coverWindowInFront();
+    announce();
     connect(&m_windDown, &QuitWindDown::heldChanged, this, &WindDownNotice::render);
     // The user may turn to another window while the program waits: the message is there too.
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &WindDownNotice::coverWindowInFront);
@@ -65,14 +67,14 @@ QString WindDownNotice::text(const QStringList& work)
     return lines.join(u'\n');
 }
 
-void WindDownNotice::cover(QWidget* window)
+Banner* WindDownNotice::cover(QWidget* window)
 {
     if (!window || !window->isVisible())
-        return;
+        return nullptr;
     QWidget* host = hostOf(window);
     for (const QPointer<Banner>& banner : std::as_const(m_banners)) {
         if (banner && banner->parentWidget() == host)
-            return;
+            return nullptr;
     }
     // Washed over the control background, so that what lies under it never shows through.
     auto* banner = new Banner({ColorRole::Blue, 0.16, ColorRole::Blue, 0.45, 10, 1, true}, host);
@@ -91,6 +93,7 @@ void WindDownNotice::cover(QWidget* window)
     banner->raise();
     window->setCursor(Qt::BusyCursor);
     m_busy.append(window);
+    return banner;
 }
 
 void WindDownNotice::coverWindowInFront()
@@ -99,14 +102,29 @@ void WindDownNotice::coverWindowInFront()
     // A sheet or prompt of the program's own; Qt's own dialogs (a file chooser) are left as they are.
     if (front && !m_windows().contains(front) && SheetPresenter::presentedFrom(front).isEmpty())
         return;
-    cover(front);
+    // Said again where the user turned to, once it shows there.
+    if (Banner* shown = cover(front); shown && m_said)
+        accessibility::announceAlert(*shown);
+}
+
+void WindDownNotice::announce()
+{
+    // The message over the window in front, or the first shown when none of the program's is.
+    Banner* said = nullptr;
+    for (const QPointer<Banner>& banner : std::as_const(m_banners)) {
+        if (banner && (!said || banner->window() == QApplication::activeWindow()))
+            said = banner;
+    }
+    if (said)
+        accessibility::announceAlert(*said);
+    m_said = true;
 }
 
 void WindDownNotice::render()
 {
     const QStringList work = m_windDown.heldWork();
     // The last task let go: the program ends on the next turn, and the message stays as it was until then.
-    if (work.isEmpty())
+    if (work.isEmpty() || text(work) == m_text)
         return;
     m_text = text(work);
     for (const QPointer<Banner>& banner : std::as_const(m_banners)) {
@@ -116,6 +134,7 @@ void WindDownNotice::render()
         banner->setAccessibleName(m_text);
         place(*banner);
     }
+    announce();
 }
 
 bool WindDownNotice::eventFilter(QObject* watched, QEvent* event)

@@ -33,9 +33,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Puts a message over `window`, unless one is there already.
-    void cover(QWidget* window);
+    // Puts a message over `window`, unless one is there already; the message it put there.
+    Banner* cover(QWidget* window);
     void coverWindowInFront();
+    // Has a screen reader say the message, where the user is.
+    void announce();
     void render();
     void place(Banner& banner) const;
 
@@ -44,4 +46,5 @@ private:
     QString m_text;
     QList<QPointer<Banner>> m_banners;
     QList<QPointer<QWidget>> m_busy;
+    bool m_said = false;  // the message has been announced once
 };

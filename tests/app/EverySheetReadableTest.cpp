@@ -12,6 +12,8 @@
 #include "support/PageEnds.h"
 #include "support/TabOrderProblems.h"
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,6 +43,10 @@ TEST_F(EverySheetReadableTest, EverySheetIsReadByNameAndTabbedInDrawnOrder)
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
     // Every chooser the walk met on the way, in a workspace, a sheet or Settings, handed the keyboard back.
     EXPECT_TRUE(summary.chooserFocus.isEmpty()) << summary.chooserFocus.join(u'\n').toStdString();
+    // Every popover the walk opened on the way is worked by the keyboard and read by a screen reader.
+    EXPECT_FALSE(summary.popovers.isEmpty());
+    EXPECT_TRUE(summary.popoverProblems.isEmpty()) << summary.popoverProblems.join(u'\n').toStdString();
+    std::fprintf(stderr, "popovers looked at: %s\n", qPrintable(summary.popovers.join(QStringLiteral("; "))));
 }
 
 } // namespace

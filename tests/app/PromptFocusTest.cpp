@@ -5,6 +5,7 @@
 // closes, the main window has the keyboard, on that button. Keys go where the platform sends them, to the window
 // that has the focus.
 #include "app/SheetWalk.h"
+#include "app/WindowManagerFocus.h"
 #include "locales/views/AddLocaleSheet.h"
 #include "nav/AppNavigationModel.h"
 #include "platform/prefs/PrefKeys.h"
@@ -22,12 +23,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
-#include <QProcess>
 #include <QTest>
-#include <QWindow>
 
 #include <functional>
-#include <iostream>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -37,47 +35,11 @@ namespace {
 using testsupport::waitFor;
 using testsupport::waitUntil;
 
-QString describe(const QWidget* widget)
-{
-    if (!widget)
-        return QStringLiteral("none");
-    return QStringLiteral("%1 %2").arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName());
-}
-
-// The window the manager calls active, as the root window's _NET_ACTIVE_WINDOW names it.
-QString managerActive()
-{
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
-    xprop.waitForFinished(5000);
-    const QString answer = QString::fromLatin1(xprop.readAllStandardOutput());
-    return answer.section(u'#', 1).section(u',', 0, 0).trimmed();
-}
-
-QString idOf(const QWidget& window)
-{
-    return QStringLiteral("0x%1").arg(window.winId(), 0, 16);
-}
-
-// A key as the platform delivers it: to the window that has the focus.
-void press(Qt::Key key)
-{
-    QWindow* focus = QGuiApplication::focusWindow();
-    ASSERT_NE(focus, nullptr) << "no window has the focus";
-    QTest::keyClick(focus, key);
-}
-
-// Presses Tab until `wanted` holds the focus.
-bool tabTo(const std::function<bool(const QWidget*)>& wanted)
-{
-    for (int presses = 0; presses < 100; ++presses) {
-        if (wanted(QApplication::focusWidget()))
-            return true;
-        press(Qt::Key_Tab);
-        QCoreApplication::processEvents();
-    }
-    return false;
-}
+using wmfocus::describe;
+using wmfocus::idOf;
+using wmfocus::managerActive;
+using wmfocus::press;
+using wmfocus::tabTo;
 
 bool named(const QWidget* widget, const char* name)
 {

@@ -17,6 +17,7 @@
 #include "settings/SettingsTab.h"
 #include "support/ClippedText.h"
 #include "support/FocusRingProblems.h"
+#include "support/PopoverProblems.h"
 #include "support/NetworkIdle.h"
 #include "support/StoreFixture.h"
 #include "support/Wait.h"
@@ -47,6 +48,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -911,6 +913,16 @@ private:
             if (!m_summary.chooserFocus.contains(found))
                 m_summary.chooserFocus.append(found);
         }
+        // And the popovers it showed, each looked at once.
+        for (const QString& popover : popups.popovers()) {
+            if (!m_summary.popovers.contains(popover))
+                m_summary.popovers.append(popover);
+        }
+        for (const QString& problem : popups.popoverProblems()) {
+            const QString found = nameOf(way + Way{step}) + QStringLiteral(": ") + problem;
+            if (!m_summary.popoverProblems.contains(found))
+                m_summary.popoverProblems.append(found);
+        }
     }
 
     // The button the last step of `way` pressed (itself, or the entry of the menu it shows), when it pressed one.
@@ -957,10 +969,27 @@ PopupDriver::~PopupDriver()
 
 void PopupDriver::look()
 {
+    // The checks of a popover press keys, and so run the timer that calls this.
+    if (m_looking)
+        return;
+    const QScopedValueRollback<bool> looking(m_looking, true);
     while (QWidget* popup = QApplication::activePopupWidget()) {
         auto* menu = qobject_cast<QMenu*>(popup);
         if (!menu) {
             m_dismissed.append(QStringLiteral("popup ") + className(popup));
+            // The program's own, not a picker's list or the list that completes a name.
+            if (!popup->inherits("QComboBoxPrivateContainer") && !qobject_cast<QAbstractItemView*>(popup)) {
+                m_popovers.append(popup->windowTitle());
+                // Once what it loads (a list from a store) has come and a control of it has the keyboard.
+                const QPointer<QWidget> shown(popup);
+                waitUntil([shown] {
+                    return !shown || !shown->isVisible() || (shown->focusWidget() && shown->focusWidget() != shown);
+                }, std::chrono::seconds(5));
+                if (!shown || !shown->isVisible())
+                    continue;
+                for (const QString& problem : testsupport::popoverProblems(*popup))
+                    m_popoverProblems.append(QStringLiteral("the popover \"%1\": %2").arg(popup->windowTitle(), problem));
+            }
             popup->close();
             continue;
         }

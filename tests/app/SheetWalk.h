@@ -66,6 +66,10 @@ public:
     // chooser where it is not. A chooser whose window went, or that lies under a sheet the answer opened, is not
     // looked at.
     QStringList focusAfterChoosers() const;
+    // The program's own popovers that showed (by their names) and, for each, what is wrong with how the keyboard
+    // and a screen reader work it as it first showed (testsupport::popoverProblems).
+    const QStringList& popovers() const { return m_popovers; }
+    const QStringList& popoverProblems() const { return m_popoverProblems; }
 
 private:
     struct ClosedChooser {
@@ -81,6 +85,9 @@ private:
     QList<Entry> m_entries;
     QStringList m_dismissed;
     QList<ClosedChooser> m_closedChoosers;
+    QStringList m_popovers;
+    QStringList m_popoverProblems;
+    bool m_looking = false;
     QTimer m_timer;
 };
 
@@ -119,6 +126,8 @@ struct Summary {
     QStringList dismissed;  // popups and file choosers closed on the way
     // Where the keyboard was left after a chooser closed, wherever it was not back in the window that asked.
     QStringList chooserFocus;
+    QStringList popovers;  // the program's own popovers met on the way, by name
+    QStringList popoverProblems;  // what is wrong with how each is worked (PopupDriver::popoverProblems)
 };
 
 // Opens every sheet the program can open, one after another, and hands each to `visit` while it is shown; the

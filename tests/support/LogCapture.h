@@ -20,6 +20,17 @@ public:
         QMutexLocker locker(&mutex());
         return lines_();
     }
+    // Qt's complaints of a painter opened on what cannot be painted on (a pixmap of no size, a widget outside its
+    // paint event), which leave a picture unpainted.
+    QStringList painterWarnings() const
+    {
+        QStringList found;
+        for (const QString& line : lines()) {
+            if (line.startsWith(QLatin1String("QPainter::")) || line.contains(QLatin1String("Painter not active")))
+                found.append(line);
+        }
+        return found;
+    }
 
 private:
     static void capture(QtMsgType, const QMessageLogContext&, const QString& message)

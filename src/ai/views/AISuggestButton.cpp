@@ -419,10 +419,11 @@ QWidget* AISuggestButton::Popover::variantRow(int index, const AIVariant& varian
     return row;
 }
 
-AISuggestButton::AISuggestButton(AIField field, AppRecord& app, Localization& localization, ModelContext& context,
-                                 QWidget* parent)
+AISuggestButton::AISuggestButton(AIField field, const QString& fieldName, AppRecord& app, Localization& localization,
+                                 ModelContext& context, QWidget* parent)
     : QToolButton(parent)
     , m_field(field)
+    , m_fieldName(fieldName)
     , m_app(app)
     , m_localization(localization)
     , m_context(context)
@@ -488,7 +489,7 @@ void AISuggestButton::setOpen(bool open)
     }
     if (!m_popover)
         m_popover = new Popover(*this);
-    popupplacement::openBelow(*m_popover, tr("AI suggestions — %1").arg(aifield::rawValue(m_field)), *this);
+    popupplacement::openBelow(*m_popover, tr("AI suggestions — %1").arg(m_fieldName), *this);
     emit stateChanged();
 }
 

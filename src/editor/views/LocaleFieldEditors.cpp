@@ -114,7 +114,8 @@ void LocaleFieldEditors::buildAppStore()
 {
     for (const AppStoreRow& row : kAppStoreRows) {
         const ListingField field = aifield::listingField(row.field);
-        addInput(makeInput(m_model.localization(), field, row.input, fieldControls(row.field), this), field);
+        const QList<QWidget*> controls = fieldControls(row.field, tr(row.input.label));
+        addInput(makeInput(m_model.localization(), field, row.input, controls, this), field);
     }
     layout()->addWidget(urlBlock());
 }
@@ -132,7 +133,7 @@ void LocaleFieldEditors::addInput(CountedTextInput* input, ListingField field)
     layout()->addWidget(input);
 }
 
-QList<QWidget*> LocaleFieldEditors::fieldControls(AIField field)
+QList<QWidget*> LocaleFieldEditors::fieldControls(AIField field, const QString& fieldName)
 {
     // The input lays them out beside the field's name, with its counter.
     QList<QWidget*> controls;
@@ -144,7 +145,8 @@ QList<QWidget*> LocaleFieldEditors::fieldControls(AIField field)
         connect(optimize, &QToolButton::clicked, this, &LocaleFieldEditors::optimizerRequested);
         controls.append(optimize);
     }
-    controls.append(new AISuggestButton(field, m_model.app(), m_model.localization(), *m_model.app().context(), this));
+    controls.append(
+        new AISuggestButton(field, fieldName, m_model.app(), m_model.localization(), *m_model.app().context(), this));
 
     auto* spinner = new BusySpinner(this);
     spinner->setObjectName(name + QStringLiteral("TranslateSpinner"));

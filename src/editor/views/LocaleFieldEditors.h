@@ -42,7 +42,8 @@ private:
     void buildAppStore();
     void buildPlay();
     void addInput(CountedTextInput* input, ListingField field);
-    QList<QWidget*> fieldControls(AIField field);
+    // The controls beside the field named `fieldName` (as its label shows it).
+    QList<QWidget*> fieldControls(AIField field, const QString& fieldName);
     QWidget* urlBlock();
     void refresh();
     void copyFromPrimary();

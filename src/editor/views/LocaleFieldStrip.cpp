@@ -3,6 +3,7 @@
 #include "model/RecordWatch.h"
 #include "model/records/Localization.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/Accessibility.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -26,7 +27,7 @@ public:
         m_look = LocaleHealth::cellLook(snapshot);
         const QString help = LocaleHealth::helpText(snapshot);
         setToolTip(help);
-        setAccessibleName(help);
+        accessibility::setName(*this, help);
         update();
     }
     const LocaleHealth::CellLook& look() const { return m_look; }

@@ -9,6 +9,7 @@
 #include "nav/holders/PushHolder.h"
 #include "ui/content/SheetPresenter.h"
 #include "ui/theme/Symbols.h"
+#include "ui/widgets/Accessibility.h"
 #include "ui/widgets/Banner.h"
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/ElidedLabel.h"
@@ -427,14 +428,15 @@ void LocaleSection::render()
     h.chevron->setSymbol(m_expanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"));
     h.name->setText(look.englishName);
     // The header opens and closes the card; a screen reader says which way, for which locale.
-    h.setAccessibleName(m_expanded ? tr("Collapse %1").arg(look.englishName) : tr("Expand %1").arg(look.englishName));
+    accessibility::setName(h, m_expanded ? tr("Collapse %1").arg(look.englishName)
+                                         : tr("Expand %1").arg(look.englishName));
     h.star->setVisible(look.isPrimary);
     h.badge->setVisible(look.isOutOfSync);
     h.summaryTitle->setText(look.summaryTitle);
     h.summaryTitle->setVisible(!m_expanded);
 
     if (h.generate) {
-        h.generate->setAccessibleName(tr("Generate AI draft for %1").arg(look.englishName));
+        accessibility::setName(*h.generate, tr("Generate AI draft for %1").arg(look.englishName));
         const bool sync = look.aiAction == LocaleSectionModel::AIAction::sync;
         const bool fill = look.aiAction == LocaleSectionModel::AIAction::fillMissing;
         h.sync->setVisible(sync);
@@ -449,26 +451,26 @@ void LocaleSection::render()
         showSymbol(h.fillMissing, fill && look.aiActionBusy ? QString() : QStringLiteral("square.and.pencil"));
         h.remove->setVisible(look.showsRemove);
         h.remove->setToolTip(tr("Remove %1 (%2) from App Store Connect").arg(look.englishName, look.code));
-        h.remove->setAccessibleName(tr("Remove %1").arg(look.englishName));
+        accessibility::setName(*h.remove, tr("Remove %1").arg(look.englishName));
     }
 
     h.marker->setVisible(look.isDirty && !look.awaitsPushCheck);
     h.pushCheck->setVisible(look.awaitsPushCheck);
     h.pushCheck->setToolTip(plainToolTip(look.pushCheckToolTip));
-    h.pushCheck->setAccessibleName(look.awaitsPushCheck ? tr("Push not confirmed") : QString());
+    accessibility::setName(*h.pushCheck, look.awaitsPushCheck ? tr("Push not confirmed") : QString());
     h.pushSpinner->setVisible(look.isPushRunning);
     h.progress->setVisible(look.isPushRunning);
     h.progress->setText(look.pushProgress);
     h.failure->setVisible(look.pushFailure.has_value());
     h.failure->setToolTip(plainToolTip(look.pushFailure.value_or(QString())));
-    h.failure->setAccessibleName(look.pushFailure.value_or(QString()));
+    accessibility::setName(*h.failure, look.pushFailure.value_or(QString()));
     h.revert->setVisible(look.showsRevert);
     h.revert->setEnabled(look.revertEnabled);
 
     h.push->setText(look.pushText);
     h.push->setEnabled(look.pushEnabled);
     h.push->setToolTip(look.pushToolTip);
-    h.push->setAccessibleName(look.pushAccessibleText.isEmpty() ? look.pushText : look.pushAccessibleText);
+    accessibility::setName(*h.push, look.pushAccessibleText.isEmpty() ? look.pushText : look.pushAccessibleText);
     if (look.pushBlocked != h.pushBlocked || h.push->icon().isNull()) {
         h.pushBlocked = look.pushBlocked;
         showSymbol(h.push, look.pushBlocked ? QStringLiteral("exclamationmark.triangle.fill")

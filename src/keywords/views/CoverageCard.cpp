@@ -1,5 +1,6 @@
 #include "keywords/views/CoverageCard.h"
 
+#include "keywords/engine/KeywordCellFaces.h"
 #include "keywords/views/KeywordCoverageCard.h"
 #include "keywords/views/KeywordGauges.h"
 #include "model/ModelContext.h"
@@ -13,10 +14,12 @@
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/Accessibility.h"
 #include "ui/widgets/Banner.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/FocusReturn.h"
+#include "ui/widgets/FocusRingStyle.h"
 #include "ui/widgets/PopupPlacement.h"
 #include "ui/widgets/ScrollPage.h"
 #include "ui/widgets/StyledLabel.h"
@@ -30,6 +33,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
@@ -47,6 +51,37 @@ constexpr int kBannerLift = 6;
 // The card's padding, and the least space between its row and what floats at its foot.
 constexpr int kPadding = 12;
 constexpr int kOverlayGap = 6;
+
+// A missing term of the popover, one stop of the keyboard: read as an item of the list of missing terms, by the term
+// and its target, with the program's focus ring where Tab comes to it. The popover is a list to read; a term that
+// only a pointer could reach would be left out for a person at the keyboard.
+class MissingTermRow : public QWidget {
+public:
+    MissingTermRow(const Keyword& keyword, QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("missingTermRow"));
+        setFocusPolicy(Qt::StrongFocus);
+        accessibility::setRole(*this, QAccessible::ListItem);
+        const QString term = text::shownName(keyword.term());
+        setAccessibleName(CoverageCard::tr("%1, %2").arg(term, keywords::tierAccessibleLabel(keyword.target())));
+        auto* line = new QHBoxLayout(this);
+        // Room inside the edge for the ring.
+        line->setContentsMargins(4, 2, 4, 2);
+        line->setSpacing(6);
+        QLabel* shown = elidedStyledLabel(term, TextStyle::Body, ColorRole::Primary, this);
+        shown->setObjectName(QStringLiteral("missingTerm"));
+        line->addWidget(shown);
+        line->addStretch(1);
+        line->addWidget(new TargetChip(keyword.target(), this));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        FocusRingStyle::drawFocusFrame(painter, *this);
+    }
+};
 
 } // namespace
 
@@ -352,13 +387,18 @@ void CoverageCard::buildPopover()
     auto* scroll = new QScrollArea(m_popover);
     scroll->setAccessibleName(tr("Missing keywords"));
     scroll->setFrameShape(QFrame::NoFrame);
+    // The terms take the keyboard, one by one; the page that holds them only follows it.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scrollpage::setUp(*scroll);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // A long term is shortened to the popover's width, not scrolled to.
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* list = new QWidget;
+    list->setObjectName(QStringLiteral("missingTermList"));
+    list->setAccessibleName(tr("Missing keywords"));
+    accessibility::setRole(*list, QAccessible::List);
     auto* groups = new QVBoxLayout(list);
-    groups->setContentsMargins(12, 12, 12, 12);
+    groups->setContentsMargins(8, 12, 8, 12);
     groups->setSpacing(6);
     const auto addGroup = [list, groups](const QString& title, const QList<Keyword*>& keywords) {
         if (keywords.isEmpty())
@@ -366,18 +406,10 @@ void CoverageCard::buildPopover()
         groups->addSpacing(4);
         QLabel* heading = styledLabel(title, TextStyle::Caption, ColorRole::Secondary, list, QFont::Bold);
         heading->setObjectName(QStringLiteral("missingGroupHeader"));
+        heading->setContentsMargins(4, 0, 4, 0);  // in line with the terms inside their rows
         groups->addWidget(heading);
-        for (Keyword* keyword : keywords) {
-            auto* line = new QHBoxLayout;
-            line->setSpacing(6);
-            QLabel* term =
-                elidedStyledLabel(text::shownName(keyword->term()), TextStyle::Body, ColorRole::Primary, list);
-            term->setObjectName(QStringLiteral("missingTerm"));
-            line->addWidget(term);
-            line->addStretch(1);
-            line->addWidget(new TargetChip(keyword->target(), list));
-            groups->addLayout(line);
-        }
+        for (const Keyword* keyword : keywords)
+            groups->addWidget(new MissingTermRow(*keyword, list));
     };
     addGroup(tr("★ Favorites"), report.missingFavorites);
     addGroup(tr("Priority targets"), report.missingPriority);

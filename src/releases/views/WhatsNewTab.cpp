@@ -17,6 +17,7 @@
 #include "releases/WhatsNewDraft.h"
 #include "sync/push/PushService.h"
 #include "ui/content/SheetPresenter.h"
+#include "ui/widgets/Accessibility.h"
 #include "ui/widgets/Banner.h"
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/CharacterCounter.h"
@@ -376,9 +377,9 @@ void WhatsNewTab::refresh()
     m_targetChipSymbol->setRole(chipRole);
     tint::text(m_targetChip, chipRole);
     m_targetChip->setText(tr("%1 of %2 targets").arg(m_draft->selectedTargets().size()).arg(m_draft->targetCandidates().size()));
-    m_targetChip->setAccessibleName(tr("%1 of %2 target locales selected")
-                                        .arg(m_draft->selectedTargets().size())
-                                        .arg(m_draft->targetCandidates().size()));
+    accessibility::setName(*m_targetChip, tr("%1 of %2 target locales selected")
+                                              .arg(m_draft->selectedTargets().size())
+                                              .arg(m_draft->targetCandidates().size()));
     if (m_modelPicker->selection() != m_draft->model())
         m_modelPicker->setSelection(m_draft->model());
     m_translate->setText(m_draft->translateButtonText());
@@ -413,6 +414,11 @@ void WhatsNewTab::scheduleRebuild()
 
 void WhatsNewTab::rebuildTargets()
 {
+    TargetsShown shown{m_draft->targetCandidates(), m_draft->selectedTargets(), m_draft->results().keys(),
+                       m_draft->currentLocale()};
+    if (shown == m_targetsShown)
+        return;
+    m_targetsShown = std::move(shown);
     auto* flow = static_cast<FlowLayout*>(m_targets->layout());
     clearLayout(flow);
     for (const QString& code : m_draft->targetCandidates()) {
@@ -439,6 +445,11 @@ void WhatsNewTab::rebuildTargets()
 
 void WhatsNewTab::rebuildResults()
 {
+    ResultsShown shown{m_draft->results(), m_draft->appliedLocales(), m_draft->isRunning(), m_draft->progressText(),
+                       m_draft->sourceLocale()};
+    if (shown == m_resultsShown)
+        return;
+    m_resultsShown = std::move(shown);
     const int position = m_resultsScroll->verticalScrollBar()->value();
     m_results = new QWidget;
     m_results->setObjectName(QStringLiteral("results"));

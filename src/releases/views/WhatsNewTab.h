@@ -1,6 +1,12 @@
 #pragma once
 
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
 #include <QWidget>
+
+#include <optional>
 
 class AIHolder;
 class AppNavigationModel;
@@ -39,6 +45,25 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // What the grid of targets and the column of results show. Each is built again only when what it shows
+    // changed: typing into the notes changes neither, and a grid built again on every key had a screen reader
+    // told of dozens of widgets made and gone per character.
+    struct TargetsShown {
+        QStringList candidates;
+        QSet<QString> selected;
+        QStringList translated;
+        std::optional<QString> current;
+        bool operator==(const TargetsShown&) const = default;
+    };
+    struct ResultsShown {
+        QMap<QString, QString> results;
+        QSet<QString> applied;
+        bool running = false;
+        QString progress;
+        QString sourceLocale;
+        bool operator==(const ResultsShown&) const = default;
+    };
+
     void refresh();
     void scheduleRebuild();
     void rebuildTargets();
@@ -70,4 +95,6 @@ private:
     QWidget* m_results = nullptr;
     bool m_refreshing = false;
     bool m_rebuildQueued = false;
+    std::optional<TargetsShown> m_targetsShown;
+    std::optional<ResultsShown> m_resultsShown;
 };

@@ -23,6 +23,31 @@ QWidget* firstControl(QWidget& window)
     return nullptr;
 }
 
+// Whether `popup` is a part of `chooser`: one of its widgets (a picker's list), or the list that completes a name typed
+// into its field, which Qt makes a window of its own that only hands its focus to the field.
+bool isPartOf(const QWidget* popup, const QDialog& chooser)
+{
+    for (const QWidget* part : {popup, static_cast<const QWidget*>(popup->focusProxy())}) {
+        for (const QWidget* w = part; w; w = w->parentWidget()) {
+            if (w == &chooser)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The chooser's popups that outlive it. Return in the name field answers the chooser while the list that completes
+// the name is still open, and that list stays up, a popup of a hidden window, until the chooser is deleted. While a
+// popup is open, Qt's widgets ignore a window's activation as a popup's passing focus; the activation the window
+// manager gives the asker meanwhile is lost, and the asker stays inactive, with no control holding the keyboard,
+// although the desktop has given it the input focus.
+void closePopupsOf(const QDialog& chooser)
+{
+    for (QWidget* popup = QApplication::activePopupWidget(); popup && isPartOf(popup, chooser);
+         popup = QApplication::activePopupWidget())
+        popup->close();
+}
+
 // A closed window-modal chooser hands nothing back by itself: the platform may leave no window active, and the
 // control that had the keyboard may have gone while the chooser was up (a row rebuilt by the answer), which leaves
 // Tab with nowhere to start from.
@@ -54,7 +79,8 @@ void open(QDialog* chooser, QWidget* asker, std::function<void()> answered)
     // After the answer (accepted comes first), which may rebuild what had the keyboard.
     QWidget* window = asker->window();
     QObject::connect(chooser, &QDialog::finished, window,
-                     [window, before = QPointer<QWidget>(window->focusWidget())] {
+                     [chooser, window, before = QPointer<QWidget>(window->focusWidget())] {
+                         closePopupsOf(*chooser);
                          giveBackTheKeyboard(*window, before);
                      });
     // Queued, so the deletion is asked for from the event loop: asked for by code no event called (a chooser

@@ -75,6 +75,10 @@ public:
 
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
     {
+        // A control squeezed to nothing asks for an icon of no size: a pixmap of no size has nothing to paint on,
+        // and a painter opened on it only fills the log with Qt's complaints.
+        if ((size * scale).isEmpty())
+            return QPixmap();
         QPixmap pixmap(size * scale);
         pixmap.setDevicePixelRatio(scale);
         pixmap.fill(Qt::transparent);

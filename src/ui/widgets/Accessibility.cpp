@@ -15,12 +15,16 @@
 #include <QModelIndex>
 #include <QPointer>
 #include <QTreeView>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
 namespace {
 
 using accessibleitems::readable;
+
+// The property that holds the role a widget was given.
+constexpr char kRole[] = "quorvixAccessibleRole";
 
 // The interface Qt (or a factory of ours) made for a widget, read as the widget shows itself (see
 // AccessibleTexts.h), a window known as one, and the parts it hands out readable too; everything else is the inner
@@ -92,6 +96,8 @@ public:
         // where a tool looks for the windows of a program.
         if (widget->isWindow() && (said == QAccessible::Client || said == QAccessible::Border))
             return QAccessible::Window;
+        if (const QVariant given = widget->property(kRole); given.isValid())
+            return QAccessible::Role(given.toInt());
         // A message shown for reading, selectable but not editable, is read as a label is.
         if (qobject_cast<const WrapAnywhereLabel*>(widget))
             return QAccessible::StaticText;
@@ -229,6 +235,24 @@ void install()
     QAccessible::installFactory(rowwidgetlistaccessible::factory);
     // Last, so it is asked first.
     QAccessible::installFactory(readableInterface);
+}
+
+void announceAlert(QWidget& message)
+{
+    setRole(message, QAccessible::AlertMessage);
+    QAccessibleEvent alert(&message, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+}
+
+void setName(QWidget& widget, const QString& name)
+{
+    if (widget.accessibleName() != name)
+        widget.setAccessibleName(name);
+}
+
+void setRole(QWidget& widget, QAccessible::Role role)
+{
+    widget.setProperty(kRole, int(role));
 }
 
 } // namespace accessibility

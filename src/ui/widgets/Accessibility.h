@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QAccessible>
+
+class QString;
+class QWidget;
+
 // How the program's windows read to assistive tools (screen readers and the like), for the whole program at once:
 // - Every accessible name, description and help text a widget or an item of one (a row, a cell, a tab) gives is
 //   plain text, as the person sees it: without the directional isolates (U+2066 to U+2069) that the program sets
@@ -14,10 +19,25 @@
 //   neither focusable nor focused: the control is.
 // - The program lists its open popovers among its windows, so what they show can be read.
 // - A RowWidgetList lists its rows' widgets, in the rows' order, so the controls inside a row can be reached.
+// - A message announced as an alert (announceAlert) reads as one; a widget given a role (setRole) reads as that.
 namespace accessibility {
 
 // Once, at start-up, after the QApplication is made and after any factory of a feature's own (whose interfaces the
 // names above then cover too: an interface factory installed later is asked before these).
 void install();
+
+// Announces `message` to assistive tools as an alert, as it stands now: a message that explains what the program is
+// doing while the person waits, which a screen reader must say without the person going to look for it. Call it
+// when the message appears and whenever its text changes; from then on it reads as an alert message.
+void announceAlert(QWidget& message);
+
+// Sets the accessible name of `widget` when it differs from the one it has, and does nothing otherwise. Qt announces
+// every call to a screen reader as a change, so a view that shows its state again on every key would have the
+// reader told, on every key, that nothing changed. Views that set a name as they render use this.
+void setName(QWidget& widget, const QString& name);
+
+// Has a widget that is none of Qt's controls read as what it shows: a row of a list made of widgets (a list item),
+// the list that holds them. Its name and its focus stay the widget's own.
+void setRole(QWidget& widget, QAccessible::Role role);
 
 } // namespace accessibility

@@ -2,6 +2,7 @@
 
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/Accessibility.h"
 #include "ui/widgets/Tween.h"
 
 #include <QEvent>
@@ -162,7 +163,7 @@ void CharacterCounter::render()
 {
     m_text->setText(m_look.text);
     setToolTip(m_look.toolTip);
-    setAccessibleName(m_look.accessibleText);
+    accessibility::setName(*this, m_look.accessibleText);  // rendered on every step of a fade
     QPalette textPalette = m_text->palette();
     textPalette.setColor(QPalette::WindowText, textColour());
     m_text->setPalette(textPalette);

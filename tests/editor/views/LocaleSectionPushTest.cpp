@@ -4,6 +4,8 @@
 #include "nav/holders/PushHolder.h"
 #include "support/Click.h"
 #include "support/FindChild.h"
+#include "support/LogCapture.h"
+#include "support/QStringPrinter.h"
 #include "sync/PushServiceFixture.h"
 #include "ui/widgets/SymbolLabel.h"
 
@@ -58,6 +60,7 @@ protected:
 
 TEST_F(LocaleSectionPushTest, SendsOnlyItsLocaleShowsProgressAndKeepsWhatWasTypedMeanwhile)
 {
+    const testsupport::LogCapture log;
     de->setKeywords(QStringLiteral("karte,reise"));
     fr->setKeywords(QStringLiteral("carte"));  // another card's edit: not this push's business
     LocaleSection card(*app, *de, holder);
@@ -98,6 +101,9 @@ TEST_F(LocaleSectionPushTest, SendsOnlyItsLocaleShowsProgressAndKeepsWhatWasType
     EXPECT_TRUE(child<QPushButton>(card, "pushButton")->isEnabled());
     EXPECT_FALSE(shows(card, "pushFailureSymbol"));
     EXPECT_TRUE(fr->isDirty());
+    // The card drew at every step of the push: nothing painted on a device that cannot be painted on.
+    card.grab();
+    EXPECT_EQ(log.painterWarnings(), QStringList());
 }
 
 TEST_F(LocaleSectionPushTest, APushedLocaleTurnsClean)

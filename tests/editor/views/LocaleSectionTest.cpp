@@ -7,14 +7,20 @@
 #include "editor/views/LocaleFieldEditors.h"
 #include "editor/views/LocaleSection.h"
 #include "editor/views/URLFieldRow.h"
+#include "model/records/AIField.h"
+#include "model/records/ListingField.h"
 #include "nav/holders/PushHolder.h"
+#include "support/AccessibilityEvents.h"
 #include "support/Click.h"
 #include "support/FindChild.h"
+#include "support/QStringPrinter.h"
 #include "support/UrlCatcher.h"
 #include "support/Wait.h"
 #include "ui/widgets/SymbolLabel.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -297,6 +303,17 @@ TEST_F(LocaleSectionTest, AppStoreCardEditsSixTextsAndThreeAddresses)
         EXPECT_EQ(suggest->text(), QStringLiteral("Suggest"));
         EXPECT_TRUE(suggest->isEnabled());
     }
+    // Each popover is known to assistive tools by its field's name as the field's label shows it, not by a key.
+    for (const AIField field : aifield::allCases()) {
+        auto* input = card.findChild<CountedTextInput*>(listingfield::fieldName(aifield::listingField(field))
+                                                        + QStringLiteral("Editor"));
+        auto* button = card.findChild<AISuggestButton*>(aifield::rawValue(field) + QStringLiteral("SuggestButton"));
+        ASSERT_TRUE(input && button);
+        button->setOpen(true);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(button->popover())->text(QAccessible::Name),
+                  QStringLiteral("AI suggestions — ") + input->label()->text());
+        button->setOpen(false);
+    }
     auto* suggest = card.findChild<AISuggestButton*>(QStringLiteral("subtitleSuggestButton"));
     ASSERT_TRUE(testsupport::click(suggest));
     ASSERT_TRUE(suggest->isOpen());
@@ -325,6 +342,39 @@ TEST_F(LocaleSectionTest, AppStoreCardEditsSixTextsAndThreeAddresses)
     LocaleSection other(*app, *de, holder);
     other.setExpanded(true);
     EXPECT_FALSE(other.fieldEditors()->translateButton(AIField::title)->isVisibleTo(&other));
+}
+
+// A screen reader hears what typing into a listing's field changes and nothing else: no name announced as changed
+// to the name it had, no widget made and gone between two keys, a few events a key; in a line and in a block.
+TEST_F(LocaleSectionTest, TypingIntoAFieldRaisesOnlyTheEventsOfWhatChanged)
+{
+    const testsupport::AccessibilityOn accessibility;
+    LocaleSection card(*app, *en, holder);
+    card.setExpanded(true);
+    card.resize(900, 1200);
+    card.show();
+    for (const char* name : {"titleEditor", "appDescriptionEditor"}) {
+        auto* input = card.findChild<CountedTextInput*>(QLatin1String(name));
+        ASSERT_NE(input, nullptr) << name;
+        QWidget* field = nullptr;
+        for (QWidget* part : input->findChildren<QWidget*>()) {
+            if (!field && part->testAttribute(Qt::WA_InputMethodEnabled) && part->isVisible())
+                field = part;
+        }
+        ASSERT_NE(field, nullptr) << name;
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_End);
+        QCoreApplication::processEvents();
+        const testsupport::AccessibilityEvents reader;
+        const QString typed = QStringLiteral(" Pro Max");
+        for (const QChar c : typed) {
+            QTest::keyClicks(field, QString(c));
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(reader.needless(), QStringList()) << name;
+        // The text and the caret, the counter, the field's cell in the header, the card's summary: not twenty.
+        EXPECT_LE(reader.events().size(), 12 * typed.size()) << name << ": " << reader.events().size() << " events";
+    }
 }
 
 TEST_F(LocaleSectionTest, GooglePlayCardEditsFourTextsAndNothingElse)

@@ -7,6 +7,8 @@
 #include "nav/AppNavigationModel.h"
 #include "support/Click.h"
 #include "support/FindChild.h"
+#include "support/PopoverProblems.h"
+#include "support/QStringPrinter.h"
 #include "support/Shot.h"
 #include "support/Wait.h"
 #include "ui/widgets/ErrorLine.h"
@@ -14,6 +16,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScreen>
@@ -153,6 +156,39 @@ TEST_F(CoverageCardTest, TheMissingPopoverOpensInsideTheScreen)
             << area.width() << "×" << area.height();
         popover->hide();
     }
+}
+
+// The popover is a list to read: Tab comes to every missing term in turn, each read by its term and its target and
+// showing the focus ring, and the keyboard never rests on the page that scrolls them (which shows nothing and reads
+// as a nameless filler); more terms than the popover shows are reached all the same.
+TEST_F(CoverageCardTest, TheKeyboardReachesEveryMissingTerm)
+{
+    addLocale(ctx(), app, QStringLiteral("en-US"), {}, {}, QStringLiteral("photo"));
+    QStringList terms;
+    for (int i = 0; i < 16; ++i) {
+        terms.append(QStringLiteral("term %1").arg(i));
+        addKeyword(ctx(), app, terms.last(), QStringLiteral("us"), i % 5 == 0, 40 + i, 10 + i);
+    }
+    ctx().save();
+    show();
+    card->activateWindow();
+    ASSERT_TRUE(testsupport::click(child<QPushButton>(*card, "missingButton")));
+    QFrame* popover = card->missingPopover();
+    ASSERT_TRUE(popover && waitUntil([&] { return popover->isVisible(); }));
+
+    EXPECT_EQ(testsupport::popoverProblems(*popover), QStringList());
+    QStringList read;
+    for (const QPointer<QWidget>& stop : testsupport::popovercheck::tabStops(*popover)) {
+        const QString name = stop ? testsupport::accessibilitycheck::nameOf(stop) : QString();
+        for (const QString& term : std::as_const(terms)) {
+            if (name.startsWith(term + u','))
+                read.append(term);
+        }
+    }
+    read.sort();
+    terms.sort();
+    EXPECT_EQ(read, terms);
+    popover->hide();
 }
 
 TEST_F(CoverageCardTest, ASecondPackKeepsTheBannerForItsOwnDelay)

@@ -1,12 +1,15 @@
 #include "keywords/views/KeywordsScreenFixture.h"
 #include "platform/prefs/PrefKeys.h"
+#include "support/AccessibilityEvents.h"
 #include "support/Click.h"
+#include "support/QStringPrinter.h"
 #include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -65,6 +68,24 @@ protected:
 
     Keyword* notes = nullptr;
 };
+
+// A screen reader hears what typing a note changes and nothing else: no name announced as changed to the name it
+// had, no widget made and gone between two keys, a few events a key.
+TEST_F(KeywordNoteFieldTest, TypingANoteRaisesOnlyTheEventsOfWhatChanged)
+{
+    const testsupport::AccessibilityOn accessibility;
+    show();
+    QLineEdit* field = openNote(1);
+    ASSERT_TRUE(field);
+    const testsupport::AccessibilityEvents reader;
+    const QString typed = QStringLiteral("seasonal");
+    for (const QChar c : typed) {
+        QTest::keyClicks(field, QString(c));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(reader.needless(), QStringList());
+    EXPECT_LE(reader.events().size(), 8 * typed.size()) << reader.events().size() << " events";
+}
 
 TEST_F(KeywordNoteFieldTest, ANoteTypedAndCommittedWithReturnIsSavedAtOnce)
 {

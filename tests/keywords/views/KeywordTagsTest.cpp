@@ -5,6 +5,8 @@
 
 #include "keywords/engine/EngineFixture.h"
 #include "support/Click.h"
+#include "support/PopoverProblems.h"
+#include "support/QStringPrinter.h"
 #include "support/Shot.h"
 #include "support/Wait.h"
 
@@ -163,6 +165,8 @@ TEST_F(KeywordTagsTest, TheCellsEditorOpensEmptyAndTheCellFollowsItsChanges)
     cell.show();
     ASSERT_TRUE(testsupport::click(cell.editButton()));
     ASSERT_TRUE(waitUntil([&] { return cell.editor() && cell.editor()->isVisible(); }));
+    // A popover the walk of every window does not open, worked by the keyboard as every popover is.
+    EXPECT_EQ(testsupport::popoverProblems(*cell.editor()->window()), QStringList());
     QTest::keyClicks(cell.editor()->field(), QStringLiteral("c"));
     QTest::keyClick(cell.editor()->field(), Qt::Key_Return);
     EXPECT_EQ(saved, 1);

@@ -16,6 +16,8 @@
 #include "support/Click.h"
 #include "support/FakeItunes.h"
 #include "support/FakeOpenRouter.h"
+#include "support/PopoverProblems.h"
+#include "support/QStringPrinter.h"
 #include "support/Shot.h"
 #include "support/Wait.h"
 #include "support/WindowWalk.h"
@@ -511,6 +513,32 @@ TEST_F(KeywordsHeaderTest, TheCountryPopoverNormalisesACustomCodeAndKeepsItForTh
     emit picker->activated(0);
     EXPECT_TRUE(bar->countryTarget().isEmpty());
     EXPECT_FALSE(button(bar->countryPopover(), "applyButton")->isEnabled());
+}
+
+// The selection bar's popovers, which the walk of every window does not open (they need a selection), are worked by
+// the keyboard and read as every popover is.
+TEST_F(KeywordsHeaderTest, TheSelectionBarsPopoversAreWorkedByTheKeyboard)
+{
+    Keyword* tagged = addKeyword(ctx(), app, QStringLiteral("notes"));
+    tagged->setTags({QStringLiteral("work")});
+    addKeyword(ctx(), app, QStringLiteral("journal"));
+    ctx().save();
+    show();
+    clickRow(0);
+    clickRow(1, Qt::ControlModifier);
+    KeywordSelectionBar* bar = view->selectionBar();
+    const struct {
+        const char* button;
+        QWidget* (KeywordSelectionBar::*popover)() const;
+    } openers[] = {{"addTagSelectionButton", &KeywordSelectionBar::tagPopover},
+                   {"changeCountrySelectionButton", &KeywordSelectionBar::countryPopover}};
+    for (const auto& opener : openers) {
+        ASSERT_TRUE(testsupport::click(button(bar, opener.button)));
+        QWidget* popover = (bar->*opener.popover)();
+        ASSERT_TRUE(popover && popover->isVisible()) << opener.button;
+        EXPECT_EQ(testsupport::popoverProblems(*popover), QStringList()) << opener.button;
+        popover->hide();
+    }
 }
 
 TEST_F(KeywordsHeaderTest, TheTagPopoverOffersTheAppsTagsAndAppliesTheTrimmedTag)

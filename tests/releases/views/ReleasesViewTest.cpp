@@ -5,7 +5,9 @@
 #include "nav/WorkspaceRegistry.h"
 #include "platform/http/SharedNetwork.h"
 #include "releases/views/ReleasesWorkspace.h"
+#include "support/AccessibilityEvents.h"
 #include "support/Click.h"
+#include "support/QStringPrinter.h"
 #include "support/FakeStoresTest.h"
 #include "sync/pull/SyncService.h"
 #include "workspace/views/WorkspaceFrameController.h"
@@ -40,9 +42,6 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QVBoxLayout>
-#include <QtGui/private/qguiapplication_p.h>
-#include <QtGui/qpa/qplatformaccessibility.h>
-#include <QtGui/qpa/qplatformintegration.h>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -320,31 +319,11 @@ TEST_F(TranslatorViewTest, TranslateListsResultsAndApplyMarksTheRow)
     shoot(view.get(), QStringLiteral("releases-translator.png"));
 }
 
-// Turns the platform's accessibility on for one test, as a screen reader would, so widgets report their state
-// changes (and read themselves while doing so).
-class AccessibilityOn {
-public:
-    AccessibilityOn() : m_platform(QGuiApplicationPrivate::platformIntegration()->accessibility())
-    {
-        if (m_platform)
-            m_platform->setActive(true);
-    }
-    ~AccessibilityOn()
-    {
-        if (m_platform)
-            m_platform->setActive(false);
-    }
-    Q_DISABLE_COPY(AccessibilityOn)
-
-private:
-    QPlatformAccessibility* m_platform;
-};
-
 // A target's checkbox asks for a rebuild of the grid that holds it; the box must outlive its own toggle, which
 // a screen reader's state report reads after the signal.
 TEST_F(ReleasesViewTest, ToggleATargetWithAccessibilityOnRebuildsTheGridAfterTheToggle)
 {
-    const AccessibilityOn accessibility;
+    const testsupport::AccessibilityOn accessibility;
     ASSERT_TRUE(QAccessible::isActive());
     AppRecord* app = makeApp({"en-US", "de-DE", "fr-FR"});
     show(app);
@@ -360,6 +339,30 @@ TEST_F(ReleasesViewTest, ToggleATargetWithAccessibilityOnRebuildsTheGridAfterThe
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->isChecked(), selected);
     }
+}
+
+// A screen reader hears what typing changes, and only that: a character typed into the release notes raises no
+// event for a label whose name stays as it was, none from a widget that is gone by the next key, and a handful in
+// all, not a grid of target boxes and a column of steps built again on every key.
+TEST_F(ReleasesViewTest, TypingTheNotesRaisesOnlyTheEventsOfWhatChanged)
+{
+    const testsupport::AccessibilityOn accessibility;
+    AppRecord* app = makeApp({"en-US", "de-DE", "fr-FR"});
+    show(app);
+    QPlainTextEdit* editor = view->whatsNewTab()->editor();
+    editor->setFocus();
+    QTest::keyClicks(editor, QStringLiteral("Fixes"));
+    settle();
+    const testsupport::AccessibilityEvents reader;
+    const QString typed = QStringLiteral(" for the sync.");
+    for (const QChar c : typed) {
+        QTest::keyClicks(editor, QString(c));
+        settle();
+    }
+    EXPECT_EQ(reader.needless(), QStringList());
+    // The text inserted and the caret moved, the counter's text: a few per key, never dozens.
+    EXPECT_LE(reader.events().size(), 8 * typed.size()) << reader.events().size() << " events";
+    EXPECT_EQ(view->whatsNewTab()->draft().sourceText(), editor->toPlainText());
 }
 
 } // namespace

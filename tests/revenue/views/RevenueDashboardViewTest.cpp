@@ -20,6 +20,7 @@
 #include "support/FakeCloudStorage.h"
 #include "support/FakeGoogle.h"
 #include "support/FindChild.h"
+#include "support/LogCapture.h"
 #include "support/QStringPrinter.h"
 #include "support/Shot.h"
 #include "support/StoreFixture.h"
@@ -322,6 +323,7 @@ TEST_F(RevenueDashboardViewTest, TwoCurrenciesInTheRangeAreNeverAddedAndTheOther
 // of the deltas split only the covered days.
 TEST_F(RevenueDashboardViewTest, FiguresSayThroughWhichDayTheReportsGo)
 {
+    const testsupport::LogCapture log;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     storeVendorNumber();
     storeCursor(kNow.addSecs(-3600))->setLastSyncedThrough(dayInstant(QDate(2024, 3, 18)));
@@ -338,6 +340,9 @@ TEST_F(RevenueDashboardViewTest, FiguresSayThroughWhichDayTheReportsGo)
     ASSERT_TRUE(tile);
     EXPECT_EQ(tile->accessibleName(), QStringLiteral("Net proceeds: $30.00, up 0 percent vs. prior period"));
     testsupport::shoot(&view, QStringLiteral("58-reports-end-two-days-ago.png"));
+    // Every part of the figures drew: nothing painted on a device that cannot be painted on.
+    view.grab();
+    EXPECT_EQ(log.painterWarnings(), QStringList());
 }
 
 // A store that cannot be read shows the empty state with the cause, never a blank body.

@@ -1,10 +1,12 @@
 #include "ui/theme/ColorRole.h"
+#include "support/QStringPrinter.h"
 #include "ui/theme/Symbols.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QRawFont>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +87,25 @@ TEST(SymbolsTest, IconsAreTintedByRoleAndFollowThePalette)
     EXPECT_NE(colors::color(ColorRole::Orange), colors::color(ColorRole::Orange, light));
     EXPECT_EQ(inkOf(icon), colors::color(ColorRole::Orange));  // the same icon, redrawn for the dark palette
     QApplication::setPalette(original);
+}
+
+// A control squeezed to nothing (a tool button whose row has no room left) asks its icon for a picture of no size:
+// it gets none, and nothing is painted on a device that cannot be painted on, so the log stays quiet.
+TEST(SymbolsTest, AnIconAskedForNoSizeDrawsNothingAndLogsNothing)
+{
+    g_messages.clear();
+    const auto previous = qInstallMessageHandler(capture);
+    const QIcon icon = symbols::icon(QStringLiteral("sparkles"), ColorRole::Purple);
+    for (const QSize size : {QSize(0, 0), QSize(16, 0), QSize(0, 16)})
+        EXPECT_TRUE(icon.pixmap(size).isNull());
+    QToolButton squeezed;
+    squeezed.setIcon(icon);
+    squeezed.setToolButtonStyle(Qt::ToolButtonIconOnly);
+    squeezed.setFixedSize(4, 4);
+    squeezed.grab();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(g_messages, QStringList());
+    EXPECT_FALSE(icon.pixmap(16, 16).isNull());
 }
 
 TEST(ColorRoleTest, TextRolesComeFromThePalette)

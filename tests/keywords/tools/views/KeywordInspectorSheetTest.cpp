@@ -8,17 +8,20 @@
 #include "model/records/TopAppSnapshot.h"
 #include "nav/AppNavigationModel.h"
 #include "platform/text/ShownText.h"
+#include "support/AccessibilityEvents.h"
 #include "support/LongestText.h"
 #include "support/QStringPrinter.h"
 #include "support/Shot.h"
 #include "support/StoreFixture.h"
 #include "support/Wait.h"
+#include "support/WindowWalk.h"
 #include "ui/chart/LineChartView.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -115,6 +118,25 @@ TEST_F(KeywordInspectorSheetTest, ANoteIsSavedAsItIsTyped)
     Keyword* stored = ctx().fetchFirst<Keyword>();
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->notes(), QStringLiteral("brand term"));
+}
+
+// A screen reader hears what typing the note changes and nothing else: the page around it is not drawn again, no name
+// is announced as changed to the name it had, and a key raises a few events.
+TEST_F(KeywordInspectorSheetTest, TypingTheNoteRaisesOnlyTheEventsOfWhatChanged)
+{
+    const testsupport::AccessibilityOn accessibility;
+    open();
+    QPlainTextEdit* note = sheet->noteEditor();
+    note->setFocus();
+    testsupport::settle();  // what the sheet shows once it has opened
+    const testsupport::AccessibilityEvents reader;
+    const QString typed = QStringLiteral("brand term");
+    for (const QChar c : typed) {
+        QTest::keyClicks(note, QString(c));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(reader.needless(), QStringList());
+    EXPECT_LE(reader.events().size(), 8 * typed.size()) << reader.events().size() << " events";
 }
 
 // A term as long as the keyword field holds and top apps whose names are as long as a scan keeps them: each ends in
