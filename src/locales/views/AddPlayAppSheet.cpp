@@ -6,6 +6,7 @@
 #include "settings/views/CredentialFormParts.h"
 #include "settings/views/PlaySetupGuideView.h"
 #include "ui/content/SheetPresenter.h"
+#include "ui/content/SheetWork.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/Banner.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMargins>
+#include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -154,12 +156,27 @@ QWidget* AddPlayAppSheet::buildButtons()
     layout->addStretch(1);
     layout->addWidget(cancel);
     layout->addWidget(m_addButton);
+    m_work = new SheetWork(*this, cancel);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_addButton, &QPushButton::clicked, this, [this] {
         if (m_flow->canAdd(input()))
-            m_flow->addApp(input());
+            add();
     });
     return row;
+}
+
+QCoro::Task<> AddPlayAppSheet::add()
+{
+    const QPointer<AddPlayAppSheet> self(this);
+    co_await m_flow->addApp(input(), m_work->begin());
+    if (self)
+        m_work->end();
+}
+
+void AddPlayAppSheet::reject()
+{
+    if (m_work->mayClose())
+        QDialog::reject();
 }
 
 AddPlayAppInput AddPlayAppSheet::input() const
