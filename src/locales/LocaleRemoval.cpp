@@ -84,7 +84,9 @@ QCoro::Task<> LocaleRemoval::run(std::shared_ptr<WorkStop> stop)
     m_error.reset();
     emit changed();
     try {
-        co_await removeEverywhere(m_client.withStop(std::move(stop)));
+        // Named, not a temporary in the co_await: g++ 12 has destroyed such a temporary twice.
+        ASCClient client = m_client.withStop(std::move(stop));
+        co_await removeEverywhere(std::move(client));
     } catch (const LocalSaveFailed& failure) {
         diag::log(kLocaleRemovalComponent, QStringLiteral("removed %1 remotely, couldn't save: %2").arg(m_code, failure.why));
         finish(tr("Removed %1 from App Store Connect, but couldn't save the removal here: %2")

@@ -130,8 +130,9 @@ QCoro::Task<> PlayLocaleCreationService::create(QMap<QString, PlayListingDraft> 
         listings.append({code, draft.title, draft.shortDescription, draft.fullDescription, draft.videoUrl});
     }
     QList<PlayListing> echoed;
+    PlayClient client = m_client.withStop(stop);
     try {
-        echoed = co_await m_client.withStop(stop).pushListings(*app->packageName(), listings);
+        echoed = co_await client.pushListings(*app->packageName(), listings);
     } catch (...) {
         // Ended by a quit or a stop: the edit was deleted and nothing was created; the drafts go back to the review.
         if (http::isCancellation(std::current_exception()))

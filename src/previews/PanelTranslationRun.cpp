@@ -67,10 +67,10 @@ QCoro::Task<> PanelTranslationRun::run(QSet<QString> targets)
             finish(code, tr("This app no longer exists."));
             continue;
         }
-        const QList<HeadlineResult> results
-            = co_await m_service->translateHeadlines(captions, m_sourceLocale, code, m_app, m_model,
-                                                     PreviewAIService::kTranslationTemperature,
-                                                     QuitWindDown::windDownToken(m_stop));
+        // Named, not a temporary in the co_await: g++ 12 has destroyed such a temporary twice.
+        const http::Cancel cancel = QuitWindDown::windDownToken(m_stop);
+        const QList<HeadlineResult> results = co_await m_service->translateHeadlines(
+            captions, m_sourceLocale, code, m_app, m_model, PreviewAIService::kTranslationTemperature, cancel);
         // Stopped while it was asked: an answer that came all the same is not written.
         if (QuitWindDown::isWindingDown(m_stop))
             break;

@@ -51,6 +51,7 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -537,6 +538,36 @@ INSTANTIATE_TEST_SUITE_P(EverySheet, CancelEverySheetTest,
                          ::testing::Combine(::testing::ValuesIn(kStages), ::testing::ValuesIn(kWays)),
                          [](const ::testing::TestParamInfo<std::tuple<Stage, Way>>& info) {
                              return std::string(std::get<0>(info.param).name) + '_' + std::get<1>(info.param).name;
+                         });
+
+// The program asked to end while a cancelled sheet waits for the answer to a change already sent: the quit waits for
+// that answer as it waits for any, and the sheet, with nobody left to tell, does not hold the program.
+class QuitWhileACancelledSheetWaitsTest : public CancelEverySheetTest {};
+
+TEST_P(QuitWhileACancelledSheetWaitsTest, TheProgramEnds)
+{
+    const auto& [stage, way] = GetParam();
+    const QPointer<QDialog> sheet = stage.reach(*this);
+    ASSERT_TRUE(sheet) << "the stage was not reached";
+    way.cancel(*sheet, stage.cancelButton);
+    ASSERT_TRUE(sheet && sheet->isVisible());
+    EXPECT_EQ(quitFrom(sheet), 0);
+}
+
+std::vector<Stage> stagesThatStay()
+{
+    std::vector<Stage> staying;
+    for (const Stage& stage : kStages) {
+        if (!QString::fromUtf8(stage.says).isEmpty())
+            staying.push_back(stage);
+    }
+    return staying;
+}
+
+INSTANTIATE_TEST_SUITE_P(SheetsThatStay, QuitWhileACancelledSheetWaitsTest,
+                         ::testing::Combine(::testing::ValuesIn(stagesThatStay()), ::testing::Values(kWays[0])),
+                         [](const ::testing::TestParamInfo<std::tuple<Stage, Way>>& info) {
+                             return std::string(std::get<0>(info.param).name);
                          });
 
 } // namespace

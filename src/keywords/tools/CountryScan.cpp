@@ -7,6 +7,7 @@
 #include "model/StoreError.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Keyword.h"
+#include "platform/http/Cancel.h"
 #include "platform/system/Log.h"
 #include "platform/system/WorkStop.h"
 #include "platform/text/Text.h"
@@ -254,8 +255,9 @@ QCoro::Task<> CountryScanRun::run()
             emit changed();
             QList<Keyword*> pair;
             pair.append(keyword);
-            const bool ended
-                = co_await m_service->scan(std::move(pair), m_app, m_workStop ? m_workStop->token() : nullptr);
+            // Named, not a temporary in the co_await: g++ 12 has destroyed such a temporary twice.
+            const http::Cancel cancel = m_workStop ? m_workStop->token() : nullptr;
+            const bool ended = co_await m_service->scan(std::move(pair), m_app, cancel);
             if (ended && m_workStop && m_workStop->isStopped()) {
                 // Cancelled: the pair under way leaves nothing behind, the keyword made for it included.
                 if (made && alive() && !keyword->isDeleted() && keyword->ranks().isEmpty()) {

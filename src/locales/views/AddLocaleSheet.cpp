@@ -233,7 +233,7 @@ QWidget* LocaleSheet::buildFooter()
     layout->setSpacing(8);
     layout->addWidget(m_progressRow);
     layout->addWidget(m_messageRow);
-    layout->addWidget(m_work->notice());
+    m_work->placeNotice(layout, layout->count());
     layout->addLayout(row);
     return footer;
 }

@@ -2,6 +2,7 @@
 
 #include "locales/AddPlayAppFlow.h"
 #include "nav/Notifications.h"
+#include "platform/system/WorkStop.h"
 #include "settings/CredentialLinks.h"
 #include "settings/views/CredentialFormParts.h"
 #include "settings/views/PlaySetupGuideView.h"
@@ -168,7 +169,11 @@ QWidget* AddPlayAppSheet::buildButtons()
 QCoro::Task<> AddPlayAppSheet::add()
 {
     const QPointer<AddPlayAppSheet> self(this);
-    co_await m_flow->addApp(input(), m_work->begin());
+    // Named, not temporaries in the co_await: g++ 12 has destroyed such temporaries twice.
+    const std::shared_ptr<WorkStop> stop = m_work->begin();
+    const std::shared_ptr<AddPlayAppFlow> flow = m_flow;
+    AddPlayAppInput typed = input();
+    co_await flow->addApp(std::move(typed), stop);
     if (self)
         m_work->end();
 }

@@ -6,6 +6,7 @@
 #include "model/records/Localization.h"
 #include "platform/http/SharedNetwork.h"
 #include "platform/system/Desktop.h"
+#include "platform/system/WorkStop.h"
 #include "platform/text/LocaleNames.h"
 #include "platform/text/Text.h"
 #include "ui/content/SheetWork.h"
@@ -317,7 +318,7 @@ QWidget* LocaleRemovalSheet::buildFooter()
     auto* column = new QVBoxLayout(footer);
     column->setContentsMargins(20, 12, 20, 12);
     column->setSpacing(10);
-    column->addWidget(m_work->notice());
+    m_work->placeNotice(column, 0);
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
     row->addWidget(note, 1);
@@ -347,7 +348,9 @@ QCoro::Task<> LocaleRemovalSheet::remove()
 {
     const QPointer<LocaleRemovalSheet> self(this);
     const std::shared_ptr<LocaleRemoval> removal = m_removal;
-    co_await removal->run(m_work->begin());
+    // Named, not a temporary in the co_await: g++ 12 has destroyed such a temporary twice.
+    const std::shared_ptr<WorkStop> stop = m_work->begin();
+    co_await removal->run(stop);
     if (self)
         m_work->end(m_work->isStopped() ? stoppedRemoval() : QString());
 }

@@ -6,6 +6,7 @@
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/Banner.h"
 
+#include <QBoxLayout>
 #include <QDialog>
 #include <QMargins>
 #include <QPushButton>
@@ -108,22 +109,23 @@ QString SheetWork::noticeText() const
     return {};
 }
 
-QWidget* SheetWork::notice()
+void SheetWork::placeNotice(QBoxLayout* layout, int index)
 {
-    if (!m_notice) {
-        m_notice = new Banner({ColorRole::Orange, 0.08, ColorRole::Orange, 0.30, 8}, &m_sheet);
-        m_notice->setObjectName(QStringLiteral("stoppedWorkNotice"));
-        m_notice->setPadding(QMargins(10, 8, 10, 8), 8);
-        m_notice->setTextStyle(TextStyle::Callout);
-        m_notice->setMaxLines(6);
-        render();
-    }
-    return m_notice;
+    m_noticeLayout = layout;
+    m_noticeIndex = index;
 }
 
 void SheetWork::render()
 {
     const QString text = noticeText();
+    if (!m_notice && !text.isEmpty() && m_noticeLayout) {
+        m_notice = new Banner({ColorRole::Orange, 0.08, ColorRole::Orange, 0.30, 8}, &m_sheet);
+        m_notice->setObjectName(QStringLiteral("stoppedWorkNotice"));
+        m_notice->setPadding(QMargins(10, 8, 10, 8), 8);
+        m_notice->setTextStyle(TextStyle::Callout);
+        m_notice->setMaxLines(6);
+        m_noticeLayout->insertWidget(m_noticeIndex, m_notice);
+    }
     if (m_notice) {
         m_notice->setMessage(QStringLiteral("exclamationmark.triangle.fill"), text, ColorRole::Orange);
         m_notice->setVisible(!text.isEmpty());

@@ -7,6 +7,7 @@
 #include <memory>
 
 class Banner;
+class QBoxLayout;
 class QDialog;
 class QPushButton;
 class QWidget;
@@ -25,7 +26,7 @@ class WorkStop;
 //
 // The sheet makes one, a child of it, with its cancel button; starts each run with `begin()` and reports its end
 // with `end()`; asks `mayClose()` first thing in its reject(), where Cancel, Escape and the close button all arrive;
-// and places `notice()` in its layout.
+// and says where its notice goes (`placeNotice`).
 class SheetWork : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(SheetWork)
@@ -56,8 +57,10 @@ public:
 
     // What the sheet says about its stopped run: what it waits for, then what was done; empty while nothing.
     QString noticeText() const;
-    // The banner that shows it, hidden while there is nothing to say; made on first use, for the sheet's layout.
-    QWidget* notice();
+    // The banner that shows it goes into `layout` at `index` the first time there is something to say: made earlier
+    // and hidden, a wrapping text would still make the layout ask for height by width, and the sheet would keep
+    // the height of its longest message.
+    void placeNotice(QBoxLayout* layout, int index);
 
 signals:
     void changed();
@@ -70,6 +73,8 @@ private:
     QDialog& m_sheet;
     QPointer<QPushButton> m_cancel;
     QString m_cancelText;
+    QPointer<QBoxLayout> m_noticeLayout;
+    int m_noticeIndex = -1;
     Banner* m_notice = nullptr;
     std::shared_ptr<WorkStop> m_stop;
     State m_state = State::working;

@@ -88,7 +88,7 @@ CreateVersionSheet::CreateVersionSheet(const EditedVersion& edited, QWidget* par
         layout->addWidget(currentLine);
     }
     layout->addWidget(m_errorLine);
-    layout->addWidget(m_work->notice());
+    m_work->placeNotice(layout, layout->count());
     layout->addStretch(1);
     layout->addLayout(buttons);
 
