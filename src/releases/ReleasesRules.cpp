@@ -23,8 +23,6 @@ struct ReleasesText {
 
 const QString kLiveState = QStringLiteral("READY_FOR_SALE");
 
-bool isBlank(const QString& s) { return text::trimWhitespace(s).isEmpty(); }
-
 Localization* firstWithCode(const AppRecord& app, const QString& code)
 {
     for (Localization* loc : app.localizations())
@@ -97,7 +95,7 @@ LocaleReadiness readiness(Storefront store, const Localization& localization)
         r.overLimit += field.isOver() ? 1 : 0;
     }
     const bool appStore = store == Storefront::appStore;
-    r.hasReleaseNotes = !isBlank(localization.whatsNew());
+    r.hasReleaseNotes = !text::isBlank(localization.whatsNew());
     r.unpushed = localization.isUnpushed();
     r.unconfirmed = localization.awaitsPushCheck();
 
@@ -142,7 +140,7 @@ QSet<QString> readySet(const AppRecord& app)
         const LocaleHealth health(store, *loc);
         if (health.missesRequired() || health.overLimitCount() > 0)
             continue;
-        if (store == Storefront::playStore || !isBlank(loc->whatsNew()))
+        if (store == Storefront::playStore || !text::isBlank(loc->whatsNew()))
             ready.insert(loc->locale());
     }
     return ready;
@@ -315,7 +313,7 @@ ApplyOutcome applyAll(ModelContext& context, AppRecord& app, const QString& sour
             outcome.missing << code;
         }
     };
-    if (!isBlank(sourceText))
+    if (!text::isBlank(sourceText))
         write(sourceLocale, sourceText);
     // The results in code order, so the lists read the same on every run.
     QStringList codes = results.keys();

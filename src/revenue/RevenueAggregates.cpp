@@ -172,7 +172,7 @@ RevenueSnapshot RevenueAggregates::read(const RevenueQuery& query)
         entry.units = saturatingAdd(entry.units, units);
         if (currency == query.currency) {
             entry.inDisplayCurrency = true;
-            entry.total += proceeds;
+            addMoney(entry.total, proceeds);
             return;
         }
         auto other = std::find_if(entry.otherCurrencies.begin(), entry.otherCurrencies.end(),
@@ -182,7 +182,7 @@ RevenueSnapshot RevenueAggregates::read(const RevenueQuery& query)
                 std::upper_bound(entry.otherCurrencies.begin(), entry.otherCurrencies.end(), currency,
                                  [](const QString& code, const CurrencyTotal& c) { return text::codePointLess(code, c.currency); }),
                 CurrencyTotal{currency, 0});
-        other->total += proceeds;
+        addMoney(other->total, proceeds);
     };
 
     // Products by day: the day totals, the product list, the product chart and the other currencies' totals come
@@ -199,15 +199,15 @@ RevenueSnapshot RevenueAggregates::read(const RevenueQuery& query)
         const QDate day = dayOfKey(g.key[0]);
         const QString currency = text(g.key[3]);
         const bool displayed = currency == query.currency;
-        const double proceeds = real(g.sums[0]);
+        const double proceeds = settledMoney(real(g.sums[0]));
         const qint64 units = integer(g.sums[1]);
         DayTotal& total = days[day];
         total.day = day;
         total.units = saturatingAdd(total.units, units);
         if (displayed)
-            total.proceeds += proceeds;
+            addMoney(total.proceeds, proceeds);
         else
-            otherCurrencies[currency] += proceeds;
+            addMoney(otherCurrencies[currency], proceeds);
         const QString sku = text(g.key[1]);
         const QString name = sku.isEmpty() ? appItself : productGroupKey(sku, text(g.key[2]));
         TopListEntry& entry = products[name];
@@ -235,9 +235,9 @@ RevenueSnapshot RevenueAggregates::read(const RevenueQuery& query)
         const QString currency = text(g.key[g.key.size() - 2]);
         TopListEntry& entry = countries[name];
         entry.name = name;
-        addTo(entry, currency, real(g.sums[0]), integer(g.sums[1]));
+        addTo(entry, currency, settledMoney(real(g.sums[0])), integer(g.sums[1]));
         if (countryChart && currency == query.currency)
-            snap.chart.append({name, dayOfKey(g.key[0]), real(g.sums[0])});
+            snap.chart.append({name, dayOfKey(g.key[0]), settledMoney(real(g.sums[0]))});
     }
     const QList<TopListEntry> everyCountry = folded(countries);
     snap.topCountriesCurrencies = proceedsCurrencies(everyCountry, query.currency);
@@ -249,12 +249,12 @@ RevenueSnapshot RevenueAggregates::read(const RevenueQuery& query)
         for (const GroupSums& g : sums(RecordType::RevenueDay, inRange,
                                        {QStringLiteral("date"), QStringLiteral("productKindRaw")},
                                        {QStringLiteral("proceeds")}))
-            snap.chart.append({kindSeriesKey(text(g.key[1])), dayOfKey(g.key[0]), real(g.sums[0])});
+            snap.chart.append({kindSeriesKey(text(g.key[1])), dayOfKey(g.key[0]), settledMoney(real(g.sums[0]))});
     }
     // Groups that share a series key (two SKUs with one title) make one segment.
     QMap<std::pair<QDate, QString>, double> segments;
     for (const SeriesDay& s : std::as_const(snap.chart))
-        segments[{s.day, s.series}] += s.proceeds;
+        addMoney(segments[{s.day, s.series}], s.proceeds);
     snap.chart.clear();
     for (auto it = segments.cbegin(); it != segments.cend(); ++it)
         snap.chart.append({it.key().second, it.key().first, it.value()});

@@ -3,6 +3,7 @@
 #include "platform/text/DateText.h"
 #include "platform/text/Text.h"
 #include "revenue/RevenueFormat.h"
+#include "revenue/formats/ReportNumbers.h"
 #include "model/records/RevenueDay.h"
 
 #include <QCoreApplication>
@@ -72,12 +73,12 @@ AggregateStats aggregateStats(const QList<DayTotal>& days, const QList<Subscript
     qint64 recentUnits = 0;
     qint64 earlierUnits = 0;
     for (const DayTotal& day : days) {
-        stats.netProceeds += day.proceeds;
+        addMoney(stats.netProceeds, day.proceeds);
         stats.units = saturatingAdd(stats.units, day.units);
         if (lastDay.isValid() && day.day > lastDay)
             continue;
         const bool recent = day.day >= halfDay;
-        (recent ? recentProceeds : earlierProceeds) += day.proceeds;
+        addMoney(recent ? recentProceeds : earlierProceeds, day.proceeds);
         qint64& half = recent ? recentUnits : earlierUnits;
         half = saturatingAdd(half, day.units);
     }

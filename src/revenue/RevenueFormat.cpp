@@ -186,9 +186,19 @@ QString write(const std::shared_ptr<const icu::number::LocalizedNumberFormatter>
     return U_FAILURE(status) ? QString() : toQString(text);
 }
 
+// `amount`, or zero where it reads as zero at `digits`: ICU keeps the sign of a negative amount that rounds to
+// nothing ("-$0.00"), which reads as a loss where there is none.
+double unsignedZero(double amount, int digits)
+{
+    return std::isfinite(amount) && std::abs(amount) <= edges().halfStep[size_t(std::clamp(digits, 0, kMostDigits))]
+        ? 0.0
+        : amount;
+}
+
 // `amount` in the currency `code` with exactly `digits` fraction digits.
 QString money(double amount, const QString& code, int digits, const QLocale& locale)
 {
+    amount = unsignedZero(amount, digits);
     // ICU wants a three-letter ISO code; anything else falls back to the plain form below.
     QString text = code.size() == 3 ? write(formatterFor(locale, code, digits), amount) : QString();
     if (text.isEmpty())
@@ -224,6 +234,7 @@ QString formatCurrency(double amount, const QString& code, const QLocale& locale
 QString formatAmount(double amount, const QString& code, const QLocale& locale)
 {
     const int digits = amountDigits(amount, code);
+    amount = unsignedZero(amount, digits);
     const QString text = write(formatterFor(locale, QString(), digits), amount);
     return text.isEmpty() ? QString::number(amount, 'f', digits) : text;
 }

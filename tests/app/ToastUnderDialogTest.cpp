@@ -146,6 +146,10 @@ protected:
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         testsupport::settle();
+        // The toasts' clock held: a run slowed down by a busy machine would otherwise see a warning toast leave by its
+        // own timer (20 s) in the middle of what the test looks at, sliding out or gone.
+        clock = QDateTime::currentDateTimeUtc();
+        previews->controller().setClock([this] { return clock; });
     }
 
     // The warning of an export of `panels` panels (warnedExport), its toast in place and on the screen as the window
@@ -185,7 +189,20 @@ protected:
     QImage shownFirst;
     QDialog* details = nullptr;
     QRect dialog;
+    QDateTime clock;
 };
+
+// The pixels unlike, and where the toast stood then: a failure tells a toast that moved or went from one drawn
+// otherwise.
+QString seenBeside(const Comparison& c, const QWidget* toast)
+{
+    return QStringLiteral("%1; the toast %2 at %3,%4 (%5×%6)")
+        .arg(seen(c), toast->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"))
+        .arg(toast->x())
+        .arg(toast->y())
+        .arg(toast->width())
+        .arg(toast->height());
+}
 
 // 145 files written for 29 panels, 30 of them without their screenshot: the toast's warning is too long for its
 // band, and its whole text is under "Details…". Beside the dialog that opens over it, the screen shows the toast
@@ -193,8 +210,6 @@ protected:
 TEST_F(ToastUnderDialogTest, TheScreenBesideTheDetailsShowsWhatTheWindowDraws)
 {
     PreviewsController& controller = previews->controller();
-    QDateTime clock = QDateTime::currentDateTimeUtc();
-    controller.setClock([&clock] { return clock; });
     const auto [written, without] = warnedExport(29);
     ASSERT_EQ(written.size(), 145);
     ASSERT_EQ(without.size(), 30);
@@ -244,7 +259,7 @@ TEST_P(ToastBesideDetailsTest, TheToastBesideTheDialogStaysAsItWas)
     Comparison now;
     EXPECT_TRUE(waitFor("the toast beside the dialog as it was before the dialog opened",
                         [&] { return (now = compare(window, area, dialog, shownFirst, 8, capsule)).far == 0; },
-                        [&] { return seen(now); }, std::chrono::seconds(5)));
+                        [&] { return seenBeside(now, toast); }, std::chrono::seconds(5)));
     details->reject();
 }
 

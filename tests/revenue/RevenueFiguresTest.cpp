@@ -13,6 +13,7 @@
 
 #include <QSignalSpy>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -207,6 +208,10 @@ TEST(MoneyFormTest, AnAmountIsRoundedBeforeItsFormIsChosenAndAlwaysNamed)
         {1.5, "KWD", "KWD\u00A01.500", "1.500"},          {0.125, "BHD", "BHD\u00A00.125", "0.125"},
         {0.004, "OMR", "OMR\u00A00.004", "0.004"},        {1.2345, "CLF", "CLF\u00A01.2345", "1.2345"},
         {999.99995, "CLF", "CLF\u00A01,000", "1,000"},    {12.5, "JPY", "¥12", "12"},
+        // What rounds to nothing has no sign.
+        {-0.001, "USD", "$0.00", "0.00"},                 {-0.0, "USD", "$0.00", "0.00"},
+        {-0.4, "JPY", "¥0", "0"},                         {-0.0004, "KWD", "KWD\u00A00.000", "0.000"},
+        {-0.005, "USD", "$0.00", "0.00"},                 {-0.006, "USD", "-$0.01", "-0.01"},
     };
     for (const auto& c : cases) {
         const QString code = QString::fromUtf8(c.code);
@@ -248,6 +253,37 @@ TEST(MoneyFormTest, EveryMarkOfAnAxisReadsInOneForm)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(revenueformat::formatAxis(c.marks, QString::fromUtf8(c.code), kEnglish), c.labels);
     }
+}
+
+// Refunds that cancel a sale leave nothing: no residue of the doubles reads as a signed zero or makes a change of
+// 200 %, in the totals, the halves, the top lists or the chart.
+TEST_F(RevenueFiguresTest, RefundsThatCancelASaleSumToNothing)
+{
+    for (const int daysAgo : {20, 1}) {
+        revenue(daysAgo, QStringLiteral("pro"), QStringLiteral("Pro"), QStringLiteral("CH"), 0.30, 1, QStringLiteral("app1"),
+                RevenueDay::ProductKind::app, QStringLiteral("CHF"));
+        revenue(daysAgo, QStringLiteral("pro"), QStringLiteral("Pro"), QStringLiteral("CH"), -0.10, -1,
+                QStringLiteral("app1"), RevenueDay::ProductKind::app, QStringLiteral("CHF"));
+        revenue(daysAgo, QStringLiteral("pro"), QStringLiteral("Pro"), QStringLiteral("DE"), -0.20, 0,
+                QStringLiteral("app1"), RevenueDay::ProductKind::app, QStringLiteral("CHF"));
+    }
+    ctx().save();
+    RevenueQuery q = query(TimeRange::days30, SplitDimension::country);
+    q.currency = QStringLiteral("CHF");
+    const RevenueSnapshot snap = read(q);
+    EXPECT_EQ(snap.stats.netProceeds, 0.0);
+    EXPECT_FALSE(std::signbit(snap.stats.netProceeds));
+    EXPECT_FALSE(snap.stats.proceedsDeltaPct.has_value());
+    EXPECT_EQ(revenueformat::formatCurrency(snap.stats.netProceeds, q.currency, kEnglish), QStringLiteral("CHF\u00A00.00"));
+    ASSERT_EQ(snap.topProducts.size(), 1);
+    EXPECT_EQ(snap.topProducts[0].total, 0.0);
+    double charted = 0;
+    for (const SeriesDay& day : snap.chart)
+        charted += day.proceeds;
+    EXPECT_EQ(charted, 0.0);
+    // A sum the doubles cannot hold exactly still reads as its decimal.
+    EXPECT_EQ(settledMoney(0.1 + 0.2), 0.3);
+    EXPECT_EQ(settledMoney(-0.3 + 0.1 + 0.2), 0.0);
 }
 
 TEST_F(RevenueFiguresTest, TopListsGroupRankAndKeepEight)

@@ -98,7 +98,7 @@ QuitWindDown::Hold QuitWindDown::hold(std::chrono::milliseconds patience, const 
     entry->patience = patience;
     entry->what = what;
     entry->onCutOff = std::move(onCutOff);
-    g_current->add(entry.get());
+    g_current->add(entry);
     return Hold(std::move(entry));
 }
 
@@ -121,14 +121,14 @@ http::Cancel QuitWindDown::windDownToken(const std::shared_ptr<WorkStop>& run)
 QStringList QuitWindDown::heldWork() const
 {
     QStringList work;
-    for (const Entry* entry : m_entries) {
+    for (const std::shared_ptr<Entry>& entry : m_entries) {
         if (!work.contains(entry->what))
             work.append(entry->what);
     }
     return work;
 }
 
-void QuitWindDown::add(Entry* entry)
+void QuitWindDown::add(const std::shared_ptr<Entry>& entry)
 {
     entry->owner = this;
     m_entries.append(entry);
@@ -141,7 +141,7 @@ void QuitWindDown::add(Entry* entry)
 
 void QuitWindDown::remove(Entry* entry)
 {
-    m_entries.removeOne(entry);
+    m_entries.removeIf([entry](const std::shared_ptr<Entry>& held) { return held.get() == entry; });
     emit heldChanged();
     if (m_running)
         review();
@@ -163,7 +163,7 @@ void QuitWindDown::begin()
     m_running = true;
     m_finished = false;
     m_began = std::chrono::steady_clock::now();
-    for (Entry* entry : std::as_const(m_entries))
+    for (const std::shared_ptr<Entry>& entry : std::as_const(m_entries))
         entry->deadline = deadlineFor(*entry);
     m_windDown->cancel();
     review();
@@ -175,7 +175,7 @@ void QuitWindDown::reset()
     m_finished = false;
     for (QTimer* timer : {&m_next, &m_grace, &m_settled})
         timer->stop();
-    for (Entry* entry : std::as_const(m_entries))
+    for (const std::shared_ptr<Entry>& entry : std::as_const(m_entries))
         entry->deadline = QDeadlineTimer(QDeadlineTimer::Forever);
     // A cancelled token stays cancelled: the work from now on gets a fresh one.
     m_windDown = std::make_shared<http::CancelToken>();
@@ -192,22 +192,22 @@ void QuitWindDown::review()
         m_settled.start(0);
         return;
     }
-    // Copied: a callback may release holds, or take new ones.
-    const QList<Entry*> entries = m_entries;
-    for (Entry* entry : entries) {
-        if (entry->cut || !entry->deadline.hasExpired() || !m_entries.contains(entry))
+    // Copied, entries and all: a callback may release holds, its own among them, or take new ones.
+    const QList<std::shared_ptr<Entry>> entries = m_entries;
+    for (const std::shared_ptr<Entry>& entry : entries) {
+        if (!m_entries.contains(entry) || entry->cut || !entry->deadline.hasExpired())
             continue;
         entry->cut = true;
         entry->cutOff->cancel();
-        if (entry->onCutOff)
-            entry->onCutOff();
+        if (const std::function<void()> onCutOff = entry->onCutOff)
+            onCutOff();
     }
     if (!m_running || m_finished || m_entries.isEmpty()) {
         review();
         return;
     }
     std::optional<QDeadlineTimer> earliest;
-    for (const Entry* entry : std::as_const(m_entries)) {
+    for (const std::shared_ptr<Entry>& entry : std::as_const(m_entries)) {
         if (!entry->cut && (!earliest || entry->deadline < *earliest))
             earliest = entry->deadline;
     }

@@ -105,14 +105,16 @@ signals:
     void heldChanged();
 
 private:
-    void add(Entry* entry);
+    void add(const std::shared_ptr<Entry>& entry);
     void remove(Entry* entry);
     QDeadlineTimer deadlineFor(const Entry& entry) const;
     // Cuts off what is due, then waits for the next deadline, the grace or the last release.
     void review();
     void finish();
 
-    QList<Entry*> m_entries;
+    // Shared with the holds: a callback that releases another hold while the review walks them frees nothing under
+    // it.
+    QList<std::shared_ptr<Entry>> m_entries;
     http::Cancel m_windDown;
     bool m_running = false;
     bool m_finished = false;

@@ -409,10 +409,16 @@ QString withoutFormatCharacters(const QString& s)
 
 bool isBlank(QStringView s)
 {
+    // A combining mark in a text of nothing else has no base to sit on: a renderer draws it over a dotted circle,
+    // if at all, and no store reads it as a word. A mark after a letter is not asked about, as the letter reads.
+    const auto drawsNothing = [](char32_t c) {
+        const QChar::Category category = QChar::category(c);
+        return isWhitespace(c) || category == QChar::Other_Format || category == QChar::Mark_NonSpacing
+            || category == QChar::Mark_SpacingCombining || category == QChar::Mark_Enclosing
+            || u_hasBinaryProperty(UChar32(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+    };
     bool blank = true;
-    forEachCodePoint(s, [&blank](char32_t c, qsizetype, qsizetype) {
-        blank = blank && (isWhitespace(c) || QChar::category(c) == QChar::Other_Format);
-    });
+    forEachCodePoint(s, [&](char32_t c, qsizetype, qsizetype) { blank = blank && drawsNothing(c); });
     return blank;
 }
 

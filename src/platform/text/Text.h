@@ -87,8 +87,10 @@ QString withVisibleMarkers(const QString& s);
 // U+E007F), such as England's flag. For a short text that is searched for as it reads (a keyword), where an
 // invisible character would make a different search of the same-looking words.
 QString withoutFormatCharacters(const QString& s);
-// Whether `s` holds nothing that reads: only white space, line breaks and format characters (zero-width spaces,
-// joiners, direction marks, tags), or nothing at all. A field of a model's reply that is blank is an empty field.
+// Whether `s` holds nothing that reads: only white space, line breaks, format characters (zero-width spaces,
+// joiners, direction marks, tags), the other characters Unicode lets a renderer ignore (variation selectors, the
+// combining grapheme joiner, the Hangul fillers) and combining marks with no letter to sit on, or nothing at all.
+// A field of a model's reply that is blank is an empty field.
 bool isBlank(QStringView s);
 // `s` as a field that is sent, counted or judged ready takes it: the empty text when it is blank (isBlank), else
 // `s` itself, byte for byte. One rule for every place that asks whether a text holds something.

@@ -6,6 +6,17 @@
 
 namespace revenue {
 
+double settledMoney(double amount)
+{
+    constexpr double kGrid = 1e6;
+    const double scaled = amount * kGrid;
+    // Past 2^52 a double has no fraction left to settle.
+    if (!std::isfinite(scaled) || std::abs(scaled) >= 0x1p52)
+        return amount;
+    // Adding zero turns a negative zero into zero.
+    return std::round(scaled) / kGrid + 0.0;
+}
+
 std::optional<qint64> parseWholeNumber(QStringView cell)
 {
     qsizetype i = 0;

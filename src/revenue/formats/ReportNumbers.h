@@ -15,6 +15,17 @@ std::optional<qint64> parseWholeNumber(QStringView cell);
 // would otherwise fail every later save of the app's revenue.
 std::optional<double> parseDecimal(QStringView cell);
 
+// Proceeds are decimals of a few places that a double holds only nearly: 0.30 − 0.10 − 0.20 adds up to 5.6e-17, not
+// 0, and a residue like that reads "-CHF 0.00" or makes a 200 % change of nothing. Every sum of money is put back on
+// the grid of a millionth of a unit, finer than any currency's minor unit, so that refunds which cancel a sale sum
+// to exactly nothing (never a zero with a sign). Amounts too large for the grid, and what is not a number, are
+// kept as they are.
+double settledMoney(double amount);
+inline void addMoney(double& sum, double amount)
+{
+    sum = settledMoney(sum + amount);
+}
+
 // What one report row may say: units within ±10^9 and proceeds finite within ±10^12. A row beyond is no sale
 // any store reports, and its figures would overflow every sum they joined.
 constexpr qint64 kMostRowUnits = 1'000'000'000;

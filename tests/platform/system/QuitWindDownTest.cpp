@@ -100,6 +100,28 @@ TEST(QuitWindDown, ALimitedPatienceCutsTheWorkOffAtOnce)
     ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
 }
 
+// Work cut off may end other work at once, its own hold and the next one's among it: the wind-down goes on with
+// what is left, reading nothing that was let go (the sanitizers watch this one).
+TEST(QuitWindDown, ACutOffThatReleasesOtherHoldsReadsNothingLetGo)
+{
+    QuitWindDown windDown;
+    windDown.limitPatience(0ms);
+    QSignalSpy finished(&windDown, &QuitWindDown::finished);
+    std::optional<QuitWindDown::Hold> first;
+    std::optional<QuitWindDown::Hold> second;
+    int cuts = 0;
+    first = QuitWindDown::hold(10s, QStringLiteral("First"), [&] {
+        ++cuts;
+        second.reset();
+        first.reset();
+    });
+    second = QuitWindDown::hold(10s, QStringLiteral("Second"), [&] { ++cuts; });
+    windDown.begin();
+    EXPECT_EQ(cuts, 1);
+    EXPECT_FALSE(windDown.isHolding());
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+}
+
 // A quit the windows refused: work may start again, under a fresh token, and a later quit waits anew.
 TEST(QuitWindDown, AfterAResetNewWorkMayStartAndTheNextQuitWaitsAgain)
 {

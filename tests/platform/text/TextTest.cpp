@@ -379,7 +379,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WithoutFormatCharactersTest, ::testing::Values(
                kEngland}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TextBlankTest, OnlyWhiteSpaceLineBreaksAndFormatCharactersAreBlank)
+TEST(TextBlankTest, OnlyWhatDrawsNothingIsBlank)
 {
     const struct {
         std::u16string_view text;
@@ -390,6 +390,18 @@ TEST(TextBlankTest, OnlyWhiteSpaceLineBreaksAndFormatCharactersAreBlank)
         {u"\u200B"sv, true},
         {u"\uFEFF\u200E\u2060\u00AD\u200D\u200C \n"sv, true},
         {u"\U000E0067\U000E007F"sv, true},
+        // Marks with nothing to sit on, and what Unicode lets a renderer skip: the combining grapheme joiner, a
+        // variation selector, the Hangul fillers.
+        {u"\u0301"sv, true},
+        {u" \u0301\u20DD "sv, true},
+        {u"\u034F"sv, true},
+        {u"\uFE0F"sv, true},
+        {u"\u3164"sv, true},
+        {u"\u115F\u1160"sv, true},
+        {u"\uFFA0"sv, true},
+        {u"e\u0301"sv, false},
+        {u"\u2764\uFE0F"sv, false},
+        {u"\u3131"sv, false},
         {u"."sv, false},
         {u"\u200Ba"sv, false},
         {kEngland, false},
