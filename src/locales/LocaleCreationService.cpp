@@ -43,7 +43,7 @@ QString halfCreated(const QString& locale)
 {
     return QCoreApplication::translate("LocaleCreationService",
                                        "App Store Connect already holds the name of %1, sent before the stop; its "
-                                       "other texts were not sent. Create sends them.")
+                                       "other texts were not sent. Adding %1 again completes it.")
         .arg(locale);
 }
 

@@ -103,6 +103,7 @@ LocaleSheet::~LocaleSheet()
 
 void LocaleSheet::done(int result)
 {
+    m_closed = true;
     m_driver->cancelDrafting();
     QDialog::done(result);
 }
@@ -429,7 +430,7 @@ QCoro::Task<> LocaleSheet::runPrimaryAction()
 void LocaleSheet::ended(const QStringList& created)
 {
     // Closed by Cancel before anything lasting was sent: the run ended unwatched.
-    if (!isVisible()) {
+    if (m_closed) {
         m_work->end();
         return;
     }

@@ -82,6 +82,7 @@ private:
     SyncHolder* m_syncHolder = nullptr;  // App Store only
     addlocale::State m_state;
     bool m_setUp = false;
+    bool m_closed = false;
 
     QLabel* m_title = nullptr;
     QLabel* m_stepChip = nullptr;
