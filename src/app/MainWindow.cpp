@@ -1,9 +1,12 @@
 #include "app/MainWindow.h"
 
 #include "app/SaveFailureBanner.h"
+#include "app/menus/GoMenu.h"
 #include "app/menus/MenuCommands.h"
 #include "app/menus/ToolsMenu.h"
+#include "app/root/RootController.h"
 #include "app/root/views/RootView.h"
+#include "nav/AppNavigationModel.h"
 #include "onboarding/views/GettingStartedSheet.h"
 #include "onboarding/views/KeyboardShortcutsSheet.h"
 #include "platform/system/WindowFit.h"
@@ -60,6 +63,11 @@ MainWindow::MainWindow(ModelContext& context, UpdaterController& updater, QWidge
     connect(root, &RootView::shortcutsSheetRequested, this, &MainWindow::showKeyboardShortcuts);
     if (auto* tools = findChild<ToolsMenu*>())
         connect(root, &RootView::shownStorefrontChanged, tools, &ToolsMenu::setSelectedStorefront);
+    if (auto* go = findChild<GoMenu*>()) {
+        RootController* controller = &root->controller();
+        go->followWindowApp([controller] { return static_cast<const AppRecord*>(controller->selectedApp()); });
+        connect(&controller->nav(), &AppNavigationModel::selectedAppIdChanged, go, &GoMenu::refresh);
+    }
 }
 
 void MainWindow::showEvent(QShowEvent* event)

@@ -23,6 +23,7 @@
 #include "releases/views/ReleasesWorkspace.h"
 #include "research/views/ResearchWorkspace.h"
 #include "revenue/views/RevenueWorkspace.h"
+#include "sync/PushCheck.h"
 #include "review/views/ConsistencyLintSheet.h"
 #include "review/views/PrePushReviewStep.h"
 #include "review/views/QuickUrlsStep.h"
@@ -95,6 +96,8 @@ QuorvixApp::QuorvixApp(std::unique_ptr<ModelContainer> container)
     ConsistencyLintSheet::addTo(WorkspaceRegistry::shared());
     ActivityLogSheet::addTo(WorkspaceRegistry::shared());
     m_container->setDamageListener([this](const QString& description) { explainDamagedStore(description); });
+    // A push the last run had under way when it was killed shows as not confirmed from the first window on.
+    pushcheck::recoverCutOff(modelContext());
     http::installSharedUrlCache();
     m_updater = new UpdaterController(http::sharedNetwork(), this);
     connect(m_updater, &UpdaterController::checkFinished, this,

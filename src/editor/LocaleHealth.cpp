@@ -62,8 +62,11 @@ QList<LocaleHealth::FieldSnapshot> LocaleHealth::fields() const
     QList<FieldSnapshot> snapshots;
     for (const Measured& m : tableOf(m_storefront)) {
         const QString& value = m_localization->text(m.field);
+        // One state per locale: while its last push is not confirmed, a changed text is that push's, not unpushed.
+        const bool changed = m_localization->isFieldDirty(m.field);
+        const bool checking = m_localization->awaitsPushCheck();
         snapshots.append(FieldSnapshot{m.field, tr(m.label), tr(m.full), text::budgetLength(value),
-                                       budget::limit(m.field), m_localization->isFieldDirty(m.field), m.required});
+                                       budget::limit(m.field), changed && !checking, m.required, changed && checking});
     }
     return snapshots;
 }
@@ -102,6 +105,8 @@ QString LocaleHealth::helpText(const FieldSnapshot& s)
         return s.isRequired ? tr("%1: empty (required)").arg(s.full) : tr("%1: empty").arg(s.full);
     if (s.isDirty)
         return tr("%1: %2 of %3 characters — unpushed changes").arg(s.full).arg(s.count).arg(s.limit);
+    if (s.awaitsPushCheck)
+        return tr("%1: %2 of %3 characters — push not confirmed").arg(s.full).arg(s.count).arg(s.limit);
     return tr("%1: %2 of %3 characters").arg(s.full).arg(s.count).arg(s.limit);
 }
 
@@ -112,16 +117,19 @@ LocaleHealth::CellLook LocaleHealth::cellLook(const FieldSnapshot& s)
     if (s.isEmpty() && s.isRequired)
         return {ColorRole::Red, false, ColorRole::Red, 0.1, ColorRole::Red, 0.5};
     if (s.isEmpty())
-        return {ColorRole::Secondary, false, ColorRole::Secondary, 0.08, s.isDirty ? ColorRole::Orange : ColorRole::Green,
-                s.isDirty ? 0.5 : 0.35};
+        return {ColorRole::Secondary, false, ColorRole::Secondary, 0.08,
+                s.isDirty ? ColorRole::Orange : s.awaitsPushCheck ? ColorRole::Secondary : ColorRole::Green,
+                s.isDirty ? 0.5 : s.awaitsPushCheck ? 0.45 : 0.35};
     if (s.isDirty)
         return {ColorRole::Orange, false, ColorRole::Orange, 0.15, ColorRole::Orange, 0.5};
+    if (s.awaitsPushCheck)
+        return {ColorRole::Primary, false, ColorRole::Secondary, 0.12, ColorRole::Secondary, 0.45};
     return {ColorRole::Primary, false, ColorRole::Green, 0.12, ColorRole::Green, 0.35};
 }
 
 FieldSet LocaleHealth::watchedFields(Storefront storefront)
 {
-    FieldSet fields;
+    FieldSet fields = fieldsOf<Localization>({"unconfirmedPushAt"});
     for (const Measured& m : tableOf(storefront))
         fields |= listingfield::textAndBaseline(m.field);
     return fields;

@@ -24,8 +24,9 @@ public:
         QString full;         // "Title"
         qint64 count = 0;     // UTF-16 code units
         qint64 limit = 0;     // always positive
-        bool isDirty = false;
+        bool isDirty = false;          // unpushed: differs from its baseline, and its locale's last push is settled
         bool isRequired = false;
+        bool awaitsPushCheck = false;  // differs from its baseline while its locale's last push is not confirmed
 
         bool isOver() const;
         bool isEmpty() const { return count == 0; }
@@ -59,8 +60,8 @@ public:
     // "Title: 31 of 30 characters — over the limit", "Keywords: empty", …
     static QString helpText(const FieldSnapshot& snapshot);
     static CellLook cellLook(const FieldSnapshot& snapshot);
-    // The stored fields of a Localization whose change can change its health: the measured texts and their
-    // baselines.
+    // The stored fields of a Localization whose change can change its health: the measured texts, their
+    // baselines and the mark of a push not confirmed.
     static FieldSet watchedFields(Storefront storefront);
 
 private:

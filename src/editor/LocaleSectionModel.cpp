@@ -8,6 +8,7 @@
 #include "platform/text/LocaleNames.h"
 #include "platform/text/ShownText.h"
 #include "platform/text/Text.h"
+#include "sync/PushCheck.h"
 #include "sync/push/PushService.h"
 
 #include <QPointer>
@@ -64,6 +65,14 @@ LocaleSectionModel::LocaleSectionModel(AppRecord& app, Localization& localizatio
             m_pushFailure.reset();
         emit changed();
     });
+    // A push of the app by any service disables this card's Push; a check of it changes what the card says of a push
+    // not confirmed.
+    const auto ofThisApp = [this](const QString& appAscId) {
+        if (!m_app->isDeleted() && m_app->ascId() == appAscId)
+            emit changed();
+    };
+    connect(&PushRuns::shared(), &PushRuns::changed, this, ofThisApp);
+    connect(&PushCheckEvents::shared(), &PushCheckEvents::changed, this, ofThisApp);
     auto* appWatch = new RecordWatch(app, fieldsOf<AppRecord>({"primaryLocale", "storefrontRaw"}), this);
     // Locales joining or leaving the app, or changing code, move the primary and the count of other locales.
     auto* members = new RecordWatch(app, RecordType::Localization, fieldsOf<Localization>({"locale", "app"}), this);
@@ -177,9 +186,8 @@ LocaleSectionModel::Look LocaleSectionModel::look() const
     look.isDirty = loc.isDirty();
     look.awaitsPushCheck = loc.awaitsPushCheck();
     if (look.awaitsPushCheck)
-        look.pushCheckToolTip = tr("%1 never answered the last push of %2, so whether it took it is not known yet. "
-                                   "Quorvix pulls the app to find out; Refresh to try again.")
-                                    .arg(look.storeName, look.code);
+        look.pushCheckToolTip = tr("%1 never answered the last push of %2, so whether it took it is not known yet. %3")
+                                    .arg(look.storeName, look.code, pushcheck::nextStep(*m_app));
     look.isOutOfSync = loc.isOutOfSyncWithPrimary();
     if (const auto* running = std::get_if<PushPhase::Running>(&m_phase)) {
         look.isPushRunning = true;
@@ -214,6 +222,8 @@ LocaleSectionModel::Look LocaleSectionModel::look() const
 
     // The last-pushed values are what a pull finds in the store, not known while the check waits.
     look.showsRevert = look.isDirty && !look.awaitsPushCheck;
+    // A push of the app by another card, the push bar or another window would refuse this card's.
+    const bool appPushing = look.isPushRunning || PushService::isPushing(m_app);
     look.revertEnabled = !look.isPushRunning;
     look.pushBlocked = look.isDirty && !look.awaitsPushCheck && !look.overLimitLabels.isEmpty();
     if (look.awaitsPushCheck) {
@@ -232,8 +242,10 @@ LocaleSectionModel::Look LocaleSectionModel::look() const
         look.pushAccessibleText = tr("Push blocked: %1 over limit").arg(joined);
     } else {
         look.pushText = tr("Push");
-        look.pushEnabled = look.isDirty && !look.isPushRunning;
-        look.pushToolTip = tr("Push %1 to %2").arg(look.code, look.storeName);
+        look.pushEnabled = look.isDirty && !appPushing;
+        look.pushToolTip = look.isDirty && appPushing && !look.isPushRunning
+            ? tr("A push of this app is under way; push %1 once it has ended.").arg(look.code)
+            : tr("Push %1 to %2").arg(look.code, look.storeName);
     }
     if (m_pushFailure && look.isDirty && !look.awaitsPushCheck && !look.isPushRunning)
         look.pushFailure = m_pushFailure;

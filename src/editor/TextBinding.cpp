@@ -28,7 +28,12 @@ QString TextBinding::baseline() const
     return m_localization->baseline(m_field);
 }
 
-bool TextBinding::isDirty() const
+FieldSet TextBinding::fields() const
 {
-    return m_localization->isFieldDirty(m_field);
+    return listingfield::textAndBaseline(m_field) | fieldsOf<Localization>({"unconfirmedPushAt"});
+}
+
+bool TextBinding::isUnpushed() const
+{
+    return !m_localization->awaitsPushCheck() && m_localization->isFieldDirty(m_field);
 }

@@ -18,14 +18,17 @@ public:
     static TextBinding listingText(Localization& localization, ListingField field);
 
     Record& record() const;
-    // The text and its baseline as stored fields of the record.
-    FieldSet fields() const { return listingfield::textAndBaseline(m_field); }
+    // The stored fields of the record whose change changes what the input shows: the text, its baseline, and the
+    // mark of a push not confirmed.
+    FieldSet fields() const;
 
     QString text() const;
     // Writes the value into the record; a deleted record is left alone.
     void setText(const QString& value) const;
     QString baseline() const;
-    bool isDirty() const;
+    // Differs from its baseline while its locale's last push is settled: an edit to push. While that push is not
+    // confirmed the baseline may not be what the store holds, and the text reads as that push's.
+    bool isUnpushed() const;
 
 private:
     TextBinding(Localization& localization, ListingField field) : m_localization(&localization), m_field(field) {}

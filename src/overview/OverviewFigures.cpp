@@ -10,6 +10,7 @@
 #include "model/records/Localization.h"
 #include "platform/text/Text.h"
 #include "review/ConsistencyLinter.h"
+#include "sync/PushCheck.h"
 #include "workspace/FrameCounts.h"
 
 #include <QHash>
@@ -187,6 +188,8 @@ DerivedHome compute(ModelContext& context, const AppRecord& app, const QDateTime
     }
     home.dirtyCount = dirtyCount(app);
     home.checkingCount = framecounts::awaitingCheck(app);
+    if (home.checkingCount > 0)
+        home.checkNextStep = pushcheck::nextStep(app);
     home.staleCount = staleCount(app);
     home.localesCount = int(app.localizations().size());
     home.keywordsCount = int(app.keywords().size());

@@ -25,6 +25,7 @@ struct DerivedHome {
     // Locales whose last push the store never answered, until a pull settles them. Not part of the key: the push that
     // marks them and the pull that settles them each log an event of the app.
     int checkingCount = 0;
+    QString checkNextStep;          // with such locales: what is done to settle them (pushcheck::nextStep)
     int staleCount = 0;             // locales left behind by edits of the primary locale
     int keywordsCount = 0;
     int scannedKeywordsCount = 0;   // keywords with metrics

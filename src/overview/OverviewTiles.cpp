@@ -70,12 +70,10 @@ QList<OverviewTile> OverviewTiles::build(const DerivedHome& home)
     } else if (home.checkingCount > 0) {
         unpushed.subtitle = tr("push not confirmed");
         unpushed.toolTip = home.checkingCount == 1
-            ? tr("The store never answered the last push of %1, so whether it took it is not known yet. Quorvix "
-                 "pulls the app to find out.")
-                  .arg(text::countedNoun(1, tr("locale")))
-            : tr("The store never answered the last push of %1, so whether it took them is not known yet. Quorvix "
-                 "pulls the app to find out.")
-                  .arg(text::countedNoun(home.checkingCount, tr("locale")));
+            ? tr("The store never answered the last push of %1, so whether it took it is not known yet. %2")
+                  .arg(text::countedNoun(1, tr("locale")), home.checkNextStep)
+            : tr("The store never answered the last push of %1, so whether it took them is not known yet. %2")
+                  .arg(text::countedNoun(home.checkingCount, tr("locale")), home.checkNextStep);
     } else {
         unpushed.subtitle = tr("all locales pushed");
         unpushed.toolTip = tr("Every locale matches the store — nothing waiting to push. Click to open Markets.");

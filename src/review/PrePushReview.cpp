@@ -7,6 +7,7 @@
 #include "review/QuickUrls.h"
 #include "platform/text/LocaleNames.h"
 #include "platform/text/Text.h"
+#include "sync/PushCheck.h"
 
 #include <algorithm>
 
@@ -91,6 +92,7 @@ QList<PrePushReview::Field> PrePushReview::fields(Storefront storefront)
 PrePushReview::PrePushReview(const AppRecord& app, const QList<const Localization*>& only)
     : m_storefront(app.storefront())
     , m_primaryLocale(app.primaryLocale())
+    , m_checkNextStep(pushcheck::nextStep(app))
 {
     const QList<Field> reviewed = fields(m_storefront);
     const Localization* primary = app.primaryLocalization();
@@ -200,12 +202,10 @@ QString PrePushReview::unconfirmedNote() const
     if (m_unconfirmed.isEmpty())
         return {};
     return m_unconfirmed.size() == 1
-        ? tr("Not in this push: %1. %2 never answered its last push, so whether it took it is not known yet; "
-             "Quorvix pulls the app to find out.")
-              .arg(text::joinCodes(m_unconfirmed), storeName())
-        : tr("Not in this push: %1. %2 never answered their last push, so whether it took them is not known yet; "
-             "Quorvix pulls the app to find out.")
-              .arg(text::joinCodes(m_unconfirmed), storeName());
+        ? tr("Not in this push: %1. %2 never answered its last push, so whether it took it is not known yet. %3")
+              .arg(text::joinCodes(m_unconfirmed), storeName(), m_checkNextStep)
+        : tr("Not in this push: %1. %2 never answered their last push, so whether it took them is not known yet. %3")
+              .arg(text::joinCodes(m_unconfirmed), storeName(), m_checkNextStep);
 }
 
 QString PrePushReview::title() const

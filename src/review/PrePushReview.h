@@ -111,6 +111,7 @@ private:
 
     Storefront m_storefront;
     QString m_primaryLocale;
+    QString m_checkNextStep;  // what is done to settle the locales not confirmed, as the review opened
     QList<Card> m_cards;
     QList<OverLimit> m_overLimit;
     QList<OverLimit> m_notWebAddress;

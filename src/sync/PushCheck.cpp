@@ -1,21 +1,30 @@
 #include "sync/PushCheck.h"
 
 #include "model/ModelContext.h"
+#include "model/Query.h"
 #include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 #include "model/records/Storefront.h"
+#include "platform/system/Log.h"
 #include "platform/system/QuitWindDown.h"
 #include "platform/text/Text.h"
 #include "sync/ActivityLog.h"
 #include "sync/pull/PlaySyncService.h"
 #include "sync/pull/SyncService.h"
+#include "sync/push/PushService.h"
 
 #include <QCoreApplication>
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QPointer>
 #include <QScopeGuard>
-#include <QSet>
+#include <QTimer>
 
-#include <optional>
+#include <algorithm>
+#include <variant>
 
 namespace pushcheck {
 
@@ -25,14 +34,137 @@ struct CheckText {
     Q_DECLARE_TR_FUNCTIONS(PushCheck)
 };
 
-// The apps being checked, by key: a second check of one while the first waits for its pull would pull it twice.
-QSet<QString>& appsBeingChecked()
+const QString kCheckComponent = QStringLiteral("PushCheck");
+
+// What the program knows of an app's check beyond its records, by the app's key.
+struct CheckState {
+    bool checking = false;
+    bool notYet = false;             // the last pull found a change the store had not taken yet
+    std::optional<QString> failure;  // why the last check could not pull
+};
+
+// Kept by the model context the apps belong to, and gone with it; found by its name.
+class CheckStates : public QObject {
+public:
+    explicit CheckStates(QObject* parent)
+        : QObject(parent)
+    {
+        setObjectName(QStringLiteral("pushCheckStates"));
+    }
+    QHash<QString, CheckState> apps;
+};
+
+CheckState& stateOf(const AppRecord& app)
 {
-    static QSet<QString> apps;
-    return apps;
+    // A record outside any context has no check to know of.
+    static CheckState none;
+    ModelContext* context = app.context();
+    if (!context) {
+        none = CheckState{};
+        return none;
+    }
+    auto* states = static_cast<CheckStates*>(
+        context->findChild<QObject*>(QStringLiteral("pushCheckStates"), Qt::FindDirectChildrenOnly));
+    if (!states)
+        states = new CheckStates(context);
+    return states->apps[app.ascId()];
 }
 
+void announce(const QString& appAscId)
+{
+    emit PushCheckEvents::shared().changed(appAscId);
+}
+
+// When the locale's change went out; a mark of an earlier version kept only when it was given up.
+std::optional<QDateTime> sentAt(const Localization& localization)
+{
+    return localization.pushSentAt() ? localization.pushSentAt() : localization.unconfirmedPushAt();
+}
+
+QString storeOf(const AppRecord& app)
+{
+    return storefront::consoleName(app.storefront());
+}
+
+// The failure a check's pull left in its service, if it failed.
+template <typename Phase> std::optional<QString> failureOf(const Phase& phase)
+{
+    if (const auto* error = std::get_if<pullphase::Error>(&phase))
+        return error->text;
+    return std::nullopt;
+}
+
+void scheduleRecheck(AppRecord* app, const std::shared_ptr<SyncService>& sync,
+                     const std::shared_ptr<PlaySyncService>& play);
+
 } // namespace
+
+std::optional<QList<SentText>> sentTexts(const Localization& localization)
+{
+    if (!localization.pushSentTexts())
+        return std::nullopt;
+    const QJsonObject stored = QJsonDocument::fromJson(localization.pushSentTexts()->toUtf8()).object();
+    QList<SentText> texts;
+    for (ListingField field : listingfield::allCases()) {
+        const QJsonValue entry = stored.value(QString::fromLatin1(listingfield::storedName(field)));
+        if (entry.isObject())
+            texts.append({field, entry[QLatin1String("sent")].toString(), entry[QLatin1String("was")].toString()});
+    }
+    return texts;
+}
+
+void noteSending(Localization& localization, const QList<ListingField>& fields,
+                 const std::array<QString, kListingFieldCount>& texts, const QDateTime& at)
+{
+    // By field name, so that what a later version reads back does not hang on the order of the fields.
+    QJsonObject stored;
+    for (ListingField field : fields) {
+        const QString& sent = texts[size_t(field)];
+        const QString& was = localization.baseline(field);
+        if (!text::canonicallyEqual(sent, was))
+            stored.insert(QString::fromLatin1(listingfield::storedName(field)), QJsonObject{{"sent", sent}, {"was", was}});
+    }
+    localization.setPushSentTexts(QString::fromUtf8(QJsonDocument(stored).toJson(QJsonDocument::Compact)));
+    localization.setPushSentAt(at);
+}
+
+void clearSending(Localization& localization)
+{
+    localization.setPushSentAt(std::nullopt);
+    localization.setPushSentTexts(std::nullopt);
+}
+
+void markUnconfirmed(Localization& localization)
+{
+    // From when it went out: that is what the time a pull may settle it is counted from.
+    localization.setUnconfirmedPushAt(localization.pushSentAt().value_or(QDateTime::currentDateTimeUtc()));
+}
+
+void recoverCutOff(ModelContext& context)
+{
+    QMap<AppRecord*, QStringList> cutOff;
+    for (Localization* localization : context.fetch<Localization>(field("pushSentAt") != std::nullopt)) {
+        AppRecord* app = localization->app();
+        // A change this program is sending now is under way, not cut off; one whose answer came and whose save is
+        // still pending is settled.
+        if (!localization->pushSentAt() || localization->awaitsPushCheck() || !app || app->isDeleted()
+            || PushService::isPushing(app))
+            continue;
+        markUnconfirmed(*localization);
+        cutOff[app].append(localization->locale());
+    }
+    if (cutOff.isEmpty())
+        return;
+    for (auto it = cutOff.cbegin(); it != cutOff.cend(); ++it) {
+        activitylog::add(context, ActivityType::push, it.key()->ascId(),
+                         CheckText::tr("Push of %1 not confirmed").arg(text::joinCodes(it.value())),
+                         CheckText::tr("Quorvix ended after sending it and before %1 answered, so whether it took "
+                                       "the changes is not known yet; Quorvix pulls the app to find out.")
+                             .arg(storeOf(*it.key())),
+                         ActivitySeverity::warning);
+    }
+    activitylog::save(context, kCheckComponent);
+}
 
 bool awaitsCheck(const AppRecord& app)
 {
@@ -63,32 +195,78 @@ QList<AppRecord*> appsAwaitingCheck(ModelContext& context)
     return apps;
 }
 
-void settle(ModelContext& context, AppRecord& app)
+Finding judge(const Localization& merged, const QDateTime& readFrom)
 {
-    QStringList took;
-    QStringList lacks;
+    const std::optional<QList<SentText>> sent = sentTexts(merged);
+    // Marked by an earlier version, which kept no texts: the baselines are the store's now, and a text unlike its
+    // own is one the store does not have.
+    if (!sent)
+        return merged.isDirty() ? Finding::tookNone : Finding::took;
+    qsizetype took = 0;
+    qsizetype unchanged = 0;
+    for (const SentText& text : *sent) {
+        const QString& stored = merged.baseline(text.field);
+        if (text::canonicallyEqual(stored, text.sent))
+            ++took;
+        else if (text::canonicallyEqual(stored, text.was))
+            ++unchanged;
+    }
+    if (took == sent->size())
+        return Finding::took;
+    if (took > 0)
+        return Finding::tookPart;
+    const std::optional<QDateTime> at = sentAt(merged);
+    const bool soon = at && readFrom < at->addSecs(std::chrono::seconds(kSettleAfter).count());
+    return unchanged == sent->size() && soon ? Finding::notYet : Finding::tookNone;
+}
+
+void settle(ModelContext& context, AppRecord& app, const QDateTime& readFrom)
+{
+    QMap<Finding, QStringList> found;
     for (Localization* localization : app.localizations()) {
         if (localization->isDeleted() || !localization->awaitsPushCheck())
             continue;
+        const Finding finding = judge(*localization, readFrom);
+        found[finding].append(localization->locale());
+        if (finding == Finding::notYet)
+            continue;
         // The merge has moved every baseline to what the store holds: a text still unlike its baseline is one the
         // store does not have (or one typed since the push), and is unpushed again.
-        (localization->isDirty() ? lacks : took).append(localization->locale());
         localization->setUnconfirmedPushAt(std::nullopt);
+        clearSending(*localization);
     }
-    const QString store = storefront::consoleName(app.storefront());
-    if (!took.isEmpty()) {
-        activitylog::add(context, ActivityType::push, app.ascId(),
-                         CheckText::tr("%1 had taken the push of %2").arg(store, text::joinCodes(took)),
-                         CheckText::tr("Its answer never came; the pull that checked found the pushed texts there."),
-                         ActivitySeverity::info);
-    }
-    if (!lacks.isEmpty()) {
-        activitylog::add(context, ActivityType::push, app.ascId(),
-                         CheckText::tr("%1 had not taken all of the push of %2").arg(store, text::joinCodes(lacks)),
-                         CheckText::tr("Its answer never came, and the pull that checked found texts other than "
-                                       "the pushed ones; those edits are unpushed again."),
-                         ActivitySeverity::warning);
-    }
+    CheckState& state = stateOf(app);
+    const bool wasNotYet = state.notYet;
+    const bool hadFailure = state.failure.has_value();
+    state.notYet = found.contains(Finding::notYet);
+    state.failure.reset();
+    if (wasNotYet != state.notYet || hadFailure)
+        announce(app.ascId());
+
+    const QString store = storeOf(app);
+    const auto log = [&](Finding finding, const QString& summary, const QString& detail, ActivitySeverity severity) {
+        if (found.contains(finding))
+            activitylog::add(context, ActivityType::push, app.ascId(),
+                             summary.arg(store, text::joinCodes(found.value(finding))), detail, severity);
+    };
+    log(Finding::took, CheckText::tr("%1 had taken the push of %2"),
+        CheckText::tr("Its answer never came; the pull that checked found the pushed texts there."),
+        ActivitySeverity::info);
+    log(Finding::tookPart, CheckText::tr("%1 had taken only part of the push of %2"),
+        CheckText::tr("Its answer never came, and the pull that checked found some of the pushed texts there but not "
+                      "the others; those are unpushed again."),
+        ActivitySeverity::warning);
+    log(Finding::tookNone, CheckText::tr("%1 had not taken the push of %2"),
+        CheckText::tr("Its answer never came, and the pull that checked found none of the pushed texts there; those "
+                      "edits are unpushed again."),
+        ActivitySeverity::warning);
+    const int minutes = int(kSettleAfter.count());
+    log(Finding::notYet, CheckText::tr("%1 had not taken the push of %2 yet"),
+        CheckText::tr("Its answer never came, and the pull soon after it still found the texts from before the push. "
+                      "A store may take a change a while after its answer was given up, so the push stays not "
+                      "confirmed until a pull made %n minute(s) after it tells.",
+                      nullptr, minutes),
+        ActivitySeverity::info);
 }
 
 QCoro::Task<> check(AppRecord* app, std::shared_ptr<SyncService> sync, std::shared_ptr<PlaySyncService> play)
@@ -96,21 +274,95 @@ QCoro::Task<> check(AppRecord* app, std::shared_ptr<SyncService> sync, std::shar
     if (!app || app->isDeleted() || !awaitsCheck(*app) || QuitWindDown::isWindingDown())
         co_return;
     const QString key = app->ascId();
-    if (appsBeingChecked().contains(key))
+    if (stateOf(*app).checking)
         co_return;
-    appsBeingChecked().insert(key);
-    const auto done = qScopeGuard([key] { appsBeingChecked().remove(key); });
-    if (app->storefront() == Storefront::playStore) {
-        if (play)
-            co_await play->sync(app);
-    } else if (sync) {
+    stateOf(*app).checking = true;
+    announce(key);
+    // The record lives as long as its context, which the services that pull it need too.
+    const auto done = qScopeGuard([app, key] {
+        stateOf(*app).checking = false;
+        announce(key);
+    });
+    const bool onPlay = app->storefront() == Storefront::playStore;
+    std::optional<QString> failure;
+    if (onPlay && play) {
+        co_await play->sync(app);
+        failure = failureOf(play->phaseOf(key));
+    } else if (!onPlay && sync) {
         co_await sync->refreshApp(app);
+        failure = failureOf(sync->phaseOf(key));
+    } else {
+        failure = CheckText::tr("no %1 credentials are stored. Add them in Settings, then refresh the app.")
+                      .arg(storefront::consoleName(onPlay ? Storefront::playStore : Storefront::appStore));
     }
+    if (app->isDeleted() || !awaitsCheck(*app))
+        co_return;
+    if (failure) {
+        diag::log(kCheckComponent, QStringLiteral("the check of app %1 could not pull it").arg(key));
+        stateOf(*app).failure = failure;
+        co_return;
+    }
+    if (stateOf(*app).notYet)
+        scheduleRecheck(app, sync, play);
 }
 
 bool isChecking(const AppRecord* app)
 {
-    return app && appsBeingChecked().contains(app->ascId());
+    return app && stateOf(*app).checking;
 }
 
+std::optional<QString> checkFailure(const AppRecord& app)
+{
+    return stateOf(app).failure;
+}
+
+QString nextStep(const AppRecord& app)
+{
+    const CheckState state = stateOf(app);
+    if (state.failure)
+        return CheckText::tr("Quorvix could not pull the app to find out: %1").arg(*state.failure);
+    if (state.notYet) {
+        return CheckText::tr("The last pull still found the texts from before it, and the store may take it a little "
+                             "later; Quorvix pulls the app again %n minute(s) after the push to find out.",
+                             nullptr, int(kSettleAfter.count()));
+    }
+    return CheckText::tr("Quorvix pulls the app to find out.");
+}
+
+namespace {
+
+void scheduleRecheck(AppRecord* app, const std::shared_ptr<SyncService>& sync,
+                     const std::shared_ptr<PlaySyncService>& play)
+{
+    QObject* owner = app->storefront() == Storefront::playStore ? static_cast<QObject*>(play.get())
+                                                                 : static_cast<QObject*>(sync.get());
+    if (!owner)
+        return;
+    // Once every marked locale's change has been out long enough that the pull can settle it.
+    QDateTime settles = QDateTime::currentDateTimeUtc();
+    for (const Localization* localization : app->localizations()) {
+        const std::optional<QDateTime> at = localization->isDeleted() || !localization->awaitsPushCheck()
+            ? std::nullopt
+            : sentAt(*localization);
+        if (at)
+            settles = std::max(settles, at->addSecs(std::chrono::seconds(kSettleAfter).count()));
+    }
+    const qint64 wait = QDateTime::currentDateTimeUtc().msecsTo(settles);
+    const std::weak_ptr<SyncService> weakSync = sync;
+    const std::weak_ptr<PlaySyncService> weakPlay = play;
+    // Owned by the service that pulled: a program or a window that has let it go asks nothing more of it. The app's
+    // record outlives every service of its context. Two checks that both found the change not taken yet each ask
+    // again; the second finds the first running, or nothing left to settle.
+    QTimer::singleShot(std::chrono::milliseconds(std::max<qint64>(wait, 0) + 1000), owner,
+                       [app, weakSync, weakPlay] { check(app, weakSync.lock(), weakPlay.lock()); });
+}
+
+} // namespace
+
 } // namespace pushcheck
+
+PushCheckEvents& PushCheckEvents::shared()
+{
+    static PushCheckEvents events;
+    return events;
+}

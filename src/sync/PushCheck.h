@@ -1,24 +1,73 @@
 #pragma once
 
+#include "model/records/ListingField.h"
+
+#include <QDateTime>
 #include <QList>
+#include <QObject>
+#include <QString>
 #include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
+#include <array>
+#include <chrono>
 #include <memory>
+#include <optional>
 
 class AppRecord;
+class Localization;
 class ModelContext;
 class PlaySyncService;
 class SyncService;
 
-// What the program does about a push whose answer never came (it timed out or its connection dropped after the
-// request went out, or a quit stopped waiting for it). The store may or may not have taken it, so the locales it
-// sent are marked (Localization::unconfirmedPushAt) rather than offered for pushing again, and a pull of the app
-// learns what the store holds: its merge keeps the user's texts and moves the baselines to the store's, so a locale
-// the store took is clean after it and one it did not take is unpushed again, as it truly is. The pull then clears
-// the marks. Main thread only.
+// What the program knows about a push between sending a change and hearing what the store made of it.
+//
+// Before a change request goes out, the push records it on each locale it carries (Localization::pushSentAt and
+// pushSentTexts: when, and each text it sends with the text it replaces) and saves that, so that a program killed
+// before the answer leaves it on disk. A definite answer clears it: success moves the baselines, a refusal leaves the
+// locale unpushed. When no answer comes (a timeout, a dropped connection, a quit that stopped waiting), or the
+// program ended first (found at the next start), the locale is marked as not confirmed (unconfirmedPushAt) and is
+// neither offered for pushing nor counted as unpushed, and a pull of the app finds out what the store holds: its
+// merge keeps the user's texts and moves the baselines to the store's, and then `settle` compares those with what
+// was sent.
+//
+// What a pull can tell: the store's texts equal to the sent ones say it took the push. The texts from before the push
+// do not say it failed: a store may apply a change a while after its answer was given up (one was seen a minute and
+// more after the transfer timeout), so a pull made soon after the push says only "not taken yet" and the locale stays
+// not confirmed. A pull made once kSettleAfter has passed since the request went out settles it as not taken, and so
+// does any pull that finds texts other than both the sent and the replaced ones (someone else changed them, so what
+// the store holds is no longer the question). Main thread only.
 namespace pushcheck {
+
+// How long after a change went out a pull that still finds the texts it replaced counts it as not taken.
+inline constexpr std::chrono::minutes kSettleAfter{5};
+
+// One text a change sends, and the text it replaces (the baseline when it went out).
+struct SentText {
+    ListingField field = ListingField::title;
+    QString sent;
+    QString was;
+    bool operator==(const SentText&) const = default;
+};
+
+// The texts recorded on a locale for the change it has under way; none for a locale without one, or one marked by
+// an earlier version that kept no texts.
+std::optional<QList<SentText>> sentTexts(const Localization& localization);
+// Records that a change is about to go out at `at` carrying `fields` as `texts` (indexed by ListingField): each
+// text that differs from its baseline, with that baseline. Saves nothing.
+void noteSending(Localization& localization, const QList<ListingField>& fields,
+                 const std::array<QString, kListingFieldCount>& texts, const QDateTime& at);
+// The change's answer came, or it certainly never left: the locale has nothing under way. Saves nothing.
+void clearSending(Localization& localization);
+// The change's answer never came: the locale is not confirmed from the time it went out, and keeps the texts it
+// sent for the pull that settles it. Saves nothing.
+void markUnconfirmed(Localization& localization);
+
+// Marks as not confirmed every locale whose change was under way when the program last ended (killed, or crashed,
+// between sending and the answer), leaving those of apps being pushed by this program now, and logs one warning for
+// each app; saves when it marked any. The start runs it before it checks the marked apps.
+void recoverCutOff(ModelContext& context);
 
 // The app has a locale whose last push waits for a check.
 bool awaitsCheck(const AppRecord& app);
@@ -27,17 +76,46 @@ QStringList awaitingLocales(const AppRecord& app);
 // Every app of the context with such a locale, in the store's order.
 QList<AppRecord*> appsAwaitingCheck(ModelContext& context);
 
-// For a pull that has just merged every listing text the store holds of the app: tells apart the marked locales the
-// store took from those it did not, says so in the activity log (one event for each kind found) and clears their
-// marks. Saves nothing.
-void settle(ModelContext& context, AppRecord& app);
+// What a pull that began reading the store at `readFrom`, and has merged the locale, tells of its last push.
+enum class Finding {
+    took,      // every sent text is there
+    tookPart,  // some are, others not
+    tookNone,  // none is: the store holds other texts, or still the replaced ones long enough after the push
+    notYet,    // the replaced texts are still there, too soon after the push to say it was not taken
+};
+Finding judge(const Localization& merged, const QDateTime& readFrom);
+
+// For a pull that began reading the store at `readFrom` and has just merged every listing text it holds of the app:
+// judges each marked locale, says so in the activity log (one event for each finding) and clears the marks of those
+// it settles; a locale the store had not taken yet stays marked. Saves nothing.
+void settle(ModelContext& context, AppRecord& app, const QDateTime& readFrom);
 
 // Pulls the app from its store so that its marks settle: an App Store app through `sync`, a Google Play app through
-// `play` (a missing service does nothing). Does nothing for an app without marks, for one whose check runs already,
-// and once the program is quitting. The outcome is the pull's own: its phase and its activity event; a pull that
-// fails leaves the marks, and the locales keep saying that the store's state is not known.
+// `play`. Does nothing for an app without marks, for one whose check runs already, and once the program is quitting.
+// The outcome is the pull's own (its phase and its activity event); a pull that fails, or a missing service, leaves
+// the marks and is kept as the app's check failure. When the pull found a change the store had not taken yet, the
+// app is pulled again once kSettleAfter has passed since it went out, while the service lives.
 QCoro::Task<> check(AppRecord* app, std::shared_ptr<SyncService> sync, std::shared_ptr<PlaySyncService> play);
 // A check of the app runs now, by any caller.
 bool isChecking(const AppRecord* app);
+// Why the app's last check could not pull it, until a pull of it settles its marks.
+std::optional<QString> checkFailure(const AppRecord& app);
+// The sentence that ends every text about the app's not confirmed locales: what the program does to find out what
+// the store made of them, or why it could not.
+QString nextStep(const AppRecord& app);
 
 } // namespace pushcheck
+
+// Tells views that an app's check state changed (a check started or ended, failed, or is to be made again), where no
+// record changes to say so.
+class PushCheckEvents : public QObject {
+    Q_OBJECT
+public:
+    static PushCheckEvents& shared();
+
+signals:
+    void changed(const QString& appAscId);
+
+private:
+    PushCheckEvents() = default;
+};

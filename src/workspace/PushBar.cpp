@@ -39,14 +39,14 @@ State unconfirmed(const Inputs& in)
     s.symbol = QStringLiteral("arrow.clockwise.icloud");
     s.text = BarText::tr("Push not confirmed");
     s.toolTip = in.checkingCount == 1
-        ? BarText::tr("%1 never answered the last push of %2 locale, so whether it took it is not known yet. Quorvix "
-                      "pulls the app to find out; Refresh to try again.")
+        ? BarText::tr("%1 never answered the last push of %2 locale, so whether it took it is not known yet. %3")
               .arg(store)
               .arg(in.checkingCount)
-        : BarText::tr("%1 never answered the last push of %2 locales, so whether it took them is not known yet. "
-                      "Quorvix pulls the app to find out; Refresh to try again.")
+              .arg(in.checkNextStep)
+        : BarText::tr("%1 never answered the last push of %2 locales, so whether it took them is not known yet. %3")
               .arg(store)
-              .arg(in.checkingCount);
+              .arg(in.checkingCount)
+              .arg(in.checkNextStep);
     s.accessibleName = BarText::tr("Push not confirmed: whether %1 took the last push is not known yet").arg(store);
     return s;
 }
@@ -124,7 +124,13 @@ State state(const Inputs& in)
         s.accessibleName = BarText::tr("Up to date — no unpushed changes");
         return s;
     }
-    return button(in);
+    State s = button(in);
+    // Another push of the app (a locale card's, another window's) is under way: this one would wait or be refused.
+    if (in.pushRunning && s.kind != State::Kind::createVersion) {
+        s.enabled = false;
+        s.toolTip = BarText::tr("A push of this app is under way; push the rest once it has ended.");
+    }
+    return s;
 }
 
 } // namespace pushbar

@@ -23,6 +23,8 @@ struct Inputs {
     bool versionLocked = false;
     bool reviewAvailable = false;    // whether the pre-push review can be opened
     QString pushShortcut;            // how the push command's shortcut is written ("Ctrl+Shift+P")
+    bool pushRunning = false;        // some push of the app runs (this frame's, a locale card's, another window's)
+    QString checkNextStep;           // what is done to settle the locales whose push is not confirmed (PushCheck.h)
 };
 
 struct State {
@@ -50,7 +52,7 @@ struct State {
 
 // The first rule that applies: a running push, a failed one, the success notice, nothing pending but locales whose
 // push is not confirmed, nothing pending, the button. A push that ended unconfirmed shows only while some locale
-// still waits for its check.
+// still waits for its check. The button that pushes is disabled while another push of the app runs.
 State state(const Inputs& in);
 
 

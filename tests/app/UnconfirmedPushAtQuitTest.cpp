@@ -1,8 +1,8 @@
 // The program is told to end, every way a user or the desktop ends it, while the store has a change of the user's and
 // its answer is still on the way: the ending waits no longer than its patience, and the program ends not knowing
 // what the store did. The next start shows the locale as not known
-// rather than unpushed, pulls the app by itself, and the locale ends as the store has it: clean when the store had
-// taken the change, unpushed again when it had not.
+// rather than unpushed and pulls the app by itself: the locale is clean when the store had taken the change, and still
+// not known when the store holds the old text so soon after the push.
 #include "app/OneAppProgramTest.h"
 #include "app/WaysOfEnding.h"
 #include "clients/secrets/KeychainStore.h"
@@ -10,6 +10,7 @@
 #include "model/ModelContext.h"
 #include "model/records/Localization.h"
 #include "platform/system/QuitWindDown.h"
+#include "sync/PushCheck.h"
 #include "support/FakeGoogle.h"
 #include "support/Wait.h"
 #include "ui/widgets/CountPill.h"
@@ -171,15 +172,26 @@ TEST_P(UnconfirmedPushAtQuitTest, TheNextStartShowsTheLocaleAsNotKnownAndPullsTo
     EXPECT_EQ(english()->baseline(ListingField::title), kBefore);
     EXPECT_TRUE(pill("unconfirmedPill") && !pill("unpushedPill") && pushBarSaysUnconfirmed()) << shown().toStdString();
 
-    // The start-up pull settles it as the store has it.
-    EXPECT_TRUE(waitFor("the start-up pull to settle the locale", [&] {
-        return !pill("unconfirmedPill") && !pushBarSaysUnconfirmed()
-            && english()->baseline(ListingField::title) == (c.applied ? kPushed : kBefore)
-            && (pill("unpushedPill") != nullptr) == !c.applied;
-    }, shown));
+    // The start-up pull settles it when the store has the change. When it still has the old text, so soon after the
+    // push that proves nothing: the locale stays not known, and says that the program pulls the app again.
+    if (c.applied) {
+        EXPECT_TRUE(waitFor("the start-up pull to settle the locale", [&] {
+            return !pill("unconfirmedPill") && !pushBarSaysUnconfirmed()
+                && english()->baseline(ListingField::title) == kPushed && !pill("unpushedPill");
+        }, shown));
+    } else {
+        EXPECT_TRUE(waitFor("the start-up pull to find the change not taken yet", [&] {
+            const AppRecord* app = english()->app();
+            return pill("unconfirmedPill") && !pill("unpushedPill") && pushBarSaysUnconfirmed()
+                && pushcheck::nextStep(*app).contains(QStringLiteral("pulls the app again"))
+                && pill("unconfirmedPill")->toolTip().contains(QStringLiteral("pulls the app again"));
+        }, shown));
+        EXPECT_EQ(english()->baseline(ListingField::title), kBefore);
+        EXPECT_TRUE(english()->awaitsPushCheck());
+    }
     EXPECT_GE(store().requestCount(), 2);
     EXPECT_EQ(english()->title(), kPushed);
-    EXPECT_EQ(english()->isDirty(), !c.applied);
+    EXPECT_EQ(english()->isUnpushed(), false);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothStoresEveryWay, UnconfirmedPushAtQuitTest,

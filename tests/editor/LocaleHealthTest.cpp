@@ -93,6 +93,19 @@ TEST(LocaleHealthTest, EachStateHasItsLookAndHelp)
     EXPECT_EQ(LocaleHealth::cellLook(f[4]),
               (LocaleHealth::CellLook{ColorRole::Orange, false, ColorRole::Orange, 0.15, ColorRole::Orange, 0.5}));
 
+    // While the locale's last push is not confirmed, its changed texts are that push's, not unpushed ones.
+    loc.setUnconfirmedPushAt(QDateTime::currentDateTimeUtc());
+    const QList<LocaleHealth::FieldSnapshot> checking = health.fields();
+    EXPECT_EQ(LocaleHealth::helpText(checking[4]), QString::fromUtf8("Promo: 9 of 170 characters — push not confirmed"));
+    EXPECT_EQ(LocaleHealth::cellLook(checking[4]), (LocaleHealth::CellLook{ColorRole::Primary, false,
+                                                                           ColorRole::Secondary, 0.12,
+                                                                           ColorRole::Secondary, 0.45}));
+    EXPECT_EQ(LocaleHealth::cellLook(checking[2]), (LocaleHealth::CellLook{ColorRole::Secondary, false,
+                                                                           ColorRole::Secondary, 0.08,
+                                                                           ColorRole::Secondary, 0.45}));
+    EXPECT_EQ(LocaleHealth::helpText(checking[1]), QStringLiteral("Subtitle: 4 of 30 characters"));
+    loc.setUnconfirmedPushAt(std::nullopt);
+
     loc.setAppDescription(QString(4001, u'd'));
     EXPECT_EQ(health.overLimitCount(), 2);  // read anew on every call
 }

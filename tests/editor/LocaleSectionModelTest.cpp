@@ -174,8 +174,7 @@ TEST_F(LocaleSectionModelTest, ALocaleWaitingForTheCheckOfItsPushOffersNeitherPu
     EXPECT_FALSE(look.pushBlocked);
     EXPECT_EQ(look.border, ColorRole::Secondary);
     EXPECT_EQ(look.pushToolTip, QStringLiteral("App Store Connect never answered the last push of de-DE, so whether "
-                                               "it took it is not known yet. Quorvix pulls the app to find out; "
-                                               "Refresh to try again."));
+                                               "it took it is not known yet. Quorvix pulls the app to find out."));
 
     de->setUnconfirmedPushAt(std::nullopt);
     look = model.look();

@@ -68,7 +68,7 @@ TEST_F(PrePushReviewTest, ALocaleAwaitingTheCheckOfItsLastPushIsLeftOutAndNamed)
     EXPECT_EQ(review.unconfirmedLocales(), QStringList{QStringLiteral("de-DE")});
     EXPECT_EQ(review.unconfirmedNote(),
               "Not in this push: de-DE. App Store Connect never answered its last push, so whether it took it is not "
-              "known yet; Quorvix pulls the app to find out.");
+              "known yet. Quorvix pulls the app to find out.");
     EXPECT_EQ(review.plan().entries.size(), 1);
 
     fr->setTitle(fr->baseline(ListingField::title));

@@ -46,9 +46,19 @@ void StoreTest::reopen()
     m_container = makeModelContainer();
 }
 
-QStringList backToFirstSchema()
+QStringList backToFourthSchema()
 {
     return {
+        // 5: a locale notes the push it has under way.
+        QStringLiteral("ALTER TABLE Localization DROP COLUMN pushSentTexts"),
+        QStringLiteral("ALTER TABLE Localization DROP COLUMN pushSentAt"),
+        QStringLiteral("PRAGMA user_version = 4"),
+    };
+}
+
+QStringList backToFirstSchema()
+{
+    return backToFourthSchema() + QStringList{
         // 2: apps keep their SKU; the side table shares its bytes.
         QStringLiteral("ALTER TABLE AppRecord DROP COLUMN sku"),
         QStringLiteral("DROP INDEX ExternalData_hash"),

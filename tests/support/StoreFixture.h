@@ -35,6 +35,8 @@ private:
 // The SQL that turns a store of this version back into one of the first schema, as the earliest version laid it
 // out (its user_version set to 1), for the tests of bringing an old store up to date.
 QStringList backToFirstSchema();
+// The same back to the fourth schema (user_version 4), which knew of no push under way.
+QStringList backToFourthSchema();
 
 // Every stored field of a record in schema order, as the store writes it.
 QList<FieldValue> storedValues(Record& record);

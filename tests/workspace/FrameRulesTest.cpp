@@ -89,10 +89,38 @@ TEST(PushBarTest, AnUnconfirmedPushShowsUntilAPullSettlesIt)
     in.store = Storefront::playStore;
     in.checkingCount = 2;
     in.hasLocalizations = true;
+    in.checkNextStep = QStringLiteral("Quorvix could not pull the app to find out: HTTP 404.");
     EXPECT_EQ(pushbar::state(in).text, "Push not confirmed");
     EXPECT_EQ(pushbar::state(in).toolTip, "Google Play never answered the last push of 2 locales, so whether it took "
-                                          "them is not known yet. Quorvix pulls the app to find out; Refresh to try "
-                                          "again.");
+                                          "them is not known yet. Quorvix could not pull the app to find out: HTTP "
+                                          "404.");
+}
+
+// Another push of the app under way (a locale card's, another window's): the button that would push it waits.
+TEST(PushBarTest, TheButtonWaitsForAnotherPushOfTheApp)
+{
+    const struct {
+        Storefront store;
+        bool locked;
+        Kind kind;
+    } cases[] = {
+        {Storefront::appStore, false, Kind::review},
+        {Storefront::playStore, false, Kind::pushNow},
+    };
+    for (const auto& c : cases) {
+        pushbar::Inputs in;
+        in.store = c.store;
+        in.hasLocalizations = true;
+        in.dirtyCount = 1;
+        in.reviewAvailable = true;
+        in.versionLocked = c.locked;
+        EXPECT_TRUE(pushbar::state(in).enabled);
+        in.pushRunning = true;
+        const pushbar::State waiting = pushbar::state(in);
+        EXPECT_EQ(waiting.kind, c.kind);
+        EXPECT_FALSE(waiting.enabled);
+        EXPECT_EQ(waiting.toolTip, "A push of this app is under way; push the rest once it has ended.");
+    }
 }
 
 TEST(PushBarTest, TextsCountLocales)

@@ -4,6 +4,7 @@
 #include "nav/Shortcuts.h"
 #include "nav/WorkspaceRegistry.h"
 #include "platform/prefs/PrefKeys.h"
+#include "sync/push/PushService.h"
 #include "ui/content/SheetKeyboard.h"
 
 #include <QAction>
@@ -55,6 +56,16 @@ GoMenu::GoMenu(QWidget* parent)
         if (key == pref::HasActiveApp || key == pref::ActiveView)
             refresh();
     });
+    connect(&PushRuns::shared(), &PushRuns::changed, this, [this] {
+        if (m_windowApp)
+            refresh();
+    });
+}
+
+void GoMenu::followWindowApp(std::function<const AppRecord*()> windowApp)
+{
+    m_windowApp = std::move(windowApp);
+    refresh();
 }
 
 void GoMenu::addWorkspaces()
@@ -101,6 +112,7 @@ void GoMenu::addAppCommands()
     add(tr("Push to App Store Connect…"), shortcuts::pushToASC(), notify::pushToASC, QStringLiteral("pushToASCAction"),
         tr("Review and push the selected app's unpushed locale edits to the store (%1)."),
         tr("Select an app in the sidebar first — there's nothing to push without one."), always, window);
+    m_push = m_appCommands.last().action;
     add(tr("Activity Log"), shortcuts::activityLog(), notify::openActivityLog, QStringLiteral("activityLogAction"),
         tr("Open the selected app's activity log — pushes, syncs, locale changes, version creates (%1)."),
         tr("Select an app in the sidebar first — the activity log is per-app."),
@@ -133,5 +145,10 @@ void GoMenu::refresh()
         command.action->setToolTip(!exists        ? WorkspaceRegistry::notAvailableYet(command.action->text())
                                    : hasActiveApp ? command.activeToolTip
                                                   : command.inactiveToolTip);
+    }
+    // A push asked for while one of the window's app runs would wait for it or be refused.
+    if (hasActiveApp && m_windowApp && PushService::isPushing(m_windowApp())) {
+        m_push->setEnabled(false);
+        m_push->setToolTip(tr("A push of this app is under way; push the rest once it has ended."));
     }
 }

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class AppRecord;
 class QAction;
 
 // The Go menu: search commands, the six workspaces and the commands for the selected app. It sees no
@@ -23,6 +24,11 @@ public:
     QAction* commandPaletteAction() const { return m_commandPalette; }
     QAction* keyboardShortcutsAction() const { return m_keyboardShortcuts; }
 
+    // The app this menu's window shows (none without one): its push command is disabled while a push of that app
+    // runs. The window calls refresh() when it shows another app.
+    void followWindowApp(std::function<const AppRecord*()> windowApp);
+    void refresh();
+
 private:
     struct AppCommand {
         QAction* action;
@@ -32,10 +38,11 @@ private:
     };
     void addWorkspaces();
     void addAppCommands();
-    void refresh();
 
     QAction* m_commandPalette;
     QAction* m_keyboardShortcuts;
     QList<QAction*> m_workspaces;  // in AppView order
     QList<AppCommand> m_appCommands;
+    QAction* m_push = nullptr;
+    std::function<const AppRecord*()> m_windowApp;
 };

@@ -6,6 +6,7 @@
 #include "nav/Shortcuts.h"
 #include "platform/text/ShownText.h"
 #include "platform/text/Text.h"
+#include "sync/push/PushService.h"
 
 #include <optional>
 
@@ -106,10 +107,13 @@ QList<PaletteItem> PaletteCommands::items(const AppRecord* selected, const Palet
 
     list.add(PaletteRow::addLocale, tr("Add locale…"), tr("to %1").arg(name), QStringLiteral("plus.circle"),
              storeIntent(app, Kind::addLocale, AppView::markets));
-    list.add(PaletteRow::push,
-             store == Storefront::playStore ? tr("Push to Google Play") : tr("Push to App Store Connect"),
-             tr("for %1 · review and ship unpushed locale edits").arg(name), QStringLiteral("icloud.and.arrow.up"),
-             storeIntent(app, Kind::reviewAndPush), shortcuts::pushToASC());
+    // Not offered while a push of the app runs, as the palette offers nothing it cannot do now: the push would wait
+    // for that one or be refused.
+    if (!PushService::isPushing(app))
+        list.add(PaletteRow::push,
+                 store == Storefront::playStore ? tr("Push to Google Play") : tr("Push to App Store Connect"),
+                 tr("for %1 · review and ship unpushed locale edits").arg(name), QStringLiteral("icloud.and.arrow.up"),
+                 storeIntent(app, Kind::reviewAndPush), shortcuts::pushToASC());
     tool(PaletteRow::scanAllKeywords, Kind::scanAllKeywords, tr("Scan all keywords"), QStringLiteral("magnifyingglass"));
     list.add(PaletteRow::bulkLocalize, tr("Bulk localize from primary"),
              tr("Markets · fill empty fields in every locale from %1").arg(app->primaryLocale()),

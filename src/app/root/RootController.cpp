@@ -178,6 +178,7 @@ QCoro::Task<> RootController::checkUnconfirmedPushes()
         = stored(KeychainStore::Key::ascPrivateKey) ? m_sync->sharedService() : nullptr;
     const std::shared_ptr<PlaySyncService> play
         = stored(KeychainStore::Key::playServiceAccountJSON) ? m_playSync->sharedService() : nullptr;
+    pushcheck::recoverCutOff(m_context);
     for (AppRecord* app : pushcheck::appsAwaitingCheck(m_context)) {
         // An app deleted while an earlier one was pulled is passed over there.
         co_await pushcheck::check(app, sync, play);

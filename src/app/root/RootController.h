@@ -67,8 +67,9 @@ public:
     QCoro::Task<> refreshAll();
     // Pulls, one after the other, every app of the store that has a locale whose last push went unanswered (an
     // earlier run ended or timed out before the store's answer came), from each store whose credentials are stored,
-    // so that what the store made of it is known (sync/PushCheck.h). A pull that fails reports as any pull does,
-    // and leaves the app waiting for the next.
+    // so that what the store made of it is known (sync/PushCheck.h); a change the last run had under way when it was
+    // killed counts as unanswered. A pull that fails reports as any pull does, and leaves the app waiting for the
+    // next, its failure told wherever the locales say they are not confirmed.
     QCoro::Task<> checkUnconfirmedPushes();
 
     // The remembered app ("nav.lastAppAscId") when listed, else the first app, else none.

@@ -7,6 +7,7 @@
 #include "model/records/Localization.h"
 #include "platform/text/ShownText.h"
 #include "platform/text/Text.h"
+#include "sync/PushCheck.h"
 
 namespace {
 
@@ -46,6 +47,17 @@ AppListModel::AppListModel(ModelContext& context, QObject* parent)
 {
     followRelated(Localization::kType, countedLocaleFields(), [](const RecordChange& change) {
         return QList<Record*>{change.record->owner(), change.formerOwner};
+    });
+    // What a check of the app found out changes the help of its pill of locales not confirmed, and no record says so.
+    connect(&PushCheckEvents::shared(), &PushCheckEvents::changed, this, [this](const QString& appAscId) {
+        for (int row = 0; row < rowCount(); ++row) {
+            AppRecord* app = appAt(row);
+            if (app->ascId() != appAscId)
+                continue;
+            if (rowNeedsUpdate(*app, {}))
+                emit dataChanged(index(row), index(row));
+            return;
+        }
     });
 }
 

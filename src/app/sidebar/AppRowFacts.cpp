@@ -3,6 +3,7 @@
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 #include "platform/text/Text.h"
+#include "sync/PushCheck.h"
 
 #include <QCoreApplication>
 
@@ -26,6 +27,8 @@ PendingCounts pendingCounts(const AppRecord& app)
             ++counts.unpushed;
     }
     counts.outOfSync = int(Localization::outOfSyncWithPrimaryCount(app));
+    if (counts.unconfirmed > 0)
+        counts.checkNextStep = pushcheck::nextStep(app);
     return counts;
 }
 
@@ -51,15 +54,17 @@ QString outOfSyncHelp(int count)
                       nullptr, count);
 }
 
-QString unconfirmedHelp(int count)
+QString unconfirmedHelp(int count, const QString& nextStep)
 {
     return count == 1
-        ? RowText::tr("The store never answered the last push of %n locale, so whether it took it is not known yet — "
-                      "Quorvix pulls the app to find out.",
+        ? RowText::tr("The store never answered the last push of %n locale, so whether it took it is not known yet. "
+                      "%1",
                       nullptr, count)
+              .arg(nextStep)
         : RowText::tr("The store never answered the last push of %n locales, so whether it took them is not known "
-                      "yet — Quorvix pulls the app to find out.",
-                      nullptr, count);
+                      "yet. %1",
+                      nullptr, count)
+              .arg(nextStep);
 }
 
 QString initial(const QString& name)

@@ -13,6 +13,8 @@ struct PendingCounts {
     // Locales whose last push the store never answered, until a pull settles them: not unpushed, since the store may
     // have them, and not pushed either.
     int unconfirmed = 0;
+    // With unconfirmed locales: what the program does to settle them, or why it could not (pushcheck::nextStep).
+    QString checkNextStep;
     bool operator==(const PendingCounts&) const = default;
 };
 
@@ -22,7 +24,7 @@ PendingCounts pendingCounts(const AppRecord& app);
 
 QString unpushedHelp(int count);
 QString outOfSyncHelp(int count);
-QString unconfirmedHelp(int count);
+QString unconfirmedHelp(int count, const QString& nextStep);
 
 // The first user-perceived character of the name, upper-cased; empty for an empty name.
 QString initial(const QString& name);

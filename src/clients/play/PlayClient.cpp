@@ -140,7 +140,8 @@ QCoro::Task<> PlayClient::checkAccess(QString packageName)
     }
 }
 
-QCoro::Task<QList<PlayListing>> PlayClient::pushListings(QString packageName, QList<PlayListing> listings)
+QCoro::Task<QList<PlayListing>> PlayClient::pushListings(QString packageName, QList<PlayListing> listings,
+                                                         std::function<void(const QList<PlayListing>&)> beforeCommit)
 {
     if (listings.isEmpty())
         co_return {};
@@ -159,6 +160,8 @@ QCoro::Task<QList<PlayListing>> PlayClient::pushListings(QString packageName, QL
     try {
         for (const PlayListing& listing : listings)
             echoed.append(co_await updateListing(packageName, edit.id, listing));
+        if (beforeCommit)
+            beforeCommit(echoed);
         committing = true;
         co_await commitEdit(packageName, edit.id, hold.cutOff());
     } catch (...) {

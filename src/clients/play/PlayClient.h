@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -55,8 +56,11 @@ public:
     // dropped) and the first failure is thrown. No listings: no request at all. Only a commit that went out and
     // got no answer (timed out, dropped, or cut off by a quit) throws an error that says its answer was lost
     // (PlayAPIError::answerLost, http::Cancelled::sent): Google Play may have published the listings then.
-    // Every other failure means nothing was published.
-    QCoro::Task<QList<PlayListing>> pushListings(QString packageName, QList<PlayListing> listings);
+    // Every other failure means nothing was published. `beforeCommit`, when given, is called with the echoes once
+    // every update was taken and before the commit is sent; what it throws is thrown as a failure before the commit
+    // (the edit is deleted, nothing is published).
+    QCoro::Task<QList<PlayListing>> pushListings(QString packageName, QList<PlayListing> listings,
+                                                 std::function<void(const QList<PlayListing>&)> beforeCommit = {});
 
     // The core every request goes through; the answer's body.
     QCoro::Task<QByteArray> send(QByteArray method, QString path, std::optional<QByteArray> body = std::nullopt,

@@ -75,7 +75,7 @@ void BaselineHint::setBaseline(const QString& baseline)
 
 void BaselineHint::follow(const TextBinding& binding, DirtyDot* dot)
 {
-    const bool dirty = binding.isDirty();
+    const bool dirty = binding.isUnpushed();
     setBaseline(binding.baseline());
     if (dirty && isHidden())
         setExpanded(false);

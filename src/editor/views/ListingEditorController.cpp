@@ -13,6 +13,7 @@
 #include "platform/prefs/PrefKeys.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/text/Text.h"
+#include "sync/push/PushService.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -91,6 +92,10 @@ ListingEditorController::ListingEditorController(AppRecord& app, AppNavigationMo
             revealPendingLocale();
     });
     connect(&nav, &AppNavigationModel::resumePushReviewChanged, this, &ListingEditorController::bannersChanged);
+    connect(&PushRuns::shared(), &PushRuns::changed, this, [this](const QString& appAscId) {
+        if (!m_app.isDeleted() && m_app.ascId() == appAscId)
+            emit bannersChanged();
+    });
     connect(&nav, &AppNavigationModel::resumePushReviewFieldsChanged, this, &ListingEditorController::bannersChanged);
     connect(&prefs(), &Prefs::changed, this, [this](const pref::KeyBase& key) {
         if (key == pref::MarketsPlayPlatformNoteDismissed)
@@ -308,6 +313,11 @@ void ListingEditorController::dismissBriefAlert()
 bool ListingEditorController::showsResumeBanner() const
 {
     return m_nav.resumePushReview() && m_options.onResumePushReview;
+}
+
+bool ListingEditorController::canResumePushReview() const
+{
+    return !PushService::isPushing(&m_app);
 }
 
 QString ListingEditorController::resumePushReviewMessage() const

@@ -106,6 +106,8 @@ public:
 
     // Banners.
     bool showsResumeBanner() const;
+    // Not while a push of the app runs, which the reviewed push would wait for.
+    bool canResumePushReview() const;
     QString resumePushReviewMessage() const;
     void dismissResumeBanner();
     void resumePushReview();

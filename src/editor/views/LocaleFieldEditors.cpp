@@ -232,7 +232,8 @@ void LocaleFieldEditors::refresh()
     }
     if (!m_urlDot)
         return;
-    m_urlDot->setVisible(loc.isPrivacyPolicyUrlDirty() || loc.isMarketingUrlDirty() || loc.isSupportUrlDirty());
+    m_urlDot->setVisible(!loc.awaitsPushCheck()
+                         && (loc.isPrivacyPolicyUrlDirty() || loc.isMarketingUrlDirty() || loc.isSupportUrlDirty()));
     const bool anyURL = LocaleSectionModel::primaryHasAnyURL(m_model.app());
     m_copyFromPrimary->setVisible(!primary && anyURL);
     m_copyToEvery->setVisible(primary && others && anyURL);

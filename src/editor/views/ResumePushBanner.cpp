@@ -28,7 +28,8 @@ ResumePushBanner::ResumePushBanner(ListingEditorController& controller, QWidget*
     dismiss->setObjectName(QStringLiteral("dismissResumeButton"));
     dismiss->setFlat(true);
     addAction(dismiss, Qt::AlignVCenter);
-    auto* resume = new QPushButton(tr("Resume push review"), this);
+    m_resume = new QPushButton(tr("Resume push review"), this);
+    QPushButton* resume = m_resume;
     resume->setObjectName(QStringLiteral("resumePushReviewButton"));
     tint::prominent(resume, QStringLiteral("arrow.uturn.right"));
     addAction(resume, Qt::AlignVCenter);
@@ -47,5 +48,6 @@ QString ResumePushBanner::message() const
 void ResumePushBanner::refresh()
 {
     m_message->setText(m_controller.resumePushReviewMessage());
+    m_resume->setEnabled(m_controller.canResumePushReview());
     setVisible(m_controller.showsResumeBanner());
 }

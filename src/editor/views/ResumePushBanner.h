@@ -4,6 +4,7 @@
 
 class ListingEditorController;
 class QLabel;
+class QPushButton;
 
 // "Continue push review": brings the user back to a push review they left to trim fields, with the fields
 // to trim. Shown by the editor while the navigation model asks for it and the host can resume.
@@ -20,4 +21,5 @@ private:
 
     ListingEditorController& m_controller;
     QLabel* m_message;
+    QPushButton* m_resume = nullptr;
 };

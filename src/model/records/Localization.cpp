@@ -46,6 +46,8 @@ void Localization::visitFields(FieldVisitor& v)
     v.field("ascInfoLocalizationId", m_ascInfoLocalizationId);
     v.field("updatedAt", m_updatedAt);
     v.field("unconfirmedPushAt", m_unconfirmedPushAt);
+    v.field("pushSentAt", m_pushSentAt);
+    v.field("pushSentTexts", m_pushSentTexts);
 }
 
 AppRecord* Localization::app() const

@@ -73,12 +73,21 @@ public:
     void setAscInfoLocalizationId(const std::optional<QString>& v) { assign(m_ascInfoLocalizationId, v); }
     const QDateTime& updatedAt() const { return m_updatedAt; }
     void setUpdatedAt(const QDateTime& v) { assign(m_updatedAt, v); }
-    // When a push of this locale went out and its answer never came (it timed out, the connection dropped, or a quit
-    // stopped waiting): the store may or may not have taken it. Texts and baselines stay as they were; the next pull
-    // of the app reads what the store holds, merges it and clears this. None otherwise.
+    // When a push of this locale went out and its answer never came (it timed out, the connection dropped, a quit
+    // stopped waiting, or the program ended before it came): the store may or may not have taken it. Texts and
+    // baselines stay as they were; a pull of the app reads what the store holds, merges it and, once it can tell
+    // what the store made of the push, clears this (sync/PushCheck.h). None otherwise.
     const std::optional<QDateTime>& unconfirmedPushAt() const { return m_unconfirmedPushAt; }
     void setUnconfirmedPushAt(const std::optional<QDateTime>& v) { assign(m_unconfirmedPushAt, v); }
     bool awaitsPushCheck() const { return m_unconfirmedPushAt.has_value(); }
+    // A change of this locale sent to its store and not yet settled: when its request went out, and the texts it
+    // sends with those they replace (sync/PushCheck.h writes and reads them). Saved before the request goes out and
+    // cleared once its answer came, or once it certainly never left, so that a program killed in between leaves
+    // on disk what it had sent. None otherwise.
+    const std::optional<QDateTime>& pushSentAt() const { return m_pushSentAt; }
+    void setPushSentAt(const std::optional<QDateTime>& v) { assign(m_pushSentAt, v); }
+    const std::optional<QString>& pushSentTexts() const { return m_pushSentTexts; }
+    void setPushSentTexts(const std::optional<QString>& v) { assign(m_pushSentTexts, v); }
 
     bool isTitleDirty() const { return isFieldDirty(ListingField::title); }
     bool isSubtitleDirty() const { return isFieldDirty(ListingField::subtitle); }
@@ -119,4 +128,6 @@ private:
     std::optional<QString> m_ascInfoLocalizationId;
     QDateTime m_updatedAt = QDateTime::currentDateTimeUtc();
     std::optional<QDateTime> m_unconfirmedPushAt;
+    std::optional<QDateTime> m_pushSentAt;
+    std::optional<QString> m_pushSentTexts;
 };

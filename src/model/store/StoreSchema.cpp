@@ -61,6 +61,9 @@ const Step kSteps[] = {
     {3, nullptr, nullptr, "CREATE INDEX ActivityEvent_kind ON ActivityEvent (kindRaw, timestamp)"},
     // A push whose answer never came; no locale of an earlier store awaits one.
     {4, "Localization", "unconfirmedPushAt", "ALTER TABLE Localization ADD COLUMN \"unconfirmedPushAt\" INTEGER"},
+    // A push under way, saved before its request goes out; no locale of an earlier store has one.
+    {5, "Localization", "pushSentAt", "ALTER TABLE Localization ADD COLUMN \"pushSentAt\" INTEGER"},
+    {5, "Localization", "pushSentTexts", "ALTER TABLE Localization ADD COLUMN \"pushSentTexts\" TEXT"},
 };
 
 bool addedAfter(int version, const QString& table, const QString& column)

@@ -11,6 +11,7 @@
 #include "model/records/Localization.h"
 #include "model/StoreError.h"
 #include "platform/system/Log.h"
+#include "sync/PushCheck.h"
 
 #include <QTimer>
 
@@ -69,6 +70,12 @@ void AppHomeController::start()
             if (change.formerOwner)
                 m_histories.forget(static_cast<const Keyword*>(change.formerOwner));
         }
+    });
+
+    // What a check of the app found out changes the tile of its locales not confirmed, and no record says so.
+    connect(&PushCheckEvents::shared(), &PushCheckEvents::changed, this, [this](const QString& appAscId) {
+        if (!m_app.isDeleted() && m_app.ascId() == appAscId)
+            scheduleRecompute();
     });
 
     recountEvents();

@@ -2,7 +2,9 @@
 
 #include "nav/WorkspaceFrame.h"
 #include "nav/WorkspaceRegistry.h"
+#include "model/records/AppRecord.h"
 #include "overview/views/AppHomeView.h"
+#include "sync/push/PushService.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -63,7 +65,12 @@ void add(WorkspaceRegistry& registry)
             if (frame)
                 carryOut(*frame, action);
         };
-        actions.unavailable = [frame](const OverviewAction& action) -> std::optional<QString> {
+        AppRecord* app = &workspace.app;
+        actions.unavailable = [frame, app](const OverviewAction& action) -> std::optional<QString> {
+            // The review would wait for a push of the app under way, or its push be refused.
+            if (action.kind == Kind::reviewAndPush && PushService::isPushing(app))
+                return QCoreApplication::translate("OverviewWorkspace",
+                                                   "A push of this app is under way; push the rest once it has ended.");
             const std::optional<FrameSheet> sheet = sheetOf(action.kind);
             if (!frame || !sheet || frame->isSheetAvailable(*sheet))
                 return std::nullopt;
@@ -72,6 +79,10 @@ void add(WorkspaceRegistry& registry)
         auto* view = new AppHomeView(workspace.app, workspace.context, workspace.nav, actions, {}, parent);
         QObject::connect(&workspace.frame, &WorkspaceFrame::availableSheetsChanged, view,
                          &AppHomeView::refreshAvailability);
+        QObject::connect(&PushRuns::shared(), &PushRuns::changed, view, [view, app](const QString& appAscId) {
+            if (!app->isDeleted() && app->ascId() == appAscId)
+                view->refreshAvailability();
+        });
         return view;
     });
 }

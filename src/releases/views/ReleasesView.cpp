@@ -12,6 +12,8 @@
 #include "releases/views/ReadinessCard.h"
 #include "releases/views/StatusDot.h"
 #include "releases/views/WhatsNewTab.h"
+#include "sync/PushCheck.h"
+#include "sync/push/PushService.h"
 #include "ui/theme/ColorRole.h"
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/Divider.h"
@@ -101,6 +103,13 @@ ReleasesView::ReleasesView(AppRecord& app, ModelContext& context, AppNavigationM
     }
     connect(&m_context, &ModelContext::changed, this, &ReleasesView::scheduleRebuild);
     connect(m_timeline, &VersionTimeline::changed, this, &ReleasesView::scheduleRebuild);
+    // A push of the app disables the buttons that would push it; a check of it changes what its locales say.
+    const auto ofThisApp = [this](const QString& appAscId) {
+        if (!m_app.isDeleted() && m_app.ascId() == appAscId)
+            scheduleRebuild();
+    };
+    connect(&PushRuns::shared(), &PushRuns::changed, this, ofThisApp);
+    connect(&PushCheckEvents::shared(), &PushCheckEvents::changed, this, ofThisApp);
     // A switch merges the chosen version's texts, which can fill or empty release notes without moving the
     // refresh key's counts.
     connect(m_timeline, &VersionTimeline::switchEnded, this, [this] {
@@ -264,6 +273,7 @@ QWidget* ReleasesView::buildStatusHeader()
     }
     case releases::HeaderAction::reviewAndPush: {
         QPushButton* review = button(tr("Review and push"), QStringLiteral("reviewAndPush"), frame, true);
+        disableWhilePushing(review);
         connect(review, &QPushButton::clicked, this, [this] {
             if (m_actions.onOpenPrePushReview)
                 m_actions.onOpenPrePushReview();
@@ -304,6 +314,7 @@ QWidget* ReleasesView::buildPlayPanel()
     const int unpushed = framecounts::dirtyLocales(m_app);
     if (unpushed > 0) {
         QPushButton* push = button(releases::pushButtonText(unpushed), QStringLiteral("pushLocales"), frame, true);
+        disableWhilePushing(push);
         connect(push, &QPushButton::clicked, this, [this] {
             if (m_actions.onOpenPrePushReview)
                 m_actions.onOpenPrePushReview();
@@ -330,6 +341,14 @@ QWidget* ReleasesView::buildPlayPanel()
     second->addWidget(compare);
     column->addWidget(note);
     return frame;
+}
+
+void ReleasesView::disableWhilePushing(QPushButton* button) const
+{
+    if (!PushService::isPushing(&m_app))
+        return;
+    button->setEnabled(false);
+    button->setToolTip(tr("A push of this app is under way; push the rest once it has ended."));
 }
 
 void ReleasesView::showCapabilities()

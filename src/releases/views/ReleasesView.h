@@ -13,6 +13,7 @@
 class AppNavigationModel;
 class AppRecord;
 class ModelContext;
+class QPushButton;
 class QScrollArea;
 class QSplitter;
 class QVBoxLayout;
@@ -54,6 +55,8 @@ private:
     QWidget* readinessCard();
     QWidget* buildTimeline();
     QWidget* allPushedChip(bool withHelp);
+    // A push of the app runs (any service's): the button would wait for it or be refused.
+    void disableWhilePushing(QPushButton* button) const;
     void showCapabilities();
     void shareHeight();
 

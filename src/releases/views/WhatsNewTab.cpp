@@ -15,6 +15,7 @@
 #include "platform/text/Text.h"
 #include "releases/ReleasesRules.h"
 #include "releases/WhatsNewDraft.h"
+#include "sync/push/PushService.h"
 #include "ui/content/SheetPresenter.h"
 #include "ui/widgets/Banner.h"
 #include "ui/widgets/BusySpinner.h"
@@ -295,6 +296,10 @@ WhatsNewTab::WhatsNewTab(AppRecord& app, ModelContext& context, AppNavigationMod
     connect(m_reviewAndPush, &QPushButton::clicked, this, &WhatsNewTab::requestReviewAndPush);
     connect(m_draft, &WhatsNewDraft::changed, this, &WhatsNewTab::refresh);
     connect(&m_context, &ModelContext::changed, this, &WhatsNewTab::refresh);
+    connect(&PushRuns::shared(), &PushRuns::changed, this, [this](const QString& appAscId) {
+        if (!m_app.isDeleted() && m_app.ascId() == appAscId)
+            refresh();
+    });
     refresh();
 }
 
@@ -382,7 +387,8 @@ void WhatsNewTab::refresh()
     m_applyAll->setEnabled(!m_draft->isRunning());
     m_banner->setVisible(m_draft->applyBanner().has_value());
     m_banner->setText(m_draft->applyBanner().value_or(QString()));
-    m_reviewAndPush->setEnabled(framecounts::dirtyLocales(m_app) > 0);
+    // Asked while a push of the app runs, the review would wait for it or be refused.
+    m_reviewAndPush->setEnabled(framecounts::dirtyLocales(m_app) > 0 && !PushService::isPushing(&m_app));
     m_error->setVisible(m_draft->errorMessage().has_value());
     m_error->setText(m_draft->errorMessage().value_or(QString()));
     m_refreshing = false;

@@ -7,6 +7,8 @@
 #include "platform/text/LocaleFlag.h"
 #include "platform/text/LocaleNames.h"
 #include "platform/text/Text.h"
+#include "sync/PushCheck.h"
+#include "sync/push/PushService.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/Banner.h"
 #include "ui/widgets/CharacterCounter.h"
@@ -137,6 +139,17 @@ PrePushReviewSheet::PrePushReviewSheet(AppRecord& app, AppNavigationModel& nav, 
             m_review = PrePushReview(m_app, m_only);
         render();
     });
+    connect(&PushRuns::shared(), &PushRuns::changed, this, [this](const QString& appAscId) {
+        if (!m_app.isDeleted() && m_app.ascId() == appAscId)
+            renderPushButton();
+    });
+    // What a check of the app found out changes what the note of its locales not confirmed says.
+    connect(&PushCheckEvents::shared(), &PushCheckEvents::changed, this, [this](const QString& appAscId) {
+        if (m_app.isDeleted() || m_app.ascId() != appAscId)
+            return;
+        m_review = PrePushReview(m_app, m_only);
+        render();
+    });
     render();
 }
 
@@ -197,8 +210,16 @@ void PrePushReviewSheet::render()
     focuschain::placeAfter(order.first(), order.mid(1));
 
     m_footer->setText(m_review.footerNote());
-    m_push->setEnabled(m_review.canPush());
-    m_push->setToolTip(m_review.pushToolTip());
+    renderPushButton();
+}
+
+void PrePushReviewSheet::renderPushButton()
+{
+    // Pressed while a push of the app runs, the reviewed push would wait for it; the button waits instead.
+    const bool pushing = !m_app.isDeleted() && PushService::isPushing(&m_app);
+    m_push->setEnabled(m_review.canPush() && !pushing);
+    m_push->setToolTip(pushing ? tr("A push of this app is under way; push these changes once it has ended.")
+                               : m_review.pushToolTip());
 }
 
 QWidget* PrePushReviewSheet::buildBanner(const QString& kind, const QString& text,

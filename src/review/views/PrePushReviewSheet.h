@@ -42,6 +42,7 @@ signals:
 
 private:
     void render();
+    void renderPushButton();
     // A red banner of `kind` ("overLimit", "notWebAddress"): the message and one jump row per locale.
     QWidget* buildBanner(const QString& kind, const QString& text, const QList<PrePushReview::OverLimitGroup>& groups,
                          const QString& rowTip);

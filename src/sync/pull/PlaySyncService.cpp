@@ -57,6 +57,7 @@ QCoro::Task<> PlaySyncService::sync(AppRecord* app)
     try {
         // Held until the merge: a push of this app waits for it, and it for a push (sync/RunGate.h).
         const RunGate::Pass appPass = co_await RunGate::app(m_context, *app).enter();
+        const QDateTime readFrom = QDateTime::currentDateTimeUtc();
         QList<PlayListing> listings;
         if (!app->isDeleted())
             listings = co_await m_client.fetchListings(packageName);
@@ -66,7 +67,7 @@ QCoro::Task<> PlaySyncService::sync(AppRecord* app)
             count = listings.size();
             pullmerge::mergePlayListings(m_context, *app, listings, QDateTime::currentDateTimeUtc());
             // Every listing Google Play publishes has been read: an edit whose commit went unanswered is settled.
-            pushcheck::settle(m_context, *app);
+            pushcheck::settle(m_context, *app, readFrom);
             m_context.save();
         }
     } catch (...) {

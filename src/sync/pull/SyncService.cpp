@@ -242,6 +242,8 @@ QCoro::Task<SyncService::Detail> SyncService::pullDetails(AppRecord* app)
     if (app->isDeleted())
         co_return Detail::appGone;
     const QString appId = app->ascId();
+    // What the store holds from here on is what the merge gets: a push's outcome is judged as of this time.
+    const QDateTime readFrom = QDateTime::currentDateTimeUtc();
 
     const QList<ASCAppInfo> infos = co_await m_client->listAppInfos(appId);
     if (app->isDeleted())
@@ -279,7 +281,7 @@ QCoro::Task<SyncService::Detail> SyncService::pullDetails(AppRecord* app)
     pullmerge::mergeLocalizations(m_context, *app, infoTexts, versionTexts, versionChanged,
                                   QDateTime::currentDateTimeUtc());
     // What the store holds is known now, the outcome of a push whose answer never came included.
-    pushcheck::settle(m_context, *app);
+    pushcheck::settle(m_context, *app, readFrom);
     co_return Detail::pulled;
 }
 

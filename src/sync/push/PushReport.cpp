@@ -87,7 +87,7 @@ QString errorSummary(const QStringList& pushedLocales, QList<LocaleFailure> fail
         lines << ReportText::tr("• %1").arg(f.message);
     if (!unconfirmed.isEmpty()) {
         lines << ReportText::tr("Not confirmed %1: %2. App Store Connect's answer never came, so whether it took "
-                                "the changes is not known yet; Quorvix pulls the app to find out.")
+                                "the changes is not known yet.")
                      .arg(locales(unconfirmed.size()), text::joinCodes(unconfirmed));
     }
     return lines.join(u'\n');
@@ -107,7 +107,7 @@ QString ascUnconfirmedDetail()
 QString googlePlayUnconfirmed(const QStringList& pushed)
 {
     return ReportText::tr("Google Play push not confirmed: the answer to the commit of %1 never came, so whether "
-                          "Google Play published them is not known yet; Quorvix pulls the app to find out.")
+                          "Google Play published them is not known yet.")
         .arg(text::joinCodes(pushed));
 }
 

@@ -32,7 +32,8 @@ QString failureMessage(const QString& locale, const std::exception_ptr& error, b
 bool answerNeverCame(const std::exception_ptr& error);
 
 // The phase message of a run with at least one failure or one locale whose answer never came: the pushed locales
-// (when any), a bullet line per failure sorted by locale, then the line of the locales not confirmed.
+// (when any), a bullet line per failure sorted by locale, then the line of the locales not confirmed. What is done to
+// find out is for whoever shows it to add (pushcheck::nextStep), as that changes after the run.
 QString errorSummary(const QStringList& pushedLocales, QList<LocaleFailure> failures,
                      const QStringList& unconfirmed = {});
 

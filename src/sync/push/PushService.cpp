@@ -10,6 +10,7 @@
 #include "platform/text/Text.h"
 #include "sync/ActivityLog.h"
 #include "sync/FailureText.h"
+#include "sync/PushCheck.h"
 #include "sync/RunGate.h"
 #include "sync/push/PushFailure.h"
 #include "sync/push/PushReport.h"
@@ -77,13 +78,17 @@ public:
         m_refused = appsBeingPushed().contains(app);
         if (!m_refused) {
             m_app = app;
+            m_appId = app->ascId();
             appsBeingPushed().insert(app);
+            emit PushRuns::shared().changed(m_appId);
         }
     }
     ~AppPushSlot()
     {
-        if (m_app)
-            appsBeingPushed().remove(m_app);
+        if (!m_app)
+            return;
+        appsBeingPushed().remove(m_app);
+        emit PushRuns::shared().changed(m_appId);
     }
     AppPushSlot(const AppPushSlot&) = delete;
     AppPushSlot& operator=(const AppPushSlot&) = delete;
@@ -91,6 +96,7 @@ public:
 
 private:
     const AppRecord* m_app = nullptr;
+    QString m_appId;
     bool m_refused = false;
 };
 
@@ -106,6 +112,12 @@ QString unexpectedFailure(const std::exception_ptr& error)
 }
 
 } // namespace
+
+PushRuns& PushRuns::shared()
+{
+    static PushRuns runs;
+    return runs;
+}
 
 PushService::PushService(ModelContext& context, ASCClient client, PlayClient playClient, QObject* parent)
     : QObject(parent)
@@ -235,6 +247,9 @@ QCoro::Task<> PushService::pushASC(QString appId, QList<Target> dirty)
         if (lost) {
             markUnconfirmed(loc);
             unconfirmed.append(locale);
+        } else if (!sent && !loc->isDeleted()) {
+            // Refused, or never sent: the store holds what it held, and the locale is unpushed as before.
+            pushcheck::clearSending(*loc);
         }
         // Refused because the program is quitting: the locale is neither pushed nor failed, and none after it is sent.
         if (!sent && http::isCancellation(error))
@@ -282,12 +297,28 @@ QCoro::Task<bool> PushService::pushASCLocale(Localization* loc, const PushPlan::
         return attributesOf(reviewed ? *reviewed : allTextsOf(*loc), resource, true);
     };
 
+    // Each change is on disk before it goes out, with what it sends and what that replaces: a program killed before
+    // the answer comes leaves the locale to be settled by the next start's pull rather than offered again. A store
+    // that cannot be written to sends nothing, as nothing would show what became of it.
+    const auto sending = [&](StoreResource resource) {
+        QList<ListingField> fields;
+        for (const StoreField& f : listingfield::storeFields(resource))
+            fields.append(f.field);
+        pushcheck::noteSending(*loc, fields, synced, QDateTime::currentDateTimeUtc());
+        try {
+            m_context.save();
+        } catch (...) {
+            pushcheck::clearSending(*loc);
+            throw;
+        }
+    };
     // Each half the store confirms is live from then on, whatever happens to the rest of the run: its texts'
     // baselines, and the log naming the locale from its first confirmed half, go in the save that follows it.
     bool noted = false;
     const auto landed = [&](StoreResource resource) {
         for (const StoreField& f : listingfield::storeFields(resource))
             loc->setBaseline(f.field, synced[size_t(f.field)]);
+        pushcheck::clearSending(*loc);
         const QDateTime now = QDateTime::currentDateTimeUtc();
         loc->setBaselineSyncedAt(now);
         loc->setUpdatedAt(now);
@@ -304,6 +335,7 @@ QCoro::Task<bool> PushService::pushASCLocale(Localization* loc, const PushPlan::
             const std::optional<QString> appInfoId = app->editableAppInfoId();
             if (!appInfoId)
                 throw PushFailure::noEditableAppInfo(locale);
+            sending(StoreResource::ascAppInfoLocalization);
             const LocalizationUpsertResult created = co_await m_client.upsertAppInfoLocalization(
                 app->ascId(), *appInfoId, locale, creation(StoreResource::ascAppInfoLocalization));
             if (loc->isDeleted())
@@ -311,6 +343,7 @@ QCoro::Task<bool> PushService::pushASCLocale(Localization* loc, const PushPlan::
             loc->setAscInfoLocalizationId(created.id);
             id = created.id;
         }
+        sending(StoreResource::ascAppInfoLocalization);
         co_await m_client.updateAppInfoLocalization(*id, infoChanges);
         if (loc->isDeleted())
             co_return false;
@@ -333,6 +366,7 @@ QCoro::Task<bool> PushService::pushASCLocale(Localization* loc, const PushPlan::
             const std::optional<QString> versionId = app->editableVersionId();
             if (!versionId)
                 throw PushFailure::noEditableVersion(locale);
+            sending(StoreResource::ascVersionLocalization);
             const LocalizationUpsertResult created = co_await m_client.upsertAppStoreVersionLocalization(
                 *versionId, locale, creation(StoreResource::ascVersionLocalization));
             if (loc->isDeleted())
@@ -340,6 +374,7 @@ QCoro::Task<bool> PushService::pushASCLocale(Localization* loc, const PushPlan::
             loc->setAscVersionLocalizationId(created.id);
             id = created.id;
         }
+        sending(StoreResource::ascVersionLocalization);
         co_await m_client.updateAppStoreVersionLocalization(*id, versionChanges);
         if (loc->isDeleted())
             co_return false;
@@ -383,18 +418,58 @@ QCoro::Task<> PushService::pushPlay(AppRecord* app, QList<Target> dirty)
         sent.append(texts);
         locales.append(loc->locale());
     }
+    // The commit publishes every locale at once: all of them are on disk as under way before it goes out, with the
+    // texts Google Play echoed for them (what it holds once the commit lands). A store that cannot be written to
+    // sends no commit, and the edit is deleted.
+    const auto committing = [&](const QList<PlayListing>& echoes) {
+        QHash<QString, PlayListing> echoByLanguage;
+        for (const PlayListing& echo : echoes)
+            echoByLanguage.insert(echo.language, echo);
+        QList<ListingField> fields;
+        for (const StoreField& f : listingfield::storeFields(StoreResource::playListing))
+            fields.append(f.field);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        for (qsizetype i = 0; i < dirty.size(); ++i) {
+            Localization* const loc = dirty[i].localization;
+            if (loc->isDeleted())
+                continue;
+            Texts texts = sent[i];
+            const auto echo = echoByLanguage.constFind(locales[i]);
+            for (ListingField f : std::as_const(fields)) {
+                if (echo != echoByLanguage.cend() && echo->text(f))
+                    texts[size_t(f)] = *echo->text(f);
+            }
+            pushcheck::noteSending(*loc, fields, texts, now);
+        }
+        try {
+            m_context.save();
+        } catch (...) {
+            for (const Target& target : std::as_const(dirty)) {
+                if (!target.localization->isDeleted())
+                    pushcheck::clearSending(*target.localization);
+            }
+            throw;
+        }
+    };
     QList<PlayListing> echoed;
     try {
-        echoed = co_await m_playClient.pushListings(*packageName, listings);
+        echoed = co_await m_playClient.pushListings(*packageName, listings, committing);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        if (pushreport::answerNeverCame(error)) {
+        const bool lost = pushreport::answerNeverCame(error);
+        for (const Target& target : std::as_const(dirty)) {
+            if (target.localization->isDeleted())
+                continue;
             // The commit went out and its answer never came: Google Play may have published every locale of it.
-            for (const Target& target : std::as_const(dirty))
+            // Otherwise nothing of the edit was published, and every locale is unpushed as before.
+            if (lost)
                 markUnconfirmed(target.localization);
+            else
+                pushcheck::clearSending(*target.localization);
+        }
+        if (lost) {
             recordEvent(*app, pushreport::googlePlayUnconfirmedSummary(),
                         pushreport::googlePlayUnconfirmedDetail(locales), ActivitySeverity::warning);
-            activitylog::save(m_context, kPushComponent);
             setPhase(appId, PushPhase::Error{pushreport::googlePlayUnconfirmed(locales), false, true});
         } else if (http::isCancellation(error)) {
             // Ended by a quit, as a stop would end it: the edit was deleted and every locale stays to be pushed.
@@ -402,6 +477,7 @@ QCoro::Task<> PushService::pushPlay(AppRecord* app, QList<Target> dirty)
         } else {
             setPhase(appId, PushPhase::Error{googlePlayFailed(error), false});
         }
+        activitylog::save(m_context, kPushComponent);
         co_return;
     }
 
@@ -425,6 +501,7 @@ QCoro::Task<> PushService::pushPlay(AppRecord* app, QList<Target> dirty)
                 loc->setText(f, *stored);
             loc->setBaseline(f, stored ? *stored : sentText);
         }
+        pushcheck::clearSending(*loc);
         loc->setBaselineSyncedAt(now);
         loc->setUpdatedAt(now);
     }
@@ -477,7 +554,7 @@ void PushService::markUnconfirmed(Localization* localization)
 {
     // Texts and baselines stay as they were: the pull that checks merges what the store holds into them.
     if (localization && !localization->isDeleted())
-        localization->setUnconfirmedPushAt(QDateTime::currentDateTimeUtc());
+        pushcheck::markUnconfirmed(*localization);
 }
 
 bool PushService::isPushing(const AppRecord* app)

@@ -41,12 +41,28 @@ struct LocaleFailure;
 //   being pulled waits for the pull to end before it looks at what changed, and a pull waits for a push.
 // - A record deleted while a request is under way is left alone; its locale counts neither as pushed nor as
 //   failed.
-// - A change whose request went out but whose answer never came (it timed out, its connection dropped, a quit
-//   stopped waiting) may have been taken by the store: its locales are marked as waiting for a check
-//   (Localization::unconfirmedPushAt, sync/PushCheck.h) with their texts and baselines as they were, the phase and a
-//   warning event say so, and nothing of the run counts them as pushed or failed. A locale that waits is never
+// - Each change is saved as under way on its locales (Localization::pushSentAt, sync/PushCheck.h) before its request
+//   goes out, and cleared in the save of its answer; a store that cannot be written to sends nothing. A change whose
+//   request went out but whose answer never came (it timed out, its connection dropped, a quit stopped waiting) may
+//   have been taken by the store: its locales are marked as waiting for a check (Localization::unconfirmedPushAt)
+//   with their texts and baselines as they were, the phase and a warning event say so, and nothing of the run counts
+//   them as pushed or failed. One that certainly never left (refused before sending) is unpushed as before. A locale that waits is never
 //   sent again before a pull has settled it: a whole-app push passes it over, and a push asked for it by name (one
 //   locale, or a reviewed plan) is refused with a message that says why.
+// Tells when a push of an app starts or ends, by any push service, by the app's ascId: a control that offers to push
+// the app follows it, since a push asked for meanwhile would be refused or wait. Main thread only.
+class PushRuns : public QObject {
+    Q_OBJECT
+public:
+    static PushRuns& shared();
+
+signals:
+    void changed(const QString& appAscId);
+
+private:
+    PushRuns() = default;
+};
+
 class PushService : public QObject, public std::enable_shared_from_this<PushService> {
     Q_OBJECT
     Q_DISABLE_COPY(PushService)
@@ -58,7 +74,7 @@ public:
     const PushPhase& phase() const { return m_phase; }
     // The last run on the app (by its ascId); idle when none.
     PushPhase phaseOf(const QString& appAscId) const { return m_appPhases.of(appAscId); }
-    // Whether any push service is pushing the app now.
+    // Whether any push service is pushing the app now (PushRuns says when that changes).
     static bool isPushing(const AppRecord* app);
 
     // Pushes every locale of the app that differs from its baselines.

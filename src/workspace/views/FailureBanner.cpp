@@ -79,6 +79,7 @@ void FailureBanner::render(const frametext::Banner& banner)
     m_messageLimit = banner.messageHeight;
     m_createVersion->setVisible(banner.offersNewVersion);
     m_retry->setVisible(banner.offersRetry);
+    m_retry->setEnabled(banner.retryEnabled);
     fitMessage();
 }
 

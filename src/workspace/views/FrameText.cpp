@@ -144,6 +144,20 @@ Banner pushUnconfirmed(const QString& message)
     return banner;
 }
 
+Banner nothingToPushUntilChecked(const QString& message)
+{
+    Banner banner = pushUnconfirmed(message);
+    banner.title = Text::tr("Nothing to push yet");
+    return banner;
+}
+
+QString nothingToPushMessage(Storefront store, const QStringList& locales, const QString& nextStep)
+{
+    return Text::tr("Every change of this app is in the last push of %1, which %2 never answered, so there is "
+                    "nothing to push until what it holds is known. %3")
+        .arg(text::joinCodes(locales), storefront::consoleName(store), nextStep);
+}
+
 QString createVersionFailure(const QString& description)
 {
     return Text::tr("Couldn't create version: %1").arg(description);

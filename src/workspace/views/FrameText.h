@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -47,11 +48,16 @@ struct Banner {
     int messageHeight = 100;
     bool offersNewVersion = false;  // the store refused because the version is locked
     bool offersRetry = true;        // false when nothing failed that a retry would send
+    bool retryEnabled = true;       // false while a push of the app runs, which a retry would wait for
 };
 Banner pullFailure(Storefront store, const QString& message);
 Banner pushFailure(const QString& message, bool needsNewVersion);
 // A push whose answer never came, while a pull has not settled what the store made of it.
 Banner pushUnconfirmed(const QString& message);
+// A push asked for (by its shortcut or the menu) when every change of the app is in a push not confirmed, and the
+// message that says so: the store, those locales, and what is done to find out (pushcheck::nextStep).
+Banner nothingToPushUntilChecked(const QString& message);
+QString nothingToPushMessage(Storefront store, const QStringList& locales, const QString& nextStep);
 QString createVersionFailure(const QString& description);
 
 // What Overview and Markets show while the app has no locale: the failed pull, the pull under way, or the

@@ -12,6 +12,7 @@
 #include "nav/holders/PushHolder.h"
 #include "nav/holders/SyncHolder.h"
 #include "sync/PushCheck.h"
+#include "sync/push/PushService.h"
 #include "workspace/FrameCounts.h"
 #include "workspace/RefreshControl.h"
 #include "workspace/views/FrameText.h"
@@ -105,6 +106,14 @@ WorkspaceFrameController::WorkspaceFrameController(ModelContext& context, AppNav
         if (m_onScreen)
             handleIntent(m_nav.pendingIntent());
     });
+    // A push of the shown app by anyone disables the controls that would push it; a check of it changes what the
+    // push bar and banner say of a push not confirmed.
+    const auto ofShownApp = [this](const QString& appAscId) {
+        if (isShown(appAscId))
+            emit pushChanged();
+    };
+    connect(&PushRuns::shared(), &PushRuns::changed, this, ofShownApp);
+    connect(&PushCheckEvents::shared(), &PushCheckEvents::changed, this, ofShownApp);
 }
 
 WorkspaceFrameController::~WorkspaceFrameController() = default;
@@ -221,8 +230,16 @@ void WorkspaceFrameController::startPushFlow()
     if (!m_app || m_app->isDeleted() || m_pushFlow->isPushing(m_app))
         return;
     // The count kept for the header may not have seen the last edit yet.
-    if (recountDirtyLocales() <= 0)
+    if (recountDirtyLocales() <= 0) {
+        // Every change is in a push the store never answered: the shortcut says so where a push's outcome shows,
+        // rather than doing nothing.
+        if (m_checkingCount > 0 && !m_nothingToPush.contains(m_app->ascId())) {
+            m_nothingToPush.insert(m_app->ascId());
+            emit pushChanged();
+        }
         return;
+    }
+    m_nothingToPush.remove(m_app->ascId());
     if (m_app->storefront() == Storefront::playStore)
         startRetryPush();
     else if (isVersionLocked())
@@ -368,8 +385,11 @@ void WorkspaceFrameController::dismissPullError()
 
 void WorkspaceFrameController::dismissPushError()
 {
-    if (m_app)
-        m_pushFlow->dismissError(m_app);
+    if (!m_app)
+        return;
+    if (m_nothingToPush.remove(m_app->ascId()))
+        emit pushChanged();
+    m_pushFlow->dismissError(m_app);
 }
 
 bool WorkspaceFrameController::isVersionLocked() const
@@ -389,6 +409,9 @@ int WorkspaceFrameController::recountDirtyLocales()
     const bool changed = dirty != m_dirtyCount || checking != m_checkingCount;
     m_dirtyCount = dirty;
     m_checkingCount = checking;
+    // Settled, or something to push now: the word that there was nothing is over.
+    if (m_app && (checking == 0 || dirty > 0))
+        m_nothingToPush.remove(m_app->ascId());
     if (!recountOverview() && changed)
         emit countsChanged();
     return dirty;
@@ -435,6 +458,8 @@ pushbar::State WorkspaceFrameController::pushBar() const
     in.versionLocked = isVersionLocked();
     in.reviewAvailable = isSheetAvailable(FrameSheet::prePushReview);
     in.pushShortcut = shortcuts::label(shortcuts::pushToASC());
+    in.pushRunning = PushService::isPushing(m_app);
+    in.checkNextStep = m_app ? pushcheck::nextStep(*m_app) : QString();
     return pushbar::state(in);
 }
 
@@ -460,15 +485,24 @@ std::optional<frametext::Banner> WorkspaceFrameController::pullBanner() const
 
 std::optional<frametext::Banner> WorkspaceFrameController::pushBanner() const
 {
+    if (m_app && m_nothingToPush.contains(m_app->ascId())) {
+        return frametext::nothingToPushUntilChecked(frametext::nothingToPushMessage(
+            m_app->storefront(), pushcheck::awaitingLocales(*m_app), pushcheck::nextStep(*m_app)));
+    }
     const std::optional<PushPhase> phase = pushPhase();
     const auto* error = phase ? std::get_if<PushPhase::Error>(&*phase) : nullptr;
     if (!error)
         return std::nullopt;
     // Once a pull has settled what the store made of it, the activity log tells the outcome; the push bar and the
-    // locales show where they stand.
-    if (error->unconfirmed)
-        return m_checkingCount > 0 ? std::optional(frametext::pushUnconfirmed(error->message)) : std::nullopt;
-    return frametext::pushFailure(error->message, error->needsNewVersion);
+    // locales show where they stand. Until then the banner says what is done to find out, or why it could not be.
+    if (error->unconfirmed) {
+        if (m_checkingCount <= 0 || !m_app)
+            return std::nullopt;
+        return frametext::pushUnconfirmed(error->message + u' ' + pushcheck::nextStep(*m_app));
+    }
+    frametext::Banner banner = frametext::pushFailure(error->message, error->needsNewVersion);
+    banner.retryEnabled = !PushService::isPushing(m_app);
+    return banner;
 }
 
 void WorkspaceFrameController::selectWorkspace(AppView view)

@@ -77,8 +77,9 @@ public:
     void disappeared();
 
     void handleIntent(const std::optional<AppIntent>& intent);
-    // The review-and-push step: nothing without unpushed changes (counted now); a Google Play app is pushed at
-    // once; a locked App Store version asks for a new one; otherwise the pre-push review opens.
+    // The review-and-push step: nothing without unpushed changes (counted now), and when the only changes are in a
+    // push not confirmed, a banner that says so; a Google Play app is pushed at once; a locked App Store version asks
+    // for a new one; otherwise the pre-push review opens.
     void startPushFlow();
     // The one place the pre-push review is opened from; its confirmation calls confirmPrePushReview with the
     // texts it showed, and the push sends those and nothing else, after any push of the app under way.
@@ -184,6 +185,8 @@ private:
     QSet<FrameSheet> m_shownSheets;
     QSet<FrameSheet> m_availableSheets;
     QSet<const AppRecord*> m_pulls;
+    // Apps (by ascId) for which a push was asked while every change was in a push not confirmed.
+    QSet<QString> m_nothingToPush;
 
     int m_dirtyCount = 0;
     int m_checkingCount = 0;

@@ -25,13 +25,13 @@ protected:
 TEST_F(AppRowTest, PendingCountsCountEachLocaleForBothFlags)
 {
     AppRecord* app = addApp(ctx(), "Tides", "com.example.tides");
-    EXPECT_EQ(approw::pendingCounts(*app), (approw::PendingCounts{0, 0}));
+    EXPECT_EQ(approw::pendingCounts(*app), (approw::PendingCounts{0, 0, 0, {}}));
     addLocale(ctx(), app, "en-US", true);  // the primary locale, edited
     addLocale(ctx(), app, "de-DE");
     addLocale(ctx(), app, "fr-FR");
     addLocale(ctx(), app, "ja", true);
     // Two edited (en-US, ja); the two clean ones lag behind the edited primary locale.
-    EXPECT_EQ(approw::pendingCounts(*app), (approw::PendingCounts{2, 2}));
+    EXPECT_EQ(approw::pendingCounts(*app), (approw::PendingCounts{2, 2, 0, {}}));
 }
 
 // A locale whose last push the store never answered is counted apart: it may well be live, so it is not "unpushed".
@@ -41,9 +41,11 @@ TEST_F(AppRowTest, PendingCountsKeepALocaleAwaitingItsCheckOutOfTheUnpushed)
     addLocale(ctx(), app, "en-US");
     addLocale(ctx(), app, "de-DE", true);
     addLocale(ctx(), app, "fr-FR", true)->setUnconfirmedPushAt(QDateTime::currentDateTimeUtc());
-    EXPECT_EQ(approw::pendingCounts(*app), (approw::PendingCounts{1, 0, 1}));
-    EXPECT_EQ(approw::unconfirmedHelp(1), "The store never answered the last push of 1 locale, so whether it took it "
-                                          "is not known yet — Quorvix pulls the app to find out.");
+    EXPECT_EQ(approw::pendingCounts(*app),
+              (approw::PendingCounts{1, 0, 1, QStringLiteral("Quorvix pulls the app to find out.")}));
+    EXPECT_EQ(approw::unconfirmedHelp(1, QStringLiteral("Quorvix pulls the app to find out.")),
+              "The store never answered the last push of 1 locale, so whether it took it is not known yet. Quorvix "
+              "pulls the app to find out.");
 }
 
 TEST_F(AppRowTest, PillHelpTextsAgreeWithTheCount)

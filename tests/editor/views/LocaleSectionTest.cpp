@@ -392,6 +392,49 @@ TEST_F(LocaleSectionTest, URLRowsShowTheirRequirementChangesAndBrowserButton)
     EXPECT_EQ(bare.helpSymbol(), nullptr);
 }
 
+// While the store has not confirmed the locale's last push, every part of the card says so and none says "unpushed":
+// not the header's marker, not a field's orange dot, its last-synced hint or its square in the health strip.
+TEST_F(LocaleSectionTest, ALocaleWhosePushIsNotConfirmedShowsOneStateInEveryField)
+{
+    de->setAppDescription(QStringLiteral("Neue Beschreibung"));
+    de->setSupportUrl(QStringLiteral("https://example.com/hilfe"));
+    de->setUnconfirmedPushAt(QDateTime::currentDateTimeUtc());
+    endTurn();
+    LocaleSection card(*app, *de, holder);
+    card.setExpanded(true);
+    card.show();
+    CountedTextInput* description = nullptr;
+    for (CountedTextInput* input : card.fieldEditors()->inputs()) {
+        if (input->label()->text() == QLatin1String("Description"))
+            description = input;
+    }
+    ASSERT_TRUE(description);
+    URLFieldRow* support = card.fieldEditors()->urlRows().value(2);
+    ASSERT_TRUE(support);
+    auto* cell = child<QWidget>(card, "healthCell_appDescription");
+    const auto marks = [&] {
+        QStringList shown;
+        for (QWidget* mark : {static_cast<QWidget*>(description->dirtyDot()), static_cast<QWidget*>(description->hint()),
+                              static_cast<QWidget*>(support->dirtyDot()), static_cast<QWidget*>(support->hint()),
+                              child<QWidget>(card, "urlDirtyDot"), child<QWidget>(card, "unpushedMarker"),
+                              child<QWidget>(card, "pushCheckSymbol")}) {
+            if (mark->isVisibleTo(&card))
+                shown << mark->objectName();
+        }
+        return shown;
+    };
+    EXPECT_EQ(marks(), QStringList{"pushCheckSymbol"});
+    EXPECT_EQ(cell->toolTip(), QString::fromUtf8("Description: 17 of 4000 characters — push not confirmed"));
+    EXPECT_EQ(cell->accessibleName(), cell->toolTip());
+
+    // Settled as not taken: the same texts are unpushed edits again, everywhere.
+    de->setUnconfirmedPushAt(std::nullopt);
+    endTurn();
+    EXPECT_EQ(marks(), (QStringList{"dirtyDot", "baselineHint", "dirtyDot", "baselineHint", "urlDirtyDot",
+                                    "unpushedMarker"}));
+    EXPECT_EQ(cell->toolTip(), QString::fromUtf8("Description: 17 of 4000 characters — unpushed changes"));
+}
+
 TEST_F(LocaleSectionTest, CopyButtonsAppearWhenThePrimaryHasAnAddress)
 {
     LocaleSection primary(*app, *en, holder);

@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnusableStoreTest, ::testing::Values(
                  QDir().mkpath(folder());
                  Database(paths::storeFile()).exec(QStringLiteral("CREATE TABLE Notes (body TEXT)"));
              }},
-    Unusable{"otherSchemaVersion", [] { makeOurStore([](Database& db) { db.exec(QStringLiteral("PRAGMA user_version = 5")); }); }},
+    Unusable{"otherSchemaVersion", [] { makeOurStore([](Database& db) { db.exec(QStringLiteral("PRAGMA user_version = 6")); }); }},
     Unusable{"missingField",
              [] { makeOurStore([](Database& db) { db.exec(QStringLiteral("ALTER TABLE AppRecord DROP COLUMN appBrief")); }); }}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -437,7 +437,7 @@ TEST_P(ForeignStoreWithLogTest, IsMovedAsideWithTheBytesThatWereThere)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ForeignStoreWithLogTest, ::testing::Values(
     Foreign{"anotherProgramsDatabase", "PRAGMA application_id = 7; CREATE TABLE Notes (body TEXT); INSERT INTO Notes VALUES ('kept')"},
-    Foreign{"newerSchema", "PRAGMA user_version = 5; INSERT INTO StoreMetadata VALUES ('newer', 'yes')"}),
+    Foreign{"newerSchema", "PRAGMA user_version = 6; INSERT INTO StoreMetadata VALUES ('newer', 'yes')"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StoreRecoveryTest, AStoreThatOpensIsLeftAlone)

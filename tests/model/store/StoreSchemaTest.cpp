@@ -53,7 +53,7 @@ TEST_F(StoreSchemaTest, FourteenTablesNamedAsTheTypesWithAColumnPerStoredField)
                          "baselineKeywords baselineAppDescription baselinePromoText baselineWhatsNew "
                          "baselinePrivacyPolicyUrl baselineMarketingUrl baselineSupportUrl baselineShortDescription "
                          "baselineFullDescription baselineVideoUrl baselineSyncedAt ascVersionLocalizationId "
-                         "ascInfoLocalizationId updatedAt unconfirmedPushAt app"},
+                         "ascInfoLocalizationId updatedAt unconfirmedPushAt pushSentAt pushSentTexts app"},
         {"Keyword", "term country tags notes isFavorite addedAt app"},
         {"KeywordRank", "scannedAt position topAppsJSON keyword"},
         {"KeywordMetrics", "popularity difficulty source updatedAt keyword"},
@@ -84,7 +84,7 @@ TEST_F(StoreSchemaTest, TheFileRecordsItsSchemaVersionAndRunsWithAWriteAheadLog)
 {
     EXPECT_EQ(scalarText(QStringLiteral("SELECT value FROM StoreMetadata WHERE key = 'schemaVersion'")),
               QStringLiteral("1.0.0"));
-    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("4"));
+    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("5"));
     EXPECT_EQ(scalarText(QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
     EXPECT_EQ(scalarText(QStringLiteral("PRAGMA foreign_keys")), QStringLiteral("1"));
     const QString path = container().storePath();
@@ -108,7 +108,7 @@ TEST_F(StoreSchemaTest, AStoreOfTheFirstSchemaIsBroughtUpToDateKeepingItsRows)
             db.exec(sql);
     }
     reopen();
-    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("4"));
+    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("5"));
     EXPECT_EQ(columnsOf(QStringLiteral("AppRecord")).last(), QStringLiteral("sku"));
     EXPECT_EQ(columnsOf(QStringLiteral("ExternalData")).mid(2), (QStringList{QStringLiteral("hash"), QStringLiteral("refs")}));
     const QList<AppRecord*> apps = ctx().fetch<AppRecord>();
@@ -153,11 +153,13 @@ TEST_F(StoreSchemaTest, AStoreOfTheSecondSchemaNamesTheRunsOfItsLoggedPulls)
         Database db(path);
         db.exec(QStringLiteral("DROP INDEX ActivityEvent_kind"));
         db.exec(QStringLiteral("ALTER TABLE ActivityEvent DROP COLUMN kindRaw"));
+        for (const QString& sql : testsupport::backToFourthSchema())
+            db.exec(sql);
         db.exec(QStringLiteral("ALTER TABLE Localization DROP COLUMN unconfirmedPushAt"));
         db.exec(QStringLiteral("PRAGMA user_version = 2"));
     }
     reopen();
-    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("4"));
+    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("5"));
     for (const auto& e : events) {
         const ActivityEvent* event = ctx().fetchFirst<ActivityEvent>(field("summary") == QString::fromUtf8(e.summary));
         ASSERT_TRUE(event) << e.summary;
@@ -185,13 +187,16 @@ TEST_F(StoreSchemaTest, AStoreOfTheThirdSchemaKeepsItsLocalesAndGainsTheUnconfir
     close();
     {
         Database db(path);
+        for (const QString& sql : testsupport::backToFourthSchema())
+            db.exec(sql);
         db.exec(QStringLiteral("ALTER TABLE Localization DROP COLUMN unconfirmedPushAt"));
         db.exec(QStringLiteral("PRAGMA user_version = 3"));
     }
     reopen();
-    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("4"));
+    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("5"));
     const QStringList columns = columnsOf(QStringLiteral("Localization"));
-    EXPECT_EQ(columns.mid(columns.size() - 2), (QStringList{QStringLiteral("app"), QStringLiteral("unconfirmedPushAt")}));
+    EXPECT_EQ(columns.mid(columns.size() - 4), (QStringList{QStringLiteral("app"), QStringLiteral("unconfirmedPushAt"),
+                                                            QStringLiteral("pushSentAt"), QStringLiteral("pushSentTexts")}));
     Localization* kept = ctx().fetchFirst<Localization>();
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->title(), QStringLiteral("Beispiel neu"));
@@ -211,6 +216,48 @@ TEST_F(StoreSchemaTest, AStoreOfTheThirdSchemaKeepsItsLocalesAndGainsTheUnconfir
     EXPECT_EQ(again->unconfirmedPushAt(), at);
     EXPECT_FALSE(again->isUnpushed());
     EXPECT_TRUE(again->isDirty());
+}
+
+// A store of the fourth schema kept no push under way. Its locales open as they were, a push not confirmed included,
+// with nothing under way; the fields it gains take values and keep them.
+TEST_F(StoreSchemaTest, AStoreOfTheFourthSchemaKeepsItsMarksAndGainsThePushUnderWay)
+{
+    AppRecord* app = ctx().insert(std::make_unique<AppRecord>(QStringLiteral("123"), QStringLiteral("com.example"),
+                                                              QStringLiteral("Example"), QStringLiteral("en-US"),
+                                                              std::nullopt, std::nullopt, Storefront::appStore,
+                                                              std::nullopt, QDateTime::currentDateTimeUtc()));
+    auto* loc = ctx().insert(std::make_unique<Localization>(QStringLiteral("de-DE"), QStringLiteral("Beispiel"),
+                                                            QString(), QString(), QString(), QString(), QString(),
+                                                            std::nullopt, std::nullopt, QDateTime::currentDateTimeUtc()));
+    loc->setApp(app);
+    loc->setTitle(QStringLiteral("Beispiel neu"));
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(1700000000, QTimeZone::utc());
+    loc->setUnconfirmedPushAt(at);
+    ctx().save();
+    const QString path = container().storePath();
+    close();
+    {
+        Database db(path);
+        for (const QString& sql : testsupport::backToFourthSchema())
+            db.exec(sql);
+    }
+    reopen();
+    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("5"));
+    Localization* kept = ctx().fetchFirst<Localization>();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->unconfirmedPushAt(), at);
+    EXPECT_EQ(kept->pushSentAt(), std::nullopt);
+    EXPECT_EQ(kept->pushSentTexts(), std::nullopt);
+    EXPECT_EQ(kept->title(), QStringLiteral("Beispiel neu"));
+
+    kept->setPushSentAt(at);
+    kept->setPushSentTexts(QStringLiteral("{\"title\":{\"sent\":\"Beispiel neu\",\"was\":\"Beispiel\"}}"));
+    ctx().save();
+    reopen();
+    Localization* again = ctx().fetchFirst<Localization>();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->pushSentAt(), at);
+    EXPECT_EQ(again->pushSentTexts(), QStringLiteral("{\"title\":{\"sent\":\"Beispiel neu\",\"was\":\"Beispiel\"}}"));
 }
 
 // The log is copied into the file by the store's own checkpoints once it has grown, not only when the program

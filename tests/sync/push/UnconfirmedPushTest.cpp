@@ -1,12 +1,18 @@
 // A push whose answer never came (here: a slow network, the client giving up before the store answered) is neither
-// pushed nor failed: the store may have taken it. Its locale waits for a pull, across a restart, and the pull
-// settles it as the store has it: clean when the store took the texts, unpushed again when it did not.
+// pushed nor failed: the store may have taken it. Each change is on disk as under way before it is sent, its locale
+// waits for a pull, across a restart, and the pull settles it as far as the store's texts tell: clean when the store
+// took them, unpushed again when it plainly did not, still not confirmed while it may yet.
+#include "model/store/Database.h"
 #include "sync/PushCheck.h"
 #include "sync/PushServiceFixture.h"
 #include "sync/pull/PlaySyncService.h"
 #include "sync/pull/SyncService.h"
 
 #include <QNetworkReply>
+#include <QTcpServer>
+
+#include <functional>
+#include <ostream>
 
 namespace {
 
@@ -56,6 +62,34 @@ protected:
                 lines << e->summary() + QStringLiteral(" | ") + e->severityRaw();
         }
         return lines;
+    }
+
+    // As if the locale's push had gone out `ago` earlier.
+    static void sentEarlier(Localization* loc, std::chrono::seconds ago)
+    {
+        const QDateTime at = QDateTime::currentDateTimeUtc().addSecs(-ago.count());
+        loc->setPushSentAt(at);
+        loc->setUnconfirmedPushAt(at);
+    }
+
+    // What the file holds of the locale's push: "sent <title sent>" while one is recorded, "unconfirmed" once it
+    // is not confirmed, "nothing" else.
+    QString onDisk(const QString& locale)
+    {
+        Statement& row = container().database().statement(
+            QStringLiteral("SELECT pushSentAt, pushSentTexts, unconfirmedPushAt FROM Localization WHERE locale = ?"));
+        row.bind(1, locale);
+        QString shown = QStringLiteral("no row");
+        if (row.step()) {
+            QStringList parts;
+            if (!row.isNull(0))
+                parts << QStringLiteral("sent ") + row.text(1);
+            if (!row.isNull(2))
+                parts << QStringLiteral("unconfirmed");
+            shown = parts.isEmpty() ? QStringLiteral("nothing") : parts.join(QStringLiteral(", "));
+        }
+        row.reset();
+        return shown;
     }
 };
 
@@ -114,16 +148,24 @@ TEST_P(UnansweredPushTest, TheLocaleWaitsAcrossARestartForThePullThatFindsWhatTh
 
     checkAsAtStart();
 
+    const QString store = c.play ? QStringLiteral("Google Play") : QStringLiteral("App Store Connect");
+    ASSERT_FALSE(pushEvents().isEmpty());
+    if (!c.applied) {
+        // Right after the push, the old text tells nothing: the store may take it yet.
+        EXPECT_TRUE(waiting->awaitsPushCheck());
+        EXPECT_FALSE(waiting->isUnpushed());
+        EXPECT_EQ(pushEvents().last(), store + QStringLiteral(" had not taken the push of ") + code
+                                           + QStringLiteral(" yet | info"));
+        sentEarlier(waiting, pushcheck::kSettleAfter);
+        checkAsAtStart();
+    }
     EXPECT_FALSE(waiting->awaitsPushCheck());
     EXPECT_EQ(waiting->title(), pushed);
     EXPECT_EQ(waiting->baseline(ListingField::title), c.applied ? pushed : before);
     EXPECT_EQ(waiting->isUnpushed(), !c.applied);
-    const QString store = c.play ? QStringLiteral("Google Play") : QStringLiteral("App Store Connect");
-    ASSERT_FALSE(pushEvents().isEmpty());
     EXPECT_EQ(pushEvents().last(),
               c.applied ? store + QStringLiteral(" had taken the push of ") + code + QStringLiteral(" | info")
-                        : store + QStringLiteral(" had not taken all of the push of ") + code
-                      + QStringLiteral(" | warning"));
+                        : store + QStringLiteral(" had not taken the push of ") + code + QStringLiteral(" | warning"));
     reopen();
     EXPECT_TRUE(pushcheck::appsAwaitingCheck(ctx()).isEmpty());
     EXPECT_EQ(locale(ctx().fetchFirst<AppRecord>(), code)->isUnpushed(), !c.applied);
@@ -187,6 +229,222 @@ TEST_F(UnconfirmedPushTest, AWaitingLocaleIsRefusedByNameAndPassedOverInAWholeAp
     EXPECT_TRUE(german->awaitsPushCheck());
     EXPECT_EQ(german->title(), QStringLiteral("de-DE neu"));
     EXPECT_FALSE(locales[1]->isDirty());
+}
+
+struct OneStore {
+    const char* name;
+    bool play;
+};
+
+void PrintTo(const OneStore& store, std::ostream* os)
+{
+    *os << store.name;
+}
+
+class EachStoreTest : public UnconfirmedPushTest, public ::testing::WithParamInterface<OneStore> {};
+
+INSTANTIATE_TEST_SUITE_P(BothStores, EachStoreTest,
+                         ::testing::Values(OneStore{"AppStore", false}, OneStore{"GooglePlay", true}),
+                         [](const ::testing::TestParamInfo<OneStore>& info) { return std::string(info.param.name); });
+
+// Before a change goes out, the file holds it as under way, with the text it sends: a program killed while the store
+// holds its request leaves that for the next start. The answer clears it in the same save as the baselines.
+TEST_P(EachStoreTest, TheChangeIsOnDiskBeforeItGoesOutAndClearedWithItsAnswer)
+{
+    AppRecord* app = nullptr;
+    Localization* loc = nullptr;
+    if (GetParam().play) {
+        app = addPlayApp();
+        loc = app->localizations().first();
+        ctx().save();
+        loc->setTitle(QStringLiteral("Atlas Pro"));
+        google.delayNth(3, 1500ms);
+    } else {
+        app = addAscApp();
+        loc = addEditedAscLocales(app, {QStringLiteral("de-DE")}).first();
+        asc.server().setLatency(1500ms);
+    }
+    const QString code = loc->locale();
+    const auto changeArrived = [&] {
+        if (!GetParam().play)
+            return !asc.requests("PATCH").isEmpty();
+        for (const RecordedRequest& r : google.apiRequests()) {
+            if (r.path.endsWith(QLatin1String(":commit")))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_EQ(onDisk(code), QStringLiteral("nothing"));
+
+    auto push = service->push(app);
+    ASSERT_TRUE(testsupport::waitUntil(changeArrived));
+    const QString sent = onDisk(code);
+    EXPECT_TRUE(sent.startsWith(QStringLiteral("sent "))) << sent.toStdString();
+    EXPECT_TRUE(sent.contains(QStringLiteral("\"sent\":\"") + loc->title() + u'"')) << sent.toStdString();
+    EXPECT_FALSE(sent.contains(QStringLiteral("unconfirmed")));
+    // Under way in this program, the locale is not shown as not confirmed.
+    EXPECT_FALSE(loc->awaitsPushCheck());
+
+    run(std::move(push));
+    EXPECT_EQ(service->phase(), PushPhase(PushPhase::Done{1})) << describe(service->phase()).toStdString();
+    EXPECT_EQ(onDisk(code), QStringLiteral("nothing"));
+    EXPECT_FALSE(loc->isDirty());
+}
+
+// A refusal, or a request that never left, leaves the locale unpushed as before and nothing under way on disk, though
+// the change was recorded as under way before it went: only a change sent and not answered waits for a check (the
+// cases above).
+TEST_F(UnconfirmedPushTest, ARefusedOrUnsentChangeLeavesNothingToCheck)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const QString nowhere = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
+    closed.close();
+    const struct {
+        const char* name;
+        bool play;
+        std::function<std::shared_ptr<PushService>()> arrange;
+    } cases[] = {
+        {"App Store Connect refused it", false,
+         [&] {
+             asc.answerNth(1, "PATCH", QStringLiteral(".*"),
+                           FakeAppStoreConnect::errorReply(409, QStringLiteral("ENTITY_ERROR"),
+                                                           QStringLiteral("Refused"), QStringLiteral("No.")));
+             return service;
+         }},
+        {"App Store Connect could not be reached", false,
+         [&] {
+             qputenv("QUORVIX_ASC_ORIGIN", nowhere.toUtf8());
+             const std::shared_ptr<PushService> away = makeService();
+             asc.installAsOrigin();
+             return away;
+         }},
+        {"Google Play refused the commit", true,
+         [&] {
+             google.answerNth(3, Reply::json(500, QByteArray(R"({"error":{"code":500,"message":"Backend error"}})")));
+             return service;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppRecord* app = c.play ? addPlayApp() : addAscApp();
+        Localization* loc = c.play ? app->localizations().first() : addAscLocale(app, QStringLiteral("de-DE"));
+        ctx().save();
+        loc->setTitle(QStringLiteral("Atlas Pro"));
+        const std::shared_ptr<PushService> pushing = c.arrange();
+
+        run(pushing->push(app));
+
+        const auto* error = std::get_if<PushPhase::Error>(&pushing->phase());
+        ASSERT_TRUE(error) << describe(pushing->phase()).toStdString();
+        EXPECT_FALSE(error->unconfirmed) << error->message.toStdString();
+        EXPECT_FALSE(loc->awaitsPushCheck());
+        EXPECT_TRUE(loc->isUnpushed());
+        EXPECT_EQ(loc->baseline(ListingField::title), QString::fromLatin1(c.play ? "Atlas" : "Atlas de-DE"));
+        EXPECT_EQ(onDisk(loc->locale()), QStringLiteral("nothing"));
+        ctx().remove(app);
+        ctx().save();
+    }
+}
+
+// A store that cannot be written to sends nothing: what became of the change could not be known after a kill.
+TEST_F(UnconfirmedPushTest, AChangeThatCannotBeRecordedIsNotSent)
+{
+    AppRecord* app = addAscApp();
+    Localization* loc = addEditedAscLocales(app, {QStringLiteral("de-DE")}).first();
+    ctx().save();
+    exec(QStringLiteral("CREATE TEMP TRIGGER refuseUnderWay BEFORE UPDATE OF pushSentAt ON Localization "
+                        "WHEN NEW.pushSentAt IS NOT NULL BEGIN SELECT RAISE(ABORT, 'disk is full'); END"));
+
+    run(service->push(app));
+
+    const auto* error = std::get_if<PushPhase::Error>(&service->phase());
+    ASSERT_TRUE(error) << describe(service->phase()).toStdString();
+    EXPECT_FALSE(error->unconfirmed);
+    EXPECT_TRUE(error->message.contains(QStringLiteral("disk is full"))) << error->message.toStdString();
+    EXPECT_TRUE(asc.requests("PATCH").isEmpty());
+    EXPECT_TRUE(loc->isUnpushed());
+    EXPECT_EQ(loc->pushSentAt(), std::nullopt);
+    EXPECT_EQ(loc->title(), QStringLiteral("de-DE neu"));
+}
+
+// The store answered nothing in time and took the change a while later, as one was seen to do seventy seconds on. The
+// pull made at once finds the old text and says only that it was not taken yet; the locale is not offered for pushing
+// meanwhile, and the pull the program makes once the wait has passed finds the text and settles it as taken.
+TEST_P(EachStoreTest, AStoreThatTakesTheChangeLateIsNotCalledOneThatDidNot)
+{
+    const OneStore& c = GetParam();
+    AppRecord* app = nullptr;
+    Localization* loc = nullptr;
+    if (c.play) {
+        app = addPlayApp();
+        loc = app->localizations().first();
+        ctx().save();
+        loc->setTitle(QStringLiteral("Atlas Pro"));
+        google.answerNth(3, Reply::hangs());
+    } else {
+        app = addAscApp();
+        loc = addEditedAscLocales(app, {QStringLiteral("de-DE")}).first();
+        asc.answerNth(1, "PATCH", QStringLiteral(".*"), Reply::hangs());
+    }
+    run(impatientService()->push(app));
+    ASSERT_TRUE(loc->awaitsPushCheck());
+    // As if the push had gone out almost the whole wait ago, so that the pull after it comes soon.
+    sentEarlier(loc, pushcheck::kSettleAfter - 2s);
+    const auto sync = std::make_shared<SyncService>(ctx(), std::make_unique<ASCClient>(ascClient()), &network);
+    const auto play = std::make_shared<PlaySyncService>(ctx(), playClient());
+
+    run(pushcheck::check(app, sync, play));
+
+    EXPECT_TRUE(loc->awaitsPushCheck());
+    EXPECT_FALSE(loc->isUnpushed());
+    EXPECT_TRUE(pushcheck::nextStep(*app).contains(QStringLiteral("pulls the app again")))
+        << pushcheck::nextStep(*app).toStdString();
+    const QString store = c.play ? QStringLiteral("Google Play") : QStringLiteral("App Store Connect");
+    EXPECT_EQ(pushEvents().last(), store + QStringLiteral(" had not taken the push of ") + loc->locale()
+                                       + QStringLiteral(" yet | info"));
+    // The store takes it now.
+    if (c.play)
+        google.addApp(kPackage, {FakeGoogle::listing(QStringLiteral("en-US"), QStringLiteral("Atlas Pro"),
+                                                     QStringLiteral("Maps"), QStringLiteral("Offline maps"))});
+    else
+        asc.setAttributes(*loc->ascInfoLocalizationId(), {{"name", loc->title()}});
+
+    EXPECT_TRUE(testsupport::waitFor("the program's own later pull", [&] { return !loc->awaitsPushCheck(); },
+                                     [&] { return pushEvents().join('\n'); }));
+    EXPECT_FALSE(loc->isDirty());
+    EXPECT_EQ(pushEvents().last(), store + QStringLiteral(" had taken the push of ") + loc->locale()
+                                       + QStringLiteral(" | info"));
+}
+
+// A check whose pull fails leaves the locale not confirmed and says why, instead of claiming it pulls the app: an app
+// its store no longer has, or a store without credentials.
+TEST_F(UnconfirmedPushTest, ACheckThatCannotPullSaysWhy)
+{
+    AppRecord* app = addAscApp();
+    Localization* loc = addEditedAscLocales(app, {QStringLiteral("de-DE")}).first();
+    loc->setUnconfirmedPushAt(QDateTime::currentDateTimeUtc());
+    ctx().save();
+    EXPECT_EQ(pushcheck::nextStep(*app), QStringLiteral("Quorvix pulls the app to find out."));
+    const auto sync = std::make_shared<SyncService>(ctx(), std::make_unique<ASCClient>(ascClient()), &network);
+
+    run(pushcheck::check(app, nullptr, nullptr));
+    EXPECT_TRUE(loc->awaitsPushCheck());
+    EXPECT_EQ(pushcheck::nextStep(*app),
+              QStringLiteral("Quorvix could not pull the app to find out: no App Store Connect credentials are "
+                             "stored. Add them in Settings, then refresh the app."));
+
+    asc.remove(ascAppId);
+    run(pushcheck::check(app, sync, nullptr));
+    EXPECT_TRUE(loc->awaitsPushCheck());
+    const std::optional<QString> failure = pushcheck::checkFailure(*app);
+    ASSERT_TRUE(failure);
+    const SyncService::Phase pulledPhase = sync->phaseOf(ascAppId);
+    const auto* pulled = std::get_if<SyncService::Error>(&pulledPhase);
+    ASSERT_TRUE(pulled);
+    EXPECT_EQ(*failure, pulled->text);
+    EXPECT_TRUE(failure->contains(QStringLiteral("404"))) << failure->toStdString();
+    EXPECT_EQ(pushcheck::nextStep(*app), QStringLiteral("Quorvix could not pull the app to find out: ") + *failure);
 }
 
 } // namespace

@@ -449,6 +449,45 @@ TEST_F(WorkspaceFrameViewTest, MenuCommandsActInTheirOwnWindowOnly)
     EXPECT_EQ(secondAsked[1][0].value<FrameSheet>(), FrameSheet::activityLog);
 }
 
+// The push command (its shortcut, the Go menu, the palette) when every change of the app is in a push the store never
+// answered: nothing opens, and the push banner says why, until the user dismisses it or there is something to push.
+TEST_F(WorkspaceFrameViewTest, ThePushCommandSaysWhyWhenEveryChangeAwaitsItsCheck)
+{
+    AppRecord* atlas = ascApp({QStringLiteral("en-US"), QStringLiteral("de-DE")});
+    Localization* english = atlas->localizations()[0];
+    english->setTitle(QStringLiteral("New"));
+    english->setUnconfirmedPushAt(QDateTime::currentDateTimeUtc());
+    Window& window = open(atlas);
+    QSignalSpy asked(&window.controller(), &WorkspaceFrameController::sheetRequested);
+    auto* banner = child<FailureBanner>(window, "pushErrorBanner");
+    EXPECT_FALSE(banner->isVisible());
+
+    postWindowCommand(notify::pushToASC, &window.widget);
+
+    // The frame checks the app as soon as it sees the mark, and cannot pull it without keys: the banner says so.
+    ASSERT_TRUE(waitUntil([&] {
+        return banner->isVisible() && banner->message().contains(QStringLiteral("could not pull"));
+    }));
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(banner->title(), "Nothing to push yet");
+    EXPECT_EQ(banner->message().toStdString(),
+              "Every change of this app is in the last push of en-US, which App Store Connect never answered, so there "
+              "is nothing to push until what it holds is known. Quorvix could not pull the app to find out: App Store "
+              "Connect credentials missing. Add them in Settings.");
+    EXPECT_FALSE(shownInFrame(banner->findChild<QPushButton*>("bannerRetryButton")));
+    ASSERT_TRUE(testsupport::click(banner->findChild<QPushButton*>("bannerDismissButton")));
+    ASSERT_TRUE(waitUntil([&] { return !banner->isVisible(); }));
+
+    // Asked again, it says so again; an edit elsewhere gives it something to push, and the word is over.
+    postWindowCommand(notify::pushToASC, &window.widget);
+    ASSERT_TRUE(waitUntil([&] { return banner->isVisible(); }));
+    atlas->localizations()[1]->setTitle(QStringLiteral("Neu"));
+    ASSERT_TRUE(waitUntil([&] { return !banner->isVisible(); }));
+    postWindowCommand(notify::pushToASC, &window.widget);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0][0].value<FrameSheet>(), FrameSheet::prePushReview);
+}
+
 TEST_F(WorkspaceFrameViewTest, TheActivityButtonSaysWhatItOpensOnceTheLogExists)
 {
     registry.addSheet(FrameSheet::activityLog, [](const WorkspaceContext&, QWidget*) { return nullptr; });

@@ -67,9 +67,10 @@ void AppRow::render(const AppRecord& app, approw::PendingCounts counts)
     m_name->setText(text::isolated(text::shownName(app.name())));
     m_bundleId->setText(app.bundleId());
     m_badge->setPlayStore(app.storefront() == Storefront::playStore);
-    renderPill(Pill::unpushed, counts.unpushed);
-    renderPill(Pill::unconfirmed, counts.unconfirmed);
-    renderPill(Pill::outOfSync, counts.outOfSync);
+    renderPill(Pill::unpushed, approw::unpushedHelp(counts.unpushed), counts.unpushed);
+    renderPill(Pill::unconfirmed, approw::unconfirmedHelp(counts.unconfirmed, counts.checkNextStep),
+               counts.unconfirmed);
+    renderPill(Pill::outOfSync, approw::outOfSyncHelp(counts.outOfSync), counts.outOfSync);
     setAccessibleName(text::shownName(app.name()));
 }
 
@@ -83,7 +84,7 @@ CountPill*& AppRow::pill(Pill kind)
     return m_outOfSync;
 }
 
-void AppRow::renderPill(Pill kind, int count)
+void AppRow::renderPill(Pill kind, const QString& help, int count)
 {
     CountPill*& shown = pill(kind);
     if (count <= 0) {
@@ -91,9 +92,6 @@ void AppRow::renderPill(Pill kind, int count)
         shown = nullptr;
         return;
     }
-    const QString help = kind == Pill::unpushed ? approw::unpushedHelp(count)
-        : kind == Pill::unconfirmed             ? approw::unconfirmedHelp(count)
-                                                : approw::outOfSyncHelp(count);
     if (shown) {
         shown->setCount(count, help);
         return;

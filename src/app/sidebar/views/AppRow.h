@@ -26,7 +26,7 @@ public:
 
 private:
     enum class Pill { unpushed, unconfirmed, outOfSync };  // in the order they stand
-    void renderPill(Pill kind, int count);
+    void renderPill(Pill kind, const QString& help, int count);
     CountPill*& pill(Pill kind);
 
     AppIconThumb* m_thumb;

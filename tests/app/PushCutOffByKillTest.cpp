@@ -1,0 +1,252 @@
+// The program is killed (SIGKILL: nothing of it runs again) a moment after its change reached the store, which takes
+// it and holds the answer. What it had sent is on disk already: the next start shows the locale as not confirmed
+// rather than offering to push it again, pulls the app, finds the pushed text there and settles it as pushed.
+#include "app/AppFixture.h"
+#include "app/MainWindow.h"
+#include "app/QuorvixApp.h"
+#include "app/root/RootController.h"
+#include "app/root/views/RootView.h"
+#include "clients/secrets/KeychainStore.h"
+#include "model/ModelContainer.h"
+#include "model/ModelContext.h"
+#include "model/records/ActivityEvent.h"
+#include "model/records/Localization.h"
+#include "platform/update/UpdaterController.h"
+#include "support/FakeAppStoreConnect.h"
+#include "support/FakeGoogle.h"
+#include "support/TempHome.h"
+#include "support/Wait.h"
+#include "sync/PushCheck.h"
+#include "ui/widgets/CountPill.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <memory>
+#include <ostream>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using testsupport::waitFor;
+
+const QString kPackage = QStringLiteral("com.example.tides");
+const QString kBefore = QStringLiteral("Tide Tables");
+const QString kPushed = QStringLiteral("Tide Tables Pro");
+// A sanitized program on a busy machine may take a minute to show its window.
+constexpr std::chrono::seconds kPatient{180};
+
+struct Store {
+    const char* name;
+    bool play;
+};
+
+void PrintTo(const Store& store, std::ostream* os)
+{
+    *os << store.name;
+}
+
+class PushCutOffByKillTest : public testsupport::IsolatedTest, public ::testing::WithParamInterface<Store> {
+protected:
+    void SetUp() override
+    {
+        IsolatedTest::SetUp();
+        qunsetenv(UpdaterController::kFeedVariable);
+        google.installAsOrigin();
+        asc.installAsOrigin();
+        testsupport::storeAscCredentials();
+        KeychainStore::shared().set(google.serviceAccountJson(), KeychainStore::Key::playServiceAccountJSON);
+        seed();
+    }
+
+    void TearDown() override
+    {
+        if (probe.state() != QProcess::NotRunning) {
+            probe.kill();
+            probe.waitForFinished(10000);
+        }
+        quorvix.reset();  // before its stores' fakes go
+        IsolatedTest::TearDown();
+    }
+
+    // The case's app, with its English title changed since it was last pushed.
+    void seed()
+    {
+        std::unique_ptr<ModelContainer> container = makeModelContainer();
+        ModelContext& context = container->mainContext();
+        Localization* english = nullptr;
+        if (GetParam().play) {
+            google.addApp(kPackage, {fake::FakeGoogle::listing(QStringLiteral("en-US"), kBefore)});
+            appId = kPackage;
+            AppRecord* app = apptest::addApp(context, kBefore, kPackage, Storefront::playStore);
+            english = apptest::addLocale(context, app, QStringLiteral("en-US"));
+            english->setTitle(kBefore);
+        } else {
+            appId = asc.addApp(kBefore, kPackage);
+            auto* app = context.insert(std::make_unique<AppRecord>(appId, kPackage, kBefore, QStringLiteral("en-US"),
+                                                                   std::nullopt, std::nullopt, Storefront::appStore,
+                                                                   std::nullopt, QDateTime::currentDateTimeUtc()));
+            const QString info = asc.addAppInfo(appId);
+            const QString version = asc.addVersion(appId, QStringLiteral("1.0"));
+            app->setEditableAppInfoId(info);
+            app->setEditableVersionId(version);
+            app->setEditableVersionState(QStringLiteral("PREPARE_FOR_SUBMISSION"));
+            english = apptest::addLocale(context, app, QStringLiteral("en-US"));
+            english->setTitle(kBefore);
+            infoLocalization = asc.addAppInfoLocalization(info, QStringLiteral("en-US"), {{"name", kBefore}});
+            english->setAscInfoLocalizationId(infoLocalization);
+            english->setAscVersionLocalizationId(asc.addVersionLocalization(version, QStringLiteral("en-US")));
+        }
+        english->markSynced();
+        english->setTitle(kPushed);
+        context.save();
+    }
+
+    // The change the store takes and holds the answer to: the commit, or the App Store PATCH.
+    qsizetype changesSent() const
+    {
+        if (!GetParam().play)
+            return asc.requests("PATCH").size();
+        qsizetype commits = 0;
+        for (const fake::RecordedRequest& r : google.apiRequests())
+            commits += r.path.endsWith(QLatin1String(":commit")) ? 1 : 0;
+        return commits;
+    }
+    // The title the store holds now.
+    QString storeTitle() const
+    {
+        if (!GetParam().play)
+            return asc.resource(infoLocalization)->text(QStringLiteral("name"));
+        return google.publishedListings(kPackage).value(0).value(QStringLiteral("title")).toString();
+    }
+    fake::FakeHttpServer& store() { return GetParam().play ? google.server() : asc.server(); }
+
+    // Waits for `line` on the program's standard output.
+    ::testing::AssertionResult said(const QByteArray& line)
+    {
+        const QByteArray whole = line + '\n';
+        testsupport::waitUntil(
+            [&] {
+                out += probe.readAllStandardOutput();
+                return out.contains(whole) || probe.state() == QProcess::NotRunning;
+            },
+            kPatient);
+        if (out.contains(whole))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the program said \"" << out.toStdString() << "\" and wrote "
+                                             << probe.readAllStandardError().toStdString();
+    }
+
+    Localization* english() const
+    {
+        const AppRecord* app = quorvix->modelContext().fetchFirst<AppRecord>(field("ascId") == appId);
+        return app ? app->localization(QStringLiteral("en-US")) : nullptr;
+    }
+    // The shown pill of the app's sidebar row named so, or none.
+    CountPill* pill(const char* name) const
+    {
+        for (CountPill* found : window->findChildren<CountPill*>(QString::fromLatin1(name))) {
+            if (found->isVisibleTo(window))
+                return found;
+        }
+        return nullptr;
+    }
+
+    fake::FakeGoogle google;
+    fake::FakeAppStoreConnect asc;
+    QString appId;
+    QString infoLocalization;
+    QProcess probe;
+    QByteArray out;
+    std::unique_ptr<QuorvixApp> quorvix;
+    MainWindow* window = nullptr;
+};
+
+TEST_P(PushCutOffByKillTest, TheNextStartSettlesWhatTheKilledProgramHadSent)
+{
+    // The store takes the change at once and holds its answer far longer than the test waits.
+    if (GetParam().play)
+        google.delayNth(3, 10min);  // insert, update, then the commit
+    else
+        store().setLatency(10min);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    probe.setProcessEnvironment(env);
+    probe.setProgram(QStringLiteral(QUORVIX_ENDING_PROBE));
+    probe.setArguments({QStringLiteral("quitKey")});
+    probe.start();
+    ASSERT_TRUE(probe.waitForStarted(10000));
+    ASSERT_TRUE(said("ready"));
+    // The start's own pulls find nothing to check; the latency holds only what comes after.
+    probe.write(QStringLiteral("push %1\n").arg(appId).toUtf8());
+    ASSERT_TRUE(said("pushing " + appId.toUtf8()));
+    ASSERT_TRUE(waitFor("the change to reach the store", [&] { return changesSent() == 1; },
+                        [&] { return QString::number(store().requestCount()); }, kPatient));
+    EXPECT_EQ(storeTitle(), kPushed);
+
+    ASSERT_EQ(::kill(pid_t(probe.processId()), SIGKILL), 0);
+    ASSERT_TRUE(waitFor("the program to die", [&] { return probe.state() == QProcess::NotRunning; },
+                        [] { return QString(); }, kPatient));
+    EXPECT_EQ(probe.exitStatus(), QProcess::CrashExit);
+
+    {
+        // The file as the kill left it: the change recorded as sent, the texts and baselines as they were.
+        std::unique_ptr<ModelContainer> left = makeModelContainer();
+        const AppRecord* app = left->mainContext().fetchFirst<AppRecord>(field("ascId") == appId);
+        ASSERT_TRUE(app);
+        const Localization* loc = app->localization(QStringLiteral("en-US"));
+        ASSERT_TRUE(loc);
+        EXPECT_TRUE(loc->pushSentAt().has_value());
+        EXPECT_EQ(pushcheck::sentTexts(*loc),
+                  (QList<pushcheck::SentText>{{ListingField::title, kPushed, kBefore}}));
+        EXPECT_EQ(loc->title(), kPushed);
+        EXPECT_EQ(loc->baseline(ListingField::title), kBefore);
+    }
+
+    // Slow enough to see the next start's pull under way.
+    store().setLatency(400ms);
+    quorvix = std::make_unique<QuorvixApp>(makeModelContainer());
+    window = quorvix->openMainWindow();
+    window->findChild<RootView*>()->controller().openApp(
+        quorvix->modelContext().fetchFirst<AppRecord>(field("ascId") == appId));
+    ASSERT_TRUE(english());
+    EXPECT_TRUE(english()->awaitsPushCheck());
+    EXPECT_FALSE(english()->isUnpushed());
+    const auto shown = [&] {
+        return QStringLiteral("not confirmed %1, unpushed %2, baseline %3, %4 requests")
+            .arg(pill("unconfirmedPill") != nullptr)
+            .arg(pill("unpushedPill") != nullptr)
+            .arg(english()->baseline(ListingField::title))
+            .arg(store().requestCount());
+    };
+    EXPECT_TRUE(waitFor("the window to show the locale as not confirmed",
+                        [&] { return pill("unconfirmedPill") && !pill("unpushedPill"); }, shown));
+
+    EXPECT_TRUE(waitFor("the start's pull to settle the locale as pushed", [&] {
+        return !english()->awaitsPushCheck() && !pill("unconfirmedPill") && !pill("unpushedPill");
+    }, shown));
+    EXPECT_FALSE(english()->isDirty());
+    EXPECT_EQ(english()->baseline(ListingField::title), kPushed);
+    EXPECT_EQ(english()->pushSentAt(), std::nullopt);
+    QStringList pushEvents;
+    for (const ActivityEvent* e : quorvix->modelContext().fetch<ActivityEvent>({}, {ascending("timestamp")})) {
+        if (e->typeRaw() == QLatin1String("push"))
+            pushEvents << e->summary();
+    }
+    const QString storeName = GetParam().play ? QStringLiteral("Google Play") : QStringLiteral("App Store Connect");
+    EXPECT_EQ(pushEvents, (QStringList{QStringLiteral("Push of en-US not confirmed"),
+                                       storeName + QStringLiteral(" had taken the push of en-US")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothStores, PushCutOffByKillTest,
+                         ::testing::Values(Store{"AppStore", false}, Store{"GooglePlay", true}),
+                         [](const ::testing::TestParamInfo<Store>& info) { return std::string(info.param.name); });
+
+} // namespace
