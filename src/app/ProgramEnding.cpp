@@ -4,6 +4,7 @@
 #include "platform/system/Log.h"
 #include "platform/system/QuitWindDown.h"
 #include "ui/content/AsksBeforeClosing.h"
+#include "ui/content/SheetWork.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -120,10 +121,13 @@ void ProgramEnding::close()
     if (m_stage != Stage::windingDown)
         return;
     m_stage = Stage::closing;
-    // Every sheet has had its say, or was never to have one.
+    // Every sheet has had its say, or was never to have one; one that would stay to tell what its stopped work did
+    // has nobody left to tell.
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (AsksBeforeClosing* sheet = AsksBeforeClosing::of(window))
             sheet->closeWithoutAsking();
+        if (SheetWork* work = SheetWork::of(window))
+            work->letGo();
     }
     emit closeNow(m_way);
 }

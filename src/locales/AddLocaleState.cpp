@@ -308,6 +308,16 @@ bool holdsText(const Texts& draft)
     return std::any_of(draft.cbegin(), draft.cend(), [](const QString& t) { return !text::isBlank(t); });
 }
 
+Drafts readyDrafts(const State& state)
+{
+    Drafts ready;
+    for (auto it = state.reviewDrafts.cbegin(); it != state.reviewDrafts.cend(); ++it) {
+        if (holdsText(it.value()))
+            ready.insert(it.key(), it.value());
+    }
+    return ready;
+}
+
 QString Text::title(const Profile& profile, const State& state)
 {
     const bool one = state.selected.size() == 1;
@@ -375,7 +385,7 @@ QString Text::primaryLabel(const State& state, bool busy)
     if (busy)
         return state.step == Step::reviewing ? tr("Creating…") : tr("Preparing…");
     if (state.step == Step::reviewing)
-        return tr("Create %1").arg(text::countedNoun(state.reviewDrafts.size(), tr("locale")));
+        return tr("Create %1").arg(text::countedNoun(readyDrafts(state).size(), tr("locale")));
     const qsizetype n = state.selected.size();
     return state.autoTranslate ? tr("Prepare %1").arg(text::countedNoun(n, tr("draft")))
                                : tr("Add %1").arg(text::countedNoun(n, tr("locale")));
@@ -385,7 +395,7 @@ bool Text::primaryDisabled(const State& state, bool busy)
 {
     if (busy)
         return true;
-    return state.step == Step::reviewing ? state.reviewDrafts.isEmpty() : state.selected.isEmpty();
+    return state.step == Step::reviewing ? readyDrafts(state).isEmpty() : state.selected.isEmpty();
 }
 
 QString Text::selectButton(const QString& query, int shown)
@@ -419,8 +429,7 @@ QString Text::packCount(const PackState& pack)
 
 QString Text::readyCount(const State& state)
 {
-    const qsizetype ready = std::count_if(state.reviewDrafts.cbegin(), state.reviewDrafts.cend(), holdsText);
-    return tr("%1 ready").arg(text::countedNoun(ready, tr("locale")));
+    return tr("%1 ready").arg(text::countedNoun(readyDrafts(state).size(), tr("locale")));
 }
 
 QString Text::retryButton(const State& state)
@@ -478,6 +487,39 @@ QString Text::status(const Profile& profile, const State& state, const Phase& ph
     case Phase::Kind::none: return {};
     }
     return {};
+}
+
+QString Text::stoppedCreation(const Profile& profile, const QStringList& sent, const Phase& phase)
+{
+    const bool play = profile.store == Store::googlePlay;
+    QStringList created;
+    if (phase.kind == Phase::Kind::done) {
+        created = sent;
+    } else if (phase.kind == Phase::Kind::readyForReview) {
+        // Back in the review are the locales that were not made; a failure there says what became of it.
+        for (const QString& code : sent) {
+            if (!phase.drafts.contains(code))
+                created.append(code);
+        }
+    } else if (phase.kind == Phase::Kind::error && play) {
+        // The commit had gone out; its failure says whether Google Play may have published it all the same.
+        return phase.message;
+    } else {
+        // Every App Store locale failed: nothing was made there.
+        return {};
+    }
+    text::sortByCodePoint(created);
+    QStringList lines;
+    if (!created.isEmpty()) {
+        const QString codes = text::joinCodes(created);
+        lines << (play ? tr("Already published on Google Play when Cancel came, and kept here: %1.").arg(codes)
+                       : tr("Already created in App Store Connect when Cancel came, and kept here: %1.").arg(codes));
+    }
+    for (auto it = phase.errors.cbegin(); it != phase.errors.cend(); ++it) {
+        if (sent.contains(it.key()))
+            lines << tr("%1: %2").arg(it.key(), it.value());
+    }
+    return lines.join(u'\n');
 }
 
 } // namespace addlocale

@@ -141,6 +141,8 @@ FieldCount countedAsSent(const QString& text);
 bool showsSummaryRow(const Field& field, const QString& text);
 // Whether a draft has something to create a listing from: a text that is not blank. Only such drafts are ready.
 bool holdsText(const Texts& draft);
+// The drafts under review that are ready: what Create counts and creates.
+Drafts readyDrafts(const State& state);
 
 // Texts.
 class Text {
@@ -166,6 +168,9 @@ public:
     static QString noMatch(const QString& query);
     // The status row's text for a phase; empty when the phase shows none.
     static QString status(const Profile& profile, const State& state, const Phase& phase);
+    // What a creation of `sent` that Cancel stopped had already done at the store, as the phase it ended in tells
+    // it; empty when it did nothing that lasts.
+    static QString stoppedCreation(const Profile& profile, const QStringList& sent, const Phase& phase);
     static QString localeName(const QString& code);
 };
 

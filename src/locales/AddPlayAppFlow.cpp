@@ -9,6 +9,7 @@
 #include "model/records/AppRecord.h"
 #include "platform/http/SharedNetwork.h"
 #include "platform/system/QuitWindDown.h"
+#include "platform/system/WorkStop.h"
 #include "settings/BusyFlag.h"
 #include "sync/ActivityLog.h"
 #include "sync/FailureText.h"
@@ -57,7 +58,7 @@ bool AddPlayAppFlow::isRegistered(const QString& packageName)
     }
 }
 
-QCoro::Task<> AddPlayAppFlow::addApp(AddPlayAppInput typed)
+QCoro::Task<> AddPlayAppFlow::addApp(AddPlayAppInput typed, std::shared_ptr<WorkStop> stop)
 {
     const AddPlayAppInput input = typed.trimmed();
     const QString packageName = input.packageName;
@@ -78,7 +79,7 @@ QCoro::Task<> AddPlayAppFlow::addApp(AddPlayAppInput typed)
     }
 
     const http::Client http(m_network);
-    PlayClient client(http, std::make_shared<PlayTokenService>(http));
+    PlayClient client = PlayClient(http, std::make_shared<PlayTokenService>(http)).withStop(stop);
     std::exception_ptr failure;
     try {
         // An edit that opens is the proof of access; it is deleted again before this goes on.
@@ -88,9 +89,9 @@ QCoro::Task<> AddPlayAppFlow::addApp(AddPlayAppInput typed)
     }
     if (!self)
         co_return;
-    // The program is ending: the check was cut short, and an app added now would have no listings (its pull is
-    // refused). The add ends as if it had never been asked for.
-    if (QuitWindDown::isWindingDown())
+    // Stopped, or the program is ending: the check was cut short, and an app added now would have no listings (its
+    // pull is refused). The add ends as if it had never been asked for.
+    if (QuitWindDown::isWindingDown(stop))
         co_return;
     if (failure) {
         const QString why = failuretext::of(failure, tr("an unexpected error"));
@@ -114,8 +115,9 @@ QCoro::Task<> AddPlayAppFlow::addApp(AddPlayAppInput typed)
     co_await pull->sync(app);
     if (!self)
         co_return;
-    // A quit ended the pull before it read anything: the add never finished, and leaves nothing behind.
-    if (!app->isDeleted() && std::holds_alternative<PlaySyncService::Idle>(pull->phaseOf(app->ascId()))) {
+    // A stop or a quit ended the pull before it read anything: the add never finished, and leaves nothing behind.
+    if (!app->isDeleted() && (QuitWindDown::isWindingDown(stop)
+                              || std::holds_alternative<PlaySyncService::Idle>(pull->phaseOf(app->ascId())))) {
         m_context.remove(app);
         try {
             m_context.save();

@@ -13,14 +13,16 @@
 
 class ModelContext;
 class QNetworkAccessManager;
+class WorkStop;
 
 // Registers a Google Play app by its package name: checks the name, refuses one already registered, proves
 // that the stored service account can open an edit on the package, creates the AppRecord, pulls its listings
 // once and logs the addition. Main thread only.
 //
-// Held by a std::shared_ptr: a running add keeps the flow alive and goes on to its end (record, pull, log and
-// `created`) even when the sheet that started it has closed. One add at a time; another asked for meanwhile
-// is ignored.
+// Held by a std::shared_ptr: a running add keeps the flow alive to its end. An add whose stop is stopped (the sheet
+// cancelled, closed or gone) or that a quit cuts short ends as if it had never been asked for, at whatever stage: the
+// edits it opened are deleted, the app it recorded is removed again, nothing is logged and `created` never comes.
+// One add at a time; another asked for meanwhile is ignored.
 class AddPlayAppFlow : public QObject, public std::enable_shared_from_this<AddPlayAppFlow> {
     Q_OBJECT
     Q_DISABLE_COPY(AddPlayAppFlow)
@@ -38,7 +40,7 @@ public:
     // Add may be pressed: nothing runs, an account is stored and the package name is a possible one.
     bool canAdd(const AddPlayAppInput& input) const;
 
-    QCoro::Task<> addApp(AddPlayAppInput input);
+    QCoro::Task<> addApp(AddPlayAppInput input, std::shared_ptr<WorkStop> stop = nullptr);
 
 signals:
     void changed();

@@ -8,6 +8,8 @@
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 #include "platform/http/Cancel.h"
+#include "platform/system/QuitWindDown.h"
+#include "platform/system/WorkStop.h"
 #include "platform/text/Text.h"
 #include "sync/ActivityLog.h"
 #include "sync/FailureText.h"
@@ -33,6 +35,15 @@ QString localeAlreadyThere(const QString& locale)
 {
     return QCoreApplication::translate("LocaleCreationService",
                                        "This app already has %1; its texts were left as they are.")
+        .arg(locale);
+}
+
+// The locale's first half went to App Store Connect before the run was stopped, its second never did.
+QString halfCreated(const QString& locale)
+{
+    return QCoreApplication::translate("LocaleCreationService",
+                                       "App Store Connect already holds the name of %1, sent before the stop; its "
+                                       "other texts were not sent. Adding %1 again completes it.")
         .arg(locale);
 }
 
@@ -123,7 +134,8 @@ QCoro::Task<LocalizationResult<ListingDraft>> LocaleCreationService::localize(
                               temperature, std::move(onProgress), {}, std::move(cancel));
 }
 
-QCoro::Task<> LocaleCreationService::create(QMap<QString, ListingDraft> drafts, AppRecord* app)
+QCoro::Task<> LocaleCreationService::create(QMap<QString, ListingDraft> drafts, AppRecord* app,
+                                           std::shared_ptr<WorkStop> stop)
 {
     const auto keepAlive = weak_from_this().lock();
     if (!app || app->isDeleted()) {
@@ -152,28 +164,36 @@ QCoro::Task<> LocaleCreationService::create(QMap<QString, ListingDraft> drafts, 
     }
     const QString appInfoId = *app->editableAppInfoId();
     const QString versionId = *app->editableVersionId();
+    const ASCClient client = m_client.withStop(stop);
 
     QStringList added;
     QMap<QString, QString> failures;
-    QStringList notSent;  // refused because the program is quitting: neither created nor failed
+    QStringList notSent;  // refused because the program is quitting or the run was stopped: neither made nor failed
+    bool halfMade = false;  // a locale stopped between its two requests
     for (const QString& code : codes) {
-        if (!notSent.isEmpty()) {
+        if (!notSent.isEmpty() || QuitWindDown::isWindingDown(stop)) {
             notSent.append(code);
             continue;
         }
         setPhase(Creating{code});
         const ListingDraft draft = drafts.value(code);
+        bool infoCreated = false;
         try {
-            const std::optional<QString> refused = co_await createLocale(code, draft, app, appInfoId, versionId);
+            const std::optional<QString> refused
+                = co_await createLocale(client, code, draft, app, appInfoId, versionId, infoCreated);
             if (refused)
                 failures.insert(code, *refused);
             else
                 added.append(code);
         } catch (...) {
-            if (http::isCancellation(std::current_exception()))
-                notSent.append(code);
-            else
+            if (!http::isCancellation(std::current_exception())) {
                 failures.insert(code, failuretext::of(std::current_exception()));
+            } else if (infoCreated) {
+                failures.insert(code, halfCreated(code));
+                halfMade = true;
+            } else {
+                notSent.append(code);
+            }
         }
     }
     activitylog::save(m_context, kLocaleCreationComponent);
@@ -182,7 +202,7 @@ QCoro::Task<> LocaleCreationService::create(QMap<QString, ListingDraft> drafts, 
 
     if (failures.isEmpty() && notSent.isEmpty()) {
         setPhase(Done{added.size()});
-    } else if (!added.isEmpty() || !notSent.isEmpty()) {
+    } else if (!added.isEmpty() || !notSent.isEmpty() || halfMade) {
         // What is left goes back to the review: the failed drafts with why, the ones not sent as they were.
         ReadyForReview<ListingDraft> left = draftreview::leftToCreate(drafts, failures);
         for (const QString& code : std::as_const(notSent))
@@ -194,9 +214,10 @@ QCoro::Task<> LocaleCreationService::create(QMap<QString, ListingDraft> drafts, 
     }
 }
 
-QCoro::Task<std::optional<QString>> LocaleCreationService::createLocale(QString locale, ListingDraft draft,
-                                                                        AppRecord* app, QString appInfoId,
-                                                                        QString versionId)
+QCoro::Task<std::optional<QString>> LocaleCreationService::createLocale(ASCClient client, QString locale,
+                                                                        ListingDraft draft, AppRecord* app,
+                                                                        QString appInfoId, QString versionId,
+                                                                        bool& infoCreated)
 {
     if (app->isDeleted())
         co_return appGone();
@@ -209,12 +230,13 @@ QCoro::Task<std::optional<QString>> LocaleCreationService::createLocale(QString 
     asc::Attributes infoAttributes = attributesOf(sent, StoreResource::ascAppInfoLocalization);
     infoAttributes.insert(QStringLiteral("name"), sent.title);
     const LocalizationUpsertResult info
-        = co_await m_client.upsertAppInfoLocalization(app->ascId(), appInfoId, locale, infoAttributes);
+        = co_await client.upsertAppInfoLocalization(app->ascId(), appInfoId, locale, infoAttributes);
+    infoCreated = true;
     if (app->isDeleted())
         co_return appGone();
     const asc::Attributes versionAttributes = attributesOf(sent, StoreResource::ascVersionLocalization);
     const LocalizationUpsertResult version
-        = co_await m_client.upsertAppStoreVersionLocalization(versionId, locale, versionAttributes);
+        = co_await client.upsertAppStoreVersionLocalization(versionId, locale, versionAttributes);
     if (app->isDeleted())
         co_return appGone();
 

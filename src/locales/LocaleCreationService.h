@@ -19,6 +19,7 @@
 class AIService;
 class AppRecord;
 class ModelContext;
+class WorkStop;
 
 using LocaleCreationPhase = localecreation::Phase<ListingDraft>;
 
@@ -28,13 +29,15 @@ using LocaleCreationPhase = localecreation::Phase<ListingDraft>;
 // - create() creates each reviewed locale in App Store Connect (app-info localization, then version
 //   localization; an existing one is adopted), keeps one local Localization per locale, already in step with
 //   the store, and logs one localeCreate event. Locales that fail return to the review, and so does a locale
-//   the app already has (a pull brought it meanwhile): its row is the user's and is left as it is. A quit ends
-//   the run after the request under way; the locales it did not get to return to the review, not as failures.
+//   the app already has (a pull brought it meanwhile): its row is the user's and is left as it is. A quit, or the
+//   run's stop (its sheet cancelled), ends the run after the request under way; the locales it did not get to
+//   return to the review, not as failures, and one whose name App Store Connect had already taken returns with a
+//   message that says so.
 //
 // Operations report only through `phase`. Main thread only. When the service is owned by a std::shared_ptr a
-// run keeps it alive to its end, so a run goes on when the sheet that started it closes. create() holds the
-// app's run gate from its first request to its last record; records are looked at again after every wait, and
-// an app deleted meanwhile ends the run ("This app no longer exists.").
+// run keeps it alive to its end. create() holds the app's run gate from its first request to its last record;
+// records are looked at again after every wait, and an app deleted meanwhile ends the run ("This app no longer
+// exists.").
 //
 // Why here and not in sync/: the service stands on the AI core's translation, and sync/ sits below the
 // features in the layer order.
@@ -53,7 +56,8 @@ public:
     ~LocaleCreationService() override;
 
     // One locale per draft, in code-point order of the codes.
-    QCoro::Task<> create(QMap<QString, ListingDraft> drafts, AppRecord* app);
+    // A stopped `stop` ends the run as a quit does.
+    QCoro::Task<> create(QMap<QString, ListingDraft> drafts, AppRecord* app, std::shared_ptr<WorkStop> stop = nullptr);
 
     // The six texts of the app's localization of `locale`, unchanged; nothing without a locale or such a
     // localization.
@@ -73,8 +77,10 @@ private:
                                                                   http::Cancel cancel);
     // Why nothing more is done for the locale (the app was deleted while a request was under way, or it already
     // has the locale as the user's own row); nothing when it was created. Throws the client's or the store's error.
-    QCoro::Task<std::optional<QString>> createLocale(QString locale, ListingDraft draft, AppRecord* app,
-                                                     QString appInfoId, QString versionId);
+    // `infoCreated` is set once App Store Connect has answered the first of the locale's two requests.
+    QCoro::Task<std::optional<QString>> createLocale(ASCClient client, QString locale, ListingDraft draft,
+                                                     AppRecord* app, QString appInfoId, QString versionId,
+                                                     bool& infoCreated);
     void recordEvent(const AppRecord& app, const QStringList& added, const QStringList& failed);
 
     ASCClient m_client;

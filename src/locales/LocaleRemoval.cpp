@@ -75,7 +75,7 @@ bool LocaleRemoval::canRun(const QString& typedConfirmation) const
     return !m_running && !m_done && localeremoval::confirmationMatches(typedConfirmation, m_code);
 }
 
-QCoro::Task<> LocaleRemoval::run()
+QCoro::Task<> LocaleRemoval::run(std::shared_ptr<WorkStop> stop)
 {
     if (m_running || m_done)
         co_return;
@@ -84,14 +84,17 @@ QCoro::Task<> LocaleRemoval::run()
     m_error.reset();
     emit changed();
     try {
-        co_await removeEverywhere();
+        // Named, not a temporary in the co_await: g++ 12 has destroyed such a temporary twice.
+        ASCClient client = m_client.withStop(std::move(stop));
+        co_await removeEverywhere(std::move(client));
     } catch (const LocalSaveFailed& failure) {
         diag::log(kLocaleRemovalComponent, QStringLiteral("removed %1 remotely, couldn't save: %2").arg(m_code, failure.why));
         finish(tr("Removed %1 from App Store Connect, but couldn't save the removal here: %2")
                    .arg(m_code, failure.why));
         co_return;
     } catch (const http::Cancelled&) {
-        // The program is quitting: nothing failed, and each delete App Store Connect confirmed is recorded.
+        // The program is quitting or the run was stopped: nothing failed, and each delete App Store Connect confirmed
+        // is recorded.
         m_running = false;
         emit changed();
         co_return;
@@ -110,7 +113,7 @@ QCoro::Task<> LocaleRemoval::run()
     finish(std::nullopt);
 }
 
-QCoro::Task<> LocaleRemoval::removeEverywhere()
+QCoro::Task<> LocaleRemoval::removeEverywhere(ASCClient client)
 {
     // A pull that read the listing before the deletes would otherwise merge the locale back in afterwards.
     const RunGate::Pass pass = co_await RunGate::app(m_context, m_app).enter();
@@ -118,7 +121,7 @@ QCoro::Task<> LocaleRemoval::removeEverywhere()
     // otherwise send the first delete again, be refused (it is gone), and never reach the second.
     if (const std::optional<QString> id = m_localization.ascInfoLocalizationId()) {
         try {
-            co_await m_client.deleteAppInfoLocalization(*id);
+            co_await client.deleteAppInfoLocalization(*id);
         } catch (const ASCError& e) {
             if (!alreadyGone(e))
                 throw;
@@ -136,7 +139,7 @@ QCoro::Task<> LocaleRemoval::removeEverywhere()
     }
     if (const std::optional<QString> id = m_localization.ascVersionLocalizationId()) {
         try {
-            co_await m_client.deleteAppStoreVersionLocalization(*id);
+            co_await client.deleteAppStoreVersionLocalization(*id);
         } catch (const ASCError& e) {
             if (!alreadyGone(e))
                 throw;

@@ -14,6 +14,7 @@
 class AppRecord;
 class Localization;
 class ModelContext;
+class WorkStop;
 
 namespace localeremoval {
 
@@ -43,9 +44,10 @@ DescriptionPreview descriptionPreview(const QString& description, bool expanded)
 // A local save that fails after the remote deletes leaves the record's deletion and its event pending together
 // in the context; a retry only saves again.
 //
-// The run outlives the sheet that started it: while a run goes on it keeps the removal alive (when a shared_ptr
-// owns it), and on success it still calls `onCompleted` when nobody is looking. It holds the app's run gate, so
-// a pull or push of the app never interleaves with it. Main thread only.
+// While a run goes on it keeps the removal alive (when a shared_ptr owns it), and on success it still calls
+// `onCompleted` when nobody is looking. A run whose stop is stopped (its sheet cancelled) ends as a quit ends it:
+// a delete already sent is awaited and recorded, and nothing more is sent. It holds the app's run gate, so a pull or
+// push of the app never interleaves with it. Main thread only.
 class LocaleRemoval : public QObject, public std::enable_shared_from_this<LocaleRemoval> {
     Q_OBJECT
     Q_DISABLE_COPY(LocaleRemoval)
@@ -67,8 +69,11 @@ public:
     const std::optional<QString>& errorMessage() const { return m_error; }
     bool canRun(const QString& typedConfirmation) const;
 
+    // App Store Connect has deleted the app-info half of the locale (its name, subtitle and privacy policy URL).
+    bool appInfoDeleted() const { return m_appInfoDeleted; }
+
     // Does nothing while running or once done.
-    QCoro::Task<> run();
+    QCoro::Task<> run(std::shared_ptr<WorkStop> stop = nullptr);
 
 signals:
     void changed();
@@ -76,7 +81,7 @@ signals:
     void completed();
 
 private:
-    QCoro::Task<> removeEverywhere();
+    QCoro::Task<> removeEverywhere(ASCClient client);
     void finish(std::optional<QString> error);
 
     ModelContext& m_context;

@@ -8,6 +8,7 @@
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 #include "platform/http/Cancel.h"
+#include "platform/system/WorkStop.h"
 #include "platform/text/Text.h"
 #include "sync/ActivityLog.h"
 #include "sync/FailureText.h"
@@ -90,7 +91,8 @@ QCoro::Task<LocalizationResult<PlayListingDraft>> PlayLocaleCreationService::loc
                                   std::move(model), temperature, std::move(onProgress), std::move(cancel));
 }
 
-QCoro::Task<> PlayLocaleCreationService::create(QMap<QString, PlayListingDraft> drafts, AppRecord* app)
+QCoro::Task<> PlayLocaleCreationService::create(QMap<QString, PlayListingDraft> drafts, AppRecord* app,
+                                               std::shared_ptr<WorkStop> stop)
 {
     const auto keepAlive = weak_from_this().lock();
     if (!app || app->isDeleted()) {
@@ -128,10 +130,11 @@ QCoro::Task<> PlayLocaleCreationService::create(QMap<QString, PlayListingDraft> 
         listings.append({code, draft.title, draft.shortDescription, draft.fullDescription, draft.videoUrl});
     }
     QList<PlayListing> echoed;
+    PlayClient client = m_client.withStop(stop);
     try {
-        echoed = co_await m_client.pushListings(*app->packageName(), listings);
+        echoed = co_await client.pushListings(*app->packageName(), listings);
     } catch (...) {
-        // Ended by a quit: the edit was deleted and nothing was created; the drafts go back to the review.
+        // Ended by a quit or a stop: the edit was deleted and nothing was created; the drafts go back to the review.
         if (http::isCancellation(std::current_exception()))
             setPhase(ReadyForReview<PlayListingDraft>{drafts, {}, false});
         else

@@ -20,6 +20,7 @@ class AIService;
 class AppRecord;
 class Localization;
 class ModelContext;
+class WorkStop;
 
 using PlayLocaleCreationPhase = localecreation::Phase<PlayListingDraft>;
 
@@ -30,8 +31,9 @@ using PlayLocaleCreationPhase = localecreation::Phase<PlayListingDraft>;
 // (one row per language; only a row left by a failed save is taken up) marked synced, and logs one localeCreate
 // event. A failed edit changes nothing, in the store or here. A language the app already has (a pull brought
 // it meanwhile) is not sent and its row is left as it is; if it arrives while the edit runs, its row is still
-// left as it is. Either way the language returns to the review with a message naming it. A quit ends the edit as
-// a failure does, and every draft returns to the review.
+// left as it is. Either way the language returns to the review with a message naming it. A quit, or the run's stop
+// (its sheet cancelled), ends the edit as a failure does, and every draft returns to the review; a commit already
+// sent is awaited and what Google Play published is recorded.
 //
 // Operations report only through `phase`. Main thread only. When the service is owned by a std::shared_ptr a
 // run keeps it alive to its end. create() holds the app's run gate from its edit to its records; an app deleted
@@ -49,7 +51,8 @@ public:
                               QObject* parent = nullptr);
     ~PlayLocaleCreationService() override;
 
-    QCoro::Task<> create(QMap<QString, PlayListingDraft> drafts, AppRecord* app);
+    QCoro::Task<> create(QMap<QString, PlayListingDraft> drafts, AppRecord* app,
+                         std::shared_ptr<WorkStop> stop = nullptr);
 
     // The app's localization of `locale` as Google Play texts (an empty full description falls back to the App
     // Store description); nothing without a locale or such a localization.

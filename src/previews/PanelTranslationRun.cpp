@@ -5,6 +5,8 @@
 #include "model/Query.h"
 #include "model/records/AppRecord.h"
 #include "model/records/PreviewSlot.h"
+#include "platform/system/QuitWindDown.h"
+#include "platform/system/WorkStop.h"
 #include "platform/text/LocaleNames.h"
 #include "platform/text/Text.h"
 #include "previews/PanelCopies.h"
@@ -57,14 +59,21 @@ QCoro::Task<> PanelTranslationRun::run(QSet<QString> targets)
     text::sortByCodePoint(ordered);
 
     for (const QString& code : ordered) {
+        if (QuitWindDown::isWindingDown(m_stop))
+            break;
         m_progress = tr("Translating → %1").arg(localenames::englishName(code));
         emit progressChanged();
         if (m_app->isDeleted()) {
             finish(code, tr("This app no longer exists."));
             continue;
         }
+        // Named, not a temporary in the co_await: g++ 12 has destroyed such a temporary twice.
+        const http::Cancel cancel = QuitWindDown::windDownToken(m_stop);
         const QList<HeadlineResult> results = co_await m_service->translateHeadlines(
-            captions, m_sourceLocale, code, m_app, m_model, PreviewAIService::kTranslationTemperature);
+            captions, m_sourceLocale, code, m_app, m_model, PreviewAIService::kTranslationTemperature, cancel);
+        // Stopped while it was asked: an answer that came all the same is not written.
+        if (QuitWindDown::isWindingDown(m_stop))
+            break;
         if (const auto* error = std::get_if<PreviewAIService::Error>(&m_service->phase())) {
             finish(code, error->text);
             continue;

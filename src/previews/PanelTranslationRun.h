@@ -15,10 +15,12 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 class AppRecord;
 class ModelContext;
 class PreviewAIService;
+class WorkStop;
 
 // Copies one locale's panels into other locales of the same app: one translation request per target locale, in
 // ascending code order, each carrying every caption; screenshots and design are copied unchanged. For a target
@@ -27,7 +29,9 @@ class PreviewAIService;
 // without a counterpart removed; one save per target. A failed target (the request failed, or the reply held
 // another number of captions than panels) touches nothing and the run goes on.
 //
-// The run keeps itself alive until it ends, whoever closed the sheet that started it. It holds panel ids and
+// The run keeps itself alive until it ends. Once its stop is stopped (the sheet that started it cancelled) or the
+// program winds down, the request under way is abandoned and no target is written any more; the targets written
+// before stay. It holds panel ids and
 // looks them up after every wait: a panel deleted meanwhile is skipped. Where several panels of one locale share
 // an orderIndex, the first in gallery order is the one that matches; the others are left alone.
 class PanelTranslationRun : public QObject, public std::enable_shared_from_this<PanelTranslationRun> {
@@ -45,6 +49,8 @@ public:
     // Read afresh at every target's write, so a change during a request applies to the replies still to come.
     bool overwriteExisting() const { return m_overwrite; }
     void setOverwriteExisting(bool overwrite) { m_overwrite = overwrite; }
+    // Given before the run starts.
+    void setStop(std::shared_ptr<WorkStop> stop) { m_stop = std::move(stop); }
 
     // What each target that has finished came to, in the order they finished: nothing when it succeeded,
     // else its failure's text.
@@ -79,6 +85,7 @@ private:
     QString m_sourceLocale;
     QString m_model;
     bool m_overwrite = true;
+    std::shared_ptr<WorkStop> m_stop;
     bool m_running = false;
     QString m_progress;
     QList<Outcome> m_outcomes;

@@ -254,6 +254,62 @@ TEST_F(AddLocaleStateTest, EditsCountUnderCanonicalEquivalenceAndDroppingIsNoEdi
     EXPECT_TRUE(Text::primaryDisabled(state, false));
 }
 
+// Create counts and sends only the ready drafts, so it never reads "Create 1 locale" beside "0 locales ready".
+TEST_F(AddLocaleStateTest, CreateCountsAndTakesOnlyTheReadyDrafts)
+{
+    const Texts blank{QStringLiteral(" "), QString(), QStringLiteral("\t")};
+    const Texts filled{QStringLiteral("Atlas"), QString(), QString()};
+    struct Case {
+        const char* name;
+        Drafts drafts;
+        const char* ready;
+        const char* primary;
+        QStringList taken;
+    };
+    const Case cases[] = {
+        {"all blank", {{"de-DE", blank}}, "0 locales ready", "Create 0 locales", {}},
+        {"one of two blank", {{"de-DE", blank}, {"fr-FR", filled}}, "1 locale ready", "Create 1 locale", {"fr-FR"}},
+        {"none blank", {{"de-DE", filled}, {"fr-FR", filled}}, "2 locales ready", "Create 2 locales",
+         {"de-DE", "fr-FR"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        State state;
+        handlePhase(state, ready(c.drafts));
+        EXPECT_EQ(Text::readyCount(state), QString::fromUtf8(c.ready));
+        EXPECT_EQ(Text::primaryLabel(state, false), QString::fromUtf8(c.primary));
+        EXPECT_EQ(Text::primaryDisabled(state, false), c.taken.isEmpty());
+        EXPECT_EQ(readyDrafts(state).keys(), c.taken);
+    }
+}
+
+// What the sheet says of a creation that Cancel stopped once something had gone to the store.
+TEST_F(AddLocaleStateTest, AStoppedCreationSaysWhatItHadMade)
+{
+    const QStringList sent{"de-DE", "fr-FR"};
+    Phase done;
+    done.kind = Phase::Kind::done;
+    done.count = 2;
+    EXPECT_EQ(Text::stoppedCreation(store, sent, done),
+              "Already created in App Store Connect when Cancel came, and kept here: de-DE, fr-FR.");
+    EXPECT_EQ(Text::stoppedCreation(play, sent, done),
+              "Already published on Google Play when Cancel came, and kept here: de-DE, fr-FR.");
+    // fr-FR back in the review, half made: the made one and the half one are both told.
+    const Phase half = ready({{"fr-FR", {"Atlas"}}}, {{"fr-FR", "only its name was sent"}});
+    EXPECT_EQ(Text::stoppedCreation(store, sent, half),
+              "Already created in App Store Connect when Cancel came, and kept here: de-DE.\n"
+              "fr-FR: only its name was sent");
+    // Nothing made: nothing to say, and the sheet closes.
+    EXPECT_EQ(Text::stoppedCreation(store, sent, ready({{"de-DE", {"A"}}, {"fr-FR", {"B"}}})), QString());
+    Phase refused;
+    refused.kind = Phase::Kind::error;
+    refused.message = QStringLiteral("de-DE: refused");
+    EXPECT_EQ(Text::stoppedCreation(store, sent, refused), QString());
+    // A Google Play commit's failure says whether it may have published all the same.
+    refused.message = QStringLiteral("The answer was lost; Google Play may have published the listings.");
+    EXPECT_EQ(Text::stoppedCreation(play, sent, refused), refused.message);
+}
+
 TEST_F(AddLocaleStateTest, SummaryRowsPreviewDescriptionsAndMarkEmptyTexts)
 {
     const Field& description = store.fields[4];

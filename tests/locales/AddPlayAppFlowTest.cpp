@@ -4,6 +4,7 @@
 #include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
+#include "platform/system/WorkStop.h"
 #include "support/FakeGoogle.h"
 #include "support/StoreFixture.h"
 #include "support/Wait.h"
@@ -13,6 +14,8 @@
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -85,6 +88,42 @@ TEST_F(AddPlayAppFlowTest, AddsAPackageTheAccountCanOpenThenPullsAndLogsIt)
     EXPECT_EQ(google.openEdits(), 0);
     EXPECT_EQ(google.commits(), 0);
     EXPECT_EQ(google.apiRequests().first().path, "/androidpublisher/v3/applications/com.example.recipes/edits");
+}
+
+// Stopped at any request of the add (the sheet cancelled): every edit opened is deleted, nothing else is sent, and the
+// add ends as if never asked for, with no app, no listing and nothing logged.
+TEST_F(AddPlayAppFlowTest, AStoppedAddAddsNothingAtAnyStage)
+{
+    // The access check opens an edit, reads it and deletes it (1 to 3); the first pull opens another and reads it.
+    for (int stage = 1; stage <= 5; ++stage) {
+        SCOPED_TRACE(stage);
+        const qsizetype before = google.apiRequests().size();
+        const auto stop = std::make_shared<WorkStop>();
+        qsizetype atStop = -1;
+        const QMetaObject::Connection watch = QObject::connect(
+            &google.server(), &fake::FakeHttpServer::requestReceived, flow.get(), [&](const fake::RecordedRequest&) {
+                if (atStop < 0 && google.apiRequests().size() == before + stage) {
+                    atStop = google.apiRequests().size();
+                    stop->stop();
+                }
+            });
+        QSignalSpy created(flow.get(), &AddPlayAppFlow::created);
+        run(flow->addApp({kPackage, {}, {}}, stop));
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] { return !flow->isWorking() && network.findChildren<QNetworkReply*>().isEmpty(); }));
+        QObject::disconnect(watch);
+        ASSERT_GE(atStop, 0);
+        for (const fake::RecordedRequest& request : google.apiRequests().mid(atStop))
+            EXPECT_EQ(request.method, "DELETE") << request.path.toStdString();
+        EXPECT_EQ(google.openEdits(), 0);
+        EXPECT_EQ(created.size(), 0);
+        EXPECT_EQ(flow->error(), std::nullopt);
+        reopen();
+        EXPECT_EQ(ctx().fetch<AppRecord>().size(), 0);
+        EXPECT_EQ(ctx().fetch<Localization>().size(), 0);
+        EXPECT_EQ(summaries(), QStringList());
+        flow = std::make_shared<AddPlayAppFlow>(ctx(), &network);
+    }
 }
 
 TEST_F(AddPlayAppFlowTest, KeepsTheTypedNameAndLocaleAndGoesOnWhenReadingTheCheckEditFails)

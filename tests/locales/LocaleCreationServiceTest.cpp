@@ -2,11 +2,13 @@
 #include "locales/LocaleCreationService.h"
 #include "model/records/ActivityEvent.h"
 #include "platform/system/QuitWindDown.h"
+#include "platform/system/WorkStop.h"
 #include "support/asc/AscResourceStore.h"
 
 #include <QJsonArray>
 
 #include <chrono>
+#include <memory>
 
 namespace {
 
@@ -239,6 +241,67 @@ TEST_F(LocaleCreationServiceTest, AQuitEndsTheRunAfterTheRequestUnderWay)
     EXPECT_TRUE(review().errors.isEmpty());
     EXPECT_EQ(eventLines(QStringLiteral("localeCreate")),
               QStringList{QStringLiteral("Added 1 locale to Atlas | de-DE | info | ") + ascAppId});
+}
+
+// The run's stop (its sheet cancelled) taken as each request goes out: the request under way is answered and recorded,
+// nothing is sent after it, a locale stopped between its two halves comes back to the review saying what App Store
+// Connect holds of it, and the locales not reached come back as they were.
+TEST_F(LocaleCreationServiceTest, AStoppedRunSendsNothingMoreAndSaysWhatWasHalfMade)
+{
+    struct Case {
+        int stoppedAt;          // the POST that goes out as the stop comes
+        QStringList made;       // the locales the app has afterwards
+        QStringList halfMade;   // back in the review with the message that App Store Connect holds its name
+        QStringList notSent;    // back in the review as they were
+    };
+    const Case cases[] = {
+        {1, {}, {"de-DE"}, {"fr-FR"}},
+        {2, {"de-DE"}, {}, {"fr-FR"}},
+        {3, {"de-DE"}, {"fr-FR"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stoppedAt);
+        asc.clearRequests();
+        for (Localization* row : app->localizations()) {
+            if (row->locale() != QLatin1String("en-US"))
+                ctx().remove(row);
+        }
+        ctx().save();
+        for (const fake::AscResource& info : asc.appInfoLocalizations(appInfoId)) {
+            if (info.text(QStringLiteral("locale")) != QLatin1String("en-US"))
+                asc.remove(info.id);
+        }
+        for (const fake::AscResource& version : asc.versionLocalizations(versionId)) {
+            if (version.text(QStringLiteral("locale")) != QLatin1String("en-US"))
+                asc.remove(version.id);
+        }
+        const auto stop = std::make_shared<WorkStop>();
+        const QMetaObject::Connection watch = QObject::connect(
+            &asc.server(), &fake::FakeHttpServer::requestReceived, stop.get(), [&](const fake::RecordedRequest&) {
+                if (asc.requests("POST").size() == c.stoppedAt)
+                    stop->stop();
+            });
+        const QMap<QString, ListingDraft> drafts{{QStringLiteral("de-DE"), draft(QStringLiteral("Atlas"), "karte")},
+                                                 {QStringLiteral("fr-FR"), draft(QStringLiteral("Atlas"), "carte")}};
+        run(service->create(drafts, app, stop));
+        QObject::disconnect(watch);
+
+        EXPECT_EQ(asc.requests("POST").size(), c.stoppedAt);
+        QStringList made;
+        for (const Localization* row : app->localizations()) {
+            if (row->locale() != QLatin1String("en-US"))
+                made << row->locale();
+        }
+        EXPECT_EQ(made, c.made);
+        ASSERT_TRUE(std::holds_alternative<localecreation::ReadyForReview<ListingDraft>>(service->phase()))
+            << phases.last().toStdString();
+        EXPECT_EQ(review().drafts.keys(), c.halfMade + c.notSent);
+        EXPECT_EQ(review().errors.keys(), c.halfMade);
+        for (const QString& code : c.halfMade) {
+            EXPECT_TRUE(review().errors.value(code).startsWith(
+                QStringLiteral("App Store Connect already holds the name of %1").arg(code)));
+        }
+    }
 }
 
 TEST_F(LocaleCreationServiceTest, ABlankTitleBecomesTheNameAndAnExistingLocalizationIsAdopted)

@@ -80,7 +80,7 @@ QCoro::Task<QList<HeadlineResult>> PreviewAIService::writeHeadlines(QStringList 
 QCoro::Task<QList<HeadlineResult>> PreviewAIService::translateHeadlines(QList<HeadlineResult> captions,
                                                                         QString sourceLocale, QString targetLocale,
                                                                         AppRecord* app, QString model,
-                                                                        double temperature)
+                                                                        double temperature, http::Cancel cancel)
 {
     const auto keepAlive = weak_from_this().lock();
     const qsizetype n = captions.size();
@@ -94,8 +94,8 @@ QCoro::Task<QList<HeadlineResult>> PreviewAIService::translateHeadlines(QList<He
         {ChatRole::user,
          {Part::textPart(previewprompts::translationUserPrompt(*app, sourceLocale, targetLocale, captions))}},
     };
-    const std::optional<QString> reply =
-        co_await send(task, model, std::move(messages), previewprompts::batchMaxTokens(n), true, temperature);
+    const std::optional<QString> reply = co_await send(task, model, std::move(messages),
+                                                       previewprompts::batchMaxTokens(n), true, temperature, cancel);
     co_return reply ? readCaptions(task, model, *reply, n) : QList<HeadlineResult>();
 }
 
@@ -114,7 +114,7 @@ QList<HeadlineResult> PreviewAIService::readCaptions(const QString& task, const 
 
 QCoro::Task<std::optional<QString>> PreviewAIService::send(QString task, QString model,
                                                            QList<ChatMessageMM> messages, int maxTokens,
-                                                           bool jsonMode, double temperature)
+                                                           bool jsonMode, double temperature, http::Cancel cancel)
 {
     const bool hasImage = std::any_of(messages.cbegin(), messages.cend(), [](const ChatMessageMM& m) {
         return std::any_of(m.parts.cbegin(), m.parts.cend(),
@@ -127,11 +127,16 @@ QCoro::Task<std::optional<QString>> PreviewAIService::send(QString task, QString
         if (hasImage)
             answer = co_await m_client.chatMultimodal(model, std::move(messages), maxTokens, jsonMode, temperature);
         else
-            answer = co_await m_client.chat(model, textMessages(messages), maxTokens, jsonMode, temperature);
+            answer = co_await m_client.chat(model, textMessages(messages), maxTokens, jsonMode, temperature, cancel);
         setPhase(Done{});
         co_return answer.text;
     } catch (...) {
         failure = std::current_exception();
+    }
+    // Whoever cancelled it has no use for the answer, and nothing failed.
+    if (http::isCancellation(failure)) {
+        setPhase(Idle{});
+        co_return std::nullopt;
     }
     diag::log(QStringLiteral("AI"),
               QStringLiteral("%1 with model %2 failed: %3").arg(task, model, failuretext::cause(failure)));

@@ -3,6 +3,7 @@
 #include "ai/core/AIService.h"
 #include "ai/core/PreviewPrompts.h"
 #include "clients/openrouter/OpenRouterClient.h"
+#include "platform/http/Cancel.h"
 
 #include <QByteArray>
 #include <QList>
@@ -53,10 +54,11 @@ public:
     // One caption per description at most, in order. No descriptions: empty at once, phase untouched.
     QCoro::Task<QList<HeadlineResult>> writeHeadlines(QStringList descriptions, QString locale, AppRecord* app,
                                                       Localization* localization, QString model, double temperature);
-    // The captions translated into `targetLocale`, at most one per caption. No captions: empty at once.
+    // The captions translated into `targetLocale`, at most one per caption. No captions: empty at once. A cancelled
+    // `cancel` aborts the request: nothing comes back, and the phase goes back to idle.
     QCoro::Task<QList<HeadlineResult>> translateHeadlines(QList<HeadlineResult> captions, QString sourceLocale,
                                                           QString targetLocale, AppRecord* app, QString model,
-                                                          double temperature);
+                                                          double temperature, http::Cancel cancel = {});
 
     static QList<HeadlineResult> parseHeadlines(const QString& reply, qsizetype panelCount)
     {
@@ -73,7 +75,8 @@ private:
                                        qsizetype panelCount);
     // The reply's text, or nothing with the Error phase set and one log line naming the task and the cause.
     QCoro::Task<std::optional<QString>> send(QString task, QString model, QList<ChatMessageMM> messages,
-                                             int maxTokens, bool jsonMode, double temperature);
+                                             int maxTokens, bool jsonMode, double temperature,
+                                             http::Cancel cancel = {});
 
     Phase m_phase = Idle{};
     OpenRouterClient m_client;

@@ -4,9 +4,11 @@
 #include "clients/asc/ASCResourceReader.h"
 #include "clients/asc/JWTGenerator.h"
 #include "clients/secrets/KeychainStore.h"
+#include "platform/http/Cancel.h"
 #include "platform/http/ErrorBody.h"
-#include "platform/system/QuitWindDown.h"
 #include "platform/system/Origins.h"
+#include "platform/system/QuitWindDown.h"
+#include "platform/system/WorkStop.h"
 #include "platform/text/Text.h"
 
 #include <QCoreApplication>
@@ -67,6 +69,13 @@ ASCClient::ASCClient(QNetworkAccessManager* network, CredentialsProvider credent
 {
 }
 
+ASCClient ASCClient::withStop(std::shared_ptr<WorkStop> stop) const
+{
+    ASCClient copy(*this);
+    copy.m_stop = std::move(stop);
+    return copy;
+}
+
 ASCClient::CredentialsProvider ASCClient::defaultCredentialsProvider()
 {
     return []() -> std::optional<ASCCredentials> {
@@ -107,16 +116,19 @@ QCoro::Task<QByteArray> ASCClient::sendTo(QByteArray method, QUrl url, std::opti
     // A change goes to the store only while the program is not quitting, and a quit waits a while for the answer to
     // one under way, so that what the store did with it is recorded. Reads are left to end with the program.
     QuitWindDown::Hold hold;
+    WorkStop::Sending sending;
+    // A stopped run has no use for what it reads.
+    http::Cancel cancel = m_stop ? m_stop->token() : nullptr;
     if (method != "GET") {
-        QuitWindDown::refuseWhileWindingDown();
-        hold = QuitWindDown::hold(QuitWindDown::kStorePatience,
-                                  QCoreApplication::translate("ASCClient",
-                                                              "Waiting for App Store Connect to confirm a change"));
+        QuitWindDown::refuseWhileWindingDown(m_stop);
+        const QString what = QCoreApplication::translate("ASCClient", "Waiting for App Store Connect to confirm a change");
+        hold = QuitWindDown::hold(QuitWindDown::kStorePatience, what);
+        sending = WorkStop::sending(m_stop, what);
+        cancel = hold.cutOff();
     }
     http::Response response;
     try {
-        response = co_await m_http.sendRetrying(prepare, method, body.value_or(QByteArray()), m_retryPolicy,
-                                                hold.cutOff());
+        response = co_await m_http.sendRetrying(prepare, method, body.value_or(QByteArray()), m_retryPolicy, cancel);
     } catch (const http::TransportError& e) {
         // A read changes nothing, whether or not it reached the service.
         throw ASCError::transport(e.description, e.sent && method != "GET");

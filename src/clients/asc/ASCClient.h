@@ -12,9 +12,11 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
+class WorkStop;
 
 namespace asc {
 template <typename T> struct Page;
@@ -26,7 +28,9 @@ template <typename T> struct Page;
 //
 // At quit (platform/system/QuitWindDown.h) a change (any request but a GET) is refused with http::Cancelled once
 // the program is quitting, and one under way is awaited, within the quit's patience for a store, so that its caller
-// records what the store did; reads go on as long as the program does.
+// records what the store did; reads go on as long as the program does. A copy made `withStop` ends the same way when
+// its run is stopped (a sheet's Cancel), its reads abandoned as well, and announces each change to that run as one
+// that cannot be taken back.
 //
 // Lists follow the service's next-page links to the end, so a caller always gets the whole list; a list that
 // has not ended after `listPageBound()` pages fails as a decoding error rather than pull for ever.
@@ -49,6 +53,8 @@ public:
     int listPageBound() const { return m_listPageBound; }
     void setListPageBound(int pages) { m_listPageBound = pages; }
     const QString& baseUrl() const { return m_baseUrl; }
+    // A copy whose requests end as a quit would end them once `stop` is stopped.
+    ASCClient withStop(std::shared_ptr<WorkStop> stop) const;
 
     QCoro::Task<QList<ASCApp>> listApps();
     QCoro::Task<QList<ASCAppInfo>> listAppInfos(QString appId);
@@ -94,4 +100,5 @@ private:
     http::RetryPolicy m_retryPolicy;
     int m_listPageBound = kListPageBound;
     QString m_baseUrl;
+    std::shared_ptr<WorkStop> m_stop;
 };

@@ -4,6 +4,8 @@
 #include "clients/play/PlayWire.h"
 #include "platform/http/Cancel.h"
 #include "platform/system/Origins.h"
+#include "platform/system/QuitWindDown.h"
+#include "platform/system/WorkStop.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -56,6 +58,13 @@ PlayClient::PlayClient(http::Client http, std::shared_ptr<PlayTokenService> toke
 {
 }
 
+PlayClient PlayClient::withStop(std::shared_ptr<WorkStop> stop) const
+{
+    PlayClient copy(*this);
+    copy.m_stop = std::move(stop);
+    return copy;
+}
+
 QString PlayClient::baseURL()
 {
     return origins::googlePlay() + QStringLiteral("/androidpublisher/v3");
@@ -64,7 +73,7 @@ QString PlayClient::baseURL()
 QCoro::Task<PlayEdit> PlayClient::insertEdit(QString packageName, http::Cancel cutOff)
 {
     // An edit opened now would only have to be deleted again.
-    QuitWindDown::refuseWhileWindingDown();
+    QuitWindDown::refuseWhileWindingDown(m_stop);
     const QByteArray body = co_await send("POST", editsPath(packageName), "{}", std::move(cutOff));
     co_return playwire::readEdit(body);
 }
@@ -72,7 +81,10 @@ QCoro::Task<PlayEdit> PlayClient::insertEdit(QString packageName, http::Cancel c
 QCoro::Task<> PlayClient::commitEdit(QString packageName, QString editId, http::Cancel cutOff)
 {
     // A quit ends an edit not yet committed as a failure does: it is deleted, and nothing of it is published.
-    QuitWindDown::refuseWhileWindingDown();
+    QuitWindDown::refuseWhileWindingDown(m_stop);
+    const WorkStop::Sending sending = WorkStop::sending(
+        m_stop, QCoreApplication::translate("PlayClient", "Waiting for Google Play to publish the changes of %1")
+                    .arg(packageName));
     co_await send("POST", editPath(packageName, editId) + QStringLiteral(":commit"), std::nullopt, std::move(cutOff));
 }
 
@@ -84,7 +96,7 @@ QCoro::Task<> PlayClient::deleteEdit(QString packageName, QString editId, http::
 QCoro::Task<QList<PlayListing>> PlayClient::listListings(QString packageName, QString editId)
 {
     const QByteArray body = co_await send("GET", editPath(packageName, editId) + QStringLiteral("/listings"),
-                                          std::nullopt, QuitWindDown::windDownToken());
+                                          std::nullopt, QuitWindDown::windDownToken(m_stop));
     co_return playwire::readListings(body);
 }
 
@@ -92,7 +104,7 @@ QCoro::Task<PlayListing> PlayClient::updateListing(QString packageName, QString 
 {
     const QByteArray body = co_await send(
         "PUT", editPath(packageName, editId) + QStringLiteral("/listings/") + playwire::pathSegment(listing.language),
-        playwire::listingBody(listing), QuitWindDown::windDownToken());
+        playwire::listingBody(listing), QuitWindDown::windDownToken(m_stop));
     co_return playwire::readEchoedListing(body, listing.language);
 }
 
@@ -201,6 +213,10 @@ QCoro::Task<http::Response> PlayClient::attempt(QByteArray method, QString path,
 QCoro::Task<http::Response> PlayClient::exchange(QByteArray method, QString path, std::optional<QByteArray> body,
                                                  QString token, http::Cancel cancel)
 {
+    // Asked for before the stop or the quit, sent after it (the token took its time): only the delete of an edit
+    // still goes out.
+    if (method != "DELETE")
+        QuitWindDown::refuseWhileWindingDown(m_stop);
     QNetworkRequest request(QUrl(m_baseUrl + path));
     request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
     request.setRawHeader("Accept", "application/json");

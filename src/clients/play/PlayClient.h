@@ -4,6 +4,7 @@
 #include "clients/play/PlayListing.h"
 #include "platform/http/Http.h"
 #include "platform/system/QuitWindDown.h"
+#include "platform/system/WorkStop.h"
 
 #include <QList>
 #include <QString>
@@ -23,10 +24,14 @@
 // At quit (platform/system/QuitWindDown.h) an edit ends as a failure ends it: no edit is opened and no commit sent
 // once the program is quitting, a read or an update under way is abandoned, and the edit is deleted; a commit
 // already sent is awaited, so that its caller records what Google Play published. Each of these waits ends with
-// the quit's patience for a store.
+// the quit's patience for a store. A copy made `withStop` ends its edits the same way when its run is stopped (a
+// sheet's Cancel), and announces its commit to that run as a change that cannot be taken back.
 class PlayClient {
 public:
     PlayClient(http::Client http, std::shared_ptr<PlayTokenService> tokens, http::RetryPolicy retryPolicy = {});
+
+    // A copy whose requests end as a quit would end them once `stop` is stopped.
+    PlayClient withStop(std::shared_ptr<WorkStop> stop) const;
 
     // <QUORVIX_PLAY_ORIGIN>/androidpublisher/v3; request paths follow it.
     static QString baseURL();
@@ -73,4 +78,5 @@ private:
     std::shared_ptr<PlayTokenService> m_tokens;
     http::RetryPolicy m_retryPolicy;
     QString m_baseUrl;
+    std::shared_ptr<WorkStop> m_stop;
 };

@@ -9,6 +9,7 @@
 #include "model/records/Keyword.h"
 #include "model/records/KeywordMetrics.h"
 #include "model/records/KeywordRank.h"
+#include "platform/http/Cancel.h"
 #include "platform/system/Log.h"
 #include "sync/FailureText.h"
 
@@ -67,7 +68,7 @@ QCoro::Task<bool> KeywordScanService::retryFailed(AppRecord* app)
     co_return co_await scan(again, app);
 }
 
-QCoro::Task<bool> KeywordScanService::scan(QList<Keyword*> keywords, AppRecord* app)
+QCoro::Task<bool> KeywordScanService::scan(QList<Keyword*> keywords, AppRecord* app, http::Cancel cancel)
 {
     const auto keepAlive = weak_from_this().lock();
     const QPointer<KeywordScanService> self(this);
@@ -117,9 +118,12 @@ QCoro::Task<bool> KeywordScanService::scan(QList<Keyword*> keywords, AppRecord* 
         const QString country = (first != keywords.cend() ? *first : keywords.front())->country();
         std::optional<keywords::AppLookupResult> found;
         try {
-            found = co_await m_provider->lookupApp(bundleId, country);
+            found = co_await m_provider->lookupApp(bundleId, country, cancel);
         } catch (const keywords::KeywordProviderError& e) {
             setPhase(KeywordScanPhase::Error{tr("Lookup failed: %1").arg(e.description())});
+            co_return true;
+        } catch (const http::Cancelled&) {
+            setPhase(KeywordScanPhase::Done{});
             co_return true;
         }
         if (app->isDeleted()) {
@@ -139,9 +143,14 @@ QCoro::Task<bool> KeywordScanService::scan(QList<Keyword*> keywords, AppRecord* 
     qint64 stored = 0;
     QStringList failures;
     QList<KeywordId> failed;
-    for (qsizetype i = 0; i < keywords.size(); ++i) {
+    bool cancelled = false;
+    for (qsizetype i = 0; i < keywords.size() && !cancelled; ++i) {
         if (app->isDeleted())
             break;  // its keywords went with it
+        if (cancel && cancel->isCancelled()) {
+            cancelled = true;
+            break;
+        }
         Keyword* keyword = keywords[i];
         if (!stillScanned(keyword, app))
             continue;
@@ -150,11 +159,19 @@ QCoro::Task<bool> KeywordScanService::scan(QList<Keyword*> keywords, AppRecord* 
         setPhase(KeywordScanPhase::Running{i, total, term});
         QString reason;
         try {
-            const keywords::KeywordScanResult result = co_await m_provider->scan(term, country, *trackId);
+            const keywords::KeywordScanResult result = co_await m_provider->scan(term, country, *trackId, cancel);
+            // Cancelled once the answer was in: whoever cancelled has no use for it either.
+            if (cancel && cancel->isCancelled()) {
+                cancelled = true;
+                continue;
+            }
             if (stillScanned(keyword, app)) {
                 recordResult(keyword, result);
                 ++stored;
             }
+            continue;
+        } catch (const http::Cancelled&) {
+            cancelled = true;
             continue;
         } catch (const keywords::KeywordProviderError& e) {
             reason = e.description();
@@ -168,7 +185,8 @@ QCoro::Task<bool> KeywordScanService::scan(QList<Keyword*> keywords, AppRecord* 
     }
 
     try {
-        m_context.save();
+        if (stored > 0 || !cancelled)
+            m_context.save();
     } catch (const StoreError& e) {
         // The results stay in the context and go with the next save that succeeds.
         diag::log(kScanServiceComponent, QStringLiteral("saving the scan results failed: %1").arg(e.description()));

@@ -2,6 +2,7 @@
 
 #include "clients/itunes/KeywordDataProvider.h"
 #include "keywords/engine/KeywordScanPhase.h"
+#include "platform/http/Cancel.h"
 
 #include <QDateTime>
 #include <QList>
@@ -55,8 +56,10 @@ public:
 
     // Scans the given keywords of `app`, in order, once its turn has come (see above). An empty list ends
     // `done` (0) on its turn, with no request and no save. Returns true once the run has ended; false only when
-    // the service was destroyed while the request waited.
-    QCoro::Task<bool> scan(QList<Keyword*> keywords, AppRecord* app);
+    // the service was destroyed while the request waited. A cancelled `cancel` ends the run where it stands: the
+    // keyword under way is abandoned and nothing is recorded for it, nor for those after it; the run ends `done`
+    // with what it stored before.
+    QCoro::Task<bool> scan(QList<Keyword*> keywords, AppRecord* app, http::Cancel cancel = {});
     // scan() of the app's keywords in the app's order.
     QCoro::Task<bool> scanAll(AppRecord* app);
     // scan() of the app's keywords that failed last time; nothing at all (phase kept) when none of them is

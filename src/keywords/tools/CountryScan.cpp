@@ -7,7 +7,9 @@
 #include "model/StoreError.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Keyword.h"
+#include "platform/http/Cancel.h"
 #include "platform/system/Log.h"
+#include "platform/system/WorkStop.h"
 #include "platform/text/Text.h"
 
 #include <QPointer>
@@ -168,10 +170,18 @@ CountryScanRun::~CountryScanRun() = default;
 
 std::shared_ptr<CountryScanRun> CountryScanRun::start(AppRecord& app, ModelContext& context,
                                                       std::shared_ptr<KeywordScanService> service, QStringList terms,
-                                                      QStringList countries)
+                                                      QStringList countries, std::shared_ptr<WorkStop> workStop)
 {
     auto run = std::make_shared<CountryScanRun>(app, context, std::move(service), std::move(terms),
                                                 std::move(countries));
+    if (workStop) {
+        // A pair that waits its turn wakes to end.
+        connect(workStop.get(), &WorkStop::changed, run.get(), [raw = run.get()] {
+            if (raw->m_workStop && raw->m_workStop->isStopped())
+                raw->stop();
+        });
+        run->m_workStop = std::move(workStop);
+    }
     [](std::shared_ptr<CountryScanRun> self) -> QCoro::Task<> { co_await self->run(); }(run);
     return run;
 }
@@ -184,8 +194,9 @@ void CountryScanRun::stop()
     emit mayProceed();
 }
 
-Keyword* CountryScanRun::keywordFor(const QString& term, const QString& country)
+Keyword* CountryScanRun::keywordFor(const QString& term, const QString& country, bool& made)
 {
+    made = false;
     const QString key = countryscan::cloneKey(term, country);
     // A keyword of the index may have been deleted or moved since it was indexed: it is taken only as it is now.
     if (Keyword* found = const_cast<Keyword*>(m_index.value(key));
@@ -202,6 +213,7 @@ Keyword* CountryScanRun::keywordFor(const QString& term, const QString& country)
                                                               QDateTime::currentDateTimeUtc()));
     clone->setApp(m_app);
     m_index.insert(key, clone);
+    made = true;
     return clone;
 }
 
@@ -237,12 +249,25 @@ QCoro::Task<> CountryScanRun::run()
                 finish(State::stopped, stoppedWord());
                 co_return;
             }
-            Keyword* keyword = keywordFor(term, country);
+            bool made = false;
+            Keyword* keyword = keywordFor(term, country, made);
             m_progress = {i, total, pairFormat().arg(term, country.toUpper())};
             emit changed();
             QList<Keyword*> pair;
             pair.append(keyword);
-            const bool ended = co_await m_service->scan(std::move(pair), m_app);
+            // Named, not a temporary in the co_await: g++ 12 has destroyed such a temporary twice.
+            const http::Cancel cancel = m_workStop ? m_workStop->token() : nullptr;
+            const bool ended = co_await m_service->scan(std::move(pair), m_app, cancel);
+            if (ended && m_workStop && m_workStop->isStopped()) {
+                // Cancelled: the pair under way leaves nothing behind, the keyword made for it included.
+                if (made && alive() && !keyword->isDeleted() && keyword->ranks().isEmpty()) {
+                    m_index.remove(countryscan::cloneKey(term, country));
+                    m_context->remove(keyword);
+                }
+                m_progress.done = i;
+                finish(State::stopped, stoppedWord());
+                co_return;
+            }
             if (!ended || !alive()) {
                 // The service or the app went while the pair was out: nothing more can be scanned.
                 finish(State::stopped, stoppedWord());

@@ -16,6 +16,7 @@ class AppRecord;
 class Keyword;
 class KeywordScanService;
 class ModelContext;
+class WorkStop;
 
 // Tracking the app's keywords in other storefronts: which countries the grid offers, which keywords seed a
 // run and what a run will cost. Pure rules; the run itself is CountryScanRun.
@@ -55,8 +56,9 @@ QStringList runCountries(const QSet<QString>& selection);
 
 // One run of a country scan: for each picked country in order, each term in order, the keyword tracking the term
 // there (made when the app has none, found through its clone key otherwise) is scanned once by the app's scan
-// service. The run lives on its own, kept alive by its task, so closing the sheet that started it leaves the pair
-// under way to finish and be stored; a stop is taken only between pairs.
+// service. The run lives on its own, kept alive by its task. Its Stop is taken only between pairs, the pair under
+// way finishing and stored; its WorkStop (the sheet that started it cancelled or closed) ends it at once instead: the
+// pair under way is abandoned and nothing is stored for it, a keyword made for it going again.
 //
 // - A pair whose scan would wait for another scan of the app (another screen's run, the daily scan) waits before
 //   it is started, saying so through `waitingForApp`; a stop ends that wait at once, and the pair is not counted.
@@ -85,7 +87,7 @@ public:
     // Starts a run and returns it; the run keeps itself alive until it ends.
     static std::shared_ptr<CountryScanRun> start(AppRecord& app, ModelContext& context,
                                                  std::shared_ptr<KeywordScanService> service, QStringList terms,
-                                                 QStringList countries);
+                                                 QStringList countries, std::shared_ptr<WorkStop> workStop = nullptr);
 
     // Ends the run before its next pair; the pair under way finishes and is stored.
     void stop();
@@ -104,7 +106,8 @@ signals:
 
 private:
     QCoro::Task<> run();
-    Keyword* keywordFor(const QString& term, const QString& country);
+    // `made`: set when the keyword was made for the pair just now.
+    Keyword* keywordFor(const QString& term, const QString& country, bool& made);
     void finish(State state, const QString& current);
     void save();
 
@@ -119,4 +122,5 @@ private:
     QString m_error;
     bool m_waiting = false;
     bool m_stopRequested = false;
+    std::shared_ptr<WorkStop> m_workStop;
 };

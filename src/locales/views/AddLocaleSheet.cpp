@@ -11,7 +11,9 @@
 #include "model/records/AppRecord.h"
 #include "nav/holders/PublishedHolder.h"
 #include "nav/holders/SyncHolder.h"
+#include "platform/system/WorkStop.h"
 #include "ui/content/SheetPresenter.h"
+#include "ui/content/SheetWork.h"
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
@@ -101,8 +103,15 @@ LocaleSheet::~LocaleSheet()
 
 void LocaleSheet::done(int result)
 {
+    m_closed = true;
     m_driver->cancelDrafting();
     QDialog::done(result);
+}
+
+void LocaleSheet::reject()
+{
+    if (m_work->mayClose())
+        QDialog::reject();
 }
 
 AddLocaleSheet::AddLocaleSheet(AppRecord& app, ModelContext& context, QWidget* parent)
@@ -210,6 +219,8 @@ QWidget* LocaleSheet::buildFooter()
     m_primary->setObjectName(QStringLiteral("primaryButton"));
     tint::prominent(m_primary);
     SheetPresenter::markDefault(m_primary);
+    m_work = new SheetWork(*this, cancel);
+    connect(m_work, &SheetWork::changed, this, &LocaleSheet::render);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_primary, &QPushButton::clicked, this, [this] { runPrimaryAction(); });
 
@@ -223,6 +234,7 @@ QWidget* LocaleSheet::buildFooter()
     layout->setSpacing(8);
     layout->addWidget(m_progressRow);
     layout->addWidget(m_messageRow);
+    m_work->placeNotice(layout, layout->count());
     layout->addLayout(row);
     return footer;
 }
@@ -276,7 +288,9 @@ void LocaleSheet::onHolderChanged()
     const Phase phase = m_driver->phase();
     const bool delivered = phase.kind == Phase::Kind::readyForReview && phase != m_state.lastPhase;
     if (handlePhase(m_state, phase) == Reaction::dismiss) {
-        accept();
+        // A creation stopped by Cancel stays to say what it had made.
+        if (!m_work->isStopped())
+            accept();
         return;
     }
     // Drafts a run delivered replace what the cards show, even under the same codes.
@@ -304,14 +318,14 @@ void LocaleSheet::render()
     }
     m_steps->setCurrentIndex(reviewing ? 1 : 0);
     if (reviewing)
-        m_review->render(busy(), m_driver->hasService());
+        m_review->render(busy() || m_work->isStopped(), m_driver->hasService());
     else
         m_picking->render(existing());
     renderStatus();
     const bool isBusy = busy();
     m_summary->setText(Text::footerSummary(m_profile, m_state));
     m_primary->setText(Text::primaryLabel(m_state, isBusy));
-    m_primary->setEnabled(!Text::primaryDisabled(m_state, isBusy));
+    m_primary->setEnabled(!Text::primaryDisabled(m_state, isBusy) && !m_work->isStopped());
 }
 
 void LocaleSheet::renderStatus()
@@ -375,16 +389,21 @@ void LocaleSheet::discard()
 
 QCoro::Task<> LocaleSheet::runPrimaryAction()
 {
-    if (!m_driver->hasService() || busy() || m_app.isDeleted())
+    if (!m_driver->hasService() || busy() || m_app.isDeleted() || m_work->isStopped())
         co_return;
     const QPointer<LocaleSheet> self(this);
     AppRecord* app = &m_app;
     const QString model = effectiveModel();
+    QStringList created;  // the codes the creation sends
     if (m_state.step == Step::reviewing) {
-        if (m_state.reviewDrafts.isEmpty())
+        // A draft with nothing in it would become a listing of empty texts.
+        const Drafts ready = readyDrafts(m_state);
+        if (ready.isEmpty())
             co_return;
+        const std::shared_ptr<WorkStop> stop = m_work->begin();
+        created = ready.keys();
         startBatch(m_state, {}, Run::create);
-        co_await started(m_driver->create(m_state.reviewDrafts, app));
+        co_await started(m_driver->create(ready, app, stop));
     } else {
         const QStringList codes = targets(m_state, existing());
         if (codes.isEmpty()) {
@@ -392,18 +411,35 @@ QCoro::Task<> LocaleSheet::runPrimaryAction()
             co_return;
         }
         const bool createAtOnce = !m_state.autoTranslate && m_profile.createsWithoutReview;
+        const std::shared_ptr<WorkStop> stop = m_work->begin();
         startBatch(m_state, m_state.autoTranslate ? codes : QStringList(), Run::prepare);
         const std::optional<QString> source
             = m_state.autoTranslate ? std::optional<QString>(m_state.sourceLocale) : std::nullopt;
         co_await started(m_driver->translate(codes, app, source, model));
         // The empty drafts go to creation before the sheet has read them, so the review never shows for them.
-        if (self && createAtOnce && m_driver->phase().kind == Phase::Kind::readyForReview) {
+        if (self && createAtOnce && !stop->isStopped() && m_driver->phase().kind == Phase::Kind::readyForReview) {
             m_state.running = Run::create;
-            co_await m_driver->create(m_driver->phase().drafts, app);
+            created = m_driver->phase().drafts.keys();
+            co_await m_driver->create(m_driver->phase().drafts, app, stop);
         }
     }
     if (self)
-        onHolderChanged();
+        ended(created);
+}
+
+void LocaleSheet::ended(const QStringList& created)
+{
+    // Closed by Cancel before anything lasting was sent: the run ended unwatched.
+    if (m_closed) {
+        m_work->end();
+        return;
+    }
+    if (m_work->isStopped()) {
+        m_work->end(Text::stoppedCreation(m_profile, created, m_driver->phase()));
+        return;
+    }
+    m_work->end();
+    onHolderChanged();
 }
 
 QCoro::Task<> LocaleSheet::retryFailed()

@@ -19,6 +19,7 @@ class ModelContext;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
+class SheetWork;
 class SyncHolder;
 
 // The sheet that adds locales to one app, in two steps: picking codes (by search, market pack or one by one)
@@ -28,10 +29,12 @@ class SyncHolder;
 //
 // The sheet reads the creation service's phase when its holder announces a change, never step by step: a run
 // that went on meanwhile (the App Store's creation of empty locales right after their drafts) is seen only as
-// where it has got to. Closing the sheet aborts a translation under way, whose drafts nobody would review, but
-// never a creation: the service finishes, writes the store and logs; the sheet's own tasks hold it by QPointer.
-// While a run is under way the review's cards can be neither edited nor dropped, since the run has taken the
-// drafts as they were and its answer replaces them.
+// where it has got to. Closing the sheet (Cancel, Escape, the window's close) aborts a translation under way, whose
+// drafts nobody would review, and stops a creation as a quit would (ui/content/SheetWork.h): nothing more is sent
+// and a Google Play edit not committed yet is deleted. A creation that had already made something at the store
+// keeps the sheet until it has recorded it, and the sheet then says what was made; the sheet's own tasks hold it by
+// QPointer. While a run is under way the review's cards can be neither edited nor dropped, since the run has taken
+// the drafts as they were and its answer replaces them. Create counts and sends only the ready drafts.
 class LocaleSheet : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY(LocaleSheet)
@@ -42,6 +45,9 @@ public:
     const addlocale::Profile& profile() const { return m_profile; }
     // The confirmation "Discard your edits?" while it is shown.
     QMessageBox* discardConfirmation() const { return m_confirmation; }
+
+public slots:
+    void reject() override;
 
 protected:
     LocaleSheet(addlocale::Store store, AppRecord& app, ModelContext& context, QWidget* parent);
@@ -66,6 +72,8 @@ private:
     QCoro::Task<> retryFailed();
     QCoro::Task<> syncNow();
     QCoro::Task<> started(QCoro::Task<> run);
+    // The run begun with `m_work` has ended; `created`: the codes a creation in it sent.
+    void ended(const QStringList& created);
 
     addlocale::Profile m_profile;
     AppRecord& m_app;
@@ -74,6 +82,7 @@ private:
     SyncHolder* m_syncHolder = nullptr;  // App Store only
     addlocale::State m_state;
     bool m_setUp = false;
+    bool m_closed = false;
 
     QLabel* m_title = nullptr;
     QLabel* m_stepChip = nullptr;
@@ -91,6 +100,7 @@ private:
     QPushButton* m_syncNow = nullptr;
     QLabel* m_summary = nullptr;
     QPushButton* m_primary = nullptr;
+    SheetWork* m_work = nullptr;
     QPointer<QMessageBox> m_confirmation;
 };
 

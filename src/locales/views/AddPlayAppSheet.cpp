@@ -2,10 +2,12 @@
 
 #include "locales/AddPlayAppFlow.h"
 #include "nav/Notifications.h"
+#include "platform/system/WorkStop.h"
 #include "settings/CredentialLinks.h"
 #include "settings/views/CredentialFormParts.h"
 #include "settings/views/PlaySetupGuideView.h"
 #include "ui/content/SheetPresenter.h"
+#include "ui/content/SheetWork.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/Banner.h"
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMargins>
+#include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -154,12 +157,31 @@ QWidget* AddPlayAppSheet::buildButtons()
     layout->addStretch(1);
     layout->addWidget(cancel);
     layout->addWidget(m_addButton);
+    m_work = new SheetWork(*this, cancel);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_addButton, &QPushButton::clicked, this, [this] {
         if (m_flow->canAdd(input()))
-            m_flow->addApp(input());
+            add();
     });
     return row;
+}
+
+QCoro::Task<> AddPlayAppSheet::add()
+{
+    const QPointer<AddPlayAppSheet> self(this);
+    // Named, not temporaries in the co_await: g++ 12 has destroyed such temporaries twice.
+    const std::shared_ptr<WorkStop> stop = m_work->begin();
+    const std::shared_ptr<AddPlayAppFlow> flow = m_flow;
+    AddPlayAppInput typed = input();
+    co_await flow->addApp(std::move(typed), stop);
+    if (self)
+        m_work->end();
+}
+
+void AddPlayAppSheet::reject()
+{
+    if (m_work->mayClose())
+        QDialog::reject();
 }
 
 AddPlayAppInput AddPlayAppSheet::input() const

@@ -100,11 +100,11 @@ public:
             co_await service->retranslate(std::move(targets), draftsOf<Draft>(drafts), std::move(errors), app,
                                           std::move(source), std::move(model));
     }
-    QCoro::Task<> create(addlocale::Drafts drafts, AppRecord* app) override
+    QCoro::Task<> create(addlocale::Drafts drafts, AppRecord* app, std::shared_ptr<WorkStop> stop) override
     {
         const auto service = m_holder->sharedService();
         if (service)
-            co_await service->create(draftsOf<Draft>(drafts), app);
+            co_await service->create(draftsOf<Draft>(drafts), app, std::move(stop));
     }
     void cancelDrafting() override
     {

@@ -14,10 +14,11 @@ class AppRecord;
 class ModelContext;
 class PublishedHolderBase;
 class QObject;
+class WorkStop;
 
 // The add-locale sheet's way to one store's creation service: its holder, and the service's operations and
 // phase with the drafts in the sheet's store-neutral form. The holder belongs to `parent` (the sheet); a
-// running operation keeps its service alive, so it goes on and writes the store when the sheet has closed.
+// running operation keeps its service alive, so it ends cleanly (stopped) when the sheet has closed.
 class LocaleCreationDriver {
 public:
     virtual ~LocaleCreationDriver() = default;
@@ -37,7 +38,8 @@ public:
                                     QString model) = 0;
     virtual QCoro::Task<> retranslate(QStringList targets, addlocale::Drafts drafts, addlocale::Errors errors,
                                       AppRecord* app, QString source, QString model) = 0;
-    virtual QCoro::Task<> create(addlocale::Drafts drafts, AppRecord* app) = 0;
+    // A stopped `stop` ends the creation as a quit does.
+    virtual QCoro::Task<> create(addlocale::Drafts drafts, AppRecord* app, std::shared_ptr<WorkStop> stop) = 0;
     // Aborts a translation under way (not a creation); nothing without a service.
     virtual void cancelDrafting() = 0;
 };

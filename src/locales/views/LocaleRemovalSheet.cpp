@@ -6,8 +6,10 @@
 #include "model/records/Localization.h"
 #include "platform/http/SharedNetwork.h"
 #include "platform/system/Desktop.h"
+#include "platform/system/WorkStop.h"
 #include "platform/text/LocaleNames.h"
 #include "platform/text/Text.h"
+#include "ui/content/SheetWork.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/BusySpinner.h"
@@ -27,6 +29,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -95,7 +98,11 @@ LocaleRemovalSheet::LocaleRemovalSheet(std::shared_ptr<LocaleRemoval> removal, Q
         connect(watch, &RecordWatch::changed, this, [this] { renderPreview(); });
     }
     connect(m_removal.get(), &LocaleRemoval::changed, this, &LocaleRemovalSheet::render);
-    connect(m_removal.get(), &LocaleRemoval::completed, this, &QDialog::accept);
+    connect(m_removal.get(), &LocaleRemoval::completed, this, [this] {
+        // A removal Cancel stopped too late stays to say so.
+        if (!m_work->isStopped())
+            accept();
+    });
     renderPreview();
     render();
     m_confirmationField->setFocus();
@@ -277,6 +284,8 @@ QWidget* LocaleRemovalSheet::buildFooter()
 
     auto* cancel = namedButton(tr("Cancel"), QStringLiteral("cancelButton"), footer);
     tint::prominent(cancel);
+    m_work = new SheetWork(*this, cancel);
+    connect(m_work, &SheetWork::changed, this, &LocaleRemovalSheet::render);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // No shortcut of any kind: a deletion that cannot be undone is only ever a press of this button itself (a click,
@@ -302,16 +311,20 @@ QWidget* LocaleRemovalSheet::buildFooter()
     m_deleteButton->setMinimumWidth(std::max(m_deleteButton->sizeHint().width(),
                                              m_deletingContent->sizeHint().width() + 16));
     connect(m_deleteButton, &QPushButton::clicked, this, [this] {
-        if (m_removal->canRun(m_confirmationField->text()))
-            m_removal->run();
+        if (m_removal->canRun(m_confirmationField->text()) && !m_work->isStopped())
+            remove();
     });
 
-    auto* row = new QHBoxLayout(footer);
-    row->setContentsMargins(20, 12, 20, 12);
+    auto* column = new QVBoxLayout(footer);
+    column->setContentsMargins(20, 12, 20, 12);
+    column->setSpacing(10);
+    m_work->placeNotice(column, 0);
+    auto* row = new QHBoxLayout;
     row->setSpacing(10);
     row->addWidget(note, 1);
     row->addWidget(cancel, 0, Qt::AlignVCenter);
     row->addWidget(m_deleteButton, 0, Qt::AlignVCenter);
+    column->addLayout(row);
     return footer;
 }
 
@@ -331,11 +344,42 @@ void LocaleRemovalSheet::renderPreview()
     m_characterCount->setText(tr("(%1)").arg(text::countedNoun(preview.characters, tr("character"))));
 }
 
+QCoro::Task<> LocaleRemovalSheet::remove()
+{
+    const QPointer<LocaleRemovalSheet> self(this);
+    const std::shared_ptr<LocaleRemoval> removal = m_removal;
+    // Named, not a temporary in the co_await: g++ 12 has destroyed such a temporary twice.
+    const std::shared_ptr<WorkStop> stop = m_work->begin();
+    co_await removal->run(stop);
+    if (self)
+        m_work->end(m_work->isStopped() ? stoppedRemoval() : QString());
+}
+
+QString LocaleRemovalSheet::stoppedRemoval() const
+{
+    const QString code = m_removal->code();
+    if (m_removal->isDone())
+        return tr("App Store Connect had already removed %1 when Cancel came; it is removed here too.").arg(code);
+    if (m_removal->appInfoDeleted()) {
+        return tr("App Store Connect had already deleted the name, subtitle and privacy policy URL of %1 when Cancel "
+                  "came; they stay here as changes to push. Its version texts were kept.")
+            .arg(code);
+    }
+    // Refused, or its answer lost: the failure says which.
+    return m_removal->errorMessage().value_or(QString());
+}
+
+void LocaleRemovalSheet::reject()
+{
+    if (m_work->mayClose())
+        QDialog::reject();
+}
+
 void LocaleRemovalSheet::render()
 {
     const bool running = m_removal->isRunning();
-    m_confirmationField->setEnabled(!running);
-    m_deleteButton->setEnabled(m_removal->canRun(m_confirmationField->text()));
+    m_confirmationField->setEnabled(!running && !m_work->isStopped());
+    m_deleteButton->setEnabled(m_removal->canRun(m_confirmationField->text()) && !m_work->isStopped());
     m_deleteButton->setText(running ? QString() : tr("Delete %1").arg(m_removal->code()));
     m_deleteButton->setIcon(running ? QIcon() : symbols::icon(QStringLiteral("trash"), ColorRole::Red));
     m_deleteButton->setAccessibleName(running ? tr("Deleting…") : QString());

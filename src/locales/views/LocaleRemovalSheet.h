@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <qcoro/qcorotask.h>
+
 #include <functional>
 #include <memory>
 
@@ -15,11 +17,14 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
+class SheetWork;
 
 // The sheet that removes one App Store locale for good (presented with SheetPresenter). It shows what will
 // be lost, warns of unpushed edits, and enables "Delete <code>" only once the code is typed; the removal itself
-// (LocaleRemoval) does the deleting and outlives the sheet, so closing the sheet during a run stops nothing.
-// The delete button is never a default button and Return in the confirmation field does nothing.
+// (LocaleRemoval) does the deleting. Cancel, Escape and the window's close stop a run (ui/content/SheetWork.h):
+// nothing is deleted once it is stopped, but a delete already sent cannot be taken back, so the sheet waits for its
+// answer and then says what App Store Connect had deleted. The delete button is never a default button and Return
+// in the confirmation field does nothing.
 class LocaleRemovalSheet : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY(LocaleRemovalSheet)
@@ -33,6 +38,9 @@ public:
 
     LocaleRemoval& removal() const { return *m_removal; }
 
+public slots:
+    void reject() override;
+
 protected:
     bool event(QEvent* event) override;
 
@@ -44,8 +52,12 @@ private:
     void renderPreview();
     void render();
     void keepRoomForContent();
+    QCoro::Task<> remove();
+    // What a run that Cancel stopped had done at App Store Connect; empty when nothing.
+    QString stoppedRemoval() const;
 
     std::shared_ptr<LocaleRemoval> m_removal;
+    SheetWork* m_work = nullptr;
     bool m_showFullDescription = false;
     QWidget* m_unpushedBadge = nullptr;
     ElidedLabel* m_title = nullptr;

@@ -22,6 +22,22 @@ void throwIfCancelled(const Cancel& cancel)
         throw Cancelled{};
 }
 
+Cancel anyOf(const Cancel& first, const Cancel& second)
+{
+    if (!first)
+        return second;
+    if (!second || second == first)
+        return first;
+    auto either = std::make_shared<CancelToken>();
+    for (const Cancel& one : {first, second}) {
+        if (one->isCancelled())
+            either->cancel();
+        else
+            QObject::connect(one.get(), &CancelToken::cancelled, either.get(), &CancelToken::cancel);
+    }
+    return either;
+}
+
 bool isCancellation(const std::exception_ptr& error)
 {
     if (!error)

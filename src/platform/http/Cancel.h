@@ -43,6 +43,9 @@ using Cancel = std::shared_ptr<CancelToken>;
 
 // Throws Cancelled when `cancel` is set and cancelled.
 void throwIfCancelled(const Cancel& cancel);
+// A token cancelled as soon as either of `first` and `second` is (at once when one already is); either may be null,
+// and then the other is given back as it is.
+Cancel anyOf(const Cancel& first, const Cancel& second);
 // Whether a caught exception is a cancellation.
 bool isCancellation(const std::exception_ptr& error);
 

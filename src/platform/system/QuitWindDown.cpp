@@ -102,20 +102,20 @@ QuitWindDown::Hold QuitWindDown::hold(std::chrono::milliseconds patience, const 
     return Hold(std::move(entry));
 }
 
-bool QuitWindDown::isWindingDown()
+bool QuitWindDown::isWindingDown(const std::shared_ptr<WorkStop>& run)
 {
-    return g_current && g_current->m_running;
+    return (g_current && g_current->m_running) || (run && run->isStopped());
 }
 
-void QuitWindDown::refuseWhileWindingDown()
+void QuitWindDown::refuseWhileWindingDown(const std::shared_ptr<WorkStop>& run)
 {
-    if (isWindingDown())
+    if (isWindingDown(run))
         throw http::Cancelled{};
 }
 
-http::Cancel QuitWindDown::windDownToken()
+http::Cancel QuitWindDown::windDownToken(const std::shared_ptr<WorkStop>& run)
 {
-    return g_current ? g_current->m_windDown : nullptr;
+    return http::anyOf(g_current ? g_current->m_windDown : nullptr, run ? run->token() : nullptr);
 }
 
 QStringList QuitWindDown::heldWork() const

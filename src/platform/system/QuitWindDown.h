@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/http/Cancel.h"
+#include "platform/system/WorkStop.h"
 
 #include <QDeadlineTimer>
 #include <QList>
@@ -74,13 +75,17 @@ public:
     // com.example.app to Google Play"). `onCutOff` runs once if the wait for it runs out first.
     [[nodiscard]] static Hold hold(std::chrono::milliseconds patience, const QString& what,
                                    std::function<void()> onCutOff = {});
-    static bool isWindingDown();
+
+    // Each question below also takes the stop of one run (platform/system/WorkStop.h): a run whose starter stopped it
+    // (a sheet's Cancel) reads as winding down, alone, and so ends by the very road a quit takes. A null stop asks
+    // about the program alone.
+    static bool isWindingDown(const std::shared_ptr<WorkStop>& run = nullptr);
     // Throws http::Cancelled while winding down: for work that must not begin once the program is quitting.
-    static void refuseWhileWindingDown();
-    // Cancelled when a wind-down begins: for requests whose answer is of no use to a program that is ending (what
-    // is read inside an edit that will be deleted, the updates of an edit that will not be committed). Null when
-    // no wind-down object exists.
-    static http::Cancel windDownToken();
+    static void refuseWhileWindingDown(const std::shared_ptr<WorkStop>& run = nullptr);
+    // Cancelled when a wind-down begins (or the run is stopped): for requests whose answer is of no use to a program
+    // that is ending (what is read inside an edit that will be deleted, the updates of an edit that will not be
+    // committed). Null when no wind-down object exists and no run is given.
+    static http::Cancel windDownToken(const std::shared_ptr<WorkStop>& run = nullptr);
 
     bool isHolding() const { return !m_entries.isEmpty(); }
     // What is held now, each name once, oldest first.

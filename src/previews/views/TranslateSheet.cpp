@@ -10,6 +10,7 @@
 #include "previews/PanelTranslationRun.h"
 #include "previews/TranslateTargets.h"
 #include "ui/content/SheetPresenter.h"
+#include "ui/content/SheetWork.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/ErrorLine.h"
@@ -95,7 +96,9 @@ TranslateSheet::TranslateSheet(AppRecord* app, QString sourceLocale, ModelContex
     });
     auto* close = new QPushButton(tr("Close"), this);
     close->setObjectName(QStringLiteral("closeButton"));
-    connect(close, &QPushButton::clicked, this, [this] { end(QString()); });
+    // Its text stays: closing is what it does, with or without a run to stop.
+    m_work = new SheetWork(*this, nullptr);
+    connect(close, &QPushButton::clicked, this, &TranslateSheet::reject);
     m_translateSpinner = new BusySpinner(this);
     m_translateButton = new QPushButton(this);
     m_translateButton->setObjectName(QStringLiteral("translateButton"));
@@ -254,6 +257,7 @@ void TranslateSheet::startRun()
         return;
     auto run = std::make_shared<PanelTranslationRun>(m_context, m_service, m_app, m_sourceLocale, m_model);
     run->setOverwriteExisting(m_overwrite);
+    run->setStop(m_work->begin());
     // The signals are wired before it starts: a target can finish before start() returns.
     const auto previous = m_run;
     attach(run);
@@ -275,6 +279,11 @@ void TranslateSheet::attach(const std::shared_ptr<PanelTranslationRun>& run)
     connect(run.get(), &PanelTranslationRun::localeFinished, this, &TranslateSheet::finishLocale);
     connect(run.get(), &PanelTranslationRun::progressChanged, this, &TranslateSheet::render);
     connect(run.get(), &PanelTranslationRun::runningChanged, this, &TranslateSheet::render);
+    connect(run.get(), &PanelTranslationRun::runningChanged, this, [this, run = std::weak_ptr(run)] {
+        const auto held = run.lock();
+        if (held && held == m_run && !held->isRunning())
+            m_work->end();
+    });
 }
 
 void TranslateSheet::finishLocale(const QString& code, const std::optional<QString>& error)
@@ -294,12 +303,17 @@ void TranslateSheet::end(const QString& openLocale)
         return;
     m_ended = true;
     emit completed(openLocale);
-    QDialog::reject();
+    // Opening a translated locale is no cancelling: the run goes on to the locales left.
+    if (openLocale.isEmpty())
+        QDialog::reject();
+    else
+        QDialog::accept();
 }
 
 void TranslateSheet::reject()
 {
-    end(QString());
+    if (m_work->mayClose())
+        end(QString());
 }
 
 qsizetype TranslateSheet::sourcePanelCount() const

@@ -22,14 +22,17 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
+class SheetWork;
 class SymbolLabel;
 class SymbolTextLabel;
 class TintedPanel;
 
 // Copies the source locale's panels into the ticked locales of the app with translated captions (a presented
-// sheet). The run belongs to the app's run holder, not to the sheet: closing the sheet stops nothing, and a
-// sheet opened while the app's run goes on shows that run. The sheet ends only through `completed`, with the
-// locale to open (empty: none); Close and Escape give none.
+// sheet). The run is kept by the app's run holder, so that a sheet opened while it goes on shows it and a second
+// cannot start. Close, Escape and the window's close stop the run the sheet started (ui/content/SheetWork.h): the
+// request under way is aborted and nothing more is written, the locales already written staying as they are. The
+// sheet ends only through `completed`, with the locale to open (empty: none); Close and Escape give none, and
+// opening a translated locale leaves the run to go on.
 class TranslateSheet : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY(TranslateSheet)
@@ -78,6 +81,7 @@ private:
     PanelTranslationRuns& m_runs;
     std::shared_ptr<PanelTranslationRun> m_run;
     bool m_ended = false;
+    SheetWork* m_work = nullptr;
 
     QStringList m_available;
     QSet<QString> m_selected;

@@ -1,6 +1,8 @@
 #include "workspace/views/CreateVersionSheet.h"
 
+#include "platform/text/Text.h"
 #include "ui/content/SheetPresenter.h"
+#include "ui/content/SheetWork.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/ErrorLine.h"
@@ -61,6 +63,7 @@ CreateVersionSheet::CreateVersionSheet(const EditedVersion& edited, QWidget* par
     m_spinner->hide();
     auto* cancel = new QPushButton(tr("Cancel"), this);
     cancel->setObjectName(QStringLiteral("cancelButton"));
+    m_work = new SheetWork(*this, cancel);
     m_createButton->setObjectName(QStringLiteral("createButton"));
     SheetPresenter::markDefault(m_createButton);
     // Made before Cancel, Create would come first to Tab although it is drawn after it.
@@ -85,11 +88,13 @@ CreateVersionSheet::CreateVersionSheet(const EditedVersion& edited, QWidget* par
         layout->addWidget(currentLine);
     }
     layout->addWidget(m_errorLine);
+    m_work->placeNotice(layout, layout->count());
     layout->addStretch(1);
     layout->addLayout(buttons);
 
     connect(m_field, &QLineEdit::textChanged, this, &CreateVersionSheet::renderCreateButton);
     connect(m_createButton, &QPushButton::clicked, this, &CreateVersionSheet::create);
+    connect(m_work, &SheetWork::changed, this, &CreateVersionSheet::renderCreateButton);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     renderCreateButton();
     m_field->setFocus();
@@ -107,6 +112,15 @@ QString CreateVersionSheet::error() const
 
 void CreateVersionSheet::setCreating(bool creating)
 {
+    // The creation has ended, one way or the other. One that Cancel stopped after its request had gone out says how
+    // it went, in the notice; with no failure, nothing came of it and the sheet closes.
+    if (m_creating && !creating) {
+        const QString failure = m_work->isStopped() ? error() : QString();
+        if (m_work->isStopped())
+            setError(QString());
+        m_creating = false;
+        m_work->end(failure);
+    }
     m_creating = creating;
     m_field->setReadOnly(creating);
     m_spinner->setVisible(creating);
@@ -122,14 +136,37 @@ void CreateVersionSheet::setError(const QString& message)
 void CreateVersionSheet::create()
 {
     const QString typed = m_field->text();
-    if (m_creating || !newversion::canCreate(typed))
+    if (m_creating || m_work->isStopped() || !newversion::canCreate(typed))
         return;
     setError(QString());
     setCreating(true);
+    m_work->begin();
     emit confirmed(typed);
+}
+
+std::shared_ptr<WorkStop> CreateVersionSheet::stop() const
+{
+    return m_work->stop();
+}
+
+void CreateVersionSheet::created()
+{
+    if (!m_work->isStopped()) {
+        accept();
+        return;
+    }
+    m_creating = false;
+    m_work->end(tr("App Store Connect had already created version %1 when Cancel came. Refresh to work on it.")
+                    .arg(text::trimSpaces(m_field->text())));
+}
+
+void CreateVersionSheet::reject()
+{
+    if (m_work->mayClose())
+        QDialog::reject();
 }
 
 void CreateVersionSheet::renderCreateButton()
 {
-    m_createButton->setEnabled(!m_creating && newversion::canCreate(m_field->text()));
+    m_createButton->setEnabled(!m_creating && !m_work->isStopped() && newversion::canCreate(m_field->text()));
 }

@@ -4,11 +4,15 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class BusySpinner;
 class ErrorLine;
 class QLineEdit;
 class QPushButton;
 class QWidget;
+class SheetWork;
+class WorkStop;
 
 // Asks for the string of a new App Store version of an app whose edited version is locked. It only collects
 // the string: "Create" emits `confirmed` with the text exactly as typed (spaces included) and the presenter
@@ -17,6 +21,10 @@ class QWidget;
 // From the press of "Create" until the presenter calls `setCreating(false)` the sheet is busy: "Create" is
 // disabled, so one press sends one request. A failure the presenter reports with `setError` stays shown, with
 // the typed text, until the next press or until the sheet closes. Return acts as "Create" and Escape cancels.
+//
+// Cancel, Escape and the window's close stop the creation the press asked for (ui/content/SheetWork.h; the
+// presenter hands `stop()` to it): one still waiting its turn is dropped. One whose request has gone out cannot be
+// taken back: the sheet waits for App Store Connect's answer and then says what became of it.
 class CreateVersionSheet : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY(CreateVersionSheet)
@@ -30,6 +38,13 @@ public:
     void setCreating(bool creating);
     // Shows the message in red under the fields; an empty message removes the line.
     void setError(const QString& message);
+    // The stop of the creation the last press asked for.
+    std::shared_ptr<WorkStop> stop() const;
+    // App Store Connect made the version: the sheet closes, or, when Cancel came meanwhile, says so.
+    void created();
+
+public slots:
+    void reject() override;
 
 signals:
     void confirmed(const QString& versionString);
@@ -42,5 +57,6 @@ private:
     ErrorLine* m_errorLine;
     BusySpinner* m_spinner;
     QPushButton* m_createButton;
+    SheetWork* m_work;
     bool m_creating = false;
 };

@@ -5,8 +5,11 @@
 #include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
 #include "nav/holders/SyncHolder.h"
+#include "platform/http/Cancel.h"
 #include "platform/http/SharedNetwork.h"
 #include "platform/system/Log.h"
+#include "platform/system/QuitWindDown.h"
+#include "platform/system/WorkStop.h"
 #include "platform/text/Text.h"
 #include "sync/ActivityLog.h"
 #include "sync/FailureText.h"
@@ -32,7 +35,7 @@ VersionCreation::VersionCreation(ModelContext& context, SyncHolder& sync, QObjec
 
 VersionCreation::~VersionCreation() = default;
 
-bool VersionCreation::start(AppRecord* app, const QString& text)
+bool VersionCreation::start(AppRecord* app, const QString& text, std::shared_ptr<WorkStop> stop)
 {
     if (!app || app->isDeleted() || !newversion::canCreate(text))
         return false;
@@ -41,16 +44,16 @@ bool VersionCreation::start(AppRecord* app, const QString& text)
     if (state.running) {
         // Its turn comes when the running one (and its full pull) ends; a later ask replaces an earlier waiting one.
         diag::log(kVersionCreationComponent, QStringLiteral("a new version of app %1 waits for the creation under way").arg(appId));
-        state.queued = Queued{app, text};
+        state.queued = Queued{app, text, std::move(stop)};
         state.error.reset();
         emit changed(appId);
         return true;
     }
-    create(app, text::trimSpaces(text));
+    create(app, text::trimSpaces(text), std::move(stop));
     return true;
 }
 
-QCoro::Task<> VersionCreation::create(AppRecord* app, QString version)
+QCoro::Task<> VersionCreation::create(AppRecord* app, QString version, std::shared_ptr<WorkStop> stop)
 {
     const QString appId = app->ascId();
     const QString platform = app->editablePlatform().value_or(QStringLiteral("IOS"));
@@ -61,13 +64,18 @@ QCoro::Task<> VersionCreation::create(AppRecord* app, QString version)
     const QPointer<VersionCreation> self(this);
     std::exception_ptr failure;
     try {
-        ASCClient client(http::sharedNetwork());
+        ASCClient client = ASCClient(http::sharedNetwork()).withStop(stop);
         co_await client.createAppStoreVersion(appId, version, platform);
     } catch (...) {
         failure = std::current_exception();
     }
     if (!self)
         co_return;
+    // Stopped before its request went out (it waited its turn): nothing was asked of App Store Connect.
+    if (http::isCancellation(failure)) {
+        finish(appId, std::nullopt);
+        co_return;
+    }
     if (failure) {
         finish(appId, frametext::createVersionFailure(failuretext::of(failure)));
         co_return;
@@ -76,6 +84,11 @@ QCoro::Task<> VersionCreation::create(AppRecord* app, QString version)
     activitylog::add(m_context, ActivityType::versionCreate, appId, tr("Created version %1 on ASC").arg(version),
                      QString(), ActivitySeverity::info);
     activitylog::save(m_context, kVersionCreationComponent);
+    // Stopped while its request was out: the version is made and logged, and the pull is the user's to ask for.
+    if (QuitWindDown::isWindingDown(stop)) {
+        finish(appId, std::nullopt);
+        co_return;
+    }
     if (const std::shared_ptr<SyncService> sync = m_sync.sharedService()) {
         ++m_fullPulls;
         co_await sync->syncAll();
@@ -95,7 +108,7 @@ void VersionCreation::finish(const QString& appAscId, std::optional<QString> err
     const std::optional<Queued> next = std::exchange(state.queued, std::nullopt);
     // The waiting one starts before anyone hears of the end, so the app never reads as idle in between.
     if (next && next->app && !next->app->isDeleted() && newversion::canCreate(next->text))
-        create(next->app, text::trimSpaces(next->text));
+        create(next->app, text::trimSpaces(next->text), next->stop);
     else
         emit changed(appAscId);
 }

@@ -6,18 +6,22 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 
 class AppRecord;
 class ModelContext;
 class SyncHolder;
+class WorkStop;
 
 // New App Store versions, asked for from the workspace frame's create-version sheet, each app's state kept under
 // its id: whether a creation of the app runs (its request, then the full pull that brings the new version in)
 // and the failure of its last one, which shows only with that app.
 //
 // A creation asked for while one of the same app runs waits its turn and then runs, so a second "Create"
-// during the full pull is answered like the first. Main thread only; uses no widget.
+// during the full pull is answered like the first. A creation whose stop is stopped (its sheet cancelled) ends as a
+// quit would end it: one still waiting is dropped, and one whose request is out is awaited and logged, but the full
+// pull is left to the user. Main thread only; uses no widget.
 class VersionCreation : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(VersionCreation)
@@ -27,7 +31,7 @@ public:
 
     // Creates the version named by the text (spaces and tabs trimmed), logs it and pulls every app. False when
     // nothing is asked: a blank text or no app.
-    bool start(AppRecord* app, const QString& text);
+    bool start(AppRecord* app, const QString& text, std::shared_ptr<WorkStop> stop = nullptr);
 
     bool isCreating(const AppRecord* app) const;
     std::optional<QString> error(const AppRecord* app) const;
@@ -46,6 +50,7 @@ private:
     struct Queued {
         AppRecord* app = nullptr;
         QString text;
+        std::shared_ptr<WorkStop> stop;
     };
     struct AppState {
         bool running = false;
@@ -53,7 +58,7 @@ private:
         std::optional<QString> error;
     };
 
-    QCoro::Task<> create(AppRecord* app, QString version);
+    QCoro::Task<> create(AppRecord* app, QString version, std::shared_ptr<WorkStop> stop);
     void finish(const QString& appAscId, std::optional<QString> error);
 
     ModelContext& m_context;

@@ -312,9 +312,9 @@ bool WorkspaceFrameController::isPulling() const
     return refreshcontrol::isPulling(pullPhase());
 }
 
-bool WorkspaceFrameController::startCreateVersion(const QString& text)
+bool WorkspaceFrameController::startCreateVersion(const QString& text, std::shared_ptr<WorkStop> stop)
 {
-    return m_creation->start(m_app, text);
+    return m_creation->start(m_app, text, std::move(stop));
 }
 
 bool WorkspaceFrameController::isCreatingVersion() const

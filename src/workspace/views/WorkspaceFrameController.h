@@ -19,6 +19,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 class AppNavigationModel;
@@ -31,6 +32,7 @@ class RecordWatch;
 class SyncHolder;
 class VersionCreation;
 class VersionPicker;
+class WorkStop;
 
 // The logic of the workspace frame of one window, below its widgets: the app it shows, its own pull, Google Play
 // pull and push services (in holders it keeps for its whole life and uses for every app it shows), the sheets it
@@ -95,8 +97,9 @@ public:
     void startRefresh() override;
     bool isPulling() const;
     // Creates the App Store version named by the text (spaces and tabs trimmed), logs it and pulls every app;
-    // after the app's creation under way, if one runs. False when nothing is asked: a blank text, or no app.
-    bool startCreateVersion(const QString& text);
+    // after the app's creation under way, if one runs. False when nothing is asked: a blank text, or no app. A
+    // stopped `stop` ends it as a quit would (VersionCreation).
+    bool startCreateVersion(const QString& text, std::shared_ptr<WorkStop> stop = nullptr);
     bool isCreatingVersion() const;
     std::optional<QString> createVersionError() const;
 

@@ -89,7 +89,7 @@ WorkspaceFrameView::WorkspaceFrameView(ModelContext& context, AppNavigationModel
     connect(&frame, &WorkspaceFrameController::sheetRequested, this, &WorkspaceFrameView::presentSheet);
     connect(&frame, &WorkspaceFrameController::sheetDismissRequested, this, [this](FrameSheet sheet) {
         if (sheet == FrameSheet::createVersion && m_createVersionSheet)
-            m_createVersionSheet->accept();
+            m_createVersionSheet->created();
     });
     renderBanners();
     renderCreateVersionError();
@@ -226,7 +226,7 @@ QDialog* WorkspaceFrameView::buildCreateVersionSheet()
     auto* sheet = new CreateVersionSheet(newversion::editedVersionOf(*m_controller->app()), window());
     m_createVersionSheet = sheet;
     connect(sheet, &CreateVersionSheet::confirmed, this, [this, sheet](const QString& typed) {
-        if (!m_controller->startCreateVersion(typed))
+        if (!m_controller->startCreateVersion(typed, sheet->stop()))
             sheet->setCreating(false);
     });
     return sheet;

@@ -367,22 +367,33 @@ TEST_F(AddLocaleSheetTest, WithoutAutoTranslateTheLocalesAreCreatedAtOnce)
     }
 }
 
-TEST_F(AddLocaleSheetTest, ClosingTheSheetLetsTheCreationFinish)
+// Cancel once a locale's first request has gone out: nothing more is sent, and since App Store Connect keeps what it
+// had taken, the sheet waits for its answer and says so rather than closing as if nothing had happened; a second
+// Cancel closes it.
+TEST_F(AddLocaleSheetTest, CancelDuringACreationSendsNothingMoreAndSaysWhatTheStoreHas)
 {
     AppRecord* app = addAppStoreApp();
     open<AddLocaleSheet>(app);
     ASSERT_TRUE(testsupport::click(child<QAbstractButton>("autoTranslateSwitch")));
-    pick({"ja"});
-    asc.server().setLatency(std::chrono::milliseconds(30));
+    pick({"ja", "ko"});
+    asc.server().setLatency(std::chrono::milliseconds(300));
     click("primaryButton");
+    ASSERT_TRUE(waitUntil([&] { return asc.requests("POST").size() == 1; }));
+    click("cancelButton");
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(child<QPushButton>("cancelButton")->text(), "Stopping…");
+    EXPECT_FALSE(child<QPushButton>("cancelButton")->isEnabled());
+    auto* notice = child<QWidget>("stoppedWorkNotice");
+    ASSERT_TRUE(waitUntil([&] { return child<QPushButton>("cancelButton")->isEnabled(); }));
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(child<QPushButton>("cancelButton")->text(), "Close");
+    EXPECT_FALSE(child<QPushButton>("primaryButton")->isEnabled());
+    EXPECT_EQ(asc.requests("POST").size(), 1);  // neither ja's version texts nor ko
+    EXPECT_EQ(app->localization(QStringLiteral("ja")), nullptr);
+    EXPECT_EQ(app->localization(QStringLiteral("ko")), nullptr);
+    EXPECT_EQ(eventLines(QStringLiteral("localeCreate")).size(), 0);
     click("cancelButton");
     EXPECT_TRUE(closed);
-    delete sheet.data();
-    ASSERT_TRUE(waitUntil([&] {
-        const Localization* ja = app->localization(QStringLiteral("ja"));
-        return ja && ja->ascVersionLocalizationId().has_value();
-    }));
-    EXPECT_EQ(eventLines(QStringLiteral("localeCreate")).size(), 1);
 }
 
 // Cancel while the model translates ends the translation at once, in either store: the request under way is
@@ -667,6 +678,41 @@ TEST_F(AddLocaleSheetTest, AFieldOfOnlyInvisibleCharactersIsEmptyInTheReviewAndA
     EXPECT_EQ(german->shortDescription(), QString());
     EXPECT_EQ(german->fullDescription(), QString());
     EXPECT_FALSE(german->isDirty());
+}
+
+// A draft the model left blank is not ready: the review's button counts only the ready drafts, is off while there is
+// none, and Create sends only those, never a listing of empty texts.
+TEST_F(AddLocaleSheetTest, CreateCountsAndSendsOnlyTheReadyDrafts)
+{
+    AppRecord* app = addPlayApp();
+    answerFor(QStringLiteral("de-DE"), ChatAnswer(answer(QStringLiteral("Atlas de-DE"))));
+    answerFor(QStringLiteral("fr-FR"), ChatAnswer(json({{"title", " "}, {"shortDescription", ""},
+                                                         {"fullDescription", "\t"}, {"videoUrl", ""}})));
+    open<AddPlayLocaleSheet>(app);
+    pick({"fr-FR"});
+    click("primaryButton");
+    ASSERT_TRUE(waitUntil([&] { return reviewing(); }));
+    EXPECT_EQ(child<QLabel>("readyLabel")->text(), "0 locales ready");
+    EXPECT_EQ(child<QPushButton>("primaryButton")->text(), "Create 0 locales");
+    EXPECT_FALSE(child<QPushButton>("primaryButton")->isEnabled());
+
+    click("backButton");
+    ASSERT_TRUE(waitUntil([&] { return !reviewing(); }));
+    pick({"de-DE"});
+    click("primaryButton");
+    ASSERT_TRUE(waitUntil([&] { return reviewing() && cardCodes().size() == 2; }));
+    EXPECT_EQ(child<QLabel>("readyLabel")->text(), "1 locale ready");
+    EXPECT_EQ(child<QPushButton>("primaryButton")->text(), "Create 1 locale");
+    click("primaryButton");
+    ASSERT_TRUE(waitUntil([&] { return closed; }));
+    QStringList languages;
+    for (const fake::RecordedRequest& request : google.apiRequests()) {
+        if (request.method == "PUT")
+            languages << request.json().object().value("language").toString();
+    }
+    EXPECT_EQ(languages, QStringList{"de-DE"});
+    EXPECT_TRUE(app->localization(QStringLiteral("de-DE")));
+    EXPECT_FALSE(app->localization(QStringLiteral("fr-FR")));
 }
 
 // The Google Play sheet by keyboard and screen reader: in the review, Return on a card's Edit keeps the focus on that

@@ -7,6 +7,7 @@
 #include "support/Shot.h"
 #include "sync/ServiceTest.h"
 #include "ui/content/SheetPresenter.h"
+#include "ui/widgets/Banner.h"
 #include "ui/widgets/ClampedLabel.h"
 #include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/WrapAnywhereLabel.h"
@@ -132,7 +133,9 @@ TEST_F(LocaleRemovalSheetTest, PreviewShowsDashesTheUnpushedBadgeAndALongDescrip
     EXPECT_TRUE(waitUntil([this] { return !child<QWidget>("unpushedBadge")->isVisible(); }));
 }
 
-TEST_F(LocaleRemovalSheetTest, CancelDuringTheRunClosesTheSheetAndTheRunStillFinishes)
+// Cancel while App Store Connect takes the first delete: the second is never sent. The first cannot be taken back, so
+// the sheet waits for its answer and says plainly what was deleted; the record keeps the rest, and Close closes.
+TEST_F(LocaleRemovalSheetTest, CancelDuringTheRunSendsNothingMoreAndSaysWhatWasDeleted)
 {
     asc.answerNth(1, "DELETE", QStringLiteral("/v1/appInfoLocalizations/.*"),
                   fake::Reply::noContent().after(std::chrono::milliseconds(200)));
@@ -144,13 +147,27 @@ TEST_F(LocaleRemovalSheetTest, CancelDuringTheRunClosesTheSheetAndTheRunStillFin
     EXPECT_TRUE(child<QWidget>("deletingContent")->isVisible());
     EXPECT_FALSE(child<QLineEdit>("confirmationField")->isEnabled());
     EXPECT_TRUE(child<QPushButton>("cancelButton")->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return asc.requests("DELETE").size() == 1; }));
+
+    ASSERT_TRUE(testsupport::click(child<QPushButton>("cancelButton")));
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(child<QPushButton>("cancelButton")->text(), QStringLiteral("Stopping…"));
+    ASSERT_TRUE(waitUntil([&] { return !sheet->removal().isRunning(); }));
+    EXPECT_TRUE(sheet->isVisible());
+    auto* notice = child<Banner>("stoppedWorkNotice");
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(notice->text().contains(QStringLiteral("deleted the name, subtitle and privacy policy URL of de-DE")))
+        << notice->text().toStdString();
+    EXPECT_EQ(asc.requests("DELETE").size(), 1);
+    EXPECT_FALSE(german->isDeleted());
+    EXPECT_FALSE(german->ascInfoLocalizationId().has_value());
+    EXPECT_TRUE(german->ascVersionLocalizationId().has_value());
+    EXPECT_EQ(completions, 0);
+    EXPECT_FALSE(child<QPushButton>("deleteButton")->isEnabled());
 
     ASSERT_TRUE(testsupport::click(child<QPushButton>("cancelButton")));
     EXPECT_TRUE(waitUntil([this] { return !sheet; }));
-    ASSERT_TRUE(waitUntil([this] { return completions == 1; }));
-    EXPECT_TRUE(german->isDeleted());
-    EXPECT_EQ(asc.requests("DELETE").size(), 2);
-    EXPECT_EQ(eventLines(QStringLiteral("localeDelete")).size(), 1);
 }
 
 TEST_F(LocaleRemovalSheetTest, AFailureStaysOnTheSheetAndARetryFinishesTheJob)

@@ -1,5 +1,7 @@
 #include "platform/system/QuitWindDown.h"
 
+#include "platform/http/Cancel.h"
+#include "platform/system/WorkStop.h"
 #include "support/Wait.h"
 
 #include <QElapsedTimer>
@@ -9,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -167,6 +171,55 @@ TEST(QuitWindDown, WithoutOneWorkHoldsNothingAndIsNeverRefused)
     EXPECT_FALSE(QuitWindDown::windDownToken());
     EXPECT_FALSE(QuitWindDown::isWindingDown());
     EXPECT_NO_THROW(QuitWindDown::refuseWhileWindingDown());
+}
+
+// A run its starter stopped reads as winding down, for that run alone and for good; the program's own wind-down
+// reads so for every run. What the run reads is then abandoned, whichever of the two came first.
+TEST(QuitWindDown, AStoppedRunEndsByTheRoadOfAQuitAndOnlyThatRun)
+{
+    QuitWindDown windDown;
+    const auto stopped = std::make_shared<WorkStop>();
+    const auto other = std::make_shared<WorkStop>();
+    const http::Cancel reading = QuitWindDown::windDownToken(stopped);
+    ASSERT_TRUE(reading);
+    stopped->stop();
+    EXPECT_TRUE(QuitWindDown::isWindingDown(stopped));
+    EXPECT_THROW(QuitWindDown::refuseWhileWindingDown(stopped), http::Cancelled);
+    EXPECT_TRUE(reading->isCancelled());
+    EXPECT_TRUE(QuitWindDown::windDownToken(stopped)->isCancelled());
+    EXPECT_FALSE(QuitWindDown::isWindingDown(other));
+    EXPECT_NO_THROW(QuitWindDown::refuseWhileWindingDown(other));
+    EXPECT_FALSE(QuitWindDown::isWindingDown());
+
+    const http::Cancel otherReading = QuitWindDown::windDownToken(other);
+    windDown.begin();
+    EXPECT_TRUE(QuitWindDown::isWindingDown(other));
+    EXPECT_TRUE(otherReading->isCancelled());
+    EXPECT_FALSE(other->isStopped());
+}
+
+// A change that cannot be taken back is announced while it is out, and the run remembers it went.
+TEST(WorkStop, SaysWhatIsOnItsWayAndWhetherAnythingWent)
+{
+    const auto stop = std::make_shared<WorkStop>();
+    QSignalSpy changed(stop.get(), &WorkStop::changed);
+    EXPECT_FALSE(stop->hasSent());
+    {
+        const WorkStop::Sending first = WorkStop::sending(stop, QStringLiteral("Creating de-DE"));
+        WorkStop::Sending second = WorkStop::sending(stop, QStringLiteral("Creating de-DE"));
+        EXPECT_EQ(stop->sendingNow(), QStringList{QStringLiteral("Creating de-DE")});
+        const WorkStop::Sending moved = std::move(second);
+        EXPECT_EQ(stop->sendingNow(), QStringList{QStringLiteral("Creating de-DE")});
+    }
+    EXPECT_EQ(stop->sendingNow(), QStringList());
+    EXPECT_TRUE(stop->hasSent());
+    EXPECT_EQ(changed.count(), 4);
+    stop->stop();
+    stop->stop();
+    EXPECT_TRUE(stop->token()->isCancelled());
+    EXPECT_EQ(changed.count(), 5);
+    // A run nobody can stop holds nothing.
+    const WorkStop::Sending none = WorkStop::sending(nullptr, QStringLiteral("Anything"));
 }
 
 } // namespace

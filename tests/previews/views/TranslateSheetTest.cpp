@@ -180,7 +180,9 @@ TEST_F(TranslateSheetTest, ARunShowsProgressMarksAndFailuresAndASecondRunAddsToT
     EXPECT_FALSE(sheet->isVisible());
 }
 
-TEST_F(TranslateSheetTest, ClosingDuringARunLetsItFinishAndAReopenedSheetShowsIt)
+// Close during a run stops it: the request under way is abandoned and nothing of it is written, no other locale is
+// asked for, and a sheet opened again starts afresh.
+TEST_F(TranslateSheetTest, ClosingDuringARunStopsItAndWritesNothingMore)
 {
     addSources(3);
     fake.setDefaultChatAnswer(ChatAnswer(paneltest::numberedCaptions(3, QStringLiteral("T"))));
@@ -191,19 +193,21 @@ TEST_F(TranslateSheetTest, ClosingDuringARunLetsItFinishAndAReopenedSheetShowsIt
     ASSERT_TRUE(testsupport::click(button("allButton")));
     ASSERT_TRUE(testsupport::click(button("translateButton")));
     ASSERT_TRUE(sheet->isRunning());
+    ASSERT_TRUE(waitUntil([&] { return fake.chats().size() == 1; }));
     ASSERT_TRUE(testsupport::click(button("closeButton")));
     ASSERT_EQ(completed.size(), 1);
     EXPECT_EQ(completed.front().front().toString(), QString());
+    EXPECT_FALSE(sheet->isVisible());
     sheet.reset();
+    ASSERT_TRUE(waitUntil([&] { return !runs.current(QStringLiteral("app-1")); }));
+    EXPECT_EQ(fake.chats().size(), 1);
+    for (const char* code : {"de-DE", "fr-FR"})
+        EXPECT_EQ(panelcopies::galleryOf(ctx().fetch<PreviewSlot>(), QString::fromLatin1(code)).size(), 0) << code;
 
     open();
-    EXPECT_TRUE(sheet->isRunning());
-    EXPECT_FALSE(button("translateButton")->isEnabled());
-    ASSERT_TRUE(waitUntil([&] { return !runs.current(QStringLiteral("app-1")); }));
-    for (const char* code : {"de-DE", "fr-FR"})
-        EXPECT_EQ(panelcopies::galleryOf(ctx().fetch<PreviewSlot>(), QString::fromLatin1(code)).size(), 3) << code;
-    EXPECT_EQ(sheet->completedLocales(), (QSet<QString>{QStringLiteral("de-DE"), QStringLiteral("fr-FR")}));
     EXPECT_FALSE(sheet->isRunning());
+    ASSERT_TRUE(testsupport::click(button("allButton")));
+    EXPECT_TRUE(button("translateButton")->isEnabled());
 }
 
 TEST_F(TranslateSheetTest, EscapeClosesWithoutALocale)

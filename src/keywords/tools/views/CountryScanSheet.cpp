@@ -6,6 +6,7 @@
 #include "nav/holders/ScanHolder.h"
 #include "platform/text/LocaleFlag.h"
 #include "ui/content/SheetPresenter.h"
+#include "ui/content/SheetWork.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/AdaptiveGridLayout.h"
 #include "ui/widgets/Divider.h"
@@ -39,6 +40,7 @@ CountryScanSheet::CountryScanSheet(AppRecord& app, ModelContext& context, QWidge
     , m_app(app)
     , m_context(context)
     , m_scanHolder(new ScanHolder(this))
+    , m_work(new SheetWork(*this, nullptr))
 {
     setObjectName(QStringLiteral("countryScanSheet"));
     setWindowTitle(tr("Country scan"));
@@ -250,17 +252,17 @@ void CountryScanSheet::cloneAndScan()
         return;
     // Seeds and countries are taken now: changing them in the sheet changes only the next run.
     m_run = CountryScanRun::start(m_app, m_context, m_scanHolder->sharedService(), runTerms(seeds),
-                                  runCountries(m_selected));
+                                  runCountries(m_selected), m_work->begin());
     connect(m_run.get(), &CountryScanRun::changed, this, &CountryScanSheet::refreshRun);
     refreshRun();
 }
 
 void CountryScanSheet::reject()
 {
-    // The pair under way finishes and is stored by the run, which outlives the sheet.
-    if (m_run)
-        m_run->stop();
-    QDialog::reject();
+    // Nothing of the run is lasting (what it stores is the app's own records, the pairs under way abandoned): the
+    // sheet always closes at once.
+    if (m_work->mayClose())
+        QDialog::reject();
 }
 
 void CountryScanSheet::refresh()
@@ -292,6 +294,8 @@ void CountryScanSheet::refresh()
 void CountryScanSheet::refreshRun()
 {
     const bool running = isRunning();
+    if (!running && m_work->isRunning())
+        m_work->end();
     m_stop->setVisible(running);
     m_close->setText(running ? literalTitle(tr("Cancel & close")) : tr("Close"));
     m_close->setToolTip(running ? tr("Cancel the scan and close the sheet. Already-scanned countries keep their results.")

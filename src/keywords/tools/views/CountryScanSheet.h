@@ -17,11 +17,14 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class ScanHolder;
+class SheetWork;
 
 // Clones the app's tracked keywords into other storefronts and scans them there, in one stoppable run. The
 // sheet picks the seeds (favourites or every keyword) and the countries, and starts a CountryScanRun on the
-// app's scan service; the run outlives the sheet, so "Cancel & close" closes at once while the pair under way
-// finishes and is stored. A run that scans every pair closes the sheet; a stopped or failed one leaves it open.
+// app's scan service. Stop ends the run after the pair under way; "Cancel & close", Escape and the window's close
+// end it at once (ui/content/SheetWork.h) and close the sheet: the pair under way is abandoned and nothing is
+// stored for it, the pairs scanned before keeping their results. A run that scans every pair closes the sheet; a
+// stopped or failed one leaves it open.
 class CountryScanSheet : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY(CountryScanSheet)
@@ -57,6 +60,7 @@ private:
     countryscan::Scope m_scope = countryscan::Scope::favoritesOnly;
     QSet<QString> m_selected;
     std::shared_ptr<CountryScanRun> m_run;
+    SheetWork* m_work;
 
     QComboBox* m_scopePicker = nullptr;
     QLabel* m_summary = nullptr;

@@ -139,7 +139,9 @@ TEST_F(CountryScanSheetTest, TheCaptionShowsATermHoldingAPlaceholderSignAsTyped)
     EXPECT_TRUE(waitUntil([this] { return !sheet->isRunning(); }));
 }
 
-TEST_F(CountryScanSheetTest, CancelAndCloseClosesAtOnceAndThePairUnderWayIsStored)
+// Cancel & close ends the run where it stands: the sheet closes at once, the search under way is abandoned, and the
+// German keyword made for it goes again, so nothing of the pair is stored; France is never started.
+TEST_F(CountryScanSheetTest, CancelAndCloseClosesAtOnceAndLeavesNothingOfThePairUnderWay)
 {
     itunes.addApp(QStringLiteral("com.example.notes"), QStringLiteral("de"), {999, QStringLiteral("Notes"), {}, {}, {}});
     addKeyword(ctx(), app, QStringLiteral("photo"), QStringLiteral("us"), true);
@@ -160,11 +162,9 @@ TEST_F(CountryScanSheetTest, CancelAndCloseClosesAtOnceAndThePairUnderWayIsStore
     EXPECT_TRUE(closedWhileRunning);  // at once, the pair still under way
     sheet.reset();
     ASSERT_TRUE(waitUntil([&] { return run.expired(); }));
-    // The German clone was scanned and stored; France was never started.
     EXPECT_EQ(itunes.searches().size(), 1);
-    ASSERT_EQ(app->keywords().size(), 2);
-    EXPECT_EQ(app->keywords().last()->country(), QStringLiteral("de"));
-    EXPECT_EQ(app->keywords().last()->ranks().size(), 1);
+    ASSERT_EQ(app->keywords().size(), 1);
+    EXPECT_EQ(app->keywords().first()->country(), QStringLiteral("us"));
     EXPECT_FALSE(ctx().hasChanges());
 }
 

@@ -1,0 +1,140 @@
+#include "ui/content/SheetWork.h"
+
+#include "platform/system/QuitWindDown.h"
+#include "platform/system/WorkStop.h"
+#include "ui/theme/ColorRole.h"
+#include "ui/theme/TextStyle.h"
+#include "ui/widgets/Banner.h"
+
+#include <QBoxLayout>
+#include <QDialog>
+#include <QMargins>
+#include <QPushButton>
+
+SheetWork::SheetWork(QDialog& sheet, QPushButton* cancelButton)
+    : QObject(&sheet)
+    , m_sheet(sheet)
+    , m_cancel(cancelButton)
+    , m_cancelText(cancelButton ? cancelButton->text() : QString())
+{
+    setObjectName(QStringLiteral("sheetWork"));
+    connect(&sheet, &QDialog::finished, this, [this](int result) {
+        m_accepted = result == QDialog::Accepted;
+        // Closed some other way than by its reject() (a done() of its own, its app removed): its run ends all the same.
+        if (!m_accepted && m_stop)
+            m_stop->stop();
+    });
+}
+
+SheetWork::~SheetWork()
+{
+    if (!m_stop)
+        return;
+    // The sheet is being taken down: nothing of it is shown again.
+    disconnect(m_stop.get(), nullptr, this, nullptr);
+    if (!m_accepted)
+        m_stop->stop();
+}
+
+SheetWork* SheetWork::of(const QWidget* sheet)
+{
+    return sheet ? sheet->findChild<SheetWork*>(QStringLiteral("sheetWork"), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+std::shared_ptr<WorkStop> SheetWork::begin()
+{
+    if (m_stop)
+        disconnect(m_stop.get(), nullptr, this, nullptr);
+    m_stop = std::make_shared<WorkStop>();
+    connect(m_stop.get(), &WorkStop::changed, this, &SheetWork::render);
+    return m_stop;
+}
+
+void SheetWork::end(const QString& done)
+{
+    if (!m_stop)
+        return;
+    disconnect(m_stop.get(), nullptr, this, nullptr);
+    m_stop.reset();
+    if (m_state != State::stopping) {
+        render();
+        return;
+    }
+    if (done.isEmpty()) {
+        // Nothing came of it after all: the sheet closes as Cancel asked.
+        m_state = State::working;
+        m_sheet.reject();
+        return;
+    }
+    m_state = State::said;
+    m_said = done;
+    render();
+}
+
+bool SheetWork::mayClose()
+{
+    if (m_letGo || m_state == State::said)
+        return true;
+    if (!m_stop)
+        return true;
+    m_stop->stop();
+    if (m_state == State::stopping)
+        return false;
+    if (QuitWindDown::isWindingDown() || !m_stop->hasSent())
+        return true;
+    m_state = State::stopping;
+    render();
+    return false;
+}
+
+void SheetWork::letGo()
+{
+    m_letGo = true;
+    if (m_stop)
+        m_stop->stop();
+}
+
+QString SheetWork::noticeText() const
+{
+    switch (m_state) {
+    case State::working: return {};
+    case State::stopping: {
+        const QStringList waiting = m_stop ? m_stop->sendingNow() : QStringList();
+        const QString cannot = tr("What was already sent can't be taken back.");
+        return waiting.isEmpty() ? tr("Stopping… %1").arg(cannot)
+                                 : tr("Stopping… %1 %2").arg(cannot, waiting.join(QStringLiteral(" · ")));
+    }
+    case State::said: return m_said;
+    }
+    return {};
+}
+
+void SheetWork::placeNotice(QBoxLayout* layout, int index)
+{
+    m_noticeLayout = layout;
+    m_noticeIndex = index;
+}
+
+void SheetWork::render()
+{
+    const QString text = noticeText();
+    if (!m_notice && !text.isEmpty() && m_noticeLayout) {
+        m_notice = new Banner({ColorRole::Orange, 0.08, ColorRole::Orange, 0.30, 8}, &m_sheet);
+        m_notice->setObjectName(QStringLiteral("stoppedWorkNotice"));
+        m_notice->setPadding(QMargins(10, 8, 10, 8), 8);
+        m_notice->setTextStyle(TextStyle::Callout);
+        m_notice->setMaxLines(6);
+        m_noticeLayout->insertWidget(m_noticeIndex, m_notice);
+    }
+    if (m_notice) {
+        m_notice->setMessage(QStringLiteral("exclamationmark.triangle.fill"), text, ColorRole::Orange);
+        m_notice->setVisible(!text.isEmpty());
+    }
+    if (m_cancel) {
+        m_cancel->setText(m_state == State::stopping ? tr("Stopping…")
+                          : m_state == State::said   ? tr("Close")
+                                                     : m_cancelText);
+        m_cancel->setEnabled(m_state != State::stopping);
+    }
+    emit changed();
+}
