@@ -68,10 +68,10 @@ private:
 // Gives each content of the strip the fade, redraws it as it scrolls, and turns the wheel's turns into sideways ones.
 class StripWatch final : public QObject {
 public:
-    explicit StripWatch(QScrollArea& strip) : QObject(&strip), m_strip(strip)
+    explicit StripWatch(QScrollArea& strip) : QObject(&strip), m_strip(strip), m_viewport(strip.viewport())
     {
         setObjectName(QStringLiteral("sidewaysStrip"));
-        strip.viewport()->installEventFilter(this);
+        m_viewport->installEventFilter(this);
         const QScrollBar* bar = strip.horizontalScrollBar();
         connect(bar, &QScrollBar::valueChanged, this, &StripWatch::redraw);
         connect(bar, &QScrollBar::rangeChanged, this, &StripWatch::redraw);
@@ -81,7 +81,8 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != m_strip.viewport())
+        // The viewport's last events come while the strip is being destroyed, no longer a scroll area to ask.
+        if (watched != m_viewport)
             return false;
         if (event->type() == QEvent::ChildAdded) {
             if (QObject* child = static_cast<QChildEvent*>(event)->child(); child->isWidgetType())
@@ -122,6 +123,7 @@ private:
     }
 
     QScrollArea& m_strip;
+    const QPointer<QWidget> m_viewport;
 };
 
 } // namespace
