@@ -3,13 +3,12 @@
 // left open; a commit and an App Store change whose answers are on their way are awaited and recorded, so the next
 // start shows the locales as the stores have them. Meanwhile the window the user had says what the program finishes.
 #include "app/AppFixture.h"
+#include "app/EndingProbeRun.h"
 #include "app/WaysOfEnding.h"
-#include "clients/secrets/KeychainStore.h"
 #include "model/ModelContainer.h"
 #include "model/ModelContext.h"
 #include "model/records/ActivityEvent.h"
 #include "model/records/Localization.h"
-#include "platform/update/UpdaterController.h"
 #include "support/FakeAppStoreConnect.h"
 #include "support/FakeGoogle.h"
 #include "support/TempHome.h"
@@ -17,7 +16,6 @@
 
 #include <QProcess>
 #include <QHash>
-#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -33,29 +31,20 @@ namespace {
 using testsupport::waitFor;
 
 const QString kPackage = QStringLiteral("com.example.tides");
-// How long the test waits for the program to start, to send or to end: a sanitized program on a busy machine may
-// take a minute to show its window.
-constexpr std::chrono::seconds kPatient{180};
+using endingprobe::kPatient;
 
 class EveryWayOfEndingTest : public testsupport::IsolatedTest, public ::testing::WithParamInterface<waysofending::Way> {
 protected:
     void SetUp() override
     {
         IsolatedTest::SetUp();
-        qunsetenv(UpdaterController::kFeedVariable);
-        google.installAsOrigin();
-        asc.installAsOrigin();
-        testsupport::storeAscCredentials();
-        KeychainStore::shared().set(google.serviceAccountJson(), KeychainStore::Key::playServiceAccountJSON);
+        endingprobe::useStores(google, asc);
         seed();
     }
 
     void TearDown() override
     {
-        if (probe.state() != QProcess::NotRunning) {
-            probe.kill();
-            probe.waitForFinished(10000);
-        }
+        run.stop();
         again.reset();  // before its folder goes
         IsolatedTest::TearDown();
     }
@@ -95,34 +84,9 @@ protected:
     }
 
     // The program, started on the seeded store, with its main window shown.
-    ::testing::AssertionResult startProgram()
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        probe.setProcessEnvironment(env);
-        probe.setProgram(QStringLiteral(QUORVIX_ENDING_PROBE));
-        probe.setArguments({QString::fromLatin1(GetParam().name)});
-        probe.start();
-        if (!probe.waitForStarted(10000))
-            return ::testing::AssertionFailure() << "the program did not start";
-        return said("ready");
-    }
+    ::testing::AssertionResult startProgram() { return run.start({QString::fromLatin1(GetParam().name)}); }
 
-    // Waits for `line` on the program's standard output.
-    ::testing::AssertionResult said(const QByteArray& line)
-    {
-        const QByteArray whole = line + '\n';
-        testsupport::waitUntil(
-            [&] {
-                out += probe.readAllStandardOutput();
-                return out.contains(whole) || probe.state() == QProcess::NotRunning;
-            },
-            kPatient);
-        if (out.contains(whole))
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "the program said \"" << out.toStdString() << "\" and wrote "
-                                             << probe.readAllStandardError().toStdString();
-    }
+    ::testing::AssertionResult said(const QByteArray& line) { return run.said(line); }
 
     void push(const QString& appId)
     {
@@ -191,8 +155,9 @@ protected:
     fake::FakeGoogle google;
     fake::FakeAppStoreConnect asc;
     QString ascAppId;
-    QProcess probe;
-    QByteArray out;
+    endingprobe::Run run;
+    QProcess& probe = run.process;
+    QByteArray& out = run.out;
     std::unique_ptr<ModelContainer> again;
 };
 

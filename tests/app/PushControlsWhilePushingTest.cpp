@@ -30,7 +30,7 @@ using namespace std::chrono_literals;
 using testsupport::waitFor;
 using testsupport::waitUntil;
 
-const QString kPackage = QStringLiteral("com.example.garden");
+const QString kGardenPackage = QStringLiteral("com.example.garden");
 
 struct Store {
     const char* name;
@@ -66,15 +66,15 @@ public:
         QList<Localization*> locales;
         const bool play = GetParam().play;
         if (play) {
-            google.addApp(kPackage, {fake::FakeGoogle::listing(QStringLiteral("en-US"), QStringLiteral("Garden")),
+            google.addApp(kGardenPackage, {fake::FakeGoogle::listing(QStringLiteral("en-US"), QStringLiteral("Garden")),
                                      fake::FakeGoogle::listing(QStringLiteral("de-DE"), QStringLiteral("Garten"))});
-            appId = kPackage;
-            app = seed.insert(std::make_unique<AppRecord>(kPackage, kPackage, QStringLiteral("Garden"),
+            appId = kGardenPackage;
+            app = seed.insert(std::make_unique<AppRecord>(kGardenPackage, kGardenPackage, QStringLiteral("Garden"),
                                                           QStringLiteral("en-US"), std::nullopt, std::nullopt,
-                                                          Storefront::playStore, kPackage,
+                                                          Storefront::playStore, kGardenPackage,
                                                           QDateTime::currentDateTimeUtc()));
         } else {
-            app = seedApp(seed, QStringLiteral("Garden"), kPackage);
+            app = seedApp(seed, QStringLiteral("Garden"), kGardenPackage);
             infoId = asc.addAppInfo(appId);
             versionId = asc.addVersion(appId, QStringLiteral("1.0"));
             app->setEditableAppInfoId(infoId);

@@ -2,25 +2,24 @@
 // it and holds the answer. What it had sent is on disk already: the next start shows the locale as not confirmed
 // rather than offering to push it again, pulls the app, finds the pushed text there and settles it as pushed.
 #include "app/AppFixture.h"
+#include "app/EndingProbeRun.h"
 #include "app/MainWindow.h"
 #include "app/QuorvixApp.h"
 #include "app/root/RootController.h"
 #include "app/root/views/RootView.h"
-#include "clients/secrets/KeychainStore.h"
 #include "model/ModelContainer.h"
 #include "model/ModelContext.h"
 #include "model/records/ActivityEvent.h"
 #include "model/records/Localization.h"
-#include "platform/update/UpdaterController.h"
 #include "support/FakeAppStoreConnect.h"
 #include "support/FakeGoogle.h"
+#include "support/NetworkIdle.h"
 #include "support/TempHome.h"
 #include "support/Wait.h"
 #include "sync/PushCheck.h"
 #include "ui/widgets/CountPill.h"
 
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -37,11 +36,10 @@ namespace {
 
 using testsupport::waitFor;
 
-const QString kPackage = QStringLiteral("com.example.tides");
+const QString kTidesPackage = QStringLiteral("com.example.tides");
 const QString kBefore = QStringLiteral("Tide Tables");
 const QString kPushed = QStringLiteral("Tide Tables Pro");
-// A sanitized program on a busy machine may take a minute to show its window.
-constexpr std::chrono::seconds kPatient{180};
+using endingprobe::kPatient;
 
 struct Store {
     const char* name;
@@ -58,19 +56,17 @@ protected:
     void SetUp() override
     {
         IsolatedTest::SetUp();
-        qunsetenv(UpdaterController::kFeedVariable);
-        google.installAsOrigin();
-        asc.installAsOrigin();
-        testsupport::storeAscCredentials();
-        KeychainStore::shared().set(google.serviceAccountJson(), KeychainStore::Key::playServiceAccountJSON);
+        endingprobe::useStores(google, asc);
         seed();
     }
 
     void TearDown() override
     {
-        if (probe.state() != QProcess::NotRunning) {
-            probe.kill();
-            probe.waitForFinished(10000);
+        run.stop();
+        // What the start's pull still has on its way (the edit it read through is deleted behind it) is answered
+        // before the program goes, or its waits are left half-way.
+        if (quorvix) {
+            EXPECT_TRUE(testsupport::waitUntil(testsupport::sharedNetworkIdle));
         }
         quorvix.reset();  // before its stores' fakes go
         IsolatedTest::TearDown();
@@ -83,14 +79,14 @@ protected:
         ModelContext& context = container->mainContext();
         Localization* english = nullptr;
         if (GetParam().play) {
-            google.addApp(kPackage, {fake::FakeGoogle::listing(QStringLiteral("en-US"), kBefore)});
-            appId = kPackage;
-            AppRecord* app = apptest::addApp(context, kBefore, kPackage, Storefront::playStore);
+            google.addApp(kTidesPackage, {fake::FakeGoogle::listing(QStringLiteral("en-US"), kBefore)});
+            appId = kTidesPackage;
+            AppRecord* app = apptest::addApp(context, kBefore, kTidesPackage, Storefront::playStore);
             english = apptest::addLocale(context, app, QStringLiteral("en-US"));
             english->setTitle(kBefore);
         } else {
-            appId = asc.addApp(kBefore, kPackage);
-            auto* app = context.insert(std::make_unique<AppRecord>(appId, kPackage, kBefore, QStringLiteral("en-US"),
+            appId = asc.addApp(kBefore, kTidesPackage);
+            auto* app = context.insert(std::make_unique<AppRecord>(appId, kTidesPackage, kBefore, QStringLiteral("en-US"),
                                                                    std::nullopt, std::nullopt, Storefront::appStore,
                                                                    std::nullopt, QDateTime::currentDateTimeUtc()));
             const QString info = asc.addAppInfo(appId);
@@ -124,25 +120,11 @@ protected:
     {
         if (!GetParam().play)
             return asc.resource(infoLocalization)->text(QStringLiteral("name"));
-        return google.publishedListings(kPackage).value(0).value(QStringLiteral("title")).toString();
+        return google.publishedListings(kTidesPackage).value(0).value(QStringLiteral("title")).toString();
     }
     fake::FakeHttpServer& store() { return GetParam().play ? google.server() : asc.server(); }
 
-    // Waits for `line` on the program's standard output.
-    ::testing::AssertionResult said(const QByteArray& line)
-    {
-        const QByteArray whole = line + '\n';
-        testsupport::waitUntil(
-            [&] {
-                out += probe.readAllStandardOutput();
-                return out.contains(whole) || probe.state() == QProcess::NotRunning;
-            },
-            kPatient);
-        if (out.contains(whole))
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "the program said \"" << out.toStdString() << "\" and wrote "
-                                             << probe.readAllStandardError().toStdString();
-    }
+    ::testing::AssertionResult said(const QByteArray& line) { return run.said(line); }
 
     Localization* english() const
     {
@@ -163,8 +145,9 @@ protected:
     fake::FakeAppStoreConnect asc;
     QString appId;
     QString infoLocalization;
-    QProcess probe;
-    QByteArray out;
+    endingprobe::Run run;
+    QProcess& probe = run.process;
+    QByteArray& out = run.out;
     std::unique_ptr<QuorvixApp> quorvix;
     MainWindow* window = nullptr;
 };
@@ -176,14 +159,7 @@ TEST_P(PushCutOffByKillTest, TheNextStartSettlesWhatTheKilledProgramHadSent)
         google.delayNth(3, 10min);  // insert, update, then the commit
     else
         store().setLatency(10min);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    probe.setProcessEnvironment(env);
-    probe.setProgram(QStringLiteral(QUORVIX_ENDING_PROBE));
-    probe.setArguments({QStringLiteral("quitKey")});
-    probe.start();
-    ASSERT_TRUE(probe.waitForStarted(10000));
-    ASSERT_TRUE(said("ready"));
+    ASSERT_TRUE(run.start({QStringLiteral("quitKey")}));
     // The start's own pulls find nothing to check; the latency holds only what comes after.
     probe.write(QStringLiteral("push %1\n").arg(appId).toUtf8());
     ASSERT_TRUE(said("pushing " + appId.toUtf8()));
