@@ -12,6 +12,7 @@
 #include "platform/system/QuitWindDown.h"
 #include "sync/PushCheck.h"
 #include "support/FakeGoogle.h"
+#include "support/NetworkIdle.h"
 #include "support/Wait.h"
 #include "ui/widgets/CountPill.h"
 #include "workspace/views/WorkspaceFrameController.h"
@@ -31,7 +32,7 @@ namespace {
 
 using testsupport::waitFor;
 
-const QString kPackage = QStringLiteral("com.example.tides");
+const QString kTidesPackage = QStringLiteral("com.example.tides");
 const QString kBefore = QStringLiteral("Tide Tables");
 const QString kPushed = QStringLiteral("Tide Tables Pro");
 
@@ -60,6 +61,11 @@ protected:
     }
     void TearDown() override
     {
+        // The start-up pull's last request (the edit it read through is deleted behind it) is answered before the
+        // program goes, or its waits are left half-way.
+        if (quorvix) {
+            EXPECT_TRUE(testsupport::waitUntil(testsupport::sharedNetworkIdle));
+        }
         quorvix.reset();
         OneAppProgramTest::TearDown();
     }
@@ -74,13 +80,13 @@ protected:
                                                       QDateTime::currentDateTimeUtc());
         AppRecord* app = nullptr;
         if (cut().play) {
-            google.addApp(kPackage, {fake::FakeGoogle::listing(QStringLiteral("en-US"), kBefore)});
-            appId = kPackage;
-            app = seed.insert(std::make_unique<AppRecord>(kPackage, kPackage, kBefore, QStringLiteral("en-US"),
-                                                          std::nullopt, std::nullopt, Storefront::playStore, kPackage,
+            google.addApp(kTidesPackage, {fake::FakeGoogle::listing(QStringLiteral("en-US"), kBefore)});
+            appId = kTidesPackage;
+            app = seed.insert(std::make_unique<AppRecord>(kTidesPackage, kTidesPackage, kBefore, QStringLiteral("en-US"),
+                                                          std::nullopt, std::nullopt, Storefront::playStore, kTidesPackage,
                                                           QDateTime::currentDateTimeUtc()));
         } else {
-            app = seedApp(seed, kBefore, kPackage);
+            app = seedApp(seed, kBefore, kTidesPackage);
             const QString info = asc.addAppInfo(appId);
             const QString version = asc.addVersion(appId, QStringLiteral("1.0"));
             app->setEditableAppInfoId(info);
@@ -156,6 +162,8 @@ TEST_P(UnconfirmedPushAtQuitTest, TheNextStartShowsTheLocaleAsNotKnownAndPullsTo
     EXPECT_EQ(testsupport::runUntilQuit(), 0);
 
     quorvix.reset();
+    // What the ended program left waiting on the store hears it go, as it would from a process that has ended.
+    store().closeConnections();
     store().clearRequests();
     // Slow enough to see the start-up pull under way.
     store().setLatency(400ms);
