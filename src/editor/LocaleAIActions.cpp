@@ -44,7 +44,7 @@ QSet<AIField> pendingIn(const Localization& localization)
 bool dropsAText(const ListingDraft& translation, const ListingDraft& source, const QSet<AIField>& fields)
 {
     return std::any_of(fields.cbegin(), fields.cend(), [&](AIField f) {
-        return translation.text(f).isEmpty() && !source.text(f).isEmpty();
+        return translation.isBlank(f) && !source.isBlank(f);
     });
 }
 

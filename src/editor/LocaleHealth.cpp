@@ -1,8 +1,8 @@
 #include "editor/LocaleHealth.h"
 
 #include "model/records/ListingField.h"
+#include "model/records/ListingText.h"
 #include "model/records/Localization.h"
-#include "platform/text/Text.h"
 
 #include <span>
 
@@ -65,7 +65,8 @@ QList<LocaleHealth::FieldSnapshot> LocaleHealth::fields() const
         // One state per locale: while its last push is not confirmed, a changed text is that push's, not unpushed.
         const bool changed = m_localization->isFieldDirty(m.field);
         const bool checking = m_localization->awaitsPushCheck();
-        snapshots.append(FieldSnapshot{m.field, tr(m.label), tr(m.full), text::budgetLength(value),
+        // Counted as it is sent: a text that holds nothing that reads is empty, and missing where it is required.
+        snapshots.append(FieldSnapshot{m.field, tr(m.label), tr(m.full), budget::length(m.field, value),
                                        budget::limit(m.field), changed && !checking, m.required, changed && checking});
     }
     return snapshots;
@@ -75,7 +76,7 @@ int LocaleHealth::emptyCount() const
 {
     int empty = 0;
     for (const Measured& m : tableOf(m_storefront))
-        empty += m_localization->text(m.field).isEmpty() ? 1 : 0;
+        empty += listingfield::isBlank(m.field, m_localization->text(m.field)) ? 1 : 0;
     return empty;
 }
 
@@ -83,14 +84,14 @@ int LocaleHealth::overLimitCount() const
 {
     int over = 0;
     for (const Measured& m : tableOf(m_storefront))
-        over += budget::isOver(text::budgetLength(m_localization->text(m.field)), budget::limit(m.field)) ? 1 : 0;
+        over += budget::isOver(budget::length(m.field, m_localization->text(m.field)), budget::limit(m.field)) ? 1 : 0;
     return over;
 }
 
 bool LocaleHealth::missesRequired() const
 {
     for (const Measured& m : tableOf(m_storefront)) {
-        if (m.required && m_localization->text(m.field).isEmpty())
+        if (m.required && listingfield::isBlank(m.field, m_localization->text(m.field)))
             return true;
     }
     return false;

@@ -4,6 +4,7 @@
 #include "model/RecordWatch.h"
 #include "model/records/AppRecord.h"
 #include "model/records/ListingField.h"
+#include "model/records/ListingText.h"
 #include "model/records/Localization.h"
 #include "platform/text/LocaleNames.h"
 #include "platform/text/ShownText.h"
@@ -46,7 +47,7 @@ void copyURLs(const Localization& from, Localization& to, const QDateTime& now)
 {
     for (ListingField field : kURLs) {
         const QString& value = from.text(field);
-        if (!value.isEmpty() && value != to.text(field))
+        if (!text::isBlank(value) && value != to.text(field))
             to.setText(field, value);
     }
     to.setUpdatedAt(now);
@@ -204,7 +205,8 @@ LocaleSectionModel::Look LocaleSectionModel::look() const
         look.border = ColorRole::Yellow;
         look.borderOpacity = 0.5;
     }
-    look.summaryTitle = loc.title().isEmpty() ? QStringLiteral("—") : text::shownName(loc.title());
+    look.summaryTitle = listingfield::isBlank(ListingField::title, loc.title()) ? QStringLiteral("—")
+                                                                                 : text::shownName(loc.title());
 
     look.showsAIActions = !play;
     if (!play) {
@@ -291,7 +293,7 @@ bool LocaleSectionModel::primaryHasAnyURL(const AppRecord& app)
     if (!primary)
         return false;
     for (ListingField field : kURLs)
-        if (!primary->text(field).isEmpty())
+        if (!text::isBlank(primary->text(field)))
             return true;
     return false;
 }

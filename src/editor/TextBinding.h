@@ -18,6 +18,7 @@ public:
     static TextBinding listingText(Localization& localization, ListingField field);
 
     Record& record() const;
+    ListingField field() const { return m_field; }
     // The stored fields of the record whose change changes what the input shows: the text, its baseline, and the
     // mark of a push not confirmed.
     FieldSet fields() const;

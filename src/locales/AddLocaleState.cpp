@@ -1,6 +1,7 @@
 #include "locales/AddLocaleState.h"
 
 #include "model/records/AppRecord.h"
+#include "model/records/ListingText.h"
 #include "model/records/Localization.h"
 #include "platform/text/LocaleNames.h"
 #include "platform/text/Text.h"
@@ -32,20 +33,29 @@ Profile profileFor(Store store)
     profile.store = store;
     if (store == Store::appStore) {
         profile.fields = {
-            {translated(QT_TRANSLATE_NOOP("AddLocaleSheet", "Title")), 30, false, 0, 1, false, false},
-            {translated(QT_TRANSLATE_NOOP("AddLocaleSheet", "Subtitle")), 30, false, 0, 1, false, false},
-            {translated(QT_TRANSLATE_NOOP("AddLocaleSheet", "Keywords")), 100, false, 0, 1, false, false},
-            {translated(QT_TRANSLATE_NOOP("AddLocaleSheet", "Promo")), 170, true, 50, 2, false, false},
-            {translated(QT_TRANSLATE_NOOP("AddLocaleSheet", "Description")), 4000, true, 120, 3, false, true},
-            {translated(QT_TRANSLATE_NOOP("AddLocaleSheet", "What's New")), 4000, true, 60, 0, false, false},
+            {translated(QT_TRANSLATE_NOOP("AddLocaleSheet", "Title")), ListingField::title, 30, false, 0, 1, false,
+             false},
+            {translated(QT_TRANSLATE_NOOP("AddLocaleSheet", "Subtitle")), ListingField::subtitle, 30, false, 0, 1,
+             false, false},
+            {translated(QT_TRANSLATE_NOOP("AddLocaleSheet", "Keywords")), ListingField::keywords, 100, false, 0, 1,
+             false, false},
+            {translated(QT_TRANSLATE_NOOP("AddLocaleSheet", "Promo")), ListingField::promoText, 170, true, 50, 2,
+             false, false},
+            {translated(QT_TRANSLATE_NOOP("AddLocaleSheet", "Description")), ListingField::appDescription, 4000, true,
+             120, 3, false, true},
+            {translated(QT_TRANSLATE_NOOP("AddLocaleSheet", "What's New")), ListingField::whatsNew, 4000, true, 60, 0,
+             false, false},
         };
         return profile;
     }
     profile.fields = {
-        {translated(QT_TRANSLATE_NOOP("AddLocaleSheet", "Title")), 30, false, 0, 1, false, false},
-        {translated(QT_TRANSLATE_NOOP("AddLocaleSheet", "Short description")), 80, true, 50, 2, false, false},
-        {translated(QT_TRANSLATE_NOOP("AddLocaleSheet", "Description")), 4000, true, 220, 3, false, true},
-        {translated(QT_TRANSLATE_NOOP("AddLocaleSheet", "Video URL")), 0, false, 0, 1, true, false},
+        {translated(QT_TRANSLATE_NOOP("AddLocaleSheet", "Title")), ListingField::title, 30, false, 0, 1, false, false},
+        {translated(QT_TRANSLATE_NOOP("AddLocaleSheet", "Short description")), ListingField::shortDescription, 80,
+         true, 50, 2, false, false},
+        {translated(QT_TRANSLATE_NOOP("AddLocaleSheet", "Description")), ListingField::fullDescription, 4000, true,
+         220, 3, false, true},
+        {translated(QT_TRANSLATE_NOOP("AddLocaleSheet", "Video URL")), ListingField::videoUrl, 0, false, 0, 1, true,
+         false},
     };
     profile.labelWidth = 120;
     profile.groupedList = false;
@@ -285,34 +295,41 @@ bool isMissingIdsError(const QString& message)
 
 QString summaryValue(const Field& field, const QString& value)
 {
-    if (text::isBlank(value))
+    if (listingfield::isBlank(field.listing, value))
         return QStringLiteral("—");
     if (field.preview && text::graphemeCount(value) > kPreviewLength)
         return text::graphemePrefix(value, kPreviewLength) + u'…';
     return value;
 }
 
-FieldCount countedAsSent(const QString& value)
+FieldCount countedAsSent(const Field& field, const QString& value)
 {
-    const QString sent = text::emptyIfBlank(value);
+    const QString sent = listingfield::sentText(field.listing, value);
     return {text::budgetLength(sent), text::graphemeCount(sent)};
 }
 
 bool showsSummaryRow(const Field& field, const QString& value)
 {
-    return field.summaryLines > 0 && !(field.hiddenWhenEmpty && text::isBlank(value));
+    return field.summaryLines > 0 && !(field.hiddenWhenEmpty && listingfield::isBlank(field.listing, value));
 }
 
-bool holdsText(const Texts& draft)
+bool holdsText(Store store, const Texts& draft)
 {
-    return std::any_of(draft.cbegin(), draft.cend(), [](const QString& t) { return !text::isBlank(t); });
+    const QList<Field> fields = profileFor(store).fields;
+    for (qsizetype i = 0; i < draft.size(); ++i) {
+        const bool blank
+            = i < fields.size() ? listingfield::isBlank(fields[i].listing, draft[i]) : text::isBlank(draft[i]);
+        if (!blank)
+            return true;
+    }
+    return false;
 }
 
 Drafts readyDrafts(const State& state)
 {
     Drafts ready;
     for (auto it = state.reviewDrafts.cbegin(); it != state.reviewDrafts.cend(); ++it) {
-        if (holdsText(it.value()))
+        if (holdsText(state.store, it.value()))
             ready.insert(it.key(), it.value());
     }
     return ready;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "keywords/engine/LocaleCatalog.h"
+#include "model/records/ListingField.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -30,6 +31,7 @@ using Errors = QMap<QString, QString>;
 // One listing text of a draft as the review shows it.
 struct Field {
     QString label;
+    ListingField listing = ListingField::title;  // the listing text it drafts, whose rules judge what it holds
     qint64 budget = 0;     // UTF-16 units; 0: no budget and no counter
     bool multiLine = false;
     int minHeight = 0;     // of a several-line editor
@@ -74,6 +76,7 @@ struct Phase {
 enum class Run { none, prepare, retry, create };
 
 struct State {
+    Store store = Store::appStore;
     Step step = Step::picking;
     QString query;
     QSet<QString> selected;
@@ -131,16 +134,18 @@ void setText(State& state, const QString& code, int field, int fieldCount, const
 bool isMissingIdsError(const QString& message);
 // The closed card's text of a field: "—" when empty or blank, a preview of 280 characters and "…" where asked.
 QString summaryValue(const Field& field, const QString& text);
-// A text as its counter counts it: as it is sent to the store, so a blank text (text::isBlank) counts nothing.
+// A text as its counter counts it: as it is sent to the store (listingfield::sentText), so a blank text counts
+// nothing.
 struct FieldCount {
     qint64 units = 0;      // UTF-16 units, as the budget counts
     qint64 graphemes = 0;  // visible characters
 };
-FieldCount countedAsSent(const QString& text);
+FieldCount countedAsSent(const Field& field, const QString& text);
 // Whether the closed card shows a field's row: not for a field that leaves it out while it holds nothing.
 bool showsSummaryRow(const Field& field, const QString& text);
-// Whether a draft has something to create a listing from: a text that is not blank. Only such drafts are ready.
-bool holdsText(const Texts& draft);
+// Whether a draft of `store`'s fields has something to create a listing from: a text that is not blank. Only such
+// drafts are ready.
+bool holdsText(Store store, const Texts& draft);
 // The drafts under review that are ready: what Create counts and creates.
 Drafts readyDrafts(const State& state);
 

@@ -6,6 +6,7 @@
 #include "model/ModelContext.h"
 #include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
+#include "model/records/ListingText.h"
 #include "model/records/Localization.h"
 #include "platform/http/Cancel.h"
 #include "platform/system/QuitWindDown.h"
@@ -73,7 +74,7 @@ asc::Attributes attributesOf(const ListingDraft& draft, StoreResource resource)
 {
     asc::Attributes attributes;
     for (const StoreField& f : listingfield::storeFields(resource)) {
-        if (!listingfield::isUrl(f.field) && !text::isBlank(draftText(draft, f.field)))
+        if (!listingfield::isUrl(f.field) && !listingfield::isBlank(f.field, draftText(draft, f.field)))
             attributes.insert(QString::fromLatin1(f.name), draftText(draft, f.field));
     }
     return attributes;
@@ -89,7 +90,8 @@ void writeTexts(Localization& record, StoreResource resource, const ListingDraft
         if (listingfield::isUrl(f.field))
             continue;
         const std::optional<QString>* stored = adopted ? adopted->text(f.field) : nullptr;
-        record.setText(f.field, stored && *stored ? **stored : text::emptyIfBlank(draftText(sent, f.field)));
+        record.setText(f.field,
+                       stored && *stored ? **stored : listingfield::sentText(f.field, draftText(sent, f.field)));
     }
 }
 

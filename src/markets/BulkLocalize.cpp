@@ -45,9 +45,9 @@ Fill fillFor(const Localization& target, const ListingDraft& translation, const 
     Fill fill;
     bool sourceHadText = false;
     for (AIField field : aifield::emptyIn(target)) {
-        if (!translation.text(field).isEmpty())
+        if (!translation.isBlank(field))
             fill.fields.insert(field);
-        else if (!source.text(field).isEmpty())
+        else if (!source.isBlank(field))
             sourceHadText = true;
     }
     fill.answeredEmpty = fill.fields.isEmpty() && sourceHadText;

@@ -79,7 +79,7 @@ QList<FeedItem> ActionFeed::build(const AppRecord& app, const FeedFigures& f, co
              tr("%1. Open Markets to fill them in.").arg(nameList(localeNamesOf(in.localesMissingRequired))),
              button(tr("Open Markets"), Kind::openLocale, in.localesMissingRequired.first()), std::nullopt});
     }
-    if (text::trimWhitespace(app.appBrief()).isEmpty()) {
+    if (text::isBlank(app.appBrief())) {
         add({QStringLiteral("missing-brief"), 3, ColorRole::Accent, QStringLiteral("sparkles"), tr("Set the app brief"),
              tr("AI metadata, translations, and keyword discovery all use it as primary context. Without it, drafts "
                 "fall back to the existing listing."),

@@ -6,12 +6,12 @@
 
 qsizetype AppBrief::draftCount(const QString& draft)
 {
-    return text::graphemeCount(draft);
+    return text::isBlank(draft) ? 0 : text::graphemeCount(draft);
 }
 
 QString AppBrief::hintText(const QString& draft)
 {
-    if (text::trimWhitespace(draft).isEmpty())
+    if (text::isBlank(draft))
         return tr("What it does · who it's for · what's different");
     const qsizetype count = draftCount(draft);
     if (count > kSoftLimit)
@@ -40,15 +40,20 @@ QString AppBrief::counterText(qsizetype count)
 
 bool AppBrief::canSave(const QString& draft, const QString& storedBrief)
 {
-    return toStore(draft) != text::trimWhitespace(storedBrief);
+    return toStore(draft) != toStore(storedBrief);
 }
 
 QString AppBrief::toStore(const QString& draft)
 {
-    return text::trimWhitespace(draft);
+    return text::emptyIfBlank(text::trimWhitespace(draft));
+}
+
+QString AppBrief::shown(const QString& storedBrief)
+{
+    return toStore(storedBrief);
 }
 
 QString AppBrief::summaryCount(const QString& storedBrief)
 {
-    return text::countedNoun(text::graphemeCount(text::trimWhitespace(storedBrief)), tr("char"));
+    return text::countedNoun(text::graphemeCount(shown(storedBrief)), tr("char"));
 }

@@ -20,7 +20,8 @@ public:
         bool operator==(const Counter&) const = default;
     };
 
-    // The characters of the draft as typed, white space around it included.
+    // The characters of the draft as typed, white space around it included; none for a draft in which nothing reads
+    // (text::isBlank), which is no brief.
     static qsizetype draftCount(const QString& draft);
     // The line under the editor.
     static QString hintText(const QString& draft);
@@ -29,8 +30,11 @@ public:
     static QString counterText(qsizetype draftCount);
     // Only a draft that says something other than the stored brief, white space around either aside.
     static bool canSave(const QString& draft, const QString& storedBrief);
-    // What a save stores: the draft without white space or line breaks around it.
+    // What a save stores: the draft without white space or line breaks around it, and nothing for a draft in which
+    // nothing reads.
     static QString toStore(const QString& draft);
+    // The brief as the card shows and counts it, read the way a save stores it: empty when the app has none.
+    static QString shown(const QString& storedBrief);
     // "1 char", "2 chars"
     static QString summaryCount(const QString& storedBrief);
 };

@@ -7,6 +7,7 @@
 #include "model/records/AppRecord.h"
 #include "model/records/Keyword.h"
 #include "model/records/KeywordRank.h"
+#include "model/records/ListingText.h"
 #include "model/records/Localization.h"
 #include "platform/text/Text.h"
 #include "review/ConsistencyLinter.h"
@@ -158,7 +159,7 @@ OverviewKey changeKey(const AppRecord& app, qsizetype events)
                        dirtyCount(app),
                        staleCount(app),
                        events,
-                       !text::trimWhitespace(app.appBrief()).isEmpty()};
+                       !text::isBlank(app.appBrief())};
 }
 
 std::optional<int> rankDrop(const Keyword& keyword, const QDateTime& cutoff)
@@ -227,9 +228,9 @@ DerivedHome compute(ModelContext& context, const AppRecord& app, const QDateTime
     const Storefront store = app.storefront();
     const bool wantsReleaseNotes = store == Storefront::appStore && home.dirtyCount >= 1;
     for (Localization* loc : app.localizations()) {
-        if (wantsReleaseNotes && text::trimWhitespace(loc->whatsNew()).isEmpty())
+        if (wantsReleaseNotes && listingfield::isBlank(ListingField::whatsNew, loc->whatsNew()))
             inputs.localesMissingReleaseNotes.append(loc);
-        // Untrimmed lengths: a field of spaces is not empty here.
+        // Counted as sent: a field in which nothing reads is missing.
         const QList<LocaleHealth::FieldSnapshot> fields = LocaleHealth(store, *loc).fields();
         if (std::any_of(fields.begin(), fields.end(),
                         [](const LocaleHealth::FieldSnapshot& s) { return s.isRequired && s.count == 0; }))

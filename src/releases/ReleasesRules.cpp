@@ -4,6 +4,7 @@
 #include "model/ModelContext.h"
 #include "model/StoreError.h"
 #include "model/records/AppRecord.h"
+#include "model/records/ListingText.h"
 #include "model/records/Localization.h"
 #include "platform/text/LocaleNames.h"
 #include "platform/text/Text.h"
@@ -95,7 +96,7 @@ LocaleReadiness readiness(Storefront store, const Localization& localization)
         r.overLimit += field.isOver() ? 1 : 0;
     }
     const bool appStore = store == Storefront::appStore;
-    r.hasReleaseNotes = !text::isBlank(localization.whatsNew());
+    r.hasReleaseNotes = !listingfield::isBlank(ListingField::whatsNew, localization.whatsNew());
     r.unpushed = localization.isUnpushed();
     r.unconfirmed = localization.awaitsPushCheck();
 
@@ -140,7 +141,7 @@ QSet<QString> readySet(const AppRecord& app)
         const LocaleHealth health(store, *loc);
         if (health.missesRequired() || health.overLimitCount() > 0)
             continue;
-        if (store == Storefront::playStore || !text::isBlank(loc->whatsNew()))
+        if (store == Storefront::playStore || !listingfield::isBlank(ListingField::whatsNew, loc->whatsNew()))
             ready.insert(loc->locale());
     }
     return ready;
@@ -274,7 +275,7 @@ QString timelineAccessibility(const ASCAppStoreVersion& version, bool isCurrent)
 UseCurrent useCurrent(const QString& typed, const std::optional<QString>& saved)
 {
     const QString draft = text::trimWhitespace(typed);
-    if (!draft.isEmpty() && draft != text::trimWhitespace(saved.value_or(QString())))
+    if (!text::isBlank(draft) && draft != text::trimWhitespace(saved.value_or(QString())))
         return UseCurrent::confirm;
     return UseCurrent::replace;
 }

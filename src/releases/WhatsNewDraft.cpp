@@ -2,6 +2,7 @@
 
 #include "ai/core/AIService.h"
 #include "model/records/AppRecord.h"
+#include "model/records/ListingText.h"
 #include "model/records/Localization.h"
 #include "platform/text/Text.h"
 #include "releases/ReleasesRules.h"
@@ -67,10 +68,10 @@ QString WhatsNewDraft::effectiveModel() const
 
 void WhatsNewDraft::loadCurrentWhatsNew()
 {
-    // Typed text is the user's and stays.
-    if (!text::trimWhitespace(m_sourceText).isEmpty())
+    // Typed text is the user's and stays; a stored note in which nothing reads is no note to start from.
+    if (!text::isBlank(m_sourceText))
         return;
-    m_sourceText = currentSourceWhatsNew().value_or(QString());
+    m_sourceText = listingfield::sentText(ListingField::whatsNew, currentSourceWhatsNew().value_or(QString()));
 }
 
 void WhatsNewDraft::chooseSourceLocale(const QString& code)
@@ -102,7 +103,7 @@ bool WhatsNewDraft::useCurrent()
 
 void WhatsNewDraft::replaceWithCurrent()
 {
-    setSourceText(currentSourceWhatsNew().value_or(QString()));
+    setSourceText(listingfield::sentText(ListingField::whatsNew, currentSourceWhatsNew().value_or(QString())));
 }
 
 void WhatsNewDraft::setTargetSelected(const QString& code, bool selected)
@@ -137,7 +138,7 @@ void WhatsNewDraft::setModel(const QString& model)
 
 bool WhatsNewDraft::canTranslate() const
 {
-    return !m_running && !m_selected.isEmpty() && !text::trimWhitespace(m_sourceText).isEmpty();
+    return !m_running && !m_selected.isEmpty() && !text::isBlank(m_sourceText);
 }
 
 QString WhatsNewDraft::translateButtonText() const
@@ -165,7 +166,7 @@ QCoro::Task<> WhatsNewDraft::translateAll()
 
     const QPointer<WhatsNewDraft> self(this);
     QMap<QString, QString> translated;
-    if (!source.isEmpty()) {
+    if (!text::isBlank(source)) {
         // The service announces each target as it asks for it, in the run's order.
         int asked = 0;
         const QMetaObject::Connection follow = connect(service.get(), &AIService::phaseChanged, this, [&, this] {

@@ -1,6 +1,7 @@
 #include "review/ConsistencyLinter.h"
 
 #include "model/records/AppRecord.h"
+#include "model/records/ListingText.h"
 #include "model/records/Localization.h"
 #include "platform/text/Text.h"
 
@@ -46,13 +47,13 @@ Finding finding(Severity severity, const QString& scope, QString message, std::o
 }
 
 // The keyword field's terms in field order, duplicates kept: the pieces between commas, trimmed of spaces and
-// tabs, the empty ones left out.
+// tabs, the blank ones left out.
 QList<QStringView> keywordTerms(const QString& keywords)
 {
     QList<QStringView> terms;
     for (QStringView piece : QStringView(keywords).tokenize(u',', Qt::SkipEmptyParts)) {
         const QStringView term = text::trimSpaces(piece);
-        if (!term.isEmpty())
+        if (!text::isBlank(term))
             terms.append(term);
     }
     return terms;
@@ -122,7 +123,7 @@ QList<ConsistencyLinter::Finding> ConsistencyLinter::checkLocale(const Localizat
     const QString& subtitle = localization.subtitle();
     const QString& keywords = localization.keywords();
 
-    if (!keywords.isEmpty()) {
+    if (!listingfield::isBlank(ListingField::keywords, keywords)) {
         // Search Ads already index the title and subtitle, so a term they contain spends keyword budget twice.
         const QString lowerTitle = title.toLower();
         const QString lowerSubtitle = subtitle.toLower();
@@ -158,12 +159,13 @@ QList<ConsistencyLinter::Finding> ConsistencyLinter::checkLocale(const Localizat
 
     // The primary locale, and any other that carries its code, is the original these are compared with.
     if (primary && localization.locale() != app.primaryLocale()) {
-        if (!title.isEmpty() && text::canonicallyEqual(title, primary->title())) {
+        if (!listingfield::isBlank(ListingField::title, title) && text::canonicallyEqual(title, primary->title())) {
             found.append(finding(Severity::info, scope, tr("Title appears untranslated from %1").arg(app.primaryLocale()),
                                  tr("Same text as the primary locale: \"%1\"").arg(title),
                                  tr("Run AI Localize or propagate just the title to re-translate.")));
         }
-        if (!subtitle.isEmpty() && text::canonicallyEqual(subtitle, primary->subtitle())) {
+        if (!listingfield::isBlank(ListingField::subtitle, subtitle)
+            && text::canonicallyEqual(subtitle, primary->subtitle())) {
             found.append(finding(Severity::info, scope,
                                  tr("Subtitle appears untranslated from %1").arg(app.primaryLocale()),
                                  tr("Same text as the primary locale."), tr("Run AI Localize scoped to Subtitle.")));
@@ -171,7 +173,7 @@ QList<ConsistencyLinter::Finding> ConsistencyLinter::checkLocale(const Localizat
     }
 
     const QString& description = localization.appDescription();
-    if (!description.isEmpty()) {
+    if (!listingfield::isBlank(ListingField::appDescription, description)) {
         const qsizetype characters = text::graphemeCountUpTo(description, kShortDescription);
         if (characters <= kShortDescription) {
             found.append(finding(Severity::info, scope, tr("Description is very short (%1 chars)").arg(characters),
@@ -180,23 +182,23 @@ QList<ConsistencyLinter::Finding> ConsistencyLinter::checkLocale(const Localizat
         }
     }
 
-    // Budgets count UTF-16 units, as App Store Connect does when it refuses a text.
-    const qsizetype titleLength = text::budgetLength(title);
+    // Budgets count UTF-16 units of what is sent, as App Store Connect does when it refuses a text.
+    const qsizetype titleLength = budget::length(ListingField::title, title);
     if (titleLength > kTitleBudget) {
         found.append(finding(Severity::error, scope, tr("Title exceeds 30 chars (%1)").arg(titleLength), std::nullopt,
                              tr("Trim in the editor — push is blocked until this fits.")));
     }
-    const qsizetype subtitleLength = text::budgetLength(subtitle);
+    const qsizetype subtitleLength = budget::length(ListingField::subtitle, subtitle);
     if (subtitleLength > kTitleBudget) {
         found.append(finding(Severity::error, scope, tr("Subtitle exceeds 30 chars (%1)").arg(subtitleLength),
                              std::nullopt, tr("Trim in the editor — push is blocked until this fits.")));
     }
-    const qsizetype keywordsLength = text::budgetLength(keywords);
+    const qsizetype keywordsLength = budget::length(ListingField::keywords, keywords);
     if (keywordsLength > kKeywordsBudget) {
         found.append(finding(Severity::error, scope, tr("Keywords exceed 100 chars (%1)").arg(keywordsLength),
                              tr("ASC will reject the PATCH."), tr("Drop the least-valuable trailing term(s).")));
     }
-    const qsizetype promoLength = text::budgetLength(localization.promoText());
+    const qsizetype promoLength = budget::length(ListingField::promoText, localization.promoText());
     if (promoLength > kPromoBudget) {
         found.append(finding(Severity::error, scope, tr("Promo exceeds 170 chars (%1)").arg(promoLength), std::nullopt,
                              tr("Trim in the editor.")));
@@ -227,7 +229,7 @@ std::optional<ConsistencyLinter::Finding> ConsistencyLinter::urlDivergence(const
     QSet<QStringView> seen;
     for (const Localization* loc : app.localizations()) {
         const QStringView value = text::trimSpaces(QStringView(loc->text(field)));
-        if (!value.isEmpty() && !seen.contains(value)) {
+        if (!text::isBlank(value) && !seen.contains(value)) {
             seen.insert(value);
             distinct.append(value.toString());
         }

@@ -97,7 +97,7 @@ QString currentLine(const AppRecord& app, ListingField field)
 bool hasAnyValue(const QStringList& texts)
 {
     for (const QString& t : texts) {
-        if (!text::trimSpaces(t).isEmpty())
+        if (!text::isBlank(t))
             return true;
     }
     return false;

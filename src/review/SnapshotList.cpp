@@ -71,6 +71,12 @@ QString defaultName(const QDateTime& now, const QLocale& locale, const QTimeZone
         .arg(datetext::mediumDate(now, locale, zone), datetext::shortTime(now, locale, zone));
 }
 
+QString savedName(const QString& typed, const QDateTime& now, const QLocale& locale, const QTimeZone& zone)
+{
+    const QString name = text::trimSpaces(typed);
+    return text::isBlank(name) ? defaultName(now, locale, zone) : name;
+}
+
 QString rowLine(const QDateTime& createdAt, int localeCount, const QLocale& locale, const QTimeZone& zone)
 {
     return QCoreApplication::translate("SnapshotsSheet", "%1 \u00B7 %2 \u00B7 %3")

@@ -40,6 +40,10 @@ namespace snapshottext {
 // "Snapshot · Mar 4, 2025 · 9:07 AM": the abbreviated date and the short time of `now`.
 QString defaultName(const QDateTime& now, const QLocale& locale = QLocale(),
                     const QTimeZone& zone = QTimeZone::systemTimeZone());
+// The name a save gives a snapshot: the typed name without spaces and tabs around it, or the default name when
+// nothing in it reads (text::isBlank), so that no row goes without a name.
+QString savedName(const QString& typed, const QDateTime& now, const QLocale& locale = QLocale(),
+                  const QTimeZone& zone = QTimeZone::systemTimeZone());
 // The name of the snapshot a restore takes of what it replaces: "Before restoring Launch copy".
 QString beforeRestoringName(const QString& restoredName);
 // What "Restore this snapshot?" says: how many locales it writes back and that nothing leaves for the app's own

@@ -20,7 +20,7 @@ constexpr qsizetype kMaxIdLength = 64;
 
 bool isBlank(const QString& typed)
 {
-    return text::trimWhitespace(typed).isEmpty();
+    return text::isBlank(typed);
 }
 
 QString notAP8File()

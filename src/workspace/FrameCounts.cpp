@@ -2,8 +2,8 @@
 
 #include "editor/LocaleHealth.h"
 #include "model/records/AppRecord.h"
+#include "model/records/ListingText.h"
 #include "model/records/Localization.h"
-#include "platform/text/Text.h"
 
 namespace framecounts {
 
@@ -41,7 +41,7 @@ int overviewActionable(const AppRecord& app, bool versionLocked, int dirtyCount)
     // What's new goes out with a new App Store version; Google Play keeps release notes elsewhere.
     if (app.storefront() == Storefront::appStore && dirtyCount > 0) {
         for (const Localization* localization : app.localizations()) {
-            if (!localization->isDeleted() && text::trimWhitespace(localization->whatsNew()).isEmpty()) {
+            if (!localization->isDeleted() && listingfield::isBlank(ListingField::whatsNew, localization->whatsNew())) {
                 ++count;
                 break;
             }

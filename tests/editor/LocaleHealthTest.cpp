@@ -1,6 +1,7 @@
 #include "editor/LocaleHealth.h"
 #include "model/records/Localization.h"
 #include "platform/text/LocaleFlag.h"
+#include "support/BlankTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,40 @@ TEST(LocaleHealthTest, EachStateHasItsLookAndHelp)
 
     loc.setAppDescription(QString(4001, u'd'));
     EXPECT_EQ(health.overLimitCount(), 2);  // read anew on every call
+}
+
+// A text in which nothing reads is measured as it is sent: empty, and missing where the store requires it, never
+// "1 of 30 characters — unpushed changes" with a green cell. Keywords that are all blank are no keywords.
+TEST(LocaleHealthTest, ABlankTextIsEmptyAndMissingWhereRequired)
+{
+    for (const testsupport::BlankText& blank : testsupport::blankTexts()) {
+        SCOPED_TRACE(blank.name);
+        Localization loc = locale(QStringLiteral("de-DE"));
+        loc.setTitle(blank.text);
+        loc.setAppDescription(QStringLiteral("Description"));
+        loc.setPromoText(QString(200, QChar(0x200B)));  // longer than its budget, yet nothing of it is sent
+        loc.setKeywords(testsupport::blankKeywordList());
+        const LocaleHealth health(Storefront::appStore, loc);
+        const QList<LocaleHealth::FieldSnapshot> f = health.fields();
+        EXPECT_EQ(f[0].count, 0);
+        EXPECT_EQ(LocaleHealth::helpText(f[0]), QStringLiteral("Title: empty (required)"));
+        EXPECT_EQ(LocaleHealth::cellLook(f[0]),
+                  (LocaleHealth::CellLook{ColorRole::Red, false, ColorRole::Red, 0.1, ColorRole::Red, 0.5}));
+        EXPECT_EQ(LocaleHealth::helpText(f[2]), QStringLiteral("Keywords: empty"));
+        EXPECT_EQ(LocaleHealth::helpText(f[4]), QStringLiteral("Promo: empty"));
+        EXPECT_TRUE(health.missesRequired());
+        EXPECT_EQ(health.emptyCount(), 5);  // all but the description
+        EXPECT_EQ(health.overLimitCount(), 0);
+
+        Localization play = locale(QStringLiteral("de-DE"));
+        play.setTitle(QStringLiteral("App"));
+        play.setShortDescription(blank.text);
+        play.setFullDescription(QStringLiteral("Long text"));
+        const LocaleHealth playHealth(Storefront::playStore, play);
+        EXPECT_TRUE(playHealth.missesRequired());
+        EXPECT_EQ(LocaleHealth::helpText(playHealth.fields()[1]),
+                  QStringLiteral("Short description: empty (required)"));
+    }
 }
 
 TEST(LocaleHealthTest, AGooglePlayLocaleMeasuresThreeRequiredTexts)

@@ -111,7 +111,9 @@ TEST_F(LocaleSectionModelTest, CopyToEveryLocaleLeavesTheSourceAloneAndStampsThe
 TEST_F(LocaleSectionModelTest, NoPrimaryOrNoAddressOffersNothingToCopy)
 {
     EXPECT_FALSE(LocaleSectionModel::primaryHasAnyURL(*app));
-    en->setMarketingUrl(QStringLiteral(" "));  // only a space is present
+    en->setMarketingUrl(QStringLiteral(" "));  // a space is no address
+    EXPECT_FALSE(LocaleSectionModel::primaryHasAnyURL(*app));
+    en->setMarketingUrl(QStringLiteral("https://example.com"));
     EXPECT_TRUE(LocaleSectionModel::primaryHasAnyURL(*app));
     app->setPrimaryLocale(QStringLiteral("ja"));
     EXPECT_EQ(app->primaryLocalization(), nullptr);

@@ -1,6 +1,7 @@
 #include "locales/AddLocaleState.h"
 
 #include "model/records/AppRecord.h"
+#include "support/BlankTexts.h"
 #include "support/PromptFixture.h"
 #include "support/QStringPrinter.h"
 #include "support/StoreFixture.h"
@@ -281,6 +282,31 @@ TEST_F(AddLocaleStateTest, CreateCountsAndTakesOnlyTheReadyDrafts)
         EXPECT_EQ(Text::primaryDisabled(state, false), c.taken.isEmpty());
         EXPECT_EQ(readyDrafts(state).keys(), c.taken);
     }
+}
+
+// A draft blank but for keywords that are all blank holds nothing to create a listing from, in either store; the
+// keyword field's counter and closed row read it as empty. In any other field the commas read.
+TEST_F(AddLocaleStateTest, KeywordsOfBlankKeywordsMakeNoDraftReady)
+{
+    const QString keywords = testsupport::blankKeywordList();
+    for (const testsupport::BlankText& blank : testsupport::blankTexts()) {
+        SCOPED_TRACE(blank.name);
+        State state;
+        handlePhase(state, ready({{"de-DE", {blank.text, QString(), keywords, blank.text}},
+                                  {"fr-FR", {QString(), QString(), QStringLiteral(u"carte,\u200B")}}}));
+        EXPECT_EQ(readyDrafts(state).keys(), QStringList{"fr-FR"});
+        EXPECT_EQ(Text::readyCount(state), QStringLiteral("1 locale ready"));
+    }
+    const Field& keywordField = store.fields[2];
+    EXPECT_EQ(keywordField.label, QStringLiteral("Keywords"));
+    EXPECT_EQ(countedAsSent(keywordField, keywords).units, 0);
+    EXPECT_EQ(summaryValue(keywordField, keywords), "—");
+    EXPECT_EQ(countedAsSent(store.fields[1], keywords).units, keywords.size());
+
+    State playState;
+    playState.store = Store::googlePlay;
+    handlePhase(playState, ready({{"de-DE", {QString(), QString(), keywords}}}));  // a description of commas reads
+    EXPECT_EQ(readyDrafts(playState).keys(), QStringList{"de-DE"});
 }
 
 // What the sheet says of a creation that Cancel stopped once something had gone to the store.

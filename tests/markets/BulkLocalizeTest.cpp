@@ -6,6 +6,7 @@
 #include "editor/EditorFixture.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
+#include "support/BlankTexts.h"
 #include "support/FakeOpenRouter.h"
 #include "support/PromptFixture.h"
 #include "support/StoreFixture.h"
@@ -218,8 +219,8 @@ TEST_F(BulkLocalizeTest, EveryTargetFailingWritesNothing)
 
 TEST_F(BulkLocalizeTest, RefusesWithoutSourceOrTargetAndASecondRunOnTheApp)
 {
-    // Every other locale is whole; a single space counts as text.
-    PromptFixture::addLocale(ctx(), app, QStringLiteral("de-DE"), QStringLiteral("T"), QStringLiteral(" "),
+    // Every other locale is whole.
+    PromptFixture::addLocale(ctx(), app, QStringLiteral("de-DE"), QStringLiteral("T"), QStringLiteral("S"),
                              QStringLiteral("k"), QStringLiteral("D"), QStringLiteral("P"), QStringLiteral("W"));
     EXPECT_TRUE(bulklocalize::targets(*app).isEmpty());
     EXPECT_FALSE(run(service->run(app)));
@@ -234,6 +235,20 @@ TEST_F(BulkLocalizeTest, RefusesWithoutSourceOrTargetAndASecondRunOnTheApp)
     EXPECT_EQ(bulklocalize::targets(*app).size(), 1);
     EXPECT_FALSE(run(service->run(app)));
     EXPECT_TRUE(fake.chats().isEmpty());
+}
+
+// A locale whole but for one text in which nothing reads has that text to fill: it is a target.
+TEST_F(BulkLocalizeTest, ABlankTextIsOneToFill)
+{
+    qsizetype added = 0;
+    for (const testsupport::BlankText& blank : testsupport::blankTexts()) {
+        SCOPED_TRACE(blank.name);
+        Localization* loc = PromptFixture::addLocale(
+            ctx(), app, QStringLiteral("de-%1").arg(++added), QStringLiteral("T"), blank.text,
+            testsupport::blankKeywordList(), QStringLiteral("D"), QStringLiteral("P"), QStringLiteral("W"));
+        EXPECT_EQ(bulklocalize::targets(*app).size(), added);
+        EXPECT_EQ(aifield::emptyIn(*loc), (QSet<AIField>{AIField::subtitle, AIField::keywords}));
+    }
 }
 
 TEST_F(BulkLocalizeTest, TextsFollowTargetsStoreAndKey)

@@ -2,6 +2,7 @@
 #include "markets/MarketsRules.h"
 
 #include "editor/EditorFixture.h"
+#include "support/BlankTexts.h"
 #include "support/StoreFixture.h"
 #include "support/Wait.h"
 
@@ -67,6 +68,19 @@ TEST_F(MarketsRailTest, SnapshotCondensesHealthAndSyncState)
          ColorRole::Red, QStringLiteral("3 missing"), 303},
         {"unpushed only", Storefront::playStore, [](Localization& l) { l.setTitle(QStringLiteral("New")); },
          ColorRole::Orange, QStringLiteral("unpushed"), 25},
+        // A title in which nothing reads is missing, and keywords that are all blank are empty.
+        {"blank title and keywords", Storefront::appStore,
+         [](Localization& l) {
+             l.setTitle(QStringLiteral(u"\u3164"));
+             l.setKeywords(testsupport::blankKeywordList());
+         },
+         ColorRole::Red, QStringLiteral("1 missing · unpushed"), 100 + 25 + 5},
+        {"blank short description", Storefront::playStore,
+         [](Localization& l) {
+             l.setShortDescription(QStringLiteral(u"\u200B"));
+             l.markSynced();
+         },
+         ColorRole::Red, QStringLiteral("1 missing"), 101},
     };
     for (const SnapshotCase& c : cases) {
         SCOPED_TRACE(c.name);

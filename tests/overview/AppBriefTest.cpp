@@ -1,4 +1,5 @@
 #include "overview/AppBrief.h"
+#include "support/BlankTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,28 @@ TEST(AppBriefTest, TheSummaryCountsTheTrimmedBrief)
     EXPECT_EQ(AppBrief::summaryCount(QStringLiteral(" a\n")), QStringLiteral("1 char"));
     EXPECT_EQ(AppBrief::summaryCount(QStringLiteral("ab")), QStringLiteral("2 chars"));
     EXPECT_EQ(AppBrief::summaryCount(QString(1500, u'x')), QStringLiteral("1500 chars"));
+}
+
+// A brief in which nothing reads is no brief: its draft counts nothing, cannot be saved over an empty brief, saves
+// as nothing over a real one, and a stored one shows as none.
+TEST(AppBriefTest, ABlankBriefIsNone)
+{
+    for (const testsupport::BlankText& blank : testsupport::blankTexts()) {
+        SCOPED_TRACE(blank.name);
+        const QString twice = blank.text + blank.text;
+        EXPECT_EQ(AppBrief::draftCount(twice), 0);
+        EXPECT_EQ(AppBrief::hintText(twice), QStringLiteral("What it does · who it's for · what's different"));
+        EXPECT_FALSE(AppBrief::canSave(twice, QString()));
+        EXPECT_FALSE(AppBrief::canSave(QString(), twice));
+        EXPECT_TRUE(AppBrief::canSave(twice, QStringLiteral("Tides")));
+        EXPECT_EQ(AppBrief::toStore(twice), QString());
+        EXPECT_EQ(AppBrief::shown(twice), QString());
+        EXPECT_EQ(AppBrief::summaryCount(twice), QStringLiteral("0 chars"));
+    }
+    // Characters that draw nothing inside a brief that reads are the brief's own.
+    const QString marked = QStringLiteral(u"\u200BTides\u00AD");
+    EXPECT_GT(AppBrief::draftCount(marked), 5);
+    EXPECT_EQ(AppBrief::toStore(marked), marked);
 }
 
 } // namespace

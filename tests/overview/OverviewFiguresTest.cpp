@@ -4,6 +4,7 @@
 
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
+#include "support/BlankTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -212,19 +213,38 @@ TEST_F(OverviewFiguresTest, ReleaseNotesAreMissingOnlyOnAnAppStoreAppWithUnpushe
     EXPECT_EQ(codesOf(inputs.localesMissingReleaseNotes), (QStringList{"en-US", "fr-FR"}));
 }
 
-TEST_F(OverviewFiguresTest, ARequiredTextIsMissingOnlyWhenItIsEmpty)
+TEST_F(OverviewFiguresTest, ARequiredTextIsMissingWhenNothingInItReads)
 {
     AppRecord* appStore = addApp(ctx(), "en-US");
     const QList<Localization*> listings = addLocales(ctx(), appStore, {"en-US", "de-DE", "fr-FR"});
-    listings[0]->setTitle(QStringLiteral(" "));  // a space is a title here
+    listings[0]->setTitle(QStringLiteral(" "));  // a space is no title: it goes to the store as nothing
     listings[1]->setAppDescription(QString());
     compute(appStore);
-    EXPECT_EQ(codesOf(inputs.localesMissingRequired), QStringList{"de-DE"});
+    EXPECT_EQ(codesOf(inputs.localesMissingRequired), (QStringList{"en-US", "de-DE"}));
 
     AppRecord* play = addApp(ctx(), "en-US", Storefront::playStore, QStringLiteral("app-2"));
     addLocales(ctx(), play, {"en-US", "de-DE"})[1]->setShortDescription(QString());
     compute(play);
     EXPECT_EQ(codesOf(inputs.localesMissingRequired), QStringList{"de-DE"});
+}
+
+// A text in which nothing reads is sent as nothing, so it counts as missing: a required text, and release notes.
+TEST_F(OverviewFiguresTest, ABlankTextIsMissing)
+{
+    for (const testsupport::BlankText& blank : testsupport::blankTexts()) {
+        SCOPED_TRACE(blank.name);
+        AppRecord* app = addApp(ctx(), "en-US", Storefront::appStore, QString::fromLatin1(blank.name));
+        const QList<Localization*> locales = addLocales(ctx(), app, {"en-US", "de-DE", "fr-FR"});
+        locales[0]->setWhatsNew(blank.text);
+        locales[1]->setWhatsNew(QStringLiteral("Bug fixes."));
+        locales[1]->setTitle(blank.text);  // unpushed, so release notes are wanted
+        locales[2]->setWhatsNew(QStringLiteral("Corrections."));
+        locales[2]->setAppDescription(blank.text);
+        const DerivedHome home = compute(app);
+        EXPECT_GE(home.dirtyCount, 1);
+        EXPECT_EQ(codesOf(inputs.localesMissingReleaseNotes), QStringList{"en-US"});
+        EXPECT_EQ(codesOf(inputs.localesMissingRequired), (QStringList{"de-DE", "fr-FR"}));
+    }
 }
 
 TEST_F(OverviewFiguresTest, RecentEventsAreTheThreeNewestOfThisAppOnly)

@@ -159,6 +159,13 @@ TEST_F(ReleasesRulesTest, ReadinessNamesTheFirstIssueAndSummarisesEvery)
          "Blocking", ColorRole::Red, "1 required missing · no release notes · unpushed", false},
         {"unpushed only", Storefront::appStore, [](Localization& l) { l.setPromoText(QStringLiteral("New")); },
          "Unpushed changes", ColorRole::Orange, "unpushed", true},
+        // Texts in which nothing reads go to the store as nothing: a title so is missing, notes so are none.
+        {"blank title and notes", Storefront::appStore,
+         [](Localization& l) {
+             l.setTitle(QStringLiteral(u"\u3164"));
+             l.setWhatsNew(QStringLiteral(u"\u200B"));
+         },
+         "Blocking", ColorRole::Red, "1 required missing · no release notes · unpushed", false},
         {"Google Play without notes", Storefront::playStore,
          [](Localization& l) {
              l.setWhatsNew({});

@@ -1,6 +1,7 @@
 #include "releases/WhatsNewDraft.h"
 
 #include "ai/core/AIOperationFixture.h"
+#include "support/BlankTexts.h"
 
 #include <QFile>
 
@@ -134,6 +135,29 @@ TEST_F(WhatsNewDraftTest, UseCurrentAsksBeforeReplacingADifferentDraft)
     draft->chooseSourceLocale(QStringLiteral("de-DE"));
     EXPECT_EQ(draft->selectedTargets(), (QSet<QString>{"en-US", "fr-FR", "ja"}));
     EXPECT_EQ(draft->sourceText(), "Bug fixes.");
+}
+
+// Notes in which nothing reads are no notes: not loaded as the source, not offered by "Use current", nothing to
+// translate, and replaced without asking.
+TEST_F(WhatsNewDraftTest, BlankNotesAreNoSource)
+{
+    for (const testsupport::BlankText& blank : testsupport::blankTexts()) {
+        SCOPED_TRACE(blank.name);
+        atlas->localization(QStringLiteral("en-US"))->setWhatsNew(blank.text);
+        WhatsNewDraft fresh(*atlas, ctx());
+        fresh.prepare();
+        EXPECT_EQ(fresh.sourceText(), QString());
+        EXPECT_FALSE(fresh.canTranslate());
+        fresh.setSourceText(blank.text);
+        EXPECT_FALSE(fresh.canTranslate());
+        fresh.setSourceText(blank.text + QStringLiteral("Fixes"));
+        EXPECT_TRUE(fresh.canTranslate());
+
+        atlas->localization(QStringLiteral("en-US"))->setWhatsNew(QStringLiteral("Bug fixes."));
+        fresh.setSourceText(blank.text);
+        EXPECT_FALSE(fresh.useCurrent()) << "a blank draft is replaced without asking";
+        EXPECT_EQ(fresh.sourceText(), QStringLiteral("Bug fixes."));
+    }
 }
 
 TEST_F(WhatsNewDraftTest, ARunOutlivesItsView)

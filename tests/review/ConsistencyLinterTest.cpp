@@ -60,9 +60,9 @@ TEST_F(ConsistencyLinterTest, KeywordFieldRules)
          {"warning|en-US|Keyword field repeats 1 term already in title/subtitle|" + kRepeatsDetail + "a",
           "warning|en-US|Keyword field has space after comma (1 wasted char)|" + kCommaDetail,
           "info|en-US|Keyword field underfilled (5/100)|" + kUnderfilledDetail}},
-        {"onlyCommasAndSpaces", ", ,\t,", "Atlas",
-         {"warning|en-US|Keyword field has space after comma (1 wasted char)|" + kCommaDetail,
-          "info|en-US|Keyword field underfilled (5/100)|" + kUnderfilledDetail}},
+        // No keyword between the commas: the store gets an empty field, which has nothing to say about.
+        {"onlyCommasAndSpaces", ", ,\t,", "Atlas", {}},
+        {"onlyBlankKeywords", QStringLiteral(u"\u034F, \u200B"), "Atlas", {}},
         {"threeTerms", "a, b, c", "Zoo",
          {"warning|en-US|Keyword field has space after comma (2 wasted chars)|" + kCommaDetail,
           "info|en-US|Keyword field underfilled (7/100)|" + kUnderfilledDetail}},

@@ -3,6 +3,7 @@
 #include "model/records/MetadataSnapshot.h"
 #include "review/SnapshotList.h"
 #include "review/ReviewToolsFixture.h"
+#include "support/BlankTexts.h"
 
 #include <QCoreApplication>
 #include <QTimeZone>
@@ -331,6 +332,20 @@ TEST_F(SnapshotManagerTest, TheListShowsOneAppsSnapshotsNewestFirstAndCountsEach
     SnapshotManager::remove(*list.snapshotAt(1), ctx());
     QCoreApplication::processEvents();
     EXPECT_EQ(names(), (QStringList{QStringLiteral("newest"), QStringLiteral("older")}));
+}
+
+// A name in which nothing reads would leave the row without a name: the snapshot takes the default name instead.
+// A name that reads keeps everything but the spaces and tabs around it.
+TEST(SnapshotTextTest, ABlankNameGivesTheDefaultName)
+{
+    const QDateTime utc(QDate(2025, 3, 4), QTime(17, 7), Qt::UTC);
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QString byDefault = snapshottext::defaultName(utc, english, QTimeZone::utc());
+    EXPECT_EQ(snapshottext::savedName(QString(), utc, english, QTimeZone::utc()), byDefault);
+    for (const testsupport::BlankText& blank : testsupport::blankTexts())
+        EXPECT_EQ(snapshottext::savedName(blank.text, utc, english, QTimeZone::utc()), byDefault) << blank.name;
+    EXPECT_EQ(snapshottext::savedName(QStringLiteral(u"\tLaunch\u200B copy "), utc, english, QTimeZone::utc()),
+              QStringLiteral(u"Launch\u200B copy"));
 }
 
 TEST(SnapshotTextTest, TheDefaultNameAndTheRowLineFollowTheLocaleAndZone)

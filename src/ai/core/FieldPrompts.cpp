@@ -4,6 +4,7 @@
 #include "ai/core/SystemPrompts.h"
 #include "ai/core/TextFitting.h"
 #include "model/records/AppRecord.h"
+#include "model/records/ListingText.h"
 #include "model/records/Localization.h"
 #include "platform/text/LocaleNames.h"
 #include "platform/text/Text.h"
@@ -14,9 +15,10 @@ namespace promptbuilder {
 
 namespace {
 
+// A text in which nothing reads is none, as the store would take it.
 QString orNone(const QString& value)
 {
-    return value.isEmpty() ? QStringLiteral("(none)") : value;
+    return text::isBlank(value) ? QStringLiteral("(none)") : value;
 }
 
 QString plural(int count)
@@ -80,14 +82,15 @@ QString variantsUserPrompt(AIField field, const QString& targetLocale, int count
         + QStringLiteral("\nTarget locale: ") + targetLocale + QStringLiteral(" (") + targetName + u')'
         + blockPart(appBriefBlock(app));
 
-    const QString current = fieldValue(localization, field);
+    const QString current = listingfield::sentText(aifield::listingField(field), fieldValue(localization, field));
     const QString context = QStringLiteral("Current ") + aifield::rawValue(field) + QStringLiteral(" in ")
         + targetLocale + QStringLiteral(": ") + (current.isEmpty() ? QStringLiteral("(empty)") : current)
         + QStringLiteral("\nCurrent title: ") + orNone(localization.title())
         + QStringLiteral("\nCurrent subtitle: ") + orNone(localization.subtitle())
         + QStringLiteral("\nCurrent description (excerpt): ")
         + orNone(text::graphemePrefix(localization.appDescription(), 600))
-        + QStringLiteral("\nCurrent keywords: ") + orNone(localization.keywords());
+        + QStringLiteral("\nCurrent keywords: ")
+        + orNone(listingfield::sentText(ListingField::keywords, localization.keywords()));
 
     return header + QStringLiteral("\n\n") + context
         + blockPart(keywordResearchPromptBlock(app, targetLocale, researchCountry, researchScope))

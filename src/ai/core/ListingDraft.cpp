@@ -1,6 +1,7 @@
 #include "ai/core/ListingDraft.h"
 
 #include "ai/core/TextFitting.h"
+#include "model/records/ListingText.h"
 #include "model/records/Localization.h"
 #include "platform/text/Text.h"
 
@@ -38,11 +39,7 @@ void ListingDraft::setText(AIField field, const QString& value)
 
 bool ListingDraft::isBlank(AIField field) const
 {
-    const QString& value = text(field);
-    // A keyword list of blank terms holds no term either.
-    if (field == AIField::keywords)
-        return text::isBlank(QString(value).remove(u','));
-    return text::isBlank(value);
+    return listingfield::isBlank(aifield::listingField(field), text(field));
 }
 
 bool ListingDraft::holdsNoText() const
@@ -62,8 +59,9 @@ ListingDraft ListingDraft::of(const Localization& localization)
 QMap<QString, QString> ListingDraft::dictionary() const
 {
     QMap<QString, QString> out;
+    // A blank text goes as the empty text it is sent to the store as: the model is given nothing to translate.
     for (AIField field : aifield::allCases())
-        out.insert(aifield::rawValue(field), text(field));
+        out.insert(aifield::rawValue(field), listingfield::sentText(aifield::listingField(field), text(field)));
     return out;
 }
 

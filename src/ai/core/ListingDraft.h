@@ -25,14 +25,15 @@ struct ListingDraft {
 
     const QString& text(AIField field) const;
     void setText(AIField field, const QString& value);
-    // Whether the field holds no text: only white space, line breaks and format characters (text::isBlank), and in
-    // the keyword list commas too. Such a field of a model's reply is an empty field, wherever that is decided.
+    // Whether the field holds no text as its listing field judges it (listingfield::isBlank: nothing that reads,
+    // and in the keyword list no keyword that does). Such a field is an empty field, wherever that is decided.
     bool isBlank(AIField field) const;
     // Whether every field is blank: a reply with nothing to review or apply.
     bool holdsNoText() const;
 
-    // The texts under the keys "title", "subtitle", "keywords", "description", "promoText", "whatsNew": the
-    // source draft the localization prompts send, and the keys parse() reads.
+    // The texts under the keys "title", "subtitle", "keywords", "description", "promoText", "whatsNew", each as the
+    // store would get it (a blank one empty): the source draft the localization prompts send, and the keys parse()
+    // reads.
     QMap<QString, QString> dictionary() const;
 
     // Reads a model's reply: the JSON object between the first "{" and the last "}" (chatter around it is

@@ -2,6 +2,7 @@
 
 #include "ai/core/PromptBlocks.h"
 #include "model/records/AppRecord.h"
+#include "model/records/ListingText.h"
 #include "model/records/Localization.h"
 #include "platform/text/LocaleNames.h"
 #include "platform/text/Text.h"
@@ -10,9 +11,10 @@ namespace promptbuilder {
 
 namespace {
 
-QString orNone(const Localization* base, const QString& (Localization::*text)() const)
+// The text as the store would get it: one in which nothing reads is none.
+QString orNone(const Localization* base, ListingField field)
 {
-    const QString value = base ? (base->*text)() : QString();
+    const QString value = base ? listingfield::sentText(field, base->text(field)) : QString();
     return value.isEmpty() ? QStringLiteral("(none)") : value;
 }
 
@@ -28,14 +30,14 @@ QString fullListingUserPrompt(const AppRecord& app, const QString& targetLocale,
     const QString head = QStringLiteral("App name: ") + app.name() + QStringLiteral("\nBundle ID: ") + app.bundleId()
         + QStringLiteral("\nTarget locale: ") + targetLocale + QStringLiteral(" (") + targetName + u')'
         + blockPart(appBriefBlock(app));
-    const QString current = QStringLiteral("\nCurrent title: ") + orNone(base, &Localization::title)
-        + QStringLiteral("\nCurrent subtitle: ") + orNone(base, &Localization::subtitle)
-        + QStringLiteral("\nCurrent keywords: ") + orNone(base, &Localization::keywords)
+    const QString current = QStringLiteral("\nCurrent title: ") + orNone(base, ListingField::title)
+        + QStringLiteral("\nCurrent subtitle: ") + orNone(base, ListingField::subtitle)
+        + QStringLiteral("\nCurrent keywords: ") + orNone(base, ListingField::keywords)
         + QStringLiteral("\nCurrent description (truncated):\n")
         + (base ? text::graphemePrefix(base->appDescription(), 1200) : QString());
 
     const QString brief = text::trimSpaces(runBrief);
-    const QString briefPart = brief.isEmpty()
+    const QString briefPart = text::isBlank(brief)
         ? QString()
         : QStringLiteral("\nUser brief for this run (HIGH PRIORITY — weight this heavily):\n") + brief + u'\n';
 

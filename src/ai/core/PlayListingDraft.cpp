@@ -1,6 +1,7 @@
 #include "ai/core/PlayListingDraft.h"
 
 #include "ai/core/TextFitting.h"
+#include "model/records/ListingText.h"
 #include "platform/text/Text.h"
 
 #include <QJsonDocument>
@@ -24,10 +25,12 @@ QString cut(const QString& text, qsizetype limit)
 
 QMap<QString, QString> PlayListingDraft::dictionary() const
 {
-    return {{QStringLiteral("title"), title},
-            {QStringLiteral("shortDescription"), shortDescription},
-            {QStringLiteral("fullDescription"), fullDescription},
-            {QStringLiteral("videoUrl"), videoUrl}};
+    // Each text as Google Play would get it: a blank one is nothing to translate.
+    const auto sent = [](ListingField field, const QString& text) { return listingfield::sentText(field, text); };
+    return {{QStringLiteral("title"), sent(ListingField::title, title)},
+            {QStringLiteral("shortDescription"), sent(ListingField::shortDescription, shortDescription)},
+            {QStringLiteral("fullDescription"), sent(ListingField::fullDescription, fullDescription)},
+            {QStringLiteral("videoUrl"), sent(ListingField::videoUrl, videoUrl)}};
 }
 
 std::optional<PlayListingDraft> PlayListingDraft::parse(const QString& reply)

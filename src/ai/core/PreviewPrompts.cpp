@@ -75,13 +75,13 @@ QString headlineUserPrompt(const AppRecord& app, const QString& locale, const Lo
     QStringList out{QStringLiteral("App: ") + app.name(), QStringLiteral("Bundle: ") + app.bundleId(),
                     QStringLiteral("Target locale: ") + locale};
     if (localization) {
-        if (!localization->title().isEmpty())
+        if (!text::isBlank(localization->title()))
             out << QStringLiteral("Current title: ") + localization->title();
-        if (!localization->subtitle().isEmpty())
+        if (!text::isBlank(localization->subtitle()))
             out << QStringLiteral("Current subtitle: ") + localization->subtitle();
-        if (!localization->promoText().isEmpty())
+        if (!text::isBlank(localization->promoText()))
             out << QStringLiteral("Current promo: ") + localization->promoText();
-        if (!localization->appDescription().isEmpty())
+        if (!text::isBlank(localization->appDescription()))
             out << QStringLiteral("Description excerpt: ") + text::graphemePrefix(localization->appDescription(), 600);
     }
     out << QString() << QStringLiteral("Panels (in gallery order):");
@@ -130,9 +130,9 @@ QString translationUserPrompt(const AppRecord& app, const QString& sourceLocale,
     for (const Localization* localization : app.localizations()) {
         if (localization->locale() != targetLocale)
             continue;
-        if (!localization->title().isEmpty())
+        if (!text::isBlank(localization->title()))
             out << QStringLiteral("Target locale's app title: ") + localization->title();
-        if (!localization->subtitle().isEmpty())
+        if (!text::isBlank(localization->subtitle()))
             out << QStringLiteral("Target locale's app subtitle: ") + localization->subtitle();
         break;
     }

@@ -24,7 +24,7 @@ QString quotedList(const QStringList& terms)
 std::optional<QString> appBriefBlock(const AppRecord& app)
 {
     const QString brief = text::trimWhitespace(app.appBrief());
-    if (brief.isEmpty())
+    if (text::isBlank(brief))
         return std::nullopt;
     return QStringLiteral("APP BRIEF (PRIMARY signal — weight heavily, this is what the app actually is):\n") + brief;
 }

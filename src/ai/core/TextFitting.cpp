@@ -27,7 +27,7 @@ QString fitKeywordList(const QString& text, int limit)
     qsizetype length = 0;
     for (const QString& raw : text.split(u',', Qt::SkipEmptyParts)) {
         const QString term = text::trimSpaces(raw);
-        if (term.isEmpty())
+        if (text::isBlank(term))
             continue;
         const QString folded = term.toLower();
         if (seen.contains(folded))

@@ -7,6 +7,7 @@
 #include "model/records/AppRecord.h"
 #include "model/records/AppSettings.h"
 #include "model/records/ListingField.h"
+#include "model/records/ListingText.h"
 #include "model/records/Localization.h"
 #include "nav/holders/AIHolder.h"
 #include "platform/text/Text.h"
@@ -306,7 +307,8 @@ void AISuggestButton::Popover::render()
     generate->setIcon(b.isRunning() ? QIcon() : symbols::icon(QStringLiteral("sparkles"), ColorRole::Accent));
     m_spinner->setVisible(b.isRunning());
 
-    const QString current = b.currentValue();
+    // As the store has it: a current text in which nothing reads is none.
+    const QString current = listingfield::sentText(aifield::listingField(b.field()), b.currentValue());
     m_current->setVisible(!current.isEmpty());
     m_currentCounter->setCounts(current.size(), b.limit(), text::graphemeCount(current));
     m_currentText->setText(current);

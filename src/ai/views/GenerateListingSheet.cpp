@@ -405,7 +405,9 @@ QWidget* GenerateListingSheet::buildForm()
     m_steer->setMaximumHeight(120);
     connect(m_steer, &QPlainTextEdit::textChanged, this, [this] {
         m_perRunBrief = m_steer->toPlainText();
-        m_steerCount->setText(tr("%1 chars").arg(text::graphemeCount(m_perRunBrief)));
+        // A direction in which nothing reads is none, and is not sent.
+        m_steerCount->setText(
+            tr("%1 chars").arg(text::isBlank(m_perRunBrief) ? 0 : text::graphemeCount(m_perRunBrief)));
     });
     steer->addWidget(m_steer);
     QLabel* hint = styledLabel(tr("Optional one-shot direction for this run — e.g. \"emphasise the offline-first "

@@ -1,6 +1,7 @@
 #include "ai/views/ListingDraftReview.h"
 
 #include "model/records/ListingField.h"
+#include "model/records/ListingText.h"
 #include "platform/text/LocaleNames.h"
 #include "platform/text/Text.h"
 #include "ui/theme/ColorRole.h"
@@ -115,7 +116,8 @@ void ListingDraftReview::render(const QString& draftLocale, const std::optional<
         return;
     for (auto it = m_cards.cbegin(); it != m_cards.cend(); ++it) {
         const Card& card = it.value();
-        const QString value = draft->text(it.key());
+        // As it would be sent: a text in which nothing reads is empty.
+        const QString value = listingfield::sentText(aifield::listingField(it.key()), draft->text(it.key()));
         const qint64 budget = budgetOf(it.key());
         const bool over = value.size() > budget;
         const bool ticked = ticks.value(it.key(), true);

@@ -1,6 +1,7 @@
 #include "clients/asc/ASCRequests.h"
 
 #include "model/records/ListingField.h"
+#include "model/records/ListingText.h"
 #include "platform/text/Text.h"
 
 #include <QJsonDocument>
@@ -29,13 +30,27 @@ Request get(const QString& path, QueryItems query)
     return {"GET", path, std::move(query), std::nullopt};
 }
 
+// An attribute's text as the store gets it: a listing text as its field sends it (a keywords list of only blank
+// keywords is empty), any other as the one text rule says.
+QString sentAttribute(const QString& name, const QString& value)
+{
+    for (const StoreResource resource :
+         {StoreResource::ascAppInfoLocalization, StoreResource::ascVersionLocalization}) {
+        for (const StoreField& f : listingfield::storeFields(resource)) {
+            if (name == QLatin1String(f.name))
+                return listingfield::sentText(f.field, value);
+        }
+    }
+    return text::emptyIfBlank(value);
+}
+
 // A text of nothing but white space and characters that draw nothing reads as empty everywhere in the program, so
 // the store gets it empty too: sent as is, it would come back as a text that is there but says nothing.
 QJsonObject toJson(const Attributes& attributes)
 {
     QJsonObject object;
     for (auto it = attributes.cbegin(); it != attributes.cend(); ++it)
-        object.insert(it.key(), text::emptyIfBlank(it.value()));
+        object.insert(it.key(), sentAttribute(it.key(), it.value()));
     return object;
 }
 

@@ -1,8 +1,8 @@
 #include "clients/play/PlayWire.h"
 
 #include "clients/play/PlayAPIError.h"
+#include "model/records/ListingText.h"
 #include "platform/json/Json.h"
-#include "platform/text/Text.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -106,7 +106,7 @@ QByteArray listingBody(const PlayListing& listing)
     QJsonObject object{{QStringLiteral("language"), listing.language}};
     // A blank text (only white space and characters that draw nothing) goes as the empty text it reads as.
     for (const StoreField& f : listingfield::storeFields(StoreResource::playListing)) {
-        const QString value = text::emptyIfBlank(*listing.text(f.field));
+        const QString value = listingfield::sentText(f.field, *listing.text(f.field));
         if (f.field != ListingField::videoUrl || !value.isEmpty())
             object.insert(QString::fromLatin1(f.name), value);
     }

@@ -6,6 +6,7 @@
 #include "editor/views/OversizeNote.h"
 #include "model/Record.h"
 #include "model/RecordWatch.h"
+#include "model/records/ListingText.h"
 #include "platform/text/Text.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/CharacterCounter.h"
@@ -120,8 +121,10 @@ void CountedTextInput::refresh()
     measure(text);
 }
 
-void CountedTextInput::measure(const QString& text)
+void CountedTextInput::measure(const QString& typed)
 {
+    // Measured as the store will get it: a text in which nothing reads counts nothing, and shows as empty.
+    const QString text = listingfield::sentText(m_binding.field(), typed);
     const qint64 count = text::budgetLength(text);
     // Clusters are counted in a walk over the whole text, which an oversized one is spared.
     const bool counted = m_limit > 0 && !oversizedtext::isOversized(text);

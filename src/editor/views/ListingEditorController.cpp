@@ -287,7 +287,7 @@ void ListingEditorController::openGenerateDraft(Localization* localization)
 
 bool ListingEditorController::hasAppBrief() const
 {
-    return !text::trimWhitespace(m_app.appBrief()).isEmpty();
+    return !text::isBlank(m_app.appBrief());
 }
 
 Localization* ListingEditorController::generateSheetLocale() const

@@ -33,6 +33,14 @@ QString submittedCountry(const QString& field)
     return country.isEmpty() ? QStringLiteral("us") : country;
 }
 
+std::optional<QString> submittedTerm(const QString& field)
+{
+    const QString term = text::trimSpaces(field);
+    if (text::isBlank(term))
+        return std::nullopt;
+    return term;
+}
+
 QString prefillCountry(const AppRecord& app, const AppSettings* settings)
 {
     const QString fromLocale = countryForLocale(app.primaryLocale());
@@ -62,7 +70,7 @@ void setFavoriteForSelection(const QList<Keyword*>& keywords, bool favorite)
 bool applyTagToSelection(const QList<Keyword*>& keywords, const QString& tag)
 {
     const QString trimmed = text::trimSpaces(tag);
-    if (trimmed.isEmpty())
+    if (text::isBlank(trimmed))
         return false;
     for (Keyword* keyword : keywords) {
         if (!keyword->tags().contains(trimmed))

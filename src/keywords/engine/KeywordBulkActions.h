@@ -4,6 +4,8 @@
 #include <QSet>
 #include <QString>
 
+#include <optional>
+
 class AppRecord;
 class AppSettings;
 class Keyword;
@@ -16,6 +18,9 @@ namespace keywords {
 QString normalizeCountryInput(const QString& typed);
 // The country a new keyword gets from the field: trimmed of spaces and tabs, lower case, "us" when empty.
 QString submittedCountry(const QString& field);
+// The term a new keyword gets from the add row's field: trimmed of spaces and tabs, otherwise as typed; none when
+// nothing in it reads (text::isBlank), which is no term to track.
+std::optional<QString> submittedTerm(const QString& field);
 // The add row's first country: the storefront of the app's primary locale, else the settings' default, else "us".
 QString prefillCountry(const AppRecord& app, const AppSettings* settings);
 
@@ -24,7 +29,7 @@ QList<Keyword*> selectedKeywords(const AppRecord& app, const QSet<const Keyword*
 
 void setFavoriteForSelection(const QList<Keyword*>& keywords, bool favorite);
 // Adds the tag, trimmed of spaces and tabs and otherwise as typed, at the end of every keyword that lacks it
-// (exactly, case and all). False, changing nothing, when nothing is left after trimming.
+// (exactly, case and all). False, changing nothing, when nothing that reads is left after trimming.
 bool applyTagToSelection(const QList<Keyword*>& keywords, const QString& tag);
 // Moves every keyword to the code, trimmed and lower-cased; no other check. False when nothing is left.
 bool applyCountryToSelection(const QList<Keyword*>& keywords, const QString& code);

@@ -180,7 +180,7 @@ QStringList fieldTerms(const QString& field)
     QStringList terms;
     for (const QString& piece : field.split(u',', Qt::SkipEmptyParts)) {
         const QString term = text::trimSpaces(piece);
-        if (!term.isEmpty())
+        if (!text::isBlank(term))
             terms.append(term);
     }
     return terms;

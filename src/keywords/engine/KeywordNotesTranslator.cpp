@@ -16,7 +16,7 @@ namespace {
 
 bool isBlank(const QString& note)
 {
-    return text::trimWhitespace(note).isEmpty();
+    return text::isBlank(note);
 }
 
 } // namespace
@@ -71,7 +71,7 @@ QCoro::Task<bool> KeywordNotesTranslator::translate(AppRecord* app, bool overwri
 
     QList<Keyword*> candidates;
     for (Keyword* keyword : app->keywords()) {
-        if (overwrite || text::trimWhitespace(keyword->notes()).isEmpty())
+        if (overwrite || text::isBlank(keyword->notes()))
             candidates.append(keyword);
     }
     if (candidates.isEmpty()) {
@@ -112,7 +112,7 @@ QCoro::Task<bool> KeywordNotesTranslator::translate(AppRecord* app, bool overwri
                 continue;
             if (keyword->notes() != notesBefore[i])
                 continue;
-            if (!overwrite && !text::trimWhitespace(keyword->notes()).isEmpty())
+            if (!overwrite && !text::isBlank(keyword->notes()))
                 continue;
             const QString wanted = terms[i].toLower();
             for (auto entry = glosses.cbegin(); entry != glosses.cend(); ++entry) {

@@ -28,7 +28,7 @@ QSet<QString> keywordFieldTerms(const QString& field)
     QSet<QString> terms;
     for (const QStringView piece : QStringView(field).split(u',', Qt::SkipEmptyParts)) {
         const QStringView trimmed = text::trimSpaces(piece);
-        if (!trimmed.isEmpty())
+        if (!text::isBlank(trimmed))
             terms.insert(lookupForm(trimmed.toString().toLower()));
     }
     return terms;

@@ -13,7 +13,7 @@ namespace keywords::keywordtags {
 bool addTag(Keyword& keyword, const QString& typed)
 {
     const QString tag = text::trimSpaces(typed);
-    if (tag.isEmpty())
+    if (text::isBlank(tag))
         return false;
     const QString folded = tag.toLower();
     const QStringList& current = keyword.tags();

@@ -32,7 +32,7 @@ QList<Localization*> importSources(const AppRecord& app)
 {
     QList<Localization*> sources;
     for (Localization* localization : app.localizations()) {
-        if (!text::trimSpaces(localization->keywords()).isEmpty())
+        if (!text::isBlank(localization->keywords()))
             sources.append(localization);
     }
     const QString primary = app.primaryLocale();
@@ -60,7 +60,8 @@ ImportOffer offeredEntries(const AppRecord& app, const QString& selectedLocale)
                 comma = whole.size();
             const QStringView term = text::trimSpaces(whole.mid(from, comma - from));
             from = comma + 1;
-            if (term.isEmpty())
+            // A keyword in which nothing reads is no keyword.
+            if (text::isBlank(term))
                 continue;
             if (term.size() > kLongestImportTerm)
                 ++offer.tooLong;

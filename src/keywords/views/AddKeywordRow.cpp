@@ -5,7 +5,6 @@
 #include "nav/Notifications.h"
 #include "nav/OpenSettings.h"
 #include "nav/WorkspaceRegistry.h"
-#include "platform/text/Text.h"
 #include "ui/content/SheetKeyboard.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/BusySpinner.h"
@@ -17,6 +16,8 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QToolButton>
+
+#include <optional>
 
 namespace {
 
@@ -172,7 +173,7 @@ void AddKeywordRow::setHasOpenRouterKey(bool hasKey)
 void AddKeywordRow::refresh()
 {
     const bool hasKeywords = !m_app.keywords().isEmpty();
-    m_add->setEnabled(!text::trimSpaces(m_term->text()).isEmpty());
+    m_add->setEnabled(keywords::submittedTerm(m_term->text()).has_value());
     m_translate->setVisible(m_hasKey);
     m_connectAI->setVisible(!m_hasKey);
     m_translate->setText(m_translating ? tr("Translating…") : tr("Translate"));
@@ -184,14 +185,14 @@ void AddKeywordRow::refresh()
 
 void AddKeywordRow::submit()
 {
-    const QString term = text::trimSpaces(m_term->text());
-    if (term.isEmpty())
+    const std::optional<QString> term = keywords::submittedTerm(m_term->text());
+    if (!term)
         return;
     const QString country = keywords::submittedCountry(m_country->text());
     // Emptied first: whatever the add sets off, a second Return of the same press finds nothing to add.
     m_term->clear();
     if (m_actions.onAdd)
-        m_actions.onAdd(term, country);
+        m_actions.onAdd(*term, country);
 }
 
 void AddKeywordRow::showEvent(QShowEvent* event)

@@ -19,7 +19,7 @@ bool hasImportableKeywords(const AppRecord& app)
 {
     const QList<Localization*> locales = app.localizations();
     return std::any_of(locales.cbegin(), locales.cend(),
-                       [](const Localization* loc) { return !text::trimSpaces(loc->keywords()).isEmpty(); });
+                       [](const Localization* loc) { return !text::isBlank(loc->keywords()); });
 }
 
 QLabel* hintLine(const QString& richText, QWidget* parent)

@@ -160,7 +160,7 @@ void KeywordSelectionBar::openTagPopover()
 
     QPushButton* apply = addFooter(column, popup, [this, popup] {
         const QString tag = m_tagTarget;
-        if (text::trimSpaces(tag).isEmpty())
+        if (text::isBlank(tag))
             return;
         popup->close();
         m_tagTarget.clear();
@@ -168,7 +168,7 @@ void KeywordSelectionBar::openTagPopover()
     });
     const auto follow = [this, apply](const QString& typed) {
         m_tagTarget = typed;
-        apply->setEnabled(!text::trimSpaces(typed).isEmpty());
+        apply->setEnabled(!text::isBlank(typed));
     };
     connect(field, &QLineEdit::textChanged, popup, follow);
     sheetkeyboard::pressOnReturn(*field, *apply);

@@ -62,7 +62,7 @@ KeywordTagsEditor::KeywordTagsEditor(Keyword& keyword, QStringList allTags, std:
     m_add->setObjectName(QStringLiteral("addTagButton"));
     m_add->setEnabled(false);
     connect(m_field, &QLineEdit::textChanged, this,
-            [this](const QString& typed) { m_add->setEnabled(!text::trimSpaces(typed).isEmpty()); });
+            [this](const QString& typed) { m_add->setEnabled(!text::isBlank(typed)); });
     sheetkeyboard::pressOnReturn(*m_field, *m_add);
     connect(m_add, &QPushButton::clicked, this, &KeywordTagsEditor::addTag);
     addRow->addWidget(m_field, 1);

@@ -55,6 +55,7 @@ LocaleSheet::LocaleSheet(Store store, AppRecord& app, ModelContext& context, QWi
     , m_context(context)
     , m_driver(LocaleCreationDriver::make(store, this))
 {
+    m_state.store = store;
     setWindowModality(Qt::WindowModal);
     setMinimumSize(540, 420);
     resize(760, 640);

@@ -2,6 +2,7 @@
 
 #include "model/RecordWatch.h"
 #include "model/records/AppRecord.h"
+#include "model/records/ListingText.h"
 #include "model/records/Localization.h"
 #include "nav/Shortcuts.h"
 #include "platform/text/Text.h"
@@ -324,7 +325,8 @@ void LocaleComparisonSheet::render()
             view.icon->setToolTip(same ? tr("Match") : tr("Differs"));
         }
         for (int side = 0; side < 2; ++side) {
-            const QString& value = values[side];
+            // Shown and counted as the store has it: a text in which nothing reads is none.
+            const QString value = listingfield::sentText(view.row.field, values[side]);
             if (auto* clamped = qobject_cast<ClampedLabel*>(view.valueLabels[side])) {
                 clamped->setFullText(value.isEmpty() ? dash() : value);
                 tint::text(clamped, value.isEmpty() ? ColorRole::Tertiary : ColorRole::Primary);

@@ -171,7 +171,7 @@ void LocaleReviewPage::render(bool isBusy, bool canRetry)
             rows->addWidget(name, row, 0, Qt::AlignTop);
             CharacterCounter* counter = nullptr;
             if (field.budget > 0) {
-                const FieldCount count = countedAsSent(value);
+                const FieldCount count = countedAsSent(field, value);
                 counter = new CharacterCounter(count.units, field.budget, count.graphemes, card);
                 counter->setObjectName(QStringLiteral("fieldCounter"));
                 counter->setProperty("field", i);
@@ -190,13 +190,13 @@ void LocaleReviewPage::render(bool isBusy, bool canRetry)
                 ++row;
                 continue;
             }
-            const auto written = [this, code, i, fieldCount, counter, budget = field.budget](const QString& typed) {
+            const auto written = [this, code, i, fieldCount, counter, field](const QString& typed) {
                 setText(m_state, code, i, fieldCount, typed);
                 // Whether the draft is ready follows its texts as they are typed.
                 m_ready->setText(Text::readyCount(m_state));
                 if (counter) {
-                    const FieldCount count = countedAsSent(typed);
-                    counter->setCounts(count.units, budget, count.graphemes);
+                    const FieldCount count = countedAsSent(field, typed);
+                    counter->setCounts(count.units, field.budget, count.graphemes);
                 }
             };
             QWidget* editor = nullptr;

@@ -1,6 +1,7 @@
 #include "model/records/AIField.h"
 
 #include "model/records/AppSettings.h"
+#include "model/records/ListingText.h"
 #include "model/records/Localization.h"
 
 namespace {
@@ -73,7 +74,7 @@ QSet<AIField> emptyIn(const Localization& localization)
 {
     QSet<AIField> empty;
     for (AIField field : allCases()) {
-        if (localization.text(listingField(field)).isEmpty())
+        if (listingfield::isBlank(listingField(field), localization.text(listingField(field))))
             empty.insert(field);
     }
     return empty;

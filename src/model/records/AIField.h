@@ -33,7 +33,7 @@ std::optional<int> fitLimit(AIField field);
 // The user's own prompt for the field from the settings (title, subtitle, keywords, description); none for the
 // fields that have no override and when none is set.
 std::optional<QString> promptOverride(const AppSettings& settings, AIField field);
-// The fields whose text in `localization` has no character at all (a single space counts as filled).
+// The fields whose text in `localization` holds nothing that reads (listingfield::isBlank), to be filled.
 QSet<AIField> emptyIn(const Localization& localization);
 
 } // namespace aifield

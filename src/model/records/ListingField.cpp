@@ -1,5 +1,6 @@
 #include "model/records/ListingField.h"
 
+#include "model/records/ListingText.h"
 #include "model/records/Localization.h"
 #include "platform/text/Text.h"
 
@@ -145,7 +146,7 @@ QList<ListingField> fieldsOver(const Localization& localization, const QList<Lis
 {
     QList<ListingField> over;
     for (const ListingField field : fields) {
-        if (isOver(text::budgetLength(localization.text(field)), limit(field)))
+        if (isOver(length(field, localization.text(field)), limit(field)))
             over.append(field);
     }
     return over;

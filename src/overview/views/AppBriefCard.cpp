@@ -9,7 +9,6 @@
 #include "nav/holders/WorkspaceDrafts.h"
 #include "overview/AppBrief.h"
 #include "platform/system/Log.h"
-#include "platform/text/Text.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/ClampedLabel.h"
 #include "ui/widgets/ErrorLine.h"
@@ -295,7 +294,7 @@ void AppBriefCard::render()
 {
     if (m_app.isDeleted())
         return;
-    const QString brief = text::trimWhitespace(m_app.appBrief());
+    const QString brief = AppBrief::shown(m_app.appBrief());
     m_editor->setVisible(m_editing);
     m_summary->setVisible(!m_editing && !brief.isEmpty());
     m_invitation->setVisible(!m_editing && brief.isEmpty());

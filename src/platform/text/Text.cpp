@@ -417,9 +417,14 @@ bool isBlank(QStringView s)
             || category == QChar::Mark_SpacingCombining || category == QChar::Mark_Enclosing
             || u_hasBinaryProperty(UChar32(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
     };
-    bool blank = true;
-    forEachCodePoint(s, [&](char32_t c, qsizetype, qsizetype) { blank = blank && drawsNothing(c); });
-    return blank;
+    // Asked of every text at every keystroke: the first character that reads ends the walk.
+    for (qsizetype i = 0; i < s.size();) {
+        const auto [c, length] = codePointAt(s, i);
+        if (!drawsNothing(c))
+            return false;
+        i += length;
+    }
+    return true;
 }
 
 QString emptyIfBlank(const QString& s)

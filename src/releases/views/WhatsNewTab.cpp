@@ -5,6 +5,7 @@
 #include "ai/core/views/ModelPickerSheet.h"
 #include "model/ModelContext.h"
 #include "model/records/AppRecord.h"
+#include "model/records/ListingText.h"
 #include "model/records/Localization.h"
 #include "nav/AppIntent.h"
 #include "nav/AppNavigationModel.h"
@@ -367,10 +368,11 @@ void WhatsNewTab::refresh()
     // The editor keeps its cursor unless the text really changed elsewhere ("Use current", a source switch).
     if (m_editor->toPlainText() != m_draft->sourceText())
         m_editor->setPlainText(m_draft->sourceText());
-    const QString& text = m_draft->sourceText();
-    m_counter->setCounts(text.size(), 4000, text::graphemeCount(text));
+    // Counted as it would be sent: a note in which nothing reads counts nothing.
+    const QString text = listingfield::sentText(ListingField::whatsNew, m_draft->sourceText());
+    m_counter->setCounts(text.size(), budget::limit(ListingField::whatsNew), text::graphemeCount(text));
     const std::optional<QString> saved = m_draft->currentSourceWhatsNew();
-    m_useCurrent->setEnabled(saved && !saved->isEmpty());
+    m_useCurrent->setEnabled(saved && !listingfield::isBlank(ListingField::whatsNew, *saved));
     // The chip goes quiet when nothing is chosen, so an empty choice does not look like a ready one.
     const ColorRole chipRole = m_draft->selectedTargets().isEmpty() ? ColorRole::Secondary : ColorRole::Accent;
     m_targetChipPanel->setLook({chipRole, 0.1, chipRole, 0.35, 10});
@@ -486,7 +488,9 @@ void WhatsNewTab::rebuildResults()
                 first->addWidget(mark);
             }
             first->addStretch(1);
-            first->addWidget(new CharacterCounter(translated.size(), 4000, text::graphemeCount(translated), card));
+            const QString counted = listingfield::sentText(ListingField::whatsNew, translated);
+            first->addWidget(new CharacterCounter(counted.size(), budget::limit(ListingField::whatsNew),
+                                                  text::graphemeCount(counted), card));
             auto* apply = new QPushButton(applied ? tr("Re-apply") : tr("Apply"), card);
             apply->setObjectName(QStringLiteral("apply"));
             connect(apply, &QPushButton::clicked, this, [this, code, translated] { m_draft->applyOne(code, translated); });

@@ -191,9 +191,7 @@ void SnapshotsSheet::save()
 {
     if (m_app.isDeleted())
         return;
-    QString name = text::trimSpaces(m_name->text());
-    if (name.isEmpty())
-        name = snapshottext::defaultName(m_options.now());
+    const QString name = snapshottext::savedName(m_name->text(), m_options.now());
     const SnapshotManager::Captured captured = SnapshotManager::capture(m_app, name, m_context, m_options.now());
     m_name->clear();
     m_restoreTouchedCount = 0;

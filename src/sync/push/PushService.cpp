@@ -3,6 +3,7 @@
 #include "model/ModelContext.h"
 #include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
+#include "model/records/ListingText.h"
 #include "model/records/Localization.h"
 #include "model/records/Storefront.h"
 #include "platform/http/Cancel.h"
@@ -54,7 +55,7 @@ asc::Attributes attributesOf(const PushPlan::Texts& texts, StoreResource resourc
     asc::Attributes attributes;
     for (const StoreField& f : listingfield::storeFields(resource)) {
         const std::optional<QString>& value = texts[size_t(f.field)];
-        if (value && !(nonEmptyOnly && text::isBlank(*value)))
+        if (value && !(nonEmptyOnly && listingfield::isBlank(f.field, *value)))
             attributes.insert(QString::fromLatin1(f.name), *value);
     }
     return attributes;

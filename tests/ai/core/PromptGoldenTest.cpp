@@ -7,6 +7,7 @@
 #include "ai/core/SystemPrompts.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
+#include "support/BlankTexts.h"
 #include "support/Golden.h"
 #include "support/PromptFixture.h"
 #include "support/StoreFixture.h"
@@ -110,6 +111,35 @@ TEST_F(PromptGoldenTest, KeywordGlossPrompts)
     EXPECT_EQ(terms, (QStringList{QStringLiteral("wandern"), QStringLiteral("karte"), QStringLiteral("Karte")}));
     EXPECT_TRUE(matchesGolden(kGolden, QStringLiteral("user-keyword-gloss-de.txt"),
                               promptbuilder::keywordGlossUserPrompt(terms, QStringLiteral("de"))));
+}
+
+// What the model is given to translate of a text in which nothing reads, and of such a brief: nothing. The prompt
+// is the one of a source without those texts and an app without a brief.
+TEST_F(PromptGoldenTest, ABlankTextOrBriefIsNotGivenToTheModel)
+{
+    const Localization& english = *bare->localization(QStringLiteral("en-US"));
+    const QString plain = promptbuilder::localizationUserPrompt(QStringLiteral("en-US"), QStringLiteral("de-DE"),
+                                                                sourceDraft(english).dictionary(), *bare);
+    ListingDraft emptied = sourceDraft(english);
+    emptied.subtitle.clear();
+    emptied.keywords.clear();
+    const QString withoutTexts = promptbuilder::localizationUserPrompt(QStringLiteral("en-US"), QStringLiteral("de-DE"),
+                                                                       emptied.dictionary(), *bare);
+    for (const testsupport::BlankText& blank : testsupport::blankTexts()) {
+        SCOPED_TRACE(blank.name);
+        bare->setAppBrief(blank.text + blank.text);
+        EXPECT_EQ(promptbuilder::localizationUserPrompt(QStringLiteral("en-US"), QStringLiteral("de-DE"),
+                                                        sourceDraft(english).dictionary(), *bare),
+                  plain);
+        ListingDraft blankTexts = sourceDraft(english);
+        blankTexts.subtitle = blank.text;
+        blankTexts.keywords = testsupport::blankKeywordList();
+        EXPECT_EQ(promptbuilder::localizationUserPrompt(QStringLiteral("en-US"), QStringLiteral("de-DE"),
+                                                        blankTexts.dictionary(), *bare),
+                  withoutTexts);
+        const PlayListingDraft play{QStringLiteral("Atlas"), blank.text, QStringLiteral("Maps."), QString()};
+        EXPECT_EQ(play.dictionary().value(QStringLiteral("shortDescription")), QString());
+    }
 }
 
 TEST_F(PromptGoldenTest, ListingLocalizationPrompts)

@@ -1,14 +1,47 @@
 #include "clients/asc/ASCClientFixture.h"
+#include "clients/asc/ASCRequests.h"
 #include "clients/secrets/KeychainStore.h"
+#include "support/BlankTexts.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTimeZone>
 
 namespace {
 
 using namespace asctest;
 using Query = QList<QPair<QString, QString>>;
+
+// What a request body carries of a text in which nothing reads: the empty text, in every attribute; keywords that
+// are all blank are no keywords. Any other text goes byte for byte.
+TEST(ASCRequestBodyTest, ABlankTextGoesAsTheEmptyText)
+{
+    const auto attributesOf = [](const asc::Request& request) {
+        return QJsonDocument::fromJson(request.body.value_or(QByteArray()))
+            .object()[QStringLiteral("data")][QStringLiteral("attributes")]
+            .toObject();
+    };
+    for (const testsupport::BlankText& blank : testsupport::blankTexts()) {
+        SCOPED_TRACE(blank.name);
+        const QJsonObject version = attributesOf(asc::updateAppStoreVersionLocalizationRequest(
+            QStringLiteral("v1"), {{QStringLiteral("keywords"), testsupport::blankKeywordList()},
+                                   {QStringLiteral("promotionalText"), blank.text},
+                                   {QStringLiteral("description"), QStringLiteral(u"Maps\u200B")}}));
+        EXPECT_EQ(version, (QJsonObject{{"keywords", ""},
+                                        {"promotionalText", ""},
+                                        {"description", QStringLiteral(u"Maps\u200B")}}));
+        const QJsonObject info = attributesOf(
+            asc::createAppInfoLocalizationRequest(QStringLiteral("i1"), QStringLiteral("de-DE"),
+                                                  {{QStringLiteral("name"), QStringLiteral("Atlas")},
+                                                   {QStringLiteral("subtitle"), blank.text}}));
+        EXPECT_EQ(info, (QJsonObject{{"locale", "de-DE"}, {"name", "Atlas"}, {"subtitle", ""}}));
+    }
+    // A comma reads in any other attribute.
+    const QJsonObject promo = attributesOf(asc::updateAppStoreVersionLocalizationRequest(
+        QStringLiteral("v1"), {{QStringLiteral("promotionalText"), testsupport::blankKeywordList()}}));
+    EXPECT_EQ(promo[QStringLiteral("promotionalText")].toString(), testsupport::blankKeywordList());
+}
 
 TEST_F(ASCClientTest, EveryOperationSendsItsRequest)
 {

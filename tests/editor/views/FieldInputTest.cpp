@@ -6,6 +6,7 @@
 #include "editor/views/TextEditorWithCounter.h"
 #include "editor/views/TextFieldWithCounter.h"
 #include "model/RecordWatch.h"
+#include "support/BlankTexts.h"
 #include "support/Click.h"
 #include "support/Shot.h"
 #include "support/StoreFixture.h"
@@ -67,6 +68,40 @@ TEST_F(FieldInputTest, TypingWritesTheRecordAtOnceAndShowsWhatChanged)
     QTest::keyClicks(edit, QString(17, u'!'));
     EXPECT_EQ(field.counter()->look().colour, ColorRole::Red);
     EXPECT_EQ(loc->title().size(), 31);
+}
+
+// A text in which nothing reads is measured as the store will get it: "0/30", no badge and an empty bar, never a
+// count with a green fill. The record keeps what was typed, byte for byte; keywords that are all blank count nothing.
+TEST_F(FieldInputTest, ABlankTextCountsNothingAndIsKeptAsTyped)
+{
+    TextFieldWithCounter title(QStringLiteral("Title"), TextBinding::listingText(*loc, ListingField::title), 30, {});
+    TextFieldWithCounter keywords(QStringLiteral("Keywords"), TextBinding::listingText(*loc, ListingField::keywords),
+                                  100, {});
+    TextEditorWithCounter promo(QStringLiteral("Promo"), TextBinding::listingText(*loc, ListingField::promoText),
+                                170, 50, {});
+    const budget::FillBarLook emptyBar = budget::fillBarLook(0, 30);
+    for (const testsupport::BlankText& blank : testsupport::blankTexts()) {
+        SCOPED_TRACE(blank.name);
+        // Pasted: a key press of a character that draws nothing types nothing.
+        title.lineEdit()->selectAll();
+        title.lineEdit()->insert(QString(blank.text).remove(u'\n'));
+        EXPECT_EQ(loc->title(), QString(blank.text).remove(u'\n'));
+        EXPECT_EQ(title.counter()->look().text, QStringLiteral("0/30"));
+        EXPECT_EQ(title.counter()->look().accessibleText, QStringLiteral("0 of 30 characters used"));
+        EXPECT_EQ(title.counter()->look().badge, budget::CounterLook::Badge::none);
+        EXPECT_EQ(title.fillBar()->count(), 0);
+        EXPECT_EQ(title.fillBar()->look(), emptyBar);
+
+        loc->setPromoText(blank.text.repeated(200));  // from elsewhere, longer than the budget
+        EXPECT_TRUE(waitUntil([&] { return promo.counter()->look().text == QStringLiteral("0/170"); }));
+        EXPECT_EQ(promo.counter()->look().colour, ColorRole::Secondary);
+    }
+    keywords.lineEdit()->insert(testsupport::blankKeywordList());
+    EXPECT_EQ(loc->keywords(), testsupport::blankKeywordList());
+    EXPECT_EQ(keywords.counter()->look().text, QStringLiteral("0/100"));
+    EXPECT_EQ(keywords.fillBar()->count(), 0);
+    QTest::keyClicks(keywords.lineEdit(), QStringLiteral("a"));
+    EXPECT_EQ(keywords.counter()->look().text, QStringLiteral("4/100"));
 }
 
 TEST_F(FieldInputTest, AChangeFromElsewhereKeepsTheCursorAndIsNeverWrittenBack)

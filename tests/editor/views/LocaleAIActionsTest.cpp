@@ -115,10 +115,11 @@ TEST_F(AIActionsTest, FillWritesOnlyEmptyFieldsAndSaysWhenNothingIsEmpty)
     EXPECT_TRUE(e.ai().isFilling(QStringLiteral("fr-FR")));
     auto result = waitForResult();
     ASSERT_TRUE(result);
-    EXPECT_EQ(result->text, QStringLiteral("Filled keywords, whatsNew on fr-FR. Review and push when ready."));
+    EXPECT_EQ(result->text,
+              QStringLiteral("Filled keywords, subtitle, whatsNew on fr-FR. Review and push when ready."));
     EXPECT_EQ(fr->keywords(), QStringLiteral("keywords fr"));
     EXPECT_EQ(fr->whatsNew(), QStringLiteral("whatsNew fr"));
-    EXPECT_EQ(fr->subtitle(), QStringLiteral(" ")) << "a space is not empty";
+    EXPECT_EQ(fr->subtitle(), QStringLiteral("subtitle fr")) << "a space is no text: it goes to the store as nothing";
     EXPECT_EQ(fr->title(), QStringLiteral("Title"));
 
     e.fillMissing(fr);

@@ -2,6 +2,7 @@
 
 #include "keywords/engine/EngineFixture.h"
 #include "model/records/AppSettings.h"
+#include "support/BlankTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,16 @@ TEST(KeywordCountryInputTest, ASubmittedCountryIsTrimmedLowerCasedAndUsWhenEmpty
     EXPECT_EQ(keywords::submittedCountry(QStringLiteral(" DE\t")), QStringLiteral("de"));
     EXPECT_EQ(keywords::submittedCountry(QStringLiteral("  ")), QStringLiteral("us"));
     EXPECT_EQ(keywords::submittedCountry(QString()), QStringLiteral("us"));
+}
+
+// The add row's term: trimmed of spaces and tabs, and none at all when nothing in it reads.
+TEST(KeywordTermInputTest, ASubmittedTermIsTrimmedAndNoneWhenBlank)
+{
+    EXPECT_EQ(keywords::submittedTerm(QStringLiteral(" photo editor\t")), QStringLiteral("photo editor"));
+    EXPECT_EQ(keywords::submittedTerm(QStringLiteral(u"caf\u00E9\u200B")), QStringLiteral(u"caf\u00E9\u200B"));
+    EXPECT_EQ(keywords::submittedTerm(QString()), std::nullopt);
+    for (const testsupport::BlankText& blank : testsupport::blankTexts())
+        EXPECT_EQ(keywords::submittedTerm(blank.text), std::nullopt) << blank.name;
 }
 
 TEST_F(KeywordBulkActionsTest, TheFirstCountryComesFromThePrimaryLocale)

@@ -22,6 +22,8 @@ TEST(KeywordTagsTest, AddingTrimsAndRefusesEmptyAndCaseBlindDuplicates)
         {{"Brand"}, " BRAND ", false, {"Brand"}},
         {{"Brand"}, "   ", false, {"Brand"}},
         {{"Brand"}, "", false, {"Brand"}},
+        {{"Brand"}, "\u200B", false, {"Brand"}},
+        {{"Brand"}, " \u034F\t", false, {"Brand"}},
         {{"caf\u00E9"}, "CAFE\u0301", false, {"caf\u00E9"}},
         {{"a", "b"}, "Core", true, {"a", "b", "Core"}},
         {{}, "two\nlines ", true, {"two\nlines"}},

@@ -4,6 +4,7 @@
 #include "model/records/AppRecord.h"
 #include "model/records/Keyword.h"
 #include "model/records/Localization.h"
+#include "support/BlankTexts.h"
 #include "support/QStringPrinter.h"
 #include "support/StoreFixture.h"
 
@@ -115,12 +116,15 @@ TEST_F(KeywordImportTest, FieldsSplitAndSourcesOrder)
     addLocale(ctx(), app, QStringLiteral("fr-FR"), {}, {}, QStringLiteral("photo"));
     addLocale(ctx(), app, QStringLiteral("de-DE"), {}, {}, QStringLiteral("foto"));
     addLocale(ctx(), app, QStringLiteral("ja"), {}, {}, QStringLiteral(" \t "));  // no source
+    addLocale(ctx(), app, QStringLiteral("ko"), {}, {}, QStringLiteral(u"\u200B"));  // nor is this
     addLocale(ctx(), app, QStringLiteral("it"), {}, {}, QStringLiteral(",,"));    // a source without terms
     addLocale(ctx(), app, QStringLiteral("en-US"), {}, {}, QStringLiteral("camera"));
+    // Keywords in which nothing reads are no keywords to offer.
+    addLocale(ctx(), app, QStringLiteral("pt-BR"), {}, {}, testsupport::blankKeywordList() + u',' + QChar(0x3164));
     QStringList codes;
     for (const Localization* l : importSources(*app))
         codes << l->locale();
-    EXPECT_EQ(codes, (QStringList{"en-US", "de-DE", "fr-FR", "it"}));
+    EXPECT_EQ(codes, (QStringList{"en-US", "de-DE", "fr-FR", "it", "pt-BR"}));
     EXPECT_EQ(initialImportSource(*app), kAllLocales);
     EXPECT_EQ((parsedEntries(*app, kAllLocales)),
               (QList<ImportEntry>{{"en-US", "camera"}, {"de-DE", "foto"}, {"fr-FR", "photo"}}));

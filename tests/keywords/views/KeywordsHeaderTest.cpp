@@ -13,6 +13,7 @@
 #include "nav/holders/ScanHolder.h"
 #include "platform/prefs/PrefKeys.h"
 #include "research/views/ResearchWorkspace.h"
+#include "support/BlankTexts.h"
 #include "support/Click.h"
 #include "support/FakeItunes.h"
 #include "support/FakeOpenRouter.h"
@@ -328,6 +329,29 @@ TEST_F(KeywordsHeaderTest, ASelectedKeywordTheFiltersHideIsStillATargetAndClearL
     EXPECT_TRUE(view->selectedKeywords().isEmpty());
     EXPECT_TRUE(view->addRow());
     prefs().set(pref::KeywordsFavoritesOnly, false);
+}
+
+// A term in which nothing reads is no term: Add stays off and neither Return nor a click adds it.
+TEST_F(KeywordsHeaderTest, ABlankTermIsNotAdded)
+{
+    addKeyword(ctx(), app, QStringLiteral("notes"));
+    ctx().save();
+    show();
+    AddKeywordRow* row = view->addRow();
+    ASSERT_TRUE(row);
+    auto* add = button(row, "addKeywordButton");
+    for (const testsupport::BlankText& blank : testsupport::blankTexts()) {
+        SCOPED_TRACE(blank.name);
+        row->termField()->clear();
+        row->termField()->insert(QString(blank.text).remove(u'\n'));  // pasted
+        EXPECT_FALSE(add->isEnabled());
+        QTest::keyClick(row->termField(), Qt::Key_Return);
+        add->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(storedTerms(), QStringList{"notes"});
+    }
+    QTest::keyClicks(row->termField(), QStringLiteral("maps"));
+    EXPECT_TRUE(add->isEnabled());
 }
 
 TEST_F(KeywordsHeaderTest, ReturnAddsTheTrimmedTermOnceAndKeepsTheCountry)

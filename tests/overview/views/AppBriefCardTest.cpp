@@ -3,6 +3,7 @@
 #include "editor/EditorFixture.h"
 #include "model/records/AppRecord.h"
 #include "support/AccessibilityProblems.h"
+#include "support/BlankTexts.h"
 #include "support/Click.h"
 #include "support/FindChild.h"
 #include "support/Shot.h"
@@ -69,6 +70,32 @@ TEST_F(AppBriefCardTest, AddingABriefStoresItTrimmedAndShowsTheSummary)
     EXPECT_FALSE(ctx().hasChanges());
     EXPECT_TRUE(shown("briefSummaryButton"));
     EXPECT_EQ(text("briefSummaryCountLabel"), "1198 chars");
+}
+
+// A brief in which nothing reads is no brief: the card invites one instead of summing up an empty body, the
+// editor opens on the stored text and counts nothing, and Save stays off for such a draft.
+TEST_F(AppBriefCardTest, ABlankBriefIsNoneAndCannotBeSaved)
+{
+    show(QString());
+    for (const testsupport::BlankText& blank : testsupport::blankTexts()) {
+        SCOPED_TRACE(blank.name);
+        const QString stored = blank.text + blank.text;
+        app->setAppBrief(stored);
+        ctx().save();
+        EXPECT_TRUE(testsupport::waitUntil([&] { return shown("briefInvitation"); }));
+        EXPECT_FALSE(shown("briefSummaryButton"));
+
+        card->openEditor();
+        EXPECT_EQ(field()->toPlainText(), stored);  // as stored, untrimmed
+        EXPECT_EQ(text("briefCounterLabel"), "0 / 1500");
+        EXPECT_EQ(child<QLabel>(*card, "briefCounterLabel")->accessibleName(), "0 of 1500 characters used");
+        EXPECT_FALSE(save()->isEnabled());
+        field()->setPlainText(blank.text);
+        EXPECT_FALSE(save()->isEnabled());
+        QTest::keyClick(field(), Qt::Key_Escape);
+        EXPECT_FALSE(card->isEditing());
+        EXPECT_EQ(app->appBrief(), stored);
+    }
 }
 
 // The field that opens in place is named by the heading over it, in its words (the heading draws them in capitals),

@@ -26,6 +26,8 @@
 #include "support/Shot.h"
 #include "support/StoreFixture.h"
 #include "support/Wait.h"
+#include "support/BlankTexts.h"
+#include "ui/widgets/CharacterCounter.h"
 #include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/TintedPanel.h"
 
@@ -317,6 +319,38 @@ TEST_F(TranslatorViewTest, TranslateListsResultsAndApplyMarksTheRow)
     EXPECT_EQ(row->findChild<QPushButton*>(QStringLiteral("apply"))->text(), "Re-apply");
     EXPECT_TRUE(tab->findChild<QWidget*>(QStringLiteral("applyBanner"))->isVisibleTo(tab));
     shoot(view.get(), QStringLiteral("releases-translator.png"));
+}
+
+// Notes in which nothing reads are no notes: the translator does not load them, "Use current" does not offer
+// them, and such notes typed or pasted count nothing and translate to nobody. Notes that read do both.
+TEST_F(TranslatorViewTest, BlankNotesAreNothingToTranslate)
+{
+    AppRecord* app = makeApp({"en-US", "de-DE", "fr-FR"});
+    app->localization(QStringLiteral("en-US"))->setWhatsNew(QStringLiteral(u"\u200B"));
+    ctx().save();
+    show(app);
+    WhatsNewTab* tab = view->whatsNewTab();
+    auto* counter = tab->findChild<CharacterCounter*>();
+    ASSERT_NE(counter, nullptr);
+    QPushButton* translate = tab->findChild<QPushButton*>(QStringLiteral("translate"));
+    QPushButton* useCurrent = tab->findChild<QPushButton*>(QStringLiteral("useCurrent"));
+    EXPECT_EQ(tab->editor()->toPlainText(), QString());
+    EXPECT_EQ(counter->look().text, QStringLiteral("0/4000"));
+    EXPECT_FALSE(useCurrent->isEnabled());
+    EXPECT_FALSE(translate->isEnabled());
+    for (const testsupport::BlankText& blank : testsupport::blankTexts()) {
+        SCOPED_TRACE(blank.name);
+        tab->editor()->selectAll();
+        tab->editor()->insertPlainText(blank.text);
+        settle();
+        EXPECT_EQ(tab->draft().sourceText(), blank.text);  // what was typed stays as typed
+        EXPECT_EQ(counter->look().text, QStringLiteral("0/4000"));
+        EXPECT_FALSE(translate->isEnabled());
+    }
+    QTest::keyClicks(tab->editor(), QStringLiteral("Fixes"));
+    settle();
+    EXPECT_TRUE(translate->isEnabled());
+    EXPECT_EQ(translate->text(), QStringLiteral("Translate to 2"));
 }
 
 // A target's checkbox asks for a rebuild of the grid that holds it; the box must outlive its own toggle, which

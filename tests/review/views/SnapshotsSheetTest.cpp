@@ -12,6 +12,7 @@
 #include "review/SnapshotList.h"
 #include "review/SnapshotManager.h"
 #include "support/AccessibilityProblems.h"
+#include "support/BlankTexts.h"
 #include "support/Click.h"
 #include "support/ElidedText.h"
 #include "support/Shot.h"
@@ -214,6 +215,22 @@ TEST_F(SnapshotsSheetTest, ReturnInTheNameFieldSavesUnderTheDefaultNameAndKeepsT
     EXPECT_TRUE(saved->name().startsWith(QStringLiteral("Snapshot \u00B7 Mar 4, 2025 \u00B7 "))) << saved->name().toStdString();
     EXPECT_EQ(sheet->bannerText(), QStringLiteral("Snapshot '%1' saved.").arg(saved->name()));
     EXPECT_EQ(saved->createdAt(), now);
+}
+
+// A name in which nothing reads, pasted and saved, gives the snapshot the default name: no row goes without one.
+TEST_F(SnapshotsSheetTest, ABlankNameSavesUnderTheDefaultName)
+{
+    open();
+    QLineEdit* field = find<QLineEdit>("nameField");
+    const QString byDefault = snapshottext::defaultName(now);
+    for (const testsupport::BlankText& blank : testsupport::blankTexts()) {
+        SCOPED_TRACE(blank.name);
+        field->insert(QString(blank.text).remove(u'\n'));
+        ASSERT_TRUE(testsupport::click(find<QPushButton>("saveButton")));
+        EXPECT_EQ(sheet->bannerText(), QStringLiteral("Snapshot '%1' saved.").arg(byDefault));
+    }
+    for (const MetadataSnapshot* saved : ctx().fetch<MetadataSnapshot>())
+        EXPECT_EQ(saved->name(), byDefault);
 }
 
 TEST_F(SnapshotsSheetTest, AnAppWithoutLocalesCannotSaveByButtonButReturnStillSavesAnEmptySnapshot)
