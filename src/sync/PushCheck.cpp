@@ -4,6 +4,7 @@
 #include "model/Query.h"
 #include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
+#include "model/records/ListingText.h"
 #include "model/records/Localization.h"
 #include "model/records/Storefront.h"
 #include "platform/system/Log.h"
@@ -119,7 +120,8 @@ void noteSending(Localization& localization, const QList<ListingField>& fields,
     // By field name, so that what a later version reads back does not hang on the order of the fields.
     QJsonObject stored;
     for (ListingField field : fields) {
-        const QString& sent = texts[size_t(field)];
+        // What goes out: a text in which nothing reads is sent as nothing, and the store holds nothing for it.
+        const QString sent = listingfield::sentText(field, texts[size_t(field)]);
         const QString& was = localization.baseline(field);
         if (!text::canonicallyEqual(sent, was))
             stored.insert(QString::fromLatin1(listingfield::storedName(field)), QJsonObject{{"sent", sent}, {"was", was}});

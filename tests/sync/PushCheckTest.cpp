@@ -91,6 +91,9 @@ const JudgeCase kCases[] = {
      Finding::notYet},
     // The same text in another Unicode form is the same text.
     {"CanonicallyEqual", {{Field::title, "Cafe", "Caf\xC3\xA9", "Cafe\xCC\x81"}}, 1s, Finding::took},
+    // A text in which nothing reads went out as nothing, and nothing is what the store holds for it.
+    {"ABlankTextWentEmpty", {{Field::subtitle, "Maps", "\xE2\x80\x8B", ""}}, 1s, Finding::took},
+    {"BlankKeywordsWentEmpty", {{Field::keywords, "maps", "\xCD\x8F,\xE2\x80\x8B", ""}}, 1s, Finding::took},
     // Nothing the push sent differed from what the store had: nothing is left to find out.
     {"NothingDiffered", {{Field::title, "Atlas", "Atlas", "Atlas"}}, 1s, Finding::took},
 };
