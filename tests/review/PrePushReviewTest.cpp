@@ -199,6 +199,9 @@ TEST_F(PrePushReviewTest, AWebAddressWithoutAnHttpSchemeBlocksThePushAndIsNamed)
 // measures, checks and shows it as that, so a long run of spaces blocks nothing, and the push sends it empty.
 TEST_F(PrePushReviewTest, ABlankTextIsReviewedAsTheEmptyTextItIsSentAs)
 {
+    // What the store holds now, which the blank texts take away.
+    fr->setBaseline(ListingField::promoText, QStringLiteral("Nouveau"));
+    fr->setBaseline(ListingField::marketingUrl, QStringLiteral("https://tides.example.com"));
     fr->setPromoText(QString(200, u' ') + QStringLiteral("\u200B"));
     fr->setMarketingUrl(QStringLiteral(" \u200B"));
     const Review review(*app);

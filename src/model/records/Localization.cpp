@@ -2,6 +2,7 @@
 
 #include "model/FieldVisitor.h"
 #include "model/records/AppRecord.h"
+#include "model/records/ListingText.h"
 #include "platform/text/Text.h"
 
 namespace {
@@ -62,7 +63,13 @@ void Localization::setApp(AppRecord* app)
 
 bool Localization::isFieldDirty(ListingField f) const
 {
-    return !text::canonicallyEqual(m_texts[size_t(f)], m_baselines[size_t(f)]);
+    const QString& text = m_texts[size_t(f)];
+    const QString& baseline = m_baselines[size_t(f)];
+    if (text::canonicallyEqual(text, baseline))
+        return false;
+    // A text in which nothing reads goes out as the empty text and comes back from the store as one: two such texts
+    // are the same listing, or a pushed blank text would read as unpushed after every pull.
+    return !(listingfield::isBlank(f, text) && listingfield::isBlank(f, baseline));
 }
 
 bool Localization::isDirty() const

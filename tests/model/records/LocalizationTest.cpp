@@ -59,6 +59,9 @@ TEST(LocalizationTest, DirtyComparesExactlyButCanonicalEquivalentsAreEqual)
         {u"Photo", u"photo", true},            // no case folding
         {u"a\r\nb", u"a\nb", true},            // no normalising of line ends
         {u"", u"", false},
+        {u"\u200B", u"", false},              // both go out as the empty text
+        {u"", u"\u3164 ", false},
+        {u"\u200Ba", u"", true},
     };
     for (const auto& c : cases) {
         auto loc = std::make_unique<Localization>();
