@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "app/SaveFailureBanner.h"
 #include "app/SettingsWindow.h"
+#include "app/StoreMovedBanner.h"
 #include "app/menus/UpdateNotice.h"
 #include "locales/views/AddLocaleSheets.h"
 #include "locales/views/LocaleComparisonStep.h"
@@ -40,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -169,12 +171,17 @@ MainWindow* QuorvixApp::openMainWindow()
     window->installEventFilter(this);
     connect(window->saveFailureBanner(), &SaveFailureBanner::retryRequested, m_autosave, &Autosave::saveNow);
     window->saveFailureBanner()->render(m_autosave->failure(), m_closeRefused);
+    connect(window->storeMovedBanner(), &StoreMovedBanner::dismissRequested, this, [this] {
+        m_storeMovedDismissed = true;
+        showStoreMovedAside();
+    });
     connect(window, &MainWindow::newWindowRequested, this, &QuorvixApp::openMainWindow);
     // After the menu or the key that asked has returned.
     connect(window, &MainWindow::quitRequested, this, &QuorvixApp::quit, Qt::QueuedConnection);
     connect(window, &MainWindow::settingsRequested, this, &QuorvixApp::openSettings);
     connect(window, &MainWindow::aboutRequested, this, [this, window] { showAbout(window); });
     m_windows.append(window);
+    showStoreMovedAside();
     window->show();
     window->raise();
     window->activateWindow();
@@ -297,6 +304,14 @@ void QuorvixApp::showSaveFailure()
         m_closeRefused = false;
     for (MainWindow* window : mainWindows())
         window->saveFailureBanner()->render(m_autosave->failure(), m_closeRefused);
+}
+
+void QuorvixApp::showStoreMovedAside()
+{
+    const std::optional<MovedAsideStore> moved
+        = m_storeMovedDismissed ? std::nullopt : m_container->movedAside();
+    for (MainWindow* window : mainWindows())
+        window->storeMovedBanner()->render(moved);
 }
 
 void QuorvixApp::explainDamagedStore(const QString& description)
