@@ -1,5 +1,6 @@
 #include "app/QuorvixApp.h"
 
+#include "app/BrowserNotice.h"
 #include "app/MainWindow.h"
 #include "app/SaveFailureBanner.h"
 #include "app/SettingsWindow.h"
@@ -16,6 +17,7 @@
 #include "overview/views/ActivityLogSheet.h"
 #include "overview/views/OverviewWorkspace.h"
 #include "platform/http/SharedNetwork.h"
+#include "platform/system/Desktop.h"
 #include "platform/system/Log.h"
 #include "platform/system/QuitWindDown.h"
 #include "platform/system/TerminationSignals.h"
@@ -105,6 +107,8 @@ QuorvixApp::QuorvixApp(std::unique_ptr<ModelContainer> container)
     connect(m_updater, &UpdaterController::checkFinished, this,
             [](const update::CheckResult& result) { updatenotice::show(result); });
     Notifications::center().observe(notify::openSettings, this, [this](const QVariant&) { openSettings(); });
+    // Every link to a web page, in any window, says so when no browser takes it.
+    desktop::setUnopenedPageHandler(&browsernotice::show);
     marketsworkspace::add(WorkspaceRegistry::shared());
     releasesworkspace::add(WorkspaceRegistry::shared());
     previewsworkspace::add(WorkspaceRegistry::shared());
@@ -136,6 +140,7 @@ QuorvixApp::QuorvixApp(std::unique_ptr<ModelContainer> container)
 
 QuorvixApp::~QuorvixApp()
 {
+    desktop::setUnopenedPageHandler(nullptr);
     m_autosave->saveNow();
     for (const auto& window : std::as_const(m_windows))
         delete window.data();
