@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/SaveFailureBanner.h"
+#include "app/StoreMovedBanner.h"
 #include "app/menus/GoMenu.h"
 #include "app/menus/MenuCommands.h"
 #include "app/menus/ToolsMenu.h"
@@ -40,6 +41,7 @@ MainWindow::MainWindow(ModelContext& context, UpdaterController& updater, QWidge
     , m_context(context)
     , m_sheets(new SheetPresenter(this))
     , m_saveFailure(new SaveFailureBanner(this))
+    , m_storeMoved(new StoreMovedBanner(this))
 {
     setObjectName(QStringLiteral("mainWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -52,6 +54,7 @@ MainWindow::MainWindow(ModelContext& context, UpdaterController& updater, QWidge
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(m_saveFailure);
+    column->addWidget(m_storeMoved);
     column->addWidget(root, 1);
     setCentralWidget(central);
     setWindowTitle(root->windowTitle());

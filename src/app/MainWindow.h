@@ -11,6 +11,7 @@ class ModelContext;
 class PlatformCapabilitiesSheet;
 class SaveFailureBanner;
 class SheetPresenter;
+class StoreMovedBanner;
 class UpdaterController;
 
 // One main window: its menus and its sheet presenter around the window's root view. Each window has its own
@@ -27,6 +28,8 @@ public:
     SheetPresenter& sheets() const { return *m_sheets; }
     // Above the root view, shown while the store cannot save.
     SaveFailureBanner* saveFailureBanner() const { return m_saveFailure; }
+    // Above the root view, shown after the start moved an unreadable store aside.
+    StoreMovedBanner* storeMovedBanner() const { return m_storeMoved; }
 
 signals:
     // The application menu's New Window command.
@@ -56,6 +59,7 @@ private:
     ModelContext& m_context;
     SheetPresenter* m_sheets;
     SaveFailureBanner* m_saveFailure;
+    StoreMovedBanner* m_storeMoved;
     // Shown or waiting in line; a second request meanwhile opens no second sheet.
     QPointer<PlatformCapabilitiesSheet> m_platformCapabilities;
     QPointer<GettingStartedSheet> m_gettingStarted;

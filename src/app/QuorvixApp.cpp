@@ -1,8 +1,10 @@
 #include "app/QuorvixApp.h"
 
+#include "app/BrowserNotice.h"
 #include "app/MainWindow.h"
 #include "app/SaveFailureBanner.h"
 #include "app/SettingsWindow.h"
+#include "app/StoreMovedBanner.h"
 #include "app/menus/UpdateNotice.h"
 #include "locales/views/AddLocaleSheets.h"
 #include "locales/views/LocaleComparisonStep.h"
@@ -15,6 +17,7 @@
 #include "overview/views/ActivityLogSheet.h"
 #include "overview/views/OverviewWorkspace.h"
 #include "platform/http/SharedNetwork.h"
+#include "platform/system/Desktop.h"
 #include "platform/system/Log.h"
 #include "platform/system/QuitWindDown.h"
 #include "platform/system/TerminationSignals.h"
@@ -40,6 +43,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -103,6 +107,8 @@ QuorvixApp::QuorvixApp(std::unique_ptr<ModelContainer> container)
     connect(m_updater, &UpdaterController::checkFinished, this,
             [](const update::CheckResult& result) { updatenotice::show(result); });
     Notifications::center().observe(notify::openSettings, this, [this](const QVariant&) { openSettings(); });
+    // Every link to a web page, in any window, says so when no browser takes it.
+    desktop::setUnopenedPageHandler(&browsernotice::show);
     marketsworkspace::add(WorkspaceRegistry::shared());
     releasesworkspace::add(WorkspaceRegistry::shared());
     previewsworkspace::add(WorkspaceRegistry::shared());
@@ -134,6 +140,7 @@ QuorvixApp::QuorvixApp(std::unique_ptr<ModelContainer> container)
 
 QuorvixApp::~QuorvixApp()
 {
+    desktop::setUnopenedPageHandler(nullptr);
     m_autosave->saveNow();
     for (const auto& window : std::as_const(m_windows))
         delete window.data();
@@ -169,12 +176,17 @@ MainWindow* QuorvixApp::openMainWindow()
     window->installEventFilter(this);
     connect(window->saveFailureBanner(), &SaveFailureBanner::retryRequested, m_autosave, &Autosave::saveNow);
     window->saveFailureBanner()->render(m_autosave->failure(), m_closeRefused);
+    connect(window->storeMovedBanner(), &StoreMovedBanner::dismissRequested, this, [this] {
+        m_storeMovedDismissed = true;
+        showStoreMovedAside();
+    });
     connect(window, &MainWindow::newWindowRequested, this, &QuorvixApp::openMainWindow);
     // After the menu or the key that asked has returned.
     connect(window, &MainWindow::quitRequested, this, &QuorvixApp::quit, Qt::QueuedConnection);
     connect(window, &MainWindow::settingsRequested, this, &QuorvixApp::openSettings);
     connect(window, &MainWindow::aboutRequested, this, [this, window] { showAbout(window); });
     m_windows.append(window);
+    showStoreMovedAside();
     window->show();
     window->raise();
     window->activateWindow();
@@ -297,6 +309,14 @@ void QuorvixApp::showSaveFailure()
         m_closeRefused = false;
     for (MainWindow* window : mainWindows())
         window->saveFailureBanner()->render(m_autosave->failure(), m_closeRefused);
+}
+
+void QuorvixApp::showStoreMovedAside()
+{
+    const std::optional<MovedAsideStore> moved
+        = m_storeMovedDismissed ? std::nullopt : m_container->movedAside();
+    for (MainWindow* window : mainWindows())
+        window->storeMovedBanner()->render(moved);
 }
 
 void QuorvixApp::explainDamagedStore(const QString& description)

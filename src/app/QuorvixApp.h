@@ -88,6 +88,8 @@ private:
     bool isLastWindow(const QObject* window) const;
     // Tells the user, once, that a save found the store damaged and what the next start will do.
     void explainDamagedStore(const QString& description);
+    // Says in every main window that the start moved an unreadable store aside, until the user dismisses it.
+    void showStoreMovedAside();
 
     std::unique_ptr<ModelContainer> m_container;
     UpdaterController* m_updater;
@@ -96,6 +98,7 @@ private:
     ProgramEnding* m_ending;
     QString m_signalName;  // of the signal that ends the program, for its last log line
     bool m_closeRefused = false;  // a close was refused for the current failure; the next one goes through
+    bool m_storeMovedDismissed = false;
     QList<QPointer<MainWindow>> m_windows;
     QPointer<SettingsWindow> m_settings;
 };

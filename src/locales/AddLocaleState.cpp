@@ -446,7 +446,18 @@ QString Text::packCount(const PackState& pack)
 
 QString Text::readyCount(const State& state)
 {
-    return tr("%1 ready").arg(text::countedNoun(readyDrafts(state).size(), tr("locale")));
+    // A locale the store refused to create is not ready: Create only tries it again, as its card says.
+    qsizetype ready = 0;
+    qsizetype again = 0;
+    for (auto it = state.reviewDrafts.cbegin(); it != state.reviewDrafts.cend(); ++it) {
+        if (holdsText(it.value()))
+            ++(state.creationFailed.contains(it.key()) ? again : ready);
+    }
+    if (again == 0)
+        return tr("%1 ready").arg(text::countedNoun(ready, tr("locale")));
+    if (ready == 0)
+        return tr("%1 to try again").arg(text::countedNoun(again, tr("locale")));
+    return tr("%1 ready · %2 to try again").arg(text::countedNoun(ready, tr("locale"))).arg(again);
 }
 
 QString Text::retryButton(const State& state)

@@ -164,6 +164,8 @@ public:
     static QString selectButtonTip(const Profile& profile, const QString& query, int shown);
     static QString selectedCount(const State& state);  // empty below two
     static QString packCount(const PackState& pack);
+    // The drafts Create sends, as the strip counts them: those it makes for the first time are ready, those the
+    // store refused to create before are told apart.
     static QString readyCount(const State& state);
     static QString retryButton(const State& state);
     // The mark of a card whose locale failed: its translation, or its creation in the store.

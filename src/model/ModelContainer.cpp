@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -234,6 +235,7 @@ std::unique_ptr<ModelContainer> makeModelContainer()
     const QString path = paths::storeFile();
     // The lock is held across the reset, so no second copy of the program can open the store in between.
     auto held = ModelContainer::lock(path);
+    QString reason;
     try {
         return ModelContainer::openLocked(path, held);
     } catch (const StoreError& e) {
@@ -241,20 +243,26 @@ std::unique_ptr<ModelContainer> makeModelContainer()
             throw;
         diag::log(QStringLiteral("Quorvix"),
                   QStringLiteral("ModelContainer failed: %1. Attempting one-shot store reset.").arg(e.description()));
+        reason = e.description();
     }
-    resetCorruptStore();
+    const std::optional<QString> movedTo = resetCorruptStore();
+    std::unique_ptr<ModelContainer> container;
     try {
-        return ModelContainer::openLocked(path, held);
+        container = ModelContainer::openLocked(path, held);
     } catch (const StoreError& e) {
         throw StoreError(e.kind(), QStringLiteral("Quorvix: ModelContainer still failed after reset: %1").arg(e.description()));
     }
+    if (movedTo)
+        container->m_movedAside = MovedAsideStore{reason, *movedTo};
+    return container;
 }
 
-void resetCorruptStore()
+std::optional<QString> resetCorruptStore()
 {
     QDir folder(paths::appSupportDir());
     if (!folder.exists())
-        return;
+        return std::nullopt;
+    const QString storeName = QFileInfo(paths::storeFile()).fileName();
     const QString lockName = QFileInfo(lockPathFor(paths::storeFile())).fileName();
     const QString marker = QStringLiteral(".corrupt-");
     QStringList moving;
@@ -277,8 +285,16 @@ void resetCorruptStore()
         if (!taken)
             suffix = candidate;
     }
+    std::optional<QString> storeMovedTo;
     for (const QString& name : std::as_const(moving)) {
-        if (!folder.rename(name, name + suffix))
+        if (!folder.rename(name, name + suffix)) {
             diag::log(QStringLiteral("Store"), QStringLiteral("couldn't move %1 aside").arg(name));
+            continue;
+        }
+        const QString movedTo = nativePath(folder.absoluteFilePath(name + suffix));
+        diag::log(QStringLiteral("Store"), QStringLiteral("moved %1 aside to %2").arg(name, movedTo));
+        if (name == storeName)
+            storeMovedTo = movedTo;
     }
+    return storeMovedTo;
 }

@@ -4,10 +4,18 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Database;
 class ModelContext;
 class QLockFile;
+
+// A store the start could not read and moved aside before it made a fresh one: why, in the store's own words,
+// and where the store file is now.
+struct MovedAsideStore {
+    QString reason;
+    QString movedTo;
+};
 
 // The opened store: the lock that keeps it to one running program, the connection, and the main-thread
 // model context every window, view and service shares. It outlives every window.
@@ -31,6 +39,9 @@ public:
     Database& database() { return *m_db; }
     QString storePath() const;
 
+    // Set when this start moved an unreadable store aside to open this one.
+    const std::optional<MovedAsideStore>& movedAside() const { return m_movedAside; }
+
     // Called once, the first time a save or a fetch finds the store damaged, after the store has been marked so
     // that the next start moves it aside. `description` is the database's own words.
     void setDamageListener(std::function<void(const QString& description)> listener) { m_onDamage = std::move(listener); }
@@ -52,17 +63,18 @@ private:
     std::unique_ptr<Database> m_db;
     std::unique_ptr<ModelContext> m_context;
     std::function<void(const QString&)> m_onDamage;
+    std::optional<MovedAsideStore> m_movedAside;
 };
 
 // Opens the store in the application-support folder. A file that cannot be read as our store is moved aside
-// (resetCorruptStore) and a fresh store is opened, once; a store that is busy, or held by another running
-// copy of the program, is never moved. Throws StoreError when no store can be opened; its description is the
-// message the program ends with.
+// (resetCorruptStore) and a fresh store is opened, once, which then tells why and where the file went
+// (movedAside()); a store that is busy, or held by another running copy of the program, is never moved. Throws
+// StoreError when no store can be opened; its description is the message the program ends with.
 std::unique_ptr<ModelContainer> makeModelContainer();
 
 // Moves every entry of the application-support folder whose name begins with "Quorvix", or is exactly
 // "default.store", to the same name followed by ".corrupt-" and the current Unix time in seconds (followed by
 // "-2", "-3", … when a file already has that name). The lock file stays where it is, so the running program
-// keeps its claim on the folder, and files an earlier reset moved aside stay as they are. Failures are logged;
-// nothing is deleted.
-void resetCorruptStore();
+// keeps its claim on the folder, and files an earlier reset moved aside stay as they are. Each move is logged;
+// nothing is deleted. Returns the store file's new path, or nothing when it was not moved.
+std::optional<QString> resetCorruptStore();

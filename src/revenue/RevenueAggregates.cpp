@@ -278,7 +278,8 @@ RevenueSnapshot RevenueAggregates::read(const RevenueQuery& query)
         for (SubscriptionDay& day : subscriptionDays)
             day.anyActive = active.contains(day.day);
     }
-    snap.stats = aggregateStats(days.values(), subscriptionDays, query.halfDay(), query.figuresThrough());
+    snap.stats
+        = aggregateStats(days.values(), subscriptionDays, query.currency, query.halfDay(), query.figuresThrough());
     snap.subscriptions = {snap.stats.newSubscriptions, snap.stats.renewals,   snap.stats.cancellations,
                           snap.stats.refunds,          snap.stats.trialStarts, snap.stats.trialConversions};
     return snap;

@@ -65,7 +65,7 @@ qint64 saturatingAdd(qint64 a, qint64 b)
 }
 
 AggregateStats aggregateStats(const QList<DayTotal>& days, const QList<SubscriptionDay>& subscriptionDays,
-                              QDate halfDay, QDate lastDay)
+                              const QString& currency, QDate halfDay, QDate lastDay)
 {
     AggregateStats stats;
     double recentProceeds = 0;
@@ -82,10 +82,11 @@ AggregateStats aggregateStats(const QList<DayTotal>& days, const QList<Subscript
         qint64& half = recent ? recentUnits : earlierUnits;
         half = saturatingAdd(half, day.units);
     }
-    // "> 0" also turns a not-a-number total away.
-    if (earlierProceeds > 0)
+    // A negative amount that rounds to nothing reads "0.00" too, and "> 0" also turns a not-a-number away.
+    const auto readsAboveZero = [&currency](double amount) { return amount > 0 && !readsAsZero(amount, currency); };
+    if (readsAboveZero(earlierProceeds) && readsAboveZero(stats.netProceeds))
         stats.proceedsDeltaPct = (recentProceeds - earlierProceeds) / earlierProceeds;
-    if (earlierUnits >= 1)
+    if (earlierUnits >= 1 && stats.units >= 1)
         stats.unitsDeltaPct = double(recentUnits - earlierUnits) / double(earlierUnits);
 
     for (const SubscriptionDay& day : subscriptionDays) {

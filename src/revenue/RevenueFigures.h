@@ -36,8 +36,9 @@ struct SubscriptionDay {
 struct AggregateStats {
     double netProceeds = 0;
     qint64 units = 0;
-    std::optional<double> proceedsDeltaPct;  // a fraction: 0.25 is +25 %; none when the earlier half earned ≤ 0
-    std::optional<double> unitsDeltaPct;     // none when the earlier half sold fewer than 1
+    // A fraction: 0.25 is +25 %. None unless both the earlier half and the whole range read as more than zero.
+    std::optional<double> proceedsDeltaPct;
+    std::optional<double> unitsDeltaPct;  // none unless the earlier half and the range each sold 1 or more
     qint64 activeSubscribers = 0;
     std::optional<QDate> activeAsOf;
     qint64 newSubscriptions = 0;
@@ -48,12 +49,14 @@ struct AggregateStats {
     qint64 trialConversions = 0;
 };
 
-// The figures of a range from its day totals: days from `halfDay` through `lastDay` (no bound when invalid)
-// form the recent half, earlier days the earlier half; later days count only in the totals. Active subscribers
-// are those of the latest day on which any row reports some. Counts that would pass the 64-bit range stay at
-// its bound.
+// The figures of a range from its day totals, whose proceeds are in `currency`: days from `halfDay` through
+// `lastDay` (no bound when invalid) form the recent half, earlier days the earlier half; later days count only in
+// the totals. A change is given only where both the earlier half and the total read as more than zero in the
+// currency's shown digits: a change against HK$0.00 reads as thousands of percent, and one beside a total of
+// CHF 0.00 says a fall of a figure that shows none. Active subscribers are those of the latest day on which any row
+// reports some. Counts that would pass the 64-bit range stay at its bound.
 AggregateStats aggregateStats(const QList<DayTotal>& days, const QList<SubscriptionDay>& subscriptionDays,
-                              QDate halfDay, QDate lastDay = {});
+                              const QString& currency, QDate halfDay, QDate lastDay = {});
 
 // `a + b`, held at the 64-bit bound instead of wrapping.
 qint64 saturatingAdd(qint64 a, qint64 b);

@@ -266,8 +266,8 @@ void settle(ModelContext& context, AppRecord& app, const QDateTime& readFrom)
     log(Finding::notYet, CheckText::tr("%1 had not taken the push of %2 yet"),
         CheckText::tr("Its answer never came, and the pull soon after it still found the texts from before the push. "
                       "A store may take a change a while after its answer was given up, so the push stays not "
-                      "confirmed until a pull made %n minute(s) after it tells.",
-                      nullptr, minutes),
+                      "confirmed until a pull made %1 after it tells.")
+            .arg(text::countedNoun(minutes, CheckText::tr("minute"))),
         ActivitySeverity::info);
 }
 
@@ -325,8 +325,8 @@ QString nextStep(const AppRecord& app)
         return CheckText::tr("Quorvix could not pull the app to find out: %1").arg(*state.failure);
     if (state.notYet) {
         return CheckText::tr("The last pull still found the texts from before it, and the store may take it a little "
-                             "later; Quorvix pulls the app again %n minute(s) after the push to find out.",
-                             nullptr, int(kSettleAfter.count()));
+                             "later; Quorvix pulls the app again %1 after the push to find out.")
+            .arg(text::countedNoun(kSettleAfter.count(), CheckText::tr("minute")));
     }
     return CheckText::tr("Quorvix pulls the app to find out.");
 }

@@ -2,6 +2,7 @@
 #include "app/QuorvixApp.h"
 #include "app/RunningAppTest.h"
 #include "app/SettingsWindow.h"
+#include "app/StoreMovedBanner.h"
 #include "app/root/RootController.h"
 #include "app/root/views/RootView.h"
 #include "nav/AppNavigationModel.h"
@@ -11,6 +12,8 @@
 #include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
+#include "model/store/Database.h"
+#include "model/store/StoreSchema.h"
 #include "platform/http/SharedNetwork.h"
 #include "platform/http/SharedUrlCache.h"
 #include "platform/system/Paths.h"
@@ -405,6 +408,71 @@ TEST_F(QuorvixAppTest, ASaveThatFindsTheStoreDamagedIsExplainedInOneMessage)
         << shown.first()->informativeText().toStdString();
     EXPECT_TRUE(QFileInfo::exists(paths::storeFile() + QStringLiteral(".damaged")));
     shown.first()->close();
+}
+
+// A store the start cannot read is moved aside, and a fresh one opened; the user used to find "No apps yet" with not
+// a word about why, nor where their data went.
+TEST_F(QuorvixAppTest, AStoreMovedAsideAtStartIsExplainedWithWhyAndWhereItWent)
+{
+    const struct {
+        const char* name;
+        std::function<void()> spoil;
+        const char* reason;
+    } stores[] = {
+        {"newer schema",
+         [] {
+             Database(paths::storeFile())
+                 .exec(QStringLiteral("PRAGMA user_version = %1").arg(storeschema::kUserVersion + 1));
+         },
+         "The store was made by a newer version of Quorvix, which this version can't read."},
+        {"corrupt",
+         [] {
+             QFile file(paths::storeFile());
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(QByteArray("not a database at all ").repeated(100));
+         },
+         "The file is not a database."},
+    };
+    MainWindow* plain = app->openMainWindow();
+    EXPECT_TRUE(plain->storeMovedBanner()->isHidden());
+    for (const auto& store : stores) {
+        SCOPED_TRACE(store.name);
+        app.reset();
+        store.spoil();
+        QFile spoiled(paths::storeFile());
+        ASSERT_TRUE(spoiled.open(QIODevice::ReadOnly));
+        const QByteArray bytes = spoiled.readAll();
+        spoiled.close();
+        const auto asideFiles = [] {
+            return QDir(paths::appSupportDir()).entryList({QStringLiteral("Quorvix.store.corrupt-*")}, QDir::Files);
+        };
+        const QStringList before = asideFiles();
+
+        app = std::make_unique<QuorvixApp>(makeModelContainer());
+        MainWindow* window = app->openMainWindow();
+        StoreMovedBanner* banner = window->storeMovedBanner();
+        ASSERT_TRUE(banner->isVisible());
+        QStringList moved = asideFiles();
+        for (const QString& earlier : before)
+            moved.removeOne(earlier);
+        ASSERT_EQ(moved.size(), 1) << moved.join(u' ').toStdString();
+        const QString movedTo = QDir::toNativeSeparators(QDir(paths::appSupportDir()).absoluteFilePath(moved.first()));
+        EXPECT_EQ(banner->text(), "Quorvix couldn't read its store, so it started with a new, empty one.");
+        EXPECT_EQ(banner->detail(), QStringLiteral("%1\nThe old store was moved, unchanged, to %2. Nothing was "
+                                                   "deleted.")
+                                        .arg(QString::fromUtf8(store.reason), movedTo));
+        QFile aside(movedTo);
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(aside.readAll(), bytes);
+
+        // Said in every window until dismissed in one.
+        MainWindow* second = app->openMainWindow();
+        EXPECT_TRUE(second->storeMovedBanner()->isVisible());
+        EXPECT_TRUE(testsupport::click(banner->findChild<QPushButton*>(QStringLiteral("storeMovedDismissButton"))));
+        EXPECT_FALSE(banner->isVisible());
+        EXPECT_FALSE(second->storeMovedBanner()->isVisible());
+        EXPECT_TRUE(app->openMainWindow()->storeMovedBanner()->isHidden());
+    }
 }
 
 } // namespace

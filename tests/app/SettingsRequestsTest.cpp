@@ -11,6 +11,7 @@
 #include "platform/http/SharedNetwork.h"
 #include "platform/prefs/PrefKeys.h"
 #include "platform/update/UpdaterController.h"
+#include "settings/CredentialLinks.h"
 #include "settings/SettingsTab.h"
 #include "settings/views/SettingsView.h"
 #include "support/Click.h"
@@ -18,19 +19,27 @@
 #include "support/FakeGoogle.h"
 #include "support/TempHome.h"
 #include "support/Wait.h"
+#include "ui/widgets/WrapAnywhereLabel.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 namespace {
 
@@ -103,6 +112,70 @@ TEST_F(SettingsRequestsTest, TheSidebarOpensTheCredentialsTabAndASecondRequestSw
     click("settingsButton");  // the footer's "Open Settings" shows the tab shown last
     EXPECT_EQ(app->settingsWindow(), settings);
     EXPECT_EQ(shownTab(), SettingsTab::autoScan);
+}
+
+// The environment of a computer with no web browser, for as long as it lives: nothing on PATH to hand an address
+// to, and no browser named in the variables the desktop reads.
+class NoBrowserOnPath {
+public:
+    NoBrowserOnPath()
+    {
+        for (size_t i = 0; i < m_names.size(); ++i) {
+            if (qEnvironmentVariableIsSet(m_names[i]))
+                m_kept[i] = qgetenv(m_names[i]);
+            qunsetenv(m_names[i]);
+        }
+        qputenv("PATH", QFile::encodeName(m_empty.path()));
+    }
+    ~NoBrowserOnPath()
+    {
+        for (size_t i = 0; i < m_names.size(); ++i) {
+            if (m_kept[i])
+                qputenv(m_names[i], *m_kept[i]);
+            else
+                qunsetenv(m_names[i]);
+        }
+    }
+    NoBrowserOnPath(const NoBrowserOnPath&) = delete;
+    NoBrowserOnPath& operator=(const NoBrowserOnPath&) = delete;
+
+private:
+    QTemporaryDir m_empty;
+    const std::array<const char*, 3> m_names{"PATH", "BROWSER", "DEFAULT_BROWSER"};
+    std::array<std::optional<QByteArray>, 3> m_kept;
+};
+
+// "Get a key" on a computer without a browser did nothing on screen; every link to a web page now says so and
+// offers the address.
+TEST_F(SettingsRequestsTest, ALinkThatNoBrowserTakesSaysSoAndOffersTheAddress)
+{
+    const NoBrowserOnPath noBrowser;
+    opensettings::openOn(SettingsTab::credentials);
+    SettingsWindow* settings = app->settingsWindow();
+    ASSERT_TRUE(settings);
+    settings->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+    auto* getKey = settings->findChild<QPushButton*>(QStringLiteral("getOpenRouterKeyLink"));
+    ASSERT_TRUE(getKey);
+    ASSERT_TRUE(waitUntil([&] { return getKey->isVisible(); }));
+    ASSERT_TRUE(testsupport::click(getKey));
+
+    QDialog* notice = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == QStringLiteral("noBrowserNotice") && widget->isVisible())
+                notice = qobject_cast<QDialog*>(widget);
+        }
+        return notice != nullptr;
+    }));
+    EXPECT_EQ(notice->parentWidget(), settings);
+    const QString address = credentiallinks::openRouterKeys().toString();
+    EXPECT_EQ(notice->findChild<WrapAnywhereLabel*>(QStringLiteral("noBrowserAddress"))->text(), address);
+    EXPECT_TRUE(notice->findChild<QLabel*>(QStringLiteral("noBrowserMessage"))->text().contains(
+        QStringLiteral("no web browser was found")));
+    ASSERT_TRUE(testsupport::click(notice->findChild<QPushButton*>(QStringLiteral("copyAddressButton"))));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), address);
+    EXPECT_TRUE(waitUntil([&] { return !notice || !notice->isVisible(); }));
 }
 
 TEST_F(SettingsRequestsTest, AScreenBelowTheShellOpensTheWindowOnItsTab)

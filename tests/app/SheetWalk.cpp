@@ -1278,15 +1278,16 @@ QStringList strayOpeningsOfTheSourceTree()
     // The program's own event loop; the store's SQL statements (Database::exec), which run no event loop; a drag,
     // which Qt runs only in a loop of its own; the desktop's choosers (their Return is their own: they are no
     // sheets), each opened window-modal with open(); the store that does not open at start-up, told before any
-    // window exists, in the one loop the program then runs; the update check's notice, a window of its own that
-    // blocks nothing.
+    // window exists, in the one loop the program then runs; the update check's notice and the notice that no
+    // browser took a web page, windows of their own that block nothing.
     static const QRegularExpression allowed(QStringLiteral(
         R"(^src/main\.cpp:.*\bapp\.exec\(\)|^src/model/store/\w+\.cpp:\d+: .*\b(m_)?db\.exec\()"
         R"(|^src/previews/views/PanelGallery\.cpp:\d+: drag->exec\(Qt::MoveAction\);)"
         R"(|^src/ui/content/DesktopChooser\.cpp:\d+: chooser->open\(\);)"
         R"(|^src/app/QuorvixApp\.cpp:\d+: QMessageBox box\(QMessageBox::Critical, [^,]+, e\.description\(\))"
         R"(|^src/app/QuorvixApp\.cpp:\d+: QCoreApplication::exec\(\);)"
-        R"(|^src/app/menus/UpdateNotice\.cpp:\d+: box->show\(\);)"));
+        R"(|^src/app/menus/UpdateNotice\.cpp:\d+: box->show\(\);)"
+        R"(|^src/app/BrowserNotice\.cpp:\d+: box->show\(\);)"));
     const QList<QPair<QString, QStringList>> files = sourceFiles();
     // A dialog made with new and shown as it is, of whatever dialog class.
     const QRegularExpression made(QStringLiteral(R"(\b(\w+)\s*=\s*new\s+(%1)\s*[({])")

@@ -266,17 +266,29 @@ TEST_F(AddLocaleStateTest, CreateCountsAndTakesOnlyTheReadyDrafts)
         const char* ready;
         const char* primary;
         QStringList taken;
+        Errors refused = {};  // creations the store refused, which come back for review after a Create
     };
     const Case cases[] = {
         {"all blank", {{"de-DE", blank}}, "0 locales ready", "Create 0 locales", {}},
         {"one of two blank", {{"de-DE", blank}, {"fr-FR", filled}}, "1 locale ready", "Create 1 locale", {"fr-FR"}},
         {"none blank", {{"de-DE", filled}, {"fr-FR", filled}}, "2 locales ready", "Create 2 locales",
          {"de-DE", "fr-FR"}},
+        // A card marked "Couldn't create" is not ready; Create tries it again.
+        {"a creation refused", {{"de-DE", filled}}, "1 locale to try again", "Create 1 locale", {"de-DE"},
+         {{"de-DE", "HTTP 409"}}},
+        {"one refused of two", {{"de-DE", filled}, {"fr-FR", filled}}, "1 locale ready · 1 to try again",
+         "Create 2 locales", {"de-DE", "fr-FR"}, {{"de-DE", "HTTP 409"}}},
+        {"a refused one blanked", {{"de-DE", blank}}, "0 locales ready", "Create 0 locales", {},
+         {{"de-DE", "HTTP 409"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         State state;
-        handlePhase(state, ready(c.drafts));
+        if (!c.refused.isEmpty())
+            startBatch(state, {}, Run::create);
+        handlePhase(state, ready(c.drafts, c.refused));
+        for (auto it = c.refused.cbegin(); it != c.refused.cend(); ++it)
+            EXPECT_EQ(Text::failureMark(state, it.key()), "Couldn't create");
         EXPECT_EQ(Text::readyCount(state), QString::fromUtf8(c.ready));
         EXPECT_EQ(Text::primaryLabel(state, false), QString::fromUtf8(c.primary));
         EXPECT_EQ(Text::primaryDisabled(state, false), c.taken.isEmpty());

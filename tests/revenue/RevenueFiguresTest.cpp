@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -99,11 +100,12 @@ TEST_F(RevenueFiguresTest, NoChangeIsShownAgainstAnEarlierHalfWithNothingToCompa
     } cases[] = {{0, 0, false, false}, {-5, -1, false, false}, {2, 1, true, true}, {0.5, 0, true, false}};
     for (const auto& c : cases) {
         const QList<DayTotal> days{{today.addDays(-20), c.earlierProceeds, c.earlierUnits}, {today, 4, 3}};
-        const AggregateStats stats = aggregateStats(days, {}, query().halfDay());
+        const AggregateStats stats = aggregateStats(days, {}, QStringLiteral("USD"), query().halfDay());
         EXPECT_EQ(stats.proceedsDeltaPct.has_value(), c.proceedsDelta) << c.earlierProceeds;
         EXPECT_EQ(stats.unitsDeltaPct.has_value(), c.unitsDelta) << c.earlierUnits;
     }
-    const AggregateStats doubled = aggregateStats({{today.addDays(-20), 2, 1}, {today, 4, 3}}, {}, query().halfDay());
+    const AggregateStats doubled
+        = aggregateStats({{today.addDays(-20), 2, 1}, {today, 4, 3}}, {}, QStringLiteral("USD"), query().halfDay());
     EXPECT_DOUBLE_EQ(*doubled.proceedsDeltaPct, 1.0);
     EXPECT_DOUBLE_EQ(*doubled.unitsDeltaPct, 2.0);
 
@@ -115,6 +117,56 @@ TEST_F(RevenueFiguresTest, NoChangeIsShownAgainstAnEarlierHalfWithNothingToCompa
     for (const auto& f : faces) {
         EXPECT_EQ(deltaFace(f.delta).up, f.up) << f.delta;
         EXPECT_EQ(deltaFace(f.delta).text, QString::fromLatin1(f.text)) << f.delta;
+    }
+}
+
+// A change against an earlier half that reads as nothing came out in thousands of percent, and one beside a total
+// that reads as nothing said a fall of 200 % of a figure showing 0.00.
+TEST_F(RevenueFiguresTest, AChangeIsShownOnlyWhereTheBaseAndTheTotalReadAboveZero)
+{
+    const struct {
+        const char* currency;
+        double earlier;
+        QList<double> recent;  // one day each
+        std::optional<double> delta;
+    } cases[] = {
+        {"CHF", 0.30, {-0.10, -0.20}, std::nullopt},  // the total reads CHF 0.00
+        {"SEK", 0.30, {-0.10, -0.20}, std::nullopt},
+        {"INR", 1e12, {-1e12}, std::nullopt},
+        {"USD", 10, {-10.004}, std::nullopt},          // a total of −0.004 reads $0.00 too
+        {"USD", 10, {-15}, std::nullopt},              // a total below zero
+        {"HKD", 0.004, {5}, std::nullopt},             // the base reads HK$0.00
+        {"HKD", -0.004, {5}, std::nullopt},            // so does a base just below zero
+        {"HKD", -3, {5}, std::nullopt},
+        {"JPY", 0.4, {100}, std::nullopt},             // ¥0: yen show no fraction digits
+        {"KWD", 0.004, {4.004}, 1000.0},               // dinars show three, so KWD 0.004 is a base
+        {"MXN", 0.01, {100}, 9999.0},
+        {"USD", 2, {1, 3}, 1.0},
+    };
+    for (const auto& c : cases) {
+        const QString currency = QString::fromLatin1(c.currency);
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(currency).arg(c.earlier).toStdString());
+        QList<DayTotal> days{{today.addDays(-20), c.earlier, 0}};
+        for (qsizetype i = 0; i < c.recent.size(); ++i)
+            days.append({today.addDays(-i), c.recent[i], 0});
+        const AggregateStats stats = aggregateStats(days, {}, currency, query().halfDay());
+        ASSERT_EQ(stats.proceedsDeltaPct.has_value(), c.delta.has_value());
+        if (c.delta) {
+            EXPECT_NEAR(*stats.proceedsDeltaPct, *c.delta, 1e-9);
+        }
+        EXPECT_EQ(kpiTiles(stats, currency).first().delta.has_value(), c.delta.has_value());
+    }
+
+    // Units are whole, so they read as they are: returns that cancel the earlier half's sales leave a total of 0.
+    const struct {
+        qint64 earlier;
+        qint64 recent;
+        bool delta;
+    } units[] = {{5, -5, false}, {5, -7, false}, {0, 3, false}, {1, 2, true}};
+    for (const auto& u : units) {
+        const AggregateStats stats = aggregateStats({{today.addDays(-20), 1, u.earlier}, {today, 1, u.recent}}, {},
+                                                    QStringLiteral("USD"), query().halfDay());
+        EXPECT_EQ(stats.unitsDeltaPct.has_value(), u.delta) << u.earlier << " " << u.recent;
     }
 }
 
@@ -620,7 +672,7 @@ TEST_F(RevenueFiguresTest, RowsAfterTodayOrBeyondTheBoundsAreLeftOutAndSumsHold)
     EXPECT_EQ(saturatingAdd(std::numeric_limits<qint64>::min(), -1), std::numeric_limits<qint64>::min());
     const AggregateStats held = aggregateStats({{today.addDays(-1), 0, std::numeric_limits<qint64>::max()},
                                                 {today, 0, std::numeric_limits<qint64>::max()}},
-                                               {}, today.addDays(-3), today);
+                                               {}, QStringLiteral("USD"), today.addDays(-3), today);
     EXPECT_EQ(held.units, std::numeric_limits<qint64>::max());
 }
 

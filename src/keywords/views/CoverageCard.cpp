@@ -233,10 +233,15 @@ void CoverageCard::refresh()
     m_title->setText(KeywordCoverageCard::title(localeName()));
     m_summary->setText(KeywordCoverageCard::summary(report));
     m_missingButton->setText(KeywordCoverageCard::missingButtonText(report.allMissing.size()));
-    if (!report.allMissing.isEmpty())
+    if (!report.allMissing.isEmpty()) {
         m_actions->setCurrentIndex(0);
-    else
-        m_actions->setCurrentWidget(report.totalCount >= 1 ? m_allDeployed->parentWidget() : m_noActions);
+    } else if (report.totalCount >= 1) {
+        const KeywordCoverageCard::SettledFace settled = KeywordCoverageCard::settled(report);
+        m_allDeployed->setContent(settled.symbol, settled.text, settled.role);
+        m_actions->setCurrentWidget(m_allDeployed->parentWidget());
+    } else {
+        m_actions->setCurrentWidget(m_noActions);
+    }
     m_review->setToolTip(KeywordCoverageCard::reviewToolTip(localeName()));
     // An open popover lists what is missing now.
     if (m_popover && m_popover->isVisible())

@@ -23,6 +23,7 @@ class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
 class QWidget;
+class SymbolTextLabel;
 
 // The keyword coverage of an app's primary locale at the top of the tracked-keywords screen: a ring, the
 // summary, the missing terms in a popover and "Pack into keywords", which appends the missing terms that fit to
@@ -81,7 +82,7 @@ private:
     QLabel* m_summary;
     QStackedWidget* m_actions;
     QPushButton* m_missingButton;
-    QWidget* m_allDeployed;
+    SymbolTextLabel* m_allDeployed;
     QWidget* m_noActions;
     ErrorLine* m_error;
     Banner* m_banner;

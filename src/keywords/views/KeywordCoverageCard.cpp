@@ -40,6 +40,13 @@ QString KeywordCoverageCard::missingButtonText(qsizetype missing)
     return tr("%1 missing").arg(missing);
 }
 
+KeywordCoverageCard::SettledFace KeywordCoverageCard::settled(const keywordcoverage::Report& report)
+{
+    if (report.deployedCount >= report.totalCount)
+        return {QStringLiteral("checkmark.seal.fill"), tr("All tracked terms deployed"), ColorRole::Green};
+    return {QStringLiteral("info.circle"), tr("Only Low Priority terms not deployed"), ColorRole::Secondary};
+}
+
 QString KeywordCoverageCard::bannerText(qsizetype added, const QString& localeName)
 {
     return tr("Added %1 to %2").arg(text::countedNoun(added, tr("keyword")), localeName);

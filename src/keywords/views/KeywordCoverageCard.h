@@ -1,6 +1,7 @@
 #pragma once
 
 #include "keywords/engine/KeywordCoverage.h"
+#include "ui/theme/ColorRole.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -27,6 +28,14 @@ public:
     static QString title(const QString& localeName);
     static QString summary(const keywordcoverage::Report& report);
     static QString missingButtonText(qsizetype missing);
+    // Where nothing is left to pack (`allMissing` empty, something tracked): the line beside the summary. Low
+    // Priority terms are never missing but count as not deployed, so "all deployed" is said only when it is so.
+    struct SettledFace {
+        QString symbol;
+        QString text;
+        ColorRole role = ColorRole::Green;
+    };
+    static SettledFace settled(const keywordcoverage::Report& report);
     static QString bannerText(qsizetype added, const QString& localeName);
     static QString bannerAccessibleText(qsizetype added);
     static QString reviewToolTip(const QString& localeName);

@@ -1,6 +1,5 @@
 #include "keywords/views/KeywordTagFilterStrip.h"
 
-#include "keywords/engine/KeywordTags.h"
 #include "keywords/views/TagChip.h"
 #include "model/records/AppRecord.h"
 #include "ui/widgets/ClearLayout.h"
@@ -79,9 +78,18 @@ void KeywordTagFilterStrip::pick(const std::optional<QString>& tag)
 
 void KeywordTagFilterStrip::refresh()
 {
+    const QList<kt::TagCount> counts = kt::tagCounts(m_app);
+    const Shown shown{counts, m_app.keywords().size(), m_selected};
+    if (m_shown == shown)
+        return;
+    m_shown = shown;
+    rebuild(counts);
+}
+
+void KeywordTagFilterStrip::rebuild(const QList<kt::TagCount>& counts)
+{
     // Later: the chip may be the sender of the click being handled.
     clearLayout(m_row, WidgetDisposal::hideAndDeleteLater);
-    const QList<kt::TagCount> counts = kt::tagCounts(m_app);
     setVisible(!counts.isEmpty());
     if (counts.isEmpty())
         return;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "keywords/engine/KeywordTags.h"
+
+#include <QList>
 #include <QScrollArea>
 
 #include <optional>
@@ -17,7 +20,8 @@ class KeywordTagFilterStrip : public QScrollArea {
 public:
     explicit KeywordTagFilterStrip(AppRecord& app, QWidget* parent = nullptr);
 
-    // Counts the tags again.
+    // Counts the tags again; the chips are made anew only when what they show has changed, so that typing
+    // elsewhere on the screen does not replace them under a screen reader.
     void refresh();
     const std::optional<QString>& selectedTag() const { return m_selected; }
     void setSelectedTag(const std::optional<QString>& tag);
@@ -30,8 +34,17 @@ signals:
 
 private:
     void pick(const std::optional<QString>& tag);
+    void rebuild(const QList<keywords::keywordtags::TagCount>& counts);
 
     AppRecord& m_app;
     std::optional<QString> m_selected;
     QHBoxLayout* m_row = nullptr;
+    // What the chips show now: the tag counts, the count on "All" and the selected tag.
+    struct Shown {
+        QList<keywords::keywordtags::TagCount> counts;
+        qsizetype all = 0;
+        std::optional<QString> selected;
+        bool operator==(const Shown&) const = default;
+    };
+    std::optional<Shown> m_shown;
 };

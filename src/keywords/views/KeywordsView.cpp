@@ -316,8 +316,12 @@ void KeywordsView::keywordsChanged(const QList<RecordChange>& changes)
         if (change.isDeleted())
             m_selected.remove(static_cast<const Keyword*>(change.record));
     }
-    // The strip counts keywords and tags afresh on any change.
-    refreshTagStrip();
+    // The strip counts keywords and their tags: a note or a rank typed or scanned leaves it as it is.
+    const FieldSet counted = link | fieldsOf<Keyword>({"tags"});
+    if (std::any_of(changes.cbegin(), changes.cend(), [&counted](const RecordChange& change) {
+            return change.isInserted() || change.isDeleted() || change.fields.intersects(counted);
+        }))
+        refreshTagStrip();
     refreshHeaderRow();
     if (countChanged) {
         rebuildAll();

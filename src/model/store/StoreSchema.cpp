@@ -181,7 +181,10 @@ bool check(Database& db)
     if (!empty && applicationId != kApplicationId)
         throw StoreError(StoreError::Kind::Incompatible,
                          SchemaText::tr("The file is a database, but not a Quorvix store."));
-    if (!empty && (userVersion < 1 || userVersion > kUserVersion))
+    if (!empty && userVersion > kUserVersion)
+        throw StoreError(StoreError::Kind::Incompatible, SchemaText::tr("The store was made by a newer version of "
+                                                                        "Quorvix, which this version can't read."));
+    if (!empty && userVersion < 1)
         throw StoreError(StoreError::Kind::Incompatible, SchemaText::tr("The store was written with another schema version."));
     if (!empty)
         checkTables(db, int(userVersion));

@@ -10,7 +10,19 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <utility>
+
 namespace desktop {
+
+namespace {
+
+std::function<void(const QUrl&)>& unopenedPageHandler()
+{
+    static std::function<void(const QUrl&)> handler;
+    return handler;
+}
+
+} // namespace
 
 bool isWebAddress(const QUrl& url)
 {
@@ -24,7 +36,18 @@ bool openWebPage(const QUrl& url)
         diag::log(QStringLiteral("Desktop"), QStringLiteral("refused to open a non-web address"));
         return false;
     }
-    return QDesktopServices::openUrl(url);
+    if (QDesktopServices::openUrl(url))
+        return true;
+    // The address may carry what the user typed; the host is enough to tell which page it was.
+    diag::log(QStringLiteral("Desktop"), QStringLiteral("no web browser took the page on %1").arg(url.host()));
+    if (const auto& handler = unopenedPageHandler())
+        handler(url);
+    return false;
+}
+
+void setUnopenedPageHandler(std::function<void(const QUrl&)> handler)
+{
+    unopenedPageHandler() = std::move(handler);
 }
 
 bool revealFile(const QString& path)

@@ -169,8 +169,8 @@ void PrePushReviewSheet::render()
     if (!m_review.notWebAddressFields().isEmpty()) {
         m_bannerSlot->addWidget(buildBanner(QStringLiteral("notWebAddress"), m_review.notWebAddressMessage(),
                                             m_review.notWebAddressByLocale(),
-                                            tr("Open this locale in the metadata editor to fix the web "
-                                               "address(es).")));
+                                            tr("Open this locale in the metadata editor to correct each field "
+                                               "that isn't a web address.")));
         m_bannerSlot->addWidget(horizontalDivider(this));
     }
 

@@ -123,6 +123,17 @@ std::optional<QString> VersionCreation::error(const AppRecord* app) const
     return app ? m_apps.value(app->ascId()).error : std::nullopt;
 }
 
+void VersionCreation::dismissError(const AppRecord* app)
+{
+    if (!app)
+        return;
+    const auto found = m_apps.find(app->ascId());
+    if (found == m_apps.end() || !found->error)
+        return;
+    found->error.reset();
+    emit changed(app->ascId());
+}
+
 bool VersionCreation::isBusy() const
 {
     for (const AppState& state : m_apps) {

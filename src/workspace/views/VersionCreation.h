@@ -35,6 +35,8 @@ public:
 
     bool isCreating(const AppRecord* app) const;
     std::optional<QString> error(const AppRecord* app) const;
+    // The user has read the app's last failure: it shows no more, until another creation fails.
+    void dismissError(const AppRecord* app);
     // The full pull after a creation runs: it pulls every App Store app.
     bool isFullPulling() const { return m_fullPulls > 0; }
     bool isBusy() const;

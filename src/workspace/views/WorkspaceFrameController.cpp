@@ -327,6 +327,11 @@ std::optional<QString> WorkspaceFrameController::createVersionError() const
     return m_creation->error(m_app);
 }
 
+void WorkspaceFrameController::dismissCreateVersionError()
+{
+    m_creation->dismissError(m_app);
+}
+
 void WorkspaceFrameController::presentSheet(FrameSheet sheet)
 {
     if (m_shownSheets.contains(sheet))

@@ -102,6 +102,7 @@ public:
     bool startCreateVersion(const QString& text, std::shared_ptr<WorkStop> stop = nullptr);
     bool isCreatingVersion() const;
     std::optional<QString> createVersionError() const;
+    void dismissCreateVersionError();
 
     bool isSheetShown(FrameSheet sheet) const { return m_shownSheets.contains(sheet); }
     // Asks for the sheet unless it is shown already.

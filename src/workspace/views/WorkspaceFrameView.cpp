@@ -18,6 +18,7 @@
 #include "workspace/views/WorkspaceFrameController.h"
 
 #include <QMargins>
+#include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -57,6 +58,10 @@ WorkspaceFrameView::WorkspaceFrameView(ModelContext& context, AppNavigationModel
     m_createVersionBanner->setSymbolStyle(TextStyle::Body);
     m_createVersionBanner->setTextStyle(TextStyle::Body);
     m_createVersionBanner->setMessage(QStringLiteral("xmark.octagon.fill"), QString(), ColorRole::Red);
+    auto* dismissCreateVersion = new QPushButton(tr("Dismiss"), m_createVersionBanner);
+    dismissCreateVersion->setObjectName(QStringLiteral("createVersionDismissButton"));
+    dismissCreateVersion->setFlat(true);
+    m_createVersionBanner->addAction(dismissCreateVersion, Qt::AlignVCenter);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -75,12 +80,14 @@ WorkspaceFrameView::WorkspaceFrameView(ModelContext& context, AppNavigationModel
     connect(m_pullBanner, &FailureBanner::dismissClicked, &frame, &WorkspaceFrameController::dismissPullError);
     connect(m_pushBanner, &FailureBanner::retryClicked, &frame, &WorkspaceFrameController::startRetryPush);
     connect(m_pushBanner, &FailureBanner::dismissClicked, &frame, &WorkspaceFrameController::dismissPushError);
+    connect(dismissCreateVersion, &QPushButton::clicked, &frame, &WorkspaceFrameController::dismissCreateVersionError);
     connect(m_pushBanner, &FailureBanner::createVersionClicked, this,
             [this] { m_controller->presentSheet(FrameSheet::createVersion); });
+    // Every banner of the frame is drawn from the shown app's state, and again whenever the app changes.
     for (auto signal : {&WorkspaceFrameController::pullChanged, &WorkspaceFrameController::pushChanged,
-                        &WorkspaceFrameController::appChanged, &WorkspaceFrameController::countsChanged})
+                        &WorkspaceFrameController::appChanged, &WorkspaceFrameController::countsChanged,
+                        &WorkspaceFrameController::createVersionChanged})
         connect(&frame, signal, this, &WorkspaceFrameView::renderBanners);
-    connect(&frame, &WorkspaceFrameController::createVersionChanged, this, &WorkspaceFrameView::renderCreateVersionError);
     connect(&frame, &WorkspaceFrameController::createVersionChanged, this,
             &WorkspaceFrameView::renderCreateVersionSheet);
     connect(&frame, &WorkspaceFrameController::appChanged, this, &WorkspaceFrameView::renderContent);
@@ -92,7 +99,6 @@ WorkspaceFrameView::WorkspaceFrameView(ModelContext& context, AppNavigationModel
             m_createVersionSheet->created();
     });
     renderBanners();
-    renderCreateVersionError();
 }
 
 WorkspaceFrameView::~WorkspaceFrameView() = default;
@@ -150,10 +156,6 @@ void WorkspaceFrameView::renderBanners()
     m_pushBanner->setVisible(push.has_value());
     if (push)
         m_pushBanner->render(*push);
-}
-
-void WorkspaceFrameView::renderCreateVersionError()
-{
     const std::optional<QString>& error = m_controller->createVersionError();
     m_createVersionBanner->setVisible(error.has_value());
     m_createVersionBanner->setText(error.value_or(QString()));

@@ -40,7 +40,6 @@ protected:
 
 private:
     void renderBanners();
-    void renderCreateVersionError();
     void renderContent();
     void switchWorkspace();
     QWidget* buildContent();

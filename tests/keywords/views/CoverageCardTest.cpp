@@ -357,6 +357,40 @@ TEST_F(CoverageCardTest, WithoutTermsInThePrimaryCountryTheCardOffersNothing)
     EXPECT_EQ(text("coverageSummary"), "1 of 2 tracked terms deployed");
 }
 
+// Low Priority terms are never missing yet count as not deployed: after a scan made every term Low Priority, the
+// card said "0 of 6 tracked terms deployed" beside "All tracked terms deployed".
+TEST_F(CoverageCardTest, TheLineBesideTheSummaryAgreesWithIt)
+{
+    Localization* en = addLocale(ctx(), app, QStringLiteral("en-US"), {}, {}, QString());
+    const QStringList terms{"alpha", "beta", "gamma", "delta", "epsilon", "zeta"};
+    for (const QString& term : terms)
+        addKeyword(ctx(), app, term, QStringLiteral("us"), false, 10, 10);  // Low Priority
+    ctx().save();
+    show();
+    const auto line = [&] { return child<SymbolTextLabel>(*card, "allDeployedLabel"); };
+    const struct {
+        const char* field;
+        const char* summary;
+        const char* line;
+        ColorRole role;
+    } cases[] = {
+        {"", "0 of 6 tracked terms deployed", "Only Low Priority terms not deployed", ColorRole::Secondary},
+        {"alpha,beta,gamma", "3 of 6 tracked terms deployed", "Only Low Priority terms not deployed",
+         ColorRole::Secondary},
+        {"alpha,beta,gamma,delta,epsilon,zeta", "6 of 6 tracked terms deployed", "All tracked terms deployed",
+         ColorRole::Green},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        en->setKeywords(QString::fromLatin1(c.field));
+        ASSERT_TRUE(waitUntil([&] { return text("coverageSummary") == QString::fromLatin1(c.summary); }));
+        EXPECT_TRUE(shown("allDeployedLabel"));
+        EXPECT_FALSE(shown("missingButton"));
+        EXPECT_EQ(line()->text(), QString::fromLatin1(c.line));
+        EXPECT_EQ(line()->role(), c.role);
+    }
+}
+
 TEST_F(CoverageCardTest, TheTrackedKeywordsScreenShowsItWhileTheAppTracksAKeyword)
 {
     addLocale(ctx(), app, QStringLiteral("en-US"), {}, {}, QString());

@@ -1,4 +1,6 @@
+#include "keywords/views/KeywordTagFilterStrip.h"
 #include "keywords/views/KeywordsScreenFixture.h"
+#include "keywords/views/TagChip.h"
 #include "platform/prefs/PrefKeys.h"
 #include "support/AccessibilityEvents.h"
 #include "support/Click.h"
@@ -85,6 +87,36 @@ TEST_F(KeywordNoteFieldTest, TypingANoteRaisesOnlyTheEventsOfWhatChanged)
     }
     EXPECT_EQ(reader.needless(), QStringList());
     EXPECT_LE(reader.events().size(), 8 * typed.size()) << reader.events().size() << " events";
+}
+
+// The tag filters above the table count tags, which a note does not change: they stay the chips they were, where
+// every key used to make them anew and a reader heard about twenty events a key, most from chips already gone.
+TEST_F(KeywordNoteFieldTest, TypingANoteLeavesTheTagFiltersAsTheyAre)
+{
+    const QStringList tags{"brand", "core", "long tail", "seasonal", "rival", "test"};
+    app->keywords().at(0)->setTags(tags.mid(0, 3));
+    app->keywords().at(1)->setTags(tags.mid(3));
+    ctx().save();
+    const testsupport::AccessibilityOn accessibility;
+    show();
+    const QList<TagChip*> chips = view->tagStrip()->chips();
+    ASSERT_EQ(chips.size(), 1 + tags.size());  // "All" first
+    QLineEdit* field = openNote(1);
+    ASSERT_TRUE(field);
+    const testsupport::AccessibilityEvents reader;
+    const QString typed = QStringLiteral("seasonal");
+    for (const QChar c : typed) {
+        QTest::keyClicks(field, QString(c));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(reader.needless(), QStringList());
+    EXPECT_LE(reader.events().size(), 8 * typed.size()) << reader.events().size() << " events";
+    EXPECT_EQ(view->tagStrip()->chips(), chips);
+
+    // A tag changed is counted at once.
+    app->keywords().at(0)->setTags({"brand"});
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitUntil([&] { return view->tagStrip()->chips().size() == 1 + 4; }));
 }
 
 TEST_F(KeywordNoteFieldTest, ANoteTypedAndCommittedWithReturnIsSavedAtOnce)

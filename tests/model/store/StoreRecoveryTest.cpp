@@ -127,6 +127,13 @@ TEST_P(UnusableStoreTest, IsMovedAsideWithOneLogLineAndAFreshStoreOpens)
     const QStringList lines = log.lines().filter(QStringLiteral("Attempting one-shot store reset."));
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines.first().contains(QStringLiteral("ModelContainer failed: ")));
+    // The start says why and where the file went, for the window to tell the user, and logs where.
+    const QString movedTo = QDir::toNativeSeparators(folder() + u'/' + moved);
+    ASSERT_TRUE(container->movedAside().has_value());
+    EXPECT_EQ(container->movedAside()->movedTo, movedTo);
+    EXPECT_FALSE(container->movedAside()->reason.isEmpty());
+    EXPECT_TRUE(lines.first().contains(container->movedAside()->reason));
+    EXPECT_EQ(log.lines().filter(QStringLiteral("moved Quorvix.store aside to %1").arg(movedTo)).size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnusableStoreTest, ::testing::Values(
@@ -448,6 +455,7 @@ TEST_F(StoreRecoveryTest, AStoreThatOpensIsLeftAlone)
     expectWorkingStore(*container);
     EXPECT_TRUE(entries().filter(QStringLiteral("corrupt")).isEmpty());
     EXPECT_TRUE(log.lines().filter(QStringLiteral("ModelContainer")).isEmpty());
+    EXPECT_FALSE(container->movedAside().has_value());
 }
 
 } // namespace

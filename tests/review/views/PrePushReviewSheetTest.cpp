@@ -110,6 +110,8 @@ TEST_F(PrePushReviewSheetTest, AWebAddressWithoutASchemeIsNamedAndBlocksThePush)
     auto* row = sheet->findChild<QWidget*>("jumpRow:de-DE");
     ASSERT_TRUE(row);
     EXPECT_EQ(row->findChild<QLabel*>("jumpFields")->text(), "Privacy Policy URL");
+    EXPECT_EQ(row->toolTip(),
+              "Open this locale in the metadata editor to correct each field that isn't a web address.");
     EXPECT_FALSE(button("pushButton")->isEnabled());
 }
 

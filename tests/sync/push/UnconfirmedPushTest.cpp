@@ -398,8 +398,14 @@ TEST_P(EachStoreTest, AStoreThatTakesTheChangeLateIsNotCalledOneThatDidNot)
 
     EXPECT_TRUE(loc->awaitsPushCheck());
     EXPECT_FALSE(loc->isUnpushed());
-    EXPECT_TRUE(pushcheck::nextStep(*app).contains(QStringLiteral("pulls the app again")))
+    EXPECT_TRUE(pushcheck::nextStep(*app).endsWith(
+        QStringLiteral("pulls the app again 5 minutes after the push to find out.")))
         << pushcheck::nextStep(*app).toStdString();
+    QStringList details;
+    for (const ActivityEvent* e : ctx().fetch<ActivityEvent>({}, {ascending("timestamp")}))
+        details << e->detail();
+    EXPECT_FALSE(details.filter(QStringLiteral("until a pull made 5 minutes after it tells.")).isEmpty())
+        << details.join(u'\n').toStdString();
     const QString store = c.play ? QStringLiteral("Google Play") : QStringLiteral("App Store Connect");
     EXPECT_EQ(pushEvents().last(), store + QStringLiteral(" had not taken the push of ") + loc->locale()
                                        + QStringLiteral(" yet | info"));

@@ -364,6 +364,35 @@ TEST_F(WorkspaceFrameViewTest, AnAppStorePushWaitsForTheReviewOrANewVersion)
     EXPECT_FALSE(review->isEnabled());
 }
 
+// A failed version creation (a 409 that came back after its sheet was cancelled, say) followed the window to every
+// app it showed next, and nothing closed it.
+TEST_F(WorkspaceFrameViewTest, AVersionCreationFailureShowsWithItsAppUntilDismissed)
+{
+    AppRecord* atlas = ascApp({QStringLiteral("en-US")}, QStringLiteral("READY_FOR_SALE"));
+    AppRecord* garden = playApp({QStringLiteral("en-US")});
+    Window& window = open(atlas);
+    ASSERT_TRUE(window.controller().startCreateVersion(QStringLiteral("2.1")));
+    ASSERT_TRUE(waitUntil([&] { return !window.controller().isCreatingVersion(); }));
+    auto* banner = child<Banner>(window, "createVersionBanner");
+    const QString why = "Couldn't create version: App Store Connect credentials missing. Add them in Settings.";
+    ASSERT_TRUE(shownInFrame(banner));
+    EXPECT_EQ(banner->text(), why);
+
+    window.frame->setApp(garden);
+    EXPECT_FALSE(shownInFrame(banner));
+    window.frame->setApp(atlas);
+    EXPECT_TRUE(shownInFrame(banner));
+    EXPECT_EQ(banner->text(), why);
+
+    ASSERT_TRUE(testsupport::click(banner->findChild<QPushButton*>("createVersionDismissButton")));
+    EXPECT_FALSE(shownInFrame(banner));
+    EXPECT_EQ(window.controller().createVersionError(), std::nullopt);
+    nav.setActiveView(AppView::releases);
+    window.frame->setApp(garden);
+    window.frame->setApp(atlas);
+    EXPECT_FALSE(shownInFrame(banner));
+}
+
 TEST_F(WorkspaceFrameViewTest, FailureBannersShowTheServicesMessagesAndGoAway)
 {
     storeAscCredentials();
