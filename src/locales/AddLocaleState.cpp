@@ -450,7 +450,7 @@ QString Text::readyCount(const State& state)
     qsizetype ready = 0;
     qsizetype again = 0;
     for (auto it = state.reviewDrafts.cbegin(); it != state.reviewDrafts.cend(); ++it) {
-        if (holdsText(it.value()))
+        if (holdsText(state.store, it.value()))
             ++(state.creationFailed.contains(it.key()) ? again : ready);
     }
     if (again == 0)
