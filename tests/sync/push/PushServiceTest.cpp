@@ -155,7 +155,7 @@ TEST_F(PushServiceTest, AQuitAwaitsTheChangeUnderWayAndSendsNoOther)
 }
 
 // App Store Connect has no localization of "it" yet: each half is created with the texts that hold something,
-// then patched with exactly the changed ones, an emptied text included and a blank one sent as the empty text.
+// then patched with exactly the changed ones, an emptied text included; a blank text over an empty one is no change.
 TEST_F(PushServiceTest, CreatesAMissingLocalizationThenSendsTheChanges)
 {
     AppRecord* app = addAscApp();
@@ -167,7 +167,7 @@ TEST_F(PushServiceTest, CreatesAMissingLocalizationThenSendsTheChanges)
     it->setTitle(QStringLiteral("Atlante"));
     it->setSubtitle(QString());
     it->setKeywords(QStringLiteral("mappe,viaggio"));
-    it->setPromoText(QStringLiteral(" \u200B "));  // blank: nothing to create with, the empty text to change to
+    it->setPromoText(QStringLiteral(" \u200B "));  // blank over nothing: neither created with nor sent
     it->setWhatsNew(QString());
 
     run(service->push(app));
@@ -194,7 +194,7 @@ TEST_F(PushServiceTest, CreatesAMissingLocalizationThenSendsTheChanges)
         {"POST", "/v1/appStoreVersionLocalizations", {{"locale", "it"}, {"keywords", "mappe,viaggio"}}},
         {"PATCH",
          "/v1/appStoreVersionLocalizations/" + versions[0].id,
-         {{"keywords", "mappe,viaggio"}, {"promotionalText", ""}, {"whatsNew", ""}}},
+         {{"keywords", "mappe,viaggio"}, {"whatsNew", ""}}},
     };
     qsizetype i = 0;
     for (const RecordedRequest& r : sent) {
