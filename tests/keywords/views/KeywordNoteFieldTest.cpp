@@ -68,6 +68,20 @@ protected:
         return nullptr;
     }
 
+    // Types a word a key at a time, each key's events delivered, and checks what a screen reader heard of it: nothing
+    // needless, a few events a key.
+    static void expectFewEventsWhileTyping(QLineEdit* field)
+    {
+        const testsupport::AccessibilityEvents reader;
+        const QString typed = QStringLiteral("seasonal");
+        for (const QChar c : typed) {
+            QTest::keyClicks(field, QString(c));
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(reader.needless(), QStringList());
+        EXPECT_LE(reader.events().size(), 8 * typed.size()) << reader.events().size() << " events";
+    }
+
     Keyword* notes = nullptr;
 };
 
@@ -79,14 +93,7 @@ TEST_F(KeywordNoteFieldTest, TypingANoteRaisesOnlyTheEventsOfWhatChanged)
     show();
     QLineEdit* field = openNote(1);
     ASSERT_TRUE(field);
-    const testsupport::AccessibilityEvents reader;
-    const QString typed = QStringLiteral("seasonal");
-    for (const QChar c : typed) {
-        QTest::keyClicks(field, QString(c));
-        QCoreApplication::processEvents();
-    }
-    EXPECT_EQ(reader.needless(), QStringList());
-    EXPECT_LE(reader.events().size(), 8 * typed.size()) << reader.events().size() << " events";
+    expectFewEventsWhileTyping(field);
 }
 
 // The tag filters above the table count tags, which a note does not change: they stay the chips they were, where
@@ -103,14 +110,7 @@ TEST_F(KeywordNoteFieldTest, TypingANoteLeavesTheTagFiltersAsTheyAre)
     ASSERT_EQ(chips.size(), 1 + tags.size());  // "All" first
     QLineEdit* field = openNote(1);
     ASSERT_TRUE(field);
-    const testsupport::AccessibilityEvents reader;
-    const QString typed = QStringLiteral("seasonal");
-    for (const QChar c : typed) {
-        QTest::keyClicks(field, QString(c));
-        QCoreApplication::processEvents();
-    }
-    EXPECT_EQ(reader.needless(), QStringList());
-    EXPECT_LE(reader.events().size(), 8 * typed.size()) << reader.events().size() << " events";
+    expectFewEventsWhileTyping(field);
     EXPECT_EQ(view->tagStrip()->chips(), chips);
 
     // A tag changed is counted at once.

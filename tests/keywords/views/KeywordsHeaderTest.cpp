@@ -102,6 +102,14 @@ protected:
     {
         return parent ? parent->findChild<QPushButton*>(QLatin1String(name)) : nullptr;
     }
+    // The screen over one stored term, "notes", and its row for adding another.
+    AddKeywordRow* showAddRowBesideNotes()
+    {
+        addKeyword(ctx(), app, QStringLiteral("notes"));
+        ctx().save();
+        show();
+        return view->addRow();
+    }
     QStringList storedTerms()
     {
         QStringList terms;
@@ -334,10 +342,7 @@ TEST_F(KeywordsHeaderTest, ASelectedKeywordTheFiltersHideIsStillATargetAndClearL
 // A term in which nothing reads is no term: Add stays off and neither Return nor a click adds it.
 TEST_F(KeywordsHeaderTest, ABlankTermIsNotAdded)
 {
-    addKeyword(ctx(), app, QStringLiteral("notes"));
-    ctx().save();
-    show();
-    AddKeywordRow* row = view->addRow();
+    AddKeywordRow* row = showAddRowBesideNotes();
     ASSERT_TRUE(row);
     auto* add = button(row, "addKeywordButton");
     for (const testsupport::BlankText& blank : testsupport::blankTexts()) {
@@ -356,10 +361,7 @@ TEST_F(KeywordsHeaderTest, ABlankTermIsNotAdded)
 
 TEST_F(KeywordsHeaderTest, ReturnAddsTheTrimmedTermOnceAndKeepsTheCountry)
 {
-    addKeyword(ctx(), app, QStringLiteral("notes"));
-    ctx().save();
-    show();
-    AddKeywordRow* row = view->addRow();
+    AddKeywordRow* row = showAddRowBesideNotes();
     ASSERT_TRUE(row);
     auto* add = button(row, "addKeywordButton");
     QTest::keyClicks(row->termField(), QStringLiteral("   "));
