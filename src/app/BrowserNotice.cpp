@@ -1,13 +1,13 @@
 #include "app/BrowserNotice.h"
 
 #include "platform/system/Desktop.h"
+#include "ui/widgets/AlertLayout.h"
 #include "ui/widgets/WrapAnywhereLabel.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -50,12 +50,6 @@ void show(const QUrl& url)
     box->setWindowModality(Qt::NonModal);
     box->setWindowTitle(QCoreApplication::translate("BrowserNotice", "No Web Browser"));
 
-    auto* icon = new QLabel(box);
-    const int side = box->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, box);
-    icon->setPixmap(box->style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, box)
-                        .pixmap(QSize(side, side), box->devicePixelRatio()));
-    icon->setAlignment(Qt::AlignTop);
-
     auto* message = new QLabel(QCoreApplication::translate(
                                    "BrowserNotice", "Quorvix couldn't open this page: no web browser was found on this "
                                                     "computer. Copy the address to open it in a browser elsewhere."),
@@ -74,10 +68,6 @@ void show(const QUrl& url)
     texts->setSpacing(8);
     texts->addWidget(message);
     texts->addWidget(shownAddress);
-    auto* row = new QHBoxLayout;
-    row->setSpacing(16);
-    row->addWidget(icon, 0, Qt::AlignTop);
-    row->addLayout(texts, 1);
 
     auto* buttons = new QDialogButtonBox(box);
     QPushButton* copy = buttons->addButton(QCoreApplication::translate("BrowserNotice", "Copy Address"),
@@ -86,14 +76,7 @@ void show(const QUrl& url)
     copy->setDefault(true);
     buttons->addButton(QDialogButtonBox::Close);
     QObject::connect(copy, &QPushButton::clicked, box, [address] { desktop::copyText(address); });
-    QObject::connect(buttons, &QDialogButtonBox::accepted, box, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, box, &QDialog::reject);
-
-    auto* column = new QVBoxLayout(box);
-    column->setSizeConstraint(QLayout::SetFixedSize);
-    column->setSpacing(16);
-    column->addLayout(row);
-    column->addWidget(buttons);
+    alertlayout::arrange(box, alertlayout::icon(QStyle::SP_MessageBoxWarning, box), texts, buttons);
     box->show();
     copy->setFocus(Qt::OtherFocusReason);
 }

@@ -1,12 +1,12 @@
 #include "app/menus/UpdateNotice.h"
 
 #include "platform/system/Desktop.h"
+#include "ui/widgets/AlertLayout.h"
 #include "ui/widgets/WrapAnywhereLabel.h"
 
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -29,13 +29,8 @@ constexpr double kMostOfScreenHeight = 0.5;
 
 QLabel* iconLabel(bool failed, QDialog* box)
 {
-    auto* icon = new QLabel(box);
+    QLabel* icon = alertlayout::icon(failed ? QStyle::SP_MessageBoxWarning : QStyle::SP_MessageBoxInformation, box);
     icon->setObjectName(QStringLiteral("updateNoticeIcon"));
-    const int side = box->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, box);
-    const QIcon standard = box->style()->standardIcon(
-        failed ? QStyle::SP_MessageBoxWarning : QStyle::SP_MessageBoxInformation, nullptr, box);
-    icon->setPixmap(standard.pixmap(QSize(side, side), box->devicePixelRatio()));
-    icon->setAlignment(Qt::AlignTop);
     return icon;
 }
 
@@ -61,10 +56,8 @@ void show(const update::CheckResult& result, QWidget* parent)
     box->setWindowModality(Qt::NonModal);
     box->setWindowTitle(QCoreApplication::translate("UpdateNotice", "Software Update"));
 
-    auto* row = new QHBoxLayout;
-    row->setSpacing(16);
-    row->addWidget(iconLabel(std::holds_alternative<update::CheckFailed>(result), box), 0, Qt::AlignTop);
-    row->addWidget(messageLabel(update::message(result), box), 1);
+    auto* texts = new QVBoxLayout;
+    texts->addWidget(messageLabel(update::message(result), box));
 
     auto* buttons = new QDialogButtonBox(box);
     if (const auto* newer = std::get_if<update::NewerAvailable>(&result)) {
@@ -78,14 +71,7 @@ void show(const update::CheckResult& result, QWidget* parent)
     } else {
         buttons->addButton(QDialogButtonBox::Ok)->setDefault(true);
     }
-    QObject::connect(buttons, &QDialogButtonBox::accepted, box, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, box, &QDialog::reject);
-
-    auto* column = new QVBoxLayout(box);
-    column->setSizeConstraint(QLayout::SetFixedSize);
-    column->setSpacing(16);
-    column->addLayout(row);
-    column->addWidget(buttons);
+    alertlayout::arrange(box, iconLabel(std::holds_alternative<update::CheckFailed>(result), box), texts, buttons);
     box->show();
 }
 
