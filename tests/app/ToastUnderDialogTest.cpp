@@ -20,11 +20,17 @@
 #include "support/Wait.h"
 #include "support/WindowWalk.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDialog>
+#include <QDir>
 #include <QGuiApplication>
 #include <QColor>
 #include <QImage>
+#include <QList>
+#include <QMargins>
 #include <QPalette>
+#include <QProcess>
 #include <QRect>
 #include <QScreen>
 #include <QStringList>
@@ -32,6 +38,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -52,6 +59,30 @@ struct Comparison {
     QImage drawn;
     double farShare() const { return compared ? double(far) / double(compared) : 1.0; }
 };
+
+// The frame the window manager drew around `window`, as it published it (_NET_FRAME_EXTENTS: left, right, top, bottom);
+// nothing until it has. Qt's frameGeometry() is no measure of it: asked before the manager framed the window, Qt keeps
+// frame margins of none for good, and the dialog's title bar then counted as part of what it leaves in view.
+std::optional<QMargins> managerFrameExtents(const QWidget& window)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window.winId()),
+                                          QStringLiteral("_NET_FRAME_EXTENTS")});
+    if (!xprop.waitForFinished(5000))
+        return std::nullopt;
+    const QStringList sides =
+        QString::fromLatin1(xprop.readAllStandardOutput()).section(u'=', 1).split(u',', Qt::SkipEmptyParts);
+    if (sides.size() != 4)
+        return std::nullopt;
+    int side[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        side[i] = sides[i].trimmed().toInt(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    return QMargins(side[0], side[2], side[1], side[3]);
+}
 
 // What the screen shows of `area` (global) now.
 QImage onScreen(QWidget* window, const QRect& area)
@@ -177,20 +208,48 @@ protected:
             return details && details->isVisible();
         }));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(details));
-        dialog = details->frameGeometry();
+        ASSERT_TRUE(waitUntil([&] { return (frameExtents = managerFrameExtents(*details)).has_value(); },
+                              std::chrono::seconds(10)))
+            << "the window manager framed no dialog";
+        const QRect dialog = dialogFrame();
         ASSERT_TRUE(dialog.intersects(area) && !dialog.contains(area))
             << "the dialog at " << dialog.x() << ',' << dialog.y() << ' ' << dialog.width() << 'x' << dialog.height()
             << " leaves no part of the toast in view beside it";
     }
+
+    // Where the dialog stands on the screen now, its frame included.
+    QRect dialogFrame() const { return details->geometry().marginsAdded(frameExtents.value_or(QMargins())); }
 
     PreviewsView* previews = nullptr;
     QWidget* toast = nullptr;
     QRect area;
     QImage shownFirst;
     QDialog* details = nullptr;
-    QRect dialog;
+    std::optional<QMargins> frameExtents;
     QDateTime clock;
 };
+
+// Saves `images` for a person to look at, in the folder QUORVIX_SHOT_DIR names or else in a folder of the system's
+// temporary one, each as "<name>-<its label>.png", and says where.
+QString keptForLooking(const QString& name, const QList<std::pair<QString, QImage>>& images)
+{
+    QString dir = qEnvironmentVariable("QUORVIX_SHOT_DIR");
+    if (dir.isEmpty())
+        dir = QDir::tempPath() + QStringLiteral("/quorvix-test-shots");
+    if (!QDir().mkpath(dir))
+        return QStringLiteral("the images could not be kept: no folder %1").arg(dir);
+    // One set per failure, however often the test is repeated.
+    const QString stem = QStringLiteral("%1/%2-%3-%4")
+                             .arg(dir, name)
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(QDateTime::currentMSecsSinceEpoch());
+    QStringList kept;
+    for (const auto& [label, image] : images) {
+        const QString path = QStringLiteral("%1-%2.png").arg(stem, label);
+        kept.append(image.save(path) ? path : QStringLiteral("%1 (not saved)").arg(path));
+    }
+    return QStringLiteral("kept for looking: ") + kept.join(QStringLiteral(", "));
+}
 
 // The pixels unlike, and where the toast stood then: a failure tells a toast that moved or went from one drawn
 // otherwise.
@@ -224,7 +283,7 @@ TEST_F(ToastUnderDialogTest, TheScreenBesideTheDetailsShowsWhatTheWindowDraws)
     };
     Comparison now;
     EXPECT_TRUE(waitFor("the toast beside the dialog as the window draws it",
-                        [&] { return (now = compare(window, area, dialog)).farShare() < 0.01; },
+                        [&] { return (now = compare(window, area, dialogFrame())).farShare() < 0.01; },
                         [&] { return seen(now); }, std::chrono::seconds(5)));
     saved(now, "shown");
 
@@ -232,7 +291,7 @@ TEST_F(ToastUnderDialogTest, TheScreenBesideTheDetailsShowsWhatTheWindowDraws)
     controller.expireToasts();
     ASSERT_TRUE(waitUntil([&] { return !toast->isVisible(); }));
     EXPECT_TRUE(waitFor("the header beside the dialog as the window draws it once the toast has gone",
-                        [&] { return (now = compare(window, area, dialog)).farShare() < 0.01; },
+                        [&] { return (now = compare(window, area, dialogFrame())).farShare() < 0.01; },
                         [&] { return seen(now); }, std::chrono::seconds(5)));
     saved(now, "gone");
     details->reject();
@@ -257,9 +316,23 @@ TEST_P(ToastBesideDetailsTest, TheToastBesideTheDialogStaysAsItWas)
     const QRect capsule = QRect(toast->mapToGlobal(QPoint()), toast->size()).adjusted(toast->height() / 2, 1,
                                                                                       -toast->height() / 2, -1);
     Comparison now;
-    EXPECT_TRUE(waitFor("the toast beside the dialog as it was before the dialog opened",
-                        [&] { return (now = compare(window, area, dialog, shownFirst, 8, capsule)).far == 0; },
-                        [&] { return seenBeside(now, toast); }, std::chrono::seconds(5)));
+    const ::testing::AssertionResult same = waitFor(
+        "the toast beside the dialog as it was before the dialog opened",
+        [&] { return (now = compare(window, area, dialogFrame(), shownFirst, 8, capsule)).far == 0; },
+        [&] { return seenBeside(now, toast); }, std::chrono::seconds(5));
+    EXPECT_TRUE(same);
+    if (!same) {
+        // Which one is late: the screen, or the window's own drawing of the toast and what lies under it.
+        const QImage drawn = window->grab(QRect(window->mapFromGlobal(area.topLeft()), area.size())).toImage();
+        const QRect frameNow = dialogFrame();
+        ADD_FAILURE() << "the dialog's frame at " << frameNow.x() << ',' << frameNow.y() << ' ' << frameNow.width()
+                      << 'x' << frameNow.height() << ", the toast's area at " << area.x() << ',' << area.y() << "; "
+                      << keptForLooking(QStringLiteral("toast-beside-details-%1").arg(GetParam() * 5),
+                                        {{QStringLiteral("before"), shownFirst},
+                                         {QStringLiteral("screen"), now.screen},
+                                         {QStringLiteral("drawn"), drawn}})
+                             .toStdString();
+    }
     details->reject();
 }
 

@@ -2,6 +2,7 @@
 
 #include "clients/asc/ASCError.h"
 #include "clients/asc/ASCResourceReader.h"
+#include "clients/asc/ASCSigningKey.h"
 #include "clients/asc/JWTGenerator.h"
 #include "clients/secrets/KeychainStore.h"
 #include "platform/http/Cancel.h"
@@ -20,12 +21,12 @@ namespace {
 
 constexpr double kTokenLifetimeSeconds = 1200;
 
-QString makeToken(const ASCCredentials& credentials)
+QString makeToken(const ASCCredentials& credentials, ASCSigningKey& signingKey)
 {
     try {
         const JWTGenerator generator{credentials.keyId, credentials.issuerId, credentials.privateKeyPEM,
                                      kTokenLifetimeSeconds};
-        return generator.token(QDateTime::currentDateTimeUtc());
+        return generator.token(QDateTime::currentDateTimeUtc(), signingKey.keyFor(credentials.privateKeyPEM));
     } catch (const JWTError& e) {
         throw ASCError::jwtFailed(e.description());
     } catch (const std::exception& e) {
@@ -66,6 +67,7 @@ ASCClient::ASCClient(QNetworkAccessManager* network, CredentialsProvider credent
     : m_http(network)
     , m_credentials(std::move(credentials))
     , m_baseUrl(origins::appStoreConnect() + QStringLiteral("/v1"))
+    , m_signingKey(std::make_shared<ASCSigningKey>())
 {
 }
 
@@ -109,9 +111,11 @@ QCoro::Task<QByteArray> ASCClient::sendTo(QByteArray method, QUrl url, std::opti
     // Called again for every resend after a 429: the credentials are read and a token made each time.
     const auto prepare = [this, &method, &url, hasBody = body.has_value()] {
         const std::optional<ASCCredentials> credentials = m_credentials();
-        if (!credentials)
+        if (!credentials) {
+            m_signingKey->drop();
             throw ASCError::missingCredentials();
-        return makeRequest(url, method, hasBody, makeToken(*credentials));
+        }
+        return makeRequest(url, method, hasBody, makeToken(*credentials, *m_signingKey));
     };
     // A change goes to the store only while the program is not quitting, and a quit waits a while for the answer to
     // one under way, so that what the store did with it is recorded. Reads are left to end with the program.

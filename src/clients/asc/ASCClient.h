@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class ASCSigningKey;
 class QNetworkAccessManager;
 class WorkStop;
 
@@ -24,7 +25,9 @@ template <typename T> struct Page;
 
 // The only door to the App Store Connect API for listings. Every request reads the credentials afresh and is
 // signed with a new token, so a key saved in the settings takes effect on the next request. Every failure is
-// thrown as ASCError. The client keeps no state between requests; callers keep it alive while a task runs.
+// thrown as ASCError. The one thing the client keeps between requests is the private key read from the credentials'
+// PEM text (ASCSigningKey), while they hold that text; its copies (withStop) share it. Callers keep the client alive
+// while a task runs.
 //
 // At quit (platform/system/QuitWindDown.h) a change (any request but a GET) is refused with http::Cancelled once
 // the program is quitting, and one under way is awaited, within the quit's patience for a store, so that its caller
@@ -100,5 +103,6 @@ private:
     http::RetryPolicy m_retryPolicy;
     int m_listPageBound = kListPageBound;
     QString m_baseUrl;
+    std::shared_ptr<ASCSigningKey> m_signingKey;
     std::shared_ptr<WorkStop> m_stop;
 };

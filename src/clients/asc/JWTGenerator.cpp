@@ -40,10 +40,13 @@ QByteArray JWTGenerator::claimsJson(const QDateTime& now) const
 
 QString JWTGenerator::token(const QDateTime& now) const
 {
+    return token(now, importPrivateKey(privateKeyPEM));
+}
+
+QString JWTGenerator::token(const QDateTime& now, const crypto::PrivateKey& key) const
+{
     const QByteArray signingInput =
         crypto::base64UrlEncode(headerJson()) + '.' + crypto::base64UrlEncode(claimsJson(now));
-
-    const crypto::PrivateKey key = importPrivateKey(privateKeyPEM);
     try {
         return QString::fromLatin1(signingInput + '.' + crypto::base64UrlEncode(key.signEs256(signingInput)));
     } catch (const crypto::Error&) {

@@ -10,7 +10,8 @@ class PrivateKey;
 }
 
 // The bearer token of one App Store Connect request: a JSON Web Token signed with ES256 by the user's API
-// key. Made fresh for every request and never cached. The fields are used exactly as given, spaces and all.
+// key. Made fresh for every request and never cached (the key it is signed with may be: see ASCSigningKey). The
+// fields are used exactly as given, spaces and all.
 struct JWTGenerator {
     QString keyId;          // the header's "kid"
     QString issuerId;       // the claim "iss"
@@ -20,6 +21,8 @@ struct JWTGenerator {
     // The compact token for the instant `now`. Throws JWTError: `invalidPEM` when the text yields no P-256
     // private key (an encrypted key included), `signingFailed` when the signature cannot be made.
     QString token(const QDateTime& now) const;
+    // The same token signed with `key`, the key already read from `privateKeyPEM`. Throws JWTError::signingFailed.
+    QString token(const QDateTime& now, const crypto::PrivateKey& key) const;
 
     // The P-256 private key of a .p8 text, so a key can be checked before it is stored. Throws
     // JWTError::invalidPEM for any other text (an encrypted key, an RSA key, an HTML page included).

@@ -1,6 +1,7 @@
 #include "clients/salesreports/SalesReportsClient.h"
 
 #include "clients/asc/ASCRequests.h"
+#include "clients/asc/ASCSigningKey.h"
 #include "clients/asc/JWTGenerator.h"
 #include "platform/system/Origins.h"
 
@@ -32,6 +33,7 @@ SalesReportsClient::SalesReportsClient(QNetworkAccessManager* network, Credentia
     : m_http(network)
     , m_credentials(std::move(credentials))
     , m_baseUrl(origins::appStoreConnect() + QStringLiteral("/v1"))
+    , m_signingKey(std::make_shared<ASCSigningKey>())
 {
 }
 
@@ -54,13 +56,15 @@ QCoro::Task<http::Response> SalesReportsClient::fetch(SalesReportQuery query)
     // Named, not temporaries in the co_await: g++ 12 has destroyed such a temporary's captures twice.
     const std::function<QNetworkRequest()> makeRequest = [this, url] {
         const std::optional<ASCCredentials> credentials = m_credentials();
-        if (!credentials)
+        if (!credentials) {
+            m_signingKey->drop();
             throw SalesReportsError(SalesReportsError::Kind::missingCredentials, {});
+        }
         QString token;
         try {
             token = JWTGenerator{credentials->keyId, credentials->issuerId, credentials->privateKeyPEM,
                                  kTokenLifetimeSeconds}
-                        .token(QDateTime::currentDateTimeUtc());
+                        .token(QDateTime::currentDateTimeUtc(), m_signingKey->keyFor(credentials->privateKeyPEM));
         } catch (const JWTError& e) {
             throw SalesReportsError(SalesReportsError::Kind::token, e.description());
         }

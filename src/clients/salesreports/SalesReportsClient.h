@@ -7,8 +7,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+class ASCSigningKey;
 class QNetworkAccessManager;
 
 // A failure before a sales report's answer: no credentials, no token, no HTTP answer.
@@ -36,8 +38,9 @@ struct SalesReportQuery {
     QString version;        // "1_1", "1_3"
 };
 
-// Downloads sales reports, signed like every App Store Connect request (a fresh ES256 token per attempt) and
-// resent after 429 answers under the shared retry policy. Gives every HTTP answer back as it is, so the caller
+// Downloads sales reports, signed like every App Store Connect request (a fresh ES256 token per attempt, the key
+// read from the credentials once while they hold the same text: ASCSigningKey) and resent after 429 answers under
+// the shared retry policy. Gives every HTTP answer back as it is, so the caller
 // decides what a status means; throws SalesReportsError otherwise.
 class SalesReportsClient {
 public:
@@ -58,4 +61,5 @@ private:
     CredentialsProvider m_credentials;
     QString m_baseUrl;
     http::RetryPolicy m_retryPolicy;
+    std::shared_ptr<ASCSigningKey> m_signingKey;
 };

@@ -10,8 +10,9 @@ struct evp_pkey_st;
 
 namespace crypto {
 
-// One private key held by the crypto library, for JSON Web Token signatures. Loaded afresh for every use
-// and dropped right after: the program keeps no key objects around.
+// One private key held by the crypto library, for JSON Web Token signatures. Whoever keeps one beyond a single
+// use keeps it in one owning object and drops it as soon as the text it was read from is no longer the user's;
+// the library clears the key's memory when it is freed.
 class PrivateKey {
 public:
     // The first private key in PEM text, in any form the library reads (PKCS#8, SEC1, PKCS#1). An

@@ -68,15 +68,17 @@ struct Watch {
 // Thrown by an exchange that the manager's cache answered in place of the server.
 struct StoredAnswer {};
 
-// Whether the answer under way is one the cache gave in place of the server's: Qt's HTTP cache hands out its stored
-// copy for a server error (Qt 6.4 gives the 5xx answer's body and the stored one run together under the stored
-// status 200, or the stored answer alone with no error at all), and for a request that asked for the network alone
-// nothing from the cache is the answer. A stored answer given as the fresh copy it is, or after the server's 304,
-// carries no error and is the answer.
-bool storedInPlaceOfAnswer(const QNetworkReply& reply, bool networkAlone)
+// Whether the answer under way is one the cache gave in place of the server's. Qt's HTTP cache hands out its stored
+// copy the moment it reads the head of a 5xx answer, whatever the request asked for, with the stored status and no
+// error; the server's error follows only once its body has been read, and on a busy machine that is after the stored
+// copy has been read whole and the request has finished. So once the request has gone to the server (`sent`), a copy
+// from the cache is never taken for its answer; nor is one for a request that asked for the network alone. Only a
+// copy the cache gives as fresh, without asking the server, is the answer. (A copy the server confirmed with a 304
+// looks the same as one put in place of its error, and is asked for again past the cache.)
+bool storedInPlaceOfAnswer(const QNetworkReply& reply, bool networkAlone, bool sent)
 {
     return reply.attribute(QNetworkRequest::SourceIsFromCacheAttribute).toBool()
-        && (networkAlone || reply.error() >= QNetworkReply::ContentAccessDenied);
+        && (networkAlone || sent || reply.error() >= QNetworkReply::ContentAccessDenied);
 }
 
 // One round trip, within `deadline` and `limits`.
@@ -118,8 +120,8 @@ QCoro::Task<Response> exchange(QNetworkAccessManager* network, Limits limits, QN
     // are read, until the transfer timeout.
     const bool networkAlone = request.attribute(QNetworkRequest::CacheLoadControlAttribute).toInt()
         == QNetworkRequest::AlwaysNetwork;
-    const auto refuseStored = [reply, stop, networkAlone] {
-        if (storedInPlaceOfAnswer(*reply, networkAlone))
+    const auto refuseStored = [reply, watch, stop, networkAlone] {
+        if (storedInPlaceOfAnswer(*reply, networkAlone, watch->sent))
             stop(Watch::Stop::storedAnswer);
     };
     QObject::connect(reply, &QNetworkReply::requestSent, reply, [watch] { watch->sent = true; });
@@ -141,7 +143,7 @@ QCoro::Task<Response> exchange(QNetworkAccessManager* network, Limits limits, QN
             stop(Watch::Stop::tooLarge);
     });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, watch, limit, stop, networkAlone] {
-        if (storedInPlaceOfAnswer(*reply, networkAlone)) {
+        if (storedInPlaceOfAnswer(*reply, networkAlone, watch->sent)) {
             stop(Watch::Stop::storedAnswer);
             return;
         }
@@ -162,7 +164,7 @@ QCoro::Task<Response> exchange(QNetworkAccessManager* network, Limits limits, QN
     case Watch::Stop::storedAnswer: throw StoredAnswer{};
     case Watch::Stop::none: break;
     }
-    if (storedInPlaceOfAnswer(*reply, networkAlone))
+    if (storedInPlaceOfAnswer(*reply, networkAlone, sent))
         throw StoredAnswer{};
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const auto error = reply->error();

@@ -19,10 +19,22 @@
 
 #include <QHash>
 #include <QSet>
+#include <QTimer>
+
+#include <qcoro/qcorotimer.h>
 
 namespace {
 
 const QString kSyncComponent = QStringLiteral("SyncService");
+
+// Resumes on a later turn of the event loop, once what waits for the loop (change notices, paints, input) has run.
+QCoro::Task<> laterTurn()
+{
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(0);
+    co_await timer;
+}
 
 QString pullErrorText()
 {
@@ -61,8 +73,8 @@ QCoro::Task<> SyncService::syncAll()
     std::optional<QString> failure;
     int total = 0;
     try {
-        const QList<ASCApp> listed = co_await m_client->listApps();
-        QList<AppRecord*> rows = upsertApps(listed);
+        QList<ASCApp> listed = co_await m_client->listApps();
+        QList<AppRecord*> rows = co_await upsertApps(std::move(listed));
         rows.removeIf([](const AppRecord* row) { return row->storefront() != Storefront::appStore; });
         total = int(rows.size());
         const auto nameAt = [&rows](int k) { return k < rows.size() ? rows[k]->name() : QString(); };
@@ -197,7 +209,7 @@ QCoro::Task<> SyncService::pinVersion(QString versionId, AppRecord* app)
     }
 }
 
-QList<AppRecord*> SyncService::upsertApps(const QList<ASCApp>& listed)
+QCoro::Task<QList<AppRecord*>> SyncService::upsertApps(QList<ASCApp> listed)
 {
     QHash<QString, AppRecord*> byAscId;
     for (AppRecord* row : m_context.fetch<AppRecord>()) {
@@ -207,12 +219,21 @@ QList<AppRecord*> SyncService::upsertApps(const QList<ASCApp>& listed)
     const QHash<QString, AppRecord*> existing = byAscId;
     QSet<QString> listedIds;
     QList<AppRecord*> result;
-    for (const ASCApp& app : listed) {
+    for (qsizetype k = 0; k < listed.size(); ++k) {
+        if (k > 0 && k % kAppsPerTurn == 0) {
+            // Each slice saved in its own turn too, rather than all of them in the first app's save.
+            m_context.save();
+            co_await laterTurn();
+        }
+        const ASCApp& app = listed[k];
         // An app the list names twice is one app, pulled and counted once.
         if (listedIds.contains(app.id))
             continue;
         listedIds.insert(app.id);
         AppRecord* row = byAscId.value(app.id);
+        // The user deleted it while earlier slices were upserted: it stays deleted, as after a pull.
+        if (row && row->isDeleted())
+            continue;
         if (row) {
             row->setBundleId(app.bundleId);
             row->setName(app.name);
@@ -228,10 +249,10 @@ QList<AppRecord*> SyncService::upsertApps(const QList<ASCApp>& listed)
     }
     // Only App Store apps mirror the list; Google Play apps are not App Store Connect's to remove.
     for (AppRecord* row : existing) {
-        if (!listedIds.contains(row->ascId()))
+        if (!row->isDeleted() && !listedIds.contains(row->ascId()))
             m_context.remove(row);
     }
-    return result;
+    co_return result;
 }
 
 QCoro::Task<SyncService::Detail> SyncService::pullDetails(AppRecord* app)

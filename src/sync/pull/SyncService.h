@@ -58,6 +58,11 @@ public:
     // Idle only until the first run; a run ends in Done or Error.
     using Phase = std::variant<Idle, ListingApps, Running, Done, Error>;
 
+    // The listed apps a full pull upserts in one turn of the event loop, saving each slice: the window builds and
+    // paints the rows of one slice before the next comes (two hundred new apps at once held it still for tens of
+    // milliseconds). An app the user deletes meanwhile stays deleted.
+    static constexpr int kAppsPerTurn = 10;
+
     // `network` must outlive the service; it carries the iTunes look-ups of app icons.
     SyncService(ModelContext& context, std::unique_ptr<ASCClient> client, QNetworkAccessManager* network,
                 QObject* parent = nullptr);
@@ -97,7 +102,7 @@ signals:
 private:
     enum class Detail { pulled, appGone };
 
-    QList<AppRecord*> upsertApps(const QList<ASCApp>& listed);
+    QCoro::Task<QList<AppRecord*>> upsertApps(QList<ASCApp> listed);
     QCoro::Task<Detail> pullDetails(AppRecord* app);
     QCoro::Task<> refreshIconIfNeeded(AppRecord* app);
     // `appAscId` is the app of a one-app run; empty for a full pull.

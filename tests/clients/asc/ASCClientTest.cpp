@@ -2,6 +2,7 @@
 #include "clients/asc/ASCRequests.h"
 #include "clients/secrets/KeychainStore.h"
 #include "support/BlankTexts.h"
+#include "support/TestKeys.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -332,6 +333,41 @@ TEST_F(ASCClientTest, AKeyThatIsNotAP256KeyFailsBeforeSending)
     EXPECT_EQ(errorText([&] { run(client->listApps()); }),
               QStringLiteral("JWT: Invalid .p8 PEM \u2014 check the key content."));
     EXPECT_EQ(asc.requests().size(), 0);
+}
+
+// The key read from the credentials is kept between requests, never past a change of them: each request is signed
+// with the key the credentials hold when it is sent.
+TEST_F(ASCClientTest, EveryRequestIsSignedWithTheKeyItsCredentialsHoldThen)
+{
+    asc.addApp(QStringLiteral("Alpha"), QStringLiteral("com.example.alpha"));
+    const QString accepted = credentials->privateKeyPEM;
+    const QString refused = QStringLiteral("HTTP 401: ");
+    const struct {
+        const char* step;
+        std::optional<QString> pem;  // none: no credentials stored
+        QString text;                // starts the failure's text; empty: the list came
+    } steps[] = {
+        {"the key the service knows", accepted, {}},
+        {"the same key again", accepted, {}},
+        {"another key saved", QString::fromLatin1(testkeys::otherP256().privatePem), refused},
+        {"the first key saved back", accepted, {}},
+        {"a text that is no key", QStringLiteral("not a key"), QStringLiteral("JWT: Invalid .p8 PEM")},
+        {"the credentials removed", std::nullopt, QStringLiteral("App Store Connect credentials missing.")},
+        {"the key stored again", accepted, {}},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        credentials = FakeAppStoreConnect::credentials();
+        if (s.pem)
+            credentials->privateKeyPEM = *s.pem;
+        else
+            credentials.reset();
+        const QString text = errorText([&] { EXPECT_EQ(run(client->listApps()).size(), 1); });
+        if (s.text.isEmpty())
+            EXPECT_EQ(text, QStringLiteral("(no error)"));
+        else
+            EXPECT_TRUE(text.startsWith(s.text)) << text.toStdString();
+    }
 }
 
 TEST_F(ASCClientTest, FailuresReachTheCallerAsTheirTexts)

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
+#include <QNetworkCacheMetaData>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -280,6 +281,34 @@ TEST_F(ITunesSearchProviderTest, SearchFailuresCarryTheirKindAndStatus)
 
     itunes.server().script(fake::Reply::dropped());
     EXPECT_EQ(errorOf([this] { scan(QStringLiteral("notes")); }).kind(), KeywordProviderError::Kind::Transport);
+}
+
+// The look-up lets the cache answer, and Qt's cache puts its stored copy in place of a server error once that copy is
+// stale: the error is what the look-up reports, however late the error's body comes.
+TEST_F(ITunesSearchProviderTest, AStaleLookUpReportsTheServersErrorNotItsStoredAnswer)
+{
+    QTemporaryDir cacheDir;
+    auto* cache = new SharedUrlCache(cacheDir.path(), SharedUrlCache::kMemoryCapacity, SharedUrlCache::kDiskCapacity);
+    network.setCache(cache);
+    const QString id = QStringLiteral("com.example.notes");
+    QUrl asked(itunes.origin() + QStringLiteral("/lookup"));
+    asked.setQuery(QStringLiteral("bundleId=com.example.notes&country=us"), QUrl::StrictMode);
+    itunes.addApp(id, QStringLiteral("us"), {11, QStringLiteral("Notes"), {}, {}, QStringLiteral("https://cdn/100.png")});
+    const AppLookupResult found{11, QStringLiteral("https://cdn/100.png")};
+    for (const std::chrono::milliseconds bodyByteEvery : {std::chrono::milliseconds(0), std::chrono::milliseconds(3)}) {
+        SCOPED_TRACE(bodyByteEvery.count());
+        ASSERT_EQ(lookup(id, QStringLiteral("us")), found);
+        // A day on, the stored answer is stale, so the server is asked; it is down.
+        QNetworkCacheMetaData stored = cache->metaData(asked);
+        ASSERT_TRUE(stored.isValid());
+        stored.setExpirationDate(QDateTime::currentDateTimeUtc().addSecs(-60));
+        cache->updateMetaData(stored);
+        for (int i = 0; i < 2; ++i)
+            itunes.server().script(fake::Reply::text(503, "Service Unavailable").dripping(bodyByteEvery));
+        const KeywordProviderError error = lookupError();
+        EXPECT_EQ(error.kind(), KeywordProviderError::Kind::Http);
+        EXPECT_EQ(error.status(), 503);
+    }
 }
 
 TEST_F(ITunesSearchProviderTest, AReScanReachesTheNetworkThoughTheAnswerIsCacheable)

@@ -14,6 +14,8 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+
 QNetworkCacheMetaData metaFor(const QUrl& url)
 {
     QNetworkCacheMetaData meta;
@@ -106,10 +108,16 @@ TEST(SharedUrlCacheTest, AServerErrorIsReportedNotAStoredEarlierAnswer)
     const http::Client client(&network);
     fake::Reply answer;
     server.route("GET", "/list.json", [&answer](const fake::RecordedRequest&) { return answer; });
+    // The error's body at once, or its head first and the body after it: Qt hands out the stored copy the moment the
+    // head of a 5xx answer is read, and a busy machine reads the head on one turn and the rest on a later one.
     const struct {
         const char* name;
         QNetworkRequest::CacheLoadControl load;
-    } requests[] = {{"network alone", QNetworkRequest::AlwaysNetwork}, {"network first", QNetworkRequest::PreferNetwork}};
+        std::chrono::milliseconds bodyByteEvery;
+    } requests[] = {{"network alone", QNetworkRequest::AlwaysNetwork, {}},
+                    {"network first", QNetworkRequest::PreferNetwork, {}},
+                    {"network alone, the error's body late", QNetworkRequest::AlwaysNetwork, 3ms},
+                    {"network first, the error's body late", QNetworkRequest::PreferNetwork, 3ms}};
     for (const auto& r : requests) {
         SCOPED_TRACE(r.name);
         network.cache()->clear();
@@ -118,7 +126,7 @@ TEST(SharedUrlCacheTest, AServerErrorIsReportedNotAStoredEarlierAnswer)
         answer = fake::Reply::json(200, QByteArray(R"({"items":[1]})"));
         EXPECT_EQ(testsupport::run(client.send(request, "GET")).body, QByteArray(R"({"items":[1]})"));
         for (const int status : {500, 502, 503}) {
-            answer = fake::Reply::text(status, "down for maintenance");
+            answer = fake::Reply::text(status, "down for maintenance").dripping(r.bodyByteEvery);
             const http::Response response = testsupport::run(client.send(request, "GET"));
             EXPECT_EQ(response.status, status);
             EXPECT_EQ(response.body, QByteArray("down for maintenance"));

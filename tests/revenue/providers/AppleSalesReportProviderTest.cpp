@@ -4,6 +4,7 @@
 #include "revenue/providers/RevenueProviderError.h"
 #include "support/FakeAppStoreConnect.h"
 #include "support/TempHome.h"
+#include "support/TestKeys.h"
 #include "support/Wait.h"
 
 #include <gtest/gtest.h>
@@ -262,6 +263,33 @@ TEST_F(AppleSalesReportProviderTest, SettingsAreCheckedBeforeAnyRequest)
         EXPECT_EQ(e.description(), QStringLiteral("App Store Connect credentials missing."));
     }
     EXPECT_EQ(asc.salesReportRequests().size(), 0);
+}
+
+// The key read from the credentials is kept between reports, never past a change of them: a key saved between two
+// pulls signs the next one.
+TEST_F(AppleSalesReportProviderTest, EveryReportIsSignedWithTheKeyTheCredentialsHoldThen)
+{
+    addDay(QDate(2024, 3, 2));
+    ASCCredentials stored = FakeAppStoreConnect::credentials();
+    AppleSalesReportProvider keyed(&network, [&stored] { return std::optional<ASCCredentials>(stored); });
+    keyed.setVendorNumber(FakeAppStoreConnect::vendorNumber());
+    const auto pullOnce = [&] {
+        try {
+            run(keyed.pull(kAppleId, QStringLiteral("com.example.app"), QDate(2024, 3, 1), QDate(2024, 3, 2)));
+        } catch (const UserFacingError& e) {
+            return e.description();
+        }
+        return QString();
+    };
+    EXPECT_EQ(pullOnce(), QString());
+    EXPECT_EQ(asc.refusals(), QStringList());
+    stored.privateKeyPEM = QString::fromLatin1(testkeys::otherP256().privatePem);
+    EXPECT_FALSE(pullOnce().isEmpty());
+    EXPECT_FALSE(asc.refusals().isEmpty());  // signed with the key saved, which the service does not know
+    const qsizetype refused = asc.refusals().size();
+    stored = FakeAppStoreConnect::credentials();
+    EXPECT_EQ(pullOnce(), QString());
+    EXPECT_EQ(asc.refusals().size(), refused);
 }
 
 TEST_F(AppleSalesReportProviderTest, A429IsAskedAgainAfterItsRetryAfter)

@@ -9,6 +9,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 namespace {
 
 using namespace synctest;
@@ -196,6 +198,58 @@ TEST_F(SyncServiceTest, AnAppListedTwiceIsPulledAndCountedOnce)
     EXPECT_EQ(events(), QStringList{"Synced 3 apps from ASC |  | info | "});
     EXPECT_EQ(phases, (QStringList{"apps", "0/3 Alpha", "1/3 Beta", "2/3 Gamma", "3/3", "done"}));
     EXPECT_EQ(ctx().fetch<AppRecord>().size(), 3);
+}
+
+// A long list reaches the store a slice at a time, a turn of the event loop between slices, so the window builds and
+// paints each slice's rows before the next one comes; the store ends as one step would leave it. An app the user
+// deletes while the slices come stays deleted, listed further down or not.
+TEST_F(SyncServiceTest, ALongListComesInSlicesAndEndsAsOneStepWould)
+{
+    const SeededApp zulu = seed("Zulu", "com.example.zulu", {"en-US"});
+    const SeededApp gone = seed("Gone", "com.example.gone", {"en-US"});
+    AppRecord* play = addPlayApp("com.example.play");
+    run(service->syncAll());
+    asc.remove(gone.id);
+    const int added = 2 * SyncService::kAppsPerTurn + 3;
+    for (int i = 0; i < added; ++i)
+        seed(QStringLiteral("App %1").arg(i, 2, 10, QChar(u'0')), QStringLiteral("com.example.app%1").arg(i), {});
+    // Zulu, pulled before, listed last: the user deletes it before its slice comes.
+    QJsonArray data;
+    for (const fake::AscResource& listed : asc.apps()) {
+        if (listed.id != zulu.id)
+            data.append(QJsonObject{{"type", "apps"}, {"id", listed.id}, {"attributes", listed.attributes}});
+    }
+    const fake::AscResource zuluListed = asc.apps().front();
+    data.append(QJsonObject{{"type", "apps"}, {"id", zuluListed.id}, {"attributes", zuluListed.attributes}});
+    asc.answerNth(1, "GET", "/v1/apps", fake::Reply::json(200, QJsonDocument(QJsonObject{{"data", data}})));
+    QList<int> insertedPerNotice;
+    QObject receiver;
+    QObject::connect(&ctx(), &ModelContext::recordsChanged, &receiver, [&](const ModelChanges& changes) {
+        int inserted = 0;
+        for (const RecordChange& c : changes.all())
+            inserted += c.isInserted() && c.record->type() == RecordType::AppRecord;
+        if (inserted == 0)
+            return;
+        insertedPerNotice.append(inserted);
+        if (AppRecord* deleted = app(zulu.id); deleted && !deleted->isDeleted())
+            ctx().remove(deleted);
+    });
+
+    run(service->syncAll());
+
+    EXPECT_EQ(insertedPerNotice.size(), 3);
+    EXPECT_LE(*std::max_element(insertedPerNotice.begin(), insertedPerNotice.end()), SyncService::kAppsPerTurn);
+    EXPECT_EQ(app(zulu.id), nullptr);
+    EXPECT_EQ(app(gone.id), nullptr);
+    EXPECT_FALSE(play->isDeleted());
+    EXPECT_EQ(ctx().fetch<AppRecord>().size(), added + 1);  // and the Play app
+    EXPECT_FALSE(ctx().hasChanges());
+    reopen();
+    EXPECT_EQ(storedRows("AppRecord"), added + 1);
+    const AppRecord* first = ctx().fetchFirst<AppRecord>(field("bundleId") == QStringLiteral("com.example.app0"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->name(), QStringLiteral("App 00"));
+    EXPECT_EQ(events().last(), QStringLiteral("Synced %1 apps from ASC |  | info | ").arg(added));
 }
 
 // A service starts at every launch without a pull of its own, and the workspaces pull with services of their own;
