@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QDeadlineTimer>
 #include <QMainWindow>
-#include <QMargins>
 #include <QPointer>
 
 class GettingStartedSheet;
@@ -41,17 +39,7 @@ signals:
     // The View menu's sidebar command, for the root view, which owns the sidebar.
     void sidebarToggleRequested();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
 private:
-    // Sizes and places the window so that it fits the available area of its screen, frame included.
-    void fitToScreen(const QMargins& frame, bool keepPosition);
-    void fitOnceFramed();
-    void fitRestored();
     void showPlatformCapabilities();
     void showGettingStarted();
     void showKeyboardShortcuts();
@@ -64,9 +52,4 @@ private:
     QPointer<PlatformCapabilitiesSheet> m_platformCapabilities;
     QPointer<GettingStartedSheet> m_gettingStarted;
     QPointer<KeyboardShortcutsSheet> m_shortcuts;
-    bool m_shownOnce = false;
-    // Between the first showing and the window manager's frame becoming known.
-    bool m_awaitingFrame = false;
-    // Until then, the window is checked as the window manager restores it from maximised or full screen.
-    QDeadlineTimer m_restoreDeadline{0};
 };

@@ -2,6 +2,7 @@
 
 #include "revenue/views/RevenueSettingsView.h"
 #include "settings/views/SettingsView.h"
+#include "ui/widgets/ScreenFit.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -17,6 +18,7 @@ SettingsWindow::SettingsWindow(ModelContext& context, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
     resize(kDefaultSize);
+    screenfit::hold(*this);
 
     // A settings window closes as this desktop's dialogs do: Escape, and the platform's close keys (Ctrl+W).
     QList<QKeySequence> keys{QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)};

@@ -65,6 +65,27 @@ const QString kNewPackage = QStringLiteral("com.example.tides");
 
 class CancelEverySheetTest;
 
+// What the notice of a stopped run, and the sheet around it, show cut: the notice's text less tall than it wraps to,
+// a field or button less tall than it needs. Empty when everything shows whole.
+QStringList cutAroundNotice(const QDialog& sheet, const Banner& notice)
+{
+    QStringList cut;
+    const auto* text = notice.findChild<const BannerText*>();
+    if (text && text->height() < text->heightForWidth(text->width()))
+        cut << QStringLiteral("the notice shows %1 of the %2 px its text wraps to")
+                   .arg(text->height())
+                   .arg(text->heightForWidth(text->width()));
+    for (const QWidget* control : sheet.findChildren<const QWidget*>()) {
+        const bool isControl = qobject_cast<const QLineEdit*>(control) || qobject_cast<const QAbstractButton*>(control);
+        if (isControl && control->isVisible() && control->height() < control->minimumSizeHint().height())
+            cut << QStringLiteral("%1 is squeezed to %2 px of its %3")
+                       .arg(control->objectName())
+                       .arg(control->height())
+                       .arg(control->minimumSizeHint().height());
+    }
+    return cut;
+}
+
 // One stage of one sheet's work, and what a cancel there leaves.
 struct Stage {
     const char* name;
@@ -513,9 +534,14 @@ TEST_P(CancelEverySheetTest, NothingMoreIsSentAndWhatWasNotSavedIsNot)
         Banner* notice = sheet->findChild<Banner*>(QStringLiteral("stoppedWorkNotice"));
         ASSERT_TRUE(notice);
         EXPECT_TRUE(notice->isVisible());
+        // While it stops, and once it has said what was done, the notice reads whole and squeezes nothing.
+        const auto shownWhole = [&] { return cutAroundNotice(*sheet, *notice).isEmpty(); };
+        const auto cut = [&] { return cutAroundNotice(*sheet, *notice).join(QStringLiteral("; ")); };
+        EXPECT_TRUE(testsupport::waitFor("the stopping sheet to show its notice whole", shownWhole, cut, 5s));
         EXPECT_TRUE(testsupport::waitFor(
             "the sheet to say what was done", [&] { return notice->text().contains(QString::fromUtf8(stage.says)); },
             [&] { return notice->text(); }));
+        EXPECT_TRUE(testsupport::waitFor("the sheet to show what was done whole", shownWhole, cut, 5s));
         EXPECT_TRUE(sheet->isVisible());
         way.cancel(*sheet, stage.cancelButton);
         EXPECT_TRUE(!sheet || !sheet->isVisible()) << "a second cancel keeps the sheet";

@@ -270,9 +270,10 @@ QString nameOf(const Way& way)
 
 class Walker {
 public:
-    Walker(SheetProgramTest& program, const std::function<void(Visit&)>& visit)
+    Walker(SheetProgramTest& program, const std::function<void(Visit&)>& visit, const WindowLook& look)
         : m_program(program)
         , m_visit(visit)
+        , m_look(look)
     {
     }
 
@@ -679,6 +680,7 @@ private:
             const QList<QWidget*> before = shownWindows();
             {
                 PopupDriver popups(way[i].menuChoice, way[i].chosenPaths);
+                lookAtPopovers(popups, nameOf(way.mid(0, i)) + QStringLiteral(" › ") + way[i].name);
                 if (!way[i].act(*surface))
                     return lost(i, "found nothing to press");
                 if (!way[i].menuChoice.isEmpty() && (popups.look(), !popups.picked()))
@@ -784,6 +786,8 @@ private:
         QWidget* surface = replay(way);
         if (!surface)
             return;
+        if (m_look && !qobject_cast<QDialog*>(surface))
+            m_look(*surface, nameOf(way));
         // The main window's buttons are pressed once for all of its screens.
         QSet<QString> ownTried;
         QSet<QString>& tried = surface == m_program.window ? m_triedInMainWindow : ownTried;
@@ -830,6 +834,7 @@ private:
         const QPointer<QWidget> kept(surface);
         {
             PopupDriver popups(step.menuChoice, step.chosenPaths);
+            lookAtPopovers(popups, nameOf(way) + QStringLiteral(" › ") + step.name);
             if (!step.act(*surface))
                 return Outcome::missing;
             if (!step.menuChoice.isEmpty() && (popups.look(), !popups.picked()))
@@ -925,6 +930,16 @@ private:
         }
     }
 
+    // The popovers `popups` meets, handed to the look as a press named `name` shows them.
+    void lookAtPopovers(PopupDriver& popups, const QString& name)
+    {
+        if (!m_look)
+            return;
+        popups.lookAtPopovers([this, name](QWidget& popover) {
+            m_look(popover, name + QStringLiteral(" → ") + popover.windowTitle());
+        });
+    }
+
     // The button the last step of `way` pressed (itself, or the entry of the menu it shows), when it pressed one.
     QAbstractButton* openerOf(const Way& way) const
     {
@@ -933,6 +948,7 @@ private:
 
     SheetProgramTest& m_program;
     const std::function<void(Visit&)>& m_visit;
+    const WindowLook& m_look;
     QTemporaryDir m_picks;  // what file choosers are answered with
     QPointer<QAbstractButton> m_pressed;  // the button the walk pressed last
     Summary m_summary;
@@ -989,6 +1005,8 @@ void PopupDriver::look()
                     continue;
                 for (const QString& problem : testsupport::popoverProblems(*popup))
                     m_popoverProblems.append(QStringLiteral("the popover \"%1\": %2").arg(popup->windowTitle(), problem));
+                if (m_lookAtPopover)
+                    m_lookAtPopover(*popup);
             }
             popup->close();
             continue;
@@ -1180,9 +1198,9 @@ AppRecord* SheetProgramTest::playApp() const
     return root->context().fetchFirst<AppRecord>(field("ascId") == playPackage);
 }
 
-Summary walkEverySheet(SheetProgramTest& program, const std::function<void(Visit&)>& visit)
+Summary walkEverySheet(SheetProgramTest& program, const std::function<void(Visit&)>& visit, const WindowLook& look)
 {
-    return Walker(program, visit).run();
+    return Walker(program, visit, look).run();
 }
 
 namespace {

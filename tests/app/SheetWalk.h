@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 // Walking every sheet the running program can open, as a person reaches it: the program (against the loopback
 // fakes) is searched for what opens a dialog rather than told, so that a sheet added tomorrow is walked without
@@ -70,6 +71,8 @@ public:
     // and a screen reader work it as it first showed (testsupport::popoverProblems).
     const QStringList& popovers() const { return m_popovers; }
     const QStringList& popoverProblems() const { return m_popoverProblems; }
+    // Hands each of the program's own popovers to `look` as it first shows, before it is dismissed.
+    void lookAtPopovers(std::function<void(QWidget& popover)> look) { m_lookAtPopover = std::move(look); }
 
 private:
     struct ClosedChooser {
@@ -87,6 +90,7 @@ private:
     QList<ClosedChooser> m_closedChoosers;
     QStringList m_popovers;
     QStringList m_popoverProblems;
+    std::function<void(QWidget&)> m_lookAtPopover;
     bool m_looking = false;
     QTimer m_timer;
 };
@@ -130,10 +134,17 @@ struct Summary {
     QStringList popoverProblems;  // what is wrong with how each is worked (PopupDriver::popoverProblems)
 };
 
+// The windows the walk meets that are no sheets, each named by the way to it, while it shows: the main window on each
+// workspace and section it explores, Settings on each of its tabs, and each of the program's popovers as it first
+// shows. The callback only looks.
+using WindowLook = std::function<void(QWidget& window, const QString& name)>;
+
 // Opens every sheet the program can open, one after another, and hands each to `visit` while it is shown; the
-// callback may press anything in it and reopen it. Fails the test for each place of the source tree that presents
-// and presented no sheet handed on, and for each dialog shown that the sheet presenter did not present.
-Summary walkEverySheet(SheetProgramTest& program, const std::function<void(Visit&)>& visit);
+// callback may press anything in it and reopen it. Hands the other windows it meets to `look`, when given. Fails
+// the test for each place of the source tree that presents and presented no sheet handed on, and for each dialog
+// shown that the sheet presenter did not present.
+Summary walkEverySheet(SheetProgramTest& program, const std::function<void(Visit&)>& visit,
+                       const WindowLook& look = {});
 
 // Which of `buttons` are alike, so that one stands for the rest (the tiles of a picker, the rows of a list, the
 // countries of a grid): a name for each button's kind, in order.

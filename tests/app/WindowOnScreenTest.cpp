@@ -1,9 +1,11 @@
-// The main windows open inside the available area of the screen, their frames included, and what the first start
-// asks for fits in them. The program runs on a 1280×800 screen, where the default window and its frame do not fit,
-// and on a 1920×1080 one, where they do.
+// The main windows and Settings open inside the available area of the screen, their frames included, and what the
+// first start asks for fits in them. The program runs on a 1280×800 screen, where the default window and its frame do
+// not fit, on a 1920×1080 one, where they do, and on a laptop's 1366×768 drawn at 125 % and a 1920×1080 screen drawn at
+// 200 % (960×540 as the program counts), where neither would at its old least size.
 #include "app/MainWindow.h"
 #include "app/QuorvixApp.h"
 #include "app/RunningAppTest.h"
+#include "app/SettingsWindow.h"
 #include "model/ModelContainer.h"
 #include "onboarding/views/OnboardingView.h"
 #include "platform/update/UpdaterController.h"
@@ -16,9 +18,12 @@
 
 #include <QAbstractScrollArea>
 #include <QAction>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -28,7 +33,8 @@ namespace {
 
 class WindowOnScreenTest : public RunningAppTest {
 protected:
-    // Inside the available area, frame included, and at the default size wherever that fits.
+    // Inside the available area, frame included, at the default size wherever that fits, and no larger than the
+    // available area at its least: what its content needs beyond that scrolls.
     static void expectFitted(const MainWindow* window, const char* which)
     {
         const QRect available = window->screen()->availableGeometry();
@@ -40,6 +46,10 @@ protected:
         EXPECT_TRUE(available.contains(frame)) << which << ": the frame is " << shown.toStdString();
         const QSize room = available.size().shrunkBy(window->windowHandle()->frameMargins());
         EXPECT_EQ(window->size(), MainWindow::kDefaultSize.boundedTo(room)) << which << ": " << shown.toStdString();
+        const QSize least = window->layout()->totalMinimumSize();
+        EXPECT_TRUE(least.width() <= room.width() && least.height() <= room.height())
+            << which << ": its least size " << least.width() << "x" << least.height() << " in a room of "
+            << room.width() << "x" << room.height();
     }
 };
 
@@ -52,6 +62,25 @@ TEST_F(WindowOnScreenTest, TheFirstWindowAndANewWindowFitTheScreen)
     ASSERT_EQ(app->mainWindows().size(), 2);
     testsupport::settle();
     expectFitted(app->mainWindows().last(), "the new window");
+}
+
+// Settings opens inside the screen too, at its default size wherever that fits, its least size within the room.
+TEST_F(WindowOnScreenTest, SettingsFitsTheScreen)
+{
+    app->openMainWindow();
+    app->openSettings();
+    QWidget* settings = app->settingsWindow();
+    ASSERT_TRUE(settings && QTest::qWaitForWindowExposed(settings));
+    testsupport::settle();
+    const QRect available = settings->screen()->availableGeometry();
+    const QSize room = available.size().shrunkBy(settings->windowHandle()->frameMargins());
+    EXPECT_TRUE(available.contains(settings->frameGeometry()))
+        << settings->frameGeometry().width() << "x" << settings->frameGeometry().height() << "+"
+        << settings->frameGeometry().x() << "+" << settings->frameGeometry().y() << " on " << available.width() << "x"
+        << available.height();
+    EXPECT_EQ(settings->size(), SettingsWindow::kDefaultSize.boundedTo(room));
+    EXPECT_TRUE(settings->minimumSizeHint().width() <= room.width()
+                && settings->minimumSizeHint().height() <= room.height());
 }
 
 // Once open, the window is where its user puts it.

@@ -20,7 +20,8 @@ namespace testsupport {
 // its end.
 inline QStringList emptyPageEnds(const QWidget& root)
 {
-    constexpr int kMargin = 48;  // a column's own margin and a card's padding under its last line
+    // A column's own margin and a panel's padding under its last line (40 under a setup card or an empty state).
+    constexpr int kMargin = 64;
     QStringList found;
     for (QScrollArea* page : root.findChildren<QScrollArea*>()) {
         QWidget* content = page->widget();

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStringList>
 #include <QTest>
 #include <QTextEdit>
@@ -63,13 +64,15 @@ inline bool drawnBefore(const QWidget* next, const QWidget* from)
     return ancestor->isRightToLeft() ? rb.left() > ra.right() : rb.right() < ra.left();
 }
 
-// Where `widget` is drawn in `window`, a scroll area's content counting as the outermost area it is in.
+// Where `widget` is drawn in `window`, the content of a scroll area that scrolls counting as the outermost such area
+// it is in. (Content that fits its area, a column that scrolls only on a short screen, is drawn where it stands.)
 inline QRect placeIn(const QWidget* widget, const QWidget* window)
 {
     const QWidget* shown = widget;
     for (const QWidget* w = widget->parentWidget(); w && w != window; w = w->parentWidget()) {
         if (const auto* area = qobject_cast<const QAbstractScrollArea*>(w->parentWidget());
-            area && area->viewport() == w) {
+            area && area->viewport() == w
+            && (area->verticalScrollBar()->maximum() > 0 || area->horizontalScrollBar()->maximum() > 0)) {
             shown = area;
         }
     }

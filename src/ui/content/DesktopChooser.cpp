@@ -1,5 +1,7 @@
 #include "ui/content/DesktopChooser.h"
 
+#include "ui/widgets/ScreenFit.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
@@ -86,6 +88,7 @@ void open(QDialog* chooser, QWidget* asker, std::function<void()> answered)
     // Queued, so the deletion is asked for from the event loop: asked for by code no event called (a chooser
     // closed before the loop runs), it would wait for a loop to start, and the chooser would stay.
     QObject::connect(chooser, &QDialog::finished, chooser, &QObject::deleteLater, Qt::QueuedConnection);
+    screenfit::hold(*chooser);
     chooser->open();
 }
 

@@ -1,7 +1,7 @@
 #include "ui/content/SheetPresenter.h"
 
-#include "ui/content/SheetFit.h"
 #include "ui/content/WindowModality.h"
+#include "ui/widgets/ScreenFit.h"
 #include "ui/widgets/Tint.h"
 #include "ui/widgets/WrapAnywhereLabel.h"
 
@@ -164,7 +164,7 @@ void SheetPresenter::adopt(QDialog* sheet, const std::source_location& where)
     if (auto* prompt = qobject_cast<QMessageBox*>(sheet))
         wrapInside(*prompt, m_window->screen()->availableGeometry());
     // Sized for a larger screen, it would open with its buttons past this one's edge.
-    sheetfit::hold(*sheet, *m_window);
+    screenfit::hold(*sheet);
     sheet->hide();
 }
 

@@ -23,7 +23,7 @@ class QWidget;
 // closes itself, as the palette does with the sheet its row opens). A prompt's texts, as they stand when it is
 // presented, wrap inside the prompt, within words too long for a line as well: a name from the user or a store is
 // shown whole, never cut, however long. Every sheet fits the screen of the window it opens over, frame and all, also
-// once its work has made it grow (sheetfit): what it holds beyond that scrolls, its buttons stay in view.
+// once its work has made it grow (screenfit): what it holds beyond that scrolls, its buttons stay in view.
 class SheetPresenter : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(SheetPresenter)

@@ -1,5 +1,7 @@
 #include "ui/widgets/PopupPlacement.h"
 
+#include "ui/widgets/ScreenFit.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScopedValueRollback>
@@ -122,6 +124,8 @@ void open(QWidget& popup, const QString& title, const QRect& anchor, int gap, Qt
     }
     if (!placement)
         placement = new Placement(popup);
+    // Its screen's watch comes after the placement's, so it is asked first: sized to the screen, then placed.
+    screenfit::hold(popup);
     placement->set(anchor, gap, alignment);
     placement->place();
     popup.show();

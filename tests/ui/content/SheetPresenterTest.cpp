@@ -408,6 +408,7 @@ TEST_F(SheetPresenterTest, ASheetLargerThanTheScreenIsHeldInsideItAlsoWhenItGrow
         << sheet->frameGeometry().width() << "×" << sheet->frameGeometry().height();
     EXPECT_TRUE(sheet->rect().contains(QRect(ok->mapTo(sheet, QPoint()), ok->size())));
 
+    sheet->setMinimumHeight(0);
     sheet->resize(300, 200);
     sheet->move(area.left(), area.bottom() - 250);
     QCoreApplication::processEvents();

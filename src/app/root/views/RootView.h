@@ -12,6 +12,7 @@ class WorkspaceFrameView;
 class ModelContext;
 class PullingPlaceholder;
 class QSplitter;
+class QScrollArea;
 class QStackedWidget;
 class RootController;
 class RootRequestHandler;
@@ -68,6 +69,7 @@ private:
     RootRequestHandler* m_requests;
     QSplitter* m_split;
     SidebarView* m_sidebar;
+    QScrollArea* m_detailScroll;
     QStackedWidget* m_detail;
     SheetPresenter* m_sheets;
     WorkspaceFrameView* m_frame = nullptr;
