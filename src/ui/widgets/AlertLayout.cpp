@@ -1,5 +1,7 @@
 #include "ui/widgets/AlertLayout.h"
 
+#include "ui/widgets/ScreenFit.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -34,6 +36,7 @@ void arrange(QDialog* box, QLabel* icon, QLayout* texts, QDialogButtonBox* butto
     column->setSpacing(16);
     column->addLayout(row);
     column->addWidget(buttons);
+    screenfit::hold(*box);
 }
 
 } // namespace alertlayout

@@ -14,8 +14,8 @@ namespace alertlayout {
 // The style's standard icon `kind` at the size the style gives a message box's icon.
 QLabel* icon(QStyle::StandardPixmap kind, QDialog* box);
 
-// Lays `icon` beside `texts` over `buttons` at the size the content asks, and lets the buttons' accept and reject
-// roles close the box.
+// Lays `icon` beside `texts` over `buttons` at the size the content asks, held to the screen it opens on, and lets
+// the buttons' accept and reject roles close the box.
 void arrange(QDialog* box, QLabel* icon, QLayout* texts, QDialogButtonBox* buttons);
 
 } // namespace alertlayout
