@@ -88,6 +88,38 @@ QCoro::Task<> PlaySyncService::sync(AppRecord* app)
            ActivitySeverity::info);
 }
 
+QCoro::Task<AppRecord*> PlaySyncService::syncNewApp(QString packageName, std::function<AppRecord*()> make)
+{
+    const auto keepAlive = weak_from_this().lock();
+    const RunGate::Pass pass = co_await RunGate::pulls(m_context, Storefront::playStore).enter();
+    // Until it is made, the app is known by the key it will have: its package name.
+    setPhase(Running{0, 1, packageName}, packageName);
+    QList<PlayListing> listings;
+    std::optional<QString> failure;
+    try {
+        listings = co_await m_client.fetchListings(packageName);
+    } catch (...) {
+        if (http::isCancellation(std::current_exception())) {
+            setPhase(Idle{}, packageName);
+            co_return nullptr;
+        }
+        failure = playPullErrorText();
+    }
+    AppRecord* app = make();
+    if (failure) {
+        activitylog::add(m_context, ActivityType::sync, app->ascId(), tr("Google Play sync failed"), *failure,
+                         ActivitySeverity::error);
+        setPhase(Error{*failure}, app->ascId());
+        co_return app;
+    }
+    pullmerge::mergePlayListings(m_context, *app, listings, QDateTime::currentDateTimeUtc());
+    activitylog::add(m_context, ActivityType::sync, app->ascId(),
+                     tr("Synced %1").arg(text::countedNoun(listings.size(), tr("Google Play listing"))), QString(),
+                     ActivitySeverity::info);
+    setPhase(Done{}, app->ascId());
+    co_return app;
+}
+
 void PlaySyncService::setPhase(Phase phase, const QString& appAscId)
 {
     // No app has no entry of its own: an empty id would be read as a run over every app.
