@@ -68,6 +68,7 @@ QCoro::Task<> PlaySyncService::sync(AppRecord* app)
             pullmerge::mergePlayListings(m_context, *app, listings, QDateTime::currentDateTimeUtc());
             // Every listing Google Play publishes has been read: an edit whose commit went unanswered is settled.
             pushcheck::settle(m_context, *app, readFrom);
+            pushcheck::checkLater(app, nullptr, weak_from_this().lock());
             m_context.save();
         }
     } catch (...) {
