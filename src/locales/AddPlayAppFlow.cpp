@@ -19,6 +19,8 @@
 #include <QDateTime>
 #include <QPointer>
 
+#include <qcoro/qcorosignal.h>
+
 #include <exception>
 #include <functional>
 #include <memory>
@@ -131,7 +133,11 @@ QCoro::Task<> AddPlayAppFlow::addApp(AddPlayAppInput typed, std::shared_ptr<Work
     diag::log(kAddPlayAppComponent, QStringLiteral("added %1 with %2 locales")
                                         .arg(packageName)
                                         .arg(app->localizations().size()));
-    if (!app->isDeleted())
+    // The store tells its watchers of the new app on the loop's next turn. Whoever hears `created` selects the app,
+    // which the app list must hold by then: the app is handed over once the store has told of it.
+    co_await qCoro(&m_context, &ModelContext::recordsChanged);
+    // A record outlives its deletion as long as its context does.
+    if (self && !app->isDeleted())
         emit created(app);
 }
 

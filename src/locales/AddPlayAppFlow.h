@@ -45,7 +45,8 @@ public:
 
 signals:
     void changed();
-    // The new app, saved, pulled once and logged.
+    // The new app, saved, pulled once and logged; it comes once the store has told its watchers of the app, so that
+    // the app list holds it.
     void created(AppRecord* app);
 
 private:
