@@ -510,7 +510,7 @@ QString Text::status(const Profile& profile, const State& state, const Phase& ph
         return play ? tr("Added %1").arg(text::countedNoun(phase.count, tr("Play locale")))
                     : tr("Added %1").arg(text::countedNoun(phase.count, tr("locale")));
     case Phase::Kind::error: return phase.message;
-    case Phase::Kind::readyForReview:
+    case Phase::Kind::readyForReview: return notKnown(phase);
     case Phase::Kind::idle:
     case Phase::Kind::none: return {};
     }
@@ -524,9 +524,10 @@ QString Text::stoppedCreation(const Profile& profile, const QStringList& sent, c
     if (phase.kind == Phase::Kind::done) {
         created = sent;
     } else if (phase.kind == Phase::Kind::readyForReview) {
-        // Back in the review are the locales that were not made; a failure there says what became of it.
+        // Back in the review are the locales that were not made; a failure there says what became of it, and so
+        // does the line of one whose answer never came.
         for (const QString& code : sent) {
-            if (!phase.drafts.contains(code))
+            if (!phase.drafts.contains(code) && !phase.notKnown.contains(code))
                 created.append(code);
         }
     } else if (phase.kind == Phase::Kind::error && play) {
@@ -547,6 +548,16 @@ QString Text::stoppedCreation(const Profile& profile, const QStringList& sent, c
         if (sent.contains(it.key()))
             lines << tr("%1: %2").arg(it.key(), it.value());
     }
+    if (!phase.notKnown.isEmpty())
+        lines << notKnown(phase);
+    return lines.join(u'\n');
+}
+
+QString Text::notKnown(const Phase& phase)
+{
+    QStringList lines;
+    for (auto it = phase.notKnown.cbegin(); it != phase.notKnown.cend(); ++it)
+        lines << tr("%1: %2").arg(it.key(), it.value());
     return lines.join(u'\n');
 }
 

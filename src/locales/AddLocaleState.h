@@ -65,7 +65,10 @@ struct Phase {
     Kind kind = Kind::none;
     QString locale;   // translating, creating
     Drafts drafts;    // readyForReview
-    Errors errors;    // readyForReview
+    Errors errors;    // readyForReview: per locale of `drafts`, why it failed
+    // readyForReview: the locales whose creation went out and whose answer never came, with what is said of each;
+    // they have no draft, as they are not to be sent again until a pull has told whether the store made them.
+    Errors notKnown;
     qint64 count = 0; // done
     QString message;  // error
 
@@ -178,6 +181,8 @@ public:
     // What a creation of `sent` that Cancel stopped had already done at the store, as the phase it ended in tells
     // it; empty when it did nothing that lasts.
     static QString stoppedCreation(const Profile& profile, const QStringList& sent, const Phase& phase);
+    // "code: what is said" for each locale whose creation's answer never came, one a line; empty when none.
+    static QString notKnown(const Phase& phase);
     static QString localeName(const QString& code);
 };
 

@@ -8,6 +8,7 @@
 #include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
 #include "platform/http/SharedNetwork.h"
+#include "platform/system/Log.h"
 #include "platform/system/QuitWindDown.h"
 #include "platform/system/WorkStop.h"
 #include "settings/BusyFlag.h"
@@ -18,8 +19,11 @@
 #include <QDateTime>
 #include <QPointer>
 
+#include <qcoro/qcorosignal.h>
+
 #include <exception>
-#include <variant>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -99,37 +103,41 @@ QCoro::Task<> AddPlayAppFlow::addApp(AddPlayAppInput typed, std::shared_ptr<Work
         co_return;
     }
 
-    AppRecord* app = nullptr;
-    try {
-        app = m_context.insert(std::make_unique<AppRecord>(
+    // The first pull reads the listings before anything is recorded; the app, its listings and the log of both are
+    // saved at once. So the app shows nowhere before the sheet has added it, and a stop, a quit or a program killed
+    // during the pull leaves nothing half added behind. The token from the access check is reused.
+    const auto pull = std::make_shared<PlaySyncService>(m_context, client);
+    // Named, not a temporary in the co_await: g++ 12 has destroyed such a temporary's captures twice.
+    std::function<AppRecord*()> make = [this, input, packageName] {
+        return m_context.insert(std::make_unique<AppRecord>(
             packageName, packageName, input.nameOrPackage(), input.localeOrDefault(), std::nullopt, std::nullopt,
             Storefront::playStore, packageName, QDateTime::currentDateTimeUtc()));
+    };
+    AppRecord* app = co_await pull->syncNewApp(packageName, std::move(make));
+    if (!self)
+        co_return;
+    if (!app) {
+        diag::log(kAddPlayAppComponent,
+                  QStringLiteral("the add of %1 ended before its first pull had read the listings; nothing was kept")
+                      .arg(packageName));
+        co_return;
+    }
+    activitylog::add(m_context, ActivityType::sync, app->ascId(), tr("Added Google Play app %1").arg(app->name()),
+                     QString(), ActivitySeverity::info);
+    try {
         m_context.save();
     } catch (...) {
         setError(tr("Couldn't save: %1").arg(failuretext::of(std::current_exception(), tr("an unexpected error"))));
         co_return;
     }
-
-    // The token from the access check is reused; the pull reports in its own phase and log entry.
-    const auto pull = std::make_shared<PlaySyncService>(m_context, client);
-    co_await pull->sync(app);
-    if (!self)
-        co_return;
-    // A stop or a quit ended the pull before it read anything: the add never finished, and leaves nothing behind.
-    if (!app->isDeleted() && (QuitWindDown::isWindingDown(stop)
-                              || std::holds_alternative<PlaySyncService::Idle>(pull->phaseOf(app->ascId())))) {
-        m_context.remove(app);
-        try {
-            m_context.save();
-        } catch (const std::exception&) {
-            // Kept pending: the program's last save, an instant away, takes the removal and says so if it fails.
-        }
-        co_return;
-    }
-    activitylog::add(m_context, ActivityType::sync, app->ascId(), tr("Added Google Play app %1").arg(app->name()),
-                     QString(), ActivitySeverity::info);
-    activitylog::save(m_context, kAddPlayAppComponent);
-    if (!app->isDeleted())
+    diag::log(kAddPlayAppComponent, QStringLiteral("added %1 with %2 locales")
+                                        .arg(packageName)
+                                        .arg(app->localizations().size()));
+    // The store tells its watchers of the new app on the loop's next turn. Whoever hears `created` selects the app,
+    // which the app list must hold by then: the app is handed over once the store has told of it.
+    co_await qCoro(&m_context, &ModelContext::recordsChanged);
+    // A record outlives its deletion as long as its context does.
+    if (self && !app->isDeleted())
         emit created(app);
 }
 

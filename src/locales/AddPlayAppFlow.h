@@ -16,13 +16,14 @@ class QNetworkAccessManager;
 class WorkStop;
 
 // Registers a Google Play app by its package name: checks the name, refuses one already registered, proves
-// that the stored service account can open an edit on the package, creates the AppRecord, pulls its listings
-// once and logs the addition. Main thread only.
+// that the stored service account can open an edit on the package, pulls its listings once, and then creates the
+// AppRecord with them and logs the addition, all in one save: the app shows nowhere before it is added, and a
+// program that ends during the pull leaves nothing half added. Main thread only.
 //
 // Held by a std::shared_ptr: a running add keeps the flow alive to its end. An add whose stop is stopped (the sheet
 // cancelled, closed or gone) or that a quit cuts short ends as if it had never been asked for, at whatever stage: the
-// edits it opened are deleted, the app it recorded is removed again, nothing is logged and `created` never comes.
-// One add at a time; another asked for meanwhile is ignored.
+// edits it opened are deleted, nothing is recorded or logged and `created` never comes. One add at a time; another
+// asked for meanwhile is ignored.
 class AddPlayAppFlow : public QObject, public std::enable_shared_from_this<AddPlayAppFlow> {
     Q_OBJECT
     Q_DISABLE_COPY(AddPlayAppFlow)
@@ -44,7 +45,8 @@ public:
 
 signals:
     void changed();
-    // The new app, saved, pulled once and logged.
+    // The new app, saved, pulled once and logged; it comes once the store has told its watchers of the app, so that
+    // the app list holds it.
     void created(AppRecord* app);
 
 private:

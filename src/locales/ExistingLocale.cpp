@@ -14,7 +14,7 @@ bool isKeptRow(const AppRecord& app, const QString& locale)
         return false;
     const auto present = [](const std::optional<QString>& id) { return id && !id->isEmpty(); };
     return present(row->ascInfoLocalizationId()) || present(row->ascVersionLocalizationId())
-        || row->baselineSyncedAt().has_value();
+        || row->baselineSyncedAt().has_value() || row->pushSentAt().has_value() || row->awaitsPushCheck();
 }
 
 void unmarkCreated(Localization& row)

@@ -15,7 +15,9 @@ struct Translating {
     QString locale;
     bool operator==(const Translating&) const = default;
 };
-// Drafts wait for the user's review; `errors` holds, per locale, why its translation or its creation failed.
+// Drafts wait for the user's review; `errors` holds, per locale, why its translation or its creation failed. A
+// locale in `errors` without a draft is one whose creation went out and whose answer never came: the store may have
+// made it, so it is not offered for review; its row waits for a pull to tell (sync/PushCheck.h).
 template <typename Draft>
 using ReadyForReview = LocalizationResult<Draft>;
 // A creation run is under way; `locale` is the code being created now (for Google Play, the first code of the

@@ -9,12 +9,15 @@
 #include "model/records/ListingText.h"
 #include "model/records/Localization.h"
 #include "platform/http/Cancel.h"
+#include "platform/system/Log.h"
 #include "platform/system/QuitWindDown.h"
 #include "platform/system/WorkStop.h"
 #include "platform/text/Text.h"
 #include "sync/ActivityLog.h"
 #include "sync/FailureText.h"
+#include "sync/PushCheck.h"
 #include "sync/RunGate.h"
+#include "sync/push/PushReport.h"
 
 #include <QCoreApplication>
 
@@ -46,6 +49,34 @@ QString halfCreated(const QString& locale)
                                        "App Store Connect already holds the name of %1, sent before the stop; its "
                                        "other texts were not sent. Adding %1 again completes it.")
         .arg(locale);
+}
+
+// The locale's request went out and its answer never came: App Store Connect may have made it.
+QString notKnownWhetherMade(const AppRecord& app)
+{
+    return QCoreApplication::translate("LocaleCreationService",
+                                       "App Store Connect's answer never came, so whether it made this locale is not "
+                                       "known yet, and it is not sent again until that is known. %1")
+        .arg(pushcheck::nextStep(app));
+}
+
+// The App Store texts a creation sends of one resource (no addresses).
+QList<ListingField> createdFields(StoreResource resource)
+{
+    QList<ListingField> fields;
+    for (const StoreField& f : listingfield::storeFields(resource)) {
+        if (!listingfield::isUrl(f.field))
+            fields.append(f.field);
+    }
+    return fields;
+}
+
+std::array<QString, kListingFieldCount> rowTextsForCreation(const Localization& row)
+{
+    std::array<QString, kListingFieldCount> texts;
+    for (ListingField f : listingfield::allCases())
+        texts[size_t(f)] = row.text(f);
+    return texts;
 }
 
 // The first candidate that is not blank (spaces and tabs only), unchanged; "App" when none is.
@@ -171,6 +202,7 @@ QCoro::Task<> LocaleCreationService::create(QMap<QString, ListingDraft> drafts, 
     QStringList added;
     QMap<QString, QString> failures;
     QStringList notSent;  // refused because the program is quitting or the run was stopped: neither made nor failed
+    QStringList notKnown;  // sent, and its answer never came: made or not, a pull tells
     bool halfMade = false;  // a locale stopped between its two requests
     for (const QString& code : codes) {
         if (!notSent.isEmpty() || QuitWindDown::isWindingDown(stop)) {
@@ -188,7 +220,9 @@ QCoro::Task<> LocaleCreationService::create(QMap<QString, ListingDraft> drafts, 
             else
                 added.append(code);
         } catch (...) {
-            if (!http::isCancellation(std::current_exception())) {
+            if (pushreport::answerNeverCame(std::current_exception())) {
+                notKnown.append(code);
+            } else if (!http::isCancellation(std::current_exception())) {
                 failures.insert(code, failuretext::of(std::current_exception()));
             } else if (infoCreated) {
                 failures.insert(code, halfCreated(code));
@@ -198,17 +232,22 @@ QCoro::Task<> LocaleCreationService::create(QMap<QString, ListingDraft> drafts, 
             }
         }
     }
+    if (!notKnown.isEmpty() && !app->isDeleted())
+        recordNotKnown(*app, notKnown);
     activitylog::save(m_context, kLocaleCreationComponent);
     if (!added.isEmpty())
         recordEvent(*app, added, failures.keys());
 
-    if (failures.isEmpty() && notSent.isEmpty()) {
+    if (failures.isEmpty() && notSent.isEmpty() && notKnown.isEmpty()) {
         setPhase(Done{added.size()});
-    } else if (!added.isEmpty() || !notSent.isEmpty() || halfMade) {
-        // What is left goes back to the review: the failed drafts with why, the ones not sent as they were.
+    } else if (!added.isEmpty() || !notSent.isEmpty() || !notKnown.isEmpty() || halfMade) {
+        // What is left goes back to the review: the failed drafts with why, the ones not sent as they were. A locale
+        // whose answer never came is told without its draft: it is not offered to be sent again.
         ReadyForReview<ListingDraft> left = draftreview::leftToCreate(drafts, failures);
         for (const QString& code : std::as_const(notSent))
             left.drafts.insert(code, drafts.value(code));
+        for (const QString& code : std::as_const(notKnown))
+            left.errors.insert(code, app->isDeleted() ? appGone() : notKnownWhetherMade(*app));
         setPhase(left);
     } else {
         const QString why = failures.first();
@@ -231,40 +270,86 @@ QCoro::Task<std::optional<QString>> LocaleCreationService::createLocale(ASCClien
     sent.title = firstNonBlank({draft.title, app->name()});
     asc::Attributes infoAttributes = attributesOf(sent, StoreResource::ascAppInfoLocalization);
     infoAttributes.insert(QStringLiteral("name"), sent.title);
-    const LocalizationUpsertResult info
-        = co_await client.upsertAppInfoLocalization(app->ascId(), appInfoId, locale, infoAttributes);
-    infoCreated = true;
-    if (app->isDeleted())
-        co_return appGone();
     const asc::Attributes versionAttributes = attributesOf(sent, StoreResource::ascVersionLocalization);
-    const LocalizationUpsertResult version
-        = co_await client.upsertAppStoreVersionLocalization(versionId, locale, versionAttributes);
-    if (app->isDeleted())
-        co_return appGone();
 
-    // One row per locale: a row left by an earlier try whose save failed is the one that now follows the store;
-    // a row that appeared during the requests is the user's and stays as it is.
-    if (isKeptRow(*app, locale))
-        co_return localeAlreadyThere(locale);
+    // The row is on disk with what each request sends before the request goes out, as a push's change is
+    // (sync/PushCheck.h): a program killed before the answer leaves the locale to be settled by the next start's
+    // pull. One row per locale: a row left by an earlier try whose save failed is the one taken up.
     const QDateTime now = QDateTime::currentDateTimeUtc();
     Localization* record = app->localization(locale);
-    if (!record) {
+    const bool madeHere = !record;
+    if (madeHere) {
         record = m_context.insert(std::make_unique<Localization>(locale, QString(), QString(), QString(), QString(),
                                                                  QString(), QString(), std::nullopt, std::nullopt,
                                                                  now));
         record->setApp(app);
     }
+    // Until App Store Connect answers, it holds none of these texts.
+    for (StoreResource resource : {StoreResource::ascAppInfoLocalization, StoreResource::ascVersionLocalization}) {
+        writeTexts(*record, resource, sent, std::optional<ASCAppInfoLocalization>());
+        for (ListingField f : createdFields(resource))
+            record->setBaseline(f, QString());
+    }
+    record->setUpdatedAt(now);
+    const auto sending = [&](StoreResource resource) {
+        pushcheck::noteSending(*record, createdFields(resource), rowTextsForCreation(*record),
+                               QDateTime::currentDateTimeUtc());
+        m_context.save();
+    };
+    // The outcome of a request that failed: one whose answer never came leaves the row marked as not confirmed for
+    // a pull to settle; any other leaves nothing here, as a locale that returns to the review (App Store Connect
+    // may hold its name, which a new try adopts).
+    const auto unsent = [&] {
+        if (record->isDeleted())
+            return;
+        if (pushreport::answerNeverCame(std::current_exception())) {
+            pushcheck::markUnconfirmed(*record);
+        } else if (madeHere) {
+            m_context.remove(record);
+        } else {
+            pushcheck::clearSending(*record);
+            unmarkCreated(*record);
+        }
+        activitylog::save(m_context, kLocaleCreationComponent);
+    };
+
+    LocalizationUpsertResult info;
+    try {
+        sending(StoreResource::ascAppInfoLocalization);
+        info = co_await client.upsertAppInfoLocalization(app->ascId(), appInfoId, locale, infoAttributes);
+    } catch (...) {
+        unsent();
+        throw;
+    }
+    infoCreated = true;
+    if (app->isDeleted())
+        co_return appGone();
     record->setAscInfoLocalizationId(info.id);
-    record->setAscVersionLocalizationId(version.id);
     writeTexts(*record, StoreResource::ascAppInfoLocalization, sent, info.existingAppInfoLocalization);
+    for (ListingField f : createdFields(StoreResource::ascAppInfoLocalization))
+        record->setBaseline(f, record->text(f));
+
+    LocalizationUpsertResult version;
+    try {
+        sending(StoreResource::ascVersionLocalization);
+        version = co_await client.upsertAppStoreVersionLocalization(versionId, locale, versionAttributes);
+    } catch (...) {
+        unsent();
+        throw;
+    }
+    if (app->isDeleted())
+        co_return appGone();
+
+    record->setAscVersionLocalizationId(version.id);
     writeTexts(*record, StoreResource::ascVersionLocalization, sent, version.existingVersionLocalization);
     record->markSynced();
+    pushcheck::clearSending(*record);
     // No address went to the store: an address the row holds stays to be pushed.
     for (ListingField f : listingfield::allCases()) {
         if (listingfield::isUrl(f) && f != ListingField::videoUrl)
             record->setBaseline(f, QString());
     }
-    record->setUpdatedAt(now);
+    record->setUpdatedAt(QDateTime::currentDateTimeUtc());
     try {
         m_context.save();
     } catch (...) {
@@ -274,6 +359,18 @@ QCoro::Task<std::optional<QString>> LocaleCreationService::createLocale(ASCClien
         throw;
     }
     co_return std::nullopt;
+}
+
+void LocaleCreationService::recordNotKnown(const AppRecord& app, const QStringList& locales)
+{
+    const QString codes = text::joinCodes(locales);
+    diag::log(kLocaleCreationComponent,
+              QStringLiteral("the answer to the creation of %1 of app %2 never came; marked not confirmed")
+                  .arg(codes, app.ascId()));
+    activitylog::add(m_context, ActivityType::localeCreate, app.ascId(), tr("Creation of %1 not confirmed").arg(codes),
+                     tr("App Store Connect's answer never came, so whether it made them is not known yet. %1")
+                         .arg(pushcheck::nextStep(app)),
+                     ActivitySeverity::warning);
 }
 
 void LocaleCreationService::recordEvent(const AppRecord& app, const QStringList& added, const QStringList& failed)

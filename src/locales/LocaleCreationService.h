@@ -82,6 +82,8 @@ private:
                                                      AppRecord* app, QString appInfoId, QString versionId,
                                                      bool& infoCreated);
     void recordEvent(const AppRecord& app, const QStringList& added, const QStringList& failed);
+    // Locales whose request went out and whose answer never came; saves nothing.
+    void recordNotKnown(const AppRecord& app, const QStringList& locales);
 
     ASCClient m_client;
 };

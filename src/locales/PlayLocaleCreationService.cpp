@@ -8,11 +8,14 @@
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 #include "platform/http/Cancel.h"
+#include "platform/system/Log.h"
 #include "platform/system/WorkStop.h"
 #include "platform/text/Text.h"
 #include "sync/ActivityLog.h"
 #include "sync/FailureText.h"
+#include "sync/PushCheck.h"
 #include "sync/RunGate.h"
+#include "sync/push/PushReport.h"
 
 #include <QCoreApplication>
 
@@ -39,6 +42,23 @@ QString gainedMeanwhile(const QString& language)
                "This app gained %1 while the edit ran; Google Play now holds the draft, and the texts here were "
                "left as they are.")
         .arg(language);
+}
+
+// The commit went out and its answer never came: Google Play may have published the language.
+QString notKnownWhetherPublished(const AppRecord& app)
+{
+    return QCoreApplication::translate("PlayLocaleCreationService",
+                                       "Google Play's answer to the commit never came, so whether it published this "
+                                       "language is not known yet, and it is not sent again until that is known. %1")
+        .arg(pushcheck::nextStep(app));
+}
+
+QList<ListingField> playCreatedFields()
+{
+    QList<ListingField> fields;
+    for (const StoreField& f : listingfield::storeFields(StoreResource::playListing))
+        fields.append(f.field);
+    return fields;
 }
 
 bool isPlayApp(const AppRecord& app)
@@ -129,16 +149,73 @@ QCoro::Task<> PlayLocaleCreationService::create(QMap<QString, PlayListingDraft> 
         const PlayListingDraft& draft = drafts[code];
         listings.append({code, draft.title, draft.shortDescription, draft.fullDescription, draft.videoUrl});
     }
+    // Every language of the edit is on disk, with the texts Google Play echoed for it, before the commit goes out, as
+    // a push's change is (sync/PushCheck.h): a program killed before the answer leaves the languages to be settled by
+    // the next start's pull. A store that cannot be written to sends no commit, and the edit is deleted.
+    QList<Localization*> noted;
+    QList<Localization*> made;
+    const auto committing = [&](const QList<PlayListing>& echoes) {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        for (const PlayListing& echo : echoes) {
+            if (app->isDeleted() || isKeptRow(*app, echo.language))
+                continue;
+            Localization* row = app->localization(echo.language);
+            if (!row) {
+                row = m_context.insert(std::make_unique<Localization>(echo.language, QString(), QString(), QString(),
+                                                                      QString(), QString(), QString(), std::nullopt,
+                                                                      std::nullopt, now));
+                row->setApp(app);
+                made.append(row);
+            }
+            std::array<QString, kListingFieldCount> texts;
+            for (ListingField f : playCreatedFields()) {
+                texts[size_t(f)] = *echo.text(f);
+                row->setText(f, *echo.text(f));
+                row->setBaseline(f, QString());
+            }
+            row->setUpdatedAt(now);
+            pushcheck::noteSending(*row, playCreatedFields(), texts, now);
+            noted.append(row);
+        }
+        m_context.save();
+    };
     QList<PlayListing> echoed;
     PlayClient client = m_client.withStop(stop);
     try {
-        echoed = co_await client.pushListings(*app->packageName(), listings);
+        echoed = co_await client.pushListings(*app->packageName(), listings, committing);
     } catch (...) {
-        // Ended by a quit or a stop: the edit was deleted and nothing was created; the drafts go back to the review.
-        if (http::isCancellation(std::current_exception()))
+        const std::exception_ptr failure = std::current_exception();
+        const bool lost = pushreport::answerNeverCame(failure);
+        QStringList notKnown;
+        for (Localization* row : std::as_const(noted)) {
+            if (row->isDeleted())
+                continue;
+            if (lost) {
+                pushcheck::markUnconfirmed(*row);
+                notKnown.append(row->locale());
+            } else if (made.contains(row)) {
+                // Nothing of the edit was published: the language is as it was before the run, not here at all.
+                m_context.remove(row);
+            } else {
+                pushcheck::clearSending(*row);
+            }
+        }
+        if (!notKnown.isEmpty())
+            recordNotKnown(*app, notKnown);
+        activitylog::save(m_context, kPlayLocaleCreationComponent);
+        if (!notKnown.isEmpty()) {
+            // Told without their drafts: they are not offered to be sent again.
+            ReadyForReview<PlayListingDraft> left = draftreview::leftToCreate(drafts, failures);
+            for (const QString& code : std::as_const(notKnown))
+                left.errors.insert(code, notKnownWhetherPublished(*app));
+            setPhase(left);
+        } else if (http::isCancellation(failure)) {
+            // Ended by a quit or a stop: the edit was deleted and nothing was created; the drafts go back to the
+            // review.
             setPhase(ReadyForReview<PlayListingDraft>{drafts, {}, false});
-        else
-            setPhase(Error{failuretext::of(std::current_exception(), tr("Locale creation failed"))});
+        } else {
+            setPhase(Error{failuretext::of(failure, tr("Locale creation failed"))});
+        }
         co_return;
     }
 
@@ -151,7 +228,8 @@ QCoro::Task<> PlayLocaleCreationService::create(QMap<QString, PlayListingDraft> 
         // Decided before any row is written, so a row written here is never taken for one the user had.
         QList<const PlayListing*> taken;
         for (const PlayListing& listing : echoed) {
-            if (isKeptRow(*app, listing.language))
+            // A row this run noted before its commit is its own, not one the app gained meanwhile.
+            if (isKeptRow(*app, listing.language) && !noted.contains(app->localization(listing.language)))
                 failures.insert(listing.language, gainedMeanwhile(listing.language));
             else
                 taken.append(&listing);
@@ -193,6 +271,19 @@ void PlayLocaleCreationService::recordEvent(const AppRecord& app, const QStringL
     activitylog::save(m_context, kPlayLocaleCreationComponent);
 }
 
+void PlayLocaleCreationService::recordNotKnown(const AppRecord& app, const QStringList& languages)
+{
+    const QString codes = text::joinCodes(languages);
+    diag::log(kPlayLocaleCreationComponent,
+              QStringLiteral("the answer to the commit adding %1 to app %2 never came; marked not confirmed")
+                  .arg(codes, app.ascId()));
+    activitylog::add(m_context, ActivityType::localeCreate, app.ascId(), tr("Creation of %1 not confirmed").arg(codes),
+                     tr("Google Play's answer to the commit never came, so whether it published them is not known "
+                        "yet. %1")
+                         .arg(pushcheck::nextStep(app)),
+                     ActivitySeverity::warning);
+}
+
 Localization* PlayLocaleCreationService::applyListing(const PlayListing& listing, AppRecord& app)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -206,6 +297,7 @@ Localization* PlayLocaleCreationService::applyListing(const PlayListing& listing
     for (const StoreField& f : listingfield::storeFields(StoreResource::playListing))
         record->setText(f.field, *listing.text(f.field));
     record->markSynced();
+    pushcheck::clearSending(*record);
     record->setUpdatedAt(now);
     return record;
 }

@@ -74,6 +74,8 @@ private:
     // The app's row of the listing's language, made when missing, with Google Play's texts marked synced.
     Localization* applyListing(const PlayListing& listing, AppRecord& app);
     void recordEvent(const AppRecord& app, const QStringList& added, const QStringList& failed);
+    // Languages whose commit went out and whose answer never came; saves nothing.
+    void recordNotKnown(const AppRecord& app, const QStringList& languages);
 
     PlayClient m_client;
 };

@@ -42,6 +42,7 @@ struct CheckState {
     bool checking = false;
     bool notYet = false;             // the last pull found a change the store had not taken yet
     std::optional<QString> failure;  // why the last check could not pull
+    QPointer<QTimer> later;          // the later check asked for, owned by the service that is to pull
 };
 
 // Kept by the model context the apps belong to, and gone with it; found by its name.
@@ -94,9 +95,6 @@ template <typename Phase> std::optional<QString> failureOf(const Phase& phase)
         return error->text;
     return std::nullopt;
 }
-
-void scheduleRecheck(AppRecord* app, const std::shared_ptr<SyncService>& sync,
-                     const std::shared_ptr<PlaySyncService>& play);
 
 } // namespace
 
@@ -304,8 +302,7 @@ QCoro::Task<> check(AppRecord* app, std::shared_ptr<SyncService> sync, std::shar
         stateOf(*app).failure = failure;
         co_return;
     }
-    if (stateOf(*app).notYet)
-        scheduleRecheck(app, sync, play);
+    checkLater(app, sync, play);
 }
 
 bool isChecking(const AppRecord* app)
@@ -331,14 +328,14 @@ QString nextStep(const AppRecord& app)
     return CheckText::tr("Quorvix pulls the app to find out.");
 }
 
-namespace {
-
-void scheduleRecheck(AppRecord* app, const std::shared_ptr<SyncService>& sync,
-                     const std::shared_ptr<PlaySyncService>& play)
+void checkLater(AppRecord* app, const std::shared_ptr<SyncService>& sync, const std::shared_ptr<PlaySyncService>& play)
 {
+    if (!app || app->isDeleted() || !stateOf(*app).notYet)
+        return;
     QObject* owner = app->storefront() == Storefront::playStore ? static_cast<QObject*>(play.get())
                                                                  : static_cast<QObject*>(sync.get());
-    if (!owner)
+    // Asked for already, by this pull's check or an earlier pull: that one settles whatever is left then.
+    if (!owner || (stateOf(*app).later && stateOf(*app).later->isActive()))
         return;
     // Once every marked locale's change has been out long enough that the pull can settle it.
     QDateTime settles = QDateTime::currentDateTimeUtc();
@@ -353,13 +350,16 @@ void scheduleRecheck(AppRecord* app, const std::shared_ptr<SyncService>& sync,
     const std::weak_ptr<SyncService> weakSync = sync;
     const std::weak_ptr<PlaySyncService> weakPlay = play;
     // Owned by the service that pulled: a program or a window that has let it go asks nothing more of it. The app's
-    // record outlives every service of its context. Two checks that both found the change not taken yet each ask
-    // again; the second finds the first running, or nothing left to settle.
-    QTimer::singleShot(std::chrono::milliseconds(std::max<qint64>(wait, 0) + 1000), owner,
-                       [app, weakSync, weakPlay] { check(app, weakSync.lock(), weakPlay.lock()); });
+    // record outlives every service of its context.
+    auto* timer = new QTimer(owner);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, owner, [timer, app, weakSync, weakPlay] {
+        timer->deleteLater();
+        check(app, weakSync.lock(), weakPlay.lock());
+    });
+    timer->start(std::chrono::milliseconds(std::max<qint64>(wait, 0) + 1000));
+    stateOf(*app).later = timer;
 }
-
-} // namespace
 
 } // namespace pushcheck
 

@@ -96,6 +96,10 @@ void settle(ModelContext& context, AppRecord& app, const QDateTime& readFrom);
 // the marks and is kept as the app's check failure. When the pull found a change the store had not taken yet, the
 // app is pulled again once kSettleAfter has passed since it went out, while the service lives.
 QCoro::Task<> check(AppRecord* app, std::shared_ptr<SyncService> sync, std::shared_ptr<PlaySyncService> play);
+// For every pull that has settled the app's marks, whoever asked for it (a check, a refresh, a full pull): when it
+// found a change the store had not taken yet, the app is checked again once kSettleAfter has passed since that change
+// went out, through the service that pulled it, while that service lives. One such later check per app at a time.
+void checkLater(AppRecord* app, const std::shared_ptr<SyncService>& sync, const std::shared_ptr<PlaySyncService>& play);
 // A check of the app runs now, by any caller.
 bool isChecking(const AppRecord* app);
 // Why the app's last check could not pull it, until a pull of it settles its marks.

@@ -19,13 +19,16 @@
 #include "platform/prefs/PrefKeys.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/system/Paths.h"
+#include "platform/system/WorkStop.h"
 #include "previews/views/PreviewsHeader.h"
 #include "research/views/DiscoverSection.h"
 #include "research/views/ResearchView.h"
 #include "support/Click.h"
+#include "support/FakeAppStoreConnect.h"
 #include "support/NetworkIdle.h"
 #include "support/Wait.h"
 #include "support/WindowWalk.h"
+#include "ui/content/SheetWork.h"
 #include "ui/widgets/Banner.h"
 #include "workspace/views/WorkspaceFrameController.h"
 #include "workspace/views/WorkspaceFrameView.h"
@@ -312,6 +315,23 @@ public:
 
     AppRecord* atlas() { return appStoreApp(); }
 
+    // The store's answer to the change the sheet's run sent has come: nothing of it is on its way.
+    static bool answered(QDialog& sheet)
+    {
+        const SheetWork* work = SheetWork::of(&sheet);
+        return work && work->stop() && work->stop()->sendingNow().isEmpty();
+    }
+
+    // "Ask again later" in six seconds, as App Store Connect and Google Play say it.
+    static fake::Reply askAgainLater()
+    {
+        fake::Reply reply = fake::FakeAppStoreConnect::errorReply(
+            429, QStringLiteral("RATE_LIMIT_EXCEEDED"), QStringLiteral("The request rate limit has been reached."),
+            QStringLiteral("Please wait and try again."));
+        reply.withHeader("Retry-After", "6");
+        return reply;
+    }
+
     // The summaries of the events of this kind the store holds.
     QStringList logged(ActivityType type)
     {
@@ -375,6 +395,16 @@ const Stage kStages[] = {
          EXPECT_EQ(t.atlas()->localization(QStringLiteral("fr-FR")), nullptr);
          EXPECT_EQ(t.asc.requests("POST", QStringLiteral("^/v1/appStoreVersionLocalizations$")).size(), 0);
      }},
+    // The first creation asked to be sent again later: Cancel during the wait sends it never, and nothing was made.
+    {"addLocale_resendWaits", "cancelButton",
+     [](CancelEverySheetTest& t) -> QDialog* {
+         t.asc.answerNth(1, "POST", QStringLiteral("^/v1/appInfoLocalizations$"),
+                         CancelEverySheetTest::askAgainLater());
+         QDialog* sheet = t.addWithoutTranslation(QStringLiteral("fr-FR"));
+         return sheet && waitUntil([&] {
+             return t.asc.requests("POST").size() == 1 && CancelEverySheetTest::answered(*sheet);
+         }) ? sheet : nullptr;
+     }},
     // Add Play locales: an update inside the edit, then its commit.
     {"addPlayLocale_updateWaits", "cancelButton",
      [](CancelEverySheetTest& t) -> QDialog* {
@@ -404,6 +434,21 @@ const Stage kStages[] = {
          const Localization* french = t.playApp()->localization(QStringLiteral("fr-FR"));
          ASSERT_TRUE(french);
          EXPECT_FALSE(french->isDirty());
+     }},
+    {"addPlayLocale_commitResendWaits", "cancelButton",
+     [](CancelEverySheetTest& t) -> QDialog* {
+         QDialog* sheet = t.reviewPlayFrench();
+         if (!sheet)
+             return nullptr;
+         t.google.answerNth(3, CancelEverySheetTest::askAgainLater());  // the commit
+         const qsizetype before = t.google.apiRequests().size();
+         return testsupport::click(CancelEverySheetTest::button(*sheet, "primaryButton"))
+                        && waitUntil([&] {
+                               return t.google.apiRequests().size() == before + 3
+                                   && CancelEverySheetTest::answered(*sheet);
+                           })
+                    ? sheet
+                    : nullptr;
      }},
     // Create a new App Store version: its one request.
     {"createVersion_requestWaits", "cancelButton",

@@ -337,6 +337,13 @@ TEST_F(AddLocaleStateTest, AStoppedCreationSaysWhatItHadMade)
     EXPECT_EQ(Text::stoppedCreation(store, sent, half),
               "Already created in App Store Connect when Cancel came, and kept here: de-DE.\n"
               "fr-FR: only its name was sent");
+    // fr-FR went out and its answer never came: it is not told as made, and its line says what is not known.
+    Phase unknown = ready({}, {});
+    unknown.notKnown.insert(QStringLiteral("fr-FR"), QStringLiteral("whether it was made is not known yet"));
+    EXPECT_EQ(Text::stoppedCreation(store, sent, unknown),
+              "Already created in App Store Connect when Cancel came, and kept here: de-DE.\n"
+              "fr-FR: whether it was made is not known yet");
+    EXPECT_EQ(Text::status(store, {}, unknown), "fr-FR: whether it was made is not known yet");
     // Nothing made: nothing to say, and the sheet closes.
     EXPECT_EQ(Text::stoppedCreation(store, sent, ready({{"de-DE", {"A"}}, {"fr-FR", {"B"}}})), QString());
     Phase refused;

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -122,6 +123,54 @@ TEST_F(AddPlayAppFlowTest, AStoppedAddAddsNothingAtAnyStage)
         EXPECT_EQ(ctx().fetch<AppRecord>().size(), 0);
         EXPECT_EQ(ctx().fetch<Localization>().size(), 0);
         EXPECT_EQ(summaries(), QStringList());
+        flow = std::make_shared<AddPlayAppFlow>(ctx(), &network);
+    }
+}
+
+// The first pull reads the listings before the app is recorded anywhere: while it waits no app is in the store, the
+// file or the sidebar, so a program killed then leaves nothing half added; once it has read them, the app, its
+// listings and both log entries reach the file together, a pull that Google refused included.
+TEST_F(AddPlayAppFlowTest, TheAppIsRecordedOnlyOnceItsFirstPullHasRead)
+{
+    struct FirstPull {
+        const char* name;
+        std::optional<fake::Reply> read;  // the pull's read of the listings, when not answered as Google would
+        qsizetype locales;
+        QStringList logged;
+    };
+    const FirstPull pulls[] = {
+        {"read", std::nullopt, 2, {"Synced 2 Google Play listings", "Added Google Play app com.example.recipes"}},
+        {"refused", fake::Reply::json(403, R"({"error":{"code":403,"message":"No access."}})"), 0,
+         {"Google Play sync failed", "Added Google Play app com.example.recipes"}},
+    };
+    for (const FirstPull& pull : pulls) {
+        SCOPED_TRACE(pull.name);
+        const qsizetype before = google.apiRequests().size();
+        if (pull.read)
+            google.answerNth(5, *pull.read);
+        // The access check opens an edit, reads it and deletes it (1 to 3); the first pull opens another and reads it.
+        qsizetype appsWhileReading = -1;
+        qint64 storedWhileReading = -1;
+        const QMetaObject::Connection watch = QObject::connect(
+            &google.server(), &fake::FakeHttpServer::requestReceived, flow.get(), [&](const fake::RecordedRequest&) {
+                if (google.apiRequests().size() == before + 5) {
+                    appsWhileReading = ctx().fetch<AppRecord>().size();
+                    storedWhileReading = storedRows(QStringLiteral("AppRecord"));
+                }
+            });
+        add({kPackage, {}, {}});
+        QObject::disconnect(watch);
+        EXPECT_EQ(appsWhileReading, 0);
+        EXPECT_EQ(storedWhileReading, 0);
+        reopen();
+        const QList<AppRecord*> apps = ctx().fetch<AppRecord>();
+        ASSERT_EQ(apps.size(), 1);
+        EXPECT_EQ(apps.first()->localizations().size(), pull.locales);
+        EXPECT_EQ(summaries(), pull.logged);
+        ctx().remove(apps.first());
+        for (ActivityEvent* event : ctx().fetch<ActivityEvent>())
+            ctx().remove(event);
+        ctx().save();
         flow = std::make_shared<AddPlayAppFlow>(ctx(), &network);
     }
 }

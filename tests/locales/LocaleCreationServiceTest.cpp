@@ -1,11 +1,18 @@
 #include "locales/LocaleCreationFixture.h"
 #include "locales/LocaleCreationService.h"
 #include "model/records/ActivityEvent.h"
+#include "model/store/Database.h"
 #include "platform/system/QuitWindDown.h"
 #include "platform/system/WorkStop.h"
+#include "sync/PushCheck.h"
+#include "sync/pull/SyncService.h"
 #include "support/asc/AscResourceStore.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTimer>
 
 #include <chrono>
 #include <memory>
@@ -13,6 +20,7 @@
 namespace {
 
 using namespace localestest;
+using namespace std::chrono_literals;
 using fake::AscResource;
 using fake::FakeAppStoreConnect;
 
@@ -57,6 +65,22 @@ protected:
     const localecreation::ReadyForReview<ListingDraft>& review() const
     {
         return std::get<localecreation::ReadyForReview<ListingDraft>>(service->phase());
+    }
+
+    // The texts the file holds as sent for the locale's change under way, by name ("title,subtitle"); "nothing"
+    // without one, "no row" without the locale.
+    QString sentOnDisk(const QString& locale)
+    {
+        Statement& row = container().database().statement(
+            QStringLiteral("SELECT pushSentTexts FROM Localization WHERE locale = ?"));
+        row.bind(1, locale);
+        QString shown = QStringLiteral("no row");
+        if (row.step()) {
+            shown = row.isNull(0) ? QStringLiteral("nothing")
+                                  : QJsonDocument::fromJson(row.text(0).toUtf8()).object().keys().join(u',');
+        }
+        row.reset();
+        return shown;
     }
 
     static ListingDraft draft(const QString& title, const QString& keywords = {})
@@ -337,6 +361,92 @@ TEST_F(LocaleCreationServiceTest, ABlankTitleBecomesTheNameAndAnExistingLocaliza
     EXPECT_EQ(asc.requests("PATCH").size(), 0);
 }
 
+// A request of a creation that went out and got no answer may have made the locale: its row stays, not confirmed and
+// not offered to be sent again, the run says so and logs it, and the next pull settles it by what App Store Connect
+// holds, as it settles a push. The answer is lost as the client gives up on a slow one, or as whoever stopped the run
+// stops waiting for it.
+TEST_F(LocaleCreationServiceTest, ACreationWhoseAnswerNeverCameWaitsForThePullThatTells)
+{
+    struct LostAnswer {
+        const char* how;
+        const char* lostAt;   // the request whose answer is lost
+        bool madeByStore;     // App Store Connect made what it asked for all the same
+        const char* settled;  // what the pull then logs
+    };
+    const LostAnswer cases[] = {
+        {"the client gives up", "^/v1/appInfoLocalizations$", true, "App Store Connect had taken the push of fr-FR"},
+        {"the stop will not wait", "^/v1/appStoreVersionLocalizations$", false,
+         "App Store Connect had not taken the push of fr-FR"},
+    };
+    for (const LostAnswer& c : cases) {
+        SCOPED_TRACE(c.how);
+        if (Localization* left = app->localization(QStringLiteral("fr-FR")))
+            ctx().remove(left);
+        ctx().save();
+        asc.clearRequests();
+        ASCClient client = ascClient();
+        const auto stop = std::make_shared<WorkStop>();
+        if (c.madeByStore) {
+            // Answered a second late, to a client that gives up after 300 ms.
+            client.setHttpLimits({300ms, http::kApiAnswerLimit});
+            asc.server().setLatency(1s);
+        } else {
+            asc.answerNth(1, "POST", QString::fromLatin1(c.lostAt), fake::Reply::hangs());
+            QObject::connect(&asc.server(), &fake::FakeHttpServer::requestReceived, stop.get(),
+                             [&](const fake::RecordedRequest& request) {
+                                 if (!QRegularExpression(QString::fromLatin1(c.lostAt)).match(request.path).hasMatch())
+                                     return;
+                                 // Asked once more a while later, as a person would: the client hears that the
+                                 // request went out from the network's own thread.
+                                 stop->stop();
+                                 QTimer::singleShot(300ms, stop.get(), [stop] { stop->stopWaiting(); });
+                             });
+        }
+        const auto impatient = std::make_shared<LocaleCreationService>(ctx(), client, ai);
+        run(impatient->create({{QStringLiteral("fr-FR"), draft(QStringLiteral("Atlas FR"), "carte")}}, app, stop));
+        asc.server().setLatency(0ms);
+
+        const auto& left = std::get<localecreation::ReadyForReview<ListingDraft>>(impatient->phase());
+        EXPECT_TRUE(left.drafts.isEmpty());
+        EXPECT_TRUE(left.errors.value(QStringLiteral("fr-FR")).contains(QStringLiteral("is not known yet")))
+            << left.errors.value(QStringLiteral("fr-FR")).toStdString();
+        Localization* french = app->localization(QStringLiteral("fr-FR"));
+        ASSERT_TRUE(french);
+        EXPECT_TRUE(french->awaitsPushCheck());
+        EXPECT_FALSE(french->isUnpushed());
+        EXPECT_EQ(french->keywords(), QStringLiteral("carte"));
+        EXPECT_EQ(asc.requests(QByteArrayLiteral("POST"), QString::fromLatin1(c.lostAt)).size(), 1);
+        EXPECT_EQ(asc.requests().last().path, QString::fromLatin1(c.lostAt).mid(1).chopped(1));
+        QStringList logged;
+        for (const ActivityEvent* e : ctx().fetch<ActivityEvent>({}, {ascending("timestamp")}))
+            logged << e->summary() + QStringLiteral(" | ") + e->severityRaw();
+        EXPECT_TRUE(logged.contains(QStringLiteral("Creation of fr-FR not confirmed | warning")))
+            << logged.join(u'\n').toStdString();
+        // Offered again it is refused, unsent, until a pull has told.
+        run(service->create({{QStringLiteral("fr-FR"), draft(QStringLiteral("Atlas FR"))}}, app));
+        EXPECT_EQ(asc.requests(QByteArrayLiteral("POST")).size(), c.madeByStore ? 1 : 2);
+
+        // The pull made once the store has had its time.
+        const QDateTime sentAt = QDateTime::currentDateTimeUtc().addSecs(
+            -std::chrono::duration_cast<std::chrono::seconds>(pushcheck::kSettleAfter).count() - 1);
+        french->setPushSentAt(sentAt);
+        french->setUnconfirmedPushAt(sentAt);
+        const auto sync = std::make_shared<SyncService>(ctx(), std::make_unique<ASCClient>(ascClient()), &network);
+        run(sync->refreshApp(app));
+        EXPECT_FALSE(french->awaitsPushCheck());
+        EXPECT_EQ(french->ascInfoLocalizationId().has_value(), true);
+        // What the store does not hold of it is unpushed now, to be completed by a push.
+        EXPECT_TRUE(french->isUnpushed());
+        EXPECT_TRUE(french->isKeywordsDirty());
+        QStringList pulled;
+        for (const ActivityEvent* e : ctx().fetch<ActivityEvent>({}, {ascending("timestamp")}))
+            pulled << e->summary();
+        EXPECT_TRUE(pulled.contains(QString::fromLatin1(c.settled))) << pulled.join(u'\n').toStdString();
+        for (ActivityEvent* e : ctx().fetch<ActivityEvent>())
+            ctx().remove(e);
+    }
+}
+
 TEST_F(LocaleCreationServiceTest, ARetryAfterAFailedSaveKeepsOneRowForTheLocale)
 {
     exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON Localization BEGIN SELECT RAISE(ABORT, 'disk "
@@ -345,9 +455,11 @@ TEST_F(LocaleCreationServiceTest, ARetryAfterAFailedSaveKeepsOneRowForTheLocale)
     run(service->create(drafts, app));
     EXPECT_TRUE(phases.last().startsWith(QStringLiteral("error: fr-FR: "))) << phases.last().toStdString();
     EXPECT_TRUE(ctx().fetch<ActivityEvent>().isEmpty());
+    // The locale goes on disk as under way before anything is sent: a store that refuses it sends nothing.
+    EXPECT_EQ(asc.requests("POST").size(), 0);
 
     exec(QStringLiteral("DROP TRIGGER refuse"));
-    run(service->create(drafts, app));  // App Store Connect has the locale now: it is adopted
+    run(service->create(drafts, app));
     EXPECT_EQ(phases.last(), QStringLiteral("done(1)"));
     reopen();
     EXPECT_EQ(storedRows(QStringLiteral("Localization")), 2);
@@ -359,43 +471,47 @@ TEST_F(LocaleCreationServiceTest, ARetryAfterAFailedSaveKeepsOneRowForTheLocale)
 TEST_F(LocaleCreationServiceTest, ALocaleTheAppGainedMeanwhileKeepsTheUsersTextAndIsRefusedByName)
 {
     // A pull brought fr-FR in after the drafts were made, and the user has typed into it since.
-    const auto pulled = [this](const QString& code) {
-        Localization* loc = insertLocale(app, code, QStringLiteral("Atlas store"), QStringLiteral("store,words"),
-                                         QStringLiteral("ver-") + code, QStringLiteral("info-") + code);
-        loc->markSynced();
-        loc->setTitle(QStringLiteral("Mon titre"));
-        ctx().save();
-    };
-    pulled(QStringLiteral("fr-FR"));
-    // ...and it-IT arrives while the request creating it waits.
+    Localization* pulled = insertLocale(app, QStringLiteral("fr-FR"), QStringLiteral("Atlas store"),
+                                        QStringLiteral("store,words"), QStringLiteral("ver-fr-FR"),
+                                        QStringLiteral("info-fr-FR"));
+    pulled->markSynced();
+    pulled->setTitle(QStringLiteral("Mon titre"));
+    ctx().save();
+    // While the request creating nl-NL waits, the file already holds its row as the creation's own: a row that
+    // shows up there is this run's, never one to be taken for the user's.
+    QStringList onDiskWhenSent;
     QObject::connect(&asc.server(), &fake::FakeHttpServer::requestReceived, service.get(),
                      [&](const fake::RecordedRequest& request) {
-                         if (request.body.contains("\"it-IT\"") && !app->localization(QStringLiteral("it-IT")))
-                             pulled(QStringLiteral("it-IT"));
+                         if (request.method == "POST" && request.body.contains("\"nl-NL\""))
+                             onDiskWhenSent << sentOnDisk(QStringLiteral("nl-NL"));
                      });
     const QMap<QString, ListingDraft> drafts{{QStringLiteral("de-DE"), draft(QStringLiteral("Atlas DE"))},
                                              {QStringLiteral("fr-FR"), draft(QStringLiteral("Atlas FR"), "carte")},
-                                             {QStringLiteral("it-IT"), draft(QStringLiteral("Atlas IT"), "mappa")}};
+                                             {QStringLiteral("nl-NL"), draft(QStringLiteral("Atlas NL"), "kaart")}};
     run(service->create(drafts, app));
 
-    for (const QString& code : {QStringLiteral("fr-FR"), QStringLiteral("it-IT")}) {
-        SCOPED_TRACE(code.toStdString());
-        const Localization* kept = app->localization(code);
-        ASSERT_TRUE(kept);
-        EXPECT_EQ(kept->title(), QStringLiteral("Mon titre"));
-        EXPECT_EQ(kept->baseline(ListingField::title), QStringLiteral("Atlas store"));
-        EXPECT_EQ(kept->keywords(), QStringLiteral("store,words"));
-        EXPECT_TRUE(kept->isTitleDirty());
-        EXPECT_EQ(kept->ascInfoLocalizationId(), QStringLiteral("info-") + code);
-        EXPECT_TRUE(review().errors.value(code).contains(code)) << review().errors.value(code).toStdString();
-    }
+    const Localization* kept = app->localization(QStringLiteral("fr-FR"));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->title(), QStringLiteral("Mon titre"));
+    EXPECT_EQ(kept->baseline(ListingField::title), QStringLiteral("Atlas store"));
+    EXPECT_EQ(kept->keywords(), QStringLiteral("store,words"));
+    EXPECT_TRUE(kept->isTitleDirty());
+    EXPECT_EQ(kept->ascInfoLocalizationId(), QStringLiteral("info-fr-FR"));
+    EXPECT_TRUE(review().errors.value(QStringLiteral("fr-FR")).contains(QStringLiteral("fr-FR")));
     EXPECT_EQ(app->localization(QStringLiteral("de-DE"))->title(), QStringLiteral("Atlas DE"));
-    EXPECT_EQ(review().drafts.keys(), (QStringList{QStringLiteral("fr-FR"), QStringLiteral("it-IT")}));
+    EXPECT_EQ(review().drafts.keys(), QStringList{QStringLiteral("fr-FR")});
+    // The name went out first, then the version texts, each noted on disk before it went.
+    EXPECT_EQ(onDiskWhenSent, (QStringList{QStringLiteral("title"), QStringLiteral("keywords")}));
+    const Localization* dutch = app->localization(QStringLiteral("nl-NL"));
+    ASSERT_TRUE(dutch);
+    EXPECT_EQ(dutch->keywords(), QStringLiteral("kaart"));
+    EXPECT_FALSE(dutch->isDirty());
+    EXPECT_FALSE(dutch->pushSentAt().has_value());
     // Nothing was asked of the store for the locale the app already had.
     for (const fake::RecordedRequest& request : asc.requests())
         EXPECT_FALSE(request.body.contains("fr-FR")) << request.body.toStdString();
     EXPECT_EQ(eventLines(QStringLiteral("localeCreate")),
-              QStringList{QStringLiteral("Added 1 locale to Atlas | de-DE\nFailed: fr-FR, it-IT | info | ")
+              QStringList{QStringLiteral("Added 2 locales to Atlas | de-DE, nl-NL\nFailed: fr-FR | info | ")
                           + ascAppId});
 }
 

@@ -2,12 +2,18 @@
 #include "locales/PlayLocaleCreationService.h"
 #include "model/records/ActivityEvent.h"
 #include "support/FakeGoogle.h"
+#include "platform/system/WorkStop.h"
 #include "support/Wait.h"
+#include "sync/PushCheck.h"
 #include "sync/RunGate.h"
+#include "sync/pull/PlaySyncService.h"
+
+#include <QTimer>
 
 namespace {
 
 using namespace localestest;
+using namespace std::chrono_literals;
 using fake::FakeGoogle;
 
 const QString kPlayModel = QStringLiteral("openai/gpt-5");
@@ -166,9 +172,10 @@ TEST_F(PlayLocaleCreationServiceTest, ARowNeverInStepWithTheStoreIsOverwrittenIn
     EXPECT_FALSE(german->isDirty());
 }
 
+// The store takes the row noted as under way before the commit, and refuses the save after it.
 TEST_F(PlayLocaleCreationServiceTest, ARetryAfterAFailedSaveKeepsOneRowForTheLanguage)
 {
-    exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON Localization BEGIN SELECT RAISE(ABORT, 'disk "
+    exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON Localization BEGIN SELECT RAISE(ABORT, 'disk "
                         "says no'); END"));
     const QMap<QString, PlayListingDraft> drafts{
         {QStringLiteral("de-DE"), PlayListingDraft{QStringLiteral("Atlas"), QStringLiteral("Karten"), {}, {}}}};
@@ -188,6 +195,101 @@ TEST_F(PlayLocaleCreationServiceTest, ARetryAfterAFailedSaveKeepsOneRowForTheLan
     EXPECT_FALSE(german->isDirty());
     EXPECT_EQ(eventLines(QStringLiteral("localeCreate")),
               QStringList{QStringLiteral("Added 1 Google Play locale | de-DE | info | ") + kPlayPackage});
+}
+
+// A commit that went out and got no answer may have published the languages: their rows stay, not confirmed and not
+// offered to be sent again, the run says so and logs it, and the next pull settles them by what Google Play holds. The
+// answer is lost as the client gives up on a slow one, or as whoever stopped the run stops waiting for it.
+TEST_F(PlayLocaleCreationServiceTest, ACommitWhoseAnswerNeverCameWaitsForThePullThatTells)
+{
+    struct LostCommit {
+        const char* how;
+        const char* language;
+        bool published;       // Google Play took the commit all the same
+        const char* settled;  // what the pull then logs
+    };
+    const LostCommit cases[] = {
+        {"the client gives up", "de-DE", true, "Google Play had taken the push of de-DE"},
+        {"the stop will not wait", "fr-FR", false, "Google Play had not taken the push of fr-FR"},
+    };
+    for (const LostCommit& c : cases) {
+        SCOPED_TRACE(c.how);
+        const QString language = QString::fromLatin1(c.language);
+        for (ActivityEvent* e : ctx().fetch<ActivityEvent>())
+            ctx().remove(e);
+        ctx().save();
+        // The edit an earlier pull throws away in the background is gone before the requests are counted.
+        ASSERT_TRUE(testsupport::waitUntil([&] { return google.openEdits() == 0; }));
+        google.server().clearRequests();
+        const auto stop = std::make_shared<WorkStop>();
+        // Answered a second late, to a client that gives up after 300 ms; or never answered.
+        const http::Client http(&network, {c.published ? 300ms : http::kDefaultDeadline, http::kApiAnswerLimit});
+        if (c.published) {
+            google.delayNth(3, 1s);
+        } else {
+            google.answerNth(3, fake::Reply::hangs());
+            QObject::connect(&google.server(), &fake::FakeHttpServer::requestReceived, stop.get(),
+                             [&](const fake::RecordedRequest& request) {
+                                 if (!request.path.endsWith(QLatin1String(":commit")))
+                                     return;
+                                 stop->stop();
+                                 QTimer::singleShot(300ms, stop.get(), [stop] { stop->stopWaiting(); });
+                             });
+        }
+        const auto impatient = std::make_shared<PlayLocaleCreationService>(
+            ctx(), PlayClient(http, std::make_shared<PlayTokenService>(http), quickRetries()), ai);
+        const PlayListingDraft draft{QStringLiteral("Atlas"), QStringLiteral("Karten"), {}, {}};
+        run(impatient->create({{language, draft}}, app, stop));
+
+        const auto& left = std::get<localecreation::ReadyForReview<PlayListingDraft>>(impatient->phase());
+        EXPECT_TRUE(left.drafts.isEmpty());
+        EXPECT_TRUE(left.errors.value(language).contains(QStringLiteral("is not known yet")))
+            << left.errors.value(language).toStdString();
+        Localization* added = app->localization(language);
+        ASSERT_TRUE(added);
+        EXPECT_TRUE(added->awaitsPushCheck());
+        EXPECT_FALSE(added->isUnpushed());
+        EXPECT_EQ(added->shortDescription(), QStringLiteral("Karten"));
+        EXPECT_EQ(eventLines(QStringLiteral("localeCreate")).value(0).section(QStringLiteral(" | "), 0, 0),
+                  QStringLiteral("Creation of %1 not confirmed").arg(language));
+        // Offered again it is refused, unsent, until a pull has told.
+        const qsizetype sent = google.apiRequests().size();
+        run(service->create({{language, draft}}, app));
+        EXPECT_EQ(google.apiRequests().size(), sent);
+
+        // The pull made once the store has had its time.
+        const QDateTime sentAt = QDateTime::currentDateTimeUtc().addSecs(
+            -std::chrono::duration_cast<std::chrono::seconds>(pushcheck::kSettleAfter).count() - 1);
+        added->setPushSentAt(sentAt);
+        added->setUnconfirmedPushAt(sentAt);
+        const auto pull = std::make_shared<PlaySyncService>(ctx(), playClient());
+        run(pull->sync(app));
+        const PlaySyncService::Phase pullPhase = pull->phaseOf(app->ascId());
+        if (const auto* e = std::get_if<PlaySyncService::Error>(&pullPhase))
+            ADD_FAILURE() << e->text.toStdString();
+        EXPECT_FALSE(added->awaitsPushCheck());
+        // Published, it is in step with Google Play; not, it is unpushed, for a push to send.
+        EXPECT_EQ(added->isUnpushed(), !c.published);
+        QStringList pulled;
+        for (const ActivityEvent* e : ctx().fetch<ActivityEvent>({}, {ascending("timestamp")}))
+            pulled << e->summary();
+        EXPECT_TRUE(pulled.contains(QString::fromLatin1(c.settled))) << pulled.join(u'\n').toStdString();
+    }
+}
+
+// Every language is on disk as under way before the commit goes out: a store that cannot be written to sends no
+// commit, deletes the edit and keeps nothing.
+TEST_F(PlayLocaleCreationServiceTest, AStoreThatCannotBeWrittenToSendsNoCommit)
+{
+    exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON Localization BEGIN SELECT RAISE(ABORT, 'disk "
+                        "says no'); END"));
+    run(service->create(
+        {{QStringLiteral("de-DE"), PlayListingDraft{QStringLiteral("Atlas"), QStringLiteral("Karten"), {}, {}}}}, app));
+    EXPECT_TRUE(phases.last().startsWith(QStringLiteral("error: "))) << phases.last().toStdString();
+    EXPECT_EQ(google.commits(), 0);
+    EXPECT_EQ(google.openEdits(), 0);
+    EXPECT_EQ(app->localization(QStringLiteral("de-DE")), nullptr);
+    EXPECT_TRUE(eventLines(QStringLiteral("localeCreate")).isEmpty());
 }
 
 TEST_F(PlayLocaleCreationServiceTest, ALanguageTheAppHasKeepsTheUsersTextAndIsRefusedByName)

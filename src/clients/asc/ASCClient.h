@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QNetworkRequest>
 #include <QString>
 #include <QUrl>
 
@@ -33,7 +34,9 @@ template <typename T> struct Page;
 // the program is quitting, and one under way is awaited, within the quit's patience for a store, so that its caller
 // records what the store did; reads go on as long as the program does. A copy made `withStop` ends the same way when
 // its run is stopped (a sheet's Cancel), its reads abandoned as well, and announces each change to that run as one
-// that cannot be taken back.
+// that cannot be taken back while it is out (one answered 429 was not taken); the change under way is awaited until
+// whoever stopped the run stops waiting too. Either way no wait outlasts the end: the wait before a resend after a
+// 429 ends there, and the resend is never sent.
 //
 // Lists follow the service's next-page links to the end, so a caller always gets the whole list; a list that
 // has not ended after `listPageBound()` pages fails as a decoding error rather than pull for ever.
@@ -94,6 +97,9 @@ public:
 
 private:
     QCoro::Task<QByteArray> sendTo(QByteArray method, QUrl url, std::optional<QByteArray> body);
+    // One exchange; `change` names a change for the run's stop (empty for a read).
+    QCoro::Task<http::Response> attempt(QNetworkRequest request, QByteArray method, QByteArray body,
+                                        http::Cancel cancel, http::Cancel halt, QString change) const;
     QCoro::Task<QByteArray> send(asc::Request request);
     template <typename T> QCoro::Task<QList<T>> listAll(asc::Request first, asc::Page<T> (*read)(const QByteArray&));
     QUrl nextPageUrl(const QString& link) const;

@@ -3,6 +3,7 @@
 #include "clients/google/PlayJWTGenerator.h"
 #include "clients/play/PlayAPIError.h"
 #include "clients/secrets/KeychainStore.h"
+#include "platform/http/Cancel.h"
 #include "platform/json/Json.h"
 
 #include <QCoreApplication>
@@ -68,7 +69,7 @@ PlayTokenService::PlayTokenService(http::Client http, QStringList scopes, Accoun
 {
 }
 
-QCoro::Task<QString> PlayTokenService::token(QDateTime now)
+QCoro::Task<QString> PlayTokenService::token(QDateTime now, http::Cancel cancel)
 {
     // QCoro 0.8 moves from a non-const lvalue given to co_return, so the cached token is copied explicitly.
     if (m_cached && m_cached->expiresAt > now.addSecs(kRefreshMarginSeconds))
@@ -85,9 +86,12 @@ QCoro::Task<QString> PlayTokenService::token(QDateTime now)
     const QByteArray body = "grant_type=urn:ietf:params:oauth:grant-type:jwt-bearer&assertion=" + assertion.toLatin1();
     http::Response response;
     try {
-        response = co_await m_http.send(request, "POST", body);
+        response = co_await m_http.send(request, "POST", body, std::move(cancel));
     } catch (const http::TransportError& e) {
         throw PlayAPIError::transport(e.description);
+    } catch (const http::Cancelled&) {
+        // Asking for a token changes nothing at a store, whether or not the request had gone out.
+        throw http::Cancelled{};
     }
     if (!response.isSuccess())
         throw PlayAPIError::fromAnswer(response.status, response.body);

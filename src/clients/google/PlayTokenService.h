@@ -33,8 +33,9 @@ public:
     // The access token for "Authorization: Bearer". Answered from the cache while it expires more than
     // 60 s after `now`; otherwise the key is read, an assertion signed and exchanged. Throws
     // PlayServiceAccountError::missingFromKeychain (nothing is sent), PlayJWTError, or PlayAPIError
-    // (transport, http, decoding). A failure leaves the cache as it was.
-    QCoro::Task<QString> token(QDateTime now);
+    // (transport, http, decoding). A failure leaves the cache as it was. Once `cancel` is cancelled no token is
+    // asked for and one asked for is abandoned: http::Cancelled is thrown.
+    QCoro::Task<QString> token(QDateTime now, http::Cancel cancel = {});
     // Drops the cached token, so the next `token` asks the endpoint again (after the API answered 401).
     void invalidate();
 

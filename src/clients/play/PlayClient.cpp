@@ -3,6 +3,7 @@
 #include "clients/play/PlayAPIError.h"
 #include "clients/play/PlayWire.h"
 #include "platform/http/Cancel.h"
+#include "platform/system/Log.h"
 #include "platform/system/Origins.h"
 #include "platform/system/QuitWindDown.h"
 #include "platform/system/WorkStop.h"
@@ -82,10 +83,9 @@ QCoro::Task<> PlayClient::commitEdit(QString packageName, QString editId, http::
 {
     // A quit ends an edit not yet committed as a failure does: it is deleted, and nothing of it is published.
     QuitWindDown::refuseWhileWindingDown(m_stop);
-    const WorkStop::Sending sending = WorkStop::sending(
-        m_stop, QCoreApplication::translate("PlayClient", "Waiting for Google Play to publish the changes of %1")
-                    .arg(packageName));
-    co_await send("POST", editPath(packageName, editId) + QStringLiteral(":commit"), std::nullopt, std::move(cutOff));
+    co_await send("POST", editPath(packageName, editId) + QStringLiteral(":commit"), std::nullopt, std::move(cutOff),
+                  QCoreApplication::translate("PlayClient", "Waiting for Google Play to publish the changes of %1")
+                      .arg(packageName));
 }
 
 QCoro::Task<> PlayClient::deleteEdit(QString packageName, QString editId, http::Cancel cutOff)
@@ -111,7 +111,7 @@ QCoro::Task<PlayListing> PlayClient::updateListing(QString packageName, QString 
 QCoro::Task<QList<PlayListing>> PlayClient::fetchListings(QString packageName)
 {
     QuitWindDown::Hold hold = QuitWindDown::hold(QuitWindDown::kStorePatience, closingEdit(packageName));
-    const PlayEdit edit = co_await insertEdit(packageName, hold.cutOff());
+    const PlayEdit edit = co_await insertEdit(packageName, QuitWindDown::cutOff(hold, m_stop));
     QList<PlayListing> listings;
     std::exception_ptr failure;
     try {
@@ -129,13 +129,14 @@ QCoro::Task<QList<PlayListing>> PlayClient::fetchListings(QString packageName)
 QCoro::Task<> PlayClient::checkAccess(QString packageName)
 {
     const QuitWindDown::Hold hold = QuitWindDown::hold(QuitWindDown::kStorePatience, closingEdit(packageName));
-    const PlayEdit edit = co_await insertEdit(packageName, hold.cutOff());
+    const http::Cancel cutOff = QuitWindDown::cutOff(hold, m_stop);
+    const PlayEdit edit = co_await insertEdit(packageName, cutOff);
     try {
         co_await listListings(packageName, edit.id);
     } catch (...) {
     }
     try {
-        co_await deleteEdit(packageName, edit.id, hold.cutOff());
+        co_await deleteEdit(packageName, edit.id, cutOff);
     } catch (...) {
     }
 }
@@ -148,9 +149,12 @@ QCoro::Task<QList<PlayListing>> PlayClient::pushListings(QString packageName, QL
     const QuitWindDown::Hold hold = QuitWindDown::hold(
         QuitWindDown::kStorePatience,
         QCoreApplication::translate("PlayClient", "Finishing the push of %1 to Google Play").arg(packageName));
+    // The commit's answer, and the delete of an edit, are awaited until the quit or whoever stopped the run stops
+    // waiting for them.
+    const http::Cancel cutOff = QuitWindDown::cutOff(hold, m_stop);
     PlayEdit edit;
     try {
-        edit = co_await insertEdit(packageName, hold.cutOff());
+        edit = co_await insertEdit(packageName, cutOff);
     } catch (...) {
         std::rethrow_exception(publishedNothing(std::current_exception()));
     }
@@ -163,7 +167,7 @@ QCoro::Task<QList<PlayListing>> PlayClient::pushListings(QString packageName, QL
         if (beforeCommit)
             beforeCommit(echoed);
         committing = true;
-        co_await commitEdit(packageName, edit.id, hold.cutOff());
+        co_await commitEdit(packageName, edit.id, cutOff);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -172,7 +176,7 @@ QCoro::Task<QList<PlayListing>> PlayClient::pushListings(QString packageName, QL
         // answer never came may have published it all the same; the edit is deleted anyway, which changes nothing
         // when it was.
         try {
-            co_await deleteEdit(packageName, edit.id, hold.cutOff());
+            co_await deleteEdit(packageName, edit.id, cutOff);
         } catch (...) {
         }
         std::rethrow_exception(committing ? failure : publishedNothing(failure));
@@ -181,37 +185,41 @@ QCoro::Task<QList<PlayListing>> PlayClient::pushListings(QString packageName, QL
 }
 
 QCoro::Task<QByteArray> PlayClient::send(QByteArray method, QString path, std::optional<QByteArray> body,
-                                         http::Cancel cancel)
+                                         http::Cancel cancel, QString change)
 {
+    // Once the quit or the run's stop has begun, nothing goes out but the delete of an edit: every wait (for a
+    // token, before a resend) ends there and then. The delete ends only where `cancel` ends it.
+    const http::Cancel halt
+        = method == "DELETE" ? cancel : http::anyOf(cancel, QuitWindDown::windDownToken(m_stop));
     // Named, not a temporary in the co_await: g++ 12 has destroyed such a temporary's captures twice.
-    std::function<QCoro::Task<http::Response>()> once = [this, method, path, body, cancel] {
-        return attempt(method, path, body, cancel);
+    std::function<QCoro::Task<http::Response>()> once = [this, method, path, body, cancel, halt, change] {
+        return attempt(method, path, body, cancel, halt, change);
     };
-    const http::Response response = co_await http::retryingOn429(std::move(once), m_retryPolicy);
+    const http::Response response = co_await http::retryingOn429(std::move(once), m_retryPolicy, halt);
     if (!response.isSuccess())
         throw PlayAPIError::fromAnswer(response.status, response.body);
     co_return response.body;
 }
 
 QCoro::Task<http::Response> PlayClient::attempt(QByteArray method, QString path, std::optional<QByteArray> body,
-                                                http::Cancel cancel)
+                                                http::Cancel cancel, http::Cancel halt, QString change)
 {
-    QString token = co_await m_tokens->token(QDateTime::currentDateTimeUtc());
-    http::Response response = co_await exchange(method, path, body, token, cancel);
+    QString token = co_await m_tokens->token(QDateTime::currentDateTimeUtc(), halt);
+    http::Response response = co_await exchange(method, path, body, token, cancel, change);
     if (response.status != 401)
         co_return response;
     // The token was refused (revoked, or the key changed): one fresh token, one more try, and that answer
     // stands, whatever it is.
     m_tokens->invalidate();
-    token = co_await m_tokens->token(QDateTime::currentDateTimeUtc());
-    response = co_await exchange(method, path, body, token, cancel);
+    token = co_await m_tokens->token(QDateTime::currentDateTimeUtc(), halt);
+    response = co_await exchange(method, path, body, token, cancel, change);
     if (!response.isSuccess())
         throw PlayAPIError::fromAnswer(response.status, response.body);
     co_return response;
 }
 
 QCoro::Task<http::Response> PlayClient::exchange(QByteArray method, QString path, std::optional<QByteArray> body,
-                                                 QString token, http::Cancel cancel)
+                                                 QString token, http::Cancel cancel, QString change)
 {
     // Asked for before the stop or the quit, sent after it (the token took its time): only the delete of an edit
     // still goes out.
@@ -222,12 +230,25 @@ QCoro::Task<http::Response> PlayClient::exchange(QByteArray method, QString path
     request.setRawHeader("Accept", "application/json");
     if (body)
         request.setRawHeader("Content-Type", "application/json");
+    // While it is out, a change is one that a stopped run waits to hear of; one answered 429 was not taken.
+    WorkStop::Sending sending = change.isEmpty() ? WorkStop::Sending() : WorkStop::sending(m_stop, change);
     http::Response response;
     try {
         response = co_await m_http.send(request, method, body.value_or(QByteArray()), std::move(cancel));
     } catch (const http::TransportError& e) {
         throw PlayAPIError::transport(e.description, e.sent && method != "GET");
+    } catch (const http::Cancelled& e) {
+        // A read changes nothing, whether or not it reached the service.
+        if (method == "GET")
+            throw http::Cancelled{};
+        if (e.sent && !change.isEmpty())
+            diag::log(QStringLiteral("PlayClient"),
+                      QStringLiteral("stopped waiting for the answer to %1 %2; Google Play may have taken the change")
+                          .arg(QString::fromLatin1(method), path));
+        throw;
     }
+    if (response.status == 429)
+        sending.notTaken();
     co_return response;
 }
 

@@ -25,7 +25,9 @@
 // once the program is quitting, a read or an update under way is abandoned, and the edit is deleted; a commit
 // already sent is awaited, so that its caller records what Google Play published. Each of these waits ends with
 // the quit's patience for a store. A copy made `withStop` ends its edits the same way when its run is stopped (a
-// sheet's Cancel), and announces its commit to that run as a change that cannot be taken back.
+// sheet's Cancel), and announces its commit to that run as a change that cannot be taken back while it is out (one
+// answered 429 was not taken); the commit is awaited until whoever stopped the run stops waiting too. No other wait
+// outlasts the end: neither the wait for a token nor the one before a resend after a 429.
 class PlayClient {
 public:
     PlayClient(http::Client http, std::shared_ptr<PlayTokenService> tokens, http::RetryPolicy retryPolicy = {});
@@ -62,15 +64,16 @@ public:
     QCoro::Task<QList<PlayListing>> pushListings(QString packageName, QList<PlayListing> listings,
                                                  std::function<void(const QList<PlayListing>&)> beforeCommit = {});
 
-    // The core every request goes through; the answer's body.
+    // The core every request goes through; the answer's body. `change` names a change that cannot be taken back
+    // (a commit) to the run's stop while it is out.
     QCoro::Task<QByteArray> send(QByteArray method, QString path, std::optional<QByteArray> body = std::nullopt,
-                                 http::Cancel cancel = {});
+                                 http::Cancel cancel = {}, QString change = {});
 
 private:
     QCoro::Task<http::Response> attempt(QByteArray method, QString path, std::optional<QByteArray> body,
-                                        http::Cancel cancel);
+                                        http::Cancel cancel, http::Cancel halt, QString change);
     QCoro::Task<http::Response> exchange(QByteArray method, QString path, std::optional<QByteArray> body,
-                                         QString token, http::Cancel cancel);
+                                         QString token, http::Cancel cancel, QString change);
     static QCoro::Task<> deleteInBackground(PlayClient client, QString packageName, QString editId,
                                             QuitWindDown::Hold hold);
 

@@ -335,12 +335,16 @@ void LocaleSheet::renderStatus()
     const QString text = Text::status(m_profile, m_state, phase);
     m_progressRow->setVisible(isBusy(phase));
     m_progressText->setText(isBusy(phase) ? text : QString());
-    const bool message = phase.kind == Phase::Kind::done || phase.kind == Phase::Kind::error;
+    // A creation whose answer never came is told in the review it returned to.
+    const bool notKnown = phase.kind == Phase::Kind::readyForReview && !phase.notKnown.isEmpty();
+    const bool message = phase.kind == Phase::Kind::done || phase.kind == Phase::Kind::error || notKnown;
     m_messageRow->setVisible(message);
     if (phase.kind == Phase::Kind::done)
         m_message->setContent(QStringLiteral("checkmark.circle.fill"), text, ColorRole::Green);
     else if (phase.kind == Phase::Kind::error)
         m_message->setContent(QStringLiteral("exclamationmark.triangle.fill"), text, ColorRole::Red);
+    else if (notKnown)
+        m_message->setContent(QStringLiteral("exclamationmark.triangle.fill"), text, ColorRole::Orange);
     const bool offerSync = m_profile.syncNow && phase.kind == Phase::Kind::error && isMissingIdsError(phase.message);
     m_syncNow->setVisible(offerSync);
     bool syncing = false;

@@ -56,7 +56,9 @@ addlocale::Phase neutral(const localecreation::Phase<Draft>& phase)
         out.kind = Kind::readyForReview;
         for (auto it = r->drafts.cbegin(); it != r->drafts.cend(); ++it)
             out.drafts.insert(it.key(), textsOf(it.value()));
-        out.errors = r->errors;
+        // A failure without a draft is a creation whose answer never came (LocaleCreationPhase.h).
+        for (auto it = r->errors.cbegin(); it != r->errors.cend(); ++it)
+            (r->drafts.contains(it.key()) ? out.errors : out.notKnown).insert(it.key(), it.value());
     } else if (const auto* c = std::get_if<Creating>(&phase)) {
         out.kind = Kind::creating;
         out.locale = c->locale;

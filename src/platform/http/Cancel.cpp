@@ -29,6 +29,7 @@ Cancel anyOf(const Cancel& first, const Cancel& second)
     if (!second || second == first)
         return first;
     auto either = std::make_shared<CancelToken>();
+    either->m_sources = {first, second};
     for (const Cancel& one : {first, second}) {
         if (one->isCancelled())
             either->cancel();
@@ -57,6 +58,9 @@ QCoro::Task<> pause(std::chrono::milliseconds duration, Cancel cancel)
         co_return;
     QTimer timer;
     timer.setSingleShot(true);
+    // A coarse timer may fire up to 5% early, and a request resent before the server's time is up earns another
+    // refusal.
+    timer.setTimerType(Qt::PreciseTimer);
     // Cut short on the loop's next turn rather than inside cancel(), as a request's abort is.
     if (cancel)
         QObject::connect(cancel.get(), &CancelToken::cancelled, &timer, [&timer] { timer.start(0); });

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <exception>
 #include <memory>
+#include <vector>
 
 namespace http {
 
@@ -36,7 +37,12 @@ signals:
     void cancelled();
 
 private:
+    friend std::shared_ptr<CancelToken> anyOf(const std::shared_ptr<CancelToken>&, const std::shared_ptr<CancelToken>&);
+
     bool m_cancelled = false;
+    // What cancels this one (anyOf), kept as long as it is: a token made on the spot to be combined would otherwise be
+    // gone, and its cancel with it, the moment the expression that made it ends.
+    std::vector<std::shared_ptr<CancelToken>> m_sources;
 };
 
 using Cancel = std::shared_ptr<CancelToken>;

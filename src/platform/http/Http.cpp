@@ -11,7 +11,6 @@
 #include <QUrl>
 
 #include <qcoro/qcoronetworkreply.h>
-#include <qcoro/qcorotimer.h>
 
 #include <cmath>
 #include <memory>
@@ -222,19 +221,16 @@ double retryAfterSeconds(const Response& response, const RetryPolicy& policy)
     return std::min(seconds, double(policy.maxWait));
 }
 
-QCoro::Task<Response> retryingOn429(std::function<QCoro::Task<Response>()> attempt, RetryPolicy policy)
+QCoro::Task<Response> retryingOn429(std::function<QCoro::Task<Response>()> attempt, RetryPolicy policy, Cancel halt)
 {
     for (int resends = 0;; ++resends) {
+        throwIfCancelled(halt);
         Response response = co_await attempt();
         if (response.status != 429 || resends >= policy.maxResends)
             co_return response;
-        QTimer timer;
-        timer.setSingleShot(true);
-        // A coarse timer may fire up to 5% early, and a resend before the server's time is up earns another 429.
-        timer.setTimerType(Qt::PreciseTimer);
-        timer.start(std::chrono::duration_cast<std::chrono::milliseconds>(policy.secondUnit
-                                                                          * retryAfterSeconds(response, policy)));
-        co_await timer;
+        co_await pause(std::chrono::duration_cast<std::chrono::milliseconds>(policy.secondUnit
+                                                                             * retryAfterSeconds(response, policy)),
+                       halt);
     }
 }
 
@@ -244,8 +240,10 @@ Client::Client(QNetworkAccessManager* network, Limits limits)
 {
 }
 
-QCoro::Task<Response> Client::send(QNetworkRequest request, QByteArray method, QByteArray body, Cancel cancel) const
+QCoro::Task<Response> Client::send(QNetworkRequest request, QByteArray method, QByteArray body, Cancel cancel,
+                                   Cancel halt) const
 {
+    throwIfCancelled(halt);
     for (const QByteArray& name : request.rawHeaderList()) {
         const QByteArray value = request.rawHeader(name);
         // The value is never quoted: it may be a credential.
@@ -290,6 +288,8 @@ QCoro::Task<Response> Client::send(QNetworkRequest request, QByteArray method, Q
         const QUrl target = redirectTarget(request.url(), response);
         if (target.isEmpty() || redirects == kMaxRedirects || !sameOrigin(target, origin))
             co_return response;
+        // A redirect is a request of its own: a halted run sends it no more than any other.
+        throwIfCancelled(halt);
         const bool keepsMethod = response.status == 307 || response.status == 308
             || (response.status != 303 && (method == "GET" || method == "HEAD"));
         if (!keepsMethod) {
@@ -301,13 +301,13 @@ QCoro::Task<Response> Client::send(QNetworkRequest request, QByteArray method, Q
 }
 
 QCoro::Task<Response> Client::sendRetrying(std::function<QNetworkRequest()> makeRequest, QByteArray method,
-                                           QByteArray body, RetryPolicy policy, Cancel cancel) const
+                                           QByteArray body, RetryPolicy policy, Cancel cancel, Cancel halt) const
 {
     // Named, not a temporary in the co_await: g++ 12 has destroyed such a temporary's captures twice.
-    std::function<QCoro::Task<Response>()> attempt = [this, makeRequest, method, body, cancel] {
-        return send(makeRequest(), method, body, cancel);
+    std::function<QCoro::Task<Response>()> attempt = [this, makeRequest, method, body, cancel, halt] {
+        return send(makeRequest(), method, body, cancel, halt);
     };
-    co_return co_await retryingOn429(std::move(attempt), policy);
+    co_return co_await retryingOn429(std::move(attempt), policy, anyOf(cancel, halt));
 }
 
 } // namespace http

@@ -84,8 +84,11 @@ struct RetryPolicy {
 double retryAfterSeconds(const Response& response, const RetryPolicy& policy);
 
 // Runs `attempt`, and runs it again after each 429 answer as `policy` says. An attempt may await other
-// work first (a fresh token, say); whatever it throws goes to the caller unchanged.
-QCoro::Task<Response> retryingOn429(std::function<QCoro::Task<Response>()> attempt, RetryPolicy policy);
+// work first (a fresh token, say); whatever it throws goes to the caller unchanged. Once `halt` is cancelled no
+// attempt begins: the wait before a resend ends there and then, and Cancelled (not sent: the last answer said the
+// request was not taken) is thrown in place of the resend.
+QCoro::Task<Response> retryingOn429(std::function<QCoro::Task<Response>()> attempt, RetryPolicy policy,
+                                    Cancel halt = {});
 
 // Requests through one network manager under one set of Limits. Cheap to copy.
 //
@@ -102,14 +105,19 @@ public:
     // past `limits().maxAnswerBytes`, and before sending anything when a header value holds a carriage return or
     // a line feed: such a value would end the header early and let its rest pose as headers or a request.
     // Throws Cancelled, and nothing else, once `cancel` is cancelled before the answer is read: the request under
-    // way is aborted (its connection closed) and none is sent after it.
+    // way is aborted (its connection closed) and none is sent after it. `halt` sends nothing more either, but lets
+    // the request under way be answered: for a change, whose answer says what the server did with it. Once it is
+    // cancelled no request goes out (the first one included) and no redirect is followed; Cancelled is thrown
+    // instead.
     QCoro::Task<Response> send(QNetworkRequest request, QByteArray method, QByteArray body = {},
-                               Cancel cancel = {}) const;
+                               Cancel cancel = {}, Cancel halt = {}) const;
 
     // Sends, and resends after each 429 as `policy` says. `makeRequest` is called for every attempt so a
-    // resend can carry a fresh token. Throws TransportError, and Cancelled as send() does.
+    // resend can carry a fresh token. Throws TransportError, and Cancelled as send() does; the wait before a
+    // resend ends as soon as `cancel` or `halt` is cancelled (retryingOn429), so a stopped run sends nothing more.
     QCoro::Task<Response> sendRetrying(std::function<QNetworkRequest()> makeRequest, QByteArray method,
-                                       QByteArray body, RetryPolicy policy, Cancel cancel = {}) const;
+                                       QByteArray body, RetryPolicy policy, Cancel cancel = {},
+                                       Cancel halt = {}) const;
 
     QNetworkAccessManager* network() const { return m_network; }
     const Limits& limits() const { return m_limits; }

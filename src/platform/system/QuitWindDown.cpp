@@ -118,6 +118,11 @@ http::Cancel QuitWindDown::windDownToken(const std::shared_ptr<WorkStop>& run)
     return http::anyOf(g_current ? g_current->m_windDown : nullptr, run ? run->token() : nullptr);
 }
 
+http::Cancel QuitWindDown::cutOff(const Hold& hold, const std::shared_ptr<WorkStop>& run)
+{
+    return http::anyOf(hold.cutOff(), run ? run->waitToken() : nullptr);
+}
+
 QStringList QuitWindDown::heldWork() const
 {
     QStringList work;

@@ -86,6 +86,9 @@ public:
     // that is ending (what is read inside an edit that will be deleted, the updates of an edit that will not be
     // committed). Null when no wind-down object exists and no run is given.
     static http::Cancel windDownToken(const std::shared_ptr<WorkStop>& run = nullptr);
+    // Cancelled when the quit stops waiting for `hold`'s work, or when whoever stopped the run stops waiting for it
+    // (WorkStop::stopWaiting): for a change under way, whose answer is otherwise awaited. Null when neither can be.
+    static http::Cancel cutOff(const Hold& hold, const std::shared_ptr<WorkStop>& run);
 
     bool isHolding() const { return !m_entries.isEmpty(); }
     // What is held now, each name once, oldest first.

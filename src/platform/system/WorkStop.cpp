@@ -14,6 +14,15 @@ void WorkStop::stop()
     emit changed();
 }
 
+void WorkStop::stopWaiting()
+{
+    if (hasStoppedWaiting())
+        return;
+    m_token->cancel();
+    m_waitToken->cancel();
+    emit changed();
+}
+
 QStringList WorkStop::sendingNow() const
 {
     QStringList now = m_sending;
@@ -25,7 +34,7 @@ WorkStop::Sending WorkStop::sending(const std::shared_ptr<WorkStop>& stop, const
 {
     if (!stop)
         return Sending();
-    stop->m_sent = true;
+    ++stop->m_sent;
     stop->m_sending.append(what);
     emit stop->changed();
     return Sending(stop, what);
@@ -55,6 +64,14 @@ WorkStop::Sending& WorkStop::Sending::operator=(Sending&& other) noexcept
 
 WorkStop::Sending::~Sending()
 {
+    release();
+}
+
+void WorkStop::Sending::notTaken()
+{
+    if (!m_stop)
+        return;
+    --m_stop->m_sent;
     release();
 }
 

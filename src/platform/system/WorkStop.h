@@ -30,6 +30,13 @@ public:
     bool isStopped() const { return m_token->isCancelled(); }
     // Cancelled by stop(): for requests whose answer a stopped run has no use for.
     const http::Cancel& token() const { return m_token; }
+    // Stops the run, and gives up waiting for the answer to a change under way: its request is aborted, and it counts
+    // as a change whose answer never came (the store may have taken it; a pull tells). For whoever stopped the run
+    // and will not wait any longer.
+    void stopWaiting();
+    bool hasStoppedWaiting() const { return m_waitToken->isCancelled(); }
+    // Cancelled by stopWaiting(): for a change under way, whose answer a stopped run otherwise waits for.
+    const http::Cancel& waitToken() const { return m_waitToken; }
 
     // While it lives, a change that cannot be taken back is on its way to a store.
     class Sending {
@@ -40,6 +47,10 @@ public:
         Sending(const Sending&) = delete;
         Sending& operator=(const Sending&) = delete;
         ~Sending();
+
+        // The store answered that it did not take the change (a 429: "ask again later"): it no longer counts as sent,
+        // and is no longer on its way.
+        void notTaken();
 
     private:
         friend class WorkStop;
@@ -53,8 +64,9 @@ public:
     // change"). A null `stop` (a run nobody can stop) gives a guard that holds nothing.
     [[nodiscard]] static Sending sending(const std::shared_ptr<WorkStop>& stop, const QString& what);
 
-    // Whether the run has sent a change that cannot be taken back (whether or not its answer has come).
-    bool hasSent() const { return m_sent; }
+    // Whether the run has sent a change that cannot be taken back (whether or not its answer has come); one the store
+    // answered as not taken does not count.
+    bool hasSent() const { return m_sent > 0; }
     // The changes on their way now, each once, oldest first.
     QStringList sendingNow() const;
 
@@ -64,6 +76,7 @@ signals:
 
 private:
     http::Cancel m_token = std::make_shared<http::CancelToken>();
+    http::Cancel m_waitToken = std::make_shared<http::CancelToken>();
     QStringList m_sending;
-    bool m_sent = false;
+    int m_sent = 0;
 };

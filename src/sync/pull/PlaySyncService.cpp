@@ -68,6 +68,7 @@ QCoro::Task<> PlaySyncService::sync(AppRecord* app)
             pullmerge::mergePlayListings(m_context, *app, listings, QDateTime::currentDateTimeUtc());
             // Every listing Google Play publishes has been read: an edit whose commit went unanswered is settled.
             pushcheck::settle(m_context, *app, readFrom);
+            pushcheck::checkLater(app, nullptr, weak_from_this().lock());
             m_context.save();
         }
     } catch (...) {
@@ -86,6 +87,38 @@ QCoro::Task<> PlaySyncService::sync(AppRecord* app)
     setPhase(Done{}, appId);
     record(app->ascId(), tr("Synced %1").arg(text::countedNoun(count, tr("Google Play listing"))), QString(),
            ActivitySeverity::info);
+}
+
+QCoro::Task<AppRecord*> PlaySyncService::syncNewApp(QString packageName, std::function<AppRecord*()> make)
+{
+    const auto keepAlive = weak_from_this().lock();
+    const RunGate::Pass pass = co_await RunGate::pulls(m_context, Storefront::playStore).enter();
+    // Until it is made, the app is known by the key it will have: its package name.
+    setPhase(Running{0, 1, packageName}, packageName);
+    QList<PlayListing> listings;
+    std::optional<QString> failure;
+    try {
+        listings = co_await m_client.fetchListings(packageName);
+    } catch (...) {
+        if (http::isCancellation(std::current_exception())) {
+            setPhase(Idle{}, packageName);
+            co_return nullptr;
+        }
+        failure = playPullErrorText();
+    }
+    AppRecord* app = make();
+    if (failure) {
+        activitylog::add(m_context, ActivityType::sync, app->ascId(), tr("Google Play sync failed"), *failure,
+                         ActivitySeverity::error);
+        setPhase(Error{*failure}, app->ascId());
+        co_return app;
+    }
+    pullmerge::mergePlayListings(m_context, *app, listings, QDateTime::currentDateTimeUtc());
+    activitylog::add(m_context, ActivityType::sync, app->ascId(),
+                     tr("Synced %1").arg(text::countedNoun(listings.size(), tr("Google Play listing"))), QString(),
+                     ActivitySeverity::info);
+    setPhase(Done{}, app->ascId());
+    co_return app;
 }
 
 void PlaySyncService::setPhase(Phase phase, const QString& appAscId)

@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <variant>
 
@@ -49,6 +50,11 @@ public:
 
     // An App Store app, or one without a package name, ends in Error at once with nothing recorded.
     QCoro::Task<> sync(AppRecord* app);
+    // The first pull of a package that has no app yet: reads its listings and only then makes its app with `make`
+    // (which inserts it), merges the listings into it and adds the pull's activity event, a failed read's included.
+    // Saves nothing, so that its caller saves the app, its listings and every event at once, and a program that ends
+    // before then leaves nothing half added. Null, with nothing made, when a quit or a stop ended the read.
+    QCoro::Task<AppRecord*> syncNewApp(QString packageName, std::function<AppRecord*()> make);
 
 signals:
     void phaseChanged();

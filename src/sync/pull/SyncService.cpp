@@ -303,6 +303,7 @@ QCoro::Task<SyncService::Detail> SyncService::pullDetails(AppRecord* app)
                                   QDateTime::currentDateTimeUtc());
     // What the store holds is known now, the outcome of a push whose answer never came included.
     pushcheck::settle(m_context, *app, readFrom);
+    pushcheck::checkLater(app, weak_from_this().lock(), nullptr);
     co_return Detail::pulled;
 }
 

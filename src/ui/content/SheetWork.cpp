@@ -77,9 +77,15 @@ bool SheetWork::mayClose()
         return true;
     if (!m_stop)
         return true;
+    if (m_state == State::stopping) {
+        // Asked once more while the run waits for the answer to a change it sent: the person will not wait. The run
+        // gives the answer up, so its change counts as one whose answer never came (recorded so, for a pull to
+        // settle), and the sheet closes.
+        m_stop->stopWaiting();
+        m_letGo = true;
+        return true;
+    }
     m_stop->stop();
-    if (m_state == State::stopping)
-        return false;
     if (QuitWindDown::isWindingDown() || !m_stop->hasSent())
         return true;
     m_state = State::stopping;
@@ -101,8 +107,11 @@ QString SheetWork::noticeText() const
     case State::stopping: {
         const QStringList waiting = m_stop ? m_stop->sendingNow() : QStringList();
         const QString cannot = tr("What was already sent can't be taken back.");
-        return waiting.isEmpty() ? tr("Stopping… %1").arg(cannot)
-                                 : tr("Stopping… %1 %2").arg(cannot, waiting.join(QStringLiteral(" · ")));
+        if (waiting.isEmpty())
+            return tr("Stopping… %1").arg(cannot);
+        return tr("Stopping… %1 %2. Close the sheet to stop waiting; the next pull of the app shows what became "
+                  "of it.")
+            .arg(cannot, waiting.join(QStringLiteral(" · ")));
     }
     case State::said: return m_said;
     }

@@ -22,7 +22,9 @@ class WorkStop;
 // commit at Google Play) keeps its sheet instead, so that the sheet does not pretend nothing happened: while the run
 // finishes, its cancel button reads "Stopping…" and the notice names what it waits for; once the run has ended, the
 // notice says plainly what was done and the button reads "Close", or the sheet closes when the run left nothing.
-// A program that is ending lets every sheet go: nobody is left to read it.
+// Escape or the close button while it waits mean the person will not wait: the run gives up the answer (its change
+// counts as one whose answer never came, which the run records for a later pull to settle) and the sheet closes. A
+// program that is ending lets every sheet go: nobody is left to read it.
 //
 // The sheet makes one, a child of it, with its cancel button; starts each run with `begin()` and reports its end
 // with `end()`; asks `mayClose()` first thing in its reject(), where Cancel, Escape and the close button all arrive;

@@ -1,6 +1,8 @@
 #include "clients/asc/ASCClientFixture.h"
 #include "clients/asc/ASCRequests.h"
 #include "clients/secrets/KeychainStore.h"
+#include "platform/system/QuitWindDown.h"
+#include "platform/system/WorkStop.h"
 #include "support/BlankTexts.h"
 #include "support/TestKeys.h"
 
@@ -444,6 +446,64 @@ TEST_F(ASCClientTest, ThrottlingThatNeverEndsFailsAfterFiveResends)
                                                "many requests")))
         << text.toStdString();
     EXPECT_EQ(asc.requests().size(), 6);
+}
+
+// A run whose starter stopped it sends nothing more to App Store Connect, and no wait of its requests outlasts the
+// stop: the wait before resending a change or a read answered 429, and the pages of a list still to read. A change
+// answered 429 was not taken: the run never counts it as sent.
+TEST_F(ASCClientTest, AStopEndsEveryWaitOfItsRequestsAndSendsNothingMore)
+{
+    // The program has one: a stop reaches the requests through what a quit would end.
+    QuitWindDown windDown;
+    // Whole seconds: a wait that the stop does not end outlasts every wait of this test.
+    client->setRetryPolicy(http::RetryPolicy{});
+    const QString app = asc.addApp(QStringLiteral("Alpha"), QStringLiteral("com.example.alpha"));
+    asc.addApp(QStringLiteral("Beta"), QStringLiteral("com.example.beta"));
+    asc.setPageSize(1);
+    struct StopWait {
+        const char* wait;
+        std::function<void()> arrange;
+        bool change;  // creates a version; otherwise lists the apps, a page at a time
+    };
+    const StopWait waits[] = {
+        {"the resend of a change after a 429", [&] { asc.throttle(1, "60"); }, true},
+        {"the resend of a read after a 429", [&] { asc.throttle(1, "60"); }, false},
+        {"the pages of a list", [&] { asc.server().setLatency(300ms); }, false},
+    };
+    for (const StopWait& w : waits) {
+        SCOPED_TRACE(w.wait);
+        asc.clearRequests();
+        w.arrange();
+        const auto stop = std::make_shared<WorkStop>();
+        const ASCClient stopped = client->withStop(stop);
+        bool ended = false;
+        std::optional<http::Cancelled> cancelled;
+        auto driver = [&]() -> QCoro::Task<> {
+            try {
+                if (w.change)
+                    co_await ASCClient(stopped).createAppStoreVersion(app, QStringLiteral("2.0"),
+                                                                      QStringLiteral("IOS"));
+                else
+                    co_await ASCClient(stopped).listApps();
+            } catch (const http::Cancelled& e) {
+                cancelled = e;
+            } catch (...) {
+            }
+            ended = true;
+        };
+        auto running = driver();
+        ASSERT_TRUE(testsupport::waitFor(
+            "the first request", [&] { return asc.requests().size() == 1 && stop->sendingNow().isEmpty(); },
+            [&] { return requestLines().join(u','); }));
+        EXPECT_FALSE(stop->hasSent());
+        stop->stop();
+        EXPECT_TRUE(testsupport::waitFor("the run to end", [&] { return ended; },
+                                         [&] { return requestLines().join(u','); }));
+        ASSERT_TRUE(cancelled.has_value());
+        EXPECT_FALSE(cancelled->sent);
+        EXPECT_EQ(asc.requests().size(), 1) << requestLines().join(u',').toStdString();
+        asc.server().setLatency(0ms);
+    }
 }
 
 TEST_F(ASCClientTest, DefaultCredentialsComeFromTheSecretStore)

@@ -2,6 +2,7 @@
 #include "clients/play/PlayClient.h"
 #include "clients/secrets/KeychainStore.h"
 #include "platform/system/QuitWindDown.h"
+#include "platform/system/WorkStop.h"
 #include "support/FakeGoogle.h"
 #include "support/TempHome.h"
 #include "support/Wait.h"
@@ -367,6 +368,85 @@ TEST_F(PlayClientTest, ADeadNetworkHoldsAQuitNoLongerThanItsPatience)
     EXPECT_EQ(trail(google.apiRequests()).last(), QStringLiteral("DELETE /edits/") + editId(1));
     EXPECT_EQ(google.apiRequests().size(), 3);
     EXPECT_EQ(google.commits(), 0);
+}
+
+// A run whose starter stopped it sends nothing more to Google Play, and no wait of its requests outlasts the stop: the
+// wait before a resend after a 429 (of the edit's opening and of its commit), the token asked for before a request,
+// and the fresh token after a 401. A commit answered 429 was not taken: the run never counts it as sent, and its edit
+// is deleted.
+TEST_F(PlayClientTest, AStopEndsEveryWaitOfItsRequestsAndSendsNothingMore)
+{
+    // The program has one: a stop reaches the requests through what a quit would end.
+    QuitWindDown windDown;
+    struct StopWait {
+        const char* wait;
+        std::function<void()> arrange;
+        int apiSeen;    // edits-API requests the fake has when the run is stopped
+        int tokenSeen;  // token requests it has then
+        bool pushes;    // the call pushes a listing (open, update, commit); otherwise it opens an edit
+    };
+    const StopWait waits[] = {
+        {"the resend of an edit's opening after a 429",
+         [&] { google.answerNth(1, Reply::json(429, "{}").withHeader("Retry-After", "60")); }, 1, 1, false},
+        {"the resend of a commit after a 429",
+         [&] { google.answerNth(3, Reply::json(429, "{}").withHeader("Retry-After", "60")); }, 3, 1, true},
+        {"the token asked for before a request", [&] { google.answerNextToken(Reply::hangs()); }, 0, 1, false},
+        {"the fresh token after a 401",
+         [&] {
+             google.answerNth(1, Reply::json(401, "{}"));
+             google.answerNextToken(Reply::hangs());
+         },
+         1, 1, false},
+    };
+    for (const StopWait& w : waits) {
+        SCOPED_TRACE(w.wait);
+        // Whole seconds: a wait that the stop does not end outlasts every wait of this test.
+        auto tokens = std::make_shared<PlayTokenService>(http);
+        if (QString::fromUtf8(w.wait).contains(QLatin1String("401")))
+            run(tokens->token(QDateTime::currentDateTimeUtc()));
+        google.server().clearRequests();
+        w.arrange();
+        const auto stop = std::make_shared<WorkStop>();
+        const PlayClient stopped = PlayClient(http, tokens).withStop(stop);
+        bool ended = false;
+        std::optional<http::Cancelled> cancelled;
+        const QList<PlayListing> listings{listing("en-US", "A")};
+        auto driver = [&]() -> QCoro::Task<> {
+            try {
+                if (w.pushes)
+                    co_await PlayClient(stopped).pushListings(kPackage, listings);
+                else
+                    co_await PlayClient(stopped).insertEdit(kPackage);
+            } catch (const http::Cancelled& e) {
+                cancelled = e;
+            } catch (...) {
+            }
+            ended = true;
+        };
+        auto running = driver();
+        // Stopped once the request that waits has been answered, or while the token it waits for is asked.
+        ASSERT_TRUE(testsupport::waitFor(
+            "the run to wait",
+            [&] {
+                return google.apiRequests().size() == w.apiSeen && google.tokenRequests().size() == w.tokenSeen
+                    && stop->sendingNow().isEmpty();
+            },
+            [&] { return trail(google.apiRequests()).join(u','); }));
+        EXPECT_FALSE(stop->hasSent());
+        stop->stop();
+        EXPECT_TRUE(testsupport::waitFor("the run to end", [&] { return ended; },
+                                         [&] { return trail(google.apiRequests()).join(u','); }));
+        ASSERT_TRUE(cancelled.has_value());
+        EXPECT_FALSE(cancelled->sent);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return google.openEdits() == 0; }));
+        QStringList after;
+        for (const fake::RecordedRequest& request : google.apiRequests().mid(w.apiSeen))
+            after << QString::fromLatin1(request.method);
+        // Only the delete of the edit that was opened.
+        EXPECT_EQ(after, w.apiSeen > 0 && w.pushes ? QStringList{QStringLiteral("DELETE")} : QStringList());
+        EXPECT_EQ(google.tokenRequests().size(), w.tokenSeen);
+        EXPECT_EQ(google.commits(), 0);
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "support/TabOrderProblems.h"
 #include "support/Wait.h"
 #include "support/WindowWalk.h"
+#include "ui/widgets/Banner.h"
 #include "ui/widgets/CharacterCounter.h"
 #include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/SymbolTextLabel.h"
@@ -394,6 +395,63 @@ TEST_F(AddLocaleSheetTest, CancelDuringACreationSendsNothingMoreAndSaysWhatTheSt
     EXPECT_EQ(eventLines(QStringLiteral("localeCreate")).size(), 0);
     click("cancelButton");
     EXPECT_TRUE(closed);
+}
+
+// The answer to a change already sent never comes. Cancel waits for it and says so, and how to stop waiting; Escape
+// then means the person will not wait: the sheet closes at once, the request is given up and nothing more is sent,
+// and the locale is kept as not known (logged, not offered again) for the pull that tells. In either store.
+TEST_F(AddLocaleSheetTest, EscapeWhileCancelWaitsForAnAnswerClosesAndKeepsTheLocaleAsNotKnown)
+{
+    for (const bool play : {false, true}) {
+        SCOPED_TRACE(play ? "Google Play" : "App Store");
+        AppRecord* app = play ? addPlayApp() : addAppStoreApp();
+        closed = false;
+        if (play)
+            open<AddPlayLocaleSheet>(app);
+        else
+            open<AddLocaleSheet>(app);
+        ASSERT_TRUE(testsupport::click(child<QAbstractButton>("autoTranslateSwitch")));
+        pick({"de-DE"});
+        click("primaryButton");
+        if (play) {
+            ASSERT_TRUE(waitUntil([&] { return reviewing() && child<QPushButton>("primaryButton")->isEnabled(); }));
+            google.answerNth(3, fake::Reply::hangs());  // the commit
+            click("primaryButton");
+        } else {
+            asc.answerNth(1, "POST", QStringLiteral("^/v1/appInfoLocalizations$"), fake::Reply::hangs());
+        }
+        fake::FakeHttpServer& store = play ? google.server() : asc.server();
+        ASSERT_TRUE(waitUntil([&] {
+            return !store.requests().isEmpty() && store.requests().last().method == "POST"
+                && (!play || store.requests().last().path.endsWith(QLatin1String(":commit")));
+        }));
+        const qsizetype sent = store.requestCount();
+
+        click("cancelButton");
+        EXPECT_FALSE(closed);
+        auto* notice = child<Banner>("stoppedWorkNotice");
+        ASSERT_TRUE(notice);
+        EXPECT_TRUE(notice->text().contains(QStringLiteral("Close the sheet to stop waiting")))
+            << notice->text().toStdString();
+        testsupport::shoot(sheet, play ? QStringLiteral("add-play-locale-stopping.png")
+                                       : QStringLiteral("add-locale-stopping.png"));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        EXPECT_TRUE(closed);
+
+        const Localization* german = app->localization(QStringLiteral("de-DE"));
+        EXPECT_TRUE(testsupport::waitFor("the locale kept as not known",
+                                         [&] { return german && german->awaitsPushCheck(); },
+                                         [&] { return eventLines(QStringLiteral("localeCreate")).join(u'\n'); }));
+        EXPECT_TRUE(waitUntil([&] { return store.abandoned().size() == 1; }));
+        EXPECT_TRUE(waitUntil(testsupport::sharedNetworkIdle));
+        EXPECT_EQ(store.requestCount(), sent);
+        EXPECT_EQ(eventLines(QStringLiteral("localeCreate")).value(0).section(QStringLiteral(" | "), 0, 0),
+                  QStringLiteral("Creation of de-DE not confirmed"));
+        for (ActivityEvent* e : ctx().fetch<ActivityEvent>())
+            ctx().remove(e);
+        ctx().save();
+        delete sheet.data();
+    }
 }
 
 // Cancel while the model translates ends the translation at once, in either store: the request under way is

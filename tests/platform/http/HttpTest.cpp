@@ -116,6 +116,18 @@ TEST_F(HttpTest, ACancelAbortsTheRequestUnderWayAndRefusesTheNext)
     run(http::pause(std::chrono::hours(1), cancel));
 }
 
+// A token combined of one made on the spot still hears what cancels that one: the combination keeps its sources, so
+// a stop handed down as such a token reaches every wait under it.
+TEST(HttpCancelTest, ATokenOfEitherKeepsWhatCancelsIt)
+{
+    const auto stop = std::make_shared<http::CancelToken>();
+    const http::Cancel either
+        = http::anyOf(std::make_shared<http::CancelToken>(), http::anyOf(stop, std::make_shared<http::CancelToken>()));
+    EXPECT_FALSE(either->isCancelled());
+    stop->cancel();
+    EXPECT_TRUE(either->isCancelled());
+}
+
 // Whether a failed request had gone out whole: only then may the server have acted on it, a change whose answer was
 // lost. A request the server never got (refused, cut before it was written, stopped before it was sent) says not.
 TEST_F(HttpTest, AFailureSaysWhetherTheRequestHadGoneOut)
@@ -366,6 +378,47 @@ TEST_F(HttpTest, ResendsAfter429ThenGivesUp)
     made = 0;
     EXPECT_EQ(run(client.sendRetrying(make, "GET", {}, policy)).status, 429);
     EXPECT_EQ(made, 6);  // the first try and five resends
+}
+
+// A halt sends nothing more but lets the request under way be answered: what a change's answer says is what the server
+// did with it. The wait before a resend after a 429 ends at the halt, and the resend never goes out.
+TEST_F(HttpTest, AHaltEndsTheWaitForAResendAndLetsTheAnswerUnderWayCome)
+{
+    const auto halt = std::make_shared<http::CancelToken>();
+    const auto make = [&] { return request(QStringLiteral("/limited")); };
+    server.script(Reply::text(429, "later").withHeader("Retry-After", "60"));
+    std::optional<http::Cancelled> cancelled;
+    bool ended = false;
+    auto resending = [&]() -> QCoro::Task<> {
+        try {
+            co_await client.sendRetrying(make, "POST", "{}", http::RetryPolicy{}, {}, halt);
+        } catch (const http::Cancelled& e) {
+            cancelled = e;
+        }
+        ended = true;
+    };
+    QCoro::Task<> running = resending();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return server.requestCount() == 1; }));
+    halt->cancel();
+    EXPECT_TRUE(testsupport::waitFor("the wait to end", [&] { return ended; }, [] { return QString(); }));
+    ASSERT_TRUE(cancelled.has_value());
+    EXPECT_FALSE(cancelled->sent);  // the 429 said it was not taken
+    EXPECT_EQ(server.requestCount(), 1);
+
+    // Halted while its answer is on the way: the answer is read all the same.
+    const auto later = std::make_shared<http::CancelToken>();
+    server.script(Reply::text(201, "made").after(200ms));
+    std::optional<http::Response> answered;
+    auto changing = [&]() -> QCoro::Task<> {
+        answered = co_await client.send(request(QStringLiteral("/made")), "POST", "{}", {}, later);
+    };
+    QCoro::Task<> making = changing();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return server.requestCount() == 2; }));
+    later->cancel();
+    ASSERT_TRUE(testsupport::waitFor("the answer", [&] { return answered.has_value(); }, [] { return QString(); }));
+    EXPECT_EQ(answered->status, 201);
+    EXPECT_THROW(run(client.send(request(QStringLiteral("/after")), "GET", {}, {}, later)), http::Cancelled);
+    EXPECT_EQ(server.requestCount(), 2);
 }
 
 TEST(HttpRetryAfterTest, WaitsAsTheAnswerSaysWithinBounds)

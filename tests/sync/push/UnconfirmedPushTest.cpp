@@ -25,8 +25,12 @@ struct Unanswered {
     bool applied;  // the store took the change before its answer was lost
 };
 
+struct OneStore;
+
 class UnconfirmedPushTest : public PushServiceTest {
 protected:
+    void takenLate(const OneStore& store, bool byRefresh);
+
     void TearDown() override
     {
         // A Google Play pull throws its edit away in the background; let that finish first.
@@ -371,9 +375,8 @@ TEST_F(UnconfirmedPushTest, AChangeThatCannotBeRecordedIsNotSent)
 // The store answered nothing in time and took the change a while later, as one was seen to do seventy seconds on. The
 // pull made at once finds the old text and says only that it was not taken yet; the locale is not offered for pushing
 // meanwhile, and the pull the program makes once the wait has passed finds the text and settles it as taken.
-TEST_P(EachStoreTest, AStoreThatTakesTheChangeLateIsNotCalledOneThatDidNot)
+void UnconfirmedPushTest::takenLate(const OneStore& c, bool byRefresh)
 {
-    const OneStore& c = GetParam();
     AppRecord* app = nullptr;
     Localization* loc = nullptr;
     if (c.play) {
@@ -394,7 +397,13 @@ TEST_P(EachStoreTest, AStoreThatTakesTheChangeLateIsNotCalledOneThatDidNot)
     const auto sync = std::make_shared<SyncService>(ctx(), std::make_unique<ASCClient>(ascClient()), &network);
     const auto play = std::make_shared<PlaySyncService>(ctx(), playClient());
 
-    run(pushcheck::check(app, sync, play));
+    // The program's own check of the app, or a refresh the user asked for: either promises a later pull.
+    if (!byRefresh)
+        run(pushcheck::check(app, sync, play));
+    else if (c.play)
+        run(play->sync(app));
+    else
+        run(sync->refreshApp(app));
 
     EXPECT_TRUE(loc->awaitsPushCheck());
     EXPECT_FALSE(loc->isUnpushed());
@@ -421,6 +430,18 @@ TEST_P(EachStoreTest, AStoreThatTakesTheChangeLateIsNotCalledOneThatDidNot)
     EXPECT_FALSE(loc->isDirty());
     EXPECT_EQ(pushEvents().last(), store + QStringLiteral(" had taken the push of ") + loc->locale()
                                        + QStringLiteral(" | info"));
+}
+
+TEST_P(EachStoreTest, AStoreThatTakesTheChangeLateIsNotCalledOneThatDidNot)
+{
+    takenLate(GetParam(), false);
+}
+
+// A refresh the user asks for that finds the change not taken yet says the program pulls the app again later, and so
+// it does, as it does after its own check.
+TEST_P(EachStoreTest, ARefreshThatFindsTheChangeNotTakenYetPullsAgainLater)
+{
+    takenLate(GetParam(), true);
 }
 
 // A check whose pull fails leaves the locale not confirmed and says why, instead of claiming it pulls the app: an app
