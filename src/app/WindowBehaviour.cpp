@@ -5,6 +5,7 @@
 #include "ui/widgets/Accessibility.h"
 #include "ui/widgets/CellEditKeys.h"
 #include "ui/widgets/FocusInView.h"
+#include "ui/widgets/FocusKeeper.h"
 #include "ui/widgets/FocusRingStyle.h"
 #include "ui/widgets/ToolTipFit.h"
 
@@ -17,6 +18,7 @@ void install(QApplication& application)
     QApplication::setStyle(new FocusRingStyle);  // the application owns it
     tooltipfit::install(application);
     focusinview::install(application);
+    focuskeeper::install(application);
     celleditkeys::install(application);
     // The kit's accessible interfaces go last: a factory installed later is asked first, so theirs cover the
     // keywords table's too.

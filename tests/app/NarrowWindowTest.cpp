@@ -3,8 +3,8 @@
 // one a little wider; at rest, with unpushed edits in every locale (as a pack of keywords or typing leaves them),
 // with a push of them under way, and with texts typed past their budgets (every counter and push button warning):
 // every control stands whole, nothing runs past a side of its pane or of the workspace, no pane scrolls sideways (a
-// strip of chips that goes on past its edge scrolls by the wheel and fades there), no button's title is cut, and a
-// page scrolled to its end ends at its last card. Screenshots go to QUORVIX_SHOT_DIR when it is set.
+// strip of chips that goes on past its edge scrolls by Shift and the wheel and fades there), no button's title is
+// cut, and a page scrolled to its end ends at its last card. Screenshots go to QUORVIX_SHOT_DIR when it is set.
 #include "app/OneAppProgramTest.h"
 #include "clients/secrets/KeychainStore.h"
 #include "model/ModelContainer.h"

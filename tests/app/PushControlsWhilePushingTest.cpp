@@ -1,7 +1,8 @@
 // While a push of an app runs (here one that another window started, for one locale, and whose answer the store holds),
 // every control that would push that app waits: the push bar, the banner's retry, a locale card's Push, the Releases and
 // Overview buttons, the pre-push review's Push, the Go menu's command, the editor's resume banner, the palette's row.
-// Each is enabled before the push and again once it has ended.
+// Each is enabled before the push and again once it has ended. The push command's shortcut, pressed meanwhile, opens
+// nothing and says why.
 #include "app/OneAppProgramTest.h"
 #include "app/palette/PaletteCommands.h"
 #include "app/palette/PaletteRows.h"
@@ -16,10 +17,14 @@
 #include "sync/PushCheck.h"
 #include "sync/push/PushService.h"
 #include "ui/content/SheetPresenter.h"
+#include "workspace/views/FailureBanner.h"
 #include "workspace/views/WorkspaceFrameController.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QSignalSpy>
 
 #include <functional>
 #include <ostream>
@@ -315,6 +320,48 @@ TEST_P(PushControlsWhilePushingTest, EveryControlThatPushesTheAppWaitsForItsPush
         EXPECT_TRUE(waitUntil([&] { return !retry->isEnabled(); }));
     });
     EXPECT_TRUE(waitUntil([&] { return retry->isEnabled(); }));
+}
+
+// Ctrl+Shift+P while another window's push of the app runs: the Go menu's command is disabled, and its keys open
+// nothing; the push banner says why, until the push has ended.
+TEST_P(PushControlsWhilePushingTest, ThePushShortcutSaysWhyWhileAPushRuns)
+{
+    start(seeded(), QSize(1400, 900));
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const http::Client http(http::sharedNetwork());
+    ASCClient ascClient(http::sharedNetwork(), [] { return fake::FakeAppStoreConnect::credentials(); });
+    other = std::make_shared<PushService>(root->context(), ascClient,
+                                          PlayClient(http, std::make_shared<PlayTokenService>(http)));
+    answerNextChange(fake::Reply::hangs());
+    other->pushLocale(app()->localization(QStringLiteral("de-DE")));
+    ASSERT_TRUE(waitFor("the change to reach the store", [&] { return changesSent() == 1; },
+                        [&] { return QString::number(store().requestCount()); }));
+    ASSERT_TRUE(PushService::isPushing(app()));
+    auto* banner = window->findChild<FailureBanner*>(QStringLiteral("pushErrorBanner"));
+    ASSERT_NE(banner, nullptr);
+    ASSERT_FALSE(banner->isVisible());
+    QSignalSpy asked(&frame(), &WorkspaceFrameController::sheetRequested);
+
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : window, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(waitUntil([&] { return banner->isVisible() && banner->title() == QLatin1String("Push under way"); }))
+        << banner->title().toStdString();
+    EXPECT_EQ(banner->message().toStdString(),
+              QStringLiteral("A push of this app to %1 is running; the push bar shows how far it has come. Push what "
+                             "is left once it has ended.")
+                  .arg(GetParam().play ? QStringLiteral("Google Play") : QStringLiteral("App Store Connect"))
+                  .toStdString());
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(QApplication::activeWindow(), window);
+
+    store().closeConnections();
+    ASSERT_TRUE(waitUntil([&] { return !PushService::isPushing(app()); }));
+    EXPECT_TRUE(waitUntil([&] { return !banner->isVisible() || banner->title() != QLatin1String("Push under way"); }));
+    ASSERT_TRUE(waitFor("the frame to settle what became of the push",
+                        [&] { return !frame().isBusy() && !pushcheck::isChecking(app()); },
+                        [&] { return pushcheck::nextStep(*app()); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothStores, PushControlsWhilePushingTest,

@@ -1,7 +1,10 @@
-// Return in every window the program opens, as Linux desktops take it: Tab to a button that is not the default one,
-// press Return, and that button acts, it alone (the default button does not), and a button that closes the sheet
-// (Cancel, Close) sends nothing to App Store Connect, Google Play or OpenRouter; with a text field focused, Return
-// runs the field's own action where it has one, the default action otherwise. The sheets are those the walk finds in
+// Return in every window the program opens, as Linux desktops take it: a sheet opens with the keyboard on its first
+// field, or on its default button where it has none, showing the ring Tab would show, and Return at once does the
+// sheet's default action, never Close; Tab to a button that is not the default one, press Return, and that button
+// acts, it alone (the default button does not), and a button that closes the sheet (Cancel, Close) sends nothing to
+// App Store Connect, Google Play or OpenRouter; on a check box or a radio button Return is the default button's and
+// leaves the choice as it was; with a text field focused, Return runs the field's own action where it has one, the
+// default action otherwise. The sheets are those the walk finds in
 // the running program, and the walk presses every button of the main window's screens and of the settings window
 // with Return; in each sheet the application's shortcuts work, and once it closes the focus is back on the button
 // that opened it. A second table holds sheets in states the walk does not bring them to (a review of drafts, a typed
@@ -16,17 +19,22 @@
 #include "nav/AppNavigationModel.h"
 #include "model/records/Localization.h"
 #include "support/Click.h"
+#include "support/FocusRingProblems.h"
 #include "support/NetworkIdle.h"
 #include "support/FakeOpenRouter.h"
 #include "support/Wait.h"
 #include "support/WindowWalk.h"
+#include "ui/content/SheetKeyboard.h"
 #include "ui/content/SheetPresenter.h"
 #include "workspace/views/WorkspaceFrameController.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeySequence>
@@ -36,6 +44,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSet>
 #include <QTest>
 #include <QTextEdit>
@@ -69,6 +78,24 @@ bool isTextField(const QWidget& widget)
     if (const auto* edit = qobject_cast<const QTextEdit*>(&widget))
         return edit->isEnabled() && !edit->isReadOnly();
     return false;
+}
+
+// A control that takes what a sheet asks for: text typed, or a value picked or stepped.
+bool isField(const QWidget& widget)
+{
+    return isTextField(widget) || qobject_cast<const QComboBox*>(&widget)
+           || qobject_cast<const QAbstractSpinBox*>(&widget);
+}
+
+bool isMultiLine(const QWidget& widget)
+{
+    return qobject_cast<const QPlainTextEdit*>(&widget) || qobject_cast<const QTextEdit*>(&widget);
+}
+
+// A check box or a radio button: a choice that Space makes.
+bool holdsAChoice(const QAbstractButton& button)
+{
+    return qobject_cast<const QCheckBox*>(&button) || qobject_cast<const QRadioButton*>(&button);
 }
 
 bool isDefault(const QAbstractButton& button)
@@ -154,8 +181,9 @@ QAbstractButton* buttonBeside(const QWidget& field, const char* name)
 
 class SheetReturnKeyTest : public sheetwalk::SheetProgramTest {
 protected:
-    // The walk's presses on the buttons of a window, as a keyboard user makes them: the button focused, Return. One
-    // that Return leaves alone is noted, then clicked, so that the walk goes on to what it opens.
+    // The walk's presses on the buttons of a window, as a keyboard user makes them: the button focused, Return (Space
+    // for a sheet's check box or radio button). One that the key leaves alone is noted, then clicked, so that the walk
+    // goes on to what it opens.
     void pressButton(QAbstractButton& button) override
     {
         if (!(button.focusPolicy() & Qt::TabFocus)) {
@@ -168,7 +196,9 @@ protected:
         const QPointer<QAbstractButton> alive(&button);
         const QString where = QStringLiteral("%1 in %2").arg(nameOf(button), button.window()->objectName());
         button.setFocus(Qt::TabFocusReason);
-        QTest::keyClick(&button, Qt::Key_Return);
+        // A check box or a radio button of a sheet is made with Space: Return there is the sheet's default button's.
+        const bool choice = holdsAChoice(button) && qobject_cast<QDialog*>(button.window());
+        QTest::keyClick(&button, choice ? Qt::Key_Space : Qt::Key_Return);
         if (pressed)
             return;
         m_unpressed.insert(where);
@@ -325,6 +355,102 @@ protected:
         return sheet;
     }
 
+    // As the sheet opens, before anything is pressed in it: the keyboard is on its first field in Tab order (a field
+    // inside a compound counts for it), or, with none, on its default button, or, with no enabled one either, on a
+    // control of it; and the control shows the ring Tab would give it.
+    void checkKeyboardAtOpen(sheetwalk::Visit& visit, QStringList& faults)
+    {
+        QDialog* sheet = visit.sheet;
+        if (!sheet || !sheet->isVisible())
+            return;
+        const QString at = visit.name + QStringLiteral(": at open, ");
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || focus->window() != sheet || focus == sheet) {
+            faults.append(at + QStringLiteral("no control of it has the keyboard"));
+            return;
+        }
+        const auto named = [](const QWidget* widget) {
+            if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+                return nameOf(*button);
+            return QStringLiteral("%1 %2").arg(QString::fromLatin1(widget->metaObject()->className()),
+                                               widget->objectName());
+        };
+        QWidget* firstField = nullptr;
+        for (QWidget* next = sheet->nextInFocusChain(); next != sheet && !firstField; next = next->nextInFocusChain()) {
+            if (next->window() == sheet && (next->focusPolicy() & Qt::TabFocus) && next->isVisible()
+                && next->isEnabled() && isField(*next))
+                firstField = next;
+        }
+        QPushButton* byDefault = nullptr;
+        for (QAbstractButton* button : buttonsOf(*sheet)) {
+            if (isDefault(*button) && button->isVisible())
+                byDefault = static_cast<QPushButton*>(button);
+        }
+        const bool defaultActs = byDefault && byDefault->isEnabled();
+        const auto holds = [focus](QWidget* control) {
+            return control && (control == focus || control->isAncestorOf(focus) || focus->isAncestorOf(control));
+        };
+        if (firstField && !holds(firstField))
+            faults.append(at + QStringLiteral("the keyboard is on %1, not on the first field, %2")
+                                   .arg(named(focus), named(firstField)));
+        else if (!firstField && defaultActs && focus != byDefault)
+            faults.append(at + QStringLiteral("the keyboard is on %1, not on the default button %2")
+                                   .arg(named(focus), nameOf(*byDefault)));
+        // Drawn with the focus and without it (on the sheet itself, which draws nothing for it), the control differs.
+        const QImage focused = focus->grab().toImage();
+        sheet->setFocus(Qt::OtherFocusReason);
+        const QImage unfocused = focus->grab().toImage();
+        focus->setFocus(Qt::OtherFocusReason);
+        if (testsupport::focusring::looksTheSame(*focus, focused, unfocused))
+            faults.append(at + named(focus) + QStringLiteral(" has the keyboard and shows no ring"));
+        ++m_openings;
+    }
+
+    // Return as the sheet opens (opened again, as the other checks have pressed in it): a field's own action, where it
+    // has one; a line typed in a field of several lines; otherwise the default button, or nothing while it is
+    // disabled; never closing the sheet as Cancel or Close would. On a control the sheet starts on for want of both (a
+    // list, a choice, a prompt's first answer, an empty result's actions), that control's own doing. A sheet that
+    // opens only once (the store found damaged) is left out.
+    void checkReturnAtOpen(sheetwalk::Visit& visit, QStringList& faults)
+    {
+        QDialog* sheet = visit.reopen();
+        visit.sheet = sheet;
+        QWidget* focus = QApplication::focusWidget();
+        if (!sheet || !focus || focus->window() != sheet)
+            return;
+        const QString at = visit.name + QStringLiteral(": at open, ");
+        QPushButton* byDefault = nullptr;
+        for (QAbstractButton* button : buttonsOf(*sheet)) {
+            if (isDefault(*button) && button->isVisible())
+                byDefault = static_cast<QPushButton*>(button);
+        }
+        const bool defaultActs = byDefault && byDefault->isEnabled();
+        const bool multiLine = isMultiLine(*focus);
+        const QString defaultName = byDefault ? nameOf(*byDefault) : QString();
+        QAbstractButton* own = sheetkeyboard::returnButtonOf(*focus);
+        const bool known = multiLine || own || defaultActs || isField(*focus);
+        QStringList wanted;
+        if (own && own->isVisible() && own->isEnabled())
+            wanted = {nameOf(*own)};
+        else if (!own && !multiLine && defaultActs)
+            wanted = {defaultName};
+        // A prompt's answers tell their role; another dialog tells it by its result.
+        auto* prompt = qobject_cast<QMessageBox*>(sheet);
+        auto* answer = qobject_cast<QAbstractButton*>(focus);
+        const bool cancels = prompt && answer && prompt->buttonRole(answer) == QMessageBox::RejectRole;
+        const Outcome outcome = press(*sheet, Qt::Key_Return);
+        ++m_returnsAtOpen;
+        if (known && outcome.clicked != wanted) {
+            faults.append(at + QStringLiteral("Return pressed [%1], not [%2]")
+                                   .arg(outcome.clicked.join(QStringLiteral(", ")), wanted.join(QStringLiteral(", "))));
+        }
+        const bool closed = prompt ? cancels : outcome.finished == QDialog::Rejected;
+        if (known && closed && outcome.clicked == wanted && !wanted.isEmpty())
+            return;  // the default button, or the field's own action, is the one that closes it
+        if (known && closed)
+            faults.append(at + QStringLiteral("Return closed the sheet (%1)").arg(outcome.clicked.join(QStringLiteral(", "))));
+    }
+
     // With a text field focused (reached by Tab), Return runs the field's own action where it has one (with what it
     // needs typed first), the default button's otherwise, and only it.
     void checkFieldReturn(sheetwalk::Visit& visit, QStringList& faults)
@@ -398,8 +524,12 @@ protected:
             tested.insert(id);
             ++perKind[kinds.value(all.indexOf(button))];
             ++m_buttons;
-            const Outcome outcome = press(*sheet, Qt::Key_Return);
             const QString where = visit.name + QStringLiteral(": Return on ") + name;
+            if (holdsAChoice(*button)) {
+                checkChoiceReturn(*sheet, *button, where, faults);
+                continue;
+            }
+            const Outcome outcome = press(*sheet, Qt::Key_Return);
             if (!outcome.clicked.contains(name) && !outcome.menuShown)
                 faults.append(where + QStringLiteral(" did nothing"));
             QStringList others = outcome.clicked;
@@ -412,10 +542,36 @@ protected:
         }
     }
 
+    // A check box or a radio button of a sheet: Return presses the default button, the one alone (nothing while it is
+    // disabled), and leaves the choice as it was.
+    void checkChoiceReturn(QDialog& sheet, QAbstractButton& choice, const QString& where, QStringList& faults)
+    {
+        QPushButton* byDefault = nullptr;
+        for (QAbstractButton* button : buttonsOf(sheet)) {
+            if (isDefault(*button) && button->isVisible())
+                byDefault = static_cast<QPushButton*>(button);
+        }
+        const QStringList wanted =
+            byDefault && byDefault->isEnabled() ? QStringList{nameOf(*byDefault)} : QStringList{};
+        const QPointer<QAbstractButton> kept(&choice);
+        const bool checked = choice.isChecked();
+        ++m_choices;
+        const Outcome outcome = press(sheet, Qt::Key_Return);
+        if (outcome.clicked != wanted) {
+            faults.append(where + QStringLiteral(" pressed [%1], not [%2]")
+                                      .arg(outcome.clicked.join(QStringLiteral(", ")), wanted.join(QStringLiteral(", "))));
+        }
+        if (kept && kept->isChecked() != checked)
+            faults.append(where + QStringLiteral(" changed the choice"));
+    }
+
     int m_sheets = 0;
     int m_buttons = 0;
     int m_fields = 0;
     int m_focusChecks = 0;
+    int m_openings = 0;
+    int m_returnsAtOpen = 0;
+    int m_choices = 0;
     QSet<QString> m_unpressed;  // the buttons of the main window and the settings window that Return left alone
     Command m_commands[4] = {{"quitAction", Qt::CTRL | Qt::Key_Q, {}, 0},
                              {"commandPaletteAction", Qt::CTRL | Qt::Key_K, {}, 0},
@@ -431,10 +587,12 @@ TEST_F(SheetReturnKeyTest, ReturnPressesTheFocusedButtonOfEveryWindow)
     const sheetwalk::Summary summary = sheetwalk::walkEverySheet(*this, [&](sheetwalk::Visit& visit) {
         ++m_sheets;
         names.append(visit.name);
+        checkKeyboardAtOpen(visit, faults);
         checkApplicationShortcuts(visit, faults);
         checkFieldReturn(visit, faults);
         checkButtons(visit, faults);
         checkFocusBack(visit, faults);
+        checkReturnAtOpen(visit, faults);
     });
     EXPECT_GE(m_sheets, 50);
     EXPECT_GE(m_buttons, 120);
@@ -443,8 +601,12 @@ TEST_F(SheetReturnKeyTest, ReturnPressesTheFocusedButtonOfEveryWindow)
     unpressed.sort();
     EXPECT_TRUE(unpressed.isEmpty()) << "Return did not press:\n" << unpressed.join(u'\n').toStdString();
     EXPECT_GE(m_focusChecks, 10);
+    EXPECT_EQ(m_openings, m_sheets);
+    EXPECT_GE(m_returnsAtOpen, m_sheets * 9 / 10);
+    EXPECT_GE(m_choices, 5);
     // For whoever reads the log: what the table covered.
-    std::cout << "Return pressed on " << m_buttons << " buttons and in " << m_fields << " text fields of " << m_sheets
+    std::cout << "Return pressed on " << m_buttons << " buttons (" << m_choices << " check boxes and radio buttons), "
+              << "in " << m_fields << " text fields and at the opening of " << m_returnsAtOpen << " of " << m_sheets
               << " sheets; the focus went back to the opener of " << m_focusChecks << ":\n  "
               << names.join(QStringLiteral("\n  ")).toStdString() << '\n';
 }

@@ -55,10 +55,10 @@ inline bool alike(const QList<QColor>& a, const QList<QColor>& b)
 } // namespace strip
 
 // Every strip under `root` (in `window`) that scrolls sideways with no scroll bar and holds more than it shows: no item
-// of it is wider than the strip shows; the wheel, turned as a mouse's turns, scrolls it; and at each edge it goes on
-// past (its end at rest, its start once scrolled to its end) what it holds fades out into what it stands on, the
-// column of pixels at the edge being the strip's own background, not an item cut sharp. Each strip is left at its
-// start. One line for each problem.
+// of it is wider than the strip shows; the wheel, turned as a mouse's turns, is the page's, and with Shift scrolls the
+// strip; and at each edge it goes on past (its end at rest, its start once scrolled to its end) what it holds fades
+// out into what it stands on, the column of pixels at the edge being the strip's own background, not an item cut
+// sharp. Each strip is left at its start. One line for each problem.
 inline QStringList unfadedStripEdges(QWidget& window, const QWidget& root)
 {
     QStringList found;
@@ -92,12 +92,21 @@ inline QStringList unfadedStripEdges(QWidget& window, const QWidget& root)
         };
         bar->setValue(bar->minimum());
         edgeProblem(shown.right(), "end");
-        QWheelEvent turn(QPointF(viewport->rect().center()), QPointF(viewport->mapToGlobal(viewport->rect().center())),
-                         QPoint(), QPoint(0, -QWheelEvent::DefaultDeltasPerStep), Qt::NoButton, Qt::NoModifier,
-                         Qt::NoScrollPhase, false);
-        QApplication::sendEvent(viewport, &turn);
+        // As a mouse's wheel turns over it: alone, it is the page's; with Shift, the strip's.
+        const auto turn = [viewport](Qt::KeyboardModifiers modifiers) {
+            QWheelEvent wheel(QPointF(viewport->rect().center()),
+                              QPointF(viewport->mapToGlobal(viewport->rect().center())), QPoint(),
+                              QPoint(0, -QWheelEvent::DefaultDeltasPerStep), Qt::NoButton, modifiers, Qt::NoScrollPhase,
+                              false);
+            QApplication::sendEvent(viewport, &wheel);
+        };
+        turn(Qt::NoModifier);
+        if (bar->value() != bar->minimum())
+            found << where + QStringLiteral(": the wheel alone scrolls it, not the page it stands in");
+        bar->setValue(bar->minimum());
+        turn(Qt::ShiftModifier);
         if (bar->value() == bar->minimum())
-            found << where + QStringLiteral(": the wheel does not scroll it");
+            found << where + QStringLiteral(": Shift and the wheel do not scroll it");
         bar->setValue(bar->maximum());
         edgeProblem(shown.left(), "start");
         bar->setValue(bar->minimum());

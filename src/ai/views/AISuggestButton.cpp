@@ -166,7 +166,6 @@ private:
 
 void AISuggestButton::Popover::build()
 {
-    const QString name = aifield::rawValue(m_button.field());
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
@@ -177,7 +176,7 @@ void AISuggestButton::Popover::build()
     auto* titleLine = new QHBoxLayout;
     titleLine->setSpacing(6);
     QLabel* title =
-        styledLabel(tr("AI suggestions — %1").arg(name), TextStyle::Headline, ColorRole::Primary, this);
+        styledLabel(m_button.heading(), TextStyle::Headline, ColorRole::Primary, this);
     title->setObjectName(QStringLiteral("suggestTitle"));
     titleLine->addWidget(title);
     QWidget* badge = aibadges::limitBadge(m_button.limit(), this);
@@ -421,11 +420,10 @@ QWidget* AISuggestButton::Popover::variantRow(int index, const AIVariant& varian
     return row;
 }
 
-AISuggestButton::AISuggestButton(AIField field, const QString& fieldName, AppRecord& app, Localization& localization,
-                                 ModelContext& context, QWidget* parent)
+AISuggestButton::AISuggestButton(AIField field, AppRecord& app, Localization& localization, ModelContext& context,
+                                 QWidget* parent)
     : QToolButton(parent)
     , m_field(field)
-    , m_fieldName(fieldName)
     , m_app(app)
     , m_localization(localization)
     , m_context(context)
@@ -471,6 +469,12 @@ std::optional<QString> AISuggestButton::promptOverride() const
     return settings ? aifield::promptOverride(*settings, m_field) : std::nullopt;
 }
 
+QString AISuggestButton::heading() const
+{
+    // The field by the name every text of the popover gives it (its key: "title", "promoText").
+    return tr("AI suggestions — %1").arg(aifield::rawValue(m_field));
+}
+
 QString AISuggestButton::currentValue() const
 {
     return promptbuilder::fieldValue(m_localization, m_field);
@@ -491,7 +495,7 @@ void AISuggestButton::setOpen(bool open)
     }
     if (!m_popover)
         m_popover = new Popover(*this);
-    popupplacement::openBelow(*m_popover, tr("AI suggestions — %1").arg(m_fieldName), *this);
+    popupplacement::openBelow(*m_popover, heading(), *this);
     emit stateChanged();
 }
 

@@ -33,13 +33,14 @@ class AISuggestButton : public QToolButton {
     Q_OBJECT
     Q_DISABLE_COPY(AISuggestButton)
 public:
-    // The app and the localization must outlive the button (the locale card owns it). `fieldName` is the field as
-    // its label shows it ("Title"), by which the popover is known to assistive tools.
-    AISuggestButton(AIField field, const QString& fieldName, AppRecord& app, Localization& localization,
-                    ModelContext& context, QWidget* parent = nullptr);
+    // The app and the localization must outlive the button (the locale card owns it).
+    AISuggestButton(AIField field, AppRecord& app, Localization& localization, ModelContext& context,
+                    QWidget* parent = nullptr);
     ~AISuggestButton() override;
 
     AIField field() const { return m_field; }
+    // The popover's heading, which is also its name to assistive tools: one text, drawn and read alike.
+    QString heading() const;
     // The field's budget in UTF-16 units.
     int limit() const;
     bool isOver(const QString& text) const;
@@ -84,7 +85,6 @@ private:
     void accept(const AIVariant& variant);
 
     AIField m_field;
-    QString m_fieldName;
     AppRecord& m_app;
     Localization& m_localization;
     ModelContext& m_context;

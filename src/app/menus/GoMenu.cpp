@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QPointer>
+#include <QShortcut>
 
 #include <optional>
 
@@ -113,6 +114,12 @@ void GoMenu::addAppCommands()
         tr("Review and push the selected app's unpushed locale edits to the store (%1)."),
         tr("Select an app in the sidebar first — there's nothing to push without one."), always, window);
     m_push = m_appCommands.last().action;
+    if (window) {
+        m_pushWhilePushing = new QShortcut(shortcuts::pushToASC(), window);
+        m_pushWhilePushing->setEnabled(false);
+        connect(m_pushWhilePushing, &QShortcut::activated, this,
+                [window] { postWindowCommand(notify::pushToASC, window.data()); });
+    }
     add(tr("Activity Log"), shortcuts::activityLog(), notify::openActivityLog, QStringLiteral("activityLogAction"),
         tr("Open the selected app's activity log — pushes, syncs, locale changes, version creates (%1)."),
         tr("Select an app in the sidebar first — the activity log is per-app."),
@@ -147,8 +154,11 @@ void GoMenu::refresh()
                                                   : command.inactiveToolTip);
     }
     // A push asked for while one of the window's app runs would wait for it or be refused.
-    if (hasActiveApp && m_windowApp && PushService::isPushing(m_windowApp())) {
+    const bool pushing = hasActiveApp && m_windowApp && PushService::isPushing(m_windowApp());
+    if (pushing) {
         m_push->setEnabled(false);
         m_push->setToolTip(tr("A push of this app is under way; push the rest once it has ended."));
     }
+    if (m_pushWhilePushing)
+        m_pushWhilePushing->setEnabled(pushing);
 }

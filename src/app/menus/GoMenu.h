@@ -9,6 +9,7 @@
 
 class AppRecord;
 class QAction;
+class QShortcut;
 
 // The Go menu: search commands, the six workspaces and the commands for the selected app. It sees no
 // window's navigation state; it follows the preferences "nav.hasActiveApp" and "nav.activeView", which the
@@ -25,7 +26,8 @@ public:
     QAction* keyboardShortcutsAction() const { return m_keyboardShortcuts; }
 
     // The app this menu's window shows (none without one): its push command is disabled while a push of that app
-    // runs. The window calls refresh() when it shows another app.
+    // runs, and its shortcut then asks the window all the same, which says why nothing starts. The window calls
+    // refresh() when it shows another app.
     void followWindowApp(std::function<const AppRecord*()> windowApp);
     void refresh();
 
@@ -44,5 +46,8 @@ private:
     QList<QAction*> m_workspaces;  // in AppView order
     QList<AppCommand> m_appCommands;
     QAction* m_push = nullptr;
+    // The push command's keys while the command is disabled for a push under way: a disabled action's shortcut
+    // reaches nothing, and the keys would go unanswered.
+    QShortcut* m_pushWhilePushing = nullptr;
     std::function<const AppRecord*()> m_windowApp;
 };

@@ -114,7 +114,7 @@ void LocaleFieldEditors::buildAppStore()
 {
     for (const AppStoreRow& row : kAppStoreRows) {
         const ListingField field = aifield::listingField(row.field);
-        const QList<QWidget*> controls = fieldControls(row.field, tr(row.input.label));
+        const QList<QWidget*> controls = fieldControls(row.field);
         addInput(makeInput(m_model.localization(), field, row.input, controls, this), field);
     }
     layout()->addWidget(urlBlock());
@@ -133,7 +133,7 @@ void LocaleFieldEditors::addInput(CountedTextInput* input, ListingField field)
     layout()->addWidget(input);
 }
 
-QList<QWidget*> LocaleFieldEditors::fieldControls(AIField field, const QString& fieldName)
+QList<QWidget*> LocaleFieldEditors::fieldControls(AIField field)
 {
     // The input lays them out beside the field's name, with its counter.
     QList<QWidget*> controls;
@@ -146,7 +146,7 @@ QList<QWidget*> LocaleFieldEditors::fieldControls(AIField field, const QString& 
         controls.append(optimize);
     }
     controls.append(
-        new AISuggestButton(field, fieldName, m_model.app(), m_model.localization(), *m_model.app().context(), this));
+        new AISuggestButton(field, m_model.app(), m_model.localization(), *m_model.app().context(), this));
 
     auto* spinner = new BusySpinner(this);
     spinner->setObjectName(name + QStringLiteral("TranslateSpinner"));

@@ -42,8 +42,8 @@ private:
     void buildAppStore();
     void buildPlay();
     void addInput(CountedTextInput* input, ListingField field);
-    // The controls beside the field named `fieldName` (as its label shows it).
-    QList<QWidget*> fieldControls(AIField field, const QString& fieldName);
+    // The controls beside `field`'s input.
+    QList<QWidget*> fieldControls(AIField field);
     QWidget* urlBlock();
     void refresh();
     void copyFromPrimary();

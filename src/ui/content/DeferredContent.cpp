@@ -80,6 +80,8 @@ void DeferredContent::showPlaceholder()
     } else {
         m_placeholder->setMessage(m_message);
     }
+    // What a reader says of it while it holds the keyboard for the content to come.
+    setAccessibleName(m_placeholder->accessibleName());
 }
 
 void DeferredContent::discard(QWidget* widget)
@@ -96,6 +98,7 @@ void DeferredContent::showContent()
         discard(m_placeholder);
         m_placeholder = nullptr;
     }
+    setAccessibleName(QString());
     m_content = m_builder ? m_builder() : nullptr;
     if (m_content) {
         m_content->setParent(this);

@@ -3,13 +3,21 @@
 #include "ui/content/WindowModality.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
 #include <QVariant>
 
 namespace sheetkeyboard {
@@ -19,6 +27,8 @@ namespace {
 const char* const kReturnButtonProperty = "quorvixReturnButton";
 const char* const kEveryWindowProperty = "quorvixEveryWindow";
 const char* const kOpenerProperty = "quorvixOpener";
+const char* const kStartWaitsProperty = "quorvixStartWaits";
+const char* const kStartDueProperty = "quorvixStartDue";
 
 using ButtonRef = QPointer<QAbstractButton>;
 using WidgetRef = QPointer<QWidget>;
@@ -71,6 +81,63 @@ QList<QAction*> applicationActionsOf(const QWidget& window)
     return all;
 }
 
+// A control that takes what a dialog asks for: text typed, or a value picked or stepped.
+bool asksForInput(const QWidget& control)
+{
+    if (const auto* line = qobject_cast<const QLineEdit*>(&control))
+        return !line->isReadOnly();
+    if (const auto* text = qobject_cast<const QPlainTextEdit*>(&control))
+        return !text->isReadOnly();
+    if (const auto* text = qobject_cast<const QTextEdit*>(&control))
+        return !text->isReadOnly();
+    return qobject_cast<const QComboBox*>(&control) || qobject_cast<const QAbstractSpinBox*>(&control);
+}
+
+// A button that acts (Cancel, Close, Apply), as opposed to one that holds a state.
+bool actsWhenPressed(const QWidget& control)
+{
+    const auto* button = qobject_cast<const QPushButton*>(&control);
+    return button && !button->isCheckable();
+}
+
+// The desktop's ready-made choosers place their own keyboard.
+bool placesItsOwnKeyboard(const QDialog& dialog)
+{
+    return dialog.inherits("QFileDialog") || dialog.inherits("QColorDialog") || dialog.inherits("QFontDialog");
+}
+
+// The control Tab gives the focus to at `next` of the focus chain, when it stops there (a compound's part for it).
+QWidget* dialogTabStopAt(QWidget* next, const QDialog& dialog)
+{
+    QWidget* control = next;
+    while (control->focusProxy())
+        control = control->focusProxy();
+    const bool stops = control->window() == &dialog && (control->focusPolicy() & Qt::TabFocus)
+                       && control->isVisible() && control->isEnabled();
+    return stops ? control : nullptr;
+}
+
+// The dialog's first field in Tab order; without one, its default button; without an enabled one, its first control
+// that is not a push button (a list, a choice). None while it has none of them.
+QWidget* keyboardStartOf(const QDialog& dialog)
+{
+    QWidget* content = nullptr;
+    for (QWidget* next = dialog.nextInFocusChain(); next && next != &dialog; next = next->nextInFocusChain()) {
+        QWidget* control = dialogTabStopAt(next, dialog);
+        if (!control)
+            continue;
+        if (asksForInput(*control))
+            return control;
+        if (!content && !actsWhenPressed(*control))
+            content = control;
+    }
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        if (button->isDefault() && dialogTabStopAt(button, dialog) == button)
+            return button;
+    }
+    return content;
+}
+
 class SheetKeyboard : public QObject {
 public:
     explicit SheetKeyboard(QApplication& application)
@@ -91,6 +158,11 @@ public:
         case QEvent::Show:
             if (!event->spontaneous()) {
                 rememberOpener(watched);
+                auto* dialog = qobject_cast<QDialog*>(watched);
+                if (dialog && dialog->isWindow() && !placesItsOwnKeyboard(*dialog))
+                    startKeyboard(*dialog);
+                else
+                    startLater(watched);
                 // A popover is never the active window, yet it has the keyboard while it is shown.
                 if (watched->isWidgetType() && static_cast<QWidget*>(watched)->windowType() == Qt::Popup)
                     lendApplicationActions(watched);
@@ -100,6 +172,9 @@ public:
             if (!event->spontaneous())
                 giveBackFocus(watched);
             giveBackKeyboard(watched);
+            return false;
+        case QEvent::EnabledChange:
+            startLater(watched);
             return false;
         default:
             return false;
@@ -126,6 +201,10 @@ private:
         auto* button = qobject_cast<QAbstractButton*>(widget);
         if (!button || !button->isVisible() || !button->isEnabled())
             return false;
+        // A check box or a radio button in a dialog is a choice the sheet's action reads, which Space makes: Return
+        // is the dialog's, which presses its default button.
+        if (holdsAChoice(*button) && qobject_cast<QDialog*>(button->window()))
+            return false;
         // Handed up from a focused control inside the button: that control's key.
         const QWidget* focus = QApplication::focusWidget();
         if (focus && focus != button && button->isAncestorOf(focus))
@@ -133,6 +212,40 @@ private:
         key.accept();
         button->click();
         return true;
+    }
+
+    // A control shows or is enabled in a dialog whose keyboard waits for where to start: once the keyboard is on
+    // nothing else than where it was put for now, it goes where the dialog asks for something.
+    static void startLater(QObject* watched)
+    {
+        if (!watched->isWidgetType())
+            return;
+        auto* dialog = qobject_cast<QDialog*>(static_cast<QWidget*>(watched)->window());
+        if (!dialog || !dialog->property(kStartWaitsProperty).isValid() || dialog->property(kStartDueProperty).toBool())
+            return;
+        dialog->setProperty(kStartDueProperty, true);
+        QMetaObject::invokeMethod(
+            dialog,
+            [dialog] {
+                dialog->setProperty(kStartDueProperty, QVariant());
+                const QVariant waits = dialog->property(kStartWaitsProperty);
+                if (!waits.isValid())
+                    return;
+                if (dialog->focusWidget() != waits.value<WidgetRef>().data()) {
+                    dialog->setProperty(kStartWaitsProperty, QVariant());  // the person or the dialog moved it
+                    return;
+                }
+                if (QWidget* start = keyboardStartOf(*dialog)) {
+                    dialog->setProperty(kStartWaitsProperty, QVariant());
+                    start->setFocus(Qt::OtherFocusReason);
+                }
+            },
+            Qt::QueuedConnection);
+    }
+
+    static bool holdsAChoice(const QAbstractButton& button)
+    {
+        return qobject_cast<const QCheckBox*>(&button) || qobject_cast<const QRadioButton*>(&button);
     }
 
     // A window a window-modal dialog blocks takes no keys, yet a window manager may make it the active window
@@ -259,6 +372,22 @@ private:
 void install(QApplication& application)
 {
     new SheetKeyboard(application);
+}
+
+void startKeyboard(QDialog& dialog)
+{
+    dialog.setAttribute(Qt::WA_KeyboardFocusChange);
+    QWidget* start = keyboardStartOf(dialog);
+    const bool found = start != nullptr;
+    if (!start) {
+        // For now its first control; the dialog's content has yet to come (a list that loads), or its default
+        // button to be enabled.
+        for (QWidget* next = dialog.nextInFocusChain(); !start && next && next != &dialog; next = next->nextInFocusChain())
+            start = dialogTabStopAt(next, dialog);
+    }
+    if (start && start != dialog.focusWidget())
+        start->setFocus(Qt::OtherFocusReason);
+    dialog.setProperty(kStartWaitsProperty, found ? QVariant() : QVariant::fromValue(WidgetRef(start)));
 }
 
 void pressOnReturn(QWidget& field, QAbstractButton& button)

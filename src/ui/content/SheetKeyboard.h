@@ -3,6 +3,7 @@
 class QAbstractButton;
 class QAction;
 class QApplication;
+class QDialog;
 class QWidget;
 
 // The keyboard in every window of the program: the main windows, the settings window, the sheets and the dialogs
@@ -10,15 +11,20 @@ class QWidget;
 // needs a call of its own. Installed once, at start-up.
 //
 // Return as Linux desktops take it: the key presses the button that has the keyboard focus, of whatever kind (a
-// push button that is not auto-default, a tool button, an icon-only button, a check box), in a dialog or not, and a
-// dialog's default button takes it only while no other button has the focus. Left to Qt, a focused push button
-// outside a dialog, and every tool button anywhere, does nothing on Return, and in a dialog hands it on to the
-// dialog, which presses its default button: Tab to "Cancel", press Return, and the sheet's store action ran instead.
-// In a field that has an action of its own (pressOnReturn), Return runs that action, not the default button's.
+// push button that is not auto-default, a tool button, an icon-only button), in a dialog or not, and a dialog's
+// default button takes it only while no other button has the focus. Left to Qt, a focused push button outside a
+// dialog, and every tool button anywhere, does nothing on Return, and in a dialog hands it on to the dialog, which
+// presses its default button: Tab to "Cancel", press Return, and the sheet's store action ran instead. A check box or
+// a radio button is a choice, not an action: Space makes it, and in a dialog Return goes on to the default button,
+// as it does from a field (outside a dialog, with no default button to press, Return makes the choice). In a field
+// that has an action of its own (pressOnReturn), Return runs that action, not the default button's.
 //
 // The application's shortcuts (reachFromEveryWindow) work from every window the program opens, not only from the
 // main window that holds their menu: Qt offers a window's shortcuts only while that window is the active one, and
 // never while a sheet blocks it.
+//
+// A dialog opens with the keyboard where it asks for something, on the control startKeyboard names, showing the ring
+// Tab would show: whoever opened it, by the keyboard or the mouse, a person sees where Return and typing go.
 //
 // The keyboard stays with the sheet: a window that a shown window-modal dialog blocks hands its activation on to
 // that dialog, and a dialog raised from a sheet gives the keyboard back to the sheet when it closes. When a dialog
@@ -27,6 +33,14 @@ class QWidget;
 namespace sheetkeyboard {
 
 void install(QApplication& application);
+
+// Puts the keyboard of `dialog` on its first field in Tab order (a text field, a picker, a spin box); without one, on
+// its default button; without an enabled one, on its first control that is not a push button (a list, a choice), or
+// else on its first control. Left to Qt, it started on the first control of the focus chain, often a header's
+// Close: Return at once closed the sheet its default button promised to act. Every dialog but the desktop's own
+// choosers gets it as it shows; the sheet presenter, which settles a sheet's default button once it has opened, asks
+// again.
+void startKeyboard(QDialog& dialog);
 
 // Return in `field` presses `button` while it is shown and enabled, and does nothing else (a dialog's default button
 // is not pressed): the field's own action, as "Apply" beside an address or "Add" beside a tag. The button may go

@@ -1,5 +1,6 @@
 #include "ui/content/SheetPresenter.h"
 
+#include "ui/content/SheetKeyboard.h"
 #include "ui/content/WindowModality.h"
 #include "ui/widgets/ScreenFit.h"
 #include "ui/widgets/Tint.h"
@@ -175,10 +176,9 @@ void SheetPresenter::openOnWindow(QDialog* sheet)
     // A sheet deleted while shown (by its owner) is let go as well.
     connect(sheet, &QObject::destroyed, this, &SheetPresenter::onDestroyed);
     sheet->open();
-    QPushButton* marked = settleDefaults(sheet);
-    // A prompt has no field to type in: the keyboard starts on its marked answer, as QMessageBox would put it.
-    if (marked && qobject_cast<QMessageBox*>(sheet))
-        marked->setFocus(Qt::OtherFocusReason);
+    settleDefaults(sheet);
+    // Placed as the sheet showed, the keyboard may be on a button that is no longer its default.
+    sheetkeyboard::startKeyboard(*sheet);
     emit sheetOpened(sheet);
 }
 

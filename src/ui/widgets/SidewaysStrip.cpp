@@ -65,7 +65,8 @@ private:
     QPointer<QScrollArea> m_strip;
 };
 
-// Gives each content of the strip the fade, redraws it as it scrolls, and turns the wheel's turns into sideways ones.
+// Gives each content of the strip the fade, redraws it as it scrolls, and turns Shift and the wheel into sideways
+// turns.
 class StripWatch final : public QObject {
 public:
     explicit StripWatch(QScrollArea& strip) : QObject(&strip), m_strip(strip), m_viewport(strip.viewport())
@@ -108,18 +109,20 @@ private:
             content->graphicsEffect()->update();
     }
 
-    // A wheel that only turns up and down scrolls the strip sideways, where it has somewhere to go.
+    // The wheel turned up and down is the page's: a strip under the pointer never stops the page from scrolling,
+    // wherever the strip stands in it. Turned with Shift, as a desktop scrolls sideways with a mouse, it scrolls the
+    // strip, and at the strip's end it does nothing (a sideways turn never moves the page up or down). A sideways
+    // wheel or a trackpad's sideways swipe is the strip's scroll bar's, as in every scroll area.
     bool turn(const QWheelEvent& wheel)
     {
         QScrollBar* bar = m_strip.horizontalScrollBar();
         const QPoint delta = wheel.angleDelta();
-        if (bar->maximum() <= bar->minimum() || delta.x() != 0 || delta.y() == 0)
+        if (!(wheel.modifiers() & Qt::ShiftModifier) || bar->maximum() <= bar->minimum() || delta.x() != 0
+            || delta.y() == 0)
             return false;
-        const int before = bar->value();
         const int step = bar->singleStep() * 3 * -delta.y() / QWheelEvent::DefaultDeltasPerStep;
-        bar->setValue(before + (step != 0 ? step : (delta.y() > 0 ? -1 : 1)));
-        // At an end the wheel is the page's again.
-        return bar->value() != before;
+        bar->setValue(bar->value() + (step != 0 ? step : (delta.y() > 0 ? -1 : 1)));
+        return true;
     }
 
     QScrollArea& m_strip;

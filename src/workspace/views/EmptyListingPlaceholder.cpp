@@ -32,6 +32,8 @@ void EmptyListingPlaceholder::render()
     const bool stillPulling = m_content && shown.kind == frametext::EmptyListing::Kind::pulling
         && m_shown.kind == frametext::EmptyListing::Kind::pulling;
     m_shown = shown;
+    // What a reader says of it while it holds the keyboard, its button gone with the pull the button started.
+    setAccessibleName(shown.title);
     // Each step of a pull only changes the message; the spinner keeps turning.
     if (stillPulling) {
         m_pullingMessage->setText(shown.title);

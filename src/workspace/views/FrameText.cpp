@@ -158,6 +158,19 @@ QString nothingToPushMessage(Storefront store, const QStringList& locales, const
         .arg(text::joinCodes(locales), storefront::consoleName(store), nextStep);
 }
 
+Banner pushUnderWay(Storefront store)
+{
+    Banner banner;
+    banner.role = ColorRole::Blue;
+    banner.symbol = QStringLiteral("icloud.and.arrow.up");
+    banner.title = Text::tr("Push under way");
+    banner.message = Text::tr("A push of this app to %1 is running; the push bar shows how far it has come. Push "
+                              "what is left once it has ended.")
+                         .arg(storefront::consoleName(store));
+    banner.offersRetry = false;
+    return banner;
+}
+
 QString createVersionFailure(const QString& description)
 {
     return Text::tr("Couldn't create version: %1").arg(description);

@@ -58,6 +58,8 @@ Banner pushUnconfirmed(const QString& message);
 // message that says so: the store, those locales, and what is done to find out (pushcheck::nextStep).
 Banner nothingToPushUntilChecked(const QString& message);
 QString nothingToPushMessage(Storefront store, const QStringList& locales, const QString& nextStep);
+// A push asked for (by its shortcut or the menu) while one of the app runs, which it would only wait for.
+Banner pushUnderWay(Storefront store);
 QString createVersionFailure(const QString& description);
 
 // What Overview and Markets show while the app has no locale: the failed pull, the pull under way, or the

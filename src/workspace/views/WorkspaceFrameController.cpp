@@ -83,6 +83,7 @@ WorkspaceFrameController::WorkspaceFrameController(ModelContext& context, AppNav
         emit pushChanged();
     });
     connect(m_pushFlow, &PushFlow::changed, this, [this](const QString& appAscId) {
+        forgetEndedPush(appAscId);
         if (!isShown(appAscId))
             return;
         recountOverview();
@@ -109,6 +110,7 @@ WorkspaceFrameController::WorkspaceFrameController(ModelContext& context, AppNav
     // A push of the shown app by anyone disables the controls that would push it; a check of it changes what the
     // push bar and banner say of a push not confirmed.
     const auto ofShownApp = [this](const QString& appAscId) {
+        forgetEndedPush(appAscId);
         if (isShown(appAscId))
             emit pushChanged();
     };
@@ -227,8 +229,17 @@ void WorkspaceFrameController::handleIntent(const std::optional<AppIntent>& inte
 
 void WorkspaceFrameController::startPushFlow()
 {
-    if (!m_app || m_app->isDeleted() || m_pushFlow->isPushing(m_app))
+    if (!m_app || m_app->isDeleted())
         return;
+    // Asked for by its shortcut or the menu, a push that would only wait for the one under way says so rather than
+    // doing nothing; the push bar shows the one that runs.
+    if (isPushRunning(m_app)) {
+        if (!m_pushUnderWay.contains(m_app->ascId())) {
+            m_pushUnderWay.insert(m_app->ascId());
+            emit pushChanged();
+        }
+        return;
+    }
     // The count kept for the header may not have seen the last edit yet.
     if (recountDirtyLocales() <= 0) {
         // Every change is in a push the store never answered: the shortcut says so where a push's outcome shows,
@@ -392,9 +403,23 @@ void WorkspaceFrameController::dismissPushError()
 {
     if (!m_app)
         return;
-    if (m_nothingToPush.remove(m_app->ascId()))
+    if (m_nothingToPush.remove(m_app->ascId()) | m_pushUnderWay.remove(m_app->ascId()))
         emit pushChanged();
     m_pushFlow->dismissError(m_app);
+}
+
+bool WorkspaceFrameController::isPushRunning(const AppRecord* app) const
+{
+    // This frame's push, which may still wait for another's to end, or another window's.
+    return app && (m_pushFlow->isPushing(app) || PushService::isPushing(app));
+}
+
+void WorkspaceFrameController::forgetEndedPush(const QString& appAscId)
+{
+    // The word that a push runs is over once none does.
+    if (m_pushUnderWay.contains(appAscId)
+        && !isPushRunning(m_context.fetchFirst<AppRecord>(field("ascId") == appAscId)))
+        m_pushUnderWay.remove(appAscId);
 }
 
 bool WorkspaceFrameController::isVersionLocked() const
@@ -490,6 +515,8 @@ std::optional<frametext::Banner> WorkspaceFrameController::pullBanner() const
 
 std::optional<frametext::Banner> WorkspaceFrameController::pushBanner() const
 {
+    if (m_app && m_pushUnderWay.contains(m_app->ascId()) && isPushRunning(m_app))
+        return frametext::pushUnderWay(m_app->storefront());
     if (m_app && m_nothingToPush.contains(m_app->ascId())) {
         return frametext::nothingToPushUntilChecked(frametext::nothingToPushMessage(
             m_app->storefront(), pushcheck::awaitingLocales(*m_app), pushcheck::nextStep(*m_app)));

@@ -77,9 +77,10 @@ public:
     void disappeared();
 
     void handleIntent(const std::optional<AppIntent>& intent);
-    // The review-and-push step: nothing without unpushed changes (counted now), and when the only changes are in a
-    // push not confirmed, a banner that says so; a Google Play app is pushed at once; a locked App Store version asks
-    // for a new one; otherwise the pre-push review opens.
+    // The review-and-push step: while a push of the app runs, a banner that says so until it has ended; nothing
+    // without unpushed changes (counted now), and when the only changes are in a push not confirmed, a banner that
+    // says so; a Google Play app is pushed at once; a locked App Store version asks for a new one; otherwise the
+    // pre-push review opens.
     void startPushFlow();
     // The one place the pre-push review is opened from; its confirmation calls confirmPrePushReview with the
     // texts it showed, and the push sends those and nothing else, after any push of the app under way.
@@ -168,6 +169,8 @@ private:
     // Whether the count changed (and countsChanged was emitted).
     bool recountOverview();
     bool isShown(const QString& appAscId) const;
+    bool isPushRunning(const AppRecord* app) const;
+    void forgetEndedPush(const QString& appAscId);
 
     ModelContext& m_context;
     AppNavigationModel& m_nav;
@@ -188,6 +191,8 @@ private:
     QSet<const AppRecord*> m_pulls;
     // Apps (by ascId) for which a push was asked while every change was in a push not confirmed.
     QSet<QString> m_nothingToPush;
+    // Apps (by ascId) for which a push was asked while one of theirs ran.
+    QSet<QString> m_pushUnderWay;
 
     int m_dirtyCount = 0;
     int m_checkingCount = 0;

@@ -60,7 +60,7 @@ protected:
 
     AISuggestButton& make(AIField field)
     {
-        button = std::make_unique<AISuggestButton>(field, aifield::rawValue(field), *app, *de, ctx());
+        button = std::make_unique<AISuggestButton>(field, *app, *de, ctx());
         button->setBeep([this] { ++beeps; });
         button->show();
         return *button;

@@ -303,15 +303,15 @@ TEST_F(LocaleSectionTest, AppStoreCardEditsSixTextsAndThreeAddresses)
         EXPECT_EQ(suggest->text(), QStringLiteral("Suggest"));
         EXPECT_TRUE(suggest->isEnabled());
     }
-    // Each popover is known to assistive tools by its field's name as the field's label shows it, not by a key.
+    // Each popover is known to assistive tools by the heading it draws: one text, naming the field as every text of
+    // the popover does.
     for (const AIField field : aifield::allCases()) {
-        auto* input = card.findChild<CountedTextInput*>(listingfield::fieldName(aifield::listingField(field))
-                                                        + QStringLiteral("Editor"));
         auto* button = card.findChild<AISuggestButton*>(aifield::rawValue(field) + QStringLiteral("SuggestButton"));
-        ASSERT_TRUE(input && button);
+        ASSERT_TRUE(button);
         button->setOpen(true);
-        EXPECT_EQ(QAccessible::queryAccessibleInterface(button->popover())->text(QAccessible::Name),
-                  QStringLiteral("AI suggestions — ") + input->label()->text());
+        const QString heading = button->popover()->findChild<QLabel*>(QStringLiteral("suggestTitle"))->text();
+        EXPECT_EQ(heading, QStringLiteral("AI suggestions — ") + aifield::rawValue(field));
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(button->popover())->text(QAccessible::Name), heading);
         button->setOpen(false);
     }
     auto* suggest = card.findChild<AISuggestButton*>(QStringLiteral("subtitleSuggestButton"));
