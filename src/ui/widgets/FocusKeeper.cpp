@@ -34,6 +34,14 @@ KeptPlace keptPlaceOf(QWidget* control)
     return place;
 }
 
+// Qt's own dialogs (the desktop's choosers) place their keyboard themselves as their views change.
+bool isQtsOwnDialog(const QWidget& window)
+{
+    return window.inherits("QFileDialog") || window.inherits("QColorDialog") || window.inherits("QFontDialog")
+           || window.inherits("QInputDialog") || window.inherits("QProgressDialog") || window.inherits("QErrorMessage")
+           || window.inherits("QWizard");
+}
+
 bool reachedByTab(const QWidget& control, const QWidget& window)
 {
     return (control.focusPolicy() & Qt::TabFocus) && control.window() == &window && control.isVisible()
@@ -99,7 +107,9 @@ private:
         }
         if (m_holder && now && now != m_holder)
             m_holder = nullptr;
-        if (now && now->isVisible()) {
+        if (now && isQtsOwnDialog(*now->window())) {
+            m_current = {};
+        } else if (now && now->isVisible()) {
             m_current = keptPlaceOf(now);
             remember(m_current);
         }
@@ -109,6 +119,8 @@ private:
     // the keyboard goes where it would have gone then, before Qt gives it to the window's first control.
     void activated(QWidget* window)
     {
+        if (isQtsOwnDialog(*window))
+            return;
         QWidget* focus = window->focusWidget();
         if (focus && focus->isVisible())
             return;

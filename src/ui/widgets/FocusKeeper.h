@@ -13,7 +13,7 @@ class QApplication;
 // put the focus inside that view, or where the program put it on purpose once the control went, it stays.
 //
 // A window that becomes active with no control holding the keyboard gives it to its first control, as soon as it
-// has one.
+// has one. Qt's own dialogs (a file, colour or font chooser, an input or progress dialog) are left to themselves.
 namespace focuskeeper {
 
 // Start-up only (it watches every event of the application). The application owns what it installs.

@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
+#include <QListView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -158,6 +160,26 @@ TEST_F(FocusKeeperTest, AWindowBackInFrontFindsTheKeyboardInTheNewView)
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     EXPECT_TRUE(waitUntil([&] { return focusName() == QLatin1String("Listing"); })) << focusName().toStdString();
+}
+
+// Qt's file chooser moves its keyboard itself when it swaps its views (list for details): where Qt put it, it stays,
+// not taken to the chooser's page that held the view.
+TEST_F(FocusKeeperTest, QtsOwnChooserKeepsItsKeyboardWhereQtPutsIt)
+{
+    QFileDialog chooser;
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    chooser.setViewMode(QFileDialog::List);
+    chooser.show();
+    chooser.activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &chooser; }));
+    auto* list = chooser.findChild<QListView*>(QStringLiteral("listView"));
+    ASSERT_TRUE(list && list->isVisible());
+    list->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), list) << focusName().toStdString();
+    list->hide();
+    QWidget* placedByQt = QApplication::focusWidget();
+    testsupport::settle();
+    EXPECT_EQ(QApplication::focusWidget(), placedByQt) << focusName().toStdString();
 }
 
 } // namespace
