@@ -110,7 +110,7 @@ void ProgramEnding::windDown()
         return;
     }
     diag::log(QStringLiteral("Quorvix"),
-              QStringLiteral("ending: waiting for %1 held task(s) to end").arg(m_windDown.heldWork().size()));
+              QStringLiteral("ending: held tasks still running: %1").arg(m_windDown.heldWork().size()));
     connect(&m_windDown, &QuitWindDown::finished, this, &ProgramEnding::close, Qt::SingleShotConnection);
     m_notice = new WindDownNotice(m_windDown, m_windows, this);
     m_windDown.begin();
