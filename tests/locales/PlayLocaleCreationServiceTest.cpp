@@ -275,6 +275,8 @@ TEST_F(PlayLocaleCreationServiceTest, ACommitWhoseAnswerNeverCameWaitsForThePull
             pulled << e->summary();
         EXPECT_TRUE(pulled.contains(QString::fromLatin1(c.settled))) << pulled.join(u'\n').toStdString();
     }
+    // The pull throws its edit away in the background: that ends before the test does.
+    EXPECT_TRUE(testsupport::waitUntil([&] { return google.openEdits() == 0; }));
 }
 
 // Every language is on disk as under way before the commit goes out: a store that cannot be written to sends no
