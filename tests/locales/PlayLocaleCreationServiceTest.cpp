@@ -263,7 +263,10 @@ TEST_F(PlayLocaleCreationServiceTest, ACommitWhoseAnswerNeverCameWaitsForThePull
         added->setPushSentAt(sentAt);
         added->setUnconfirmedPushAt(sentAt);
         const auto pull = std::make_shared<PlaySyncService>(ctx(), playClient());
+        const auto openBeforePull = google.openEdits();  // the unanswered commit's edit stays open
         run(pull->sync(app));
+        // The pull throws its edit away in the background: that ends before the test does.
+        EXPECT_TRUE(testsupport::waitUntil([&] { return google.openEdits() == openBeforePull; }));
         const PlaySyncService::Phase pullPhase = pull->phaseOf(app->ascId());
         if (const auto* e = std::get_if<PlaySyncService::Error>(&pullPhase))
             ADD_FAILURE() << e->text.toStdString();
@@ -275,8 +278,6 @@ TEST_F(PlayLocaleCreationServiceTest, ACommitWhoseAnswerNeverCameWaitsForThePull
             pulled << e->summary();
         EXPECT_TRUE(pulled.contains(QString::fromLatin1(c.settled))) << pulled.join(u'\n').toStdString();
     }
-    // The pull throws its edit away in the background: that ends before the test does.
-    EXPECT_TRUE(testsupport::waitUntil([&] { return google.openEdits() == 0; }));
 }
 
 // Every language is on disk as under way before the commit goes out: a store that cannot be written to sends no
