@@ -2,6 +2,7 @@
 #include "locales/PlayLocaleCreationService.h"
 #include "model/records/ActivityEvent.h"
 #include "support/FakeGoogle.h"
+#include "platform/system/QuitWindDown.h"
 #include "platform/system/WorkStop.h"
 #include "support/Wait.h"
 #include "sync/PushCheck.h"
@@ -263,10 +264,11 @@ TEST_F(PlayLocaleCreationServiceTest, ACommitWhoseAnswerNeverCameWaitsForThePull
         added->setPushSentAt(sentAt);
         added->setUnconfirmedPushAt(sentAt);
         const auto pull = std::make_shared<PlaySyncService>(ctx(), playClient());
-        const auto openBeforePull = google.openEdits();  // the unanswered commit's edit stays open
+        const QuitWindDown windDown;  // holds the edit the pull throws away in the background
         run(pull->sync(app));
-        // The pull throws its edit away in the background: that ends before the test does.
-        EXPECT_TRUE(testsupport::waitUntil([&] { return google.openEdits() == openBeforePull; }));
+        // That ends before the test does, its answer read.
+        EXPECT_TRUE(testsupport::waitUntil([&] { return !windDown.isHolding(); }))
+            << windDown.heldWork().join(u'\n').toStdString();
         const PlaySyncService::Phase pullPhase = pull->phaseOf(app->ascId());
         if (const auto* e = std::get_if<PlaySyncService::Error>(&pullPhase))
             ADD_FAILURE() << e->text.toStdString();
