@@ -1,10 +1,10 @@
 #include "app/MainWindow.h"
 
-#include "app/SaveFailureBanner.h"
-#include "app/StoreMovedBanner.h"
 #include "app/menus/GoMenu.h"
 #include "app/menus/MenuCommands.h"
 #include "app/menus/ToolsMenu.h"
+#include "app/notices/SaveFailureBanner.h"
+#include "app/notices/StoreMovedBanner.h"
 #include "app/root/RootController.h"
 #include "app/root/views/RootView.h"
 #include "nav/AppNavigationModel.h"

@@ -1,6 +1,6 @@
 #include "app/ProgramEnding.h"
 
-#include "app/WindDownNotice.h"
+#include "app/notices/WindDownNotice.h"
 #include "platform/system/Log.h"
 #include "platform/system/QuitWindDown.h"
 #include "ui/content/AsksBeforeClosing.h"

@@ -2,7 +2,7 @@
 #include "app/QuorvixApp.h"
 #include "app/RunningAppTest.h"
 #include "app/SettingsWindow.h"
-#include "app/StoreMovedBanner.h"
+#include "app/notices/StoreMovedBanner.h"
 #include "app/root/RootController.h"
 #include "app/root/views/RootView.h"
 #include "nav/AppNavigationModel.h"

@@ -1,7 +1,7 @@
 #include "app/AppFixture.h"
 #include "app/MainWindow.h"
 #include "app/QuorvixApp.h"
-#include "app/SaveFailureBanner.h"
+#include "app/notices/SaveFailureBanner.h"
 #include "editor/views/TextFieldWithCounter.h"
 #include "model/ModelContainer.h"
 #include "model/store/Database.h"

@@ -1304,8 +1304,8 @@ QStringList strayOpeningsOfTheSourceTree()
         R"(|^src/ui/content/DesktopChooser\.cpp:\d+: chooser->open\(\);)"
         R"(|^src/app/QuorvixApp\.cpp:\d+: QMessageBox box\(QMessageBox::Critical, [^,]+, e\.description\(\))"
         R"(|^src/app/QuorvixApp\.cpp:\d+: QCoreApplication::exec\(\);)"
-        R"(|^src/app/menus/UpdateNotice\.cpp:\d+: box->show\(\);)"
-        R"(|^src/app/BrowserNotice\.cpp:\d+: box->show\(\);)"));
+        R"(|^src/app/notices/UpdateNotice\.cpp:\d+: box->show\(\);)"
+        R"(|^src/app/notices/BrowserNotice\.cpp:\d+: box->show\(\);)"));
     const QList<QPair<QString, QStringList>> files = sourceFiles();
     // A dialog made with new and shown as it is, of whatever dialog class.
     const QRegularExpression made(QStringLiteral(R"(\b(\w+)\s*=\s*new\s+(%1)\s*[({])")

@@ -1,4 +1,4 @@
-#include "app/menus/UpdateNotice.h"
+#include "app/notices/UpdateNotice.h"
 
 #include "support/QStringPrinter.h"
 #include "support/Shot.h"

@@ -1,4 +1,4 @@
-#include "app/WindDownNotice.h"
+#include "app/notices/WindDownNotice.h"
 
 #include "platform/system/QuitWindDown.h"
 #include "ui/content/SheetPresenter.h"

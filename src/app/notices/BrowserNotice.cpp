@@ -1,4 +1,4 @@
-#include "app/BrowserNotice.h"
+#include "app/notices/BrowserNotice.h"
 
 #include "platform/system/Desktop.h"
 #include "ui/widgets/AlertLayout.h"

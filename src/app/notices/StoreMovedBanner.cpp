@@ -1,4 +1,4 @@
-#include "app/StoreMovedBanner.h"
+#include "app/notices/StoreMovedBanner.h"
 
 #include "model/ModelContainer.h"
 #include "ui/theme/TextStyle.h"

@@ -1,7 +1,7 @@
 // The message of a quit that waits for work is said to a screen reader user as an alert, without their going to look
 // for it: when it appears, and again whenever what it waits for changes, but not for a change that leaves it as it
 // reads.
-#include "app/WindDownNotice.h"
+#include "app/notices/WindDownNotice.h"
 #include "platform/system/QuitWindDown.h"
 #include "support/AccessibilityEvents.h"
 #include "support/QStringPrinter.h"

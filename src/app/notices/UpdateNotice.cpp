@@ -1,4 +1,4 @@
-#include "app/menus/UpdateNotice.h"
+#include "app/notices/UpdateNotice.h"
 
 #include "platform/system/Desktop.h"
 #include "ui/widgets/AlertLayout.h"

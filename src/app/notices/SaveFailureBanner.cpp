@@ -1,4 +1,4 @@
-#include "app/SaveFailureBanner.h"
+#include "app/notices/SaveFailureBanner.h"
 
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
