@@ -79,15 +79,17 @@ private:
         if (least == m_window.minimumHeight())
             return;
         const bool grows = least > m_window.minimumHeight();
+        const QRect before = m_window.frameGeometry();
         m_set = least;
         m_window.setMinimumHeight(least);
-        // Grown downwards past the screen's edge: moved up, as far as the screen's top.
+        // Grown downwards past the screen's edge: moved up by as much as the growth took it past, as far as the
+        // screen's top. A window its user left partly past the edge stays as far past it as they left it.
         if (grows && screen) {
             const QRect outer = m_window.frameGeometry();
-            if (outer.bottom() > available.bottom()) {
-                const int top = std::max(available.top(), outer.top() - (outer.bottom() - available.bottom()));
-                m_window.move(m_window.x(), m_window.y() + top - outer.top());
-            }
+            const int pastBefore = std::max(0, before.bottom() - available.bottom());
+            const int back = std::min(outer.bottom() - available.bottom() - pastBefore, outer.top() - available.top());
+            if (back > 0)
+                m_window.move(m_window.x(), m_window.y() - back);
         }
     }
 

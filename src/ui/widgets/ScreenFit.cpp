@@ -105,6 +105,7 @@ public:
             watchGrowth(m_window.frameGeometry());
             break;
         case QEvent::Resize:
+            followWidth(*static_cast<QResizeEvent*>(event));
             if (grewToItsLeast(*static_cast<QResizeEvent*>(event))) {
                 const auto* resize = static_cast<QResizeEvent*>(event);
                 QRect before = m_window.frameGeometry();
@@ -146,6 +147,7 @@ private:
     {
         m_refit = false;
         m_growthFrom.reset();
+        m_needed.reset();
         const bool framed = !knownFrame(m_window).isNull();
         if (!framed && !isPopup(m_window))
             m_frameDeadline.setRemainingTime(kManagerWaitMs);
@@ -267,22 +269,47 @@ private:
             m_window.resize(fitted.size);
     }
 
-    // A least size set outright (a sheet's own, or the room's) is never raised by the window's layout: what its
-    // content comes to need beyond it (a notice, a message wrapped over lines) would be taken from the fields above
-    // it, squeezed, or cut after its first line. So the window grows to what its layout needs at its width, within
-    // the room.
-    void growToContent(const QRect& area, const QMargins& frame)
+    // What its layout needs at `width`: what wraps (a flow of buttons, a message) needs its least height at the width
+    // it has, not at its narrowest.
+    QSize neededAt(int width) const
     {
         const QLayout* layout = m_window.layout();
-        if (!layout || !area.isValid() || (m_window.windowState() & kManagedStates))
-            return;
+        if (!layout)
+            return {};
         QSize needed = layout->totalMinimumSize();
-        // What wraps (a flow of buttons, a message) needs its least height at the width it has, not at its narrowest.
         if (layout->hasHeightForWidth())
-            needed.setHeight(layout->totalMinimumHeightForWidth(m_window.width()));
-        needed = needed.boundedTo(roomIn(area, frame));
-        if (needed.width() > m_window.width() || needed.height() > m_window.height())
-            m_window.resize(m_window.size().expandedTo(needed));
+            needed.setHeight(layout->totalMinimumHeightForWidth(width));
+        return needed;
+    }
+
+    // Made narrower or wider, by its user or by the program, its content wraps anew: what it needed at the old width
+    // is taken to the new one, so that the next look sees as growth only what its content itself asks for more.
+    void followWidth(const QResizeEvent& resize)
+    {
+        const QLayout* layout = m_window.layout();
+        if (!m_needed || !layout || !layout->hasHeightForWidth() || !resize.oldSize().isValid()
+            || resize.size().width() == resize.oldSize().width())
+            return;
+        m_needed->rheight() += neededAt(resize.size().width()).height() - neededAt(resize.oldSize().width()).height();
+    }
+
+    // A least size set outright (a sheet's own, or the room's) is never raised by the window's layout: what its
+    // content comes to need beyond it (a notice, a message wrapped over lines) would be taken from the fields above
+    // it, squeezed, or cut after its first line. So the window grows by what its content grows, as far as its layout
+    // needs at its width, within the room; at the first look after it opens, to all its layout needs. A window its
+    // user made smaller than its content asks keeps their size until the content asks for more, and then grows by
+    // that alone.
+    void growToContent(const QRect& area, const QMargins& frame)
+    {
+        if (!m_window.layout() || !area.isValid() || (m_window.windowState() & kManagedStates))
+            return;
+        const QSize needed = neededAt(m_window.width());
+        const QSize grown = m_needed ? (needed - *m_needed).expandedTo(QSize(0, 0)) : needed;
+        m_needed = needed;
+        const QSize size = m_window.size();
+        const QSize wanted = needed.boundedTo(size + grown).boundedTo(roomIn(area, frame));
+        if (wanted.width() > size.width() || wanted.height() > size.height())
+            m_window.resize(size.expandedTo(wanted));
     }
 
     // Its content made it grow from `before` (its frame then): no larger than the room, and back only as far as the
@@ -309,6 +336,7 @@ private:
     bool m_scheduled = false;
     bool m_refit = false;  // the scheduled turn fits it anew, moving it inside
     std::optional<QRect> m_growthFrom;  // its frame before a growth the scheduled turn looks at
+    std::optional<QSize> m_needed;      // what its layout needed at the last look, at its width now
     QDeadlineTimer m_frameDeadline{0};
     QDeadlineTimer m_restoreDeadline{0};
 };

@@ -13,8 +13,9 @@ class QWidget;
 // - As it opens: its size and its least size are capped to the available area of the screen it opens on (that of the
 //   window it opens over, when it has one), less the frame the window manager draws round it; a window placed by the
 //   program is moved inside. Once the window manager has framed it (its frame known), the same again with that frame.
-// - When its content makes it grow (its layout asking for more, an error line, a result): capped to the screen it
-//   stands on now, and moved back only as far as its growth took it past an edge.
+// - When its content makes it grow (its layout asking for more, an error line, a result): by as much as its content
+//   grew, capped to the screen it stands on now, and moved back only as far as its growth took it past an edge. A
+//   window its user made smaller than its content asks keeps that size while its content asks for no more.
 // - When it comes back from maximised or full screen, to a size the window manager kept from before: sized to fit.
 // - Otherwise it is where, and as large as, its user put it: moved partly past an edge or onto another screen, it
 //   stays there; a maximised or full-screen window is the window manager's.

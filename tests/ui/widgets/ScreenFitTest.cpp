@@ -5,6 +5,7 @@
 #include "support/Wait.h"
 #include "ui/content/DesktopChooser.h"
 #include "ui/content/SheetPresenter.h"
+#include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/PopupPlacement.h"
 #include "ui/widgets/ScreenFit.h"
 
@@ -13,6 +14,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
@@ -223,6 +225,117 @@ TEST_F(ScreenFitTest, ASheetStaysWhereItsUserPutItAndGrowsInsideTheScreenItStand
     EXPECT_EQ(sheet->frameGeometry().bottom() - right.bottom(), pastBefore);
     EXPECT_EQ(sheet->x(), pastTheEdge.x());
     sheet->reject();
+}
+
+// Made smaller than its content asks by its user (its own least size lets them), a sheet keeps the size they gave it
+// as its content changes without growing; when its content grows, it grows by as much, not back to all it asks.
+TEST_F(ScreenFitTest, ASheetItsUserMadeSmallerGrowsOnlyByWhatItsContentGrows)
+{
+    standOn(QGuiApplication::screens()[0]);
+    auto* sheet = new QDialog;
+    const QPointer<QDialog> shown(sheet);
+    sheet->setMinimumSize(300, 120);
+    auto* layout = new QVBoxLayout(sheet);
+    auto* status = new QLabel(QStringLiteral("Nothing checked yet"), sheet);
+    layout->addWidget(status);
+    for (int row = 0; row < 6; ++row)
+        layout->addWidget(new QLabel(QStringLiteral("A row of the form"), sheet));
+    layout->addWidget(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, sheet));
+    sheet->resize(420, 400);
+    SheetPresenter::of(&window).present(sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    settle();
+    const auto needed = [&] { return layout->totalMinimumSize().height(); };
+    ASSERT_GT(needed(), 160) << "the sheet's content asks for more than its user leaves it";
+
+    sheet->resize(420, 160);  // its user's drag
+    settle();
+    ASSERT_EQ(sheet->height(), 160);
+
+    // A change that asks for no more room.
+    status->setText(QStringLiteral("Checked just now"));
+    settle();
+    EXPECT_EQ(sheet->height(), 160) << "it grew back to " << sheet->height() << " for content that asks " << needed();
+    EXPECT_EQ(sheet->width(), 420);
+
+    // A line more: taller by the line's room, the rest of the squeeze its user chose kept.
+    const int before = needed();
+    layout->insertWidget(1, new QLabel(QStringLiteral("One more row"), sheet));
+    settle();
+    const int grown = needed() - before;
+    ASSERT_GT(grown, 0);
+    EXPECT_TRUE(waitUntil([&] { return sheet->height() == 160 + grown; }))
+        << "it is " << sheet->height() << " tall, its content growing by " << grown << " from 160";
+    EXPECT_EQ(sheet->width(), 420);
+    sheet->reject();
+    EXPECT_TRUE(waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return shown.isNull();
+    }));
+}
+
+// Partly past the bottom of the screen where its user left it, a sheet that grows again and again, by a line of its
+// own or by its failure's message, is moved back each time by what that growth took past the edge, no further.
+TEST_F(ScreenFitTest, ASheetPartlyPastTheBottomIsMovedBackByEachGrowthAlone)
+{
+    const QScreen* screen = QGuiApplication::screens()[0];
+    standOn(screen);
+    const QRect area = screen->availableGeometry();
+    auto* sheet = new QDialog;
+    const QPointer<QDialog> shown(sheet);
+    sheet->setMinimumSize(440, 120);  // a sheet's own least size, as every sheet has
+    auto* layout = new QVBoxLayout(sheet);
+    layout->addWidget(new QLabel(QStringLiteral("Create a version"), sheet));
+    auto* failure = new ErrorLine(sheet);
+    failure->hide();
+    layout->addWidget(failure);
+    layout->addStretch(1);
+    layout->addWidget(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, sheet));
+    SheetPresenter::of(&window).present(sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    settle();
+
+    const QPoint pastTheEdge(area.left() + 200, area.bottom() + 1 - sheet->frameGeometry().height() / 2);
+    sheet->move(pastTheEdge);
+    settle();
+    ASSERT_EQ(sheet->pos(), pastTheEdge);
+    const int past = sheet->frameGeometry().bottom() - area.bottom();
+    ASSERT_GT(past, 0);
+
+    const auto aLine = [&] {
+        layout->insertWidget(1, new QLabel(QStringLiteral("A paragraph more\n").repeated(8).trimmed(), sheet));
+    };
+    const auto aFailure = [&](int words) {
+        failure->setText(QStringLiteral("HTTP 409: ") + QStringLiteral("version 1.1 already exists ").repeated(words));
+        failure->show();
+    };
+    const struct {
+        const char* growth;
+        std::function<void()> make;
+    } growths[] = {
+        {"a line", aLine},
+        {"a failure", [&] { aFailure(1); }},
+        {"another line", aLine},
+        {"a longer failure", [&] { aFailure(12); }},
+        {"a line again", aLine},
+    };
+    for (const auto& g : growths) {
+        SCOPED_TRACE(g.growth);
+        const int height = sheet->frameGeometry().height();
+        g.make();
+        ASSERT_TRUE(waitUntil([&] { return sheet->frameGeometry().height() > height; }))
+            << "it did not grow from " << height << " needing " << layout->totalMinimumSize().height() << " least "
+            << sheet->minimumHeight() << " at " << said(sheet->frameGeometry()).toStdString();
+        settle();
+        EXPECT_EQ(sheet->frameGeometry().bottom() - area.bottom(), past)
+            << "its frame at " << said(sheet->frameGeometry()).toStdString() << " on " << said(area).toStdString();
+        EXPECT_EQ(sheet->x(), pastTheEdge.x());
+    }
+    sheet->reject();
+    EXPECT_TRUE(waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return shown.isNull();
+    }));
 }
 
 } // namespace
