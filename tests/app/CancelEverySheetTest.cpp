@@ -43,6 +43,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextEdit>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -73,11 +74,13 @@ class CancelEverySheetTest;
 QStringList cutAroundNotice(const QDialog& sheet, const Banner& notice)
 {
     QStringList cut;
-    const auto* text = notice.findChild<const BannerText*>();
-    if (text && text->height() < text->heightForWidth(text->width()))
-        cut << QStringLiteral("the notice shows %1 of the %2 px its text wraps to")
-                   .arg(text->height())
-                   .arg(text->heightForWidth(text->width()));
+    for (const QWidget* text : notice.findChildren<const QWidget*>()) {
+        const bool isText = qobject_cast<const BannerText*>(text) || qobject_cast<const QTextEdit*>(text);
+        if (isText && text->isVisible() && text->height() < text->heightForWidth(text->width()))
+            cut << QStringLiteral("the notice shows %1 of the %2 px its text wraps to")
+                       .arg(text->height())
+                       .arg(text->heightForWidth(text->width()));
+    }
     for (const QWidget* control : sheet.findChildren<const QWidget*>()) {
         const bool isControl = qobject_cast<const QLineEdit*>(control) || qobject_cast<const QAbstractButton*>(control);
         if (isControl && control->isVisible() && control->height() < control->minimumSizeHint().height())

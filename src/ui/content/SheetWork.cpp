@@ -5,6 +5,9 @@
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/TextStyle.h"
 #include "ui/widgets/Banner.h"
+#include "ui/widgets/ErrorLine.h"
+#include "ui/widgets/Tint.h"
+#include "ui/widgets/WrapAnywhereLabel.h"
 
 #include <QBoxLayout>
 #include <QDialog>
@@ -131,12 +134,21 @@ void SheetWork::render()
         m_notice = new Banner({ColorRole::Orange, 0.08, ColorRole::Orange, 0.30, 8}, &m_sheet);
         m_notice->setObjectName(QStringLiteral("stoppedWorkNotice"));
         m_notice->setPadding(QMargins(10, 8, 10, 8), 8);
-        m_notice->setTextStyle(TextStyle::Callout);
-        m_notice->setMaxLines(6);
+        // What was done is often a store's own answer, of any length: it is shown whole, selectable, and scrolls
+        // past its most lines instead of ending in "…" with the rest out of reach. The banner's own line, which
+        // shortens, stays hidden.
+        m_notice->textLabel()->hide();
+        m_noticeText = new WrapAnywhereLabel(m_notice);
+        m_noticeText->setObjectName(QStringLiteral("stoppedWorkText"));
+        m_noticeText->setFont(textstyle::font(TextStyle::Callout));
+        m_noticeText->setMostLines(ErrorLine::kMostLines);  // as a sheet's failure line
+        tint::text(m_noticeText, ColorRole::Orange);
+        m_notice->addDetail(m_noticeText);
         m_noticeLayout->insertWidget(m_noticeIndex, m_notice);
     }
     if (m_notice) {
         m_notice->setMessage(QStringLiteral("exclamationmark.triangle.fill"), text, ColorRole::Orange);
+        m_noticeText->setText(text);
         m_notice->setVisible(!text.isEmpty());
     }
     if (m_cancel) {

@@ -12,6 +12,7 @@ class QDialog;
 class QPushButton;
 class QWidget;
 class WorkStop;
+class WrapAnywhereLabel;
 
 // What a sheet runs behind its primary button ends with the sheet. Cancel, Escape, the window's close button and the
 // sheet's going (its window closing, its app removed) all stop the run (platform/system/WorkStop.h), which ends as a
@@ -78,6 +79,7 @@ private:
     QPointer<QBoxLayout> m_noticeLayout;
     int m_noticeIndex = -1;
     Banner* m_notice = nullptr;
+    WrapAnywhereLabel* m_noticeText = nullptr;
     std::shared_ptr<WorkStop> m_stop;
     State m_state = State::working;
     QString m_said;

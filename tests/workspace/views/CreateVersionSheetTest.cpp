@@ -1,16 +1,22 @@
 #include "ui/content/SheetPresenter.h"
 #include "workspace/views/CreateVersionSheet.h"
+#include "platform/system/WorkStop.h"
 #include "support/AccessibilityProblems.h"
 #include "support/Click.h"
 #include "support/TabOrderProblems.h"
+#include "support/Wait.h"
+#include "ui/widgets/Banner.h"
 
 #include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +158,65 @@ TEST_F(CreateVersionSheetTest, EscapeCancelsWithoutSending)
     EXPECT_EQ(rejected.count(), 1);
     EXPECT_EQ(spy->count(), 0);
     EXPECT_FALSE(sheet->isVisible());
+}
+
+// App Store Connect's refusal of a creation, with a detail far longer than a few lines: shown whole in the sheet,
+// whether it came while the sheet waited or after Cancel while the request was out. It wraps inside the sheet, can be
+// selected, and what does not fit scrolls; no line of it ends in "…" with the rest out of reach.
+TEST_F(CreateVersionSheetTest, ALongRefusalCanBeReadWholeInTheSheet)
+{
+    QString failure = QStringLiteral("Couldn't create version: HTTP 409: ENTITY_ERROR: ");
+    for (const char* marker : {"XXXX", "YYYY", "ZZZZ"}) {
+        for (int word = 0; word < 60; ++word)
+            failure += QString::fromLatin1(marker) + QStringLiteral(" the version is not valid ");
+    }
+    failure += QStringLiteral("END");
+    const struct {
+        const char* name;
+        bool cancelled;  // Cancel came while the request was out
+    } cases[] = {{"while the sheet waits", false}, {"after Cancel", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open({QStringLiteral("IOS"), QStringLiteral("1.0")});
+        ASSERT_TRUE(testsupport::click(create()));
+        {
+            const WorkStop::Sending out = WorkStop::sending(sheet->stop(), QStringLiteral("Creating version 1.1"));
+            if (c.cancelled) {
+                ASSERT_TRUE(testsupport::click(sheet->findChild<QPushButton*>("cancelButton")));
+                ASSERT_TRUE(sheet->isVisible());
+            }
+        }
+        sheet->setError(failure);
+        sheet->setCreating(false);
+        ASSERT_TRUE(sheet->isVisible());
+        QTextEdit* shown = nullptr;
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            for (QTextEdit* text : sheet->findChildren<QTextEdit*>()) {
+                if (text->isVisible() && text->toPlainText() == failure)
+                    shown = text;
+            }
+            return shown != nullptr;
+        }, std::chrono::seconds(5))) << "no text of the sheet shows the whole refusal";
+        // Laid out for it: as tall as the text, up to its most lines.
+        EXPECT_TRUE(testsupport::waitUntil([&] { return shown->height() >= shown->heightForWidth(shown->width()); },
+                                           std::chrono::seconds(5)));
+        EXPECT_TRUE(shown->isReadOnly());
+        EXPECT_TRUE(shown->textInteractionFlags() & Qt::TextSelectableByMouse);
+        EXPECT_EQ(shown->horizontalScrollBar()->maximum(), 0);
+        EXPECT_LE(shown->document()->size().width(), shown->viewport()->width() + 1);
+        const QRect inSheet(shown->mapTo(sheet, QPoint()), shown->size());
+        EXPECT_TRUE(sheet->rect().contains(inSheet));
+        if (shown->document()->size().height() > shown->viewport()->height()) {
+            EXPECT_TRUE(shown->verticalScrollBar()->isVisible());
+            EXPECT_GT(shown->verticalScrollBar()->maximum(), 0);
+        }
+        for (const BannerText* line : sheet->findChildren<BannerText*>()) {
+            EXPECT_FALSE(line->isVisible() && line->isShortened())
+                << "a line of the sheet shows " << line->shownText().right(40).toStdString();
+        }
+        sheet->findChild<QPushButton*>("cancelButton")->click();
+        EXPECT_FALSE(sheet && sheet->isVisible());
+    }
 }
 
 } // namespace
