@@ -49,6 +49,16 @@ struct ContainerText {
     Q_DECLARE_TR_FUNCTIONS(ModelContainer)
 };
 
+// A description as a sentence that more may follow: it ends in one full stop, whether or not it had its own.
+QString asSentence(const QString& description)
+{
+    QString sentence = description.trimmed();
+    static const QString kEnds = QStringLiteral(".!?\u2026");
+    if (sentence.isEmpty() || !kEnds.contains(sentence.back()))
+        sentence += u'.';
+    return sentence;
+}
+
 // SQLite, handed a file that is not a database, may still open the write-ahead log beside it and delete that
 // log when it closes. Checking the header first keeps such a file and its companions untouched, so they are
 // moved aside together as they were.
@@ -236,16 +246,19 @@ std::unique_ptr<ModelContainer> makeModelContainer()
     // The lock is held across the reset, so no second copy of the program can open the store in between.
     auto held = ModelContainer::lock(path);
     QString reason;
+    StoreAside why = StoreAside::unreadable;
     try {
         return ModelContainer::openLocked(path, held);
     } catch (const StoreError& e) {
         if (!e.isUnusableStore())
             throw;
-        diag::log(QStringLiteral("Quorvix"),
-                  QStringLiteral("ModelContainer failed: %1. Attempting one-shot store reset.").arg(e.description()));
+        diag::log(QStringLiteral("Quorvix"), QStringLiteral("ModelContainer failed: %1 Attempting one-shot store reset.")
+                                                 .arg(asSentence(e.description())));
         reason = e.description();
+        if (e.kind() == StoreError::Kind::Newer)
+            why = StoreAside::newer;
     }
-    const std::optional<QString> movedTo = resetCorruptStore();
+    const std::optional<QString> movedTo = moveStoreAside(why);
     std::unique_ptr<ModelContainer> container;
     try {
         container = ModelContainer::openLocked(path, held);
@@ -253,23 +266,25 @@ std::unique_ptr<ModelContainer> makeModelContainer()
         throw StoreError(e.kind(), QStringLiteral("Quorvix: ModelContainer still failed after reset: %1").arg(e.description()));
     }
     if (movedTo)
-        container->m_movedAside = MovedAsideStore{reason, *movedTo};
+        container->m_movedAside = MovedAsideStore{reason, *movedTo, why};
     return container;
 }
 
-std::optional<QString> resetCorruptStore()
+std::optional<QString> moveStoreAside(StoreAside why)
 {
     QDir folder(paths::appSupportDir());
     if (!folder.exists())
         return std::nullopt;
     const QString storeName = QFileInfo(paths::storeFile()).fileName();
     const QString lockName = QFileInfo(lockPathFor(paths::storeFile())).fileName();
-    const QString marker = QStringLiteral(".corrupt-");
+    const QString corrupt = QStringLiteral(".corrupt-");
+    const QString newer = QStringLiteral(".newer-");
+    const QString marker = why == StoreAside::newer ? newer : corrupt;
     QStringList moving;
     for (const QString& name : folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         // The lock (and any helper file QLockFile makes beside it) belongs to the running program; files moved
         // aside by an earlier reset stay as they are.
-        if (name.startsWith(lockName) || name.contains(marker))
+        if (name.startsWith(lockName) || name.contains(corrupt) || name.contains(newer))
             continue;
         if (name.startsWith(QStringLiteral("Quorvix")) || name == QStringLiteral("default.store"))
             moving.append(name);

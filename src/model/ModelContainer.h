@@ -10,11 +10,16 @@ class Database;
 class ModelContext;
 class QLockFile;
 
+// Why a store was moved aside: it could not be read as our store (damaged, not a database, another program's or
+// another schema's), or it is ours but was written by a newer version of the program, which is no damage.
+enum class StoreAside { unreadable, newer };
+
 // A store the start could not read and moved aside before it made a fresh one: why, in the store's own words,
 // and where the store file is now.
 struct MovedAsideStore {
     QString reason;
     QString movedTo;
+    StoreAside why = StoreAside::unreadable;
 };
 
 // The opened store: the lock that keeps it to one running program, the connection, and the main-thread
@@ -67,14 +72,15 @@ private:
 };
 
 // Opens the store in the application-support folder. A file that cannot be read as our store is moved aside
-// (resetCorruptStore) and a fresh store is opened, once, which then tells why and where the file went
+// (moveStoreAside) and a fresh store is opened, once, which then tells why and where the file went
 // (movedAside()); a store that is busy, or held by another running copy of the program, is never moved. Throws
 // StoreError when no store can be opened; its description is the message the program ends with.
 std::unique_ptr<ModelContainer> makeModelContainer();
 
 // Moves every entry of the application-support folder whose name begins with "Quorvix", or is exactly
-// "default.store", to the same name followed by ".corrupt-" and the current Unix time in seconds (followed by
-// "-2", "-3", … when a file already has that name). The lock file stays where it is, so the running program
-// keeps its claim on the folder, and files an earlier reset moved aside stay as they are. Each move is logged;
-// nothing is deleted. Returns the store file's new path, or nothing when it was not moved.
-std::optional<QString> resetCorruptStore();
+// "default.store", to the same name followed by ".corrupt-" (a store that could not be read) or ".newer-" (a store
+// of a newer version) and the current Unix time in seconds (followed by "-2", "-3", … when a file already has that
+// name). The lock file stays where it is, so the running program keeps its claim on the folder, and files an earlier
+// move set aside stay as they are. Each move is logged; nothing is deleted. Returns the store file's new path, or
+// nothing when it was not moved.
+std::optional<QString> moveStoreAside(StoreAside why);

@@ -10,6 +10,7 @@ public:
     enum class Kind {
         Unreadable,    // the file is not a database, or it is damaged
         Incompatible,  // a database, but not one of ours or of another schema version
+        Newer,         // one of our stores, written by a newer version of the program: not damaged
         Busy,          // another connection holds the database; never a reason to move the file aside
         InUse,         // another running copy of the program holds this data folder
         Duplicate,     // a second record with a taken unique value
@@ -23,7 +24,10 @@ public:
     QString description() const override { return m_description; }
 
     // Whether the file cannot be read as our store, which is the only reason to move it aside.
-    bool isUnusableStore() const { return m_kind == Kind::Unreadable || m_kind == Kind::Incompatible; }
+    bool isUnusableStore() const
+    {
+        return m_kind == Kind::Unreadable || m_kind == Kind::Incompatible || m_kind == Kind::Newer;
+    }
 
 private:
     Kind m_kind;

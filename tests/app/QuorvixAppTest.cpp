@@ -417,21 +417,27 @@ TEST_F(QuorvixAppTest, AStoreMovedAsideAtStartIsExplainedWithWhyAndWhereItWent)
     const struct {
         const char* name;
         std::function<void()> spoil;
-        const char* reason;
+        const char* aside;    // in the name it is moved to
+        const char* heading;
+        const char* detail;   // %1 where the store went
     } stores[] = {
+        // Not damaged: named for what it is.
         {"newer schema",
          [] {
              Database(paths::storeFile())
                  .exec(QStringLiteral("PRAGMA user_version = %1").arg(storeschema::kUserVersion + 1));
          },
-         "The store was made by a newer version of Quorvix, which this version can't read."},
+         "newer",
+         "Quorvix's store was made by a newer version of Quorvix, so this version started with a new, empty one.",
+         "The newer version's store was moved, unchanged, to %1. Nothing was deleted."},
         {"corrupt",
          [] {
              QFile file(paths::storeFile());
              ASSERT_TRUE(file.open(QIODevice::WriteOnly));
              file.write(QByteArray("not a database at all ").repeated(100));
          },
-         "The file is not a database."},
+         "corrupt", "Quorvix couldn't read its store, so it started with a new, empty one.",
+         "The file is not a database.\nThe old store was moved, unchanged, to %1. Nothing was deleted."},
     };
     MainWindow* plain = app->openMainWindow();
     EXPECT_TRUE(plain->storeMovedBanner()->isHidden());
@@ -443,8 +449,9 @@ TEST_F(QuorvixAppTest, AStoreMovedAsideAtStartIsExplainedWithWhyAndWhereItWent)
         ASSERT_TRUE(spoiled.open(QIODevice::ReadOnly));
         const QByteArray bytes = spoiled.readAll();
         spoiled.close();
-        const auto asideFiles = [] {
-            return QDir(paths::appSupportDir()).entryList({QStringLiteral("Quorvix.store.corrupt-*")}, QDir::Files);
+        const auto asideFiles = [&store] {
+            return QDir(paths::appSupportDir())
+                .entryList({QStringLiteral("Quorvix.store.%1-*").arg(QLatin1String(store.aside))}, QDir::Files);
         };
         const QStringList before = asideFiles();
 
@@ -457,10 +464,8 @@ TEST_F(QuorvixAppTest, AStoreMovedAsideAtStartIsExplainedWithWhyAndWhereItWent)
             moved.removeOne(earlier);
         ASSERT_EQ(moved.size(), 1) << moved.join(u' ').toStdString();
         const QString movedTo = QDir::toNativeSeparators(QDir(paths::appSupportDir()).absoluteFilePath(moved.first()));
-        EXPECT_EQ(banner->text(), "Quorvix couldn't read its store, so it started with a new, empty one.");
-        EXPECT_EQ(banner->detail(), QStringLiteral("%1\nThe old store was moved, unchanged, to %2. Nothing was "
-                                                   "deleted.")
-                                        .arg(QString::fromUtf8(store.reason), movedTo));
+        EXPECT_EQ(banner->text(), QString::fromUtf8(store.heading));
+        EXPECT_EQ(banner->detail(), QString::fromUtf8(store.detail).arg(movedTo));
         QFile aside(movedTo);
         ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
         EXPECT_EQ(aside.readAll(), bytes);

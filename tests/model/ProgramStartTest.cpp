@@ -70,6 +70,8 @@ TEST_F(ProgramStartTest, MovesAGarbageStoreAsideAndASecondCopyIsTurnedAway)
         return firstErr.contains("Attempting one-shot store reset.");
     }, std::chrono::seconds(30)));
     EXPECT_EQ(firstErr.count("ModelContainer failed"), 1);
+    EXPECT_TRUE(firstErr.contains("The file is not a database. Attempting one-shot store reset."))
+        << firstErr.toStdString();
     EXPECT_EQ(m_first.state(), QProcess::Running);
 
     start(m_second);

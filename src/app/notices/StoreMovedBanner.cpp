@@ -39,6 +39,15 @@ void StoreMovedBanner::render(const std::optional<MovedAsideStore>& moved)
     setVisible(moved.has_value());
     if (!moved)
         return;
+    // A newer version's store was not damaged: it is named for what it is, and kept for that version.
+    if (moved->why == StoreAside::newer) {
+        setText(tr("Quorvix's store was made by a newer version of Quorvix, so this version started with a new, "
+                   "empty one."));
+        m_detail->setText(tr("The newer version's store was moved, unchanged, to %1. Nothing was deleted.")
+                              .arg(moved->movedTo));
+        return;
+    }
+    setText(tr("Quorvix couldn't read its store, so it started with a new, empty one."));
     m_detail->setText(tr("%1\nThe old store was moved, unchanged, to %2. Nothing was deleted.")
                           .arg(moved->reason, moved->movedTo));
 }

@@ -182,8 +182,8 @@ bool check(Database& db)
         throw StoreError(StoreError::Kind::Incompatible,
                          SchemaText::tr("The file is a database, but not a Quorvix store."));
     if (!empty && userVersion > kUserVersion)
-        throw StoreError(StoreError::Kind::Incompatible, SchemaText::tr("The store was made by a newer version of "
-                                                                        "Quorvix, which this version can't read."));
+        throw StoreError(StoreError::Kind::Newer, SchemaText::tr("The store was made by a newer version of "
+                                                                 "Quorvix, which this version can't read."));
     if (!empty && userVersion < 1)
         throw StoreError(StoreError::Kind::Incompatible, SchemaText::tr("The store was written with another schema version."));
     if (!empty)

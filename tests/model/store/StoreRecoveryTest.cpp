@@ -4,6 +4,7 @@
 #include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
 #include "model/store/Database.h"
+#include "model/store/StoreSchema.h"
 #include "platform/system/Paths.h"
 #include "support/LogCapture.h"
 #include "support/OrdinaryRights.h"
@@ -73,6 +74,7 @@ void makeOurStore(const std::function<void(Database&)>& spoil)
 struct Unusable {
     const char* name;
     std::function<void()> prepare;
+    StoreAside why = StoreAside::unreadable;  // "corrupt" in the name it is moved to, or "newer"
 };
 
 void PrintTo(const Unusable& c, std::ostream* os)
@@ -116,10 +118,12 @@ TEST_P(UnusableStoreTest, IsMovedAsideWithOneLogLineAndAFreshStoreOpens)
     const qint64 after = QDateTime::currentSecsSinceEpoch();
     expectWorkingStore(*container);
 
+    // A newer version's store is not damaged, and is not named so.
+    const QString marker = GetParam().why == StoreAside::newer ? QStringLiteral("newer") : QStringLiteral("corrupt");
     QString moved;
     for (qint64 t = before; t <= after; ++t) {
-        if (QFile::exists(folder() + QStringLiteral("/Quorvix.store.corrupt-%1").arg(t)))
-            moved = QStringLiteral("Quorvix.store.corrupt-%1").arg(t);
+        if (QFile::exists(folder() + QStringLiteral("/Quorvix.store.%1-%2").arg(marker).arg(t)))
+            moved = QStringLiteral("Quorvix.store.%1-%2").arg(marker).arg(t);
     }
     ASSERT_FALSE(moved.isEmpty()) << entries().join(u' ').toStdString();
     // Judged without a write: the moved file holds exactly the bytes that were there.
@@ -127,12 +131,17 @@ TEST_P(UnusableStoreTest, IsMovedAsideWithOneLogLineAndAFreshStoreOpens)
     const QStringList lines = log.lines().filter(QStringLiteral("Attempting one-shot store reset."));
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines.first().contains(QStringLiteral("ModelContainer failed: ")));
+    // The reason and what follows it read as two sentences, whether or not the reason ended in a full stop.
+    EXPECT_FALSE(lines.first().contains(QStringLiteral(".."))) << lines.first().toStdString();
+    EXPECT_TRUE(lines.first().contains(QStringLiteral(". Attempting one-shot store reset.")))
+        << lines.first().toStdString();
     // The start says why and where the file went, for the window to tell the user, and logs where.
     const QString movedTo = QDir::toNativeSeparators(folder() + u'/' + moved);
     ASSERT_TRUE(container->movedAside().has_value());
     EXPECT_EQ(container->movedAside()->movedTo, movedTo);
     EXPECT_FALSE(container->movedAside()->reason.isEmpty());
     EXPECT_TRUE(lines.first().contains(container->movedAside()->reason));
+    EXPECT_EQ(container->movedAside()->why, GetParam().why);
     EXPECT_EQ(log.lines().filter(QStringLiteral("moved Quorvix.store aside to %1").arg(movedTo)).size(), 1);
 }
 
@@ -144,7 +153,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnusableStoreTest, ::testing::Values(
                  QDir().mkpath(folder());
                  Database(paths::storeFile()).exec(QStringLiteral("CREATE TABLE Notes (body TEXT)"));
              }},
-    Unusable{"otherSchemaVersion", [] { makeOurStore([](Database& db) { db.exec(QStringLiteral("PRAGMA user_version = 6")); }); }},
+    Unusable{"newerVersion",
+             [] {
+                 makeOurStore([](Database& db) {
+                     db.exec(QStringLiteral("PRAGMA user_version = %1").arg(storeschema::kUserVersion + 1));
+                 });
+             },
+             StoreAside::newer},
+    Unusable{"otherSchemaVersion", [] { makeOurStore([](Database& db) { db.exec(QStringLiteral("PRAGMA user_version = 0")); }); }},
     Unusable{"missingField",
              [] { makeOurStore([](Database& db) { db.exec(QStringLiteral("ALTER TABLE AppRecord DROP COLUMN appBrief")); }); }}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -214,6 +230,7 @@ TEST_F(StoreRecoveryTest, ATakenNameMovesTheStoreToAFreeOneAndEarlierFilesStayAs
     write(QStringLiteral("Quorvix.store"), kGarbage);
     write(QStringLiteral("Quorvix.store.corrupt-100"), "earlier");
     write(QStringLiteral("Quorvix.store-wal.corrupt-100"), "earlier log");
+    write(QStringLiteral("Quorvix.store.newer-90"), "a newer version's");
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     QStringList taken;
     for (qint64 t = now; t < now + 30; ++t) {
@@ -228,6 +245,7 @@ TEST_F(StoreRecoveryTest, ATakenNameMovesTheStoreToAFreeOneAndEarlierFilesStayAs
         EXPECT_EQ(read(name), QByteArray("taken")) << name.toStdString();
     EXPECT_EQ(read(QStringLiteral("Quorvix.store.corrupt-100")), QByteArray("earlier"));
     EXPECT_EQ(read(QStringLiteral("Quorvix.store-wal.corrupt-100")), QByteArray("earlier log"));
+    EXPECT_EQ(read(QStringLiteral("Quorvix.store.newer-90")), QByteArray("a newer version's"));
     const QStringList moved = entries().filter(QRegularExpression(QStringLiteral("^Quorvix\\.store\\.corrupt-\\d+-\\d+$")));
     ASSERT_EQ(moved.size(), 1) << entries().join(u' ').toStdString();
     EXPECT_EQ(read(moved.first()), kGarbage);
@@ -409,7 +427,8 @@ TEST_F(StoreRecoveryTest, ASaveThatFindsTheStoreDamagedSaysSoOnceAndTheNextStart
 
 struct Foreign {
     const char* name;
-    const char* sql;  // run on the file in WAL mode; what it writes stays in the log
+    const char* sql;     // run on the file in WAL mode; what it writes stays in the log
+    const char* aside;   // in the name it is moved to
 };
 
 void PrintTo(const Foreign& c, std::ostream* os)
@@ -435,7 +454,8 @@ TEST_P(ForeignStoreWithLogTest, IsMovedAsideWithTheBytesThatWereThere)
     auto container = makeModelContainer();
     expectWorkingStore(*container);
 
-    const QStringList moved = entries().filter(QRegularExpression(QStringLiteral("^Quorvix\\.store\\.corrupt-\\d+$")));
+    const QStringList moved = entries().filter(
+        QRegularExpression(QStringLiteral("^Quorvix\\.store\\.%1-\\d+$").arg(QLatin1String(GetParam().aside))));
     ASSERT_EQ(moved.size(), 1) << entries().join(u' ').toStdString();
     const QString suffix = moved.first().mid(QStringLiteral("Quorvix.store").size());
     EXPECT_EQ(read(moved.first()), file);
@@ -443,8 +463,9 @@ TEST_P(ForeignStoreWithLogTest, IsMovedAsideWithTheBytesThatWereThere)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ForeignStoreWithLogTest, ::testing::Values(
-    Foreign{"anotherProgramsDatabase", "PRAGMA application_id = 7; CREATE TABLE Notes (body TEXT); INSERT INTO Notes VALUES ('kept')"},
-    Foreign{"newerSchema", "PRAGMA user_version = 6; INSERT INTO StoreMetadata VALUES ('newer', 'yes')"}),
+    Foreign{"anotherProgramsDatabase", "PRAGMA application_id = 7; CREATE TABLE Notes (body TEXT); INSERT INTO Notes VALUES ('kept')",
+            "corrupt"},
+    Foreign{"newerSchema", "PRAGMA user_version = 6; INSERT INTO StoreMetadata VALUES ('newer', 'yes')", "newer"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StoreRecoveryTest, AStoreThatOpensIsLeftAlone)
