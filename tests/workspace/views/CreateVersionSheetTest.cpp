@@ -3,6 +3,7 @@
 #include "platform/system/WorkStop.h"
 #include "support/AccessibilityProblems.h"
 #include "support/Click.h"
+#include "support/Shot.h"
 #include "support/TabOrderProblems.h"
 #include "support/Wait.h"
 #include "ui/widgets/Banner.h"
@@ -210,6 +211,8 @@ TEST_F(CreateVersionSheetTest, ALongRefusalCanBeReadWholeInTheSheet)
             EXPECT_TRUE(shown->verticalScrollBar()->isVisible());
             EXPECT_GT(shown->verticalScrollBar()->maximum(), 0);
         }
+        testsupport::shoot(sheet, c.cancelled ? QStringLiteral("create-version-refusal-after-cancel.png")
+                                              : QStringLiteral("create-version-refusal.png"));
         for (const BannerText* line : sheet->findChildren<BannerText*>()) {
             EXPECT_FALSE(line->isVisible() && line->isShortened())
                 << "a line of the sheet shows " << line->shownText().right(40).toStdString();
