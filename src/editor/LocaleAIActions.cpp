@@ -4,6 +4,7 @@
 #include "ai/core/ListingDraft.h"
 #include "model/records/AppRecord.h"
 #include "model/records/ListingField.h"
+#include "model/records/ListingText.h"
 #include "model/records/Localization.h"
 #include "platform/system/Log.h"
 #include "platform/text/Text.h"
@@ -68,11 +69,23 @@ void LocaleAIActions::setResult(std::optional<Result> result)
     m_result = std::move(result);
 }
 
+bool LocaleAIActions::canPropagate(AIField field, const Localization& source)
+{
+    const ListingField listingField = aifield::listingField(field);
+    return !listingfield::isBlank(listingField, source.text(listingField));
+}
+
 QCoro::Task<> LocaleAIActions::propagateField(AIField field, Localization* source)
 {
     const std::shared_ptr<AIService> service = m_service ? m_service() : nullptr;
     if (!service || !source || source->isDeleted())
         co_return;
+    if (!canPropagate(field, *source)) {
+        setResult(Result{tr("Nothing to translate: %1 is empty in %2.")
+                             .arg(capitalized(aifield::rawValue(field)), source->locale())});
+        emit changed();
+        co_return;
+    }
     AppRecord* app = &m_app;
     const QPointer<LocaleAIActions> self(this);
     m_propagatingField = field;
@@ -160,10 +173,21 @@ QCoro::Task<> LocaleAIActions::translateInto(Kind kind, Localization* target)
         co_return;
 
     const QString code = target->locale();
-    const QSet<AIField> fields = kind == Kind::sync ? pendingIn(*source) : aifield::emptyIn(*target);
-    if (fields.isEmpty()) {
+    const QSet<AIField> asked = kind == Kind::sync ? pendingIn(*source) : aifield::emptyIn(*target);
+    if (asked.isEmpty()) {
         setResult(Result{kind == Kind::sync ? tr("Primary has no pending changes to sync.")
                                             : tr("Nothing empty on %1 — already fully filled.").arg(code)});
+        emit changed();
+        co_return;
+    }
+    // A field the primary leaves blank translates into nothing: it is neither asked for nor written.
+    const ListingDraft draft = ListingDraft::of(*source);
+    const QSet<AIField> fields = draft.withText(asked);
+    if (fields.isEmpty()) {
+        setResult(Result{kind == Kind::sync
+                             ? tr("Nothing to sync: the primary's changed texts are empty.")
+                             : tr("Nothing to fill on %1: the primary's texts for its empty fields are empty.")
+                                   .arg(code)});
         emit changed();
         co_return;
     }
@@ -179,7 +203,6 @@ QCoro::Task<> LocaleAIActions::translateInto(Kind kind, Localization* target)
     setResult(std::nullopt);
     emit changed();
 
-    const ListingDraft draft = ListingDraft::of(*source);
     const QString model = aiModel();
     QStringList targets;  // appended: an initializer list here trips g++ 12's coroutine lowering
     targets.append(code);

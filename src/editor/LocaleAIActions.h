@@ -26,6 +26,8 @@ class Localization;
 //
 // - The outcome of the last run to end is one line (result()); a run that fails for every target, or for some,
 //   says so in the failure or partial tone.
+// - A text in which nothing reads translates into nothing: a Propagate from it is refused, and a Sync or Fill
+//   neither asks for nor writes a field the primary leaves blank; with nothing left, nothing is sent.
 // - A translation that answers an empty text for a field whose source holds one is no translation: that target
 //   fails and keeps its text. A failure line adds the service's description of the cause.
 // - A text stored longer than its budget is named in the result line, which then takes the partial tone.
@@ -59,7 +61,10 @@ public:
     bool isSyncing(const QString& code) const { return m_syncing.contains(code); }
     bool isFilling(const QString& code) const { return m_filling.contains(code); }
 
-    // Translates `field` of `source` into every other locale of the app and writes it there.
+    // Whether `field` of `source` has anything to translate: not when nothing of it reads.
+    static bool canPropagate(AIField field, const Localization& source);
+    // Translates `field` of `source` into every other locale of the app and writes it there; refused, with a
+    // result line, when there is nothing to translate (canPropagate).
     QCoro::Task<> propagateField(AIField field, Localization* source);
     // Writes into `target` the primary's fields that differ from their baselines, translated.
     QCoro::Task<> syncFromPrimary(Localization* target);

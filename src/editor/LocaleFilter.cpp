@@ -14,7 +14,7 @@ void LocaleFilter::setSearchQuery(const QString& typed)
 
 bool LocaleFilter::isFiltering() const
 {
-    return !text::trimSpaces(m_typed).isEmpty() || needsAttentionOnly;
+    return !m_query.isEmpty() || needsAttentionOnly;
 }
 
 QString LocaleFilter::normalizedQuery(const QString& typed)

@@ -20,14 +20,15 @@ struct LocaleFilter {
     const QString& searchQuery() const { return m_typed; }
     void setSearchQuery(const QString& typed);
 
-    // A search (once its spaces are trimmed) or the switch narrows the full list.
+    // A search in which something reads (normalizedQuery) or the switch narrows the full list.
     bool isFiltering() const;
     // The app's locales to show, in locale order; `attention` holds the codes that need attention.
     QList<Localization*> visible(const AppRecord& app, const QSet<QString>& attention) const;
     // Whether one locale of the app is shown, as visible() decides it.
     bool keeps(const AppRecord& app, const Localization& localization, const QSet<QString>& attention) const;
 
-    // The typed search as it is matched: spaces and tabs trimmed from its ends (line breaks stay), lower-cased.
+    // The typed search as it is matched (text::searchNeedle): spaces and tabs trimmed from its ends (line breaks
+    // stay), lower-cased; empty when nothing of it reads.
     static QString normalizedQuery(const QString& typed);
     // Whether the lower-cased code or English name holds `query` (normalised) anywhere.
     static bool matches(const QString& code, const QString& query);

@@ -282,7 +282,7 @@ QStringList LocaleSectionModel::overLimitFieldLabels(Storefront storefront, cons
                                                 : std::span<const Budgeted>(kAppStoreBudgeted);
     QStringList labels;
     for (const Budgeted& entry : table)
-        if (budget::isOver(text::budgetLength(localization.text(entry.field)), budget::limit(entry.field)))
+        if (!budget::fieldsOver(localization, {entry.field}).isEmpty())
             labels << tr(entry.label);
     return labels;
 }

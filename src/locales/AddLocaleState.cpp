@@ -73,7 +73,7 @@ Profile profileFor(Store store)
 
 QList<localecatalog::Entry> filteredEntries(const QList<localecatalog::Entry>& available, const QString& query)
 {
-    const QString needle = text::trimSpaces(query).toLower();
+    const QString needle = text::searchNeedle(query);
     if (needle.isEmpty())
         return available;
     QList<localecatalog::Entry> shown;
@@ -98,7 +98,7 @@ QStringList existingCodes(const AppRecord& app)
 
 bool hasSearch(const QString& query)
 {
-    return !text::trimSpaces(query).isEmpty();
+    return !text::searchNeedle(query).isEmpty();
 }
 
 void toggleSelection(State& state, const QString& code)

@@ -48,7 +48,7 @@ bool AddPlayAppFlow::canAdd(const AddPlayAppInput& input) const
 {
     const QString packageName = input.trimmed().packageName;
     return !m_isWorking && !packageName.isEmpty() && !addplayapp::packageNameProblem(packageName) &&
-           hasServiceAccount();
+           !addplayapp::displayNameProblem(input.displayName) && hasServiceAccount();
 }
 
 bool AddPlayAppFlow::isRegistered(const QString& packageName)

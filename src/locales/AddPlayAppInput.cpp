@@ -25,7 +25,7 @@ AddPlayAppInput AddPlayAppInput::trimmed() const
 QString AddPlayAppInput::nameOrPackage() const
 {
     const QString name = text::trimSpaces(displayName);
-    return name.isEmpty() ? text::trimSpaces(packageName) : name;
+    return text::isBlank(name) ? text::trimSpaces(packageName) : name;
 }
 
 QString AddPlayAppInput::localeOrDefault() const
@@ -47,6 +47,14 @@ std::optional<QString> packageNameProblem(const QString& packageName)
         return std::nullopt;
     return AddPlayAppText::tr("A package name is two or more parts joined by dots, each starting with a letter and "
                               "holding only letters, digits and underscores — e.g. com.acme.recipes.");
+}
+
+std::optional<QString> displayNameProblem(const QString& displayName)
+{
+    if (text::trimSpaces(displayName).isEmpty() || !text::isBlank(displayName))
+        return std::nullopt;
+    return AddPlayAppText::tr("This name shows nothing. Type a name with letters you can see, or leave it empty to "
+                              "use the package name.");
 }
 
 QList<LocaleChoice> localeChoices(const QString& current, const QList<CatalogueLocale>& catalogue)

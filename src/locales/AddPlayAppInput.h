@@ -13,7 +13,7 @@ struct AddPlayAppInput {
 
     // Each field with spaces and tabs gone from both ends (line breaks stay, and then fail the package check).
     AddPlayAppInput trimmed() const;
-    // The display name, or the package name when it is blank.
+    // The display name, or the package name when nothing of the name reads (text::isBlank).
     QString nameOrPackage() const;
     // The primary locale, or "en-US" when it is blank.
     QString localeOrDefault() const;
@@ -25,6 +25,11 @@ namespace addplayapp {
 // parts joined by dots, each starting with a letter and holding only ASCII letters, digits and underscores.
 // An empty name gives none: there is nothing to judge yet.
 std::optional<QString> packageNameProblem(const QString& packageName);
+
+// Why `displayName` cannot name the app, or none when it can: a name that is typed yet shows nothing (characters
+// that draw nothing, such as a zero-width space or a filler) would leave the app nameless in every list. An empty
+// name, or one of spaces only, gives none: the package name stands in for it.
+std::optional<QString> displayNameProblem(const QString& displayName);
 
 // One entry of the primary-locale picker.
 struct LocaleChoice {

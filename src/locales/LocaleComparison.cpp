@@ -2,6 +2,7 @@
 
 #include "model/records/AppRecord.h"
 #include "model/records/ListingField.h"
+#include "model/records/ListingText.h"
 #include "model/records/Localization.h"
 #include "platform/text/LocaleFlag.h"
 #include "platform/text/LocaleNames.h"
@@ -94,9 +95,9 @@ qint64 budgetOf(const Row& row)
     return row.kind == Row::Kind::url ? 0 : budget::limit(row.field);
 }
 
-bool matches(const QString& left, const QString& right)
+bool matches(ListingField field, const QString& left, const QString& right)
 {
-    return text::canonicallyEqual(left, right);
+    return text::canonicallyEqual(listingfield::sentText(field, left), listingfield::sentText(field, right));
 }
 
 } // namespace localecomparison

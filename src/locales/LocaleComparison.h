@@ -47,7 +47,8 @@ const QList<Row>& rows();
 // The row's store budget in UTF-16 code units; 0 for a URL row.
 qint64 budgetOf(const Row& row);
 
-// Equal as whole texts under canonical equivalence; no trimming, no case folding, no URL normalising.
-bool matches(const QString& left, const QString& right);
+// Equal as the store gets `field`'s two texts (listingfield::sentText, so two texts in which nothing reads are both
+// none), as whole texts under canonical equivalence; no trimming, no case folding, no URL normalising.
+bool matches(ListingField field, const QString& left, const QString& right);
 
 } // namespace localecomparison

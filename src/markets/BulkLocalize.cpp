@@ -8,13 +8,36 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// Whether a locale other than the primary has an empty text, whether or not the primary can fill it.
+bool anyLocaleHasAnEmptyText(const AppRecord& app)
+{
+    const QList<Localization*> locales = app.localizations();
+    return std::any_of(locales.cbegin(), locales.cend(), [&app](const Localization* loc) {
+        return loc->locale() != app.primaryLocale() && !aifield::emptyIn(*loc).isEmpty();
+    });
+}
+
+} // namespace
+
 namespace bulklocalize {
 
 QList<Localization*> targets(const AppRecord& app)
 {
     QList<Localization*> found;
+    // Only a field the primary has text in can be filled: a blank one translates into nothing. Without a primary
+    // the targets are still named, though no run can start.
+    const Localization* from = source(app);
+    const std::optional<ListingDraft> draft = from ? std::optional(ListingDraft::of(*from)) : std::nullopt;
     for (Localization* loc : app.localizations()) {
-        if (loc->locale() != app.primaryLocale() && !aifield::emptyIn(*loc).isEmpty())
+        if (loc->locale() == app.primaryLocale())
+            continue;
+        const QSet<AIField> empty = aifield::emptyIn(*loc);
+        if (!(draft ? draft->withText(empty) : empty).isEmpty())
             found.append(loc);
     }
     return found;
@@ -44,10 +67,10 @@ Fill fillFor(const Localization& target, const ListingDraft& translation, const 
 {
     Fill fill;
     bool sourceHadText = false;
-    for (AIField field : aifield::emptyIn(target)) {
+    for (AIField field : source.withText(aifield::emptyIn(target))) {
         if (!translation.isBlank(field))
             fill.fields.insert(field);
-        else if (!source.isBlank(field))
+        else
             sourceHadText = true;
     }
     fill.answeredEmpty = fill.fields.isEmpty() && sourceHadText;
@@ -72,6 +95,8 @@ QString BulkLocalizeText::statusLine(const AppRecord& app, bool hasKey, qsizetyp
         return tr("Available for App Store apps.");
     if (!hasKey)
         return tr("Add an OpenRouter key to translate primary into every other locale.");
+    if (count == 0 && anyLocaleHasAnEmptyText(app))
+        return tr("Nothing to translate: %1 has no text for the other locales' empty fields.").arg(app.primaryLocale());
     if (count == 0)
         return tr("All locales fully filled.");
     return tr("%1 with empty fields — translates from %2.")
@@ -98,6 +123,9 @@ QString BulkLocalizeText::buttonToolTip(const AppRecord& app, bool running, qsiz
         return tr("Translate %1's listing into the %2 below and fill any empty fields. Existing content is left "
                   "alone.")
             .arg(app.primaryLocale(), text::countedNoun(count, tr("locale")));
+    if (anyLocaleHasAnEmptyText(app))
+        return tr("%1 has no text for the fields that are empty in the other locales — nothing to translate.")
+            .arg(app.primaryLocale());
     return tr("Every non-primary locale already has all fields filled — nothing to translate.");
 }
 

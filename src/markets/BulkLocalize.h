@@ -14,13 +14,15 @@ struct ListingDraft;
 
 // Which locales the markets workspace's "Translate empty fields" fills, from which, and what its bar says.
 // The six App Store texts take part (the web addresses and the Google Play texts never do); a text is empty
-// when it has no character at all, so a single space counts as filled.
+// when nothing of it reads (aifield::emptyIn). Only a text the primary holds can fill one: a blank text translates
+// into nothing, so a field blank in the primary too is neither asked for nor written.
 namespace bulklocalize {
 
 // From this many targets on the run asks first.
 constexpr int kConfirmThreshold = 5;
 
-// The app's locales other than the primary one with at least one empty translatable text, in stored order.
+// The app's locales other than the primary one with at least one empty text that the primary holds, in stored
+// order.
 // Computed afresh at every call: it follows every edit.
 QList<Localization*> targets(const AppRecord& app);
 // The first locale carrying the app's primary code; null when there is none.
@@ -31,7 +33,8 @@ bool offersConnect(const AppRecord& app, bool hasKey);
 bool canStart(const AppRecord& app, bool hasKey, bool running);
 bool canStart(const AppRecord& app, bool hasKey, bool running, qsizetype targetCount);
 
-// What one arrived translation writes into its target: the texts empty now that the translation fills.
+// What one arrived translation writes into its target: the texts empty now, and held by the source, that the
+// translation fills.
 // `answeredEmpty` is set when it writes nothing although the source has text for an empty field: the model
 // answered without the texts asked for, which is a failure and no filled locale.
 struct Fill {

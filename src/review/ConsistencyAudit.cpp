@@ -42,7 +42,7 @@ QList<ConsistencyAudit::Finding> ConsistencyAudit::visibleFindings() const
 
 bool ConsistencyAudit::isFiltering() const
 {
-    return m_severityFilter.has_value() || !text::trimSpaces(QStringView(m_query)).isEmpty();
+    return m_severityFilter.has_value() || !text::searchNeedle(m_query).isEmpty();
 }
 
 qsizetype ConsistencyAudit::severityCount(Severity severity) const

@@ -2,6 +2,7 @@
 
 #include "model/records/AppRecord.h"
 #include "model/records/ListingField.h"
+#include "model/records/ListingText.h"
 #include "model/records/Localization.h"
 #include "platform/text/LocaleFlag.h"
 #include "review/QuickUrls.h"
@@ -60,7 +61,7 @@ QString PrePushReview::Block::shownWas() const
 
 QString PrePushReview::Block::shownNow() const
 {
-    return shown(text::emptyIfBlank(now), field.cutLongValues);
+    return shown(listingfield::sentText(field.field, now), field.cutLongValues);
 }
 
 QList<PrePushReview::Field> PrePushReview::fields(Storefront storefront)
@@ -110,12 +111,15 @@ PrePushReview::PrePushReview(const AppRecord& app, const QList<const Localizatio
             if (!loc->isFieldDirty(f.field))
                 continue;
             const QString& now = loc->text(f.field);
-            // Measured and checked as the store gets it: a blank text goes as the empty text.
-            const QString sent = text::emptyIfBlank(now);
-            const qint64 count = text::budgetLength(sent);
-            card.blocks.append({f, loc->baseline(f.field), now, count, text::graphemeCount(sent),
+            // Measured and checked as the store gets it: a blank text, or keywords that are all blank, go as the
+            // empty text, which takes away whatever the store holds.
+            const QString sent = listingfield::sentText(f.field, now);
+            const QString& was = loc->baseline(f.field);
+            const qint64 count = budget::length(f.field, now);
+            card.blocks.append({f, was, now, count, text::graphemeCount(sent),
                                 f.limit > 0 && budget::isOver(count, f.limit),
-                                isWebAddressField(f.field) && quickurls::validate(sent).has_value()});
+                                isWebAddressField(f.field) && quickurls::validate(sent).has_value(),
+                                sent.isEmpty() && !listingfield::isBlank(f.field, was)});
         }
         // A locale whose only edits are texts this store does not take has nothing to send.
         if (card.blocks.isEmpty())
@@ -178,6 +182,11 @@ PushPlan PrePushReview::plan() const
         plan.entries.append(entry);
     }
     return plan;
+}
+
+QString PrePushReview::clearsNote() const
+{
+    return tr("Pushing clears this text in %1.").arg(storeName());
 }
 
 QString PrePushReview::storeName() const

@@ -37,6 +37,8 @@ public:
         bool overLimit = false;
         // A web address the store refuses: not empty and not an http or https address.
         bool notWebAddress = false;
+        // What is sent is empty where the store holds a text: the push takes that text away.
+        bool clearsStoreText = false;
         // The text with every character that draws nothing marked (text::withVisibleMarkers); a long text cut
         // after 280 characters. "Now" shows what is sent: nothing for a blank text.
         QString shownWas() const;
@@ -100,6 +102,8 @@ public:
     // "App Store Connect will reject 1 web address — each must start with https:// or http://"
     QString notWebAddressMessage() const;
     QString footerNote() const;
+    // Beside a block whose push takes away the store's text (Block::clearsStoreText).
+    QString clearsNote() const;
     QString pushToolTip() const;
     QString outOfSyncToolTip() const;
     QString nothingToPushDescription() const;

@@ -82,7 +82,7 @@ QString prefill(const std::optional<QString>& editedVersionString)
 
 bool canCreate(const QString& typed)
 {
-    return !text::trimSpaces(typed).isEmpty();
+    return !text::isBlank(typed);
 }
 
 } // namespace newversion

@@ -29,7 +29,8 @@ QString suggestedNextVersion(const QString& after);
 // What the version field starts with: the version after the edited one, or after "1.0" when none was pulled.
 QString prefill(const std::optional<QString>& editedVersionString);
 
-// Whether the typed text may be sent: something is left once spaces and tabs are trimmed from its ends.
+// Whether the typed text may be sent: something in it reads (text::isBlank), so a text of spaces, line breaks or
+// characters that draw nothing is no version. What is sent is the text with spaces and tabs trimmed from its ends.
 bool canCreate(const QString& typed);
 
 } // namespace newversion

@@ -1,6 +1,11 @@
 #include "editor/EditorFixture.h"
+#include "editor/LocaleHealth.h"
 #include "editor/LocaleSectionModel.h"
 #include "editor/URLFieldRule.h"
+#include "model/records/ListingField.h"
+#include "model/records/Localization.h"
+#include "review/PrePushReview.h"
+#include "support/BlankTexts.h"
 
 #include <QSignalSpy>
 
@@ -159,6 +164,36 @@ TEST_F(LocaleSectionModelTest, BlockedPushNamesOneFieldInTheSingular)
     EXPECT_EQ(look.pushToolTip, QStringLiteral("Push is blocked because Title is over the platform limit. Trim the "
                                                "field in this locale to enable Push."));
     EXPECT_EQ(look.pushAccessibleText, QStringLiteral("Push blocked: Title over limit"));
+}
+
+// A text in which nothing reads goes to the store as the empty text, however long it is: no rule that asks whether a
+// text is over its budget counts it, so none asks to trim it or blocks the push, as the counter reads 0.
+TEST_F(LocaleSectionModelTest, ABlankTextIsOverNoBudgetHoweverLong)
+{
+    LocaleSectionModel model(*app, *de);
+    for (const testsupport::BlankText& blank : testsupport::blankTexts()) {
+        SCOPED_TRACE(blank.name);
+        const QString longBlank = blank.text.repeated(4001);
+        for (const ListingField field : {ListingField::title, ListingField::subtitle, ListingField::keywords,
+                                         ListingField::promoText, ListingField::appDescription}) {
+            de->setText(field, longBlank);
+            EXPECT_TRUE(budget::fieldsOver(*de, {field}).isEmpty());
+        }
+        de->setKeywords(QStringList(101, testsupport::blankKeywordList()).join(u','));
+        EXPECT_TRUE(LocaleSectionModel::overLimitFieldLabels(Storefront::appStore, *de).isEmpty());
+        EXPECT_EQ(LocaleHealth(Storefront::appStore, *de).overLimitCount(), 0);
+        const PrePushReview review(*app, {de});
+        EXPECT_TRUE(review.overLimitFields().isEmpty());
+        const Look look = model.look();
+        EXPECT_FALSE(look.pushBlocked);
+        EXPECT_EQ(look.pushText, QStringLiteral("Push"));
+
+        Localization play;
+        play.setShortDescription(longBlank);
+        play.setFullDescription(longBlank);
+        EXPECT_TRUE(LocaleSectionModel::overLimitFieldLabels(Storefront::playStore, play).isEmpty());
+        EXPECT_EQ(LocaleHealth(Storefront::playStore, play).overLimitCount(), 0);
+    }
 }
 
 // The store never answered this locale's last push: the card neither offers to push its texts again nor to revert

@@ -1,6 +1,7 @@
 #include "locales/AddPlayAppInput.h"
 
 #include "platform/text/LocaleFlag.h"
+#include "support/BlankTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,19 @@ TEST(AddPlayAppInput, TrimsSpacesAndTabsAndFillsTheBlanks)
     // A line break is no space: it stays, and the package check refuses it.
     const AddPlayAppInput broken{QStringLiteral("com.a.b\n"), {}, {}};
     EXPECT_EQ(broken.trimmed().packageName, "com.a.b\n");
+}
+
+// A name in which nothing reads names nothing: it is refused as typed, and never stored in place of the package name.
+TEST(AddPlayAppInput, ADisplayNameThatShowsNothingNamesNothing)
+{
+    for (const testsupport::BlankText& blank : testsupport::blankTexts()) {
+        SCOPED_TRACE(blank.name);
+        const AddPlayAppInput typed{QStringLiteral("com.a.b"), blank.text + QStringLiteral(u"\u3164"), {}};
+        EXPECT_EQ(typed.nameOrPackage(), "com.a.b");
+        EXPECT_TRUE(addplayapp::displayNameProblem(typed.displayName).has_value());
+    }
+    for (const char* fine : {"", "   ", "\t", "Recipes", " Recipes\u200B"})
+        EXPECT_EQ(addplayapp::displayNameProblem(QString::fromUtf8(fine)), std::nullopt) << fine;
 }
 
 TEST(AddPlayAppInput, KnowsAPackageNameWhenItSeesOne)

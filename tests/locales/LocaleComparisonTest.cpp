@@ -1,6 +1,7 @@
 #include "locales/LocaleComparison.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
+#include "support/BlankTexts.h"
 #include "support/StoreFixture.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +86,9 @@ TEST_F(LocaleComparisonTest, SwapsOnlyWithBothCodes)
     EXPECT_FALSE(localecomparison::canSwap({QString(), QStringLiteral("en-US")}));
 }
 
-TEST(LocaleComparisonRulesTest, MatchesUnderCanonicalEquivalenceOnly)
+// Compared as the store gets them: canonically equal texts match, and so do two texts in which nothing reads, which
+// are both shown as none; nothing else is folded.
+TEST(LocaleComparisonRulesTest, MatchesWhatTheStoreGetsUnderCanonicalEquivalenceOnly)
 {
     struct Case {
         QString left, right;
@@ -97,11 +100,19 @@ TEST(LocaleComparisonRulesTest, MatchesUnderCanonicalEquivalenceOnly)
         {QStringLiteral("Maps"), QStringLiteral("Maps "), false},
         {QStringLiteral("Maps"), QStringLiteral("maps"), false},
         {QStringLiteral("https://example.com"), QStringLiteral("https://example.com/"), false},
-        {QString(), QStringLiteral(" "), false},
+        {QString(), QStringLiteral(" "), true},
+        {QStringLiteral("Maps"), QStringLiteral("Maps\u200B"), false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(localecomparison::matches(c.left, c.right), c.match)
+        EXPECT_EQ(localecomparison::matches(ListingField::title, c.left, c.right), c.match)
             << (c.left + QStringLiteral(" | ") + c.right).toStdString();
+    for (const testsupport::BlankText& blank : testsupport::blankTexts()) {
+        EXPECT_TRUE(localecomparison::matches(ListingField::subtitle, blank.text, QString())) << blank.name;
+        EXPECT_TRUE(localecomparison::matches(ListingField::keywords, testsupport::blankKeywordList(), blank.text))
+            << blank.name;
+        EXPECT_FALSE(localecomparison::matches(ListingField::subtitle, blank.text, QStringLiteral("Maps")))
+            << blank.name;
+    }
 }
 
 TEST(LocaleComparisonRulesTest, RowsAreTheNineAppStoreTextsWithTheirBudgets)

@@ -251,6 +251,39 @@ TEST_F(BulkLocalizeTest, ABlankTextIsOneToFill)
     }
 }
 
+// A text the primary leaves blank translates into nothing: a locale whose only empty texts are blank in the primary
+// too is no target, and a target is never written a text the primary has none of, whatever the model answers.
+TEST_F(BulkLocalizeTest, ATextThePrimaryLeavesBlankFillsNothing)
+{
+    Localization* en = app->localization(QStringLiteral("en-US"));
+    Localization* de = PromptFixture::addLocale(ctx(), app, QStringLiteral("de-DE"), QStringLiteral("T"), QString(),
+                                                QString(), QStringLiteral("D"), QStringLiteral("P"), QStringLiteral("W"));
+    answerFor(QStringLiteral("de-DE"), draftReply(QStringLiteral("DE")));
+    answerFor(QStringLiteral("fr-FR"), draftReply(QStringLiteral("FR")));
+    for (const testsupport::BlankText& blank : testsupport::blankTexts()) {
+        SCOPED_TRACE(blank.name);
+        en->setSubtitle(blank.text);
+        en->setKeywords(testsupport::blankKeywordList());
+        EXPECT_TRUE(bulklocalize::targets(*app).isEmpty());
+        EXPECT_FALSE(bulklocalize::canStart(*app, true, false));
+        EXPECT_EQ(BulkLocalizeText::statusLine(*app, true),
+                  QStringLiteral("Nothing to translate: en-US has no text for the other locales' empty fields."));
+        EXPECT_FALSE(run(service->run(app)));
+    }
+    EXPECT_TRUE(fake.chats().isEmpty());
+
+    Localization* fr = addTarget(QStringLiteral("fr-FR"));
+    ASSERT_EQ(bulklocalize::targets(*app), QList<Localization*>{fr});
+    ASSERT_TRUE(run(service->run(app)));
+    EXPECT_EQ(fr->title(), QStringLiteral("FR title"));
+    EXPECT_EQ(fr->appDescription(), QStringLiteral("FR description"));
+    EXPECT_EQ(fr->subtitle(), QString());
+    EXPECT_EQ(fr->keywords(), QString());
+    EXPECT_EQ(de->subtitle(), QString());
+    EXPECT_EQ(fake.chats().size(), 1);
+    EXPECT_EQ(service->state().result, QStringLiteral("Filled empty fields in 1 locale. Review and push when ready."));
+}
+
 TEST_F(BulkLocalizeTest, TextsFollowTargetsStoreAndKey)
 {
     addTarget(QStringLiteral("de-DE"));

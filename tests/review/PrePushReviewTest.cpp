@@ -1,4 +1,5 @@
 #include "review/PrePushReview.h"
+#include "support/BlankTexts.h"
 #include "sync/PushServiceFixture.h"
 
 #include <gtest/gtest.h>
@@ -195,30 +196,65 @@ TEST_F(PrePushReviewTest, AWebAddressWithoutAnHttpSchemeBlocksThePushAndIsNamed)
     EXPECT_TRUE(fixed.canPush());
 }
 
-// A text of nothing but spaces and characters that draw nothing goes to the store as the empty text: the review
-// measures, checks and shows it as that, so a long run of spaces blocks nothing, and the push sends it empty.
+// A text of nothing but spaces and characters that draw nothing goes to the store as the empty text, and so do
+// keywords that are all blank: the review measures, checks and shows them as that, says that the store's text is
+// taken away, and the push sends them empty.
 TEST_F(PrePushReviewTest, ABlankTextIsReviewedAsTheEmptyTextItIsSentAs)
 {
     // What the store holds now, which the blank texts take away.
     fr->setBaseline(ListingField::promoText, QStringLiteral("Nouveau"));
     fr->setBaseline(ListingField::marketingUrl, QStringLiteral("https://tides.example.com"));
+    fr->setBaseline(ListingField::keywords, QStringLiteral("notes"));
     fr->setPromoText(QString(200, u' ') + QStringLiteral("\u200B"));
     fr->setMarketingUrl(QStringLiteral(" \u200B"));
+    fr->setKeywords(testsupport::blankKeywordList());
     const Review review(*app);
     ASSERT_EQ(locales(review), QStringList{"fr-FR"});
     const Review::Card& card = review.cards().first();
-    ASSERT_EQ(labels(card), (QStringList{"Promo", "Marketing URL"}));
+    ASSERT_EQ(labels(card), (QStringList{"Keywords", "Promo", "Marketing URL"}));
     for (const Review::Block& block : card.blocks) {
         EXPECT_EQ(block.count, 0) << block.field.label.toStdString();
+        EXPECT_EQ(block.graphemes, 0) << block.field.label.toStdString();
         EXPECT_EQ(block.shownNow(), QString()) << block.field.label.toStdString();
         EXPECT_FALSE(block.overLimit);
         EXPECT_FALSE(block.notWebAddress);
+        EXPECT_TRUE(block.clearsStoreText) << block.field.label.toStdString();
     }
+    EXPECT_EQ(review.clearsNote(), QStringLiteral("Pushing clears this text in App Store Connect."));
     EXPECT_TRUE(review.canPush());
 
     run(service->push(app, review.plan()));
-    EXPECT_EQ(patched(), (QMap<QString, QString>{{"promotionalText", ""}, {"marketingUrl", ""}}));
+    EXPECT_EQ(patched(),
+              (QMap<QString, QString>{{"keywords", ""}, {"promotionalText", ""}, {"marketingUrl", ""}}));
     EXPECT_FALSE(fr->isDirty());
+}
+
+// Every text in which nothing reads, in every kind of field: counted, shown and checked as nothing; where the store
+// held nothing either, nothing is taken away.
+TEST_F(PrePushReviewTest, EveryBlankTextIsReviewedAsNothing)
+{
+    for (const testsupport::BlankText& blank : testsupport::blankTexts()) {
+        SCOPED_TRACE(blank.name);
+        de->setBaseline(ListingField::supportUrl, QStringLiteral("https://tides.example.com"));
+        de->setTitle(blank.text.repeated(31));
+        de->setKeywords(QStringList(60, blank.text).join(u','));
+        de->setPromoText(QStringLiteral("Neu"));
+        de->setSupportUrl(blank.text);
+        const Review review(*app);
+        ASSERT_EQ(review.cards().size(), 1);
+        const Review::Card& card = review.cards().first();
+        ASSERT_EQ(labels(card), (QStringList{"Title", "Keywords", "Promo", "Support URL"}));
+        for (const Review::Block& block : card.blocks) {
+            const bool blankOne = block.field.field != ListingField::promoText;
+            EXPECT_EQ(block.count, blankOne ? 0 : 3) << block.field.label.toStdString();
+            EXPECT_EQ(block.shownNow(), blankOne ? QString() : QStringLiteral("Neu"))
+                << block.field.label.toStdString();
+            EXPECT_EQ(block.clearsStoreText, blankOne) << block.field.label.toStdString();
+        }
+        EXPECT_TRUE(review.overLimitFields().isEmpty());
+        EXPECT_TRUE(review.notWebAddressFields().isEmpty());
+        EXPECT_TRUE(review.canPush());
+    }
 }
 
 TEST_F(PrePushReviewTest, EmptyUrlOnlyAndLongTexts)

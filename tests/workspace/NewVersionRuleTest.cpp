@@ -1,5 +1,7 @@
 #include "workspace/NewVersionRule.h"
 
+#include "support/BlankTexts.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -58,7 +60,8 @@ TEST(NewVersionRule, PlatformNamesAreExactAndDefaultToIOS)
         EXPECT_EQ(newversion::platformName(c.code), c.name) << c.code.value_or("(none)").toStdString();
 }
 
-TEST(NewVersionRule, OnlySpacesAndTabsAreTrimmedBeforeTheEmptyTest)
+// A version in which nothing reads is no version: it is never sent, whatever draws nothing in it.
+TEST(NewVersionRule, OnlyATextThatReadsMayBeCreated)
 {
     const struct {
         QString typed;
@@ -68,12 +71,17 @@ TEST(NewVersionRule, OnlySpacesAndTabsAreTrimmedBeforeTheEmptyTest)
         {QStringLiteral("   "), false},
         {QStringLiteral("\t \t"), false},
         {QStringLiteral("\u00A0\u3000"), false},  // no-break and ideographic spaces are spaces
+        {QStringLiteral("\n"), false},
         {QStringLiteral(" 1.2 "), true},
-        {QStringLiteral("\n"), true},             // line breaks are not spaces here
+        {QStringLiteral("\u200B1.2"), true},
         {QStringLiteral("x"), true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(newversion::canCreate(c.typed), c.creatable) << c.typed.toStdString();
+    for (const testsupport::BlankText& blank : testsupport::blankTexts()) {
+        EXPECT_FALSE(newversion::canCreate(blank.text)) << blank.name;
+        EXPECT_FALSE(newversion::canCreate(u' ' + blank.text + u'\t')) << blank.name;
+    }
 }
 
 } // namespace

@@ -4,11 +4,16 @@
 
 #include "ai/core/ListingDraft.h"
 #include "ai/core/LocalizationPrompts.h"
+#include "ai/core/PlayListingDraft.h"
 #include "ai/core/SystemPrompts.h"
 #include "model/records/AppRecord.h"
+#include "model/records/ListingField.h"
+#include "model/records/ListingText.h"
 #include "model/records/Localization.h"
 #include "platform/text/Text.h"
 #include "sync/RunGate.h"
+
+#include <utility>
 
 template <typename Draft>
 QCoro::Task<LocalizationResult<Draft>> AIService::localizeDrafts(
@@ -82,7 +87,12 @@ QCoro::Task<LocalizationResult<ListingDraft>> AIService::localizeListing(Listing
     std::function<QString(const QString&)> userPrompt = [&](const QString& target) {
         return promptbuilder::localizationUserPrompt(sourceLocale, target, sourceFields, *app);
     };
-    std::function<std::optional<ListingDraft>(const QString&)> parse = &ListingDraft::parse;
+    std::function<std::optional<ListingDraft>(const QString&)> parse = [&](const QString& reply) {
+        std::optional<ListingDraft> draft = ListingDraft::parse(reply);
+        if (draft)
+            draft->clearWhereBlankIn(source);
+        return draft;
+    };
     co_return co_await localizeDrafts<ListingDraft>(targets, app, model, temperature, std::move(onProgress),
                                                     std::move(onDraft), systemprompts::listingLocalization(), std::move(userPrompt),
                                                     std::move(parse), std::move(cancel));
@@ -102,9 +112,21 @@ QCoro::Task<LocalizationResult<PlayListingDraft>> AIService::localizePlayListing
     };
     std::function<std::optional<PlayListingDraft>(const QString&)> parse = [&](const QString& reply) {
         std::optional<PlayListingDraft> draft = PlayListingDraft::parse(reply);
+        if (!draft)
+            return draft;
         // The address is the same in every language; a model that drops it has not changed it.
-        if (draft && draft->videoUrl.isEmpty())
+        if (draft->videoUrl.isEmpty())
             draft->videoUrl = source.videoUrl;
+        // A text the source leaves blank translates into nothing, whatever the model wrote for it.
+        using Text = QString PlayListingDraft::*;
+        const std::pair<ListingField, Text> texts[] = {
+            {ListingField::title, &PlayListingDraft::title},
+            {ListingField::shortDescription, &PlayListingDraft::shortDescription},
+            {ListingField::fullDescription, &PlayListingDraft::fullDescription}};
+        for (const auto& [field, text] : texts) {
+            if (listingfield::isBlank(field, source.*text))
+                (*draft).*text = QString();
+        }
         return draft;
     };
     co_return co_await localizeDrafts<PlayListingDraft>(targets, app, model, temperature, std::move(onProgress),
@@ -121,6 +143,9 @@ QCoro::Task<AIService::Propagated> AIService::propagateField(AIField field, QStr
     if (!sourceLocalization)
         co_return {};
     const ListingDraft source = ListingDraft::of(*sourceLocalization);
+    // A blank text translates into nothing: nothing is asked, and nothing is written over the targets' texts.
+    if (source.isBlank(field))
+        co_return {};
     // What each target's field holds now: one that differs when the answers are written was typed into during
     // the wait, and the user's text stays.
     const ListingField listingField = aifield::listingField(field);

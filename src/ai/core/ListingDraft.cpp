@@ -48,6 +48,24 @@ bool ListingDraft::holdsNoText() const
     return std::all_of(fields.cbegin(), fields.cend(), [this](AIField field) { return isBlank(field); });
 }
 
+QSet<AIField> ListingDraft::withText(const QSet<AIField>& fields) const
+{
+    QSet<AIField> filled;
+    for (const AIField field : fields) {
+        if (!isBlank(field))
+            filled.insert(field);
+    }
+    return filled;
+}
+
+void ListingDraft::clearWhereBlankIn(const ListingDraft& source)
+{
+    for (const AIField field : aifield::allCases()) {
+        if (source.isBlank(field))
+            setText(field, QString());
+    }
+}
+
 ListingDraft ListingDraft::of(const Localization& localization)
 {
     ListingDraft draft;

@@ -3,6 +3,7 @@
 #include "model/records/AIField.h"
 
 #include <QMap>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -30,6 +31,12 @@ struct ListingDraft {
     bool isBlank(AIField field) const;
     // Whether every field is blank: a reply with nothing to review or apply.
     bool holdsNoText() const;
+    // Those of `fields` in which this draft holds text (isBlank above). A translation of the draft fills only
+    // these: a blank text translates into nothing, so a field blank here is never asked for nor written.
+    QSet<AIField> withText(const QSet<AIField>& fields) const;
+    // Blanks every field of this translation that `source` leaves blank: whatever a model wrote there, it did not
+    // translate it.
+    void clearWhereBlankIn(const ListingDraft& source);
 
     // The texts under the keys "title", "subtitle", "keywords", "description", "promoText", "whatsNew", each as the
     // store would get it (a blank one empty): the source draft the localization prompts send, and the keys parse()

@@ -34,7 +34,9 @@ QString fullListingUserPrompt(const AppRecord& app, const QString& targetLocale,
         + QStringLiteral("\nCurrent subtitle: ") + orNone(base, ListingField::subtitle)
         + QStringLiteral("\nCurrent keywords: ") + orNone(base, ListingField::keywords)
         + QStringLiteral("\nCurrent description (truncated):\n")
-        + (base ? text::graphemePrefix(base->appDescription(), 1200) : QString());
+        + (base ? text::graphemePrefix(listingfield::sentText(ListingField::appDescription, base->appDescription()),
+                                       1200)
+                : QString());
 
     const QString brief = text::trimSpaces(runBrief);
     const QString briefPart = text::isBlank(brief)

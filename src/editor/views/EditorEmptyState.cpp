@@ -46,7 +46,10 @@ EditorEmptyState::EditorEmptyState(ListingEditorController& controller, QWidget*
 
 void EditorEmptyState::refresh()
 {
-    const QString query = text::trimSpaces(m_controller.searchQuery());
+    // A query in which nothing reads filters nothing (text::searchNeedle), so it is no query to name.
+    const QString query = text::searchNeedle(m_controller.searchQuery()).isEmpty()
+        ? QString()
+        : text::trimSpaces(m_controller.searchQuery());
     const bool allGood = query.isEmpty() && m_controller.needsAttentionOnly();
     m_symbol->setSymbol(allGood ? QStringLiteral("checkmark.seal.fill") : QStringLiteral("line.3.horizontal.decrease.circle"));
     m_symbol->setRole(allGood ? ColorRole::Green : ColorRole::Secondary);

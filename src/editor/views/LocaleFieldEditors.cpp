@@ -1,6 +1,7 @@
 #include "editor/views/LocaleFieldEditors.h"
 
 #include "ai/views/AISuggestButton.h"
+#include "editor/LocaleAIActions.h"
 #include "editor/LocaleSectionModel.h"
 #include "editor/TextBinding.h"
 #include "editor/views/DirtyDot.h"
@@ -154,8 +155,6 @@ QList<QWidget*> LocaleFieldEditors::fieldControls(AIField field)
     controls.append(spinner);
     QToolButton* translate = captionToolButton(tr("Translate to every locale"), QStringLiteral("wand.and.stars"), this);
     translate->setObjectName(name + QStringLiteral("TranslateButton"));
-    translate->setToolTip(tr("Translate the value in this field into every other locale and overwrite their version "
-                             "of this field. Other fields are left alone."));
     connect(translate, &QToolButton::clicked, this, [this, field] { emit propagateRequested(field); });
     controls.append(translate);
     m_translate.insert(field, {translate, spinner});
@@ -227,7 +226,11 @@ void LocaleFieldEditors::refresh()
         QToolButton* button = it->button;
         const bool thisOne = running == it.key();
         button->setVisible(primary && others);
-        button->setEnabled(!running);
+        const bool filled = LocaleAIActions::canPropagate(it.key(), loc);
+        button->setEnabled(!running && filled);
+        button->setToolTip(filled ? tr("Translate the value in this field into every other locale and overwrite "
+                                       "their version of this field. Other fields are left alone.")
+                                  : tr("Nothing to translate: this field is empty."));
         button->setText(thisOne ? m_model.propagateProgressText() : tr("Translate to every locale"));
         button->setToolButtonStyle(thisOne ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextBesideIcon);
         it->spinner->setVisible(thisOne && primary && others);

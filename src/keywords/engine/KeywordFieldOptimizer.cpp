@@ -9,6 +9,8 @@
 #include "model/records/AppRecord.h"
 #include "model/records/Keyword.h"
 #include "model/records/KeywordMetrics.h"
+#include "model/records/ListingField.h"
+#include "model/records/ListingText.h"
 #include "model/records/Localization.h"
 #include "platform/text/ReadingOrder.h"
 #include "platform/text/Text.h"
@@ -258,7 +260,8 @@ std::optional<KeywordOptimizationPlan> plan(const AppRecord& app, const Localiza
     plan.proposedField = includedTerms.join(u',');
     plan.proposedLength = length;
     plan.currentField = localization.keywords();
-    plan.currentLength = text::budgetLength(plan.currentField);
+    // Counted as the editor counts it: keywords that are all blank are sent, and count, as nothing.
+    plan.currentLength = budget::length(ListingField::keywords, plan.currentField);
 
     const QStringList current = fieldTerms(plan.currentField);
     QSet<QString> currentLower;

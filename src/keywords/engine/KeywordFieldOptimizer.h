@@ -48,7 +48,7 @@ struct KeywordOptimizationPlan {
     QString proposedField;         // the included terms joined by "," without spaces
     qsizetype proposedLength = 0;
     QString currentField;          // exactly as stored
-    qsizetype currentLength = 0;
+    qsizetype currentLength = 0;   // of what the store gets: 0 for keywords that are all blank
     QList<IncludedTerm> included;  // packing order
     QStringList added;             // included terms the field lacks (ignoring case), packing order
     QStringList dropped;           // field terms the proposal lacks (ignoring case), as written, field order

@@ -96,14 +96,14 @@ bool rowPrecedes(const KeywordRow& a, const KeywordRow& b, SortMode mode)
 
 bool isFiltering(const KeywordFilter& filter)
 {
-    return filter.favoritesOnly || filter.localeFilter || filter.tag || !text::trimSpaces(QStringView(filter.search)).isEmpty();
+    return filter.favoritesOnly || filter.localeFilter || filter.tag || !searchNeedle(filter).isEmpty();
 }
 
 QString filterSummary(const KeywordFilter& filter)
 {
     QStringList parts;
     const QString search = text::trimSpaces(filter.search);
-    if (!search.isEmpty())
+    if (!searchNeedle(filter).isEmpty())
         parts.append(QCoreApplication::translate("KeywordFilter", "search: \"%1\"").arg(search));
     if (filter.favoritesOnly)
         parts.append(QCoreApplication::translate("KeywordFilter", "favorites only"));

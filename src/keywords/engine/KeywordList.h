@@ -46,11 +46,12 @@ struct KeywordFilter {
     bool operator==(const KeywordFilter&) const = default;
 };
 
-// Any filter is active: favourites only, a locale, a tag, or a search text that is more than spaces and tabs.
+// Any filter is active: favourites only, a locale, a tag, or a search text in which something reads.
 bool isFiltering(const KeywordFilter& filter);
 // The active filters named in one line: search: "…" · favorites only · locale: … · tag: …; empty when none.
 QString filterSummary(const KeywordFilter& filter);
-// The search text as the filter compares it: trimmed of spaces and tabs, lower-cased.
+// The search text as the filter compares it (text::searchNeedle): trimmed of spaces and tabs, lower-cased; empty
+// when nothing of it reads.
 QString searchNeedle(const KeywordFilter& filter);
 // The needle (already lower-cased) is found, case aside and accents kept, in the term, the notes, the
 // country or one of the tags.

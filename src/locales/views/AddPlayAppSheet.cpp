@@ -123,6 +123,12 @@ QWidget* AddPlayAppSheet::buildForm()
     m_displayNameField = new QLineEdit(form);
     m_displayNameField->setObjectName(QStringLiteral("displayNameField"));
     m_displayNameField->setPlaceholderText(tr("Optional — shows in the sidebar"));
+    m_displayNameHint = new ErrorLine(QString(), ColorRole::Red, TextStyle::Caption, form);
+    m_displayNameHint->setObjectName(QStringLiteral("displayNameHint"));
+    auto* displayNameCell = new QVBoxLayout;
+    displayNameCell->setSpacing(2);
+    displayNameCell->addWidget(m_displayNameField);
+    displayNameCell->addWidget(m_displayNameHint);
     m_localePicker = new QComboBox(form);
     m_localePicker->setObjectName(QStringLiteral("primaryLocalePicker"));
     m_localePicker->setMaximumWidth(280);
@@ -133,9 +139,10 @@ QWidget* AddPlayAppSheet::buildForm()
     auto* layout = new QFormLayout(form);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addRow(tr("Package name"), packageCell);
-    layout->addRow(tr("Display name"), m_displayNameField);
+    layout->addRow(tr("Display name"), displayNameCell);
     layout->addRow(tr("Primary locale"), m_localePicker);
     connect(m_packageField, &QLineEdit::textChanged, this, &AddPlayAppSheet::render);
+    connect(m_displayNameField, &QLineEdit::textChanged, this, &AddPlayAppSheet::render);
     connect(m_localePicker, &QComboBox::activated, this, [this](int index) {
         m_primaryLocale = m_localePicker->itemData(index).toString();
         fillLocales();
@@ -226,6 +233,9 @@ void AddPlayAppSheet::render()
     const std::optional<QString> problem = addplayapp::packageNameProblem(input().trimmed().packageName);
     m_packageHint->setVisible(problem.has_value());
     m_packageHint->setText(problem.value_or(QString()));
+    const std::optional<QString> nameProblem = addplayapp::displayNameProblem(m_displayNameField->text());
+    m_displayNameHint->setVisible(nameProblem.has_value());
+    m_displayNameHint->setText(nameProblem.value_or(QString()));
     const std::optional<QString>& error = m_flow->error();
     m_errorLabel->setVisible(error.has_value());
     m_errorLabel->setText(error.value_or(QString()));

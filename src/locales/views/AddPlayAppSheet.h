@@ -63,6 +63,7 @@ private:
     QWidget* m_warning = nullptr;
     QLineEdit* m_packageField = nullptr;
     ErrorLine* m_packageHint = nullptr;
+    ErrorLine* m_displayNameHint = nullptr;
     QLineEdit* m_displayNameField = nullptr;
     QComboBox* m_localePicker = nullptr;
     ErrorLine* m_errorLabel = nullptr;

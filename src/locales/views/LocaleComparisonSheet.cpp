@@ -314,7 +314,7 @@ void LocaleComparisonSheet::render()
         return;
     for (RowView& view : m_rows) {
         const QString values[2] = {sides[0]->text(view.row.field), sides[1]->text(view.row.field)};
-        const bool same = localecomparison::matches(values[0], values[1]);
+        const bool same = localecomparison::matches(view.row.field, values[0], values[1]);
         if (view.badge) {
             view.badge->setContent(same ? QStringLiteral("checkmark.circle") : QStringLiteral("arrow.left.and.right"),
                                    same ? tr("Match") : tr("Differs"), same ? ColorRole::Green : ColorRole::Orange);
@@ -334,8 +334,8 @@ void LocaleComparisonSheet::render()
                 line->setText(value.isEmpty() ? dash() : value);
             }
             if (view.counters[side]) {
-                view.counters[side]->setCounts(text::budgetLength(value), localecomparison::budgetOf(view.row),
-                                               text::graphemeCount(value));
+                view.counters[side]->setCounts(budget::length(view.row.field, values[side]),
+                                               localecomparison::budgetOf(view.row), text::graphemeCount(value));
             }
         }
     }

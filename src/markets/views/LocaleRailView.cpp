@@ -308,7 +308,7 @@ void LocaleRailView::applyFilter()
     const QList<LocaleRailSnapshot> kept = markets::filtered(m_snapshots, typed);
     m_model->setRows(kept);
     m_clearButton->setVisible(!typed.isEmpty());
-    const bool noMatch = kept.isEmpty() && !text::trimSpaces(typed).isEmpty();
+    const bool noMatch = kept.isEmpty() && !text::searchNeedle(typed).isEmpty();
     m_noMatch->setVisible(noMatch);
     m_noMatchLabel->setText(tr("No locales match \"%1\"").arg(typed));
 }

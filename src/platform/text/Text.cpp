@@ -319,7 +319,8 @@ QString trimWhitespace(const QString& s)
 
 QString searchNeedle(const QString& query)
 {
-    return trimSpaces(query).toLower();
+    const QString trimmed = trimSpaces(query);
+    return isBlank(trimmed) ? QString() : trimmed.toLower();
 }
 
 QString trimCharacters(const QString& s, QStringView set)

@@ -48,7 +48,7 @@ QString trimSpaces(const QString& s);
 QStringView trimSpaces(QStringView s);
 QString trimWhitespace(const QString& s);
 // What every search field matches with: the query trimmed of spaces and tabs (line breaks stay), lower-cased;
-// accents are kept.
+// accents are kept. A query in which nothing reads (isBlank) is the empty text: a filter of nothing filters nothing.
 QString searchNeedle(const QString& query);
 bool isSpace(char32_t c);
 bool isWhitespace(char32_t c);

@@ -3,6 +3,7 @@
 #include "model/StoreError.h"
 #include "model/records/AppRecord.h"
 #include "platform/system/Log.h"
+#include "platform/text/Text.h"
 #include "research/views/CompetitorListModel.h"
 #include "research/views/CompetitorRowDelegate.h"
 #include "ui/theme/ColorRole.h"
@@ -131,7 +132,7 @@ void CompetitorsPane::refresh()
 
 void CompetitorsPane::rebuildEmptyState()
 {
-    const bool filtering = !m_filter->text().isEmpty();
+    const bool filtering = !text::searchNeedle(m_filter->text()).isEmpty();
     const bool hasKeywords = !m_app.keywords().isEmpty();
     const QString shape = QStringLiteral("%1%2").arg(int(filtering)).arg(int(hasKeywords));
     if (m_empty && shape == m_emptyShape)

@@ -332,6 +332,12 @@ QWidget* PrePushReviewSheet::buildBlock(const PrePushReview::Block& block)
                                block.shownWas(), QStringLiteral("wasValue"), panel));
     column->addWidget(valueRow(QStringLiteral("checkmark.circle.fill"), ColorRole::Green, tr("Now"),
                                block.shownNow(), QStringLiteral("nowValue"), panel));
+    if (block.clearsStoreText) {
+        auto* clears = wrappingReviewLabel(styledLabel(m_review.clearsNote(), TextStyle::Caption, ColorRole::Orange,
+                                                       panel));
+        clears->setObjectName(QStringLiteral("clearsNote"));
+        column->addWidget(clears);
+    }
     return panel;
 }
 

@@ -1,6 +1,7 @@
 #include "ai/core/SystemPrompts.h"
 #include "ai/core/AIOperationFixture.h"
 #include "model/records/AppRecord.h"
+#include "support/BlankTexts.h"
 
 namespace {
 
@@ -146,16 +147,57 @@ TEST_F(AIServiceLocalizationTest, AnAnswerOfInvisibleCharactersIsNoAnswer)
     EXPECT_EQ(phases.last(), QStringLiteral("error: de-DE: Model returned no text for subtitle"));
 }
 
-TEST_F(AIServiceLocalizationTest, AnEmptySourceFieldMayBePropagatedEmpty)
+// A source text in which nothing reads translates into nothing: nothing is asked, and the targets keep their texts.
+TEST_F(AIServiceLocalizationTest, ABlankSourceFieldIsNeverPropagated)
 {
-    answerFor(QStringLiteral("de-DE"), ChatAnswer(json({{"promoText", ""}})));
-    locale(QStringLiteral("de-DE"))->setPromoText(QStringLiteral("Alt"));
-    const QStringList written = run(service->propagateField(AIField::promoText, QStringLiteral("ja"),
-                                                            {QStringLiteral("de-DE")}, atlas, kModel, 0.5))
-                                    .written;
-    EXPECT_EQ(written, QStringList{QStringLiteral("de-DE")});
-    EXPECT_EQ(locale(QStringLiteral("de-DE"))->promoText(), QString());
-    EXPECT_EQ(phases.last(), QStringLiteral("done"));
+    answerFor(QStringLiteral("de-DE"), ChatAnswer(json({{"promoText", ""}, {"keywords", "\u180E"}})));
+    Localization* german = locale(QStringLiteral("de-DE"));
+    german->setPromoText(QStringLiteral("Alt"));
+    german->setKeywords(QStringLiteral("wandern"));
+    Localization* japanese = locale(QStringLiteral("ja"));
+    for (const testsupport::BlankText& blank : testsupport::blankTexts()) {
+        SCOPED_TRACE(blank.name);
+        japanese->setPromoText(blank.text);
+        japanese->setKeywords(blank.text + u',' + testsupport::blankKeywordList());
+        for (const AIField field : {AIField::promoText, AIField::keywords}) {
+            const AIService::Propagated propagated = run(service->propagateField(
+                field, QStringLiteral("ja"), {QStringLiteral("de-DE")}, atlas, kModel, 0.5));
+            EXPECT_EQ(propagated, AIService::Propagated{});
+        }
+    }
+    EXPECT_EQ(german->promoText(), QStringLiteral("Alt"));
+    EXPECT_EQ(german->keywords(), QStringLiteral("wandern"));
+    EXPECT_TRUE(fake.requests().isEmpty());
+}
+
+// Whatever a model writes for a text the source leaves blank, it did not translate it: every answer has that text
+// blank, on either store.
+TEST_F(AIServiceLocalizationTest, ATextTheSourceLeavesBlankIsBlankInEveryAnswer)
+{
+    answerFor(QStringLiteral("de-DE"), ChatAnswer(json({{"title", "Atlas Notizen"}, {"subtitle", "Erfunden"},
+                                                        {"keywords", "erfunden"}, {"promoText", "Neu"},
+                                                        {"shortDescription", "Karten"},
+                                                        {"fullDescription", "Erfunden"}})));
+    for (const testsupport::BlankText& blank : testsupport::blankTexts()) {
+        SCOPED_TRACE(blank.name);
+        ListingDraft source = englishDraft();
+        source.subtitle = blank.text;
+        source.keywords = testsupport::blankKeywordList();
+        const auto result = run(service->localizeListing(source, QStringLiteral("en-US"), {QStringLiteral("de-DE")},
+                                                         atlas, kModel, 0.5));
+        const ListingDraft german = result.drafts.value(QStringLiteral("de-DE"));
+        EXPECT_EQ(german.title, QStringLiteral("Atlas Notizen"));
+        EXPECT_EQ(german.promoText, QStringLiteral("Neu"));
+        EXPECT_EQ(german.subtitle, QString());
+        EXPECT_EQ(german.keywords, QString());
+
+        const PlayListingDraft play{QStringLiteral("Atlas"), QStringLiteral("Maps"), blank.text, QString()};
+        const auto playResult = run(service->localizePlayListing(play, QStringLiteral("en-US"),
+                                                                 {QStringLiteral("de-DE")}, atlas, kModel, 0.5));
+        const PlayListingDraft playGerman = playResult.drafts.value(QStringLiteral("de-DE"));
+        EXPECT_EQ(playGerman.shortDescription, QStringLiteral("Karten"));
+        EXPECT_EQ(playGerman.fullDescription, QString());
+    }
 }
 
 // The German subtitle changes while Japanese is still being asked: German keeps it, Japanese is written.

@@ -2,6 +2,7 @@
 #include "ai/core/ListingPrompts.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
+#include "support/BlankTexts.h"
 #include "support/PromptFixture.h"
 #include "support/StoreFixture.h"
 
@@ -68,6 +69,20 @@ TEST_F(LongDescriptionTest, AnAppWithoutAnyLocaleShowsNoneAndAnEmptyExcerpt)
                              "Current title: (none)\nCurrent subtitle: (none)\nCurrent keywords: (none)\n"
                              "Current description (truncated):\n\n\nWrite the listing in German (Germany). Return ONE "
                              "JSON object with the six keys defined in the system prompt. Nothing else."));
+}
+
+// A description in which nothing reads is sent as none, as the store would get it: the prompt reads as for an app
+// with no description at all.
+TEST_F(LongDescriptionTest, ABlankDescriptionIsSentAsNone)
+{
+    AppRecord* app = PromptFixture::addBareApp(ctx());
+    Localization* english = app->localization(QStringLiteral("en-US"));
+    english->setAppDescription(QString());
+    const QString withNone = promptbuilder::fullListingUserPrompt(*app, QStringLiteral("en-US"));
+    for (const testsupport::BlankText& blank : testsupport::blankTexts()) {
+        english->setAppDescription(blank.text.repeated(3));
+        EXPECT_EQ(promptbuilder::fullListingUserPrompt(*app, QStringLiteral("en-US")), withNone) << blank.name;
+    }
 }
 
 } // namespace

@@ -46,7 +46,10 @@ protected:
                                          ctx());
         app = addAscApp();
         Localization* english = addAscLocale(app, QStringLiteral("en-US"));
+        english->setSubtitle(QStringLiteral("Hiking maps offline"));
         english->setAppDescription(QStringLiteral("Maps for hikers."));
+        english->setPromoText(QStringLiteral("New: routes"));
+        english->setWhatsNew(QStringLiteral("Bug fixes\nFaster"));
         english->markSynced();
         addAscLocale(app, QStringLiteral("de-DE"));
         ctx().save();

@@ -1,6 +1,15 @@
 #include "app/sidebar/SidebarFilter.h"
+#include "editor/LocaleFilter.h"
+#include "keywords/engine/KeywordList.h"
+#include "keywords/engine/LocaleCatalog.h"
+#include "locales/AddLocaleState.h"
+#include "markets/LocaleRailSnapshot.h"
+#include "markets/MarketsRules.h"
 #include "model/records/AppRecord.h"
+#include "nav/ShortcutTable.h"
 #include "platform/text/Text.h"
+#include "research/Competitors.h"
+#include "support/BlankTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +73,42 @@ TEST_F(SidebarFilterTest, TheBarShowsFromThreeAppsAndTheNoMatchLineQuotesTheQuer
     EXPECT_FALSE(sidebarfilter::showsFilterBar(2));
     EXPECT_TRUE(sidebarfilter::showsFilterBar(3));
     EXPECT_EQ(sidebarfilter::noMatchText(QStringLiteral(" zz %1 ")), "No apps match \" zz %1 \"");
+}
+
+// A filter in which nothing reads looks empty, and is: every filter and search field keeps every row for it,
+// never "No apps match" over an empty-looking field. Each asks the one question text::searchNeedle answers.
+TEST_F(SidebarFilterTest, AFilterInWhichNothingReadsFiltersNothingAnywhere)
+{
+    const QStringList everyApp{"Foodie Planner", "Tide Tables", "Garden Journal", "Ärzte Finder"};
+    QList<competitors::CompetitorEntry> rivals(2);
+    rivals[0].name = QStringLiteral("Tides Pro");
+    rivals[1].name = QStringLiteral("Moon Phases");
+    QList<LocaleRailSnapshot> rails(2);
+    rails[0].locale = QStringLiteral("de-DE");
+    rails[1].locale = QStringLiteral("fr-FR");
+    const QList<localecatalog::Entry>& catalogue = localecatalog::appStoreEntries();
+    for (const testsupport::BlankText& blank : testsupport::blankTexts()) {
+        SCOPED_TRACE(blank.name);
+        for (const QString& typed : {blank.text, QStringLiteral(" ") + blank.text + QStringLiteral("\t")}) {
+            EXPECT_EQ(text::searchNeedle(typed), QString());
+            EXPECT_EQ(namesFor(typed), everyApp);
+            EXPECT_EQ(competitors::filteredCompetitors(typed, rivals).size(), 2);
+            EXPECT_EQ(markets::filtered(rails, typed).size(), 2);
+            LocaleFilter locales;
+            locales.setSearchQuery(typed);
+            EXPECT_FALSE(locales.isFiltering());
+            EXPECT_EQ(addlocale::filteredEntries(catalogue, typed).size(), catalogue.size());
+            EXPECT_FALSE(addlocale::hasSearch(typed));
+            EXPECT_EQ(shortcuttable::filtered(typed).size(), shortcuttable::allGroups().size());
+            keywords::KeywordFilter keywordFilter;
+            keywordFilter.search = typed;
+            EXPECT_FALSE(keywords::isFiltering(keywordFilter));
+            EXPECT_EQ(keywords::filterSummary(keywordFilter), QString());
+        }
+    }
+    // A text that reads keeps what draws nothing in it, as typed.
+    EXPECT_EQ(text::searchNeedle(QStringLiteral("\u200BTide")), QStringLiteral("\u200Btide"));
+    EXPECT_EQ(namesFor(QStringLiteral(" Tide\u200B")), QStringList());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
+#include "support/BlankTexts.h"
 #include "support/Click.h"
 #include "support/FindChild.h"
 #include "support/LogCapture.h"
@@ -24,6 +25,20 @@ using Tone = LocaleAIActions::Result::Tone;
 
 class AIActionsTest : public EditorControllerTest {
 protected:
+    // The app with the primary's six texts all filled and pushed: a translation has something to translate in each.
+    AppRecord* storeApp(const QStringList& codes)
+    {
+        AppRecord* app = EditorControllerTest::storeApp(codes);
+        Localization* primary = app->localization(codes.first());
+        primary->setSubtitle(QStringLiteral("Trail notes"));
+        primary->setKeywords(QStringLiteral("trails,maps"));
+        primary->setPromoText(QStringLiteral("New routes"));
+        primary->setWhatsNew(QStringLiteral("Fixes"));
+        primary->markSynced();
+        ctx().save();
+        return app;
+    }
+
     std::optional<LocaleAIActions::Result> waitForResult()
     {
         EXPECT_TRUE(waitUntil([&] { return editor->ai().result().has_value(); }));
@@ -127,6 +142,64 @@ TEST_F(AIActionsTest, FillWritesOnlyEmptyFieldsAndSaysWhenNothingIsEmpty)
     e.syncFromPrimary(fr);
     EXPECT_EQ(resultText(), QStringLiteral("Primary has no pending changes to sync."));
     EXPECT_EQ(openRouter.chats().size(), 1);
+}
+
+// A text in which nothing reads translates into nothing. Translate to every locale is not offered for it, and
+// refuses it when asked; Sync and Fill neither ask for nor write a text the primary leaves blank. Nothing is sent
+// and no other locale's text is touched.
+TEST_F(AIActionsTest, ABlankSourceTranslatesNothing)
+{
+    AppRecord* app = storeApp({"en-US", "de-DE", "fr-FR"});
+    Localization* en = app->localization(QStringLiteral("en-US"));
+    Localization* de = app->localization(QStringLiteral("de-DE"));
+    Localization* fr = app->localization(QStringLiteral("fr-FR"));
+    de->setSubtitle(QStringLiteral("Tide Tables"));
+    de->setKeywords(QStringLiteral("tides"));
+    // The store holds an English subtitle, which the blank texts below take away: a change to sync, in name.
+    en->setBaseline(ListingField::subtitle, QStringLiteral("Tide Tables"));
+    ctx().save();
+    answerFor(QStringLiteral("de-DE"), draftAnswer(QStringLiteral("de")));
+    answerFor(QStringLiteral("fr-FR"), draftAnswer(QStringLiteral("fr")));
+    ListingEditorView view(*app, nav, localecards::sectionFactory());
+    view.resize(1000, 760);
+    view.show();
+    QWidget* card = view.cardFor(QStringLiteral("en-US"));
+    ASSERT_TRUE(card);
+    const auto button = [card](const char* name) { return testsupport::child<QToolButton>(*card, name); };
+    ListingEditorController& e = open(app);
+
+    for (const testsupport::BlankText& blank : testsupport::blankTexts()) {
+        SCOPED_TRACE(blank.name);
+        en->setSubtitle(blank.text);
+        en->setKeywords(testsupport::blankKeywordList());
+        ASSERT_TRUE(waitUntil([&] { return !button("subtitleTranslateButton")->isEnabled(); }));
+        EXPECT_FALSE(button("keywordsTranslateButton")->isEnabled());
+        EXPECT_EQ(button("subtitleTranslateButton")->toolTip(),
+                  QStringLiteral("Nothing to translate: this field is empty."));
+        EXPECT_TRUE(button("titleTranslateButton")->isEnabled());
+
+        e.propagateField(AIField::subtitle, en);
+        EXPECT_EQ(resultText(), QStringLiteral("Nothing to translate: Subtitle is empty in en-US."));
+        e.propagateField(AIField::keywords, en);
+        EXPECT_EQ(resultText(), QStringLiteral("Nothing to translate: Keywords is empty in en-US."));
+        EXPECT_FALSE(e.ai().propagatingField());
+
+        // The primary's only changes are the blank texts: nothing to sync.
+        e.syncFromPrimary(de);
+        EXPECT_EQ(resultText(), QStringLiteral("Nothing to sync: the primary's changed texts are empty."));
+        // French lacks only texts the primary has none of either.
+        fr->setSubtitle(QString());
+        fr->setKeywords(QString());
+        fr->setPromoText(QStringLiteral("Promo"));
+        fr->setWhatsNew(QStringLiteral("Notes"));
+        e.fillMissing(fr);
+        EXPECT_EQ(resultText(),
+                  QStringLiteral("Nothing to fill on fr-FR: the primary's texts for its empty fields are empty."));
+    }
+    EXPECT_EQ(de->subtitle(), QStringLiteral("Tide Tables"));
+    EXPECT_EQ(de->keywords(), QStringLiteral("tides"));
+    EXPECT_EQ(fr->subtitle(), QString());
+    EXPECT_TRUE(openRouter.chats().isEmpty());
 }
 
 // The user types into the target while the model's answer is on its way; the answer arrives afterwards.

@@ -273,6 +273,7 @@ TEST_F(LocaleSectionTest, HeaderClicksToggleAndItsControlsKeepTheirClicks)
 
 TEST_F(LocaleSectionTest, AppStoreCardEditsSixTextsAndThreeAddresses)
 {
+    en->setSubtitle(QStringLiteral("Trail notes"));  // a text to translate into the other locales
     LocaleSection card(*app, *en, holder);
     EXPECT_EQ(card.fieldEditors(), nullptr);  // built when first expanded
     card.setExpanded(true);

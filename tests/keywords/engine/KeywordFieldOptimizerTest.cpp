@@ -1,5 +1,6 @@
 #include "keywords/engine/EngineFixture.h"
 #include "keywords/engine/KeywordFieldOptimizer.h"
+#include "support/BlankTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,24 @@ TEST_F(KeywordFieldOptimizerTest, OnlyLowPriorityTermsGiveAnEmptyProposal)
     EXPECT_EQ(plan.droppedLowPriority, (QStringList{"cheap", "free"}));
     EXPECT_EQ(plan.currentField, QStringLiteral("cheap, Free ,other"));
     EXPECT_EQ(plan.currentLength, 18);
+}
+
+// Keywords that are all blank are sent as nothing, and the editor counts them as nothing: so does the plan's
+// current field, which drops no term from them.
+TEST_F(KeywordFieldOptimizerTest, BlankCurrentKeywordsCountNothing)
+{
+    good(QStringLiteral("notes"));
+    for (const testsupport::BlankText& blank : testsupport::blankTexts()) {
+        SCOPED_TRACE(blank.name);
+        for (const QString& field : {testsupport::blankKeywordList(), blank.text + u',' + blank.text}) {
+            us->setKeywords(field);
+            const KeywordOptimizationPlan plan = planFor(us);
+            EXPECT_EQ(plan.currentField, field);
+            EXPECT_EQ(plan.currentLength, 0);
+            EXPECT_TRUE(plan.dropped.isEmpty());
+            EXPECT_EQ(plan.added, QStringList{"notes"});
+        }
+    }
 }
 
 TEST_F(KeywordFieldOptimizerTest, TermsTheTitleAndSubtitleAlreadyCarryAreLeftOut)

@@ -235,7 +235,9 @@ TEST(KeywordFilterTest, TheSummaryNamesEachActiveFilterInOrder)
     } cases[] = {
         {make("", false, nullptr, nullptr), "", false},
         {make(" \t", false, nullptr, nullptr), "", false},
-        {make("\n", false, nullptr, nullptr), "search: \"\n\"", true},
+        {make("\n", false, nullptr, nullptr), "", false},  // a line break alone reads nothing: no search
+        {make("\n\u200B", false, nullptr, nullptr), "", false},
+        {make("a\n", false, nullptr, nullptr), "search: \"a\n\"", true},
         {make("  Photo Editor ", false, nullptr, nullptr), "search: \"Photo Editor\"", true},
         {make("", true, nullptr, nullptr), "favorites only", true},
         {make("", false, "en-GB", nullptr), "locale: en-GB", true},

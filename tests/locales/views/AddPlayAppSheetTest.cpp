@@ -4,6 +4,7 @@
 #include "locales/AddPlayAppFlow.h"
 #include "nav/Notifications.h"
 #include "settings/views/PlaySetupGuideView.h"
+#include "support/BlankTexts.h"
 #include "support/Click.h"
 #include "support/FakeGoogle.h"
 #include "support/StoreFixture.h"
@@ -127,6 +128,40 @@ TEST_F(AddPlayAppSheetTest, AddsAWellFormedPackageAndClosesOnceTheAppExists)
     EXPECT_EQ(sheet->result(), QDialog::Accepted);
     ASSERT_EQ(ctx().fetch<AppRecord>().size(), 1);
     EXPECT_EQ(ctx().fetch<AppRecord>().first()->name(), "Recipes");
+}
+
+// A display name that is typed yet shows nothing would leave the app nameless everywhere: it is refused, with a
+// hint under the field, until it reads or is emptied for the package name; nothing is sent meanwhile.
+TEST_F(AddPlayAppSheetTest, ADisplayNameThatShowsNothingIsRefusedWithAHint)
+{
+    storeAccount(google);
+    open();
+    QTest::keyClicks(child<QLineEdit>("packageNameField"), kNewAppPackage);
+    auto* name = child<QLineEdit>("displayNameField");
+    auto* hint = child<ErrorLine>("displayNameHint");
+    auto* add = child<QPushButton>("addButton");
+    EXPECT_FALSE(hint->isVisible());
+    ASSERT_TRUE(add->isEnabled());
+    name->setText(QStringLiteral(u"\u200B\u3164"));
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->text(), "This name shows nothing. Type a name with letters you can see, or leave it empty to use "
+                            "the package name.");
+    EXPECT_FALSE(add->isEnabled());
+    QTest::keyClick(name, Qt::Key_Return);
+    for (const testsupport::BlankText& blank : testsupport::blankTexts()) {
+        name->setText(u' ' + blank.text);
+        EXPECT_TRUE(hint->isVisible()) << blank.name;
+        EXPECT_FALSE(add->isEnabled()) << blank.name;
+    }
+    EXPECT_TRUE(ctx().fetch<AppRecord>().isEmpty());
+    EXPECT_TRUE(google.apiRequests().isEmpty());
+
+    name->setText(QStringLiteral("  "));
+    EXPECT_FALSE(hint->isVisible());
+    EXPECT_TRUE(add->isEnabled());
+    name->setText(QStringLiteral("\u200BRecipes"));
+    EXPECT_FALSE(hint->isVisible());
+    EXPECT_TRUE(add->isEnabled());
 }
 
 TEST_F(AddPlayAppSheetTest, AFailureStaysOnTheSheetWithWhatWasTyped)

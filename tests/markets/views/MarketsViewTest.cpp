@@ -74,8 +74,16 @@ protected:
         QCoreApplication::processEvents();
     }
     void storeKey() { KeychainStore::shared().set(QStringLiteral("sk-or-v1-test"), KeychainStore::Key::openRouterApiKey); }
-    // Locales whose subtitle is empty: targets of the bulk translation.
-    void addLocales(const QStringList& codes) { editortest::addLocales(ctx(), app, codes); }
+    // Locales whose subtitle is empty: targets of the bulk translation, which the primary's subtitle fills.
+    void addLocales(const QStringList& codes)
+    {
+        for (Localization* loc : editortest::addLocales(ctx(), app, codes)) {
+            if (loc->locale() == app->primaryLocale()) {
+                loc->setSubtitle(QStringLiteral("Trail notes"));
+                loc->markSynced();
+            }
+        }
+    }
     int railRows() const { return view->rail()->model().rowCount(); }
     BulkLocalizeBar* bar() const { return view->bulkBar(); }
     QLabel* resultLabel() const { return view->findChild<QLabel*>(QStringLiteral("bulkResultLabel")); }
@@ -269,6 +277,7 @@ TEST_F(MarketsViewTest, ATextStoredOverItsBudgetLeavesAWarningNotASuccess)
 {
     storeKey();
     addLocales({"en-US", "de-DE"});
+    app->localization(QStringLiteral("en-US"))->setWhatsNew(QStringLiteral("Fixes"));  // the notes to translate
     show();
     ASSERT_TRUE(testsupport::click(child<QWidget>(*view, "allLocalesButton")));
     fake.setDefaultChatAnswer(fake::ChatAnswer(fake::listingDraftJson([](const QString& key) {

@@ -4,11 +4,13 @@
 #include "model/records/Localization.h"
 #include "nav/AppNavigationModel.h"
 #include "platform/text/Text.h"
+#include "support/BlankTexts.h"
 #include "support/Click.h"
 #include "support/Shot.h"
 #include "support/StoreFixture.h"
 #include "support/Wait.h"
 #include "keywords/engine/ScriptCoverage.h"
+#include "ui/widgets/CharacterCounter.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -195,6 +197,28 @@ TEST_F(PrePushReviewSheetTest, FollowsTheLocalesAndPushesWhatIsShown)
     EXPECT_FALSE((*texts)[size_t(ListingField::keywords)].has_value());
     EXPECT_TRUE(waitUntil([&] { return sheet.isNull(); }));
     EXPECT_EQ(closed, 0);
+}
+
+// Keywords that are all blank are sent as the empty text over the store's keywords: the review counts and shows that
+// empty text, as the editor does, and says that the store's keywords are taken away.
+TEST_F(PrePushReviewSheetTest, BlankKeywordsAreShownAsTheEmptyTextThatClearsTheStores)
+{
+    de->setKeywords(testsupport::blankKeywordList());
+    de->setTitle(QStringLiteral("Karten"));
+    open();
+    const QWidget* block = sheet->findChild<QWidget*>("fieldBlock:Keywords");
+    ASSERT_NE(block, nullptr);
+    const auto* counter = block->findChild<CharacterCounter*>("counter");
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->look().accessibleText, QStringLiteral("0 of 100 characters used"));
+    EXPECT_EQ(block->findChild<QLabel*>("nowValue")->text(), QStringLiteral("(empty)"));
+    EXPECT_EQ(block->findChild<QLabel*>("wasValue")->text(), QStringLiteral("\u2068maps\u2069"));
+    const QLabel* clears = block->findChild<QLabel*>("clearsNote");
+    ASSERT_NE(clears, nullptr);
+    EXPECT_EQ(clears->text(), QStringLiteral("Pushing clears this text in App Store Connect."));
+    const QWidget* title = sheet->findChild<QWidget*>("fieldBlock:Title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->findChild<QLabel*>("clearsNote"), nullptr);
 }
 
 TEST_F(PrePushReviewSheetTest, EscapeAndCancelCloseWithoutPushing)

@@ -2,6 +2,8 @@
 
 #include "model/RecordWatch.h"
 #include "model/records/AppRecord.h"
+#include "model/records/ListingField.h"
+#include "model/records/ListingText.h"
 #include "model/records/Localization.h"
 #include "nav/AppNavigationModel.h"
 #include "platform/text/LocaleFlag.h"
@@ -281,7 +283,9 @@ QWidget* KeywordOptimizerSheet::planBody()
         inner->addWidget(field);
         column->addWidget(panel);
     };
-    box(tr("Current"), plan.currentField, plan.currentLength, ColorRole::Secondary, QStringLiteral("currentBox"));
+    // What the store gets of the current field: nothing for keywords that are all blank, as the editor shows them.
+    box(tr("Current"), listingfield::sentText(ListingField::keywords, plan.currentField), plan.currentLength,
+        ColorRole::Secondary, QStringLiteral("currentBox"));
     box(tr("Proposed"), plan.proposedField, plan.proposedLength, proposedRole, QStringLiteral("proposedBox"));
 
     auto* summary = new QHBoxLayout;
