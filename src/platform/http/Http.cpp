@@ -1,12 +1,16 @@
 #include "platform/http/Http.h"
 
+#include "platform/http/StoredCopy.h"
+
 #include <QAbstractNetworkCache>
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
@@ -14,6 +18,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace http {
 
@@ -71,9 +76,10 @@ struct StoredAnswer {};
 // copy the moment it reads the head of a 5xx answer, whatever the request asked for, with the stored status and no
 // error; the server's error follows only once its body has been read, and on a busy machine that is after the stored
 // copy has been read whole and the request has finished. So once the request has gone to the server (`sent`), a copy
-// from the cache is never taken for its answer; nor is one for a request that asked for the network alone. Only a
-// copy the cache gives as fresh, without asking the server, is the answer. (A copy the server confirmed with a 304
-// looks the same as one put in place of its error, and is asked for again past the cache.)
+// from the cache is never taken for its answer; nor is one for a request that asked for the network alone. A GET that
+// lets the cache answer meets no such copy: its stored copy is out of the cache while the server is asked
+// (exchangeThroughCache), so this guards the requests that asked for the network alone, and a copy another request
+// stored meanwhile.
 bool storedInPlaceOfAnswer(const QNetworkReply& reply, bool networkAlone, bool sent)
 {
     return reply.attribute(QNetworkRequest::SourceIsFromCacheAttribute).toBool()
@@ -189,6 +195,48 @@ QCoro::Task<Response> exchange(QNetworkAccessManager* network, Limits limits, QN
     co_return response;
 }
 
+// One round trip for a request the cache may answer. A fresh stored copy is the answer, and nothing is sent. A stale
+// one is taken out of the cache while the server is asked whether it still holds, so Qt has no copy to put in place
+// of what the server says: a 304 is the server's confirmation, and the copy, renewed by it, is put back and is the
+// answer; a 5xx or 429 answer, or none at all, says nothing new of the resource, and the copy goes back as it was;
+// any other answer is the server's word, and the copy stays out.
+QCoro::Task<Response> exchangeThroughCache(QNetworkAccessManager* network, Limits limits, QNetworkRequest request,
+                                           QByteArray method, QByteArray body, QDeadlineTimer deadline, Cancel cancel)
+{
+    // Guarded: the manager and its cache may be gone by the time the server has answered.
+    const QPointer<QAbstractNetworkCache> cache = network->cache();
+    std::optional<StoredCopy> stored
+        = method == "GET" && body.isEmpty() ? StoredCopy::of(cache, request) : std::nullopt;
+    if (!stored)
+        co_return co_await exchange(network, limits, request, method, body, deadline, cancel);
+    if (stored->isFresh(QDateTime::currentDateTimeUtc())) {
+        throwIfCancelled(cancel);
+        Response response = stored->response();
+        if (response.body.size() > limits.maxAnswerBytes)
+            throw TransportError{tooLargeText(limits.maxAnswerBytes)};
+        co_return response;
+    }
+    cache->remove(request.url());
+    stored->askIfChanged(request);
+    Response response;
+    try {
+        response = co_await exchange(network, limits, request, method, body, deadline, cancel);
+    } catch (...) {
+        if (cache)
+            stored->putBack(cache);
+        throw;
+    }
+    if (response.status == 304) {
+        stored->renew(response.headers, QDateTime::currentDateTimeUtc());
+        if (cache)
+            stored->putBack(cache);
+        co_return stored->response();
+    }
+    if (cache && (response.status >= 500 || response.status == 429))
+        stored->putBack(cache);
+    co_return response;
+}
+
 } // namespace
 
 QByteArray Response::header(const QByteArray& name) const
@@ -267,7 +315,7 @@ QCoro::Task<Response> Client::send(QNetworkRequest request, QByteArray method, Q
     for (int redirects = 0;; ++redirects) {
         Response response;
         try {
-            response = co_await exchange(network, limits, request, method, body, deadline, cancel);
+            response = co_await exchangeThroughCache(network, limits, request, method, body, deadline, cancel);
         } catch (const StoredAnswer&) {
             // A stored copy is never reported as the server's answer: it is dropped, and the server asked once more,
             // when there is no copy left to put in place of what it says.

@@ -96,6 +96,11 @@ QCoro::Task<Response> retryingOn429(std::function<QCoro::Task<Response>()> attem
 // headers (its Authorization among them); 303, and 301 or 302 after a method other than GET and HEAD, go on
 // as a GET without a body. A redirect to any other origin is never followed: the redirect answer itself is
 // returned, so the caller reports it as the HTTP status it is and no header of ours reaches the other host.
+//
+// The manager's HTTP cache: a GET that lets a cache answer is answered by a fresh stored copy without a request. A
+// stale copy is asked after with a conditional request (its ETag, its Last-Modified); the server's 304 confirms it,
+// and the copy is the answer, renewed. Whatever else the server says is the answer, a server error included: a stored
+// copy never stands in for it.
 class Client {
 public:
     explicit Client(QNetworkAccessManager* network, Limits limits = {});
