@@ -125,7 +125,14 @@ TEST_F(RemoteImagesTest, IconsAreKeptAtTheirDrawnSizeWithinABoundOfBytes)
                 mostKept = std::max(mostKept, bounded.keptBytes());
             });
         }
-        ASSERT_TRUE(waitUntil([&] { return delivered == kIcons; }, std::chrono::minutes(2))) << delivered << " of " << kIcons;
+        // Each icon is decoded whole, one at a time, a few dozen milliseconds of a core apiece: a busy machine that
+        // lends a fraction of one stretches the whole past any fixed time. So the wait fails when icons stop coming,
+        // not when they come slowly.
+        while (delivered < kIcons) {
+            const int before = delivered;
+            ASSERT_TRUE(waitUntil([&] { return delivered > before; }, std::chrono::minutes(1)))
+                << "no icon came for a minute after " << before << " of " << kIcons;
+        }
     });
     EXPECT_EQ(largestKept, QSize(RemoteImages::kLargestDrawnSide, RemoteImages::kLargestDrawnSide));
     EXPECT_LE(mostKept, kBound);
