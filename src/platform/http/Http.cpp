@@ -86,6 +86,20 @@ bool storedInPlaceOfAnswer(const QNetworkReply& reply, bool networkAlone, bool s
         && (networkAlone || sent || reply.error() >= QNetworkReply::ContentAccessDenied);
 }
 
+// Whether the answer's body is shorter than the length its head declared. Qt 6.4 takes a connection that closes
+// part-way through a body for the body's end when it notices the close late (as on a busy machine), and finishes the
+// reply without an error; such a body is a failed exchange, not an answer. (An answer Qt decompressed declares no
+// length: Qt drops the one of the compressed bytes.)
+bool isCutShort(const QNetworkReply& reply, const QByteArray& method, const Response& response)
+{
+    bool declared = false;
+    const qint64 length = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong(&declared);
+    const bool bodyExpected = method != "HEAD" && response.status >= 200 && response.status != 204
+        && response.status != 304;
+    return declared && bodyExpected && response.body.size() < length
+        && !reply.attribute(QNetworkRequest::SourceIsFromCacheAttribute).toBool();
+}
+
 // One round trip, within `deadline` and `limits`.
 QCoro::Task<Response> exchange(QNetworkAccessManager* network, Limits limits, QNetworkRequest request,
                                QByteArray method, QByteArray body, QDeadlineTimer deadline, Cancel cancel)
@@ -192,6 +206,9 @@ QCoro::Task<Response> exchange(QNetworkAccessManager* network, Limits limits, QN
     response.body += reply->readAll();
     if (response.body.size() > limit)
         throw TransportError{tooLargeText(limit), sent};
+    if (isCutShort(*reply, method, response))
+        throw TransportError{
+            QCoreApplication::translate("http", "The connection closed before the whole answer arrived."), sent};
     co_return response;
 }
 
