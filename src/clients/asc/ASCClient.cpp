@@ -3,7 +3,7 @@
 #include "clients/asc/ASCError.h"
 #include "clients/asc/ASCResourceReader.h"
 #include "clients/asc/ASCSigningKey.h"
-#include "clients/asc/JWTGenerator.h"
+#include "clients/asc/JWTError.h"
 #include "clients/secrets/KeychainStore.h"
 #include "platform/http/Cancel.h"
 #include "platform/http/ErrorBody.h"
@@ -20,14 +20,10 @@
 
 namespace {
 
-constexpr double kTokenLifetimeSeconds = 1200;
-
 QString makeToken(const ASCCredentials& credentials, ASCSigningKey& signingKey)
 {
     try {
-        const JWTGenerator generator{credentials.keyId, credentials.issuerId, credentials.privateKeyPEM,
-                                     kTokenLifetimeSeconds};
-        return generator.token(QDateTime::currentDateTimeUtc(), signingKey.keyFor(credentials.privateKeyPEM));
+        return signingKey.token(credentials, QDateTime::currentDateTimeUtc());
     } catch (const JWTError& e) {
         throw ASCError::jwtFailed(e.description());
     } catch (const std::exception& e) {

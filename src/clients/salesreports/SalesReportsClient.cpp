@@ -2,7 +2,7 @@
 
 #include "clients/asc/ASCRequests.h"
 #include "clients/asc/ASCSigningKey.h"
-#include "clients/asc/JWTGenerator.h"
+#include "clients/asc/JWTError.h"
 #include "platform/system/Origins.h"
 
 #include <QCoreApplication>
@@ -14,8 +14,6 @@ namespace {
 struct ClientText {
     Q_DECLARE_TR_FUNCTIONS(SalesReportsClient)
 };
-
-constexpr double kTokenLifetimeSeconds = 1200;
 
 } // namespace
 
@@ -62,9 +60,7 @@ QCoro::Task<http::Response> SalesReportsClient::fetch(SalesReportQuery query)
         }
         QString token;
         try {
-            token = JWTGenerator{credentials->keyId, credentials->issuerId, credentials->privateKeyPEM,
-                                 kTokenLifetimeSeconds}
-                        .token(QDateTime::currentDateTimeUtc(), m_signingKey->keyFor(credentials->privateKeyPEM));
+            token = m_signingKey->token(*credentials, QDateTime::currentDateTimeUtc());
         } catch (const JWTError& e) {
             throw SalesReportsError(SalesReportsError::Kind::token, e.description());
         }
