@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QNetworkRequest>
 
+#include <functional>
+
 namespace {
 
 struct ClientText {
@@ -32,6 +34,7 @@ SalesReportsClient::SalesReportsClient(QNetworkAccessManager* network, Credentia
     , m_credentials(std::move(credentials))
     , m_baseUrl(origins::appStoreConnect() + QStringLiteral("/v1"))
     , m_signingKey(std::make_shared<ASCSigningKey>())
+    , m_road(QStringLiteral("SalesReports"), QStringLiteral("App Store Connect"))
 {
 }
 
@@ -73,9 +76,12 @@ QCoro::Task<http::Response> SalesReportsClient::fetch(SalesReportQuery query)
         request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
         return request;
     };
+    const http::Cancel stop = m_road.readStop();
+    std::function<QCoro::Task<http::Response>()> once = [this, makeRequest, stop] {
+        return m_road.exchange(m_http, makeRequest(), "GET", {}, stop, stop);
+    };
     try {
-        const QByteArray method = "GET";
-        co_return co_await m_http.sendRetrying(makeRequest, method, QByteArray(), m_retryPolicy);
+        co_return co_await http::retryingOn429(std::move(once), m_retryPolicy, stop);
     } catch (const http::TransportError& e) {
         throw SalesReportsError(SalesReportsError::Kind::transport, e.description);
     }
