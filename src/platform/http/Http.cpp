@@ -365,14 +365,4 @@ QCoro::Task<Response> Client::send(QNetworkRequest request, QByteArray method, Q
     }
 }
 
-QCoro::Task<Response> Client::sendRetrying(std::function<QNetworkRequest()> makeRequest, QByteArray method,
-                                           QByteArray body, RetryPolicy policy, Cancel cancel, Cancel halt) const
-{
-    // Named, not a temporary in the co_await: g++ 12 has destroyed such a temporary's captures twice.
-    std::function<QCoro::Task<Response>()> attempt = [this, makeRequest, method, body, cancel, halt] {
-        return send(makeRequest(), method, body, cancel, halt);
-    };
-    co_return co_await retryingOn429(std::move(attempt), policy, anyOf(cancel, halt));
-}
-
 } // namespace http

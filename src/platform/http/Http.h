@@ -117,13 +117,6 @@ public:
     QCoro::Task<Response> send(QNetworkRequest request, QByteArray method, QByteArray body = {},
                                Cancel cancel = {}, Cancel halt = {}) const;
 
-    // Sends, and resends after each 429 as `policy` says. `makeRequest` is called for every attempt so a
-    // resend can carry a fresh token. Throws TransportError, and Cancelled as send() does; the wait before a
-    // resend ends as soon as `cancel` or `halt` is cancelled (retryingOn429), so a stopped run sends nothing more.
-    QCoro::Task<Response> sendRetrying(std::function<QNetworkRequest()> makeRequest, QByteArray method,
-                                       QByteArray body, RetryPolicy policy, Cancel cancel = {},
-                                       Cancel halt = {}) const;
-
     QNetworkAccessManager* network() const { return m_network; }
     const Limits& limits() const { return m_limits; }
     void setLimits(const Limits& limits) { m_limits = limits; }

@@ -461,6 +461,18 @@ TEST(HttpOriginTest, AnExplicitDefaultPortIsTheSameOrigin)
         EXPECT_EQ(http::sameOrigin(QUrl(QString::fromLatin1(c.a)), QUrl(QString::fromLatin1(c.b))), c.same) << c.a << " " << c.b;
 }
 
+// Sends what `make` makes, and again after each 429 as `policy` says: a fresh request for every attempt, as a client
+// that signs each one does. A halt ends the wait before a resend and sends nothing after it.
+QCoro::Task<http::Response> sendRetrying(const http::Client& client, std::function<QNetworkRequest()> make,
+                                         QByteArray method, QByteArray body, http::RetryPolicy policy,
+                                         http::Cancel halt = {})
+{
+    std::function<QCoro::Task<http::Response>()> attempt = [&client, make, method, body, halt] {
+        return client.send(make(), method, body, {}, halt);
+    };
+    co_return co_await http::retryingOn429(std::move(attempt), policy, halt);
+}
+
 TEST_F(HttpTest, ResendsAfter429ThenGivesUp)
 {
     http::RetryPolicy policy;
@@ -470,13 +482,13 @@ TEST_F(HttpTest, ResendsAfter429ThenGivesUp)
 
     server.script(Reply::text(429, "slow down").withHeader("Retry-After", "2"));
     server.script(Reply::text(200, "ok"));
-    EXPECT_EQ(run(client.sendRetrying(make, "GET", {}, policy)).body, "ok");
+    EXPECT_EQ(run(sendRetrying(client, make, "GET", {}, policy)).body, "ok");
     EXPECT_EQ(made, 2);
 
     for (int i = 0; i < 7; ++i)
         server.script(Reply::text(429, "still"));
     made = 0;
-    EXPECT_EQ(run(client.sendRetrying(make, "GET", {}, policy)).status, 429);
+    EXPECT_EQ(run(sendRetrying(client, make, "GET", {}, policy)).status, 429);
     EXPECT_EQ(made, 6);  // the first try and five resends
 }
 
@@ -491,7 +503,7 @@ TEST_F(HttpTest, AHaltEndsTheWaitForAResendAndLetsTheAnswerUnderWayCome)
     bool ended = false;
     auto resending = [&]() -> QCoro::Task<> {
         try {
-            co_await client.sendRetrying(make, "POST", "{}", http::RetryPolicy{}, {}, halt);
+            co_await sendRetrying(client, make, "POST", "{}", http::RetryPolicy{}, halt);
         } catch (const http::Cancelled& e) {
             cancelled = e;
         }
