@@ -125,7 +125,7 @@ TEST_F(RemoteImagesTest, IconsAreKeptAtTheirDrawnSizeWithinABoundOfBytes)
                 mostKept = std::max(mostKept, bounded.keptBytes());
             });
         }
-        // Each icon is decoded whole, one at a time, a few dozen milliseconds of a core apiece: a busy machine that
+        // Each icon is decoded whole, one at a time, a few dozen milliseconds of a core each: a busy machine that
         // lends a fraction of one stretches the whole past any fixed time. So the wait fails when icons stop coming,
         // not when they come slowly.
         while (delivered < kIcons) {
