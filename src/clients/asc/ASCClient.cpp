@@ -3,11 +3,10 @@
 #include "clients/asc/ASCError.h"
 #include "clients/asc/ASCResourceReader.h"
 #include "clients/asc/ASCSigningKey.h"
-#include "clients/asc/JWTGenerator.h"
+#include "clients/asc/JWTError.h"
 #include "clients/secrets/KeychainStore.h"
 #include "platform/http/Cancel.h"
 #include "platform/http/ErrorBody.h"
-#include "platform/system/Log.h"
 #include "platform/system/Origins.h"
 #include "platform/system/QuitWindDown.h"
 #include "platform/system/WorkStop.h"
@@ -20,14 +19,10 @@
 
 namespace {
 
-constexpr double kTokenLifetimeSeconds = 1200;
-
 QString makeToken(const ASCCredentials& credentials, ASCSigningKey& signingKey)
 {
     try {
-        const JWTGenerator generator{credentials.keyId, credentials.issuerId, credentials.privateKeyPEM,
-                                     kTokenLifetimeSeconds};
-        return generator.token(QDateTime::currentDateTimeUtc(), signingKey.keyFor(credentials.privateKeyPEM));
+        return signingKey.token(credentials, QDateTime::currentDateTimeUtc());
     } catch (const JWTError& e) {
         throw ASCError::jwtFailed(e.description());
     } catch (const std::exception& e) {
@@ -69,13 +64,14 @@ ASCClient::ASCClient(QNetworkAccessManager* network, CredentialsProvider credent
     , m_credentials(std::move(credentials))
     , m_baseUrl(origins::appStoreConnect() + QStringLiteral("/v1"))
     , m_signingKey(std::make_shared<ASCSigningKey>())
+    , m_road(QStringLiteral("ASC"), QStringLiteral("App Store Connect"))
 {
 }
 
 ASCClient ASCClient::withStop(std::shared_ptr<WorkStop> stop) const
 {
     ASCClient copy(*this);
-    copy.m_stop = std::move(stop);
+    copy.m_road = m_road.withStop(std::move(stop));
     return copy;
 }
 
@@ -123,38 +119,27 @@ QCoro::Task<QByteArray> ASCClient::sendTo(QByteArray method, QUrl url, std::opti
     QuitWindDown::Hold hold;
     QString change;
     // A stopped run has no use for what it reads: the read under way is abandoned, and nothing is read after it.
-    http::Cancel cancel = m_stop ? m_stop->token() : nullptr;
+    http::Cancel cancel = m_road.readStop();
     http::Cancel halt = cancel;
     if (method != "GET") {
-        QuitWindDown::refuseWhileWindingDown(m_stop);
+        QuitWindDown::refuseWhileWindingDown(m_road.stop());
         change = QCoreApplication::translate("ASCClient", "Waiting for App Store Connect to confirm a change");
         hold = QuitWindDown::hold(QuitWindDown::kStorePatience, change);
         // The change under way is answered unless the quit, or whoever stopped the run, stops waiting; but once
         // either has begun, nothing more goes out: not a resend after a 429, however its wait was going.
-        cancel = QuitWindDown::cutOff(hold, m_stop);
-        halt = QuitWindDown::windDownToken(m_stop);
+        cancel = QuitWindDown::cutOff(hold, m_road.stop());
+        halt = QuitWindDown::windDownToken(m_road.stop());
     }
     const QByteArray payload = body.value_or(QByteArray());
     // Named, not a temporary in the co_await: g++ 12 has destroyed such a temporary's captures twice.
     std::function<QCoro::Task<http::Response>()> once = [this, &prepare, method, payload, cancel, halt, change] {
-        return attempt(prepare(), method, payload, cancel, halt, change);
+        return m_road.exchange(m_http, prepare(), method, payload, cancel, halt, change);
     };
     http::Response response;
     try {
         response = co_await http::retryingOn429(std::move(once), m_retryPolicy, http::anyOf(cancel, halt));
     } catch (const http::TransportError& e) {
-        // A read changes nothing, whether or not it reached the service.
-        throw ASCError::transport(e.description, e.sent && method != "GET");
-    } catch (const http::Cancelled& e) {
-        // A read changes nothing, whether or not it reached the service.
-        if (method == "GET")
-            throw http::Cancelled{};
-        if (e.sent) {
-            diag::log(QStringLiteral("ASC"), QStringLiteral("stopped waiting for the answer to %1 %2; App Store "
-                                                            "Connect may have taken the change")
-                                                 .arg(QString::fromLatin1(method), url.path()));
-        }
-        throw;
+        throw ASCError::transport(e.description, e.sent);
     }
     if (!response.isSuccess()) {
         const QString answered = text::strictUtf8(response.body).value_or(QString());
@@ -163,18 +148,6 @@ QCoro::Task<QByteArray> ASCClient::sendTo(QByteArray method, QUrl url, std::opti
         throw ASCError::http(response.status, answered);
     }
     co_return response.body;
-}
-
-QCoro::Task<http::Response> ASCClient::attempt(QNetworkRequest request, QByteArray method, QByteArray body,
-                                               http::Cancel cancel, http::Cancel halt, QString change) const
-{
-    // While it is out, a change is one that a stopped run waits to hear of. One answered 429 was not taken: the wait
-    // before its resend holds nobody back, and a stop during that wait leaves nothing to tell.
-    WorkStop::Sending sending = change.isEmpty() ? WorkStop::Sending() : WorkStop::sending(m_stop, change);
-    http::Response response = co_await m_http.send(std::move(request), method, body, cancel, halt);
-    if (response.status == 429)
-        sending.notTaken();
-    co_return response;
 }
 
 QUrl ASCClient::nextPageUrl(const QString& link) const

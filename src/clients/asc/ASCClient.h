@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clients/StoreRoad.h"
 #include "clients/asc/ASCRequests.h"
 #include "clients/asc/ASCResources.h"
 #include "platform/http/Http.h"
@@ -97,9 +98,6 @@ public:
 
 private:
     QCoro::Task<QByteArray> sendTo(QByteArray method, QUrl url, std::optional<QByteArray> body);
-    // One exchange; `change` names a change for the run's stop (empty for a read).
-    QCoro::Task<http::Response> attempt(QNetworkRequest request, QByteArray method, QByteArray body,
-                                        http::Cancel cancel, http::Cancel halt, QString change) const;
     QCoro::Task<QByteArray> send(asc::Request request);
     template <typename T> QCoro::Task<QList<T>> listAll(asc::Request first, asc::Page<T> (*read)(const QByteArray&));
     QUrl nextPageUrl(const QString& link) const;
@@ -110,5 +108,5 @@ private:
     int m_listPageBound = kListPageBound;
     QString m_baseUrl;
     std::shared_ptr<ASCSigningKey> m_signingKey;
-    std::shared_ptr<WorkStop> m_stop;
+    StoreRoad m_road;
 };

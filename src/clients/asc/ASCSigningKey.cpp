@@ -1,7 +1,17 @@
 #include "clients/asc/ASCSigningKey.h"
 
+#include "clients/asc/ASCResources.h"
 #include "clients/asc/JWTGenerator.h"
 #include "platform/crypto/Sha256.h"
+
+#include <QDateTime>
+
+QString ASCSigningKey::token(const ASCCredentials& credentials, const QDateTime& now)
+{
+    const JWTGenerator generator{credentials.keyId, credentials.issuerId, credentials.privateKeyPEM,
+                                 kTokenLifetimeSeconds};
+    return generator.token(now, keyFor(credentials.privateKeyPEM));
+}
 
 const crypto::PrivateKey& ASCSigningKey::keyFor(const QString& pem)
 {

@@ -38,11 +38,6 @@ QByteArray JWTGenerator::claimsJson(const QDateTime& now) const
     });
 }
 
-QString JWTGenerator::token(const QDateTime& now) const
-{
-    return token(now, importPrivateKey(privateKeyPEM));
-}
-
 QString JWTGenerator::token(const QDateTime& now, const crypto::PrivateKey& key) const
 {
     const QByteArray signingInput =

@@ -18,10 +18,8 @@ struct JWTGenerator {
     QString privateKeyPEM;  // the whole text of the .p8 file (a PKCS#8 P-256 private key)
     double ttl = 1200;      // seconds; "exp" is `now` plus this
 
-    // The compact token for the instant `now`. Throws JWTError: `invalidPEM` when the text yields no P-256
-    // private key (an encrypted key included), `signingFailed` when the signature cannot be made.
-    QString token(const QDateTime& now) const;
-    // The same token signed with `key`, the key already read from `privateKeyPEM`. Throws JWTError::signingFailed.
+    // The compact token for the instant `now`, signed with `key`, the key read from `privateKeyPEM`
+    // (importPrivateKey, or ASCSigningKey which keeps it). Throws JWTError::signingFailed.
     QString token(const QDateTime& now, const crypto::PrivateKey& key) const;
 
     // The P-256 private key of a .p8 text, so a key can be checked before it is stored. Throws

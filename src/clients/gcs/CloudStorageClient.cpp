@@ -4,10 +4,11 @@
 #include "platform/json/Json.h"
 #include "platform/system/Origins.h"
 
-#include <QDateTime>
 #include <QJsonDocument>
 #include <QNetworkRequest>
 #include <QUrl>
+
+#include <functional>
 
 namespace {
 
@@ -26,6 +27,7 @@ CloudStorageClient::CloudStorageClient(QNetworkAccessManager* network, PlayToken
     : m_http(network, http::Limits{kObjectDeadline, kObjectAnswerLimit})
     , m_api(network)
     , m_tokens(http::Client(network), {readOnlyScope()}, std::move(accounts))
+    , m_road(QStringLiteral("CloudStorage"), QStringLiteral("Cloud Storage"))
 {
 }
 
@@ -82,20 +84,19 @@ QCoro::Task<http::Response> CloudStorageClient::fetch(QUrl url, const http::Clie
 {
     // Named, not a temporary in the co_await: g++ 12 has destroyed such a temporary's captures twice.
     std::function<QCoro::Task<http::Response>()> once = [this, url, &client] { return attempt(url, client); };
-    co_return co_await http::retryingOn429(std::move(once), m_retryPolicy);
+    const http::Cancel stop = m_road.readStop();
+    co_return co_await http::retryingOn429(std::move(once), m_retryPolicy, stop);
 }
 
 QCoro::Task<http::Response> CloudStorageClient::attempt(QUrl url, const http::Client& client)
 {
-    QString token = co_await m_tokens.token(QDateTime::currentDateTimeUtc());
-    http::Response response = co_await exchange(url, token, client);
-    if (response.status != 401)
-        co_return response;
-    // The token was refused (revoked, or the key changed): one fresh token, one more try, and that answer
-    // stands, whatever it is.
-    m_tokens.invalidate();
-    token = co_await m_tokens.token(QDateTime::currentDateTimeUtc());
-    co_return co_await exchange(url, token, client);
+    // Named, not a temporary in the co_await: g++ 12 has destroyed such a temporary's captures twice.
+    std::function<QCoro::Task<http::Response>(QString)> withToken = [this, url, &client](QString token) {
+        return exchange(url, token, client);
+    };
+    const http::Cancel stop = m_road.readStop();
+    PlayTokenService::Authorized authorized = co_await m_tokens.authorized(std::move(withToken), stop);
+    co_return authorized.response;
 }
 
 QCoro::Task<http::Response> CloudStorageClient::exchange(QUrl url, QString token, const http::Client& client)
@@ -103,8 +104,11 @@ QCoro::Task<http::Response> CloudStorageClient::exchange(QUrl url, QString token
     QNetworkRequest request(url);
     request.setTransferTimeout(int(std::chrono::milliseconds(http::kDefaultTimeout).count()));
     request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    const QByteArray method = "GET";
+    const QByteArray noBody;
+    const http::Cancel stop = m_road.readStop();
     try {
-        co_return co_await client.send(request, "GET");
+        co_return co_await m_road.exchange(client, request, method, noBody, stop, stop);
     } catch (const http::TransportError& e) {
         throw CloudStorageError(e.description);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clients/StoreRoad.h"
 #include "clients/google/PlayTokenService.h"
 #include "platform/http/Http.h"
 #include "platform/system/UserFacingError.h"
@@ -7,9 +8,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
+class WorkStop;
 
 // A Cloud Storage download that got no HTTP answer.
 class CloudStorageError : public UserFacingError {
@@ -35,6 +38,9 @@ public:
 
     void setRetryPolicy(const http::RetryPolicy& policy) { m_retryPolicy = policy; }
     void setHttpLimits(const http::Limits& limits) { m_http.setLimits(limits); }
+    // Its requests belong to the run `stop` from now on: once it is stopped the download or listing under way is
+    // abandoned, no token is asked for and nothing is sent again after a 429 (http::Cancelled).
+    void setStop(std::shared_ptr<WorkStop> stop) { m_road = m_road.withStop(std::move(stop)); }
 
     // "…/storage/v1/b/<bucket>/o/<object>?alt=media", the bucket and the object each one percent-encoded path
     // segment (the object's slashes become %2F).
@@ -45,8 +51,8 @@ public:
     static QUrl listUrl(const QString& bucket, const QString& prefix, int maxResults);
 
     // The object's answer, whatever its status. A 401 is answered once with a fresh token; 429 answers are
-    // resent under the shared retry policy. Throws CloudStorageError when no answer came, and the token
-    // service's errors unchanged.
+    // resent under the shared retry policy. Throws CloudStorageError when no answer came, http::Cancelled once the
+    // run is stopped, and the token service's errors unchanged.
     QCoro::Task<http::Response> download(QString bucket, QString object);
     // The listing's answer, whatever its status, as `download` gets it; its body is bounded as any API answer's.
     QCoro::Task<http::Response> list(QString bucket, QString prefix, int maxResults);
@@ -66,4 +72,5 @@ private:
     http::Client m_api;  // listings: the bounds of an API answer, not of an archive
     PlayTokenService m_tokens;
     http::RetryPolicy m_retryPolicy;
+    StoreRoad m_road;
 };

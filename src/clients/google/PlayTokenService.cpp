@@ -99,6 +99,19 @@ QCoro::Task<QString> PlayTokenService::token(QDateTime now, http::Cancel cancel)
     co_return QString(m_cached->token);
 }
 
+QCoro::Task<PlayTokenService::Authorized>
+PlayTokenService::authorized(std::function<QCoro::Task<http::Response>(QString token)> exchange, http::Cancel cancel)
+{
+    QString fresh = co_await token(QDateTime::currentDateTimeUtc(), cancel);
+    http::Response response = co_await exchange(fresh);
+    if (response.status != 401)
+        co_return Authorized{std::move(response), false};
+    invalidate();
+    fresh = co_await token(QDateTime::currentDateTimeUtc(), cancel);
+    response = co_await exchange(fresh);
+    co_return Authorized{std::move(response), true};
+}
+
 void PlayTokenService::invalidate()
 {
     m_cached.reset();

@@ -39,6 +39,16 @@ public:
     // Drops the cached token, so the next `token` asks the endpoint again (after the API answered 401).
     void invalidate();
 
+    // What `authorized` got: the answer that stands, and whether it came with a fresh token after a 401.
+    struct Authorized {
+        http::Response response;
+        bool renewed = false;
+    };
+    // Runs `exchange` with a token; when the token is refused (401: revoked, or the key changed), once more with a
+    // fresh one, and that answer stands, whatever it is. Throws what `token` and `exchange` throw.
+    QCoro::Task<Authorized> authorized(std::function<QCoro::Task<http::Response>(QString token)> exchange,
+                                       http::Cancel cancel = {});
+
     const QStringList& scopes() const { return m_scopes; }
 
 private:

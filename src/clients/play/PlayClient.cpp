@@ -3,13 +3,11 @@
 #include "clients/play/PlayAPIError.h"
 #include "clients/play/PlayWire.h"
 #include "platform/http/Cancel.h"
-#include "platform/system/Log.h"
 #include "platform/system/Origins.h"
 #include "platform/system/QuitWindDown.h"
 #include "platform/system/WorkStop.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QNetworkRequest>
 #include <QUrl>
 
@@ -56,13 +54,14 @@ PlayClient::PlayClient(http::Client http, std::shared_ptr<PlayTokenService> toke
     , m_tokens(std::move(tokens))
     , m_retryPolicy(retryPolicy)
     , m_baseUrl(baseURL())
+    , m_road(QStringLiteral("PlayClient"), QStringLiteral("Google Play"))
 {
 }
 
 PlayClient PlayClient::withStop(std::shared_ptr<WorkStop> stop) const
 {
     PlayClient copy(*this);
-    copy.m_stop = std::move(stop);
+    copy.m_road = m_road.withStop(std::move(stop));
     return copy;
 }
 
@@ -74,7 +73,7 @@ QString PlayClient::baseURL()
 QCoro::Task<PlayEdit> PlayClient::insertEdit(QString packageName, http::Cancel cutOff)
 {
     // An edit opened now would only have to be deleted again.
-    QuitWindDown::refuseWhileWindingDown(m_stop);
+    QuitWindDown::refuseWhileWindingDown(m_road.stop());
     const QByteArray body = co_await send("POST", editsPath(packageName), "{}", std::move(cutOff));
     co_return playwire::readEdit(body);
 }
@@ -82,7 +81,7 @@ QCoro::Task<PlayEdit> PlayClient::insertEdit(QString packageName, http::Cancel c
 QCoro::Task<> PlayClient::commitEdit(QString packageName, QString editId, http::Cancel cutOff)
 {
     // A quit ends an edit not yet committed as a failure does: it is deleted, and nothing of it is published.
-    QuitWindDown::refuseWhileWindingDown(m_stop);
+    QuitWindDown::refuseWhileWindingDown(m_road.stop());
     co_await send("POST", editPath(packageName, editId) + QStringLiteral(":commit"), std::nullopt, std::move(cutOff),
                   QCoreApplication::translate("PlayClient", "Waiting for Google Play to publish the changes of %1")
                       .arg(packageName));
@@ -96,7 +95,7 @@ QCoro::Task<> PlayClient::deleteEdit(QString packageName, QString editId, http::
 QCoro::Task<QList<PlayListing>> PlayClient::listListings(QString packageName, QString editId)
 {
     const QByteArray body = co_await send("GET", editPath(packageName, editId) + QStringLiteral("/listings"),
-                                          std::nullopt, QuitWindDown::windDownToken(m_stop));
+                                          std::nullopt, QuitWindDown::windDownToken(m_road.stop()));
     co_return playwire::readListings(body);
 }
 
@@ -104,14 +103,14 @@ QCoro::Task<PlayListing> PlayClient::updateListing(QString packageName, QString 
 {
     const QByteArray body = co_await send(
         "PUT", editPath(packageName, editId) + QStringLiteral("/listings/") + playwire::pathSegment(listing.language),
-        playwire::listingBody(listing), QuitWindDown::windDownToken(m_stop));
+        playwire::listingBody(listing), QuitWindDown::windDownToken(m_road.stop()));
     co_return playwire::readEchoedListing(body, listing.language);
 }
 
 QCoro::Task<QList<PlayListing>> PlayClient::fetchListings(QString packageName)
 {
     QuitWindDown::Hold hold = QuitWindDown::hold(QuitWindDown::kStorePatience, closingEdit(packageName));
-    const PlayEdit edit = co_await insertEdit(packageName, QuitWindDown::cutOff(hold, m_stop));
+    const PlayEdit edit = co_await insertEdit(packageName, QuitWindDown::cutOff(hold, m_road.stop()));
     QList<PlayListing> listings;
     std::exception_ptr failure;
     try {
@@ -129,7 +128,7 @@ QCoro::Task<QList<PlayListing>> PlayClient::fetchListings(QString packageName)
 QCoro::Task<> PlayClient::checkAccess(QString packageName)
 {
     const QuitWindDown::Hold hold = QuitWindDown::hold(QuitWindDown::kStorePatience, closingEdit(packageName));
-    const http::Cancel cutOff = QuitWindDown::cutOff(hold, m_stop);
+    const http::Cancel cutOff = QuitWindDown::cutOff(hold, m_road.stop());
     const PlayEdit edit = co_await insertEdit(packageName, cutOff);
     try {
         co_await listListings(packageName, edit.id);
@@ -151,7 +150,7 @@ QCoro::Task<QList<PlayListing>> PlayClient::pushListings(QString packageName, QL
         QCoreApplication::translate("PlayClient", "Finishing the push of %1 to Google Play").arg(packageName));
     // The commit's answer, and the delete of an edit, are awaited until the quit or whoever stopped the run stops
     // waiting for them.
-    const http::Cancel cutOff = QuitWindDown::cutOff(hold, m_stop);
+    const http::Cancel cutOff = QuitWindDown::cutOff(hold, m_road.stop());
     PlayEdit edit;
     try {
         edit = co_await insertEdit(packageName, cutOff);
@@ -190,7 +189,7 @@ QCoro::Task<QByteArray> PlayClient::send(QByteArray method, QString path, std::o
     // Once the quit or the run's stop has begun, nothing goes out but the delete of an edit: every wait (for a
     // token, before a resend) ends there and then. The delete ends only where `cancel` ends it.
     const http::Cancel halt
-        = method == "DELETE" ? cancel : http::anyOf(cancel, QuitWindDown::windDownToken(m_stop));
+        = method == "DELETE" ? cancel : http::anyOf(cancel, QuitWindDown::windDownToken(m_road.stop()));
     // Named, not a temporary in the co_await: g++ 12 has destroyed such a temporary's captures twice.
     std::function<QCoro::Task<http::Response>()> once = [this, method, path, body, cancel, halt, change] {
         return attempt(method, path, body, cancel, halt, change);
@@ -204,18 +203,16 @@ QCoro::Task<QByteArray> PlayClient::send(QByteArray method, QString path, std::o
 QCoro::Task<http::Response> PlayClient::attempt(QByteArray method, QString path, std::optional<QByteArray> body,
                                                 http::Cancel cancel, http::Cancel halt, QString change)
 {
-    QString token = co_await m_tokens->token(QDateTime::currentDateTimeUtc(), halt);
-    http::Response response = co_await exchange(method, path, body, token, cancel, change);
-    if (response.status != 401)
-        co_return response;
-    // The token was refused (revoked, or the key changed): one fresh token, one more try, and that answer
-    // stands, whatever it is.
-    m_tokens->invalidate();
-    token = co_await m_tokens->token(QDateTime::currentDateTimeUtc(), halt);
-    response = co_await exchange(method, path, body, token, cancel, change);
-    if (!response.isSuccess())
-        throw PlayAPIError::fromAnswer(response.status, response.body);
-    co_return response;
+    // Named, not a temporary in the co_await: g++ 12 has destroyed such a temporary's captures twice.
+    std::function<QCoro::Task<http::Response>(QString)> withToken = [this, method, path, body, cancel,
+                                                                     change](QString token) {
+        return exchange(method, path, body, token, cancel, change);
+    };
+    PlayTokenService::Authorized authorized = co_await m_tokens->authorized(std::move(withToken), halt);
+    // The answer after a fresh token stands, whatever it is: not even a 429 is asked again.
+    if (authorized.renewed && !authorized.response.isSuccess())
+        throw PlayAPIError::fromAnswer(authorized.response.status, authorized.response.body);
+    co_return authorized.response;
 }
 
 QCoro::Task<http::Response> PlayClient::exchange(QByteArray method, QString path, std::optional<QByteArray> body,
@@ -224,32 +221,21 @@ QCoro::Task<http::Response> PlayClient::exchange(QByteArray method, QString path
     // Asked for before the stop or the quit, sent after it (the token took its time): only the delete of an edit
     // still goes out.
     if (method != "DELETE")
-        QuitWindDown::refuseWhileWindingDown(m_stop);
+        QuitWindDown::refuseWhileWindingDown(m_road.stop());
     QNetworkRequest request(QUrl(m_baseUrl + path));
     request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
     request.setRawHeader("Accept", "application/json");
     if (body)
         request.setRawHeader("Content-Type", "application/json");
-    // While it is out, a change is one that a stopped run waits to hear of; one answered 429 was not taken.
-    WorkStop::Sending sending = change.isEmpty() ? WorkStop::Sending() : WorkStop::sending(m_stop, change);
-    http::Response response;
+    // Named, not temporaries in the co_await: g++ 12 may destroy a temporary argument of a co_await twice. No halt:
+    // the stop and the quit were asked above, and the exchange under way ends only where `cancel` ends it.
+    const QByteArray payload = body.value_or(QByteArray());
+    const http::Cancel noHalt;
     try {
-        response = co_await m_http.send(request, method, body.value_or(QByteArray()), std::move(cancel));
+        co_return co_await m_road.exchange(m_http, request, method, payload, cancel, noHalt, change);
     } catch (const http::TransportError& e) {
-        throw PlayAPIError::transport(e.description, e.sent && method != "GET");
-    } catch (const http::Cancelled& e) {
-        // A read changes nothing, whether or not it reached the service.
-        if (method == "GET")
-            throw http::Cancelled{};
-        if (e.sent && !change.isEmpty())
-            diag::log(QStringLiteral("PlayClient"),
-                      QStringLiteral("stopped waiting for the answer to %1 %2; Google Play may have taken the change")
-                          .arg(QString::fromLatin1(method), path));
-        throw;
+        throw PlayAPIError::transport(e.description, e.sent);
     }
-    if (response.status == 429)
-        sending.notTaken();
-    co_return response;
 }
 
 QCoro::Task<> PlayClient::deleteInBackground(PlayClient client, QString packageName, QString editId,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clients/StoreRoad.h"
 #include "clients/google/PlayTokenService.h"
 #include "clients/play/PlayListing.h"
 #include "platform/http/Http.h"
@@ -81,5 +82,5 @@ private:
     std::shared_ptr<PlayTokenService> m_tokens;
     http::RetryPolicy m_retryPolicy;
     QString m_baseUrl;
-    std::shared_ptr<WorkStop> m_stop;
+    StoreRoad m_road;
 };

@@ -2,20 +2,20 @@
 
 #include "clients/asc/ASCRequests.h"
 #include "clients/asc/ASCSigningKey.h"
-#include "clients/asc/JWTGenerator.h"
+#include "clients/asc/JWTError.h"
 #include "platform/system/Origins.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QNetworkRequest>
 
+#include <functional>
+
 namespace {
 
 struct ClientText {
     Q_DECLARE_TR_FUNCTIONS(SalesReportsClient)
 };
-
-constexpr double kTokenLifetimeSeconds = 1200;
 
 } // namespace
 
@@ -34,6 +34,7 @@ SalesReportsClient::SalesReportsClient(QNetworkAccessManager* network, Credentia
     , m_credentials(std::move(credentials))
     , m_baseUrl(origins::appStoreConnect() + QStringLiteral("/v1"))
     , m_signingKey(std::make_shared<ASCSigningKey>())
+    , m_road(QStringLiteral("SalesReports"), QStringLiteral("App Store Connect"))
 {
 }
 
@@ -62,9 +63,7 @@ QCoro::Task<http::Response> SalesReportsClient::fetch(SalesReportQuery query)
         }
         QString token;
         try {
-            token = JWTGenerator{credentials->keyId, credentials->issuerId, credentials->privateKeyPEM,
-                                 kTokenLifetimeSeconds}
-                        .token(QDateTime::currentDateTimeUtc(), m_signingKey->keyFor(credentials->privateKeyPEM));
+            token = m_signingKey->token(*credentials, QDateTime::currentDateTimeUtc());
         } catch (const JWTError& e) {
             throw SalesReportsError(SalesReportsError::Kind::token, e.description());
         }
@@ -77,9 +76,12 @@ QCoro::Task<http::Response> SalesReportsClient::fetch(SalesReportQuery query)
         request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
         return request;
     };
+    const http::Cancel stop = m_road.readStop();
+    std::function<QCoro::Task<http::Response>()> once = [this, makeRequest, stop] {
+        return m_road.exchange(m_http, makeRequest(), "GET", {}, stop, stop);
+    };
     try {
-        const QByteArray method = "GET";
-        co_return co_await m_http.sendRetrying(makeRequest, method, QByteArray(), m_retryPolicy);
+        co_return co_await http::retryingOn429(std::move(once), m_retryPolicy, stop);
     } catch (const http::TransportError& e) {
         throw SalesReportsError(SalesReportsError::Kind::transport, e.description);
     }

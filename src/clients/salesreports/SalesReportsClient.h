@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clients/StoreRoad.h"
 #include "clients/asc/ASCResources.h"
 #include "platform/http/Http.h"
 #include "platform/system/UserFacingError.h"
@@ -12,6 +13,7 @@
 
 class ASCSigningKey;
 class QNetworkAccessManager;
+class WorkStop;
 
 // A failure before a sales report's answer: no credentials, no token, no HTTP answer.
 class SalesReportsError : public UserFacingError {
@@ -41,7 +43,7 @@ struct SalesReportQuery {
 // Downloads sales reports, signed like every App Store Connect request (a fresh ES256 token per attempt, the key
 // read from the credentials once while they hold the same text: ASCSigningKey) and resent after 429 answers under
 // the shared retry policy. Gives every HTTP answer back as it is, so the caller
-// decides what a status means; throws SalesReportsError otherwise.
+// decides what a status means; throws SalesReportsError otherwise, and http::Cancelled once its run is stopped.
 class SalesReportsClient {
 public:
     using CredentialsProvider = std::function<std::optional<ASCCredentials>()>;
@@ -50,6 +52,9 @@ public:
 
     void setRetryPolicy(const http::RetryPolicy& policy) { m_retryPolicy = policy; }
     void setHttpLimits(const http::Limits& limits) { m_http.setLimits(limits); }
+    // Its requests belong to the run `stop` from now on: once it is stopped the download under way is abandoned and
+    // nothing is sent again after a 429 (http::Cancelled).
+    void setStop(std::shared_ptr<WorkStop> stop) { m_road = m_road.withStop(std::move(stop)); }
 
     // The request's query items, in the order the resource documents them.
     static QList<QPair<QString, QString>> queryItems(const SalesReportQuery& query);
@@ -62,4 +67,5 @@ private:
     QString m_baseUrl;
     http::RetryPolicy m_retryPolicy;
     std::shared_ptr<ASCSigningKey> m_signingKey;
+    StoreRoad m_road;
 };

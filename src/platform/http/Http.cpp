@@ -1,12 +1,16 @@
 #include "platform/http/Http.h"
 
+#include "platform/http/StoredCopy.h"
+
 #include <QAbstractNetworkCache>
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
@@ -14,6 +18,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace http {
 
@@ -71,13 +76,28 @@ struct StoredAnswer {};
 // copy the moment it reads the head of a 5xx answer, whatever the request asked for, with the stored status and no
 // error; the server's error follows only once its body has been read, and on a busy machine that is after the stored
 // copy has been read whole and the request has finished. So once the request has gone to the server (`sent`), a copy
-// from the cache is never taken for its answer; nor is one for a request that asked for the network alone. Only a
-// copy the cache gives as fresh, without asking the server, is the answer. (A copy the server confirmed with a 304
-// looks the same as one put in place of its error, and is asked for again past the cache.)
+// from the cache is never taken for its answer; nor is one for a request that asked for the network alone. A GET that
+// lets the cache answer meets no such copy: its stored copy is out of the cache while the server is asked
+// (exchangeThroughCache), so this guards the requests that asked for the network alone, and a copy another request
+// stored meanwhile.
 bool storedInPlaceOfAnswer(const QNetworkReply& reply, bool networkAlone, bool sent)
 {
     return reply.attribute(QNetworkRequest::SourceIsFromCacheAttribute).toBool()
         && (networkAlone || sent || reply.error() >= QNetworkReply::ContentAccessDenied);
+}
+
+// Whether the answer's body is shorter than the length its head declared. Qt 6.4 takes a connection that closes
+// part-way through a body for the body's end when it notices the close late (as on a busy machine), and finishes the
+// reply without an error; such a body is a failed exchange, not an answer. (An answer Qt decompressed declares no
+// length: Qt drops the one of the compressed bytes.)
+bool isCutShort(const QNetworkReply& reply, const QByteArray& method, const Response& response)
+{
+    bool declared = false;
+    const qint64 length = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong(&declared);
+    const bool bodyExpected = method != "HEAD" && response.status >= 200 && response.status != 204
+        && response.status != 304;
+    return declared && bodyExpected && response.body.size() < length
+        && !reply.attribute(QNetworkRequest::SourceIsFromCacheAttribute).toBool();
 }
 
 // One round trip, within `deadline` and `limits`.
@@ -186,6 +206,51 @@ QCoro::Task<Response> exchange(QNetworkAccessManager* network, Limits limits, QN
     response.body += reply->readAll();
     if (response.body.size() > limit)
         throw TransportError{tooLargeText(limit), sent};
+    if (isCutShort(*reply, method, response))
+        throw TransportError{
+            QCoreApplication::translate("http", "The connection closed before the whole answer arrived."), sent};
+    co_return response;
+}
+
+// One round trip for a request the cache may answer. A fresh stored copy is the answer, and nothing is sent. A stale
+// one is taken out of the cache while the server is asked whether it still holds, so Qt has no copy to put in place
+// of what the server says: a 304 is the server's confirmation, and the copy, renewed by it, is put back and is the
+// answer; a 5xx or 429 answer, or none at all, says nothing new of the resource, and the copy goes back as it was;
+// any other answer is the server's word, and the copy stays out.
+QCoro::Task<Response> exchangeThroughCache(QNetworkAccessManager* network, Limits limits, QNetworkRequest request,
+                                           QByteArray method, QByteArray body, QDeadlineTimer deadline, Cancel cancel)
+{
+    // Guarded: the manager and its cache may be gone by the time the server has answered.
+    const QPointer<QAbstractNetworkCache> cache = network->cache();
+    std::optional<StoredCopy> stored
+        = method == "GET" && body.isEmpty() ? StoredCopy::of(cache, request) : std::nullopt;
+    if (!stored)
+        co_return co_await exchange(network, limits, request, method, body, deadline, cancel);
+    if (stored->isFresh(QDateTime::currentDateTimeUtc())) {
+        throwIfCancelled(cancel);
+        Response response = stored->response();
+        if (response.body.size() > limits.maxAnswerBytes)
+            throw TransportError{tooLargeText(limits.maxAnswerBytes)};
+        co_return response;
+    }
+    cache->remove(request.url());
+    stored->askIfChanged(request);
+    Response response;
+    try {
+        response = co_await exchange(network, limits, request, method, body, deadline, cancel);
+    } catch (...) {
+        if (cache)
+            stored->putBack(cache);
+        throw;
+    }
+    if (response.status == 304) {
+        stored->renew(response.headers, QDateTime::currentDateTimeUtc());
+        if (cache)
+            stored->putBack(cache);
+        co_return stored->response();
+    }
+    if (cache && (response.status >= 500 || response.status == 429))
+        stored->putBack(cache);
     co_return response;
 }
 
@@ -267,7 +332,7 @@ QCoro::Task<Response> Client::send(QNetworkRequest request, QByteArray method, Q
     for (int redirects = 0;; ++redirects) {
         Response response;
         try {
-            response = co_await exchange(network, limits, request, method, body, deadline, cancel);
+            response = co_await exchangeThroughCache(network, limits, request, method, body, deadline, cancel);
         } catch (const StoredAnswer&) {
             // A stored copy is never reported as the server's answer: it is dropped, and the server asked once more,
             // when there is no copy left to put in place of what it says.
@@ -298,16 +363,6 @@ QCoro::Task<Response> Client::send(QNetworkRequest request, QByteArray method, Q
         }
         request.setUrl(target);
     }
-}
-
-QCoro::Task<Response> Client::sendRetrying(std::function<QNetworkRequest()> makeRequest, QByteArray method,
-                                           QByteArray body, RetryPolicy policy, Cancel cancel, Cancel halt) const
-{
-    // Named, not a temporary in the co_await: g++ 12 has destroyed such a temporary's captures twice.
-    std::function<QCoro::Task<Response>()> attempt = [this, makeRequest, method, body, cancel, halt] {
-        return send(makeRequest(), method, body, cancel, halt);
-    };
-    co_return co_await retryingOn429(std::move(attempt), policy, anyOf(cancel, halt));
 }
 
 } // namespace http

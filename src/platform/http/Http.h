@@ -96,6 +96,11 @@ QCoro::Task<Response> retryingOn429(std::function<QCoro::Task<Response>()> attem
 // headers (its Authorization among them); 303, and 301 or 302 after a method other than GET and HEAD, go on
 // as a GET without a body. A redirect to any other origin is never followed: the redirect answer itself is
 // returned, so the caller reports it as the HTTP status it is and no header of ours reaches the other host.
+//
+// The manager's HTTP cache: a GET that lets a cache answer is answered by a fresh stored copy without a request. A
+// stale copy is asked after with a conditional request (its ETag, its Last-Modified); the server's 304 confirms it,
+// and the copy is the answer, renewed. Whatever else the server says is the answer, a server error included: a stored
+// copy never stands in for it.
 class Client {
 public:
     explicit Client(QNetworkAccessManager* network, Limits limits = {});
@@ -111,13 +116,6 @@ public:
     // instead.
     QCoro::Task<Response> send(QNetworkRequest request, QByteArray method, QByteArray body = {},
                                Cancel cancel = {}, Cancel halt = {}) const;
-
-    // Sends, and resends after each 429 as `policy` says. `makeRequest` is called for every attempt so a
-    // resend can carry a fresh token. Throws TransportError, and Cancelled as send() does; the wait before a
-    // resend ends as soon as `cancel` or `halt` is cancelled (retryingOn429), so a stopped run sends nothing more.
-    QCoro::Task<Response> sendRetrying(std::function<QNetworkRequest()> makeRequest, QByteArray method,
-                                       QByteArray body, RetryPolicy policy, Cancel cancel = {},
-                                       Cancel halt = {}) const;
 
     QNetworkAccessManager* network() const { return m_network; }
     const Limits& limits() const { return m_limits; }

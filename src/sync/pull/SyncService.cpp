@@ -8,6 +8,7 @@
 #include "model/StoreError.h"
 #include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
+#include "platform/http/Cancel.h"
 #include "platform/system/Log.h"
 #include "platform/text/Text.h"
 #include "sync/ActivityLog.h"
@@ -19,22 +20,12 @@
 
 #include <QHash>
 #include <QSet>
-#include <QTimer>
 
-#include <qcoro/qcorotimer.h>
+#include <chrono>
 
 namespace {
 
 const QString kSyncComponent = QStringLiteral("SyncService");
-
-// Resumes on a later turn of the event loop, once what waits for the loop (change notices, paints, input) has run.
-QCoro::Task<> laterTurn()
-{
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(0);
-    co_await timer;
-}
 
 QString pullErrorText()
 {
@@ -223,7 +214,9 @@ QCoro::Task<QList<AppRecord*>> SyncService::upsertApps(QList<ASCApp> listed)
         if (k > 0 && k % kAppsPerTurn == 0) {
             // Each slice saved in its own turn too, rather than all of them in the first app's save.
             m_context.save();
-            co_await laterTurn();
+            // Resumed on a later turn of the event loop, once what waits for the loop (change notices, paints,
+            // input) has run.
+            co_await http::pause(std::chrono::milliseconds(0), nullptr);
         }
         const ASCApp& app = listed[k];
         // An app the list names twice is one app, pulled and counted once.

@@ -1,5 +1,5 @@
 #include "clients/asc/ASCClientFixture.h"
-#include "clients/asc/JWTGenerator.h"
+#include "clients/asc/ASCSigningKey.h"
 #include "platform/crypto/Base64.h"
 #include "platform/crypto/Jwt.h"
 #include "platform/crypto/PrivateKey.h"
@@ -242,10 +242,8 @@ TEST_F(FakeAppStoreConnectTest, RequestsAreCheckedAgainstThePublishedApi)
     }
 
     // A body must be declared as JSON.
-    const QByteArray token = "Bearer "
-        + JWTGenerator{asc.credentials().keyId, asc.credentials().issuerId, asc.credentials().privateKeyPEM, 1200}
-              .token(QDateTime::currentDateTimeUtc())
-              .toLatin1();
+    const QByteArray token
+        = "Bearer " + ASCSigningKey().token(asc.credentials(), QDateTime::currentDateTimeUtc()).toLatin1();
     EXPECT_EQ(raw("PATCH", "/v1" + patchPath, token, patchBody(english, R"({"keywords":"k"})"), "text/plain").status,
               415);
 }

@@ -1,4 +1,5 @@
 #include "clients/asc/JWTGenerator.h"
+#include "platform/crypto/PrivateKey.h"
 #include "support/TestKeys.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +18,15 @@ JWTGenerator generator(const QString& keyId = QStringLiteral("K1"), const QStrin
     return JWTGenerator{keyId, issuerId, QString::fromLatin1(testkeys::p256().privatePem), 1200};
 }
 
+// The token `g` makes at `now`, signed with the key of its own text.
+QString tokenOf(const JWTGenerator& g, const QDateTime& now)
+{
+    return g.token(now, JWTGenerator::importPrivateKey(g.privateKeyPEM));
+}
+
 TEST(JWTGeneratorTest, HeaderAndClaimsAreExactlyTheSignedJson)
 {
-    const QByteArrayList parts = generator().token(atMs(900)).toLatin1().split('.');
+    const QByteArrayList parts = tokenOf(generator(), atMs(900)).toLatin1().split('.');
     ASSERT_EQ(parts.size(), 3);
     EXPECT_EQ(testkeys::decodeSegment(parts[0]), R"({"alg":"ES256","kid":"K1","typ":"JWT"})");
     EXPECT_EQ(testkeys::decodeSegment(parts[1]), R"({"aud":"appstoreconnect-v1","exp":1200,"iat":0,"iss":"I1"})");
@@ -53,7 +60,7 @@ TEST(JWTGeneratorTest, ClaimsFollowTheirInputsUnchanged)
         g.ttl = c.ttl;
         EXPECT_EQ(g.headerJson(), c.header);
         EXPECT_EQ(g.claimsJson(atMs(c.ms)), c.claims);
-        const QByteArrayList parts = g.token(atMs(c.ms)).toLatin1().split('.');
+        const QByteArrayList parts = tokenOf(g, atMs(c.ms)).toLatin1().split('.');
         ASSERT_EQ(parts.size(), 3);
         EXPECT_EQ(testkeys::decodeSegment(parts[0]), c.header);
         EXPECT_EQ(testkeys::decodeSegment(parts[1]), c.claims);
@@ -64,7 +71,7 @@ TEST(JWTGeneratorTest, SignatureIsRaw64BytesThatVerifyWithThePublicKey)
 {
     // Many tokens, so r or s with leading zero bytes (about one in a hundred) are met and must stay 32 bytes.
     for (int i = 0; i < 200; ++i) {
-        const QByteArray token = generator().token(atMs(1'700'000'000'000 + i)).toLatin1();
+        const QByteArray token = tokenOf(generator(), atMs(1'700'000'000'000 + i)).toLatin1();
         ASSERT_FALSE(token.contains('=') || token.contains('+') || token.contains('/')) << token.constData();
         const QByteArrayList parts = token.split('.');
         ASSERT_EQ(parts.size(), 3);
@@ -91,10 +98,8 @@ TEST(JWTGeneratorTest, AnyTextThatIsNotAP256PrivateKeyIsAnInvalidPem)
     };
     for (const QByteArray& pem : cases) {
         SCOPED_TRACE(pem.left(60).constData());
-        JWTGenerator g = generator();
-        g.privateKeyPEM = QString::fromLatin1(pem);
         try {
-            g.token(atMs(0));
+            JWTGenerator::importPrivateKey(QString::fromLatin1(pem));
             ADD_FAILURE() << "expected invalidPEM";
         } catch (const JWTError& e) {
             EXPECT_EQ(e, JWTError(JWTError::Kind::invalidPEM));

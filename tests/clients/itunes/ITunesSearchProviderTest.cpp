@@ -303,11 +303,13 @@ TEST_F(ITunesSearchProviderTest, AStaleLookUpReportsTheServersErrorNotItsStoredA
         ASSERT_TRUE(stored.isValid());
         stored.setExpirationDate(QDateTime::currentDateTimeUtc().addSecs(-60));
         cache->updateMetaData(stored);
-        for (int i = 0; i < 2; ++i)
-            itunes.server().script(fake::Reply::text(503, "Service Unavailable").dripping(bodyByteEvery));
+        const qsizetype asked = itunes.server().requestCount();
+        itunes.server().script(fake::Reply::text(503, "Service Unavailable").dripping(bodyByteEvery));
         const KeywordProviderError error = lookupError();
         EXPECT_EQ(error.kind(), KeywordProviderError::Kind::Http);
         EXPECT_EQ(error.status(), 503);
+        // One request: the server's error was its answer, and nothing was asked again past the cache.
+        EXPECT_EQ(itunes.server().requestCount(), asked + 1);
     }
 }
 

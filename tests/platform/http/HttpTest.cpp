@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTcpServer>
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
+#include <optional>
 
 using namespace std::chrono_literals;
 
@@ -84,6 +88,102 @@ TEST_F(HttpTest, TransportFailuresThrow)
         FAIL() << "a hanging request must end in the timeout";
     } catch (const http::TransportError& e) {
         EXPECT_EQ(e.description, "The request timed out: nothing arrived for 0.2 seconds.");
+    }
+}
+
+// What Qt 6.4 hands over when it notices late that a connection closed part-way through a body: a reply finished
+// without an error, with the status and the length its head declared and only the bytes that came.
+class HandedOverReply : public QNetworkReply {
+public:
+    HandedOverReply(const QNetworkRequest& request, QNetworkAccessManager::Operation operation, int status,
+                    std::optional<qint64> declared, QByteArray body, QObject* parent)
+        : QNetworkReply(parent)
+        , m_body(std::move(body))
+    {
+        setRequest(request);
+        setUrl(request.url());
+        setOperation(operation);
+        setAttribute(QNetworkRequest::HttpStatusCodeAttribute, status);
+        if (declared)
+            setHeader(QNetworkRequest::ContentLengthHeader, *declared);
+        QIODevice::open(QIODevice::ReadOnly);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                Q_EMIT metaDataChanged();
+                Q_EMIT readyRead();
+                setFinished(true);
+                Q_EMIT finished();
+            },
+            Qt::QueuedConnection);
+    }
+    void abort() override {}
+    qint64 bytesAvailable() const override { return m_body.size() - m_read + QNetworkReply::bytesAvailable(); }
+
+protected:
+    qint64 readData(char* data, qint64 most) override
+    {
+        const qint64 n = std::min(most, qint64(m_body.size() - m_read));
+        std::memcpy(data, m_body.constData() + m_read, size_t(n));
+        m_read += n;
+        return n;
+    }
+
+private:
+    QByteArray m_body;
+    qint64 m_read = 0;
+};
+
+class HandingOver : public QNetworkAccessManager {
+public:
+    int status = 200;
+    std::optional<qint64> declared;
+    QByteArray body;
+
+protected:
+    QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request, QIODevice*) override
+    {
+        return new HandedOverReply(request, operation, status, declared, body, this);
+    }
+};
+
+// A body shorter than its head declared is a connection that closed part-way, not an answer, whatever Qt made of it;
+// a whole one, one of no declared length, and a 304 (which declares the length of what it confirms) are answers.
+TEST(HttpCutShortTest, ABodyShorterThanItsDeclaredLengthIsNoAnswer)
+{
+    HandingOver network;
+    const http::Client client(&network);
+    const struct {
+        const char* name;
+        int status;
+        std::optional<qint64> declared;
+        QByteArray body;
+        bool answer;
+    } cases[] = {
+        {"cut short", 200, 1000, "partial", false},
+        {"cut short, an error's body", 500, 1000, "partial", false},
+        {"whole", 200, 7, "partial", true},
+        {"no length declared", 200, std::nullopt, "partial", true},
+        {"a 304", 304, 1000, "", true},
+    };
+    for (const auto& c : cases) {
+        for (const char* verb : {"GET", "PATCH"}) {
+            const QByteArray method(verb);
+            SCOPED_TRACE(std::string(c.name) + ", " + verb);
+            network.status = c.status;
+            network.declared = c.declared;
+            network.body = c.body;
+            const QByteArray sent = method == "GET" ? QByteArray() : QByteArray("{}");
+            try {
+                const http::Response response
+                    = run(client.send(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:9/x"))), method, sent));
+                EXPECT_TRUE(c.answer) << "taken for an answer: " << response.status;
+                EXPECT_EQ(response.body, c.body);
+            } catch (const http::TransportError& e) {
+                EXPECT_FALSE(c.answer) << e.description.toStdString();
+                EXPECT_EQ(e.description, "The connection closed before the whole answer arrived.");
+            }
+        }
     }
 }
 
@@ -361,6 +461,18 @@ TEST(HttpOriginTest, AnExplicitDefaultPortIsTheSameOrigin)
         EXPECT_EQ(http::sameOrigin(QUrl(QString::fromLatin1(c.a)), QUrl(QString::fromLatin1(c.b))), c.same) << c.a << " " << c.b;
 }
 
+// Sends what `make` makes, and again after each 429 as `policy` says: a fresh request for every attempt, as a client
+// that signs each one does. A halt ends the wait before a resend and sends nothing after it.
+QCoro::Task<http::Response> sendRetrying(const http::Client& client, std::function<QNetworkRequest()> make,
+                                         QByteArray method, QByteArray body, http::RetryPolicy policy,
+                                         http::Cancel halt = {})
+{
+    std::function<QCoro::Task<http::Response>()> attempt = [&client, make, method, body, halt] {
+        return client.send(make(), method, body, {}, halt);
+    };
+    co_return co_await http::retryingOn429(std::move(attempt), policy, halt);
+}
+
 TEST_F(HttpTest, ResendsAfter429ThenGivesUp)
 {
     http::RetryPolicy policy;
@@ -370,13 +482,13 @@ TEST_F(HttpTest, ResendsAfter429ThenGivesUp)
 
     server.script(Reply::text(429, "slow down").withHeader("Retry-After", "2"));
     server.script(Reply::text(200, "ok"));
-    EXPECT_EQ(run(client.sendRetrying(make, "GET", {}, policy)).body, "ok");
+    EXPECT_EQ(run(sendRetrying(client, make, "GET", {}, policy)).body, "ok");
     EXPECT_EQ(made, 2);
 
     for (int i = 0; i < 7; ++i)
         server.script(Reply::text(429, "still"));
     made = 0;
-    EXPECT_EQ(run(client.sendRetrying(make, "GET", {}, policy)).status, 429);
+    EXPECT_EQ(run(sendRetrying(client, make, "GET", {}, policy)).status, 429);
     EXPECT_EQ(made, 6);  // the first try and five resends
 }
 
@@ -391,7 +503,7 @@ TEST_F(HttpTest, AHaltEndsTheWaitForAResendAndLetsTheAnswerUnderWayCome)
     bool ended = false;
     auto resending = [&]() -> QCoro::Task<> {
         try {
-            co_await client.sendRetrying(make, "POST", "{}", http::RetryPolicy{}, {}, halt);
+            co_await sendRetrying(client, make, "POST", "{}", http::RetryPolicy{}, halt);
         } catch (const http::Cancelled& e) {
             cancelled = e;
         }

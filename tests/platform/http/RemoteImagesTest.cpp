@@ -1,4 +1,5 @@
 #include "platform/http/RemoteImages.h"
+#include "platform/http/SharedUrlCache.h"
 #include "support/FakeHttpServer.h"
 #include "support/PeakMemory.h"
 #include "support/TestImages.h"
@@ -124,7 +125,14 @@ TEST_F(RemoteImagesTest, IconsAreKeptAtTheirDrawnSizeWithinABoundOfBytes)
                 mostKept = std::max(mostKept, bounded.keptBytes());
             });
         }
-        ASSERT_TRUE(waitUntil([&] { return delivered == kIcons; }, std::chrono::minutes(2))) << delivered << " of " << kIcons;
+        // Each icon is decoded whole, one at a time, a few dozen milliseconds of a core each: a busy machine that
+        // lends a fraction of one stretches the whole past any fixed time. So the wait fails when icons stop coming,
+        // not when they come slowly.
+        while (delivered < kIcons) {
+            const int before = delivered;
+            ASSERT_TRUE(waitUntil([&] { return delivered > before; }, std::chrono::minutes(1)))
+                << "no icon came for a minute after " << before << " of " << kIcons;
+        }
     });
     EXPECT_EQ(largestKept, QSize(RemoteImages::kLargestDrawnSide, RemoteImages::kLargestDrawnSide));
     EXPECT_LE(mostKept, kBound);
@@ -139,6 +147,47 @@ TEST_F(RemoteImagesTest, IconsAreKeptAtTheirDrawnSizeWithinABoundOfBytes)
     ASSERT_TRUE(waitUntil([&] { return !again.isNull(); }));
     EXPECT_EQ(bounded.request(first, &receiver, [](const QImage&) {}).size(), again.size());
     EXPECT_EQ(requestsFor("/icons/0.png"), 2);
+}
+
+// Icons stored by an earlier start and gone stale cost one conditional request each at the next start, answered with
+// a 304 and no body; each is shown from the stored copy, never asked for a second time in full.
+TEST_F(RemoteImagesTest, ASecondStartConfirmsEachStoredIconOnce)
+{
+    constexpr int kIcons = 5;
+    const QByteArray bytes = testsupport::pngBytes(8);
+    const QByteArray lastModified = "Mon, 01 Jan 2024 00:00:00 GMT";
+    QList<int> statuses;  // what the server answered, in order
+    qsizetype bodyBytes = 0;
+    for (int i = 0; i < kIcons; ++i) {
+        server.route("GET", QStringLiteral("/icons/%1.png").arg(i), [&](const fake::RecordedRequest& request) {
+            Reply reply(request.header("If-Modified-Since") == lastModified ? 304 : 200);
+            if (reply.status == 200)
+                reply.body = bytes;
+            statuses.append(reply.status);
+            bodyBytes += reply.body.size();
+            return reply.withHeader("Last-Modified", lastModified).withHeader("Cache-Control", "max-age=0");
+        });
+    }
+    QTemporaryDir cacheDir;
+    for (const int expected : {200, 304}) {
+        SCOPED_TRACE(expected);
+        statuses.clear();
+        bodyBytes = 0;
+        // A start of its own: a new network manager, cache and image store over the folder the last one left.
+        QNetworkAccessManager started;
+        started.setCache(new SharedUrlCache(cacheDir.path(), SharedUrlCache::kMemoryCapacity, SharedUrlCache::kDiskCapacity));
+        RemoteImages icons(&started);
+        QObject receiver;
+        int shown = 0;
+        for (int i = 0; i < kIcons; ++i) {
+            icons.request(QUrl(server.origin() + QStringLiteral("/icons/%1.png").arg(i)), &receiver,
+                          [&](const QImage& image) { shown += image.size() == QSize(8, 8) ? 1 : 0; });
+        }
+        ASSERT_TRUE(waitUntil([&] { return shown == kIcons; })) << shown;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(statuses, QList<int>(kIcons, expected));
+        EXPECT_EQ(bodyBytes, expected == 200 ? kIcons * bytes.size() : 0);
+    }
 }
 
 TEST_F(RemoteImagesTest, OnlyWebAddressesAreFetched)

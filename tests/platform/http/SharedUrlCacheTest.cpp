@@ -96,6 +96,67 @@ TEST(SharedUrlCacheTest, AnswersARepeatedRequestFromTheCache)
     EXPECT_EQ(server.requestCount(), 1);
 }
 
+// A stored answer gone stale is confirmed, not fetched again: each start asks the server once, with the copy's ETag,
+// and a 304 costs no body. A server error in between is reported as the error it is, and the copy outlives it.
+TEST(SharedUrlCacheTest, AStaleCopyIsConfirmedByTheServerNotFetchedAgain)
+{
+    testsupport::TempHome home;
+    fake::FakeHttpServer server;
+    QTemporaryDir dir;
+    QByteArray version = "v1";
+    int down = 0;  // the status the server answers every request with, when not 0
+    struct Exchange {
+        QByteArray asked;  // the request's If-None-Match
+        int status = 0;
+        qsizetype bodyBytes = 0;
+    };
+    QList<Exchange> exchanges;
+    const auto bodyOf = [](const QByteArray& v) { return v + QByteArray(32 * 1024, 'x'); };
+    server.route("GET", "/list.json", [&](const fake::RecordedRequest& request) {
+        const QByteArray tag = '"' + version + '"';
+        fake::Reply reply = down != 0 ? fake::Reply::text(down, "down for maintenance")
+            : request.header("If-None-Match") == tag ? fake::Reply(304)
+                                                      : fake::Reply::json(200, bodyOf(version));
+        if (down == 0)
+            reply.withHeader("ETag", tag).withHeader("Cache-Control", "no-cache");
+        exchanges.append({request.header("If-None-Match"), reply.status, reply.body.size()});
+        return reply;
+    });
+    const struct {
+        const char* name;
+        QByteArray version;
+        int down;
+        int status;           // what the request gives
+        QByteArray body;      // the start of what it gives
+        Exchange exchange;    // what went over the wire
+    } starts[] = {
+        {"first start", "v1", 0, 200, "v1", {"", 200, 32 * 1024 + 2}},
+        {"unchanged", "v1", 0, 200, "v1", {"\"v1\"", 304, 0}},
+        {"the server is down", "v1", 503, 503, "down", {"\"v1\"", 503, 20}},
+        {"back, unchanged", "v1", 0, 200, "v1", {"\"v1\"", 304, 0}},
+        {"changed", "v2", 0, 200, "v2", {"\"v1\"", 200, 32 * 1024 + 2}},
+        {"unchanged again", "v2", 0, 200, "v2", {"\"v2\"", 304, 0}},
+    };
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.name);
+        version = start.version;
+        down = start.down;
+        exchanges.clear();
+        // A start of its own: a new network manager and cache over the folder the last one left.
+        QNetworkAccessManager network;
+        network.setCache(new SharedUrlCache(dir.path(), SharedUrlCache::kMemoryCapacity, SharedUrlCache::kDiskCapacity));
+        const http::Client client(&network);
+        const http::Response response
+            = testsupport::run(client.send(QNetworkRequest(QUrl(server.origin() + QStringLiteral("/list.json"))), "GET"));
+        EXPECT_EQ(response.status, start.status);
+        EXPECT_TRUE(response.body.startsWith(start.body)) << response.body.left(20).toStdString();
+        ASSERT_EQ(exchanges.size(), 1);
+        EXPECT_EQ(exchanges[0].asked, start.exchange.asked);
+        EXPECT_EQ(exchanges[0].status, start.exchange.status);
+        EXPECT_EQ(exchanges[0].bodyBytes, start.exchange.bodyBytes);
+    }
+}
+
 // What the server says is the answer: a server error is never replaced by a copy the cache holds of an earlier
 // answer (Qt's cache hands one out for a 5xx), whether the request lets the cache answer or asks the network alone.
 TEST(SharedUrlCacheTest, AServerErrorIsReportedNotAStoredEarlierAnswer)

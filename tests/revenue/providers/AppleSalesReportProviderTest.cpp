@@ -1,3 +1,4 @@
+#include "platform/system/WorkStop.h"
 #include "revenue/formats/Gunzip.h"
 #include "revenue/providers/AppleSalesReportProvider.h"
 #include "revenue/providers/RevenueDays.h"
@@ -300,6 +301,31 @@ TEST_F(AppleSalesReportProviderTest, A429IsAskedAgainAfterItsRetryAfter)
     EXPECT_EQ(requestedDays(), (QStringList{"SALES 2024-03-02", "SALES 2024-03-02", "SUBSCRIPTION_EVENT 2024-03-02",
                                             "SUBSCRIPTION 2024-03-02"}));
     EXPECT_EQ(result.revenueRows.size(), 2);
+}
+
+// A stopped run asks nothing more: the wait before a resend after a 429 ends at the stop, with nothing sent again.
+TEST_F(AppleSalesReportProviderTest, AStopEndsTheWaitForAResendAndSendsNothingMore)
+{
+    addDay(QDate(2024, 3, 2));
+    asc.throttle(1, QByteArray("60"));
+    provider->client().setRetryPolicy({});
+    const auto stop = std::make_shared<WorkStop>();
+    provider->client().setStop(stop);
+    SalesReportQuery query{QStringLiteral("DAILY"), QStringLiteral("SALES"), QStringLiteral("SUMMARY"),
+                           FakeAppStoreConnect::vendorNumber(), QStringLiteral("2024-03-02"), QStringLiteral("1_1")};
+    bool cancelled = false;
+    auto fetching = [&]() -> QCoro::Task<> {
+        try {
+            co_await provider->client().fetch(query);
+        } catch (const http::Cancelled&) {
+            cancelled = true;
+        }
+    };
+    QCoro::Task<> running = fetching();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return asc.salesReportRequests().size() == 1; }));
+    stop->stop();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return cancelled; }, std::chrono::seconds(10)));
+    EXPECT_EQ(asc.salesReportRequests().size(), 1);
 }
 
 TEST_F(AppleSalesReportProviderTest, FailingSubscriptionReportsAreSwallowed)

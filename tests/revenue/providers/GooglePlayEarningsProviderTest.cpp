@@ -1,4 +1,5 @@
 #include "clients/secrets/KeychainStore.h"
+#include "platform/system/WorkStop.h"
 #include "revenue/formats/CsvReader.h"
 #include "revenue/formats/Zip.h"
 #include "revenue/providers/GooglePlayEarningsProvider.h"
@@ -242,6 +243,29 @@ TEST_F(GooglePlayEarningsProviderTest, A429IsAskedAgainAndTheBucketIsOnePathSegm
     EXPECT_EQ(pull(QDate(2024, 3, 1), QDate(2024, 3, 10)).revenueRows.size(), 1);
     ASSERT_EQ(storage.downloads().size(), 2);
     EXPECT_TRUE(storage.downloads().back().target.startsWith("/storage/v1/b/odd%2Fbucket%20name/o/"));
+}
+
+// A stopped run asks nothing more: the wait before a resend after a 429 ends at the stop, with nothing sent again.
+TEST_F(GooglePlayEarningsProviderTest, AStopEndsTheWaitForAResendAndSendsNothingMore)
+{
+    storage.putObject(bucket, QStringLiteral("earnings/earnings_202403.zip"), earnings({QDate(2024, 3, 4)}));
+    storage.server().script(Reply::text(429, "slow down").withHeader("Retry-After", "60"));
+    provider->client().setRetryPolicy({});
+    const auto stop = std::make_shared<WorkStop>();
+    provider->client().setStop(stop);
+    bool cancelled = false;
+    auto downloading = [&]() -> QCoro::Task<> {
+        try {
+            co_await provider->client().download(bucket, QStringLiteral("earnings/earnings_202403.zip"));
+        } catch (const http::Cancelled&) {
+            cancelled = true;
+        }
+    };
+    QCoro::Task<> running = downloading();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return storage.downloads().size() == 1; }));
+    stop->stop();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return cancelled; }, std::chrono::seconds(10)));
+    EXPECT_EQ(storage.downloads().size(), 1);
 }
 
 TEST_F(GooglePlayEarningsProviderTest, NoBucketFailsBeforeAnyToken)
