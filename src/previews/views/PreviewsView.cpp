@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QSizePolicy>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
@@ -74,6 +75,19 @@ private:
         widget(0)->setMaximumWidth(wanted == Qt::Horizontal ? kPreviewWidest : QWIDGETSIZE_MAX);
     }
 };
+
+// Shows the page `index` of `stack`, which then asks the least height of that page alone: a stack asks the tallest
+// least of all its pages, and the drop page of an empty workspace would hold the gallery and editor to its height.
+void showPage(QStackedWidget& stack, int index)
+{
+    for (int i = 0; i < stack.count(); ++i) {
+        QWidget* page = stack.widget(i);
+        QSizePolicy policy = page->sizePolicy();
+        policy.setVerticalPolicy(i == index ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+        page->setSizePolicy(policy);
+    }
+    stack.setCurrentIndex(index);
+}
 
 } // namespace
 
@@ -202,7 +216,7 @@ void PreviewsView::showEvent(QShowEvent* event)
 void PreviewsView::showContent()
 {
     const bool empty = m_controller->slotList().isEmpty();
-    m_content->setCurrentIndex(empty ? 0 : 1);
+    showPage(*m_content, empty ? 0 : 1);
     m_aiBanner->setVisible(!m_controller->hasOpenRouterKey());
     m_dropCard->render(m_dropCard->hovering(), m_controller->hasOpenRouterKey());
     const std::optional<QString>& task = m_controller->aiRunningTask();
