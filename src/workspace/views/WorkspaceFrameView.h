@@ -35,11 +35,14 @@ public:
     void setApp(AppRecord* app);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
     void renderBanners();
+    void floatPushBanner(bool floats);
+    void placePushBanner();
     void renderContent();
     void switchWorkspace();
     QWidget* buildContent();
