@@ -104,7 +104,14 @@ PreviewsView::PreviewsView(AppRecord& app, ModelContext& context, QWidget* paren
     column->addWidget(horizontalDivider(this));
 
     m_content = new QStackedWidget(this);
-    m_content->addWidget(buildEmptyState());
+    // The drop page scrolls where the window is too short for its texts and its card (a screen drawn at 200 %).
+    auto* emptyPage = new QScrollArea(m_content);
+    emptyPage->setObjectName(QStringLiteral("previewsEmptyPage"));
+    emptyPage->setFrameShape(QFrame::NoFrame);
+    emptyPage->setFocusPolicy(Qt::NoFocus);
+    emptyPage->setWidget(buildEmptyState());
+    scrollpage::setUp(*emptyPage);
+    m_content->addWidget(emptyPage);
     auto* split = new QSplitter(Qt::Horizontal, m_content);
     split->setObjectName(QStringLiteral("previewsSplit"));
     split->setChildrenCollapsible(false);
