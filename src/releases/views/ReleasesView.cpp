@@ -3,6 +3,7 @@
 #include "clients/asc/ASCClient.h"
 #include "model/ModelContext.h"
 #include "model/RecordType.h"
+#include "model/RecordWatch.h"
 #include "model/records/AppRecord.h"
 #include "nav/AppNavigationModel.h"
 #include "nav/holders/SyncHolder.h"
@@ -104,12 +105,11 @@ ReleasesView::ReleasesView(AppRecord& app, ModelContext& context, AppNavigationM
     } else {
         layout->addWidget(m_scroll, 1);
     }
-    // The page shows the app and its locales: a change of any other record (a keyword's rank, a line of the activity
-    // log) would make it anew under the reader's pointer and keyboard for nothing.
-    connect(&m_context, &ModelContext::changed, this, [this](RecordTypes types) {
-        if (types.contains(RecordType::AppRecord) || types.contains(RecordType::Localization))
-            scheduleRebuild();
-    });
+    // The page shows the app and its locales: a change of any other record (another app's, a keyword's rank, a line
+    // of the activity log) would make it anew under the reader's pointer and keyboard for nothing.
+    connect(new RecordWatch(app, FieldSet::all(), this), &RecordWatch::changed, this, &ReleasesView::scheduleRebuild);
+    connect(new RecordWatch(app, RecordType::Localization, FieldSet::all(), this), &RecordWatch::changed, this,
+            &ReleasesView::scheduleRebuild);
     connect(m_timeline, &VersionTimeline::changed, this, &ReleasesView::scheduleRebuild);
     // A push of the app disables the buttons that would push it; a check of it changes what its locales say.
     const auto ofThisApp = [this](const QString& appAscId) {

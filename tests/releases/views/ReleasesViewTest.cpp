@@ -751,7 +751,8 @@ TEST_F(CrowdedReleasesTest, TheTranslatorTakesItsIdealHeightWhenThereIsRoom)
     EXPECT_GE(view->whatsNewTab()->y(), 160);
 }
 
-// The page is made anew when what it shows changes, not for a change of any other record (a tracked keyword, say):
+// The page is made anew when what it shows changes, not for a change of any other record (a tracked keyword, another
+// app's locale):
 // made anew, it would drop whatever the pointer and the keyboard were on, while the window stood at rest.
 TEST_F(ReleasesViewTest, AChangeOfAnotherRecordLeavesThePageAsItIs)
 {
@@ -767,6 +768,8 @@ TEST_F(ReleasesViewTest, AChangeOfAnotherRecordLeavesThePageAsItIs)
     ASSERT_FALSE(shown.isNull());
 
     ctx().insert(std::make_unique<Keyword>(QStringLiteral("tide chart")))->setApp(app);
+    AppRecord* other = addApp(ctx(), QStringLiteral("fr-FR"), Storefront::appStore, QStringLiteral("app-2"));
+    addLocales(ctx(), other, {QStringLiteral("fr-FR")}).first()->setWhatsNew(QStringLiteral("Corrections."));
     QTest::qWait(100);
     EXPECT_FALSE(shown.isNull());
     EXPECT_EQ(page->widget(), shown.data());
