@@ -6,6 +6,7 @@
 // strip of chips that goes on past its edge scrolls by Shift and the wheel and fades there), no button's title is
 // cut, and a page scrolled to its end ends at its last card. Screenshots go to QUORVIX_SHOT_DIR when it is set.
 #include "app/OneAppProgramTest.h"
+#include "app/root/views/RootView.h"
 #include "clients/secrets/KeychainStore.h"
 #include "model/ModelContainer.h"
 #include "model/ModelContext.h"
@@ -17,20 +18,32 @@
 #include "previews/views/PreviewsView.h"
 #include "support/Click.h"
 #include "support/CutControls.h"
+#include "support/ClippedText.h"
 #include "support/FakeGoogle.h"
 #include "support/NetworkIdle.h"
 #include "support/PageEnds.h"
+#include "support/PageScrolls.h"
 #include "support/Shot.h"
 #include "support/StripEdges.h"
 #include "support/TestImages.h"
 #include "support/Wait.h"
 #include "support/WindowWalk.h"
+#include "workspace/views/FrameHeader.h"
+#include "workspace/views/WorkspaceFrameView.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
+#include <QMargins>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRect>
+#include <QScreen>
+#include <QTextEdit>
 #include <QToolButton>
+#include <QWindow>
 
 #include <chrono>
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -63,12 +76,14 @@ struct NarrowCase {
     QSize size;  // empty: the window's least
     Storefront store;
     Moment moment;
+    bool maximised = false;  // the window filling the screen, its frame inside it (`size` is not read)
 };
 
 QString caseName(const NarrowCase& c)
 {
-    const QString size = c.size.isEmpty() ? QStringLiteral("Least")
-                                           : QStringLiteral("%1x%2").arg(c.size.width()).arg(c.size.height());
+    const QString size = c.maximised      ? QStringLiteral("Maximised")
+                         : c.size.isEmpty() ? QStringLiteral("Least")
+                                            : QStringLiteral("%1x%2").arg(c.size.width()).arg(c.size.height());
     const char* const moments[] = {"AtRest", "Edited", "Pushing", "OverBudget"};
     return size + (c.store == Storefront::playStore ? QStringLiteral("_Play_") : QStringLiteral("_AppStore_"))
            + QLatin1String(moments[int(c.moment)]);
@@ -139,6 +154,10 @@ protected:
         }
         seed.save();
         start(std::move(container), GetParam().size);
+        if (GetParam().maximised) {
+            const QMargins frame = window->windowHandle()->frameMargins();
+            window->setGeometry(window->screen()->availableGeometry().marginsRemoved(frame));
+        }
         testsupport::settle();
         if (GetParam().moment == Moment::overBudget) {
             ASSERT_NO_FATAL_FAILURE(overfillEveryLocale());
@@ -262,6 +281,52 @@ protected:
                                      << empty.join(u'\n').toStdString();
     }
 
+    // Every workspace as a person opens it, each handed to `look` by name once shown (22 views over both stores).
+    void walkEveryWorkspace(const std::function<void(const QString&)>& look)
+    {
+        // First Markets on the primary locale alone, its card open, as "Review in Markets" shows it: where a push of
+        // it was started, and shows its progress.
+        root->nav().setActiveView(AppView::markets);
+        root->nav().setMarketsSelectedLocale(QStringLiteral("en-US"));
+        look(QStringLiteral("workspace-markets-en-US"));
+        for (AppView view : appview::kAll) {
+            root->nav().setActiveView(view);
+            look(QStringLiteral("workspace-") + appview::rawValue(view));
+        }
+        // Every locale's card at once, chosen in the rail.
+        root->nav().setActiveView(AppView::markets);
+        testsupport::settle();
+        QAbstractButton* allLocales = testsupport::shownButton<QAbstractButton>(*window, "allLocalesButton");
+        ASSERT_NE(allLocales, nullptr);
+        ASSERT_TRUE(testsupport::click(allLocales));
+        ASSERT_TRUE(waitUntil(
+            [&] { return testsupport::shownChild<QWidget>(*window, "localeSection_de-DE") != nullptr; }));
+        look(QStringLiteral("workspace-markets-all"));
+        // Research shows one of its sections at a time.
+        root->nav().setActiveView(AppView::research);
+        for (const char* section : {"discover", "competitors"}) {
+            const std::string button = std::string(section) + "SectionButton";
+            QToolButton* shown = nullptr;
+            ASSERT_TRUE(waitUntil([&] {
+                shown = testsupport::shownButton<QToolButton>(*window, button.c_str());
+                return shown != nullptr;
+            })) << section;
+            ASSERT_TRUE(testsupport::click(shown)) << section;
+            look(QStringLiteral("workspace-research-") + QString::fromLatin1(section));
+        }
+        // Previews once an export has written its files: the header offers to reveal them, one command more.
+        root->nav().setActiveView(AppView::previews);
+        testsupport::settle();
+        PreviewsView* previews = nullptr;
+        for (PreviewsView* view : window->findChildren<PreviewsView*>()) {
+            if (view->isVisible())
+                previews = view;
+        }
+        ASSERT_NE(previews, nullptr);
+        previews->controller().exportFinished({QStringLiteral("exports/iphone-6.9/01.png")});
+        look(QStringLiteral("workspace-previews-exported"));
+    }
+
     static inline const QString kName = QStringLiteral("Tide Tables");
     static inline const QString kBundle = QStringLiteral("com.example.tides");
     fake::FakeGoogle google;
@@ -269,47 +334,84 @@ protected:
 
 TEST_P(NarrowWindowTest, EveryControlOfEveryWorkspaceFits)
 {
-    // First Markets on the primary locale alone, its card open, as "Review in Markets" shows it: where a push of
-    // it was started, and shows its progress.
+    walkEveryWorkspace([this](const QString& name) { expectEverythingFits(name); });
+}
+
+// The workspace column on the screens people have (the program runs on each: a small laptop's 960×700, a laptop's
+// 1366×768 drawn at 125 % and a 1920×1080 screen drawn at 200 %), the window maximised and at its least: no page of
+// any workspace scrolls sideways, whatever scrolls up and down is below the header, which stays in view, and no page
+// scrolls up and down inside another page that does so too. So too with the keyboard in the lowest field of Markets,
+// which the page brings into view.
+class WorkspaceColumnTest : public NarrowWindowTest {
+protected:
+    // The frame's header, as the window shows it now.
+    QString headerProblem()
+    {
+        const WorkspaceFrameView* frame = window->findChild<RootView*>()->workspaceFrame();
+        const QWidget* header = frame ? frame->header() : nullptr;
+        if (!header || !header->isVisible())
+            return QStringLiteral("no header shows");
+        const QRect shown = testsupport::shownPart(*header);
+        if (shown.size() == header->size())
+            return QString();
+        return QStringLiteral("the %1×%2 header shows %3×%4 of itself at %5,%6")
+            .arg(header->width()).arg(header->height()).arg(shown.width()).arg(shown.height())
+            .arg(shown.x()).arg(shown.y());
+    }
+
+    void expectTheColumnHolds(const QString& name, QStringList& faults)
+    {
+        testsupport::settle();
+        testsupport::shoot(window, QStringLiteral("column-%1-%2.png").arg(caseName(GetParam()), name));
+        const QString in = QStringLiteral("%1 in a %2×%3 window: ").arg(name).arg(window->width()).arg(window->height());
+        for (const QString& fault : testsupport::sidewaysScrolls(*window) + testsupport::pagesInScrollingPages(*window))
+            faults << in + fault;
+        if (const QString header = headerProblem(); !header.isEmpty())
+            faults << in + header;
+    }
+};
+
+TEST_P(WorkspaceColumnTest, NoPageScrollsSidewaysAndTheHeaderStaysInView)
+{
+    QStringList faults;
+    walkEveryWorkspace([&](const QString& name) { expectTheColumnHolds(name, faults); });
+
+    // Markets on its primary locale, the keyboard brought to its lowest field as Tab would.
     root->nav().setActiveView(AppView::markets);
     root->nav().setMarketsSelectedLocale(QStringLiteral("en-US"));
-    expectEverythingFits(QStringLiteral("workspace-markets-en-US"));
-    for (AppView view : appview::kAll) {
-        root->nav().setActiveView(view);
-        expectEverythingFits(QStringLiteral("workspace-") + appview::rawValue(view));
-    }
-    // Every locale's card at once, chosen in the rail.
-    root->nav().setActiveView(AppView::markets);
     testsupport::settle();
-    QAbstractButton* allLocales = testsupport::shownButton<QAbstractButton>(*window, "allLocalesButton");
-    ASSERT_NE(allLocales, nullptr);
-    ASSERT_TRUE(testsupport::click(allLocales));
-    ASSERT_TRUE(waitUntil([&] { return testsupport::shownChild<QWidget>(*window, "localeSection_de-DE") != nullptr; }));
-    expectEverythingFits(QStringLiteral("workspace-markets-all"));
-    // Research shows one of its sections at a time.
-    root->nav().setActiveView(AppView::research);
-    for (const char* section : {"discover", "competitors"}) {
-        const std::string button = std::string(section) + "SectionButton";
-        QToolButton* shown = nullptr;
-        ASSERT_TRUE(waitUntil([&] {
-            shown = testsupport::shownButton<QToolButton>(*window, button.c_str());
-            return shown != nullptr;
-        })) << section;
-        ASSERT_TRUE(testsupport::click(shown)) << section;
-        expectEverythingFits(QStringLiteral("workspace-research-") + QString::fromLatin1(section));
+    const QWidget* card = testsupport::shownChild<QWidget>(*window, "localeSection_en-US");
+    ASSERT_NE(card, nullptr);
+    QWidget* lowest = nullptr;
+    for (QWidget* field : card->findChildren<QWidget*>()) {
+        const bool typed = qobject_cast<QLineEdit*>(field) || qobject_cast<QPlainTextEdit*>(field)
+                           || qobject_cast<QTextEdit*>(field);
+        if (typed && field->isVisible() && field->isEnabled()
+            && (!lowest || field->mapTo(card, QPoint()).y() > lowest->mapTo(card, QPoint()).y()))
+            lowest = field;
     }
-    // Previews once an export has written its files: the header offers to reveal them, one command more.
-    root->nav().setActiveView(AppView::previews);
-    testsupport::settle();
-    PreviewsView* previews = nullptr;
-    for (PreviewsView* view : window->findChildren<PreviewsView*>()) {
-        if (view->isVisible())
-            previews = view;
-    }
-    ASSERT_NE(previews, nullptr);
-    previews->controller().exportFinished({QStringLiteral("exports/iphone-6.9/01.png")});
-    expectEverythingFits(QStringLiteral("workspace-previews-exported"));
+    ASSERT_NE(lowest, nullptr);
+    lowest->setFocus(Qt::TabFocusReason);
+    expectTheColumnHolds(QStringLiteral("workspace-markets-lowest-field"), faults);
+    EXPECT_EQ(testsupport::shownPart(*lowest).size(), lowest->size())
+        << testsupport::clipped::where(lowest).toStdString();
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
 }
+
+std::vector<NarrowCase> columnCases()
+{
+    std::vector<NarrowCase> cases;
+    for (const bool maximised : {true, false}) {
+        for (const Storefront store : {Storefront::appStore, Storefront::playStore})
+            cases.push_back({QSize(), store, Moment::rest, maximised});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WorkspaceColumnTest, ::testing::ValuesIn(columnCases()),
+                         [](const ::testing::TestParamInfo<NarrowCase>& info) {
+                             return caseName(info.param).toStdString();
+                         });
 
 std::vector<NarrowCase> narrowCases()
 {

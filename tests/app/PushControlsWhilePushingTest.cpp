@@ -12,8 +12,11 @@
 #include "editor/views/LocaleSection.h"
 #include "model/records/Localization.h"
 #include "nav/AppNavigationModel.h"
+#include "nav/AppView.h"
 #include "platform/http/SharedNetwork.h"
 #include "support/FakeGoogle.h"
+#include "support/Wait.h"
+#include "support/WindowWalk.h"
 #include "sync/PushCheck.h"
 #include "sync/push/PushService.h"
 #include "ui/content/SheetPresenter.h"
@@ -24,6 +27,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
+#include <QPoint>
+#include <QRect>
 #include <QSignalSpy>
 
 #include <functional>
@@ -344,10 +350,33 @@ TEST_P(PushControlsWhilePushingTest, ThePushShortcutSaysWhyWhileAPushRuns)
     ASSERT_FALSE(banner->isVisible());
     QSignalSpy asked(&frame(), &WorkspaceFrameController::sheetRequested);
 
-    QWidget* focus = QApplication::focusWidget();
-    QTest::keyClick(focus ? focus : window, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    // Typing in the English title in Markets, where the word must not move the field from under the hands.
+    root->nav().setActiveView(AppView::markets);
+    root->nav().setMarketsSelectedLocale(QStringLiteral("en-US"));
+    QLineEdit* typing = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        const auto* card = testsupport::shownChild<QWidget>(*window, "localeSection_en-US");
+        typing = card ? testsupport::shownChild<QLineEdit>(*card, "textField") : nullptr;
+        return typing != nullptr;
+    }));
+    typing->setFocus(Qt::MouseFocusReason);
+    // Where the workspace and the field being typed in stand on screen before the word comes.
+    const auto onScreen = [](const QWidget* widget) { return QRect(widget->mapToGlobal(QPoint()), widget->size()); };
+    const QWidget* workspace = window->findChild<QWidget*>(QStringLiteral("deferredContent"));
+    ASSERT_NE(workspace, nullptr);
+    testsupport::settle();
+    const QRect workspaceBefore = onScreen(workspace);
+    const QRect focusBefore = onScreen(typing);
+    QTest::keyClick(typing, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(waitUntil([&] { return banner->isVisible() && banner->title() == QLatin1String("Push under way"); }))
         << banner->title().toStdString();
+    // It lies over the workspace's top: nothing under the hands moves.
+    testsupport::settle();
+    EXPECT_EQ(onScreen(workspace), workspaceBefore);
+    EXPECT_EQ(QApplication::focusWidget(), typing);
+    EXPECT_EQ(onScreen(typing), focusBefore);
+    EXPECT_TRUE(workspaceBefore.contains(onScreen(banner)))
+        << onScreen(banner).y() << " in " << workspaceBefore.y() << ".." << workspaceBefore.bottom();
     EXPECT_EQ(banner->message().toStdString(),
               QStringLiteral("A push of this app to %1 is running; the push bar shows how far it has come. Push what "
                              "is left once it has ended.")

@@ -5,12 +5,14 @@
 
 #include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStringList>
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace testsupport {
 
@@ -23,13 +25,22 @@ inline QStringList emptyPageEnds(const QWidget& root)
     // A column's own margin and a panel's padding under its last line (40 under a setup card or an empty state).
     constexpr int kMargin = 64;
     QStringList found;
-    for (QScrollArea* page : root.findChildren<QScrollArea*>()) {
-        QWidget* content = page->widget();
-        if (!page->isVisible() || !content || page->verticalScrollBar()->maximum() <= 0)
+    // Held by guards: settling lets the program lay out and make parts of a page anew, and a page or its content may
+    // be gone by the time it is looked at.
+    QList<QPointer<QScrollArea>> pages;
+    for (QScrollArea* page : root.findChildren<QScrollArea*>())
+        pages.append(page);
+    for (const QPointer<QScrollArea>& page : std::as_const(pages)) {
+        if (!page || !page->isVisible() || !page->widget() || page->verticalScrollBar()->maximum() <= 0)
             continue;
         page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
         settle();
+        if (!page)
+            continue;
         page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
+        const QWidget* content = page->widget();
+        if (!content)
+            continue;
         // The lowest part that shows something: a widget that holds no other shown widget.
         int lowest = 0;
         for (const QWidget* part : content->findChildren<QWidget*>()) {

@@ -31,13 +31,29 @@ inline bool goesOn(const QAbstractScrollArea* area)
            && area->verticalScrollBar()->maximum() <= area->verticalScrollBar()->minimum();
 }
 
-// The window's pixels down the column `x` (in the window) from `top` to `bottom`.
+// The window's pixels down the column `x` (in the window) from `top` to `bottom`, on a shot that may hold more than
+// one pixel to each of the window's (a screen drawn at 200 %).
 inline QList<QColor> column(const QImage& shot, int x, int top, int bottom)
 {
+    const qreal ratio = shot.devicePixelRatio();
     QList<QColor> colours;
     for (int y = top; y <= bottom; ++y)
-        colours.append(shot.pixelColor(x, y));
+        colours.append(shot.pixelColor(QPoint(int(x * ratio), int(y * ratio))));
     return colours;
+}
+
+// The part of `widget` that `window` shows, in the window's coordinates: what every widget round it leaves of it.
+inline QRect shownPart(const QWidget& widget, const QWidget& window)
+{
+    QRect part = widget.rect();
+    const QWidget* inner = &widget;
+    for (const QWidget* around = widget.parentWidget(); around; around = around->parentWidget()) {
+        part = part.translated(inner->pos()) & around->rect();
+        inner = around;
+        if (around == &window)
+            break;
+    }
+    return part;
 }
 
 // Whether two columns of pixels look alike.
@@ -76,9 +92,14 @@ inline QStringList unfadedStripEdges(QWidget& window, const QWidget& root)
                              .arg(viewport->width());
         }
         QScrollBar* bar = area->horizontalScrollBar();
-        const QRect shown(viewport->mapTo(&window, QPoint()), viewport->size());
+        // What the window shows of the strip, which a page round it may hold partly out of view: only that can be
+        // read off the window's pixels.
+        const QRect whole(viewport->mapTo(&window, QPoint()), viewport->size());
+        const QRect shown = strip::shownPart(*viewport, window);
         // The edge's column with the strip's content drawn, and without it: what the strip stands on.
         const auto edgeProblem = [&](int x, const char* edge) {
+            if (shown.isEmpty() || x < shown.left() || x > shown.right())
+                return;
             settle();
             const QImage with = window.grab().toImage();
             scroll->widget()->hide();
@@ -91,7 +112,7 @@ inline QStringList unfadedStripEdges(QWidget& window, const QWidget& root)
                 found << QStringLiteral("%1: what it holds is cut sharp at its %2, where it goes on").arg(where, edge);
         };
         bar->setValue(bar->minimum());
-        edgeProblem(shown.right(), "end");
+        edgeProblem(whole.right(), "end");
         // As a mouse's wheel turns over it: alone, it is the page's; with Shift, the strip's.
         const auto turn = [viewport](Qt::KeyboardModifiers modifiers) {
             QWheelEvent wheel(QPointF(viewport->rect().center()),
@@ -108,7 +129,7 @@ inline QStringList unfadedStripEdges(QWidget& window, const QWidget& root)
         if (bar->value() == bar->minimum())
             found << where + QStringLiteral(": Shift and the wheel do not scroll it");
         bar->setValue(bar->maximum());
-        edgeProblem(shown.left(), "start");
+        edgeProblem(whole.left(), "start");
         bar->setValue(bar->minimum());
         settle();
     }

@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QSizePolicy>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
@@ -75,6 +76,19 @@ private:
     }
 };
 
+// Shows the page `index` of `stack`, which then asks the least height of that page alone: a stack asks the tallest
+// least of all its pages, and the drop page of an empty workspace would hold the gallery and editor to its height.
+void showPage(QStackedWidget& stack, int index)
+{
+    for (int i = 0; i < stack.count(); ++i) {
+        QWidget* page = stack.widget(i);
+        QSizePolicy policy = page->sizePolicy();
+        policy.setVerticalPolicy(i == index ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+        page->setSizePolicy(policy);
+    }
+    stack.setCurrentIndex(index);
+}
+
 } // namespace
 
 PreviewsView::PreviewsView(AppRecord& app, ModelContext& context, QWidget* parent, PreviewsController::Clock now)
@@ -90,7 +104,14 @@ PreviewsView::PreviewsView(AppRecord& app, ModelContext& context, QWidget* paren
     column->addWidget(horizontalDivider(this));
 
     m_content = new QStackedWidget(this);
-    m_content->addWidget(buildEmptyState());
+    // The drop page scrolls where the window is too short for its texts and its card (a screen drawn at 200 %).
+    auto* emptyPage = new QScrollArea(m_content);
+    emptyPage->setObjectName(QStringLiteral("previewsEmptyPage"));
+    emptyPage->setFrameShape(QFrame::NoFrame);
+    emptyPage->setFocusPolicy(Qt::NoFocus);
+    emptyPage->setWidget(buildEmptyState());
+    scrollpage::setUp(*emptyPage);
+    m_content->addWidget(emptyPage);
     auto* split = new QSplitter(Qt::Horizontal, m_content);
     split->setObjectName(QStringLiteral("previewsSplit"));
     split->setChildrenCollapsible(false);
@@ -202,7 +223,7 @@ void PreviewsView::showEvent(QShowEvent* event)
 void PreviewsView::showContent()
 {
     const bool empty = m_controller->slotList().isEmpty();
-    m_content->setCurrentIndex(empty ? 0 : 1);
+    showPage(*m_content, empty ? 0 : 1);
     m_aiBanner->setVisible(!m_controller->hasOpenRouterKey());
     m_dropCard->render(m_dropCard->hovering(), m_controller->hasOpenRouterKey());
     const std::optional<QString>& task = m_controller->aiRunningTask();

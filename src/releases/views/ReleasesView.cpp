@@ -2,6 +2,8 @@
 
 #include "clients/asc/ASCClient.h"
 #include "model/ModelContext.h"
+#include "model/RecordType.h"
+#include "model/RecordWatch.h"
 #include "model/records/AppRecord.h"
 #include "nav/AppNavigationModel.h"
 #include "nav/holders/SyncHolder.h"
@@ -39,9 +41,11 @@
 
 namespace {
 
-// Below these the status header or the translator's bar would be cut.
-constexpr int kPaneMinimum = 160;
-constexpr int kTranslatorMinimum = 260;
+// The least of each pane: the status header whole above (the rest of that page scrolls), and the translator's bar
+// under a few lines of notes. Both fit under the frame's header in the workspace column's least height, which a
+// 1920×1080 screen drawn at 200 % leaves it.
+constexpr int kPaneMinimum = 100;
+constexpr int kTranslatorMinimum = 170;
 
 TintedPanel* card(ColorRole tint, qreal fill, qreal border, qreal radius, QWidget* parent)
 {
@@ -101,7 +105,11 @@ ReleasesView::ReleasesView(AppRecord& app, ModelContext& context, AppNavigationM
     } else {
         layout->addWidget(m_scroll, 1);
     }
-    connect(&m_context, &ModelContext::changed, this, &ReleasesView::scheduleRebuild);
+    // The page shows the app and its locales: a change of any other record (another app's, a keyword's rank, a line
+    // of the activity log) would make it anew under the reader's pointer and keyboard for nothing.
+    connect(new RecordWatch(app, FieldSet::all(), this), &RecordWatch::changed, this, &ReleasesView::scheduleRebuild);
+    connect(new RecordWatch(app, RecordType::Localization, FieldSet::all(), this), &RecordWatch::changed, this,
+            &ReleasesView::scheduleRebuild);
     connect(m_timeline, &VersionTimeline::changed, this, &ReleasesView::scheduleRebuild);
     // A push of the app disables the buttons that would push it; a check of it changes what its locales say.
     const auto ofThisApp = [this](const QString& appAscId) {

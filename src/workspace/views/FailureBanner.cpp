@@ -12,6 +12,8 @@
 namespace {
 
 constexpr qreal kTintOpacity = 0.08;
+constexpr qreal kFloatingBorderOpacity = 0.45;
+constexpr qreal kFloatingRadius = 8;
 
 QPushButton* smallButton(const QString& title, QWidget* parent)
 {
@@ -73,7 +75,12 @@ FailureBanner::FailureBanner(const QString& retryTitle, QWidget* parent)
 
 void FailureBanner::render(const frametext::Banner& banner)
 {
-    setLook({banner.role, kTintOpacity, banner.role, 0, 0});
+    // In the column a banner is a band of tint across it; laid over the workspace, an outlined card that hides what
+    // lies under it.
+    if (banner.floats)
+        setLook({banner.role, kTintOpacity, banner.role, kFloatingBorderOpacity, kFloatingRadius, 1, true});
+    else
+        setLook({banner.role, kTintOpacity, banner.role, 0, 0});
     setMessage(banner.symbol, banner.title, banner.role);
     m_message->setText(banner.message);
     m_messageLimit = banner.messageHeight;

@@ -168,6 +168,7 @@ Banner pushUnderWay(Storefront store)
                               "what is left once it has ended.")
                          .arg(storefront::consoleName(store));
     banner.offersRetry = false;
+    banner.floats = true;
     return banner;
 }
 

@@ -49,6 +49,9 @@ struct Banner {
     bool offersNewVersion = false;  // the store refused because the version is locked
     bool offersRetry = true;        // false when nothing failed that a retry would send
     bool retryEnabled = true;       // false while a push of the app runs, which a retry would wait for
+    // A passing word that goes by itself, not a failure to deal with: laid over the top of the workspace, so that
+    // nothing the person is working in moves when it comes or goes.
+    bool floats = false;
 };
 Banner pullFailure(Storefront store, const QString& message);
 Banner pushFailure(const QString& message, bool needsNewVersion);

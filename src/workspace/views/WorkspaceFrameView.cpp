@@ -17,17 +17,25 @@
 #include "workspace/views/PlatformCapabilitiesSheet.h"
 #include "workspace/views/WorkspaceFrameController.h"
 
+#include <QBoxLayout>
+#include <QEvent>
 #include <QMargins>
 #include <QPushButton>
+#include <QRect>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <tuple>
 
 namespace {
 
 // What the content region shows: a workspace of an app, or the empty-listing placeholder in its place.
 using ContentIdentity = std::tuple<AppView, const AppRecord*, bool>;
+
+// A banner laid over the workspace stands this far in from its edges, and grows no wider than a line can be read.
+constexpr int kFloatingMargin = 12;
+constexpr int kFloatingWidest = 640;
 
 bool showsEmptyListing(AppView view)
 {
@@ -72,6 +80,9 @@ WorkspaceFrameView::WorkspaceFrameView(ModelContext& context, AppNavigationModel
     column->addWidget(m_pushBanner);
     column->addWidget(m_createVersionBanner);
     column->addWidget(m_content, 1);
+
+    m_content->installEventFilter(this);
+    m_pushBanner->installEventFilter(this);
 
     m_controller->setAvailableSheets(m_registry.sheets());
 
@@ -153,12 +164,53 @@ void WorkspaceFrameView::renderBanners()
     if (pull)
         m_pullBanner->render(*pull);
     const std::optional<frametext::Banner> push = m_controller->pushBanner();
-    m_pushBanner->setVisible(push.has_value());
     if (push)
         m_pushBanner->render(*push);
+    floatPushBanner(push && push->floats);
+    m_pushBanner->setVisible(push.has_value());
     const std::optional<QString>& error = m_controller->createVersionError();
     m_createVersionBanner->setVisible(error.has_value());
     m_createVersionBanner->setText(error.value_or(QString()));
+}
+
+void WorkspaceFrameView::floatPushBanner(bool floats)
+{
+    // A failure takes its place in the column, above the workspace, and stays until dealt with; a passing word lies
+    // over the workspace's top, in no layout, so that the field being typed in stays under the hands.
+    auto* column = static_cast<QBoxLayout*>(layout());
+    const bool inColumn = column->indexOf(m_pushBanner) >= 0;
+    if (floats && inColumn) {
+        column->removeWidget(m_pushBanner);
+    } else if (!floats && !inColumn) {
+        column->insertWidget(column->indexOf(m_pullBanner) + 1, m_pushBanner);
+        return;
+    }
+    if (floats) {
+        m_pushBanner->raise();
+        placePushBanner();
+    }
+}
+
+void WorkspaceFrameView::placePushBanner()
+{
+    if (layout()->indexOf(m_pushBanner) >= 0)
+        return;
+    const QRect over = m_content->geometry();
+    const int width = std::max(0, std::min(kFloatingWidest, over.width() - 2 * kFloatingMargin));
+    const int needed = m_pushBanner->hasHeightForWidth() ? m_pushBanner->heightForWidth(width)
+                                                         : m_pushBanner->sizeHint().height();
+    const int height = std::max(0, std::min(needed, over.height() - 2 * kFloatingMargin));
+    m_pushBanner->setGeometry(over.x() + (over.width() - width) / 2, over.y() + kFloatingMargin, width, height);
+}
+
+bool WorkspaceFrameView::eventFilter(QObject* watched, QEvent* event)
+{
+    // The floating banner follows the workspace it lies over, and its own height as its text wraps.
+    const bool moved = watched == m_content && (event->type() == QEvent::Resize || event->type() == QEvent::Move);
+    const bool relaid = watched == m_pushBanner && event->type() == QEvent::LayoutRequest;
+    if (moved || relaid)
+        placePushBanner();
+    return QWidget::eventFilter(watched, event);
 }
 
 void WorkspaceFrameView::renderContent()

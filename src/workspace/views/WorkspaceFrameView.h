@@ -19,7 +19,7 @@ class WorkspaceRegistry;
 
 // The workspace frame of one window: the header with the toolbar and the switcher, the pull and push failure
 // lines and the create-version error, then the open workspace (built through the registry, one main-thread turn
-// late). The root view shows one frame and hands it each app it selects; the frame's state stays with it.
+// late), with the word that a push is under way laid over its top. The root view shows one frame and hands it each app it selects; the frame's state stays with it.
 // Presents the frame's sheets on the window's presenter and answers the push and activity-log commands of its
 // own window's menu bar.
 class WorkspaceFrameView : public QWidget {
@@ -35,11 +35,14 @@ public:
     void setApp(AppRecord* app);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
     void renderBanners();
+    void floatPushBanner(bool floats);
+    void placePushBanner();
     void renderContent();
     void switchWorkspace();
     QWidget* buildContent();

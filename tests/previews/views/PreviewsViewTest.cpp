@@ -46,7 +46,11 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPoint>
 #include <QPushButton>
+#include <QRect>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -167,6 +171,28 @@ TEST_F(PreviewsViewTest, TheEmptyStateOffersAIUntilAKeyIsStored)
     EXPECT_TRUE(generate->isVisible());
     EXPECT_FALSE(generate->isEnabled());
     EXPECT_EQ(generate->toolTip(), "Add at least one screenshot panel before generating headlines.");
+}
+
+// In a workspace shorter than the drop page's texts and card (the least window on a screen drawn at 200 %), the page
+// scrolls: every button of it stands at its height, none squeezed, and scrolling brings each whole into view.
+TEST_F(PreviewsViewTest, TheEmptyStateScrollsInAShortWorkspace)
+{
+    open();
+    view->resize(720, 280);
+    settle();
+    auto* page = view->findChild<QScrollArea*>(QStringLiteral("previewsEmptyPage"));
+    for (QPushButton* button : child<QWidget>(*view, "previewsEmptyState")->findChildren<QPushButton*>()) {
+        if (!button->isVisible())
+            continue;
+        EXPECT_GE(button->height(), button->minimumSizeHint().height()) << button->objectName().toStdString();
+        if (!page)
+            continue;
+        page->ensureWidgetVisible(button, 0, 0);
+        const QRect shown(button->mapTo(page->viewport(), QPoint()), button->size());
+        EXPECT_TRUE(page->viewport()->rect().contains(shown)) << button->objectName().toStdString();
+    }
+    ASSERT_NE(page, nullptr);
+    EXPECT_GT(page->verticalScrollBar()->maximum(), 0);
 }
 
 TEST_F(PreviewsViewTest, TheScreenshotChooserRunsNoLoopOfItsOwnAndGoesWithTheView)

@@ -14,6 +14,7 @@
 
 #include "editor/EditorFixture.h"
 #include "model/records/AppRecord.h"
+#include "model/records/Keyword.h"
 #include "model/records/Localization.h"
 #include "nav/AppIntent.h"
 #include "nav/AppNavigationModel.h"
@@ -46,6 +47,7 @@
 #include <QVBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -747,6 +749,33 @@ TEST_F(CrowdedReleasesTest, TheTranslatorTakesItsIdealHeightWhenThereIsRoom)
     settle();
     EXPECT_GE(view->whatsNewTab()->height(), 260);
     EXPECT_GE(view->whatsNewTab()->y(), 160);
+}
+
+// The page is made anew when what it shows changes, not for a change of any other record (a tracked keyword, another
+// app's locale):
+// made anew, it would drop whatever the pointer and the keyboard were on, while the window stood at rest.
+TEST_F(ReleasesViewTest, AChangeOfAnotherRecordLeavesThePageAsItIs)
+{
+    AppRecord* app = makeApp({"en-US", "de-DE"});
+    show(app);
+    QScrollArea* page = nullptr;
+    for (QScrollArea* area : view->findChildren<QScrollArea*>()) {
+        if (area->accessibleName() == QStringLiteral("Releases"))
+            page = area;
+    }
+    ASSERT_NE(page, nullptr);
+    const QPointer<QWidget> shown = page->widget();
+    ASSERT_FALSE(shown.isNull());
+
+    ctx().insert(std::make_unique<Keyword>(QStringLiteral("tide chart")))->setApp(app);
+    AppRecord* other = addApp(ctx(), QStringLiteral("fr-FR"), Storefront::appStore, QStringLiteral("app-2"));
+    addLocales(ctx(), other, {QStringLiteral("fr-FR")}).first()->setWhatsNew(QStringLiteral("Corrections."));
+    QTest::qWait(100);
+    EXPECT_FALSE(shown.isNull());
+    EXPECT_EQ(page->widget(), shown.data());
+
+    app->localization(QStringLiteral("de-DE"))->setWhatsNew(QStringLiteral("Faster charts."));
+    EXPECT_TRUE(waitUntil([&] { return shown.isNull(); }));
 }
 
 // The translator's instructions under their heading; the targets chip goes grey when nothing is chosen.

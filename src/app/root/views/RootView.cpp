@@ -21,7 +21,6 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -33,6 +32,7 @@ constexpr int kSidebarMinimumWidth = 190;
 constexpr int kSidebarDefaultWidth = 260;
 // The column's least: wide enough for every workspace, and low enough that the window with its menu bar, a window
 // manager's title bar and a desktop's panel fits a 1920×1080 screen drawn at 200 % (960×540 as the program counts).
+// Every workspace fits it below the frame's header.
 constexpr QSize kDetailMinimumSize{720, 420};
 
 // The sheet that registers a Google Play app; the new app is selected once it is pulled. The flow outlives
@@ -56,8 +56,7 @@ RootView::RootView(ModelContext& context, QWidget* parent, SheetPresenter* sheet
     , m_requests(new RootRequestHandler(*m_controller, this))
     , m_split(new QSplitter(Qt::Horizontal, this))
     , m_sidebar(new SidebarView(m_controller->nav(), context, m_split))
-    , m_detailScroll(new QScrollArea(m_split))
-    , m_detail(new QStackedWidget(m_detailScroll))
+    , m_detail(new QStackedWidget(m_split))
     , m_sheets(sheets ? sheets : new SheetPresenter(this))
 {
     setObjectName(QStringLiteral("rootView"));
@@ -65,18 +64,11 @@ RootView::RootView(ModelContext& context, QWidget* parent, SheetPresenter* sheet
     m_split->setChildrenCollapsible(false);
     m_sidebar->setMinimumWidth(kSidebarMinimumWidth);
     m_detail->setObjectName(QStringLiteral("detailColumn"));
-    // The column scrolls as a whole where the window is shorter than the shown workspace needs at its least (its
-    // header and a workspace of fixed panes, Releases, on a screen drawn at 200 %), so that nothing of it is out of
-    // reach; each workspace scrolls what it holds beyond its least itself.
-    m_detailScroll->setObjectName(QStringLiteral("detailScroll"));
-    m_detailScroll->setFrameShape(QFrame::NoFrame);
-    m_detailScroll->setFocusPolicy(Qt::NoFocus);
-    m_detailScroll->setWidgetResizable(true);
-    m_detailScroll->setMinimumSize(kDetailMinimumSize);
-    m_detail->setMinimumWidth(kDetailMinimumSize.width());
-    m_detailScroll->setWidget(m_detail);
+    // The column does not scroll: each workspace fits its least and scrolls what it holds below its own fixed parts
+    // itself, so that the frame's header stays in view and no page scrolls inside another.
+    m_detail->setMinimumSize(kDetailMinimumSize);
     m_split->addWidget(m_sidebar);
-    m_split->addWidget(m_detailScroll);
+    m_split->addWidget(m_detail);
     m_split->setStretchFactor(0, 0);
     m_split->setStretchFactor(1, 1);
     m_split->setSizes({kSidebarDefaultWidth, kDetailMinimumSize.width()});

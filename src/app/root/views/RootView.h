@@ -12,7 +12,6 @@ class WorkspaceFrameView;
 class ModelContext;
 class PullingPlaceholder;
 class QSplitter;
-class QScrollArea;
 class QStackedWidget;
 class RootController;
 class RootRequestHandler;
@@ -69,7 +68,6 @@ private:
     RootRequestHandler* m_requests;
     QSplitter* m_split;
     SidebarView* m_sidebar;
-    QScrollArea* m_detailScroll;
     QStackedWidget* m_detail;
     SheetPresenter* m_sheets;
     WorkspaceFrameView* m_frame = nullptr;
