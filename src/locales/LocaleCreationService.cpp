@@ -8,6 +8,7 @@
 #include "model/records/AppRecord.h"
 #include "model/records/ListingText.h"
 #include "model/records/Localization.h"
+#include "model/records/Storefront.h"
 #include "platform/http/Cancel.h"
 #include "platform/system/Log.h"
 #include "platform/system/QuitWindDown.h"
@@ -293,7 +294,7 @@ QCoro::Task<std::optional<QString>> LocaleCreationService::createLocale(ASCClien
     record->setUpdatedAt(now);
     const auto sending = [&](StoreResource resource) {
         pushcheck::noteSending(*record, createdFields(resource), rowTextsForCreation(*record),
-                               QDateTime::currentDateTimeUtc());
+                               QDateTime::currentDateTimeUtc(), pushcheck::Change::creation);
         m_context.save();
     };
     // The outcome of a request that failed: one whose answer never came leaves the row marked as not confirmed for
@@ -367,9 +368,10 @@ void LocaleCreationService::recordNotKnown(const AppRecord& app, const QStringLi
     diag::log(kLocaleCreationComponent,
               QStringLiteral("the answer to the creation of %1 of app %2 never came; marked not confirmed")
                   .arg(codes, app.ascId()));
-    activitylog::add(m_context, ActivityType::localeCreate, app.ascId(), tr("Creation of %1 not confirmed").arg(codes),
-                     tr("App Store Connect's answer never came, so whether it made them is not known yet. %1")
-                         .arg(pushcheck::nextStep(app)),
+    const pushcheck::Unanswered words = pushcheck::unanswered(pushcheck::Change::creation, codes,
+                                                              storefront::consoleName(app.storefront()),
+                                                              pushcheck::nextStep(app));
+    activitylog::add(m_context, ActivityType::localeCreate, app.ascId(), words.summary, words.detail,
                      ActivitySeverity::warning);
 }
 

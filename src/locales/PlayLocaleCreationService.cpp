@@ -174,7 +174,7 @@ QCoro::Task<> PlayLocaleCreationService::create(QMap<QString, PlayListingDraft> 
                 row->setBaseline(f, QString());
             }
             row->setUpdatedAt(now);
-            pushcheck::noteSending(*row, playCreatedFields(), texts, now);
+            pushcheck::noteSending(*row, playCreatedFields(), texts, now, pushcheck::Change::creation);
             noted.append(row);
         }
         m_context.save();

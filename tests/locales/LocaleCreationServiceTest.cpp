@@ -77,7 +77,8 @@ protected:
         QString shown = QStringLiteral("no row");
         if (row.step()) {
             shown = row.isNull(0) ? QStringLiteral("nothing")
-                                  : QJsonDocument::fromJson(row.text(0).toUtf8()).object().keys().join(u',');
+                                  : QJsonDocument::fromJson(row.text(0).toUtf8()).object().keys().filter(
+                                        QRegularExpression(QStringLiteral("^(?!change$)"))).join(u',');
         }
         row.reset();
         return shown;
@@ -374,9 +375,9 @@ TEST_F(LocaleCreationServiceTest, ACreationWhoseAnswerNeverCameWaitsForThePullTh
         const char* settled;  // what the pull then logs
     };
     const LostAnswer cases[] = {
-        {"the client gives up", "^/v1/appInfoLocalizations$", true, "App Store Connect had taken the push of fr-FR"},
+        {"the client gives up", "^/v1/appInfoLocalizations$", true, "App Store Connect had made fr-FR"},
         {"the stop will not wait", "^/v1/appStoreVersionLocalizations$", false,
-         "App Store Connect had not taken the push of fr-FR"},
+         "App Store Connect had not made fr-FR"},
     };
     for (const LostAnswer& c : cases) {
         SCOPED_TRACE(c.how);

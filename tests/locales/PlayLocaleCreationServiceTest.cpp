@@ -210,8 +210,8 @@ TEST_F(PlayLocaleCreationServiceTest, ACommitWhoseAnswerNeverCameWaitsForThePull
         const char* settled;  // what the pull then logs
     };
     const LostCommit cases[] = {
-        {"the client gives up", "de-DE", true, "Google Play had taken the push of de-DE"},
-        {"the stop will not wait", "fr-FR", false, "Google Play had not taken the push of fr-FR"},
+        {"the client gives up", "de-DE", true, "Google Play had made de-DE"},
+        {"the stop will not wait", "fr-FR", false, "Google Play had not made fr-FR"},
     };
     for (const LostCommit& c : cases) {
         SCOPED_TRACE(c.how);
