@@ -112,18 +112,31 @@ asc::Attributes attributesOf(const ListingDraft& draft, StoreResource resource)
     return attributes;
 }
 
-// The texts of one resource: an adopted localization's own where it has them, else what was drafted and sent (a
-// blank draft text went as nothing, so the row holds nothing for it either).
+// The texts of one resource as they are sent (a blank draft text goes as nothing, so the row holds nothing for it
+// either).
+void writeTexts(Localization& record, StoreResource resource, const ListingDraft& sent)
+{
+    for (const StoreField& f : listingfield::storeFields(resource)) {
+        if (!listingfield::isUrl(f.field))
+            record.setText(f.field, listingfield::sentText(f.field, draftText(sent, f.field)));
+    }
+}
+
+// What the store holds of one resource once it has answered: an adopted localization's own texts where it has them,
+// else what was drafted and sent. Each is the field's baseline; and the row's text too, unless the user has changed
+// that text since it was written before the send (`written`): a field typed into meanwhile is the user's.
 template <typename StoreCopy>
-void writeTexts(Localization& record, StoreResource resource, const ListingDraft& sent,
-                const std::optional<StoreCopy>& adopted)
+void takeAnswer(Localization& record, StoreResource resource, const ListingDraft& sent,
+                const std::optional<StoreCopy>& adopted, const std::array<QString, kListingFieldCount>& written)
 {
     for (const StoreField& f : listingfield::storeFields(resource)) {
         if (listingfield::isUrl(f.field))
             continue;
         const std::optional<QString>* stored = adopted ? adopted->text(f.field) : nullptr;
-        record.setText(f.field,
-                       stored && *stored ? **stored : listingfield::sentText(f.field, draftText(sent, f.field)));
+        const QString held = stored && *stored ? **stored : listingfield::sentText(f.field, draftText(sent, f.field));
+        if (record.text(f.field) == written[size_t(f.field)])
+            record.setText(f.field, held);
+        record.setBaseline(f.field, held);
     }
 }
 
@@ -287,14 +300,17 @@ QCoro::Task<std::optional<QString>> LocaleCreationService::createLocale(ASCClien
     }
     // Until App Store Connect answers, it holds none of these texts.
     for (StoreResource resource : {StoreResource::ascAppInfoLocalization, StoreResource::ascVersionLocalization}) {
-        writeTexts(*record, resource, sent, std::optional<ASCAppInfoLocalization>());
+        writeTexts(*record, resource, sent);
         for (ListingField f : createdFields(resource))
             record->setBaseline(f, QString());
     }
     record->setUpdatedAt(now);
+    // What the row holds as it goes out; what differs from it after a wait was typed meanwhile.
+    const std::array<QString, kListingFieldCount> written = rowTextsForCreation(*record);
     const auto sending = [&](StoreResource resource) {
-        pushcheck::noteSending(*record, createdFields(resource), rowTextsForCreation(*record),
-                               QDateTime::currentDateTimeUtc(), pushcheck::Change::creation);
+        // What the request carries, whatever has been typed into the row since.
+        pushcheck::noteSending(*record, createdFields(resource), written, QDateTime::currentDateTimeUtc(),
+                               pushcheck::Change::creation);
         m_context.save();
     };
     // The outcome of a request that failed: one whose answer never came leaves the row marked as not confirmed for
@@ -326,9 +342,7 @@ QCoro::Task<std::optional<QString>> LocaleCreationService::createLocale(ASCClien
     if (app->isDeleted())
         co_return appGone();
     record->setAscInfoLocalizationId(info.id);
-    writeTexts(*record, StoreResource::ascAppInfoLocalization, sent, info.existingAppInfoLocalization);
-    for (ListingField f : createdFields(StoreResource::ascAppInfoLocalization))
-        record->setBaseline(f, record->text(f));
+    takeAnswer(*record, StoreResource::ascAppInfoLocalization, sent, info.existingAppInfoLocalization, written);
 
     LocalizationUpsertResult version;
     try {
@@ -342,8 +356,15 @@ QCoro::Task<std::optional<QString>> LocaleCreationService::createLocale(ASCClien
         co_return appGone();
 
     record->setAscVersionLocalizationId(version.id);
-    writeTexts(*record, StoreResource::ascVersionLocalization, sent, version.existingVersionLocalization);
-    record->markSynced();
+    takeAnswer(*record, StoreResource::ascVersionLocalization, sent, version.existingVersionLocalization, written);
+    // The texts no request carried are as the row holds them; those the store answered have its baselines now.
+    const QList<ListingField> answered
+        = createdFields(StoreResource::ascAppInfoLocalization) + createdFields(StoreResource::ascVersionLocalization);
+    for (ListingField f : listingfield::allCases()) {
+        if (!answered.contains(f))
+            record->setBaseline(f, record->text(f));
+    }
+    record->setBaselineSyncedAt(QDateTime::currentDateTimeUtc());
     pushcheck::clearSending(*record);
     // No address went to the store: an address the row holds stays to be pushed.
     for (ListingField f : listingfield::allCases()) {

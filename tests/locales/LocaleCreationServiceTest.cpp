@@ -448,6 +448,46 @@ TEST_F(LocaleCreationServiceTest, ACreationWhoseAnswerNeverCameWaitsForThePullTh
     }
 }
 
+// The row is on disk before the requests go out, and a second window may type into it while they wait: what was typed
+// is the user's, kept over each answer, and reads as a change to push against what App Store Connect now holds. The
+// requests carry the drafts, whatever is typed meanwhile.
+TEST_F(LocaleCreationServiceTest, TextTypedIntoTheLocaleWhileItsRequestsWaitIsKept)
+{
+    const char* whileSending[] = {"^/v1/appInfoLocalizations$", "^/v1/appStoreVersionLocalizations$"};
+    for (const char* path : whileSending) {
+        SCOPED_TRACE(path);
+        if (Localization* left = app->localization(QStringLiteral("fr-FR")))
+            ctx().remove(left);
+        ctx().save();
+        asc.clearRequests();
+        const QMetaObject::Connection typing = QObject::connect(
+            &asc.server(), &fake::FakeHttpServer::requestReceived, service.get(), [&](const fake::RecordedRequest& r) {
+                if (r.method != "POST" || !QRegularExpression(QString::fromLatin1(path)).match(r.path).hasMatch())
+                    return;
+                Localization* french = app->localization(QStringLiteral("fr-FR"));
+                ASSERT_TRUE(french);
+                french->setTitle(QStringLiteral("Atlas typed"));
+                french->setKeywords(QStringLiteral("typed"));
+            });
+        run(service->create({{QStringLiteral("fr-FR"), draft(QStringLiteral("Atlas FR"), "carte")}}, app));
+        QObject::disconnect(typing);
+        ASSERT_TRUE(std::holds_alternative<localecreation::Done>(service->phase())) << phases.join(u'\n').toStdString();
+
+        const Localization* french = app->localization(QStringLiteral("fr-FR"));
+        ASSERT_TRUE(french);
+        EXPECT_EQ(french->title(), QStringLiteral("Atlas typed"));
+        EXPECT_EQ(french->keywords(), QStringLiteral("typed"));
+        EXPECT_EQ(french->baseline(ListingField::title), QStringLiteral("Atlas FR"));
+        EXPECT_EQ(french->baseline(ListingField::keywords), QStringLiteral("carte"));
+        EXPECT_TRUE(french->isUnpushed());
+        const QList<fake::RecordedRequest> versions
+            = asc.requests(QByteArrayLiteral("POST"), QStringLiteral("^/v1/appStoreVersionLocalizations$"));
+        ASSERT_EQ(versions.size(), 1);
+        EXPECT_EQ(versions[0].json().object()["data"].toObject()["attributes"].toObject()["keywords"].toString(),
+                  QStringLiteral("carte"));
+    }
+}
+
 TEST_F(LocaleCreationServiceTest, ARetryAfterAFailedSaveKeepsOneRowForTheLocale)
 {
     exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON Localization BEGIN SELECT RAISE(ABORT, 'disk "
