@@ -307,10 +307,14 @@ QCoro::Task<std::optional<QString>> LocaleCreationService::createLocale(ASCClien
     record->setUpdatedAt(now);
     // What the row holds as it goes out; what differs from it after a wait was typed meanwhile.
     const std::array<QString, kListingFieldCount> written = rowTextsForCreation(*record);
+    // Noted as under way: the texts of the request that goes out and of those still to follow it, so that a pull that
+    // finds only the first half made tells the creation as made in part, with the rest left to push. What is noted is
+    // what the requests carry, whatever has been typed into the row since.
     const auto sending = [&](StoreResource resource) {
-        // What the request carries, whatever has been typed into the row since.
-        pushcheck::noteSending(*record, createdFields(resource), written, QDateTime::currentDateTimeUtc(),
-                               pushcheck::Change::creation);
+        QList<ListingField> fields = createdFields(StoreResource::ascVersionLocalization);
+        if (resource == StoreResource::ascAppInfoLocalization)
+            fields = createdFields(resource) + fields;
+        pushcheck::noteSending(*record, fields, written, QDateTime::currentDateTimeUtc(), pushcheck::Change::creation);
         m_context.save();
     };
     // The outcome of a request that failed: one whose answer never came leaves the row marked as not confirmed for

@@ -6,6 +6,7 @@
 #include "platform/system/WorkStop.h"
 #include "sync/PushCheck.h"
 #include "sync/pull/SyncService.h"
+#include "sync/push/PushService.h"
 #include "support/asc/AscResourceStore.h"
 
 #include <QJsonArray>
@@ -375,7 +376,8 @@ TEST_F(LocaleCreationServiceTest, ACreationWhoseAnswerNeverCameWaitsForThePullTh
         const char* settled;  // what the pull then logs
     };
     const LostAnswer cases[] = {
-        {"the client gives up", "^/v1/appInfoLocalizations$", true, "App Store Connect had made fr-FR"},
+        {"the client gives up", "^/v1/appInfoLocalizations$", true,
+         "App Store Connect had made only part of fr-FR"},
         {"the stop will not wait", "^/v1/appStoreVersionLocalizations$", false,
          "App Store Connect had not made fr-FR"},
     };
@@ -384,6 +386,11 @@ TEST_F(LocaleCreationServiceTest, ACreationWhoseAnswerNeverCameWaitsForThePullTh
         if (Localization* left = app->localization(QStringLiteral("fr-FR")))
             ctx().remove(left);
         ctx().save();
+        // Nor in App Store Connect, where the case before made it.
+        for (const AscResource& made : asc.appInfoLocalizations(appInfoId) + asc.versionLocalizations(versionId)) {
+            if (made.text(QStringLiteral("locale")) == QLatin1String("fr-FR"))
+                asc.remove(made.id);
+        }
         asc.clearRequests();
         ASCClient client = ascClient();
         const auto stop = std::make_shared<WorkStop>();
@@ -443,6 +450,17 @@ TEST_F(LocaleCreationServiceTest, ACreationWhoseAnswerNeverCameWaitsForThePullTh
         for (const ActivityEvent* e : ctx().fetch<ActivityEvent>({}, {ascending("timestamp")}))
             pulled << e->summary();
         EXPECT_TRUE(pulled.contains(QString::fromLatin1(c.settled))) << pulled.join(u'\n').toStdString();
+        // The push that completes it makes the version texts, and sends nothing App Store Connect already holds.
+        asc.clearRequests();
+        const auto push = std::make_shared<PushService>(ctx(), ascClient(), playClient());
+        run(push->push(app));
+        QStringList pushed;
+        for (const fake::RecordedRequest& r : asc.requests()) {
+            if (r.method != "GET")
+                pushed << QString::fromLatin1(r.method) + u' ' + r.path;
+        }
+        EXPECT_EQ(pushed, QStringList{QStringLiteral("POST /v1/appStoreVersionLocalizations")});
+        EXPECT_FALSE(french->isUnpushed());
         for (ActivityEvent* e : ctx().fetch<ActivityEvent>())
             ctx().remove(e);
     }
@@ -541,8 +559,9 @@ TEST_F(LocaleCreationServiceTest, ALocaleTheAppGainedMeanwhileKeepsTheUsersTextA
     EXPECT_TRUE(review().errors.value(QStringLiteral("fr-FR")).contains(QStringLiteral("fr-FR")));
     EXPECT_EQ(app->localization(QStringLiteral("de-DE"))->title(), QStringLiteral("Atlas DE"));
     EXPECT_EQ(review().drafts.keys(), QStringList{QStringLiteral("fr-FR")});
-    // The name went out first, then the version texts, each noted on disk before it went.
-    EXPECT_EQ(onDiskWhenSent, (QStringList{QStringLiteral("title"), QStringLiteral("keywords")}));
+    // The name went out first, noted on disk before it went with the version texts still to follow it; then the
+    // version texts, noted again.
+    EXPECT_EQ(onDiskWhenSent, (QStringList{QStringLiteral("keywords,title"), QStringLiteral("keywords")}));
     const Localization* dutch = app->localization(QStringLiteral("nl-NL"));
     ASSERT_TRUE(dutch);
     EXPECT_EQ(dutch->keywords(), QStringLiteral("kaart"));
