@@ -75,19 +75,16 @@ bool LocaleRemoval::hasUnpushedChanges() const
 
 bool LocaleRemoval::canRun(const QString& typedConfirmation) const
 {
-    // A removal whose answer never came is not sent again until a pull has told what became of it.
-    return !m_running && !m_done && !m_localization.awaitsPushCheck()
-        && localeremoval::confirmationMatches(typedConfirmation, m_code);
+    return !m_running && !m_done && !awaitsCheck() && localeremoval::confirmationMatches(typedConfirmation, m_code);
 }
 
 QCoro::Task<> LocaleRemoval::run(std::shared_ptr<WorkStop> stop)
 {
     if (m_running || m_done)
         co_return;
-    // A change of the locale whose answer never came (this removal's, or a push's) is settled by a pull first.
-    if (m_localization.awaitsPushCheck()) {
-        m_error = tr("Whether App Store Connect took the last change of %1 is not known yet, and nothing is sent for "
-                     "it until that is known. %2")
+    if (awaitsCheck()) {
+        m_error = tr("Whether App Store Connect removed %1 is not known yet, and it is not sent again until that is "
+                     "known. %2")
                       .arg(m_code, pushcheck::nextStep(m_app));
         emit changed();
         co_return;
@@ -209,6 +206,12 @@ QCoro::Task<> LocaleRemoval::removeEverywhere(ASCClient client)
     } catch (const StoreError& e) {
         throw LocalSaveFailed{e.description()};
     }
+}
+
+bool LocaleRemoval::awaitsCheck() const
+{
+    // A removal whose answer never came is not sent again until a pull has told what became of it.
+    return m_localization.awaitsPushCheck() && pushcheck::changeOf(m_localization) == pushcheck::Change::removal;
 }
 
 void LocaleRemoval::recordNotKnown()

@@ -90,6 +90,7 @@ private:
     QCoro::Task<> removeEverywhere(ASCClient client);
     void finish(std::optional<QString> error);
     void recordNotKnown();
+    bool awaitsCheck() const;
 
     ModelContext& m_context;
     AppRecord& m_app;
