@@ -83,8 +83,8 @@ QCoro::Task<> LocaleRemoval::run(std::shared_ptr<WorkStop> stop)
     if (m_running || m_done)
         co_return;
     if (awaitsCheck()) {
-        m_error = tr("Whether App Store Connect removed %1 is not known yet, and it is not sent again until that is "
-                     "known. %2")
+        m_error = tr("Whether App Store Connect took the last change of %1 is not known yet, and nothing is sent for "
+                     "it until that is known. %2")
                       .arg(m_code, pushcheck::nextStep(m_app));
         emit changed();
         co_return;
@@ -210,8 +210,9 @@ QCoro::Task<> LocaleRemoval::removeEverywhere(ASCClient client)
 
 bool LocaleRemoval::awaitsCheck() const
 {
-    // A removal whose answer never came is not sent again until a pull has told what became of it.
-    return m_localization.awaitsPushCheck() && pushcheck::changeOf(m_localization) == pushcheck::Change::removal;
+    // A change of the locale whose answer never came (this removal's, a creation's or a push's) is settled by a pull
+    // before anything more is sent for it: its note on the record is what that pull judges by.
+    return m_localization.awaitsPushCheck();
 }
 
 void LocaleRemoval::recordNotKnown()
