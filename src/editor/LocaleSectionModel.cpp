@@ -186,9 +186,25 @@ LocaleSectionModel::Look LocaleSectionModel::look() const
     look.hasOtherLocales = hasOtherLocales();
     look.isDirty = loc.isDirty();
     look.awaitsPushCheck = loc.awaitsPushCheck();
-    if (look.awaitsPushCheck)
-        look.pushCheckToolTip = tr("%1 never answered the last push of %2, so whether it took it is not known yet. %3")
-                                    .arg(look.storeName, look.code, pushcheck::nextStep(*m_app));
+    if (look.awaitsPushCheck) {
+        switch (pushcheck::changeOf(loc)) {
+        case pushcheck::Change::push:
+            look.pushCheckToolTip = tr("%1 never answered the last push of %2, so whether it took it is not known "
+                                       "yet. %3")
+                                        .arg(look.storeName, look.code, pushcheck::nextStep(*m_app));
+            break;
+        case pushcheck::Change::creation:
+            look.pushCheckToolTip = tr("%1 never answered the creation of %2, so whether it made it is not known "
+                                       "yet. %3")
+                                        .arg(look.storeName, look.code, pushcheck::nextStep(*m_app));
+            break;
+        case pushcheck::Change::removal:
+            look.pushCheckToolTip = tr("%1 never answered the removal of %2, so whether it removed it is not known "
+                                       "yet. %3")
+                                        .arg(look.storeName, look.code, pushcheck::nextStep(*m_app));
+            break;
+        }
+    }
     look.isOutOfSync = loc.isOutOfSyncWithPrimary();
     if (const auto* running = std::get_if<PushPhase::Running>(&m_phase)) {
         look.isPushRunning = true;

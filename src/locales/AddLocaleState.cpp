@@ -504,7 +504,7 @@ QString Text::status(const Profile& profile, const State& state, const Phase& ph
             .arg(localeName(phase.locale), QString::number(state.batchPosition), QString::number(total));
     }
     case Phase::Kind::creating:
-        return play ? tr("Pushing %1 to Google Play…").arg(phase.locale)
+        return play ? tr("Creating %1 on Google Play…").arg(phase.locale)
                     : tr("Creating %1 in App Store Connect…").arg(phase.locale);
     case Phase::Kind::done:
         return play ? tr("Added %1").arg(text::countedNoun(phase.count, tr("Play locale")))

@@ -24,6 +24,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <variant>
 
 namespace {
 
@@ -120,6 +121,10 @@ QCoro::Task<> AddPlayAppFlow::addApp(AddPlayAppInput typed, std::shared_ptr<Work
         diag::log(kAddPlayAppComponent,
                   QStringLiteral("the add of %1 ended before its first pull had read the listings; nothing was kept")
                       .arg(packageName));
+        // Refused or failed, as an access check can be: an app added now would have no listings. Said, not added.
+        const PlaySyncService::Phase read = pull->phaseOf(packageName);
+        if (const auto* error = std::get_if<PlaySyncService::Error>(&read))
+            setError(tr("Couldn't read the listings of %1: %2").arg(packageName, error->text));
         co_return;
     }
     activitylog::add(m_context, ActivityType::sync, app->ascId(), tr("Added Google Play app %1").arg(app->name()),

@@ -8,6 +8,7 @@
 #include "model/records/AppRecord.h"
 #include "model/records/ListingText.h"
 #include "model/records/Localization.h"
+#include "model/records/Storefront.h"
 #include "platform/http/Cancel.h"
 #include "platform/system/Log.h"
 #include "platform/system/QuitWindDown.h"
@@ -111,18 +112,31 @@ asc::Attributes attributesOf(const ListingDraft& draft, StoreResource resource)
     return attributes;
 }
 
-// The texts of one resource: an adopted localization's own where it has them, else what was drafted and sent (a
-// blank draft text went as nothing, so the row holds nothing for it either).
+// The texts of one resource as they are sent (a blank draft text goes as nothing, so the row holds nothing for it
+// either).
+void writeTexts(Localization& record, StoreResource resource, const ListingDraft& sent)
+{
+    for (const StoreField& f : listingfield::storeFields(resource)) {
+        if (!listingfield::isUrl(f.field))
+            record.setText(f.field, listingfield::sentText(f.field, draftText(sent, f.field)));
+    }
+}
+
+// What the store holds of one resource once it has answered: an adopted localization's own texts where it has them,
+// else what was drafted and sent. Each is the field's baseline; and the row's text too, unless the user has changed
+// that text since it was written before the send (`written`): a field typed into meanwhile is the user's.
 template <typename StoreCopy>
-void writeTexts(Localization& record, StoreResource resource, const ListingDraft& sent,
-                const std::optional<StoreCopy>& adopted)
+void takeAnswer(Localization& record, StoreResource resource, const ListingDraft& sent,
+                const std::optional<StoreCopy>& adopted, const std::array<QString, kListingFieldCount>& written)
 {
     for (const StoreField& f : listingfield::storeFields(resource)) {
         if (listingfield::isUrl(f.field))
             continue;
         const std::optional<QString>* stored = adopted ? adopted->text(f.field) : nullptr;
-        record.setText(f.field,
-                       stored && *stored ? **stored : listingfield::sentText(f.field, draftText(sent, f.field)));
+        const QString held = stored && *stored ? **stored : listingfield::sentText(f.field, draftText(sent, f.field));
+        if (record.text(f.field) == written[size_t(f.field)])
+            record.setText(f.field, held);
+        record.setBaseline(f.field, held);
     }
 }
 
@@ -286,14 +300,21 @@ QCoro::Task<std::optional<QString>> LocaleCreationService::createLocale(ASCClien
     }
     // Until App Store Connect answers, it holds none of these texts.
     for (StoreResource resource : {StoreResource::ascAppInfoLocalization, StoreResource::ascVersionLocalization}) {
-        writeTexts(*record, resource, sent, std::optional<ASCAppInfoLocalization>());
+        writeTexts(*record, resource, sent);
         for (ListingField f : createdFields(resource))
             record->setBaseline(f, QString());
     }
     record->setUpdatedAt(now);
+    // What the row holds as it goes out; what differs from it after a wait was typed meanwhile.
+    const std::array<QString, kListingFieldCount> written = rowTextsForCreation(*record);
+    // Noted as under way: the texts of the request that goes out and of those still to follow it, so that a pull that
+    // finds only the first half made tells the creation as made in part, with the rest left to push. What is noted is
+    // what the requests carry, whatever has been typed into the row since.
     const auto sending = [&](StoreResource resource) {
-        pushcheck::noteSending(*record, createdFields(resource), rowTextsForCreation(*record),
-                               QDateTime::currentDateTimeUtc());
+        QList<ListingField> fields = createdFields(StoreResource::ascVersionLocalization);
+        if (resource == StoreResource::ascAppInfoLocalization)
+            fields = createdFields(resource) + fields;
+        pushcheck::noteSending(*record, fields, written, QDateTime::currentDateTimeUtc(), pushcheck::Change::creation);
         m_context.save();
     };
     // The outcome of a request that failed: one whose answer never came leaves the row marked as not confirmed for
@@ -325,9 +346,7 @@ QCoro::Task<std::optional<QString>> LocaleCreationService::createLocale(ASCClien
     if (app->isDeleted())
         co_return appGone();
     record->setAscInfoLocalizationId(info.id);
-    writeTexts(*record, StoreResource::ascAppInfoLocalization, sent, info.existingAppInfoLocalization);
-    for (ListingField f : createdFields(StoreResource::ascAppInfoLocalization))
-        record->setBaseline(f, record->text(f));
+    takeAnswer(*record, StoreResource::ascAppInfoLocalization, sent, info.existingAppInfoLocalization, written);
 
     LocalizationUpsertResult version;
     try {
@@ -341,8 +360,15 @@ QCoro::Task<std::optional<QString>> LocaleCreationService::createLocale(ASCClien
         co_return appGone();
 
     record->setAscVersionLocalizationId(version.id);
-    writeTexts(*record, StoreResource::ascVersionLocalization, sent, version.existingVersionLocalization);
-    record->markSynced();
+    takeAnswer(*record, StoreResource::ascVersionLocalization, sent, version.existingVersionLocalization, written);
+    // The texts no request carried are as the row holds them; those the store answered have its baselines now.
+    const QList<ListingField> answered
+        = createdFields(StoreResource::ascAppInfoLocalization) + createdFields(StoreResource::ascVersionLocalization);
+    for (ListingField f : listingfield::allCases()) {
+        if (!answered.contains(f))
+            record->setBaseline(f, record->text(f));
+    }
+    record->setBaselineSyncedAt(QDateTime::currentDateTimeUtc());
     pushcheck::clearSending(*record);
     // No address went to the store: an address the row holds stays to be pushed.
     for (ListingField f : listingfield::allCases()) {
@@ -367,9 +393,10 @@ void LocaleCreationService::recordNotKnown(const AppRecord& app, const QStringLi
     diag::log(kLocaleCreationComponent,
               QStringLiteral("the answer to the creation of %1 of app %2 never came; marked not confirmed")
                   .arg(codes, app.ascId()));
-    activitylog::add(m_context, ActivityType::localeCreate, app.ascId(), tr("Creation of %1 not confirmed").arg(codes),
-                     tr("App Store Connect's answer never came, so whether it made them is not known yet. %1")
-                         .arg(pushcheck::nextStep(app)),
+    const pushcheck::Unanswered words = pushcheck::unanswered(pushcheck::Change::creation, codes,
+                                                              storefront::consoleName(app.storefront()),
+                                                              pushcheck::nextStep(app));
+    activitylog::add(m_context, ActivityType::localeCreate, app.ascId(), words.summary, words.detail,
                      ActivitySeverity::warning);
 }
 

@@ -6,12 +6,15 @@
 #include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
+#include "model/records/Storefront.h"
 #include "platform/http/Cancel.h"
 #include "platform/system/Log.h"
 #include "platform/text/Text.h"
 #include "sync/ActivityLog.h"
 #include "sync/FailureText.h"
+#include "sync/PushCheck.h"
 #include "sync/RunGate.h"
+#include "sync/push/PushReport.h"
 
 namespace {
 
@@ -72,13 +75,20 @@ bool LocaleRemoval::hasUnpushedChanges() const
 
 bool LocaleRemoval::canRun(const QString& typedConfirmation) const
 {
-    return !m_running && !m_done && localeremoval::confirmationMatches(typedConfirmation, m_code);
+    return !m_running && !m_done && !awaitsCheck() && localeremoval::confirmationMatches(typedConfirmation, m_code);
 }
 
 QCoro::Task<> LocaleRemoval::run(std::shared_ptr<WorkStop> stop)
 {
     if (m_running || m_done)
         co_return;
+    if (awaitsCheck()) {
+        m_error = tr("Whether App Store Connect took the last change of %1 is not known yet, and nothing is sent for "
+                     "it until that is known. %2")
+                      .arg(m_code, pushcheck::nextStep(m_app));
+        emit changed();
+        co_return;
+    }
     const std::shared_ptr<LocaleRemoval> keepAlive = weak_from_this().lock();
     m_running = true;
     m_error.reset();
@@ -92,13 +102,20 @@ QCoro::Task<> LocaleRemoval::run(std::shared_ptr<WorkStop> stop)
         finish(tr("Removed %1 from App Store Connect, but couldn't save the removal here: %2")
                    .arg(m_code, failure.why));
         co_return;
-    } catch (const http::Cancelled&) {
-        // The program is quitting or the run was stopped: nothing failed, and each delete App Store Connect confirmed
-        // is recorded.
-        m_running = false;
-        emit changed();
-        co_return;
     } catch (...) {
+        if (pushreport::answerNeverCame(std::current_exception())) {
+            // App Store Connect may have deleted it: the locale waits, marked, for the pull that tells.
+            recordNotKnown();
+            finish(m_notKnown);
+            co_return;
+        }
+        if (http::isCancellation(std::current_exception())) {
+            // The program is quitting or the run was stopped: nothing failed, and each delete App Store Connect
+            // confirmed is recorded.
+            m_running = false;
+            emit changed();
+            co_return;
+        }
         const QString why = failuretext::of(std::current_exception());
         diag::log(kLocaleRemovalComponent, QStringLiteral("couldn't remove %1: %2").arg(m_code, why));
         if (m_appInfoDeleted && !m_localization.isDeleted() && m_localization.ascVersionLocalizationId()) {
@@ -117,18 +134,38 @@ QCoro::Task<> LocaleRemoval::removeEverywhere(ASCClient client)
 {
     // A pull that read the listing before the deletes would otherwise merge the locale back in afterwards.
     const RunGate::Pass pass = co_await RunGate::app(m_context, m_app).enter();
+    // Each delete is on disk before it goes out, as a push's change is (sync/PushCheck.h): a program killed before
+    // its answer leaves the locale to be settled by the next start's pull.
+    const auto sending = [this](StoreResource half) {
+        if (m_localization.isDeleted())
+            return;
+        pushcheck::noteRemoving(m_localization, half, QDateTime::currentDateTimeUtc());
+        m_context.saveLeavingFailure();
+    };
+    // A delete that failed: one whose answer never came keeps its note, for run() to mark; any other leaves nothing.
+    const auto unsent = [this] {
+        if (!m_localization.isDeleted() && !pushreport::answerNeverCame(std::current_exception()))
+            pushcheck::clearSending(m_localization);
+    };
     // Each id goes as soon as App Store Connect confirms its delete: a retry after a later failure would
     // otherwise send the first delete again, be refused (it is gone), and never reach the second.
     if (const std::optional<QString> id = m_localization.ascInfoLocalizationId()) {
         try {
+            sending(StoreResource::ascAppInfoLocalization);
             co_await client.deleteAppInfoLocalization(*id);
         } catch (const ASCError& e) {
-            if (!alreadyGone(e))
+            if (!alreadyGone(e)) {
+                unsent();
                 throw;
+            }
             diag::log(kLocaleRemovalComponent, QStringLiteral("app info localization of %1 was already gone").arg(m_code));
+        } catch (...) {
+            unsent();
+            throw;
         }
         m_appInfoDeleted = true;
         if (!m_localization.isDeleted()) {
+            pushcheck::clearSending(m_localization);
             m_localization.setAscInfoLocalizationId(std::nullopt);
             // The store no longer holds these texts: what the user has is a change to push, not what was
             // pulled, so a record left behind by a later failure never reads as in sync.
@@ -139,13 +176,20 @@ QCoro::Task<> LocaleRemoval::removeEverywhere(ASCClient client)
     }
     if (const std::optional<QString> id = m_localization.ascVersionLocalizationId()) {
         try {
+            sending(StoreResource::ascVersionLocalization);
             co_await client.deleteAppStoreVersionLocalization(*id);
         } catch (const ASCError& e) {
-            if (!alreadyGone(e))
+            if (!alreadyGone(e)) {
+                unsent();
                 throw;
+            }
             diag::log(kLocaleRemovalComponent, QStringLiteral("version localization of %1 was already gone").arg(m_code));
+        } catch (...) {
+            unsent();
+            throw;
         }
         if (!m_localization.isDeleted()) {
+            pushcheck::clearSending(m_localization);
             m_localization.setAscVersionLocalizationId(std::nullopt);
             m_context.saveLeavingFailure();
         }
@@ -162,6 +206,31 @@ QCoro::Task<> LocaleRemoval::removeEverywhere(ASCClient client)
     } catch (const StoreError& e) {
         throw LocalSaveFailed{e.description()};
     }
+}
+
+bool LocaleRemoval::awaitsCheck() const
+{
+    // A change of the locale whose answer never came (this removal's, a creation's or a push's) is settled by a pull
+    // before anything more is sent for it: its note on the record is what that pull judges by.
+    return m_localization.awaitsPushCheck();
+}
+
+void LocaleRemoval::recordNotKnown()
+{
+    diag::log(kLocaleRemovalComponent,
+              QStringLiteral("the answer to the removal of %1 of app %2 never came; marked not confirmed")
+                  .arg(m_code, m_app.ascId()));
+    if (!m_localization.isDeleted())
+        pushcheck::markUnconfirmed(m_localization);
+    const pushcheck::Unanswered words = pushcheck::unanswered(pushcheck::Change::removal, m_code,
+                                                              storefront::consoleName(m_app.storefront()),
+                                                              pushcheck::nextStep(m_app));
+    activitylog::add(m_context, ActivityType::localeDelete, m_app.ascId(), words.summary, words.detail,
+                     ActivitySeverity::warning);
+    activitylog::save(m_context, kLocaleRemovalComponent);
+    m_notKnown = tr("App Store Connect's answer never came, so whether it removed %1 is not known yet, and it stays "
+                    "here until that is known. %2")
+                     .arg(m_code, pushcheck::nextStep(m_app));
 }
 
 void LocaleRemoval::finish(std::optional<QString> error)

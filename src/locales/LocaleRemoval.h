@@ -47,7 +47,10 @@ DescriptionPreview descriptionPreview(const QString& description, bool expanded)
 // While a run goes on it keeps the removal alive (when a shared_ptr owns it), and on success it still calls
 // `onCompleted` when nobody is looking. A run whose stop is stopped (its sheet cancelled) ends as a quit ends it:
 // a delete already sent is awaited and recorded, and nothing more is sent. It holds the app's run gate, so a pull or
-// push of the app never interleaves with it. Main thread only.
+// push of the app never interleaves with it. Each delete is noted on the record before it goes out; one whose answer
+// never came (it timed out, or whoever stopped the run stopped waiting for it) leaves the record marked as not
+// confirmed, logged, for the next pull to settle: it removes the record when App Store Connect no longer lists the
+// locale. Main thread only.
 class LocaleRemoval : public QObject, public std::enable_shared_from_this<LocaleRemoval> {
     Q_OBJECT
     Q_DISABLE_COPY(LocaleRemoval)
@@ -71,6 +74,9 @@ public:
 
     // App Store Connect has deleted the app-info half of the locale (its name, subtitle and privacy policy URL).
     bool appInfoDeleted() const { return m_appInfoDeleted; }
+    // A delete went out and its answer never came: App Store Connect may have removed the locale. The record is kept,
+    // marked not confirmed (sync/PushCheck.h), and the last attempt's message says so.
+    bool isNotKnown() const { return m_error && m_error == m_notKnown; }
 
     // Does nothing while running or once done.
     QCoro::Task<> run(std::shared_ptr<WorkStop> stop = nullptr);
@@ -83,6 +89,8 @@ signals:
 private:
     QCoro::Task<> removeEverywhere(ASCClient client);
     void finish(std::optional<QString> error);
+    void recordNotKnown();
+    bool awaitsCheck() const;
 
     ModelContext& m_context;
     AppRecord& m_app;
@@ -94,4 +102,5 @@ private:
     bool m_done = false;
     bool m_appInfoDeleted = false;
     std::optional<QString> m_error;
+    QString m_notKnown;
 };

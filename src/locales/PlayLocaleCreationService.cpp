@@ -174,7 +174,7 @@ QCoro::Task<> PlayLocaleCreationService::create(QMap<QString, PlayListingDraft> 
                 row->setBaseline(f, QString());
             }
             row->setUpdatedAt(now);
-            pushcheck::noteSending(*row, playCreatedFields(), texts, now);
+            pushcheck::noteSending(*row, playCreatedFields(), texts, now, pushcheck::Change::creation);
             noted.append(row);
         }
         m_context.save();
@@ -236,7 +236,7 @@ QCoro::Task<> PlayLocaleCreationService::create(QMap<QString, PlayListingDraft> 
         }
         QList<Localization*> written;
         for (const PlayListing* listing : taken) {
-            written.append(applyListing(*listing, *app));
+            written.append(applyListing(*listing, *app, noted.contains(app->localization(listing->language))));
             added.append(listing->language);
         }
         try {
@@ -284,7 +284,7 @@ void PlayLocaleCreationService::recordNotKnown(const AppRecord& app, const QStri
                      ActivitySeverity::warning);
 }
 
-Localization* PlayLocaleCreationService::applyListing(const PlayListing& listing, AppRecord& app)
+Localization* PlayLocaleCreationService::applyListing(const PlayListing& listing, AppRecord& app, bool noted)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     Localization* record = app.localization(listing.language);
@@ -294,9 +294,15 @@ Localization* PlayLocaleCreationService::applyListing(const PlayListing& listing
                                                                  std::nullopt, now));
         record->setApp(&app);
     }
-    for (const StoreField& f : listingfield::storeFields(StoreResource::playListing))
-        record->setText(f.field, *listing.text(f.field));
-    record->markSynced();
+    // A row noted before the commit already holds these texts, unless the user has typed into it since: then the
+    // text is the user's, and only its baseline follows Google Play.
+    for (ListingField f : listingfield::allCases()) {
+        const QString* held = listing.text(f);
+        if (held && !noted)
+            record->setText(f, *held);
+        record->setBaseline(f, held ? *held : record->text(f));
+    }
+    record->setBaselineSyncedAt(QDateTime::currentDateTimeUtc());
     pushcheck::clearSending(*record);
     record->setUpdatedAt(now);
     return record;

@@ -71,8 +71,10 @@ private:
                                                                       double temperature,
                                                                       std::function<void(const QString&)> onProgress,
                                                                       http::Cancel cancel);
-    // The app's row of the listing's language, made when missing, with Google Play's texts marked synced.
-    Localization* applyListing(const PlayListing& listing, AppRecord& app);
+    // The app's row of the listing's language, made when missing, with Google Play's texts marked synced. A row
+    // `noted` before the commit keeps its texts (what was sent, or what the user typed since) and takes Google
+    // Play's as baselines.
+    Localization* applyListing(const PlayListing& listing, AppRecord& app, bool noted);
     void recordEvent(const AppRecord& app, const QStringList& added, const QStringList& failed);
     // Languages whose commit went out and whose answer never came; saves nothing.
     void recordNotKnown(const AppRecord& app, const QStringList& languages);

@@ -4,6 +4,7 @@
 #include "model/records/Localization.h"
 #include "platform/text/LocaleFlag.h"
 #include "platform/text/LocaleNames.h"
+#include "sync/PushCheck.h"
 
 #include <QStringList>
 
@@ -50,8 +51,13 @@ LocaleRailSnapshot LocaleRailSnapshot::of(const Localization& localization, Stor
         badges << tr("%1 over").arg(over);
     if (dirty)
         badges << tr("unpushed");
-    if (unconfirmed)
-        badges << tr("push not confirmed");
+    if (unconfirmed) {
+        switch (pushcheck::changeOf(localization)) {
+        case pushcheck::Change::push: badges << tr("push not confirmed"); break;
+        case pushcheck::Change::creation: badges << tr("creation not confirmed"); break;
+        case pushcheck::Change::removal: badges << tr("removal not confirmed"); break;
+        }
+    }
     if (outOfSync)
         badges << tr("out of sync");
     if (!badges.isEmpty())

@@ -88,6 +88,117 @@ QString storeOf(const AppRecord& app)
     return storefront::consoleName(app.storefront());
 }
 
+// Where the kind of change is kept beside the texts it sends (no listing field has this name).
+const QLatin1String kChangeKey("change");
+const QLatin1String kRemovesKey("removes");
+
+QJsonObject storedSending(const Localization& localization)
+{
+    return localization.pushSentTexts() ? QJsonDocument::fromJson(localization.pushSentTexts()->toUtf8()).object()
+                                        : QJsonObject();
+}
+
+QString changeName(Change change)
+{
+    switch (change) {
+    case Change::push: return {};
+    case Change::creation: return QStringLiteral("creation");
+    case Change::removal: return QStringLiteral("removal");
+    }
+    return {};
+}
+
+// The half of the locale a removal's delete went out for.
+StoreResource removedHalf(const Localization& localization)
+{
+    return storedSending(localization).value(kRemovesKey).toString() == QLatin1String("version")
+        ? StoreResource::ascVersionLocalization
+        : StoreResource::ascAppInfoLocalization;
+}
+
+ActivityType activityOf(Change change)
+{
+    switch (change) {
+    case Change::push: return ActivityType::push;
+    case Change::creation: return ActivityType::localeCreate;
+    case Change::removal: return ActivityType::localeDelete;
+    }
+    return ActivityType::push;
+}
+
+// What a pull that settled changes of one kind with one finding writes in the activity log.
+Unanswered settledText(Change change, Finding finding, const QString& store, const QString& codes)
+{
+    const int minutes = int(kSettleAfter.count());
+    const QString later = CheckText::tr("A store may take a change a while after its answer was given up, so it stays "
+                                        "not confirmed until a pull made %1 after it tells.")
+                              .arg(text::countedNoun(minutes, CheckText::tr("minute")));
+    switch (change) {
+    case Change::push:
+        switch (finding) {
+        case Finding::took:
+            return {CheckText::tr("%1 had taken the push of %2").arg(store, codes),
+                    CheckText::tr("Its answer never came; the pull that checked found the pushed texts there.")};
+        case Finding::tookPart:
+            return {CheckText::tr("%1 had taken only part of the push of %2").arg(store, codes),
+                    CheckText::tr("Its answer never came, and the pull that checked found some of the pushed texts "
+                                  "there but not the others; those are unpushed again.")};
+        case Finding::tookNone:
+            return {CheckText::tr("%1 had not taken the push of %2").arg(store, codes),
+                    CheckText::tr("Its answer never came, and the pull that checked found none of the pushed texts "
+                                  "there; those edits are unpushed again.")};
+        case Finding::notYet:
+            return {CheckText::tr("%1 had not taken the push of %2 yet").arg(store, codes),
+                    CheckText::tr("Its answer never came, and the pull soon after it still found the texts from "
+                                  "before the push. %1")
+                        .arg(later)};
+        }
+        break;
+    case Change::creation:
+        switch (finding) {
+        case Finding::took:
+            return {CheckText::tr("%1 had made %2").arg(store, codes),
+                    CheckText::tr("Its answer never came; the pull that checked found the locale there with the texts "
+                                  "that were sent.")};
+        case Finding::tookPart:
+            return {CheckText::tr("%1 had made only part of %2").arg(store, codes),
+                    CheckText::tr("Its answer never came, and the pull that checked found some of the texts that "
+                                  "were sent but not the others; those are left to push.")};
+        case Finding::tookNone:
+            return {CheckText::tr("%1 had not made %2").arg(store, codes),
+                    CheckText::tr("Its answer never came, and the pull that checked found none of the texts that were "
+                                  "sent; they are left to push.")};
+        case Finding::notYet:
+            return {CheckText::tr("%1 had not made %2 yet").arg(store, codes),
+                    CheckText::tr("Its answer never came, and the pull soon after it did not find the locale. %1")
+                        .arg(later)};
+        }
+        break;
+    case Change::removal:
+        switch (finding) {
+        case Finding::took:
+            return {CheckText::tr("%1 had removed %2").arg(store, codes),
+                    CheckText::tr("Its answer never came; the pull that checked found the locale gone, so it is "
+                                  "removed here too.")};
+        case Finding::tookPart:
+            return {CheckText::tr("%1 had removed only part of %2").arg(store, codes),
+                    CheckText::tr("Its answer never came, and the pull that checked found the name, subtitle and "
+                                  "privacy policy URL gone but the version texts still there; the removed texts stay "
+                                  "here as changes to push. Remove the locale again to finish.")};
+        case Finding::tookNone:
+            return {CheckText::tr("%1 had not removed %2").arg(store, codes),
+                    CheckText::tr("Its answer never came, and the pull that checked found the locale still there; it "
+                                  "stays as it was.")};
+        case Finding::notYet:
+            return {CheckText::tr("%1 had not removed %2 yet").arg(store, codes),
+                    CheckText::tr("Its answer never came, and the pull soon after it still found the locale there. %1")
+                        .arg(later)};
+        }
+        break;
+    }
+    return {};
+}
+
 // The failure a check's pull left in its service, if it failed.
 template <typename Phase> std::optional<QString> failureOf(const Phase& phase)
 {
@@ -113,7 +224,7 @@ std::optional<QList<SentText>> sentTexts(const Localization& localization)
 }
 
 void noteSending(Localization& localization, const QList<ListingField>& fields,
-                 const std::array<QString, kListingFieldCount>& texts, const QDateTime& at)
+                 const std::array<QString, kListingFieldCount>& texts, const QDateTime& at, Change change)
 {
     // By field name, so that what a later version reads back does not hang on the order of the fields.
     QJsonObject stored;
@@ -124,8 +235,30 @@ void noteSending(Localization& localization, const QList<ListingField>& fields,
         if (!text::canonicallyEqual(sent, was))
             stored.insert(QString::fromLatin1(listingfield::storedName(field)), QJsonObject{{"sent", sent}, {"was", was}});
     }
+    if (change != Change::push)
+        stored.insert(kChangeKey, changeName(change));
     localization.setPushSentTexts(QString::fromUtf8(QJsonDocument(stored).toJson(QJsonDocument::Compact)));
     localization.setPushSentAt(at);
+}
+
+void noteRemoving(Localization& localization, StoreResource half, const QDateTime& at)
+{
+    const QJsonObject stored{
+        {kChangeKey, changeName(Change::removal)},
+        {kRemovesKey, half == StoreResource::ascVersionLocalization ? QStringLiteral("version")
+                                                                    : QStringLiteral("appInfo")}};
+    localization.setPushSentTexts(QString::fromUtf8(QJsonDocument(stored).toJson(QJsonDocument::Compact)));
+    localization.setPushSentAt(at);
+}
+
+Change changeOf(const Localization& localization)
+{
+    const QString name = storedSending(localization).value(kChangeKey).toString();
+    for (Change change : {Change::creation, Change::removal}) {
+        if (name == changeName(change))
+            return change;
+    }
+    return Change::push;
 }
 
 void clearSending(Localization& localization)
@@ -142,7 +275,7 @@ void markUnconfirmed(Localization& localization)
 
 void recoverCutOff(ModelContext& context)
 {
-    QMap<AppRecord*, QStringList> cutOff;
+    QMap<std::pair<AppRecord*, Change>, QStringList> cutOff;
     for (Localization* localization : context.fetch<Localization>(field("pushSentAt") != std::nullopt)) {
         AppRecord* app = localization->app();
         // A change this program is sending now is under way, not cut off; one whose answer came and whose save is
@@ -151,17 +284,37 @@ void recoverCutOff(ModelContext& context)
             || PushService::isPushing(app))
             continue;
         markUnconfirmed(*localization);
-        cutOff[app].append(localization->locale());
+        cutOff[{app, changeOf(*localization)}].append(localization->locale());
     }
     if (cutOff.isEmpty())
         return;
     for (auto it = cutOff.cbegin(); it != cutOff.cend(); ++it) {
-        activitylog::add(context, ActivityType::push, it.key()->ascId(),
-                         CheckText::tr("Push of %1 not confirmed").arg(text::joinCodes(it.value())),
-                         CheckText::tr("Quorvix ended after sending it and before %1 answered, so whether it took "
-                                       "the changes is not known yet; Quorvix pulls the app to find out.")
-                             .arg(storeOf(*it.key())),
-                         ActivitySeverity::warning);
+        const auto [app, change] = it.key();
+        const QString codes = text::joinCodes(it.value());
+        const QString store = storeOf(*app);
+        QString summary;
+        QString detail;
+        switch (change) {
+        case Change::push:
+            summary = CheckText::tr("Push of %1 not confirmed").arg(codes);
+            detail = CheckText::tr("Quorvix ended after sending it and before %1 answered, so whether it took the "
+                                   "changes is not known yet; Quorvix pulls the app to find out.")
+                         .arg(store);
+            break;
+        case Change::creation:
+            summary = CheckText::tr("Creation of %1 not confirmed").arg(codes);
+            detail = CheckText::tr("Quorvix ended after sending it and before %1 answered, so whether it made them "
+                                   "is not known yet; Quorvix pulls the app to find out.")
+                         .arg(store);
+            break;
+        case Change::removal:
+            summary = CheckText::tr("Removal of %1 not confirmed").arg(codes);
+            detail = CheckText::tr("Quorvix ended after sending it and before %1 answered, so whether it removed "
+                                   "them is not known yet; Quorvix pulls the app to find out.")
+                         .arg(store);
+            break;
+        }
+        activitylog::add(context, activityOf(change), app->ascId(), summary, detail, ActivitySeverity::warning);
     }
     activitylog::save(context, kCheckComponent);
 }
@@ -197,6 +350,19 @@ QList<AppRecord*> appsAwaitingCheck(ModelContext& context)
 
 Finding judge(const Localization& merged, const QDateTime& readFrom)
 {
+    const std::optional<QDateTime> at = sentAt(merged);
+    const bool soon = at && readFrom < at->addSecs(std::chrono::seconds(kSettleAfter).count());
+    if (changeOf(merged) == Change::removal) {
+        // The merge has taken away the id of every half the store no longer lists.
+        const auto present = [](const std::optional<QString>& id) { return id && !id->isEmpty(); };
+        const bool infoThere = present(merged.ascInfoLocalizationId());
+        const bool versionThere = present(merged.ascVersionLocalizationId());
+        const bool halfThere
+            = removedHalf(merged) == StoreResource::ascVersionLocalization ? versionThere : infoThere;
+        if (!halfThere)
+            return infoThere || versionThere ? Finding::tookPart : Finding::took;
+        return soon ? Finding::notYet : Finding::tookNone;
+    }
     const std::optional<QList<SentText>> sent = sentTexts(merged);
     // Marked by an earlier version, which kept no texts: the baselines are the store's now, and a text unlike its
     // own is one the store does not have.
@@ -215,58 +381,58 @@ Finding judge(const Localization& merged, const QDateTime& readFrom)
         return Finding::took;
     if (took > 0)
         return Finding::tookPart;
-    const std::optional<QDateTime> at = sentAt(merged);
-    const bool soon = at && readFrom < at->addSecs(std::chrono::seconds(kSettleAfter).count());
     return unchanged == sent->size() && soon ? Finding::notYet : Finding::tookNone;
 }
 
 void settle(ModelContext& context, AppRecord& app, const QDateTime& readFrom)
 {
-    QMap<Finding, QStringList> found;
+    QMap<std::pair<Change, Finding>, QStringList> found;
+    bool notYet = false;
+    QList<Localization*> removed;
     for (Localization* localization : app.localizations()) {
         if (localization->isDeleted() || !localization->awaitsPushCheck())
             continue;
         const Finding finding = judge(*localization, readFrom);
-        found[finding].append(localization->locale());
-        if (finding == Finding::notYet)
+        const Change change = changeOf(*localization);
+        found[{change, finding}].append(localization->locale());
+        if (finding == Finding::notYet) {
+            notYet = true;
             continue;
+        }
+        if (change == Change::removal && finding == Finding::took) {
+            // Gone from the store: gone here too, as the removal would have left it.
+            removed.append(localization);
+            continue;
+        }
+        if (change == Change::removal && finding == Finding::tookPart
+            && removedHalf(*localization) == StoreResource::ascAppInfoLocalization) {
+            // What the store no longer holds of it is a change to push, not what was pulled.
+            for (const StoreField& f : listingfield::storeFields(StoreResource::ascAppInfoLocalization))
+                localization->setBaseline(f.field, QString());
+        }
         // The merge has moved every baseline to what the store holds: a text still unlike its baseline is one the
         // store does not have (or one typed since the push), and is unpushed again.
         localization->setUnconfirmedPushAt(std::nullopt);
         clearSending(*localization);
     }
+    for (Localization* localization : std::as_const(removed))
+        context.remove(localization);
     CheckState& state = stateOf(app);
     const bool wasNotYet = state.notYet;
     const bool hadFailure = state.failure.has_value();
-    state.notYet = found.contains(Finding::notYet);
+    state.notYet = notYet;
     state.failure.reset();
     if (wasNotYet != state.notYet || hadFailure)
         announce(app.ascId());
 
     const QString store = storeOf(app);
-    const auto log = [&](Finding finding, const QString& summary, const QString& detail, ActivitySeverity severity) {
-        if (found.contains(finding))
-            activitylog::add(context, ActivityType::push, app.ascId(),
-                             summary.arg(store, text::joinCodes(found.value(finding))), detail, severity);
-    };
-    log(Finding::took, CheckText::tr("%1 had taken the push of %2"),
-        CheckText::tr("Its answer never came; the pull that checked found the pushed texts there."),
-        ActivitySeverity::info);
-    log(Finding::tookPart, CheckText::tr("%1 had taken only part of the push of %2"),
-        CheckText::tr("Its answer never came, and the pull that checked found some of the pushed texts there but not "
-                      "the others; those are unpushed again."),
-        ActivitySeverity::warning);
-    log(Finding::tookNone, CheckText::tr("%1 had not taken the push of %2"),
-        CheckText::tr("Its answer never came, and the pull that checked found none of the pushed texts there; those "
-                      "edits are unpushed again."),
-        ActivitySeverity::warning);
-    const int minutes = int(kSettleAfter.count());
-    log(Finding::notYet, CheckText::tr("%1 had not taken the push of %2 yet"),
-        CheckText::tr("Its answer never came, and the pull soon after it still found the texts from before the push. "
-                      "A store may take a change a while after its answer was given up, so the push stays not "
-                      "confirmed until a pull made %1 after it tells.")
-            .arg(text::countedNoun(minutes, CheckText::tr("minute"))),
-        ActivitySeverity::info);
+    for (auto it = found.cbegin(); it != found.cend(); ++it) {
+        const auto [change, finding] = it.key();
+        const Unanswered words = settledText(change, finding, store, text::joinCodes(it.value()));
+        const bool fine = finding == Finding::took || finding == Finding::notYet;
+        activitylog::add(context, activityOf(change), app.ascId(), words.summary, words.detail,
+                         fine ? ActivitySeverity::info : ActivitySeverity::warning);
+    }
 }
 
 QCoro::Task<> check(AppRecord* app, std::shared_ptr<SyncService> sync, std::shared_ptr<PlaySyncService> play)
@@ -303,6 +469,25 @@ QCoro::Task<> check(AppRecord* app, std::shared_ptr<SyncService> sync, std::shar
         co_return;
     }
     checkLater(app, sync, play);
+}
+
+Unanswered unanswered(Change change, const QString& what, const QString& store, const QString& nextStep)
+{
+    switch (change) {
+    case Change::push:
+        return {CheckText::tr("Push of %1 not confirmed").arg(what),
+                CheckText::tr("%1's answer never came, so whether it took the changes is not known yet. %2")
+                    .arg(store, nextStep)};
+    case Change::creation:
+        return {CheckText::tr("Creation of %1 not confirmed").arg(what),
+                CheckText::tr("%1's answer never came, so whether it made them is not known yet. %2")
+                    .arg(store, nextStep)};
+    case Change::removal:
+        return {CheckText::tr("Removal of %1 not confirmed").arg(what),
+                CheckText::tr("%1's answer never came, so whether it removed them is not known yet. %2")
+                    .arg(store, nextStep)};
+    }
+    return {};
 }
 
 bool isChecking(const AppRecord* app)

@@ -21,7 +21,8 @@ class ModelContext;
 class PlaySyncService;
 class SyncService;
 
-// What the program knows about a push between sending a change and hearing what the store made of it.
+// What the program knows about a change of a locale between sending it and hearing what the store made of it: a
+// push of its texts, its creation at the store, or its removal there.
 //
 // Before a change request goes out, the push records it on each locale it carries (Localization::pushSentAt and
 // pushSentTexts: when, and each text it sends with the text it replaces) and saves that, so that a program killed
@@ -43,6 +44,10 @@ namespace pushcheck {
 // How long after a change went out a pull that still finds the texts it replaced counts it as not taken.
 inline constexpr std::chrono::minutes kSettleAfter{5};
 
+// What the change under way does to its locale. A creation is checked as a push is, by its texts; a removal by whether
+// the store still lists the half of the locale whose delete went out. Each is told in its own words.
+enum class Change { push, creation, removal };
+
 // One text a change sends, and the text it replaces (the baseline when it went out).
 struct SentText {
     ListingField field = ListingField::title;
@@ -57,7 +62,13 @@ std::optional<QList<SentText>> sentTexts(const Localization& localization);
 // Records that a change is about to go out at `at` carrying `fields` as `texts` (indexed by ListingField): each
 // text that differs from its baseline, with that baseline. Saves nothing.
 void noteSending(Localization& localization, const QList<ListingField>& fields,
-                 const std::array<QString, kListingFieldCount>& texts, const QDateTime& at);
+                 const std::array<QString, kListingFieldCount>& texts, const QDateTime& at,
+                 Change change = Change::push);
+// Records that the delete of one half of the locale at App Store Connect (its app-info or its version localization)
+// is about to go out at `at`. Saves nothing.
+void noteRemoving(Localization& localization, StoreResource half, const QDateTime& at);
+// What the locale's change under way does; a push for a locale without one.
+Change changeOf(const Localization& localization);
 // The change's answer came, or it certainly never left: the locale has nothing under way. Saves nothing.
 void clearSending(Localization& localization);
 // The change's answer never came: the locale is not confirmed from the time it went out, and keeps the texts it
@@ -86,8 +97,9 @@ enum class Finding {
 Finding judge(const Localization& merged, const QDateTime& readFrom);
 
 // For a pull that began reading the store at `readFrom` and has just merged every listing text it holds of the app:
-// judges each marked locale, says so in the activity log (one event for each finding) and clears the marks of those
-// it settles; a locale the store had not taken yet stays marked. Saves nothing.
+// judges each marked locale, says so in the activity log (one event for each kind of change and finding) and clears
+// the marks of those it settles; a locale the store had not taken yet stays marked. A removal the store took removes
+// the locale here too; one it took in part leaves the removed half's texts as changes to push. Saves nothing.
 void settle(ModelContext& context, AppRecord& app, const QDateTime& readFrom);
 
 // Pulls the app from its store so that its marks settle: an App Store app through `sync`, a Google Play app through
@@ -104,6 +116,14 @@ void checkLater(AppRecord* app, const std::shared_ptr<SyncService>& sync, const 
 bool isChecking(const AppRecord* app);
 // Why the app's last check could not pull it, until a pull of it settles its marks.
 std::optional<QString> checkFailure(const AppRecord& app);
+// The activity log's summary and detail for changes whose answer never came: `what` names them ("de-DE, fr-FR"),
+// `store` is the store's name and `nextStep` ends the detail. One place for these words, whoever records them.
+struct Unanswered {
+    QString summary;
+    QString detail;
+};
+Unanswered unanswered(Change change, const QString& what, const QString& store, const QString& nextStep);
+
 // The sentence that ends every text about the app's not confirmed locales: what the program does to find out what
 // the store made of them, or why it could not.
 QString nextStep(const AppRecord& app);

@@ -6,6 +6,7 @@
 #include "model/records/Localization.h"
 #include "review/PrePushReview.h"
 #include "support/BlankTexts.h"
+#include "sync/PushCheck.h"
 
 #include <QSignalSpy>
 
@@ -212,6 +213,17 @@ TEST_F(LocaleSectionModelTest, ALocaleWaitingForTheCheckOfItsPushOffersNeitherPu
     EXPECT_EQ(look.border, ColorRole::Secondary);
     EXPECT_EQ(look.pushToolTip, QStringLiteral("App Store Connect never answered the last push of de-DE, so whether "
                                                "it took it is not known yet. Quorvix pulls the app to find out."));
+    // A creation or a removal left unanswered is named as what it was.
+    const QDateTime at = QDateTime::currentDateTimeUtc();
+    pushcheck::noteSending(*de, {ListingField::title}, {}, at, pushcheck::Change::creation);
+    EXPECT_EQ(model.look().pushToolTip, QStringLiteral("App Store Connect never answered the creation of de-DE, so "
+                                                       "whether it made it is not known yet. Quorvix pulls the app to "
+                                                       "find out."));
+    pushcheck::noteRemoving(*de, StoreResource::ascAppInfoLocalization, at);
+    EXPECT_EQ(model.look().pushToolTip, QStringLiteral("App Store Connect never answered the removal of de-DE, so "
+                                                       "whether it removed it is not known yet. Quorvix pulls the app "
+                                                       "to find out."));
+    pushcheck::clearSending(*de);
 
     de->setUnconfirmedPushAt(std::nullopt);
     look = model.look();

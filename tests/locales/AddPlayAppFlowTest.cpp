@@ -129,19 +129,23 @@ TEST_F(AddPlayAppFlowTest, AStoppedAddAddsNothingAtAnyStage)
 
 // The first pull reads the listings before the app is recorded anywhere: while it waits no app is in the store, the
 // file or the sidebar, so a program killed then leaves nothing half added; once it has read them, the app, its
-// listings and both log entries reach the file together, a pull that Google refused included.
+// listings and both log entries reach the file together. A pull that Google refuses or fails adds nothing and logs
+// nothing, and the add says why, as a refused access check does.
 TEST_F(AddPlayAppFlowTest, TheAppIsRecordedOnlyOnceItsFirstPullHasRead)
 {
     struct FirstPull {
         const char* name;
         std::optional<fake::Reply> read;  // the pull's read of the listings, when not answered as Google would
-        qsizetype locales;
+        qsizetype apps;
         QStringList logged;
+        QString error;  // how the add's failure begins; empty for none
     };
     const FirstPull pulls[] = {
-        {"read", std::nullopt, 2, {"Synced 2 Google Play listings", "Added Google Play app com.example.recipes"}},
-        {"refused", fake::Reply::json(403, R"({"error":{"code":403,"message":"No access."}})"), 0,
-         {"Google Play sync failed", "Added Google Play app com.example.recipes"}},
+        {"read", std::nullopt, 1, {"Synced 2 Google Play listings", "Added Google Play app com.example.recipes"}, {}},
+        {"refused", fake::Reply::json(403, R"({"error":{"code":403,"message":"No access."}})"), 0, {},
+         QStringLiteral("Couldn't read the listings of com.example.recipes: HTTP 403")},
+        {"failed", fake::Reply::json(500, R"({"error":{"code":500,"message":"Backend error."}})"), 0, {},
+         QStringLiteral("Couldn't read the listings of com.example.recipes: HTTP 500")},
     };
     for (const FirstPull& pull : pulls) {
         SCOPED_TRACE(pull.name);
@@ -158,16 +162,28 @@ TEST_F(AddPlayAppFlowTest, TheAppIsRecordedOnlyOnceItsFirstPullHasRead)
                     storedWhileReading = storedRows(QStringLiteral("AppRecord"));
                 }
             });
+        QSignalSpy created(flow.get(), &AddPlayAppFlow::created);
         add({kPackage, {}, {}});
         QObject::disconnect(watch);
         EXPECT_EQ(appsWhileReading, 0);
         EXPECT_EQ(storedWhileReading, 0);
+        EXPECT_EQ(created.size(), pull.apps);
+        if (pull.error.isEmpty()) {
+            EXPECT_EQ(flow->error(), std::nullopt);
+        } else {
+            ASSERT_TRUE(flow->error());
+            EXPECT_TRUE(flow->error()->startsWith(pull.error)) << flow->error()->toStdString();
+        }
+        EXPECT_EQ(google.openEdits(), 0);
         reopen();
         const QList<AppRecord*> apps = ctx().fetch<AppRecord>();
-        ASSERT_EQ(apps.size(), 1);
-        EXPECT_EQ(apps.first()->localizations().size(), pull.locales);
+        ASSERT_EQ(apps.size(), pull.apps);
+        if (!apps.isEmpty()) {
+            EXPECT_EQ(apps.first()->localizations().size(), 2);
+        }
         EXPECT_EQ(summaries(), pull.logged);
-        ctx().remove(apps.first());
+        for (AppRecord* app : apps)
+            ctx().remove(app);
         for (ActivityEvent* event : ctx().fetch<ActivityEvent>())
             ctx().remove(event);
         ctx().save();

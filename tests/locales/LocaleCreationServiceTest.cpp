@@ -6,6 +6,7 @@
 #include "platform/system/WorkStop.h"
 #include "sync/PushCheck.h"
 #include "sync/pull/SyncService.h"
+#include "sync/push/PushService.h"
 #include "support/asc/AscResourceStore.h"
 
 #include <QJsonArray>
@@ -77,7 +78,8 @@ protected:
         QString shown = QStringLiteral("no row");
         if (row.step()) {
             shown = row.isNull(0) ? QStringLiteral("nothing")
-                                  : QJsonDocument::fromJson(row.text(0).toUtf8()).object().keys().join(u',');
+                                  : QJsonDocument::fromJson(row.text(0).toUtf8()).object().keys().filter(
+                                        QRegularExpression(QStringLiteral("^(?!change$)"))).join(u',');
         }
         row.reset();
         return shown;
@@ -374,15 +376,21 @@ TEST_F(LocaleCreationServiceTest, ACreationWhoseAnswerNeverCameWaitsForThePullTh
         const char* settled;  // what the pull then logs
     };
     const LostAnswer cases[] = {
-        {"the client gives up", "^/v1/appInfoLocalizations$", true, "App Store Connect had taken the push of fr-FR"},
+        {"the client gives up", "^/v1/appInfoLocalizations$", true,
+         "App Store Connect had made only part of fr-FR"},
         {"the stop will not wait", "^/v1/appStoreVersionLocalizations$", false,
-         "App Store Connect had not taken the push of fr-FR"},
+         "App Store Connect had not made fr-FR"},
     };
     for (const LostAnswer& c : cases) {
         SCOPED_TRACE(c.how);
         if (Localization* left = app->localization(QStringLiteral("fr-FR")))
             ctx().remove(left);
         ctx().save();
+        // Nor in App Store Connect, where the case before made it.
+        for (const AscResource& made : asc.appInfoLocalizations(appInfoId) + asc.versionLocalizations(versionId)) {
+            if (made.text(QStringLiteral("locale")) == QLatin1String("fr-FR"))
+                asc.remove(made.id);
+        }
         asc.clearRequests();
         ASCClient client = ascClient();
         const auto stop = std::make_shared<WorkStop>();
@@ -442,8 +450,59 @@ TEST_F(LocaleCreationServiceTest, ACreationWhoseAnswerNeverCameWaitsForThePullTh
         for (const ActivityEvent* e : ctx().fetch<ActivityEvent>({}, {ascending("timestamp")}))
             pulled << e->summary();
         EXPECT_TRUE(pulled.contains(QString::fromLatin1(c.settled))) << pulled.join(u'\n').toStdString();
+        // The push that completes it makes the version texts, and sends nothing App Store Connect already holds.
+        asc.clearRequests();
+        const auto push = std::make_shared<PushService>(ctx(), ascClient(), playClient());
+        run(push->push(app));
+        QStringList pushed;
+        for (const fake::RecordedRequest& r : asc.requests()) {
+            if (r.method != "GET")
+                pushed << QString::fromLatin1(r.method) + u' ' + r.path;
+        }
+        EXPECT_EQ(pushed, QStringList{QStringLiteral("POST /v1/appStoreVersionLocalizations")});
+        EXPECT_FALSE(french->isUnpushed());
         for (ActivityEvent* e : ctx().fetch<ActivityEvent>())
             ctx().remove(e);
+    }
+}
+
+// The row is on disk before the requests go out, and a second window may type into it while they wait: what was typed
+// is the user's, kept over each answer, and reads as a change to push against what App Store Connect now holds. The
+// requests carry the drafts, whatever is typed meanwhile.
+TEST_F(LocaleCreationServiceTest, TextTypedIntoTheLocaleWhileItsRequestsWaitIsKept)
+{
+    const char* whileSending[] = {"^/v1/appInfoLocalizations$", "^/v1/appStoreVersionLocalizations$"};
+    for (const char* path : whileSending) {
+        SCOPED_TRACE(path);
+        if (Localization* left = app->localization(QStringLiteral("fr-FR")))
+            ctx().remove(left);
+        ctx().save();
+        asc.clearRequests();
+        const QMetaObject::Connection typing = QObject::connect(
+            &asc.server(), &fake::FakeHttpServer::requestReceived, service.get(), [&](const fake::RecordedRequest& r) {
+                if (r.method != "POST" || !QRegularExpression(QString::fromLatin1(path)).match(r.path).hasMatch())
+                    return;
+                Localization* french = app->localization(QStringLiteral("fr-FR"));
+                ASSERT_TRUE(french);
+                french->setTitle(QStringLiteral("Atlas typed"));
+                french->setKeywords(QStringLiteral("typed"));
+            });
+        run(service->create({{QStringLiteral("fr-FR"), draft(QStringLiteral("Atlas FR"), "carte")}}, app));
+        QObject::disconnect(typing);
+        ASSERT_TRUE(std::holds_alternative<localecreation::Done>(service->phase())) << phases.join(u'\n').toStdString();
+
+        const Localization* french = app->localization(QStringLiteral("fr-FR"));
+        ASSERT_TRUE(french);
+        EXPECT_EQ(french->title(), QStringLiteral("Atlas typed"));
+        EXPECT_EQ(french->keywords(), QStringLiteral("typed"));
+        EXPECT_EQ(french->baseline(ListingField::title), QStringLiteral("Atlas FR"));
+        EXPECT_EQ(french->baseline(ListingField::keywords), QStringLiteral("carte"));
+        EXPECT_TRUE(french->isUnpushed());
+        const QList<fake::RecordedRequest> versions
+            = asc.requests(QByteArrayLiteral("POST"), QStringLiteral("^/v1/appStoreVersionLocalizations$"));
+        ASSERT_EQ(versions.size(), 1);
+        EXPECT_EQ(versions[0].json().object()["data"].toObject()["attributes"].toObject()["keywords"].toString(),
+                  QStringLiteral("carte"));
     }
 }
 
@@ -500,8 +559,9 @@ TEST_F(LocaleCreationServiceTest, ALocaleTheAppGainedMeanwhileKeepsTheUsersTextA
     EXPECT_TRUE(review().errors.value(QStringLiteral("fr-FR")).contains(QStringLiteral("fr-FR")));
     EXPECT_EQ(app->localization(QStringLiteral("de-DE"))->title(), QStringLiteral("Atlas DE"));
     EXPECT_EQ(review().drafts.keys(), QStringList{QStringLiteral("fr-FR")});
-    // The name went out first, then the version texts, each noted on disk before it went.
-    EXPECT_EQ(onDiskWhenSent, (QStringList{QStringLiteral("title"), QStringLiteral("keywords")}));
+    // The name went out first, noted on disk before it went with the version texts still to follow it; then the
+    // version texts, noted again.
+    EXPECT_EQ(onDiskWhenSent, (QStringList{QStringLiteral("keywords,title"), QStringLiteral("keywords")}));
     const Localization* dutch = app->localization(QStringLiteral("nl-NL"));
     ASSERT_TRUE(dutch);
     EXPECT_EQ(dutch->keywords(), QStringLiteral("kaart"));

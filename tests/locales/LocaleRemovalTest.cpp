@@ -1,14 +1,24 @@
 #include "locales/LocaleRemoval.h"
 #include "model/StoreError.h"
 #include "model/records/ActivityEvent.h"
+#include "platform/system/WorkStop.h"
+#include "sync/PushCheck.h"
 #include "sync/ServiceTest.h"
+#include "sync/pull/SyncService.h"
+
+#include <QRegularExpression>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
 
 namespace {
 
 using fake::FakeAppStoreConnect;
 using testsupport::run;
+using namespace std::chrono_literals;
 
 struct ConfirmationCase {
     const char* typed;
@@ -70,8 +80,8 @@ protected:
         ServiceTest::SetUp();
         asc.installAsOrigin();
         ascAppId = asc.addApp(QStringLiteral("Trail Maps"), QStringLiteral("com.example.trail"));
-        const QString appInfoId = asc.addAppInfo(ascAppId);
-        const QString versionId = asc.addVersion(ascAppId, QStringLiteral("1.0"));
+        appInfoId = asc.addAppInfo(ascAppId);
+        versionId = asc.addVersion(ascAppId, QStringLiteral("1.0"));
         asc.addAppInfoLocalization(appInfoId, QStringLiteral("en-US"));
         asc.addVersionLocalization(versionId, QStringLiteral("en-US"));
         infoLocId = asc.addAppInfoLocalization(appInfoId, QStringLiteral("de-DE"));
@@ -101,8 +111,27 @@ protected:
     QString infoPath() const { return QStringLiteral("/v1/appInfoLocalizations/") + infoLocId; }
     QString versionPath() const { return QStringLiteral("/v1/appStoreVersionLocalizations/") + versionLocId; }
 
+    // de-DE as it was at the start on both sides, and nothing logged.
+    void germanAnew()
+    {
+        for (const QString& id : {infoLocId, versionLocId}) {
+            if (asc.resource(id))
+                asc.remove(id);
+        }
+        if (Localization* left = locale(app, QStringLiteral("de-DE")))
+            ctx().remove(left);
+        for (ActivityEvent* e : ctx().fetch<ActivityEvent>())
+            ctx().remove(e);
+        infoLocId = asc.addAppInfoLocalization(appInfoId, QStringLiteral("de-DE"));
+        versionLocId = asc.addVersionLocalization(versionId, QStringLiteral("de-DE"));
+        german = insertLocale(app, QStringLiteral("de-DE"), QStringLiteral("Wanderkarten"), QString(), versionLocId,
+                              infoLocId);
+        ctx().save();
+        asc.clearRequests();
+    }
+
     FakeAppStoreConnect asc;
-    QString ascAppId, infoLocId, versionLocId;
+    QString ascAppId, appInfoId, versionId, infoLocId, versionLocId;
     AppRecord* app = nullptr;
     Localization* german = nullptr;
     int completions = 0;
@@ -312,6 +341,102 @@ TEST_F(LocaleRemovalTest, ARunTheOwnerDropsGoesOnToItsEnd)
     ASSERT_TRUE(testsupport::waitUntil([this] { return completions == 1; }));
     EXPECT_TRUE(german->isDeleted());
     EXPECT_EQ(deletes().size(), 2);
+}
+
+// A delete that went out and got no answer may have removed the locale: the record stays, marked as not confirmed, the
+// removal says so and logs it and is not sent again, and the next pull settles it by what App Store Connect lists,
+// taking the record away where the store no longer holds the locale. The answer is lost as the client gives up on a
+// slow one, or as whoever stopped the run stops waiting for it.
+TEST_F(LocaleRemovalTest, ADeleteWhoseAnswerNeverCameWaitsForThePullThatTells)
+{
+    enum class Applied { none, appInfo, all };
+    struct LostAnswer {
+        const char* how;
+        const char* lostAt;  // the delete whose answer is lost
+        bool stopWaits;      // lost by the stop that will not wait, not by the client giving up
+        Applied applied;     // what App Store Connect deleted all the same
+        const char* settled;
+        bool kept;           // the record is still here after the pull
+        bool titleToPush;    // the name it had is a change to push again
+    };
+    const LostAnswer cases[] = {
+        {"the client gives up, nothing was deleted", "^/v1/appInfoLocalizations/.*", false, Applied::none,
+         "App Store Connect had not removed de-DE", true, false},
+        {"the client gives up, the name half was deleted", "^/v1/appInfoLocalizations/.*", false, Applied::appInfo,
+         "App Store Connect had removed only part of de-DE", true, true},
+        {"the stop will not wait, the whole locale was deleted", "^/v1/appStoreVersionLocalizations/.*", true,
+         Applied::all, "App Store Connect had removed de-DE", false, false},
+    };
+    for (const LostAnswer& c : cases) {
+        SCOPED_TRACE(c.how);
+        germanAnew();
+        ASCClient client = ascClient();
+        const auto stop = std::make_shared<WorkStop>();
+        asc.answerNth(1, "DELETE", QString::fromLatin1(c.lostAt), fake::Reply::hangs());
+        if (c.stopWaits) {
+            QObject::connect(&asc.server(), &fake::FakeHttpServer::requestReceived, stop.get(),
+                             [&](const fake::RecordedRequest& request) {
+                                 if (!QRegularExpression(QString::fromLatin1(c.lostAt)).match(request.path).hasMatch())
+                                     return;
+                                 stop->stop();
+                                 QTimer::singleShot(300ms, stop.get(), [stop] { stop->stopWaiting(); });
+                             });
+        } else {
+            client.setHttpLimits({300ms, http::kApiAnswerLimit});
+        }
+        const auto r = removal(client);
+        run(r->run(stop));
+        if (c.applied != Applied::none && asc.resource(infoLocId))
+            asc.remove(infoLocId);
+        if (c.applied == Applied::all)
+            asc.remove(versionLocId);
+
+        ASSERT_TRUE(r->errorMessage());
+        EXPECT_TRUE(r->errorMessage()->contains(QStringLiteral("is not known yet"))) << r->errorMessage()->toStdString();
+        EXPECT_TRUE(r->isNotKnown());
+        EXPECT_FALSE(german->isDeleted());
+        EXPECT_TRUE(german->awaitsPushCheck());
+        EXPECT_EQ(completions, 0);
+        EXPECT_EQ(asc.requests("DELETE").last().path.contains(QRegularExpression(QString::fromLatin1(c.lostAt))),
+                  true);
+        // Not sent again until a pull has told.
+        const qsizetype sent = asc.requests("DELETE").size();
+        EXPECT_FALSE(r->canRun(QStringLiteral("de-DE")));
+        run(removal()->run());
+        EXPECT_EQ(asc.requests("DELETE").size(), sent);
+        QStringList logged;
+        for (const ActivityEvent* e : ctx().fetch<ActivityEvent>({}, {ascending("timestamp")}))
+            logged << e->summary() + QStringLiteral(" | ") + e->severityRaw();
+        EXPECT_EQ(logged, QStringList{QStringLiteral("Removal of de-DE not confirmed | warning")});
+        // Marked on disk too, so that a program that ends now pulls the app at its next start.
+        reopen();
+        app = ctx().fetchFirst<AppRecord>({});
+        german = locale(app, QStringLiteral("de-DE"));
+        ASSERT_TRUE(german);
+        EXPECT_TRUE(german->awaitsPushCheck());
+        EXPECT_EQ(pushcheck::changeOf(*german), pushcheck::Change::removal);
+
+        // The pull made once the store has had its time.
+        const QDateTime sentAt = QDateTime::currentDateTimeUtc().addSecs(
+            -std::chrono::duration_cast<std::chrono::seconds>(pushcheck::kSettleAfter).count() - 1);
+        german->setPushSentAt(sentAt);
+        german->setUnconfirmedPushAt(sentAt);
+        const auto sync = std::make_shared<SyncService>(ctx(), std::make_unique<ASCClient>(ascClient()), &network);
+        run(sync->refreshApp(app));
+        EXPECT_EQ(!german->isDeleted(), c.kept);
+        if (c.kept) {
+            EXPECT_FALSE(german->awaitsPushCheck());
+            EXPECT_EQ(german->isTitleDirty(), c.titleToPush);
+            EXPECT_EQ(german->isKeywordsDirty(), false);
+        }
+        QStringList pulled;
+        for (const ActivityEvent* e : ctx().fetch<ActivityEvent>({}, {ascending("timestamp")}))
+            pulled << e->summary();
+        EXPECT_TRUE(pulled.contains(QString::fromLatin1(c.settled))) << pulled.join(u'\n').toStdString();
+        reopen();
+        EXPECT_EQ(storedRows(QStringLiteral("Localization")), c.kept ? 2 : 1);
+        app = ctx().fetchFirst<AppRecord>({});
+    }
 }
 
 } // namespace

@@ -210,8 +210,8 @@ TEST_F(PlayLocaleCreationServiceTest, ACommitWhoseAnswerNeverCameWaitsForThePull
         const char* settled;  // what the pull then logs
     };
     const LostCommit cases[] = {
-        {"the client gives up", "de-DE", true, "Google Play had taken the push of de-DE"},
-        {"the stop will not wait", "fr-FR", false, "Google Play had not taken the push of fr-FR"},
+        {"the client gives up", "de-DE", true, "Google Play had made de-DE"},
+        {"the stop will not wait", "fr-FR", false, "Google Play had not made fr-FR"},
     };
     for (const LostCommit& c : cases) {
         SCOPED_TRACE(c.how);
@@ -253,6 +253,8 @@ TEST_F(PlayLocaleCreationServiceTest, ACommitWhoseAnswerNeverCameWaitsForThePull
         EXPECT_EQ(added->shortDescription(), QStringLiteral("Karten"));
         EXPECT_EQ(eventLines(QStringLiteral("localeCreate")).value(0).section(QStringLiteral(" | "), 0, 0),
                   QStringLiteral("Creation of %1 not confirmed").arg(language));
+        // The edit of the lost commit is deleted all the same, in the background when nobody waits for it.
+        EXPECT_TRUE(testsupport::waitUntil([&] { return google.openEdits() == 0; }));
         // Offered again it is refused, unsent, until a pull has told.
         const qsizetype sent = google.apiRequests().size();
         run(service->create({{language, draft}}, app));
@@ -280,6 +282,31 @@ TEST_F(PlayLocaleCreationServiceTest, ACommitWhoseAnswerNeverCameWaitsForThePull
             pulled << e->summary();
         EXPECT_TRUE(pulled.contains(QString::fromLatin1(c.settled))) << pulled.join(u'\n').toStdString();
     }
+}
+
+// The languages are on disk before the commit goes out, and a second window may type into one while it waits: what
+// was typed is the user's, kept over Google Play's answer, and reads as a change to push against what it now holds.
+TEST_F(PlayLocaleCreationServiceTest, TextTypedIntoALanguageWhileTheCommitWaitsIsKept)
+{
+    const QMetaObject::Connection typing = QObject::connect(
+        &google.server(), &fake::FakeHttpServer::requestReceived, service.get(), [&](const fake::RecordedRequest& r) {
+            if (!r.path.endsWith(QLatin1String(":commit")))
+                return;
+            Localization* german = app->localization(QStringLiteral("de-DE"));
+            ASSERT_TRUE(german);
+            german->setShortDescription(QStringLiteral("Getippt"));
+        });
+    run(service->create(
+        {{QStringLiteral("de-DE"), PlayListingDraft{QStringLiteral("Atlas"), QStringLiteral("Karten"), {}, {}}}}, app));
+    QObject::disconnect(typing);
+    const Localization* german = app->localization(QStringLiteral("de-DE"));
+    ASSERT_TRUE(german);
+    EXPECT_EQ(german->title(), QStringLiteral("Atlas"));
+    EXPECT_EQ(german->shortDescription(), QStringLiteral("Getippt"));
+    EXPECT_EQ(german->baseline(ListingField::shortDescription), QStringLiteral("Karten"));
+    EXPECT_FALSE(german->isTitleDirty());
+    EXPECT_TRUE(german->isUnpushed());
+    EXPECT_FALSE(german->awaitsPushCheck());
 }
 
 // Every language is on disk as under way before the commit goes out: a store that cannot be written to sends no

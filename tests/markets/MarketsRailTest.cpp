@@ -5,6 +5,7 @@
 #include "support/BlankTexts.h"
 #include "support/StoreFixture.h"
 #include "support/Wait.h"
+#include "sync/PushCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,23 @@ TEST_F(MarketsRailTest, SnapshotCondensesHealthAndSyncState)
              l.setKeywords(testsupport::blankKeywordList());
          },
          ColorRole::Red, QStringLiteral("1 missing · unpushed"), 100 + 25 + 5},
+        // A change whose answer never came is named as what it was.
+        {"push not confirmed", Storefront::playStore,
+         [](Localization& l) { l.setUnconfirmedPushAt(QDateTime::currentDateTimeUtc()); }, ColorRole::Secondary,
+         QStringLiteral("push not confirmed"), 0},
+        {"creation not confirmed", Storefront::playStore,
+         [](Localization& l) {
+             pushcheck::noteSending(l, {ListingField::title}, {}, QDateTime::currentDateTimeUtc(),
+                                    pushcheck::Change::creation);
+             pushcheck::markUnconfirmed(l);
+         },
+         ColorRole::Secondary, QStringLiteral("creation not confirmed"), 0},
+        {"removal not confirmed", Storefront::playStore,
+         [](Localization& l) {
+             pushcheck::noteRemoving(l, StoreResource::ascAppInfoLocalization, QDateTime::currentDateTimeUtc());
+             pushcheck::markUnconfirmed(l);
+         },
+         ColorRole::Secondary, QStringLiteral("removal not confirmed"), 0},
         {"blank short description", Storefront::playStore,
          [](Localization& l) {
              l.setShortDescription(QStringLiteral(u"\u200B"));

@@ -173,10 +173,16 @@ QCoro::Task<QList<PlayListing>> PlayClient::pushListings(QString packageName, QL
     if (failure) {
         // Without a commit nothing of this edit is published, the updates that went through included. A commit whose
         // answer never came may have published it all the same; the edit is deleted anyway, which changes nothing
-        // when it was.
-        try {
-            co_await deleteEdit(packageName, edit.id, cutOff);
-        } catch (...) {
+        // when it was. Whoever stopped waiting for the commit does not wait for the delete either: it goes on in the
+        // background, as a read's does.
+        if (m_stop && m_stop->hasStoppedWaiting() && !QuitWindDown::isWindingDown()) {
+            deleteInBackground(*this, packageName, edit.id,
+                               QuitWindDown::hold(QuitWindDown::kStorePatience, closingEdit(packageName)));
+        } else {
+            try {
+                co_await deleteEdit(packageName, edit.id, cutOff);
+            } catch (...) {
+            }
         }
         std::rethrow_exception(committing ? failure : publishedNothing(failure));
     }

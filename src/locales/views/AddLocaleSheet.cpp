@@ -335,9 +335,11 @@ void LocaleSheet::renderStatus()
     const QString text = Text::status(m_profile, m_state, phase);
     m_progressRow->setVisible(isBusy(phase));
     m_progressText->setText(isBusy(phase) ? text : QString());
-    // A creation whose answer never came is told in the review it returned to.
+    // A creation whose answer never came is told in the review it returned to; once Cancel has stopped the run, the
+    // notice that says what became of it tells that and a failure, once.
     const bool notKnown = phase.kind == Phase::Kind::readyForReview && !phase.notKnown.isEmpty();
-    const bool message = phase.kind == Phase::Kind::done || phase.kind == Phase::Kind::error || notKnown;
+    const bool message = phase.kind == Phase::Kind::done
+        || ((phase.kind == Phase::Kind::error || notKnown) && !m_work->isStopped());
     m_messageRow->setVisible(message);
     if (phase.kind == Phase::Kind::done)
         m_message->setContent(QStringLiteral("checkmark.circle.fill"), text, ColorRole::Green);

@@ -358,6 +358,9 @@ QCoro::Task<> LocaleRemovalSheet::remove()
 QString LocaleRemovalSheet::stoppedRemoval() const
 {
     const QString code = m_removal->code();
+    // Its answer lost: the failure says so, and what is done to find out.
+    if (m_removal->isNotKnown())
+        return m_removal->errorMessage().value_or(QString());
     if (m_removal->isDone())
         return tr("App Store Connect had already removed %1 when Cancel came; it is removed here too.").arg(code);
     if (m_removal->appInfoDeleted()) {
@@ -384,7 +387,8 @@ void LocaleRemovalSheet::render()
     m_deleteButton->setIcon(running ? QIcon() : symbols::icon(QStringLiteral("trash"), ColorRole::Red));
     m_deleteButton->setAccessibleName(running ? tr("Deleting…") : QString());
     m_deletingContent->setVisible(running);
-    const std::optional<QString>& error = m_removal->errorMessage();
+    // Once Cancel has stopped the run, its notice says what became of it, the failure included: said once.
+    const std::optional<QString> error = m_work->isStopped() ? std::nullopt : m_removal->errorMessage();
     m_errorLabel->setText(error.value_or(QString()));
     m_errorLabel->setVisible(error.has_value());
 }

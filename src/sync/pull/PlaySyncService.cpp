@@ -106,13 +106,12 @@ QCoro::Task<AppRecord*> PlaySyncService::syncNewApp(QString packageName, std::fu
         }
         failure = playPullErrorText();
     }
-    AppRecord* app = make();
     if (failure) {
-        activitylog::add(m_context, ActivityType::sync, app->ascId(), tr("Google Play sync failed"), *failure,
-                         ActivitySeverity::error);
-        setPhase(Error{*failure}, app->ascId());
-        co_return app;
+        // Refused or failed: no app is made, and the failure is the package's, for its caller to say.
+        setPhase(Error{*failure}, packageName);
+        co_return nullptr;
     }
+    AppRecord* app = make();
     pullmerge::mergePlayListings(m_context, *app, listings, QDateTime::currentDateTimeUtc());
     activitylog::add(m_context, ActivityType::sync, app->ascId(),
                      tr("Synced %1").arg(text::countedNoun(listings.size(), tr("Google Play listing"))), QString(),

@@ -51,9 +51,10 @@ public:
     // An App Store app, or one without a package name, ends in Error at once with nothing recorded.
     QCoro::Task<> sync(AppRecord* app);
     // The first pull of a package that has no app yet: reads its listings and only then makes its app with `make`
-    // (which inserts it), merges the listings into it and adds the pull's activity event, a failed read's included.
-    // Saves nothing, so that its caller saves the app, its listings and every event at once, and a program that ends
-    // before then leaves nothing half added. Null, with nothing made, when a quit or a stop ended the read.
+    // (which inserts it), merges the listings into it and adds the pull's activity event. Saves nothing, so that its
+    // caller saves the app, its listings and every event at once, and a program that ends before then leaves nothing
+    // half added. Null, with nothing made or logged, when a quit or a stop ended the read, or when the read failed:
+    // then the package's phase (phaseOf the package name) holds why.
     QCoro::Task<AppRecord*> syncNewApp(QString packageName, std::function<AppRecord*()> make);
 
 signals:

@@ -92,6 +92,9 @@ void mergeLocalizations(ModelContext& context, AppRecord& app, const QList<ASCAp
         if (const ASCAppInfoLocalization* info = infoByLocale.value(locale)) {
             takeStoreValues(*row, StoreResource::ascAppInfoLocalization, *info);
             row->setAscInfoLocalizationId(info->id);
+        } else {
+            // The app info lists no such localization (it was deleted, or never made): an id kept for it is stale.
+            row->setAscInfoLocalizationId(std::nullopt);
         }
         if (const ASCAppStoreVersionLocalization* version = versionByLocale.value(locale)) {
             takeStoreValues(*row, StoreResource::ascVersionLocalization, *version);

@@ -24,7 +24,8 @@ namespace pullmerge {
 Localization* makeLocalization(ModelContext& context, AppRecord& app, const QString& locale, const QDateTime& now);
 
 // The merge of a detail pull: all nine App Store texts; an absent store value counts as the empty text. Rows of
-// locales the store no longer lists keep their texts and lose the ids of the missing halves.
+// locales the store no longer lists keep their texts and lose the ids of the missing halves; so does a row whose
+// app-info half alone is missing.
 //
 // `versionChanged`: the chosen version is not the one the rows were last pulled from. Version-localization ids
 // then belong to the previous version, so every row the new version does not list loses its id, and a later

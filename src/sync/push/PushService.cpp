@@ -332,6 +332,7 @@ QCoro::Task<bool> PushService::pushASCLocale(Localization* loc, const PushPlan::
     const asc::Attributes infoChanges = changes(StoreResource::ascAppInfoLocalization);
     if (!infoChanges.isEmpty()) {
         std::optional<QString> id = loc->ascInfoLocalizationId();
+        bool made = false;
         if (!id) {
             const std::optional<QString> appInfoId = app->editableAppInfoId();
             if (!appInfoId)
@@ -343,11 +344,15 @@ QCoro::Task<bool> PushService::pushASCLocale(Localization* loc, const PushPlan::
                 co_return false;
             loc->setAscInfoLocalizationId(created.id);
             id = created.id;
+            made = !created.adopted;
         }
-        sending(StoreResource::ascAppInfoLocalization);
-        co_await m_client.updateAppInfoLocalization(*id, infoChanges);
-        if (loc->isDeleted())
-            co_return false;
+        // One made here was made with every text of the half, the changed ones included: nothing is left to update.
+        if (!made) {
+            sending(StoreResource::ascAppInfoLocalization);
+            co_await m_client.updateAppInfoLocalization(*id, infoChanges);
+            if (loc->isDeleted())
+                co_return false;
+        }
         landed(StoreResource::ascAppInfoLocalization);
     }
 
@@ -363,6 +368,7 @@ QCoro::Task<bool> PushService::pushASCLocale(Localization* loc, const PushPlan::
     const asc::Attributes versionChanges = changes(StoreResource::ascVersionLocalization);
     if (!versionChanges.isEmpty()) {
         std::optional<QString> id = loc->ascVersionLocalizationId();
+        bool made = false;
         if (!id) {
             const std::optional<QString> versionId = app->editableVersionId();
             if (!versionId)
@@ -374,11 +380,14 @@ QCoro::Task<bool> PushService::pushASCLocale(Localization* loc, const PushPlan::
                 co_return false;
             loc->setAscVersionLocalizationId(created.id);
             id = created.id;
+            made = !created.adopted;
         }
-        sending(StoreResource::ascVersionLocalization);
-        co_await m_client.updateAppStoreVersionLocalization(*id, versionChanges);
-        if (loc->isDeleted())
-            co_return false;
+        if (!made) {
+            sending(StoreResource::ascVersionLocalization);
+            co_await m_client.updateAppStoreVersionLocalization(*id, versionChanges);
+            if (loc->isDeleted())
+                co_return false;
+        }
         landed(StoreResource::ascVersionLocalization);
     }
 

@@ -177,6 +177,20 @@ QString createVersionFailure(const QString& description)
     return Text::tr("Couldn't create version: %1").arg(description);
 }
 
+QString createVersionNotMade(const QString& version)
+{
+    return Text::tr("App Store Connect's answer to the creation of version %1 never came, and the pull that checked "
+                    "did not find the version: it was not made. Create it again if it is still wanted.")
+        .arg(version);
+}
+
+QString createVersionNotKnown(const QString& version, const QString& why)
+{
+    return Text::tr("App Store Connect's answer to the creation of version %1 never came, so whether it made it is not "
+                    "known yet, and Quorvix could not pull the app to find out: %2 Refresh the app to see.")
+        .arg(version, why);
+}
+
 EmptyListing emptyListing(Storefront store, const std::optional<SyncService::Phase>& phase)
 {
     const QString name = storefront::consoleName(store);

@@ -64,6 +64,10 @@ QString nothingToPushMessage(Storefront store, const QStringList& locales, const
 // A push asked for (by its shortcut or the menu) while one of the app runs, which it would only wait for.
 Banner pushUnderWay(Storefront store);
 QString createVersionFailure(const QString& description);
+// A creation of `version` whose answer never came, once the pull that checked did not find the version; and when no
+// pull could tell (`why` ends with a full stop).
+QString createVersionNotMade(const QString& version);
+QString createVersionNotKnown(const QString& version, const QString& why);
 
 // What Overview and Markets show while the app has no locale: the failed pull, the pull under way, or the
 // invitation to pull.

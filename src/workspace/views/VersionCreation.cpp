@@ -13,6 +13,8 @@
 #include "platform/text/Text.h"
 #include "sync/ActivityLog.h"
 #include "sync/FailureText.h"
+#include "sync/pull/SyncService.h"
+#include "sync/push/PushReport.h"
 #include "workspace/NewVersionRule.h"
 #include "workspace/views/FrameText.h"
 
@@ -71,6 +73,10 @@ QCoro::Task<> VersionCreation::create(AppRecord* app, QString version, std::shar
     }
     if (!self)
         co_return;
+    if (pushreport::answerNeverCame(failure)) {
+        co_await settleUnanswered(app, version);
+        co_return;
+    }
     // Stopped before its request went out (it waited its turn): nothing was asked of App Store Connect.
     if (http::isCancellation(failure)) {
         finish(appId, std::nullopt);
@@ -96,6 +102,59 @@ QCoro::Task<> VersionCreation::create(AppRecord* app, QString version, std::shar
             co_return;
         --m_fullPulls;
     }
+    emit pulled(appId);
+    finish(appId, std::nullopt);
+}
+
+QCoro::Task<> VersionCreation::settleUnanswered(AppRecord* app, QString version)
+{
+    const QString appId = app->ascId();
+    const QPointer<VersionCreation> self(this);
+    diag::log(kVersionCreationComponent,
+              QStringLiteral("the answer to the creation of version %1 of app %2 never came; pulling the app")
+                  .arg(version, appId));
+    activitylog::add(m_context, ActivityType::versionCreate, appId, tr("Creation of version %1 not confirmed").arg(version),
+                     tr("App Store Connect's answer never came, so whether it made the version is not known yet; "
+                        "Quorvix pulls the app to find out."),
+                     ActivitySeverity::warning);
+    activitylog::save(m_context, kVersionCreationComponent);
+    // The pull is not the stopped run's: it only reads, and it is what tells. A program that is ending leaves it.
+    const std::shared_ptr<SyncService> sync = m_sync.sharedService();
+    std::optional<QString> unreadable;
+    if (QuitWindDown::isWindingDown()) {
+        unreadable = tr("Quorvix is quitting.");
+    } else if (!sync) {
+        unreadable = tr("no App Store Connect credentials are stored.");
+    } else {
+        co_await sync->refreshApp(app);
+        if (!self)
+            co_return;
+        const SyncService::Phase pulled = sync->phaseOf(appId);
+        if (const auto* error = std::get_if<SyncService::Error>(&pulled))
+            unreadable = error->text;
+    }
+    if (app->isDeleted()) {
+        finish(appId, std::nullopt);
+        co_return;
+    }
+    if (unreadable) {
+        finish(appId, frametext::createVersionNotKnown(version, *unreadable));
+        co_return;
+    }
+    // A new version is the one the app edits: the pull has chosen it, when App Store Connect made it.
+    const bool made = app->editableVersionString() == version;
+    activitylog::add(m_context, ActivityType::versionCreate, appId,
+                     made ? tr("App Store Connect had made version %1").arg(version)
+                          : tr("App Store Connect had not made version %1").arg(version),
+                     made ? tr("Its answer never came; the pull that checked found the version there.")
+                          : tr("Its answer never came, and the pull that checked did not find the version."),
+                     made ? ActivitySeverity::info : ActivitySeverity::warning);
+    activitylog::save(m_context, kVersionCreationComponent);
+    if (!made) {
+        finish(appId, frametext::createVersionNotMade(version));
+        co_return;
+    }
+    emit created(appId);
     emit pulled(appId);
     finish(appId, std::nullopt);
 }

@@ -21,7 +21,10 @@ class WorkStop;
 // A creation asked for while one of the same app runs waits its turn and then runs, so a second "Create"
 // during the full pull is answered like the first. A creation whose stop is stopped (its sheet cancelled) ends as a
 // quit would end it: one still waiting is dropped, and one whose request is out is awaited and logged, but the full
-// pull is left to the user. Main thread only; uses no widget.
+// pull is left to the user. A creation whose answer never came (the client gave up on it, or whoever stopped it
+// stopped waiting) is logged as not confirmed and the app is pulled at once to find out; what the pull found is logged
+// and, when the version was not made or no pull could tell, is the creation's failure. Main thread only; uses no
+// widget.
 class VersionCreation : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(VersionCreation)
@@ -61,6 +64,9 @@ private:
     };
 
     QCoro::Task<> create(AppRecord* app, QString version, std::shared_ptr<WorkStop> stop);
+    // The creation's request went out and its answer never came: logs so, pulls the app, and tells by the version the
+    // app then edits whether App Store Connect made it.
+    QCoro::Task<> settleUnanswered(AppRecord* app, QString version);
     void finish(const QString& appAscId, std::optional<QString> error);
 
     ModelContext& m_context;

@@ -444,9 +444,70 @@ TEST_F(AddLocaleSheetTest, EscapeWhileCancelWaitsForAnAnswerClosesAndKeepsTheLoc
                                          [&] { return eventLines(QStringLiteral("localeCreate")).join(u'\n'); }));
         EXPECT_TRUE(waitUntil([&] { return store.abandoned().size() == 1; }));
         EXPECT_TRUE(waitUntil(testsupport::sharedNetworkIdle));
-        EXPECT_EQ(store.requestCount(), sent);
+        // Nothing more, but for Google Play the delete of the edit whose commit was given up, in the background.
+        EXPECT_EQ(store.requestCount(), sent + (play ? 1 : 0));
+        if (play) {
+            EXPECT_EQ(store.requests().last().method, "DELETE");
+            EXPECT_EQ(google.openEdits(), 0);
+        }
         EXPECT_EQ(eventLines(QStringLiteral("localeCreate")).value(0).section(QStringLiteral(" | "), 0, 0),
                   QStringLiteral("Creation of de-DE not confirmed"));
+        for (ActivityEvent* e : ctx().fetch<ActivityEvent>())
+            ctx().remove(e);
+        ctx().save();
+        delete sheet.data();
+    }
+}
+
+// Cancel while a creation's request is out, and its answer is lost: the sheet stays and its notice says what became of
+// it, once; the status line under the review does not say it again. In either store.
+TEST_F(AddLocaleSheetTest, AnAnswerLostAfterCancelIsToldOnce)
+{
+    for (const bool play : {false, true}) {
+        SCOPED_TRACE(play ? "Google Play" : "App Store");
+        AppRecord* app = play ? addPlayApp() : addAppStoreApp();
+        closed = false;
+        if (play)
+            open<AddPlayLocaleSheet>(app);
+        else
+            open<AddLocaleSheet>(app);
+        ASSERT_TRUE(testsupport::click(child<QAbstractButton>("autoTranslateSwitch")));
+        pick({"de-DE"});
+        fake::FakeHttpServer& store = play ? google.server() : asc.server();
+        // Cancel comes while the request is out; then the connection drops without an answer.
+        const QMetaObject::Connection cancelled = QObject::connect(
+            &store, &fake::FakeHttpServer::requestReceived, sheet, [&, play](const fake::RecordedRequest& request) {
+                if (request.method == "POST" && (!play || request.path.endsWith(QLatin1String(":commit"))))
+                    child<QPushButton>("cancelButton")->click();
+            });
+        if (play) {
+            click("primaryButton");
+            ASSERT_TRUE(waitUntil([&] { return reviewing() && child<QPushButton>("primaryButton")->isEnabled(); }));
+            google.answerNth(3, fake::Reply::dropped());  // the commit
+        } else {
+            asc.answerNth(1, "POST", QStringLiteral("^/v1/appInfoLocalizations$"), fake::Reply::dropped());
+        }
+        click("primaryButton");
+        ASSERT_TRUE(waitUntil([&] { return child<QPushButton>("cancelButton")->text() == "Close"; }));
+        QObject::disconnect(cancelled);
+        EXPECT_FALSE(closed);
+        auto* notice = child<Banner>("stoppedWorkNotice");
+        ASSERT_TRUE(notice);
+        EXPECT_TRUE(notice->isVisible());
+        EXPECT_TRUE(notice->text().startsWith(QStringLiteral("de-DE: "))) << notice->text().toStdString();
+        EXPECT_TRUE(notice->text().contains(QStringLiteral("is not known yet"))) << notice->text().toStdString();
+        QStringList saying;
+        for (const QWidget* shown : sheet->findChildren<QWidget*>()) {
+            const auto* line = qobject_cast<const ErrorLine*>(shown);
+            if (line && line->isVisibleTo(sheet) && line->text().contains(QStringLiteral("is not known yet")))
+                saying << line->objectName();
+        }
+        EXPECT_EQ(saying, QStringList());
+        EXPECT_TRUE(app->localization(QStringLiteral("de-DE"))->awaitsPushCheck());
+        EXPECT_TRUE(waitUntil(testsupport::sharedNetworkIdle));
+        EXPECT_EQ(google.openEdits(), 0);
+        click("cancelButton");
+        EXPECT_TRUE(closed);
         for (ActivityEvent* e : ctx().fetch<ActivityEvent>())
             ctx().remove(e);
         ctx().save();

@@ -164,21 +164,44 @@ TEST_F(AddPlayAppSheetTest, ADisplayNameThatShowsNothingIsRefusedWithAHint)
     EXPECT_TRUE(add->isEnabled());
 }
 
+// A refused access check, or a first pull that Google refuses, adds nothing: the sheet stays, says why and keeps
+// what was typed.
 TEST_F(AddPlayAppSheetTest, AFailureStaysOnTheSheetWithWhatWasTyped)
 {
+    struct Refusal {
+        const char* name;
+        QString package;
+        std::optional<fake::Reply> firstPull;  // the first pull's read of the listings, when refused
+        QString says;
+    };
+    const Refusal refusals[] = {
+        {"access", QStringLiteral("com.example.unknown"), std::nullopt,
+         QStringLiteral("Couldn't verify access to com.example.unknown: HTTP 404: ")},
+        {"first pull", kNewAppPackage, fake::Reply::json(403, R"({"error":{"code":403,"message":"No access."}})"),
+         QStringLiteral("Couldn't read the listings of ") + kNewAppPackage + QStringLiteral(": HTTP 403")},
+    };
     storeAccount(google);
-    open();
-    QTest::keyClicks(child<QLineEdit>("packageNameField"), QStringLiteral("com.example.unknown"));
-    ASSERT_TRUE(testsupport::click(child<QPushButton>("addButton")));
-    ASSERT_TRUE(waitUntil([&] { return child<QPushButton>("addButton")->isEnabled(); }));
-    auto* error = child<ErrorLine>("addPlayAppErrorLabel");
-    EXPECT_TRUE(error->isVisible());
-    EXPECT_EQ(error->role(), ColorRole::Red);
-    EXPECT_TRUE(error->text().startsWith("Couldn't verify access to com.example.unknown: HTTP 404: "));
-    EXPECT_TRUE(sheet->isVisible());
-    EXPECT_EQ(child<QLineEdit>("packageNameField")->text(), "com.example.unknown");
-    EXPECT_EQ(child<QPushButton>("addButton")->text(), "Add");
-    EXPECT_TRUE(seen.isEmpty());
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        // The access check opens an edit, reads it and deletes it; the first pull opens another and reads it.
+        if (refusal.firstPull)
+            google.answerNth(5, *refusal.firstPull);
+        google.server().clearRequests();
+        open();
+        QTest::keyClicks(child<QLineEdit>("packageNameField"), refusal.package);
+        ASSERT_TRUE(testsupport::click(child<QPushButton>("addButton")));
+        ASSERT_TRUE(waitUntil([&] { return child<QPushButton>("addButton")->isEnabled(); }));
+        auto* error = child<ErrorLine>("addPlayAppErrorLabel");
+        EXPECT_TRUE(error->isVisible());
+        EXPECT_EQ(error->role(), ColorRole::Red);
+        EXPECT_TRUE(error->text().startsWith(refusal.says)) << error->text().toStdString();
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_EQ(child<QLineEdit>("packageNameField")->text(), refusal.package);
+        EXPECT_EQ(child<QPushButton>("addButton")->text(), "Add");
+        EXPECT_TRUE(seen.isEmpty());
+        EXPECT_TRUE(ctx().fetch<AppRecord>().isEmpty());
+        delete sheet.data();
+    }
 }
 
 } // namespace

@@ -197,4 +197,66 @@ TEST_F(LocaleRemovalSheetTest, AFailureStaysOnTheSheetAndARetryFinishesTheJob)
     EXPECT_TRUE(german->isDeleted());
 }
 
+// The delete of the name goes out and its answer never comes: App Store Connect may have removed the locale. The sheet
+// says so, once, and offers no second delete; the locale stays, marked as not confirmed and logged, for a pull to
+// settle. As the connection drops; as it drops after Cancel; as the sheet is closed while Cancel waits for it.
+TEST_F(LocaleRemovalSheetTest, ADeleteWhoseAnswerNeverCameIsSaidAndKeptForAPull)
+{
+    enum class Then { nothing, cancel, cancelThenEscape };
+    struct Lost {
+        const char* how;
+        Then then;
+    };
+    const Lost cases[] = {{"dropped", Then::nothing}, {"dropped after Cancel", Then::cancel},
+                          {"given up by Escape after Cancel", Then::cancelThenEscape}};
+    for (const Lost& c : cases) {
+        SCOPED_TRACE(c.how);
+        asc.answerNth(1, "DELETE", QStringLiteral("/v1/appInfoLocalizations/.*"),
+                      c.then == Then::cancelThenEscape ? fake::Reply::hangs() : fake::Reply::dropped());
+        open();
+        const QMetaObject::Connection cancelled = QObject::connect(
+            &asc.server(), &fake::FakeHttpServer::requestReceived, sheet, [&](const fake::RecordedRequest& r) {
+                if (r.method == "DELETE" && c.then != Then::nothing)
+                    child<QPushButton>("cancelButton")->click();
+            });
+        type(QStringLiteral("de-DE"));
+        ASSERT_TRUE(testsupport::click(child<QPushButton>("deleteButton")));
+        if (c.then == Then::cancelThenEscape) {
+            ASSERT_TRUE(waitUntil([&] { return child<QPushButton>("cancelButton")->text() == "Stopping…"; }));
+            QTest::keyClick(sheet, Qt::Key_Escape);
+            EXPECT_TRUE(waitUntil([&] { return !sheet; }));
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return !sheet->removal().isRunning(); }));
+            QStringList saying;
+            // Made only once there is something to say.
+            const auto* notice = sheet->findChild<Banner*>(QStringLiteral("stoppedWorkNotice"));
+            if (notice && notice->isVisible())
+                saying << notice->text();
+            if (child<ErrorLine>("removalErrorLabel")->isVisible())
+                saying << child<ErrorLine>("removalErrorLabel")->text();
+            ASSERT_EQ(saying.size(), 1) << saying.join(u'\n').toStdString();
+            EXPECT_TRUE(saying[0].startsWith(QStringLiteral("App Store Connect's answer never came, so whether it "
+                                                            "removed de-DE is not known yet")))
+                << saying[0].toStdString();
+            EXPECT_FALSE(child<QPushButton>("deleteButton")->isEnabled());
+        }
+        QObject::disconnect(cancelled);
+        EXPECT_TRUE(waitUntil([&] { return german->awaitsPushCheck(); }));
+        EXPECT_FALSE(german->isDeleted());
+        EXPECT_EQ(asc.requests("DELETE").size(), 1);
+        EXPECT_EQ(completions, 0);
+        const ActivityEvent* logged = ctx().fetchFirst<ActivityEvent>({});
+        ASSERT_TRUE(logged);
+        EXPECT_EQ(logged->summary(), QStringLiteral("Removal of de-DE not confirmed"));
+        EXPECT_TRUE(waitUntil([&] { return network.findChildren<QNetworkReply*>().isEmpty(); }));
+        delete sheet.data();
+        ctx().remove(const_cast<ActivityEvent*>(logged));
+        german->setUnconfirmedPushAt(std::nullopt);
+        german->setPushSentAt(std::nullopt);
+        german->setPushSentTexts(std::nullopt);
+        ctx().save();
+        asc.clearRequests();
+    }
+}
+
 } // namespace

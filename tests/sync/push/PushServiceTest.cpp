@@ -154,9 +154,10 @@ TEST_F(PushServiceTest, AQuitAwaitsTheChangeUnderWayAndSendsNoOther)
               QStringList{"Pushed 2 locales to ASC | de-DE, en-US | info | " + ascAppId});
 }
 
-// App Store Connect has no localization of "it" yet: each half is created with the texts that hold something,
-// then patched with exactly the changed ones, an emptied text included; a blank text over an empty one is no change.
-TEST_F(PushServiceTest, CreatesAMissingLocalizationThenSendsTheChanges)
+// App Store Connect has no localization of "it" yet: each half is created with the texts that hold something, and
+// then holds the locale's texts, the emptied ones included, so nothing more is sent to it; a blank text over an empty
+// one is no change.
+TEST_F(PushServiceTest, CreatesAMissingLocalizationWithItsTextsAndSendsThemOnce)
 {
     AppRecord* app = addAscApp();
     Localization* it = insertLocale(app, QStringLiteral("it"), QStringLiteral("Atlante vecchio"));
@@ -174,7 +175,7 @@ TEST_F(PushServiceTest, CreatesAMissingLocalizationThenSendsTheChanges)
 
     EXPECT_EQ(service->phase(), PushPhase(PushPhase::Done{1})) << asc.refusals().join('\n').toStdString();
     const QList<RecordedRequest> sent = asc.requests();
-    ASSERT_EQ(trail(sent).filter(QRegularExpression("^(POST|PATCH)")).size(), 4)
+    ASSERT_EQ(trail(sent).filter(QRegularExpression("^(POST|PATCH)")).size(), 2)
         << trail(sent).join('\n').toStdString();
     const QList<fake::AscResource> infos = asc.appInfoLocalizations(appInfoId);
     const QList<fake::AscResource> versions = asc.versionLocalizations(versionId);
@@ -190,11 +191,7 @@ TEST_F(PushServiceTest, CreatesAMissingLocalizationThenSendsTheChanges)
     };
     const Expected expected[] = {
         {"POST", "/v1/appInfoLocalizations", {{"locale", "it"}, {"name", "Atlante"}}},
-        {"PATCH", "/v1/appInfoLocalizations/" + infos[0].id, {{"name", "Atlante"}, {"subtitle", ""}}},
         {"POST", "/v1/appStoreVersionLocalizations", {{"locale", "it"}, {"keywords", "mappe,viaggio"}}},
-        {"PATCH",
-         "/v1/appStoreVersionLocalizations/" + versions[0].id,
-         {{"keywords", "mappe,viaggio"}, {"whatsNew", ""}}},
     };
     qsizetype i = 0;
     for (const RecordedRequest& r : sent) {

@@ -474,4 +474,47 @@ TEST_F(UnconfirmedPushTest, ACheckThatCannotPullSaysWhy)
     EXPECT_EQ(pushcheck::nextStep(*app), QStringLiteral("Quorvix could not pull the app to find out: ") + *failure);
 }
 
+// A program that ended between sending a change and hearing its answer: at the next start each such locale is marked
+// as not confirmed and logged in the words of its own change, a push, a creation or a removal.
+TEST_F(UnconfirmedPushTest, AChangeCutOffByTheEndIsLoggedInItsOwnWords)
+{
+    using pushcheck::Change;
+    struct CutOff {
+        const char* locale;
+        Change change;
+        const char* logged;  // type | summary
+    };
+    const CutOff cases[] = {
+        {"de-DE", Change::push, "push | Push of de-DE not confirmed"},
+        {"th", Change::creation, "localeCreate | Creation of th not confirmed"},
+        {"sk", Change::removal, "localeDelete | Removal of sk not confirmed"},
+    };
+    AppRecord* app = addAscApp();
+    QList<Localization*> locales;
+    for (const CutOff& c : cases) {
+        Localization* loc = addAscLocale(app, QString::fromLatin1(c.locale));
+        const QDateTime at = QDateTime::currentDateTimeUtc();
+        if (c.change == Change::removal) {
+            pushcheck::noteRemoving(*loc, StoreResource::ascAppInfoLocalization, at);
+        } else {
+            std::array<QString, kListingFieldCount> texts;
+            texts[size_t(ListingField::title)] = QStringLiteral("Atlas 2");
+            pushcheck::noteSending(*loc, {ListingField::title}, texts, at, c.change);
+        }
+        locales.append(loc);
+    }
+    ctx().save();
+    pushcheck::recoverCutOff(ctx());
+    QStringList logged;
+    for (const ActivityEvent* e : ctx().fetch<ActivityEvent>({}, {ascending("timestamp")}))
+        logged << e->typeRaw() + QStringLiteral(" | ") + e->summary();
+    for (qsizetype i = 0; i < locales.size(); ++i) {
+        SCOPED_TRACE(cases[i].locale);
+        EXPECT_TRUE(locales[i]->awaitsPushCheck());
+        EXPECT_EQ(pushcheck::changeOf(*locales[i]), cases[i].change);
+        EXPECT_TRUE(logged.contains(QString::fromLatin1(cases[i].logged))) << logged.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(logged.size(), 3);
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 #include "nav/holders/SyncHolder.h"
 #include "review/PrePushReview.h"
 #include "platform/http/SharedNetwork.h"
+#include "platform/system/WorkStop.h"
 #include "support/FakeStoresTest.h"
 #include "support/Wait.h"
 #include "workspace/views/PushFlow.h"
@@ -19,6 +20,7 @@
 
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -585,6 +587,66 @@ TEST_F(WorkspaceFrameControllerTest, ASecondCreateDuringTheFullPullWaitsItsTurnA
     ASSERT_TRUE(frame->createVersionError());
     EXPECT_TRUE(frame->createVersionError()->startsWith("Couldn't create version: "));
     EXPECT_FALSE(frame->isCreatingVersion());
+}
+
+// A creation whose request went out and got no answer (here its stop would not wait for it) may have made the version:
+// it is logged as not confirmed, and the app is pulled at once; what the pull finds is logged, and a version it does
+// not find is the creation's failure, said where it was asked.
+TEST_F(WorkspaceFrameControllerTest, ACreationWhoseAnswerNeverCameIsLoggedAndSettledByAPull)
+{
+    struct LostAnswer {
+        const char* how;
+        bool madeByStore;
+        QStringList logged;
+        std::optional<QString> error;
+    };
+    const LostAnswer cases[] = {
+        {"not made", false,
+         {"Creation of version 2.1 not confirmed | warning", "App Store Connect had not made version 2.1 | warning"},
+         QStringLiteral("App Store Connect's answer to the creation of version 2.1 never came, and the pull that "
+                        "checked did not find the version: it was not made. Create it again if it is still wanted.")},
+        {"made", true,
+         {"Creation of version 2.1 not confirmed | warning", "App Store Connect had made version 2.1 | info"},
+         std::nullopt},
+    };
+    AppRecord* atlas = pulledAscApp({QStringLiteral("en-US")}, QStringLiteral("READY_FOR_SALE"));
+    open(atlas);
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    for (const LostAnswer& c : cases) {
+        SCOPED_TRACE(c.how);
+        frame->presentSheet(FrameSheet::createVersion);
+        QSignalSpy dismissed(frame.get(), &WorkspaceFrameController::sheetDismissRequested);
+        const auto stop = std::make_shared<WorkStop>();
+        asc.answerNth(1, "POST", QStringLiteral("^/v1/appStoreVersions$"), fake::Reply::hangs());
+        const QMetaObject::Connection watch = QObject::connect(
+            &asc.server(), &fake::FakeHttpServer::requestReceived, stop.get(), [&](const fake::RecordedRequest& r) {
+                if (r.method != "POST")
+                    return;
+                if (c.madeByStore)
+                    asc.addVersion(ascId, QStringLiteral("2.1"));
+                stop->stop();
+                QTimer::singleShot(300ms, stop.get(), [stop] { stop->stopWaiting(); });
+            });
+        ASSERT_TRUE(frame->startCreateVersion(QStringLiteral("2.1"), stop));
+        ASSERT_TRUE(waitUntil([&] { return settled(); }));
+        QObject::disconnect(watch);
+
+        QStringList logged;
+        for (const ActivityEvent* e : ctx().fetch<ActivityEvent>(field("typeRaw") == QStringLiteral("versionCreate"),
+                                                                  {ascending("timestamp")}))
+            logged << e->summary() + QStringLiteral(" | ") + e->severityRaw();
+        EXPECT_EQ(logged, c.logged);
+        EXPECT_EQ(frame->createVersionError(), c.error);
+        EXPECT_EQ(atlas->editableVersionString(), c.madeByStore ? "2.1" : "1.0");
+        EXPECT_EQ(dismissed.size(), c.madeByStore ? 1 : 0);
+        EXPECT_EQ(asc.requests("POST", QStringLiteral("^/v1/appStoreVersions$")).size(), 1);
+        for (ActivityEvent* e : ctx().fetch<ActivityEvent>())
+            ctx().remove(e);
+        ctx().save();
+        asc.clearRequests();
+        frame->dismissCreateVersionError();
+        frame->sheetClosed(FrameSheet::createVersion);
+    }
 }
 
 } // namespace
