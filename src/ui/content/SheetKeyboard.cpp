@@ -3,6 +3,8 @@
 #include "ui/content/WindowModality.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
@@ -100,6 +102,22 @@ bool actsWhenPressed(const QWidget& control)
     return button && !button->isCheckable();
 }
 
+// A pane that only holds or scrolls what is shown (a page of cards, a list of rows made of widgets), with nothing of
+// its own to act on or choose: Tab may stop on it to scroll it, but the keyboard does not start there, where a screen
+// reader would name no control and Return would do nothing. A list or a table of items is a control: its rows are
+// chosen with the arrow keys.
+bool isFiller(const QWidget& control)
+{
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(&control);
+    if (!area || qobject_cast<const QAbstractItemView*>(&control))
+        return false;
+    if (const auto* text = qobject_cast<const QPlainTextEdit*>(&control))
+        return text->isReadOnly();
+    if (const auto* text = qobject_cast<const QTextEdit*>(&control))
+        return text->isReadOnly();
+    return true;
+}
+
 // The desktop's ready-made choosers place their own keyboard.
 bool placesItsOwnKeyboard(const QDialog& dialog)
 {
@@ -128,7 +146,7 @@ QWidget* keyboardStartOf(const QDialog& dialog)
             continue;
         if (asksForInput(*control))
             return control;
-        if (!content && !actsWhenPressed(*control))
+        if (!content && !actsWhenPressed(*control) && !isFiller(*control))
             content = control;
     }
     for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
@@ -380,10 +398,17 @@ void startKeyboard(QDialog& dialog)
     QWidget* start = keyboardStartOf(dialog);
     const bool found = start != nullptr;
     if (!start) {
-        // For now its first control; the dialog's content has yet to come (a list that loads), or its default
-        // button to be enabled.
-        for (QWidget* next = dialog.nextInFocusChain(); !start && next && next != &dialog; next = next->nextInFocusChain())
-            start = dialogTabStopAt(next, dialog);
+        // For now its first control, a pane that only scrolls when it has nothing else; the dialog's content has yet
+        // to come (a list that loads), or its default button to be enabled.
+        QWidget* pane = nullptr;
+        for (QWidget* next = dialog.nextInFocusChain(); !start && next && next != &dialog; next = next->nextInFocusChain()) {
+            QWidget* control = dialogTabStopAt(next, dialog);
+            if (control && isFiller(*control))
+                pane = pane ? pane : control;
+            else
+                start = control;
+        }
+        start = start ? start : pane;
     }
     if (start && start != dialog.focusWidget())
         start->setFocus(Qt::OtherFocusReason);

@@ -36,8 +36,10 @@ void install(QApplication& application);
 
 // Puts the keyboard of `dialog` on its first field in Tab order (a text field, a picker, a spin box); without one, on
 // its default button; without an enabled one, on its first control that is not a push button (a list, a choice), or
-// else on its first control. Left to Qt, it started on the first control of the focus chain, often a header's
-// Close: Return at once closed the sheet its default button promised to act. Every dialog but the desktop's own
+// else on its first control. A pane that only scrolls what it holds (a page of cards, rows made of widgets) is no
+// such control: a screen reader would name nothing there, and Return would do nothing; the keyboard starts there
+// only in a dialog that has nothing else. Left to Qt, it started on the first control of the focus chain, often a
+// header's Close: Return at once closed the sheet its default button promised to act. Every dialog but the desktop's own
 // choosers gets it as it shows; the sheet presenter, which settles a sheet's default button once it has opened, asks
 // again.
 void startKeyboard(QDialog& dialog);

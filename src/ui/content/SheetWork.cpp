@@ -4,6 +4,7 @@
 #include "platform/system/WorkStop.h"
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/Accessibility.h"
 #include "ui/widgets/Banner.h"
 
 #include <QBoxLayout>
@@ -133,6 +134,7 @@ void SheetWork::render()
         m_notice->setPadding(QMargins(10, 8, 10, 8), 8);
         m_notice->setTextStyle(TextStyle::Callout);
         m_notice->setMaxLines(6);
+        accessibility::announceWhenShown(*m_notice, [notice = m_notice] { return notice->text(); });
         m_noticeLayout->insertWidget(m_noticeIndex, m_notice);
     }
     if (m_notice) {
