@@ -10,12 +10,14 @@
 #include <QDialog>
 #include <QFrame>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -276,6 +278,47 @@ TEST(SheetKeyboardTest, TheFocusGoesBackToWhatOpenedTheDialog)
         QWidget* expected = movesFocus ? static_cast<QWidget*>(list) : open;
         EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == expected; }, std::chrono::seconds(3)))
             << "the focus is on " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+    }
+}
+
+// A sheet whose list loads after it opens (its rows made of widgets, in a page that scrolls) and that has no field and
+// no default button: the keyboard does not start on the page, which a screen reader names as nothing and on which
+// Return does nothing, but on a control, and goes to the list's first row once it shows. A sheet with a page of cards
+// and two buttons starts on a button.
+TEST(SheetKeyboardTest, ASheetStartsOnAControlNeverOnAPageThatOnlyScrolls)
+{
+    QWidget window;
+    ASSERT_NO_FATAL_FAILURE(showActive(window));
+    for (const bool rowsCome : {false, true}) {
+        SCOPED_TRACE(rowsCome ? "rows come" : "a page of cards");
+        auto* sheet = new QDialog(&window);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        auto* column = new QVBoxLayout(sheet);
+        auto* page = new QScrollArea(sheet);
+        page->setFocusPolicy(Qt::StrongFocus);  // as a page of cards that Tab scrolls
+        page->setAccessibleName(QStringLiteral("Changes to push"));
+        auto* rows = new QWidget;
+        auto* rowColumn = new QVBoxLayout(rows);
+        rowColumn->addWidget(new QLabel(QStringLiteral("A card"), rows));
+        page->setWidget(rows);
+        page->setWidgetResizable(true);
+        column->addWidget(page);
+        auto* cancel = new QPushButton(QStringLiteral("Cancel"), sheet);
+        cancel->setAutoDefault(false);  // no default button, as the sheet presenter leaves an unmarked one
+        column->addWidget(cancel);
+        const QPointer<QDialog> shown(sheet);
+        sheet->open();
+        sheet->activateWindow();  // the offscreen platform activates no window of its own
+        ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == sheet; }));
+        EXPECT_EQ(QApplication::focusWidget(), cancel);
+        if (rowsCome) {
+            auto* row = new QCheckBox(QStringLiteral("tide times"), rows);
+            rowColumn->addWidget(row);
+            row->show();
+            EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == row; }));
+        }
+        sheet->reject();
+        ASSERT_TRUE(waitUntil([&] { return !shown; }));
     }
 }
 
