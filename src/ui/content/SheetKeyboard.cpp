@@ -8,19 +8,23 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QByteArray>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QList>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QString>
 #include <QTextEdit>
 #include <QVariant>
+#include <QVariantList>
 
 namespace sheetkeyboard {
 
@@ -29,6 +33,9 @@ namespace {
 const char* const kReturnButtonProperty = "quorvixReturnButton";
 const char* const kEveryWindowProperty = "quorvixEveryWindow";
 const char* const kOpenerProperty = "quorvixOpener";
+const char* const kOpenerNameProperty = "quorvixOpenerName";
+const char* const kOpenerClassProperty = "quorvixOpenerClass";
+const char* const kOpenerContainersProperty = "quorvixOpenerContainers";
 const char* const kStartWaitsProperty = "quorvixStartWaits";
 const char* const kStartDueProperty = "quorvixStartDue";
 
@@ -125,7 +132,7 @@ bool placesItsOwnKeyboard(const QDialog& dialog)
 }
 
 // The control Tab gives the focus to at `next` of the focus chain, when it stops there (a compound's part for it).
-QWidget* dialogTabStopAt(QWidget* next, const QDialog& dialog)
+QWidget* dialogTabStopAt(QWidget* next, const QWidget& dialog)
 {
     QWidget* control = next;
     while (control->focusProxy())
@@ -137,7 +144,7 @@ QWidget* dialogTabStopAt(QWidget* next, const QDialog& dialog)
 
 // The dialog's first field in Tab order; without one, its default button; without an enabled one, its first control
 // that is not a push button (a list, a choice). None while it has none of them.
-QWidget* keyboardStartOf(const QDialog& dialog)
+QWidget* keyboardStartOf(const QWidget& dialog)
 {
     QWidget* content = nullptr;
     for (QWidget* next = dialog.nextInFocusChain(); next && next != &dialog; next = next->nextInFocusChain()) {
@@ -324,7 +331,8 @@ private:
     }
 
     // The control that has the focus in the window a dialog is raised from, as the dialog opens: the one that
-    // opened it, or where the keyboard was when a shortcut or a menu did.
+    // opened it, or where the keyboard was when a shortcut or a menu did. With it, what it is called and the views
+    // it stands in, to find the control that takes its place when its view is built anew meanwhile.
     static void rememberOpener(QObject* watched)
     {
         auto* dialog = qobject_cast<QDialog*>(watched);
@@ -332,6 +340,51 @@ private:
             return;
         QWidget* focus = dialog->parentWidget()->window()->focusWidget();
         dialog->setProperty(kOpenerProperty, QVariant::fromValue(WidgetRef(focus)));
+        QVariantList containers;
+        for (QWidget* around = focus ? focus->parentWidget() : nullptr; around; around = around->parentWidget()) {
+            containers.append(QVariant::fromValue(WidgetRef(around)));
+            if (around->isWindow())
+                break;
+        }
+        dialog->setProperty(kOpenerContainersProperty, containers);
+        dialog->setProperty(kOpenerNameProperty, focus ? focus->objectName() : QString());
+        dialog->setProperty(kOpenerClassProperty,
+                            focus ? QByteArray(focus->metaObject()->className()) : QByteArray());
+    }
+
+    // What the opener a dialog remembered was called and where it stood.
+    struct OpenerPlace {
+        QString name;
+        QByteArray kind;
+        QList<WidgetRef> containers;  // innermost first
+    };
+
+    static OpenerPlace openerPlaceOf(const QDialog& dialog)
+    {
+        OpenerPlace place{dialog.property(kOpenerNameProperty).toString(),
+                          dialog.property(kOpenerClassProperty).toByteArray(), {}};
+        for (const QVariant& around : dialog.property(kOpenerContainersProperty).toList())
+            place.containers.append(around.value<WidgetRef>());
+        return place;
+    }
+
+    // The control that took the place of an opener gone since: one of the same name and kind in the nearest of its
+    // views still shown (an "Add locale" button of a rail built anew). None for an opener without a name, nor where
+    // no such control shows.
+    static QWidget* replacementOf(const OpenerPlace& place)
+    {
+        if (place.name.isEmpty())
+            return nullptr;
+        for (const WidgetRef& view : place.containers) {
+            if (!view || !view->isVisible())
+                continue;
+            for (QWidget* control : view->findChildren<QWidget*>(place.name)) {
+                if (control->metaObject()->className() == place.kind && canTakeFocus(*control))
+                    return control;
+            }
+            return nullptr;
+        }
+        return nullptr;
     }
 
     // While a sheet is up its window may move its focus on (the control that opened it disabled while the sheet's
@@ -344,18 +397,27 @@ private:
         auto* dialog = qobject_cast<QDialog*>(watched);
         if (!dialog || !dialog->isWindow())
             return;
-        const WidgetRef opener = dialog->property(kOpenerProperty).value<WidgetRef>();
+        const bool remembered = dialog->property(kOpenerProperty).isValid();
+        WidgetRef opener = dialog->property(kOpenerProperty).value<WidgetRef>();
+        const OpenerPlace place = openerPlaceOf(*dialog);
         dialog->setProperty(kOpenerProperty, QVariant());
-        if (!opener || opener->window() == dialog)
+        QWidget* home = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+        if (!remembered || !home)
             return;
-        if (canTakeFocus(*opener))
+        // Gone while the sheet was up (its view built anew once the sheet's work changed what it shows): the control
+        // that took its place, now or right after, when the result is handled.
+        if (!opener)
+            opener = replacementOf(place);
+        if (opener && opener->window() == dialog)
+            return;
+        if (opener && canTakeFocus(*opener))
             opener->setFocus(Qt::ActiveWindowFocusReason);
-        QWidget* home = opener->window();
         QMetaObject::invokeMethod(
             home,
-            [opener, home, left = WidgetRef(home->focusWidget())] {
-                if (opener && home->focusWidget() == left && canTakeFocus(*opener))
-                    opener->setFocus(Qt::ActiveWindowFocusReason);
+            [opener, place, home, left = WidgetRef(home->focusWidget())] {
+                QWidget* back = opener ? opener.data() : replacementOf(place);
+                if (back && home->focusWidget() == left && back->window() == home && canTakeFocus(*back))
+                    back->setFocus(Qt::ActiveWindowFocusReason);
             },
             Qt::QueuedConnection);
     }
@@ -392,7 +454,7 @@ void install(QApplication& application)
     new SheetKeyboard(application);
 }
 
-void startKeyboard(QDialog& dialog)
+void startKeyboard(QWidget& dialog)
 {
     dialog.setAttribute(Qt::WA_KeyboardFocusChange);
     QWidget* start = keyboardStartOf(dialog);

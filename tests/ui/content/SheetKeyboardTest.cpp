@@ -281,6 +281,54 @@ TEST(SheetKeyboardTest, TheFocusGoesBackToWhatOpenedTheDialog)
     }
 }
 
+// The view of the button that opened a sheet is built anew while the sheet is up, or as its result is handled (the
+// sheet's work changed what the view shows): once the sheet closes, the keyboard is on the button of the same name
+// that took the old one's place, not on whatever control the window would start from.
+TEST(SheetKeyboardTest, TheFocusGoesBackToTheButtonThatTookTheOpenersPlace)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* tools = new QPushButton(QStringLiteral("App tools"), &window);
+    column->addWidget(tools);
+    auto* rail = new QWidget(&window);
+    auto* railColumn = new QVBoxLayout(rail);
+    column->addWidget(rail);
+    ASSERT_NO_FATAL_FAILURE(showActive(window));
+    QPointer<QPushButton> add;
+    const auto buildRail = [&] {
+        delete add.data();
+        add = new QPushButton(QStringLiteral("Add locale"), rail);
+        add->setObjectName(QStringLiteral("addLocaleButton"));
+        railColumn->addWidget(add);
+        add->show();
+    };
+    buildRail();
+    for (const bool whileUp : {true, false}) {
+        SCOPED_TRACE(whileUp ? "built anew while the sheet is up" : "built anew as its result is handled");
+        add->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(waitUntil([&] { return add->hasFocus(); }));
+        auto* sheet = new QDialog(&window);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        auto* done = new QPushButton(QStringLiteral("Done"), sheet);
+        (new QVBoxLayout(sheet))->addWidget(done);
+        QObject::connect(done, &QPushButton::clicked, sheet, &QDialog::accept);
+        if (!whileUp)
+            QObject::connect(sheet, &QDialog::accepted, &window, buildRail);
+        const QPointer<QDialog> shown(sheet);
+        sheet->open();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+        if (whileUp)
+            buildRail();
+        QTest::keyClick(done, Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return !shown; }));
+        window.activateWindow();  // as the window manager does once the sheet has gone
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        EXPECT_TRUE(waitUntil([&] { return add && QApplication::focusWidget() == add; }, std::chrono::seconds(3)))
+            << "the focus is on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+    }
+}
+
 // A sheet whose list loads after it opens (its rows made of widgets, in a page that scrolls) and that has no field and
 // no default button: the keyboard does not start on the page, which a screen reader names as nothing and on which
 // Return does nothing, but on a control, and goes to the list's first row once it shows. A sheet with a page of cards
