@@ -137,8 +137,8 @@ QWidget* dialogTabStopAt(QWidget* next, const QWidget& dialog)
     QWidget* control = next;
     while (control->focusProxy())
         control = control->focusProxy();
-    const bool stops = control->window() == &dialog && (control->focusPolicy() & Qt::TabFocus)
-                       && control->isVisible() && control->isEnabled();
+    const bool inside = dialog.isWindow() ? control->window() == &dialog : dialog.isAncestorOf(control);
+    const bool stops = inside && (control->focusPolicy() & Qt::TabFocus) && control->isVisible() && control->isEnabled();
     return stops ? control : nullptr;
 }
 
@@ -456,7 +456,7 @@ void install(QApplication& application)
 
 void startKeyboard(QWidget& dialog)
 {
-    dialog.setAttribute(Qt::WA_KeyboardFocusChange);
+    dialog.window()->setAttribute(Qt::WA_KeyboardFocusChange);
     QWidget* start = keyboardStartOf(dialog);
     const bool found = start != nullptr;
     if (!start) {

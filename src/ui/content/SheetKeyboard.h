@@ -42,7 +42,8 @@ void install(QApplication& application);
 // only in a dialog that has nothing else. Left to Qt, it started on the first control of the focus chain, often a
 // header's Close: Return at once closed the sheet its default button promised to act. Every dialog but the desktop's own
 // choosers gets it as it shows; the sheet presenter, which settles a sheet's default button once it has opened, asks
-// again. A window of its own that asks for something (the settings window) starts its keyboard the same way.
+// again. A window of its own that asks for something starts its keyboard the same way, in the part of it that asks
+// (the settings window's tab, not its tab bar).
 void startKeyboard(QWidget& dialog);
 
 // Return in `field` presses `button` while it is shown and enabled, and does nothing else (a dialog's default button
