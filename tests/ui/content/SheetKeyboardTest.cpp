@@ -290,17 +290,21 @@ TEST(SheetKeyboardTest, TheFocusGoesBackToTheButtonThatTookTheOpenersPlace)
     auto* column = new QVBoxLayout(&window);
     auto* tools = new QPushButton(QStringLiteral("App tools"), &window);
     column->addWidget(tools);
-    auto* rail = new QWidget(&window);
-    auto* railColumn = new QVBoxLayout(rail);
-    column->addWidget(rail);
     ASSERT_NO_FATAL_FAILURE(showActive(window));
+    QPointer<QWidget> rail;
     QPointer<QPushButton> add;
+    // The rail is made anew as a whole, its button with it: the nearest view of the old button still there is the
+    // window, whose first control is another.
     const auto buildRail = [&] {
-        delete add.data();
+        delete rail.data();
+        rail = new QWidget(&window);
+        auto* railColumn = new QVBoxLayout(rail);
+        railColumn->addWidget(new QLineEdit(rail));
         add = new QPushButton(QStringLiteral("Add locale"), rail);
         add->setObjectName(QStringLiteral("addLocaleButton"));
         railColumn->addWidget(add);
-        add->show();
+        column->addWidget(rail);
+        rail->show();
     };
     buildRail();
     for (const bool whileUp : {true, false}) {
