@@ -405,9 +405,8 @@ private:
         if (!remembered || !home)
             return;
         // Gone while the sheet was up (its view built anew once the sheet's work changed what it shows): the control
-        // that took its place, now or right after, when the result is handled.
-        if (!opener)
-            opener = replacementOf(place);
+        // that took its place, looked for on the next turn, when the result is handled, and never now: the sheet may
+        // be closing because its window is being destroyed, views and all.
         if (opener && opener->window() == dialog)
             return;
         if (opener && canTakeFocus(*opener))
@@ -415,8 +414,14 @@ private:
         QMetaObject::invokeMethod(
             home,
             [opener, place, home, left = WidgetRef(home->focusWidget())] {
-                QWidget* back = opener ? opener.data() : replacementOf(place);
-                if (back && home->focusWidget() == left && back->window() == home && canTakeFocus(*back))
+                if (opener) {
+                    if (home->focusWidget() == left && canTakeFocus(*opener))
+                        opener->setFocus(Qt::ActiveWindowFocusReason);
+                    return;
+                }
+                // Where the window put the keyboard once its control went is no choice of the person's.
+                QWidget* back = replacementOf(place);
+                if (back && back->window() == home)
                     back->setFocus(Qt::ActiveWindowFocusReason);
             },
             Qt::QueuedConnection);
