@@ -359,6 +359,7 @@ TEST_F(AIKeywordDiscoverySheetTest, ReturnInTheRunsSettingsStartsTheRunAndAnEmpt
         EXPECT_FALSE(add->isDefault());
         auto* field = sheet->findChild<QWidget*>(QString::fromLatin1(name));
         ASSERT_TRUE(field);
+        ASSERT_TRUE(waitUntil([this] { return button("discoverButton")->isEnabled(); }));  // the key is read
         field->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(sheet->focusWidget());
         QTest::keyClick(sheet->focusWidget(), Qt::Key_Return);
