@@ -2,10 +2,13 @@
 
 #include "revenue/views/RevenueSettingsView.h"
 #include "settings/views/SettingsView.h"
+#include "ui/content/SheetKeyboard.h"
 #include "ui/widgets/ScreenFit.h"
 
 #include <QAction>
 #include <QKeySequence>
+#include <QShowEvent>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 SettingsWindow::SettingsWindow(ModelContext& context, QWidget* parent)
@@ -32,4 +35,13 @@ SettingsWindow::SettingsWindow(ModelContext& context, QWidget* parent)
     closeAction->setShortcutContext(Qt::WindowShortcut);
     connect(closeAction, &QAction::triggered, this, &QWidget::close);
     addAction(closeAction);
+}
+
+void SettingsWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Opened, it asks for something: the keyboard starts on the first field of the tab it shows, with the ring Tab
+    // would draw, rather than on the tab bar, where Qt would leave it drawn as nothing.
+    if (!event->spontaneous() && m_view->tabs()->currentWidget())
+        sheetkeyboard::startKeyboard(*m_view->tabs()->currentWidget());
 }

@@ -18,6 +18,9 @@ public:
 
     SettingsView* view() const { return m_view; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     SettingsView* m_view;
 };

@@ -25,6 +25,7 @@
 #include "overview/views/AppHomeView.h"
 #include "revenue/views/RevenueSettingsView.h"
 #include "settings/views/SettingsView.h"
+#include "support/AccessibilityEvents.h"
 #include "support/Click.h"
 #include "support/FakeAppStoreConnect.h"
 #include "support/StoreFixture.h"
@@ -36,6 +37,7 @@
 #include "ui/widgets/WrapAnywhereLabel.h"
 #include "workspace/views/PlatformCapabilitiesSheet.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -455,10 +457,20 @@ TEST_F(QuorvixAppTest, AStoreMovedAsideAtStartIsExplainedWithWhyAndWhereItWent)
         };
         const QStringList before = asideFiles();
 
+        const testsupport::AccessibilityOn accessibility;
+        const testsupport::AccessibilityEvents reader;
         app = std::make_unique<QuorvixApp>(makeModelContainer());
         MainWindow* window = app->openMainWindow();
         StoreMovedBanner* banner = window->storeMovedBanner();
         ASSERT_TRUE(banner->isVisible());
+        // Come by itself, it is said to a screen reader as an alert, with where the old store went.
+        EXPECT_TRUE(waitUntil([&] {
+            for (const testsupport::AccessibilityEvents::Event& event : reader.ofType(QAccessible::Alert)) {
+                if (event.object == banner && event.name == banner->text() + u'\n' + banner->detail())
+                    return true;
+            }
+            return false;
+        }));
         QStringList moved = asideFiles();
         for (const QString& earlier : before)
             moved.removeOne(earlier);

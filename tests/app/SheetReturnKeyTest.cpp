@@ -1,5 +1,6 @@
 // Return in every window the program opens, as Linux desktops take it: a sheet opens with the keyboard on its first
-// field, or on its default button where it has none, showing the ring Tab would show, and Return at once does the
+// field, or on its default button where it has none, on a control a screen reader names (never a pane that only
+// scrolls), showing the ring Tab would show, and Return at once does the
 // sheet's default action, never Close; Tab to a button that is not the default one, press Return, and that button
 // acts, it alone (the default button does not), and a button that closes the sheet (Cancel, Close) sends nothing to
 // App Store Connect, Google Play or OpenRouter; on a check box or a radio button Return is the default button's and
@@ -29,6 +30,9 @@
 #include "workspace/views/WorkspaceFrameController.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QAction>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -96,6 +100,21 @@ bool isMultiLine(const QWidget& widget)
 bool holdsAChoice(const QAbstractButton& button)
 {
     return qobject_cast<const QCheckBox*>(&button) || qobject_cast<const QRadioButton*>(&button);
+}
+
+// A pane that only holds or scrolls what it shows (a page of cards, rows made of widgets): no control of its own.
+bool isPane(const QWidget& widget)
+{
+    if (!qobject_cast<const QAbstractScrollArea*>(&widget) || qobject_cast<const QAbstractItemView*>(&widget))
+        return false;
+    return !isTextField(widget);
+}
+
+// What a screen reader calls `widget`.
+QString spokenName(QWidget& widget)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&widget);
+    return face ? face->text(QAccessible::Name).trimmed() : QString();
 }
 
 bool isDefault(const QAbstractButton& button)
@@ -390,6 +409,11 @@ protected:
         const auto holds = [focus](QWidget* control) {
             return control && (control == focus || control->isAncestorOf(focus) || focus->isAncestorOf(control));
         };
+        // A person hears a control named where the keyboard starts, one they can act on or choose with.
+        if (isPane(*focus))
+            faults.append(at + QStringLiteral("the keyboard is on %1, a pane with no control of its own").arg(named(focus)));
+        else if (spokenName(*focus).isEmpty())
+            faults.append(at + QStringLiteral("the keyboard is on %1, which has no name").arg(named(focus)));
         if (firstField && !holds(firstField))
             faults.append(at + QStringLiteral("the keyboard is on %1, not on the first field, %2")
                                    .arg(named(focus), named(firstField)));

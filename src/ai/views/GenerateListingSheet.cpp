@@ -557,16 +557,19 @@ QCoro::Task<> GenerateListingSheet::run()
 {
     const std::shared_ptr<AIService> service = m_holder->sharedService();
     const QPointer<GenerateListingSheet> self(this);
-    const QPointer<QWidget> focused = focusWidget();
+    // Generate goes off for the run, and the form or the draft with it; Qt would hand their focus on round the
+    // sheet, as if by Tab, and the keyboard would then be kept in the page for the first control to show there
+    // (Regenerate, with Apply drawn as the default). Cancel, beside Generate, is what stops the run: the focus moves
+    // there before the rest goes, and once the draft or the error is in, it is back on the primary button.
+    const QWidget* focused = focusWidget();
+    const bool focusWent = focused
+        && (focused == m_primary || m_form->isAncestorOf(focused) || m_review->isAncestorOf(focused)
+            || m_errorBox->isAncestorOf(focused));
+    if (focusWent)
+        m_cancel->setFocus(Qt::OtherFocusReason);
     m_errorMessage.reset();
     m_running = true;
     render();
-    // Generate goes off for the run, and the form or the draft with it; Qt would hand their focus on round the
-    // sheet, to Close at its top. Cancel, beside Generate, is what stops the run, and once the draft or the error is
-    // in, the focus is back on the primary button.
-    const bool focusWent = focused && (!focused->isVisible() || !focused->isEnabled());
-    if (focusWent)
-        m_cancel->setFocus(Qt::OtherFocusReason);
     const QString steer = text::trimWhitespace(m_perRunBrief);
     const QString model = effectiveModel();
     const QString locale = m_selectedLocale;

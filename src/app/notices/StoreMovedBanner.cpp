@@ -2,6 +2,7 @@
 
 #include "model/ModelContainer.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/Accessibility.h"
 #include "ui/widgets/Tint.h"
 
 #include <QLabel>
@@ -31,6 +32,7 @@ StoreMovedBanner::StoreMovedBanner(QWidget* parent)
     dismiss->setObjectName(QStringLiteral("storeMovedDismissButton"));
     connect(dismiss, &QPushButton::clicked, this, &StoreMovedBanner::dismissRequested);
     addAction(dismiss, Qt::AlignVCenter);
+    accessibility::announceWhenShown(*this, [this] { return text() + u'\n' + detail(); });
     hide();
 }
 

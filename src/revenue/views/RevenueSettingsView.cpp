@@ -2,6 +2,7 @@
 
 #include "settings/CredentialLinks.h"
 #include "settings/views/CredentialFormParts.h"
+#include "ui/widgets/Accessibility.h"
 #include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
@@ -184,11 +185,28 @@ void RevenueSettingsView::render()
     m_bucketPreview->setVisible(preview.has_value());
     if (preview) {
         m_bucketPreview->setText(*preview);
-        m_bucketPreview->setAccessibleName(tr("Bucket preview: %1").arg(*preview));
+        accessibility::setName(*m_bucketPreview, tr("Bucket preview: %1").arg(*preview));
+    }
+    renderCurrencies();
+}
+
+void RevenueSettingsView::renderCurrencies()
+{
+    // Filled again only when its choices change: refilled, the picker tells a screen reader of a list and a choice
+    // made anew, on every key typed in the fields above.
+    const QList<RevenueSettings::Option> options = RevenueSettings::pickerOptions(m_settings->displayCurrency());
+    bool same = m_currencyPicker->count() == options.size();
+    for (int i = 0; same && i < options.size(); ++i) {
+        same = m_currencyPicker->itemText(i) == options[i].label
+            && m_currencyPicker->itemData(i).toString() == options[i].code;
     }
     const QSignalBlocker quiet(m_currencyPicker);
-    m_currencyPicker->clear();
-    for (const RevenueSettings::Option& option : RevenueSettings::pickerOptions(m_settings->displayCurrency()))
-        m_currencyPicker->addItem(option.label, option.code);
-    m_currencyPicker->setCurrentIndex(m_currencyPicker->findData(m_settings->displayCurrency()));
+    if (!same) {
+        m_currencyPicker->clear();
+        for (const RevenueSettings::Option& option : options)
+            m_currencyPicker->addItem(option.label, option.code);
+    }
+    const int current = m_currencyPicker->findData(m_settings->displayCurrency());
+    if (current != m_currencyPicker->currentIndex())
+        m_currencyPicker->setCurrentIndex(current);
 }

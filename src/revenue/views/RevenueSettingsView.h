@@ -35,6 +35,7 @@ private:
     QWidget* buildGoogleSection();
     QWidget* buildDisplaySection();
     void render();
+    void renderCurrencies();
 
     RevenueSettings* m_settings;
     QLineEdit* m_vendorField = nullptr;

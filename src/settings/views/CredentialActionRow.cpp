@@ -1,6 +1,7 @@
 #include "settings/views/CredentialActionRow.h"
 
 #include "settings/views/CredentialFormParts.h"
+#include "ui/widgets/Accessibility.h"
 #include "ui/widgets/SymbolTextLabel.h"
 
 #include <QHBoxLayout>
@@ -44,6 +45,6 @@ void CredentialActionRow::render(const QString& saveTitle, bool canSave, bool ca
     m_save->setEnabled(canSave);
     m_reason->setVisible(reason.has_value());
     m_reason->setText(reason.value_or(QString()));
-    m_reason->setAccessibleName(reason ? reasonAccessibleName : QString());
+    accessibility::setName(*m_reason, reason ? reasonAccessibleName : QString());
     m_test->setVisible(canTest);
 }

@@ -8,6 +8,7 @@
 #include "ui/content/MinuteTick.h"
 #include "ui/content/SheetKeyboard.h"
 #include "ui/theme/Symbols.h"
+#include "ui/widgets/Accessibility.h"
 #include "ui/widgets/PlainToolTip.h"
 #include "ui/widgets/SymbolTextLabel.h"
 
@@ -119,12 +120,12 @@ void OpenRouterKeyBox::refresh()
     m_showKeyButton->setIcon(symbols::icon(s.showsKey() ? QStringLiteral("eye.slash") : QStringLiteral("eye"),
                                            ColorRole::Secondary));
     m_showKeyButton->setToolTip(s.showsKey() ? tr("Hide the key") : tr("Show the key (useful for verifying a paste)"));
-    m_showKeyButton->setAccessibleName(s.showsKey() ? tr("Hide OpenRouter key") : tr("Show OpenRouter key"));
+    accessibility::setName(*m_showKeyButton, s.showsKey() ? tr("Hide OpenRouter key") : tr("Show OpenRouter key"));
 
     const std::optional<QString> warning = s.keyWarning();
     m_warningLabel->setVisible(warning.has_value());
     m_warningLabel->setText(warning.value_or(QString()));
-    m_warningLabel->setAccessibleName(warning ? tr("OpenRouter key warning. %1").arg(*warning) : QString());
+    accessibility::setName(*m_warningLabel, warning ? tr("OpenRouter key warning. %1").arg(*warning) : QString());
 
     const bool matchesStored = s.keyMatchesStored();
     const std::optional<QString> reason = s.disabledReason();

@@ -3,22 +3,28 @@
 #include "ui/content/WindowModality.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QByteArray>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QList>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QString>
 #include <QTextEdit>
 #include <QVariant>
+#include <QVariantList>
 
 namespace sheetkeyboard {
 
@@ -27,6 +33,9 @@ namespace {
 const char* const kReturnButtonProperty = "quorvixReturnButton";
 const char* const kEveryWindowProperty = "quorvixEveryWindow";
 const char* const kOpenerProperty = "quorvixOpener";
+const char* const kOpenerNameProperty = "quorvixOpenerName";
+const char* const kOpenerClassProperty = "quorvixOpenerClass";
+const char* const kOpenerContainersProperty = "quorvixOpenerContainers";
 const char* const kStartWaitsProperty = "quorvixStartWaits";
 const char* const kStartDueProperty = "quorvixStartDue";
 
@@ -100,6 +109,22 @@ bool actsWhenPressed(const QWidget& control)
     return button && !button->isCheckable();
 }
 
+// A pane that only holds or scrolls what is shown (a page of cards, a list of rows made of widgets), with nothing of
+// its own to act on or choose: Tab may stop on it to scroll it, but the keyboard does not start there, where a screen
+// reader would name no control and Return would do nothing. A list or a table of items is a control: its rows are
+// chosen with the arrow keys.
+bool isFiller(const QWidget& control)
+{
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(&control);
+    if (!area || qobject_cast<const QAbstractItemView*>(&control))
+        return false;
+    if (const auto* text = qobject_cast<const QPlainTextEdit*>(&control))
+        return text->isReadOnly();
+    if (const auto* text = qobject_cast<const QTextEdit*>(&control))
+        return text->isReadOnly();
+    return true;
+}
+
 // The desktop's ready-made choosers place their own keyboard.
 bool placesItsOwnKeyboard(const QDialog& dialog)
 {
@@ -107,19 +132,19 @@ bool placesItsOwnKeyboard(const QDialog& dialog)
 }
 
 // The control Tab gives the focus to at `next` of the focus chain, when it stops there (a compound's part for it).
-QWidget* dialogTabStopAt(QWidget* next, const QDialog& dialog)
+QWidget* dialogTabStopAt(QWidget* next, const QWidget& dialog)
 {
     QWidget* control = next;
     while (control->focusProxy())
         control = control->focusProxy();
-    const bool stops = control->window() == &dialog && (control->focusPolicy() & Qt::TabFocus)
-                       && control->isVisible() && control->isEnabled();
+    const bool inside = dialog.isWindow() ? control->window() == &dialog : dialog.isAncestorOf(control);
+    const bool stops = inside && (control->focusPolicy() & Qt::TabFocus) && control->isVisible() && control->isEnabled();
     return stops ? control : nullptr;
 }
 
 // The dialog's first field in Tab order; without one, its default button; without an enabled one, its first control
 // that is not a push button (a list, a choice). None while it has none of them.
-QWidget* keyboardStartOf(const QDialog& dialog)
+QWidget* keyboardStartOf(const QWidget& dialog)
 {
     QWidget* content = nullptr;
     for (QWidget* next = dialog.nextInFocusChain(); next && next != &dialog; next = next->nextInFocusChain()) {
@@ -128,7 +153,7 @@ QWidget* keyboardStartOf(const QDialog& dialog)
             continue;
         if (asksForInput(*control))
             return control;
-        if (!content && !actsWhenPressed(*control))
+        if (!content && !actsWhenPressed(*control) && !isFiller(*control))
             content = control;
     }
     for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
@@ -306,7 +331,8 @@ private:
     }
 
     // The control that has the focus in the window a dialog is raised from, as the dialog opens: the one that
-    // opened it, or where the keyboard was when a shortcut or a menu did.
+    // opened it, or where the keyboard was when a shortcut or a menu did. With it, what it is called and the views
+    // it stands in, to find the control that takes its place when its view is built anew meanwhile.
     static void rememberOpener(QObject* watched)
     {
         auto* dialog = qobject_cast<QDialog*>(watched);
@@ -314,6 +340,51 @@ private:
             return;
         QWidget* focus = dialog->parentWidget()->window()->focusWidget();
         dialog->setProperty(kOpenerProperty, QVariant::fromValue(WidgetRef(focus)));
+        QVariantList containers;
+        for (QWidget* around = focus ? focus->parentWidget() : nullptr; around; around = around->parentWidget()) {
+            containers.append(QVariant::fromValue(WidgetRef(around)));
+            if (around->isWindow())
+                break;
+        }
+        dialog->setProperty(kOpenerContainersProperty, containers);
+        dialog->setProperty(kOpenerNameProperty, focus ? focus->objectName() : QString());
+        dialog->setProperty(kOpenerClassProperty,
+                            focus ? QByteArray(focus->metaObject()->className()) : QByteArray());
+    }
+
+    // What the opener a dialog remembered was called and where it stood.
+    struct OpenerPlace {
+        QString name;
+        QByteArray kind;
+        QList<WidgetRef> containers;  // innermost first
+    };
+
+    static OpenerPlace openerPlaceOf(const QDialog& dialog)
+    {
+        OpenerPlace place{dialog.property(kOpenerNameProperty).toString(),
+                          dialog.property(kOpenerClassProperty).toByteArray(), {}};
+        for (const QVariant& around : dialog.property(kOpenerContainersProperty).toList())
+            place.containers.append(around.value<WidgetRef>());
+        return place;
+    }
+
+    // The control that took the place of an opener gone since: one of the same name and kind in the nearest of its
+    // views still shown (an "Add locale" button of a rail built anew). None for an opener without a name, nor where
+    // no such control shows.
+    static QWidget* replacementOf(const OpenerPlace& place)
+    {
+        if (place.name.isEmpty())
+            return nullptr;
+        for (const WidgetRef& view : place.containers) {
+            if (!view || !view->isVisible())
+                continue;
+            for (QWidget* control : view->findChildren<QWidget*>(place.name)) {
+                if (control->metaObject()->className() == place.kind && canTakeFocus(*control))
+                    return control;
+            }
+            return nullptr;
+        }
+        return nullptr;
     }
 
     // While a sheet is up its window may move its focus on (the control that opened it disabled while the sheet's
@@ -326,18 +397,32 @@ private:
         auto* dialog = qobject_cast<QDialog*>(watched);
         if (!dialog || !dialog->isWindow())
             return;
-        const WidgetRef opener = dialog->property(kOpenerProperty).value<WidgetRef>();
+        const bool remembered = dialog->property(kOpenerProperty).isValid();
+        WidgetRef opener = dialog->property(kOpenerProperty).value<WidgetRef>();
+        const OpenerPlace place = openerPlaceOf(*dialog);
         dialog->setProperty(kOpenerProperty, QVariant());
-        if (!opener || opener->window() == dialog)
+        QWidget* home = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+        if (!remembered || !home)
             return;
-        if (canTakeFocus(*opener))
+        // Gone while the sheet was up (its view built anew once the sheet's work changed what it shows): the control
+        // that took its place, looked for on the next turn, when the result is handled, and never now: the sheet may
+        // be closing because its window is being destroyed, views and all.
+        if (opener && opener->window() == dialog)
+            return;
+        if (opener && canTakeFocus(*opener))
             opener->setFocus(Qt::ActiveWindowFocusReason);
-        QWidget* home = opener->window();
         QMetaObject::invokeMethod(
             home,
-            [opener, home, left = WidgetRef(home->focusWidget())] {
-                if (opener && home->focusWidget() == left && canTakeFocus(*opener))
-                    opener->setFocus(Qt::ActiveWindowFocusReason);
+            [opener, place, home, left = WidgetRef(home->focusWidget())] {
+                if (opener) {
+                    if (home->focusWidget() == left && canTakeFocus(*opener))
+                        opener->setFocus(Qt::ActiveWindowFocusReason);
+                    return;
+                }
+                // Where the window put the keyboard once its control went is no choice of the person's.
+                QWidget* back = replacementOf(place);
+                if (back && back->window() == home)
+                    back->setFocus(Qt::ActiveWindowFocusReason);
             },
             Qt::QueuedConnection);
     }
@@ -374,16 +459,23 @@ void install(QApplication& application)
     new SheetKeyboard(application);
 }
 
-void startKeyboard(QDialog& dialog)
+void startKeyboard(QWidget& dialog)
 {
-    dialog.setAttribute(Qt::WA_KeyboardFocusChange);
+    dialog.window()->setAttribute(Qt::WA_KeyboardFocusChange);
     QWidget* start = keyboardStartOf(dialog);
     const bool found = start != nullptr;
     if (!start) {
-        // For now its first control; the dialog's content has yet to come (a list that loads), or its default
-        // button to be enabled.
-        for (QWidget* next = dialog.nextInFocusChain(); !start && next && next != &dialog; next = next->nextInFocusChain())
-            start = dialogTabStopAt(next, dialog);
+        // For now its first control, a pane that only scrolls when it has nothing else; the dialog's content has yet
+        // to come (a list that loads), or its default button to be enabled.
+        QWidget* pane = nullptr;
+        for (QWidget* next = dialog.nextInFocusChain(); !start && next && next != &dialog; next = next->nextInFocusChain()) {
+            QWidget* control = dialogTabStopAt(next, dialog);
+            if (control && isFiller(*control))
+                pane = pane ? pane : control;
+            else
+                start = control;
+        }
+        start = start ? start : pane;
     }
     if (start && start != dialog.focusWidget())
         start->setFocus(Qt::OtherFocusReason);

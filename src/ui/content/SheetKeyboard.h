@@ -28,19 +28,23 @@ class QWidget;
 //
 // The keyboard stays with the sheet: a window that a shown window-modal dialog blocks hands its activation on to
 // that dialog, and a dialog raised from a sheet gives the keyboard back to the sheet when it closes. When a dialog
-// closes, the focus goes back to the control that had it when the dialog opened (the button that opened it), so
-// that a keyboard user goes on from where they were.
+// closes, the focus goes back to the control that had it when the dialog opened (the button that opened it), or, where
+// that control's view was built anew meanwhile, to the control of the same name that took its place, so that a
+// keyboard user goes on from where they were.
 namespace sheetkeyboard {
 
 void install(QApplication& application);
 
 // Puts the keyboard of `dialog` on its first field in Tab order (a text field, a picker, a spin box); without one, on
 // its default button; without an enabled one, on its first control that is not a push button (a list, a choice), or
-// else on its first control. Left to Qt, it started on the first control of the focus chain, often a header's
-// Close: Return at once closed the sheet its default button promised to act. Every dialog but the desktop's own
+// else on its first control. A pane that only scrolls what it holds (a page of cards, rows made of widgets) is no
+// such control: a screen reader would name nothing there, and Return would do nothing; the keyboard starts there
+// only in a dialog that has nothing else. Left to Qt, it started on the first control of the focus chain, often a
+// header's Close: Return at once closed the sheet its default button promised to act. Every dialog but the desktop's own
 // choosers gets it as it shows; the sheet presenter, which settles a sheet's default button once it has opened, asks
-// again.
-void startKeyboard(QDialog& dialog);
+// again. A window of its own that asks for something starts its keyboard the same way, in the part of it that asks
+// (the settings window's tab, not its tab bar).
+void startKeyboard(QWidget& dialog);
 
 // Return in `field` presses `button` while it is shown and enabled, and does nothing else (a dialog's default button
 // is not pressed): the field's own action, as "Apply" beside an address or "Add" beside a tag. The button may go

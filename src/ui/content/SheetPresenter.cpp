@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
@@ -75,6 +76,35 @@ void wrapInside(QMessageBox& box, const QRect& screen)
 const char* const kDefaultProperty = "quorvixDefaultButton";
 const char* const kPresentedProperty = "quorvixPresentedFrom";
 
+// A marked button is the default while it can act: drawn as the default while disabled, it would promise Return an
+// action that Return never does ("Add 0 keywords" greyed out and framed as the sheet's answer).
+void followDefault(QPushButton& button)
+{
+    button.setDefault(button.property(kDefaultProperty).toBool() && button.isEnabled());
+}
+
+// Watches the marked buttons' enabled state, for the whole program.
+class DefaultFollower : public QObject {
+public:
+    static DefaultFollower& instance()
+    {
+        static auto* follower = new DefaultFollower(qApp);
+        return *follower;
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::EnabledChange) {
+            if (auto* button = qobject_cast<QPushButton*>(watched))
+                followDefault(*button);
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+};
+
 // Dialogs and button boxes make buttons default on their own: the first accept button when shown, and any button
 // that takes the focus, for good (once it is the dialog's default, Return in a field presses it). A sheet's buttons
 // are default only where it says so.
@@ -84,7 +114,7 @@ QPushButton* settleDefaults(QDialog* sheet)
     for (QPushButton* button : sheet->findChildren<QPushButton*>()) {
         const bool wanted = button->property(kDefaultProperty).toBool();
         button->setAutoDefault(false);
-        button->setDefault(wanted);
+        followDefault(*button);
         marked = wanted ? button : marked;
     }
     return marked;
@@ -145,7 +175,8 @@ QString SheetPresenter::presentedFrom(const QWidget* dialog)
 void SheetPresenter::markDefault(QPushButton* button)
 {
     button->setProperty(kDefaultProperty, true);
-    button->setDefault(true);
+    button->installEventFilter(&DefaultFollower::instance());
+    followDefault(*button);
 }
 
 void SheetPresenter::adopt(QDialog* sheet, const std::source_location& where)

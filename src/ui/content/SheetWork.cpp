@@ -4,6 +4,7 @@
 #include "platform/system/WorkStop.h"
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/Accessibility.h"
 #include "ui/widgets/Banner.h"
 #include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/Tint.h"
@@ -144,6 +145,7 @@ void SheetWork::render()
         m_noticeText->setMostLines(ErrorLine::kMostLines);  // as a sheet's failure line
         tint::text(m_noticeText, ColorRole::Orange);
         m_notice->addDetail(m_noticeText);
+        accessibility::announceWhenShown(*m_notice, [notice = m_notice] { return notice->text(); });
         m_noticeLayout->insertWidget(m_noticeIndex, m_notice);
     }
     if (m_notice) {

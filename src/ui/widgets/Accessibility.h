@@ -2,6 +2,8 @@
 
 #include <QAccessible>
 
+#include <functional>
+
 class QString;
 class QWidget;
 
@@ -30,6 +32,17 @@ void install();
 // doing while the person waits, which a screen reader must say without the person going to look for it. Call it
 // when the message appears and whenever its text changes; from then on it reads as an alert message.
 void announceAlert(QWidget& message);
+
+// Has `notice`, a message that shows by itself rather than because the person asked to see it (a banner a failure or a
+// run puts up, the words a sheet's run ends with), said to assistive tools as the waiting quit's message is: as an
+// alert, each time it shows, and whenever its words change while it shows. `words` is what it says, read once the
+// turn that showed or changed it has ended; its accessible name follows them. Banner and ErrorLine tell of their own
+// changes; another notice calls noticeChanged. Lives as long as `notice`.
+void announceWhenShown(QWidget& notice, std::function<QString()> words);
+
+// The words of `notice` may have changed: said again, if it is announced and shown and they have. Nothing for a
+// widget that announceWhenShown was not given.
+void noticeChanged(QWidget& notice);
 
 // Sets the accessible name of `widget` when it differs from the one it has, and does nothing otherwise. Qt announces
 // every call to a screen reader as a change, so a view that shows its state again on every key would have the

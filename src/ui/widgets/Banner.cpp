@@ -1,5 +1,6 @@
 #include "ui/widgets/Banner.h"
 
+#include "ui/widgets/Accessibility.h"
 #include "ui/widgets/ClampText.h"
 #include "ui/widgets/PlainToolTip.h"
 #include "ui/widgets/SymbolLabel.h"
@@ -187,11 +188,13 @@ void Banner::setMessage(const QString& symbol, const QString& text, ColorRole ro
     m_role = role;
     tint::text(m_text, m_textRole.value_or(role));
     m_text->setText(text);
+    accessibility::noticeChanged(*this);
 }
 
 void Banner::setText(const QString& text)
 {
     m_text->setText(text);
+    accessibility::noticeChanged(*this);
 }
 
 QString Banner::symbol() const

@@ -1,5 +1,6 @@
 #include "ui/widgets/ErrorLine.h"
 
+#include "ui/widgets/Accessibility.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/Tint.h"
 #include "ui/widgets/WrapAnywhereLabel.h"
@@ -127,6 +128,7 @@ ErrorLine::ErrorLine(const QString& symbol, ColorRole role, TextStyle style, QWi
 void ErrorLine::setText(const QString& text)
 {
     m_text->setText(text);
+    accessibility::noticeChanged(*this);
 }
 
 void ErrorLine::setContent(const QString& symbol, const QString& text, ColorRole role)
@@ -139,6 +141,7 @@ void ErrorLine::setContent(const QString& symbol, const QString& text, ColorRole
         tint::text(m_text, role);
     }
     m_text->setText(text);
+    accessibility::noticeChanged(*this);
 }
 
 QString ErrorLine::text() const

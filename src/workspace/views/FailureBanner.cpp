@@ -1,5 +1,6 @@
 #include "workspace/views/FailureBanner.h"
 
+#include "ui/widgets/Accessibility.h"
 #include "ui/widgets/ScrollPage.h"
 #include "ui/widgets/Tint.h"
 #include "ui/widgets/StyledLabel.h"
@@ -68,6 +69,7 @@ FailureBanner::FailureBanner(const QString& retryTitle, QWidget* parent)
     column->addStretch(1);
     addAction(buttons);
 
+    accessibility::announceWhenShown(*this, [this] { return title() + u'\n' + message(); });
     connect(m_retry, &QPushButton::clicked, this, &FailureBanner::retryClicked);
     connect(dismiss, &QPushButton::clicked, this, &FailureBanner::dismissClicked);
     connect(m_createVersion, &QPushButton::clicked, this, &FailureBanner::createVersionClicked);

@@ -20,12 +20,14 @@
 #include "support/Shot.h"
 #include "support/StoreFixture.h"
 #include "support/Wait.h"
+#include "support/WindowWalk.h"
 #include "ui/widgets/CharacterCounter.h"
 #include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/TintedPanel.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -391,24 +393,55 @@ TEST_F(GenerateListingSheetTest, TheNoKeyBoxTurnsIntoTheFormWhenAKeyArrives)
 
 // Generate pressed from the keyboard goes off for the run: the focus waits on Cancel, beside it and the one control
 // that stops the run, rather than on Close at the sheet's top; with the draft in, it is on the primary button, now
-// Apply, and after a failed run on Generate again.
+// Apply and the default, so that Return applies the draft, and after a failed run on Generate again. Whatever started
+// the run: Return in the field the sheet opens on, Space on Generate, Return on Regenerate over a draft.
 TEST_F(GenerateListingSheetTest, TheFocusWaitsOnCancelWhileTheRunGoesOnAndComesBackToThePrimary)
 {
-    for (const bool fails : {false, true}) {
-        SCOPED_TRACE(fails ? "a failed run" : "a draft");
-        open();
-        fake::Reply reply = fails ? fake::Reply::text(502, "bad gateway")
-                                  : FakeOpenRouter::chatReply(ChatAnswer(fake::listingDraftJson(
-                                        [](const QString& key) { return key + QStringLiteral(" neu"); })));
-        reply.delay = std::chrono::milliseconds(200);
-        openRouter.server().script(reply);
-        primary()->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(primary(), Qt::Key_Space);
-        ASSERT_TRUE(sheet->isRunning());
-        EXPECT_EQ(sheet->focusWidget(), child<QPushButton>("cancelButton"));
-        ASSERT_TRUE(waitUntil([this] { return !sheet->isRunning(); }));
-        EXPECT_EQ(primary()->text(), fails ? QStringLiteral("Generate") : QStringLiteral("Apply 6 fields"));
-        EXPECT_EQ(sheet->focusWidget(), primary());
+    enum class Way { returnInTheFirstField, spaceOnGenerate, returnOnRegenerate };
+    for (const Way way : {Way::returnInTheFirstField, Way::spaceOnGenerate, Way::returnOnRegenerate}) {
+        for (const bool fails : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "way " << int(way) << (fails ? ", a failed run" : ", a draft"));
+            open();
+            // Active, as a sheet a person works in is: the keyboard's rules follow the focus of the active window.
+            sheet->activateWindow();
+            ASSERT_TRUE(waitUntil([this] { return QApplication::activeWindow() == sheet.get(); }));
+            if (way == Way::returnOnRegenerate)
+                ASSERT_NO_FATAL_FAILURE(draft());
+            fake::Reply reply = fails ? fake::Reply::text(502, "bad gateway")
+                                      : FakeOpenRouter::chatReply(ChatAnswer(fake::listingDraftJson(
+                                            [](const QString& key) { return key + QStringLiteral(" neu"); })));
+            reply.delay = std::chrono::milliseconds(200);
+            openRouter.server().script(reply);
+            switch (way) {
+            case Way::returnInTheFirstField:
+                ASSERT_EQ(sheet->focusWidget(), child<QComboBox>("localePicker"));
+                QTest::keyClick(sheet->focusWidget(), Qt::Key_Return);
+                break;
+            case Way::spaceOnGenerate:
+                primary()->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(primary(), Qt::Key_Space);
+                break;
+            case Way::returnOnRegenerate:
+                child<QPushButton>("regenerateButton")->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(sheet->focusWidget(), Qt::Key_Return);
+                break;
+            }
+            ASSERT_TRUE(sheet->isRunning());
+            EXPECT_EQ(sheet->focusWidget(), child<QPushButton>("cancelButton"));
+            ASSERT_TRUE(waitUntil([this] { return !sheet->isRunning(); }));
+            testsupport::settle();
+            const bool drafted = !fails || way == Way::returnOnRegenerate;
+            EXPECT_EQ(primary()->text(), drafted ? QStringLiteral("Apply 6 fields") : QStringLiteral("Generate"));
+            EXPECT_EQ(sheet->focusWidget(), primary());
+            EXPECT_TRUE(primary()->isDefault());
+            if (drafted && !fails) {
+                const qsizetype asked = openRouter.server().requestCount();
+                QTest::keyClick(sheet->focusWidget(), Qt::Key_Return);
+                EXPECT_TRUE(waitUntil([this] { return !sheet->isVisible(); }));  // applied, and closed
+                EXPECT_EQ(openRouter.server().requestCount(), asked);
+                EXPECT_EQ(de->title(), QStringLiteral("title neu"));
+            }
+        }
     }
 }
 

@@ -46,10 +46,12 @@
 #include <QDialog>
 #include <QVBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -321,6 +323,44 @@ TEST_F(TranslatorViewTest, TranslateListsResultsAndApplyMarksTheRow)
     EXPECT_EQ(row->findChild<QPushButton*>(QStringLiteral("apply"))->text(), "Re-apply");
     EXPECT_TRUE(tab->findChild<QWidget*>(QStringLiteral("applyBanner"))->isVisibleTo(tab));
     shoot(view.get(), QStringLiteral("releases-translator.png"));
+}
+
+// Translate pressed from the keyboard turns itself off for the run: the keyboard stays in the translator meanwhile,
+// not handed round the window as if by Tab to a control beyond it (a window's sidebar filter), and is back on
+// Translate once the run has ended.
+TEST_F(TranslatorViewTest, TheKeyboardWaitsInTheTranslatorAndComesBackToTranslate)
+{
+    AppRecord* app = makeApp({"en-US", "de-DE", "fr-FR"});
+    fake::Reply late = fake::FakeOpenRouter::chatReply(fake::ChatAnswer(QStringLiteral("Fehlerbehebungen.")));
+    late.delay = std::chrono::milliseconds(300);
+    openRouter.server().script(late);
+    openRouter.server().script(late);
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* filter = new QLineEdit(&window);  // as the sidebar's filter, past the translator in Tab order
+    filter->setObjectName(QStringLiteral("filterField"));
+    column->addWidget(filter);
+    show(app);
+    view->setParent(&window);
+    const auto giveBack = qScopeGuard([this] { view->setParent(nullptr); });  // the fixture deletes it
+    column->insertWidget(0, view.get());
+    window.resize(1200, 900);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &window; }));
+    WhatsNewTab* tab = view->whatsNewTab();
+    QPushButton* translate = tab->findChild<QPushButton*>(QStringLiteral("translate"));
+    translate->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(translate->hasFocus());
+    QTest::keyClick(translate, Qt::Key_Return);
+    ASSERT_TRUE(tab->draft().isRunning());
+    settle();
+    QWidget* during = QApplication::focusWidget();
+    EXPECT_TRUE(during && (during == tab || tab->isAncestorOf(during)))
+        << "the keyboard is on " << (during ? during->objectName().toStdString() : "nothing");
+    ASSERT_TRUE(waitUntil([&] { return !tab->draft().isRunning(); }));
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), translate);
 }
 
 // Notes in which nothing reads are no notes: the translator does not load them, "Use current" does not offer

@@ -10,12 +10,14 @@
 #include <QDialog>
 #include <QFrame>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -276,6 +278,99 @@ TEST(SheetKeyboardTest, TheFocusGoesBackToWhatOpenedTheDialog)
         QWidget* expected = movesFocus ? static_cast<QWidget*>(list) : open;
         EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == expected; }, std::chrono::seconds(3)))
             << "the focus is on " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+    }
+}
+
+// The view of the button that opened a sheet is built anew while the sheet is up, or as its result is handled (the
+// sheet's work changed what the view shows): once the sheet closes, the keyboard is on the button of the same name
+// that took the old one's place, not on whatever control the window would start from.
+TEST(SheetKeyboardTest, TheFocusGoesBackToTheButtonThatTookTheOpenersPlace)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* tools = new QPushButton(QStringLiteral("App tools"), &window);
+    column->addWidget(tools);
+    ASSERT_NO_FATAL_FAILURE(showActive(window));
+    QPointer<QWidget> rail;
+    QPointer<QPushButton> add;
+    // The rail is made anew as a whole, its button with it: the nearest view of the old button still there is the
+    // window, whose first control is another.
+    const auto buildRail = [&] {
+        delete rail.data();
+        rail = new QWidget(&window);
+        auto* railColumn = new QVBoxLayout(rail);
+        railColumn->addWidget(new QLineEdit(rail));
+        add = new QPushButton(QStringLiteral("Add locale"), rail);
+        add->setObjectName(QStringLiteral("addLocaleButton"));
+        railColumn->addWidget(add);
+        column->addWidget(rail);
+        rail->show();
+    };
+    buildRail();
+    for (const bool whileUp : {true, false}) {
+        SCOPED_TRACE(whileUp ? "built anew while the sheet is up" : "built anew as its result is handled");
+        add->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(waitUntil([&] { return add->hasFocus(); }));
+        auto* sheet = new QDialog(&window);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        auto* done = new QPushButton(QStringLiteral("Done"), sheet);
+        (new QVBoxLayout(sheet))->addWidget(done);
+        QObject::connect(done, &QPushButton::clicked, sheet, &QDialog::accept);
+        if (!whileUp)
+            QObject::connect(sheet, &QDialog::accepted, &window, buildRail);
+        const QPointer<QDialog> shown(sheet);
+        sheet->open();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+        if (whileUp)
+            buildRail();
+        QTest::keyClick(done, Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return !shown; }));
+        window.activateWindow();  // as the window manager does once the sheet has gone
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        EXPECT_TRUE(waitUntil([&] { return add && QApplication::focusWidget() == add; }, std::chrono::seconds(3)))
+            << "the focus is on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+    }
+}
+
+// A sheet whose list loads after it opens (its rows made of widgets, in a page that scrolls) and that has no field and
+// no default button: the keyboard does not start on the page, which a screen reader names as nothing and on which
+// Return does nothing, but on a control, and goes to the list's first row once it shows. A sheet with a page of cards
+// and two buttons starts on a button.
+TEST(SheetKeyboardTest, ASheetStartsOnAControlNeverOnAPageThatOnlyScrolls)
+{
+    QWidget window;
+    ASSERT_NO_FATAL_FAILURE(showActive(window));
+    for (const bool rowsCome : {false, true}) {
+        SCOPED_TRACE(rowsCome ? "rows come" : "a page of cards");
+        auto* sheet = new QDialog(&window);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        auto* column = new QVBoxLayout(sheet);
+        auto* page = new QScrollArea(sheet);
+        page->setFocusPolicy(Qt::StrongFocus);  // as a page of cards that Tab scrolls
+        page->setAccessibleName(QStringLiteral("Changes to push"));
+        auto* rows = new QWidget;
+        auto* rowColumn = new QVBoxLayout(rows);
+        rowColumn->addWidget(new QLabel(QStringLiteral("A card"), rows));
+        page->setWidget(rows);
+        page->setWidgetResizable(true);
+        column->addWidget(page);
+        auto* cancel = new QPushButton(QStringLiteral("Cancel"), sheet);
+        cancel->setAutoDefault(false);  // no default button, as the sheet presenter leaves an unmarked one
+        column->addWidget(cancel);
+        const QPointer<QDialog> shown(sheet);
+        sheet->open();
+        sheet->activateWindow();  // the offscreen platform activates no window of its own
+        ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == sheet; }));
+        EXPECT_EQ(QApplication::focusWidget(), cancel);
+        if (rowsCome) {
+            auto* row = new QCheckBox(QStringLiteral("tide times"), rows);
+            rowColumn->addWidget(row);
+            row->show();
+            EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == row; }));
+        }
+        sheet->reject();
+        ASSERT_TRUE(waitUntil([&] { return !shown; }));
     }
 }
 

@@ -197,6 +197,28 @@ TEST_F(SheetPresenterTest, ButtonsAreNotDefaultUnlessMarked)
     EXPECT_TRUE(accepted);
 }
 
+// A marked button is the default while it can act: disabled, it is drawn as none, and enabled again it is the default
+// again, so a sheet never shows a greyed-out answer framed as what Return does.
+TEST_F(SheetPresenterTest, AMarkedButtonIsTheDefaultOnlyWhileEnabled)
+{
+    for (const bool disabledFirst : {false, true}) {
+        SCOPED_TRACE(disabledFirst ? "disabled before it is presented" : "disabled while it shows");
+        QPushButton* ok = nullptr;
+        QPointer<QDialog> sheet = makeSheet("sheet", &ok);
+        SheetPresenter::markDefault(ok);
+        if (disabledFirst)
+            ok->setEnabled(false);
+        sheets->present(sheet);
+        ASSERT_TRUE(waitWithDeletions([&] { return sheet && sheet->isVisible(); }));
+        ok->setEnabled(false);
+        EXPECT_FALSE(ok->isDefault());
+        ok->setEnabled(true);
+        EXPECT_TRUE(ok->isDefault());
+        sheet->reject();
+        ASSERT_TRUE(waitWithDeletions([&] { return sheet.isNull() && sheets->current() == nullptr; }));
+    }
+}
+
 TEST_F(SheetPresenterTest, ASheetPresentedRightAfterAnotherClosedOpensOnce)
 {
     QPointer<QDialog> first = makeSheet("first");

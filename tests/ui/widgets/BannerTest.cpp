@@ -1,15 +1,24 @@
 #include "ui/widgets/Banner.h"
 
+#include "support/AccessibilityEvents.h"
 #include "support/ElidedText.h"
 #include "support/ShownText.h"
 #include "support/ToolTips.h"
+#include "ui/widgets/Accessibility.h"
+#include "ui/widgets/ErrorLine.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QPushButton>
+#include <QStringList>
+#include <QTest>
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -123,6 +132,70 @@ TEST(BannerTest, ItsMeasuresFollowItsTextBeforeItFirstShows)
     const Banner* made = floating(text);
     EXPECT_EQ(changed->sizeHint(), made->sizeHint());
     EXPECT_EQ(changed->heightForWidth(160), made->heightForWidth(160));
+}
+
+// A notice that shows by itself (a banner a failure or a run puts up, the line a sheet's run ends with) is said to a
+// screen reader as an alert, as the waiting quit's message is: when it shows, when its words change while it shows,
+// and again when it shows again; not for words it already said, nor while it is hidden. Banner and ErrorLine alike.
+TEST(BannerTest, ANoticeThatShowsByItselfIsSaidAsAnAlert)
+{
+    const testsupport::AccessibilityOn accessibility;
+    struct Notice {
+        const char* kind;
+        std::function<QWidget*(QWidget& parent)> make;
+        std::function<void(QWidget& notice, const QString& text)> say;
+    };
+    const Notice notices[] = {
+        {"Banner",
+         [](QWidget& parent) { return new Banner({ColorRole::Red, 0.08, ColorRole::Red, 0, 0}, &parent); },
+         [](QWidget& notice, const QString& text) { static_cast<Banner&>(notice).setText(text); }},
+        {"ErrorLine", [](QWidget& parent) { return new ErrorLine(&parent); },
+         [](QWidget& notice, const QString& text) { static_cast<ErrorLine&>(notice).setText(text); }},
+    };
+    for (const Notice& n : notices) {
+        SCOPED_TRACE(n.kind);
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        QWidget* notice = n.make(window);
+        column->addWidget(notice);
+        n.say(*notice, QStringLiteral("Push under way"));
+        notice->hide();
+        QString words = QStringLiteral("Push under way");
+        accessibility::announceWhenShown(*notice, [&words] { return words; });
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const testsupport::AccessibilityEvents reader;
+        const auto alerts = [&reader] {
+            QStringList said;
+            for (const testsupport::AccessibilityEvents::Event& event : reader.ofType(QAccessible::Alert)) {
+                EXPECT_EQ(event.role, QAccessible::AlertMessage);
+                said.append(event.name);
+            }
+            return said;
+        };
+        const auto settle = [] {
+            for (int turn = 0; turn < 3; ++turn)
+                QCoreApplication::processEvents();
+        };
+        settle();
+        EXPECT_EQ(alerts(), QStringList());  // hidden: nothing said
+        notice->show();
+        settle();
+        EXPECT_EQ(alerts(), QStringList{QStringLiteral("Push under way")});
+        n.say(*notice, QStringLiteral("Push under way"));  // the same words again
+        settle();
+        EXPECT_EQ(alerts().size(), 1);
+        words = QStringLiteral("Couldn't push German (Germany)");
+        n.say(*notice, words);
+        settle();
+        EXPECT_EQ(alerts().value(1), words);
+        notice->hide();
+        notice->show();
+        settle();
+        EXPECT_EQ(alerts().value(2), words);
+        EXPECT_EQ(alerts().size(), 3);
+        EXPECT_EQ(notice->accessibleName(), words);
+    }
 }
 
 } // namespace

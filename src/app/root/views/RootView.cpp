@@ -19,7 +19,10 @@
 #include "ui/widgets/EmptyStatePanel.h"
 #include "workspace/views/WorkspaceFrameView.h"
 
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSplitter>
@@ -111,6 +114,38 @@ void RootView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!event->spontaneous())
         m_controller->startUp();
+    if (!event->spontaneous() && m_placeholder && m_detail->currentWidget() == m_placeholder)
+        offerKeyboardTo(m_placeholder);
+}
+
+void RootView::offerKeyboardTo(QWidget* page)
+{
+    // With no app to pick, the keyboard goes where the page asks for something (the empty state's action, the
+    // first field of the credentials form), showing the ring Tab would draw: left to Qt, it would sit on the empty
+    // app list, or the first control of the sidebar, with nothing drawn for it. Where the person has put it, it
+    // stays.
+    QMetaObject::invokeMethod(
+        this,
+        [this, shown = QPointer<QWidget>(page)] {
+            if (!shown || !shown->isVisible() || !m_controller->apps().isEmpty())
+                return;
+            // Until Tab has been pressed in the window, the keyboard is where Qt put it, not where the person did.
+            QWidget* focus = window()->focusWidget();
+            const auto* list = qobject_cast<const QAbstractItemView*>(focus);
+            const bool idle = !window()->testAttribute(Qt::WA_KeyboardFocusChange) || !focus || !focus->isVisible()
+                              || focus == window() || (list && (!list->model() || list->model()->rowCount() == 0));
+            if (!idle)
+                return;
+            for (QWidget* next = shown->nextInFocusChain(); next && next != shown; next = next->nextInFocusChain()) {
+                if (shown->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) && next->isVisible()
+                    && next->isEnabled()) {
+                    window()->setAttribute(Qt::WA_KeyboardFocusChange);
+                    next->setFocus(Qt::OtherFocusReason);
+                    return;
+                }
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void RootView::renderSyncState()
@@ -220,6 +255,7 @@ void RootView::showPlaceholder(QWidget* page, const QString& key)
     m_placeholderKey = key;
     m_detail->addWidget(page);
     m_detail->setCurrentWidget(page);
+    offerKeyboardTo(page);
 }
 
 QWidget* RootView::buildPullError(const QString& message)

@@ -56,6 +56,7 @@ private:
     void renderSyncState();
     void renderDetail();
     void showPlaceholder(QWidget* page, const QString& key);
+    void offerKeyboardTo(QWidget* page);
     QWidget* buildPullError(const QString& message);
     QWidget* buildNoAppsYet(bool hasASCCreds, bool hasPlayCreds);
     QWidget* buildOnboarding();

@@ -23,6 +23,7 @@
 #include "platform/http/SharedNetwork.h"
 #include "platform/text/LocaleFlag.h"
 #include "platform/text/Text.h"
+#include "ui/content/SheetKeyboard.h"
 #include "ui/content/SheetPresenter.h"
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/Symbols.h"
@@ -264,6 +265,10 @@ QWidget* AIKeywordDiscoverySheet::buildControls()
     m_targetPicker->setCurrentIndex(m_targetPicker->findData(int(m_minTarget)));
     connect(m_targetPicker, &QComboBox::activated, this,
             [this](int index) { m_minTarget = KeywordTarget(m_targetPicker->itemData(index).toInt()); });
+    // Return in what the run is asked with starts the run; the Add button below has nothing to add until then.
+    for (QWidget* field : {static_cast<QWidget*>(m_languagePicker), static_cast<QWidget*>(m_ideaStepper),
+                           static_cast<QWidget*>(m_targetPicker)})
+        sheetkeyboard::pressOnReturn(*field, *m_discoverButton);
     auto* targetRow = new QHBoxLayout;
     targetRow->setSpacing(6);
     targetRow->addWidget(styledLabel(tr("Minimum target"), TextStyle::Body, ColorRole::Primary, controls));

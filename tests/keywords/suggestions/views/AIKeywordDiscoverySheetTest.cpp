@@ -344,6 +344,32 @@ TEST_F(AIKeywordDiscoverySheetTest, TheRunsButtonKeepsTheFocusFromDiscoverToStop
     }
 }
 
+// Return in what a run is asked with (the language, the ideas a round, the least target) starts the run, where it
+// did nothing: the sheet's default, Add, has nothing to add yet, and is not drawn as the default while it cannot act.
+TEST_F(AIKeywordDiscoverySheetTest, ReturnInTheRunsSettingsStartsTheRunAndAnEmptyAddIsNoDefault)
+{
+    app->setItunesTrackId(4242);
+    for (const char* name : {"languagePicker", "ideaCountStepper", "minimumTargetPicker"}) {
+        SCOPED_TRACE(name);
+        openRouter.server().script(fake::Reply::hangs());
+        open();
+        QPushButton* add = button("addPicksButton");
+        ASSERT_TRUE(add);
+        EXPECT_FALSE(add->isEnabled());
+        EXPECT_FALSE(add->isDefault());
+        auto* field = sheet->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_TRUE(field);
+        ASSERT_TRUE(waitUntil([this] { return button("discoverButton")->isEnabled(); }));  // the key is read
+        field->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(sheet->focusWidget());
+        QTest::keyClick(sheet->focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(waitUntil([this] { return sheet->isRunning(); }));
+        ASSERT_TRUE(testsupport::click(button("discoverButton")));  // Stop
+        ASSERT_TRUE(waitUntil([this] { return !sheet->isDiscoveryPending() && !sheet->isRunning(); }));
+        sheet.reset();
+    }
+}
+
 TEST_F(AIKeywordDiscoverySheetTest, ClosingAsksFirstWithEitherMessage)
 {
     app->setItunesTrackId(4242);
