@@ -175,7 +175,7 @@ QCoro::Task<QList<PlayListing>> PlayClient::pushListings(QString packageName, QL
         // answer never came may have published it all the same; the edit is deleted anyway, which changes nothing
         // when it was. Whoever stopped waiting for the commit does not wait for the delete either: it goes on in the
         // background, as a read's does.
-        if (m_stop && m_stop->hasStoppedWaiting() && !QuitWindDown::isWindingDown()) {
+        if (m_road.stop() && m_road.stop()->hasStoppedWaiting() && !QuitWindDown::isWindingDown()) {
             deleteInBackground(*this, packageName, edit.id,
                                QuitWindDown::hold(QuitWindDown::kStorePatience, closingEdit(packageName)));
         } else {
