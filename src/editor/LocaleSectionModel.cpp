@@ -189,16 +189,19 @@ LocaleSectionModel::Look LocaleSectionModel::look() const
     if (look.awaitsPushCheck) {
         switch (pushcheck::changeOf(loc)) {
         case pushcheck::Change::push:
+            look.pushCheckName = tr("Push not confirmed");
             look.pushCheckToolTip = tr("%1 never answered the last push of %2, so whether it took it is not known "
                                        "yet. %3")
                                         .arg(look.storeName, look.code, pushcheck::nextStep(*m_app));
             break;
         case pushcheck::Change::creation:
+            look.pushCheckName = tr("Creation not confirmed");
             look.pushCheckToolTip = tr("%1 never answered the creation of %2, so whether it made it is not known "
                                        "yet. %3")
                                         .arg(look.storeName, look.code, pushcheck::nextStep(*m_app));
             break;
         case pushcheck::Change::removal:
+            look.pushCheckName = tr("Removal not confirmed");
             look.pushCheckToolTip = tr("%1 never answered the removal of %2, so whether it removed it is not known "
                                        "yet. %3")
                                         .arg(look.storeName, look.code, pushcheck::nextStep(*m_app));

@@ -45,6 +45,7 @@ public:
         // for pushing nor reverted until a pull tells what the store holds.
         bool awaitsPushCheck = false;
         QString pushCheckToolTip;     // why, when it waits
+        QString pushCheckName;        // what a reader hears of the waiting change: a push, a creation, a removal
         bool isOutOfSync = false;
         bool isPushRunning = false;
         QString pushProgress;         // "2/5" while a push runs, else empty

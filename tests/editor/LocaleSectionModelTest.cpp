@@ -213,16 +213,19 @@ TEST_F(LocaleSectionModelTest, ALocaleWaitingForTheCheckOfItsPushOffersNeitherPu
     EXPECT_EQ(look.border, ColorRole::Secondary);
     EXPECT_EQ(look.pushToolTip, QStringLiteral("App Store Connect never answered the last push of de-DE, so whether "
                                                "it took it is not known yet. Quorvix pulls the app to find out."));
+    EXPECT_EQ(look.pushCheckName, "Push not confirmed");
     // A creation or a removal left unanswered is named as what it was.
     const QDateTime at = QDateTime::currentDateTimeUtc();
     pushcheck::noteSending(*de, {ListingField::title}, {}, at, pushcheck::Change::creation);
     EXPECT_EQ(model.look().pushToolTip, QStringLiteral("App Store Connect never answered the creation of de-DE, so "
                                                        "whether it made it is not known yet. Quorvix pulls the app to "
                                                        "find out."));
+    EXPECT_EQ(model.look().pushCheckName, "Creation not confirmed");
     pushcheck::noteRemoving(*de, StoreResource::ascAppInfoLocalization, at);
     EXPECT_EQ(model.look().pushToolTip, QStringLiteral("App Store Connect never answered the removal of de-DE, so "
                                                        "whether it removed it is not known yet. Quorvix pulls the app "
                                                        "to find out."));
+    EXPECT_EQ(model.look().pushCheckName, "Removal not confirmed");
     pushcheck::clearSending(*de);
 
     de->setUnconfirmedPushAt(std::nullopt);

@@ -10,6 +10,7 @@
 #include "platform/text/LocaleNames.h"
 #include "platform/text/ShownText.h"
 #include "platform/text/Text.h"
+#include "sync/PushCheck.h"
 
 #include <QHash>
 
@@ -17,6 +18,20 @@
 #include <vector>
 
 namespace {
+
+// A locale whose last change the store never answered says which change waits for a pull to tell.
+QString uncheckedSubtitle(const Localization& loc)
+{
+    switch (pushcheck::changeOf(loc)) {
+    case pushcheck::Change::creation:
+        return CommandPalette::tr("%1  ·  creation not confirmed by the store").arg(loc.locale());
+    case pushcheck::Change::removal:
+        return CommandPalette::tr("%1  ·  removal not confirmed by the store").arg(loc.locale());
+    case pushcheck::Change::push:
+        break;
+    }
+    return CommandPalette::tr("%1  ·  last push not confirmed by the store").arg(loc.locale());
+}
 
 // The normalised query, and its words when it has two or more.
 class Matcher {
@@ -267,10 +282,9 @@ PaletteItem Builder::makeItem(const Candidate& row) const
     }
     case Source::locale: {
         const auto* loc = static_cast<const Localization*>(row.record);
-        item.subtitle = loc->awaitsPushCheck()
-            ? CommandPalette::tr("%1  ·  last push not confirmed by the store").arg(loc->locale())
-            : loc->isDirty() ? CommandPalette::tr("%1  ·  edits not yet pushed to store").arg(loc->locale())
-                             : loc->locale();
+        item.subtitle = loc->awaitsPushCheck() ? uncheckedSubtitle(*loc)
+            : loc->isDirty()                   ? CommandPalette::tr("%1  ·  edits not yet pushed to store").arg(loc->locale())
+                                               : loc->locale();
         item.icon = QStringLiteral("globe");
         item.kind = PaletteItem::Kind::locale;
         item.action = [loc](AppNavigationModel& nav) {

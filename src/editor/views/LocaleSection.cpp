@@ -457,7 +457,7 @@ void LocaleSection::render()
     h.marker->setVisible(look.isDirty && !look.awaitsPushCheck);
     h.pushCheck->setVisible(look.awaitsPushCheck);
     h.pushCheck->setToolTip(plainToolTip(look.pushCheckToolTip));
-    accessibility::setName(*h.pushCheck, look.awaitsPushCheck ? tr("Push not confirmed") : QString());
+    accessibility::setName(*h.pushCheck, look.pushCheckName);
     h.pushSpinner->setVisible(look.isPushRunning);
     h.progress->setVisible(look.isPushRunning);
     h.progress->setText(look.pushProgress);

@@ -1,8 +1,13 @@
 #include "app/palette/CommandPalette.h"
 #include "app/palette/PaletteFixture.h"
 #include "app/palette/PaletteText.h"
+#include "model/records/ListingField.h"
+#include "model/records/Localization.h"
 #include "nav/AppNavigationModel.h"
 #include "platform/text/ShownText.h"
+#include "sync/PushCheck.h"
+
+#include <QDateTime>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +130,26 @@ TEST_F(CommandPaletteTest, FindsALocaleByItsCodeOrItsEnglishName)
     EXPECT_EQ(plain(byName.items.first().title), "German (Germany) — Tides");
     EXPECT_EQ(byName.items.first().score, 1000);
     EXPECT_EQ(byName.items.first().kind, PaletteItem::Kind::locale);
+}
+
+// A locale whose last change the store never answered names that change: a push, a creation or a removal.
+TEST_F(CommandPaletteTest, ALocaleWaitingForAPullNamesTheChangeThatWaits)
+{
+    AppRecord* tides = addApp(ctx(), "Tides", "com.example.tides");
+    Localization* de = addLocale(ctx(), tides, "de-DE");
+    apps = {tides};
+    const QDateTime at = QDateTime::currentDateTimeUtc();
+    de->setUnconfirmedPushAt(at);
+    const auto subtitle = [&] {
+        const PaletteResults results = build("de-DE");
+        const PaletteItem* item = find(results, "German (Germany) — Tides");
+        return item ? plain(item->subtitle) : QString();
+    };
+    EXPECT_EQ(subtitle(), "de-DE  ·  last push not confirmed by the store");
+    pushcheck::noteSending(*de, {ListingField::title}, {}, at, pushcheck::Change::creation);
+    EXPECT_EQ(subtitle(), "de-DE  ·  creation not confirmed by the store");
+    pushcheck::noteRemoving(*de, StoreResource::ascAppInfoLocalization, at);
+    EXPECT_EQ(subtitle(), "de-DE  ·  removal not confirmed by the store");
 }
 
 TEST_F(CommandPaletteTest, AKeywordIsFoundByItsNotesAndTagsAndItsScanRowByScanAndTheTerm)
