@@ -570,11 +570,11 @@ private:
                                 return true;
                             }),
                      clickStep(QStringLiteral("generateButton"))});
-        // Five locales with fields to fill, and the AI asked to fill them all.
+        // Five locales with fields the primary holds left to fill, and the AI asked to fill them all.
         ways.append({screenStep(appStore, AppView::markets),
-                     doStep(QStringLiteral("four more locales with empty fields"),
+                     doStep(QStringLiteral("five more locales with empty fields"),
                             [root, app = appStore.first](QWidget&) {
-                                for (const char* code : {"fr-FR", "es-ES", "it", "ja"}) {
+                                for (const char* code : {"fr-FR", "es-ES", "it", "ja", "ko"}) {
                                     if (app->localization(QString::fromLatin1(code)))
                                         continue;
                                     auto* added = root->context().insert(std::make_unique<Localization>(
