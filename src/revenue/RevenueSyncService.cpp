@@ -8,7 +8,9 @@
 #include "model/records/RevenueDay.h"
 #include "model/records/RevenueSyncCursor.h"
 #include "model/records/SubscriptionEventDay.h"
+#include "platform/http/Cancel.h"
 #include "platform/system/Log.h"
+#include "platform/system/WorkStop.h"
 #include "revenue/RevenueApp.h"
 #include "revenue/RevenuePulls.h"
 #include "revenue/RevenueSettings.h"
@@ -73,7 +75,7 @@ void RevenueSyncService::setPhase(const QString& key, Phase phase)
     emit phaseChanged();
 }
 
-QCoro::Task<> RevenueSyncService::sync(AppRecord* app)
+QCoro::Task<> RevenueSyncService::sync(AppRecord* app, std::shared_ptr<WorkStop> stop)
 {
     if (!app || app->isDeleted())
         co_return;
@@ -107,7 +109,9 @@ QCoro::Task<> RevenueSyncService::sync(AppRecord* app)
 
     std::optional<revenue::RevenuePullResult> result;
     QString failure;
+    bool stopped = false;
     try {
+        http::throwIfCancelled(stop ? stop->token() : nullptr);
         // Without the zone every day of the walk is invalid, and a walk of no days would read as up to date.
         if (apple && !reportZone.isValid())
             throw revenue::RevenueProviderError::unsupported(
@@ -115,6 +119,7 @@ QCoro::Task<> RevenueSyncService::sync(AppRecord* app)
                    "Apple's sales reports. Install the tzdata package, then sync again."));
         if (source == RevenueSource::playStore) {
             m_google->setBucket(settings ? settings->playEarningsBucket() : std::nullopt);
+            m_google->setStop(stop);
             result = co_await m_google->pull(appKey, QString(), since, until);
         } else {
             // A number stored with blanks around it (as earlier versions kept it) is asked for without them.
@@ -122,17 +127,26 @@ QCoro::Task<> RevenueSyncService::sync(AppRecord* app)
             if (vendor)
                 vendor = RevenueSettings::normalizeVendorNumber(*vendor);
             m_apple->setVendorNumber(vendor);
+            m_apple->setStop(stop);
             // In-app rows name the app by its SKU: without it they would be dropped while the cursor moves on.
             const bool configured = vendor && !vendor->isEmpty();
             if (appSku.isEmpty() && configured) {
-                appSku = co_await fetchSku(appKey);
+                appSku = co_await fetchSku(appKey, stop);
                 if (!app->isDeleted())
                     app->setSku(appSku);
             }
             result = co_await m_apple->pull(appKey, appSku, since, until);
         }
     } catch (...) {
-        failure = failuretext::of(std::current_exception(), tr("The revenue pull stopped on an unexpected error."));
+        stopped = http::isCancellation(std::current_exception());
+        if (!stopped)
+            failure = failuretext::of(std::current_exception(), tr("The revenue pull stopped on an unexpected error."));
+    }
+    // A pull stopped after its last answer keeps nothing either: whoever stopped it was told nothing is stored.
+    if (stopped || (result && stop && stop->isStopped())) {
+        diag::log(kRevenueSyncComponent, QStringLiteral("pull of %1 stopped").arg(key));
+        setPhase(key, Stopped{});
+        co_return;
     }
 
     const QDateTime now = m_clock.now();
@@ -160,9 +174,9 @@ QCoro::Task<> RevenueSyncService::sync(AppRecord* app)
     setPhase(key, Error{failure});
 }
 
-QCoro::Task<QString> RevenueSyncService::fetchSku(QString ascId)
+QCoro::Task<QString> RevenueSyncService::fetchSku(QString ascId, std::shared_ptr<WorkStop> stop)
 {
-    ASCClient client(m_network);
+    ASCClient client = ASCClient(m_network).withStop(std::move(stop));
     const QList<ASCApp> apps = co_await client.listApps();
     for (const ASCApp& app : apps) {
         if (app.id == ascId && app.sku && !app.sku->isEmpty())

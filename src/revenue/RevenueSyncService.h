@@ -18,6 +18,7 @@
 class AppRecord;
 class ModelContext;
 class QNetworkAccessManager;
+class WorkStop;
 
 namespace revenue {
 class AppleSalesReportProvider;
@@ -42,8 +43,10 @@ void storePull(ModelContext& context, const RevenuePullResult& result, const QSt
 // One pull per app and store in the whole program (RevenuePulls): a second request while one runs does
 // nothing. A pull that has started runs to its end whoever stops looking: the task keeps the service alive
 // (hold it in a std::shared_ptr), and nothing a view does ends it, so leaving the workspace never records a
-// failure. The outcome is the app's cursor (lastSyncAttemptAt, lastError, lastSyncedThrough) and its phase.
-// Main thread only.
+// failure. Only its stop ends it early (platform/system/WorkStop.h), as every store run ends: nothing more is sent,
+// the wait before a resend and a download under way are abandoned, nothing of it is stored, and it ends Stopped,
+// not failed, its cursor as it was. The outcome is the app's cursor (lastSyncAttemptAt, lastError,
+// lastSyncedThrough) and its phase. Main thread only.
 class RevenueSyncService : public QObject, public std::enable_shared_from_this<RevenueSyncService> {
     Q_OBJECT
     Q_DISABLE_COPY(RevenueSyncService)
@@ -65,8 +68,12 @@ public:
         QString notice;         // the provider's word on a pull that did not fail
         bool operator==(const Done&) const = default;
     };
-    // Idle until the app's first pull by this service; a pull ends in Done or Error.
-    using Phase = std::variant<Syncing, Error, Idle, Done>;
+    // Its stop ended the pull: nothing was stored and nothing failed.
+    struct Stopped {
+        bool operator==(const Stopped&) const = default;
+    };
+    // Idle until the app's first pull by this service; a pull ends in Done, Error or Stopped.
+    using Phase = std::variant<Syncing, Error, Idle, Done, Stopped>;
 
     // Where "now", the user's calendar and the calendar of Apple's reports (US Pacific time) come from; tests hand
     // in their own.
@@ -86,9 +93,9 @@ public:
     // When this service's last successful pull ended; kept in memory only.
     const std::optional<QDateTime>& lastSyncedAt() const { return m_lastSyncedAt; }
 
-    // Pulls the app's store. Never throws. Does nothing for an app without a revenue key, or while the app's
-    // pull runs (here or in another window).
-    QCoro::Task<> sync(AppRecord* app);
+    // Pulls the app's store, its requests under `stop` when given. Never throws. Does nothing for an app without a
+    // revenue key, or while the app's pull runs (here or in another window).
+    QCoro::Task<> sync(AppRecord* app, std::shared_ptr<WorkStop> stop = nullptr);
 
     revenue::AppleSalesReportProvider& appleProvider() { return *m_apple; }
 
@@ -100,7 +107,7 @@ signals:
 private:
     void setPhase(const QString& key, Phase phase);
     // The SKU App Store Connect gives the app; throws the client's error, or RevenueProviderError when it has none.
-    QCoro::Task<QString> fetchSku(QString ascId);
+    QCoro::Task<QString> fetchSku(QString ascId, std::shared_ptr<WorkStop> stop);
     // Stores the result and the cursor's advance in one transaction; throws StoreError.
     void store(revenue::RevenuePullResult result, const QString& appKey, RevenueSource source, const QDateTime& now);
 

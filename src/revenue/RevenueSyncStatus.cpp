@@ -117,4 +117,12 @@ Line withNotice(Line line, const QString& notice)
     return line;
 }
 
+Line withStop(Line line)
+{
+    const QString stopped = StatusText::tr("The last refresh was stopped before it finished; nothing new was stored.");
+    line.detail = line.detail.isEmpty() ? stopped : stopped + QStringLiteral(" · ") + line.detail;
+    line.accessibleText += u' ' + stopped;
+    return line;
+}
+
 } // namespace revenuestatus

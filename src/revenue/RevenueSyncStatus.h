@@ -53,4 +53,8 @@ Line line(const RevenueSyncCursor* cursor, RevenueSource source, const Clock& cl
 // line as it is.
 Line withNotice(Line line, const QString& notice);
 
+// The line after a pull that its stop ended: the last pull that ended still speaks (a failure stays a failure), and
+// the detail begins by saying that this one was stopped and stored nothing.
+Line withStop(Line line);
+
 } // namespace revenuestatus

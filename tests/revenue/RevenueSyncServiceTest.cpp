@@ -4,6 +4,7 @@
 #include "model/records/RevenueDay.h"
 #include "model/records/RevenueSyncCursor.h"
 #include "model/records/SubscriptionEventDay.h"
+#include "platform/system/WorkStop.h"
 #include "revenue/RevenuePulls.h"
 #include "revenue/RevenueSyncService.h"
 #include "revenue/RevenueSyncStatus.h"
@@ -20,7 +21,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimeZone>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -517,6 +526,129 @@ TEST_F(RevenueSyncServiceTest, RowsBeyondTheBoundsAreLeftOutAndCountedInTheResul
     ASSERT_TRUE(std::holds_alternative<RevenueSyncService::Done>(phase));
     EXPECT_EQ(std::get<RevenueSyncService::Done>(phase).passedOver, 1);
     EXPECT_EQ(storedOn<RevenueDay>(QDate(2024, 3, 18)), 1);
+}
+
+// Where in a pull its stop comes: the fake is arranged before the pull starts, and the stop comes once `reached`
+// holds. `asked` is how many reports the pull asks for in all, the stop included.
+struct StopCase {
+    const char* name;
+    std::function<void(FakeAppStoreConnect& asc, QNetworkAccessManager& network, std::shared_ptr<WorkStop> stop)>
+        arrange;
+    std::function<bool(const FakeAppStoreConnect& asc, int answered)> reached;
+    qsizetype asked;
+};
+
+void PrintTo(const StopCase& stopCase, std::ostream* os)
+{
+    *os << stopCase.name;
+}
+
+// The second report of the walk (the first day's subscription events) is the one the stop meets.
+const StopCase kStopCases[] = {
+    // Asked to wait 100 s (2 s under the quick policy) before asking again: the stop ends the wait.
+    {"duringARetryAfterWait",
+     [](FakeAppStoreConnect& asc, QNetworkAccessManager&, std::shared_ptr<WorkStop>) {
+         asc.answerNth(2, "GET", QStringLiteral("^/v1/salesReports$"),
+                       FakeAppStoreConnect::errorReply(429, QStringLiteral("RATE_LIMIT_EXCEEDED"),
+                                                       QStringLiteral("Too many requests"), QString())
+                           .withHeader("Retry-After", "100"));
+     },
+     [](const FakeAppStoreConnect&, int answered) { return answered == 2; }, 2},
+    // The answer held back for 1.5 s: the stop abandons the download.
+    {"duringAHeldAnswer",
+     [](FakeAppStoreConnect& asc, QNetworkAccessManager&, std::shared_ptr<WorkStop>) {
+         asc.answerNth(2, "GET", QStringLiteral("^/v1/salesReports$"),
+                       Reply::text(404, "").after(std::chrono::milliseconds(1500)));
+     },
+     [](const FakeAppStoreConnect& asc, int answered) { return answered == 1 && asc.salesReportRequests().size() == 2; },
+     2},
+    // The first report answered, the next not asked for yet.
+    {"betweenReports",
+     [](FakeAppStoreConnect&, QNetworkAccessManager& network, std::shared_ptr<WorkStop> stop) {
+         QObject::connect(&network, &QNetworkAccessManager::finished, stop.get(), [stop] { stop->stop(); });
+     },
+     [](const FakeAppStoreConnect&, int answered) { return answered == 1; }, 1},
+};
+
+class RevenueSyncStopTest : public RevenueSyncServiceTest, public ::testing::WithParamInterface<StopCase> {};
+
+// A pull stopped by whoever started it ends as every stopped store run ends: nothing more goes to App Store Connect,
+// nothing of what it had read is stored, and it ends stopped, not failed, with the cursor as it was.
+TEST_P(RevenueSyncStopTest, AStoppedPullSendsNothingMoreStoresNothingAndDoesNotFail)
+{
+    const StopCase& stopCase = GetParam();
+    storeVendorNumber();
+    addDay(QDate(2024, 2, 19));
+    addDay(QDate(2024, 2, 20));
+    const auto stop = std::make_shared<WorkStop>();
+    int answered = 0;
+    const QObject counting;
+    QObject::connect(&network, &QNetworkAccessManager::finished, &counting, [&answered] { ++answered; });
+    stopCase.arrange(asc, network, stop);
+
+    QCoro::Task<> pull = service->sync(app, stop);
+    ASSERT_TRUE(testsupport::waitFor(
+        "the pull to reach the stage", [&] { return stopCase.reached(asc, answered); },
+        [&] { return QStringLiteral("%1 asked, %2 answered").arg(asc.salesReportRequests().size()).arg(answered); }));
+    stop->stop();
+    run(std::move(pull));
+
+    EXPECT_EQ(asc.salesReportRequests().size(), stopCase.asked);
+    const QString key = QStringLiteral("appStore::") + kAppId;
+    EXPECT_TRUE(std::holds_alternative<RevenueSyncService::Stopped>(service->phaseOf(key)));
+    EXPECT_FALSE(RevenuePulls::instance().running(key));
+    reopen();
+    EXPECT_EQ(ctx().fetch<RevenueDay>().size(), 0);
+    EXPECT_EQ(ctx().fetch<SubscriptionEventDay>().size(), 0);
+    const RevenueSyncCursor* stored = cursor();
+    EXPECT_TRUE(!stored || (!stored->lastError() && !stored->lastSyncedThrough() && !stored->lastSyncAttemptAt()));
+    const revenuestatus::Line line = revenuestatus::withStop(
+        revenuestatus::line(stored, RevenueSource::appStore, {kNow, QTimeZone::utc(), QLocale::c()}));
+    EXPECT_NE(line.kind, revenuestatus::Line::Kind::failed);
+    EXPECT_TRUE(line.detail.startsWith(QStringLiteral("The last refresh was stopped before it finished")))
+        << line.detail.toStdString();
+
+    // The next pull, not stopped, is a whole one.
+    asc.clearRequests();
+    service = makeService();
+    run(service->sync(ctx().fetchFirst<AppRecord>()));
+    EXPECT_EQ(phaseText(), QStringLiteral("done"));
+    EXPECT_EQ(storedOn<RevenueDay>(QDate(2024, 2, 19)), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, RevenueSyncStopTest, ::testing::ValuesIn(kStopCases),
+                         [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+
+// The earnings download of a Google Play pull, asked to wait before it is sent again: the stop ends the wait and
+// nothing more is sent.
+TEST_F(RevenueSyncServiceTest, AStoppedGooglePlayPullSendsNothingMore)
+{
+    PlayEarnings earnings(ctx());
+    auto* play = ctx().insert(std::make_unique<AppRecord>(QStringLiteral("play-1"), QStringLiteral("com.example.play"),
+                                                          QStringLiteral("Play"), QStringLiteral("en-US"),
+                                                          std::nullopt, std::nullopt, Storefront::playStore,
+                                                          QStringLiteral("com.example.play"), kNow));
+    ctx().save();
+    http::RetryPolicy quick;
+    quick.secondUnit = std::chrono::milliseconds(20);
+    service->googleProvider().client().setRetryPolicy(quick);
+    earnings.storage.server().script(Reply::text(429, "slow down").withHeader("Retry-After", "100"));
+    const auto stop = std::make_shared<WorkStop>();
+    int answered = 0;
+    const QObject counting;
+    QObject::connect(&network, &QNetworkAccessManager::finished, &counting, [&answered] { ++answered; });
+
+    QCoro::Task<> pull = service->sync(play, stop);
+    // The token's answer, then the download's 429.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return answered == 2; }));
+    ASSERT_EQ(earnings.storage.downloads().size(), 1);
+    stop->stop();
+    run(std::move(pull));
+
+    EXPECT_EQ(earnings.storage.downloads().size(), 1);
+    EXPECT_EQ(earnings.storage.server().requestCount(), 1);
+    EXPECT_TRUE(std::holds_alternative<RevenueSyncService::Stopped>(
+        service->phaseOf(QStringLiteral("playStore::com.example.play"))));
 }
 
 } // namespace

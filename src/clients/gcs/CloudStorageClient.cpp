@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -26,7 +27,8 @@ QString CloudStorageClient::readOnlyScope()
 CloudStorageClient::CloudStorageClient(QNetworkAccessManager* network, PlayTokenService::AccountProvider accounts)
     : m_http(network, http::Limits{kObjectDeadline, kObjectAnswerLimit})
     , m_api(network)
-    , m_tokens(http::Client(network), {readOnlyScope()}, std::move(accounts))
+    , m_tokens(std::make_shared<PlayTokenService>(http::Client(network), QStringList{readOnlyScope()},
+                                                  std::move(accounts)))
     , m_road(QStringLiteral("CloudStorage"), QStringLiteral("Cloud Storage"))
 {
 }
@@ -95,7 +97,9 @@ QCoro::Task<http::Response> CloudStorageClient::attempt(QUrl url, const http::Cl
         return exchange(url, token, client);
     };
     const http::Cancel stop = m_road.readStop();
-    PlayTokenService::Authorized authorized = co_await m_tokens.authorized(std::move(withToken), stop);
+    // Held by the attempt: the client may be a copy that goes before the token's answer comes.
+    const std::shared_ptr<PlayTokenService> tokens = m_tokens;
+    PlayTokenService::Authorized authorized = co_await tokens->authorized(std::move(withToken), stop);
     co_return authorized.response;
 }
 

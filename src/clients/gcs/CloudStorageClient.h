@@ -28,7 +28,8 @@ private:
 
 // Downloads and lists objects through the Cloud Storage JSON API with the stored Google service account. Its token
 // service is its own, asking for read access to storage: a token made for the Play Developer API alone is
-// refused by Cloud Storage.
+// refused by Cloud Storage. Copies share the token service, so a copy given another run's stop asks for no token
+// of its own.
 class CloudStorageClient {
 public:
     static QString readOnlyScope();
@@ -70,7 +71,7 @@ private:
 
     http::Client m_http;
     http::Client m_api;  // listings: the bounds of an API answer, not of an archive
-    PlayTokenService m_tokens;
+    std::shared_ptr<PlayTokenService> m_tokens;
     http::RetryPolicy m_retryPolicy;
     StoreRoad m_road;
 };

@@ -157,15 +157,16 @@ QDate AppleSalesReportProvider::lastReportDay(const QDateTime& now, const QTimeZ
     return now.toTimeZone(zone).date().addDays(-1);
 }
 
-QCoro::Task<QByteArray> AppleSalesReportProvider::fetchReport(QString vendorNumber, QString reportType,
-                                                             QString reportSubType, QString version, QDate day)
+QCoro::Task<QByteArray> AppleSalesReportProvider::fetchReport(SalesReportsClient& client, QString vendorNumber,
+                                                             QString reportType, QString reportSubType, QString version,
+                                                             QDate day)
 {
     // Named, not a temporary in the co_await: g++ 12 destroys such temporaries twice.
     const SalesReportQuery query{QStringLiteral("DAILY"), reportType, reportSubType, vendorNumber,
                                  reportDateString(day), version};
     http::Response response;
     try {
-        response = co_await m_client.fetch(query);
+        response = co_await client.fetch(query);
     } catch (const SalesReportsError& e) {
         if (e.kind() == SalesReportsError::Kind::missingCredentials)
             throw RevenueProviderError::missingConfiguration(e.description());
@@ -196,6 +197,10 @@ QCoro::Task<RevenuePullResult> AppleSalesReportProvider::pull(QString appKey, QS
     if (!m_credentials())
         throw RevenueProviderError::missingConfiguration(ProviderText::tr("App Store Connect credentials missing."));
 
+    // This pull's own copy: a pull begun later with another stop leaves this one's requests under its own.
+    SalesReportsClient client = m_client;
+    if (m_stop)
+        client.setStop(m_stop);
     RevenuePullResult result;
     const QDate first = since.addDays(1);
     const qint64 count = first.daysTo(until) + 1;
@@ -208,7 +213,7 @@ QCoro::Task<RevenuePullResult> AppleSalesReportProvider::pull(QString appKey, QS
         const QDate day = first.addDays(n);
         std::optional<QByteArray> sales;
         try {
-            sales = co_await fetchReport(*vendorNumber, salesType, salesSubType, salesVersion, day);
+            sales = co_await fetchReport(client, *vendorNumber, salesType, salesSubType, salesVersion, day);
         } catch (const RevenueProviderError& e) {
             if (e.kind() != RevenueProviderError::Kind::noDataYet)
                 throw;
@@ -232,7 +237,7 @@ QCoro::Task<RevenuePullResult> AppleSalesReportProvider::pull(QString appKey, QS
                 const QString type = QString::fromLatin1(kind.type);
                 const QString subType = QString::fromLatin1(kind.subType);
                 const QString version = QString::fromLatin1(kind.version);
-                QByteArray body = co_await fetchReport(*vendorNumber, type, subType, version, day);
+                QByteArray body = co_await fetchReport(client, *vendorNumber, type, subType, version, day);
                 Parsed parsed = co_await parseInBackground(std::move(body), kind.report, appKey, appSku, day);
                 result.subscriptionRows.append(std::move(parsed.subscriptions));
                 result.passedOver += parsed.passedOver;

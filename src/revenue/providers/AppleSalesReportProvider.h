@@ -8,9 +8,11 @@
 #include <QString>
 #include <QTimeZone>
 
+#include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
+class WorkStop;
 
 namespace revenue {
 
@@ -33,6 +35,10 @@ public:
     RevenueSource source() const override { return RevenueSource::appStore; }
     // Read once at the start of each pull.
     void setVendorNumber(const std::optional<QString>& vendorNumber) { m_vendorNumber = vendorNumber; }
+    // The run the next pull's requests belong to (none: the client's own); read once at the start of each pull, so
+    // that two pulls under way never share one. Once it is stopped the pull sends nothing more and throws
+    // http::Cancelled.
+    void setStop(std::shared_ptr<WorkStop> stop) { m_stop = std::move(stop); }
     SalesReportsClient& client() { return m_client; }
 
     QCoro::Task<RevenuePullResult> pull(QString appKey, QString appSku, QDate since, QDate until) override;
@@ -52,12 +58,13 @@ public:
 
 private:
     // The still compressed report. Throws RevenueProviderError.
-    QCoro::Task<QByteArray> fetchReport(QString vendorNumber, QString reportType, QString reportSubType,
-                                        QString version, QDate day);
+    QCoro::Task<QByteArray> fetchReport(SalesReportsClient& client, QString vendorNumber, QString reportType,
+                                        QString reportSubType, QString version, QDate day);
 
     SalesReportsClient m_client;
     SalesReportsClient::CredentialsProvider m_credentials;
     std::optional<QString> m_vendorNumber;
+    std::shared_ptr<WorkStop> m_stop;
 };
 
 } // namespace revenue

@@ -69,11 +69,11 @@ RevenueProviderError GooglePlayEarningsProvider::noSuchBucket(const QString& buc
             .arg(bucket));
 }
 
-QCoro::Task<bool> GooglePlayEarningsProvider::holdsEarnings(QString bucket)
+QCoro::Task<bool> GooglePlayEarningsProvider::holdsEarnings(CloudStorageClient& client, QString bucket)
 {
     http::Response response;
     try {
-        response = co_await m_client.list(bucket, QStringLiteral("earnings/earnings_"), 1);
+        response = co_await client.list(bucket, QStringLiteral("earnings/earnings_"), 1);
     } catch (const CloudStorageError& e) {
         throw RevenueProviderError::transport(e.reason());
     }
@@ -102,6 +102,10 @@ QCoro::Task<RevenuePullResult> GooglePlayEarningsProvider::pull(QString appKey, 
         throw RevenueProviderError::missingConfiguration(
             EarningsText::tr("Google Play Cloud Storage bucket missing — add it in Settings → Revenue."));
 
+    // This pull's own copy: a pull begun later with another stop leaves this one's requests under its own.
+    CloudStorageClient client = m_client;
+    if (m_stop)
+        client.setStop(m_stop);
     RevenuePullResult result;
     if (!since.isValid() || !until.isValid())
         co_return result;
@@ -115,7 +119,7 @@ QCoro::Task<RevenuePullResult> GooglePlayEarningsProvider::pull(QString appKey, 
         const QString object = objectName(month);
         http::Response response;
         try {
-            response = co_await m_client.download(*bucket, object);
+            response = co_await client.download(*bucket, object);
         } catch (const CloudStorageError& e) {
             throw RevenueProviderError::transport(e.reason());
         }
@@ -142,7 +146,7 @@ QCoro::Task<RevenuePullResult> GooglePlayEarningsProvider::pull(QString appKey, 
     // No month of the walk has a file: months not exported yet say nothing, but a bucket that has no earnings file
     // at all (a new account, or not the one Google Play exports to) is worth a word. One listing tells them apart.
     if (walked && !found) {
-        const bool holds = co_await holdsEarnings(*bucket);
+        const bool holds = co_await holdsEarnings(client, *bucket);
         if (!holds)
             result.notice = EarningsText::tr("No earnings file is in the bucket “%1” yet.").arg(*bucket);
     }

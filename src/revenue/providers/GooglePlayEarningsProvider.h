@@ -6,9 +6,11 @@
 #include <QDate>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
+class WorkStop;
 
 namespace revenue {
 
@@ -28,6 +30,10 @@ public:
     RevenueSource source() const override { return RevenueSource::playStore; }
     // Read once at the start of each pull.
     void setBucket(const std::optional<QString>& bucket) { m_bucket = bucket; }
+    // The run the next pull's requests belong to (none: the client's own); read once at the start of each pull, so
+    // that two pulls under way never share one. Once it is stopped the pull sends nothing more and throws
+    // http::Cancelled.
+    void setStop(std::shared_ptr<WorkStop> stop) { m_stop = std::move(stop); }
     CloudStorageClient& client() { return m_client; }
 
     // Every kept row of every fetched month, the days of the first and last month outside the range included;
@@ -41,10 +47,11 @@ public:
 private:
     static RevenueProviderError noSuchBucket(const QString& bucket);
     // Whether the bucket holds any monthly earnings file. Throws as a download does.
-    QCoro::Task<bool> holdsEarnings(QString bucket);
+    static QCoro::Task<bool> holdsEarnings(CloudStorageClient& client, QString bucket);
 
     CloudStorageClient m_client;
     std::optional<QString> m_bucket;
+    std::shared_ptr<WorkStop> m_stop;
 };
 
 } // namespace revenue

@@ -320,6 +320,8 @@ void RevenueDashboardView::renderStatus()
                 line.detail += u' '
                     + tr("Left out %1 with a value too long or out of range.")
                           .arg(text::countedNoun(done->passedOver, tr("report row")));
+        } else if (std::holds_alternative<RevenueSyncService::Stopped>(phase)) {
+            line = revenuestatus::withStop(std::move(line));
         }
     }
     m_status->setLine(line, source);
