@@ -1,9 +1,10 @@
 // Cancel means nothing happens: every sheet that runs work behind its primary button, cancelled by its cancel button,
 // by Escape and by the window manager's close, at each stage of its work (before its request, while a request
-// waits, between items). Its work ends as a quit ends work: no request that would change a store is sent after the
-// cancel, a Google Play edit it opened is deleted, and the store file holds what it held before the work began. Where
-// a change had already gone out and cannot be taken back, the sheet stays until its answer is in and then says
-// plainly what was done, and the store file holds that; a second cancel closes the sheet.
+// waits, between items, while a resend waits, when the answer never comes). Its work ends as a quit ends work: no
+// request that would change a store is sent after the cancel, a Google Play edit it opened is deleted, and the store
+// file holds what it held before the work began. Where a change had already gone out and cannot be taken back, the
+// sheet stays until its answer is in (or is known never to come) and then says plainly what was done, and the store
+// file holds that; a second cancel closes the sheet.
 #include "app/SheetWalk.h"
 #include "app/sidebar/views/SidebarView.h"
 #include "editor/views/LocaleSection.h"
@@ -26,6 +27,7 @@
 #include "support/Click.h"
 #include "support/FakeAppStoreConnect.h"
 #include "support/NetworkIdle.h"
+#include "support/QStringPrinter.h"
 #include "support/Wait.h"
 #include "support/WindowWalk.h"
 #include "ui/content/SheetWork.h"
@@ -103,6 +105,9 @@ struct Stage {
     // What the store holds afterwards, where something other than the sheet's work changed it meanwhile or the work
     // made something that lasts; without it, the store file holds what it held before the work began.
     std::function<void(CancelEverySheetTest&)> holds = {};
+    // A change whose answer never came is settled by pulling the app after the cancel: reads, which at Google Play
+    // open an edit of their own (and delete it).
+    bool settlesByReading = false;
 };
 
 // A way a person cancels a sheet.
@@ -174,8 +179,9 @@ QString differences(const QStringList& before, const QStringList& after)
 
 // What went to the stores and the model.
 struct Sent {
-    qsizetype ascChanges = 0;  // App Store Connect requests other than reads
-    qsizetype playEdits = 0;   // Google Play edit requests other than the delete of an edit
+    qsizetype ascChanges = 0;   // App Store Connect requests other than reads
+    qsizetype playChanges = 0;  // Google Play listing updates and commits
+    qsizetype playReads = 0;    // Google Play edits opened and listings read
     qsizetype chats = 0;
     qsizetype itunes = 0;
     bool operator==(const Sent&) const = default;
@@ -183,8 +189,9 @@ struct Sent {
 
 std::ostream& operator<<(std::ostream& os, const Sent& sent)
 {
-    return os << "App Store Connect changes " << sent.ascChanges << ", Google Play edit requests " << sent.playEdits
-              << ", chats " << sent.chats << ", iTunes requests " << sent.itunes;
+    return os << "App Store Connect changes " << sent.ascChanges << ", Google Play changes " << sent.playChanges
+              << ", Google Play reads " << sent.playReads << ", chats " << sent.chats << ", iTunes requests "
+              << sent.itunes;
 }
 
 // The program against every fake, with an App Store app (en-US, de-DE, three preview panels, three keywords, a track
@@ -201,8 +208,11 @@ public:
         Sent now;
         for (const fake::RecordedRequest& request : asc.requests())
             now.ascChanges += request.method != "GET";
-        for (const fake::RecordedRequest& request : google.apiRequests())
-            now.playEdits += request.method != "DELETE";
+        for (const fake::RecordedRequest& request : google.apiRequests()) {
+            const bool read = request.method == "GET"
+                || (request.method == "POST" && !request.path.endsWith(QLatin1String(":commit")));
+            (read ? now.playReads : now.playChanges) += request.method != "DELETE";
+        }
         now.chats = openRouter.chats().size();
         now.itunes = itunes.searches().size() + itunes.lookups().size();
         return now;
@@ -259,6 +269,18 @@ public:
         const qsizetype reads = asc.requests("GET").size();
         frame().startRefresh();
         waitUntil([&] { return asc.requests("GET").size() > reads; });
+    }
+
+    // The Create Version sheet with 2.1 typed and Create pressed, after a version on sale (so that App Store Connect
+    // takes a new one).
+    QDialog* createVersion21()
+    {
+        asc.setAttributes(*atlas()->editableVersionId(), {{"appStoreState", "READY_FOR_SALE"}});
+        QDialog* sheet = frameSheet(FrameSheet::createVersion);
+        if (!sheet)
+            return nullptr;
+        sheet->findChild<QLineEdit*>(QStringLiteral("versionField"))->setText(QStringLiteral("2.1"));
+        return testsupport::click(button(*sheet, "createButton")) ? sheet : nullptr;
     }
 
     // The removal sheet of de-DE, its code typed and Delete pressed.
@@ -324,6 +346,10 @@ public:
         const SheetWork* work = SheetWork::of(&sheet);
         return work && work->stop() && work->stop()->sendingNow().isEmpty();
     }
+
+    // An answer that never comes: the request is taken in, and the connection drops a while later without a word,
+    // long after Cancel came.
+    static fake::Reply neverAnswered() { return fake::Reply::dropped().after(800ms); }
 
     // "Ask again later" in six seconds, as App Store Connect and Google Play say it.
     static fake::Reply askAgainLater()
@@ -456,17 +482,9 @@ const Stage kStages[] = {
     // Create a new App Store version: its one request.
     {"createVersion_requestWaits", "cancelButton",
      [](CancelEverySheetTest& t) -> QDialog* {
-         // A version on sale, so that App Store Connect takes a new one.
-         t.asc.setAttributes(*t.atlas()->editableVersionId(), {{"appStoreState", "READY_FOR_SALE"}});
          t.asc.server().setLatency(600ms);
-         QDialog* sheet = t.frameSheet(FrameSheet::createVersion);
-         if (!sheet)
-             return nullptr;
-         sheet->findChild<QLineEdit*>(QStringLiteral("versionField"))->setText(QStringLiteral("2.1"));
-         return testsupport::click(CancelEverySheetTest::button(*sheet, "createButton"))
-                        && waitUntil([&] { return t.asc.requests("POST").size() == 1; })
-                    ? sheet
-                    : nullptr;
+         QDialog* sheet = t.createVersion21();
+         return sheet && waitUntil([&] { return t.asc.requests("POST").size() == 1; }) ? sheet : nullptr;
      },
      "App Store Connect had already created version 2.1",
      [](CancelEverySheetTest& t) {
@@ -551,6 +569,99 @@ const Stage kStages[] = {
                     ? sheet
                     : nullptr;
      }},
+    // A retry pending: the store asked for the request again later, and the program waits to send it. Nothing was
+    // taken, so the sheet closes at once and nothing is sent again.
+    {"addPlayApp_resendWaits", "cancelButton",
+     [](CancelEverySheetTest& t) -> QDialog* {
+         t.google.answerNth(1, CancelEverySheetTest::askAgainLater());  // the access check's edit
+         QDialog* sheet = t.addPlayApp();
+         return sheet && waitUntil([&] {
+             return t.google.apiRequests().size() == 1 && testsupport::sharedNetworkIdle();
+         }) ? sheet : nullptr;
+     }},
+    {"createVersion_resendWaits", "cancelButton",
+     [](CancelEverySheetTest& t) -> QDialog* {
+         t.asc.answerNth(1, "POST", QStringLiteral("^/v1/appStoreVersions$"), CancelEverySheetTest::askAgainLater());
+         QDialog* sheet = t.createVersion21();
+         return sheet && waitUntil([&] {
+             return t.asc.requests("POST").size() == 1 && CancelEverySheetTest::answered(*sheet);
+         }) ? sheet : nullptr;
+     }},
+    {"removeLocale_resendWaits", "cancelButton",
+     [](CancelEverySheetTest& t) -> QDialog* {
+         t.asc.answerNth(1, "DELETE", QStringLiteral(".*"), CancelEverySheetTest::askAgainLater());
+         QDialog* sheet = t.removeGerman();
+         return sheet && waitUntil([&] {
+             return t.asc.requests("DELETE").size() == 1 && CancelEverySheetTest::answered(*sheet);
+         }) ? sheet : nullptr;
+     }},
+    // The answer never comes: the request went out, Cancel came, and then the connection dropped. A change counts as
+    // one the store may have taken: the sheet says it is not known, and it is kept marked for a pull to settle.
+    {"addPlayApp_answerNeverComes", "cancelButton",
+     [](CancelEverySheetTest& t) -> QDialog* {
+         t.google.answerNth(1, CancelEverySheetTest::neverAnswered());  // the access check's edit
+         QDialog* sheet = t.addPlayApp();
+         return sheet && waitUntil([&] { return t.google.apiRequests().size() == 1; }) ? sheet : nullptr;
+     }},
+    {"addLocale_answerNeverComes", "cancelButton",
+     [](CancelEverySheetTest& t) -> QDialog* {
+         t.asc.answerNth(1, "POST", QStringLiteral("^/v1/appInfoLocalizations$"), CancelEverySheetTest::neverAnswered());
+         QDialog* sheet = t.addWithoutTranslation(QStringLiteral("fr-FR"));
+         return sheet && waitUntil([&] { return t.asc.requests("POST").size() == 1; }) ? sheet : nullptr;
+     },
+     "is not known yet",
+     [](CancelEverySheetTest& t) {
+         const Localization* french = t.atlas()->localization(QStringLiteral("fr-FR"));
+         ASSERT_TRUE(french);
+         EXPECT_TRUE(french->awaitsPushCheck());
+         EXPECT_EQ(t.asc.requests("POST").size(), 1);
+     }},
+    {"addPlayLocale_commitNeverAnswered", "cancelButton",
+     [](CancelEverySheetTest& t) -> QDialog* {
+         QDialog* sheet = t.reviewPlayFrench();
+         if (!sheet)
+             return nullptr;
+         t.google.answerNth(3, CancelEverySheetTest::neverAnswered());  // the commit
+         const qsizetype before = t.google.apiRequests().size();
+         return testsupport::click(CancelEverySheetTest::button(*sheet, "primaryButton"))
+                        && waitUntil([&] { return t.google.apiRequests().size() == before + 3; })
+                    ? sheet
+                    : nullptr;
+     },
+     "is not known yet",
+     [](CancelEverySheetTest& t) {
+         const Localization* french = t.playApp()->localization(QStringLiteral("fr-FR"));
+         ASSERT_TRUE(french);
+         EXPECT_TRUE(french->awaitsPushCheck());
+         EXPECT_TRUE(t.logged(ActivityType::localeCreate).contains(QStringLiteral("Creation of fr-FR not confirmed")));
+     },
+     true},
+    {"createVersion_answerNeverComes", "cancelButton",
+     [](CancelEverySheetTest& t) -> QDialog* {
+         t.asc.answerNth(1, "POST", QStringLiteral("^/v1/appStoreVersions$"), CancelEverySheetTest::neverAnswered());
+         QDialog* sheet = t.createVersion21();
+         return sheet && waitUntil([&] { return t.asc.requests("POST").size() == 1; }) ? sheet : nullptr;
+     },
+     "the pull that checked did not find the version",
+     [](CancelEverySheetTest& t) {
+         EXPECT_EQ(t.asc.versions(t.appId).size(), 1);
+         EXPECT_EQ(t.logged(ActivityType::versionCreate),
+                   (QStringList{"Creation of version 2.1 not confirmed", "App Store Connect had not made version 2.1"}));
+     }},
+    {"removeLocale_answerNeverComes", "cancelButton",
+     [](CancelEverySheetTest& t) -> QDialog* {
+         t.asc.answerNth(1, "DELETE", QStringLiteral(".*"), CancelEverySheetTest::neverAnswered());
+         QDialog* sheet = t.removeGerman();
+         return sheet && waitUntil([&] { return t.asc.requests("DELETE").size() == 1; }) ? sheet : nullptr;
+     },
+     "App Store Connect's answer never came, so whether it removed de-DE is not known yet",
+     [](CancelEverySheetTest& t) {
+         const Localization* german = t.atlas()->localization(QStringLiteral("de-DE"));
+         ASSERT_TRUE(german);
+         EXPECT_TRUE(german->awaitsPushCheck());
+         // And, once the pull that checks has read the app, that App Store Connect had not removed it.
+         EXPECT_TRUE(t.logged(ActivityType::localeDelete).contains(QStringLiteral("Removal of de-DE not confirmed")));
+     }},
 };
 
 const Way kWays[] = {
@@ -599,7 +710,10 @@ TEST_P(CancelEverySheetTest, NothingMoreIsSentAndWhatWasNotSavedIsNot)
         "the work to wind up", [&] { return testsupport::sharedNetworkIdle() && google.openEdits() == 0; },
         [&] { return QStringLiteral("%1 edits open").arg(google.openEdits()); }));
     settle();
-    EXPECT_EQ(sent(), atCancel);
+    Sent expected = atCancel;
+    if (stage.settlesByReading)
+        expected.playReads = sent().playReads;
+    EXPECT_EQ(sent(), expected);
     EXPECT_EQ(google.openEdits(), 0);
     quorvix->autosave().saveNow();
     if (stage.holds)

@@ -177,13 +177,23 @@ void FakeHttpServer::onReadyRead(QTcpSocket* socket)
         m_requests.append(request);
         Q_EMIT requestReceived(request);
         Reply reply = answer(request);
+        const std::chrono::milliseconds ownDelay = reply.delay;
         reply.delay = std::max(reply.delay, m_latency);
         if (reply.drop) {
             // Promise a body and close before it comes: the client cannot mistake this for an answer, and
             // it does not silently resend as it would after a close before the first byte. A graceful close,
-            // not a reset: a reset can reach the client before the bytes and make it resend after all.
-            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\npartial");
-            socket->disconnectFromHost();
+            // not a reset: a reset can reach the client before the bytes and make it resend after all. A drop
+            // given a delay of its own comes that much later, to a client that has been waiting for the answer.
+            const auto drop = [socket] {
+                if (socket->state() != QAbstractSocket::ConnectedState)
+                    return;
+                socket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\npartial");
+                socket->disconnectFromHost();
+            };
+            if (ownDelay.count() > 0)
+                QTimer::singleShot(ownDelay, socket, drop);
+            else
+                drop();
             return;
         }
         if (reply.hang) {

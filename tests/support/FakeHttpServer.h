@@ -41,7 +41,7 @@ struct Reply {
     QByteArray body;
     std::chrono::milliseconds delay{0};
     bool hang = false;   // never answer; the connection stays open
-    bool drop = false;   // close the connection without an answer
+    bool drop = false;   // close the connection without an answer (after its own `delay`, not the latency)
     // The head at once, then the body one byte per interval, as a server that never quite stops sending.
     std::chrono::milliseconds drip{0};
     // No Content-Length: the body ends when the server closes the connection, so its size shows as it streams.
