@@ -13,6 +13,7 @@
 #include "review/PrePushReview.h"
 #include "support/StoreFixture.h"
 #include "sync/PushCheck.h"
+#include "workspace/FrameCounts.h"
 #include "workspace/PushBar.h"
 #include "workspace/views/FrameText.h"
 #include "workspace/views/WorkspaceFrameController.h"
@@ -37,7 +38,8 @@ protected:
     {
         auto* loc = ctx().insert(std::make_unique<Localization>(
             code, QStringLiteral("Tides"), QString(), QString(), QStringLiteral("Every tide of every harbour."),
-            QString(), QStringLiteral("Faster charts."), std::nullopt, std::nullopt, QDateTime::currentDateTimeUtc()));
+            QString(), QStringLiteral("Faster charts."), std::nullopt, QStringLiteral("info-") + code,
+            QDateTime::currentDateTimeUtc()));
         loc->setApp(app);
         loc->setTitle(QStringLiteral("Tides ") + code);
         return loc;
@@ -76,7 +78,10 @@ TEST_F(UnconfirmedChangeWordsTest, EveryPlaceNamesTheChangeThatWaitsAsWhatItWas)
         QString releasesStatus;
         QString releasesSummary;
         QString releasesToolTip;
+        // What ends those texts once a pull soon after found the store had not taken the changes yet.
+        QString laterStep;
     };
+    const QString later = QStringLiteral("little later; Quorvix pulls the app again 5 minutes after the ");
     const Case cases[] = {
         {"a push", {Change::push}, "de-DE", "Push not confirmed", "push not confirmed",
          "%1 never answered the last push of 1 locale, so whether it took it is not known yet. " + next,
@@ -86,7 +91,9 @@ TEST_F(UnconfirmedChangeWordsTest, EveryPlaceNamesTheChangeThatWaitsAsWhatItWas)
          "Not in this push: de-DE. App Store Connect never answered its last push, so whether it took it is not known "
          "yet. " + next,
          "Title: 11 of 30 characters — push not confirmed", "Push not confirmed", "push not confirmed",
-         "Push not confirmed — the store never answered it. " + next},
+         "Push not confirmed — the store never answered it. " + next,
+         "The last pull still found the texts from before it, and the store may take it a " + later
+             + "push to find out."},
         {"a creation", {Change::creation}, "de-DE", "Creation not confirmed", "creation not confirmed",
          "%1 never answered the creation of 1 locale, so whether it made it is not known yet. " + next,
          "Creation not confirmed: whether App Store Connect took the creation is not known yet",
@@ -95,7 +102,9 @@ TEST_F(UnconfirmedChangeWordsTest, EveryPlaceNamesTheChangeThatWaitsAsWhatItWas)
          "Not in this push: de-DE. App Store Connect never answered its creation, so whether it made it is not known "
          "yet. " + next,
          "Title: 11 of 30 characters — creation not confirmed", "Creation not confirmed", "creation not confirmed",
-         "Creation not confirmed — the store never answered it. " + next},
+         "Creation not confirmed — the store never answered it. " + next,
+         "The last pull did not find the creation taken yet, and the store may take it a " + later
+             + "creation to find out."},
         {"a removal", {Change::removal}, "de-DE", "Removal not confirmed", "removal not confirmed",
          "%1 never answered the removal of 1 locale, so whether it removed it is not known yet. " + next,
          "Removal not confirmed: whether App Store Connect took the removal is not known yet",
@@ -104,7 +113,9 @@ TEST_F(UnconfirmedChangeWordsTest, EveryPlaceNamesTheChangeThatWaitsAsWhatItWas)
          "Not in this push: de-DE. App Store Connect never answered its removal, so whether it removed it is not "
          "known yet. " + next,
          "Title: 11 of 30 characters — removal not confirmed", "Removal not confirmed", "removal not confirmed",
-         "Removal not confirmed — the store never answered it. " + next},
+         "Removal not confirmed — the store never answered it. " + next,
+         "The last pull still found what the removal removes, and the store may take it a " + later
+             + "removal to find out."},
         {"a push and a creation", {Change::push, Change::creation}, "fr-FR", "Changes not confirmed",
          "changes not confirmed",
          "%1 never answered the last changes of 2 locales, so whether it made them is not known yet. " + next,
@@ -114,7 +125,9 @@ TEST_F(UnconfirmedChangeWordsTest, EveryPlaceNamesTheChangeThatWaitsAsWhatItWas)
          "Not in this push: de-DE, fr-FR. App Store Connect never answered their last changes, so whether it made "
          "them is not known yet. " + next,
          "Title: 11 of 30 characters — creation not confirmed", "Creation not confirmed", "creation not confirmed",
-         "Creation not confirmed — the store never answered it. " + next},
+         "Creation not confirmed — the store never answered it. " + next,
+         "The last pull did not find every change taken yet, and the store may take them a " + later
+             + "changes to find out."},
     };
     int made = 0;
     for (const Case& c : cases) {
@@ -176,6 +189,11 @@ TEST_F(UnconfirmedChangeWordsTest, EveryPlaceNamesTheChangeThatWaitsAsWhatItWas)
         EXPECT_EQ(readiness.statusLabel, c.releasesStatus);
         EXPECT_EQ(readiness.summary, c.releasesSummary);
         EXPECT_EQ(releases::unconfirmedToolTip(*looked), c.releasesToolTip);
+
+        // A pull right after finds the store's texts and lists as they were before the changes went out.
+        pushcheck::settle(ctx(), *app, QDateTime::currentDateTimeUtc());
+        ASSERT_EQ(framecounts::awaitingCheck(*app), c.changes.size());
+        EXPECT_EQ(pushcheck::nextStep(*app), c.laterStep);
     }
 }
 
