@@ -3,6 +3,7 @@
 #include "model/records/ListingField.h"
 #include "model/records/ListingText.h"
 #include "model/records/Localization.h"
+#include "sync/PushCheck.h"
 
 #include <span>
 
@@ -60,14 +61,16 @@ LocaleHealth::LocaleHealth(Storefront storefront, const Localization& localizati
 QList<LocaleHealth::FieldSnapshot> LocaleHealth::fields() const
 {
     QList<FieldSnapshot> snapshots;
+    const bool checking = m_localization->awaitsPushCheck();
+    const pushcheck::Change change = checking ? pushcheck::changeOf(*m_localization) : pushcheck::Change::push;
     for (const Measured& m : tableOf(m_storefront)) {
         const QString& value = m_localization->text(m.field);
         // One state per locale: while its last push is not confirmed, a changed text is that push's, not unpushed.
         const bool changed = m_localization->isFieldDirty(m.field);
-        const bool checking = m_localization->awaitsPushCheck();
         // Counted as it is sent: a text that holds nothing that reads is empty, and missing where it is required.
         snapshots.append(FieldSnapshot{m.field, tr(m.label), tr(m.full), budget::length(m.field, value),
-                                       budget::limit(m.field), changed && !checking, m.required, changed && checking});
+                                       budget::limit(m.field), changed && !checking, m.required, changed && checking,
+                                       changed && checking ? change : pushcheck::Change::push});
     }
     return snapshots;
 }
@@ -106,8 +109,16 @@ QString LocaleHealth::helpText(const FieldSnapshot& s)
         return s.isRequired ? tr("%1: empty (required)").arg(s.full) : tr("%1: empty").arg(s.full);
     if (s.isDirty)
         return tr("%1: %2 of %3 characters — unpushed changes").arg(s.full).arg(s.count).arg(s.limit);
-    if (s.awaitsPushCheck)
-        return tr("%1: %2 of %3 characters — push not confirmed").arg(s.full).arg(s.count).arg(s.limit);
+    if (s.awaitsPushCheck) {
+        switch (s.awaitedChange) {
+        case pushcheck::Change::push:
+            return tr("%1: %2 of %3 characters — push not confirmed").arg(s.full).arg(s.count).arg(s.limit);
+        case pushcheck::Change::creation:
+            return tr("%1: %2 of %3 characters — creation not confirmed").arg(s.full).arg(s.count).arg(s.limit);
+        case pushcheck::Change::removal:
+            return tr("%1: %2 of %3 characters — removal not confirmed").arg(s.full).arg(s.count).arg(s.limit);
+        }
+    }
     return tr("%1: %2 of %3 characters").arg(s.full).arg(s.count).arg(s.limit);
 }
 

@@ -3,6 +3,7 @@
 #include "model/FieldSet.h"
 #include "model/records/ListingField.h"
 #include "model/records/Storefront.h"
+#include "sync/PushCheckWords.h"
 #include "ui/theme/ColorRole.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,7 @@ public:
         bool isDirty = false;          // unpushed: differs from its baseline, and its locale's last push is settled
         bool isRequired = false;
         bool awaitsPushCheck = false;  // differs from its baseline while its locale's last push is not confirmed
+        pushcheck::Change awaitedChange = pushcheck::Change::push;  // what that change was, while it is not confirmed
 
         bool isOver() const;
         bool isEmpty() const { return count == 0; }

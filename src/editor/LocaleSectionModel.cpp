@@ -187,26 +187,10 @@ LocaleSectionModel::Look LocaleSectionModel::look() const
     look.isDirty = loc.isDirty();
     look.awaitsPushCheck = loc.awaitsPushCheck();
     if (look.awaitsPushCheck) {
-        switch (pushcheck::changeOf(loc)) {
-        case pushcheck::Change::push:
-            look.pushCheckName = tr("Push not confirmed");
-            look.pushCheckToolTip = tr("%1 never answered the last push of %2, so whether it took it is not known "
-                                       "yet. %3")
-                                        .arg(look.storeName, look.code, pushcheck::nextStep(*m_app));
-            break;
-        case pushcheck::Change::creation:
-            look.pushCheckName = tr("Creation not confirmed");
-            look.pushCheckToolTip = tr("%1 never answered the creation of %2, so whether it made it is not known "
-                                       "yet. %3")
-                                        .arg(look.storeName, look.code, pushcheck::nextStep(*m_app));
-            break;
-        case pushcheck::Change::removal:
-            look.pushCheckName = tr("Removal not confirmed");
-            look.pushCheckToolTip = tr("%1 never answered the removal of %2, so whether it removed it is not known "
-                                       "yet. %3")
-                                        .arg(look.storeName, look.code, pushcheck::nextStep(*m_app));
-            break;
-        }
+        const pushcheck::Awaited awaited = pushcheck::awaitedOf(pushcheck::changeOf(loc));
+        look.pushCheckName = pushcheck::notConfirmedTitle(awaited);
+        look.pushCheckToolTip =
+            pushcheck::neverAnswered(awaited, look.storeName, look.code, false, pushcheck::nextStep(*m_app));
     }
     look.isOutOfSync = loc.isOutOfSyncWithPrimary();
     if (const auto* running = std::get_if<PushPhase::Running>(&m_phase)) {

@@ -51,13 +51,8 @@ LocaleRailSnapshot LocaleRailSnapshot::of(const Localization& localization, Stor
         badges << tr("%1 over").arg(over);
     if (dirty)
         badges << tr("unpushed");
-    if (unconfirmed) {
-        switch (pushcheck::changeOf(localization)) {
-        case pushcheck::Change::push: badges << tr("push not confirmed"); break;
-        case pushcheck::Change::creation: badges << tr("creation not confirmed"); break;
-        case pushcheck::Change::removal: badges << tr("removal not confirmed"); break;
-        }
-    }
+    if (unconfirmed)
+        badges << pushcheck::notConfirmedInLine(pushcheck::awaitedOf(pushcheck::changeOf(localization)));
     if (outOfSync)
         badges << tr("out of sync");
     if (!badges.isEmpty())

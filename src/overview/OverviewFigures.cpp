@@ -189,8 +189,10 @@ DerivedHome compute(ModelContext& context, const AppRecord& app, const QDateTime
     }
     home.dirtyCount = dirtyCount(app);
     home.checkingCount = framecounts::awaitingCheck(app);
-    if (home.checkingCount > 0)
+    if (home.checkingCount > 0) {
+        home.checkingKinds = pushcheck::awaited(app);
         home.checkNextStep = pushcheck::nextStep(app);
+    }
     home.staleCount = staleCount(app);
     home.localesCount = int(app.localizations().size());
     home.keywordsCount = int(app.keywords().size());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "overview/ActionFeed.h"
+#include "sync/PushCheckWords.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -25,6 +26,7 @@ struct DerivedHome {
     // Locales whose last push the store never answered, until a pull settles them. Not part of the key: the push that
     // marks them and the pull that settles them each log an event of the app.
     int checkingCount = 0;
+    pushcheck::Awaited checkingKinds = pushcheck::Awaited::push;  // what their changes are, told together
     QString checkNextStep;          // with such locales: what is done to settle them (pushcheck::nextStep)
     int staleCount = 0;             // locales left behind by edits of the primary locale
     int keywordsCount = 0;

@@ -2,6 +2,7 @@
 
 #include "overview/OverviewFigures.h"
 #include "platform/text/Text.h"
+#include "sync/PushCheckWords.h"
 
 #include <cmath>
 
@@ -68,12 +69,10 @@ QList<OverviewTile> OverviewTiles::build(const DerivedHome& home)
         unpushed.action = OverviewAction{Kind::reviewAndPush, nullptr};
         unpushed.actionLabel = tr("Review and push");
     } else if (home.checkingCount > 0) {
-        unpushed.subtitle = tr("push not confirmed");
-        unpushed.toolTip = home.checkingCount == 1
-            ? tr("The store never answered the last push of %1, so whether it took it is not known yet. %2")
-                  .arg(text::countedNoun(1, tr("locale")), home.checkNextStep)
-            : tr("The store never answered the last push of %1, so whether it took them is not known yet. %2")
-                  .arg(text::countedNoun(home.checkingCount, tr("locale")), home.checkNextStep);
+        unpushed.subtitle = pushcheck::notConfirmedInLine(home.checkingKinds);
+        unpushed.toolTip = pushcheck::neverAnswered(home.checkingKinds, pushcheck::theStore(),
+                                                    text::countedNoun(home.checkingCount, tr("locale")),
+                                                    home.checkingCount != 1, home.checkNextStep);
     } else {
         unpushed.subtitle = tr("all locales pushed");
         unpushed.toolTip = tr("Every locale matches the store — nothing waiting to push. Click to open Markets.");

@@ -8,6 +8,7 @@
 #include "model/records/Localization.h"
 #include "platform/text/LocaleNames.h"
 #include "platform/text/Text.h"
+#include "sync/PushCheck.h"
 #include "workspace/FrameCounts.h"
 
 #include <QCoreApplication>
@@ -99,6 +100,8 @@ LocaleReadiness readiness(Storefront store, const Localization& localization)
     r.hasReleaseNotes = !listingfield::isBlank(ListingField::whatsNew, localization.whatsNew());
     r.unpushed = localization.isUnpushed();
     r.unconfirmed = localization.awaitsPushCheck();
+    const pushcheck::Awaited awaited =
+        r.unconfirmed ? pushcheck::awaitedOf(pushcheck::changeOf(localization)) : pushcheck::Awaited::push;
 
     if (r.missingRequired > 0 || r.overLimit > 0) {
         r.statusLabel = ReleasesText::tr("Blocking");
@@ -110,7 +113,7 @@ LocaleReadiness readiness(Storefront store, const Localization& localization)
         r.statusLabel = ReleasesText::tr("Unpushed changes");
         r.statusRole = ColorRole::Orange;
     } else if (r.unconfirmed) {
-        r.statusLabel = ReleasesText::tr("Push not confirmed");
+        r.statusLabel = pushcheck::notConfirmedTitle(awaited);
         r.statusRole = ColorRole::Secondary;
     } else {
         r.statusLabel = ReleasesText::tr("Ready");
@@ -127,9 +130,22 @@ LocaleReadiness readiness(Storefront store, const Localization& localization)
     if (r.unpushed)
         pieces << ReleasesText::tr("unpushed");
     if (r.unconfirmed)
-        pieces << ReleasesText::tr("push not confirmed");
+        pieces << pushcheck::notConfirmedInLine(awaited);
     r.summary = pieces.isEmpty() ? ReleasesText::tr("ready") : pieces.join(QStringLiteral(" · "));
     return r;
+}
+
+QString unconfirmedToolTip(const Localization& localization)
+{
+    const QString nextStep = localization.app() ? pushcheck::nextStep(*localization.app()) : QString();
+    switch (pushcheck::changeOf(localization)) {
+    case pushcheck::Change::push: break;
+    case pushcheck::Change::creation:
+        return ReleasesText::tr("Creation not confirmed — the store never answered it. %1").arg(nextStep);
+    case pushcheck::Change::removal:
+        return ReleasesText::tr("Removal not confirmed — the store never answered it. %1").arg(nextStep);
+    }
+    return ReleasesText::tr("Push not confirmed — the store never answered it. %1").arg(nextStep);
 }
 
 QSet<QString> readySet(const AppRecord& app)

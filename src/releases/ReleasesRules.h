@@ -56,12 +56,16 @@ struct LocaleReadiness {
     int overLimit = 0;
     bool hasReleaseNotes = false;  // App Store only; never asked of a Google Play locale
     bool unpushed = false;
-    bool unconfirmed = false;      // the store never answered its last push, and no pull has settled it yet
-    QString statusLabel;           // "Blocking", "Needs release notes", "Unpushed changes", "Push not confirmed", "Ready"
+    bool unconfirmed = false;      // the store never answered its last change, and no pull has settled it yet
+    QString statusLabel;           // "Blocking", "Needs release notes", "Unpushed changes", "Push not confirmed"
+                                   // (or "Creation …", "Removal …"), "Ready"
     ColorRole statusRole = ColorRole::Green;
     QString summary;               // every issue, joined by " · "; "ready" when there is none
 };
 LocaleReadiness readiness(Storefront store, const Localization& localization);
+// For a locale whose last change the store never answered: what that change was, that the store never answered
+// it, and what is done to find out (pushcheck::nextStep).
+QString unconfirmedToolTip(const Localization& localization);
 
 // The codes of the locales that could ship: nothing required empty, nothing over its budget and, on the App
 // Store, release notes set. Unpushed changes play no part.

@@ -97,12 +97,15 @@ PrePushReview::PrePushReview(const AppRecord& app, const QList<const Localizatio
 {
     const QList<Field> reviewed = fields(m_storefront);
     const Localization* primary = app.primaryLocalization();
+    QList<pushcheck::Change> unconfirmedChanges;
     for (Localization* loc : app.localizations()) {
         if (!only.isEmpty() && !only.contains(loc))
             continue;
         if (loc->awaitsPushCheck()) {
-            if (loc->isDirty())
+            if (loc->isDirty()) {
                 m_unconfirmed.append(loc->locale());
+                unconfirmedChanges.append(pushcheck::changeOf(*loc));
+            }
             continue;
         }
         Card card{loc, loc->locale(), localenames::englishName(loc->locale()), localeflag::flagEmoji(loc->locale()),
@@ -127,6 +130,7 @@ PrePushReview::PrePushReview(const AppRecord& app, const QList<const Localizatio
         card.outOfSync = !card.isPrimary && primary && primary->updatedAt() > loc->updatedAt();
         m_cards.append(card);
     }
+    m_unconfirmedKinds = pushcheck::awaitedOf(unconfirmedChanges);
     std::stable_sort(m_cards.begin(), m_cards.end(), cardBefore);
     for (const Card& card : std::as_const(m_cards)) {
         for (const Block& block : card.blocks) {
@@ -210,11 +214,34 @@ QString PrePushReview::unconfirmedNote() const
 {
     if (m_unconfirmed.isEmpty())
         return {};
-    return m_unconfirmed.size() == 1
-        ? tr("Not in this push: %1. %2 never answered its last push, so whether it took it is not known yet. %3")
-              .arg(text::joinCodes(m_unconfirmed), storeName(), m_checkNextStep)
-        : tr("Not in this push: %1. %2 never answered their last push, so whether it took them is not known yet. %3")
-              .arg(text::joinCodes(m_unconfirmed), storeName(), m_checkNextStep);
+    const QString codes = text::joinCodes(m_unconfirmed);
+    const bool one = m_unconfirmed.size() == 1;
+    switch (m_unconfirmedKinds) {
+    case pushcheck::Awaited::push: break;
+    case pushcheck::Awaited::creation:
+        return one ? tr("Not in this push: %1. %2 never answered its creation, so whether it made it is not known "
+                        "yet. %3")
+                         .arg(codes, storeName(), m_checkNextStep)
+                   : tr("Not in this push: %1. %2 never answered their creation, so whether it made them is not "
+                        "known yet. %3")
+                         .arg(codes, storeName(), m_checkNextStep);
+    case pushcheck::Awaited::removal:
+        return one ? tr("Not in this push: %1. %2 never answered its removal, so whether it removed it is not known "
+                        "yet. %3")
+                         .arg(codes, storeName(), m_checkNextStep)
+                   : tr("Not in this push: %1. %2 never answered their removal, so whether it removed them is not "
+                        "known yet. %3")
+                         .arg(codes, storeName(), m_checkNextStep);
+    case pushcheck::Awaited::mixed:
+        return tr("Not in this push: %1. %2 never answered their last changes, so whether it made them is not known "
+                  "yet. %3")
+            .arg(codes, storeName(), m_checkNextStep);
+    }
+    return one ? tr("Not in this push: %1. %2 never answered its last push, so whether it took it is not known yet. %3")
+                     .arg(codes, storeName(), m_checkNextStep)
+               : tr("Not in this push: %1. %2 never answered their last push, so whether it took them is not known "
+                    "yet. %3")
+                     .arg(codes, storeName(), m_checkNextStep);
 }
 
 QString PrePushReview::title() const

@@ -2,6 +2,7 @@
 
 #include "model/records/ListingField.h"
 #include "model/records/Storefront.h"
+#include "sync/PushCheckWords.h"
 #include "sync/push/PushPlan.h"
 
 #include <QCoreApplication>
@@ -120,4 +121,5 @@ private:
     QList<OverLimit> m_overLimit;
     QList<OverLimit> m_notWebAddress;
     QStringList m_unconfirmed;
+    pushcheck::Awaited m_unconfirmedKinds = pushcheck::Awaited::push;  // what their changes are, told together
 };

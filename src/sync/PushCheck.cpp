@@ -338,6 +338,16 @@ QStringList awaitingLocales(const AppRecord& app)
     return locales;
 }
 
+Awaited awaited(const AppRecord& app)
+{
+    QList<Change> changes;
+    for (const Localization* localization : app.localizations()) {
+        if (!localization->isDeleted() && localization->awaitsPushCheck())
+            changes.append(changeOf(*localization));
+    }
+    return awaitedOf(changes);
+}
+
 QList<AppRecord*> appsAwaitingCheck(ModelContext& context)
 {
     QList<AppRecord*> apps;
@@ -506,9 +516,25 @@ QString nextStep(const AppRecord& app)
     if (state.failure)
         return CheckText::tr("Quorvix could not pull the app to find out: %1").arg(*state.failure);
     if (state.notYet) {
-        return CheckText::tr("The last pull still found the texts from before it, and the store may take it a little "
-                             "later; Quorvix pulls the app again %1 after the push to find out.")
-            .arg(text::countedNoun(kSettleAfter.count(), CheckText::tr("minute")));
+        const QString wait = text::countedNoun(kSettleAfter.count(), CheckText::tr("minute"));
+        switch (awaited(app)) {
+        case Awaited::push:
+            return CheckText::tr("The last pull still found the texts from before it, and the store may take it a "
+                                 "little later; Quorvix pulls the app again %1 after the push to find out.")
+                .arg(wait);
+        case Awaited::creation:
+            return CheckText::tr("The last pull did not find the creation taken yet, and the store may take it a "
+                                 "little later; Quorvix pulls the app again %1 after the creation to find out.")
+                .arg(wait);
+        case Awaited::removal:
+            return CheckText::tr("The last pull still found what the removal removes, and the store may take it a "
+                                 "little later; Quorvix pulls the app again %1 after the removal to find out.")
+                .arg(wait);
+        case Awaited::mixed:
+            return CheckText::tr("The last pull did not find every change taken yet, and the store may take them a "
+                                 "little later; Quorvix pulls the app again %1 after the changes to find out.")
+                .arg(wait);
+        }
     }
     return CheckText::tr("Quorvix pulls the app to find out.");
 }

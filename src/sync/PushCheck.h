@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/records/ListingField.h"
+#include "sync/PushCheckWords.h"
 
 #include <QDateTime>
 #include <QList>
@@ -44,10 +45,6 @@ namespace pushcheck {
 // How long after a change went out a pull that still finds the texts it replaced counts it as not taken.
 inline constexpr std::chrono::minutes kSettleAfter{5};
 
-// What the change under way does to its locale. A creation is checked as a push is, by its texts; a removal by whether
-// the store still lists the half of the locale whose delete went out. Each is told in its own words.
-enum class Change { push, creation, removal };
-
 // One text a change sends, and the text it replaces (the baseline when it went out).
 struct SentText {
     ListingField field = ListingField::title;
@@ -84,6 +81,8 @@ void recoverCutOff(ModelContext& context);
 bool awaitsCheck(const AppRecord& app);
 // Those locales' codes, in the app's order.
 QStringList awaitingLocales(const AppRecord& app);
+// What those locales' changes are, told together (PushCheckWords.h); a push when none waits.
+Awaited awaited(const AppRecord& app);
 // Every app of the context with such a locale, in the store's order.
 QList<AppRecord*> appsAwaitingCheck(ModelContext& context);
 

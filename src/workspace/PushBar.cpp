@@ -29,7 +29,7 @@ State succeeded(qint64 count, const QString& store)
     return s;
 }
 
-// Nothing to offer for pushing, only locales whose last push the store never answered: "Up to date" would claim
+// Nothing to offer for pushing, only locales whose last change the store never answered: "Up to date" would claim
 // what is not known, and the push button would offer again what the store may hold.
 State unconfirmed(const Inputs& in)
 {
@@ -37,17 +37,27 @@ State unconfirmed(const Inputs& in)
     State s;
     s.kind = State::Kind::unconfirmed;
     s.symbol = QStringLiteral("arrow.clockwise.icloud");
-    s.text = BarText::tr("Push not confirmed");
-    s.toolTip = in.checkingCount == 1
-        ? BarText::tr("%1 never answered the last push of %2 locale, so whether it took it is not known yet. %3")
-              .arg(store)
-              .arg(in.checkingCount)
-              .arg(in.checkNextStep)
-        : BarText::tr("%1 never answered the last push of %2 locales, so whether it took them is not known yet. %3")
-              .arg(store)
-              .arg(in.checkingCount)
-              .arg(in.checkNextStep);
-    s.accessibleName = BarText::tr("Push not confirmed: whether %1 took the last push is not known yet").arg(store);
+    s.text = pushcheck::notConfirmedTitle(in.checkingKinds);
+    s.toolTip = pushcheck::neverAnswered(in.checkingKinds, store, locales(in.checkingCount), in.checkingCount != 1,
+                                         in.checkNextStep);
+    switch (in.checkingKinds) {
+    case pushcheck::Awaited::push:
+        s.accessibleName =
+            BarText::tr("Push not confirmed: whether %1 took the last push is not known yet").arg(store);
+        break;
+    case pushcheck::Awaited::creation:
+        s.accessibleName =
+            BarText::tr("Creation not confirmed: whether %1 took the creation is not known yet").arg(store);
+        break;
+    case pushcheck::Awaited::removal:
+        s.accessibleName =
+            BarText::tr("Removal not confirmed: whether %1 took the removal is not known yet").arg(store);
+        break;
+    case pushcheck::Awaited::mixed:
+        s.accessibleName =
+            BarText::tr("Changes not confirmed: whether %1 took the last changes is not known yet").arg(store);
+        break;
+    }
     return s;
 }
 

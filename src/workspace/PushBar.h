@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/records/Storefront.h"
+#include "sync/PushCheckWords.h"
 #include "sync/push/PushPhase.h"
 
 #include <QString>
@@ -18,6 +19,7 @@ struct Inputs {
     std::optional<PushPhase> phase;  // none while the frame has no push service
     int dirtyCount = 0;              // locales with unpushed changes
     int checkingCount = 0;           // locales whose last push went unanswered, until a pull settles them
+    pushcheck::Awaited checkingKinds = pushcheck::Awaited::push;  // what their changes are, told together
     int justPushed = 0;              // locales of the push that has just succeeded; 0 once its notice is over
     bool hasLocalizations = false;
     bool versionLocked = false;
@@ -32,7 +34,8 @@ struct State {
         none,           // nothing: an app without any locale and nothing pending
         progress,       // `done` of `total` locales
         failed,         // "Push failed", the message in the tooltip
-        unconfirmed,    // "Push not confirmed": the store's answer never came, and a pull has not settled it yet
+        unconfirmed,    // "Push not confirmed" (or of a creation, a removal, changes): the store's answer never came,
+                        // and a pull has not settled it yet
         succeeded,      // the success chip
         upToDate,       // the "Up to date" chip
         pushNow,        // Google Play: pushes at once

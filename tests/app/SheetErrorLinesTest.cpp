@@ -1,8 +1,8 @@
 // The error lines of the program's sheets, in a main window at its least size and at a laptop's 1280×800, on a
 // 1280×800 screen: a server's long refusal, provoked through the loopback stores, shows whole in the sheet that
 // asked (wrapped anywhere, scrolling inside the sheet when long, selectable, inside the sheet and the screen); and
-// every error line of every sheet the program opens, filled with such a message, does the same and leaves every
-// field and button of its sheet its height, while it shows and once it is gone.
+// every error line of every sheet the program opens, filled with such a message, does the same, is said to a screen
+// reader, and leaves every field and button of its sheet its height, while it shows and once it is gone.
 #include "app/OneAppProgramTest.h"
 #include "app/SheetWalk.h"
 #include "clients/secrets/KeychainStore.h"
@@ -14,6 +14,7 @@
 #include "nav/AppNavigationModel.h"
 #include "nav/FrameSheet.h"
 #include "support/Click.h"
+#include "support/AccessibilityEvents.h"
 #include "support/ClippedText.h"
 #include "support/FakeGoogle.h"
 #include "support/FakeOpenRouter.h"
@@ -26,6 +27,7 @@
 #include "workspace/views/WorkspaceFrameView.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QComboBox>
@@ -45,6 +47,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -174,6 +177,15 @@ QString messageProblem(QWidget* sheet, const QString& needle)
         problem += QStringLiteral(" the sheet at %1 leaves the screen's %2;")
                        .arg(said(sheet->frameGeometry()), said(screen->availableGeometry()));
     return problem.isEmpty() ? QString() : testsupport::clipped::where(shown) + u':' + problem;
+}
+
+// Whether a screen reader was told, as an alert raised by `line` itself, a message that contains `needle`.
+bool alerted(const testsupport::AccessibilityEvents& reader, const QWidget* line, const QString& needle)
+{
+    const QList<testsupport::AccessibilityEvents::Event> alerts = reader.ofType(QAccessible::Alert);
+    return std::any_of(alerts.cbegin(), alerts.cend(), [&](const testsupport::AccessibilityEvents::Event& event) {
+        return event.object == line && event.role == QAccessible::AlertMessage && event.name.contains(needle);
+    });
 }
 
 // The height of each field and button shown in `sheet`: what a message must not squeeze.
@@ -346,13 +358,20 @@ TEST_P(RefusalTest, AStoresLongRefusalShowsWholeInTheSheetThatAsked)
          }},
     };
     const QString needle = longTitle().right(60);
+    const testsupport::AccessibilityOn accessibility;
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(std::string(refusal.name) + " at " + sizeName(GetParam()).toStdString());
+        const testsupport::AccessibilityEvents reader;
         QWidget* sheet = refusal.provoke();
         ASSERT_NE(sheet, nullptr) << "the sheet did not open";
         ASSERT_TRUE(waitUntil([&] { return messageProblem(sheet, needle) != kUnsaid; }))
             << "the sheet never showed the refusal";
         testsupport::settle();
+        // Told to a screen reader by the error line that shows it, as the person waits on the sheet.
+        bool told = false;
+        for (const ErrorLine* line : sheet->findChildren<ErrorLine*>())
+            told = told || (line->isVisible() && line->text().contains(needle) && alerted(reader, line, needle));
+        EXPECT_TRUE(told) << "no error line said the refusal to a screen reader";
         testsupport::shoot(sheet, QStringLiteral("sheet-refusal-%1-%2.png").arg(QString::fromLatin1(refusal.name), sizeName(GetParam())));
         EXPECT_EQ(messageProblem(sheet, needle), QString());
         close(sheet);
@@ -389,8 +408,13 @@ protected:
                     shownHere.append(w);
                 }
             }
+            // Heard as a screen reader hears it, with the platform's accessibility on while the message shows.
+            const testsupport::AccessibilityOn accessibility;
+            const testsupport::AccessibilityEvents reader;
             line->setText(longMessage());
             testsupport::settle();
+            EXPECT_TRUE(alerted(reader, line, longTitle().right(60)))
+                << name.toStdString() << ": not said to a screen reader";
             testsupport::shoot(sheet, QStringLiteral("sheet-error-line-%1-%2-%3.png")
                                           .arg(name, line->objectName(), sizeName(GetParam())));
             EXPECT_EQ(messageProblem(sheet, longTitle().right(60)), QString()) << name.toStdString();

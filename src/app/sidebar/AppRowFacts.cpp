@@ -27,8 +27,10 @@ PendingCounts pendingCounts(const AppRecord& app)
             ++counts.unpushed;
     }
     counts.outOfSync = int(Localization::outOfSyncWithPrimaryCount(app));
-    if (counts.unconfirmed > 0)
+    if (counts.unconfirmed > 0) {
         counts.checkNextStep = pushcheck::nextStep(app);
+        counts.unconfirmedKinds = pushcheck::awaited(app);
+    }
     return counts;
 }
 
@@ -54,17 +56,10 @@ QString outOfSyncHelp(int count)
                       nullptr, count);
 }
 
-QString unconfirmedHelp(int count, const QString& nextStep)
+QString unconfirmedHelp(int count, pushcheck::Awaited kinds, const QString& nextStep)
 {
-    return count == 1
-        ? RowText::tr("The store never answered the last push of %n locale, so whether it took it is not known yet. "
-                      "%1",
-                      nullptr, count)
-              .arg(nextStep)
-        : RowText::tr("The store never answered the last push of %n locales, so whether it took them is not known "
-                      "yet. %1",
-                      nullptr, count)
-              .arg(nextStep);
+    return pushcheck::neverAnswered(kinds, pushcheck::theStore(), text::countedNoun(count, RowText::tr("locale")),
+                                    count != 1, nextStep);
 }
 
 QString initial(const QString& name)

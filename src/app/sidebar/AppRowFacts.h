@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sync/PushCheckWords.h"
+
 #include <QString>
 
 class AppRecord;
@@ -15,6 +17,7 @@ struct PendingCounts {
     int unconfirmed = 0;
     // With unconfirmed locales: what the program does to settle them, or why it could not (pushcheck::nextStep).
     QString checkNextStep;
+    pushcheck::Awaited unconfirmedKinds = pushcheck::Awaited::push;  // what their changes are, told together
     bool operator==(const PendingCounts&) const = default;
 };
 
@@ -24,7 +27,7 @@ PendingCounts pendingCounts(const AppRecord& app);
 
 QString unpushedHelp(int count);
 QString outOfSyncHelp(int count);
-QString unconfirmedHelp(int count, const QString& nextStep);
+QString unconfirmedHelp(int count, pushcheck::Awaited kinds, const QString& nextStep);
 
 // The first user-perceived character of the name, upper-cased; empty for an empty name.
 QString initial(const QString& name);

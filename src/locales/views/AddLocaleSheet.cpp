@@ -17,7 +17,6 @@
 #include "ui/theme/ColorRole.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
-#include "ui/widgets/Accessibility.h"
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/ErrorLine.h"
@@ -202,8 +201,6 @@ QWidget* LocaleSheet::buildFooter()
     m_messageRow = new QWidget(footer);
     m_message = new ErrorLine(m_messageRow);
     m_message->setObjectName(QStringLiteral("statusMessage"));
-    // How a run ended comes while the person may be looking elsewhere.
-    accessibility::announceWhenShown(*m_message, [this] { return m_message->text(); });
     m_syncNow = new QPushButton(m_messageRow);
     m_syncNow->setObjectName(QStringLiteral("syncNowButton"));
     m_syncNow->setToolTip(tr("Pull the latest appInfo + version ids from App Store Connect, then retry."));

@@ -7,7 +7,6 @@
 #include "platform/text/LocaleNames.h"
 #include "platform/text/Text.h"
 #include "releases/views/StatusDot.h"
-#include "sync/PushCheck.h"
 #include "ui/theme/ColorRole.h"
 #include "ui/widgets/AdaptiveGridLayout.h"
 #include "ui/widgets/ElidedLabel.h"
@@ -309,8 +308,7 @@ QWidget* ReadinessCard::tile(Localization* localization)
                                                       : ColorRole::Green,
                                   TextStyle::Caption2, frame);
     plane->setToolTip(r.unpushed ? tr("Unpushed changes — needs a push")
-                          : r.unconfirmed ? tr("Push not confirmed — the store never answered it. %1")
-                                                .arg(pushcheck::nextStep(m_app))
+                          : r.unconfirmed ? releases::unconfirmedToolTip(*localization)
                                           : tr("No unpushed changes"));
     row->addWidget(plane);
     connect(tile, &QPushButton::clicked, this, [this, localization] {

@@ -123,11 +123,27 @@ QString googlePlayUnconfirmedDetail(const QStringList& pushed)
         .arg(text::joinCodes(pushed));
 }
 
-QString awaitingCheck(const QStringList& waiting, const QString& store)
+QString awaitingCheck(const QStringList& waiting, pushcheck::Awaited kinds, const QString& store)
 {
+    const QString codes = text::joinCodes(waiting);
+    switch (kinds) {
+    case pushcheck::Awaited::push: break;
+    case pushcheck::Awaited::creation:
+        return ReportText::tr("Nothing was sent: %1 never answered the creation of %2, so what it holds is not known "
+                              "yet. Refresh the app to find out, then push what is still unpushed.")
+            .arg(store, codes);
+    case pushcheck::Awaited::removal:
+        return ReportText::tr("Nothing was sent: %1 never answered the removal of %2, so what it holds is not known "
+                              "yet. Refresh the app to find out, then push what is still unpushed.")
+            .arg(store, codes);
+    case pushcheck::Awaited::mixed:
+        return ReportText::tr("Nothing was sent: %1 never answered the last changes of %2, so what it holds is not "
+                              "known yet. Refresh the app to find out, then push what is still unpushed.")
+            .arg(store, codes);
+    }
     return ReportText::tr("Nothing was sent: %1 never answered the last push of %2, so what it holds is not known "
                           "yet. Refresh the app to find out, then push what is still unpushed.")
-        .arg(store, text::joinCodes(waiting));
+        .arg(store, codes);
 }
 
 QString pushedToASC(qsizetype count)

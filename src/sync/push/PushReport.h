@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sync/PushCheckWords.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -44,8 +46,8 @@ QString ascUnconfirmedDetail();
 QString googlePlayUnconfirmed(const QStringList& locales);
 QString googlePlayUnconfirmedSummary();
 QString googlePlayUnconfirmedDetail(const QStringList& locales);
-// A push refused because the last push of `locales` is not confirmed yet.
-QString awaitingCheck(const QStringList& locales, const QString& store);
+// A push refused because the last change of `locales` (of the kinds `kinds`) is not confirmed yet.
+QString awaitingCheck(const QStringList& locales, pushcheck::Awaited kinds, const QString& store);
 
 // "Pushed 2 locales to ASC" and "Pushed 1 locale to Google Play".
 QString pushedToASC(qsizetype count);

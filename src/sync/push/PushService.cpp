@@ -180,6 +180,7 @@ QCoro::Task<> PushService::run(AppRecord* app, QList<Target> targets, bool named
         pass = co_await RunGate::app(m_context, *app).enter();
     QList<Target> dirty;
     QStringList unchecked;
+    QList<pushcheck::Change> uncheckedChanges;
     for (const Target& target : targets) {
         const Localization* loc = target.localization;
         if (!loc || loc->isDeleted())
@@ -193,15 +194,19 @@ QCoro::Task<> PushService::run(AppRecord* app, QList<Target> targets, bool named
         // The store may hold this locale's last push already; until a pull says what it holds, sending it again
         // would offer as unpushed what may well be live.
         if (loc->awaitsPushCheck()) {
-            if (named)
+            if (named) {
                 unchecked.append(loc->locale());
+                uncheckedChanges.append(pushcheck::changeOf(*loc));
+            }
             continue;
         }
         dirty.append(target);
     }
     if (!unchecked.isEmpty()) {
         const Storefront store = app ? app->storefront() : Storefront::appStore;
-        setPhase(appId, PushPhase::Error{pushreport::awaitingCheck(unchecked, storefront::consoleName(store)), false});
+        const QString refused = pushreport::awaitingCheck(unchecked, pushcheck::awaitedOf(uncheckedChanges),
+                                                          storefront::consoleName(store));
+        setPhase(appId, PushPhase::Error{refused, false});
         co_return;
     }
     if (dirty.isEmpty()) {

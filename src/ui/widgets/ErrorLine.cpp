@@ -123,6 +123,10 @@ ErrorLine::ErrorLine(const QString& symbol, ColorRole role, TextStyle style, QWi
     row->addWidget(m_symbol, 0, Qt::AlignTop);
     row->addWidget(m_text, 1);
     m_symbol->setVisible(!symbol.isEmpty());
+    // A failure shows by itself where the person did not look: a screen reader is told it, each time it shows and
+    // whenever its words change, or its user would wait on a sheet that has long given up. Here, so that no sheet
+    // has to remember it.
+    accessibility::announceWhenShown(*this, [this] { return text(); });
 }
 
 void ErrorLine::setText(const QString& text)

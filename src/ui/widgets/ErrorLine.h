@@ -15,7 +15,9 @@ class WrapAnywhereLabel;
 // never cut: up to kMostLines lines it shows whole, a longer one scrolls inside the line. Once shown, the line
 // keeps its window at least as tall as the window's layout needs at its width (within the screen), which a sheet's
 // own minimum size would otherwise undercut, so a sheet never hides the message it has just been given nor squeezes
-// its fields for it; once the message is shorter or gone, the window asks for no more than it then needs.
+// its fields for it; once the message is shorter or gone, the window asks for no more than it then needs. Assistive
+// tools are told the message as an alert when the line shows and whenever its words change while it shows
+// (accessibility::announceWhenShown).
 class ErrorLine : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY(ErrorLine)

@@ -151,11 +151,29 @@ Banner nothingToPushUntilChecked(const QString& message)
     return banner;
 }
 
-QString nothingToPushMessage(Storefront store, const QStringList& locales, const QString& nextStep)
+QString nothingToPushMessage(Storefront store, const QStringList& locales, pushcheck::Awaited kinds,
+                             const QString& nextStep)
 {
+    const QString codes = text::joinCodes(locales);
+    const QString storeName = storefront::consoleName(store);
+    switch (kinds) {
+    case pushcheck::Awaited::push: break;
+    case pushcheck::Awaited::creation:
+        return Text::tr("Every change of this app is in the creation of %1, which %2 never answered, so there is "
+                        "nothing to push until what it holds is known. %3")
+            .arg(codes, storeName, nextStep);
+    case pushcheck::Awaited::removal:
+        return Text::tr("Every change of this app is in the removal of %1, which %2 never answered, so there is "
+                        "nothing to push until what it holds is known. %3")
+            .arg(codes, storeName, nextStep);
+    case pushcheck::Awaited::mixed:
+        return Text::tr("Every change of this app is in the last changes of %1, which %2 never answered, so there "
+                        "is nothing to push until what it holds is known. %3")
+            .arg(codes, storeName, nextStep);
+    }
     return Text::tr("Every change of this app is in the last push of %1, which %2 never answered, so there is "
                     "nothing to push until what it holds is known. %3")
-        .arg(text::joinCodes(locales), storefront::consoleName(store), nextStep);
+        .arg(codes, storeName, nextStep);
 }
 
 Banner pushUnderWay(Storefront store)

@@ -2,6 +2,7 @@
 
 #include "model/records/Storefront.h"
 #include "nav/FrameSheet.h"
+#include "sync/PushCheckWords.h"
 #include "sync/pull/SyncService.h"
 #include "ui/theme/ColorRole.h"
 
@@ -57,10 +58,12 @@ Banner pullFailure(Storefront store, const QString& message);
 Banner pushFailure(const QString& message, bool needsNewVersion);
 // A push whose answer never came, while a pull has not settled what the store made of it.
 Banner pushUnconfirmed(const QString& message);
-// A push asked for (by its shortcut or the menu) when every change of the app is in a push not confirmed, and the
-// message that says so: the store, those locales, and what is done to find out (pushcheck::nextStep).
+// A push asked for (by its shortcut or the menu) when every change of the app is in a change not confirmed (a push,
+// a creation, a removal), and the message that says so: the store, those locales and what their changes are, and what
+// is done to find out (pushcheck::nextStep).
 Banner nothingToPushUntilChecked(const QString& message);
-QString nothingToPushMessage(Storefront store, const QStringList& locales, const QString& nextStep);
+QString nothingToPushMessage(Storefront store, const QStringList& locales, pushcheck::Awaited kinds,
+                             const QString& nextStep);
 // A push asked for (by its shortcut or the menu) while one of the app runs, which it would only wait for.
 Banner pushUnderWay(Storefront store);
 QString createVersionFailure(const QString& description);

@@ -483,6 +483,7 @@ pushbar::State WorkspaceFrameController::pushBar() const
     in.phase = pushPhase();
     in.dirtyCount = m_dirtyCount;
     in.checkingCount = m_checkingCount;
+    in.checkingKinds = m_app && m_checkingCount > 0 ? pushcheck::awaited(*m_app) : pushcheck::Awaited::push;
     in.justPushed = m_pushFlow->justPushed();
     in.hasLocalizations = hasLocalizations();
     in.versionLocked = isVersionLocked();
@@ -518,8 +519,9 @@ std::optional<frametext::Banner> WorkspaceFrameController::pushBanner() const
     if (m_app && m_pushUnderWay.contains(m_app->ascId()) && isPushRunning(m_app))
         return frametext::pushUnderWay(m_app->storefront());
     if (m_app && m_nothingToPush.contains(m_app->ascId())) {
-        return frametext::nothingToPushUntilChecked(frametext::nothingToPushMessage(
-            m_app->storefront(), pushcheck::awaitingLocales(*m_app), pushcheck::nextStep(*m_app)));
+        return frametext::nothingToPushUntilChecked(
+            frametext::nothingToPushMessage(m_app->storefront(), pushcheck::awaitingLocales(*m_app),
+                                            pushcheck::awaited(*m_app), pushcheck::nextStep(*m_app)));
     }
     const std::optional<PushPhase> phase = pushPhase();
     const auto* error = phase ? std::get_if<PushPhase::Error>(&*phase) : nullptr;

@@ -2,6 +2,7 @@
 #include "app/sidebar/AppRowFacts.h"
 #include "app/sidebar/AppRowMenu.h"
 #include "support/StoreFixture.h"
+#include "sync/PushCheckWords.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ TEST_F(AppRowTest, PendingCountsKeepALocaleAwaitingItsCheckOutOfTheUnpushed)
     addLocale(ctx(), app, "fr-FR", true)->setUnconfirmedPushAt(QDateTime::currentDateTimeUtc());
     EXPECT_EQ(approw::pendingCounts(*app),
               (approw::PendingCounts{1, 0, 1, QStringLiteral("Quorvix pulls the app to find out.")}));
-    EXPECT_EQ(approw::unconfirmedHelp(1, QStringLiteral("Quorvix pulls the app to find out.")),
+    EXPECT_EQ(approw::unconfirmedHelp(1, pushcheck::Awaited::push, QStringLiteral("Quorvix pulls the app to find out.")),
               "The store never answered the last push of 1 locale, so whether it took it is not known yet. Quorvix "
               "pulls the app to find out.");
 }

@@ -1,6 +1,7 @@
 #include "clients/asc/ASCError.h"
 #include "clients/play/PlayAPIError.h"
 #include "model/StoreError.h"
+#include "sync/PushCheckWords.h"
 #include "sync/push/PushFailure.h"
 #include "sync/push/PushReport.h"
 
@@ -66,6 +67,30 @@ TEST(PushReportTest, ErrorSummaryListsPushedThenFailedLocalesByCodePoint)
               "Pushed 1 locale: fr-FR\nFailed 1 locale:\n• zh-Hant: HTTP 500: x");
     EXPECT_EQ(pushreport::pushedToASC(1), "Pushed 1 locale to ASC");
     EXPECT_EQ(pushreport::pushedToGooglePlay(3), "Pushed 3 locales to Google Play");
+}
+
+// A push refused for locales whose last change the store never answered names that change as what it was.
+TEST(PushReportTest, APushRefusedForLocalesNotConfirmedNamesTheirChange)
+{
+    using pushcheck::Awaited;
+    struct Case {
+        Awaited kinds;
+        const char* answered;
+    };
+    const Case cases[] = {
+        {Awaited::push, "the last push"},
+        {Awaited::creation, "the creation"},
+        {Awaited::removal, "the removal"},
+        {Awaited::mixed, "the last changes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answered);
+        EXPECT_EQ(pushreport::awaitingCheck({"de-DE", "fr-FR"}, c.kinds, QStringLiteral("App Store Connect")),
+                  QStringLiteral("Nothing was sent: App Store Connect never answered %1 of de-DE, fr-FR, so what it "
+                                 "holds is not known yet. Refresh the app to find out, then push what is still "
+                                 "unpushed.")
+                      .arg(QLatin1String(c.answered)));
+    }
 }
 
 } // namespace

@@ -1,0 +1,200 @@
+// Every place that tells of a locale whose change the store never answered names that change as what it was: a push,
+// the creation of the locale at the store, or its removal there; several locales of different kinds are called
+// changes. The push keeps the words it always had.
+#include "app/AppFixture.h"
+#include "app/sidebar/AppRowFacts.h"
+#include "editor/LocaleHealth.h"
+#include "model/Query.h"
+#include "model/records/ListingField.h"
+#include "nav/AppNavigationModel.h"
+#include "overview/OverviewFigures.h"
+#include "overview/OverviewTiles.h"
+#include "releases/ReleasesRules.h"
+#include "review/PrePushReview.h"
+#include "support/StoreFixture.h"
+#include "sync/PushCheck.h"
+#include "workspace/FrameCounts.h"
+#include "workspace/PushBar.h"
+#include "workspace/views/FrameText.h"
+#include "workspace/views/WorkspaceFrameController.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using pushcheck::Change;
+
+class UnconfirmedChangeWordsTest : public testsupport::StoreTest {
+protected:
+    // A locale ready to ship but for an edit of its title: description and release notes set, as pulled.
+    Localization* addLocale(AppRecord* app, const QString& code)
+    {
+        auto* loc = ctx().insert(std::make_unique<Localization>(
+            code, QStringLiteral("Tides"), QString(), QString(), QStringLiteral("Every tide of every harbour."),
+            QString(), QStringLiteral("Faster charts."), std::nullopt, QStringLiteral("info-") + code,
+            QDateTime::currentDateTimeUtc()));
+        loc->setApp(app);
+        loc->setTitle(QStringLiteral("Tides ") + code);
+        return loc;
+    }
+
+    // The locale's edit went out as `change`, and its answer never came.
+    static void leaveUnanswered(Localization& loc, Change change)
+    {
+        const QDateTime at = QDateTime::currentDateTimeUtc();
+        std::array<QString, kListingFieldCount> texts;
+        texts[size_t(ListingField::title)] = loc.title();
+        if (change == Change::removal)
+            pushcheck::noteRemoving(loc, StoreResource::ascAppInfoLocalization, at);
+        else
+            pushcheck::noteSending(loc, {ListingField::title}, texts, at, change);
+        pushcheck::markUnconfirmed(loc);
+    }
+};
+
+TEST_F(UnconfirmedChangeWordsTest, EveryPlaceNamesTheChangeThatWaitsAsWhatItWas)
+{
+    const QString next = QStringLiteral("Quorvix pulls the app to find out.");
+    struct Case {
+        const char* name;
+        QList<Change> changes;  // of de-DE, then fr-FR
+        const char* looked;     // the locale the places of one locale are looked at in
+        // The places that tell of the app's waiting locales together.
+        QString title;         // the push bar's word
+        QString inLine;        // the Overview tile's subtitle
+        QString neverAnswered;  // the tile's and the sidebar pill's help (the store unnamed), the push bar's (named)
+        QString barName;
+        QString nothingToPush;
+        QString reviewNote;
+        // The places that tell of one locale.
+        QString helpText;
+        QString releasesStatus;
+        QString releasesSummary;
+        QString releasesToolTip;
+        // What ends those texts once a pull soon after found the store had not taken the changes yet.
+        QString laterStep;
+    };
+    const QString later = QStringLiteral("little later; Quorvix pulls the app again 5 minutes after the ");
+    const Case cases[] = {
+        {"a push", {Change::push}, "de-DE", "Push not confirmed", "push not confirmed",
+         "%1 never answered the last push of 1 locale, so whether it took it is not known yet. " + next,
+         "Push not confirmed: whether App Store Connect took the last push is not known yet",
+         "Every change of this app is in the last push of de-DE, which App Store Connect never answered, so there is "
+         "nothing to push until what it holds is known. " + next,
+         "Not in this push: de-DE. App Store Connect never answered its last push, so whether it took it is not known "
+         "yet. " + next,
+         "Title: 11 of 30 characters — push not confirmed", "Push not confirmed", "push not confirmed",
+         "Push not confirmed — the store never answered it. " + next,
+         "The last pull still found the texts from before it, and the store may take it a " + later
+             + "push to find out."},
+        {"a creation", {Change::creation}, "de-DE", "Creation not confirmed", "creation not confirmed",
+         "%1 never answered the creation of 1 locale, so whether it made it is not known yet. " + next,
+         "Creation not confirmed: whether App Store Connect took the creation is not known yet",
+         "Every change of this app is in the creation of de-DE, which App Store Connect never answered, so there is "
+         "nothing to push until what it holds is known. " + next,
+         "Not in this push: de-DE. App Store Connect never answered its creation, so whether it made it is not known "
+         "yet. " + next,
+         "Title: 11 of 30 characters — creation not confirmed", "Creation not confirmed", "creation not confirmed",
+         "Creation not confirmed — the store never answered it. " + next,
+         "The last pull did not find the creation taken yet, and the store may take it a " + later
+             + "creation to find out."},
+        {"a removal", {Change::removal}, "de-DE", "Removal not confirmed", "removal not confirmed",
+         "%1 never answered the removal of 1 locale, so whether it removed it is not known yet. " + next,
+         "Removal not confirmed: whether App Store Connect took the removal is not known yet",
+         "Every change of this app is in the removal of de-DE, which App Store Connect never answered, so there is "
+         "nothing to push until what it holds is known. " + next,
+         "Not in this push: de-DE. App Store Connect never answered its removal, so whether it removed it is not "
+         "known yet. " + next,
+         "Title: 11 of 30 characters — removal not confirmed", "Removal not confirmed", "removal not confirmed",
+         "Removal not confirmed — the store never answered it. " + next,
+         "The last pull still found what the removal removes, and the store may take it a " + later
+             + "removal to find out."},
+        {"a push and a creation", {Change::push, Change::creation}, "fr-FR", "Changes not confirmed",
+         "changes not confirmed",
+         "%1 never answered the last changes of 2 locales, so whether it made them is not known yet. " + next,
+         "Changes not confirmed: whether App Store Connect took the last changes is not known yet",
+         "Every change of this app is in the last changes of de-DE, fr-FR, which App Store Connect never answered, "
+         "so there is nothing to push until what it holds is known. " + next,
+         "Not in this push: de-DE, fr-FR. App Store Connect never answered their last changes, so whether it made "
+         "them is not known yet. " + next,
+         "Title: 11 of 30 characters — creation not confirmed", "Creation not confirmed", "creation not confirmed",
+         "Creation not confirmed — the store never answered it. " + next,
+         "The last pull did not find every change taken yet, and the store may take them a " + later
+             + "changes to find out."},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case its own app, kept in the store and read back from it, as the next start of the program finds it.
+        const QString bundleId = QStringLiteral("com.example.tides%1").arg(++made);
+        AppRecord* app = apptest::addApp(ctx(), QStringLiteral("Tides"), bundleId);
+        addLocale(app, QStringLiteral("en-US"))->setTitle(QStringLiteral("Tides"));  // the primary, clean
+        const QStringList codes{QStringLiteral("de-DE"), QStringLiteral("fr-FR")};
+        for (qsizetype i = 0; i < c.changes.size(); ++i)
+            leaveUnanswered(*addLocale(app, codes[i]), c.changes[i]);
+        ctx().save();
+        reopen();
+        app = ctx().fetchFirst<AppRecord>(field("bundleId") == bundleId);
+        ASSERT_TRUE(app);
+        const Localization* looked = nullptr;
+        for (const Localization* loc : app->localizations()) {
+            if (loc->locale() == QLatin1String(c.looked))
+                looked = loc;
+        }
+        ASSERT_TRUE(looked);
+
+        // Overview's tile of unpushed locales.
+        const QList<OverviewTile> tiles =
+            OverviewTiles::build(overviewfigures::compute(ctx(), *app, QDateTime::currentDateTimeUtc()));
+        const auto tile = std::find_if(tiles.cbegin(), tiles.cend(),
+                                       [](const OverviewTile& t) { return t.id == QLatin1String("unpushed"); });
+        ASSERT_NE(tile, tiles.cend());
+        EXPECT_EQ(tile->subtitle, c.inLine);
+        EXPECT_EQ(tile->toolTip, c.neverAnswered.arg(QStringLiteral("The store")));
+
+        // The sidebar's pill.
+        const approw::PendingCounts counts = approw::pendingCounts(*app);
+        EXPECT_EQ(approw::unconfirmedHelp(counts.unconfirmed, counts.unconfirmedKinds, counts.checkNextStep),
+                  c.neverAnswered.arg(QStringLiteral("The store")));
+
+        // The workspace's push bar, and the banner of a push asked for with nothing else to push.
+        AppNavigationModel nav;
+        WorkspaceFrameController frame(ctx(), nav);
+        frame.setApp(app);
+        const pushbar::State bar = frame.pushBar();
+        EXPECT_EQ(bar.kind, pushbar::State::Kind::unconfirmed);
+        EXPECT_EQ(bar.text, c.title);
+        EXPECT_EQ(bar.toolTip, c.neverAnswered.arg(QStringLiteral("App Store Connect")));
+        EXPECT_EQ(bar.accessibleName, c.barName);
+        frame.startPushFlow();
+        const std::optional<frametext::Banner> banner = frame.pushBanner();
+        ASSERT_TRUE(banner);
+        EXPECT_EQ(banner->message, c.nothingToPush);
+
+        // The review of a push, which leaves those locales out.
+        EXPECT_EQ(PrePushReview(*app).unconfirmedNote(), c.reviewNote);
+
+        // The field's help line, and Releases' tile of the locale.
+        const QList<LocaleHealth::FieldSnapshot> fields = LocaleHealth(app->storefront(), *looked).fields();
+        ASSERT_FALSE(fields.isEmpty());
+        EXPECT_EQ(LocaleHealth::helpText(fields.first()), c.helpText);
+        const releases::LocaleReadiness readiness = releases::readiness(app->storefront(), *looked);
+        EXPECT_EQ(readiness.statusLabel, c.releasesStatus);
+        EXPECT_EQ(readiness.summary, c.releasesSummary);
+        EXPECT_EQ(releases::unconfirmedToolTip(*looked), c.releasesToolTip);
+
+        // A pull right after finds the store's texts and lists as they were before the changes went out.
+        pushcheck::settle(ctx(), *app, QDateTime::currentDateTimeUtc());
+        ASSERT_EQ(framecounts::awaitingCheck(*app), c.changes.size());
+        EXPECT_EQ(pushcheck::nextStep(*app), c.laterStep);
+    }
+}
+
+} // namespace
